@@ -1,0 +1,35 @@
+# The two commands of the README:
+#   make run    set up this machine, build, and start the kit
+#   make test   set up this machine, build, and run every test
+BUILD     ?= build
+JOBS      ?= $(shell nproc)
+BUILDTYPE ?= RelWithDebInfo
+ARGS      ?=
+
+CCACHE := $(shell command -v ccache 2>/dev/null)
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+.PHONY: all deps configure build run test bench fuzz screenshots clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DQV_BUILD_BENCHMARKS=ON > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@scripts/run-kit.sh $(BUILD)/engine/quorvia-tools $(ARGS)
+
+test: build
+	@scripts/run-tests.sh $(BUILD) $(JOBS)
+
+bench: build
+	@scripts/run-benchmarks.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace qvtest
+{
+/** Gives the test a fresh home of its own: HOME and the XDG folders point into
+    a new temporary folder until the object goes, then come back as they were. */
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+
+    juce::File getHome() const { return home; }
+    juce::File getConfig() const { return home.getChildFile (".config"); }
+    juce::File getRuntime() const { return home.getChildFile ("run"); }
+
+    /** The user's Sibelius folder, created so that Sibelius counts as present. */
+    juce::File createSibeliusFolder() const;
+
+private:
+    juce::File home;
+    std::map<std::string, std::optional<std::string>> saved;
+};
+
+/** Runs the message loop for the given time (message thread only). */
+void pumpMessages (int milliseconds);
+
+/** Runs the message loop until the test holds or the time is up; answers the test. */
+bool runUntil (const std::function<bool()>& test, int timeoutMilliseconds = 5000);
+
+/** A fresh empty folder below the system's temporary folder, deleted with the object. */
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+    juce::File get() const { return folder; }
+    juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+};
+} // namespace qvtest
