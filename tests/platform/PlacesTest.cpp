@@ -1,0 +1,57 @@
+#include "platform/Places.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace platform;
+
+TEST (Places, FollowTheXdgVariables)
+{
+    qvtest::TempHome home;
+    EXPECT_EQ (places::sibeliusUserFolder(), home.getConfig().getChildFile ("Avid/Sibelius"));
+    EXPECT_EQ (places::userFontsFolder(), home.getHome().getChildFile (".local/share/fonts"));
+    EXPECT_EQ (places::applicationsFolder().getFileName(), "Quorvia Tools");
+    EXPECT_EQ (places::runtimeFolderPath(), home.getRuntime().getChildFile ("quorvia"));
+
+    ::unsetenv ("XDG_RUNTIME_DIR");
+    EXPECT_EQ (places::runtimeFolderPath(), home.getHome().getChildFile (".cache/quorvia/run"));
+}
+
+TEST (Places, RuntimeFolderIsCreatedPrivate)
+{
+    qvtest::TempHome home;
+    ::unsetenv ("XDG_RUNTIME_DIR"); // the fallback place has parents to create
+    juce::String error;
+    const auto folder = places::secureRuntimeFolder (error);
+    ASSERT_TRUE (folder.isDirectory()) << error;
+
+    struct stat st {};
+    ASSERT_EQ (::stat (folder.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 0777, 0700u);
+}
+
+TEST (Places, RuntimeFolderThatIsALinkIsRefused)
+{
+    qvtest::TempHome home;
+    qvtest::TempFolder elsewhere;
+    ASSERT_TRUE (elsewhere.get().createSymbolicLink (places::runtimeFolderPath(), true));
+
+    juce::String error;
+    EXPECT_FALSE (places::secureRuntimeFolder (error).exists());
+    EXPECT_TRUE (error.contains ("not a folder"));
+}
+
+TEST (Places, RuntimeFolderOpenToOthersIsClosed)
+{
+    qvtest::TempHome home;
+    const auto path = places::runtimeFolderPath();
+    ASSERT_TRUE (path.createDirectory());
+    ::chmod (path.getFullPathName().toRawUTF8(), 0777);
+
+    juce::String error;
+    ASSERT_TRUE (places::secureRuntimeFolder (error).isDirectory()) << error;
+    struct stat st {};
+    ::stat (path.getFullPathName().toRawUTF8(), &st);
+    EXPECT_EQ (st.st_mode & 0777, 0700u);
+}
