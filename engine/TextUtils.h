@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Small text services shared by the kit's readers and writers of its own
+// text files.
+namespace text
+{
+/** Reads an integer the lenient way: leading blanks skipped, an optional
+    sign, then decimal digits up to the first other character. No digits
+    reads as 0; a value beyond 32 bits saturates. */
+int readLenientInt (juce::StringRef text);
+
+/** Writes the text as UTF-8 without byte-order mark, every line break as
+    CR LF, replacing the file whole through a temporary file in the same
+    folder (so a failed write leaves the old file). Creates the folder. */
+bool replaceFileWithText (const juce::File& file, const juce::String& text);
+
+/** Reads a text file with byte-order-mark detection: UTF-8 (with or without
+    a mark), UTF-16 little- or big-endian with a mark. Missing: empty. */
+juce::String readTextFile (const juce::File& file);
+
+/** The lines of a text file read as above, split at CR LF, CR or LF. */
+juce::StringArray readLines (const juce::File& file);
+} // namespace text
