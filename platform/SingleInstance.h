@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+namespace platform
+{
+/** One running kit per user. The first launch takes a lock in the per-user
+    runtime folder and listens on a Unix-domain socket beside it; a later
+    launch finds the lock taken, hands its command line over the socket and
+    ends. Only peers of the same user are heard.
+
+    Wire form, both ways over one connection: the magic "QVK1", the length of
+    the UTF-8 command line as 4 bytes big-endian, the bytes; the listener
+    answers the one byte 'A' once it has taken the text. */
+class SingleInstance
+{
+public:
+    enum class Role
+    {
+        primary,   // this process is the kit; call startListening once the message loop exists
+        handedOff, // the running kit took the command line; this process should end
+        failed     // neither: see getError()
+    };
+
+    /** The largest command line a peer may hand over, in bytes. */
+    static constexpr juce::uint32 maxCommandLineBytes = 256 * 1024;
+
+    /** Claims the kit for this process or hands the command line to the one
+        that has it, waiting at most `timeoutMs` for a starting kit to listen. */
+    explicit SingleInstance (juce::String lockName = "kit", int timeoutMs = 5000);
+    ~SingleInstance();
+
+    Role claimOrHandOff (const juce::String& commandLine);
+
+    /** After the primary's message loop exists: every command line handed
+        over by a later launch reaches the callback on the message thread. */
+    bool startListening (std::function<void (const juce::String&)> onCommandLine);
+
+    /** Stops listening and releases the lock and the socket. */
+    void stop();
+
+    juce::String getError() const { return error; }
+
+    /** The socket a primary listens on. */
+    juce::File getSocketFile() const;
+
+private:
+    class Listener;
+
+    bool becomePrimary();
+    bool handOff (const juce::String& commandLine);
+
+    juce::String lockName;
+    int timeoutMs;
+    juce::File folder;
+    juce::String error;
+    int lockFd = -1;
+    int listenFd = -1;
+    std::unique_ptr<Listener> listener;
+};
+
+/** The command line in the form JUCE gives the application: the arguments
+    joined by blanks, each one holding a blank quoted with double quotes. */
+juce::String joinCommandLine (int argc, const char* const* argv);
+} // namespace platform
