@@ -1,0 +1,6 @@
+#include "engine/CrashHandler.h"
+
+namespace CrashHandler
+{
+void initialize() {}
+} // namespace CrashHandler

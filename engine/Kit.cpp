@@ -1,0 +1,112 @@
+#include "engine/Kit.h"
+
+#include "engine/CrashHandler.h"
+#include "engine/ProductMgr.h"
+#include "engine/ProductRegistry.h"
+#include "engine/comm/Comm.h"
+#include "engine/comm/WebSocketAction.h"
+
+Kit::Kit (KitShellKind kind)
+    : shellKind (kind)
+{
+    appState.replaceTreeFromFile();
+
+    registry = std::make_unique<ProductRegistry>();
+    productMgr = std::make_unique<ProductMgr> (*this, *registry);
+    productMgr->setShellKind (shellKind);
+
+    comm = std::make_unique<comm::Comm> (appState, *productMgr);
+    productMgr->setComm (*comm);
+
+    if (shellKind == KitShellKind::standalone)
+    {
+        hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr);
+        CrashHandler::initialize();
+    }
+}
+
+Kit::~Kit()
+{
+    requestQuit = nullptr;
+    hostAliveTimer.reset();
+    comm.reset();
+    productMgr.reset();
+    registry.reset();
+}
+
+void Kit::setRequestQuit (std::function<void()> callback)
+{
+    requestQuit = callback;
+    if (hostAliveTimer != nullptr)
+        hostAliveTimer->quit = std::move (callback);
+}
+
+void Kit::setKeepAliveWithoutHost (std::function<bool()> callback)
+{
+    if (hostAliveTimer != nullptr)
+        hostAliveTimer->keepAlive = std::move (callback);
+}
+
+void Kit::start()
+{
+    started = true;
+    if (hostAliveTimer != nullptr)
+        hostAliveTimer->startTimer (1000);
+    comm->consumeHostVersion();
+}
+
+void Kit::shutDown()
+{
+    if (! started)
+        return;
+
+    if (hostAliveTimer != nullptr)
+        hostAliveTimer->stopTimer();
+    productMgr->shutDownAllProducts();
+    appState.storeToFile();
+    comm->shutDown();
+    started = false;
+}
+
+void Kit::processHostOutbox()
+{
+    comm->processHostOutbox();
+}
+
+void Kit::sendAction (juce::StringRef pluginName, WebSocketAction& action, bool withPressureLimit)
+{
+    if (comm == nullptr)
+        return;
+    comm->invokeHostScriptPluginViaWebSocket ("QV_" + juce::String (pluginName), action.getMethodName(),
+                                              action.getArg(), action.getOnResponse(), withPressureLimit);
+}
+
+void Kit::sendActionWithPressureLimit (juce::StringRef pluginName, WebSocketAction& action)
+{
+    sendAction (pluginName, action, true);
+}
+
+void Kit::sendActionConnectionRequest (std::function<void (juce::var)> onResponse)
+{
+    if (comm != nullptr)
+        comm->invokeHostScriptConnectionRequest (std::move (onResponse));
+}
+
+//==============================================================================
+Kit::HostAliveTimer::HostAliveTimer (comm::Comm& c, ProductMgr& mgr)
+    : comm (c), productMgr (mgr)
+{
+}
+
+bool Kit::HostAliveTimer::check()
+{
+    if (comm.isSibeliusAlive())
+        return false;
+    if (productMgr.anyProductShouldKeepKitAliveWhenSibeliusGone())
+        return false;
+    if (keepAlive && keepAlive())
+        return false;
+    if (quit)
+        quit();
+    return true;
+}

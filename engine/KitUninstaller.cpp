@@ -1,0 +1,6 @@
+#include "engine/KitUninstaller.h"
+
+bool KitUninstaller::runInteractiveUninstall()
+{
+    return false;
+}

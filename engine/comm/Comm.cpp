@@ -1,0 +1,275 @@
+#include "engine/comm/Comm.h"
+
+#include "engine/KitPaths.h"
+#include "engine/TextUtils.h"
+#include "engine/comm/web-socket/WebSocketManager.h"
+#include "platform/ProcessProbe.h"
+
+namespace comm
+{
+namespace
+{
+constexpr const char* hostOutbox = "hostOutbox.txt";
+constexpr const char* guestOutbox = "guestOutbox.txt";
+constexpr const char* guestCommState = "guestCommState.txt";
+constexpr const char* hostCommState = "hostCommState.txt";
+constexpr const char* hostVersion = "hostVersion.txt";
+constexpr const char* stateFile = "Comm";
+
+// The value of "key=Xn" lines: the integer two characters after the first
+// "=" (past the "=" and the side letter). Lines with "=" first are skipped.
+void readKey (const juce::String& line, const char* key, juce::int32& value)
+{
+    const int eq = line.indexOfChar ('=');
+    if (eq == 0 || ! line.startsWith (key))
+        return;
+    value = text::readLenientInt (line.substring (eq + 2));
+}
+
+bool startsWithUtf16Mark (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk() || in.getTotalLength() < 2)
+        return false;
+    const auto a = (juce::uint8) in.readByte();
+    const auto b = (juce::uint8) in.readByte();
+    return (a == 0xff && b == 0xfe) || (a == 0xfe && b == 0xff);
+}
+
+// Appends one line to an outbox. A file the engine left in UTF-16 is
+// rewritten whole as UTF-8, since UTF-8 bytes appended to it would be noise.
+bool appendLine (const juce::File& file, const juce::String& line)
+{
+    if (startsWithUtf16Mark (file))
+        return text::replaceFileWithText (file, text::readTextFile (file) + line + "\r\n");
+
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream out (file);
+    if (! out.openedOk())
+        return false;
+    out.writeText (line + "\r\n", false, false, nullptr);
+    out.flush();
+    return out.getStatus().wasOk();
+}
+} // namespace
+
+Comm::Comm (AppState state, IProductMessageHandler& h)
+    : appState (state), handler (h), webSocketManager (std::make_unique<WebSocketManager> (state))
+{
+    const auto temp = KitPaths::getTempDirectory();
+    if (! temp.isDirectory())
+        temp.createDirectory();
+
+    if (auto xml = getFile (stateFile).existsAsFile() ? juce::XmlDocument::parse (getFile (stateFile)) : nullptr)
+        stateTree = juce::ValueTree::fromXml (*xml);
+}
+
+Comm::~Comm() = default;
+
+juce::File Comm::getFile (const char* name) const
+{
+    return KitPaths::getTempDirectory().getChildFile (name);
+}
+
+void Comm::setErrorReporter (std::function<void (const juce::String&)> reporter)
+{
+    errorReporter = std::move (reporter);
+    webSocketManager->setAlertReporter (errorReporter);
+}
+
+//==============================================================================
+void Comm::readCounters()
+{
+    currentMessageId = 0;
+    lastReceived = 0;
+    for (const auto& line : text::readLines (getFile (guestCommState)))
+    {
+        readKey (line, "currentMessageId", currentMessageId);
+        readKey (line, "lastReceived", lastReceived);
+    }
+}
+
+bool Comm::writeGuestCommState()
+{
+    const auto content = "currentMessageId=G" + juce::String (currentMessageId) + "\r\n"
+                         + "lastReceived=H" + juce::String (lastReceived);
+
+    // A lost write would make the engine plug-in skip or repeat ids later;
+    // a busy disk or a virus scanner gets a second and third chance.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (text::replaceFileWithText (getFile (guestCommState), content))
+            return true;
+        juce::Thread::sleep (20);
+    }
+    return false;
+}
+
+void Comm::reportStateWriteFailure()
+{
+    if (errorReporter)
+        errorReporter (stateWriteFailedMessage);
+}
+
+//==============================================================================
+int Comm::processHostOutbox()
+{
+    readCounters();
+    stateWriteFailed = false;
+
+    int count = 0;
+    for (const auto& line : text::readLines (getFile (hostOutbox)))
+    {
+        if (line.isEmpty() || line[0] == 'x')
+            continue;
+
+        if (processHostMessageLine (line))
+            ++count;
+        if (stateWriteFailed)
+            return count; // the taken id could not be recorded: stop before anything repeats
+    }
+
+    if (! writeGuestCommState())
+        reportStateWriteFailure();
+    housekeepGuestOutbox();
+    return count;
+}
+
+bool Comm::processHostMessageLine (const juce::String& line)
+{
+    const int bar = line.indexOfChar ('|');
+    const auto header = bar >= 0 ? line.substring (1, bar) : juce::String();
+    const auto tokens = juce::StringArray::fromTokens (header, ":", "");
+
+    const int id = text::readLenientInt (tokens.isEmpty() ? juce::String() : tokens[0]);
+    if (id <= lastReceived)
+        return false;
+
+    const auto type = tokens.size() > 1 ? tokens[1] : juce::String();
+    const auto payload = line.substring (bar + 1);
+
+    const auto previous = lastReceived;
+    lastReceived = id;
+    if (! writeGuestCommState())
+    {
+        // Dispatching now would dispatch the line again on the next read.
+        lastReceived = previous;
+        stateWriteFailed = true;
+        reportStateWriteFailure();
+        return false;
+    }
+
+    const int dot = type.indexOfChar ('.');
+    if (dot >= 0)
+        handler.processHostMessageStr (type.substring (0, dot), type.substring (dot + 1), payload);
+    return true;
+}
+
+void Comm::sendMessage (juce::StringRef message)
+{
+    readCounters();
+    ++currentMessageId;
+    if (! writeGuestCommState())
+    {
+        // Appending now would give the engine plug-in an id it may already
+        // have taken, and the message would be skipped without a word.
+        reportStateWriteFailure();
+        return;
+    }
+
+    appendLine (getFile (guestOutbox), "G" + juce::String (currentMessageId) + ":" + juce::String (message));
+
+    if (! webSocketManager->isThreadRunning())
+        webSocketManager->startThread();
+    webSocketManager->sendInvokeMsg();
+
+    housekeepGuestOutbox();
+}
+
+void Comm::housekeepGuestOutbox()
+{
+    int engineTaken = -1;
+    for (const auto& line : text::readLines (getFile (hostCommState)))
+    {
+        const int eq = line.indexOfChar ('=');
+        if (eq > 0 && line.startsWith ("lastReceived"))
+        {
+            engineTaken = text::readLenientInt (line.substring (eq + 2));
+            break;
+        }
+    }
+
+    juce::StringArray kept;
+    bool keeping = false;
+    for (const auto& line : text::readLines (getFile (guestOutbox)))
+    {
+        if (line.isEmpty())
+            continue;
+
+        if (! keeping)
+        {
+            const int colon = line.indexOfChar (':');
+            const bool hasId = line[0] != '!' && colon >= 0;
+            if (hasId && text::readLenientInt (line.substring (1, colon)) > engineTaken)
+                keeping = true;
+        }
+
+        if (keeping)
+            kept.add (line);
+    }
+
+    juce::String content;
+    for (const auto& line : kept)
+        content << line << "\r\n";
+    text::replaceFileWithText (getFile (guestOutbox), content);
+}
+
+juce::String Comm::getGuestOutboxFileContents()
+{
+    return text::readTextFile (getFile (guestOutbox));
+}
+
+void Comm::setGuestOutboxFileContents (juce::StringRef contents)
+{
+    text::replaceFileWithText (getFile (guestOutbox), juce::String (contents));
+}
+
+void Comm::consumeHostVersion()
+{
+    const auto lines = text::readLines (getFile (hostVersion));
+    if (! lines.isEmpty())
+        appState.getTree().setProperty (AppState::hostVersion, text::readLenientInt (lines[0]), nullptr);
+}
+
+bool Comm::isSibeliusAlive() const
+{
+    // At least one: with two instances the kit must not quit under a live host.
+    return platform::countRunningApplications ("com.avid.sibelius") >= 1;
+}
+
+//==============================================================================
+void Comm::invokeHostScriptPluginViaWebSocket (juce::String pluginName, juce::String methodName, juce::var arg,
+                                               std::function<void (juce::var)> onResponse, bool withPressureLimit)
+{
+    if (withPressureLimit)
+        webSocketManager->sendInvokePluginMsgWithPressureLimit (pluginName, methodName, arg, std::move (onResponse));
+    else
+        webSocketManager->sendInvokePluginMsg (pluginName, methodName, arg, std::move (onResponse), std::nullopt, std::nullopt, false);
+}
+
+void Comm::invokeHostScriptConnectionRequest (std::function<void (juce::var)> onResponse)
+{
+    webSocketManager->sendInvokePluginMsg ("KWE", "connectRequest", juce::var(), std::move (onResponse), std::nullopt, std::nullopt, false);
+}
+
+void Comm::purgePlaybackPendingResponses()
+{
+    webSocketManager->purgePlaybackPendingResponses();
+}
+
+void Comm::shutDown()
+{
+    webSocketManager->closeSession();
+    text::replaceFileWithText (getFile (stateFile), stateTree.toXmlString());
+}
+} // namespace comm

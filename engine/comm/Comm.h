@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/AppState.h"
+#include "engine/comm/IComm.h"
+
+#include <functional>
+#include <memory>
+
+namespace comm
+{
+class WebSocketManager;
+
+/** The kit's end of the host link to Sibelius: the mailbox files in the kit
+    temp folder, which the engine plug-in and the kit exchange, and the
+    WebSocket invocations, to which it forwards every host action. Message
+    thread only. */
+class Comm : public IComm
+{
+public:
+    static inline const juce::Identifier stateType { "COMM_STATE" };
+    static inline const juce::Identifier webSocketPort { "webSocketPort" };
+
+    Comm (AppState appState, IProductMessageHandler& handler);
+    ~Comm() override;
+
+    //==============================================================================
+    int processHostOutbox() override;
+    juce::String getGuestOutboxFileContents() override;
+    void setGuestOutboxFileContents (juce::StringRef contents) override;
+
+    /** Dispatches one host line; true when it was new. */
+    bool processHostMessageLine (const juce::String& line);
+
+    /** Appends one guest line and asks the engine plug-in to read the outbox. */
+    void sendMessage (juce::StringRef message);
+
+    /** Drops the guest lines that the engine plug-in has taken. */
+    void housekeepGuestOutbox();
+
+    /** Copies Sibelius's version number from the mailbox into the app state. */
+    void consumeHostVersion();
+
+    /** True when Sibelius runs (one or more of its processes). */
+    bool isSibeliusAlive() const;
+
+    /** Forwards one host action to the WebSocket link. */
+    void invokeHostScriptPluginViaWebSocket (juce::String pluginName, juce::String methodName, juce::var arg,
+                                             std::function<void (juce::var)> onResponse, bool withPressureLimit);
+
+    /** Asks the engine plug-in whether the link works ("connectRequest"). */
+    void invokeHostScriptConnectionRequest (std::function<void (juce::var)> onResponse);
+
+    void purgePlaybackPendingResponses();
+
+    /** Closes the WebSocket session (waiting for it) and writes the mailbox state. */
+    void shutDown();
+
+    /** Where failures the user must hear of go (the kit's alert box). */
+    void setErrorReporter (std::function<void (const juce::String&)> reporter);
+
+    WebSocketManager& getWebSocketManager() { return *webSocketManager; }
+    juce::ValueTree getStateTree() const { return stateTree; }
+
+    /** The message shown when the mailbox state cannot be written. */
+    static constexpr const char* stateWriteFailedMessage =
+        "Quorvia Tools could not write its mailbox state file, so messages to and from Sibelius could be lost. "
+        "Please check that the Quorvia Tools plug-ins folder is writable, then try again.";
+
+private:
+    juce::File getFile (const char* name) const;
+    void readCounters();
+    bool writeGuestCommState();
+    void reportStateWriteFailure();
+
+    AppState appState;
+    IProductMessageHandler& handler;
+    std::unique_ptr<WebSocketManager> webSocketManager;
+    juce::int32 currentMessageId = 0;
+    juce::int32 lastReceived = 0;
+    bool stateWriteFailed = false;
+    juce::ValueTree stateTree { stateType };
+    std::function<void (const juce::String&)> errorReporter;
+};
+} // namespace comm

@@ -1,0 +1,15 @@
+#include "tools/cvt/Corvent.h"
+
+#include "engine/PlgFileContents.h"
+
+namespace cvt
+{
+juce::String Corvent::getPlgFileContents()
+{
+    return PlgFileContents::fromResource ("sibelius/QV_Corvent.plg").get();
+}
+
+void Corvent::onOpenInterface (bool, juce::String)
+{
+}
+} // namespace cvt

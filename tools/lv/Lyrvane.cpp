@@ -1,0 +1,15 @@
+#include "tools/lv/Lyrvane.h"
+
+#include "engine/PlgFileContents.h"
+
+namespace lv
+{
+juce::String Lyrvane::getPlgFileContents()
+{
+    return PlgFileContents::fromResource ("sibelius/QV_Lyrvane.plg").get();
+}
+
+void Lyrvane::onOpenInterface (bool, juce::String)
+{
+}
+} // namespace lv

@@ -1,0 +1,31 @@
+#include "tools/qln/Quellan.h"
+
+#include "engine/PlgFileContents.h"
+
+namespace qln
+{
+juce::String Quellan::getPlgFileContents()
+{
+    return PlgFileContents::fromResource ("sibelius/QV_Quellan.plg").get();
+}
+
+juce::String Quellan::getMuseScorePluginContents() const
+{
+    return PlgFileContents::fromResource ("musescore/Quellan/Quellan.qml").get();
+}
+
+std::vector<std::pair<juce::String, juce::MemoryBlock>> Quellan::getMuseScorePluginAssets() const
+{
+    return {};
+}
+
+void Quellan::closeGadget()
+{
+    if (requestShutdown)
+        requestShutdown();
+}
+
+void Quellan::onOpenInterface (bool, juce::String)
+{
+}
+} // namespace qln

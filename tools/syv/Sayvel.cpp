@@ -1,0 +1,15 @@
+#include "tools/syv/Sayvel.h"
+
+#include "engine/PlgFileContents.h"
+
+namespace syv
+{
+juce::String Sayvel::getPlgFileContents()
+{
+    return PlgFileContents::fromResource ("sibelius/QV_Sayvel.plg").get();
+}
+
+void Sayvel::onOpenInterface (bool, juce::String)
+{
+}
+} // namespace syv

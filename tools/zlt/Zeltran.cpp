@@ -1,0 +1,31 @@
+#include "tools/zlt/Zeltran.h"
+
+#include "engine/PlgFileContents.h"
+
+namespace zlt
+{
+juce::String Zeltran::getPlgFileContents()
+{
+    return PlgFileContents::fromResource ("sibelius/QV_Zeltran.plg").get();
+}
+
+juce::String Zeltran::getMuseScorePluginContents() const
+{
+    return PlgFileContents::fromResource ("musescore/Zeltran/Zeltran.qml").get();
+}
+
+std::vector<std::pair<juce::String, juce::MemoryBlock>> Zeltran::getMuseScorePluginAssets() const
+{
+    return {};
+}
+
+void Zeltran::closeGadget()
+{
+    if (requestShutdown)
+        requestShutdown();
+}
+
+void Zeltran::onOpenInterface (bool, juce::String)
+{
+}
+} // namespace zlt
