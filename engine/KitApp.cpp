@@ -118,7 +118,10 @@ void KitApp::systemRequestedQuit()
 
 void KitApp::quit()
 {
-    juce::MessageManager::getInstance()->stopDispatchLoop();
+    if (quitHandler)
+        quitHandler();
+    else
+        juce::MessageManager::getInstance()->stopDispatchLoop();
 }
 
 void KitApp::shutdown()

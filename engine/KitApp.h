@@ -53,6 +53,10 @@ public:
         later launches reach anotherInstanceStarted. */
     void setSingleInstance (std::unique_ptr<platform::SingleInstance> instance);
 
+    /** Replaces what ending the application does (stopping the message
+        loop); tests watch the request instead. */
+    void setQuitHandler (std::function<void()> handler) { quitHandler = std::move (handler); }
+
 private:
     void bringForward();
     void activateAsAccessory();
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<Kit> kit;
     std::unique_ptr<KitHubWindow> hub;
     std::unique_ptr<platform::SingleInstance> singleInstance;
+    std::function<void()> quitHandler;
 };
 
 /** The value of a flag: the token after it, quotes removed and trimmed;
