@@ -4,9 +4,24 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+// Last: Xlib's macros (None, Bool, Status) clash with the names above.
+#include <X11/Xlib.h>
+
+namespace
+{
+// JUCE installs a forgiving X error handler only in a real application; on a
+// bare virtual display without a window manager some window-manager atoms do
+// not exist, and Xlib's default handler would end the test program.
+int ignoreXErrors (Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    XSetErrorHandler (ignoreXErrors);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
 }
