@@ -1,13 +1,15 @@
 # JUCE is compiled once, into one static library that every target links.
 # Debian's JUCE is unbundled: the image, audio and compression libraries
-# come from the system through pkg-config.
+# come from the system through pkg-config. libcurl is opened on first use:
+# its TLS stack costs tens of milliseconds at every start, and a later
+# launch of the kit must hand over its command line quickly.
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(QV_JUCE_SYSTEM REQUIRED IMPORTED_TARGET
-    libpng libjpeg flac vorbis vorbisfile vorbisenc ogg zlib libcurl
+    libpng libjpeg flac vorbis vorbisfile vorbisenc ogg zlib
     freetype2 fontconfig x11 xext xrandr xinerama xcursor)
 
 add_library(quorvia_juce STATIC)
@@ -35,7 +37,7 @@ target_compile_definitions(quorvia_juce
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
-        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_USE_FLAC=1

@@ -1,0 +1,128 @@
+#include "engine/KitApp.h"
+#include "engine/KitPaths.h"
+#include "platform/Places.h"
+#include "tests/support/FakeProcess.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The kit started as a program of its own, in the test's home.
+class KitProcess
+{
+public:
+    explicit KitProcess (juce::StringArray args)
+    {
+        args.insert (0, QV_KIT_EXECUTABLE);
+        started = process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+    }
+
+    ~KitProcess()
+    {
+        if (process.isRunning())
+            process.kill();
+    }
+
+    bool exitsWithin (int ms) { return process.waitForProcessToFinish (ms); }
+    bool isRunning() const { return process.isRunning(); }
+    juce::uint32 exitCode() { return process.getExitCode(); }
+    juce::String output() { return process.readAllProcessOutput(); }
+
+    bool started = false;
+
+private:
+    juce::ChildProcess process;
+};
+
+bool waitFor (const std::function<bool()>& test, int ms)
+{
+    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms; juce::Time::getMillisecondCounter() < end;)
+    {
+        if (test())
+            return true;
+        juce::Thread::sleep (10);
+    }
+    return test();
+}
+
+juce::File socketFile()
+{
+    return platform::places::runtimeFolderPath().getChildFile ("kit.sock");
+}
+
+struct KitProcessTest : ::testing::Test
+{
+    qvtest::TempHome home;
+
+    juce::File mailbox (const char* name) const { return KitPaths::getTempDirectory().getChildFile (name); }
+
+    // The kit's state files all live below the Sibelius folder.
+    void startHub (KitProcess& kit)
+    {
+        ASSERT_TRUE (kit.started);
+        ASSERT_TRUE (waitFor ([] { return socketFile().exists(); }, 5000));
+    }
+};
+} // namespace
+
+TEST_F (KitProcessTest, ASecondLaunchHandsItsCommandLineOverAndTheFirstActsOnIt)
+{
+    KitProcess first ({ "--hub" });
+    startHub (first);
+
+    KitProcess second ({ "--hub" });
+    ASSERT_TRUE (second.exitsWithin (3000));
+    EXPECT_EQ (second.exitCode(), 0u);
+    EXPECT_TRUE (first.isRunning());
+
+    // The running kit purges and quits when a later launch asks it to.
+    KitProcess third ({ "--purge-host-plugins" });
+    ASSERT_TRUE (third.exitsWithin (3000));
+    EXPECT_EQ (third.exitCode(), 0u);
+    EXPECT_TRUE (first.exitsWithin (5000));
+    EXPECT_EQ (first.exitCode(), 0u);
+    EXPECT_FALSE (socketFile().exists());
+}
+
+TEST_F (KitProcessTest, WithSibeliusRunningAPlainLaunchReadsTheMailboxAndQuitsWithTheHost)
+{
+    home.createSibeliusFolder();
+    KitPaths::getTempDirectory().createDirectory();
+    mailbox ("hostOutbox.txt").replaceWithText ("H1:ZZZ.USER_TRIGGER|{}\r\n");
+
+    auto sibelius = std::make_unique<qvtest::FakeProcess> ("Sibelius");
+    KitProcess kit ({});
+    ASSERT_TRUE (kit.started);
+
+    const auto taken = [this] (int id) {
+        return [this, id] { return mailbox ("guestCommState.txt").loadFileAsString().endsWith ("lastReceived=H" + juce::String (id)); };
+    };
+    ASSERT_TRUE (waitFor (taken (1), 5000));
+
+    // The engine plug-in appends a line and launches the kit again: the
+    // running kit reads the mailbox.
+    mailbox ("hostOutbox.txt").replaceWithText ("H1:ZZZ.USER_TRIGGER|{}\r\nH2:ZZZ.USER_TRIGGER|{}\r\n");
+    KitProcess relaunch ({});
+    ASSERT_TRUE (relaunch.exitsWithin (3000));
+    EXPECT_TRUE (waitFor (taken (2), 3000));
+    EXPECT_TRUE (kit.isRunning());
+
+    sibelius.reset();
+    EXPECT_TRUE (kit.exitsWithin (4000));
+    EXPECT_TRUE (mailbox ("Comm").existsAsFile()); // written at shutdown
+    EXPECT_TRUE (KitPaths::getTempDirectory().getChildFile ("AppState.xml").existsAsFile());
+}
+
+TEST_F (KitProcessTest, TheRequestFileIsTakenByTheRunningKit)
+{
+    KitProcess first ({ "--hub" });
+    startHub (first);
+
+    const auto request = getOpenRequestFile();
+    request.replaceWithText ("{\"v\": 1, \"product\": \"tvr\"}");
+    KitProcess second ({});
+    ASSERT_TRUE (second.exitsWithin (3000));
+    EXPECT_TRUE (waitFor ([&] { return ! request.exists(); }, 3000));
+    EXPECT_TRUE (first.isRunning());
+}
