@@ -5,6 +5,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 BUILDTYPE ?= RelWithDebInfo
 ARGS      ?=
+FUZZ_SECONDS ?= 60
 
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -30,6 +31,9 @@ test: build
 
 bench: build
 	@scripts/run-benchmarks.sh $(BUILD)
+
+fuzz:
+	@scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

@@ -43,7 +43,7 @@ juce::String readTextFile (const juce::File& file)
         return {};
 
     // JUCE's decoder honours the UTF-8 and both UTF-16 byte-order marks.
-    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    return bytes.isEmpty() ? juce::String() : juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
 }
 
 juce::StringArray readLines (const juce::File& file)

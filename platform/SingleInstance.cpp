@@ -71,7 +71,7 @@ juce::String joinCommandLine (int argc, const char* const* argv)
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
     {
-        const juce::String arg (juce::CharPointer_UTF8 (argv[i]));
+        const auto arg = juce::String (juce::CharPointer_UTF8 (argv[i]));
         args.add (arg.containsChar (' ') && ! arg.isQuotedString() ? arg.quoted ('"') : arg);
     }
     return args.joinIntoString (" ").trim();

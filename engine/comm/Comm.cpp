@@ -2,6 +2,7 @@
 
 #include "engine/KitPaths.h"
 #include "engine/TextUtils.h"
+#include "engine/comm/MailboxLines.h"
 #include "engine/comm/web-socket/WebSocketManager.h"
 #include "platform/ProcessProbe.h"
 
@@ -15,16 +16,6 @@ constexpr const char* guestCommState = "guestCommState.txt";
 constexpr const char* hostCommState = "hostCommState.txt";
 constexpr const char* hostVersion = "hostVersion.txt";
 constexpr const char* stateFile = "Comm";
-
-// The value of "key=Xn" lines: the integer two characters after the first
-// "=" (past the "=" and the side letter). Lines with "=" first are skipped.
-void readKey (const juce::String& line, const char* key, juce::int32& value)
-{
-    const int eq = line.indexOfChar ('=');
-    if (eq == 0 || ! line.startsWith (key))
-        return;
-    value = text::readLenientInt (line.substring (eq + 2));
-}
 
 bool startsWithUtf16Mark (const juce::File& file)
 {
@@ -84,8 +75,8 @@ void Comm::readCounters()
     lastReceived = 0;
     for (const auto& line : text::readLines (getFile (guestCommState)))
     {
-        readKey (line, "currentMessageId", currentMessageId);
-        readKey (line, "lastReceived", lastReceived);
+        mailbox::readCounterLine (line, "currentMessageId", currentMessageId);
+        mailbox::readCounterLine (line, "lastReceived", lastReceived);
     }
 }
 
@@ -137,16 +128,10 @@ int Comm::processHostOutbox()
 
 bool Comm::processHostMessageLine (const juce::String& line)
 {
-    const int bar = line.indexOfChar ('|');
-    const auto header = bar >= 0 ? line.substring (1, bar) : juce::String();
-    const auto tokens = juce::StringArray::fromTokens (header, ":", "");
-
-    const int id = text::readLenientInt (tokens.isEmpty() ? juce::String() : tokens[0]);
+    const auto parsed = mailbox::parseHostLine (line);
+    const int id = parsed.id;
     if (id <= lastReceived)
         return false;
-
-    const auto type = tokens.size() > 1 ? tokens[1] : juce::String();
-    const auto payload = line.substring (bar + 1);
 
     const auto previous = lastReceived;
     lastReceived = id;
@@ -159,9 +144,9 @@ bool Comm::processHostMessageLine (const juce::String& line)
         return false;
     }
 
-    const int dot = type.indexOfChar ('.');
+    const int dot = parsed.type.indexOfChar ('.');
     if (dot >= 0)
-        handler.processHostMessageStr (type.substring (0, dot), type.substring (dot + 1), payload);
+        handler.processHostMessageStr (parsed.type.substring (0, dot), parsed.type.substring (dot + 1), parsed.payload);
     return true;
 }
 
@@ -188,13 +173,13 @@ void Comm::sendMessage (juce::StringRef message)
 
 void Comm::housekeepGuestOutbox()
 {
+    // The first "lastReceived" line counts; without one the engine has taken nothing.
     int engineTaken = -1;
     for (const auto& line : text::readLines (getFile (hostCommState)))
     {
-        const int eq = line.indexOfChar ('=');
-        if (eq > 0 && line.startsWith ("lastReceived"))
+        if (line.startsWith ("lastReceived") && line.indexOfChar ('=') > 0)
         {
-            engineTaken = text::readLenientInt (line.substring (eq + 2));
+            mailbox::readCounterLine (line, "lastReceived", engineTaken);
             break;
         }
     }
@@ -208,10 +193,8 @@ void Comm::housekeepGuestOutbox()
 
         if (! keeping)
         {
-            const int colon = line.indexOfChar (':');
-            const bool hasId = line[0] != '!' && colon >= 0;
-            if (hasId && text::readLenientInt (line.substring (1, colon)) > engineTaken)
-                keeping = true;
+            const auto id = mailbox::guestLineId (line);
+            keeping = id.has_value() && *id > engineTaken;
         }
 
         if (keeping)

@@ -1,0 +1,42 @@
+#include "engine/comm/MailboxLines.h"
+
+#include "engine/TextUtils.h"
+
+namespace comm::mailbox
+{
+HostLine parseHostLine (const juce::String& line)
+{
+    HostLine result;
+    const int bar = line.indexOfChar ('|');
+    const auto header = bar >= 0 ? line.substring (1, bar) : juce::String();
+    const auto tokens = juce::StringArray::fromTokens (header, ":", "");
+
+    result.id = text::readLenientInt (tokens.isEmpty() ? juce::String() : tokens[0]);
+    result.type = tokens.size() > 1 ? tokens[1] : juce::String();
+    result.payload = line.substring (bar + 1);
+    return result;
+}
+
+std::optional<int> guestLineId (const juce::String& line)
+{
+    const int colon = line.indexOfChar (':');
+    if (line.startsWithChar ('!') || colon < 0)
+        return std::nullopt;
+    return text::readLenientInt (line.substring (1, colon));
+}
+
+void readCounterLine (const juce::String& line, const char* key, juce::int32& value)
+{
+    const int eq = line.indexOfChar ('=');
+    if (eq == 0 || ! line.startsWith (key))
+        return;
+    value = text::readLenientInt (line.substring (eq + 2));
+}
+
+juce::String decode (const void* data, size_t size)
+{
+    if (size == 0)
+        return {};
+    return juce::String::createStringFromData (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
+}
+} // namespace comm::mailbox

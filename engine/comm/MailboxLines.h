@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The line formats of the host mailbox, as pure functions over text, so
+// that they can be checked on their own against any input.
+namespace comm::mailbox
+{
+/** One host line: "H" id ":" type "|" payload. */
+struct HostLine
+{
+    int id = 0;           // 0 when it does not read (ids start at 1)
+    juce::String type;    // "CODE.MESSAGE"; empty when missing
+    juce::String payload; // everything after the first "|"
+};
+
+/** Reads a host line. header := text from position 1 up to the first "|"
+    (empty without one); id := first ":"-token of header, read leniently;
+    type := second token. */
+HostLine parseHostLine (const juce::String& line);
+
+/** The id of a guest line ("G" id ":" ...), or nothing for a line that
+    begins with "!" or has no ":". */
+std::optional<int> guestLineId (const juce::String& line);
+
+/** Applies the counter files' reading rule to one line: a line that begins
+    with `key` and whose first "=" is not first yields the integer two
+    characters after that "=". */
+void readCounterLine (const juce::String& line, const char* key, juce::int32& value);
+
+/** The text of a mailbox file's bytes: UTF-8 with or without a mark, or
+    UTF-16 of either byte order with a mark. */
+juce::String decode (const void* data, size_t size);
+} // namespace comm::mailbox

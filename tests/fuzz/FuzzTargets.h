@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The bodies of the fuzz targets: each takes one input as any bytes. The
+// fuzzers call them, and an ordinary test replays every saved input.
+namespace qvfuzz
+{
+/** Reads the bytes as a mailbox file and every line in every line format. */
+void mailboxLines (const std::uint8_t* data, size_t size);
+} // namespace qvfuzz

@@ -1,0 +1,29 @@
+#include "engine/comm/MailboxLines.h"
+#include "tests/fuzz/FuzzTargets.h"
+
+#include <cstdlib>
+
+namespace qvfuzz
+{
+void mailboxLines (const std::uint8_t* data, size_t size)
+{
+    const auto text = comm::mailbox::decode (data, size);
+    juce::StringArray lines;
+    lines.addLines (text);
+
+    for (const auto& line : lines)
+    {
+        const auto host = comm::mailbox::parseHostLine (line);
+        // The payload is what follows the first "|", whole.
+        if (line.containsChar ('|') && ! line.endsWith (host.payload))
+            std::abort();
+
+        if (const auto id = comm::mailbox::guestLineId (line); id && ! line.containsChar (':'))
+            std::abort();
+
+        juce::int32 value = 0;
+        comm::mailbox::readCounterLine (line, "currentMessageId", value);
+        comm::mailbox::readCounterLine (line, "lastReceived", value);
+    }
+}
+} // namespace qvfuzz
