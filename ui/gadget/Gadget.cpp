@@ -107,6 +107,6 @@ void Gadget::mouseDrag (const juce::MouseEvent& e)
 
 void Gadget::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
 {
-    if (&component == body && wasResized)
+    if (&component == body.getComponent() && wasResized)
         resized();
 }

@@ -60,8 +60,9 @@ public:
 
 private:
     juce::ComponentDragger dragger;
-    GadgetBody* body = nullptr;
-    GadgetHead* head = nullptr;
+    // The tool owns both and may destroy them before this base goes.
+    juce::Component::SafePointer<GadgetBody> body;
+    juce::Component::SafePointer<GadgetHead> head;
     GadgetCloseButton closeButton { *this };
     juce::Array<juce::Component::SafePointer<juce::Component>> draggers;
 

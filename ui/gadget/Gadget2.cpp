@@ -11,7 +11,7 @@ constexpr int kMonitorTolerance = 2;
 } // namespace
 
 Gadget2::Gadget2 (GadgetState stateToUse)
-    : state (std::move (stateToUse))
+    : gadgetState (std::move (stateToUse))
 {
     addAndMakeVisible (head);
     head.addMouseListener (this, false);
@@ -104,7 +104,7 @@ bool Gadget2::isSizedToMonitor() const
 
 void Gadget2::maximize()
 {
-    state.setMaximized (true);
+    gadgetState.setMaximized (true);
     setBounds (getParentMonitorArea());
 }
 
@@ -178,12 +178,12 @@ void Gadget2::moved()
 
     if (isSizedToMonitor())
     {
-        state.setMaximized (true);
+        gadgetState.setMaximized (true);
     }
     else
     {
-        state.setMaximized (false);
-        state.setPosition (getScreenPosition());
+        gadgetState.setMaximized (false);
+        gadgetState.setPosition (getScreenPosition());
     }
 
     afterMoved();

@@ -123,7 +123,7 @@ private:
     juce::Colour gradientEndColour { juce::Colour (0xff999999).darker (0.7f) };
     juce::Colour overlayColour { 0xfffefefe };
     GadgetCloseButton closeButton { *this };
-    GadgetState state;
+    GadgetState gadgetState;
     std::unique_ptr<GadgetDrawerViewPort> drawer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Gadget2)
