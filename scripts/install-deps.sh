@@ -17,8 +17,6 @@ packages=(
     # tests, benchmarks, fuzzing
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-apps
-    # a compositor under Xvfb, so screenshots show translucent windows as they are
-    xcompmgr
     python3 python3-websockets libxml2-utils jq libplist-utils icnsutils
     # the open fonts embedded in place of the platform's own
     fonts-dejavu-core fonts-liberation

@@ -1,7 +1,10 @@
 // Opens a gadget (head, drawer, buttons, knob, LEDs, main button) and a
 // standard window with the stock widgets in the kit's look on the display,
-// then takes a screenshot of the whole screen with xwd and writes it, and a
-// crop around each window, as PNG files into the folder given.
+// then writes a screenshot of the screen, and a crop around each window, as
+// PNG files into the folder given. The screen is composed here from the
+// windows on the desktop, back to front, as a compositing desktop shows
+// them: a bare virtual display has no compositor, and would show the
+// translucent corners and shadows of the kit's windows as black.
 //
 //   ui_showcase <output folder>      (under Xvfb: scripts/screenshots.sh)
 
@@ -15,7 +18,6 @@
 #include "ui/gfx/FontStyle.h"
 
 #include "tests/ui/UiTestSupport.h"
-#include "tests/ui/showcase/XwdImage.h"
 
 #include <iostream>
 
@@ -125,7 +127,7 @@ public:
         auto right = client.withTrimmedLeft (150).withTrimmedTop (44);
         knob.setBounds (right.getX() + 6, right.getY(), 56, 56);
         busyLed.setBounds (right.getX() + 80, right.getY() + 4, 22, 22);
-        errorLed.setBounds (right.getX() + 108, right.getY() + 4, 22, 22);
+        errorLed.setBounds (right.getX() + 118, right.getY() + 4, 22, 22);
 
         auto buttons = right.withTrimmedTop (76);
         walk.setBounds (buttons.removeFromTop (26).removeFromLeft (74));
@@ -151,8 +153,8 @@ public:
         gfx::setFont (g, gfx::FontStyle { 18 });
         const auto right = getBodyClientArea().withTrimmedLeft (150.0f).withTrimmedTop (102.0f);
         g.drawText ("SWING", right.getX() + 6.0f, right.getY(), 56.0f, 10.0f, juce::Justification::centred, false);
-        g.drawText ("BUSY", right.getX() + 76.0f, right.getY(), 30.0f, 10.0f, juce::Justification::centred, false);
-        g.drawText ("ERROR", right.getX() + 104.0f, right.getY(), 30.0f, 10.0f, juce::Justification::centred, false);
+        g.drawText ("BUSY", right.getX() + 74.0f, right.getY(), 34.0f, 10.0f, juce::Justification::centred, false);
+        g.drawText ("ERROR", right.getX() + 112.0f, right.getY(), 34.0f, 10.0f, juce::Justification::centred, false);
     }
 
 private:
@@ -247,13 +249,22 @@ void show (juce::Component& c, juce::Point<int> at)
     c.toFront (false);
 }
 
-bool capture (const juce::File& xwd)
+// The desktop as a compositor shows it: every window on it, back to front.
+juce::Image composeScreen (juce::Rectangle<int> screen)
 {
-    juce::ChildProcess process;
-    if (! process.start (juce::StringArray { "xwd", "-root", "-silent", "-out", xwd.getFullPathName() }))
-        return false;
-    process.waitForProcessToFinish (10000);
-    return xwd.existsAsFile();
+    juce::Image image (juce::Image::RGB, screen.getWidth(), screen.getHeight(), true);
+    juce::Graphics g (image);
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent (i);
+        if (! window->isVisible())
+            continue;
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (window->getScreenPosition() - screen.getPosition());
+        window->paintEntireComponent (g, true);
+    }
+    return image;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)
@@ -295,18 +306,15 @@ int main (int argc, char** argv)
         DemoWindow window;
         show (window, { 700, 90 });
 
-        std::cout << "semi-transparent windows: " << juce::Desktop::canUseSemiTransparentWindows() << "\n";
         juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
         gadget.toggleDrawer();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (900);
 
-        const auto xwd = outputFolder.getChildFile ("screen.xwd");
-        const auto image = capture (xwd) ? qvtest::readXwd (xwd) : juce::Image();
-        xwd.deleteFile();
+        const auto image = composeScreen (screen);
 
         if (! image.isValid())
         {
-            std::cerr << "ui_showcase: could not capture the screen with xwd\n";
+            std::cerr << "ui_showcase: could not compose the screen\n";
             result = 1;
         }
         else
