@@ -19,8 +19,6 @@ struct FakeGadget : IGadget
 class DrawerOnScreen : public ::testing::Test
 {
 protected:
-    DrawerOnScreen() { qvtest::tolerateXErrors(); }
-
     void SetUp() override
     {
         frame.setTopLeftPosition (300, 200);
@@ -97,8 +95,8 @@ TEST_F (DrawerOnScreen, RevealAndConcealEndWhereTheyShould)
     const auto body = frame.getScreenBounds().withTrimmedTop (20).withWidth (200).withHeight (206);
     EXPECT_EQ (window->getScreenBounds(), juce::Rectangle<int> (body.getRight(), body.getY() + 5, 160, 196));
 
-    qvtest::pumpMessages (300);
     auto* panel = options.getParentComponent();
+    ASSERT_TRUE (qvtest::runUntil ([panel] { return panel->getX() == 0; }, 2000));
     EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (0, 0, 160, 196));
 
     frame.toggleDrawer();
@@ -119,13 +117,19 @@ TEST_F (DrawerOnScreen, SecondToggleConcealsFromWhereTheRevealGotTo)
 {
     frame.setDrawer (&options, GadgetDrawer::Orientation::left, -1);
     frame.toggleDrawer();
-    qvtest::pumpMessages (90);
-    frame.toggleDrawer();
-    qvtest::pumpMessages (20);
+    auto* panel = options.getParentComponent();
+    // The left orientation's panel slides in from x = 210 (hidden) to 0.
+    ASSERT_TRUE (qvtest::runUntil ([panel] { return panel->getX() < 200; }, 2000));
+    ASSERT_GT (panel->getX(), 0) << "caught on its way in";
 
-    const int x = options.getParentComponent()->getX();
-    EXPECT_GT (x, 0) << "still on its way, from the left orientation's hidden side";
-    EXPECT_LT (x, 210);
+    frame.toggleDrawer();
+    const int turnedAt = panel->getX();
+    int furthestIn = turnedAt;
+    ASSERT_TRUE (qvtest::runUntil ([&] {
+        furthestIn = juce::jmin (furthestIn, panel->getX());
+        return ! frame.isDrawerOpen();
+    }, 2000));
+    EXPECT_GE (furthestIn, turnedAt - 1) << "the conceal starts where the reveal got to";
 
     ASSERT_TRUE (qvtest::runUntil ([this] { return ! frame.isDrawerOpen(); }, 2000));
     ASSERT_TRUE (qvtest::runUntil ([this] { return options.getParentComponent()->getX() == 210; }, 1000));

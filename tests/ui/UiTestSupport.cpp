@@ -2,23 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
-#include <X11/Xlib.h>
-
 namespace qvtest
 {
-namespace
-{
-int ignoreXError (::Display*, ::XErrorEvent*)
-{
-    return 0;
-}
-} // namespace
-
-void tolerateXErrors()
-{
-    XSetErrorHandler (ignoreXError);
-}
-
 ScopedKitLook::ScopedKitLook()
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);

@@ -9,12 +9,6 @@
 
 namespace qvtest
 {
-/** A process without an application object keeps Xlib's default error
-    handler, which ends the process on the first harmless X error (a bare
-    virtual display lacks the window manager's atoms). The kit's application
-    runs with JUCE's lenient handler; this installs the same leniency. */
-void tolerateXErrors();
-
 /** The kit's look as the default look and feel while the object lives. */
 class ScopedKitLook
 {

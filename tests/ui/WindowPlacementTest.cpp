@@ -60,8 +60,6 @@ juce::ValueTree load (const juce::File& file)
 class WindowPlacement : public ::testing::Test
 {
 protected:
-    WindowPlacement() { qvtest::tolerateXErrors(); }
-
     qvtest::ScopedKitLook look;
     qvtest::TempFolder folder;
 };

@@ -21,8 +21,19 @@
 
 #include <iostream>
 
+// Last: Xlib's macros (None, Bool, Status) clash with the names above.
+#include <X11/Xlib.h>
+
 namespace
 {
+// Without an application object Xlib's default error handler stays, and ends
+// the program on the first harmless error of a display without a window
+// manager; the kit's application runs with JUCE's forgiving one.
+int ignoreXErrors (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 class Backdrop : public juce::Component
 {
 public:
@@ -283,7 +294,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    qvtest::tolerateXErrors();
+    XSetErrorHandler (ignoreXErrors);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     NuvLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
