@@ -20,6 +20,8 @@ packages=(
     python3 python3-websockets libxml2-utils jq libplist-utils icnsutils
     # the open fonts embedded in place of the platform's own
     fonts-dejavu-core fonts-liberation
+    # the open display faces embedded in place of the kit's own two
+    fonts-comfortaa fonts-manrope
 )
 
 missing=()

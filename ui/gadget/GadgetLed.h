@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A small status lamp in the gadget style that can blink at 2 Hz. */
+class GadgetLed : public juce::Component,
+                  private juce::Timer
+{
+public:
+    enum Status : int
+    {
+        off = 0,   ///< dark grey
+        on = 1,    ///< the LED's own colour
+        busy = 2,  ///< yellow
+        error = 3, ///< red
+    };
+
+    GadgetLed() = default;
+    ~GadgetLed() override;
+
+    /** The colour of the on status. */
+    juce::Colour colour { 0xff00dd37 };
+
+    /** Stores the status; it shows at the next repaint. Any value other than
+        the four paints a transparent lamp. */
+    void setStatus (Status newStatus) { status = newStatus; }
+    Status getStatus() const { return status; }
+
+    /** Starts (lit half a second, dimmed half a second) or stops blinking; a
+        stopped LED shows its full colour. */
+    void setBlinking (bool shouldBlink);
+    bool isBlinking() const { return blinking; }
+
+    /** The lamp's colour as it paints now. */
+    juce::Colour getLampColour() const;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    void timerCallback() override;
+
+    Status status = off;
+    bool blinking = false;
+    bool litPhase = true;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetLed)
+};
