@@ -9,6 +9,8 @@
 #include "platform/Activation.h"
 #include "platform/Places.h"
 #include "platform/SingleInstance.h"
+#include "ui/gfx/Dialogs.h"
+#include "ui/gui/MessageManager.h"
 
 #include <sys/stat.h>
 
@@ -70,15 +72,12 @@ juce::File getOpenRequestFile()
 
 //==============================================================================
 KitApp::KitApp()
-    : lookAndFeel (std::make_unique<juce::LookAndFeel_V4>()),
-      kit (std::make_unique<Kit> (KitShellKind::standalone))
+    : kit (std::make_unique<Kit> (KitShellKind::standalone))
 {
     kit->setRequestQuit ([this] { quit(); });
     kit->setKeepAliveWithoutHost ([this] { return hub != nullptr; });
-    kit->getComm()->setErrorReporter ([] (const juce::String& message) {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Quorvia Tools", message);
-    });
-    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    kit->getComm()->setErrorReporter ([] (const juce::String& message) { gfx::alert (message, nullptr); });
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 }
 
 KitApp::~KitApp()
@@ -130,6 +129,7 @@ void KitApp::shutdown()
         singleInstance->stop();
     hub.reset();
     kit->shutDown();
+    gui::MessageManager::deleteInstance();
 }
 
 //==============================================================================

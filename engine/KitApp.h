@@ -2,6 +2,7 @@
 
 #include "engine/Kit.h"
 #include "engine/KitHubWindow.h"
+#include "ui/NuvLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,7 +64,7 @@ private:
     void startKitIfNeeded();
     void quit();
 
-    std::unique_ptr<juce::LookAndFeel_V4> lookAndFeel;
+    NuvLookAndFeel lookAndFeel;
     std::unique_ptr<Kit> kit;
     std::unique_ptr<KitHubWindow> hub;
     std::unique_ptr<platform::SingleInstance> singleInstance;

@@ -1,6 +1,8 @@
 #include "engine/KitHubWindow.h"
 
 #include "resources/EmbeddedResources.h"
+#include "ui/gadget/GadgetButton.h"
+#include "ui/gfx/FontStyle.h"
 
 namespace
 {
@@ -22,9 +24,9 @@ public:
         if (! png.empty())
             picture = juce::Drawable::createFromImageData (png.data(), png.size());
 
-        reinstallButton.setButtonText ("Reinstall plug-ins");
-        okButton.setButtonText ("OK");
-        uninstallButton.setButtonText ("Uninstall...");
+        reinstallButton.text = "Reinstall plug-ins";
+        okButton.text = "OK";
+        uninstallButton.text = "Uninstall...";
         reinstallButton.onClick = [this] { if (onReinstall) onReinstall(); };
         okButton.onClick = [this] { if (onClose) onClose(); };
         uninstallButton.onClick = [this] { if (onUninstall) onUninstall(); };
@@ -50,11 +52,11 @@ public:
             picture->drawWithin (g, layout.picture.toFloat(), juce::RectanglePlacement::centred, 1.0f);
 
         g.setColour (juce::Colour (titleColour));
-        g.setFont (juce::Font (28.0f, juce::Font::bold));
+        gfx::setFont (g, gfx::FontStyle { 27 });
         g.drawText ("Welcome!", layout.title, juce::Justification::bottomLeft, false);
 
         juce::AttributedString text;
-        text.append (welcomeText, juce::Font (16.0f), juce::Colour (textColour));
+        text.append (welcomeText, gfx::getFont (gfx::FontStyle { 21 }), juce::Colour (textColour));
         text.setJustification (juce::Justification::topLeft);
         text.setWordWrap (juce::AttributedString::byWord);
         juce::TextLayout textLayout;
@@ -66,7 +68,7 @@ private:
     std::function<void()> onReinstall, onUninstall, onClose;
     juce::String welcomeText;
     std::unique_ptr<juce::Drawable> picture;
-    juce::TextButton reinstallButton, okButton, uninstallButton;
+    GadgetButton reinstallButton, okButton, uninstallButton;
     KitHubWindow::Layout layout;
 };
 } // namespace

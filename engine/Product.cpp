@@ -7,6 +7,9 @@
 #include "engine/comm/Comm.h"
 #include "engine/comm/WebSocketAction.h"
 #include "resources/EmbeddedResources.h"
+#include "ui/gadget/Gadget2.h"
+#include "ui/gadget/GadgetState.h"
+#include "ui/gadget/StandardWindow.h"
 
 namespace
 {
@@ -38,6 +41,23 @@ public:
 private:
     juce::String method;
 };
+
+// Where a window goes: its saved corner, else the middle of the screen.
+void placeFromState (juce::Component& window, const GadgetState& state)
+{
+    if (const auto corner = state.getPosition())
+        window.setTopLeftPosition (*corner);
+    else
+        window.centreWithSize (window.getWidth(), window.getHeight());
+}
+
+void showOnTop (juce::Component& window)
+{
+    window.addToDesktop (0);
+    window.setAlwaysOnTop (true);
+    window.toFront (true);
+    window.setVisible (true);
+}
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
@@ -161,4 +181,26 @@ void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::Strin
 {
     if (auto xml = parseFile (getOrCreatePreferencesDir().getChildFile (fileName)))
         tree = juce::ValueTree::fromXml (*xml);
+}
+
+void Product::showGadget (Gadget2* gadget, GadgetState state)
+{
+    if (gadget == nullptr)
+        return;
+
+    if (state.isMaximized())
+        gadget->maximize();
+    else
+        placeFromState (*gadget, state);
+    showOnTop (*gadget);
+}
+
+void Product::showStandardWindow (StandardWindow* window, GadgetState state)
+{
+    if (window == nullptr)
+        return;
+
+    placeFromState (*window, state);
+    window->setGadgetState (state);
+    showOnTop (*window);
 }

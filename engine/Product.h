@@ -12,6 +12,9 @@
 
 class IActionSender;
 class WebSocketAction;
+class Gadget2;
+class GadgetState;
+class StandardWindow;
 
 namespace comm
 {
@@ -115,6 +118,14 @@ public:
 
     /** "QV_" + internal name + ".plg" in the kit root. */
     juce::File getPlgFile();
+
+    /** Places a tool's gadget from its saved placement (maximized, else at
+        its saved corner, else centred) and shows it on top with focus. */
+    void showGadget (Gadget2* gadget, GadgetState state);
+
+    /** Places a standard window as showGadget does (never maximized), lets
+        it record its later moves in the state, and shows it. */
+    void showStandardWindow (StandardWindow* window, GadgetState state);
 
     /** The host link, or null before the product manager has set it. */
     comm::Comm* getComm() { return comm; }
