@@ -3,6 +3,7 @@
 #include "engine/KitInstallers.h"
 #include "engine/KitUninstaller.h"
 #include "engine/MuseScoreSupport.h"
+#include "engine/OsFonts.h"
 #include "engine/ProductMgr.h"
 #include "engine/ProjectInfo.h"
 #include "engine/comm/Comm.h"
@@ -160,12 +161,12 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
             if (isInitialLaunch)
             {
                 activateAsAccessory();
-                engine::runHostPluginInstallSequence();
+                engine::installHostPluginsForAllProducts (*kit->getProductMgr());
                 quit();
             }
             else
             {
-                engine::runHostPluginInstallSequence();
+                engine::installHostPluginsForAllProducts (*kit->getProductMgr());
             }
             return;
         }
@@ -248,7 +249,7 @@ void KitApp::showHub()
     startKitIfNeeded();
 
     hub = std::make_unique<KitHubWindow> (
-        [] { engine::runHostPluginInstallSequence(); },
+        [this] { engine::installHostPluginsForAllProducts (*kit->getProductMgr()); },
         [this] {
             if (KitUninstaller::runInteractiveUninstall())
                 quit();

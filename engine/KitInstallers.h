@@ -1,12 +1,21 @@
 #pragma once
 
-// The installer's last step: the host plug-ins, MuseScore folders, fonts and
-// launchers of every registered tool, with the install report.
+#include <juce_core/juce_core.h>
+
+class ProductMgr;
+
+// The installer's last step and the hub's reinstall: the host plug-ins,
+// MuseScore folders, fonts and launchers of every registered tool, with the
+// install report.
 namespace engine
 {
-/** Runs the whole host plug-in install sequence; true when nothing failed. */
-bool runHostPluginInstallSequence();
+/** Runs the install sequence for every registered tool but the assistant
+    (CVT), through the product manager, and writes the install report.
+    Message thread. */
+void installHostPluginsForAllProducts (ProductMgr& productMgr);
 
-/** Removes the fonts the kit installed for the user; true when all went. */
-bool purgeInstalledOsFonts();
+/** The text escaped for a QML (JavaScript) string literal in single or
+    double quotes: backslash, both quotes, line breaks, other control
+    characters and the two Unicode line separators. */
+juce::String escapeForQmlStringLiteral (const juce::String& text);
 } // namespace engine

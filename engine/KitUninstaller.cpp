@@ -1,6 +1,111 @@
 #include "engine/KitUninstaller.h"
 
+#include "engine/KitDialogs.h"
+#include "engine/KitPaths.h"
+#include "engine/MuseScoreSupport.h"
+#include "engine/OsFonts.h"
+#include "platform/FileManager.h"
+#include "platform/Places.h"
+#include "platform/ProcessRunner.h"
+
+namespace
+{
+constexpr int sibeliusCheckTimeoutMs = 2000;
+
+// A check that cannot start counts as "not running"; one that does not end
+// in time counts as "running", so the kit is never removed under Sibelius.
+bool isSibeliusRunning()
+{
+    const auto outcome = platform::processRunner().run ({ "pgrep", "-xi", "Sibelius" }, sibeliusCheckTimeoutMs);
+    if (! outcome.started)
+        return false;
+    return ! outcome.finished || outcome.exitCode == 0;
+}
+
+bool existsOrIsLink (const juce::File& f)
+{
+    return f.exists() || f.isSymbolicLink();
+}
+
+// Deletes a file or a whole folder; a symbolic link goes as the link, its
+// target untouched.
+bool removeItem (const juce::File& f)
+{
+    if (! existsOrIsLink (f))
+        return true;
+    if (f.isSymbolicLink() || ! f.isDirectory())
+        return f.deleteFile();
+    return f.deleteRecursively (false);
+}
+
+void removeWorkingFiles (const juce::File& root)
+{
+    for (const auto* name : { "KWE.plg", "OXT.plg" })
+        if (const auto f = root.getChildFile (name); f.existsAsFile() || f.isSymbolicLink())
+            f.deleteFile();
+    for (const auto* pattern : { "OXT_*.plg", "QV_*.plg" })
+        for (const auto& f : root.findChildFiles (juce::File::findFiles, false, pattern))
+            f.deleteFile();
+
+    // "App" may itself be a link; then its "temp" is not the kit's to empty.
+    if (const auto app = root.getChildFile ("App"); ! app.isSymbolicLink())
+        removeItem (app.getChildFile ("temp"));
+    removeItem (root.getChildFile ("log"));
+    if (const auto f = root.getChildFile ("install.log"); f.existsAsFile() || f.isSymbolicLink())
+        f.deleteFile();
+}
+} // namespace
+
+juce::String KitUninstaller::questionMessage()
+{
+    return "This removes Quorvia from Sibelius and MuseScore and deletes the kit app.\n\n"
+           "Do you also want to remove your settings and presets? Yes removes them, No keeps them.";
+}
+
+juce::Array<juce::File> KitUninstaller::collectKitRoots()
+{
+    const auto avid = platform::places::sibeliusUserFolder().getParentDirectory();
+    juce::Array<juce::File> roots;
+    for (const auto* version : { "Sibelius", "Sibelius 7.5" })
+        if (const auto root = avid.getChildFile (version).getChildFile ("Plugins").getChildFile ("(S) Quorvia Tools"); root.isDirectory())
+            roots.add (root);
+    if (roots.isEmpty())
+        roots.add (KitPaths::getKitRoot());
+    return roots;
+}
+
 bool KitUninstaller::runInteractiveUninstall()
 {
-    return false;
+    auto& dialogs = engine::kitDialogs();
+    if (isSibeliusRunning())
+    {
+        dialogs.alert (title, sibeliusRunningMessage);
+        return false;
+    }
+
+    const int answer = dialogs.ask (title, questionMessage(), questionButtons());
+    if (answer != 0 && answer != 1)
+        return false;
+    const bool removeSettings = answer == 0;
+
+    bool success = engine::purgeMarkedMuseScorePlugins();
+    success = engine::purgeInstalledOsFonts() && success;
+
+    for (const auto& root : collectKitRoots())
+    {
+        if (! root.isDirectory())
+            continue;
+        removeWorkingFiles (root);
+        if (removeSettings && ! removeItem (root))
+            success = false;
+    }
+
+    if (! success)
+        dialogs.alert (title, filesLeftMessage);
+
+    platform::processRunner().start ({ "pkgutil", "--forget", installerPackageId });
+
+    if (const auto apps = platform::places::applicationsFolder(); existsOrIsLink (apps))
+        platform::fileManager::moveToTrash (apps);
+    return true;
 }

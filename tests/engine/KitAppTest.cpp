@@ -1,4 +1,5 @@
 #include "engine/KitApp.h"
+#include "engine/KitDialogs.h"
 #include "engine/KitPaths.h"
 #include "engine/ProductMgr.h"
 #include "tests/engine/FakeProduct.h"
@@ -126,12 +127,20 @@ TEST_F (KitAppTest, PurgeWinsAndQuitsWithoutTheHubOrStartingTheKit)
 
 TEST_F (KitAppTest, UninstallQuitsOnTheFirstLaunchOnly)
 {
-    // Nobody confirms the uninstallation here, so the uninstaller answers false.
+    // The user cancels the uninstallation, so the uninstaller answers false.
+    struct Cancel : engine::KitDialogs
+    {
+        void alert (const juce::String&, const juce::String&) override {}
+        int ask (const juce::String&, const juce::String&, const juce::StringArray&) override { return -1; }
+    } cancel;
+    engine::setKitDialogs (&cancel);
+
     app->dispatchCommandLine ("--uninstall", false);
     EXPECT_EQ (quits, 0);
     app->dispatchCommandLine ("--uninstall", true);
     EXPECT_EQ (quits, 1);
     EXPECT_FALSE (app->getKit().isStarted());
+    engine::setKitDialogs (nullptr);
 }
 
 TEST_F (KitAppTest, ClosingTheHubQuitsUnlessAToolKeepsTheKit)

@@ -1,13 +1,32 @@
 import QtQuick 2.0
 import MuseScore 3.0
 
+// Opens Quellan in Quorvia Tools for the current score. The kit is started
+// with the tool's code, MuseScore as the host and this plug-in's "temp"
+// folder for the files the two exchange.
 MuseScore {
     version: "1.0"
     title: "Quellan"
     description: "Opens Quellan in Quorvia Tools."
     menuPath: "Plugins.Quorvia.Quellan"
+    categoryCode: "composing-arranging-tools"
+    requiresScore: false
     property string appPath: "[NUV_APP_PATH]"
+
+    QProcess {
+        id: kit
+    }
+
+    function localPath(url) {
+        var path = url.toString();
+        if (path.indexOf("file://") === 0)
+            path = decodeURIComponent(path.substring(7));
+        return path;
+    }
+
     onRun: {
-        quit()
+        var commDir = localPath(Qt.resolvedUrl("temp"));
+        kit.start("\"" + appPath + "\" --open-product QLN --host musescore --comm-dir \"" + commDir + "\"");
+        quit();
     }
 }

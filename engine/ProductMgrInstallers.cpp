@@ -1,0 +1,207 @@
+// ProductMgr's host plug-in installation: what each tool needs inside the
+// hosts, written for a list of product codes.
+
+#include "engine/ProductMgr.h"
+
+#include "engine/EnginePlugin.h"
+#include "engine/HostPluginInstallReport.h"
+#include "engine/KitInstallers.h"
+#include "engine/KitPaths.h"
+#include "engine/MuseScoreSupport.h"
+#include "engine/OsFonts.h"
+#include "engine/StandaloneLaunchers.h"
+#include "engine/TextUtils.h"
+
+namespace
+{
+using Report = engine::HostPluginInstallReport;
+
+// Lends the installation a tool: one that was not live before goes again
+// when the loan ends, so an installation leaves no tool behind to keep the
+// kit alive.
+class InstallLoan
+{
+public:
+    InstallLoan (ProductMgr& m, const juce::String& c)
+        : mgr (m), code (c), wasLive (m.findProductByCode (c) != nullptr), product (m.getOrCreateProduct (c))
+    {
+    }
+
+    ~InstallLoan()
+    {
+        if (! wasLive && product != nullptr)
+            mgr.shutDownProduct (code);
+    }
+
+    Product* get() const { return product; }
+
+private:
+    ProductMgr& mgr;
+    juce::String code;
+    bool wasLive;
+    Product* product;
+
+    JUCE_DECLARE_NON_COPYABLE (InstallLoan)
+};
+
+// The last component of an asset's name, with either separator.
+juce::String assetFileName (const juce::String& name)
+{
+    return name.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+}
+} // namespace
+
+bool ProductMgr::installEnginePlgFile()
+{
+    if (! KitPaths::isSibeliusPresent())
+        return true;
+
+    const auto root = KitPaths::getKitRoot();
+    const bool ok = root.createDirectory() && engine::installEnginePlgFile();
+    const auto file = root.getChildFile ("KWE.plg");
+    if (ok)
+        Report::recordOk ("KWE", "Engine", Report::Host::Engine, file);
+    else
+        Report::recordFail ("KWE", "Engine", Report::Host::Engine, file, "engine PLG was not written");
+    return ok;
+}
+
+bool ProductMgr::installRequiredSibeliusPluginFiles (std::vector<juce::String> codes)
+{
+    if (! KitPaths::isSibeliusPresent())
+        return true;
+
+    bool allOk = true;
+    for (const auto& code : codes)
+    {
+        InstallLoan loan (*this, code);
+        auto* p = loan.get();
+        if (p == nullptr || ! p->supportsSibelius())
+            continue;
+        const auto text = p->getPlgFileContents();
+        if (text.isEmpty())
+            continue;
+
+        const auto name = p->getInternalName();
+        const auto file = p->getPlgFile();
+        if (! text::replaceFileWithText (file, text))
+        {
+            Report::recordFail (code, name, Report::Host::Sibelius, file, "PLG file was not written");
+            allOk = false;
+            continue;
+        }
+
+        Report::recordOk (code, name, Report::Host::Sibelius, file);
+        const auto older = KitPaths::getKitRoot().getChildFile ("OXT_" + name + ".plg");
+        if (older != file && (older.existsAsFile() || older.isSymbolicLink()))
+            older.deleteFile();
+    }
+    return allOk;
+}
+
+bool ProductMgr::installRequiredMuseScorePluginFiles (std::vector<juce::String> codes)
+{
+    if (! engine::isMuseScore4Present())
+        return true;
+
+    const auto exePath = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                             .getFullPathName()
+                             .replaceCharacter ('\\', '/');
+
+    bool allOk = true;
+    for (const auto& code : codes)
+    {
+        InstallLoan loan (*this, code);
+        auto* p = loan.get();
+        if (p == nullptr || ! p->supportsMuseScore())
+            continue;
+        auto qml = p->getMuseScorePluginContents();
+        if (qml.isEmpty())
+            continue;
+        qml = qml.replace ("[NUV_APP_PATH]", engine::escapeForQmlStringLiteral (exePath));
+
+        const auto name = p->getInternalName();
+        auto fail = [&] (const juce::File& f, const char* reason) {
+            Report::recordFail (code, name, Report::Host::MuseScore, f, reason);
+            allOk = false;
+        };
+
+        const auto pluginsDir = engine::getMuseScore4UserPluginsDir();
+        if (pluginsDir == juce::File())
+        {
+            fail (pluginsDir, "MuseScore user plugins dir is invalid");
+            continue;
+        }
+        if (! pluginsDir.createDirectory())
+        {
+            fail (pluginsDir, "MuseScore plugins folder was not created");
+            continue;
+        }
+        const auto toolDir = pluginsDir.getChildFile (name);
+        if (! toolDir.createDirectory())
+        {
+            fail (toolDir, "MuseScore plugin folder was not created");
+            continue;
+        }
+
+        const bool tempOk = toolDir.getChildFile ("temp").createDirectory();
+
+        const auto qmlFile = toolDir.getChildFile (name + ".qml");
+        if (! text::replaceFileWithText (qmlFile, qml))
+        {
+            fail (qmlFile, "MuseScore plugin file was not written");
+            continue;
+        }
+
+        bool assetsOk = true;
+        for (const auto& [assetName, bytes] : p->getMuseScorePluginAssets())
+        {
+            const auto fileName = assetFileName (assetName);
+            if (fileName.isEmpty() || fileName == "." || fileName == ".." || juce::File::isAbsolutePath (fileName)
+                || bytes.isEmpty())
+                continue;
+            if (! toolDir.getChildFile (fileName).replaceWithData (bytes.getData(), bytes.getSize()))
+                assetsOk = false;
+            if (engine::isOsFontAssetFileName (fileName) && ! engine::installPerUserOsFontFromData (fileName, bytes, code))
+                assetsOk = false;
+        }
+
+        const bool markerOk = text::replaceFileWithText (toolDir.getChildFile (engine::museScoreMarkerFileName), code);
+
+        if (assetsOk && markerOk)
+            Report::recordOk (code, name, Report::Host::MuseScore, toolDir);
+        else
+            Report::recordFail (code, name, Report::Host::MuseScore, toolDir,
+                                "MuseScore plugin assets or marker were not fully written");
+        if (! (assetsOk && markerOk && tempOk))
+            allOk = false;
+    }
+    return allOk;
+}
+
+bool ProductMgr::installRequiredStandaloneShortcuts (std::vector<juce::String> codes)
+{
+    if (getShellKind() != KitShellKind::standalone)
+        return true;
+
+    bool allOk = engine::installKitShortcuts();
+    for (const auto& code : codes)
+    {
+        InstallLoan loan (*this, code);
+        auto* p = loan.get();
+        if (p == nullptr || ! p->supportsStandAlone())
+            continue;
+
+        const auto name = p->getInternalName();
+        if (engine::installStandaloneShortcut (code, name, p->getStandaloneIconData()))
+        {
+            Report::recordOk (code, name, Report::Host::Standalone, KitPaths::getKitRoot());
+        }
+        else
+        {
+            Report::recordFail (code, name, Report::Host::Standalone, KitPaths::getKitRoot(), "standalone shortcut was not created");
+            allOk = false;
+        }
+    }
+    return allOk;
+}

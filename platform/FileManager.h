@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What the kit asks of the user's file manager.
+namespace platform::fileManager
+{
+/** Moves a file or folder (a symbolic link as the link itself) into the
+    user's trash with its ".trashinfo" record, under a free name; true when
+    it moved. Message thread. */
+bool moveToTrash (const juce::File& item);
+
+/** Opens the folder that holds the file in the user's file manager; false
+    when nothing could be started. Never through a shell. */
+bool revealInFileManager (const juce::File& file);
+} // namespace platform::fileManager

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The user's font manager: fonts placed in the user fonts folder
+// (platform::places::userFontsFolder) become known to every application
+// once the font cache of that folder is refreshed.
+namespace platform::userFonts
+{
+/** Makes the font file, already in the user fonts folder, available to the
+    user's applications; false when the font manager refused. Waits for it
+    (up to 30 s). */
+bool registerFont (const juce::File& fontFile);
+
+/** Forgets a font file of the user fonts folder. The refresh reads the
+    folder as it is, so call it once the file has been removed. */
+void unregisterFont (const juce::File& fontFile);
+} // namespace platform::userFonts

@@ -1,0 +1,16 @@
+// Installs the crash handler and raises the signal named on the command line.
+
+#include "engine/CrashHandler.h"
+
+#include <csignal>
+#include <cstdlib>
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    ::unsetenv (CrashHandler::disableVariable);
+    CrashHandler::initialize();
+    std::raise (std::atoi (argv[1]));
+    return 3;
+}

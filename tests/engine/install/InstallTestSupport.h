@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/IActionSender.h"
+#include "engine/KitDialogs.h"
+#include "platform/ProcessRunner.h"
+
+#include <map>
+#include <vector>
+
+namespace qvtest
+{
+/** Stands in for the system's process runner while it lives: programs with a
+    scripted answer are not started, every other one runs for real. Every
+    call is recorded. */
+class ScriptedRunner : public platform::ProcessRunner
+{
+public:
+    ScriptedRunner() { platform::setProcessRunner (this); }
+    ~ScriptedRunner() override { platform::setProcessRunner (nullptr); }
+
+    /** The answer for a program, by its first argument. */
+    void answer (const juce::String& program, platform::ProcessOutcome outcome) { answers[program] = outcome; }
+
+    static platform::ProcessOutcome exitCode (int code) { return { true, true, code, {} }; }
+    static platform::ProcessOutcome timedOut() { return { true, false, -1, {} }; }
+
+    platform::ProcessOutcome run (const juce::StringArray& argv, int timeoutMs) override
+    {
+        calls.push_back (argv);
+        if (const auto it = answers.find (argv[0]); it != answers.end())
+            return it->second;
+        return platform::systemProcessRunner().run (argv, timeoutMs);
+    }
+
+    bool start (const juce::StringArray& argv) override
+    {
+        calls.push_back (argv);
+        if (const auto it = answers.find (argv[0]); it != answers.end())
+            return it->second.started;
+        return platform::systemProcessRunner().start (argv);
+    }
+
+    /** The recorded calls of one program. */
+    std::vector<juce::StringArray> callsOf (const juce::String& program) const
+    {
+        std::vector<juce::StringArray> found;
+        for (const auto& c : calls)
+            if (c[0] == program)
+                found.push_back (c);
+        return found;
+    }
+
+    std::vector<juce::StringArray> calls;
+
+private:
+    std::map<juce::String, platform::ProcessOutcome> answers;
+};
+
+/** Answers the kit's questions from a list and records every message. */
+class ScriptedDialogs : public engine::KitDialogs
+{
+public:
+    explicit ScriptedDialogs (std::vector<int> answersToGive = {}) : answers (std::move (answersToGive)) { engine::setKitDialogs (this); }
+    ~ScriptedDialogs() override { engine::setKitDialogs (nullptr); }
+
+    struct Shown
+    {
+        juce::String title, message;
+        juce::StringArray buttons;
+    };
+
+    void alert (const juce::String& title, const juce::String& message) override { alerts.push_back ({ title, message, {} }); }
+
+    int ask (const juce::String& title, const juce::String& message, const juce::StringArray& buttons) override
+    {
+        questions.push_back ({ title, message, buttons });
+        if (answers.empty())
+            return -1;
+        const int a = answers.front();
+        answers.erase (answers.begin());
+        return a;
+    }
+
+    std::vector<Shown> alerts, questions;
+
+private:
+    std::vector<int> answers;
+};
+
+/** An action sender for a product manager whose tools send nothing. */
+struct NoActionSender : IActionSender
+{
+    void sendAction (juce::StringRef, WebSocketAction&, bool) override {}
+    void sendActionWithPressureLimit (juce::StringRef, WebSocketAction&) override {}
+    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
+};
+
+/** The bytes of a file as text, line ends untouched. */
+inline juce::String rawText (const juce::File& f)
+{
+    juce::MemoryBlock bytes;
+    f.loadFileAsData (bytes);
+    return bytes.toString();
+}
+} // namespace qvtest

@@ -1,0 +1,87 @@
+#include "engine/HostPluginInstallReport.h"
+#include "engine/OsFonts.h"
+#include "engine/ProductMgr.h"
+#include "engine/ProductRegistry.h"
+#include "platform/InstallPlaces.h"
+#include "platform/Places.h"
+#include "tests/engine/install/InstallTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A MuseScore tool whose plug-in carries assets with awkward names and a font.
+class AssetTool : public Product
+{
+public:
+    static constexpr const char* productCode = "AST";
+    juce::String getCode() const override { return productCode; }
+    juce::String getInternalName() const override { return "AssetTool"; }
+    juce::String getDisplayName() const override { return "Asset Tool"; }
+    bool supportsMuseScore() const override { return true; }
+    juce::String getMuseScorePluginContents() const override { return "var app = \"[NUV_APP_PATH]\";\n"; }
+
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override
+    {
+        juce::MemoryBlock font;
+        juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf").loadFileAsData (font);
+        return { { "a/b.png", bytes ("png") }, { "c\\d.svg", bytes ("svg") }, { "..", bytes ("up") },
+                 { "dir/", bytes ("none") }, { "empty.png", {} }, { "fonts/Chart.ttf", font } };
+    }
+
+    static juce::MemoryBlock bytes (const char* text) { return { text, std::strlen (text) }; }
+};
+
+const ProductRegistrar<AssetTool> registrar ([] { return std::make_unique<AssetTool>(); });
+
+// Installs the asset tool into a MuseScore that is present, and keeps the log.
+struct AssetInstall
+{
+    AssetInstall() { platform::places::documentsFolder().getChildFile ("MuseScore4").createDirectory(); }
+
+    bool run()
+    {
+        engine::HostPluginInstallReport::beginSession();
+        const bool ok = mgr.installRequiredMuseScorePluginFiles ({ "AST" });
+        log = engine::HostPluginInstallReport::buildLogText();
+        engine::HostPluginInstallReport::endSession();
+        return ok;
+    }
+
+    qvtest::TempHome home;
+    qvtest::NoActionSender sender;
+    ProductRegistry registry;
+    ProductMgr mgr { sender, registry };
+    juce::String log;
+};
+} // namespace
+
+TEST (MuseScoreInstall, AssetsAreWrittenByTheirLastNameAndFontsAreInstalled)
+{
+    AssetInstall install;
+    EXPECT_TRUE (install.run());
+
+    const auto folder = platform::places::documentsFolder().getChildFile ("MuseScore4/Plugins/AssetTool");
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+        names.add (f.getFileName());
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ ".quorvia-kit", "AssetTool.qml", "Chart.ttf", "b.png", "d.svg", "temp" }));
+    EXPECT_EQ (folder.getChildFile ("b.png").loadFileAsString(), "png");
+    EXPECT_FALSE (folder.getParentDirectory().getChildFile ("up").exists());
+    EXPECT_TRUE (platform::places::userFontsFolder().getChildFile ("Chart.ttf").existsAsFile());
+    EXPECT_TRUE (engine::getInstalledOsFontsMarkerFolder().getChildFile ("Chart.ttf.marker").existsAsFile());
+    EXPECT_TRUE (install.log.contains ("  MuseScore OK   " + folder.getFullPathName())) << install.log;
+    EXPECT_TRUE (install.mgr.getLiveCodes().isEmpty());
+}
+
+TEST (MuseScoreInstall, AFontThatCannotBeInstalledFailsTheAssets)
+{
+    AssetInstall install;
+    platform::places::userFontsFolder().createDirectory();
+    platform::places::userFontsFolder().getChildFile ("Chart.ttf").replaceWithText ("the user's own");
+    EXPECT_FALSE (install.run());
+    EXPECT_TRUE (install.log.contains ("MuseScore plugin assets or marker were not fully written")) << install.log;
+    EXPECT_EQ (platform::places::userFontsFolder().getChildFile ("Chart.ttf").loadFileAsString(), "the user's own");
+}

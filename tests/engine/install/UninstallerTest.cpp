@@ -1,0 +1,158 @@
+#include "engine/KitPaths.h"
+#include "engine/KitUninstaller.h"
+#include "engine/MuseScoreSupport.h"
+#include "platform/InstallPlaces.h"
+#include "platform/Places.h"
+#include "tests/engine/install/InstallTestSupport.h"
+#include "tests/support/FakeProcess.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+enum Answer
+{
+    yes = 0,
+    no = 1,
+    cancel = 2
+};
+
+// A kit root as an installation leaves it, with the user's settings and a
+// plug-in of another maker.
+juce::File populateKitRoot (const juce::File& root)
+{
+    for (const auto* f : { "KWE.plg", "OXT.plg", "OXT_Oxtera.plg", "QV_Tovrin.plg", "QV_Zeltran.plg", "Other_Maker.plg",
+                           "install.log", "App/temp/Oxtera/state.xml", "App/keep.txt", "log/product-install.log",
+                           "Preferences/Oxtera/prefs.xml" })
+    {
+        root.getChildFile (f).getParentDirectory().createDirectory();
+        root.getChildFile (f).replaceWithText ("x");
+    }
+    return root;
+}
+
+juce::File olderKitRoot()
+{
+    return platform::places::sibeliusUserFolder().getSiblingFile ("Sibelius 7.5").getChildFile ("Plugins/(S) Quorvia Tools");
+}
+
+struct UninstallFixture
+{
+    UninstallFixture()
+    {
+        runner.answer ("pgrep", qvtest::ScriptedRunner::exitCode (1));
+        runner.answer ("pkgutil", qvtest::ScriptedRunner::exitCode (0));
+    }
+
+    qvtest::TempHome home;
+    qvtest::ScriptedRunner runner;
+};
+} // namespace
+
+TEST (Uninstaller, RefusesWhileSibeliusRuns)
+{
+    qvtest::TempHome home;
+    const auto root = populateKitRoot (KitPaths::getKitRoot());
+    qvtest::ScriptedDialogs dialogs ({ yes });
+    qvtest::FakeProcess sibelius ("Sibelius");
+    ASSERT_TRUE (sibelius.isRunning());
+
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall());
+    ASSERT_EQ (dialogs.alerts.size(), 1u);
+    EXPECT_EQ (dialogs.alerts[0].title, "Uninstall Quorvia");
+    EXPECT_EQ (dialogs.alerts[0].message, "Please close Sibelius before uninstalling Quorvia.");
+    EXPECT_TRUE (dialogs.questions.empty());
+    EXPECT_TRUE (root.getChildFile ("KWE.plg").existsAsFile());
+}
+
+TEST (Uninstaller, ACheckThatDoesNotEndCountsAsSibeliusRunning)
+{
+    UninstallFixture fx;
+    fx.runner.answer ("pgrep", qvtest::ScriptedRunner::timedOut());
+    qvtest::ScriptedDialogs dialogs ({ yes });
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall());
+
+    fx.runner.answer ("pgrep", { false, false, -1, {} });
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall()) << "a check that cannot start does not block";
+}
+
+TEST (Uninstaller, CancelRemovesNothing)
+{
+    UninstallFixture fx;
+    const auto root = populateKitRoot (KitPaths::getKitRoot());
+    for (int answer : { (int) cancel, -1 })
+    {
+        qvtest::ScriptedDialogs dialogs ({ answer });
+        EXPECT_FALSE (KitUninstaller::runInteractiveUninstall());
+        ASSERT_EQ (dialogs.questions.size(), 1u);
+        EXPECT_EQ (dialogs.questions[0].buttons, juce::StringArray ({ "Yes", "No", "Cancel" }));
+        EXPECT_TRUE (dialogs.questions[0].message.startsWith ("This removes Quorvia from Sibelius and MuseScore and deletes the kit app.\n\n"));
+    }
+    EXPECT_TRUE (root.getChildFile ("KWE.plg").existsAsFile());
+    EXPECT_TRUE (fx.runner.callsOf ("pkgutil").empty());
+}
+
+TEST (Uninstaller, NoKeepsTheSettingsAndForeignPlugins)
+{
+    UninstallFixture fx;
+    const auto root = populateKitRoot (KitPaths::getKitRoot());
+    const auto museScore = platform::places::documentsFolder().getChildFile ("MuseScore4/Plugins/Zeltran");
+    museScore.createDirectory();
+    museScore.getChildFile (engine::museScoreMarkerFileName).replaceWithText ("ZLT");
+    const auto launchers = platform::places::applicationsFolder();
+    launchers.getChildFile ("Tovrin.app/Contents").createDirectory();
+
+    qvtest::ScriptedDialogs dialogs ({ no });
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall());
+
+    for (const auto* gone : { "KWE.plg", "OXT.plg", "OXT_Oxtera.plg", "QV_Tovrin.plg", "QV_Zeltran.plg", "install.log", "App/temp", "log" })
+        EXPECT_FALSE (root.getChildFile (gone).exists()) << gone;
+    for (const auto* kept : { "Other_Maker.plg", "App/keep.txt", "Preferences/Oxtera/prefs.xml" })
+        EXPECT_TRUE (root.getChildFile (kept).existsAsFile()) << kept;
+    EXPECT_FALSE (museScore.exists());
+    EXPECT_TRUE (dialogs.alerts.empty());
+
+    EXPECT_FALSE (launchers.exists());
+    EXPECT_TRUE (platform::places::trashFolder().getChildFile ("files/Quorvia Tools/Tovrin.app/Contents").isDirectory());
+    EXPECT_TRUE (platform::places::trashFolder().getChildFile ("info/Quorvia Tools.trashinfo").existsAsFile());
+
+    ASSERT_EQ (fx.runner.callsOf ("pkgutil").size(), 1u);
+    EXPECT_EQ (fx.runner.callsOf ("pkgutil")[0], juce::StringArray ({ "pkgutil", "--forget", KitUninstaller::installerPackageId }));
+}
+
+TEST (Uninstaller, YesRemovesOnlyTheRootsThatExist)
+{
+    UninstallFixture fx;
+    const auto older = populateKitRoot (olderKitRoot());
+    qvtest::ScriptedDialogs dialogs ({ yes });
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall());
+    EXPECT_FALSE (older.exists());
+    EXPECT_FALSE (KitPaths::getKitRoot().exists());
+    EXPECT_FALSE (platform::places::sibeliusUserFolder().exists()) << "the current location is left alone";
+    EXPECT_TRUE (dialogs.alerts.empty());
+}
+
+TEST (Uninstaller, WithoutAnyKitRootItStillRuns)
+{
+    UninstallFixture fx;
+    qvtest::ScriptedDialogs dialogs ({ yes });
+    EXPECT_EQ (KitUninstaller::collectKitRoots(), juce::Array<juce::File> ({ KitPaths::getKitRoot() }));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall());
+}
+
+TEST (Uninstaller, ALinkedKitRootGoesAsTheLink)
+{
+    UninstallFixture fx;
+    qvtest::TempFolder elsewhere;
+    const auto target = elsewhere / "Kit";
+    populateKitRoot (target);
+    KitPaths::getKitRoot().getParentDirectory().createDirectory();
+    ASSERT_TRUE (target.createSymbolicLink (KitPaths::getKitRoot(), true));
+
+    qvtest::ScriptedDialogs dialogs ({ yes });
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall());
+    EXPECT_FALSE (KitPaths::getKitRoot().isSymbolicLink());
+    EXPECT_TRUE (target.getChildFile ("Preferences/Oxtera/prefs.xml").existsAsFile());
+    EXPECT_TRUE (dialogs.alerts.empty());
+}
