@@ -6,7 +6,8 @@ namespace engine
 {
 /** The questions and messages of the kit's installers, uninstaller and
     crash report. They go through this seam so that tests answer them
-    without a screen; the default shows JUCE alert windows. Message thread. */
+    without a screen; the default shows the kit's own boxes (gfx). Message
+    thread. */
 class KitDialogs
 {
 public:
