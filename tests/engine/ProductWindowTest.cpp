@@ -1,7 +1,8 @@
-// Windows on a real (virtual) display: a gadget and a standard window are
-// opened, moved and closed, their tool state is saved and read back, and the
-// next opening puts them where the user left them.
+// Windows on a real (virtual) display: a tool shows a gadget and a standard
+// window, they are moved and closed, the tool state is saved and read back,
+// and the next opening puts them where the user left them.
 
+#include "tests/engine/FakeProduct.h"
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/StandardWindow.h"
 
@@ -12,37 +13,20 @@
 
 namespace
 {
-// How a tool's product places and shows its windows.
-void placeFromState (juce::Component& window, GadgetState state)
+// The tool whose base places and shows the windows.
+struct Tool
 {
-    if (auto position = state.getPosition())
-        window.setTopLeftPosition (*position);
-    else
-        window.centreWithSize (window.getWidth(), window.getHeight());
-}
-
-void putOnDesktop (juce::Component& window)
-{
-    window.addToDesktop (0);
-    window.setAlwaysOnTop (true);
-    window.toFront (true);
-    window.setVisible (true);
-}
+    qvtest::FakeProduct product { { "FAKE", "Fake" } };
+};
 
 void showGadget (Gadget2& gadget, GadgetState state)
 {
-    if (state.isMaximized())
-        gadget.maximize();
-    else
-        placeFromState (gadget, state);
-    putOnDesktop (gadget);
+    Tool().product.showGadget (&gadget, state);
 }
 
 void showStandardWindow (StandardWindow& window, GadgetState state)
 {
-    placeFromState (window, state);
-    window.setGadgetState (state);
-    putOnDesktop (window);
+    Tool().product.showStandardWindow (&window, state);
 }
 
 void save (const juce::ValueTree& tree, const juce::File& file)
