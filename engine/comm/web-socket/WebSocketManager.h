@@ -1,35 +1,118 @@
 #pragma once
 
-// Interim link: the API of the WebSocket manager without a connection.
-
 #include "engine/AppState.h"
+#include "engine/comm/web-socket/WebSocketOptions.h"
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace comm
 {
+class WebSocketSession;
+
+/** The kit's one entry point to the WebSocket link with Sibelius. Numbers the
+    calls, keeps the calls made while no session exists (in order), runs one
+    session at a time on its own thread (started by the first call, ended when
+    the session has no work left), relays token changes to the application
+    state and closes the session at shutdown.
+
+    Public operations are called on the message thread; reply callbacks, alerts
+    and token changes reach the message thread by posted calls. A reply
+    callback runs whatever its captures refer to: owners that may go first
+    wrap their callbacks with a `ReplyGuard`. */
 class WebSocketManager : public juce::Thread
 {
 public:
-    explicit WebSocketManager (AppState state);
+    /** A call kept while no session exists. */
+    struct StartupInvoke
+    {
+        int msgId = 0;
+        juce::String pluginName;
+        juce::String methodName;
+        juce::var arg;
+        std::function<void (juce::var)> onResponse;
+        std::optional<int> maxPending;
+        std::optional<int> timeoutMs;
+        bool expires = false;
+        double madeAtMs = 0; // by the options' clock: its timeout counts from here
+    };
+
+    /** Keeps the state handle (read for the stored token, written with token
+        changes); does not start the thread. */
+    explicit WebSocketManager (AppState appState, WebSocketOptions options = {});
+
+    /** Closes the session and waits for it (bounded), then ends the thread;
+        calls still waiting are dropped without their callbacks. */
     ~WebSocketManager() override;
 
-    void sendInvokePluginMsg (juce::String pluginName, juce::String methodName, juce::var arg,
-                              std::function<void (juce::var)> onResponse, std::optional<int> maxPending,
-                              std::optional<int> timeoutMs, bool expires);
-    void sendInvokePluginMsgWithPressureLimit (juce::String pluginName, juce::String methodName, juce::var arg,
-                                               std::function<void (juce::var)> onResponse);
-    void sendInvokeMsg();
-    void purgePlaybackPendingResponses();
-    void closeSession();
-    void setAlertReporter (std::function<void (const juce::String&)> reporter);
+    /** Sends one call to `pluginName`.`methodName` with `arg` (through the
+        engine plug-in). `onResponse` (may be empty) gets the host's result on
+        the message thread, unless the call is dropped: more than `maxPending`
+        pressure-limited replies awaited, or no reply within `timeoutMs` when
+        `expires`. A "transport" call with a callback always expires (3000 ms
+        unless given). */
+    void sendInvokePluginMsg (juce::String pluginName,
+                              juce::String methodName,
+                              juce::var arg,
+                              std::function<void (juce::var)> onResponse,
+                              std::optional<int> maxPending = std::nullopt,
+                              std::optional<int> timeoutMs = std::nullopt,
+                              bool expires = false);
 
+    /** `sendInvokePluginMsg` under the pressure limit: at most 2 + 1 such
+        replies awaited, each for 750 ms. For polls that must not pile up. */
+    void sendInvokePluginMsgWithPressureLimit (juce::String pluginName,
+                                               juce::String methodName,
+                                               juce::var arg,
+                                               std::function<void (juce::var)> onResponse);
+
+    /** Asks the engine plug-in to read the guest outbox (no reply expected). */
+    void sendInvokeMsg();
+
+    /** Drops every expired and every pressure-limited awaited reply. */
+    void purgePlaybackPendingResponses();
+
+    /** Closes the current session (code 1000) and waits until it has ended.
+        A host that does not answer the close is let go after the options'
+        close timeout. Returns at once when there is no session. */
+    void closeSession();
+
+    /** Relays a token the session took or cleared to the application state,
+        on the message thread. Link thread. */
+    void handleSessionTokenChanged (juce::String token);
+
+    /** Where failures the user must see go (message thread); empty: nowhere.
+        The kit shows them in its alert box. */
+    void setAlertReporter (std::function<void (const juce::String& message)> reporter);
+
+    /** The thread body: runs sessions while there are calls to send. */
     void run() override;
 
+    static constexpr int pressureLimitMaxPending = 2;
+    static constexpr int pressureLimitTimeoutMs = 750;
+
 private:
+    void startThreadForWaitingCalls();
+    void waitUntilEnded (const std::shared_future<void>& ended, const std::weak_ptr<WebSocketSession>& which);
+
+    std::shared_ptr<WebSocketSession> session;
+    std::vector<StartupInvoke> startupInvokes; // kept in the order they were made
+    std::recursive_mutex queueMutex;
+    int lastMsgId = 0;
     AppState appState;
+    const WebSocketOptions options;
+    std::function<void (const juce::String&)> alertReporter;
+    std::optional<juce::String> latestToken; // newer than the store until the message thread catches up
+    std::atomic<bool> threadExiting { false };
+    bool shuttingDown = false;
+
+    JUCE_DECLARE_NON_COPYABLE (WebSocketManager)
 };
 } // namespace comm

@@ -1,0 +1,125 @@
+#include "engine/comm/web-socket/HostInvocation.h"
+
+namespace comm::invocation
+{
+namespace
+{
+    // Host replies are written by Sibelius, but a frame may be anything a broken
+    // or hostile peer sends: JUCE's parser is recursive, so refuse deep nesting
+    // before handing it over.
+    constexpr int maxReplyNesting = 512;
+
+    bool nestsTooDeep (const juce::String& text)
+    {
+        int depth = 0;
+        bool inString = false;
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+            if (inString)
+            {
+                if (c == '\\')
+                {
+                    ++p;
+                    if (p.isEmpty())
+                        break;
+                }
+                else if (c == '"')
+                {
+                    inString = false;
+                }
+            }
+            else if (c == '"')
+            {
+                inString = true;
+            }
+            else if (c == '[' || c == '{')
+            {
+                if (++depth > maxReplyNesting)
+                    return true;
+            }
+            else if (c == ']' || c == '}')
+            {
+                --depth;
+            }
+        }
+        return false;
+    }
+
+    juce::var parseObject (const juce::String& text)
+    {
+        if (nestsTooDeep (text))
+            return {};
+
+        juce::var parsed;
+        if (juce::JSON::parse (text, parsed).failed() || ! parsed.isObject())
+            return {};
+        return parsed;
+    }
+} // namespace
+
+juce::String makeIntro (const juce::String& sessionToken)
+{
+    juce::String intro;
+    intro << "{\n"
+          << "  \"message\": \"connect\",\n"
+          << "  \"clientName\": \"" << clientName << "\",\n"
+          << "  \"handshakeVersion\": \"1.0\",\n";
+
+    if (sessionToken.isEmpty())
+        intro << "  \"plugins\": [\"" << enginePluginName << "\"]\n";
+    else
+        intro << "  \"sessionToken\": " << juce::JSON::toString (juce::var (sessionToken)) << "\n";
+
+    intro << "}";
+    return intro;
+}
+
+juce::String readIntroReplyToken (const juce::String& frameText)
+{
+    const auto reply = parseObject (frameText);
+    const auto token = reply.getProperty ("sessionToken", {});
+    return token.isVoid() ? juce::String() : token.toString();
+}
+
+juce::String makeInvocation (int msgId, const juce::String& pluginName, const juce::String& methodName, const juce::var& arg)
+{
+    juce::Array<juce::var> args;
+    args.add (msgId);
+    args.add (pluginName);
+    args.add (methodName);
+    args.add (arg);
+
+    auto* message = new juce::DynamicObject();
+    juce::var holder (message);
+    message->setProperty ("message", "invokePlugin");
+    message->setProperty ("name", enginePluginName);
+    message->setProperty ("method", "callMethod");
+    message->setProperty ("args", args);
+    return juce::JSON::toString (holder, true, 15);
+}
+
+std::optional<Reply> readReply (const juce::String& frameText)
+{
+    const auto frame = parseObject (frameText);
+    const auto returnValue = frame.getProperty ("returnValue", {});
+    if (! returnValue.isObject())
+        return std::nullopt;
+
+    const int msgId = returnValue.getProperty ("msgId", {});
+    if (msgId == 0)
+        return std::nullopt;
+
+    return Reply { msgId, returnValue.getProperty ("methodRes", {}) };
+}
+
+bool isPlaybackUpdateMethod (const juce::String& methodName)
+{
+    return methodName == "updatePlaybackState" || methodName == "updatePlaybackLinePosition";
+}
+
+bool isPlaybackMethod (const juce::String& methodName)
+{
+    return methodName == "transport" || isPlaybackUpdateMethod (methodName);
+}
+} // namespace comm::invocation

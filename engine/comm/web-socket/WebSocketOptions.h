@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <optional>
+
+namespace comm
+{
+/** The tunables of the WebSocket link to Sibelius. The kit uses the defaults;
+    tests pick the port and shorten or drive the times. */
+struct WebSocketOptions
+{
+    /** The port Sibelius Connect listens on unless told otherwise. */
+    static constexpr int defaultPort = 1898;
+
+    /** The environment variable that points a kit process at another port
+        (a test stand-in); read when `port` is not set. */
+    static constexpr const char* portEnvironmentVariable = "QUORVIA_CONNECT_PORT";
+
+    /** The port to connect to; none: the environment variable when it holds a
+        port number, else `defaultPort`. */
+    std::optional<int> port;
+
+    /** Wait after a refused token before connecting again, in ms. */
+    int reconnectDelayMs = 500;
+
+    /** Longest wait for the TCP connection, in ms. */
+    int connectTimeoutMs = 5000;
+
+    /** Longest wait for the WebSocket upgrade, in ms. */
+    int handshakeTimeoutMs = 5000;
+
+    /** Once upgraded, a peer that sends nothing (not even the answer to a
+        keep-alive ping) for this long is given up, in ms. */
+    int idleTimeoutMs = 20000;
+
+    /** Longest wait for the host to answer the kit's close, in ms; the
+        connection is dropped after it. */
+    int closeTimeoutMs = 1000;
+
+    /** The clock of reply deadlines, in ms; empty: the high-resolution
+        millisecond counter. Called on the message thread and the link's thread. */
+    std::function<double()> clock;
+
+    /** The port to use, by the rule of `port`. */
+    int resolvePort() const;
+
+    /** The clock's reading now, in ms. */
+    double now() const;
+};
+} // namespace comm

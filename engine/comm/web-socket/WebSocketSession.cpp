@@ -1,0 +1,583 @@
+#include "engine/comm/web-socket/WebSocketSession.h"
+
+#include "engine/comm/web-socket/HostInvocation.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace comm
+{
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+
+namespace
+{
+    // The largest frame the kit takes from the host; a score description is the
+    // biggest thing Sibelius sends, far below this.
+    constexpr std::size_t maxIncomingFrameBytes = 64 * 1024 * 1024;
+
+    // A "transport" call with a callback but no timeout of its own waits this long.
+    constexpr int transportReplyTimeoutMs = 3000;
+
+    std::chrono::milliseconds millis (int ms)
+    {
+        return std::chrono::milliseconds (std::max (0, ms));
+    }
+
+    juce::String transportActionOf (const juce::var& arg)
+    {
+        return arg.getProperty ("transportAction", {}).toString();
+    }
+
+    template <typename Predicate>
+    void removeFrom (std::deque<PendingInvoke>& queue, Predicate predicate)
+    {
+        queue.erase (std::remove_if (queue.begin(), queue.end(), predicate), queue.end());
+    }
+
+    // A callback that will never run may still hold a tool's objects: let it go
+    // on the message thread, where those objects live.
+    void releaseOnMessageThread (std::vector<std::function<void (juce::var)>> callbacks)
+    {
+        if (! callbacks.empty())
+            juce::MessageManager::callAsync ([dropped = std::move (callbacks)] {});
+    }
+} // namespace
+
+WebSocketSession::WebSocketSession (asio::io_context& context, WebSocketOptions opts)
+    : ioContext (context),
+      options (std::move (opts)),
+      closeFuture (closePromise.get_future().share()),
+      reconnectTimer (context)
+{
+}
+
+WebSocketSession::~WebSocketSession()
+{
+    dropPendingResponses ([] (const PendingResponseEntry&)
+                          { return true; });
+    closePromise.set_value();
+}
+
+void WebSocketSession::setQueueMutex (std::recursive_mutex* mutex)
+{
+    queueMutex = mutex;
+}
+
+void WebSocketSession::setSessionToken (juce::String token)
+{
+    std::scoped_lock lock (*queueMutex);
+    sessionToken = std::move (token);
+}
+
+std::shared_future<void> WebSocketSession::get_close_future() const
+{
+    return closeFuture;
+}
+
+bool WebSocketSession::onLinkThread() const
+{
+    return ioContext.get_executor().running_in_this_thread();
+}
+
+//==============================================================================
+// Connection side
+
+void WebSocketSession::run (juce::StringRef hostText, juce::StringRef portText)
+{
+    std::scoped_lock lock (*queueMutex);
+    host = hostText;
+    port = portText;
+
+    if (closeRequested)
+        return;
+
+    auto c = std::make_shared<Connection> (ioContext);
+    connection = c;
+    c->stream.read_message_max (maxIncomingFrameBytes);
+
+    // Always the loopback address: Sibelius Connect listens nowhere else, and
+    // no name is ever resolved.
+    const asio::ip::tcp::endpoint endpoint (asio::ip::address_v4::loopback(), (unsigned short) port.getIntValue());
+    auto& tcp = beast::get_lowest_layer (c->stream);
+    tcp.expires_after (millis (options.connectTimeoutMs));
+    tcp.async_connect (endpoint, [self = shared_from_this(), c] (ErrorCode ec)
+                       { self->onConnectThenHandshake (c, ec); });
+}
+
+void WebSocketSession::onConnectThenHandshake (ConnectionPtr c, ErrorCode ec)
+{
+    std::scoped_lock lock (*queueMutex);
+    if (! isCurrent (c))
+        return;
+
+    if (ec)
+        return fail (c, ec);
+
+    // From here the WebSocket layer keeps its own time: the upgrade is bounded,
+    // then a silent peer is pinged and given up after the idle time.
+    beast::get_lowest_layer (c->stream).expires_never();
+    c->stream.set_option (websocket::stream_base::timeout { millis (options.handshakeTimeoutMs), millis (options.idleTimeoutMs), true });
+
+    c->stream.async_handshake (host.toStdString(), "/", [self = shared_from_this(), c] (ErrorCode e)
+                               { self->onHandshakeThenSendSibeliusIntro (c, e); });
+}
+
+void WebSocketSession::onHandshakeThenSendSibeliusIntro (ConnectionPtr c, ErrorCode ec)
+{
+    std::scoped_lock lock (*queueMutex);
+    if (! isCurrent (c))
+        return;
+
+    if (ec)
+        return fail (c, ec);
+
+    c->upgraded = true;
+    c->stream.text (true);
+
+    auto text = std::make_shared<std::string> (invocation::makeIntro (sessionToken).toStdString());
+    c->stream.async_write (asio::buffer (*text), [self = shared_from_this(), c, text] (ErrorCode e, std::size_t n)
+                           { self->onSendSibeliusIntroThenReadReply (c, e, n); });
+}
+
+void WebSocketSession::onSendSibeliusIntroThenReadReply (ConnectionPtr c, ErrorCode ec, std::size_t)
+{
+    std::scoped_lock lock (*queueMutex);
+    if (! isCurrent (c))
+        return;
+
+    if (ec)
+    {
+        setTokenAndReport ({});
+        return fail (c, ec);
+    }
+
+    if (readingIntroReply)
+        return;
+
+    readingIntroReply = true;
+    c->stream.async_read (c->readBuffer, [self = shared_from_this(), c] (ErrorCode e, std::size_t n)
+                          { self->onReadSibIntroReplyThenReadLoop (c, e, n); });
+}
+
+void WebSocketSession::onReadSibIntroReplyThenReadLoop (ConnectionPtr c, ErrorCode ec, std::size_t)
+{
+    std::scoped_lock lock (*queueMutex);
+    if (! isCurrent (c))
+        return;
+
+    readingIntroReply = false;
+    if (ec)
+    {
+        // Our own close ends the wait for the intro reply; that is no failure.
+        if (closeRequested)
+            return dropConnection();
+        return fail (c, ec);
+    }
+
+    const auto bytes = beast::buffers_to_string (c->readBuffer.data());
+    c->readBuffer.clear();
+    setTokenAndReport (invocation::readIntroReplyToken (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())));
+
+    c->open = true;
+    runReadLoop (c);
+    pumpQueues();
+}
+
+void WebSocketSession::runReadLoop (ConnectionPtr c)
+{
+    c->stream.async_read (c->readBuffer, [self = shared_from_this(), c] (ErrorCode ec, std::size_t)
+                          {
+                              juce::String text;
+                              {
+                                  std::scoped_lock lock (*self->queueMutex);
+                                  if (! self->isCurrent (c) || ec == asio::error::operation_aborted)
+                                      return;
+
+                                  if (ec == websocket::error::closed)
+                                      return self->dropConnection(); // the host closed: no alert, no reconnect
+
+                                  if (ec)
+                                  {
+                                      if (self->closeRequested)
+                                          return self->dropConnection();
+                                      return self->fail (c, ec);
+                                  }
+
+                                  const auto bytes = beast::buffers_to_string (c->readBuffer.data());
+                                  text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+                                  c->readBuffer.clear();
+                              }
+
+                              // A large reply is parsed without holding up the senders.
+                              self->handleIncomingMessage (text);
+                              self->runReadLoop (c); });
+}
+
+void WebSocketSession::fail (const ConnectionPtr& c, ErrorCode ec)
+{
+    std::scoped_lock lock (*queueMutex);
+    if (! isCurrent (c))
+        return;
+
+    dropConnection();
+
+    if (ec == asio::error::connection_reset || ec == asio::error::connection_aborted)
+    {
+        // The host refuses a token it does not know by dropping the connection;
+        // without a token the refusal is of the kit itself.
+        if (sessionToken.isNotEmpty())
+        {
+            setTokenAndReport ({});
+            scheduleReconnect();
+        }
+        else
+        {
+            postAlert (connectionLostMessage);
+        }
+    }
+    else if (ec == asio::error::connection_refused)
+    {
+        postAlert (connectionRefusedMessage);
+    }
+
+    setTokenAndReport ({});
+}
+
+void WebSocketSession::scheduleReconnect()
+{
+    std::scoped_lock lock (*queueMutex);
+    if (closeRequested)
+        return;
+
+    reconnectTimer.expires_after (millis (options.reconnectDelayMs));
+    reconnectTimer.async_wait ([self = shared_from_this()] (ErrorCode ec)
+                               {
+                                   if (ec)
+                                       return;
+                                   std::scoped_lock lock2 (*self->queueMutex);
+                                   self->run (self->host, self->port); });
+}
+
+void WebSocketSession::close()
+{
+    std::scoped_lock lock (*queueMutex);
+    closeRequested = true;
+
+    asio::post (ioContext, [weak = weak_from_this()]
+                {
+                    if (auto self = weak.lock())
+                    {
+                        std::scoped_lock lock2 (*self->queueMutex);
+                        self->reconnectTimer.cancel();
+                        if (! self->writingPlayback && ! self->writingNormal)
+                            self->startClose();
+                    } });
+}
+
+void WebSocketSession::abort()
+{
+    std::scoped_lock lock (*queueMutex);
+    closeRequested = true;
+
+    asio::post (ioContext, [weak = weak_from_this()]
+                {
+                    if (auto self = weak.lock())
+                    {
+                        std::scoped_lock lock2 (*self->queueMutex);
+                        self->closeStarted = true;
+                        self->reconnectTimer.cancel();
+                        self->dropConnection();
+                    } });
+}
+
+void WebSocketSession::startClose()
+{
+    std::scoped_lock lock (*queueMutex);
+    if (closeStarted)
+        return;
+
+    closeStarted = true;
+    reconnectTimer.cancel();
+
+    if (connection == nullptr)
+        return;
+
+    // Before the upgrade there is no WebSocket to close: just let go.
+    if (! connection->upgraded)
+        return dropConnection();
+
+    auto c = connection;
+    c->stream.set_option (websocket::stream_base::timeout { millis (options.closeTimeoutMs), millis (options.idleTimeoutMs), true });
+    c->stream.async_close (websocket::close_code::normal, [self = shared_from_this(), c] (ErrorCode ec)
+                           {
+                               std::scoped_lock lock2 (*self->queueMutex);
+                               if (! self->isCurrent (c))
+                                   return;
+                               if (ec)
+                                   return self->fail (c, ec);
+                               self->dropConnection(); });
+}
+
+void WebSocketSession::dropConnection()
+{
+    if (connection != nullptr)
+    {
+        // Pending operations complete with an error and find themselves stale.
+        beast::get_lowest_layer (connection->stream).close();
+        connection.reset();
+    }
+    readingIntroReply = false;
+}
+
+void WebSocketSession::setTokenAndReport (const juce::String& token)
+{
+    sessionToken = token;
+    if (onSessionTokenChanged)
+        onSessionTokenChanged (token);
+}
+
+void WebSocketSession::postAlert (const juce::String& message)
+{
+    if (onAlert)
+        juce::MessageManager::callAsync ([report = onAlert, message]
+                                         { report (message); });
+}
+
+//==============================================================================
+// Queue side
+
+void WebSocketSession::sendInvokePluginMsg (int msgId,
+                                            juce::String pluginName,
+                                            juce::String methodName,
+                                            juce::var arg,
+                                            std::function<void (juce::var)> onResponse,
+                                            std::optional<int> maxPending,
+                                            std::optional<int> timeoutMs,
+                                            bool expires,
+                                            std::optional<double> madeAtMs)
+{
+    std::scoped_lock lock (*queueMutex);
+    purgeExpiredPendingResponses();
+
+    if (methodName == "transport" && onResponse)
+    {
+        expires = true;
+        if (! timeoutMs.has_value())
+            timeoutMs = transportReplyTimeoutMs;
+    }
+
+    if (maxPending.has_value())
+    {
+        const auto pending = std::count_if (pendingResponses.begin(), pendingResponses.end(), [] (const auto& e)
+                                            { return e.second.pressureLimited; });
+        if (pending > *maxPending)
+            return;
+    }
+
+    std::optional<double> deadline;
+    if (timeoutMs.has_value())
+        deadline = madeAtMs.value_or (options.now()) + *timeoutMs;
+
+    queueInvokePluginMsg (msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), deadline, expires, maxPending.has_value());
+}
+
+void WebSocketSession::queueInvokePluginMsg (int msgId,
+                                             juce::String pluginName,
+                                             juce::String methodName,
+                                             juce::var arg,
+                                             std::function<void (juce::var)> onResponse,
+                                             std::optional<double> deadline,
+                                             bool expires,
+                                             bool pressureLimited)
+{
+    std::scoped_lock lock (*queueMutex);
+    purgeExpiredPendingResponses();
+
+    PendingInvoke call { msgId, std::move (pluginName), std::move (methodName), std::move (arg) };
+    const bool isTransport = call.methodName == "transport";
+    const auto isUpdate = [] (const PendingInvoke& p)
+    { return invocation::isPlaybackUpdateMethod (p.methodName); };
+
+    if (isTransport && call.arg.isObject() && transportActionOf (call.arg) == "Stop")
+    {
+        purgePollPendingResponses();
+        removeFrom (playbackQueue, isUpdate);
+    }
+
+    if (invocation::isPlaybackUpdateMethod (call.methodName))
+    {
+        removeFrom (playbackQueue, isUpdate);
+        playbackQueue.push_back (std::move (call));
+    }
+    else if (isTransport)
+    {
+        if (call.arg.isObject())
+        {
+            const auto action = transportActionOf (call.arg);
+            removeFrom (playbackQueue, [&action] (const PendingInvoke& p)
+                        { return p.methodName == "transport" && p.arg.isObject() && transportActionOf (p.arg) == action; });
+        }
+        playbackQueue.push_front (std::move (call));
+    }
+    else
+    {
+        normalQueue.push_back (std::move (call));
+    }
+
+    if (onResponse)
+        pendingResponses.try_emplace (msgId, PendingResponseEntry { std::move (onResponse), deadline, expires, pressureLimited });
+
+    pumpQueues();
+}
+
+void WebSocketSession::pumpQueues()
+{
+    // The stream belongs to the link's thread: from anywhere else, ask it.
+    if (! onLinkThread())
+    {
+        asio::post (ioContext, [weak = weak_from_this()]
+                    {
+                        if (auto self = weak.lock())
+                            self->pumpQueues(); });
+        return;
+    }
+
+    writeNextFromQueue (playbackQueue, writingPlayback, true);
+    writeNextFromQueue (normalQueue, writingNormal, false);
+}
+
+void WebSocketSession::writeNextFromQueue (std::deque<PendingInvoke>& queue, bool& writingFlag, bool isPlayback)
+{
+    std::scoped_lock lock (*queueMutex);
+    if (connection == nullptr || ! connection->open || closeRequested
+        || writingPlayback || writingNormal || queue.empty())
+        return;
+
+    writingFlag = true;
+    const auto& call = queue.front();
+    const int msgId = call.msgId;
+    auto text = std::make_shared<std::string> (invocation::makeInvocation (msgId, call.pluginName, call.methodName, call.arg).toStdString());
+
+    auto c = connection;
+    c->stream.async_write (asio::buffer (*text), [self = shared_from_this(), c, text, isPlayback, msgId] (ErrorCode ec, std::size_t)
+                           { self->onWriteComplete (c, isPlayback, msgId, ec); });
+}
+
+void WebSocketSession::onWriteComplete (ConnectionPtr c, bool isPlayback, int msgId, ErrorCode ec)
+{
+    std::scoped_lock lock (*queueMutex);
+    (isPlayback ? writingPlayback : writingNormal) = false;
+
+    // A frame of a connection that has gone stays queued and is written again
+    // once the next connection is open.
+    if (isCurrent (c))
+    {
+        if (ec)
+            return fail (c, ec);
+
+        erasePendingInvokeByMsgId (msgId);
+        purgeExpiredPendingResponses();
+    }
+
+    if (closeRequested)
+        startClose();
+    else
+        pumpQueues();
+}
+
+void WebSocketSession::erasePendingInvokeByMsgId (int msgId)
+{
+    std::scoped_lock lock (*queueMutex);
+    for (auto* queue : { &playbackQueue, &normalQueue })
+    {
+        auto found = std::find_if (queue->begin(), queue->end(), [msgId] (const PendingInvoke& p)
+                                   { return p.msgId == msgId; });
+        if (found != queue->end())
+        {
+            queue->erase (found);
+            return;
+        }
+    }
+}
+
+void WebSocketSession::handleIncomingMessage (juce::StringRef text)
+{
+    const auto reply = invocation::readReply (text);
+    if (! reply.has_value())
+        return;
+
+    std::function<void (juce::var)> callback;
+    {
+        std::scoped_lock lock (*queueMutex);
+        purgeExpiredPendingResponses();
+        if (auto found = pendingResponses.find (reply->msgId); found != pendingResponses.end())
+        {
+            callback = std::move (found->second.onResponse);
+            pendingResponses.erase (found);
+        }
+        purgeExpiredPendingResponses();
+    }
+
+    if (! callback)
+        return;
+
+    // The value crosses to the message thread as text, so the callback gets a
+    // value that shares nothing with this thread.
+    juce::MessageManager::callAsync ([callback = std::move (callback), json = juce::JSON::toString (reply->methodRes, true, 15)]
+                                     {
+                                         try
+                                         {
+                                             callback (juce::JSON::fromString (json));
+                                         }
+                                         catch (...)
+                                         {
+                                         } });
+}
+
+void WebSocketSession::dropPendingResponses (const std::function<bool (const PendingResponseEntry&)>& shouldDrop)
+{
+    std::vector<std::function<void (juce::var)>> dropped;
+    for (auto it = pendingResponses.begin(); it != pendingResponses.end();)
+    {
+        if (shouldDrop (it->second))
+        {
+            dropped.push_back (std::move (it->second.onResponse));
+            it = pendingResponses.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    releaseOnMessageThread (std::move (dropped));
+}
+
+void WebSocketSession::purgeExpiredPendingResponses()
+{
+    std::scoped_lock lock (*queueMutex);
+    const double now = options.now();
+    dropPendingResponses ([now] (const PendingResponseEntry& e)
+                          { return e.expires && e.deadline.has_value() && *e.deadline < now; });
+}
+
+void WebSocketSession::purgePollPendingResponses()
+{
+    std::scoped_lock lock (*queueMutex);
+    dropPendingResponses ([] (const PendingResponseEntry& e)
+                          { return e.pressureLimited; });
+}
+
+void WebSocketSession::purgePlaybackPendingResponses()
+{
+    std::scoped_lock lock (*queueMutex);
+    purgeExpiredPendingResponses();
+    purgePollPendingResponses();
+}
+} // namespace comm
