@@ -1,0 +1,597 @@
+#include "engine/comm/web-socket/WebSocketManager.h"
+
+#include "engine/AppState.h"
+#include "engine/comm/web-socket/ReplyGuard.h"
+#include "engine/comm/web-socket/WebSocketSession.h"
+#include "platform/CredentialStore.h"
+#include "tests/hosts/connect/ConnectJson.h"
+#include "tests/hosts/connect/ConnectStandIn.h"
+#include "tests/hosts/connect/PythonConnectPeer.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+
+using comm::WebSocketManager;
+using comm::WebSocketSession;
+using qvhosts::ConnectStandIn;
+
+namespace
+{
+juce::var transport (const char* action)
+{
+    return qvhosts::makeObject ({ { "transportAction", action } });
+}
+
+// What the reply callbacks saw. Shared, so that a reply posted late finds it.
+struct Replies
+{
+    struct State
+    {
+        std::vector<std::pair<juce::String, juce::var>> received; // tag, value
+        bool offMessageThread = false;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    std::function<void (juce::var)> to (const juce::String& tag) const
+    {
+        return [s = state, tag] (juce::var value)
+        {
+            if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+                s->offMessageThread = true;
+            s->received.emplace_back (tag, value);
+        };
+    }
+
+    size_t size() const { return state->received.size(); }
+    juce::StringArray tags() const
+    {
+        juce::StringArray t;
+        for (const auto& r : state->received)
+            t.add (r.first);
+        return t;
+    }
+    juce::var valueOf (const juce::String& tag) const
+    {
+        for (const auto& r : state->received)
+            if (r.first == tag)
+                return r.second;
+        return {};
+    }
+};
+
+struct WebSocketLinkTest : ::testing::Test
+{
+    qvtest::TempHome home;
+    ConnectStandIn standIn; // outlives the manager
+    std::shared_ptr<std::atomic<double>> clockOffset = std::make_shared<std::atomic<double>> (0.0);
+    std::shared_ptr<juce::StringArray> alerts = std::make_shared<juce::StringArray>();
+    Replies replies;
+    AppState state;
+    std::unique_ptr<WebSocketManager> manager;
+
+    void SetUp() override { platform::setCredentialStore (platform::makeMemoryCredentialStore()); }
+
+    void TearDown() override
+    {
+        manager.reset();
+        qvtest::pumpMessages (30); // let the posted token changes land in this test's store
+        EXPECT_TRUE (standIn.getProtocolErrors().empty()) << juce::StringArray (toJuce (standIn.getProtocolErrors())).joinIntoString ("\n");
+        platform::setCredentialStore (nullptr);
+    }
+
+    static juce::StringArray toJuce (const std::vector<std::string>& lines)
+    {
+        juce::StringArray a;
+        for (const auto& l : lines)
+            a.add (l);
+        return a;
+    }
+
+    comm::WebSocketOptions options (std::optional<int> port = std::nullopt)
+    {
+        comm::WebSocketOptions o;
+        o.port = port.value_or (standIn.getPort());
+        o.reconnectDelayMs = 100;
+        o.clock = [offset = clockOffset]
+        { return juce::Time::getMillisecondCounterHiRes() + offset->load(); };
+        return o;
+    }
+
+    WebSocketManager& makeManager (comm::WebSocketOptions o)
+    {
+        manager = std::make_unique<WebSocketManager> (state, std::move (o));
+        manager->setAlertReporter ([a = alerts] (const juce::String& message)
+                                   { a->add (message); });
+        return *manager;
+    }
+
+    WebSocketManager& makeManager() { return makeManager (options()); }
+
+    void advanceClock (double ms) { *clockOffset = clockOffset->load() + ms; }
+
+    bool waitForInvocations (size_t count, int timeoutMs = 5000)
+    {
+        return qvtest::runUntil ([&]
+                                 { return standIn.getInvocations().size() >= count; },
+                                 timeoutMs);
+    }
+
+    bool waitForReplies (size_t count, int timeoutMs = 5000)
+    {
+        return qvtest::runUntil ([&]
+                                 { return replies.size() >= count; },
+                                 timeoutMs);
+    }
+
+    bool waitForThreadEnd (int timeoutMs = 5000)
+    {
+        return qvtest::runUntil ([&]
+                                 { return ! manager->isThreadRunning(); },
+                                 timeoutMs);
+    }
+
+    juce::StringArray invokedMethods() const
+    {
+        juce::StringArray methods;
+        for (const auto& call : standIn.getInvocations())
+            methods.add (call.methodName);
+        return methods;
+    }
+
+    // One answered call, so that the session is open.
+    void openSession()
+    {
+        manager->sendInvokePluginMsg ("QV_Test", "warmUp", {}, replies.to ("warmUp"));
+        ASSERT_TRUE (waitForReplies (1));
+    }
+};
+} // namespace
+
+TEST_F (WebSocketLinkTest, RoundTripOnTheMessageThreadAndTheTokenIsKeptForTheNextSession)
+{
+    makeManager();
+    manager->sendInvokePluginMsg ("QV_Oxtera", "retrieveScore", qvhosts::makeObject ({ { "dataStr", "x" }, { "n", 3 } }), replies.to ("score"));
+    manager->sendInvokePluginMsg ("KWE", "connectRequest", {}, replies.to ("connect"));
+    manager->sendInvokeMsg();
+    ASSERT_TRUE (waitForReplies (2));
+
+    EXPECT_FALSE (replies.state->offMessageThread);
+    EXPECT_EQ (replies.valueOf ("score")["dataStr"].toString(), "x");
+    EXPECT_EQ ((int) replies.valueOf ("score")["n"], 3);
+    EXPECT_TRUE ((bool) replies.valueOf ("connect"));
+
+    ASSERT_TRUE (waitForInvocations (3));
+    const auto calls = standIn.getInvocations();
+    EXPECT_EQ (calls[0].pluginName, "QV_Oxtera");
+    EXPECT_EQ (calls[2].methodName, "HandleGuestRequest");
+    EXPECT_TRUE (calls[2].arg.isVoid());
+    EXPECT_EQ (calls[0].msgId, 1);
+    EXPECT_EQ (calls[2].msgId, 3);
+
+    const auto first = standIn.getConnections().at (0);
+    EXPECT_EQ (first.target, "/");
+    EXPECT_EQ (first.hostField, "127.0.0.1");
+    EXPECT_EQ (first.presentedToken, "");
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return state.getWebSocketSessionToken() == "standin-token"; }));
+
+    // The frames are text frames, one at a time, and the token never shows in an invocation.
+    for (const auto& frame : standIn.getFrames())
+        EXPECT_FALSE (frame.binary);
+
+    manager.reset();
+    makeManager();
+    manager->sendInvokePluginMsg ("QV_Oxtera", "again", {}, replies.to ("again"));
+    ASSERT_TRUE (waitForReplies (3));
+    EXPECT_EQ (standIn.getConnections().at (1).presentedToken, "standin-token");
+    EXPECT_TRUE (alerts->isEmpty());
+}
+
+TEST_F (WebSocketLinkTest, NothingListeningShowsTheConnectAdviceOncePerAttempt)
+{
+    state.setWebSocketSessionToken ("stale");
+    makeManager (options (ConnectStandIn::findUnusedPort()));
+
+    manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return alerts->size() == 1; }));
+    EXPECT_EQ ((*alerts)[0], WebSocketSession::connectionRefusedMessage);
+    EXPECT_TRUE ((*alerts)[0].contains ("set the Network port to 1898."));
+    ASSERT_TRUE (waitForThreadEnd());
+    qvtest::pumpMessages (50);
+    EXPECT_EQ (alerts->size(), 1);
+    EXPECT_EQ (state.getWebSocketSessionToken(), "");
+
+    // The next call starts everything again.
+    manager->sendInvokePluginMsg ("QV_Test", "b", {}, replies.to ("b"));
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return alerts->size() == 2; }));
+    ASSERT_TRUE (waitForThreadEnd());
+    qvtest::pumpMessages (50);
+    EXPECT_EQ (alerts->size(), 2);
+    EXPECT_EQ (replies.size(), 0u);
+}
+
+TEST_F (WebSocketLinkTest, RefusedTokenReconnectsOnceWithoutItAfterTheDelay)
+{
+    state.setWebSocketSessionToken ("refused-token");
+    standIn.setRefuse (ConnectStandIn::Refuse::tokens);
+    makeManager();
+
+    manager->sendInvokePluginMsg ("QV_Test", "a", 5, replies.to ("a"));
+    ASSERT_TRUE (waitForReplies (1));
+    EXPECT_EQ ((int) replies.valueOf ("a"), 5);
+
+    const auto connections = standIn.getConnections();
+    ASSERT_EQ (connections.size(), 2u);
+    EXPECT_EQ (connections[0].presentedToken, "refused-token");
+    EXPECT_TRUE (connections[0].refused);
+    EXPECT_EQ (connections[1].presentedToken, "");
+    EXPECT_GE (connections[1].connectedAtMs - connections[0].connectedAtMs, 90.0);
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return state.getWebSocketSessionToken() == "standin-token"; }));
+    EXPECT_TRUE (alerts->isEmpty());
+}
+
+TEST_F (WebSocketLinkTest, SecondRefusalShowsTheRetryMessage)
+{
+    state.setWebSocketSessionToken ("refused-token");
+    standIn.setRefuse (ConnectStandIn::Refuse::everyone);
+    makeManager();
+
+    manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return alerts->size() == 1; }));
+    EXPECT_EQ ((*alerts)[0], "Could not stablish connection with Sibelius. Please retry.");
+    ASSERT_TRUE (waitForThreadEnd());
+    qvtest::pumpMessages (50);
+
+    EXPECT_EQ (standIn.getConnections().size(), 2u);
+    EXPECT_EQ (standIn.getConnections().at (1).presentedToken, "");
+    EXPECT_EQ (alerts->size(), 1);
+    EXPECT_EQ (state.getWebSocketSessionToken(), "");
+    EXPECT_EQ (replies.size(), 0u);
+}
+
+TEST_F (WebSocketLinkTest, CallsWaitingForTheIntroGoPlaybackFirstAndCoalesced)
+{
+    standIn.setHoldIntroReplies (true);
+    makeManager();
+
+    manager->sendInvokePluginMsg ("QV_Oxtera", "normalA", {}, replies.to ("normalA"));
+    manager->sendInvokePluginMsg ("QV_Oxtera", "updatePlaybackLinePosition", 1, replies.to ("position1"));
+    manager->sendInvokePluginMsg ("QV_Oxtera", "normalB", {}, replies.to ("normalB"));
+    manager->sendInvokePluginMsg ("QV_Oxtera", "updatePlaybackState", 2, replies.to ("state"));
+    manager->sendInvokePluginMsg ("QV_Oxtera", "updatePlaybackLinePosition", 3, replies.to ("position3"));
+    manager->sendInvokePluginMsg ("QV_Oxtera", "transport", transport ("Play"), replies.to ("play1"));
+    manager->sendInvokePluginMsg ("QV_Oxtera", "transport", transport ("Play"), replies.to ("play2"));
+    manager->sendInvokePluginMsg ("QV_Oxtera", "transport", transport ("Pause"), replies.to ("pause"));
+
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return standIn.getConnections().size() == 1 && standIn.getConnections()[0].intro.isNotEmpty(); }));
+    qvtest::pumpMessages (50);
+    EXPECT_TRUE (standIn.getInvocations().empty()); // nothing before the intro reply
+
+    standIn.releaseIntroReplies();
+    ASSERT_TRUE (waitForReplies (5));
+    qvtest::pumpMessages (50);
+
+    EXPECT_EQ (invokedMethods(), (juce::StringArray { "transport", "transport", "updatePlaybackLinePosition", "normalA", "normalB" }));
+    const auto calls = standIn.getInvocations();
+    EXPECT_EQ (calls[0].msgId, 8); // the later transport goes first
+    EXPECT_EQ (calls[1].msgId, 7);
+    EXPECT_EQ (calls[2].msgId, 5);
+    EXPECT_EQ ((int) calls[2].arg, 3);
+    EXPECT_EQ (calls[3].msgId, 1);
+    EXPECT_EQ (calls[4].msgId, 3);
+
+    // Superseded calls never answer.
+    EXPECT_EQ (replies.tags(), (juce::StringArray { "pause", "play2", "position3", "normalA", "normalB" }));
+}
+
+TEST_F (WebSocketLinkTest, StopDropsWaitingUpdatesAndPressureLimitedReplies)
+{
+    standIn.setHoldIntroReplies (true);
+    makeManager();
+
+    manager->sendInvokePluginMsg ("QV_Oxtera", "updatePlaybackState", {}, replies.to ("update"));
+    manager->sendInvokePluginMsgWithPressureLimit ("QV_Oxtera", "getPlayLine", {}, replies.to ("poll"));
+    manager->sendInvokePluginMsg ("QV_Oxtera", "transport", transport ("Stop"), replies.to ("stop"));
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return standIn.getConnections().size() == 1 && standIn.getConnections()[0].intro.isNotEmpty(); }));
+    standIn.releaseIntroReplies();
+
+    ASSERT_TRUE (waitForInvocations (2));
+    ASSERT_TRUE (waitForReplies (1));
+    qvtest::pumpMessages (100);
+
+    // The poll is still sent, but its reply is no longer awaited.
+    EXPECT_EQ (invokedMethods(), (juce::StringArray { "transport", "getPlayLine" }));
+    EXPECT_EQ (replies.tags(), (juce::StringArray { "stop" }));
+}
+
+TEST_F (WebSocketLinkTest, PressureLimitDropsTheFourthPollUntilTheOthersExpire)
+{
+    makeManager();
+    openSession();
+    standIn.setHoldReplies (true);
+
+    for (int i = 1; i <= 4; ++i)
+        manager->sendInvokePluginMsgWithPressureLimit ("QV_Oxtera", "poll", i, replies.to ("poll" + juce::String (i)));
+
+    ASSERT_TRUE (waitForInvocations (4));
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (standIn.getInvocations().size(), 4u); // the warm-up and three polls
+
+    advanceClock (751);
+    manager->sendInvokePluginMsgWithPressureLimit ("QV_Oxtera", "poll", 5, replies.to ("poll5"));
+    ASSERT_TRUE (waitForInvocations (5));
+    EXPECT_EQ ((int) standIn.getInvocations().back().arg, 5);
+    EXPECT_EQ (standIn.getInvocations().back().msgId, 6); // the dropped poll used id 5
+
+    // Expired polls never answer, even when their replies come.
+    standIn.releaseHeldReplies();
+    ASSERT_TRUE (waitForReplies (2));
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (replies.tags(), (juce::StringArray { "warmUp", "poll5" }));
+}
+
+TEST_F (WebSocketLinkTest, TransportRepliesExpireAfterThreeSecondsOthersWait)
+{
+    makeManager();
+    openSession();
+    standIn.setHoldReplies (true);
+
+    manager->sendInvokePluginMsg ("QV_Oxtera", "transport", transport ("Play"), replies.to ("play"));
+    manager->sendInvokePluginMsg ("QV_Oxtera", "slow", {}, replies.to ("slow"));
+    ASSERT_TRUE (waitForInvocations (3));
+
+    advanceClock (3001);
+    standIn.releaseHeldReplies();
+    ASSERT_TRUE (waitForReplies (2));
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (replies.tags(), (juce::StringArray { "warmUp", "slow" }));
+}
+
+TEST_F (WebSocketLinkTest, CallsMadeBeforeTheSessionExistsAreAllSentInOrder)
+{
+    makeManager();
+    manager->sendInvokePluginMsg ("QV_Test", "first", 1, replies.to ("first"));
+    manager->sendInvokePluginMsg ("QV_Test", "second", 2, replies.to ("second"));
+    manager->sendInvokePluginMsg ("QV_Test", "third", 3, replies.to ("third"));
+    for (int i = 0; i < 5; ++i)
+        manager->sendInvokePluginMsgWithPressureLimit ("QV_Test", "poll", i, replies.to ("poll"));
+
+    ASSERT_TRUE (waitForReplies (6));
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (replies.tags(), (juce::StringArray { "first", "second", "third", "poll", "poll", "poll" }));
+    EXPECT_EQ (standIn.getInvocations().size(), 6u);
+    EXPECT_EQ (standIn.getInvocations()[0].msgId, 1);
+    EXPECT_EQ (standIn.getInvocations()[2].msgId, 3);
+}
+
+TEST_F (WebSocketLinkTest, CloseSendsTheNormalCodeAndEndsTheThread)
+{
+    makeManager();
+    openSession();
+
+    manager->closeSession();
+    EXPECT_TRUE (waitForThreadEnd());
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return standIn.getConnections().at (0).closeCodeFromKit.has_value(); }));
+    EXPECT_EQ (*standIn.getConnections().at (0).closeCodeFromKit, 1000);
+    EXPECT_TRUE (alerts->isEmpty());
+
+    manager->closeSession(); // no session: returns at once
+}
+
+TEST_F (WebSocketLinkTest, HostThatNeverAnswersTheCloseDoesNotHoldUpQuitting)
+{
+    standIn.setNeverAnswerClose (true);
+    makeManager();
+    openSession();
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    manager->closeSession();
+    manager.reset();
+    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+
+    EXPECT_LT (took, 2500.0);
+    EXPECT_EQ (standIn.getConnections().at (0).closeCodeFromKit.value_or (0), 1000);
+}
+
+TEST_F (WebSocketLinkTest, ClosingWhileTheIntroIsHeldOrAReconnectIsPendingReturnsPromptly)
+{
+    struct Case
+    {
+        const char* name;
+        bool holdIntro;
+        ConnectStandIn::Refuse refuse;
+    };
+    const Case cases[] = { { "intro held", true, ConnectStandIn::Refuse::nobody },
+                           { "reconnect pending", false, ConnectStandIn::Refuse::tokens } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        state.setWebSocketSessionToken ("token");
+        standIn.setHoldIntroReplies (c.holdIntro);
+        standIn.setRefuse (c.refuse);
+        const auto connectionsBefore = standIn.getConnections().size();
+
+        auto o = options();
+        o.reconnectDelayMs = 10000;
+        makeManager (o);
+        manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
+        ASSERT_TRUE (qvtest::runUntil ([&]
+                                       { return standIn.getConnections().size() > connectionsBefore && standIn.getConnections().back().intro.isNotEmpty(); }));
+        qvtest::pumpMessages (50);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        manager->closeSession();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+        ASSERT_TRUE (waitForThreadEnd (1000));
+        manager.reset();
+        EXPECT_EQ (standIn.getConnections().size(), connectionsBefore + 1);
+    }
+    EXPECT_EQ (replies.size(), 0u);
+    EXPECT_TRUE (alerts->isEmpty());
+}
+
+TEST_F (WebSocketLinkTest, GarbageBinaryDuplicateAndOutOfOrderRepliesAreSortedOut)
+{
+    makeManager();
+    openSession();
+    standIn.setHoldReplies (true);
+
+    manager->sendInvokePluginMsg ("QV_Test", "a", "A", replies.to ("a"));
+    manager->sendInvokePluginMsg ("QV_Test", "b", "B", replies.to ("b"));
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return standIn.getNumHeldReplies() == 2; }));
+
+    standIn.sendText ("garbage");
+    standIn.sendText (R"({"returnValue":"x"})");
+    standIn.sendText (R"({"returnValue":{"msgId":0,"methodRes":1}})");
+    standIn.sendText (R"({"returnValue":{"msgId":999,"methodRes":1}})");
+    standIn.sendBinary (std::string ("\x00\xff\x10", 3));
+    standIn.setDuplicateReplies (true);
+    standIn.releaseHeldReplies (true);
+
+    ASSERT_TRUE (waitForReplies (3));
+    qvtest::pumpMessages (150);
+    EXPECT_EQ (replies.tags(), (juce::StringArray { "warmUp", "b", "a" }));
+    EXPECT_EQ (replies.valueOf ("a").toString(), "A");
+    EXPECT_EQ (replies.valueOf ("b").toString(), "B");
+
+    // The session carries on.
+    standIn.setHoldReplies (false);
+    manager->sendInvokePluginMsg ("QV_Test", "c", {}, replies.to ("c"));
+    ASSERT_TRUE (waitForReplies (4));
+    EXPECT_EQ (standIn.getConnections().size(), 1u);
+    EXPECT_TRUE (alerts->isEmpty());
+}
+
+TEST_F (WebSocketLinkTest, HostClosingEndsTheSessionQuietlyAndKeepsTheToken)
+{
+    makeManager();
+    openSession();
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return state.getWebSocketSessionToken() == "standin-token"; }));
+
+    standIn.closeNewest (1001);
+    ASSERT_TRUE (waitForThreadEnd());
+    qvtest::pumpMessages (300);
+    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_EQ (standIn.getConnections().size(), 1u);
+    EXPECT_EQ (state.getWebSocketSessionToken(), "standin-token");
+}
+
+TEST_F (WebSocketLinkTest, HostResettingAnOpenSessionGetsANewConnectionWithoutTheToken)
+{
+    makeManager();
+    openSession();
+    standIn.setIssuedToken ("second-token");
+
+    standIn.resetNewest();
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return standIn.getConnections().size() == 2 && standIn.getConnections()[1].intro.isNotEmpty(); }));
+    EXPECT_EQ (standIn.getConnections()[1].presentedToken, "");
+
+    manager->sendInvokePluginMsg ("QV_Test", "after", {}, replies.to ("after"));
+    ASSERT_TRUE (waitForReplies (2));
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return state.getWebSocketSessionToken() == "second-token"; }));
+    EXPECT_TRUE (alerts->isEmpty());
+}
+
+TEST_F (WebSocketLinkTest, IntroReplyWithoutATokenStillOpensTheSession)
+{
+    state.setWebSocketSessionToken ("old");
+    standIn.setIntroReplyText (std::string ("{\"welcome\":true}"));
+    makeManager();
+    openSession();
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return state.getWebSocketSessionToken().isEmpty(); }));
+    EXPECT_EQ (standIn.getConnections().at (0).presentedToken, "old");
+}
+
+TEST_F (WebSocketLinkTest, HostClosingInsteadOfTheIntroReplyClearsTheTokenWithoutAlert)
+{
+    state.setWebSocketSessionToken ("old");
+    standIn.setHoldIntroReplies (true);
+    makeManager();
+    manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return standIn.getConnections().size() == 1 && standIn.getConnections()[0].intro.isNotEmpty(); }));
+
+    standIn.closeNewest (1000);
+    ASSERT_TRUE (waitForThreadEnd());
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return state.getWebSocketSessionToken().isEmpty(); }));
+    qvtest::pumpMessages (200);
+    EXPECT_EQ (standIn.getConnections().size(), 1u);
+    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_EQ (replies.size(), 0u);
+}
+
+TEST_F (WebSocketLinkTest, ThrowingCallbackAndGoneOwnerDoNotDisturbTheLink)
+{
+    makeManager();
+    openSession();
+    standIn.setHoldReplies (true);
+
+    auto owner = std::make_unique<comm::ReplyGuard>();
+    bool ownerCalled = false;
+    manager->sendInvokePluginMsg ("QV_Test", "gone", {}, owner->guard ([&ownerCalled] (juce::var)
+                                                                       { ownerCalled = true; }));
+    manager->sendInvokePluginMsg ("QV_Test", "throws", {}, [] (juce::var)
+                                  { throw std::runtime_error ("tool bug"); });
+    manager->sendInvokePluginMsg ("QV_Test", "fine", {}, replies.to ("fine"));
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return standIn.getNumHeldReplies() == 3; }));
+
+    owner.reset(); // the tool closes before its reply comes
+    standIn.releaseHeldReplies();
+    ASSERT_TRUE (waitForReplies (2));
+    qvtest::pumpMessages (50);
+    EXPECT_FALSE (ownerCalled);
+}
+
+TEST_F (WebSocketLinkTest, EnvironmentPortReachesTheStandIn)
+{
+    ::setenv (comm::WebSocketOptions::portEnvironmentVariable, juce::String (standIn.getPort()).toRawUTF8(), 1);
+    auto o = options();
+    o.port.reset();
+    makeManager (o);
+    openSession();
+    ::unsetenv (comm::WebSocketOptions::portEnvironmentVariable);
+}
+
+TEST_F (WebSocketLinkTest, RoundTripAgainstTheIndependentPythonPeer)
+{
+    qvhosts::PythonConnectPeer peer;
+    ASSERT_TRUE (peer.start());
+    makeManager (options (peer.getPort()));
+
+    const auto text = juce::String::fromUTF8 ("\xc3\xbc\"x");
+    manager->sendInvokePluginMsg ("QV_Oxtera", "retrieveScore", qvhosts::makeObject ({ { "dataStr", text } }), replies.to ("score"));
+    ASSERT_TRUE (waitForReplies (1));
+    const auto result = replies.valueOf ("score");
+    EXPECT_EQ (result["peer"].toString(), "python");
+    EXPECT_EQ (result["plugin"].toString(), "QV_Oxtera");
+    EXPECT_EQ (result["echo"]["dataStr"].toString(), text);
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return state.getWebSocketSessionToken() == "python-peer-token"; }));
+
+    manager->closeSession();
+    const auto summary = peer.waitForSummary();
+    ASSERT_TRUE (summary.isObject());
+    EXPECT_EQ (summary["errors"].size(), 0) << juce::JSON::toString (summary["errors"]);
+    EXPECT_EQ (summary["path"].toString(), "/");
+    EXPECT_EQ (summary["host"].toString(), "127.0.0.1");
+    EXPECT_EQ ((int) summary["closeCode"], 1000);
+    EXPECT_EQ ((int) summary["invocation"]["args"][0], 1);
+}
