@@ -1,0 +1,248 @@
+// Round-trip time and calls per second of the kit's WebSocket link against
+// the Connect stand-in, beside a bare synchronous Beast client on the same
+// server as the floor. The kit's round trip crosses to its link thread and
+// back to the message thread, as it does in the kit; it should stay within
+// three times the floor's.
+
+#include "engine/AppState.h"
+#include "engine/comm/web-socket/HostInvocation.h"
+#include "engine/comm/web-socket/WebSocketManager.h"
+#include "platform/CredentialStore.h"
+#include "tests/hosts/connect/ConnectStandIn.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+
+constexpr int callsPerBatch = 256;
+constexpr int roundTripsPerIteration = 100;
+
+qvhosts::ConnectStandIn* standIn = nullptr;
+
+// The best round trip over all runs: on a shared machine the minimum is what
+// compares two latencies, the mean mostly measures the neighbours.
+double floorRoundTripUs = 0, kitRoundTripUs = 0;
+
+void keepBest (double& best, double measured)
+{
+    if (measured > 0 && (best == 0 || measured < best))
+        best = measured;
+}
+
+// The kit's message thread: JUCE's own dispatch loop, which sleeps in poll
+// until a posted call arrives.
+class MessageThread
+{
+public:
+    MessageThread()
+    {
+        thread = std::thread ([this]
+                              {
+                                  juce::ScopedJuceInitialiser_GUI juce;
+                                  ready.signal();
+                                  juce::MessageManager::getInstance()->runDispatchLoop(); });
+        ready.wait();
+    }
+
+    ~MessageThread()
+    {
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+        thread.join();
+    }
+
+private:
+    std::thread thread;
+    juce::WaitableEvent ready;
+};
+
+// A bare Beast client that has done the intro exchange.
+struct BareClient
+{
+    asio::io_context context;
+    websocket::stream<asio::ip::tcp::socket> ws { context };
+    beast::flat_buffer buffer;
+    int nextId = 1;
+
+    BareClient()
+    {
+        ws.next_layer().connect ({ asio::ip::address_v4::loopback(), (unsigned short) standIn->getPort() });
+        ws.handshake ("127.0.0.1", "/");
+        ws.text (true);
+        ws.write (asio::buffer (comm::invocation::makeIntro ({}).toStdString()));
+        ws.read (buffer);
+        buffer.consume (buffer.size());
+    }
+
+    ~BareClient()
+    {
+        beast::error_code ignored;
+        ws.close (websocket::close_code::normal, ignored);
+    }
+
+    void send()
+    {
+        ws.write (asio::buffer (comm::invocation::makeInvocation (nextId++, "QV_Bench", "ping", 1).toStdString()));
+    }
+
+    void receive()
+    {
+        ws.read (buffer);
+        buffer.consume (buffer.size());
+    }
+};
+
+struct Kit
+{
+    std::unique_ptr<comm::WebSocketManager> manager;
+
+    Kit()
+    {
+        comm::WebSocketOptions options;
+        options.port = standIn->getPort();
+        manager = std::make_unique<comm::WebSocketManager> (AppState(), options);
+
+        // Open the session before measuring.
+        juce::WaitableEvent opened;
+        manager->sendInvokePluginMsg ("QV_Bench", "warmUp", {}, [&opened] (juce::var)
+                                      { opened.signal(); });
+        opened.wait (5000);
+    }
+};
+
+double microsecondsPerIteration (benchmark::State& state, std::chrono::steady_clock::duration elapsed)
+{
+    const auto us = std::chrono::duration<double, std::micro> (elapsed).count();
+    return state.iterations() > 0 ? us / (double) state.iterations() : 0;
+}
+
+void BM_FloorRoundTrip (benchmark::State& state)
+{
+    BareClient client;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < roundTripsPerIteration; ++i)
+        {
+            client.send();
+            client.receive();
+        }
+    }
+    const auto roundTripUs = microsecondsPerIteration (state, std::chrono::steady_clock::now() - start) / roundTripsPerIteration;
+    keepBest (floorRoundTripUs, roundTripUs);
+    state.counters["round_trip_us"] = roundTripUs;
+}
+
+// Round trips one after the other from the message thread, each sent by the
+// reply callback of the one before: the path of a tool's call in the kit.
+struct CallChain
+{
+    explicit CallChain (comm::WebSocketManager& m) : manager (m) {}
+
+    comm::WebSocketManager& manager;
+    int remaining = 0;
+    juce::WaitableEvent finished;
+
+    void next()
+    {
+        if (remaining-- == 0)
+            return finished.signal();
+        manager.sendInvokePluginMsg ("QV_Bench", "ping", 1, [this] (juce::var)
+                                     { next(); });
+    }
+};
+
+void BM_KitRoundTrip (benchmark::State& state)
+{
+    Kit kit;
+    CallChain chain (*kit.manager);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        chain.remaining = roundTripsPerIteration;
+        juce::MessageManager::callAsync ([&chain]
+                                         { chain.next(); });
+        chain.finished.wait();
+    }
+    const auto roundTripUs = microsecondsPerIteration (state, std::chrono::steady_clock::now() - start) / roundTripsPerIteration;
+    keepBest (kitRoundTripUs, roundTripUs);
+    state.counters["round_trip_us"] = roundTripUs;
+}
+
+void BM_FloorCallsPerSecond (benchmark::State& state)
+{
+    BareClient client;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < callsPerBatch; ++i)
+            client.send();
+        for (int i = 0; i < callsPerBatch; ++i)
+            client.receive();
+    }
+    state.SetItemsProcessed (state.iterations() * callsPerBatch);
+}
+
+void BM_KitCallsPerSecond (benchmark::State& state)
+{
+    Kit kit;
+    std::atomic<int> outstanding { 0 };
+    juce::WaitableEvent allReplied;
+    const auto onReply = [&] (juce::var)
+    {
+        if (--outstanding == 0)
+            allReplied.signal();
+    };
+
+    for (auto _ : state)
+    {
+        outstanding = callsPerBatch;
+        for (int i = 0; i < callsPerBatch; ++i)
+            kit.manager->sendInvokePluginMsg ("QV_Bench", "ping", 1, onReply);
+        allReplied.wait();
+    }
+    state.SetItemsProcessed (state.iterations() * callsPerBatch);
+}
+
+BENCHMARK (BM_FloorRoundTrip)->UseRealTime()->Repetitions (5);
+BENCHMARK (BM_KitRoundTrip)->UseRealTime()->Repetitions (5);
+BENCHMARK (BM_FloorCallsPerSecond)->UseRealTime();
+BENCHMARK (BM_KitCallsPerSecond)->UseRealTime();
+} // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    platform::setCredentialStore (platform::makeMemoryCredentialStore());
+    MessageThread messageThread;
+    qvhosts::ConnectStandIn server;
+    standIn = &server;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (floorRoundTripUs > 0 && kitRoundTripUs > 0)
+        std::printf ("best round trip: kit %.1f us, floor %.1f us: %.2f times the floor (aim: at most 3)\n",
+                     kitRoundTripUs,
+                     floorRoundTripUs,
+                     kitRoundTripUs / floorRoundTripUs);
+
+    standIn = nullptr;
+    platform::setCredentialStore (nullptr);
+    return 0;
+}
