@@ -25,8 +25,10 @@ class WebSocketSession;
 
     Public operations are called on the message thread; reply callbacks, alerts
     and token changes reach the message thread by posted calls. A reply
-    callback runs whatever its captures refer to: owners that may go first
-    wrap their callbacks with a `ReplyGuard`. */
+    callback runs whatever its captures refer to: an owner that may go first
+    hands in a callback that checks a weak reference to it (the product base
+    guards every tool's callbacks so). Callbacks that will never run are
+    released on the message thread too. */
 class WebSocketManager : public juce::Thread
 {
 public:

@@ -1,7 +1,6 @@
 #include "engine/comm/web-socket/WebSocketManager.h"
 
 #include "engine/AppState.h"
-#include "engine/comm/web-socket/ReplyGuard.h"
 #include "engine/comm/web-socket/WebSocketSession.h"
 #include "platform/CredentialStore.h"
 #include "tests/hosts/connect/ConnectJson.h"
@@ -543,10 +542,13 @@ TEST_F (WebSocketLinkTest, ThrowingCallbackAndGoneOwnerDoNotDisturbTheLink)
     openSession();
     standIn.setHoldReplies (true);
 
-    auto owner = std::make_unique<comm::ReplyGuard>();
+    // The way the product base guards a tool's callbacks.
+    auto owner = std::make_shared<int> (0);
     bool ownerCalled = false;
-    manager->sendInvokePluginMsg ("QV_Test", "gone", {}, owner->guard ([&ownerCalled] (juce::var)
-                                                                       { ownerCalled = true; }));
+    manager->sendInvokePluginMsg ("QV_Test", "gone", {}, [alive = std::weak_ptr<int> (owner), &ownerCalled] (juce::var)
+                                  {
+                                      if (! alive.expired())
+                                          ownerCalled = true; });
     manager->sendInvokePluginMsg ("QV_Test", "throws", {}, [] (juce::var)
                                   { throw std::runtime_error ("tool bug"); });
     manager->sendInvokePluginMsg ("QV_Test", "fine", {}, replies.to ("fine"));
