@@ -25,3 +25,4 @@ void replay (const char* target, void (*function) (const std::uint8_t*, size_t))
 } // namespace
 
 TEST (FuzzFindings, Mailbox) { replay ("mailbox", qvfuzz::mailboxLines); }
+TEST (FuzzFindings, Replies) { replay ("replies", qvfuzz::hostReplies); }

@@ -9,4 +9,7 @@ namespace qvfuzz
 {
 /** Reads the bytes as a mailbox file and every line in every line format. */
 void mailboxLines (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a frame from the host: a reply, then an intro reply. */
+void hostReplies (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

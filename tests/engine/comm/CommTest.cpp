@@ -1,9 +1,12 @@
+#include "engine/Kit.h"
 #include "engine/KitPaths.h"
+#include "engine/ProductMgr.h"
 #include "engine/TextUtils.h"
 #include "engine/comm/Action.h"
 #include "engine/comm/Comm.h"
 #include "engine/comm/WebSocketAction.h"
 #include "platform/CredentialStore.h"
+#include "tests/hosts/connect/ConnectStandIn.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +46,18 @@ juce::MemoryBlock encode (const juce::String& text, const juce::String& encoding
     return out.getMemoryBlock();
 }
 
+// Points every link made while it lives at a Connect stand-in.
+struct ScopedStandIn
+{
+    qvhosts::ConnectStandIn standIn;
+    ScopedStandIn() { ::setenv ("QUORVIA_CONNECT_PORT", juce::String (standIn.getPort()).toRawUTF8(), 1); }
+    ~ScopedStandIn() { ::unsetenv ("QUORVIA_CONNECT_PORT"); }
+};
+
 struct CommTest : ::testing::Test
 {
     qvtest::TempHome home;
+    ScopedStandIn sibelius;
     RecordingHandler handler;
     std::unique_ptr<comm::Comm> comm;
     juce::StringArray errors;
@@ -59,9 +71,12 @@ struct CommTest : ::testing::Test
 
     void TearDown() override
     {
+        comm->shutDown();
         comm.reset();
         platform::setCredentialStore (nullptr);
     }
+
+    std::vector<qvhosts::ConnectStandIn::Invocation> invocations() const { return sibelius.standIn.getInvocations(); }
 
     juce::File file (const char* name) const { return KitPaths::getTempDirectory().getChildFile (name); }
     void write (const char* name, const juce::String& text) const { file (name).replaceWithText (text); }
@@ -180,6 +195,15 @@ TEST_F (CommTest, SendMessageNumbersAppendsAndRestartsAfterTheEngineReset)
     EXPECT_EQ (lines[1], "G2:KWE.Other|x");
     EXPECT_FALSE (action.isOpen());
 
+    // Each guest line asks the engine plug-in to read the outbox.
+    ASSERT_TRUE (qvtest::runUntil ([this] { return invocations().size() == 2; }));
+    for (const auto& call : invocations())
+    {
+        EXPECT_EQ (call.pluginName, "KWE");
+        EXPECT_EQ (call.methodName, "HandleGuestRequest");
+        EXPECT_TRUE (call.arg.isVoid());
+    }
+
     // A newly started Sibelius empties the files: numbering starts again.
     write ("guestCommState.txt", "");
     write ("guestOutbox.txt", "");
@@ -278,4 +302,51 @@ TEST (ActionStoreScoreState, OneLineWithDeclarationAndRollBack)
     EXPECT_FALSE (rolled.after);
     EXPECT_TRUE (rolled.isOpen());
     EXPECT_FALSE (KitPaths::getTempDirectory().getChildFile ("guestOutbox.txt").exists());
+}
+
+TEST_F (CommTest, HostActionsAndConnectionRequestsTravelOverTheLink)
+{
+    sibelius.standIn.setInvokeHandler ([] (const qvhosts::ConnectStandIn::Invocation& call) -> juce::var {
+        if (call.methodName == "connectRequest")
+            return true;
+        return juce::JSON::parse ("{\"echo\": " + juce::JSON::toString (call.arg, true) + "}");
+    });
+
+    juce::var reply;
+    bool connected = false;
+    comm->invokeHostScriptPluginViaWebSocket ("QV_Quellan", "getPresets", juce::JSON::parse ("{\"n\": 2}"),
+                                              [&] (juce::var v) { reply = v; }, false);
+    comm->invokeHostScriptConnectionRequest ([&] (juce::var v) { connected = (bool) v; });
+
+    ASSERT_TRUE (qvtest::runUntil ([&] { return reply.isObject() && connected; }));
+    EXPECT_EQ ((int) reply["echo"]["n"], 2);
+    const auto calls = invocations();
+    ASSERT_EQ (calls.size(), 2u);
+    EXPECT_EQ (calls[0].pluginName, "QV_Quellan");
+    EXPECT_EQ (calls[0].methodName, "getPresets");
+    EXPECT_EQ (calls[1].pluginName, "KWE");
+    EXPECT_EQ (calls[1].methodName, "connectRequest");
+    EXPECT_TRUE (sibelius.standIn.getProtocolErrors().empty());
+}
+
+TEST_F (CommTest, AToolsActionIsAddressedToItsOwnPlugIn)
+{
+    Kit kit (KitShellKind::standalone);
+    struct Presets final : WebSocketAction
+    {
+        juce::String getMethodName() const override { return "getPresets"; }
+    } action;
+    action.setArg (juce::var (7));
+
+    int replies = 0;
+    action.setOnResponse ([&] (juce::var) { ++replies; });
+    kit.getProductMgr()->getOrCreateProduct ("QLN")->sendAction (action, false);
+    action.setOnResponse (nullptr); // the call already made keeps the callback it carried
+
+    ASSERT_TRUE (qvtest::runUntil ([&] { return replies == 1; }));
+    const auto calls = invocations();
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0].pluginName, "QV_Quellan");
+    EXPECT_EQ ((int) calls[0].arg, 7);
+    kit.getComm()->shutDown();
 }

@@ -1,0 +1,18 @@
+#include "engine/comm/web-socket/HostInvocation.h"
+#include "tests/fuzz/FuzzTargets.h"
+
+#include <cstdlib>
+
+namespace qvfuzz
+{
+void hostReplies (const std::uint8_t* data, size_t size)
+{
+    // Frames are read as text whatever their kind.
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+
+    if (const auto reply = comm::invocation::readReply (text); reply && reply->msgId == 0)
+        std::abort(); // a zero id is never a reply
+
+    comm::invocation::readIntroReplyToken (text);
+}
+} // namespace qvfuzz
