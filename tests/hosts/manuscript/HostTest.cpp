@@ -109,7 +109,7 @@ TEST (ManuScriptHost, ReadsLinesAcrossEveryKindOfLineBreak)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.bytes).replace ("\r", "CR").replace ("\n", "LF"));
+        SCOPED_TRACE (juce::String::fromUTF8 (c.bytes).replace ("\r", "CR").replace ("\n", "LF"));
         const auto file = folder / "lines.txt";
         {
             juce::FileOutputStream out (file);

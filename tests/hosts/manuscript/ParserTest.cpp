@@ -194,3 +194,42 @@ TEST (ManuScriptParser, OversizedPluginIsRefusedByItsLimit)
     EXPECT_TRUE (errors[0].message.contains ("limit maxPluginBytes"));
 }
 } // namespace
+
+namespace
+{
+// Random damage to a real plug-in text must end in errors, never in a crash
+// or a hang, whether the damaged text still loads or not.
+TEST (ManuScriptParser, SurvivesRandomlyDamagedPlugins)
+{
+    const auto samples = juce::File (QV_MANUSCRIPT_DIR).getChildFile ("samples");
+    const auto original = samples.getChildFile ("Sample.plg").loadFileAsString();
+    const auto library = samples.getChildFile ("SampleLibrary.plg").loadFileAsString();
+    ASSERT_TRUE (original.isNotEmpty());
+
+    const juce::String alphabet = "{}()[]'\"\\;,.:@=<>!&+-*/%_ \t\r\nabcXYZ019";
+    juce::Random random (20261120);
+    for (int round = 0; round < 2000; ++round)
+    {
+        auto text = original;
+        for (int edits = 1 + random.nextInt (4); --edits >= 0;)
+        {
+            const int at = random.nextInt (text.length());
+            switch (random.nextInt (3))
+            {
+                case 0: text = text.substring (0, at) + text.substring (at + 1); break;
+                case 1: text = text.substring (0, at) + alphabet[random.nextInt (alphabet.length())] + text.substring (at); break;
+                default: text = text.substring (0, at) + alphabet[random.nextInt (alphabet.length())] + text.substring (at + 1); break;
+            }
+        }
+
+        Session session;
+        session.load ("SampleLibrary", library);
+        if (session.load ("Sample", text).empty())
+        {
+            session.check();
+            session.call ("Sample", "Quote");
+            session.call ("Sample", "Recall");
+        }
+    }
+}
+} // namespace
