@@ -8,8 +8,8 @@
 
 namespace manuscript
 {
-/** One entry of a plug-in file: a method, Name "(params) {body}", or a piece of
-    data, Name "value". The value is kept as written between the quotes. */
+/** One entry of a plug-in file: a method, Name "(params) {body}", or a datum,
+    Name "value". The value is kept as written between the quotes. */
 struct PluginEntry
 {
     juce::String name;
