@@ -1,0 +1,450 @@
+#include "tests/hosts/manuscript/Checker.h"
+
+#include "tests/hosts/manuscript/Builtins.h"
+#include "tests/hosts/manuscript/Interpreter.h"
+
+#include <set>
+
+namespace manuscript
+{
+const juce::StringArray& Checker::sibeliusMembers()
+{
+    // The Sibelius object's members as the host documents them; the runner
+    // models some of them (see its README), the rest fail when a run reaches them.
+    static const juce::StringArray names = juce::StringArray::fromTokens (
+        "ActiveScore Playing Plugins HouseStyles ApplicationLanguage ApplicationLanguageIsoString AvailableCommands "
+        "CommandCategories CurrentTime CurrentDateShort CurrentDateLong CurrentDate EarlierVersionNames FontFamilies "
+        "LocalizedApplicationLanguage ManuscriptPapers OSVersionString PathSeparator ProgramVersion ScoreCount "
+        "SuppressDefaultScreenreaderText ViewAnnotations ViewAttachmentLines ViewBarNumbers ViewComments ViewHandles "
+        "ViewHiddenObjects ViewHighlights ViewLayoutMarks ViewNoteVelocities ViewNoteColors ViewPageMargins "
+        "ViewPlaybackLine ViewReplayMarker "
+        "Execute Cmd IsValid Play Stop GoToStart GoToEnd NthScore ShowDynamicPart MoveActiveViewToBar "
+        "MoveActiveViewToSelection SelectFileToOpen SelectFileToSave SelectFolder Print AppendLineToFile "
+        "AppendLineToRTFFile AppendTextFile CalculateDegree CalculateInterval Close CloseAllWindows "
+        "CloseAllWindowsForScore CloseWindow CommandExists CreateFolder CreateRTFFile CreateTextFile "
+        "EarlierVersionIdFromName FileExists FolderExists FindCommandId FindCommandName FindStyleId "
+        "GetCurrentScoreViewType GetDocumentsFolder GetElapsedCentiSeconds GetElapsedMilliSeconds GetElapsedSeconds "
+        "GetFile GetFolder GetListOfCommandNamesInCategory GetNotesForChord GetNotesForGuitarChord GetScoresFolder "
+        "GetSyllabifier GetUserApplicationDataFolder GetUserSibeliusFolder IsDynamicPartOpen IsFontFamilyInstalled "
+        "LaunchApplication LiveTempoTap MakeSafeFileName New Open PlayFromSelection PlayFromStart "
+        "PrependScreenreaderText PrintAllDynamicParts RandomNumber RandomSeed RandomSeedTime ResetStopWatch "
+        "ReadTextFile ScreenreaderText SetCurrentScoreViewType ShowTraceWindow StartLiveTempoRecording "
+        "StopLiveTempoRecording MessageBox YesNoMessageBox ShowDialog",
+        " ", "");
+    return names;
+}
+
+const juce::StringArray& Checker::objectTypeNames()
+{
+    static const juce::StringArray names = juce::StringArray::fromTokens (
+        "Score Selection Staff SystemStaff Bar BarObject NoteRest Note Text SystemTextItem Line Slur CrescendoLine "
+        "DiminuendoLine Trill RitardLine OctavaLine GlissandoLine PedalLine RepeatTimeLine ArpeggioLine Tuplet Clef "
+        "KeySignature TimeSignature LyricItem RehearsalMark SpecialBarline BarRest InstrumentChange Comment "
+        "SymbolItem Graphic PageNumberChange GuitarFrame GuitarScaleDiagram Barline Barlines DynamicPart "
+        "DynamicPartCollection InstrumentType InstrumentTypeList HitPoint HitPointList BracketsAndBraces Bracket "
+        "SoundInfo Component ComponentList File Folder Plugin PluginList",
+        " ", "");
+    return names;
+}
+
+// Checks one method of one plug-in against the whole set.
+class Checker::MethodChecker
+{
+public:
+    MethodChecker (const Checker& c, const Plugin& p, const ast::Method& m, const std::set<juce::String>& attached, bool attachedKnown, std::vector<Diagnostic>& out)
+        : checker (c), plugin (p), method (m), attachedNames (attached), attachedNamesKnown (attachedKnown), errors (out)
+    {
+    }
+
+    void run()
+    {
+        if (Builtins::functions().count (method.name) != 0)
+            report (method.line, method.column, "the method '" + method.name + "' hides the built-in function of that name");
+        ast::Node at;
+        at.line = method.line;
+        at.column = method.column;
+        for (const auto& parameter : method.parameters)
+            checkNotReserved (parameter, at, "a parameter");
+        check (method.body);
+    }
+
+private:
+    void report (const ast::Node& at, const juce::String& message) { report (at.line, at.column, message); }
+
+    void report (int line, int column, const juce::String& message)
+    {
+        errors.push_back ({ plugin.getName(), method.name, line, column, message });
+    }
+
+    bool isPluginName (const juce::String& name) const
+    {
+        return name == Builtins::utilsName || checker.plugins.count (name) != 0;
+    }
+
+    bool isLocal (const juce::String& name) const
+    {
+        return method.locals.contains (name) || plugin.getGlobals().count (name) != 0;
+    }
+
+    // A name that the method reads and does not define itself.
+    bool isWellKnown (const juce::String& name) const
+    {
+        return name == "Self" || name == "Sibelius" || isPluginName (name) || checker.types.findConstant (name) != nullptr;
+    }
+
+    void checkNotReserved (const juce::String& name, const ast::Node& at, const juce::String& what)
+    {
+        if (name == "Self" || name == "Sibelius" || isPluginName (name))
+            report (at, what + " named '" + name + "' hides " + (name == "Self" || name == "Sibelius" ? "the object" : "the plug-in") + " of that name");
+    }
+
+    void check (const ast::Block& block)
+    {
+        for (const auto& stmt : block)
+            check (*stmt);
+    }
+
+    void check (const ast::Stmt& stmt)
+    {
+        if (stmt.kind == ast::StmtKind::assign)
+        {
+            const auto& node = static_cast<const ast::Assign&> (stmt);
+            if (node.target->kind == ast::ExprKind::name)
+                checkNotReserved (static_cast<const ast::Name&> (*node.target).identifier, stmt, "a variable");
+            else
+                checkTarget (*node.target);
+            check (*node.value);
+            return;
+        }
+
+        if (stmt.kind == ast::StmtKind::forLoop)
+        {
+            checkNotReserved (static_cast<const ast::For&> (stmt).variable, stmt, "a loop variable");
+        }
+        else if (stmt.kind == ast::StmtKind::forEach)
+        {
+            const auto& node = static_cast<const ast::ForEach&> (stmt);
+            checkNotReserved (node.variable, stmt, "a loop variable");
+            if (node.typeFilter.isNotEmpty() && ! objectTypeNames().contains (node.typeFilter) && checker.types.find (node.typeFilter) == nullptr)
+                report (stmt, "for each " + node.typeFilter + ": there is no object type '" + node.typeFilter + "'");
+        }
+        ast::visitParts (stmt, [this] (const ast::Expr& e) { check (e); }, [this] (const ast::Block& b) { check (b); });
+    }
+
+    // Member, index and user-property targets: their object is read.
+    void checkTarget (const ast::Expr& target)
+    {
+        switch (target.kind)
+        {
+            case ast::ExprKind::member:
+            {
+                const auto& node = static_cast<const ast::Member&> (target);
+                checkMemberObject (node, node.member, node.indirect, true);
+                break;
+            }
+            case ast::ExprKind::userProperty:
+            case ast::ExprKind::index:
+                check (target);
+                break;
+            case ast::ExprKind::literal:
+            case ast::ExprKind::name:
+            case ast::ExprKind::call:
+            case ast::ExprKind::unary:
+            case ast::ExprKind::binary:
+                break;
+        }
+    }
+
+    void checkName (const ast::Node& at, const juce::String& identifier, bool read)
+    {
+        if (isLocal (identifier) || isWellKnown (identifier))
+            return;
+        if (read && reportedNames.insert (identifier).second)
+            report (at, "unknown name '" + identifier + "': it is not a parameter, is never assigned in this method, and is no plug-in or object");
+    }
+
+    void checkIndirect (const ast::Node& at, const juce::String& identifier)
+    {
+        if (! isLocal (identifier))
+            report (at, "@" + identifier + ": '" + identifier + "' must be a variable of this method holding a name");
+    }
+
+    // The object of object.member, for a read (isWrite false) or a write.
+    void checkMemberObject (const ast::Member& node, const juce::String& member, bool indirect, bool isWrite)
+    {
+        if (node.object->kind == ast::ExprKind::name && ! indirect)
+        {
+            const auto& object = static_cast<const ast::Name&> (*node.object);
+            if (! object.indirect && ! isLocal (object.identifier))
+            {
+                if (object.identifier == "Sibelius")
+                {
+                    if (! sibeliusMembers().contains (member))
+                        report (node, "Sibelius has no member '" + member + "'");
+                    return;
+                }
+                if (object.identifier == "Self" || isPluginName (object.identifier))
+                {
+                    report (node, juce::String (isWrite ? "setting '" : "reading '") + member + "' of the plug-in " + object.identifier + " is refused: use Self._property:" + member + " or a method");
+                    return;
+                }
+            }
+        }
+        if (indirect)
+            checkIndirect (node, node.member);
+        check (*node.object);
+    }
+
+    void check (const ast::Expr& expr)
+    {
+        switch (expr.kind)
+        {
+            case ast::ExprKind::name:
+            {
+                const auto& node = static_cast<const ast::Name&> (expr);
+                if (node.indirect)
+                    checkIndirect (node, node.identifier);
+                else
+                    checkName (node, node.identifier, true);
+                return;
+            }
+            case ast::ExprKind::member:
+            {
+                const auto& node = static_cast<const ast::Member&> (expr);
+                checkMemberObject (node, node.member, node.indirect, false);
+                return;
+            }
+            case ast::ExprKind::userProperty:
+            {
+                const auto& node = static_cast<const ast::UserProperty&> (expr);
+                const bool onSelf = node.object->kind == ast::ExprKind::name
+                                    && static_cast<const ast::Name&> (*node.object).identifier == "Self"
+                                    && ! static_cast<const ast::Name&> (*node.object).indirect
+                                    && ! isLocal ("Self");
+                if (! onSelf)
+                    report (node, "_property:" + node.property + " is refused on anything but Self");
+                return;
+            }
+            case ast::ExprKind::call:
+                checkCall (static_cast<const ast::Call&> (expr));
+                return;
+            case ast::ExprKind::literal:
+            case ast::ExprKind::index:
+            case ast::ExprKind::unary:
+            case ast::ExprKind::binary:
+                break;
+        }
+        ast::visitChildren (expr, [this] (const ast::Expr& e) { check (e); });
+    }
+
+    void checkCount (const ast::Call& call, const juce::String& what, int minimum, int maximum)
+    {
+        const int given = (int) call.arguments.size();
+        if (given >= minimum && given <= maximum)
+            return;
+        juce::String takes = minimum == maximum ? juce::String (minimum) : juce::String (minimum) + " to " + juce::String (maximum);
+        if (maximum >= Builtins::manyArguments)
+            takes = juce::String (minimum) + " or more";
+        report (call, what + " takes " + takes + (maximum == 1 && minimum == 1 ? " argument" : " arguments") + " but is given " + juce::String (given));
+    }
+
+    void checkPluginMethodCall (const ast::Call& call, const Plugin& target, const juce::String& methodName)
+    {
+        const auto* m = target.findMethod (methodName);
+        if (m == nullptr)
+        {
+            report (call, "call to " + (&target == &plugin ? juce::String() : target.getName() + ".") + methodName
+                              + ", which the plug-in " + target.getName() + " does not define");
+            return;
+        }
+        checkCount (call, target.getName() + "." + methodName, m->parameters.size(), m->parameters.size());
+    }
+
+    const ast::Literal* literalArgument (const ast::Call& call, size_t index) const
+    {
+        if (call.arguments.size() <= index || call.arguments[index]->kind != ast::ExprKind::literal)
+            return nullptr;
+        const auto* literal = static_cast<const ast::Literal*> (call.arguments[index].get());
+        return literal->value.isText() ? literal : nullptr;
+    }
+
+    void checkCall (const ast::Call& call)
+    {
+        for (const auto& argument : call.arguments)
+            check (*argument);
+
+        if (call.object == nullptr)
+        {
+            if (call.indirect)
+            {
+                checkIndirect (call, call.method);
+                return;
+            }
+            if (plugin.findMethod (call.method) != nullptr)
+            {
+                checkPluginMethodCall (call, plugin, call.method);
+                return;
+            }
+            const auto& functions = Builtins::functions();
+            const auto function = functions.find (call.method);
+            if (function == functions.end())
+            {
+                report (call, "call to " + call.method + ", which neither the plug-in " + plugin.getName() + " nor the language defines");
+                return;
+            }
+            checkCount (call, call.method, function->second.minArguments, function->second.maxArguments);
+            if (call.method == "AddToPluginsMenu")
+                if (const auto* target = literalArgument (call, 1))
+                    if (const auto* m = plugin.findMethod (target->value.getText()); m == nullptr || ! m->parameters.isEmpty())
+                        report (call, "AddToPluginsMenu names '" + target->value.getText() + "', which is not a method of " + plugin.getName() + " without parameters");
+            return;
+        }
+
+        const auto& object = *call.object;
+        if (object.kind == ast::ExprKind::name && ! call.indirect)
+        {
+            const auto& name = static_cast<const ast::Name&> (object);
+            if (! name.indirect && ! isLocal (name.identifier))
+            {
+                if (name.identifier == "Self")
+                {
+                    report (call, "Self." + call.method + "(): call the plug-in's own methods without Self.");
+                    return;
+                }
+                if (name.identifier == "Sibelius")
+                {
+                    if (const auto* type = checker.types.find ("Sibelius"); type != nullptr && type->findMethod (call.method) != nullptr)
+                    {
+                        const auto* m = type->findMethod (call.method);
+                        checkCount (call, "Sibelius." + call.method, m->minArguments, m->maxArguments);
+                    }
+                    else if (! sibeliusMembers().contains (call.method))
+                    {
+                        report (call, "Sibelius has no method '" + call.method + "'");
+                    }
+                    return;
+                }
+                if (name.identifier == Builtins::utilsName)
+                {
+                    const auto& functions = Builtins::utils();
+                    const auto function = functions.find (call.method);
+                    if (function == functions.end())
+                        report (call, "call to utils." + call.method + ", which the runner's utils plug-in does not define");
+                    else
+                        checkCount (call, "utils." + call.method, function->second.minArguments, function->second.maxArguments);
+                    return;
+                }
+                if (const auto target = checker.plugins.find (name.identifier); target != checker.plugins.end())
+                {
+                    checkPluginMethodCall (call, *target->second, call.method);
+                    return;
+                }
+            }
+        }
+
+        check (object);
+        if (call.indirect)
+        {
+            checkIndirect (call, call.method);
+            return;
+        }
+
+        if (call.method == "SetMethod")
+            checkSetMethod (call);
+
+        // The objects of the Sibelius model name their members in capitals;
+        // a lower-case name can only be a method some plug-in attached.
+        const auto first = call.method[0];
+        if (attachedNamesKnown && first >= 'a' && first <= 'z' && attachedNames.count (call.method) == 0
+            && Builtins::utils().count (call.method) == 0)
+            report (call, "call to ." + call.method + "(), which no loaded plug-in attaches with SetMethod");
+    }
+
+    void checkSetMethod (const ast::Call& call)
+    {
+        const auto* methodName = literalArgument (call, 2);
+        if (call.arguments.size() != 3 || methodName == nullptr || call.arguments[1]->kind != ast::ExprKind::name)
+            return;
+        const auto& target = static_cast<const ast::Name&> (*call.arguments[1]);
+        if (target.indirect || isLocal (target.identifier))
+            return;
+        const Plugin* owner = target.identifier == "Self" ? &plugin : nullptr;
+        if (const auto found = checker.plugins.find (target.identifier); found != checker.plugins.end())
+            owner = found->second.get();
+        if (owner != nullptr && owner->findMethod (methodName->value.getText()) == nullptr)
+            report (*call.arguments[2], "SetMethod attaches '" + methodName->value.getText() + "', which the plug-in " + owner->getName() + " does not define");
+    }
+
+    const Checker& checker;
+    const Plugin& plugin;
+    const ast::Method& method;
+    const std::set<juce::String>& attachedNames;
+    bool attachedNamesKnown;
+    std::vector<Diagnostic>& errors;
+    std::set<juce::String> reportedNames;
+};
+
+Checker::Checker (const std::map<juce::String, std::shared_ptr<Plugin>>& p, const TypeRegistry& t)
+    : plugins (p), types (t)
+{
+}
+
+namespace
+{
+// The names SetMethod attaches anywhere in a method. Answers false when some
+// SetMethod takes its name from a variable: then any name may be attached and
+// calls by lower-case names cannot be checked.
+bool collectAttachedNames (const ast::Expr& expr, std::set<juce::String>& names)
+{
+    bool known = true;
+    if (expr.kind == ast::ExprKind::call)
+    {
+        const auto& call = static_cast<const ast::Call&> (expr);
+        if (call.object != nullptr && ! call.indirect && call.method == "SetMethod")
+        {
+            const auto* name = call.arguments.empty() || call.arguments[0]->kind != ast::ExprKind::literal
+                                   ? nullptr
+                                   : static_cast<const ast::Literal*> (call.arguments[0].get());
+            if (name != nullptr && name->value.isText())
+                names.insert (name->value.getText());
+            else
+                known = false;
+        }
+    }
+    ast::visitChildren (expr, [&] (const ast::Expr& child) { known &= collectAttachedNames (child, names); });
+    return known;
+}
+
+bool collectAttachedNames (const ast::Block& block, std::set<juce::String>& names)
+{
+    bool known = true;
+    for (const auto& stmt : block)
+        ast::visitParts (
+            *stmt,
+            [&] (const ast::Expr& e) { known &= collectAttachedNames (e, names); },
+            [&] (const ast::Block& inner) { known &= collectAttachedNames (inner, names); });
+    return known;
+}
+} // namespace
+
+std::vector<Diagnostic> Checker::run() const
+{
+    std::set<juce::String> attached;
+    bool attachedKnown = true;
+    for (const auto& [name, plugin] : plugins)
+        for (const auto& [methodName, method] : plugin->getMethods())
+            attachedKnown &= collectAttachedNames (method.body, attached);
+
+    std::vector<Diagnostic> errors;
+    for (const auto& [name, plugin] : plugins)
+        for (const auto& [methodName, method] : plugin->getMethods())
+            MethodChecker (*this, *plugin, method, attached, attachedKnown, errors).run();
+
+    std::stable_sort (errors.begin(), errors.end(), [] (const Diagnostic& a, const Diagnostic& b) {
+        if (a.plugin != b.plugin)
+            return a.plugin < b.plugin;
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    return errors;
+}
+} // namespace manuscript

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tests/hosts/manuscript/Plugin.h"
+#include "tests/hosts/manuscript/TypeRegistry.h"
+
+namespace manuscript
+{
+/** Checks a set of loaded plug-ins together, before anything runs, for what
+    Sibelius would refuse or a run would trip over: names used but never given
+    a value, calls to methods that no loaded plug-in defines, wrong argument
+    counts to plug-in methods and built-ins, members Sibelius does not have,
+    and the forms the runner refuses. */
+class Checker
+{
+public:
+    Checker (const std::map<juce::String, std::shared_ptr<Plugin>>& plugins, const TypeRegistry& types);
+
+    /** Every fault found, in plug-in, method and line order. */
+    std::vector<Diagnostic> run() const;
+
+    /** The members of the Sibelius object that a plug-in may name. */
+    static const juce::StringArray& sibeliusMembers();
+
+    /** The object type names a typed for each may name. */
+    static const juce::StringArray& objectTypeNames();
+
+private:
+    class MethodChecker;
+
+    const std::map<juce::String, std::shared_ptr<Plugin>>& plugins;
+    const TypeRegistry& types;
+};
+} // namespace manuscript

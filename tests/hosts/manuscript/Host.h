@@ -1,0 +1,104 @@
+#pragma once
+
+#include "tests/hosts/manuscript/Limits.h"
+#include "tests/hosts/manuscript/TypeRegistry.h"
+
+#include <functional>
+
+namespace manuscript
+{
+class FakeScore;
+
+/** How the stand-in Sibelius presents itself to the plug-ins it runs. */
+struct HostOptions
+{
+    /** The user's Sibelius folder; empty for the platform's place for it. */
+    juce::File userSibeliusFolder;
+
+    /** Sibelius.ProgramVersion. */
+    int programVersion = 20250;
+
+    /** Sibelius.OSVersionString: the plug-ins tell Mac from Windows by it. */
+    juce::String osVersionString = "Mac OS X 14.5";
+
+    Limits limits;
+
+    /** When set, LaunchApplication calls it (after recording the path) and
+        answers what it answers; a test sets it to really start the kit. */
+    std::function<bool (const juce::String& path)> launcher;
+};
+
+/** A file that a plug-in read or wrote, and how. */
+struct FileTouch
+{
+    juce::String path;
+    juce::String action; // "created", "appended", "read", "folder created"
+};
+
+/** An entry AddToPluginsMenu put into the plug-ins menu. */
+struct MenuEntry
+{
+    juce::String plugin;
+    juce::String text;
+    juce::String method;
+};
+
+/** What the plug-ins did that a user would see: message boxes, launched
+    programs, trace lines, menu entries, and the files they touched. */
+struct HostRecord
+{
+    std::vector<juce::String> messageBoxes;
+    std::vector<juce::String> launches;
+    std::vector<juce::String> traces;
+    std::vector<MenuEntry> menuEntries;
+    std::vector<FileTouch> files;
+};
+
+/** The state of one stand-in Sibelius: its options, the open score, the
+    record of what plug-ins did, the object types it models, and every object
+    plug-ins made (so that cycles between them end with the host). */
+class Host
+{
+public:
+    explicit Host (HostOptions options);
+    ~Host();
+
+    Host (const Host&) = delete;
+    Host& operator= (const Host&) = delete;
+
+    const HostOptions& getOptions() const { return options; }
+    const Limits& getLimits() const { return options.limits; }
+    HostRecord& getRecord() { return record; }
+    TypeRegistry& getTypes() { return types; }
+    const TypeRegistry& getTypes() const { return types; }
+
+    /** The folder Sibelius.GetUserSibeliusFolder() names. */
+    juce::File getUserSibeliusFolder() const;
+
+    /** Sibelius.ActiveScore; null when no score is open. */
+    const std::shared_ptr<FakeScore>& getActiveScore() const { return activeScore; }
+    void setActiveScore (std::shared_ptr<FakeScore> score) { activeScore = std::move (score); }
+
+    /** Makes an object for a plug-in and keeps track of it. */
+    template <typename T, typename... Args>
+    std::shared_ptr<T> make (Args&&... args)
+    {
+        auto object = std::make_shared<T> (std::forward<Args> (args)...);
+        track (object);
+        return object;
+    }
+
+    /** Notes that a plug-in read or wrote a file. */
+    void touch (const juce::File& file, const juce::String& action);
+
+private:
+    void track (const ObjectPtr& object);
+
+    HostOptions options;
+    HostRecord record;
+    TypeRegistry types;
+    std::shared_ptr<FakeScore> activeScore;
+    std::vector<std::weak_ptr<Object>> made;
+    size_t pruneAt = 1024;
+};
+} // namespace manuscript

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tests/hosts/manuscript/Value.h"
+
+namespace manuscript
+{
+class ObjectType;
+
+/** The C++ side of an object of the Sibelius model (a score, a selection, a
+    folder). Later kinds of score object derive from it as well. */
+class HostModel
+{
+public:
+    virtual ~HostModel() = default;
+};
+
+/** A plug-in's reference to an object of the Sibelius model: the object's
+    type, whose members the plug-in may use, and the model behind it. */
+class HostObject : public Object
+{
+public:
+    HostObject (const ObjectType& t, std::shared_ptr<HostModel> m) : type (t), model (std::move (m)) {}
+
+    juce::String getTypeName() const override;
+
+    bool isSameAs (const Object& other) const override
+    {
+        const auto* host = dynamic_cast<const HostObject*> (&other);
+        return host != nullptr && host->model == model;
+    }
+
+    const ObjectType& getType() const { return type; }
+    HostModel& getModel() const { return *model; }
+    const std::shared_ptr<HostModel>& getModelPointer() const { return model; }
+
+private:
+    const ObjectType& type;
+    std::shared_ptr<HostModel> model;
+};
+} // namespace manuscript

@@ -1,0 +1,113 @@
+#include "tests/hosts/manuscript/Session.h"
+
+#include "tests/hosts/manuscript/Builtins.h"
+#include "tests/hosts/manuscript/Checker.h"
+#include "tests/hosts/manuscript/Interpreter.h"
+#include "tests/hosts/manuscript/PluginFile.h"
+#include "tests/hosts/manuscript/SibeliusTypes.h"
+
+namespace manuscript
+{
+Session::Session (HostOptions options)
+    : host (std::move (options)),
+      sibeliusModel (std::make_shared<SibeliusModel>())
+{
+}
+
+Session::~Session()
+{
+    // The plug-ins' own values may hold cycles too; they go before the host
+    // breaks what is left.
+    for (auto& [name, plugin] : plugins)
+    {
+        for (auto& [key, value] : plugin->getUserProperties())
+            value = {};
+        for (auto& [key, value] : plugin->getGlobals())
+            value = {};
+    }
+}
+
+std::vector<Diagnostic> Session::load (const juce::String& name, const juce::String& text)
+{
+    std::vector<Diagnostic> errors;
+    plugins.erase (name);
+    if (name == Builtins::utilsName)
+    {
+        errors.push_back ({ name, {}, 0, 0, "the utils plug-in is the runner's own and cannot be replaced" });
+        return errors;
+    }
+    if (auto plugin = Plugin::load (name, text, host.getLimits(), errors))
+        plugins[name] = std::move (plugin);
+    return errors;
+}
+
+std::vector<Diagnostic> Session::loadFile (const juce::File& file)
+{
+    const auto name = file.getFileNameWithoutExtension();
+    if (file.getSize() > (juce::int64) host.getLimits().maxPluginBytes)
+        return { { name, {}, 0, 0, "the plug-in file is larger than the limit maxPluginBytes" } };
+
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data))
+        return { { name, {}, 0, 0, "cannot read " + file.getFullPathName() } };
+    return load (name, PluginFile::decode (data.getData(), data.getSize()));
+}
+
+void Session::unload (const juce::String& name)
+{
+    plugins.erase (name);
+}
+
+juce::StringArray Session::getPluginNames() const
+{
+    juce::StringArray names;
+    for (const auto& [name, plugin] : plugins)
+        names.add (name);
+    return names;
+}
+
+std::shared_ptr<Plugin> Session::findPlugin (const juce::String& name) const
+{
+    const auto found = plugins.find (name);
+    return found != plugins.end() ? found->second : nullptr;
+}
+
+std::vector<Diagnostic> Session::check() const
+{
+    return Checker (plugins, host.getTypes()).run();
+}
+
+CallResult Session::call (const juce::String& pluginName, const juce::String& method, std::vector<Value> arguments)
+{
+    CallResult result;
+    auto plugin = findPlugin (pluginName);
+    if (plugin == nullptr)
+    {
+        result.outcome = CallResult::Outcome::failed;
+        result.error = { pluginName, method, 0, 0, "no plug-in named '" + pluginName + "' is loaded" };
+        return result;
+    }
+
+    try
+    {
+        Interpreter interpreter (*this);
+        result.value = interpreter.call (*plugin, method, std::move (arguments));
+    }
+    catch (const ScriptError& e)
+    {
+        result.outcome = CallResult::Outcome::failed;
+        result.error = e.getDiagnostic();
+        if (! e.hasPlace())
+        {
+            result.error.plugin = pluginName;
+            result.error.method = method;
+        }
+    }
+    catch (const PluginStop& stop)
+    {
+        result.outcome = CallResult::Outcome::stopped;
+        result.stopMessage = stop.message;
+    }
+    return result;
+}
+} // namespace manuscript

@@ -1,0 +1,141 @@
+#include "tests/hosts/manuscript/SibeliusTypes.h"
+
+#include "tests/hosts/manuscript/Array.h"
+#include "tests/hosts/manuscript/FakeScore.h"
+#include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/Operators.h"
+#include "tests/hosts/manuscript/TextFileIO.h"
+
+namespace manuscript
+{
+namespace
+{
+using Args = std::vector<Value>;
+
+juce::File pathArgument (const Args& args, size_t index, const juce::String& where)
+{
+    const auto path = ops::toText (args[index], where);
+    if (! juce::File::isAbsolutePath (path))
+        throw ScriptError (where + " needs a full path, not '" + path + "'");
+    return juce::File (path);
+}
+
+bool unicodeArgument (const Args& args, size_t index, const juce::String& where)
+{
+    if (args.size() <= index)
+        return false;
+    if (! args[index].isBoolean())
+        throw ScriptError (where + " takes true or false as its Unicode flag, not " + args[index].describe());
+    return args[index].getBoolean();
+}
+
+Value appendText (Host& host, const Args& args, const juce::String& where, bool addLineBreak)
+{
+    const auto file = pathArgument (args, 0, where);
+    auto text = ops::toText (args[1], where);
+    if (addLineBreak)
+        text << "\n";
+    const bool ok = TextFileIO::append (file, text, unicodeArgument (args, 2, where));
+    if (ok)
+        host.touch (file, "appended");
+    return Value::boolean (ok);
+}
+
+Value folderValue (Host& host, const juce::String& name)
+{
+    return host.getTypes().wrap ("Folder", std::make_shared<FolderModel> (name));
+}
+} // namespace
+
+void registerSibeliusTypes (TypeRegistry& types)
+{
+    types.add ("Sibelius")
+        .property<SibeliusModel> ("ProgramVersion", [] (Host& host, SibeliusModel&) { return Value::integer (host.getOptions().programVersion); })
+        .property<SibeliusModel> ("PathSeparator", [] (Host&, SibeliusModel&) { return Value::text ("/"); })
+        .property<SibeliusModel> ("OSVersionString", [] (Host& host, SibeliusModel&) { return Value::text (host.getOptions().osVersionString); })
+        .property<SibeliusModel> ("ActiveScore", [] (Host& host, SibeliusModel&) { return host.getTypes().wrap ("Score", host.getActiveScore()); })
+        .method<SibeliusModel> ("MessageBox", 1, 1, [] (Host& host, SibeliusModel&, Args& args) {
+            host.getRecord().messageBoxes.push_back (ops::toText (args[0], "Sibelius.MessageBox"));
+            return Value();
+        })
+        .method<SibeliusModel> ("LaunchApplication", 1, 1, [] (Host& host, SibeliusModel&, Args& args) {
+            const auto path = ops::toText (args[0], "Sibelius.LaunchApplication");
+            host.getRecord().launches.push_back (path);
+            const auto& launcher = host.getOptions().launcher;
+            return Value::boolean (launcher == nullptr || launcher (path));
+        })
+        .method<SibeliusModel> ("CreateTextFile", 1, 1, [] (Host& host, SibeliusModel&, Args& args) {
+            const auto file = pathArgument (args, 0, "Sibelius.CreateTextFile");
+            const bool ok = TextFileIO::createEmpty (file);
+            if (ok)
+                host.touch (file, "created");
+            return Value::boolean (ok);
+        })
+        .method<SibeliusModel> ("AppendTextFile", 2, 3, [] (Host& host, SibeliusModel&, Args& args) {
+            return appendText (host, args, "Sibelius.AppendTextFile", false);
+        })
+        .method<SibeliusModel> ("AppendLineToFile", 2, 3, [] (Host& host, SibeliusModel&, Args& args) {
+            return appendText (host, args, "Sibelius.AppendLineToFile", true);
+        })
+        .method<SibeliusModel> ("ReadTextFile", 1, 2, [] (Host& host, SibeliusModel&, Args& args) {
+            const auto file = pathArgument (args, 0, "Sibelius.ReadTextFile");
+            const bool unicode = unicodeArgument (args, 1, "Sibelius.ReadTextFile");
+            if (file.getSize() > host.getLimits().maxFileBytes)
+                throw ScriptError ("Sibelius.ReadTextFile: " + file.getFullPathName() + " is larger than the limit maxFileBytes");
+            const auto lines = TextFileIO::readLines (file, unicode, host.getLimits().maxFileBytes);
+            if (! lines)
+                return Value();
+            host.touch (file, "read");
+            auto array = host.make<Array>();
+            for (const auto& line : *lines)
+                array->elements.push_back (Value::text (line));
+            return Value::object (array);
+        })
+        .method<SibeliusModel> ("FileExists", 1, 1, [] (Host&, SibeliusModel&, Args& args) {
+            return Value::boolean (pathArgument (args, 0, "Sibelius.FileExists").existsAsFile());
+        })
+        .method<SibeliusModel> ("FolderExists", 1, 1, [] (Host&, SibeliusModel&, Args& args) {
+            return Value::boolean (pathArgument (args, 0, "Sibelius.FolderExists").isDirectory());
+        })
+        .method<SibeliusModel> ("CreateFolder", 1, 1, [] (Host& host, SibeliusModel&, Args& args) {
+            const auto folder = pathArgument (args, 0, "Sibelius.CreateFolder");
+            if (folder.isDirectory())
+                return Value::boolean (true);
+            if (! folder.getParentDirectory().isDirectory() || folder.exists())
+                return Value::boolean (false);
+            const bool ok = folder.createDirectory().wasOk();
+            if (ok)
+                host.touch (folder, "folder created");
+            return Value::boolean (ok);
+        })
+        .method<SibeliusModel> ("GetFolder", 1, 1, [] (Host& host, SibeliusModel&, Args& args) {
+            auto name = ops::toText (args[0], "Sibelius.GetFolder");
+            if (! name.endsWithChar ('/'))
+                name << "/";
+            return folderValue (host, name);
+        })
+        .method<SibeliusModel> ("GetUserSibeliusFolder", 0, 0, [] (Host& host, SibeliusModel&, Args&) {
+            return folderValue (host, host.getUserSibeliusFolder().getFullPathName());
+        });
+
+    types.add ("Folder")
+        .property<FolderModel> ("Name", [] (Host&, FolderModel& f) { return Value::text (f.name); });
+
+    // Named constants of the object model. Their values are the runner's own;
+    // plug-ins only pass them back to Sibelius and compare them with each other.
+    const char* constants[] = {
+        "DocumentSetupUnitsmm", "DocumentSetupUnitsInches", "DocumentSetupUnitsPoints",
+        "PageMarginsSame", "PageMarginsMirrored", "PageMarginsDifferent",
+        "OrientationPortrait", "OrientationLandscape",
+        "BracketBrace", "BracketSub",
+        "IntervalMajor", "IntervalMinor", "IntervalPerfect", "IntervalAugmented", "IntervalDiminished",
+        "PageSizeLetter", "PageSizeTabloid", "PageSizeA5", "PageSizeB5", "PageSizeA4", "PageSizeB4", "PageSizeA3",
+        "PageSizeUSBand", "PageSizeStatement", "PageSizeHymn", "PageSizeOctavo", "PageSizeExecutive",
+        "PageSizeQuarto", "PageSizeConcert", "PageSizeFolio", "PageSizeLegal", "PageSize9_5x12_5", "PageSize10x13",
+        "PageSizeCustom",
+    };
+    int value = 1;
+    for (const auto* constant : constants)
+        types.addConstant (constant, Value::integer (value++));
+}
+} // namespace manuscript

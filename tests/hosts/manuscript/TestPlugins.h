@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tests/hosts/manuscript/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace mstest
+{
+/** A plug-in text: a line "{", one entry per (name, text) pair written as a tab,
+    the name, a blank and the text in double quotes, and a line "}"; every line
+    break CR LF. The first entry starts on line 2. */
+inline juce::String pluginText (std::initializer_list<std::pair<juce::String, juce::String>> entries)
+{
+    juce::String text = "{\n";
+    for (const auto& [name, value] : entries)
+        text << "\t" << name << " \"" << value << "\"\n";
+    text << "}\n";
+    return text.replace ("\n", "\r\n");
+}
+
+/** Loads a plug-in text that must load without error. */
+inline void loadOk (manuscript::Session& session, const juce::String& name, const juce::String& text)
+{
+    const auto errors = session.load (name, text);
+    for (const auto& error : errors)
+        ADD_FAILURE() << error.toString();
+}
+
+/** A value as one line of JSON, or its description when it has no JSON form. */
+juce::String json (const manuscript::Value& value);
+} // namespace mstest

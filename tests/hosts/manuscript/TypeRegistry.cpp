@@ -1,0 +1,59 @@
+#include "tests/hosts/manuscript/TypeRegistry.h"
+
+namespace manuscript
+{
+juce::String HostObject::getTypeName() const
+{
+    return type.getName();
+}
+
+const ObjectType::Property* ObjectType::findProperty (const juce::String& member) const
+{
+    const auto found = properties.find (member);
+    return found != properties.end() ? &found->second : nullptr;
+}
+
+const ObjectType::MethodEntry* ObjectType::findMethod (const juce::String& member) const
+{
+    const auto found = methods.find (member);
+    return found != methods.end() ? &found->second : nullptr;
+}
+
+ObjectType& TypeRegistry::add (const juce::String& typeName)
+{
+    auto& slot = types[typeName];
+    if (slot == nullptr)
+        slot = std::make_unique<ObjectType> (typeName);
+    return *slot;
+}
+
+const ObjectType* TypeRegistry::find (const juce::String& typeName) const
+{
+    const auto found = types.find (typeName);
+    return found != types.end() ? found->second.get() : nullptr;
+}
+
+Value TypeRegistry::wrap (const juce::String& typeName, std::shared_ptr<HostModel> model) const
+{
+    if (model == nullptr)
+        return {};
+    const auto* type = find (typeName);
+    if (type == nullptr)
+        throw ScriptError ("internal: the object type " + typeName + " is not registered");
+    return Value::object (std::make_shared<HostObject> (*type, std::move (model)));
+}
+
+const Value* TypeRegistry::findConstant (const juce::String& constant) const
+{
+    const auto found = constants.find (constant);
+    return found != constants.end() ? &found->second : nullptr;
+}
+
+bool TypeRegistry::hasMember (const juce::String& member) const
+{
+    for (const auto& [name, type] : types)
+        if (type->findProperty (member) != nullptr || type->findMethod (member) != nullptr)
+            return true;
+    return false;
+}
+} // namespace manuscript

@@ -1,0 +1,165 @@
+// msrun: the ManuScript runner from the command line.
+//
+//   msrun --check FILE.plg...
+//   msrun [--with FILE.plg]... [--user-folder DIR] FILE.plg METHOD [ARGUMENT]...
+//
+// --check loads the plug-ins together and prints every error the checker finds
+// (exit 1 when there is one). Otherwise METHOD of FILE's plug-in runs with the
+// arguments, each read as JSON or else taken as text, and the result, the
+// files touched, the message boxes, launches and trace lines are printed
+// (exit 0 when the method returned, 1 when it failed, 3 when it stopped).
+
+#include "tests/hosts/manuscript/JsonBridge.h"
+#include "tests/hosts/manuscript/Session.h"
+
+#include <iostream>
+
+namespace
+{
+void print (const juce::String& line)
+{
+    std::cout << line << "\n";
+}
+
+int usage()
+{
+    std::cerr << "usage: msrun --check FILE.plg...\n"
+                 "       msrun [--with FILE.plg]... [--user-folder DIR] FILE.plg METHOD [ARGUMENT]...\n";
+    return 2;
+}
+
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+bool loadAll (manuscript::Session& session, const juce::Array<juce::File>& files)
+{
+    bool ok = true;
+    for (const auto& file : files)
+    {
+        for (const auto& error : session.loadFile (file))
+        {
+            print (error.toString());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+juce::String describeResult (const manuscript::Value& value)
+{
+    try
+    {
+        return juce::JSON::toString (manuscript::JsonBridge::toJson (value), true);
+    }
+    catch (const manuscript::ScriptError&)
+    {
+        return value.describe();
+    }
+}
+
+void printSection (const char* title, const std::vector<juce::String>& lines)
+{
+    if (lines.empty())
+        return;
+    print (title);
+    for (const auto& line : lines)
+        print ("  " + line.replace ("\n", "\\n"));
+}
+
+int check (const juce::StringArray& paths)
+{
+    manuscript::Session session;
+    juce::Array<juce::File> files;
+    for (const auto& path : paths)
+        files.add (fileArgument (path));
+
+    bool ok = loadAll (session, files);
+    for (const auto& error : session.check())
+    {
+        print (error.toString());
+        ok = false;
+    }
+    return ok ? 0 : 1;
+}
+
+int run (const juce::StringArray& args)
+{
+    manuscript::HostOptions options;
+    juce::Array<juce::File> files;
+    int i = 0;
+    for (; i < args.size(); ++i)
+    {
+        if (args[i] == "--with" && i + 1 < args.size())
+            files.add (fileArgument (args[++i]));
+        else if (args[i] == "--user-folder" && i + 1 < args.size())
+            options.userSibeliusFolder = fileArgument (args[++i]);
+        else if (args[i].startsWith ("--"))
+            return usage();
+        else
+            break;
+    }
+    if (args.size() - i < 2)
+        return usage();
+
+    const auto main = fileArgument (args[i]);
+    const auto method = args[i + 1];
+    files.add (main);
+
+    manuscript::Session session (options);
+    if (! loadAll (session, files))
+        return 1;
+
+    std::vector<manuscript::Value> arguments;
+    for (int a = i + 2; a < args.size(); ++a)
+    {
+        juce::var json;
+        if (juce::JSON::parse (args[a], json).wasOk())
+            arguments.push_back (manuscript::JsonBridge::fromJson (session.getHost(), json));
+        else
+            arguments.push_back (manuscript::Value::text (args[a]));
+    }
+
+    const auto result = session.call (main.getFileNameWithoutExtension(), method, std::move (arguments));
+    switch (result.outcome)
+    {
+        case manuscript::CallResult::Outcome::returned: print ("result: " + describeResult (result.value)); break;
+        case manuscript::CallResult::Outcome::stopped: print ("stopped" + (result.stopMessage.isEmpty() ? juce::String() : ": " + result.stopMessage)); break;
+        case manuscript::CallResult::Outcome::failed: print ("error: " + result.error.toString()); break;
+    }
+
+    const auto& record = session.getRecord();
+    std::vector<juce::String> touched;
+    for (const auto& touch : record.files)
+        touched.push_back (touch.action + " " + touch.path);
+    printSection ("files:", touched);
+    printSection ("message boxes:", record.messageBoxes);
+    printSection ("launched:", record.launches);
+    printSection ("trace:", record.traces);
+
+    switch (result.outcome)
+    {
+        case manuscript::CallResult::Outcome::returned: return 0;
+        case manuscript::CallResult::Outcome::failed: return 1;
+        case manuscript::CallResult::Outcome::stopped: return 3;
+    }
+    return 1;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.isEmpty())
+        return usage();
+    if (args[0] == "--check")
+    {
+        args.remove (0);
+        return args.isEmpty() ? usage() : check (args);
+    }
+    return run (args);
+}
