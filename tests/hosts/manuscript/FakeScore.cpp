@@ -5,8 +5,22 @@
 
 namespace manuscript
 {
-FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>())
+FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemStaff (std::make_shared<FakeStaff>())
 {
+    setBarLengths ({ 1024 });
+}
+
+void FakeScore::setBarLengths (const std::vector<int>& lengths)
+{
+    systemStaff->bars.clear();
+    for (const auto length : lengths)
+    {
+        auto bar = std::make_shared<FakeBar>();
+        bar->number = (int) systemStaff->bars.size() + 1;
+        bar->length = length;
+        bar->staff = systemStaff;
+        systemStaff->bars.push_back (bar);
+    }
 }
 
 void FakeSelection::selectPassage (int firstBar, int lastBar, int top, int bottom, int firstSr, int lastSr)
@@ -53,7 +67,23 @@ void registerScoreTypes (TypeRegistry& types)
                     throw ScriptError ("Score.Redraw takes true or false, not " + v.describe());
                 s.redraw = v.getBoolean();
             })
-        .property<FakeScore> ("Selection", [] (Host& host, FakeScore& s) { return host.getTypes().wrap ("Selection", s.selection); });
+        .property<FakeScore> ("Selection", [] (Host& host, FakeScore& s) { return host.getTypes().wrap ("Selection", s.selection); })
+        .property<FakeScore> ("SystemStaff", [] (Host& host, FakeScore& s) { return host.getTypes().wrap ("Staff", s.systemStaff); });
+
+    types.add ("Staff")
+        .property<FakeStaff> ("BarCount", [] (Host&, FakeStaff& s) { return Value::integer ((int64_t) s.bars.size()); })
+        .property<FakeStaff> ("StaffNum", [] (Host&, FakeStaff& s) { return Value::integer (s.staffNum); })
+        .method<FakeStaff> ("NthBar", 1, 1, [] (Host& host, FakeStaff& s, Args& args) {
+            const auto n = ops::toInteger (args[0], "Staff.NthBar");
+            if (n < 1 || n > (int64_t) s.bars.size())
+                throw ScriptError ("Staff.NthBar: there is no bar " + juce::String (n));
+            return host.getTypes().wrap ("Bar", s.bars[(size_t) n - 1]);
+        });
+
+    types.add ("Bar")
+        .property<FakeBar> ("Length", [] (Host&, FakeBar& b) { return Value::integer (b.length); })
+        .property<FakeBar> ("BarNumber", [] (Host&, FakeBar& b) { return Value::integer (b.number); })
+        .property<FakeBar> ("ParentStaff", [] (Host& host, FakeBar& b) { return host.getTypes().wrap ("Staff", b.staff.lock()); });
 
     auto whole = [] (int FakeSelection::*field) {
         return std::function<Value (Host&, FakeSelection&)> ([field] (Host&, FakeSelection& s) { return Value::integer (s.*field); });

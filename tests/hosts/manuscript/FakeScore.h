@@ -27,6 +27,25 @@ public:
     void clear();
 };
 
+class FakeStaff;
+
+/** A bar of a staff: its number (1 for the first) and its length in ticks. */
+class FakeBar : public HostModel
+{
+public:
+    int number = 0;
+    int length = 1024;
+    std::weak_ptr<FakeStaff> staff;
+};
+
+/** A staff of the score, holding its bars in order. */
+class FakeStaff : public HostModel
+{
+public:
+    int staffNum = 0;
+    std::vector<std::shared_ptr<FakeBar>> bars;
+};
+
 /** The score open in the stand-in Sibelius. It holds what the plug-ins of the
     kit read and change so far: its file name, title, Other Information text,
     redraw switch and selection; staves, bars and their objects join it as the
@@ -41,8 +60,12 @@ public:
     juce::String otherInformation;
     bool redraw = true;
     std::shared_ptr<FakeSelection> selection;
+    std::shared_ptr<FakeStaff> systemStaff;
+
+    /** Gives the score bars of these lengths in ticks, numbered from 1. */
+    void setBarLengths (const std::vector<int>& lengths);
 };
 
-/** Registers the types "Score" and "Selection" and their members. */
+/** Registers the types "Score", "Selection", "Staff" and "Bar" and their members. */
 void registerScoreTypes (TypeRegistry& types);
 } // namespace manuscript
