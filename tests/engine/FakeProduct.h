@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/IActionSender.h"
 #include "engine/Product.h"
 #include "engine/ProductRegistry.h"
 
@@ -8,6 +9,14 @@
 
 namespace qvtest
 {
+/** An action sender that sends nothing: for tools that need a kit behind them. */
+struct NullActionSender : IActionSender
+{
+    void sendAction (juce::StringRef, WebSocketAction&, bool) override {}
+    void sendActionWithPressureLimit (juce::StringRef, WebSocketAction&) override {}
+    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
+};
+
 /** A tool whose identity and answers a test sets, and which records how it
     was opened. Register it under a code with registerFake. */
 class FakeProduct : public Product

@@ -12,13 +12,6 @@ using qvtest::FakeProduct;
 
 namespace
 {
-struct NullSender : IActionSender
-{
-    void sendAction (juce::StringRef, WebSocketAction&, bool) override {}
-    void sendActionWithPressureLimit (juce::StringRef, WebSocketAction&) override {}
-    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
-};
-
 struct ProductTest : ::testing::Test
 {
     qvtest::TempHome home;
@@ -148,7 +141,7 @@ namespace
 struct ProductMgrTest : ::testing::Test
 {
     qvtest::TempHome home;
-    NullSender sender;
+    qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
 };

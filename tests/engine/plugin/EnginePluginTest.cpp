@@ -20,19 +20,12 @@ using qvtest::FakeProduct;
 
 namespace
 {
-struct NullSender : IActionSender
-{
-    void sendAction (juce::StringRef, WebSocketAction&, bool) override {}
-    void sendActionWithPressureLimit (juce::StringRef, WebSocketAction&) override {}
-    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
-};
-
 // Sibelius with the kit's plug-ins installed, and the kit's own mailbox end
 // in the same home: the engine plug-in and the kit talk through real files.
 struct EnginePluginTest : ::testing::Test
 {
     qvtest::TempHome home;
-    NullSender sender;
+    qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
     std::unique_ptr<qvhosts::SibeliusStandIn> sibelius;

@@ -1,19 +1,13 @@
 #include "engine/IActionSender.h"
 #include "engine/ProductMgr.h"
 #include "engine/ProductRegistry.h"
+#include "tests/engine/FakeProduct.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct NullSender : IActionSender
-{
-    void sendAction (juce::StringRef, WebSocketAction&, bool) override {}
-    void sendActionWithPressureLimit (juce::StringRef, WebSocketAction&) override {}
-    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
-};
-
 struct Row
 {
     const char* code;
@@ -60,7 +54,7 @@ TEST (ToolCatalogue, EveryToolAnswersItsIdentityAndCarriesItsPlugIn)
 {
     nuv_registerAllProducts();
     qvtest::TempHome home;
-    NullSender sender;
+    qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr (sender, registry);
 
