@@ -1,5 +1,7 @@
 #include "engine/TextUtils.h"
 
+#include "platform/TextDecoding.h"
+
 #include <limits>
 
 namespace text
@@ -42,8 +44,7 @@ juce::String readTextFile (const juce::File& file)
     if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return {};
 
-    // JUCE's decoder honours the UTF-8 and both UTF-16 byte-order marks.
-    return bytes.isEmpty() ? juce::String() : juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    return platform::decodeText (bytes.getData(), bytes.getSize());
 }
 
 juce::StringArray readLines (const juce::File& file)

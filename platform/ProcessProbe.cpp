@@ -1,5 +1,7 @@
 #include "platform/ProcessProbe.h"
 
+#include "platform/TextDecoding.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +17,7 @@ juce::String readSmallFile (const juce::String& path)
         return {};
     juce::MemoryBlock block;
     in.readIntoMemoryBlock (block, 4096);
-    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int) block.getSize());
+    return decodeUtf8 (block.getData(), block.getSize());
 }
 
 bool processMatches (const juce::String& pidFolder, const juce::StringArray& names)

@@ -1,5 +1,7 @@
 #include "platform/ProcessRunner.h"
 
+#include "platform/TextDecoding.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -162,7 +164,7 @@ public:
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
 
-        outcome.output = juce::String::fromUTF8 (output.data(), (int) output.size());
+        outcome.output = decodeUtf8 (output.data(), output.size());
         return outcome;
     }
 

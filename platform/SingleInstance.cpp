@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Places.h"
+#include "platform/TextDecoding.h"
 
 #include <juce_events/juce_events.h>
 
@@ -137,7 +138,7 @@ private:
         if (! transfer (fd, text.get(), length, false, deadline))
             return;
 
-        const auto commandLine = juce::String::fromUTF8 (text.get(), (int) length);
+        const auto commandLine = decodeUtf8 (text.get(), length);
         char reply = ack;
         transfer (fd, &reply, 1, true, deadline);
 

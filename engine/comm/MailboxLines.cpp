@@ -1,6 +1,7 @@
 #include "engine/comm/MailboxLines.h"
 
 #include "engine/TextUtils.h"
+#include "platform/TextDecoding.h"
 
 namespace comm::mailbox
 {
@@ -35,8 +36,6 @@ void readCounterLine (const juce::String& line, const char* key, juce::int32& va
 
 juce::String decode (const void* data, size_t size)
 {
-    if (size == 0)
-        return {};
-    return juce::String::createStringFromData (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
+    return platform::decodeText (data, size);
 }
 } // namespace comm::mailbox

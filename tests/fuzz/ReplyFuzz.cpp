@@ -1,4 +1,5 @@
 #include "engine/comm/web-socket/HostInvocation.h"
+#include "platform/TextDecoding.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 #include <cstdlib>
@@ -8,7 +9,7 @@ namespace qvfuzz
 void hostReplies (const std::uint8_t* data, size_t size)
 {
     // Frames are read as text whatever their kind.
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    const auto text = platform::decodeUtf8 (data, size);
 
     if (const auto reply = comm::invocation::readReply (text); reply && reply->msgId == 0)
         std::abort(); // a zero id is never a reply

@@ -1,6 +1,7 @@
 #include "engine/comm/web-socket/WebSocketSession.h"
 
 #include "engine/comm/web-socket/HostInvocation.h"
+#include "platform/TextDecoding.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -183,7 +184,7 @@ void WebSocketSession::onReadSibIntroReplyThenReadLoop (ConnectionPtr c, ErrorCo
 
     const auto bytes = beast::buffers_to_string (c->readBuffer.data());
     c->readBuffer.clear();
-    setTokenAndReport (invocation::readIntroReplyToken (juce::String::fromUTF8 (bytes.data(), (int) bytes.size())));
+    setTokenAndReport (invocation::readIntroReplyToken (platform::decodeUtf8 (bytes.data(), bytes.size())));
 
     c->open = true;
     runReadLoop (c);
@@ -211,7 +212,7 @@ void WebSocketSession::runReadLoop (ConnectionPtr c)
                                   }
 
                                   const auto bytes = beast::buffers_to_string (c->readBuffer.data());
-                                  text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+                                  text = platform::decodeUtf8 (bytes.data(), bytes.size());
                                   c->readBuffer.clear();
                               }
 

@@ -1,0 +1,136 @@
+#include "platform/TextDecoding.h"
+
+namespace platform
+{
+namespace
+{
+// The code point of the sequence at bytes[i], or -1 when it is malformed;
+// `length` is how many bytes it takes (1 for a malformed lead byte).
+juce::int32 decodeOne (const juce::uint8* bytes, size_t size, size_t i, size_t& length)
+{
+    const auto lead = bytes[i];
+    length = 1;
+    if (lead < 0x80)
+        return lead;
+
+    size_t extra = 0;
+    juce::int32 cp = 0, minimum = 0;
+    if ((lead & 0xe0) == 0xc0)
+    {
+        extra = 1;
+        cp = lead & 0x1f;
+        minimum = 0x80;
+    }
+    else if ((lead & 0xf0) == 0xe0)
+    {
+        extra = 2;
+        cp = lead & 0x0f;
+        minimum = 0x800;
+    }
+    else if ((lead & 0xf8) == 0xf0)
+    {
+        extra = 3;
+        cp = lead & 0x07;
+        minimum = 0x10000;
+    }
+    else
+        return -1;
+
+    if (i + extra >= size)
+        return -1; // cut short by the end
+
+    for (size_t k = 1; k <= extra; ++k)
+    {
+        const auto b = bytes[i + k];
+        if ((b & 0xc0) != 0x80)
+            return -1;
+        cp = (cp << 6) | (b & 0x3f);
+    }
+
+    if (cp < minimum || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+        return -1;
+
+    length = extra + 1;
+    return cp;
+}
+} // namespace
+
+bool isWellFormedUtf8 (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    for (size_t i = 0, length = 0; i < size; i += length)
+        if (decodeOne (bytes, size, i, length) < 0)
+            return false;
+    return true;
+}
+
+juce::String decodeUtf8 (const void* data, size_t size)
+{
+    if (size == 0)
+        return {};
+    if (isWellFormedUtf8 (data, size))
+        return juce::String::fromUTF8 (static_cast<const char*> (data), (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
+
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    std::vector<juce::juce_wchar> chars;
+    chars.reserve (size + 1);
+    for (size_t i = 0, length = 0; i < size; i += length)
+    {
+        const auto cp = decodeOne (bytes, size, i, length);
+        if (cp != 0)
+            chars.push_back (cp < 0 ? (juce::juce_wchar) 0xfffd : (juce::juce_wchar) cp);
+    }
+    chars.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (chars.data()));
+}
+juce::String decodeText (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const bool littleEndian = size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe;
+    const bool bigEndian = size >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff;
+
+    if (! littleEndian && ! bigEndian)
+    {
+        if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+            return decodeUtf8 (bytes + 3, size - 3);
+        return decodeUtf8 (bytes, size);
+    }
+
+    auto unitAt = [&] (size_t i) {
+        return littleEndian ? (juce::uint32) (bytes[i] | (bytes[i + 1] << 8)) : (juce::uint32) ((bytes[i] << 8) | bytes[i + 1]);
+    };
+
+    std::vector<juce::juce_wchar> chars;
+    chars.reserve (size / 2 + 1);
+    for (size_t i = 2; i < size; i += 2)
+    {
+        if (i + 1 >= size)
+        {
+            chars.push_back (0xfffd); // a cut last unit
+            break;
+        }
+
+        const auto unit = unitAt (i);
+        juce::juce_wchar c = (juce::juce_wchar) unit;
+        if (unit >= 0xd800 && unit <= 0xdbff)
+        {
+            const auto low = i + 3 < size ? unitAt (i + 2) : 0u;
+            if (low >= 0xdc00 && low <= 0xdfff)
+            {
+                c = (juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00));
+                i += 2;
+            }
+            else
+                c = 0xfffd;
+        }
+        else if (unit >= 0xdc00 && unit <= 0xdfff)
+            c = 0xfffd;
+
+        if (c == 0)
+            break; // as a C string, the text ends here
+        chars.push_back (c);
+    }
+    chars.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (chars.data()));
+}
+} // namespace platform

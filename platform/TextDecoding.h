@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace platform
+{
+/** The text of bytes that claim to be UTF-8 but come from outside (a peer, a
+    file, another process). JUCE's strings assume well-formed UTF-8 and read
+    past the end of a cut sequence, so anything malformed (cut, overlong,
+    surrogate, beyond U+10FFFF) becomes U+FFFD here instead. */
+juce::String decodeUtf8 (const void* data, size_t size);
+
+/** The text of a file's bytes, told by its byte-order mark: UTF-16 little-
+    or big-endian with a mark, else UTF-8 (with or without its mark), each
+    decoded as safely as decodeUtf8 (lone surrogates and a cut last unit
+    become U+FFFD). */
+juce::String decodeText (const void* data, size_t size);
+
+/** True when the bytes are well-formed UTF-8. */
+bool isWellFormedUtf8 (const void* data, size_t size);
+} // namespace platform
