@@ -1,0 +1,25 @@
+#include "tools/oxt/audio/SidecarJsonFile.h"
+
+namespace oxt::sidecar
+{
+bool writeJsonFile (const juce::File& file, const juce::var& object)
+{
+    if (file == juce::File())
+        return false;
+
+    return file.replaceWithText (juce::JSON::toString (object, false, 15), false, false, "\r\n");
+}
+
+juce::var readJsonObject (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    juce::var parsed;
+
+    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed() || ! parsed.isObject())
+        return {};
+
+    return parsed;
+}
+} // namespace oxt::sidecar
