@@ -2,6 +2,7 @@
 
 #include "tools/oxt/audio/SidecarJsonFile.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt::sidecar
 {
@@ -91,7 +92,7 @@ bool MediaPoolIo::load (const juce::File& file, MediaRegistry registry)
     node.removeAllChildren (nullptr);
 
     for (const auto& source : *sources)
-        if (source.isObject())
+        if (isJsonObject (source))
             node.appendChild (itemFromSource (source), nullptr);
 
     return true;

@@ -1,4 +1,5 @@
 #include "tools/oxt/audio/SidecarJsonFile.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt::sidecar
 {
@@ -17,7 +18,7 @@ juce::var readJsonObject (const juce::File& file)
 
     juce::var parsed;
 
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed() || ! parsed.isObject())
+    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed() || ! isJsonObject (parsed))
         return {};
 
     return parsed;

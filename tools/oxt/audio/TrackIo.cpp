@@ -2,6 +2,7 @@
 
 #include "tools/oxt/audio/SidecarJsonFile.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt::sidecar
 {
@@ -68,7 +69,7 @@ bool TrackIo::load (const juce::File& file, Track track)
 
     const auto root = readJsonObject (file);
 
-    if (! root.isObject())
+    if (! isJsonObject (root))
         return false;
 
     auto node = track.getValueTree();
@@ -88,7 +89,7 @@ bool TrackIo::load (const juce::File& file, Track track)
 
     if (const auto* clips = root[key::clips].getArray())
         for (const auto& clip : *clips)
-            if (clip.isObject())
+            if (isJsonObject (clip))
                 track.addClip (clip[key::mediaId].toString(),
                                static_cast<int> (clip[key::startTicks]),
                                static_cast<int> (clip[key::lengthTicks]),

@@ -1,4 +1,5 @@
 #include "tools/oxt/automation/PitchBendMapping.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt::midi
 {
@@ -14,7 +15,7 @@ namespace
 int parseIntAfterComma (const juce::String& text, int from)
 {
     const auto comma = text.indexOfChar (from, ',');
-    return comma < 0 ? 0 : text.substring (comma + 1).trim().getIntValue();
+    return comma < 0 ? 0 : leadingInt (text.substring (comma + 1));
 }
 
 int decodePitchBendCommandText (const juce::String& text, bool fine)
@@ -33,7 +34,7 @@ int decodePitchBendCommandText (const juce::String& text, bool fine)
         return fineCentre;
 
     const auto lowText = text.substring (b + 1, comma).trim();
-    const auto low = lowText.isEmpty() ? 0 : (lowText.getIntValue() & 0x7f);
+    const auto low = lowText.isEmpty() ? 0 : (leadingInt (lowText) & 0x7f);
     const auto high = parseIntAfterComma (text, comma);
     const auto wheel = high * 128 + low;
     return juce::jlimit (0, fineMax, fineCentre + (wheel - wheelCentre) / 2);

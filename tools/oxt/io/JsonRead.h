@@ -1,11 +1,13 @@
 #pragma once
 
+#include "tools/oxt/model/ReadRules.h"
+
 #include <juce_core/juce_core.h>
 
 // How the codecs read values that arrive as JSON from the host or a file.
 // juce::var's conversions are the reading rules: an integer from a JSON
 // integer (a 64-bit one narrowed), a float truncated, a text by its leading
-// integer, true and false as 1 and 0, null or a missing key as 0.
+// integer (leadingInt), true and false as 1 and 0, null or a missing key as 0.
 namespace oxt::score::io::json
 {
 /** The key exists and its value is not null. */
@@ -33,7 +35,7 @@ inline bool hasKey (const juce::var& object, const juce::Identifier& key)
 
 inline int readInt (const juce::var& value)
 {
-    return static_cast<int> (value);
+    return value.isString() ? leadingInt (value.toString()) : static_cast<int> (value);
 }
 
 /** A text unchanged, a number as its decimal text, null as the empty text. */

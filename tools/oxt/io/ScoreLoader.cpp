@@ -81,7 +81,7 @@ namespace
     {
         if (const auto* array = list.getArray())
             for (const auto& entry : *array)
-                if (entry.isObject())
+                if (isJsonObject (entry))
                     fn (entry);
     }
 
@@ -110,7 +110,7 @@ namespace
         is not an object, or "val" -1). */
     juce::ValueTree wingNode (const juce::var& wing, Node::Type type)
     {
-        if (! wing.isObject() || readInt (wing[key::val]) == -1)
+        if (! isJsonObject (wing) || readInt (wing[key::val]) == -1)
             return {};
 
         juce::ValueTree node (ids::NODE);
@@ -130,7 +130,7 @@ ScoreLoader::ScoreLoader (Score& scoreToLoad, IScoreLoaderServices& servicesToUs
 
 bool ScoreLoader::load (const juce::var& reply, DecodeMode mode)
 {
-    if (! reply.isObject())
+    if (! isJsonObject (reply))
         return false;
 
     const auto& soundSetName = reply[key::soundSet];
@@ -157,15 +157,15 @@ bool ScoreLoader::load (const juce::var& reply, DecodeMode mode)
     score.setTitle (titleWithoutSibExtension (json::readHostText (reply[key::title])));
     score.setHostFileName (readText (reply[key::fileName]));
 
-    if (const auto& last = reply[key::lastPoser]; last.isObject())
+    if (const auto& last = reply[key::lastPoser]; isJsonObject (last))
         score.setLastPoser ({ readInt (last[key::bar]), readInt (last[key::pos]) });
 
     loadBars (reply[key::barList]);
 
-    if (const auto& region = reply[key::activeRegion]; mode == DecodeMode::Full && region.isObject())
+    if (const auto& region = reply[key::activeRegion]; mode == DecodeMode::Full && isJsonObject (region))
         score.setActiveRegionBars (readInt (region[key::barFrom]), readInt (region[key::barTo]));
 
-    if (const auto& curve = reply[key::tempoCurve]; curve.isObject())
+    if (const auto& curve = reply[key::tempoCurve]; isJsonObject (curve))
         TempoCurveLoader::loadCurveObject (curve, score);
 
     if (mode == DecodeMode::Full)
@@ -193,7 +193,7 @@ bool ScoreLoader::applyHitPointListRoot (const juce::var& reply)
 
 bool ScoreLoader::loadHitPointsOnly (const juce::var& reply)
 {
-    if (! reply.isObject())
+    if (! isJsonObject (reply))
         return false;
 
     loadHitPointsFromArray (reply[key::hitPointList]);
@@ -237,8 +237,8 @@ void ScoreLoader::loadBars (const juce::var& barList)
 
         if (slash > 0)
         {
-            const auto numerator = meter.substring (0, slash).getIntValue();
-            const auto denominator = meter.substring (slash + 1).getIntValue();
+            const auto numerator = leadingInt (meter.substring (0, slash));
+            const auto denominator = leadingInt (meter.substring (slash + 1));
 
             if (numerator > 0 && denominator > 0)
                 bar.setMeter (numerator, denominator);
@@ -250,7 +250,7 @@ void ScoreLoader::loadStaff (const juce::var& entry, bool notePerformer)
 {
     const auto& header = entry[key::header];
 
-    if (! header.isObject())
+    if (! isJsonObject (header))
         return;
 
     Staff staff (score.getOrCreateStaff (readInt (header[key::staffNum])));

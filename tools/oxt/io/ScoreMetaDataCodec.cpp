@@ -99,7 +99,7 @@ namespace
 
         for (const auto& entry : entries)
         {
-            if (! entry.isObject())
+            if (! isJsonObject (entry))
                 continue;
 
             const auto trackId = json::readText (entry[key::id]);
@@ -189,7 +189,7 @@ bool ScoreMetaDataCodec::loadFromObject (juce::DynamicObject& object, Score& sco
 
     const auto& keyEditor = object.getProperty (key::keyEditor);
 
-    if (! keyEditor.isObject())
+    if (! isJsonObject (keyEditor))
         return false;
 
     auto metaData = score.getOrCreateScoreMetaData();
@@ -207,7 +207,7 @@ bool ScoreMetaDataCodec::loadFromObject (juce::DynamicObject& object, Score& sco
     if (json::hasKey (keyEditor, key::activeTool))
         keyEditorState.setActiveTool (KeyEditorActiveTool::fromString (json::readText (keyEditor[key::activeTool])));
 
-    if (const auto& camera = keyEditor[key::camera]; camera.isObject())
+    if (const auto& camera = keyEditor[key::camera]; isJsonObject (camera))
     {
         auto cameraState = keyEditorState.getOrCreateCameraState();
 
@@ -218,7 +218,7 @@ bool ScoreMetaDataCodec::loadFromObject (juce::DynamicObject& object, Score& sco
             cameraState.setScrollX (readNumber (camera[key::scrollX]));
     }
 
-    if (const auto& snap = keyEditor[key::snap]; snap.isObject())
+    if (const auto& snap = keyEditor[key::snap]; isJsonObject (snap))
     {
         SnapSettings snapSettings (keyEditorState.getOrCreateSnapSettings());
 
@@ -235,7 +235,7 @@ bool ScoreMetaDataCodec::loadFromObject (juce::DynamicObject& object, Score& sco
         registry.removeAllChildren (nullptr);
 
         for (const auto& entry : *media)
-            if (entry.isObject())
+            if (isJsonObject (entry))
                 registry.appendChild (mediaItemFromLegacy (entry), nullptr);
     }
 

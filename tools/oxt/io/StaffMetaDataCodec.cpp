@@ -3,6 +3,7 @@
 #include "tools/oxt/io/JsonRead.h"
 #include "tools/oxt/io/ShortKeys.h"
 #include "tools/oxt/io/TrackStyleOverridesCodec.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt::score::io
 {
@@ -34,7 +35,7 @@ juce::String StaffMetaDataCodec::encode (Staff staff)
     const auto style = TrackStyleOverridesCodec::encodeObject (staff);
     const auto allDefault = isAllDefault (metaData);
 
-    if (allDefault && ! style.isObject())
+    if (allDefault && ! isJsonObject (style))
         return {};
 
     auto* object = new juce::DynamicObject();
@@ -53,7 +54,7 @@ juce::String StaffMetaDataCodec::encode (Staff staff)
             object->setProperty ("kefh", metaData.getKeyEditorFixedHeight());
     }
 
-    if (style.isObject())
+    if (isJsonObject (style))
         object->setProperty ("ts", style);
 
     return juce::JSON::toString (root, true, 15);

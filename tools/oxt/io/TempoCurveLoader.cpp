@@ -31,7 +31,7 @@ namespace
 
 bool TempoCurveLoader::loadCurveObject (const juce::var& curveObject, Score& score)
 {
-    if (! curveObject.isObject())
+    if (! isJsonObject (curveObject))
         return false;
 
     auto curve = score.getOrCreateTempoCurve();
@@ -72,7 +72,7 @@ bool TempoCurveLoader::loadRestoreMarkPoints (const juce::var& points, Score& sc
 
 std::optional<CurvePoint> TempoCurveLoader::curvePointFromVar (const juce::var& point, Score& score)
 {
-    if (! point.isObject())
+    if (! isJsonObject (point))
         return std::nullopt;
 
     const auto typeText = json::readText (point[key::type]);

@@ -1,7 +1,7 @@
 #include "tools/oxt/model/Meter.h"
 
 #include "tools/oxt/model/Poser.h"
-#include "tools/oxt/model/TextParts.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt
 {
@@ -22,7 +22,7 @@ Meter Meter::fromString (const juce::String& text)
     if (parts.size() != 2)
         return {};
 
-    return { parts[0].getIntValue(), parts[1].getIntValue() };
+    return { leadingInt (parts[0]), leadingInt (parts[1]) };
 }
 
 int Meter::getBeatTicks() const

@@ -2,7 +2,7 @@
 
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/NotePreviewInfo.h"
-#include "tools/oxt/model/TextParts.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt
 {
@@ -19,7 +19,7 @@ juce::String Note::PhantomIdf::toString() const
 Note::PhantomIdf Note::PhantomIdf::fromString (juce::StringRef text)
 {
     const auto parts = splitParts (text, ",");
-    auto part = [&parts] (int i) { return i < parts.size() ? parts[i].getIntValue() : 0; };
+    auto part = [&parts] (int i) { return i < parts.size() ? leadingInt (parts[i]) : 0; };
     return { part (0), part (1), part (2) };
 }
 

@@ -1,4 +1,5 @@
 #include "tools/oxt/model/NotePreviewInfo.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt
 {
@@ -30,7 +31,7 @@ NotePreviewInfo NotePreviewInfo::fromString (juce::StringRef text)
 
     juce::var parsed;
 
-    if (juce::JSON::parse (text, parsed).failed() || ! parsed.isObject())
+    if (juce::JSON::parse (text, parsed).failed() || ! isJsonObject (parsed))
         return {};
 
     return { static_cast<int> (parsed[previewBarId]),

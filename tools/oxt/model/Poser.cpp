@@ -1,6 +1,6 @@
 #include "tools/oxt/model/Poser.h"
 
-#include "tools/oxt/model/TextParts.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt
 {
@@ -31,7 +31,7 @@ Poser Poser::fromString (juce::StringRef text)
     if (parts.size() != 2)
         return {};
 
-    return { parts[0].getIntValue(), parts[1].getIntValue() };
+    return { leadingInt (parts[0]), leadingInt (parts[1]) };
 }
 
 bool Poser::operator== (const Poser& other) const

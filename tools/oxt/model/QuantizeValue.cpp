@@ -1,6 +1,7 @@
 #include "tools/oxt/model/QuantizeValue.h"
 
 #include "tools/oxt/model/Poser.h"
+#include "tools/oxt/model/ReadRules.h"
 
 #include <array>
 #include <utility>
@@ -52,8 +53,8 @@ QuantizeValue::Tuplet QuantizeValue::Tuplet::fromString (const juce::String& tex
     if (colon < 0)
         return {};
 
-    const auto a = text.substring (0, colon).getIntValue();
-    const auto n = text.substring (colon + 1).getIntValue();
+    const auto a = leadingInt (text.substring (0, colon));
+    const auto n = leadingInt (text.substring (colon + 1));
 
     if (a < 1 || n < 1)
         return {};

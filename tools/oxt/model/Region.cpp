@@ -1,6 +1,6 @@
 #include "tools/oxt/model/Region.h"
 
-#include "tools/oxt/model/TextParts.h"
+#include "tools/oxt/model/ReadRules.h"
 
 namespace oxt
 {
