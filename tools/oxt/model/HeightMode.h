@@ -4,28 +4,19 @@
 
 namespace oxt
 {
-/** How a staff's row height is chosen; stored as keyEditorHeightMode of STAFF_META_DATA. */
-class HeightMode
+struct HeightModeNames
 {
-public:
     enum Value
     {
         AutoFit = 0,
         Fixed = 1
     };
 
-    HeightMode (Value v = AutoFit) : value (v) {}
-    operator Value() const { return value; }
-
-    /** Any text not in the list gives AutoFit. */
-    static HeightMode fromString (const juce::String& text) { return static_cast<Value> (indexOfName (names, text, AutoFit, false)); }
-
-    /** The value's name; a value outside the list gives "AutoFit". */
-    juce::String toString() const { return nameAtIndex (names, value, AutoFit); }
-
-private:
     static constexpr const char* names[] = { "AutoFit", "Fixed" };
-
-    Value value;
+    static constexpr Value fallback = AutoFit;
+    static constexpr bool ignoreCase = false;
 };
+
+/** How a staff's row height is chosen; stored as keyEditorHeightMode of STAFF_META_DATA. Any other text reads as AutoFit. */
+using HeightMode = NamedEnum<HeightModeNames>;
 } // namespace oxt

@@ -4,10 +4,8 @@
 
 namespace oxt
 {
-/** Whether a media file can be read; stored as status of MEDIA_ITEM. */
-class MediaStatus
+struct MediaStatusNames
 {
-public:
     enum Value
     {
         Ok = 0,
@@ -15,18 +13,11 @@ public:
         Unsupported = 2
     };
 
-    MediaStatus (Value v = Missing) : value (v) {}
-    operator Value() const { return value; }
-
-    /** Any text not in the list gives Missing. */
-    static MediaStatus fromString (const juce::String& text) { return static_cast<Value> (indexOfName (names, text, Missing, false)); }
-
-    /** The value's name; a value outside the list gives "Missing". */
-    juce::String toString() const { return nameAtIndex (names, value, Missing); }
-
-private:
     static constexpr const char* names[] = { "Ok", "Missing", "Unsupported" };
-
-    Value value;
+    static constexpr Value fallback = Missing;
+    static constexpr bool ignoreCase = false;
 };
+
+/** Whether a media file can be read; stored as status of MEDIA_ITEM. Any other text reads as Missing. */
+using MediaStatus = NamedEnum<MediaStatusNames>;
 } // namespace oxt

@@ -26,3 +26,30 @@ inline juce::String nameAtIndex (std::span<const char* const> names, int index, 
     return (at >= 0 && at < count) ? juce::String (names[static_cast<size_t> (at)]) : juce::String();
 }
 } // namespace oxt
+
+namespace oxt
+{
+/** A value of a small enumeration stored by its text name. Traits give the
+    enumeration `Value`, its `names` in value order, the `fallback` value that
+    any other text reads as (and that a value outside the list writes), and
+    whether texts are matched without regard to case. */
+template <typename Traits>
+class NamedEnum : public Traits
+{
+public:
+    using Value = typename Traits::Value;
+
+    NamedEnum (Value v = Traits::fallback) : value (v) {}
+    operator Value() const { return value; }
+
+    static NamedEnum fromString (const juce::String& text)
+    {
+        return static_cast<Value> (indexOfName (Traits::names, text, Traits::fallback, Traits::ignoreCase));
+    }
+
+    juce::String toString() const { return nameAtIndex (Traits::names, value, Traits::fallback); }
+
+private:
+    Value value;
+};
+} // namespace oxt
