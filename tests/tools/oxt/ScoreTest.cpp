@@ -77,6 +77,17 @@ TEST (ScoreBars, StaySortedAndKeepTheirPositions)
     EXPECT_FALSE (score.getBar (99).isValid());
 }
 
+TEST (ScorePositions, AbsurdLengthsClampInsteadOfOverflowing)
+{
+    auto score = makeScore ({ { 1, 2000000000 }, { 2, 2000000000 }, { 3, 2000000000 } });
+    EXPECT_EQ (Bar (score.getBar (2)).getGlobalPos(), 2000000000);
+    EXPECT_EQ (Bar (score.getBar (3)).getGlobalPos(), std::numeric_limits<int>::max());
+    EXPECT_EQ (score.getTotalTicks(), std::numeric_limits<int>::max());
+    EXPECT_EQ (score.poserToTicks (3, 2000000000), std::numeric_limits<int>::max());
+    EXPECT_EQ (score.ticksDiff ({ 1, -2000000000 }, { 3, 0 }), std::numeric_limits<int>::min());
+    EXPECT_EQ (score.getRealPoser (1, 2100000000), Poser (2, 100000000));
+}
+
 TEST (ScorePositions, TicksAndPosers)
 {
     auto score = makeScore ({ { 1, 1024 }, { 2, 1024 }, { 3, 1024 } });

@@ -63,8 +63,8 @@ namespace
         item.setProperty (ids::path, source[key::path].toString(), nullptr);
         item.setProperty (ids::displayName, source[key::displayName].toString(), nullptr);
         item.setProperty (ids::sampleRate, (sampleRate.isDouble() || sampleRate.isInt() || sampleRate.isInt64()) ? static_cast<double> (sampleRate) : 0.0, nullptr);
-        item.setProperty (ids::numChannels, static_cast<int> (source[key::numChannels]), nullptr);
-        item.setProperty (ids::lengthInSamples, (length.isInt64() || length.isInt() || length.isDouble()) ? static_cast<juce::int64> (length) : juce::int64 { 0 }, nullptr);
+        item.setProperty (ids::numChannels, intFromVar (source[key::numChannels]), nullptr);
+        item.setProperty (ids::lengthInSamples, (length.isInt64() || length.isInt() || length.isDouble()) ? int64FromVar (length) : juce::int64 { 0 }, nullptr);
         item.setProperty (ids::status, MediaStatus::fromString (source[key::status].toString()).toString(), nullptr);
         return item;
     }

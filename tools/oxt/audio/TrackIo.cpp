@@ -81,7 +81,7 @@ bool TrackIo::load (const juce::File& file, Track track)
         node.setProperty (ids::solo, static_cast<bool> (root[key::solo]), nullptr);
 
     if (root.hasProperty (key::fixedHeight))
-        node.setProperty (ids::fixedHeight, static_cast<int> (root[key::fixedHeight]), nullptr);
+        node.setProperty (ids::fixedHeight, intFromVar (root[key::fixedHeight]), nullptr);
 
     for (auto i = node.getNumChildren(); --i >= 0;)
         if (node.getChild (i).hasType (ids::AUDIO_CLIP))
@@ -91,10 +91,10 @@ bool TrackIo::load (const juce::File& file, Track track)
         for (const auto& clip : *clips)
             if (isJsonObject (clip))
                 track.addClip (clip[key::mediaId].toString(),
-                               static_cast<int> (clip[key::startTicks]),
-                               static_cast<int> (clip[key::lengthTicks]),
-                               static_cast<juce::int64> (clip[key::sourceOffsetSamples]),
-                               static_cast<juce::int64> (clip[key::sourceLengthSamples]),
+                               intFromVar (clip[key::startTicks]),
+                               intFromVar (clip[key::lengthTicks]),
+                               int64FromVar (clip[key::sourceOffsetSamples]),
+                               int64FromVar (clip[key::sourceLengthSamples]),
                                clip.hasProperty (key::gain) ? static_cast<float> (static_cast<double> (clip[key::gain])) : 1.0f);
 
     return true;

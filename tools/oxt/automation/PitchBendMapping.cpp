@@ -36,7 +36,7 @@ int decodePitchBendCommandText (const juce::String& text, bool fine)
     const auto lowText = text.substring (b + 1, comma).trim();
     const auto low = lowText.isEmpty() ? 0 : (leadingInt (lowText) & 0x7f);
     const auto high = parseIntAfterComma (text, comma);
-    const auto wheel = high * 128 + low;
-    return juce::jlimit (0, fineMax, fineCentre + (wheel - wheelCentre) / 2);
+    const auto wheel = juce::int64 { high } * 128 + low;
+    return static_cast<int> (juce::jlimit<juce::int64> (0, fineMax, fineCentre + (wheel - wheelCentre) / 2));
 }
 } // namespace oxt::midi

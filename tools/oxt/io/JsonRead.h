@@ -35,7 +35,7 @@ inline bool hasKey (const juce::var& object, const juce::Identifier& key)
 
 inline int readInt (const juce::var& value)
 {
-    return value.isString() ? leadingInt (value.toString()) : static_cast<int> (value);
+    return intFromVar (value);
 }
 
 /** A text unchanged, a number as its decimal text, null as the empty text. */

@@ -8,6 +8,7 @@
 #include "tools/oxt/io/StaffMetaDataCodec.h"
 #include "tools/oxt/io/TempoCurveLoader.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/TickMath.h"
 
 namespace oxt::score::io
 {
@@ -362,7 +363,7 @@ void ScoreLoader::addCommandNotes (Staff& staff)
 {
     for (const auto& c : commandNotes.pair())
     {
-        const auto duration = score.poserToTicks (c.endBar, c.endPos) - score.poserToTicks (c.startBar, c.startPos);
+        const auto duration = clampTicks (juce::int64 { score.poserToTicks (c.endBar, c.endPos) } - score.poserToTicks (c.startBar, c.startPos));
         staff.addNote (c.startBar, c.startPos, c.pitch, duration, Note::Phantom).setVel (c.vel);
     }
 }

@@ -74,7 +74,7 @@ namespace
         item.setProperty (ids::displayName, json::readText (entry[key::dn]), nullptr);
         item.setProperty (ids::sampleRate, (sampleRate.isDouble() || sampleRate.isInt() || sampleRate.isInt64()) ? static_cast<double> (sampleRate) : 0.0, nullptr);
         item.setProperty (ids::numChannels, json::readInt (entry[key::ch]), nullptr);
-        item.setProperty (ids::lengthInSamples, (length.isInt64() || length.isInt() || length.isDouble()) ? static_cast<juce::int64> (length) : juce::int64 { 0 }, nullptr);
+        item.setProperty (ids::lengthInSamples, (length.isInt64() || length.isInt() || length.isDouble()) ? int64FromVar (length) : juce::int64 { 0 }, nullptr);
         item.setProperty (ids::status, MediaStatus::fromString (json::readText (entry[key::st])).toString(), nullptr);
         return item;
     }

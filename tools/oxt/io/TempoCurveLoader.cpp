@@ -2,6 +2,7 @@
 
 #include "tools/oxt/io/JsonRead.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/TickMath.h"
 
 namespace oxt::score::io
 {
@@ -102,7 +103,7 @@ std::optional<CurvePoint> TempoCurveLoader::curvePointFromVar (const juce::var& 
             const auto span = json::readInt (point[key::spanDuration]);
             curvePoint.setSpanDuration (span);
 
-            if (const auto end = score.getRealPoser (barId, pos + span))
+            if (const auto end = score.getRealPoser (barId, clampTicks (juce::int64 { pos } + span)))
                 curvePoint.setSpanToPoser (*end);
 
             curvePoint.setLabel (json::readHostText (point[key::label]));

@@ -3,6 +3,7 @@
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/NotePreviewInfo.h"
 #include "tools/oxt/model/ReadRules.h"
+#include "tools/oxt/model/TickMath.h"
 
 namespace oxt
 {
@@ -76,7 +77,7 @@ int Note::getCalcSoundDur() const
 
 int Note::getCalcSoundPos() const
 {
-    return getPos() + getInt (ids::soundDelta);
+    return clampTicks (juce::int64 { getPos() } + getInt (ids::soundDelta));
 }
 
 void Note::resetWrittenSound()
@@ -95,7 +96,7 @@ void Note::setSoundDurAndUse (int ticks)
 
 void Note::setSoundDeltaAndUseFromPos (int soundPos)
 {
-    tree.setProperty (ids::soundDelta, soundPos - getPos(), nullptr);
+    tree.setProperty (ids::soundDelta, clampTicks (juce::int64 { soundPos } - getPos()), nullptr);
     tree.setProperty (ids::useSoundDelta, true, nullptr);
 }
 
@@ -116,7 +117,7 @@ int Note::getVisualTicksForSound (int ticks) const
 
     const auto left = getInt (ids::tupletLeftNumber, 1);
     const auto right = getInt (ids::tupletRightNumber, 1);
-    return (ticks * right + left / 2) / left;
+    return clampTicks ((juce::int64 { ticks } * right + left / 2) / left);
 }
 
 int Note::getVisualSoundDurTicks() const
@@ -137,7 +138,7 @@ int Note::soundTicksFromTimelineTicks (int ticks) const
     const auto left = getInt (ids::tupletLeftNumber, 1);
     const auto right = getInt (ids::tupletRightNumber, 1);
     const auto half = ticks < 0 ? -(right / 2) : right / 2;
-    return (ticks * left + half) / right;
+    return clampTicks ((juce::int64 { ticks } * left + half) / right);
 }
 
 void Note::beginPreview()

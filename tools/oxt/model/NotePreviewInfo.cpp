@@ -34,8 +34,8 @@ NotePreviewInfo NotePreviewInfo::fromString (juce::StringRef text)
     if (juce::JSON::parse (text, parsed).failed() || ! isJsonObject (parsed))
         return {};
 
-    return { static_cast<int> (parsed[previewBarId]),
-             static_cast<int> (parsed[previewPos]),
-             static_cast<int> (parsed[previewDur]) };
+    return { intFromVar (parsed[previewBarId]),
+             intFromVar (parsed[previewPos]),
+             intFromVar (parsed[previewDur]) };
 }
 } // namespace oxt

@@ -2,6 +2,7 @@
 
 #include "tools/oxt/model/Poser.h"
 #include "tools/oxt/model/ReadRules.h"
+#include "tools/oxt/model/TickMath.h"
 
 #include <array>
 #include <utility>
@@ -131,6 +132,6 @@ int QuantizeValue::toTicks() const
     if (tuplet.actual == tuplet.normal || tuplet.actual < 1)
         return base;
 
-    return base * tuplet.normal / tuplet.actual;
+    return clampTicks (juce::int64 { base } * tuplet.normal / tuplet.actual);
 }
 } // namespace oxt

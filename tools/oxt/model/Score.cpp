@@ -2,6 +2,7 @@
 
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/SortedChildren.h"
+#include "tools/oxt/model/TickMath.h"
 
 namespace oxt
 {
@@ -126,19 +127,19 @@ void Score::refreshBarsGlobalPosFromBar (Bar& bar)
     if (at < 0)
         return;
 
-    auto running = 0;
+    juce::int64 running = 0;
 
     if (at > 0)
     {
         const Bar previous (list.getChild (at - 1));
-        running = previous.getGlobalPos() + previous.getLength();
+        running = juce::int64 { previous.getGlobalPos() } + previous.getLength();
     }
 
     for (auto i = at; i < list.getNumChildren(); ++i)
     {
         auto node = list.getChild (i);
-        node.setProperty (ids::globalPos, running, nullptr);
-        running += Bar (node).getLength();
+        node.setProperty (ids::globalPos, clampTicks (running), nullptr);
+        running = clampTicks (running) + juce::int64 { Bar (node).getLength() };
     }
 }
 
@@ -151,12 +152,12 @@ StaffBar Score::getOrCreateStaffBar (int staffId, int barId)
 
 int Score::getTotalTicks() const
 {
-    auto total = 0;
+    juce::int64 total = 0;
 
     for (const auto& bar : tree.getChildWithName (ids::BARLIST))
         total += Bar (bar).getLength();
 
-    return total;
+    return clampTicks (total);
 }
 
 Poser Score::getTotalPoser() const
@@ -182,12 +183,12 @@ std::optional<int> Score::poserToTicksOp (int barId, int pos) const
     if (! bar.isValid())
         return std::nullopt;
 
-    return Bar (bar).getGlobalPos() + pos;
+    return clampTicks (juce::int64 { Bar (bar).getGlobalPos() } + pos);
 }
 
 int Score::ticksDiff (const Poser& a, const Poser& b) const
 {
-    return poserToTicks (a) - poserToTicks (b);
+    return clampTicks (juce::int64 { poserToTicks (a) } - poserToTicks (b));
 }
 
 std::optional<Poser> Score::ticksToPoser (int ticks) const
@@ -211,35 +212,34 @@ juce::ValueTree Score::getRealBarAndPos (int barId, int pos, int& outPos) const
 {
     const auto list = tree.getChildWithName (ids::BARLIST);
     const auto start = list.indexOf (getBar (barId));
-    outPos = pos;
+    juce::int64 remaining = pos;
+    juce::ValueTree found;
 
-    if (start < 0)
-        return {};
-
-    if (pos >= 0)
+    if (start >= 0 && pos >= 0)
     {
-        for (auto i = start; i < list.getNumChildren(); ++i)
+        for (auto i = start; i < list.getNumChildren() && ! found.isValid(); ++i)
         {
             const auto length = Bar (list.getChild (i)).getLength();
 
-            if (outPos < length)
-                return list.getChild (i);
-
-            outPos -= length;
+            if (remaining < length)
+                found = list.getChild (i);
+            else
+                remaining -= length;
         }
-
-        return {};
     }
-
-    for (auto i = start - 1; i >= 0; --i)
+    else if (start >= 0)
     {
-        outPos += Bar (list.getChild (i)).getLength();
+        for (auto i = start - 1; i >= 0 && ! found.isValid(); --i)
+        {
+            remaining += Bar (list.getChild (i)).getLength();
 
-        if (outPos >= 0)
-            return list.getChild (i);
+            if (remaining >= 0)
+                found = list.getChild (i);
+        }
     }
 
-    return {};
+    outPos = clampTicks (remaining);
+    return found;
 }
 
 std::optional<Poser> Score::getRealPoser (int barId, int pos) const
@@ -281,10 +281,10 @@ float Score::getTempoAtPoser (Poser& poser)
         }
 
         const auto ticksAtLast = poserToTicks (*last);
-        const auto span = poserToTicks (point.getPoser()) - ticksAtLast;
+        const auto span = static_cast<float> (juce::int64 { poserToTicks (point.getPoser()) } - ticksAtLast);
 
-        if (point.plays() && point.getReachShape() == ReachShape::Ramp && ticksAtPoser != ticksAtLast && span != 0)
-            level += static_cast<float> (ticksAtPoser - ticksAtLast) / static_cast<float> (span) * (point.getVal() - level);
+        if (point.plays() && point.getReachShape() == ReachShape::Ramp && ticksAtPoser != ticksAtLast && span != 0.0f)
+            level += static_cast<float> (juce::int64 { ticksAtPoser } - ticksAtLast) / span * (point.getVal() - level);
 
         break;
     }
