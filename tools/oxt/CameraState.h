@@ -17,6 +17,7 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
+    /** Pixels per tick; ticks at the left edge. */
     float getZoomX() const;
     void setZoomX (float pixelsPerTick);
 

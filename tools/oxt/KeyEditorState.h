@@ -23,6 +23,7 @@ public:
     /** The SNAP_SETTINGS child, appended when missing. */
     juce::ValueTree getOrCreateSnapSettings();
 
+    /** Stored with the score metadata; no window behaviour depends on it. */
     bool getOpenNearMouse() const;
     void setOpenNearMouse (bool openNearMouse);
 
@@ -34,6 +35,7 @@ public:
     float getGlobalVerticalZoom() const;
     void setGlobalVerticalZoom (float zoom);
 
+    /** The key editor's mouse tool; any other text reads as Pointer. */
     KeyEditorActiveTool getActiveTool() const;
     void setActiveTool (KeyEditorActiveTool tool);
 

@@ -18,7 +18,7 @@ TEST (PitchBendMapping, DecodesBothScales)
         { "~-B0,72", 72, 1023 },
         { "~B0,0", 0, 0 },
         { "~B,64", 64, 512 },
-        { "~B200,64", 64, 548 },   // only the low 7 bits of the low byte count
+        { "~B200,64", 64, 548 }, // only the low 7 bits of the low byte count
         { "~B 10 , 63 ", 63, 453 },
         { "~B0,300", 127, 1023 },
         { "~B0,-5", 0, 0 },

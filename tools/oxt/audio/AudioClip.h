@@ -15,6 +15,9 @@ public:
     juce::ValueTree getValueTree() const { return tree; }
     bool isValid() const { return tree.isValid(); }
 
+    /** The media item played, the absolute start tick and length in ticks,
+        and the first sample frame of the media used; each 0 or empty when
+        absent. */
     juce::String getMediaId() const;
     int getStartTicks() const;
     int getLengthTicks() const;

@@ -20,6 +20,7 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
+    /** The item's identity, never changed once set. */
     juce::String getMediaId() const;
 
     /** "external" when absent. */

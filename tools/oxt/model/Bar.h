@@ -25,9 +25,11 @@ public:
     /** 0 when absent. */
     int getGlobalPos() const;
 
+    /** The bar number shown to the user. */
     int getExtNumber() const;
     void setExtNumber (int number);
 
+    /** Stores the meter's "n/d" text. */
     void setMeter (int numerator, int denominator);
 
     /** 0/0 when absent or malformed. */

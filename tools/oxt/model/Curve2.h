@@ -25,7 +25,7 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
-    /** 0 when absent. */
+    /** The tempo before the first point, beats per minute; 0 when absent. */
     float getStartLevel() const;
     void setStartLevel (float bpm);
 

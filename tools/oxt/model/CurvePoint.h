@@ -47,10 +47,13 @@ public:
     Poser getPoser() const;
     int getBarId() const;
     int getPos() const;
+
+    /** Ticks a tempo line spans (marks only), 0 when absent. */
     int getSpanDuration() const;
 
     /** Beats per minute, 0 when absent. */
     float getVal() const;
+    /** The type, reach shape and label read from their texts. */
     Type getType() const;
     ReachShape getReachShape() const;
     juce::String getLabel() const;
@@ -61,6 +64,8 @@ public:
     /** Every point plays unless its muted text is "M". */
     bool plays() const;
 
+    /** Each stores the text after a round trip through its enumeration, so
+        that only list texts are stored. */
     void setTypeFromString (const juce::String& text);
     void setReachShapeFromString (const juce::String& text);
     void setMotionTypeFromString (const juce::String& text);
@@ -70,6 +75,8 @@ public:
     void setSpanToPoser (const Poser& poser);
     void setLabel (const juce::String& label);
 
+    /** Text forms: a text outside the list reads as value 0; a value outside
+        the list writes the empty text. */
     static Type Type_fromString (const juce::String& text);
     static juce::String Type_toString (Type type);
     static ReachShape ReachShape_fromString (const juce::String& text);

@@ -82,7 +82,7 @@ juce::String NodePoser::toString() const
     return juce::String (barId) + "," + juce::String (pos) + "," + juce::String (value);
 }
 
-bool NodePoser::operator< (const NodePoser& other) const
+bool NodePoser::operator<(const NodePoser& other) const
 {
     return barId != other.barId ? barId < other.barId : pos < other.pos;
 }

@@ -29,6 +29,7 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
+    /** The node's bar id and tick offset in that bar, 0 when absent. */
     int getBarId() const;
     int getPos() const;
 
@@ -65,6 +66,8 @@ class WingNode : public Node
 public:
     explicit WingNode (juce::ValueTree node);
 
+    /** The controller the wing belongs to, and the tick distance the host
+        reported with it. */
     int getControlNum() const;
     int getDist() const;
 
@@ -87,7 +90,7 @@ struct NodePoser
     juce::String toString() const;
 
     /** By bar id, then offset; the clear flags are not looked at. */
-    bool operator< (const NodePoser& other) const;
+    bool operator<(const NodePoser& other) const;
 
     /** False when either side is clear; otherwise by bar id, then offset. */
     bool operator> (const NodePoser& other) const;

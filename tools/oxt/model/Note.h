@@ -41,6 +41,9 @@ public:
     juce::ValueTree getValueTree() const { return tree; }
     bool isValid() const { return tree.isValid(); }
 
+    /** The written position (bar id, ticks in the bar), written duration in
+        ticks, MIDI pitch, a phantom note's velocity and the stored type;
+        each 0 when absent. */
     int getBarId() const;
     int getPos() const;
     int getDur() const;
@@ -48,6 +51,8 @@ public:
     int getVel() const;
     void setVel (int velocity);
     int getType() const;
+
+    /** The note's `selected` flag (false when absent). */
     bool isSelected() const;
 
     /** type 1 / type 2; an absent type reads 0, which is neither. */

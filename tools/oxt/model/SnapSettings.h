@@ -16,9 +16,11 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
+    /** Absent counts as enabled. */
     bool isEnabled() const;
     void setEnabled (bool enabled);
 
+    /** The grid; absent or unknown texts give Sixteenth. */
     QuantizeValue getQuantizeValue() const;
     void setQuantizeValue (const QuantizeValue& value);
 

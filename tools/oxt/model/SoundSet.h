@@ -14,6 +14,8 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
+    /** The sound set's name, its play-line delay in milliseconds, and whether
+        it is NotePerformer (whose pitch bend uses the fine scale). */
     juce::String getName() const;
     int getPlayLineDelayMillis() const;
     bool isNotePerformer() const;

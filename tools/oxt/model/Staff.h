@@ -33,6 +33,7 @@ public:
     /** The host's staff number, -1 when absent. */
     int getId() const override;
 
+    /** The full and short instrument names of the staff. */
     juce::String getName() const;
     void setName (const juce::String& name);
     juce::String getShortName() const;

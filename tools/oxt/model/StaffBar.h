@@ -15,6 +15,7 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
+    /** barId, staffId, globalPos and length, 0 when absent. */
     int getBarId() const override;
     int getStaffId() const override;
     int getGlobalPos() const override;

@@ -19,6 +19,7 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
+    /** The lane shown under the staff; any other text reads as None. */
     LaneType getShowLane() const;
     void setShowLane (LaneType lane);
 
@@ -26,6 +27,7 @@ public:
     int getAutomationLaneControl() const;
     void setAutomationLaneControl (int controlNum);
 
+    /** How the staff's row height is chosen; any other text reads as AutoFit. */
     HeightMode getKeyEditorHeightMode() const;
     void setKeyEditorHeightMode (HeightMode mode);
 

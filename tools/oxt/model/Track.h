@@ -29,6 +29,7 @@ public:
         (audio tracks only). */
     juce::String getId() const;
 
+    /** The track's `selected` flag (false when absent). */
     bool isSelected() const;
 
     /** A new notation track; the staff's node moves out of its former parent
