@@ -1,0 +1,9 @@
+#include "tools/oxt/audio/MediaPeakCache.h"
+
+namespace oxt
+{
+void MediaPeakCache::setPeaksDir (const juce::File& folder)
+{
+    peaksDir = folder;
+}
+} // namespace oxt

@@ -1,0 +1,90 @@
+#include "tools/oxt/audio/MediaRegistry.h"
+
+#include "tools/oxt/model/Ids.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace oxt
+{
+namespace
+{
+    const juce::String localLocation { "local" };
+} // namespace
+
+MediaItem::MediaItem (juce::ValueTree node)
+    : tree (std::move (node))
+{
+}
+
+juce::String MediaItem::getMediaId() const { return tree[ids::mediaId].toString(); }
+juce::String MediaItem::getLocation() const { return tree.getProperty (ids::location, "external").toString(); }
+juce::String MediaItem::getPath() const { return tree[ids::path].toString(); }
+MediaStatus MediaItem::getStatus() const { return MediaStatus::fromString (tree[ids::status].toString()); }
+
+MediaRegistry::MediaRegistry (juce::ValueTree node, juce::File baseFolderToUse)
+    : tree (std::move (node)), baseFolder (std::move (baseFolderToUse))
+{
+}
+
+std::optional<MediaItem> MediaRegistry::find (juce::StringRef mediaId) const
+{
+    if (mediaId.isEmpty())
+        return std::nullopt;
+
+    for (const auto& item : tree)
+        if (item[ids::mediaId].toString() == mediaId)
+            return MediaItem (item);
+
+    return std::nullopt;
+}
+
+MediaStatus MediaRegistry::getStatus (juce::StringRef mediaId) const
+{
+    const auto item = find (mediaId);
+    return item ? item->getStatus() : MediaStatus (MediaStatus::Missing);
+}
+
+void MediaRegistry::forEach (const std::function<void (MediaItem)>& fn) const
+{
+    for (int i = 0; i < tree.getNumChildren(); ++i)
+        fn (MediaItem (tree.getChild (i)));
+}
+
+juce::File MediaRegistry::resolveFile (juce::StringRef mediaId) const
+{
+    const auto item = find (mediaId);
+
+    if (! item)
+        return {};
+
+    const auto path = item->getPath();
+
+    if (item->getLocation() != localLocation)
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+
+    return baseFolder == juce::File() ? juce::File() : baseFolder.getChildFile (path);
+}
+
+void MediaRegistry::resolveAll()
+{
+    forEach ([this] (MediaItem item) { applyProbe (item, resolveFile (item.getMediaId())); });
+}
+
+void MediaRegistry::applyProbe (MediaItem item, const juce::File& file)
+{
+    auto node = item.getValueTree();
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    if (std::unique_ptr<juce::AudioFormatReader> reader { file == juce::File() ? nullptr : formats.createReaderFor (file) })
+    {
+        node.setProperty (ids::sampleRate, reader->sampleRate, nullptr);
+        node.setProperty (ids::numChannels, static_cast<int> (reader->numChannels), nullptr);
+        node.setProperty (ids::lengthInSamples, reader->lengthInSamples, nullptr);
+        node.setProperty (ids::status, MediaStatus (MediaStatus::Ok).toString(), nullptr);
+        return;
+    }
+
+    node.setProperty (ids::status, MediaStatus (file.existsAsFile() ? MediaStatus::Unsupported : MediaStatus::Missing).toString(), nullptr);
+}
+} // namespace oxt

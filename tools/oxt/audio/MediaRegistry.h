@@ -1,0 +1,73 @@
+#pragma once
+
+#include "tools/oxt/model/MediaStatus.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <optional>
+
+namespace oxt
+{
+/** A MEDIA_ITEM: one audio file brought into the score. mediaId, location
+    ("external": path is absolute; "local": path is relative to the
+    registry's base folder), path, displayName, and what the last probe found
+    (sampleRate, numChannels, lengthInSamples, status). */
+class MediaItem
+{
+public:
+    explicit MediaItem (juce::ValueTree node);
+
+    juce::ValueTree getValueTree() const { return tree; }
+
+    /** The item's identity, never changed once set. */
+    juce::String getMediaId() const;
+
+    /** "external" when absent. */
+    juce::String getLocation() const;
+    juce::String getPath() const;
+    MediaStatus getStatus() const;
+
+private:
+    juce::ValueTree tree;
+};
+
+/** MEDIA_REGISTRY under the score's SCORE_META_DATA, with the base folder
+    that "local" items resolve under. The base folder belongs to this handle,
+    not to the tree: a registry taken from the score metadata has none.
+    Message thread only. */
+class MediaRegistry
+{
+public:
+    explicit MediaRegistry (juce::ValueTree node, juce::File baseFolder = {});
+
+    juce::ValueTree getValueTree() const { return tree; }
+    juce::File getBaseFolder() const { return baseFolder; }
+    void setBaseFolder (const juce::File& folder) { baseFolder = folder; }
+
+    /** The first item with exactly that id; none for the empty id. */
+    std::optional<MediaItem> find (juce::StringRef mediaId) const;
+
+    /** The item's status; Missing when the id is not registered. */
+    MediaStatus getStatus (juce::StringRef mediaId) const;
+
+    /** Calls the function for every item, reading the count afresh each step. */
+    void forEach (const std::function<void (MediaItem)>& fn) const;
+
+    /** The file an item stands for; an empty File when the id is not
+        registered, or for a "local" item without a base folder. */
+    juce::File resolveFile (juce::StringRef mediaId) const;
+
+    /** Locates and probes every item again. */
+    void resolveAll();
+
+    /** Opens the file with the basic audio formats and writes what it found
+        into the item; without a reader the status becomes Unsupported for an
+        existing file, else Missing, and the measurements stay. */
+    static void applyProbe (MediaItem item, const juce::File& file);
+
+private:
+    juce::ValueTree tree;
+    juce::File baseFolder;
+};
+} // namespace oxt

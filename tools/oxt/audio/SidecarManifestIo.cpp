@@ -1,0 +1,24 @@
+#include "tools/oxt/audio/SidecarManifestIo.h"
+
+#include "tools/oxt/audio/SidecarJsonFile.h"
+
+namespace oxt::sidecar
+{
+bool SidecarManifestIo::writeInitial (const SidecarPaths& paths, Score score)
+{
+    return write (paths, score);
+}
+
+bool SidecarManifestIo::write (const SidecarPaths& paths, Score score)
+{
+    if (paths.manifest == juce::File())
+        return false;
+
+    auto* object = new juce::DynamicObject();
+    const juce::var root (object);
+    object->setProperty ("schemaVersion", 1);
+    object->setProperty ("sibBaseName", juce::File (score.getHostFileName()).getFileNameWithoutExtension());
+    object->setProperty ("writtenUtc", juce::Time::getCurrentTime().toISO8601 (true));
+    return writeJsonFile (paths.manifest, root);
+}
+} // namespace oxt::sidecar

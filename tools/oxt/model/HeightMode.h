@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tools/oxt/model/NamedValues.h"
+
+namespace oxt
+{
+struct HeightModeNames
+{
+    enum Value
+    {
+        AutoFit = 0,
+        Fixed = 1
+    };
+
+    static constexpr const char* names[] = { "AutoFit", "Fixed" };
+    static constexpr Value fallback = AutoFit;
+    static constexpr bool ignoreCase = false;
+};
+
+/** How a staff's row height is chosen; stored as keyEditorHeightMode of STAFF_META_DATA. Any other text reads as AutoFit. */
+using HeightMode = NamedEnum<HeightModeNames>;
+} // namespace oxt

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tools/oxt/model/NamedValues.h"
+
+namespace oxt
+{
+struct LaneTypeNames
+{
+    enum Value
+    {
+        None = 0,
+        Velocity = 1,
+        Automation = 2
+    };
+
+    static constexpr const char* names[] = { "None", "Velocity", "Automation" };
+    static constexpr Value fallback = None;
+    static constexpr bool ignoreCase = false;
+};
+
+/** Which lane a staff shows under its piano roll; stored as showLane of STAFF_META_DATA. Any other text reads as None. */
+using LaneType = NamedEnum<LaneTypeNames>;
+} // namespace oxt

@@ -1,0 +1,137 @@
+#include "tools/oxt/model/QuantizeValue.h"
+
+#include "tools/oxt/model/Poser.h"
+#include "tools/oxt/model/ReadRules.h"
+#include "tools/oxt/model/TickMath.h"
+
+#include <array>
+#include <utility>
+
+namespace oxt
+{
+namespace
+{
+    using Resolution = QuantizeValue::Resolution;
+
+    const std::array<std::pair<Resolution, const char*>, 7> resolutionNames { {
+        { Resolution::Whole, "Whole" },
+        { Resolution::Half, "Half" },
+        { Resolution::Quarter, "Quarter" },
+        { Resolution::Eighth, "Eighth" },
+        { Resolution::Sixteenth, "Sixteenth" },
+        { Resolution::ThirtySecond, "ThirtySecond" },
+        { Resolution::SixtyFourth, "SixtyFourth" },
+    } };
+
+    Resolution resolutionFromString (const juce::String& text)
+    {
+        for (const auto& [value, name] : resolutionNames)
+            if (text == name)
+                return value;
+
+        return Resolution::Sixteenth;
+    }
+
+    juce::String resolutionToString (Resolution resolution)
+    {
+        for (const auto& [value, name] : resolutionNames)
+            if (value == resolution)
+                return name;
+
+        return "Sixteenth";
+    }
+} // namespace
+
+juce::String QuantizeValue::Tuplet::toString() const
+{
+    return juce::String (actual) + ":" + juce::String (normal);
+}
+
+QuantizeValue::Tuplet QuantizeValue::Tuplet::fromString (const juce::String& text)
+{
+    const auto colon = text.indexOfChar (':');
+
+    if (colon < 0)
+        return {};
+
+    const auto a = leadingInt (text.substring (0, colon));
+    const auto n = leadingInt (text.substring (colon + 1));
+
+    if (a < 1 || n < 1)
+        return {};
+
+    return { a, n };
+}
+
+juce::String QuantizeValue::Tuplet::toDisplayName() const
+{
+    struct Named
+    {
+        Tuplet tuplet;
+        const char* name;
+    };
+
+    static const Named names[] = {
+        { { 1, 1 }, "None" },
+        { { 3, 2 }, "Triplet" },
+        { { 5, 4 }, "Quintuplet" },
+        { { 6, 4 }, "Sextuplet" },
+        { { 7, 4 }, "Septuplet" },
+        { { 9, 8 }, "Nonuplet" },
+    };
+
+    for (const auto& n : names)
+        if (n.tuplet == *this)
+            return n.name;
+
+    return toString();
+}
+
+const std::vector<QuantizeValue::Tuplet>& QuantizeValue::Tuplet::getStandardTuplets()
+{
+    static const std::vector<Tuplet> tuplets { { 1, 1 }, { 3, 2 }, { 5, 4 }, { 6, 4 }, { 7, 4 }, { 9, 8 } };
+    return tuplets;
+}
+
+QuantizeValue::QuantizeValue (Resolution resolutionToUse)
+    : resolution (resolutionToUse)
+{
+}
+
+QuantizeValue::QuantizeValue (Resolution resolutionToUse, Tuplet tupletToUse)
+    : resolution (resolutionToUse), tuplet (tupletToUse)
+{
+}
+
+juce::String QuantizeValue::toString() const
+{
+    auto text = resolutionToString (resolution);
+
+    if (tuplet.actual != tuplet.normal)
+        text << "@" << tuplet.toString();
+
+    return text;
+}
+
+QuantizeValue QuantizeValue::fromString (const juce::String& text)
+{
+    const auto at = text.indexOfChar ('@');
+
+    if (at < 0)
+        return { resolutionFromString (text) };
+
+    return { resolutionFromString (text.substring (0, at)), Tuplet::fromString (text.substring (at + 1)) };
+}
+
+int QuantizeValue::toTicks() const
+{
+    // A value built in code may hold a resolution or tuplet that no text
+    // gives; it counts as its text form does rather than dividing by zero.
+    const auto base = ticksPerWhole / static_cast<int> (resolutionFromString (resolutionToString (resolution)));
+
+    if (tuplet.actual == tuplet.normal || tuplet.actual < 1)
+        return base;
+
+    return clampTicks (juce::int64 { base } * tuplet.normal / tuplet.actual);
+}
+} // namespace oxt

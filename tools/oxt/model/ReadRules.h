@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <limits>
+
+// The reading rules of every text and JSON value the tool takes in: from its
+// own trees, from the host, from the sidecar files.
+namespace oxt
+{
+/** Cuts a text at every occurrence of the separator; empty parts count and
+    there is no quoting. The empty text has no parts at all. */
+inline juce::StringArray splitParts (juce::StringRef text, juce::StringRef separator)
+{
+    juce::StringArray parts;
+    parts.addTokens (text, separator, {});
+    return parts;
+}
+
+/** int := blanks ["-"] digits. Digits are read up to the first other
+    character; no digits (a "+" included) give 0. A number beyond the 32-bit
+    range is clamped to it. */
+inline int leadingInt (const juce::String& text)
+{
+    auto s = text.getCharPointer().findEndOfWhitespace();
+    const auto negative = *s == '-';
+
+    if (negative)
+        ++s;
+
+    constexpr juce::int64 limit = juce::int64 { std::numeric_limits<int>::max() } + 1;
+    juce::int64 value = 0;
+
+    for (auto c = *s; c >= '0' && c <= '9'; c = *++s)
+        value = std::min (limit, value * 10 + (c - '0'));
+
+    return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), negative ? -value : value));
+}
+
+/** A var as an int: a text by leadingInt, a float truncated and clamped to
+    the 32-bit range (NaN as 0), a 64-bit integer narrowed, a bool as 0 or 1,
+    anything else as juce::var converts it. */
+inline int intFromVar (const juce::var& value)
+{
+    if (value.isString())
+        return leadingInt (value.toString());
+
+    if (value.isDouble())
+    {
+        const auto d = static_cast<double> (value);
+        return std::isnan (d) ? 0 : static_cast<int> (juce::jlimit<double> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), d));
+    }
+
+    return static_cast<int> (value);
+}
+
+/** A var as a 64-bit int: a float truncated and clamped (NaN as 0), a text
+    by its leading integer, anything else as juce::var converts it. */
+inline juce::int64 int64FromVar (const juce::var& value)
+{
+    if (value.isDouble())
+    {
+        const auto d = static_cast<double> (value);
+        return std::isnan (d) ? 0 : static_cast<juce::int64> (juce::jlimit (-9.2e18, 9.2e18, d));
+    }
+
+    if (value.isString())
+        return value.toString().getLargeIntValue();
+
+    return static_cast<juce::int64> (value);
+}
+
+/** A JSON object: juce::var counts arrays as objects too, this does not. */
+inline bool isJsonObject (const juce::var& value)
+{
+    return value.getDynamicObject() != nullptr;
+}
+} // namespace oxt

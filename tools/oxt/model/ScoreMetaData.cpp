@@ -1,0 +1,27 @@
+#include "tools/oxt/model/ScoreMetaData.h"
+
+#include "tools/oxt/model/Ids.h"
+
+namespace oxt
+{
+ScoreMetaData::ScoreMetaData (juce::ValueTree node)
+    : tree (std::move (node))
+{
+}
+
+KeyEditorState ScoreMetaData::getOrCreateKeyEditorState()
+{
+    return KeyEditorState (tree.getOrCreateChildWithName (ids::KEY_EDITOR_STATE, nullptr));
+}
+
+MediaRegistry ScoreMetaData::getOrCreateMediaRegistry()
+{
+    return MediaRegistry (tree.getOrCreateChildWithName (ids::MEDIA_REGISTRY, nullptr));
+}
+
+std::optional<MediaRegistry> ScoreMetaData::findMediaRegistry() const
+{
+    auto node = tree.getChildWithName (ids::MEDIA_REGISTRY);
+    return node.isValid() ? std::optional<MediaRegistry> (MediaRegistry (node)) : std::nullopt;
+}
+} // namespace oxt

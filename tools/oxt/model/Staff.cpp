@@ -1,0 +1,182 @@
+#include "tools/oxt/model/Staff.h"
+
+#include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/SortedChildren.h"
+
+namespace oxt
+{
+namespace
+{
+    void addWing (juce::ValueTree staff, const juce::Identifier& listType, int controlNum, juce::ValueTree node)
+    {
+        node.setProperty (ids::controlNum, controlNum, nullptr);
+        staff.getOrCreateChildWithName (listType, nullptr).appendChild (node, nullptr);
+    }
+
+    juce::ValueTree findWing (const juce::ValueTree& staff, const juce::Identifier& listType, int controlNum)
+    {
+        const auto list = staff.getChildWithName (listType);
+
+        for (const auto& wing : list)
+            if (static_cast<int> (wing[ids::controlNum]) == controlNum)
+                return wing;
+
+        return {};
+    }
+
+    void removeWing (juce::ValueTree staff, const juce::Identifier& listType, int controlNum)
+    {
+        const auto wing = findWing (staff, listType, controlNum);
+
+        if (wing.isValid())
+            staff.getChildWithName (listType).removeChild (wing, nullptr);
+    }
+
+    std::optional<WingNode> wrapWing (const juce::ValueTree& wing)
+    {
+        return wing.isValid() ? std::optional<WingNode> (WingNode (wing)) : std::nullopt;
+    }
+
+    int staffBarKey (const juce::ValueTree& staffBar)
+    {
+        return static_cast<int> (staffBar[ids::barId]);
+    }
+} // namespace
+
+Staff::Staff (const juce::ValueTree& node)
+    : tree (node)
+{
+}
+
+int Staff::getId() const { return static_cast<int> (tree.getProperty (ids::id, -1)); }
+
+juce::String Staff::getName() const { return tree[ids::name].toString(); }
+void Staff::setName (const juce::String& text) { tree.setProperty (ids::name, text, nullptr); }
+juce::String Staff::getShortName() const { return tree[ids::shortName].toString(); }
+void Staff::setShortName (const juce::String& text) { tree.setProperty (ids::shortName, text, nullptr); }
+juce::String Staff::getInstrumentType() const { return tree[ids::instrumentType].toString(); }
+void Staff::setInstrumentType (const juce::String& styleId) { tree.setProperty (ids::instrumentType, styleId, nullptr); }
+
+StaffMetaData Staff::getOrCreateStaffMetaData()
+{
+    return StaffMetaData (tree.getOrCreateChildWithName (ids::STAFF_META_DATA, nullptr));
+}
+
+std::optional<StaffMetaData> Staff::findStaffMetaData() const
+{
+    auto node = tree.getChildWithName (ids::STAFF_META_DATA);
+    return node.isValid() ? std::optional<StaffMetaData> (StaffMetaData (node)) : std::nullopt;
+}
+
+juce::ValueTree Staff::getNoteListSt() const
+{
+    return tree.getChildWithName (ids::NOTELIST);
+}
+
+juce::ValueTree Staff::getOrCreateNoteListSt()
+{
+    return tree.getOrCreateChildWithName (ids::NOTELIST, nullptr);
+}
+
+Note Staff::addNote (int barId, int pos, int pitch, int dur, Note::Type type)
+{
+    juce::ValueTree node (ids::NOTE);
+    node.setProperty (ids::barId, barId, nullptr);
+    node.setProperty (ids::pitch, pitch, nullptr);
+    node.setProperty (ids::pos, pos, nullptr);
+    node.setProperty (ids::dur, dur, nullptr);
+
+    Note note (node);
+    note.setType (type);
+
+    if (note.isPhantom())
+        node.setProperty (ids::phantomIdf, Note::PhantomIdf (barId, pos, dur).toString(), nullptr);
+
+    getOrCreateNoteListSt().appendChild (node, nullptr);
+    return note;
+}
+
+void Staff::removeNote (const Note& note)
+{
+    getNoteListSt().removeChild (note.getValueTree(), nullptr);
+}
+
+void Staff::removeAllNotes()
+{
+    auto list = getNoteListSt();
+
+    if (list.isValid())
+        list.removeAllChildren (nullptr);
+}
+
+Curve Staff::getOrCreateCurve (int controlNum)
+{
+    auto list = tree.getOrCreateChildWithName (ids::CURVELIST, nullptr);
+
+    for (const auto& curve : list)
+        if (static_cast<int> (curve[ids::controlNum]) == controlNum)
+            return Curve (curve);
+
+    juce::ValueTree curve (ids::CURVE);
+    curve.setProperty (ids::controlNum, controlNum, nullptr);
+    list.appendChild (curve, nullptr);
+    return Curve (curve);
+}
+
+void Staff::clearCurves()
+{
+    for (auto curve : tree.getChildWithName (ids::CURVELIST))
+        curve.removeAllChildren (nullptr);
+}
+
+StaffBar Staff::getOrCreateStaffBar (int barId, int length, int globalPos)
+{
+    auto list = tree.getOrCreateChildWithName (ids::STAFFBARLIST, nullptr);
+    const auto at = sorted::lowerBound (list, staffBarKey, barId);
+
+    if (at < list.getNumChildren() && staffBarKey (list.getChild (at)) == barId)
+        return StaffBar (list.getChild (at));
+
+    juce::ValueTree staffBar (ids::STAFFBAR);
+    staffBar.setProperty (ids::staffId, getId(), nullptr);
+    staffBar.setProperty (ids::barId, barId, nullptr);
+    staffBar.setProperty (ids::length, length, nullptr);
+    staffBar.setProperty (ids::globalPos, globalPos, nullptr);
+    list.addChild (staffBar, at, nullptr);
+    return StaffBar (staffBar);
+}
+
+bool Staff::getSolo() const { return static_cast<bool> (tree[ids::solo]); }
+void Staff::setSolo (bool solo) { tree.setProperty (ids::solo, solo, nullptr); }
+
+Staff::Mute Staff::getMute() const
+{
+    const auto text = tree[ids::mute].toString();
+
+    if (text == "muted")
+        return Muted;
+
+    return text == "halfMuted" ? HalfMuted : NotMuted;
+}
+
+void Staff::setMute (Mute mute)
+{
+    const char* text = "";
+
+    switch (mute)
+    {
+        case Muted: text = "muted"; break;
+        case HalfMuted: text = "halfMuted"; break;
+        case NotMuted: text = "notMuted"; break;
+    }
+
+    tree.setProperty (ids::mute, text, nullptr);
+}
+
+void Staff::addLeftWingNode (int controlNum, juce::ValueTree node) { addWing (tree, ids::LEFTWINGNODELIST, controlNum, std::move (node)); }
+void Staff::addRightWingNode (int controlNum, juce::ValueTree node) { addWing (tree, ids::RIGHTWINGNODELIST, controlNum, std::move (node)); }
+void Staff::removeLeftWingNode (int controlNum) { removeWing (tree, ids::LEFTWINGNODELIST, controlNum); }
+void Staff::removeRightWingNode (int controlNum) { removeWing (tree, ids::RIGHTWINGNODELIST, controlNum); }
+std::optional<WingNode> Staff::getLeftWingNode (int controlNum) const { return wrapWing (findWing (tree, ids::LEFTWINGNODELIST, controlNum)); }
+std::optional<WingNode> Staff::getRightWingNode (int controlNum) const { return wrapWing (findWing (tree, ids::RIGHTWINGNODELIST, controlNum)); }
+} // namespace oxt

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tools/oxt/model/NamedValues.h"
+
+namespace oxt
+{
+struct TrackTypeNames
+{
+    enum Value
+    {
+        Notation = 0,
+        Audio = 1
+    };
+
+    static constexpr const char* names[] = { "Notation", "Audio" };
+    static constexpr Value fallback = Notation;
+    static constexpr bool ignoreCase = true;
+};
+
+/** The kind of a track; stored as trackType of TRACK. "Audio" in any case reads as Audio, any other text as Notation. */
+using TrackType = NamedEnum<TrackTypeNames>;
+} // namespace oxt
