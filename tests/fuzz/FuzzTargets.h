@@ -12,4 +12,8 @@ void mailboxLines (const std::uint8_t* data, size_t size);
 
 /** Reads the bytes as a frame from the host: a reply, then an intro reply. */
 void hostReplies (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Oxtera's score description and loads it, whole and as
+    a refresh. */
+void scoreDescriptions (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

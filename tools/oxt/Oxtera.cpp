@@ -1,9 +1,17 @@
 #include "tools/oxt/Oxtera.h"
 
 #include "engine/PlgFileContents.h"
+#include "tools/oxt/model/Ids.h"
 
 namespace oxt
 {
+Oxtera::Oxtera()
+    : scoreTree (ids::SCORE), score (scoreTree), selection (score)
+{
+}
+
+Oxtera::~Oxtera() = default;
+
 juce::String Oxtera::getPlgFileContents()
 {
     return PlgFileContents::fromResource ("sibelius/QV_Oxtera.plg").get();
