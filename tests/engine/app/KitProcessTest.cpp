@@ -12,9 +12,9 @@ namespace
 class KitProcess
 {
 public:
-    explicit KitProcess (juce::StringArray args)
+    explicit KitProcess (juce::StringArray args, const juce::String& executable = QV_KIT_EXECUTABLE)
     {
-        args.insert (0, QV_KIT_EXECUTABLE);
+        args.insert (0, executable);
         started = process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
     }
 
@@ -125,4 +125,26 @@ TEST_F (KitProcessTest, TheRequestFileIsTakenByTheRunningKit)
     ASSERT_TRUE (second.exitsWithin (3000));
     EXPECT_TRUE (waitFor ([&] { return ! request.exists(); }, 3000));
     EXPECT_TRUE (first.isRunning());
+}
+
+TEST_F (KitProcessTest, TheInstallerWritesTheEngineWithTheKitsOwnPathEscaped)
+{
+    // A kit installed under a folder whose name holds a quote and a backslash.
+    const auto folder = home.getHome().getChildFile ("It's \\ here");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto kitCopy = folder.getChildFile ("quorvia-tools");
+    ASSERT_TRUE (juce::File (QV_KIT_EXECUTABLE).copyFileTo (kitCopy));
+    kitCopy.setExecutePermission (true);
+    home.createSibeliusFolder();
+
+    KitProcess installer ({ "--from-installer" }, kitCopy.getFullPathName());
+    ASSERT_TRUE (installer.exitsWithin (20000));
+    EXPECT_EQ (installer.exitCode(), 0u);
+
+    const auto installed = KitPaths::getKitRoot().getChildFile ("KWE.plg").loadFileAsString();
+    const auto escaped = kitCopy.getFullPathName().replace ("\\", "\\\\").replace ("'", "\\'");
+    EXPECT_TRUE (installed.contains ("return '" + escaped + "';")) << installed.substring (0, 400);
+    EXPECT_TRUE (installed.contains ("\r\n"));
+    EXPECT_TRUE (KitPaths::getKitRoot().getChildFile ("QV_Oxtera.plg").existsAsFile());
+    EXPECT_FALSE (KitPaths::getKitRoot().getChildFile ("QV_Corvent.plg").exists());
 }
