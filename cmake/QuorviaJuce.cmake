@@ -2,7 +2,9 @@
 # Debian's JUCE is unbundled: the image, audio and compression libraries
 # come from the system through pkg-config. libcurl is opened on first use:
 # its TLS stack costs tens of milliseconds at every start, and a later
-# launch of the kit must hand over its command line quickly.
+# launch of the kit must hand over its command line quickly. XRender gives
+# windows an alpha channel, so gadgets keep their rounded corners and shadows
+# on a compositing desktop.
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
@@ -10,7 +12,7 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(QV_JUCE_SYSTEM REQUIRED IMPORTED_TARGET
     libpng libjpeg flac vorbis vorbisfile vorbisenc ogg zlib
-    freetype2 fontconfig x11 xext xrandr xinerama xcursor)
+    freetype2 fontconfig x11 xext xrandr xinerama xcursor xrender)
 
 add_library(quorvia_juce STATIC)
 
@@ -42,6 +44,7 @@ target_compile_definitions(quorvia_juce
         JUCE_REPORT_APP_USAGE=0
         JUCE_USE_FLAC=1
         JUCE_USE_OGGVORBIS=1
+        JUCE_USE_XRENDER=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         DONT_SET_USING_JUCE_NAMESPACE=1)
 

@@ -11,7 +11,7 @@ packages=(
     juce-modules-source
     libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev libcurl4-openssl-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
-    libxcursor-dev libxcomposite-dev libasound2-dev
+    libxcursor-dev libxcomposite-dev libxrender-dev libasound2-dev
     # networking and the platform layer
     libboost1.81-dev libsecret-1-dev
     # tests, benchmarks, fuzzing
