@@ -21,11 +21,7 @@ juce::File AppState::getFile() const
 
 bool AppState::replaceTreeFromFile()
 {
-    auto xml = juce::XmlDocument::parse (getFile());
-    if (xml == nullptr)
-        return false;
-
-    auto loaded = juce::ValueTree::fromXml (*xml);
+    const auto loaded = text::readValueTreeFile (getFile());
     if (! loaded.isValid())
         return false;
 
@@ -38,7 +34,7 @@ bool AppState::storeToFile() const
 {
     auto copy = tree.createCopy();
     copy.removeProperty (webSocketSessionToken, nullptr); // a secret never reaches the file
-    return text::replaceFileWithText (getFile(), copy.toXmlString());
+    return text::writeValueTreeFile (getFile(), copy);
 }
 
 juce::String AppState::getWebSocketSessionToken() const

@@ -59,11 +59,11 @@ void showOnTop (juce::Component& window)
     window.setVisible (true);
 }
 
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+// A file's tree replaces the caller's only when the file holds one.
+void replaceFromFile (juce::ValueTree& tree, const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return nullptr;
-    return juce::XmlDocument::parse (file);
+    if (auto loaded = text::readValueTreeFile (file); loaded.isValid())
+        tree = loaded;
 }
 } // namespace
 
@@ -161,26 +161,24 @@ juce::File Product::getPlgFile()
 
 void Product::storeStateFile (juce::ValueTree tree, juce::String fileName)
 {
-    text::replaceFileWithText (getStateDir().getChildFile (fileName), tree.toXmlString());
+    text::writeValueTreeFile (getStateDir().getChildFile (fileName), tree);
 }
 
 void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName)
 {
-    if (auto xml = parseFile (getStateDir().getChildFile (fileName)))
-        tree = juce::ValueTree::fromXml (*xml);
+    replaceFromFile (tree, getStateDir().getChildFile (fileName));
 }
 
 void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
 {
     const auto dir = getOrCreatePreferencesDir();
-    if (auto xml = tree.createXml())
-        text::replaceFileWithText (dir.getChildFile (fileName), xml->toString());
+    if (tree.isValid())
+        text::writeValueTreeFile (dir.getChildFile (fileName), tree);
 }
 
 void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName)
 {
-    if (auto xml = parseFile (getOrCreatePreferencesDir().getChildFile (fileName)))
-        tree = juce::ValueTree::fromXml (*xml);
+    replaceFromFile (tree, getOrCreatePreferencesDir().getChildFile (fileName));
 }
 
 void Product::showGadget (Gadget2* gadget, GadgetState state)

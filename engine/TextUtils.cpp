@@ -47,6 +47,20 @@ juce::String readTextFile (const juce::File& file)
     return platform::decodeText (bytes.getData(), bytes.getSize());
 }
 
+juce::ValueTree readValueTreeFile (const juce::File& file)
+{
+    const auto content = readTextFile (file);
+    if (content.isEmpty())
+        return {};
+    const auto xml = juce::XmlDocument::parse (content);
+    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+}
+
+bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree)
+{
+    return replaceFileWithText (file, tree.toXmlString());
+}
+
 juce::StringArray readLines (const juce::File& file)
 {
     juce::StringArray lines;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 // Small text services shared by the kit's readers and writers of its own
 // text files.
@@ -22,4 +22,12 @@ juce::String readTextFile (const juce::File& file);
 
 /** The lines of a text file read as above, split at CR LF, CR or LF. */
 juce::StringArray readLines (const juce::File& file);
+
+/** The value tree of an XML file read as above; an invalid tree when the
+    file is missing, empty or not XML. */
+juce::ValueTree readValueTreeFile (const juce::File& file);
+
+/** Writes the tree as an XML document (declaration, indented) through
+    replaceFileWithText; an invalid tree writes an empty file. */
+bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree);
 } // namespace text

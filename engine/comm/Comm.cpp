@@ -51,8 +51,8 @@ Comm::Comm (AppState state, IProductMessageHandler& h)
     if (! temp.isDirectory())
         temp.createDirectory();
 
-    if (auto xml = getFile (stateFile).existsAsFile() ? juce::XmlDocument::parse (getFile (stateFile)) : nullptr)
-        stateTree = juce::ValueTree::fromXml (*xml);
+    if (auto loaded = text::readValueTreeFile (getFile (stateFile)); loaded.isValid())
+        stateTree = loaded;
 }
 
 Comm::~Comm() = default;
@@ -253,6 +253,6 @@ void Comm::purgePlaybackPendingResponses()
 void Comm::shutDown()
 {
     webSocketManager->closeSession();
-    text::replaceFileWithText (getFile (stateFile), stateTree.toXmlString());
+    text::writeValueTreeFile (getFile (stateFile), stateTree);
 }
 } // namespace comm
