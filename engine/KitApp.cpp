@@ -6,6 +6,7 @@
 #include "engine/OsFonts.h"
 #include "engine/ProductMgr.h"
 #include "engine/ProjectInfo.h"
+#include "engine/TextUtils.h"
 #include "engine/comm/Comm.h"
 #include "platform/Activation.h"
 #include "platform/Places.h"
@@ -26,11 +27,11 @@ juce::String takeOpenRequestFile()
     if (::lstat (file.getFullPathName().toRawUTF8(), &st) != 0)
         return {};
 
-    juce::String text;
+    juce::String content;
     if (S_ISREG (st.st_mode))
-        text = file.loadFileAsString();
+        content = text::readTextFile (file);
     file.deleteFile();
-    return text;
+    return content;
 }
 } // namespace
 
@@ -158,16 +159,13 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
 
         if (has ("--from-installer") || has ("--from-setup"))
         {
+            // The installer's last step quits; a later launch asking for it
+            // leaves the running kit running.
             if (isInitialLaunch)
-            {
                 activateAsAccessory();
-                engine::installHostPluginsForAllProducts (*kit->getProductMgr());
+            engine::installHostPluginsForAllProducts (*kit->getProductMgr());
+            if (isInitialLaunch)
                 quit();
-            }
-            else
-            {
-                engine::installHostPluginsForAllProducts (*kit->getProductMgr());
-            }
             return;
         }
 
