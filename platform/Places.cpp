@@ -17,9 +17,9 @@ juce::File fromVariable (const char* name, const juce::File& fallback)
     return fallback;
 }
 
-// One level of the runtime folder: made when missing, then checked without
-// following a symbolic link.
-bool makeSecureFolder (const juce::File& folder, bool mustBePrivate, juce::String& error)
+// The runtime folder itself: made when missing, then checked without
+// following a symbolic link, and closed to others.
+bool makeSecureFolder (const juce::File& folder, juce::String& error)
 {
     const auto path = folder.getFullPathName();
     const auto* raw = path.toRawUTF8();
@@ -46,7 +46,7 @@ bool makeSecureFolder (const juce::File& folder, bool mustBePrivate, juce::Strin
         error = path + " belongs to another user";
         return false;
     }
-    if (mustBePrivate && (st.st_mode & 077) != 0 && ::chmod (raw, 0700) != 0)
+    if ((st.st_mode & 077) != 0 && ::chmod (raw, 0700) != 0)
     {
         error = "cannot close " + path + " to other users";
         return false;
@@ -87,7 +87,7 @@ juce::File secureRuntimeFolder (juce::String& error)
         return {};
     }
 
-    if (! makeSecureFolder (folder, true, error))
+    if (! makeSecureFolder (folder, error))
         return {};
     return folder;
 }

@@ -77,8 +77,9 @@ juce::String decodeUtf8 (const void* data, size_t size)
     for (size_t i = 0, length = 0; i < size; i += length)
     {
         const auto cp = decodeOne (bytes, size, i, length);
-        if (cp != 0)
-            chars.push_back (cp < 0 ? (juce::juce_wchar) 0xfffd : (juce::juce_wchar) cp);
+        if (cp == 0)
+            break; // as a C string, and as the well-formed path reads it: the text ends here
+        chars.push_back (cp < 0 ? (juce::juce_wchar) 0xfffd : (juce::juce_wchar) cp);
     }
     chars.push_back (0);
     return juce::String (juce::CharPointer_UTF32 (chars.data()));
