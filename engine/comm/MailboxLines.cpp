@@ -1,7 +1,6 @@
 #include "engine/comm/MailboxLines.h"
 
 #include "engine/TextUtils.h"
-#include "platform/TextDecoding.h"
 
 namespace comm::mailbox
 {
@@ -34,8 +33,4 @@ void readCounterLine (const juce::String& line, const char* key, juce::int32& va
     value = text::readLenientInt (line.substring (eq + 2));
 }
 
-juce::String decode (const void* data, size_t size)
-{
-    return platform::decodeText (data, size);
-}
 } // namespace comm::mailbox

@@ -28,7 +28,4 @@ std::optional<int> guestLineId (const juce::String& line);
     characters after that "=". */
 void readCounterLine (const juce::String& line, const char* key, juce::int32& value);
 
-/** The text of a mailbox file's bytes: UTF-8 with or without a mark, or
-    UTF-16 of either byte order with a mark. */
-juce::String decode (const void* data, size_t size);
 } // namespace comm::mailbox

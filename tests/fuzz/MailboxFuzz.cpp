@@ -1,4 +1,5 @@
 #include "engine/comm/MailboxLines.h"
+#include "platform/TextDecoding.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 #include <cstdlib>
@@ -7,7 +8,7 @@ namespace qvfuzz
 {
 void mailboxLines (const std::uint8_t* data, size_t size)
 {
-    const auto text = comm::mailbox::decode (data, size);
+    const auto text = platform::decodeText (data, size); // as every mailbox file is read
     juce::StringArray lines;
     lines.addLines (text);
 
