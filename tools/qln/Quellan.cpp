@@ -14,11 +14,6 @@ juce::String Quellan::getMuseScorePluginContents() const
     return PlgFileContents::fromResource ("musescore/Quellan/Quellan.qml").get();
 }
 
-std::vector<std::pair<juce::String, juce::MemoryBlock>> Quellan::getMuseScorePluginAssets() const
-{
-    return {};
-}
-
 void Quellan::closeGadget()
 {
     if (requestShutdown)

@@ -15,7 +15,6 @@ public:
     juce::String getDisplayName() const override { return "Quellan"; }
     juce::String getPlgFileContents() override;
     juce::String getMuseScorePluginContents() const override;
-    std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override;
 
     /** Closes the tool's window and asks the kit to destroy the tool. */
     void closeGadget();

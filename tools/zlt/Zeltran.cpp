@@ -14,11 +14,6 @@ juce::String Zeltran::getMuseScorePluginContents() const
     return PlgFileContents::fromResource ("musescore/Zeltran/Zeltran.qml").get();
 }
 
-std::vector<std::pair<juce::String, juce::MemoryBlock>> Zeltran::getMuseScorePluginAssets() const
-{
-    return {};
-}
-
 void Zeltran::closeGadget()
 {
     if (requestShutdown)

@@ -16,7 +16,6 @@ public:
     juce::String getPlgFileContents() override;
     bool supportsMuseScore() const override { return true; }
     juce::String getMuseScorePluginContents() const override;
-    std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override;
 
     /** Closes the tool's window and asks the kit to destroy the tool. */
     void closeGadget();
