@@ -20,3 +20,15 @@ function(qv_add_subfolders)
         endif()
     endforeach()
 endfunction()
+
+# qv_split_row(<row> <var>...): sets each variable, in order, to the next
+# "|"-separated field of a table row such as "name|function|source".
+function(qv_split_row row)
+    string(REPLACE "|" ";" fields "${row}")
+    set(index 0)
+    foreach(var ${ARGN})
+        list(GET fields ${index} value)
+        set(${var} "${value}" PARENT_SCOPE)
+        math(EXPR index "${index} + 1")
+    endforeach()
+endfunction()
