@@ -6,5 +6,6 @@ void setAccessoryPolicy() {}
 void transformToForegroundApplication() {}
 void activateIgnoringOtherApps() {}
 bool isRunningInAppExtensionSandbox() { return false; }
-void allowOnFullScreenSpaces (juce::Component*) {}
 } // namespace platform::activation
+
+void mac_allowOnFullScreenSpaces (juce::Component*) {}

@@ -34,6 +34,9 @@ constexpr std::uint64_t fullScreenSpacesBehaviour (std::uint64_t current)
     return (current & ~std::uint64_t (0x183)) | std::uint64_t (0x101);
 }
 
-/** Applies that behaviour to the window holding the component (no effect here). */
-void allowOnFullScreenSpaces (juce::Component* component);
 } // namespace platform::activation
+
+/** Lets the window holding the component join every space and show beside
+    full-screen applications (fullScreenSpacesBehaviour on its native
+    window). This platform has no spaces: no effect. */
+void mac_allowOnFullScreenSpaces (juce::Component* component);
