@@ -3,6 +3,8 @@
 // program runs in a home folder of its own, made here and removed at the
 // end, so no test ever touches the user's files.
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -20,35 +22,15 @@ int ignoreXErrors (Display*, XErrorEvent*)
 {
     return 0;
 }
-
-juce::File makeTestHome()
-{
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("qv-test-home-" + juce::String (juce::Time::currentTimeMillis()), {}, false);
-    home.createDirectory();
-
-    auto set = [] (const char* name, const juce::File& f) { ::setenv (name, f.getFullPathName().toRawUTF8(), 1); };
-    set ("HOME", home);
-    set ("XDG_CONFIG_HOME", home.getChildFile (".config"));
-    set ("XDG_DATA_HOME", home.getChildFile (".local/share"));
-    set ("XDG_CACHE_HOME", home.getChildFile (".cache"));
-    ::unsetenv ("XDG_RUNTIME_DIR");
-    ::setenv ("QV_NO_CRASH_HANDLER", "1", 1); // tests never install the crash handler
-    return home;
-}
 } // namespace
 
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
-    const auto home = makeTestHome();
+    qvtest::TempHome home;
+    ::setenv ("QV_NO_CRASH_HANDLER", "1", 1); // tests never install the crash handler
     XSetErrorHandler (ignoreXErrors);
 
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        result = RUN_ALL_TESTS();
-    }
-    home.deleteRecursively (false);
-    return result;
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    return RUN_ALL_TESTS();
 }
