@@ -35,17 +35,6 @@ private:
     juce::ChildProcess process;
 };
 
-bool waitFor (const std::function<bool()>& test, int ms)
-{
-    for (auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms; juce::Time::getMillisecondCounter() < end;)
-    {
-        if (test())
-            return true;
-        juce::Thread::sleep (10);
-    }
-    return test();
-}
-
 juce::File socketFile()
 {
     return platform::places::runtimeFolderPath().getChildFile ("kit.sock");
@@ -61,7 +50,7 @@ struct KitProcessTest : ::testing::Test
     void startHub (KitProcess& kit)
     {
         ASSERT_TRUE (kit.started);
-        ASSERT_TRUE (waitFor ([] { return socketFile().exists(); }, 5000));
+        ASSERT_TRUE (qvtest::runUntil ([] { return socketFile().exists(); }, 5000));
     }
 };
 } // namespace
@@ -98,14 +87,14 @@ TEST_F (KitProcessTest, WithSibeliusRunningAPlainLaunchReadsTheMailboxAndQuitsWi
     const auto taken = [this] (int id) {
         return [this, id] { return mailbox ("guestCommState.txt").loadFileAsString().endsWith ("lastReceived=H" + juce::String (id)); };
     };
-    ASSERT_TRUE (waitFor (taken (1), 5000));
+    ASSERT_TRUE (qvtest::runUntil (taken (1), 5000));
 
     // The engine plug-in appends a line and launches the kit again: the
     // running kit reads the mailbox.
     mailbox ("hostOutbox.txt").replaceWithText ("H1:ZZZ.USER_TRIGGER|{}\r\nH2:ZZZ.USER_TRIGGER|{}\r\n");
     KitProcess relaunch ({});
     ASSERT_TRUE (relaunch.exitsWithin (3000));
-    EXPECT_TRUE (waitFor (taken (2), 3000));
+    EXPECT_TRUE (qvtest::runUntil (taken (2), 3000));
     EXPECT_TRUE (kit.isRunning());
 
     sibelius.reset();
@@ -123,7 +112,7 @@ TEST_F (KitProcessTest, TheRequestFileIsTakenByTheRunningKit)
     request.replaceWithText ("{\"v\": 1, \"product\": \"tvr\"}");
     KitProcess second ({});
     ASSERT_TRUE (second.exitsWithin (3000));
-    EXPECT_TRUE (waitFor ([&] { return ! request.exists(); }, 3000));
+    EXPECT_TRUE (qvtest::runUntil ([&] { return ! request.exists(); }, 3000));
     EXPECT_TRUE (first.isRunning());
 }
 
