@@ -14,6 +14,12 @@ namespace
 {
     // Beyond the close timeout, how long to wait before dropping the connection.
     constexpr int closeGraceMs = 500;
+
+    // A waiting call's reply would have been purged by now, had it been sent.
+    bool hasExpired (const WebSocketManager::StartupInvoke& call, double now)
+    {
+        return call.expires && call.timeoutMs.has_value() && call.madeAtMs + *call.timeoutMs < now;
+    }
 } // namespace
 
 WebSocketManager::WebSocketManager (AppState state, WebSocketOptions opts)
@@ -74,9 +80,7 @@ void WebSocketManager::sendInvokePluginMsg (juce::String pluginName,
     if (maxPending.has_value())
     {
         const auto waiting = std::count_if (startupInvokes.begin(), startupInvokes.end(), [now] (const StartupInvoke& s)
-                                            {
-                                                const bool expired = s.expires && s.timeoutMs.has_value() && s.madeAtMs + *s.timeoutMs < now;
-                                                return s.maxPending.has_value() && s.onResponse && ! expired; });
+                                            { return s.maxPending.has_value() && s.onResponse && ! hasExpired (s, now); });
         if (waiting > *maxPending)
             return;
     }
@@ -110,11 +114,8 @@ void WebSocketManager::purgePlaybackPendingResponses()
         // loses its callback as that reply would, and is still sent.
         const double now = options.now();
         for (auto& s : startupInvokes)
-        {
-            const bool expired = s.expires && s.timeoutMs.has_value() && s.madeAtMs + *s.timeoutMs < now;
-            if (s.onResponse && (s.maxPending.has_value() || expired))
+            if (s.onResponse && (s.maxPending.has_value() || hasExpired (s, now)))
                 dropped.push_back (std::exchange (s.onResponse, {}));
-        }
     }
 }
 
