@@ -232,16 +232,12 @@ void WebSocketSession::fail (const ConnectionPtr& c, ErrorCode ec)
     if (ec == asio::error::connection_reset || ec == asio::error::connection_aborted)
     {
         // The host refuses a token it does not know by dropping the connection;
-        // without a token the refusal is of the kit itself.
+        // without a token the refusal is of the kit itself. The token is
+        // cleared below, as after every failure.
         if (sessionToken.isNotEmpty())
-        {
-            setTokenAndReport ({});
             scheduleReconnect();
-        }
         else
-        {
             postAlert (connectionLostMessage);
-        }
     }
     else if (ec == asio::error::connection_refused)
     {
