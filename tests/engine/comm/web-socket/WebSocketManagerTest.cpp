@@ -125,6 +125,24 @@ struct WebSocketLinkTest : ::testing::Test
                                  timeoutMs);
     }
 
+    // Until exactly `count` connections were made and the newest has sent its intro.
+    bool waitForIntroOnConnection (size_t count)
+    {
+        return qvtest::runUntil ([&]
+                                 {
+                                     const auto connections = standIn.getConnections();
+                                     return connections.size() == count && connections.back().intro.isNotEmpty(); });
+    }
+
+    // Sends the held replies; only the calls tagged `expected` answer, in that order.
+    void releaseHeldRepliesAndExpectAnswers (const juce::StringArray& expected)
+    {
+        standIn.releaseHeldReplies();
+        ASSERT_TRUE (waitForReplies ((size_t) expected.size()));
+        qvtest::pumpMessages (100);
+        EXPECT_EQ (replies.tags(), expected);
+    }
+
     bool waitForThreadEnd (int timeoutMs = 5000)
     {
         return qvtest::runUntil ([&]
@@ -177,9 +195,15 @@ TEST_F (WebSocketLinkTest, RoundTripOnTheMessageThreadAndTheTokenIsKeptForTheNex
     ASSERT_TRUE (qvtest::runUntil ([&]
                                    { return state.getWebSocketSessionToken() == "standin-token"; }));
 
-    // The frames are text frames, one at a time, and the token never shows in an invocation.
+    // The frames are text frames, and the token the kit was given never shows in what it sends.
     for (const auto& frame : standIn.getFrames())
+    {
         EXPECT_FALSE (frame.binary);
+        if (frame.direction == ConnectStandIn::Direction::fromKit)
+        {
+            EXPECT_EQ (frame.payload.find ("standin-token"), std::string::npos) << frame.payload;
+        }
+    }
 
     manager.reset();
     makeManager();
@@ -269,8 +293,7 @@ TEST_F (WebSocketLinkTest, CallsWaitingForTheIntroGoPlaybackFirstAndCoalesced)
     manager->sendInvokePluginMsg ("QV_Oxtera", "transport", transport ("Play"), replies.to ("play2"));
     manager->sendInvokePluginMsg ("QV_Oxtera", "transport", transport ("Pause"), replies.to ("pause"));
 
-    ASSERT_TRUE (qvtest::runUntil ([&]
-                                   { return standIn.getConnections().size() == 1 && standIn.getConnections()[0].intro.isNotEmpty(); }));
+    ASSERT_TRUE (waitForIntroOnConnection (1));
     qvtest::pumpMessages (50);
     EXPECT_TRUE (standIn.getInvocations().empty()); // nothing before the intro reply
 
@@ -299,8 +322,7 @@ TEST_F (WebSocketLinkTest, StopDropsWaitingUpdatesAndPressureLimitedReplies)
     manager->sendInvokePluginMsg ("QV_Oxtera", "updatePlaybackState", {}, replies.to ("update"));
     manager->sendInvokePluginMsgWithPressureLimit ("QV_Oxtera", "getPlayLine", {}, replies.to ("poll"));
     manager->sendInvokePluginMsg ("QV_Oxtera", "transport", transport ("Stop"), replies.to ("stop"));
-    ASSERT_TRUE (qvtest::runUntil ([&]
-                                   { return standIn.getConnections().size() == 1 && standIn.getConnections()[0].intro.isNotEmpty(); }));
+    ASSERT_TRUE (waitForIntroOnConnection (1));
     standIn.releaseIntroReplies();
 
     ASSERT_TRUE (waitForInvocations (2));
@@ -332,10 +354,7 @@ TEST_F (WebSocketLinkTest, PressureLimitDropsTheFourthPollUntilTheOthersExpire)
     EXPECT_EQ (standIn.getInvocations().back().msgId, 6); // the dropped poll used id 5
 
     // Expired polls never answer, even when their replies come.
-    standIn.releaseHeldReplies();
-    ASSERT_TRUE (waitForReplies (2));
-    qvtest::pumpMessages (100);
-    EXPECT_EQ (replies.tags(), (juce::StringArray { "warmUp", "poll5" }));
+    releaseHeldRepliesAndExpectAnswers ({ "warmUp", "poll5" });
 }
 
 TEST_F (WebSocketLinkTest, TransportRepliesExpireAfterThreeSecondsOthersWait)
@@ -349,10 +368,7 @@ TEST_F (WebSocketLinkTest, TransportRepliesExpireAfterThreeSecondsOthersWait)
     ASSERT_TRUE (waitForInvocations (3));
 
     advanceClock (3001);
-    standIn.releaseHeldReplies();
-    ASSERT_TRUE (waitForReplies (2));
-    qvtest::pumpMessages (100);
-    EXPECT_EQ (replies.tags(), (juce::StringArray { "warmUp", "slow" }));
+    releaseHeldRepliesAndExpectAnswers ({ "warmUp", "slow" });
 }
 
 TEST_F (WebSocketLinkTest, CallsMadeBeforeTheSessionExistsAreAllSentInOrder)
@@ -425,8 +441,7 @@ TEST_F (WebSocketLinkTest, ClosingWhileTheIntroIsHeldOrAReconnectIsPendingReturn
         o.reconnectDelayMs = 10000;
         makeManager (o);
         manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
-        ASSERT_TRUE (qvtest::runUntil ([&]
-                                       { return standIn.getConnections().size() > connectionsBefore && standIn.getConnections().back().intro.isNotEmpty(); }));
+        ASSERT_TRUE (waitForIntroOnConnection (connectionsBefore + 1));
         qvtest::pumpMessages (50);
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -495,8 +510,7 @@ TEST_F (WebSocketLinkTest, HostResettingAnOpenSessionGetsANewConnectionWithoutTh
     standIn.setIssuedToken ("second-token");
 
     standIn.resetNewest();
-    ASSERT_TRUE (qvtest::runUntil ([&]
-                                   { return standIn.getConnections().size() == 2 && standIn.getConnections()[1].intro.isNotEmpty(); }));
+    ASSERT_TRUE (waitForIntroOnConnection (2));
     EXPECT_EQ (standIn.getConnections()[1].presentedToken, "");
 
     manager->sendInvokePluginMsg ("QV_Test", "after", {}, replies.to ("after"));
@@ -523,8 +537,7 @@ TEST_F (WebSocketLinkTest, HostClosingInsteadOfTheIntroReplyClearsTheTokenWithou
     standIn.setHoldIntroReplies (true);
     makeManager();
     manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
-    ASSERT_TRUE (qvtest::runUntil ([&]
-                                   { return standIn.getConnections().size() == 1 && standIn.getConnections()[0].intro.isNotEmpty(); }));
+    ASSERT_TRUE (waitForIntroOnConnection (1));
 
     standIn.closeNewest (1000);
     ASSERT_TRUE (waitForThreadEnd());
@@ -542,11 +555,14 @@ TEST_F (WebSocketLinkTest, ThrowingCallbackAndGoneOwnerDoNotDisturbTheLink)
     openSession();
     standIn.setHoldReplies (true);
 
-    // The way the product base guards a tool's callbacks.
+    // The way the product base guards a tool's callbacks: the reply still
+    // comes, the guard keeps it from the owner that has gone.
     auto owner = std::make_shared<int> (0);
+    int delivered = 0;
     bool ownerCalled = false;
-    manager->sendInvokePluginMsg ("QV_Test", "gone", {}, [alive = std::weak_ptr<int> (owner), &ownerCalled] (juce::var)
+    manager->sendInvokePluginMsg ("QV_Test", "gone", {}, [alive = std::weak_ptr<int> (owner), &delivered, &ownerCalled] (juce::var)
                                   {
+                                      ++delivered;
                                       if (! alive.expired())
                                           ownerCalled = true; });
     manager->sendInvokePluginMsg ("QV_Test", "throws", {}, [] (juce::var)
@@ -556,9 +572,8 @@ TEST_F (WebSocketLinkTest, ThrowingCallbackAndGoneOwnerDoNotDisturbTheLink)
                                    { return standIn.getNumHeldReplies() == 3; }));
 
     owner.reset(); // the tool closes before its reply comes
-    standIn.releaseHeldReplies();
-    ASSERT_TRUE (waitForReplies (2));
-    qvtest::pumpMessages (50);
+    releaseHeldRepliesAndExpectAnswers ({ "warmUp", "fine" });
+    EXPECT_EQ (delivered, 1);
     EXPECT_FALSE (ownerCalled);
 }
 
