@@ -117,6 +117,16 @@ struct ConnectStandIn::Impl
     void accept();
     std::shared_ptr<Peer> newestLive();
 
+    // Runs `fn` on the stand-in's thread with the newest live connection, if any.
+    template <typename Fn>
+    void withNewestLive (Fn fn)
+    {
+        asio::post (ioContext, [this, fn = std::move (fn)]
+                    {
+                        if (auto p = newestLive())
+                            fn (*p); });
+    }
+
     void error (int connection, const std::string& what)
     {
         std::scoped_lock lock (mutex);
@@ -395,10 +405,14 @@ struct ConnectStandIn::Impl::Peer : std::enable_shared_from_this<Peer>
             }
             duplicate = owner.duplicateReplies;
         }
+        sendReply (reply, duplicate);
+    }
 
+    void sendReply (const std::string& reply, bool duplicate)
+    {
         if (duplicate)
             queueWrite (false, reply);
-        queueWrite (false, std::move (reply));
+        queueWrite (false, reply);
     }
 
     void queueWrite (bool binary, std::string payload)
@@ -586,14 +600,8 @@ void ConnectStandIn::releaseHeldReplies (bool reverseOrder)
                     if (reverseOrder)
                         std::reverse (held.begin(), held.end());
                     for (auto& [w, reply] : held)
-                    {
                         if (auto p = w.lock())
-                        {
-                            if (duplicate)
-                                p->queueWrite (false, reply);
-                            p->queueWrite (false, reply);
-                        }
-                    } });
+                            p->sendReply (reply, duplicate); });
 }
 
 int ConnectStandIn::getNumHeldReplies() const
@@ -616,34 +624,26 @@ void ConnectStandIn::setNeverAnswerClose (bool never)
 
 void ConnectStandIn::sendText (const std::string& text)
 {
-    asio::post (impl->ioContext, [i = impl.get(), text]
-                {
-                    if (auto p = i->newestLive())
-                        p->queueWrite (false, text); });
+    impl->withNewestLive ([text] (Impl::Peer& p)
+                          { p.queueWrite (false, text); });
 }
 
 void ConnectStandIn::sendBinary (const std::string& bytes)
 {
-    asio::post (impl->ioContext, [i = impl.get(), bytes]
-                {
-                    if (auto p = i->newestLive())
-                        p->queueWrite (true, bytes); });
+    impl->withNewestLive ([bytes] (Impl::Peer& p)
+                          { p.queueWrite (true, bytes); });
 }
 
 void ConnectStandIn::closeNewest (std::uint16_t code)
 {
-    asio::post (impl->ioContext, [i = impl.get(), code]
-                {
-                    if (auto p = i->newestLive())
-                        p->closeWith (code); });
+    impl->withNewestLive ([code] (Impl::Peer& p)
+                          { p.closeWith (code); });
 }
 
 void ConnectStandIn::resetNewest()
 {
-    asio::post (impl->ioContext, [i = impl.get()]
-                {
-                    if (auto p = i->newestLive())
-                        p->reset(); });
+    impl->withNewestLive ([] (Impl::Peer& p)
+                          { p.reset(); });
 }
 
 std::vector<ConnectStandIn::Frame> ConnectStandIn::getFrames() const
