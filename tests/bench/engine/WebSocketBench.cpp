@@ -108,6 +108,7 @@ struct BareClient
 struct Kit
 {
     std::unique_ptr<comm::WebSocketManager> manager;
+    bool open = false;
 
     Kit()
     {
@@ -115,11 +116,12 @@ struct Kit
         options.port = standIn->getPort();
         manager = std::make_unique<comm::WebSocketManager> (AppState(), options);
 
-        // Open the session before measuring.
-        juce::WaitableEvent opened;
-        manager->sendInvokePluginMsg ("QV_Bench", "warmUp", {}, [&opened] (juce::var)
-                                      { opened.signal(); });
-        opened.wait (5000);
+        // Open the session before measuring. Shared: a reply later than the
+        // wait must not reach an event that has gone.
+        auto opened = std::make_shared<juce::WaitableEvent>();
+        manager->sendInvokePluginMsg ("QV_Bench", "warmUp", {}, [opened] (juce::var)
+                                      { opened->signal(); });
+        open = opened->wait (5000);
     }
 };
 
@@ -168,6 +170,8 @@ struct CallChain
 void BM_KitRoundTrip (benchmark::State& state)
 {
     Kit kit;
+    if (! kit.open)
+        return state.SkipWithError ("the kit's session did not open");
     CallChain chain (*kit.manager);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
@@ -198,6 +202,8 @@ void BM_FloorCallsPerSecond (benchmark::State& state)
 void BM_KitCallsPerSecond (benchmark::State& state)
 {
     Kit kit;
+    if (! kit.open)
+        return state.SkipWithError ("the kit's session did not open");
     std::atomic<int> outstanding { 0 };
     juce::WaitableEvent allReplied;
     const auto onReply = [&] (juce::var)
