@@ -48,7 +48,6 @@ TEST (Shapes, PictureIsLaidOverTheFillAndCutToTheCorners)
 
 TEST (Shapes, TrianglesPointTheirWayAndKeepTheirColour)
 {
-    juce::Colour left;
     const auto image = qvtest::paintToImage (40, 20, [&] (juce::Graphics& g) {
         gfx::fillTriangleRight (g, 0, 0, 20, 20, juce::Colours::red);
         gfx::fillTriangleLeft (g, 20, 0, 20, 20, juce::Colours::green);

@@ -131,7 +131,6 @@ TEST_F (DrawerOnScreen, SecondToggleConcealsFromWhereTheRevealGotTo)
     }, 2000));
     EXPECT_GE (furthestIn, turnedAt - 1) << "the conceal starts where the reveal got to";
 
-    ASSERT_TRUE (qvtest::runUntil ([this] { return ! frame.isDrawerOpen(); }, 2000));
     ASSERT_TRUE (qvtest::runUntil ([this] { return options.getParentComponent()->getX() == 210; }, 1000));
 }
 

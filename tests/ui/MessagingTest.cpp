@@ -65,13 +65,24 @@ TEST (Messaging, TwoRegistrationsDeliverTwiceInOrder)
 
 TEST (Messaging, NullRegistrationDeliversNothing)
 {
+    std::vector<juce::String> log;
     gui::MessageSender sender;
     sender.addListener (nullptr);
-    EXPECT_NO_FATAL_FAILURE (sender.sendMessage (Notice ("x")));
+    sender.sendMessage (Notice ("x"));
+
+    // A listener added after the empty entry hears each message once.
+    Recorder after (log, "after");
+    sender.addListener (&after);
+    sender.sendMessage (Notice ("y"));
+    EXPECT_EQ (log, (std::vector<juce::String> { "after:y" }));
 
     gfx::MessageSender<TabChosen> typed;
     typed.addListener (nullptr);
-    EXPECT_NO_FATAL_FAILURE (typed.sendMessage ({ 3 }));
+    typed.sendMessage ({ 3 });
+    TabListener typedAfter;
+    typed.addListener (&typedAfter);
+    typed.sendMessage ({ 4 });
+    EXPECT_EQ (typedAfter.received, (std::vector<int> { 4 }));
 }
 
 TEST (Messaging, ListenerThatDestroysAnotherDuringDeliveryIsSafe)

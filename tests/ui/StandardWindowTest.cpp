@@ -115,17 +115,24 @@ TEST (StandardWindow, CloseButtonFollowsTheRightEdgeAndCallsOnClose)
     EXPECT_EQ (colours.getGradientEndColour(), juce::Colour (0xff205080).darker (0.4f));
 }
 
-TEST (StandardWindow, MovesOffTheDesktopOrWithoutStateWriteNothing)
+TEST (StandardWindow, OnlyMovesOnTheDesktopAreRecorded)
 {
     juce::ValueTree tool ("TOOL");
     StandardWindow window ("W");
-    window.setTopLeftPosition (50, 60);
+    window.setBounds (50, 60, 200, 100);
     window.setGadgetState (GadgetState (tool));
     window.setTopLeftPosition (70, 80);
     EXPECT_FALSE (tool.hasProperty (GadgetState::x)) << "not on the desktop";
 
+    window.addToDesktop (0);
+    window.setTopLeftPosition (90, 110);
+    EXPECT_EQ (GadgetState (tool).getPosition(), juce::Point<int> (90, 110));
+    EXPECT_FALSE (tool.hasProperty (GadgetState::maximized)) << "a window never writes maximized";
+
     StandardWindow stateless ("S");
-    EXPECT_NO_FATAL_FAILURE (stateless.setTopLeftPosition (10, 10));
+    stateless.setBounds (10, 10, 200, 100);
+    stateless.addToDesktop (0);
+    EXPECT_NO_FATAL_FAILURE (stateless.setTopLeftPosition (30, 30));
 }
 
 TEST (StandardWindow, DraggingNeedsDraggable)

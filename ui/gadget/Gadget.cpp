@@ -39,8 +39,7 @@ void Gadget::setHead (GadgetHead* newHead)
     if (head == nullptr)
         return;
 
-    addChildComponent (head, 0);
-    head->setVisible (true);
+    addAndMakeVisible (head, 0);
     addDragger (head);
     resized();
 }
@@ -51,8 +50,7 @@ void Gadget::setBody (GadgetBody* newBody)
     if (body == nullptr)
         return;
 
-    addChildComponent (body, 0);
-    body->setVisible (true);
+    addAndMakeVisible (body, 0);
     addDragger (body);
     body->addComponentListener (this);
     resized();

@@ -5,6 +5,9 @@
 
 namespace
 {
+constexpr int kDefaultBodyWidth = 200;
+constexpr int kDefaultBodyHeight = 206;
+constexpr int kShadowMargin = 10;
 constexpr int kHeadHeight = 70;
 constexpr int kStripHeight = 20; // above the body when the head is hidden
 constexpr int kMonitorTolerance = 2;
@@ -24,8 +27,8 @@ Gadget2::Gadget2 (GadgetState stateToUse)
             onClose();
     };
 
-    setBodyWidth (defaultBodyWidth);
-    setBodyHeight (defaultBodyHeight);
+    setBodyWidth (kDefaultBodyWidth);
+    setBodyHeight (kDefaultBodyHeight);
     setHeadVisible (false);
 
     body.onPaintOverlays = [this] (juce::Graphics& g) { paintBodyOverlays (g); };
@@ -60,7 +63,7 @@ void Gadget2::setHeadVisible (bool shouldBeVisible)
 
 void Gadget2::updateSize()
 {
-    setSize (bodyWidth + shadowMargin, bodyHeight + shadowMargin + (headVisible ? kHeadHeight : kStripHeight));
+    setSize (bodyWidth + kShadowMargin, bodyHeight + kShadowMargin + (headVisible ? kHeadHeight : kStripHeight));
 }
 
 void Gadget2::setGradient (juce::Colour start, juce::Colour end)
@@ -110,7 +113,6 @@ void Gadget2::maximize()
 
 void Gadget2::paintOverlayTitle (juce::Graphics& g, juce::String title)
 {
-    gfx::setFont (g, gfx::FontStyle { 6 });
     const auto font = gfx::getFont (gfx::FontStyle { 6 }).withPointHeight (17.0f);
     g.setFont (font);
 
@@ -191,7 +193,6 @@ void Gadget2::moved()
 
 void Gadget2::setHasDrawer (bool shouldHaveDrawer)
 {
-    hasDrawerFlag = shouldHaveDrawer;
     drawer.reset();
     if (shouldHaveDrawer)
         drawer = std::make_unique<GadgetDrawerViewPort> (*this);

@@ -110,12 +110,8 @@ private:
     void closeDrawer (std::function<void()> done);
 
     bool headVisible = true;
-    bool hasDrawerFlag = false;
-    int defaultBodyWidth = 200;
-    int defaultBodyHeight = 206;
-    int shadowMargin = 10;
-    int bodyWidth = defaultBodyWidth;
-    int bodyHeight = defaultBodyHeight;
+    int bodyWidth = 0;
+    int bodyHeight = 0;
     GadgetBody body { *this };
     GadgetHead head { *this };
     juce::ComponentDragger dragger;

@@ -1,7 +1,7 @@
 #include "ui/gadget/GadgetButton.h"
 
+#include "ui/gadget/RaisedFace.h"
 #include "ui/gfx/FontStyle.h"
-#include "ui/gfx/Shapes.h"
 
 const juce::Colour GadgetButton::Colors::yellow { 0xfff9d023 };
 const juce::Colour GadgetButton::Colors::lightBlue { 0xff3fa9f5 };
@@ -108,13 +108,6 @@ void GadgetButton::valueTreePropertyChanged (juce::ValueTree&, const juce::Ident
 
 void GadgetButton::paint (juce::Graphics& g)
 {
-    const auto b = getLocalBounds().toFloat();
-    const float x = b.getX();
-    const float y = b.getY();
-    const float w = b.getWidth();
-    const float h = b.getHeight();
-    const float r = cornerRadius;
-
     juce::Colour face = backgroundColour;
     juce::Colour label = textColour;
     if (! active)
@@ -128,37 +121,21 @@ void GadgetButton::paint (juce::Graphics& g)
         label = juce::Colour (0xdd000000);
     }
 
-    const auto fill = [&] (juce::Rectangle<float> rect) {
-        gfx::fillRoundedRect (g, rect, r, roundTopLeft, roundTopRight, roundBottomLeft, roundBottomRight);
-    };
-
-    g.setColour (juce::Colour (0xff111111));
-    gfx::drawRoundedRect (g, b, r, 1.0f, roundTopLeft, roundTopRight, roundBottomLeft, roundBottomRight);
-
-    const float w2 = juce::jmax (0.0f, w - 2.0f);
-    const float h2 = juce::jmax (0.0f, h - 2.0f);
-
-    if (active)
-    {
-        g.setColour (juce::Colour (0x33000000));
-        fill ({ x + 3.0f, y + 3.0f, w2, h2 });
-    }
-
-    if (pressed)
-    {
-        g.setColour (onColour.withAlpha (0.2f));
-        fill (b);
-    }
-
-    g.setGradientFill (juce::ColourGradient (face.brighter (0.2f), 0.0f, y, face.darker (0.4f), 0.0f, y + h, false));
-    fill ({ x + 1.0f, y + 1.0f, w2, h2 });
-
-    g.setColour (face);
-    fill ({ x + 2.0f, y + 2.0f, juce::jmax (0.0f, w2 - 2.0f), juce::jmax (0.0f, h2 - 2.0f) });
+    const auto bounds = getLocalBounds().toFloat();
+    const gadget::RaisedFace raised { .face = face,
+                                      .outline = juce::Colour (0xff111111),
+                                      .shadow = active ? std::optional (juce::Colour (0x33000000)) : std::nullopt,
+                                      .glow = pressed ? std::optional (onColour.withAlpha (0.2f)) : std::nullopt,
+                                      .cornerSize = cornerRadius,
+                                      .topLeft = roundTopLeft,
+                                      .topRight = roundTopRight,
+                                      .bottomLeft = roundBottomLeft,
+                                      .bottomRight = roundBottomRight };
+    raised.paint (g, bounds);
 
     g.setColour (label);
     gfx::setFont (g, gfx::FontStyle { 15 });
-    g.drawText (text, juce::Rectangle<float> (x + 1.0f, y + 1.0f, w2, h2), juce::Justification::centred, true);
+    g.drawText (text, gadget::RaisedFace::bevelArea (bounds), juce::Justification::centred, true);
 
     paintDecorations (g);
     if (onPaintDecorations)

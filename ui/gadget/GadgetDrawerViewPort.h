@@ -16,9 +16,6 @@ public:
     void setDrawerOrientation (GadgetDrawer::Orientation orientation) { drawer.setOrientation (orientation); }
     void setDrawerClientAreaSize (int size) { drawer.setClientAreaSize (size); }
 
-    /** The panel inside the window. */
-    GadgetDrawer& getDrawer() { return drawer; }
-
     /** Where the window goes on screen, against the body's left or right edge
         (bodyScreenBounds in screen pixels), 5 px below its top, 10 px shorter. */
     juce::Rectangle<int> calcBoundsOnDesktop (const juce::Rectangle<int>& bodyScreenBounds) const;

@@ -1,5 +1,6 @@
 #include "ui/gadget/StandardWindow.h"
 
+#include "ui/gadget/RaisedFace.h"
 #include "ui/gfx/Shapes.h"
 
 const juce::Colour StandardWindow::kDefaultBackgroundColour { 0xff444444 };
@@ -117,22 +118,8 @@ void StandardWindow::paint (juce::Graphics& g)
 
 void StandardWindow::paintBeveled (juce::Graphics& g)
 {
-    const auto b = getLocalBounds().toFloat();
-    const float w2 = juce::jmax (0.0f, b.getWidth() - 2.0f);
-    const float h2 = juce::jmax (0.0f, b.getHeight() - 2.0f);
-    const auto fill = [&] (juce::Rectangle<float> r) { gfx::fillRoundedRect (g, r, cornerSize, true, true, true, true); };
-
-    g.setColour (kBevelBorderColour);
-    gfx::drawRoundedRect (g, b, cornerSize, 1.0f, true, true, true, true);
-
-    g.setColour (kBevelShadowColour);
-    fill ({ b.getX() + 3.0f, b.getY() + 3.0f, w2, h2 });
-
-    g.setGradientFill (juce::ColourGradient (backgroundColour.brighter (0.2f), 0.0f, b.getY(), backgroundColour.darker (0.4f), 0.0f, b.getBottom(), false));
-    fill ({ b.getX() + 1.0f, b.getY() + 1.0f, w2, h2 });
-
-    g.setColour (backgroundColour);
-    fill ({ b.getX() + 2.0f, b.getY() + 2.0f, juce::jmax (0.0f, w2 - 2.0f), juce::jmax (0.0f, h2 - 2.0f) });
+    const gadget::RaisedFace raised { .face = backgroundColour, .outline = kBevelBorderColour, .shadow = kBevelShadowColour, .cornerSize = cornerSize };
+    raised.paint (g, getLocalBounds().toFloat());
 }
 
 void StandardWindow::mouseDown (const juce::MouseEvent& e)

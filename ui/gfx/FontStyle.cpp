@@ -8,48 +8,52 @@ namespace
 {
 struct StyleEntry
 {
-    const char* face;
+    const char* face;      // a named face, or null for an embedded display face
     const char* faceStyle;
     float pointHeight;
+    juce::Font (*embedded)() = nullptr;
+    float extraKerning = 0.0f;
 };
 
-// The named faces of the table, by style number. The embedded display faces
-// (styles 5, 6 and 27) are built separately.
+// The styles by number.
 constexpr StyleEntry kStyles[] = {
-    { "Tahoma", "Regular", 12.0f },         // 0
-    { "Tahoma", "Regular", 10.0f },         // 1
-    { "Tahoma", "Regular", 9.0f },          // 2
-    { "Tahoma", "Bold", 12.0f },            // 3
-    { "Tahoma", "Bold", 14.0f },            // 4
-    { nullptr, nullptr, 32.0f },            // 5: Rounds Black
-    { nullptr, nullptr, 28.0f },            // 6: Rounds Black
-    { "Helvetica Neue", "Bold", 14.0f },    // 7
-    { "Helvetica Neue", "Regular", 12.0f }, // 8
-    { "Helvetica Neue", "Bold", 14.0f },    // 9
-    { "Helvetica Neue", "Regular", 13.0f }, // 10
-    { "Helvetica Neue", "Bold", 12.0f },    // 11
-    { "Helvetica Neue", "Regular", 12.0f }, // 12
-    { "Helvetica Neue", "Regular", 13.0f }, // 13
-    { "Helvetica Neue", "Bold", 12.0f },    // 14
-    { "Helvetica Neue", "Bold", 12.0f },    // 15
-    { "Helvetica Neue", "Bold", 18.0f },    // 16
-    { "Helvetica Neue", "Bold", 18.0f },    // 17
-    { "Helvetica Neue", "Bold", 7.0f },     // 18
-    { "Helvetica Neue", "Bold", 33.0f },    // 19
-    { "Helvetica Neue", "Bold", 25.0f },    // 20
-    { "Helvetica Neue", "Normal", 16.0f },  // 21
-    { "Helvetica Neue", "Bold", 16.0f },    // 22
-    { "Consolas", "Regular", 13.0f },       // 23
-    { "Helvetica Neue", "Regular", 12.0f }, // 24
-    { "Helvetica Neue", "Bold", 13.0f },    // 25
-    { "Helvetica Neue", "Bold", 10.0f },    // 26
-    { nullptr, nullptr, 32.0f },            // 27: Poppins Bold
+    { "Tahoma", "Regular", 12.0f },                                // 0
+    { "Tahoma", "Regular", 10.0f },                                // 1
+    { "Tahoma", "Regular", 9.0f },                                 // 2
+    { "Tahoma", "Bold", 12.0f },                                   // 3
+    { "Tahoma", "Bold", 14.0f },                                   // 4
+    { nullptr, nullptr, 32.0f, &Fonts::getRoundsBlack },           // 5
+    { nullptr, nullptr, 28.0f, &Fonts::getRoundsBlack },           // 6
+    { "Helvetica Neue", "Bold", 14.0f },                           // 7
+    { "Helvetica Neue", "Regular", 12.0f },                        // 8
+    { "Helvetica Neue", "Bold", 14.0f },                           // 9
+    { "Helvetica Neue", "Regular", 13.0f },                        // 10
+    { "Helvetica Neue", "Bold", 12.0f },                           // 11
+    { "Helvetica Neue", "Regular", 12.0f },                        // 12
+    { "Helvetica Neue", "Regular", 13.0f },                        // 13
+    { "Helvetica Neue", "Bold", 12.0f },                           // 14
+    { "Helvetica Neue", "Bold", 12.0f },                           // 15
+    { "Helvetica Neue", "Bold", 18.0f },                           // 16
+    { "Helvetica Neue", "Bold", 18.0f },                           // 17
+    { "Helvetica Neue", "Bold", 7.0f },                            // 18
+    { "Helvetica Neue", "Bold", 33.0f },                           // 19
+    { "Helvetica Neue", "Bold", 25.0f },                           // 20
+    { "Helvetica Neue", "Normal", 16.0f },                         // 21
+    { "Helvetica Neue", "Bold", 16.0f },                           // 22
+    { "Consolas", "Regular", 13.0f },                              // 23
+    { "Helvetica Neue", "Regular", 12.0f },                        // 24
+    { "Helvetica Neue", "Bold", 13.0f },                           // 25
+    { "Helvetica Neue", "Bold", 10.0f },                           // 26
+    { nullptr, nullptr, 32.0f, &Fonts::getPoppinsBold, -0.04f },   // 27
 };
 
 constexpr StyleEntry kFallback { "Helvetica Neue", "Regular", 12.0f };
 
-juce::Font namedFont (const StyleEntry& entry)
+juce::Font makeFont (const StyleEntry& entry)
 {
+    if (entry.embedded != nullptr)
+        return entry.embedded().withPointHeight (entry.pointHeight).withExtraKerningFactor (entry.extraKerning);
+
     // The named faces are not on these machines; the embedded stand-ins are
     // used directly so that text renders even before the kit's look is set.
     if (auto substitute = Fonts::findSubstitute (entry.face, entry.faceStyle))
@@ -62,19 +66,8 @@ juce::Font namedFont (const StyleEntry& entry)
 juce::Font getFont (FontStyle style)
 {
     const auto number = static_cast<int> (style);
-
-    if (number < 0 || number >= static_cast<int> (std::size (kStyles)))
-        return namedFont (kFallback);
-
-    const auto& entry = kStyles[number];
-
-    if (number == 5 || number == 6)
-        return Fonts::getRoundsBlack().withPointHeight (entry.pointHeight);
-
-    if (number == 27)
-        return Fonts::getPoppinsBold().withPointHeight (entry.pointHeight).withExtraKerningFactor (-0.04f);
-
-    return namedFont (entry);
+    const bool inTable = number >= 0 && number < static_cast<int> (std::size (kStyles));
+    return makeFont (inTable ? kStyles[number] : kFallback);
 }
 
 void setFont (juce::Graphics& g, FontStyle style)

@@ -2,12 +2,15 @@
 
 namespace gfx
 {
+namespace
+{
 juce::Path roundedRectPath (juce::Rectangle<float> r, float cornerSize, bool topLeft, bool topRight, bool bottomLeft, bool bottomRight)
 {
     juce::Path path;
     path.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), cornerSize, cornerSize, topLeft, topRight, bottomLeft, bottomRight);
     return path;
 }
+} // namespace
 
 void fillRoundedRect (juce::Graphics& g, juce::Rectangle<float> r, float cornerSize, bool topLeft, bool topRight, bool bottomLeft, bool bottomRight)
 {

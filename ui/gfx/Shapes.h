@@ -24,7 +24,4 @@ void fillTriangleRight (juce::Graphics& g, float x, float y, float width, float 
 
 /** A triangle pointing left within (x, y, width, height). */
 void fillTriangleLeft (juce::Graphics& g, float x, float y, float width, float height, juce::Colour colour);
-
-/** The path that the rounded helpers fill and stroke. */
-juce::Path roundedRectPath (juce::Rectangle<float> r, float cornerSize, bool topLeft, bool topRight, bool bottomLeft, bool bottomRight);
 } // namespace gfx

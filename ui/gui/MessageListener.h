@@ -1,20 +1,13 @@
 #pragma once
 
+#include "ui/gfx/MessageListener.h"
 #include "ui/gui/Message.h"
 
 namespace gui
 {
-/** Receives the messages of the senders it is registered with. A sender holds
-    it by weak reference, so it may go at any time without unregistering. */
-class MessageListener
-{
-public:
-    virtual ~MessageListener() = default;
-
-    /** Called synchronously, on the sender's thread (the message thread). */
-    virtual void onMessage (const Message& message) = 0;
-
-private:
-    JUCE_DECLARE_WEAK_REFERENCEABLE (MessageListener)
-};
+/** Receives the messages of the senders it is registered with: the typed
+    listener over the base message, from which tools derive their own
+    messages. A sender holds it by weak reference, so it may go at any time
+    without unregistering. */
+using MessageListener = gfx::MessageListener<Message>;
 } // namespace gui

@@ -1,26 +1,12 @@
 #pragma once
 
+#include "ui/gfx/MessageSender.h"
 #include "ui/gui/MessageListener.h"
-
-#include <vector>
 
 namespace gui
 {
-/** Broadcasts messages to its listeners, synchronously and in registration
-    order. Listeners are held by weak reference: one that has gone is skipped.
-    There is no removal and no duplicate check. Message thread only; a
-    listener must not add listeners to the sender that is delivering to it. */
-class MessageSender
-{
-public:
-    /** Appends the listener; null appends an entry that every send skips, and
-        a second registration delivers each message twice. */
-    void addListener (MessageListener* listener);
-
-    /** Delivers the message to every listener still alive, in order. */
-    void sendMessage (const Message& message);
-
-private:
-    std::vector<juce::WeakReference<MessageListener>> listeners;
-};
+/** Broadcasts any message derived from the base message to its listeners,
+    with the typed sender's rules: synchronously, in registration order,
+    skipping listeners that have gone; no removal, no duplicate check. */
+using MessageSender = gfx::MessageSender<Message>;
 } // namespace gui

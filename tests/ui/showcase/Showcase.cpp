@@ -188,9 +188,7 @@ public:
         setCloseButtonVisible (true);
         setDraggable (true);
 
-        title.setText ("Export stems", juce::dontSendNotification);
-        title.setColour (juce::Label::textColourId, juce::Colours::white);
-        addAndMakeVisible (title);
+        addWhiteLabel (title, "Export stems");
 
         name.setText ("Strings", juce::dontSendNotification);
         addAndMakeVisible (name);
@@ -202,16 +200,11 @@ public:
         normalise.setToggleState (true, juce::dontSendNotification);
         addAndMakeVisible (normalise);
         addAndMakeVisible (dither);
-        normaliseLabel.setText ("Normalise", juce::dontSendNotification);
-        normaliseLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-        addAndMakeVisible (normaliseLabel);
-        ditherLabel.setText ("Dither", juce::dontSendNotification);
-        ditherLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-        addAndMakeVisible (ditherLabel);
+        addWhiteLabel (normaliseLabel, "Normalise");
+        addWhiteLabel (ditherLabel, "Dither");
 
         addAndMakeVisible (cancel);
         addAndMakeVisible (exportButton);
-        exportButton.setEnabled (true);
 
         list.setRangeLimits (0.0, 100.0);
         list.setCurrentRange (20.0, 30.0);
@@ -243,6 +236,14 @@ public:
     }
 
 private:
+    // White on the window's dark face, where the kit's labels default to dark text.
+    void addWhiteLabel (juce::Label& label, const juce::String& text)
+    {
+        label.setText (text, juce::dontSendNotification);
+        label.setColour (juce::Label::textColourId, juce::Colours::white);
+        addAndMakeVisible (label);
+    }
+
     juce::Label title, normaliseLabel, ditherLabel;
     juce::TextEditor name;
     juce::ComboBox format;
