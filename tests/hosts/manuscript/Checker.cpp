@@ -1,13 +1,15 @@
 #include "tests/hosts/manuscript/Checker.h"
 
 #include "tests/hosts/manuscript/Builtins.h"
-#include "tests/hosts/manuscript/Interpreter.h"
 
 #include <set>
 
 namespace manuscript
 {
-const juce::StringArray& Checker::sibeliusMembers()
+namespace
+{
+// The members of the Sibelius object that a plug-in may name.
+const juce::StringArray& sibeliusMembers()
 {
     // The Sibelius object's members as the host documents them; the runner
     // models some of them (see its README), the rest fail when a run reaches them.
@@ -34,7 +36,8 @@ const juce::StringArray& Checker::sibeliusMembers()
     return names;
 }
 
-const juce::StringArray& Checker::objectTypeNames()
+// The object type names a typed for each may name.
+const juce::StringArray& objectTypeNames()
 {
     static const juce::StringArray names = juce::StringArray::fromTokens (
         "Score Selection Staff SystemStaff Bar BarObject NoteRest Note Text SystemTextItem Line Slur CrescendoLine "
@@ -46,6 +49,7 @@ const juce::StringArray& Checker::objectTypeNames()
         " ", "");
     return names;
 }
+} // namespace
 
 // Checks one method of one plug-in against the whole set.
 class Checker::MethodChecker
@@ -139,7 +143,7 @@ private:
             case ast::ExprKind::member:
             {
                 const auto& node = static_cast<const ast::Member&> (target);
-                checkMemberObject (node, node.member, node.indirect, true);
+                checkMemberObject (node, true);
                 break;
             }
             case ast::ExprKind::userProperty:
@@ -155,11 +159,11 @@ private:
         }
     }
 
-    void checkName (const ast::Node& at, const juce::String& identifier, bool read)
+    void checkName (const ast::Node& at, const juce::String& identifier)
     {
         if (isLocal (identifier) || isWellKnown (identifier))
             return;
-        if (read && reportedNames.insert (identifier).second)
+        if (reportedNames.insert (identifier).second)
             report (at, "unknown name '" + identifier + "': it is not a parameter, is never assigned in this method, and is no plug-in or object");
     }
 
@@ -170,9 +174,10 @@ private:
     }
 
     // The object of object.member, for a read (isWrite false) or a write.
-    void checkMemberObject (const ast::Member& node, const juce::String& member, bool indirect, bool isWrite)
+    void checkMemberObject (const ast::Member& node, bool isWrite)
     {
-        if (node.object->kind == ast::ExprKind::name && ! indirect)
+        const auto& member = node.member;
+        if (node.object->kind == ast::ExprKind::name && ! node.indirect)
         {
             const auto& object = static_cast<const ast::Name&> (*node.object);
             if (! object.indirect && ! isLocal (object.identifier))
@@ -190,8 +195,8 @@ private:
                 }
             }
         }
-        if (indirect)
-            checkIndirect (node, node.member);
+        if (node.indirect)
+            checkIndirect (node, member);
         check (*node.object);
     }
 
@@ -205,13 +210,13 @@ private:
                 if (node.indirect)
                     checkIndirect (node, node.identifier);
                 else
-                    checkName (node, node.identifier, true);
+                    checkName (node, node.identifier);
                 return;
             }
             case ast::ExprKind::member:
             {
                 const auto& node = static_cast<const ast::Member&> (expr);
-                checkMemberObject (node, node.member, node.indirect, false);
+                checkMemberObject (node, false);
                 return;
             }
             case ast::ExprKind::userProperty:

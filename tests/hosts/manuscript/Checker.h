@@ -18,12 +18,6 @@ public:
     /** Every fault found, in plug-in, method and line order. */
     std::vector<Diagnostic> run() const;
 
-    /** The members of the Sibelius object that a plug-in may name. */
-    static const juce::StringArray& sibeliusMembers();
-
-    /** The object type names a typed for each may name. */
-    static const juce::StringArray& objectTypeNames();
-
 private:
     class MethodChecker;
 

@@ -31,7 +31,6 @@ public:
 
     const ObjectType& getType() const { return type; }
     HostModel& getModel() const { return *model; }
-    const std::shared_ptr<HostModel>& getModelPointer() const { return model; }
 
 private:
     const ObjectType& type;

@@ -7,7 +7,6 @@
 #include "tests/hosts/manuscript/Operators.h"
 #include "tests/hosts/manuscript/PluginObject.h"
 #include "tests/hosts/manuscript/Session.h"
-#include "tests/hosts/manuscript/SibeliusTypes.h"
 #include "tests/hosts/manuscript/SparseArray.h"
 
 namespace manuscript
@@ -469,7 +468,7 @@ Value Interpreter::callMember (Frame& frame, const Value& object, const juce::St
     }
 
     if (auto dictionary = object.as<Dictionary>())
-        return callDictionary (frame, dictionary, member, arguments);
+        return callDictionary (dictionary, member, arguments);
 
     if (auto sparse = object.as<SparseArray>())
     {
@@ -517,7 +516,7 @@ Value Interpreter::callMember (Frame& frame, const Value& object, const juce::St
     fail ("calling " + member + " on " + object.describe() + ", which has no methods");
 }
 
-Value Interpreter::callDictionary (Frame& frame, const std::shared_ptr<Dictionary>& dictionary, const juce::String& member, std::vector<Value>& arguments)
+Value Interpreter::callDictionary (const std::shared_ptr<Dictionary>& dictionary, const juce::String& member, std::vector<Value>& arguments)
 {
     if (member == "SetMethod")
     {
@@ -571,7 +570,6 @@ Value Interpreter::callDictionary (Frame& frame, const std::shared_ptr<Dictionar
         plugin = session.findPlugin (attached->pluginName);
     if (plugin == nullptr)
         fail ("the method '" + member + "' was attached from the plug-in " + attached->pluginName + ", which is no longer loaded");
-    juce::ignoreUnused (frame);
     return call (*plugin, attached->method, std::move (withThis));
 }
 

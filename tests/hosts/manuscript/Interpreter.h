@@ -64,7 +64,7 @@ private:
     void assignName (Frame& frame, const juce::String& identifier, int slot, const Value& value);
     Value evaluateCall (Frame& frame, const ast::Call& call);
     Value callMember (Frame& frame, const Value& object, const juce::String& member, std::vector<Value>& arguments);
-    Value callDictionary (Frame& frame, const std::shared_ptr<Dictionary>& dictionary, const juce::String& member, std::vector<Value>& arguments);
+    Value callDictionary (const std::shared_ptr<Dictionary>& dictionary, const juce::String& member, std::vector<Value>& arguments);
     Value readMember (const Value& object, const juce::String& member);
     void writeMember (const Value& object, const juce::String& member, const Value& value);
     Value readIndex (const Value& object, const Value& index);

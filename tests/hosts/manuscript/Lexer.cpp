@@ -2,7 +2,6 @@
 
 #include "tests/hosts/manuscript/Diagnostic.h"
 
-#include <cmath>
 #include <map>
 
 namespace manuscript

@@ -58,14 +58,6 @@ void Session::unload (const juce::String& name)
     plugins.erase (name);
 }
 
-juce::StringArray Session::getPluginNames() const
-{
-    juce::StringArray names;
-    for (const auto& [name, plugin] : plugins)
-        names.add (name);
-    return names;
-}
-
 std::shared_ptr<Plugin> Session::findPlugin (const juce::String& name) const
 {
     const auto found = plugins.find (name);

@@ -48,7 +48,6 @@ public:
 
     void unload (const juce::String& name);
     bool isLoaded (const juce::String& name) const { return plugins.count (name) != 0; }
-    juce::StringArray getPluginNames() const;
     std::shared_ptr<Plugin> findPlugin (const juce::String& name) const;
 
     /** Checks the loaded plug-ins together (see Checker). */

@@ -48,12 +48,4 @@ const Value* TypeRegistry::findConstant (const juce::String& constant) const
     const auto found = constants.find (constant);
     return found != constants.end() ? &found->second : nullptr;
 }
-
-bool TypeRegistry::hasMember (const juce::String& member) const
-{
-    for (const auto& [name, type] : types)
-        if (type->findProperty (member) != nullptr || type->findMethod (member) != nullptr)
-            return true;
-    return false;
-}
 } // namespace manuscript

@@ -116,9 +116,6 @@ public:
     void addConstant (const juce::String& constant, const Value& value) { constants[constant] = value; }
     const Value* findConstant (const juce::String& constant) const;
 
-    /** Whether any registered type has a member of that name. */
-    bool hasMember (const juce::String& member) const;
-
     const std::map<juce::String, std::unique_ptr<ObjectType>>& getTypes() const { return types; }
     const std::map<juce::String, Value>& getConstants() const { return constants; }
 
