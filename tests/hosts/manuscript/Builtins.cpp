@@ -39,6 +39,15 @@ Value rounded (const Value& value, const juce::String& where, double (*how) (dou
 }
 } // namespace
 
+juce::String Builtins::describeArgumentCount (int minimum, int maximum)
+{
+    if (minimum == maximum)
+        return juce::String (minimum) + (minimum == 1 ? " argument" : " arguments");
+    if (maximum >= manyArguments)
+        return juce::String (minimum) + " or more arguments";
+    return juce::String (minimum) + " to " + juce::String (maximum) + " arguments";
+}
+
 const std::map<juce::String, Builtin>& Builtins::functions()
 {
     static const std::map<juce::String, Builtin> table = {

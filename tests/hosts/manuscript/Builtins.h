@@ -34,6 +34,10 @@ public:
     /** Most arguments a function taking a list of values accepts. */
     static constexpr int manyArguments = 10000;
 
+    /** A number of arguments for messages: "1 argument", "2 to 3 arguments",
+        "0 or more arguments". */
+    static juce::String describeArgumentCount (int minimum, int maximum);
+
     static const std::map<juce::String, Builtin>& functions();
     static const std::map<juce::String, Builtin>& utils();
 

@@ -245,12 +245,8 @@ private:
     void checkCount (const ast::Call& call, const juce::String& what, int minimum, int maximum)
     {
         const int given = (int) call.arguments.size();
-        if (given >= minimum && given <= maximum)
-            return;
-        juce::String takes = minimum == maximum ? juce::String (minimum) : juce::String (minimum) + " to " + juce::String (maximum);
-        if (maximum >= Builtins::manyArguments)
-            takes = juce::String (minimum) + " or more";
-        report (call, what + " takes " + takes + (maximum == 1 && minimum == 1 ? " argument" : " arguments") + " but is given " + juce::String (given));
+        if (given < minimum || given > maximum)
+            report (call, what + " takes " + Builtins::describeArgumentCount (minimum, maximum) + " but is given " + juce::String (given));
     }
 
     void checkPluginMethodCall (const ast::Call& call, const Plugin& target, const juce::String& methodName)

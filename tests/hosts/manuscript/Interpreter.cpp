@@ -18,19 +18,10 @@ namespace
     throw ScriptError (message);
 }
 
-juce::String argumentCount (int minimum, int maximum)
-{
-    if (minimum == maximum)
-        return juce::String (minimum) + (minimum == 1 ? " argument" : " arguments");
-    if (maximum >= Builtins::manyArguments)
-        return juce::String (minimum) + " or more arguments";
-    return juce::String (minimum) + " to " + juce::String (maximum) + " arguments";
-}
-
 void checkCount (const juce::String& what, int minimum, int maximum, size_t given)
 {
     if ((int) given < minimum || (int) given > maximum)
-        fail (what + " takes " + argumentCount (minimum, maximum) + " but was given " + juce::String ((int) given));
+        fail (what + " takes " + Builtins::describeArgumentCount (minimum, maximum) + " but was given " + juce::String ((int) given));
 }
 
 // Marks where in the method the interpreter is, for the place of an error.
