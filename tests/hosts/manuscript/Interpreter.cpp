@@ -133,6 +133,24 @@ Value Interpreter::callPluginByName (const juce::String& pluginName, const juce:
     return call (*plugin, method, std::move (arguments));
 }
 
+Value Interpreter::callBuiltin (Frame& frame, const Builtin& function, const juce::String& what, std::vector<Value>& arguments)
+{
+    checkCount (what, function.minArguments, function.maxArguments, arguments.size());
+    BuiltinContext context { host, frame.plugin.getName() };
+    return function.call (context, arguments);
+}
+
+// A plug-in as a value: the utils plug-in or a loaded one; null when no
+// plug-in of that name is loaded.
+Value Interpreter::pluginValue (const juce::String& name) const
+{
+    if (name == Builtins::utilsName)
+        return Value::object (std::make_shared<PluginObject> (std::weak_ptr<Plugin>(), name));
+    if (auto plugin = session.findPlugin (name))
+        return Value::object (std::make_shared<PluginObject> (plugin, name));
+    return {};
+}
+
 Interpreter::Flow Interpreter::run (Frame& frame, const ast::Block& block)
 {
     for (const auto& stmt : block)
@@ -305,12 +323,10 @@ Value Interpreter::readName (Frame& frame, const ast::Name& name)
         return nameValue (frame, name.identifier, name.slot);
 
     const auto pluginName = indirectName (frame, name.identifier, name.slot);
-    if (pluginName == Builtins::utilsName)
-        return Value::object (std::make_shared<PluginObject> (std::weak_ptr<Plugin>(), pluginName));
-    auto plugin = session.findPlugin (pluginName);
-    if (plugin == nullptr)
+    auto plugin = pluginValue (pluginName);
+    if (plugin.isNull())
         fail ("@" + name.identifier + " names the plug-in '" + pluginName + "', which is not loaded");
-    return Value::object (std::make_shared<PluginObject> (plugin, pluginName));
+    return plugin;
 }
 
 Value Interpreter::nameValue (Frame& frame, const juce::String& identifier, int slot)
@@ -330,10 +346,8 @@ Value Interpreter::nameValue (Frame& frame, const juce::String& identifier, int 
         return Value::object (std::make_shared<PluginObject> (session.findPlugin (frame.plugin.getName()), frame.plugin.getName()));
     if (identifier == "Sibelius")
         return host.getTypes().wrap ("Sibelius", session.getSibeliusModel());
-    if (identifier == Builtins::utilsName)
-        return Value::object (std::make_shared<PluginObject> (std::weak_ptr<Plugin>(), identifier));
-    if (auto plugin = session.findPlugin (identifier))
-        return Value::object (std::make_shared<PluginObject> (plugin, identifier));
+    if (auto plugin = pluginValue (identifier); ! plugin.isNull())
+        return plugin;
     if (const auto* constant = host.getTypes().findConstant (identifier))
         return *constant;
 
@@ -424,11 +438,7 @@ Value Interpreter::evaluateCall (Frame& frame, const ast::Call& call)
         {
             const auto& functions = Builtins::functions();
             if (const auto function = functions.find (name); function != functions.end())
-            {
-                checkCount (name, function->second.minArguments, function->second.maxArguments, arguments.size());
-                BuiltinContext context { host, frame.plugin.getName() };
-                return function->second.call (context, arguments);
-            }
+                return callBuiltin (frame, function->second, name, arguments);
             fail ("no method or function named '" + name + "'");
         }
         fail ("the plug-in " + frame.plugin.getName() + " has no method '" + name + "' (called by name through @" + call.method + ")");
@@ -451,9 +461,7 @@ Value Interpreter::callMember (Frame& frame, const Value& object, const juce::St
             const auto function = functions.find (member);
             if (function == functions.end())
                 fail ("the utils plug-in has no method '" + member + "' in this runner");
-            checkCount ("utils." + member, function->second.minArguments, function->second.maxArguments, arguments.size());
-            BuiltinContext context { host, frame.plugin.getName() };
-            return function->second.call (context, arguments);
+            return callBuiltin (frame, function->second, "utils." + member, arguments);
         }
         return callPluginByName (plugin->name, member, std::move (arguments));
     }

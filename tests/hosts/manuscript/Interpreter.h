@@ -7,6 +7,7 @@ namespace manuscript
 class Host;
 class Session;
 class Dictionary;
+struct Builtin;
 
 /** Runs plug-in methods on a session's plug-ins and host. One interpreter
     serves one call from the host, with every call that call makes; it counts
@@ -53,6 +54,8 @@ private:
 
     Value callMethod (Plugin& plugin, const ast::Method& method, std::vector<Value> arguments);
     Value callPluginByName (const juce::String& pluginName, const juce::String& method, std::vector<Value> arguments);
+    Value callBuiltin (Frame& frame, const Builtin& function, const juce::String& what, std::vector<Value>& arguments);
+    Value pluginValue (const juce::String& name) const;
     Flow run (Frame& frame, const ast::Block& block);
     Flow run (Frame& frame, const ast::Stmt& stmt);
     Value evaluate (Frame& frame, const ast::Expr& expr);
