@@ -80,13 +80,7 @@ const std::map<juce::String, Builtin>& Builtins::utils()
               fail ("utils.IsInArray needs an array, not " + args[0].describe());
           } } },
         { "CastToInt", { 1, 1, [] (BuiltinContext&, Args& args) {
-              const auto number = ops::toNumber (args[0], "utils.CastToInt");
-              if (number.isInteger())
-                  return number;
-              const auto truncated = std::trunc (number.getReal());
-              if (std::abs (truncated) > 9.0e15)
-                  fail ("utils.CastToInt of " + number.describe() + " is too large");
-              return Value::integer ((int64_t) truncated);
+              return ops::roundToInteger (args[0], "utils.CastToInt", [] (double d) { return std::trunc (d); });
           } } },
         { "min", { 2, 2, [] (BuiltinContext&, Args& args) {
               const auto less = ops::apply (ast::Operator::less, args[1], args[0], {});

@@ -26,17 +26,6 @@ int64_t countArgument (const Value& value, const juce::String& where)
         fail (where + " needs a number of 0 or more, not " + value.describe());
     return n;
 }
-
-Value rounded (const Value& value, const juce::String& where, double (*how) (double))
-{
-    const auto number = ops::toNumber (value, where);
-    if (number.isInteger())
-        return number;
-    const auto r = how (number.getReal());
-    if (std::abs (r) > 9.0e15)
-        fail (where + " of " + number.describe() + " is too large");
-    return Value::integer ((int64_t) r);
-}
 } // namespace
 
 juce::String Builtins::describeArgumentCount (int minimum, int maximum)
@@ -150,13 +139,13 @@ const std::map<juce::String, Builtin>& Builtins::functions()
               return Value::boolean (args[0].isObject());
           } } },
         { "Round", { 1, 1, [] (BuiltinContext&, Args& args) {
-              return rounded (args[0], "Round", [] (double d) { return std::round (d); });
+              return ops::roundToInteger (args[0], "Round", [] (double d) { return std::round (d); });
           } } },
         { "RoundUp", { 1, 1, [] (BuiltinContext&, Args& args) {
-              return rounded (args[0], "RoundUp", [] (double d) { return std::ceil (d); });
+              return ops::roundToInteger (args[0], "RoundUp", [] (double d) { return std::ceil (d); });
           } } },
         { "RoundDown", { 1, 1, [] (BuiltinContext&, Args& args) {
-              return rounded (args[0], "RoundDown", [] (double d) { return std::floor (d); });
+              return ops::roundToInteger (args[0], "RoundDown", [] (double d) { return std::floor (d); });
           } } },
         { "Trace", { 1, 1, [] (BuiltinContext& c, Args& args) {
               c.host.getRecord().traces.push_back (ops::toText (args[0], "Trace"));

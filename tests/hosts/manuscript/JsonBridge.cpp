@@ -3,6 +3,7 @@
 #include "tests/hosts/manuscript/Array.h"
 #include "tests/hosts/manuscript/Dictionary.h"
 #include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/Operators.h"
 #include "tests/hosts/manuscript/SparseArray.h"
 
 #include <cmath>
@@ -25,7 +26,7 @@ Value fromJsonAt (Host& host, const juce::var& json, int depth)
     if (json.isDouble())
     {
         const auto d = (double) json;
-        if (d == std::floor (d) && std::abs (d) < 9.0e15)
+        if (d == std::floor (d) && std::abs (d) < ops::largestWholeReal)
             return Value::integer ((int64_t) d);
         return Value::real (d);
     }

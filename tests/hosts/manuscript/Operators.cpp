@@ -142,9 +142,20 @@ int64_t toInteger (const Value& value, const juce::String& where)
     if (number.isInteger())
         return number.getInteger();
     const auto real = number.getReal();
-    if (real != std::floor (real) || std::abs (real) > 9.0e15)
+    if (real != std::floor (real) || std::abs (real) > largestWholeReal)
         fail (where + " needs a whole number, not " + value.describe());
     return (int64_t) real;
+}
+
+Value roundToInteger (const Value& value, const juce::String& where, double (*how) (double))
+{
+    const auto number = toNumber (value, where);
+    if (number.isInteger())
+        return number;
+    const auto r = how (number.getReal());
+    if (std::abs (r) > largestWholeReal)
+        fail (where + " of " + number.describe() + " is too large");
+    return Value::integer ((int64_t) r);
 }
 
 juce::String toText (const Value& value, const juce::String& where)
@@ -165,7 +176,7 @@ juce::String toText (const Value& value, const juce::String& where)
 
 juce::String formatReal (double value)
 {
-    if (value == std::floor (value) && std::abs (value) < 9.0e15)
+    if (value == std::floor (value) && std::abs (value) < largestWholeReal)
         return juce::String ((int64_t) value);
     auto text = juce::String (value, 6);
     while (text.endsWithChar ('0'))

@@ -9,6 +9,10 @@
 // texts) the operation throws ScriptError instead of guessing.
 namespace manuscript::ops
 {
+/** Beyond this a real's whole part may have lost digits, so no real larger
+    than this is turned into an integer. */
+constexpr double largestWholeReal = 9.0e15;
+
 /** Whether a text is written as a number: an optional "-", digits, and at most
     one "." followed by digits. */
 bool isNumericText (const juce::String& text);
@@ -18,6 +22,10 @@ Value toNumber (const Value& value, const juce::String& where);
 
 /** A whole number: an integer, a whole real, or a text written as one. */
 int64_t toInteger (const Value& value, const juce::String& where);
+
+/** A number made whole by `how` (a rounding such as std::round or std::trunc);
+    an integer stays as it is. */
+Value roundToInteger (const Value& value, const juce::String& where, double (*how) (double));
 
 /** The text of a text or a number; anything else is refused. */
 juce::String toText (const Value& value, const juce::String& where);
