@@ -103,19 +103,23 @@ int order (const Value& a, const Value& b, const char* spelling)
 bool isNumericText (const juce::String& text)
 {
     auto p = text.getCharPointer();
-    if (*p == '-')
-        ++p;
-    if (! juce::CharacterFunctions::isDigit (*p))
-        return false;
-    while (juce::CharacterFunctions::isDigit (*p))
-        ++p;
-    if (*p == '.')
-    {
-        ++p;
+    auto skipDigits = [&p] {
         if (! juce::CharacterFunctions::isDigit (*p))
             return false;
         while (juce::CharacterFunctions::isDigit (*p))
             ++p;
+        return true;
+    };
+
+    if (*p == '-')
+        ++p;
+    if (! skipDigits())
+        return false;
+    if (*p == '.')
+    {
+        ++p;
+        if (! skipDigits())
+            return false;
     }
     return p.isEmpty();
 }
