@@ -1,5 +1,5 @@
 #include "resources/EmbeddedResources.h"
-#include "tests/hosts/manuscript/PluginFile.h"
+#include "platform/TextDecoding.h"
 #include "tests/hosts/manuscript/TestPlugins.h"
 
 using manuscript::Session;
@@ -20,7 +20,7 @@ TEST (HostPluginTexts, EveryPluginTheKitCarriesChecksClean)
             continue;
         const auto bytes = resources::load (name);
         const auto errors = session.load (fileName.upToLastOccurrenceOf (".", false, false),
-                                          manuscript::PluginFile::decode (bytes.data(), bytes.size()));
+                                          platform::decodeText (bytes.data(), bytes.size()));
         for (const auto& error : errors)
             ADD_FAILURE() << error.toString();
         loaded.add (fileName);

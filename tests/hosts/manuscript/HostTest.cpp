@@ -106,6 +106,7 @@ TEST (ManuScriptHost, ReadsLinesAcrossEveryKindOfLineBreak)
         { "one\ntwo", { "one", "two" } },
         { "one\rtwo\r\rfour", { "one", "two", "", "four" } },
         { "\xef\xbb\xbfmarked\n", { "marked" } },
+        { "cut\xc3", { juce::String ("cut") + juce::juce_wchar (0xfffd) } },
     };
     for (const auto& c : cases)
     {

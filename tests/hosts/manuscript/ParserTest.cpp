@@ -1,5 +1,5 @@
-#include "tests/hosts/manuscript/PluginFile.h"
 #include "tests/hosts/manuscript/TestPlugins.h"
+#include "tests/support/TestSupport.h"
 
 using manuscript::Session;
 
@@ -131,19 +131,47 @@ TEST (ManuScriptParser, ReadsTheFileFormWithDataEscapesAndAnyLineBreaks)
 TEST (ManuScriptParser, DecodesMarkedAndUnmarkedPluginFiles)
 {
     const auto utf8 = juce::String::fromUTF8 ("{\n\tRun \"() {\n\treturn '\xc3\xa9t\xc3\xa9';\n}\"\n}\n");
+    const auto ete = juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9");
 
-    juce::MemoryOutputStream withMark, utf16;
+    juce::MemoryOutputStream plain, withMark, utf16, malformed;
+    plain.writeText (utf8, false, false, nullptr);
     withMark.write ("\xef\xbb\xbf", 3);
     withMark.writeText (utf8, false, false, nullptr);
     utf16.writeText (utf8, true, true, nullptr); // UTF-16 with its mark
+    malformed.writeText ("{\n\tRun \"() {\n\treturn 'ok", false, false, nullptr);
+    malformed.write ("\xc3\xff", 2); // a cut sequence and a byte no UTF-8 has
+    malformed.writeText ("';\n}\"\n}\n", false, false, nullptr);
 
-    for (const auto* data : { &withMark, &utf16 })
+    struct Case
     {
-        const auto decoded = manuscript::PluginFile::decode (data->getData(), data->getDataSize());
+        const juce::MemoryOutputStream& bytes;
+        juce::String text;
+    };
+    const Case cases[] = {
+        { plain, ete },
+        { withMark, ete },
+        { utf16, ete },
+        { malformed, juce::String ("ok") + juce::juce_wchar (0xfffd) + juce::juce_wchar (0xfffd) },
+    };
+    qvtest::TempFolder folder;
+    const auto file = folder / "P.plg";
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getDataSize()));
         Session session;
-        mstest::loadOk (session, "P", decoded);
-        EXPECT_EQ (session.call ("P", "Run").value.getText(), juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"));
+        for (const auto& error : session.loadFile (file))
+            ADD_FAILURE() << error.toString();
+        EXPECT_EQ (session.call ("P", "Run").value.getText(), c.text);
     }
+
+    // A sequence cut by the end of the file is a character of its own, not a
+    // read past the end.
+    malformed.write ("\xe2\x82", 2);
+    ASSERT_TRUE (file.replaceWithData (malformed.getData(), malformed.getDataSize()));
+    Session session;
+    const auto errors = session.loadFile (file);
+    ASSERT_EQ (errors.size(), 1u);
+    EXPECT_TRUE (errors[0].message.contains ("text after the plug-in's closing '}'")) << errors[0].toString();
 }
 
 TEST (ManuScriptParser, DeepNestingEndsWithTheNamedLimit)

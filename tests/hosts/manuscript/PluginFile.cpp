@@ -134,16 +134,6 @@ std::vector<PluginEntry> PluginFile::read (const juce::String& text, const Limit
     return entries;
 }
 
-juce::String PluginFile::decode (const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const unsigned char*> (data);
-    if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
-        return juce::String::createStringFromData (data, (int) size);
-    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-        return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 3), (int) size - 3);
-    return juce::String::fromUTF8 (static_cast<const char*> (data), (int) size);
-}
-
 juce::String PluginFile::dataText (const juce::String& value)
 {
     return value.replace ("\\\"", "\"");

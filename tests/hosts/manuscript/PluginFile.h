@@ -31,10 +31,6 @@ public:
         line and column, no method) when the text does not have the form. */
     static std::vector<PluginEntry> read (const juce::String& text, const Limits& limits);
 
-    /** A plug-in file's bytes as text: UTF-8 with or without a byte-order mark,
-        or UTF-16 of either byte order when marked. */
-    static juce::String decode (const void* data, size_t size);
-
     /** The text of a data entry, with \" turned into a double quote. */
     static juce::String dataText (const juce::String& value);
 };

@@ -3,8 +3,8 @@
 #include "tests/hosts/manuscript/Builtins.h"
 #include "tests/hosts/manuscript/Checker.h"
 #include "tests/hosts/manuscript/Interpreter.h"
-#include "tests/hosts/manuscript/PluginFile.h"
 #include "tests/hosts/manuscript/SibeliusTypes.h"
+#include "platform/TextDecoding.h"
 
 namespace manuscript
 {
@@ -50,7 +50,7 @@ std::vector<Diagnostic> Session::loadFile (const juce::File& file)
     juce::MemoryBlock data;
     if (! file.loadFileAsData (data))
         return { { name, {}, 0, 0, "cannot read " + file.getFullPathName() } };
-    return load (name, PluginFile::decode (data.getData(), data.getSize()));
+    return load (name, platform::decodeText (data.getData(), data.getSize()));
 }
 
 void Session::unload (const juce::String& name)

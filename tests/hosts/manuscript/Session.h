@@ -43,7 +43,9 @@ public:
         not loaded (and one of that name is unloaded), as in Sibelius. */
     std::vector<Diagnostic> load (const juce::String& name, const juce::String& text);
 
-    /** Loads a .plg file, named after the file without its extension. */
+    /** Loads a .plg file, named after the file without its extension: UTF-8
+        with or without its mark, or marked UTF-16; malformed bytes read as
+        U+FFFD. */
     std::vector<Diagnostic> loadFile (const juce::File& file);
 
     void unload (const juce::String& name);

@@ -1,5 +1,7 @@
 #include "tests/hosts/manuscript/TextFileIO.h"
 
+#include "platform/TextDecoding.h"
+
 namespace manuscript
 {
 namespace
@@ -13,6 +15,20 @@ enum class Encoding
     other
 };
 
+// The encoding that a text's first bytes mark.
+Encoding encodingOf (const unsigned char* bytes, size_t size)
+{
+    if (size == 0)
+        return Encoding::none;
+    if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe)
+        return Encoding::utf16le;
+    if (size >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff)
+        return Encoding::utf16be;
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        return Encoding::utf8;
+    return Encoding::other;
+}
+
 Encoding encodingOf (const juce::File& file)
 {
     juce::FileInputStream in (file);
@@ -20,15 +36,7 @@ Encoding encodingOf (const juce::File& file)
         return Encoding::other;
     unsigned char mark[3] = {};
     const auto got = in.read (mark, 3);
-    if (got <= 0)
-        return Encoding::none;
-    if (got >= 2 && mark[0] == 0xff && mark[1] == 0xfe)
-        return Encoding::utf16le;
-    if (got >= 2 && mark[0] == 0xfe && mark[1] == 0xff)
-        return Encoding::utf16be;
-    if (got == 3 && mark[0] == 0xef && mark[1] == 0xbb && mark[2] == 0xbf)
-        return Encoding::utf8;
-    return Encoding::other;
+    return encodingOf (mark, got > 0 ? (size_t) got : 0);
 }
 
 void appendUtf16 (juce::MemoryOutputStream& out, const juce::String& text, bool bigEndian)
@@ -129,13 +137,10 @@ std::optional<juce::StringArray> TextFileIO::readLines (const juce::File& file, 
 
     const auto* bytes = static_cast<const unsigned char*> (data.getData());
     const auto size = data.getSize();
+    const auto encoding = encodingOf (bytes, size);
     juce::String text;
-    if (size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff)))
-        text = juce::String::createStringFromData (bytes, (int) size);
-    else if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-        text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 3), (int) size - 3);
-    else if (unicode)
-        text = juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) size);
+    if (unicode || (encoding != Encoding::none && encoding != Encoding::other))
+        text = platform::decodeText (bytes, size);
     else
     {
         std::vector<juce::juce_wchar> latin1 (bytes, bytes + size);

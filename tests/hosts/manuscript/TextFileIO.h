@@ -25,7 +25,7 @@ public:
         line break does not start another line. Nothing when the file is
         missing, unreadable or larger than maxBytes. Marked UTF-16 and UTF-8
         are always decoded; unmarked text is UTF-8 with the Unicode flag and
-        Latin-1 without it. */
+        Latin-1 without it. Malformed UTF-8 or UTF-16 reads as U+FFFD. */
     static std::optional<juce::StringArray> readLines (const juce::File& file, bool unicode, juce::int64 maxBytes);
 };
 } // namespace manuscript
