@@ -62,6 +62,17 @@ void appendUtf16 (juce::MemoryOutputStream& out, const juce::String& text, bool 
         }
     }
 }
+
+// 8-bit text as Sibelius writes it without the Unicode flag: characters past
+// Latin-1 become '?'.
+void appendLatin1 (juce::MemoryOutputStream& out, const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        out.writeByte (c < 256 ? (char) c : '?');
+    }
+}
 } // namespace
 
 bool TextFileIO::createEmpty (const juce::File& file)
@@ -91,11 +102,7 @@ bool TextFileIO::append (const juce::File& file, const juce::String& text, bool 
             }
             else
             {
-                for (auto p = text.getCharPointer(); ! p.isEmpty();)
-                {
-                    const auto c = p.getAndAdvance();
-                    bytes.writeByte (c < 256 ? (char) c : '?');
-                }
+                appendLatin1 (bytes, text);
             }
             break;
         case Encoding::utf16le: appendUtf16 (bytes, text, false); break;
@@ -108,11 +115,7 @@ bool TextFileIO::append (const juce::File& file, const juce::String& text, bool 
             }
             else
             {
-                for (auto p = text.getCharPointer(); ! p.isEmpty();)
-                {
-                    const auto c = p.getAndAdvance();
-                    bytes.writeByte (c < 256 ? (char) c : '?');
-                }
+                appendLatin1 (bytes, text);
             }
             break;
     }
