@@ -102,4 +102,16 @@ juce::var JsonBridge::toJson (const Value& value)
 {
     return toJsonAt (value, 0);
 }
+
+juce::String JsonBridge::describe (const Value& value)
+{
+    try
+    {
+        return juce::JSON::toString (toJson (value), true);
+    }
+    catch (const ScriptError&)
+    {
+        return value.describe();
+    }
+}
 } // namespace manuscript

@@ -23,5 +23,9 @@ public:
     /** A plug-in's value as the kit receives it. Throws ScriptError for values
         that have no JSON form (score objects, plug-ins) and for cycles. */
     static juce::var toJson (const Value& value);
+
+    /** A value as one line of JSON, for messages and printouts; the value's
+        own description when it has no JSON form. */
+    static juce::String describe (const Value& value);
 };
 } // namespace manuscript

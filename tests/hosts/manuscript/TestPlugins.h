@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/hosts/manuscript/JsonBridge.h"
 #include "tests/hosts/manuscript/Session.h"
 
 #include <gtest/gtest.h>
@@ -29,5 +30,8 @@ inline void loadOk (manuscript::Session& session, const juce::String& name, cons
 }
 
 /** A value as one line of JSON, or its description when it has no JSON form. */
-juce::String json (const manuscript::Value& value);
+inline juce::String json (const manuscript::Value& value)
+{
+    return manuscript::JsonBridge::describe (value);
+}
 } // namespace mstest

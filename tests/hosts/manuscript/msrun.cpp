@@ -47,18 +47,6 @@ bool loadAll (manuscript::Session& session, const juce::Array<juce::File>& files
     return ok;
 }
 
-juce::String describeResult (const manuscript::Value& value)
-{
-    try
-    {
-        return juce::JSON::toString (manuscript::JsonBridge::toJson (value), true);
-    }
-    catch (const manuscript::ScriptError&)
-    {
-        return value.describe();
-    }
-}
-
 void printSection (const char* title, const std::vector<juce::String>& lines)
 {
     if (lines.empty())
@@ -124,7 +112,7 @@ int run (const juce::StringArray& args)
     const auto result = session.call (main.getFileNameWithoutExtension(), method, std::move (arguments));
     switch (result.outcome)
     {
-        case manuscript::CallResult::Outcome::returned: print ("result: " + describeResult (result.value)); break;
+        case manuscript::CallResult::Outcome::returned: print ("result: " + manuscript::JsonBridge::describe (result.value)); break;
         case manuscript::CallResult::Outcome::stopped: print ("stopped" + (result.stopMessage.isEmpty() ? juce::String() : ": " + result.stopMessage)); break;
         case manuscript::CallResult::Outcome::failed: print ("error: " + result.error.toString()); break;
     }
