@@ -52,16 +52,7 @@ TEST (ManuScriptChecker, FindsEachFaultWithItsMethodAndLine)
         Session session;
         mstest::loadOk (session, "Lib", library);
         mstest::loadOk (session, "T", ("{\n" + juce::String (c.entries) + "}\n").replace ("\n", "\r\n"));
-
-        const auto errors = session.check();
-        juce::StringArray found;
-        for (const auto& error : errors)
-            found.add (error.toString());
-        ASSERT_EQ (errors.size(), 1u) << found.joinIntoString ("\n");
-        EXPECT_TRUE (errors[0].message.contains (c.message)) << errors[0].toString();
-        EXPECT_EQ (errors[0].plugin, "T");
-        EXPECT_EQ (errors[0].method, c.method);
-        EXPECT_EQ (errors[0].line, c.line) << errors[0].toString();
+        mstest::expectOneError (session.check(), "T", c.method, c.line, c.message);
     }
 }
 

@@ -143,11 +143,8 @@ TEST (ManuScriptInterpreter, RunsEachConstructAndBuiltIn)
         }
 
         ASSERT_EQ (result.outcome, manuscript::CallResult::Outcome::failed) << mstest::json (result.value);
-        EXPECT_TRUE (result.error.message.contains (c.error)) << result.error.toString();
-        EXPECT_EQ (result.error.plugin, "T");
-        EXPECT_EQ (result.error.method, c.method);
         const int firstLine = juce::String (c.method) == "Test" ? testLine : 2;
-        EXPECT_EQ (result.error.line, firstLine + c.line - 1) << result.error.toString();
+        mstest::expectError (result.error, "T", c.method, firstLine + c.line - 1, c.error);
     }
 }
 

@@ -61,11 +61,7 @@ TEST (ManuScriptParser, RefusesEachFaultWithItsMethodAndLine)
         SCOPED_TRACE (c.body);
         Session session;
         const auto errors = session.load ("T", mstest::pluginText ({ { "Fine", "() {\n\treturn 1;\n}" }, { "Test", c.body } }));
-        ASSERT_EQ (errors.size(), 1u);
-        EXPECT_TRUE (errors[0].message.contains (c.message)) << errors[0].toString();
-        EXPECT_EQ (errors[0].plugin, "T");
-        EXPECT_EQ (errors[0].method, "Test");
-        EXPECT_EQ (errors[0].line, c.line + 4) << errors[0].toString(); // "Fine" takes lines 2 to 4
+        mstest::expectOneError (errors, "T", "Test", c.line + 4, c.message); // "Fine" takes lines 2 to 4
         EXPECT_FALSE (session.isLoaded ("T")); // one error keeps the plug-in out, as in Sibelius
     }
 }
@@ -106,11 +102,7 @@ TEST (ManuScriptParser, RefusesABrokenFileForm)
     {
         SCOPED_TRACE (c.text);
         Session session;
-        const auto errors = session.load ("F", juce::String (c.text).replace ("\n", "\r\n"));
-        ASSERT_EQ (errors.size(), 1u);
-        EXPECT_TRUE (errors[0].message.contains (c.message)) << errors[0].toString();
-        EXPECT_TRUE (errors[0].method.isEmpty());
-        EXPECT_EQ (errors[0].line, c.line);
+        mstest::expectOneError (session.load ("F", juce::String (c.text).replace ("\n", "\r\n")), "F", {}, c.line, c.message);
     }
 }
 

@@ -29,6 +29,26 @@ inline void loadOk (manuscript::Session& session, const juce::String& name, cons
         ADD_FAILURE() << error.toString();
 }
 
+/** Expects an error whose message contains `message`, placed in that plug-in,
+    method and file line. */
+inline void expectError (const manuscript::Diagnostic& error, const juce::String& plugin, const juce::String& method, int line, const juce::String& message)
+{
+    EXPECT_TRUE (error.message.contains (message)) << error.toString();
+    EXPECT_EQ (error.plugin, plugin) << error.toString();
+    EXPECT_EQ (error.method, method) << error.toString();
+    EXPECT_EQ (error.line, line) << error.toString();
+}
+
+/** Expects exactly one error, as expectError describes it. */
+inline void expectOneError (const std::vector<manuscript::Diagnostic>& errors, const juce::String& plugin, const juce::String& method, int line, const juce::String& message)
+{
+    juce::StringArray found;
+    for (const auto& error : errors)
+        found.add (error.toString());
+    ASSERT_EQ (errors.size(), 1u) << found.joinIntoString ("\n");
+    expectError (errors[0], plugin, method, line, message);
+}
+
 /** A value as one line of JSON, or its description when it has no JSON form. */
 inline juce::String json (const manuscript::Value& value)
 {
