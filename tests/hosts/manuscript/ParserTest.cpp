@@ -243,12 +243,23 @@ TEST (ManuScriptParser, SurvivesRandomlyDamagedPlugins)
         }
 
         Session session;
-        session.load ("SampleLibrary", library);
-        if (session.load ("Sample", text).empty())
+        mstest::loadOk (session, "SampleLibrary", library);
+        const auto errors = session.load ("Sample", text);
+        for (const auto& error : errors)
+            EXPECT_EQ (error.plugin, "Sample") << error.toString();
+        EXPECT_EQ (session.isLoaded ("Sample"), errors.empty());
+        if (! errors.empty())
+            continue;
+
+        for (const auto& error : session.check())
+            EXPECT_TRUE (error.plugin == "Sample" || error.plugin == "SampleLibrary") << error.toString();
+        for (const auto* method : { "Quote", "Recall" })
         {
-            session.check();
-            session.call ("Sample", "Quote");
-            session.call ("Sample", "Recall");
+            const auto result = session.call ("Sample", method);
+            if (result.outcome == manuscript::CallResult::Outcome::failed)
+            {
+                EXPECT_TRUE (result.error.message.isNotEmpty() && result.error.plugin.isNotEmpty()) << result.error.toString();
+            }
         }
     }
 }

@@ -49,8 +49,8 @@ TEST (ManuScriptSession, PropertiesAndDataLiveWhileThePluginStaysLoaded)
     mstest::loadOk (session, "P", text); // Sibelius reloads the plug-in
     EXPECT_EQ (session.call ("P", "Bump").value.getText(), "1 yes");
 
-    for (const auto* name : { "Sample.plg" })
-        session.loadFile (samples.getChildFile (name));
+    for (const auto& error : session.loadFile (samples.getChildFile ("Sample.plg")))
+        ADD_FAILURE() << error.toString();
     EXPECT_EQ (session.call ("Sample", "Remember", { Value::text ("a") }).value.getInteger(), 1);
     EXPECT_EQ (session.call ("Sample", "Remember", { Value::text ("b") }).value.getInteger(), 2);
     EXPECT_EQ (session.call ("Sample", "Recall").value.getText(), "b (2 calls)");
