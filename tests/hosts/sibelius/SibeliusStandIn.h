@@ -35,7 +35,7 @@ private:
 
     mutable std::mutex mutex;
     manuscript::Session session;
-    ConnectStandIn connect;
     juce::StringArray failures;
+    ConnectStandIn connect; // last, so that its thread ends before what answer() uses goes
 };
 } // namespace qvhosts
