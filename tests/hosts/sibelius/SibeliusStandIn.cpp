@@ -47,21 +47,31 @@ juce::var SibeliusStandIn::answer (const ConnectStandIn::Invocation& call)
 {
     // What Sibelius Connect does: call the engine's callMethod with the four
     // arguments and send back the dictionary it returns.
+    // This runs on the Connect thread, where an exception would end the
+    // whole test process: a value with no JSON form is a failure like any other.
     const std::lock_guard lock (mutex);
-    auto& host = session.getHost();
-    const auto result = session.call ("KWE", "callMethod", {
-        manuscript::Value::integer (call.msgId),
-        manuscript::Value::text (call.pluginName),
-        manuscript::Value::text (call.methodName),
-        manuscript::JsonBridge::fromJson (host, call.arg),
-    });
-
-    if (! result.returned())
+    try
     {
-        failures.add (result.outcome == manuscript::CallResult::Outcome::stopped ? "stopped: " + result.stopMessage
-                                                                                : result.error.toString());
+        auto& host = session.getHost();
+        const auto result = session.call ("KWE", "callMethod", {
+            manuscript::Value::integer (call.msgId),
+            manuscript::Value::text (call.pluginName),
+            manuscript::Value::text (call.methodName),
+            manuscript::JsonBridge::fromJson (host, call.arg),
+        });
+
+        if (! result.returned())
+        {
+            failures.add (result.outcome == manuscript::CallResult::Outcome::stopped ? "stopped: " + result.stopMessage
+                                                                                    : result.error.toString());
+            return {};
+        }
+        return manuscript::JsonBridge::toJson (result.value)["methodRes"];
+    }
+    catch (const manuscript::ScriptError& e)
+    {
+        failures.add ("KWE.callMethod for " + call.pluginName + "." + call.methodName + ": " + e.getMessage());
         return {};
     }
-    return manuscript::JsonBridge::toJson (result.value)["methodRes"];
 }
 } // namespace qvhosts
