@@ -9,6 +9,22 @@ namespace oxt
 namespace
 {
     const juce::String localLocation { "local" };
+
+    void probe (MediaItem item, const juce::File& file, juce::AudioFormatManager& formats)
+    {
+        auto node = item.getValueTree();
+
+        if (std::unique_ptr<juce::AudioFormatReader> reader { file == juce::File() ? nullptr : formats.createReaderFor (file) })
+        {
+            node.setProperty (ids::sampleRate, reader->sampleRate, nullptr);
+            node.setProperty (ids::numChannels, static_cast<int> (reader->numChannels), nullptr);
+            node.setProperty (ids::lengthInSamples, reader->lengthInSamples, nullptr);
+            node.setProperty (ids::status, MediaStatus (MediaStatus::Ok).toString(), nullptr);
+            return;
+        }
+
+        node.setProperty (ids::status, MediaStatus (file.existsAsFile() ? MediaStatus::Unsupported : MediaStatus::Missing).toString(), nullptr);
+    }
 } // namespace
 
 MediaItem::MediaItem (juce::ValueTree node)
@@ -67,24 +83,20 @@ juce::File MediaRegistry::resolveFile (juce::StringRef mediaId) const
 
 void MediaRegistry::resolveAll()
 {
-    forEach ([this] (MediaItem item) { applyProbe (item, resolveFile (item.getMediaId())); });
+    // One set of readers serves every item: registering the formats is
+    // work that need not be repeated for each file, nor done for none.
+    if (tree.getNumChildren() == 0)
+        return;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    forEach ([this, &formats] (MediaItem item) { probe (item, resolveFile (item.getMediaId()), formats); });
 }
 
 void MediaRegistry::applyProbe (MediaItem item, const juce::File& file)
 {
-    auto node = item.getValueTree();
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-
-    if (std::unique_ptr<juce::AudioFormatReader> reader { file == juce::File() ? nullptr : formats.createReaderFor (file) })
-    {
-        node.setProperty (ids::sampleRate, reader->sampleRate, nullptr);
-        node.setProperty (ids::numChannels, static_cast<int> (reader->numChannels), nullptr);
-        node.setProperty (ids::lengthInSamples, reader->lengthInSamples, nullptr);
-        node.setProperty (ids::status, MediaStatus (MediaStatus::Ok).toString(), nullptr);
-        return;
-    }
-
-    node.setProperty (ids::status, MediaStatus (file.existsAsFile() ? MediaStatus::Unsupported : MediaStatus::Missing).toString(), nullptr);
+    probe (item, file, formats);
 }
 } // namespace oxt
