@@ -32,6 +32,17 @@ namespace
         return Resolution::Sixteenth;
     }
 
+    // A value built in code may hold a resolution that no text gives; it
+    // counts as Sixteenth, as its text form does.
+    Resolution knownResolution (Resolution resolution)
+    {
+        for (const auto& [value, name] : resolutionNames)
+            if (value == resolution)
+                return value;
+
+        return Resolution::Sixteenth;
+    }
+
     juce::String resolutionToString (Resolution resolution)
     {
         for (const auto& [value, name] : resolutionNames)
@@ -125,9 +136,8 @@ QuantizeValue QuantizeValue::fromString (const juce::String& text)
 
 int QuantizeValue::toTicks() const
 {
-    // A value built in code may hold a resolution or tuplet that no text
-    // gives; it counts as its text form does rather than dividing by zero.
-    const auto base = ticksPerWhole / static_cast<int> (resolutionFromString (resolutionToString (resolution)));
+    // A tuplet that no text gives counts as 1:1 rather than dividing by zero.
+    const auto base = ticksPerWhole / static_cast<int> (knownResolution (resolution));
 
     if (tuplet.actual == tuplet.normal || tuplet.actual < 1)
         return base;
