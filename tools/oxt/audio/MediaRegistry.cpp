@@ -1,6 +1,7 @@
 #include "tools/oxt/audio/MediaRegistry.h"
 
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/ReadRules.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -30,6 +31,24 @@ namespace
 MediaItem::MediaItem (juce::ValueTree node)
     : tree (std::move (node))
 {
+}
+
+juce::ValueTree MediaItem::fromJson (const juce::var& object, const MediaItemKeys& keys)
+{
+    const auto& sampleRate = object[keys.sampleRate];
+    const auto& length = object[keys.lengthInSamples];
+    const auto location = keys.location != nullptr ? object[keys.location].toString() : juce::String();
+
+    juce::ValueTree item (ids::MEDIA_ITEM);
+    item.setProperty (ids::mediaId, object[keys.mediaId].toString(), nullptr);
+    item.setProperty (ids::location, location.isEmpty() ? juce::String ("external") : location, nullptr);
+    item.setProperty (ids::path, object[keys.path].toString(), nullptr);
+    item.setProperty (ids::displayName, object[keys.displayName].toString(), nullptr);
+    item.setProperty (ids::sampleRate, (sampleRate.isDouble() || sampleRate.isInt() || sampleRate.isInt64()) ? static_cast<double> (sampleRate) : 0.0, nullptr);
+    item.setProperty (ids::numChannels, intFromVar (object[keys.numChannels]), nullptr);
+    item.setProperty (ids::lengthInSamples, (length.isInt64() || length.isInt() || length.isDouble()) ? int64FromVar (length) : juce::int64 { 0 }, nullptr);
+    item.setProperty (ids::status, MediaStatus::fromString (object[keys.status].toString()).toString(), nullptr);
+    return item;
 }
 
 juce::String MediaItem::getMediaId() const { return tree[ids::mediaId].toString(); }
