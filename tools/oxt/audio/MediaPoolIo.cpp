@@ -12,15 +12,9 @@ namespace
     {
         const juce::Identifier schemaVersion { "schemaVersion" };
         const juce::Identifier sources { "sources" };
-        const juce::Identifier id { "id" };
-        const juce::Identifier location { "location" };
-        const juce::Identifier path { "path" };
-        const juce::Identifier displayName { "displayName" };
-        const juce::Identifier sampleRate { "sampleRate" };
-        const juce::Identifier numChannels { "numChannels" };
-        const juce::Identifier lengthInSamples { "lengthInSamples" };
-        const juce::Identifier status { "status" };
     } // namespace key
+
+    const MediaItemKeys sourceKeys { "id", "location", "path", "displayName", "sampleRate", "numChannels", "lengthInSamples", "status" };
 
     juce::String locationOrExternal (const juce::String& location)
     {
@@ -35,14 +29,14 @@ namespace
             const auto node = item.getValueTree();
             auto* source = new juce::DynamicObject();
             sources.add (juce::var (source));
-            source->setProperty (key::id, node[ids::mediaId].toString());
-            source->setProperty (key::location, locationOrExternal (node[ids::location].toString()));
-            source->setProperty (key::path, node[ids::path].toString());
-            source->setProperty (key::displayName, node[ids::displayName].toString());
-            source->setProperty (key::sampleRate, static_cast<double> (node[ids::sampleRate]));
-            source->setProperty (key::numChannels, static_cast<int> (node[ids::numChannels]));
-            source->setProperty (key::lengthInSamples, static_cast<juce::int64> (node[ids::lengthInSamples]));
-            source->setProperty (key::status, MediaStatus::fromString (node[ids::status].toString()).toString());
+            source->setProperty (sourceKeys.mediaId, node[ids::mediaId].toString());
+            source->setProperty (sourceKeys.location, locationOrExternal (node[ids::location].toString()));
+            source->setProperty (sourceKeys.path, node[ids::path].toString());
+            source->setProperty (sourceKeys.displayName, node[ids::displayName].toString());
+            source->setProperty (sourceKeys.sampleRate, static_cast<double> (node[ids::sampleRate]));
+            source->setProperty (sourceKeys.numChannels, static_cast<int> (node[ids::numChannels]));
+            source->setProperty (sourceKeys.lengthInSamples, static_cast<juce::int64> (node[ids::lengthInSamples]));
+            source->setProperty (sourceKeys.status, MediaStatus::fromString (node[ids::status].toString()).toString());
         });
 
         auto* object = new juce::DynamicObject();
@@ -50,23 +44,6 @@ namespace
         object->setProperty (key::schemaVersion, 1);
         object->setProperty (key::sources, sources);
         return root;
-    }
-
-    juce::ValueTree itemFromSource (const juce::var& source)
-    {
-        const auto& sampleRate = source[key::sampleRate];
-        const auto& length = source[key::lengthInSamples];
-
-        juce::ValueTree item (ids::MEDIA_ITEM);
-        item.setProperty (ids::mediaId, source[key::id].toString(), nullptr);
-        item.setProperty (ids::location, locationOrExternal (source[key::location].toString()), nullptr);
-        item.setProperty (ids::path, source[key::path].toString(), nullptr);
-        item.setProperty (ids::displayName, source[key::displayName].toString(), nullptr);
-        item.setProperty (ids::sampleRate, (sampleRate.isDouble() || sampleRate.isInt() || sampleRate.isInt64()) ? static_cast<double> (sampleRate) : 0.0, nullptr);
-        item.setProperty (ids::numChannels, intFromVar (source[key::numChannels]), nullptr);
-        item.setProperty (ids::lengthInSamples, (length.isInt64() || length.isInt() || length.isDouble()) ? int64FromVar (length) : juce::int64 { 0 }, nullptr);
-        item.setProperty (ids::status, MediaStatus::fromString (source[key::status].toString()).toString(), nullptr);
-        return item;
     }
 } // namespace
 
@@ -93,7 +70,7 @@ bool MediaPoolIo::load (const juce::File& file, MediaRegistry registry)
 
     for (const auto& source : *sources)
         if (isJsonObject (source))
-            node.appendChild (itemFromSource (source), nullptr);
+            node.appendChild (MediaItem::fromJson (source, sourceKeys), nullptr);
 
     return true;
 }

@@ -1,6 +1,7 @@
 #include "tools/oxt/audio/MediaRegistry.h"
 
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/ReadRules.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -9,11 +10,45 @@ namespace oxt
 namespace
 {
     const juce::String localLocation { "local" };
+
+    void probe (MediaItem item, const juce::File& file, juce::AudioFormatManager& formats)
+    {
+        auto node = item.getValueTree();
+
+        if (std::unique_ptr<juce::AudioFormatReader> reader { file == juce::File() ? nullptr : formats.createReaderFor (file) })
+        {
+            node.setProperty (ids::sampleRate, reader->sampleRate, nullptr);
+            node.setProperty (ids::numChannels, static_cast<int> (reader->numChannels), nullptr);
+            node.setProperty (ids::lengthInSamples, reader->lengthInSamples, nullptr);
+            node.setProperty (ids::status, MediaStatus (MediaStatus::Ok).toString(), nullptr);
+            return;
+        }
+
+        node.setProperty (ids::status, MediaStatus (file.existsAsFile() ? MediaStatus::Unsupported : MediaStatus::Missing).toString(), nullptr);
+    }
 } // namespace
 
 MediaItem::MediaItem (juce::ValueTree node)
     : tree (std::move (node))
 {
+}
+
+juce::ValueTree MediaItem::fromJson (const juce::var& object, const MediaItemKeys& keys)
+{
+    const auto& sampleRate = object[keys.sampleRate];
+    const auto& length = object[keys.lengthInSamples];
+    const auto location = keys.location != nullptr ? object[keys.location].toString() : juce::String();
+
+    juce::ValueTree item (ids::MEDIA_ITEM);
+    item.setProperty (ids::mediaId, object[keys.mediaId].toString(), nullptr);
+    item.setProperty (ids::location, location.isEmpty() ? juce::String ("external") : location, nullptr);
+    item.setProperty (ids::path, object[keys.path].toString(), nullptr);
+    item.setProperty (ids::displayName, object[keys.displayName].toString(), nullptr);
+    item.setProperty (ids::sampleRate, (sampleRate.isDouble() || sampleRate.isInt() || sampleRate.isInt64()) ? static_cast<double> (sampleRate) : 0.0, nullptr);
+    item.setProperty (ids::numChannels, intFromVar (object[keys.numChannels]), nullptr);
+    item.setProperty (ids::lengthInSamples, (length.isInt64() || length.isInt() || length.isDouble()) ? int64FromVar (length) : juce::int64 { 0 }, nullptr);
+    item.setProperty (ids::status, MediaStatus::fromString (object[keys.status].toString()).toString(), nullptr);
+    return item;
 }
 
 juce::String MediaItem::getMediaId() const { return tree[ids::mediaId].toString(); }
@@ -67,24 +102,20 @@ juce::File MediaRegistry::resolveFile (juce::StringRef mediaId) const
 
 void MediaRegistry::resolveAll()
 {
-    forEach ([this] (MediaItem item) { applyProbe (item, resolveFile (item.getMediaId())); });
+    // One set of readers serves every item: registering the formats is
+    // work that need not be repeated for each file, nor done for none.
+    if (tree.getNumChildren() == 0)
+        return;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    forEach ([this, &formats] (MediaItem item) { probe (item, resolveFile (item.getMediaId()), formats); });
 }
 
 void MediaRegistry::applyProbe (MediaItem item, const juce::File& file)
 {
-    auto node = item.getValueTree();
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-
-    if (std::unique_ptr<juce::AudioFormatReader> reader { file == juce::File() ? nullptr : formats.createReaderFor (file) })
-    {
-        node.setProperty (ids::sampleRate, reader->sampleRate, nullptr);
-        node.setProperty (ids::numChannels, static_cast<int> (reader->numChannels), nullptr);
-        node.setProperty (ids::lengthInSamples, reader->lengthInSamples, nullptr);
-        node.setProperty (ids::status, MediaStatus (MediaStatus::Ok).toString(), nullptr);
-        return;
-    }
-
-    node.setProperty (ids::status, MediaStatus (file.existsAsFile() ? MediaStatus::Unsupported : MediaStatus::Missing).toString(), nullptr);
+    probe (item, file, formats);
 }
 } // namespace oxt

@@ -9,6 +9,20 @@
 
 namespace oxt
 {
+/** The JSON keys of a media item in one stored form. A form without a
+    location key (nullptr) stores every item as "external". */
+struct MediaItemKeys
+{
+    const char* mediaId;
+    const char* location;
+    const char* path;
+    const char* displayName;
+    const char* sampleRate;
+    const char* numChannels;
+    const char* lengthInSamples;
+    const char* status;
+};
+
 /** A MEDIA_ITEM: one audio file brought into the score. mediaId, location
     ("external": path is absolute; "local": path is relative to the
     registry's base folder), path, displayName, and what the last probe found
@@ -17,6 +31,13 @@ class MediaItem
 {
 public:
     explicit MediaItem (juce::ValueTree node);
+
+    /** A new MEDIA_ITEM node from a JSON object with those keys: texts as
+        they are, an empty or missing location as "external", the sample rate
+        and the length only from JSON numbers (anything else 0, a fractional
+        length truncated), the channel count as an integer, and the status
+        through its MediaStatus round trip (an unknown text gives Missing). */
+    static juce::ValueTree fromJson (const juce::var& object, const MediaItemKeys& keys);
 
     juce::ValueTree getValueTree() const { return tree; }
 

@@ -64,9 +64,10 @@ bool TrackIo::write (const juce::File& file, Track track)
 
 bool TrackIo::load (const juce::File& file, Track track)
 {
-    if (! file.existsAsFile() || ! track.isAudio())
+    if (! track.isAudio())
         return false;
 
+    // A missing file reads as no object.
     const auto root = readJsonObject (file);
 
     if (! isJsonObject (root))

@@ -28,13 +28,6 @@ namespace
         const juce::Identifier id { "id" };
         const juce::Identifier name { "name" };
         const juce::Identifier media { "media" };
-        const juce::Identifier mi { "mi" };
-        const juce::Identifier p { "p" };
-        const juce::Identifier dn { "dn" };
-        const juce::Identifier sr { "sr" };
-        const juce::Identifier ch { "ch" };
-        const juce::Identifier len { "len" };
-        const juce::Identifier st { "st" };
     } // namespace key
 
     juce::var newObject()
@@ -62,22 +55,9 @@ namespace
         return static_cast<float> (static_cast<double> (value));
     }
 
-    juce::ValueTree mediaItemFromLegacy (const juce::var& entry)
-    {
-        juce::ValueTree item (ids::MEDIA_ITEM);
-        const auto& sampleRate = entry[key::sr];
-        const auto& length = entry[key::len];
-
-        item.setProperty (ids::mediaId, json::readText (entry[key::mi]), nullptr);
-        item.setProperty (ids::location, "external", nullptr);
-        item.setProperty (ids::path, json::readText (entry[key::p]), nullptr);
-        item.setProperty (ids::displayName, json::readText (entry[key::dn]), nullptr);
-        item.setProperty (ids::sampleRate, (sampleRate.isDouble() || sampleRate.isInt() || sampleRate.isInt64()) ? static_cast<double> (sampleRate) : 0.0, nullptr);
-        item.setProperty (ids::numChannels, json::readInt (entry[key::ch]), nullptr);
-        item.setProperty (ids::lengthInSamples, (length.isInt64() || length.isInt() || length.isDouble()) ? int64FromVar (length) : juce::int64 { 0 }, nullptr);
-        item.setProperty (ids::status, MediaStatus::fromString (json::readText (entry[key::st])).toString(), nullptr);
-        return item;
-    }
+    // The older media list of the score metadata: short keys, and only
+    // external files.
+    const MediaItemKeys legacyMediaKeys { "mi", nullptr, "p", "dn", "sr", "ch", "len", "st" };
 
     std::optional<Track> findAudioTrack (const juce::ValueTree& trackList, const juce::String& trackId)
     {
@@ -236,7 +216,7 @@ bool ScoreMetaDataCodec::loadFromObject (juce::DynamicObject& object, Score& sco
 
         for (const auto& entry : *media)
             if (isJsonObject (entry))
-                registry.appendChild (mediaItemFromLegacy (entry), nullptr);
+                registry.appendChild (MediaItem::fromJson (entry, legacyMediaKeys), nullptr);
     }
 
     if (const auto* audioTracks = object.getProperty (key::audioTracks).getArray())

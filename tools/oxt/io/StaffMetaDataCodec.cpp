@@ -17,6 +17,7 @@ namespace
         { "automationLaneControl", "alc" },
         { "keyEditorHeightMode", "kehm" },
         { "keyEditorFixedHeight", "kefh" },
+        { "trackStyle", "ts" },
     };
 
     // Every setting at its default: then only the track style is worth storing.
@@ -89,12 +90,7 @@ bool StaffMetaDataCodec::loadFromObject (juce::DynamicObject& object, Staff& sta
     if (reader.hasProp ("keyEditorFixedHeight"))
         metaData.setKeyEditorFixedHeight (json::readInt (reader.getProp ("keyEditorFixedHeight")));
 
-    const auto styleKey = object.hasProperty ("ts") ? "ts" : "trackStyle";
-
-    if (! object.hasProperty (styleKey))
-        return true;
-
-    if (auto* style = object.getProperty (styleKey).getDynamicObject())
+    if (auto* style = reader.getProp ("trackStyle").getDynamicObject())
         TrackStyleOverridesCodec::loadObject (*style, staff);
 
     return true;

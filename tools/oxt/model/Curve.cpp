@@ -116,13 +116,8 @@ std::vector<Node> Curve::findNodesIncl (const Poser& from, const Poser& to) cons
 {
     std::vector<Node> nodes;
 
-    if (! getFirstNodeIncl (from, to))
-        return nodes;
-
-    for (auto i = sorted::lowerBound (tree, nodeKey, poserKey (from));
-         i < tree.getNumChildren() && Node (tree.getChild (i)).getPoser() <= to;
-         ++i)
-        nodes.emplace_back (tree.getChild (i));
+    for (auto node = getFirstNodeIncl (from, to); node && node->getPoser() <= to; node = node->getNextNode())
+        nodes.push_back (*node);
 
     return nodes;
 }
@@ -131,13 +126,8 @@ std::vector<Node> Curve::findNodesExcl (const Poser& from, const Poser& to) cons
 {
     std::vector<Node> nodes;
 
-    if (! getFirstNodeExcl (from, to))
-        return nodes;
-
-    for (auto i = sorted::upperBound (tree, nodeKey, poserKey (from));
-         i < tree.getNumChildren() && Node (tree.getChild (i)).getPoser() < to;
-         ++i)
-        nodes.emplace_back (tree.getChild (i));
+    for (auto node = getFirstNodeExcl (from, to); node && node->getPoser() < to; node = node->getNextNode())
+        nodes.push_back (*node);
 
     return nodes;
 }

@@ -90,13 +90,7 @@ void Curve2::addOrUpdatePoint (CurvePoint point)
         return;
     }
 
-    const auto key = pointKey (node);
-    const auto count = core.getNumChildren();
-
-    if (count == 0 || sorter.compareElements (core.getChild (count - 1), node) <= 0)
-        core.appendChild (node, nullptr);
-    else
-        core.addChild (node, sorted::upperBound (core, pointKey, key), nullptr);
+    sorted::insertSorted (core, node, pointKey);
 }
 
 std::vector<CurvePoint> Curve2::findPointsAtPoser (const Poser& poser) const

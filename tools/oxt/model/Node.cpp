@@ -1,5 +1,6 @@
 #include "tools/oxt/model/Node.h"
 
+#include "tools/oxt/model/FindChild.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
@@ -30,14 +31,12 @@ Poser Node::getPoser() const
 
 std::optional<Node> Node::getNextNode() const
 {
-    auto next = tree.getSibling (1);
-    return next.isValid() ? std::optional<Node> (Node (next)) : std::nullopt;
+    return wrapIfValid<Node> (tree.getSibling (1));
 }
 
 std::optional<Node> Node::getPreviousNode() const
 {
-    auto previous = tree.getSibling (-1);
-    return previous.isValid() ? std::optional<Node> (Node (previous)) : std::nullopt;
+    return wrapIfValid<Node> (tree.getSibling (-1));
 }
 
 void Node::clear()

@@ -32,6 +32,17 @@ namespace
         return Resolution::Sixteenth;
     }
 
+    // A value built in code may hold a resolution that no text gives; it
+    // counts as Sixteenth, as its text form does.
+    Resolution knownResolution (Resolution resolution)
+    {
+        for (const auto& [value, name] : resolutionNames)
+            if (value == resolution)
+                return value;
+
+        return Resolution::Sixteenth;
+    }
+
     juce::String resolutionToString (Resolution resolution)
     {
         for (const auto& [value, name] : resolutionNames)
@@ -40,6 +51,23 @@ namespace
 
         return "Sixteenth";
     }
+
+    struct NamedTuplet
+    {
+        QuantizeValue::Tuplet tuplet;
+        const char* name;
+    };
+
+    // The tuplets the user chooses from, in the order offered, with the
+    // names the choice shows.
+    const NamedTuplet standardTuplets[] = {
+        { { 1, 1 }, "None" },
+        { { 3, 2 }, "Triplet" },
+        { { 5, 4 }, "Quintuplet" },
+        { { 6, 4 }, "Sextuplet" },
+        { { 7, 4 }, "Septuplet" },
+        { { 9, 8 }, "Nonuplet" },
+    };
 } // namespace
 
 juce::String QuantizeValue::Tuplet::toString() const
@@ -65,31 +93,24 @@ QuantizeValue::Tuplet QuantizeValue::Tuplet::fromString (const juce::String& tex
 
 juce::String QuantizeValue::Tuplet::toDisplayName() const
 {
-    struct Named
-    {
-        Tuplet tuplet;
-        const char* name;
-    };
-
-    static const Named names[] = {
-        { { 1, 1 }, "None" },
-        { { 3, 2 }, "Triplet" },
-        { { 5, 4 }, "Quintuplet" },
-        { { 6, 4 }, "Sextuplet" },
-        { { 7, 4 }, "Septuplet" },
-        { { 9, 8 }, "Nonuplet" },
-    };
-
-    for (const auto& n : names)
-        if (n.tuplet == *this)
-            return n.name;
+    for (const auto& standard : standardTuplets)
+        if (standard.tuplet == *this)
+            return standard.name;
 
     return toString();
 }
 
 const std::vector<QuantizeValue::Tuplet>& QuantizeValue::Tuplet::getStandardTuplets()
 {
-    static const std::vector<Tuplet> tuplets { { 1, 1 }, { 3, 2 }, { 5, 4 }, { 6, 4 }, { 7, 4 }, { 9, 8 } };
+    static const auto tuplets = [] {
+        std::vector<Tuplet> list;
+
+        for (const auto& standard : standardTuplets)
+            list.push_back (standard.tuplet);
+
+        return list;
+    }();
+
     return tuplets;
 }
 
@@ -125,9 +146,8 @@ QuantizeValue QuantizeValue::fromString (const juce::String& text)
 
 int QuantizeValue::toTicks() const
 {
-    // A value built in code may hold a resolution or tuplet that no text
-    // gives; it counts as its text form does rather than dividing by zero.
-    const auto base = ticksPerWhole / static_cast<int> (resolutionFromString (resolutionToString (resolution)));
+    // A tuplet that no text gives counts as 1:1 rather than dividing by zero.
+    const auto base = ticksPerWhole / static_cast<int> (knownResolution (resolution));
 
     if (tuplet.actual == tuplet.normal || tuplet.actual < 1)
         return base;

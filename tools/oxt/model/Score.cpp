@@ -1,5 +1,6 @@
 #include "tools/oxt/model/Score.h"
 
+#include "tools/oxt/model/FindChild.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/SortedChildren.h"
 #include "tools/oxt/model/TickMath.h"
@@ -11,13 +12,6 @@ namespace
     int barKey (const juce::ValueTree& bar)
     {
         return static_cast<int> (bar.getProperty (ids::id, -1));
-    }
-
-    template <typename Wrapper>
-    std::optional<Wrapper> findChild (const juce::ValueTree& tree, const juce::Identifier& type)
-    {
-        auto child = tree.getChildWithName (type);
-        return child.isValid() ? std::optional<Wrapper> (Wrapper (child)) : std::nullopt;
     }
 } // namespace
 

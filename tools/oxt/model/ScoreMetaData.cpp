@@ -1,5 +1,6 @@
 #include "tools/oxt/model/ScoreMetaData.h"
 
+#include "tools/oxt/model/FindChild.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
@@ -21,7 +22,6 @@ MediaRegistry ScoreMetaData::getOrCreateMediaRegistry()
 
 std::optional<MediaRegistry> ScoreMetaData::findMediaRegistry() const
 {
-    auto node = tree.getChildWithName (ids::MEDIA_REGISTRY);
-    return node.isValid() ? std::optional<MediaRegistry> (MediaRegistry (node)) : std::nullopt;
+    return findChild<MediaRegistry> (tree, ids::MEDIA_REGISTRY);
 }
 } // namespace oxt

@@ -63,15 +63,13 @@ void SelectionSvc::setSelected (const Note& note, bool selected)
 
 void SelectionSvc::selectOnly (const Note& note)
 {
-    clearNotes();
-    clearClips();
+    clearAll();
     setSelected (note, true);
 }
 
 void SelectionSvc::selectOnly (AudioClip clip)
 {
-    clearNotes();
-    clearClips();
+    clearAll();
 
     if (clip.isValid())
         clip.setSelected (true);

@@ -1,5 +1,6 @@
 #include "tools/oxt/model/Staff.h"
 
+#include "tools/oxt/model/FindChild.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/SortedChildren.h"
 
@@ -32,11 +33,6 @@ namespace
             staff.getChildWithName (listType).removeChild (wing, nullptr);
     }
 
-    std::optional<WingNode> wrapWing (const juce::ValueTree& wing)
-    {
-        return wing.isValid() ? std::optional<WingNode> (WingNode (wing)) : std::nullopt;
-    }
-
     int staffBarKey (const juce::ValueTree& staffBar)
     {
         return static_cast<int> (staffBar[ids::barId]);
@@ -64,8 +60,7 @@ StaffMetaData Staff::getOrCreateStaffMetaData()
 
 std::optional<StaffMetaData> Staff::findStaffMetaData() const
 {
-    auto node = tree.getChildWithName (ids::STAFF_META_DATA);
-    return node.isValid() ? std::optional<StaffMetaData> (StaffMetaData (node)) : std::nullopt;
+    return findChild<StaffMetaData> (tree, ids::STAFF_META_DATA);
 }
 
 juce::ValueTree Staff::getNoteListSt() const
@@ -177,6 +172,6 @@ void Staff::addLeftWingNode (int controlNum, juce::ValueTree node) { addWing (tr
 void Staff::addRightWingNode (int controlNum, juce::ValueTree node) { addWing (tree, ids::RIGHTWINGNODELIST, controlNum, std::move (node)); }
 void Staff::removeLeftWingNode (int controlNum) { removeWing (tree, ids::LEFTWINGNODELIST, controlNum); }
 void Staff::removeRightWingNode (int controlNum) { removeWing (tree, ids::RIGHTWINGNODELIST, controlNum); }
-std::optional<WingNode> Staff::getLeftWingNode (int controlNum) const { return wrapWing (findWing (tree, ids::LEFTWINGNODELIST, controlNum)); }
-std::optional<WingNode> Staff::getRightWingNode (int controlNum) const { return wrapWing (findWing (tree, ids::RIGHTWINGNODELIST, controlNum)); }
+std::optional<WingNode> Staff::getLeftWingNode (int controlNum) const { return wrapIfValid<WingNode> (findWing (tree, ids::LEFTWINGNODELIST, controlNum)); }
+std::optional<WingNode> Staff::getRightWingNode (int controlNum) const { return wrapIfValid<WingNode> (findWing (tree, ids::RIGHTWINGNODELIST, controlNum)); }
 } // namespace oxt

@@ -1,5 +1,6 @@
 #include "tools/oxt/model/StaffMetaData.h"
 
+#include "tools/oxt/model/FindChild.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
@@ -28,7 +29,6 @@ TrackStyleOverrides StaffMetaData::getOrCreateTrackStyleOverrides()
 
 std::optional<TrackStyleOverrides> StaffMetaData::findTrackStyleOverrides() const
 {
-    auto node = tree.getChildWithName (ids::TRACK_STYLE_OVERRIDES);
-    return node.isValid() ? std::optional<TrackStyleOverrides> (TrackStyleOverrides (node)) : std::nullopt;
+    return findChild<TrackStyleOverrides> (tree, ids::TRACK_STYLE_OVERRIDES);
 }
 } // namespace oxt

@@ -1,5 +1,6 @@
 #include "tools/oxt/model/Track.h"
 
+#include "tools/oxt/model/FindChild.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
@@ -49,8 +50,7 @@ std::optional<Track> Track::fromStaff (Staff staff)
 
 std::optional<Staff> Track::findStaff() const
 {
-    auto staff = tree.getChildWithName (ids::STAFF);
-    return staff.isValid() ? std::optional<Staff> (Staff (staff)) : std::nullopt;
+    return findChild<Staff> (tree, ids::STAFF);
 }
 
 AudioClip Track::addClip (juce::String mediaId, int startTicks, int lengthTicks, juce::int64 sourceOffsetSamples, juce::int64 sourceLengthSamples, float gain)

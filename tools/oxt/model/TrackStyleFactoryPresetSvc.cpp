@@ -31,25 +31,31 @@ namespace
     }
 
     /** Words at every blank and tab; an empty word between two separators counts. */
-    juce::StringArray words (const juce::String& text)
+    juce::StringArray splitWords (const juce::String& text)
     {
         juce::StringArray result;
         result.addTokens (text, " \t", {});
         return result;
     }
 
-    bool aliasMatches (const juce::String& alias, const juce::String& text)
+    /** A text trimmed, with its words. */
+    struct NameText
     {
-        if (alias.isEmpty() || text.isEmpty())
+        explicit NameText (const juce::String& text) : trimmed (text.trim()), words (splitWords (trimmed)) {}
+
+        juce::String trimmed;
+        juce::StringArray words;
+    };
+
+    bool aliasMatches (const juce::String& alias, const juce::StringArray& aliasWords, const NameText& text)
+    {
+        if (text.trimmed.isEmpty())
             return false;
 
-        const auto trimmed = text.trim();
-
-        if (trimmed.equalsIgnoreCase (alias))
+        if (text.trimmed.equalsIgnoreCase (alias))
             return true;
 
-        const auto aliasWords = words (alias.trim());
-        const auto textWords = words (trimmed);
+        const auto& textWords = text.words;
 
         for (int start = 0; start + aliasWords.size() <= textWords.size(); ++start)
         {
@@ -86,7 +92,7 @@ namespace
     {
         juce::StringArray kept;
 
-        for (const auto& word : words (name.trim()))
+        for (const auto& word : splitWords (name.trim()))
             if (word.isNotEmpty() && ! isKeyOrNumberWord (word))
                 kept.add (word);
 
@@ -113,6 +119,29 @@ namespace
 TrackStyleFactoryPresetSvc::TrackStyleFactoryPresetSvc()
     : presets (buildFactoryPresets())
 {
+    for (const auto& p : presets)
+    {
+        SplitLists split;
+
+        if (p.styleIds)
+            for (const auto& id : listEntries (*p.styleIds))
+                split.styleIds.push_back ({ id, id.retainCharacters (".").length() });
+
+        for (const auto& alias : listEntries (p.staffNameAliases))
+            split.aliases.push_back ({ alias, splitWords (alias) });
+
+        lists.push_back (std::move (split));
+    }
+
+    // The first preset marked as the default, or the first row.
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        if (presets[i].isDefault)
+        {
+            fallbackIndex = i;
+            break;
+        }
+    }
 }
 
 std::vector<TrackStylePreset> TrackStyleFactoryPresetSvc::buildFactoryPresets()
@@ -179,17 +208,6 @@ std::vector<TrackStylePreset> TrackStyleFactoryPresetSvc::buildFactoryPresets()
 
 TrackStylePreset TrackStyleFactoryPresetSvc::resolve (Staff staff) const
 {
-    auto fallback = presets.front();
-
-    for (const auto& p : presets)
-    {
-        if (p.isDefault)
-        {
-            fallback = p;
-            break;
-        }
-    }
-
     const auto styleId = staff.getInstrumentType();
 
     if (auto found = lookupFactoryPresetByExactStyleId (styleId))
@@ -201,7 +219,7 @@ TrackStylePreset TrackStyleFactoryPresetSvc::resolve (Staff staff) const
     if (auto found = lookupFactoryPresetByStyleIdPrefix (styleId))
         return *found;
 
-    return fallback;
+    return presets[fallbackIndex];
 }
 
 std::optional<TrackStylePreset> TrackStyleFactoryPresetSvc::lookupFactoryPresetByExactStyleId (const juce::String& styleId) const
@@ -209,9 +227,11 @@ std::optional<TrackStylePreset> TrackStyleFactoryPresetSvc::lookupFactoryPresetB
     if (styleId.isEmpty())
         return std::nullopt;
 
-    for (const auto& p : presets)
-        if (! p.isDefault && p.styleIds && listEntries (*p.styleIds).contains (styleId))
-            return p;
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (! presets[i].isDefault)
+            for (const auto& entry : lists[i].styleIds)
+                if (entry.id == styleId)
+                    return presets[i];
 
     return std::nullopt;
 }
@@ -221,24 +241,24 @@ std::optional<TrackStylePreset> TrackStyleFactoryPresetSvc::lookupFactoryPresetB
     if (name.trim().isEmpty())
         return std::nullopt;
 
-    const auto cleaned = cleanedName (name);
+    const NameText asGiven (name), cleaned (cleanedName (name));
     const TrackStylePreset* best = nullptr;
     auto bestScore = 0;
 
-    for (const auto& p : presets)
+    for (size_t i = 0; i < presets.size(); ++i)
     {
-        if (p.isDefault)
+        if (presets[i].isDefault)
             continue;
 
         auto score = 0;
 
-        for (const auto& alias : listEntries (p.staffNameAliases))
-            if (aliasMatches (alias, name) || aliasMatches (alias, cleaned))
-                score = std::max (score, alias.length());
+        for (const auto& alias : lists[i].aliases)
+            if (aliasMatches (alias.text, alias.words, asGiven) || aliasMatches (alias.text, alias.words, cleaned))
+                score = std::max (score, alias.text.length());
 
         if (score > bestScore)
         {
-            best = &p;
+            best = &presets[i];
             bestScore = score;
         }
     }
@@ -254,19 +274,17 @@ std::optional<TrackStylePreset> TrackStyleFactoryPresetSvc::lookupFactoryPresetB
     const TrackStylePreset* best = nullptr;
     auto bestDepth = -1;
 
-    for (const auto& p : presets)
+    for (size_t i = 0; i < presets.size(); ++i)
     {
-        if (p.isDefault || ! p.styleIds)
+        if (presets[i].isDefault)
             continue;
 
-        for (const auto& entry : listEntries (*p.styleIds))
+        for (const auto& entry : lists[i].styleIds)
         {
-            const auto depth = entry.retainCharacters (".").length();
-
-            if (styleId.startsWith (entry) && depth > bestDepth)
+            if (styleId.startsWith (entry.id) && entry.depth > bestDepth)
             {
-                best = &p;
-                bestDepth = depth;
+                best = &presets[i];
+                bestDepth = entry.depth;
             }
         }
     }

@@ -35,6 +35,28 @@ public:
 private:
     static std::vector<TrackStylePreset> buildFactoryPresets();
 
+    // A preset's comma-separated lists, split once: resolve runs on every
+    // paint of a track header and of each piano-roll note.
+    struct SplitLists
+    {
+        struct StyleId
+        {
+            juce::String id;
+            int depth; // the number of "."
+        };
+
+        struct Alias
+        {
+            juce::String text;
+            juce::StringArray words;
+        };
+
+        std::vector<StyleId> styleIds;
+        std::vector<Alias> aliases;
+    };
+
     std::vector<TrackStylePreset> presets;
+    std::vector<SplitLists> lists; // one per preset, in the same order
+    size_t fallbackIndex = 0;
 };
 } // namespace oxt
