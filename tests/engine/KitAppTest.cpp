@@ -153,15 +153,13 @@ TEST_F (KitAppTest, ClosingTheHubQuitsUnlessAToolKeepsTheKit)
     app->dispatchCommandLine ("--open-product omv", false); // Omvelle outlives its host
     app->getHub()->closeButtonPressed();
     EXPECT_NE (app->getHub(), nullptr); // posted, never inside the window's own handler
-    qvtest::pumpMessages (30);
-    EXPECT_EQ (app->getHub(), nullptr);
-    EXPECT_EQ (quits, 0);
+    EXPECT_TRUE (qvtest::runUntil ([this] { return app->getHub() == nullptr; }));
+    EXPECT_EQ (quits, 0); // decided in the same posted call that closed the hub
 
     app->getKit().getProductMgr()->shutDownAllProducts();
     app->showHub();
     app->closeHub();
-    qvtest::pumpMessages (30);
-    EXPECT_EQ (quits, 1);
+    EXPECT_TRUE (qvtest::runUntil ([this] { return quits == 1; }));
 }
 
 TEST_F (KitAppTest, ShutdownOfAKitThatNeverStartedWritesNothing)

@@ -175,8 +175,8 @@ TEST_F (ProductMgrTest, ShutdownRequestsAreDeferredAndIdempotent)
     p->requestShutdown();
     p->requestShutdown();
     EXPECT_NE (mgr.findProductByCode ("FAKE"), nullptr); // still there until the loop turns
-    qvtest::pumpMessages (30);
-    EXPECT_EQ (mgr.findProductByCode ("FAKE"), nullptr);
+    EXPECT_TRUE (qvtest::runUntil ([this] { return mgr.findProductByCode ("FAKE") == nullptr; }));
+    qvtest::pumpMessages (30); // the second request finds nothing
     EXPECT_EQ (FakeProduct::instances, 0);
 
     auto* fresh = dynamic_cast<FakeProduct*> (mgr.getOrCreateProduct ("FAKE"));
