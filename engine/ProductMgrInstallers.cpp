@@ -117,6 +117,9 @@ bool ProductMgr::installRequiredMuseScorePluginFiles (std::vector<juce::String> 
                              .getFullPathName()
                              .replaceCharacter ('\\', '/');
 
+    // MuseScore's settings are read once for the whole run.
+    const auto pluginsDir = engine::getMuseScore4UserPluginsDir();
+
     bool allOk = true;
     forEachSupportingTool (*this, codes, &Product::supportsMuseScore, [&] (const juce::String& code, Product& p) {
         auto qml = p.getMuseScorePluginContents();
@@ -130,7 +133,6 @@ bool ProductMgr::installRequiredMuseScorePluginFiles (std::vector<juce::String> 
             allOk = false;
         };
 
-        const auto pluginsDir = engine::getMuseScore4UserPluginsDir();
         if (pluginsDir == juce::File())
             return fail (pluginsDir, "MuseScore user plugins dir is invalid");
         if (! pluginsDir.createDirectory())
