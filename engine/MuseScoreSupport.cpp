@@ -126,9 +126,9 @@ bool purgeMarkedMuseScorePluginsIn (const juce::File& pluginsFolder)
     {
         if (! child.getChildFile (museScoreMarkerFileName).existsAsFile())
             continue;
-        // A linked folder goes as the link; its target is never entered.
-        const bool gone = child.isSymbolicLink() ? child.deleteFile() : child.deleteRecursively (false);
-        allGone = gone && allGone;
+        // Not following links: a linked folder goes as the link, its target
+        // never entered.
+        allGone = child.deleteRecursively (false) && allGone;
     }
     return allGone;
 }

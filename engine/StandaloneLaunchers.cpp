@@ -129,8 +129,7 @@ bool installStandaloneShortcut (const juce::String& code, const juce::String& in
     if (wrapper.isDirectory())
     {
         // The old launcher goes as a whole (a link as the link itself).
-        if ((launcher.exists() || launcher.isSymbolicLink())
-            && ! (launcher.isSymbolicLink() ? launcher.deleteFile() : launcher.deleteRecursively (false)))
+        if (! launcher.deleteRecursively (false))
             return false;
         const bool copied = runTool ({ "/usr/bin/ditto", wrapper.getFullPathName(), launcher.getFullPathName() });
         if (copied)
@@ -183,10 +182,9 @@ bool installKitShortcuts()
 
 bool installKitShortcuts (const LauncherPlaces& places)
 {
-    const auto outdated = places.launchersFolder.getChildFile ("Uninstall Quorvia.app");
-    if (outdated.isSymbolicLink())
-        outdated.deleteFile();
-    else if (outdated.isDirectory())
+    // A link goes as the link itself.
+    if (const auto outdated = places.launchersFolder.getChildFile ("Uninstall Quorvia.app");
+        outdated.isDirectory() || outdated.isSymbolicLink())
         outdated.deleteRecursively (false);
     return true;
 }
