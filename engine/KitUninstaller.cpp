@@ -54,13 +54,17 @@ juce::String KitUninstaller::questionMessage()
 
 juce::Array<juce::File> KitUninstaller::collectKitRoots()
 {
-    const auto avid = platform::places::sibeliusUserFolder().getParentDirectory();
+    // Sibelius 7.5 kept the kit root at the same place inside its own folder.
+    const auto current = KitPaths::getKitRoot();
+    const auto sibelius = KitPaths::getSibeliusFolder();
+    const auto older = sibelius.getSiblingFile ("Sibelius 7.5").getChildFile (current.getRelativePathFrom (sibelius));
+
     juce::Array<juce::File> roots;
-    for (const auto* version : { "Sibelius", "Sibelius 7.5" })
-        if (const auto root = avid.getChildFile (version).getChildFile ("Plugins").getChildFile ("(S) Quorvia Tools"); root.isDirectory())
+    for (const auto& root : { current, older })
+        if (root.isDirectory())
             roots.add (root);
     if (roots.isEmpty())
-        roots.add (KitPaths::getKitRoot());
+        roots.add (current);
     return roots;
 }
 
