@@ -10,8 +10,6 @@ namespace engine
 namespace
 {
 constexpr int processTimeoutMs = 30000;
-constexpr const char* lsregister =
-    "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister";
 
 juce::String escapeXml (const juce::String& s)
 {
@@ -40,7 +38,7 @@ bool runTool (const juce::StringArray& argv)
 
 void registerBundle (const juce::File& bundle)
 {
-    platform::processRunner().run ({ lsregister, "-f", bundle.getFullPathName() }, processTimeoutMs);
+    platform::processRunner().run ({ platform::launchServicesTool, "-f", bundle.getFullPathName() }, processTimeoutMs);
 }
 
 void writeBigEndian32 (juce::MemoryOutputStream& out, size_t value)
