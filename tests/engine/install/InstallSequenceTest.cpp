@@ -6,6 +6,7 @@
 #include "platform/InstallPlaces.h"
 #include "platform/Places.h"
 #include "platform/ProcessRunner.h"
+#include "tests/engine/FakeProduct.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,7 +24,7 @@ struct SequenceFixture
     juce::var status() const { return juce::JSON::parse (qvtest::rawText (engine::HostPluginInstallReport::getStatusFile())); }
 
     qvtest::TempHome home;
-    qvtest::NoActionSender sender;
+    qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
 };

@@ -4,6 +4,7 @@
 #include "engine/ProductRegistry.h"
 #include "platform/InstallPlaces.h"
 #include "platform/Places.h"
+#include "tests/engine/FakeProduct.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -50,7 +51,7 @@ struct AssetInstall
     }
 
     qvtest::TempHome home;
-    qvtest::NoActionSender sender;
+    qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
     juce::String log;
