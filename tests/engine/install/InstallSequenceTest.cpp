@@ -88,7 +88,7 @@ TEST (InstallSequence, WithoutSibeliusOnlyTheOtherHostsAreInstalled)
     fx.makeMuseScorePresent();
     engine::installHostPluginsForAllProducts (fx.mgr);
 
-    EXPECT_FALSE (KitPaths::getSibeliusFolder().getChildFile ("Plugins").getChildFile ("(S) Quorvia Tools").getChildFile ("KWE.plg").exists());
+    EXPECT_FALSE (fx.root().getChildFile ("KWE.plg").exists());
     const auto status = fx.status();
     EXPECT_FALSE (status["products"].hasProperty ("KWE"));
     EXPECT_FALSE (status["products"].hasProperty ("OXT"));
