@@ -42,7 +42,10 @@ public:
     /** The text of "product-install-status.json" for the open session. */
     static juce::String buildStatusJson();
 
+    /** "product-install.log" in the kit's log folder. */
     static juce::File getLogFile();
+
+    /** "product-install-status.json" in the kit's log folder. */
     static juce::File getStatusFile();
 };
 } // namespace engine

@@ -22,37 +22,27 @@ bool isSibeliusRunning()
     return ! outcome.finished || outcome.exitCode == 0;
 }
 
-bool existsOrIsLink (const juce::File& f)
+// Deletes a file (a symbolic link as the link); a folder of that name stays.
+void removeFile (const juce::File& f)
 {
-    return f.exists() || f.isSymbolicLink();
+    if (f.existsAsFile() || f.isSymbolicLink())
+        f.deleteFile();
 }
 
-// Deletes a file or a whole folder; a symbolic link goes as the link, its
-// target untouched.
-bool removeItem (const juce::File& f)
-{
-    if (! existsOrIsLink (f))
-        return true;
-    if (f.isSymbolicLink() || ! f.isDirectory())
-        return f.deleteFile();
-    return f.deleteRecursively (false);
-}
-
+// Folders are deleted without following links: a linked one goes as the
+// link, its target untouched.
 void removeWorkingFiles (const juce::File& root)
 {
-    for (const auto* name : { "KWE.plg", "OXT.plg" })
-        if (const auto f = root.getChildFile (name); f.existsAsFile() || f.isSymbolicLink())
-            f.deleteFile();
+    for (const auto* name : { "KWE.plg", "OXT.plg", "install.log" })
+        removeFile (root.getChildFile (name));
     for (const auto* pattern : { "OXT_*.plg", "QV_*.plg" })
         for (const auto& f : root.findChildFiles (juce::File::findFiles, false, pattern))
             f.deleteFile();
 
     // "App" may itself be a link; then its "temp" is not the kit's to empty.
     if (const auto app = root.getChildFile ("App"); ! app.isSymbolicLink())
-        removeItem (app.getChildFile ("temp"));
-    removeItem (root.getChildFile ("log"));
-    if (const auto f = root.getChildFile ("install.log"); f.existsAsFile() || f.isSymbolicLink())
-        f.deleteFile();
+        app.getChildFile ("temp").deleteRecursively (false);
+    root.getChildFile ("log").deleteRecursively (false);
 }
 } // namespace
 
@@ -64,13 +54,17 @@ juce::String KitUninstaller::questionMessage()
 
 juce::Array<juce::File> KitUninstaller::collectKitRoots()
 {
-    const auto avid = platform::places::sibeliusUserFolder().getParentDirectory();
+    // Sibelius 7.5 kept the kit root at the same place inside its own folder.
+    const auto current = KitPaths::getKitRoot();
+    const auto sibelius = KitPaths::getSibeliusFolder();
+    const auto older = sibelius.getSiblingFile ("Sibelius 7.5").getChildFile (current.getRelativePathFrom (sibelius));
+
     juce::Array<juce::File> roots;
-    for (const auto* version : { "Sibelius", "Sibelius 7.5" })
-        if (const auto root = avid.getChildFile (version).getChildFile ("Plugins").getChildFile ("(S) Quorvia Tools"); root.isDirectory())
+    for (const auto& root : { current, older })
+        if (root.isDirectory())
             roots.add (root);
     if (roots.isEmpty())
-        roots.add (KitPaths::getKitRoot());
+        roots.add (current);
     return roots;
 }
 
@@ -96,7 +90,7 @@ bool KitUninstaller::runInteractiveUninstall()
         if (! root.isDirectory())
             continue;
         removeWorkingFiles (root);
-        if (removeSettings && ! removeItem (root))
+        if (removeSettings && ! root.deleteRecursively (false))
             success = false;
     }
 
@@ -105,7 +99,7 @@ bool KitUninstaller::runInteractiveUninstall()
 
     platform::processRunner().start ({ "pkgutil", "--forget", installerPackageId });
 
-    if (const auto apps = platform::places::applicationsFolder(); existsOrIsLink (apps))
+    if (const auto apps = platform::places::applicationsFolder(); apps.exists() || apps.isSymbolicLink())
         platform::fileManager::moveToTrash (apps);
     return true;
 }

@@ -108,12 +108,14 @@ bool isMuseScore4Present()
 
 bool isMuseScoreAlive()
 {
+    // One pass over the running processes for all three ids (the host-alive
+    // timer asks every second). The process probe knows every MuseScore build
+    // by each of these ids, so no wider search by name is left to make.
+    juce::StringArray names;
     for (const auto* id : runningIds)
-        if (platform::countRunningApplications (id) > 0)
-            return true;
-    // The process probe knows every MuseScore build by each of these ids,
-    // so no wider search by name is left to make.
-    return false;
+        names.addArray (platform::processNamesForBundleId (id));
+    names.removeDuplicates (false);
+    return platform::countProcessesNamed (names) > 0;
 }
 
 bool purgeMarkedMuseScorePluginsIn (const juce::File& pluginsFolder)
@@ -126,9 +128,9 @@ bool purgeMarkedMuseScorePluginsIn (const juce::File& pluginsFolder)
     {
         if (! child.getChildFile (museScoreMarkerFileName).existsAsFile())
             continue;
-        // A linked folder goes as the link; its target is never entered.
-        const bool gone = child.isSymbolicLink() ? child.deleteFile() : child.deleteRecursively (false);
-        allGone = gone && allGone;
+        // Not following links: a linked folder goes as the link, its target
+        // never entered.
+        allGone = child.deleteRecursively (false) && allGone;
     }
     return allGone;
 }

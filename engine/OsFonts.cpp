@@ -42,14 +42,19 @@ juce::String digestOf (const juce::File& file)
     return juce::SHA256 (file).toHexString();
 }
 
+// Whether the font file still holds what the marker says the kit wrote
+// (older markers carry no digest and are trusted; a link is the kit's).
+bool holdsWhatTheKitWrote (const juce::File& fontFile, const Marker& marker)
+{
+    return marker.digest.isEmpty() || fontFile.isSymbolicLink() || digestOf (fontFile) == marker.digest;
+}
+
 // The kit owns a font file when a valid marker records it and the file still
-// holds what the kit wrote (older markers carry no digest and are trusted).
+// holds what the kit wrote.
 bool isKitOwned (const juce::File& fontFile)
 {
     const auto marker = readMarker (getInstalledOsFontsMarkerFolder().getChildFile (fontFile.getFileName() + markerSuffix));
-    if (! marker.has_value())
-        return false;
-    return marker->digest.isEmpty() || fontFile.isSymbolicLink() || digestOf (fontFile) == marker->digest;
+    return marker.has_value() && holdsWhatTheKitWrote (fontFile, *marker);
 }
 
 bool exists (const juce::File& f)
@@ -149,8 +154,7 @@ bool purgeInstalledOsFonts()
         }
 
         const auto fontFile = fontsFolder.getChildFile (fontName);
-        const bool ours = fontFile.isSymbolicLink() || marker->digest.isEmpty() || ! fontFile.existsAsFile()
-                          || digestOf (fontFile) == marker->digest;
+        const bool ours = ! fontFile.existsAsFile() || holdsWhatTheKitWrote (fontFile, *marker);
         if (ours && exists (fontFile) && ! fontFile.deleteFile())
             ++failures;
         platform::userFonts::unregisterFont (fontFile);

@@ -44,6 +44,20 @@ private:
     JUCE_DECLARE_NON_COPYABLE (InstallLoan)
 };
 
+// Lends each listed tool that supports the host to the installation step,
+// in the order of the codes; codes without a tool are passed over.
+template <typename Install>
+void forEachSupportingTool (ProductMgr& mgr, const std::vector<juce::String>& codes, bool (Product::*supports)() const,
+                            Install&& install)
+{
+    for (const auto& code : codes)
+    {
+        InstallLoan loan (mgr, code);
+        if (auto* p = loan.get(); p != nullptr && (p->*supports)())
+            install (code, *p);
+    }
+}
+
 // The last component of an asset's name, with either separator.
 juce::String assetFileName (const juce::String& name)
 {
@@ -72,30 +86,25 @@ bool ProductMgr::installRequiredSibeliusPluginFiles (std::vector<juce::String> c
         return true;
 
     bool allOk = true;
-    for (const auto& code : codes)
-    {
-        InstallLoan loan (*this, code);
-        auto* p = loan.get();
-        if (p == nullptr || ! p->supportsSibelius())
-            continue;
-        const auto text = p->getPlgFileContents();
+    forEachSupportingTool (*this, codes, &Product::supportsSibelius, [&] (const juce::String& code, Product& p) {
+        const auto text = p.getPlgFileContents();
         if (text.isEmpty())
-            continue;
+            return;
 
-        const auto name = p->getInternalName();
-        const auto file = p->getPlgFile();
+        const auto name = p.getInternalName();
+        const auto file = p.getPlgFile();
         if (! text::replaceFileWithText (file, text))
         {
             Report::recordFail (code, name, Report::Host::Sibelius, file, "PLG file was not written");
             allOk = false;
-            continue;
+            return;
         }
 
         Report::recordOk (code, name, Report::Host::Sibelius, file);
         const auto older = KitPaths::getKitRoot().getChildFile ("OXT_" + name + ".plg");
         if (older != file && (older.existsAsFile() || older.isSymbolicLink()))
             older.deleteFile();
-    }
+    });
     return allOk;
 }
 
@@ -108,53 +117,38 @@ bool ProductMgr::installRequiredMuseScorePluginFiles (std::vector<juce::String> 
                              .getFullPathName()
                              .replaceCharacter ('\\', '/');
 
+    // MuseScore's settings are read once for the whole run.
+    const auto pluginsDir = engine::getMuseScore4UserPluginsDir();
+
     bool allOk = true;
-    for (const auto& code : codes)
-    {
-        InstallLoan loan (*this, code);
-        auto* p = loan.get();
-        if (p == nullptr || ! p->supportsMuseScore())
-            continue;
-        auto qml = p->getMuseScorePluginContents();
+    forEachSupportingTool (*this, codes, &Product::supportsMuseScore, [&] (const juce::String& code, Product& p) {
+        auto qml = p.getMuseScorePluginContents();
         if (qml.isEmpty())
-            continue;
+            return;
         qml = qml.replace ("[NUV_APP_PATH]", engine::escapeForQmlStringLiteral (exePath));
 
-        const auto name = p->getInternalName();
+        const auto name = p.getInternalName();
         auto fail = [&] (const juce::File& f, const char* reason) {
             Report::recordFail (code, name, Report::Host::MuseScore, f, reason);
             allOk = false;
         };
 
-        const auto pluginsDir = engine::getMuseScore4UserPluginsDir();
         if (pluginsDir == juce::File())
-        {
-            fail (pluginsDir, "MuseScore user plugins dir is invalid");
-            continue;
-        }
+            return fail (pluginsDir, "MuseScore user plugins dir is invalid");
         if (! pluginsDir.createDirectory())
-        {
-            fail (pluginsDir, "MuseScore plugins folder was not created");
-            continue;
-        }
+            return fail (pluginsDir, "MuseScore plugins folder was not created");
         const auto toolDir = pluginsDir.getChildFile (name);
         if (! toolDir.createDirectory())
-        {
-            fail (toolDir, "MuseScore plugin folder was not created");
-            continue;
-        }
+            return fail (toolDir, "MuseScore plugin folder was not created");
 
         const bool tempOk = toolDir.getChildFile ("temp").createDirectory();
 
         const auto qmlFile = toolDir.getChildFile (name + ".qml");
         if (! text::replaceFileWithText (qmlFile, qml))
-        {
-            fail (qmlFile, "MuseScore plugin file was not written");
-            continue;
-        }
+            return fail (qmlFile, "MuseScore plugin file was not written");
 
         bool assetsOk = true;
-        for (const auto& [assetName, bytes] : p->getMuseScorePluginAssets())
+        for (const auto& [assetName, bytes] : p.getMuseScorePluginAssets())
         {
             const auto fileName = assetFileName (assetName);
             if (fileName.isEmpty() || fileName == "." || fileName == ".." || juce::File::isAbsolutePath (fileName)
@@ -175,7 +169,7 @@ bool ProductMgr::installRequiredMuseScorePluginFiles (std::vector<juce::String> 
                                 "MuseScore plugin assets or marker were not fully written");
         if (! (assetsOk && markerOk && tempOk))
             allOk = false;
-    }
+    });
     return allOk;
 }
 
@@ -185,23 +179,18 @@ bool ProductMgr::installRequiredStandaloneShortcuts (std::vector<juce::String> c
         return true;
 
     bool allOk = engine::installKitShortcuts();
-    for (const auto& code : codes)
-    {
-        InstallLoan loan (*this, code);
-        auto* p = loan.get();
-        if (p == nullptr || ! p->supportsStandAlone())
-            continue;
-
-        const auto name = p->getInternalName();
-        if (engine::installStandaloneShortcut (code, name, p->getStandaloneIconData()))
+    const auto root = KitPaths::getKitRoot();
+    forEachSupportingTool (*this, codes, &Product::supportsStandAlone, [&] (const juce::String& code, Product& p) {
+        const auto name = p.getInternalName();
+        if (engine::installStandaloneShortcut (code, name, p.getStandaloneIconData()))
         {
-            Report::recordOk (code, name, Report::Host::Standalone, KitPaths::getKitRoot());
+            Report::recordOk (code, name, Report::Host::Standalone, root);
         }
         else
         {
-            Report::recordFail (code, name, Report::Host::Standalone, KitPaths::getKitRoot(), "standalone shortcut was not created");
+            Report::recordFail (code, name, Report::Host::Standalone, root, "standalone shortcut was not created");
             allOk = false;
         }
-    }
+    });
     return allOk;
 }

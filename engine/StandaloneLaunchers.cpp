@@ -10,8 +10,6 @@ namespace engine
 namespace
 {
 constexpr int processTimeoutMs = 30000;
-constexpr const char* lsregister =
-    "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister";
 
 juce::String escapeXml (const juce::String& s)
 {
@@ -40,7 +38,7 @@ bool runTool (const juce::StringArray& argv)
 
 void registerBundle (const juce::File& bundle)
 {
-    platform::processRunner().run ({ lsregister, "-f", bundle.getFullPathName() }, processTimeoutMs);
+    platform::processRunner().run ({ platform::launchServicesTool, "-f", bundle.getFullPathName() }, processTimeoutMs);
 }
 
 void writeBigEndian32 (juce::MemoryOutputStream& out, size_t value)
@@ -129,8 +127,7 @@ bool installStandaloneShortcut (const juce::String& code, const juce::String& in
     if (wrapper.isDirectory())
     {
         // The old launcher goes as a whole (a link as the link itself).
-        if ((launcher.exists() || launcher.isSymbolicLink())
-            && ! (launcher.isSymbolicLink() ? launcher.deleteFile() : launcher.deleteRecursively (false)))
+        if (! launcher.deleteRecursively (false))
             return false;
         const bool copied = runTool ({ "/usr/bin/ditto", wrapper.getFullPathName(), launcher.getFullPathName() });
         if (copied)
@@ -183,10 +180,9 @@ bool installKitShortcuts()
 
 bool installKitShortcuts (const LauncherPlaces& places)
 {
-    const auto outdated = places.launchersFolder.getChildFile ("Uninstall Quorvia.app");
-    if (outdated.isSymbolicLink())
-        outdated.deleteFile();
-    else if (outdated.isDirectory())
+    // A link goes as the link itself.
+    if (const auto outdated = places.launchersFolder.getChildFile ("Uninstall Quorvia.app");
+        outdated.isDirectory() || outdated.isSymbolicLink())
         outdated.deleteRecursively (false);
     return true;
 }

@@ -1,14 +1,17 @@
 #include "platform/InstallPlaces.h"
 
 #include "platform/Places.h"
+#include "platform/TextDecoding.h"
 
 namespace platform::places
 {
 juce::File documentsFolder()
 {
     // user-dirs.dirs lines read XDG_DOCUMENTS_DIR="$HOME/Documents".
+    juce::MemoryBlock bytes;
+    configFolder().getChildFile ("user-dirs.dirs").loadFileAsData (bytes);
     juce::StringArray lines;
-    lines.addLines (configFolder().getChildFile ("user-dirs.dirs").loadFileAsString());
+    lines.addLines (decodeText (bytes.getData(), bytes.getSize()));
     for (const auto& raw : lines)
     {
         const auto line = raw.trim();

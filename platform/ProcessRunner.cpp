@@ -20,9 +20,6 @@ namespace platform
 {
 namespace
 {
-constexpr const char* launchServicesTool =
-    "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister";
-
 enum class Mapping
 {
     run,

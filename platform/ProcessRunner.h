@@ -16,6 +16,10 @@ struct ProcessOutcome
     bool succeeded() const noexcept { return started && finished && exitCode == 0; }
 };
 
+/** Launch Services' registration tool, as the host platform names it. */
+inline constexpr const char* launchServicesTool =
+    "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister";
+
 /** Starts child processes from an argument list (the program first), never
     through a shell. The kit names the programs the way its hosts' platform
     does ("/usr/bin/ditto", "/usr/bin/codesign", Launch Services'

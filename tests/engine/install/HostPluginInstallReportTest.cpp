@@ -73,7 +73,10 @@ TEST (HostPluginInstallReport, StatusCountsFailuresPerProductAndJqReadsIt)
 TEST (HostPluginInstallReport, RecordsOutsideASessionChangeNothing)
 {
     qvtest::TempHome home;
+    const auto before = Report::buildLogText() + Report::buildStatusJson();
     Report::recordOk ("OXT", "Oxtera", Report::Host::Sibelius, juce::File ("/x"));
+    Report::recordFail ("ZLT", "Zeltran", Report::Host::MuseScore, juce::File ("/y"), "why");
+    EXPECT_EQ (Report::buildLogText() + Report::buildStatusJson(), before) << "nothing is recorded";
     Report::endSession();
     EXPECT_FALSE (KitPaths::getLogDirectory().exists());
 

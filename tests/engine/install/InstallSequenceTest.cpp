@@ -6,6 +6,7 @@
 #include "platform/InstallPlaces.h"
 #include "platform/Places.h"
 #include "platform/ProcessRunner.h"
+#include "tests/engine/FakeProduct.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,7 +24,7 @@ struct SequenceFixture
     juce::var status() const { return juce::JSON::parse (qvtest::rawText (engine::HostPluginInstallReport::getStatusFile())); }
 
     qvtest::TempHome home;
-    qvtest::NoActionSender sender;
+    qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
 };
@@ -87,7 +88,7 @@ TEST (InstallSequence, WithoutSibeliusOnlyTheOtherHostsAreInstalled)
     fx.makeMuseScorePresent();
     engine::installHostPluginsForAllProducts (fx.mgr);
 
-    EXPECT_FALSE (KitPaths::getSibeliusFolder().getChildFile ("Plugins").getChildFile ("(S) Quorvia Tools").getChildFile ("KWE.plg").exists());
+    EXPECT_FALSE (fx.root().getChildFile ("KWE.plg").exists());
     const auto status = fx.status();
     EXPECT_FALSE (status["products"].hasProperty ("KWE"));
     EXPECT_FALSE (status["products"].hasProperty ("OXT"));

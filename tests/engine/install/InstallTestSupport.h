@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/IActionSender.h"
 #include "engine/KitDialogs.h"
 #include "platform/ProcessRunner.h"
 
@@ -85,14 +84,6 @@ public:
 
 private:
     std::vector<int> answers;
-};
-
-/** An action sender for a product manager whose tools send nothing. */
-struct NoActionSender : IActionSender
-{
-    void sendAction (juce::StringRef, WebSocketAction&, bool) override {}
-    void sendActionWithPressureLimit (juce::StringRef, WebSocketAction&) override {}
-    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
 };
 
 /** The bytes of a file as text, line ends untouched. */

@@ -19,7 +19,8 @@ struct LauncherFixture
         places.launchersFolder = root / "Applications";
         places.kitApplication = juce::File ("/bin/echo");
         resources().createDirectory();
-        juce::File (QV_KIT_BUNDLE).getChildFile ("Contents/Resources/quorvia-launch-stub").copyFileTo (resources().getChildFile ("quorvia-launch-stub"));
+        // The test program plays the kit: the real stub lies in its bundle layout.
+        engine::LauncherPlaces::current().kitBundle.getChildFile ("Contents/Resources/quorvia-launch-stub").copyFileTo (resources().getChildFile ("quorvia-launch-stub"));
     }
 
     juce::File resources() const { return places.kitBundle.getChildFile ("Contents/Resources"); }

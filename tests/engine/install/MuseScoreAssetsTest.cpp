@@ -4,6 +4,7 @@
 #include "engine/ProductRegistry.h"
 #include "platform/InstallPlaces.h"
 #include "platform/Places.h"
+#include "tests/engine/FakeProduct.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -50,7 +51,7 @@ struct AssetInstall
     }
 
     qvtest::TempHome home;
-    qvtest::NoActionSender sender;
+    qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
     juce::String log;
@@ -69,7 +70,9 @@ TEST (MuseScoreInstall, AssetsAreWrittenByTheirLastNameAndFontsAreInstalled)
     names.sort (false);
     EXPECT_EQ (names, juce::StringArray ({ ".quorvia-kit", "AssetTool.qml", "Chart.ttf", "b.png", "d.svg", "temp" }));
     EXPECT_EQ (folder.getChildFile ("b.png").loadFileAsString(), "png");
-    EXPECT_FALSE (folder.getParentDirectory().getChildFile ("up").exists());
+    EXPECT_EQ (folder.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false),
+               juce::Array<juce::File> ({ folder }))
+        << "the \"..\" asset lands nowhere";
     EXPECT_TRUE (platform::places::userFontsFolder().getChildFile ("Chart.ttf").existsAsFile());
     EXPECT_TRUE (engine::getInstalledOsFontsMarkerFolder().getChildFile ("Chart.ttf.marker").existsAsFile());
     EXPECT_TRUE (install.log.contains ("  MuseScore OK   " + folder.getFullPathName())) << install.log;

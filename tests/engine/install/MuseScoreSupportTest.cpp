@@ -1,5 +1,6 @@
 #include "engine/MuseScoreSupport.h"
 #include "platform/InstallPlaces.h"
+#include "platform/Places.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@ namespace
 {
 juce::File settingsFile (const char* name)
 {
-    auto f = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})).getChildFile ("MuseScore").getChildFile (name);
+    auto f = platform::places::museScoreSettingsFolder().getChildFile (name);
     f.getParentDirectory().createDirectory();
     return f;
 }
@@ -72,7 +73,7 @@ TEST (MuseScorePresence, FromDocumentsConfiguredFolderOrInstalledApplication)
     EXPECT_FALSE (engine::isMuseScore4Present());
 
     // Only MuseScore Studio, installed for this user alone.
-    const auto apps = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("applications");
+    const auto apps = platform::places::dataFolder().getChildFile ("applications");
     apps.createDirectory();
     apps.getChildFile ("org.musescore.MuseScoreStudio.desktop").replaceWithText ("[Desktop Entry]\n");
     EXPECT_TRUE (engine::isMuseScore4Present());

@@ -57,8 +57,7 @@ TEST (ProcessRunner, TheHostPlatformsToolsAreMappedOrSucceedWithoutEffect)
     EXPECT_TRUE (copy.getChildFile ("Contents/link").isSymbolicLink());
 
     for (const auto& argv : { juce::StringArray { "/usr/bin/codesign", "--force", "--sign", "-", copy.getFullPathName() },
-                              juce::StringArray { "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister",
-                                                  "-f", copy.getFullPathName() },
+                              juce::StringArray { platform::launchServicesTool, "-f", copy.getFullPathName() },
                               juce::StringArray { "pkgutil", "--forget", "com.example" } })
     {
         SCOPED_TRACE (argv[0]);
