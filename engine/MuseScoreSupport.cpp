@@ -1,7 +1,6 @@
 #include "engine/MuseScoreSupport.h"
 
 #include "engine/TextUtils.h"
-#include "platform/InstallPlaces.h"
 #include "platform/InstalledApplications.h"
 #include "platform/Places.h"
 #include "platform/ProcessProbe.h"

@@ -1,7 +1,6 @@
 #include "engine/StandaloneLaunchers.h"
 
 #include "engine/TextUtils.h"
-#include "platform/InstallPlaces.h"
 #include "platform/Places.h"
 #include "platform/ProcessRunner.h"
 

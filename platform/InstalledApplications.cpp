@@ -17,14 +17,6 @@ juce::StringArray desktopEntryNames (const juce::String& bundleName)
     return {};
 }
 
-juce::Array<juce::File> applicationFolders (ApplicationsScope scope)
-{
-    if (scope == ApplicationsScope::user)
-        return { places::dataFolder().getChildFile ("applications"),
-                 places::dataFolder().getChildFile ("flatpak/exports/share/applications") };
-    return { juce::File ("/usr/share/applications"), juce::File ("/usr/local/share/applications"),
-             juce::File ("/var/lib/flatpak/exports/share/applications"), juce::File ("/var/lib/snapd/desktop/applications") };
-}
 } // namespace
 
 bool isApplicationInstalled (const juce::String& bundleName, ApplicationsScope scope)
@@ -33,7 +25,7 @@ bool isApplicationInstalled (const juce::String& bundleName, ApplicationsScope s
     if (names.isEmpty())
         return false;
 
-    for (const auto& folder : applicationFolders (scope))
+    for (const auto& folder : places::applicationEntryFolders (scope == ApplicationsScope::user))
     {
         if (! folder.isDirectory())
             continue;

@@ -1,5 +1,7 @@
 #include "platform/Places.h"
 
+#include "platform/TextDecoding.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +69,45 @@ juce::File userFontsFolder() { return dataFolder().getChildFile ("fonts"); }
 juce::File applicationsFolder() { return dataFolder().getChildFile ("applications").getChildFile ("Quorvia Tools"); }
 juce::File museScoreSettingsFolder() { return configFolder().getChildFile ("MuseScore"); }
 juce::File trashFolder() { return dataFolder().getChildFile ("Trash"); }
+
+juce::File documentsFolder()
+{
+    // user-dirs.dirs lines read XDG_DOCUMENTS_DIR="$HOME/Documents".
+    juce::MemoryBlock bytes;
+    configFolder().getChildFile ("user-dirs.dirs").loadFileAsData (bytes);
+    juce::StringArray lines;
+    lines.addLines (decodeText (bytes.getData(), bytes.getSize()));
+    for (const auto& raw : lines)
+    {
+        const auto line = raw.trim();
+        if (! line.startsWith ("XDG_DOCUMENTS_DIR="))
+            continue;
+        auto value = line.fromFirstOccurrenceOf ("=", false, false).trim().unquoted();
+        if (value.startsWith ("$HOME"))
+            value = home().getFullPathName() + value.substring (5);
+        if (juce::File::isAbsolutePath (value) && ! value.startsWithChar ('~'))
+            return juce::File (value);
+    }
+    return home().getChildFile ("Documents");
+}
+
+juce::File kitApplicationFile()
+{
+    return juce::File::getSpecialLocation (juce::File::currentApplicationFile);
+}
+
+juce::File kitBundle()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+}
+juce::Array<juce::File> applicationEntryFolders (bool forThisUserOnly)
+{
+    if (forThisUserOnly)
+        return { dataFolder().getChildFile ("applications"),
+                 dataFolder().getChildFile ("flatpak/exports/share/applications") };
+    return { juce::File ("/usr/share/applications"), juce::File ("/usr/local/share/applications"),
+             juce::File ("/var/lib/flatpak/exports/share/applications"), juce::File ("/var/lib/snapd/desktop/applications") };
+}
 
 juce::File runtimeFolderPath()
 {

@@ -31,6 +31,22 @@ juce::File museScoreSettingsFolder();
 /** The freedesktop trash of the user: the data folder's "Trash". */
 juce::File trashFolder();
 
+/** The user's documents folder: XDG_DOCUMENTS_DIR of the user's
+    "user-dirs.dirs", else the home folder's "Documents". */
+juce::File documentsFolder();
+
+/** The folders where applications leave their desktop entries: the
+    system's, or the user's own. */
+juce::Array<juce::File> applicationEntryFolders (bool forThisUserOnly);
+
+/** The file the system starts to run the kit (here the executable itself). */
+juce::File kitApplicationFile();
+
+/** The kit's own application bundle: the folder that holds the kit's
+    program. Its "Contents/Resources" holds the launch stub, the kit's icon
+    and any ready-made launcher wrappers. */
+juce::File kitBundle();
+
 /** The per-user runtime folder's path: $XDG_RUNTIME_DIR/quorvia when that
     variable names an absolute folder, else ~/.cache/quorvia/run. */
 juce::File runtimeFolderPath();

@@ -3,7 +3,6 @@
 #include "engine/KitPaths.h"
 #include "engine/ProductMgr.h"
 #include "engine/ProductRegistry.h"
-#include "platform/InstallPlaces.h"
 #include "platform/Places.h"
 #include "platform/ProcessRunner.h"
 #include "tests/engine/FakeProduct.h"

@@ -2,7 +2,6 @@
 #include "engine/OsFonts.h"
 #include "engine/ProductMgr.h"
 #include "engine/ProductRegistry.h"
-#include "platform/InstallPlaces.h"
 #include "platform/Places.h"
 #include "tests/engine/FakeProduct.h"
 #include "tests/engine/install/InstallTestSupport.h"

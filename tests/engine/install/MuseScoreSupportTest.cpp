@@ -1,5 +1,4 @@
 #include "engine/MuseScoreSupport.h"
-#include "platform/InstallPlaces.h"
 #include "platform/Places.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,6 @@
 #include "engine/KitPaths.h"
 #include "engine/KitUninstaller.h"
 #include "engine/MuseScoreSupport.h"
-#include "platform/InstallPlaces.h"
 #include "platform/Places.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/FakeProcess.h"
