@@ -1,0 +1,26 @@
+#include "engine/lang/Diagnostic.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST (Diagnostic, FormatsOnlyThePlaceItHas)
+{
+    struct Case
+    {
+        lang::Diagnostic diagnostic;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { { "KWE.plg", 12, 5, "unknown name 'x'" }, "KWE.plg:12:5: unknown name 'x'" },
+        { { "KWE.plg", 0, 0, "the file is too large" }, "KWE.plg: the file is too large" },
+        { { {}, 3, 1, "unexpected ')'" }, "3:1: unexpected ')'" },
+        { { {}, 0, 0, "no input" }, "no input" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected);
+        EXPECT_EQ (c.diagnostic.toString(), juce::String (c.expected));
+    }
+}
+} // namespace
