@@ -2,15 +2,14 @@
 
 namespace manuscript
 {
+lang::Diagnostic Diagnostic::toLang() const
+{
+    return { plugin + ".plg", line, column, method.isNotEmpty() ? method + ": " + message : message };
+}
+
 juce::String Diagnostic::toString() const
 {
-    juce::String s = plugin + ".plg";
-    if (line > 0)
-        s << ":" << line << ":" << column;
-    s << ": ";
-    if (method.isNotEmpty())
-        s << method << ": ";
-    return s + message;
+    return toLang().toString();
 }
 
 ScriptError::ScriptError (const juce::String& message)

@@ -1,20 +1,25 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "engine/lang/Diagnostic.h"
 
 #include <stdexcept>
 
 namespace manuscript
 {
-/** One error found in a plug-in, while loading, checking or running it. Lines
-    and columns count from 1 in the plug-in file; 0 when there is no place. */
+/** One error found in a plug-in, while loading, checking or running it, in
+    the runner's terms: the plug-in by name and the method it is in. Lines and
+    columns count from 1 in the plug-in file; 0 when there is no place. */
 struct Diagnostic
 {
-    juce::String plugin;
+    juce::String plugin; // without ".plg"
     juce::String method; // empty for the file form itself
     int line = 0;
     int column = 0;
     juce::String message;
+
+    /** The same error as any front end reports one: the file is the plug-in's
+        file name and the method leads the message. */
+    lang::Diagnostic toLang() const;
 
     /** "KWE.plg:12:5: Comm_initialise: unknown name 'x'". */
     juce::String toString() const;

@@ -55,8 +55,9 @@ void registerScoreTypes (TypeRegistry& types)
             [] (Host&, FakeScore& s) { return Value::text (s.otherInformation); },
             [] (Host& host, FakeScore& s, const Value& v) {
                 const auto text = ops::toText (v, "Score.OtherInformation");
-                if (text.length() > host.getLimits().maxTextLength)
-                    throw ScriptError ("Score.OtherInformation longer than the limit maxTextLength");
+                const auto& limit = host.getLimits().maxTextLength;
+                if (text.length() > limit.value)
+                    throw ScriptError (juce::String ("Score.OtherInformation longer than the limit ") + limit.name);
                 s.otherInformation = text;
             })
         .property<FakeScore> (

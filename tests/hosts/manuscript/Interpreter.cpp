@@ -58,18 +58,11 @@ const juce::StringArray& Interpreter::arrayMembers()
     return names;
 }
 
-Interpreter::DepthGuard::DepthGuard (Interpreter& i) : interpreter (i)
+// The error carries no place yet: the call that catches it places it at the
+// statement that ran.
+lang::DepthGuard Interpreter::nest()
 {
-    if (++interpreter.evalDepth > interpreter.host.getLimits().maxEvalDepth)
-    {
-        --interpreter.evalDepth;
-        fail ("calls and expressions nested deeper than " + juce::String (interpreter.host.getLimits().maxEvalDepth) + " levels (limit maxEvalDepth)");
-    }
-}
-
-Interpreter::DepthGuard::~DepthGuard()
-{
-    --interpreter.evalDepth;
+    return { evalDepth, host.getLimits().maxEvalDepth, "calls and expressions nested", [] (const juce::String& message) { fail (message); } };
 }
 
 Interpreter::Interpreter (Session& s) : session (s), host (s.getHost())
@@ -78,8 +71,9 @@ Interpreter::Interpreter (Session& s) : session (s), host (s.getHost())
 
 void Interpreter::step()
 {
-    if (++steps > host.getLimits().maxSteps)
-        fail ("more than " + juce::String (host.getLimits().maxSteps) + " steps (limit maxSteps): the plug-in does not come to an end");
+    const auto& limit = host.getLimits().maxSteps;
+    if (++steps > limit.value)
+        fail (limit.errorText ("more than " + juce::String (limit.value) + " steps") + ": the plug-in does not come to an end");
 }
 
 Value Interpreter::call (Plugin& plugin, const juce::String& method, std::vector<Value> arguments)
@@ -94,15 +88,16 @@ Value Interpreter::callMethod (Plugin& plugin, const ast::Method& method, std::v
 {
     checkCount (plugin.getName() + "." + method.name, method.parameters.size(), method.parameters.size(), arguments.size());
 
-    if (callDepth >= host.getLimits().maxCallDepth)
-        fail ("calls nested deeper than " + juce::String (host.getLimits().maxCallDepth) + " (limit maxCallDepth)");
+    const auto& limit = host.getLimits().maxCallDepth;
+    if (callDepth >= limit.value)
+        fail (limit.errorText ("calls nested deeper than " + juce::String (limit.value)));
     ++callDepth;
     struct Leave
     {
         int& depth;
         ~Leave() { --depth; }
     } leave { callDepth };
-    DepthGuard guard (*this);
+    const auto guard = nest();
     step();
 
     Frame frame { plugin, method, std::vector<Value> ((size_t) method.locals.size()), std::vector<bool> ((size_t) method.locals.size()), {}, method.line, method.column };
@@ -163,7 +158,7 @@ Interpreter::Flow Interpreter::run (Frame& frame, const ast::Stmt& stmt)
 {
     placeAt (frame, stmt);
     step();
-    DepthGuard guard (*this);
+    const auto guard = nest();
 
     switch (stmt.kind)
     {
@@ -263,7 +258,7 @@ Interpreter::Flow Interpreter::run (Frame& frame, const ast::Stmt& stmt)
 
 Value Interpreter::evaluate (Frame& frame, const ast::Expr& expr)
 {
-    DepthGuard guard (*this);
+    const auto guard = nest();
 
     switch (expr.kind)
     {
@@ -474,8 +469,9 @@ Value Interpreter::callMember (Frame& frame, const Value& object, const juce::St
         if (member == "Push")
         {
             checkCount ("SparseArray.Push", 1, 1, arguments.size());
-            if (sparse->getLength() >= host.getLimits().maxElements)
-                fail ("a SparseArray of more than " + juce::String (host.getLimits().maxElements) + " elements (limit maxElements)");
+            const auto& limit = host.getLimits().maxElements;
+            if (sparse->getLength() >= limit.value)
+                fail (limit.errorText ("a SparseArray of more than " + juce::String (limit.value) + " elements"));
             sparse->push (arguments[0]);
             return {};
         }
@@ -612,8 +608,9 @@ void Interpreter::writeMember (const Value& object, const juce::String& member, 
 {
     if (auto dictionary = object.as<Dictionary>())
     {
-        if (! dictionary->hasProperty (member) && (int64_t) dictionary->size() >= host.getLimits().maxElements)
-            fail ("a Dictionary of more than " + juce::String (host.getLimits().maxElements) + " properties (limit maxElements)");
+        const auto& limit = host.getLimits().maxElements;
+        if (! dictionary->hasProperty (member) && (int64_t) dictionary->size() >= limit.value)
+            fail (limit.errorText ("a Dictionary of more than " + juce::String (limit.value) + " properties"));
         dictionary->setProperty (member, value);
         return;
     }
@@ -660,20 +657,20 @@ Value Interpreter::readIndex (const Value& object, const Value& index)
 
 void Interpreter::writeIndex (const Value& object, const Value& index, const Value& value)
 {
-    const auto maxElements = host.getLimits().maxElements;
+    const auto& limit = host.getLimits().maxElements;
     if (auto sparse = object.as<SparseArray>())
     {
         const auto i = ops::toInteger (index, "a SparseArray's index");
-        if (i < 0 || i >= maxElements)
-            fail ("the index " + juce::String (i) + " is outside 0 to " + juce::String (maxElements - 1) + " (limit maxElements)");
+        if (i < 0 || i >= limit.value)
+            fail (limit.errorText ("the index " + juce::String (i) + " is outside 0 to " + juce::String (limit.value - 1)));
         sparse->set (i, value);
         return;
     }
     if (auto array = object.as<Array>())
     {
         const auto i = ops::toInteger (index, "an Array's index");
-        if (i < 0 || i >= maxElements)
-            fail ("the index " + juce::String (i) + " is outside 0 to " + juce::String (maxElements - 1) + " (limit maxElements)");
+        if (i < 0 || i >= limit.value)
+            fail (limit.errorText ("the index " + juce::String (i) + " is outside 0 to " + juce::String (limit.value - 1)));
         if (i >= (int64_t) array->elements.size())
             array->elements.resize ((size_t) i + 1);
         array->elements[(size_t) i] = value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tests/hosts/manuscript/Plugin.h"
 
 namespace manuscript
@@ -45,13 +46,6 @@ private:
         returned
     };
 
-    struct DepthGuard
-    {
-        explicit DepthGuard (Interpreter& i);
-        ~DepthGuard();
-        Interpreter& interpreter;
-    };
-
     Value callMethod (Plugin& plugin, const ast::Method& method, std::vector<Value> arguments);
     Value callPluginByName (const juce::String& pluginName, const juce::String& method, std::vector<Value> arguments);
     Value callBuiltin (Frame& frame, const Builtin& function, const juce::String& what, std::vector<Value>& arguments);
@@ -76,6 +70,9 @@ private:
     std::vector<Value> elementsOf (const Value& collection, const juce::String& typeFilter);
     std::vector<Value> evaluateArguments (Frame& frame, const std::vector<ast::ExprPtr>& arguments);
     void step();
+
+    /** Holds one level of evaluation against maxEvalDepth while the result lives. */
+    lang::DepthGuard nest();
 
     Session& session;
     Host& host;

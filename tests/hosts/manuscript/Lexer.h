@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/hosts/manuscript/TextCursor.h"
+#include "engine/lang/TextCursor.h"
 #include "tests/hosts/manuscript/Token.h"
 
 namespace manuscript
@@ -36,7 +36,7 @@ private:
     Token scanWord();
     [[noreturn]] void fail (const juce::String& message, int line, int column) const;
 
-    TextCursor cursor;
+    lang::TextCursor cursor;
     Token lookahead;
     bool hasLookahead = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,29 +13,29 @@ namespace manuscript
 struct Limits
 {
     /** Largest plug-in file, in bytes. */
-    size_t maxPluginBytes = 8 * 1024 * 1024;
+    lang::Limit<size_t> maxPluginBytes { "maxPluginBytes", 8 * 1024 * 1024 };
 
     /** Deepest nesting of blocks, brackets and operators in one method body
         (a chain of n operators counts n). */
-    int maxNesting = 100;
+    lang::Limit<int> maxNesting { "maxNesting", 100 };
 
     /** Deepest chain of plug-in method calls. */
-    int maxCallDepth = 120;
+    lang::Limit<int> maxCallDepth { "maxCallDepth", 120 };
 
     /** Deepest recursion of the interpreter, calls and expressions together,
         so that no plug-in can run the C++ stack out. */
-    int maxEvalDepth = 3000;
+    lang::Limit<int> maxEvalDepth { "maxEvalDepth", 3000 };
 
     /** Statements and calls one call from the host may run. */
-    int64_t maxSteps = 20'000'000;
+    lang::Limit<int64_t> maxSteps { "maxSteps", 20'000'000 };
 
     /** Longest text a plug-in may build, in characters. */
-    int maxTextLength = 16 * 1024 * 1024;
+    lang::Limit<int> maxTextLength { "maxTextLength", 16 * 1024 * 1024 };
 
     /** Most elements of one array, sparse array or dictionary. */
-    int64_t maxElements = 1'000'000;
+    lang::Limit<int64_t> maxElements { "maxElements", 1'000'000 };
 
     /** Largest text file ReadTextFile reads, in bytes. */
-    int64_t maxFileBytes = 64 * 1024 * 1024;
+    lang::Limit<int64_t> maxFileBytes { "maxFileBytes", 64 * 1024 * 1024 };
 };
 } // namespace manuscript

@@ -248,8 +248,8 @@ Value apply (ast::Operator op, const Value& a, const Value& b, const Limits& lim
         {
             const auto left = toText (a, "'&'");
             const auto right = toText (b, "'&'");
-            if (left.length() + right.length() > limits.maxTextLength)
-                fail ("a text longer than " + juce::String (limits.maxTextLength) + " characters (limit maxTextLength)");
+            if (left.length() + right.length() > limits.maxTextLength.value)
+                fail (limits.maxTextLength.errorText ("a text longer than " + juce::String (limits.maxTextLength.value) + " characters"));
             return Value::text (left + right);
         }
 

@@ -77,16 +77,10 @@ std::unique_ptr<Node> at (const Token& token)
 }
 } // namespace
 
-Parser::DepthGuard::DepthGuard (Parser& p) : parser (p)
+// Too deep is reported at the token the next level would have started with.
+lang::DepthGuard Parser::nest()
 {
-    ++parser.depth;
-    if (parser.depth > parser.limits.maxNesting)
-        parser.failHere ("nesting deeper than " + juce::String (parser.limits.maxNesting) + " levels (limit maxNesting)");
-}
-
-Parser::DepthGuard::~DepthGuard()
-{
-    --parser.depth;
+    return { depth, limits.maxNesting, "nesting", [this] (const juce::String& message) { failHere (message); } };
 }
 
 Parser::Parser (const juce::String& text, int firstLine, int firstColumn, const Limits& l)
@@ -169,7 +163,7 @@ ast::Method Parser::parseMethod (const juce::String& name)
 // block := '{' { statement } '}'
 ast::Block Parser::parseBlock()
 {
-    DepthGuard guard (*this);
+    const auto guard = nest();
     expect (TokenKind::leftBrace, "to open a block");
     ast::Block block;
     while (! accept (TokenKind::rightBrace))
@@ -270,7 +264,7 @@ ast::StmtPtr Parser::parseSwitch()
 {
     auto node = at<ast::Switch> (lexer.next());
     node->subject = parseBracketed ("after 'switch'", "to close the switch value");
-    DepthGuard guard (*this);
+    const auto guard = nest();
     expect (TokenKind::leftBrace, "to open the switch block");
 
     while (! accept (TokenKind::rightBrace))
@@ -364,7 +358,7 @@ ast::StmtPtr Parser::parseSimple()
 // expression := unary { operator unary }, evaluated left to right.
 ast::ExprPtr Parser::parseExpression()
 {
-    DepthGuard guard (*this);
+    const auto guard = nest();
     auto left = parseUnary();
 
     int lastPrecedence = 0;
@@ -380,8 +374,8 @@ ast::ExprPtr Parser::parseExpression()
                           + "' without brackets: ManuScript evaluates left to right, which other languages do not; bracket the part meant to come first",
                       opToken);
             ++extraLevels;
-            if (++depth > limits.maxNesting)
-                fail ("nesting deeper than " + juce::String (limits.maxNesting) + " levels (limit maxNesting)", opToken);
+            if (++depth > limits.maxNesting.value)
+                fail (lang::tooDeep ("nesting", limits.maxNesting), opToken);
         }
 
         auto node = at<ast::Binary> (opToken);
@@ -404,7 +398,7 @@ ast::ExprPtr Parser::parseUnary()
     if (token.kind != TokenKind::minus && token.kind != TokenKind::kwNot)
         return parsePostfix();
 
-    DepthGuard guard (*this);
+    const auto guard = nest();
     auto node = at<ast::Unary> (lexer.next());
     node->op = token.kind == TokenKind::minus ? ast::Operator::negate : ast::Operator::logicalNot;
     node->operand = parseUnary();
@@ -459,7 +453,7 @@ ast::ExprPtr Parser::parsePostfix()
         }
         else if (token.kind == TokenKind::leftBracket)
         {
-            DepthGuard guard (*this);
+            const auto guard = nest();
             auto index = at<ast::Index> (lexer.next());
             index->object = std::move (expr);
             index->index = parseExpression();
@@ -564,7 +558,7 @@ ast::ExprPtr Parser::parseBracketed (const juce::String& openContext, const juce
 // arguments := '(' [ expression { ',' expression } ] ')'
 std::vector<ast::ExprPtr> Parser::parseArguments()
 {
-    DepthGuard guard (*this);
+    const auto guard = nest();
     expect (TokenKind::leftParen, "to open the arguments");
     std::vector<ast::ExprPtr> arguments;
     if (accept (TokenKind::rightParen))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tests/hosts/manuscript/Ast.h"
 #include "tests/hosts/manuscript/Lexer.h"
 #include "tests/hosts/manuscript/Limits.h"
@@ -43,12 +44,8 @@ private:
     [[noreturn]] void fail (const juce::String& message, const Token& at);
     [[noreturn]] void failHere (const juce::String& message);
 
-    struct DepthGuard
-    {
-        explicit DepthGuard (Parser& p);
-        ~DepthGuard();
-        Parser& parser;
-    };
+    /** Holds one level of nesting against maxNesting while the result lives. */
+    lang::DepthGuard nest();
 
     Lexer lexer;
     const Limits& limits;

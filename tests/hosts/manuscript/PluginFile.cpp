@@ -1,7 +1,7 @@
 #include "tests/hosts/manuscript/PluginFile.h"
 
+#include "engine/lang/TextCursor.h"
 #include "tests/hosts/manuscript/Diagnostic.h"
-#include "tests/hosts/manuscript/TextCursor.h"
 
 #include <set>
 
@@ -9,7 +9,7 @@ namespace manuscript
 {
 namespace
 {
-class FileScanner : public TextCursor
+class FileScanner : public lang::TextCursor
 {
 public:
     explicit FileScanner (const juce::String& text) : TextCursor (text, 1, 1)
@@ -55,8 +55,8 @@ bool isNameChar (juce::juce_wchar c)
 
 std::vector<PluginEntry> PluginFile::read (const juce::String& text, const Limits& limits)
 {
-    if ((size_t) text.getNumBytesAsUTF8() > limits.maxPluginBytes)
-        FileScanner::fail ("the plug-in is larger than " + juce::String ((juce::int64) limits.maxPluginBytes) + " bytes (limit maxPluginBytes)", 0, 0);
+    if ((size_t) text.getNumBytesAsUTF8() > limits.maxPluginBytes.value)
+        FileScanner::fail (limits.maxPluginBytes.errorText ("the plug-in is larger than " + juce::String ((juce::int64) limits.maxPluginBytes.value) + " bytes"), 0, 0);
 
     FileScanner in (text);
     in.skipBlanks();

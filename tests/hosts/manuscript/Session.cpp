@@ -44,8 +44,9 @@ std::vector<Diagnostic> Session::load (const juce::String& name, const juce::Str
 std::vector<Diagnostic> Session::loadFile (const juce::File& file)
 {
     const auto name = file.getFileNameWithoutExtension();
-    if (file.getSize() > (juce::int64) host.getLimits().maxPluginBytes)
-        return { { name, {}, 0, 0, "the plug-in file is larger than the limit maxPluginBytes" } };
+    const auto& limit = host.getLimits().maxPluginBytes;
+    if (file.getSize() > (juce::int64) limit.value)
+        return { { name, {}, 0, 0, juce::String ("the plug-in file is larger than the limit ") + limit.name } };
 
     juce::MemoryBlock data;
     if (! file.loadFileAsData (data))

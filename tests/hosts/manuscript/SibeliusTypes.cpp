@@ -80,9 +80,10 @@ void registerSibeliusTypes (TypeRegistry& types)
         .method<SibeliusModel> ("ReadTextFile", 1, 2, [] (Host& host, SibeliusModel&, Args& args) {
             const auto file = pathArgument (args, 0, "Sibelius.ReadTextFile");
             const bool unicode = unicodeArgument (args, 1, "Sibelius.ReadTextFile");
-            if (file.getSize() > host.getLimits().maxFileBytes)
-                throw ScriptError ("Sibelius.ReadTextFile: " + file.getFullPathName() + " is larger than the limit maxFileBytes");
-            const auto lines = TextFileIO::readLines (file, unicode, host.getLimits().maxFileBytes);
+            const auto& limit = host.getLimits().maxFileBytes;
+            if (file.getSize() > limit.value)
+                throw ScriptError ("Sibelius.ReadTextFile: " + file.getFullPathName() + " is larger than the limit " + limit.name);
+            const auto lines = TextFileIO::readLines (file, unicode, limit.value);
             if (! lines)
                 return Value();
             host.touch (file, "read");
