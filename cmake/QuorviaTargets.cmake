@@ -1,7 +1,76 @@
+# The layer table (cmake/layers.txt) says which library may use which; the
+# build links each library to exactly the project libraries its row names.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers.txt qv_layer_lines)
+set(QV_LAYER_ROWS "")
+foreach(line IN LISTS qv_layer_lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+        continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+    list(POP_FRONT fields name place)
+    set_property(GLOBAL PROPERTY QV_LAYER_USES_${name} "${fields}")
+    set_property(GLOBAL PROPERTY QV_LAYER_PLACE_${name} "${place}")
+    list(APPEND QV_LAYER_ROWS ${name})
+endforeach()
+
+# qv_layer_links(<name> <var>): the CMake link items of a row's uses: the
+# project libraries it names, Boost's headers for "boost"; JUCE modules need
+# no item of their own, as every target links the one JUCE library.
+function(qv_layer_links name var)
+    get_property(known GLOBAL PROPERTY QV_LAYER_PLACE_${name} SET)
+    if(NOT known)
+        message(FATAL_ERROR "${name} has no row in cmake/layers.txt")
+    endif()
+    get_property(uses GLOBAL PROPERTY QV_LAYER_USES_${name})
+    set(items "")
+    foreach(use IN LISTS uses)
+        if(use STREQUAL "boost")
+            find_package(Boost 1.81 REQUIRED)
+            list(APPEND items Boost::headers)
+        elseif(NOT use MATCHES "^juce_")
+            list(APPEND items ${use})
+        endif()
+    endforeach()
+    set(${var} ${items} PARENT_SCOPE)
+endfunction()
+
+# qv_check_layer_targets(): every row with sources names a target of the build.
+function(qv_check_layer_targets)
+    foreach(name IN LISTS QV_LAYER_ROWS)
+        get_property(place GLOBAL PROPERTY QV_LAYER_PLACE_${name})
+        if(NOT place STREQUAL "-" AND NOT TARGET ${name})
+            message(FATAL_ERROR "cmake/layers.txt names ${name}, which the build does not make")
+        endif()
+    endforeach()
+endfunction()
+
 # qv_add_library(<name> <sources>... [LINK <libs>...])
-# One static library per source folder, with the repository root as its
-# include root, the project's warnings and JUCE.
+# A library of the kit: one per source folder, with the repository root as
+# its include root, the project's warnings, JUCE, and the libraries its row
+# of the layer table names. LINK adds what lies outside the table (system
+# libraries).
 function(qv_add_library name)
+    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    qv_layer_links(${name} uses)
+    add_library(${name} STATIC ${ARG_UNPARSED_ARGUMENTS})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${uses} ${ARG_LINK} quorvia_juce PRIVATE quorvia_warnings)
+endfunction()
+
+# qv_add_program(<name> <sources>... [LINK <libs>...]): a program of the kit,
+# linked like a library of the table.
+function(qv_add_program name)
+    cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+    qv_layer_links(${name} uses)
+    add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${uses} ${ARG_LINK} quorvia_warnings)
+endfunction()
+
+# qv_add_test_library(<name> <sources>... [LINK <libs>...]): test support
+# (stand-ins, fakes), outside the layer table.
+function(qv_add_test_library name)
     cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
     add_library(${name} STATIC ${ARG_UNPARSED_ARGUMENTS})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -147,9 +147,6 @@ private:
     MemoryStore memory;
     bool usable = true;
 };
-
-std::mutex storeMutex;
-std::unique_ptr<CredentialStore> processStore;
 } // namespace
 
 std::unique_ptr<CredentialStore> makeMemoryCredentialStore()
@@ -163,19 +160,5 @@ std::unique_ptr<CredentialStore> makeSystemCredentialStore()
     if (bus == nullptr || *bus == 0)
         return makeMemoryCredentialStore();
     return std::make_unique<SecretServiceStore>();
-}
-
-CredentialStore& credentialStore()
-{
-    const std::lock_guard lock (storeMutex);
-    if (processStore == nullptr)
-        processStore = makeSystemCredentialStore();
-    return *processStore;
-}
-
-void setCredentialStore (std::unique_ptr<CredentialStore> store)
-{
-    const std::lock_guard lock (storeMutex);
-    processStore = std::move (store);
 }
 } // namespace platform

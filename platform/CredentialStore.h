@@ -27,10 +27,4 @@ std::unique_ptr<CredentialStore> makeMemoryCredentialStore();
 /** The user's Secret Service (through libsecret) when a session bus offers
     one; when it is absent or fails, memory for the rest of the process. */
 std::unique_ptr<CredentialStore> makeSystemCredentialStore();
-
-/** The process's store: the system store unless a test put another in place. */
-CredentialStore& credentialStore();
-
-/** Replaces the process's store (tests); null puts the system store back. */
-void setCredentialStore (std::unique_ptr<CredentialStore> store);
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "engine/comm/Comm.h"
 
-#include "engine/KitPaths.h"
-#include "engine/TextUtils.h"
+#include "engine/text/TextUtils.h"
 #include "engine/comm/MailboxLines.h"
 #include "engine/comm/web-socket/WebSocketManager.h"
 #include "platform/ProcessProbe.h"
@@ -44,12 +43,13 @@ bool appendLine (const juce::File& file, const juce::String& line)
 }
 } // namespace
 
-Comm::Comm (AppState state, IProductMessageHandler& h)
-    : appState (state), handler (h), webSocketManager (std::make_unique<WebSocketManager> (state))
+Comm::Comm (LinkServices s, IProductMessageHandler& h)
+    : services (std::move (s)),
+      handler (h),
+      webSocketManager (std::make_unique<WebSocketManager> (services.credentials, services.presenter, services.options))
 {
-    const auto temp = KitPaths::getTempDirectory();
-    if (! temp.isDirectory())
-        temp.createDirectory();
+    if (! services.mailboxFolder.isDirectory())
+        services.mailboxFolder.createDirectory();
 
     if (auto loaded = text::readValueTreeFile (getFile (stateFile)); loaded.isValid())
         stateTree = loaded;
@@ -59,13 +59,7 @@ Comm::~Comm() = default;
 
 juce::File Comm::getFile (const char* name) const
 {
-    return KitPaths::getTempDirectory().getChildFile (name);
-}
-
-void Comm::setErrorReporter (std::function<void (const juce::String&)> reporter)
-{
-    errorReporter = std::move (reporter);
-    webSocketManager->setAlertReporter (errorReporter);
+    return services.mailboxFolder.getChildFile (name);
 }
 
 //==============================================================================
@@ -98,8 +92,7 @@ bool Comm::writeGuestCommState()
 
 void Comm::reportStateWriteFailure()
 {
-    if (errorReporter)
-        errorReporter (stateWriteFailedMessage);
+    services.presenter->alert (stateWriteFailedMessage);
 }
 
 //==============================================================================
@@ -217,11 +210,12 @@ void Comm::setGuestOutboxFileContents (juce::StringRef contents)
     text::replaceFileWithText (getFile (guestOutbox), juce::String (contents));
 }
 
-void Comm::consumeHostVersion()
+std::optional<int> Comm::readHostVersion() const
 {
     const auto lines = text::readLines (getFile (hostVersion));
-    if (! lines.isEmpty())
-        appState.getTree().setProperty (AppState::hostVersion, text::readLenientInt (lines[0]), nullptr);
+    if (lines.isEmpty())
+        return std::nullopt;
+    return text::readLenientInt (lines[0]);
 }
 
 bool Comm::isSibeliusAlive() const

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "engine/AppState.h"
 #include "engine/comm/IComm.h"
+#include "engine/comm/LinkServices.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace comm
 {
@@ -12,15 +15,16 @@ class WebSocketManager;
 
 /** The kit's end of the host link to Sibelius: the mailbox files in the kit
     temp folder, which the engine plug-in and the kit exchange, and the
-    WebSocket invocations, to which it forwards every host action. Message
-    thread only. */
+    WebSocket invocations, to which it forwards every host action. Failures
+    the user must hear of go to the presenter it is handed. Message thread
+    only. */
 class Comm : public IComm
 {
 public:
     static inline const juce::Identifier stateType { "COMM_STATE" };
     static inline const juce::Identifier webSocketPort { "webSocketPort" };
 
-    Comm (AppState appState, IProductMessageHandler& handler);
+    Comm (LinkServices services, IProductMessageHandler& handler);
     ~Comm() override;
 
     //==============================================================================
@@ -37,8 +41,9 @@ public:
     /** Drops the guest lines that the engine plug-in has taken. */
     void housekeepGuestOutbox();
 
-    /** Copies Sibelius's version number from the mailbox into the app state. */
-    void consumeHostVersion();
+    /** Sibelius's version number as the mailbox holds it; none when the
+        engine plug-in has not written it. */
+    std::optional<int> readHostVersion() const;
 
     /** True when Sibelius runs (one or more of its processes). */
     bool isSibeliusAlive() const;
@@ -55,9 +60,6 @@ public:
     /** Closes the WebSocket session (waiting for it) and writes the mailbox state. */
     void shutDown();
 
-    /** Where failures the user must hear of go (the kit's alert box). */
-    void setErrorReporter (std::function<void (const juce::String&)> reporter);
-
     WebSocketManager& getWebSocketManager() { return *webSocketManager; }
     juce::ValueTree getStateTree() const { return stateTree; }
 
@@ -72,13 +74,12 @@ private:
     bool writeGuestCommState();
     void reportStateWriteFailure();
 
-    AppState appState;
+    LinkServices services;
     IProductMessageHandler& handler;
     std::unique_ptr<WebSocketManager> webSocketManager;
     juce::int32 currentMessageId = 0;
     juce::int32 lastReceived = 0;
     bool stateWriteFailed = false;
     juce::ValueTree stateTree { stateType };
-    std::function<void (const juce::String&)> errorReporter;
 };
 } // namespace comm

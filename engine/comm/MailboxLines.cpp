@@ -1,6 +1,6 @@
 #include "engine/comm/MailboxLines.h"
 
-#include "engine/TextUtils.h"
+#include "engine/text/TextUtils.h"
 
 namespace comm::mailbox
 {

@@ -1,20 +1,20 @@
 #include "ui/gfx/Dialogs.h"
 
 #include "tests/support/TestSupport.h"
-#include "tests/ui/UiTestSupport.h"
+#include "tests/support/ScriptedPresenter.h"
 
 #include <gtest/gtest.h>
 
 TEST (Dialogs, AlertWithoutApplicationIsTitledMessage)
 {
-    qvtest::ScriptedDialogs dialogs;
-    gfx::alert ("Could not read the file.", nullptr);
+    qvtest::ScriptedPresenter dialogs;
+    gfx::alert (dialogs, "Could not read the file.", nullptr);
 
     ASSERT_EQ (dialogs.shown.size(), 1u);
     const auto& box = dialogs.shown.front();
     EXPECT_EQ (box.title, "Message");
     EXPECT_EQ (box.message, "Could not read the file.");
-    EXPECT_EQ (box.icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ (box.icon, platform::BoxIcon::info);
     EXPECT_EQ (box.buttons.size(), 1);
 }
 
@@ -30,38 +30,27 @@ TEST (Dialogs, ConfirmRunsTheCallbackOnlyOnYesAndOnlyLater)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.answer);
-        qvtest::ScriptedDialogs dialogs;
+        qvtest::ScriptedPresenter dialogs;
         dialogs.answers.push_back (c.answer);
         int calls = 0;
 
-        gfx::confirm ("Delete the preset?", [&calls] { ++calls; }, nullptr);
+        gfx::confirm (dialogs, "Delete the preset?", [&calls] { ++calls; }, nullptr);
         EXPECT_EQ (calls, 0) << "the callback must not run before confirm returns";
         qvtest::pumpMessages (50);
 
         EXPECT_EQ (calls, c.expectedCalls);
         ASSERT_EQ (dialogs.shown.size(), 1u);
         EXPECT_EQ (dialogs.shown.front().title, "Confirm");
-        EXPECT_EQ (dialogs.shown.front().icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (dialogs.shown.front().icon, platform::BoxIcon::warning);
         EXPECT_EQ (dialogs.shown.front().buttons, (juce::StringArray { "Cancel", "Yes" }));
     }
 }
 
 TEST (Dialogs, ConfirmWithoutCallbackIsHarmless)
 {
-    qvtest::ScriptedDialogs dialogs;
+    qvtest::ScriptedPresenter dialogs;
     dialogs.answers.push_back (1);
-    gfx::confirm ("Go?", {}, nullptr);
+    gfx::confirm (dialogs, "Go?", {}, nullptr);
     qvtest::pumpMessages (50);
     EXPECT_EQ (dialogs.shown.size(), 1u);
-}
-
-TEST (Dialogs, RemovingTheScriptedPresenterGoesBackToThePlatformBoxes)
-{
-    gfx::IDialogPresenter* scripted = nullptr;
-    {
-        qvtest::ScriptedDialogs dialogs;
-        scripted = &dialogs;
-        EXPECT_EQ (&gfx::getDialogPresenter(), scripted);
-    }
-    EXPECT_NE (&gfx::getDialogPresenter(), scripted);
 }

@@ -14,36 +14,6 @@ ScopedKitLook::~ScopedKitLook()
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
-ScriptedDialogs::ScriptedDialogs()
-{
-    gfx::setDialogPresenter (this);
-}
-
-ScriptedDialogs::~ScriptedDialogs()
-{
-    gfx::setDialogPresenter (nullptr);
-}
-
-void ScriptedDialogs::showBlocking (const gfx::DialogRequest& request)
-{
-    shown.push_back (request);
-}
-
-void ScriptedDialogs::showAsync (const gfx::DialogRequest& request, std::function<void (int)> done)
-{
-    shown.push_back (request);
-    int answer = -1;
-    if (! answers.empty())
-    {
-        answer = answers.front();
-        answers.pop_front();
-    }
-    juce::MessageManager::callAsync ([done = std::move (done), answer] {
-        if (done)
-            done (answer);
-    });
-}
-
 juce::Image paintToImage (juce::Component& component)
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "ui/NuvLookAndFeel.h"
-#include "ui/gfx/Dialogs.h"
 
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -17,22 +15,6 @@ public:
     ~ScopedKitLook();
 
     NuvLookAndFeel lookAndFeel;
-};
-
-/** Answers the kit's dialogs without a screen while it lives: records every
-    box and answers confirmations asynchronously with the queued button
-    indexes (-1, closing the box, when the queue is empty). */
-class ScriptedDialogs : public gfx::IDialogPresenter
-{
-public:
-    ScriptedDialogs();
-    ~ScriptedDialogs() override;
-
-    void showBlocking (const gfx::DialogRequest& request) override;
-    void showAsync (const gfx::DialogRequest& request, std::function<void (int)> done) override;
-
-    std::deque<int> answers;
-    std::vector<gfx::DialogRequest> shown;
 };
 
 /** Paints the component, with its children, into a new ARGB image at scale 1. */

@@ -1,6 +1,6 @@
 #include "tools/brv/BrvProduct.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace brv
 {

@@ -1,6 +1,6 @@
 #include "tools/cvt/Corvent.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace cvt
 {

@@ -1,6 +1,6 @@
 #include "tools/kr/Kelvra.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace kr
 {

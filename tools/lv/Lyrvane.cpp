@@ -1,6 +1,6 @@
 #include "tools/lv/Lyrvane.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace lv
 {

@@ -1,6 +1,6 @@
 #include "tools/mvel/Morvel.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace mvel
 {

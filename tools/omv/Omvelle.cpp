@@ -1,6 +1,6 @@
 #include "tools/omv/Omvelle.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace omv
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Product.h"
+#include "engine/product/Product.h"
 
 namespace omv
 {

@@ -1,6 +1,6 @@
 #include "tools/oxt/Oxtera.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt

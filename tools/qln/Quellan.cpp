@@ -1,6 +1,6 @@
 #include "tools/qln/Quellan.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace qln
 {

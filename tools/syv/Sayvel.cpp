@@ -1,6 +1,6 @@
 #include "tools/syv/Sayvel.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace syv
 {

@@ -1,6 +1,6 @@
 #include "tools/tb/Tembrel.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace tb
 {

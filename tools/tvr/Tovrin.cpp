@@ -1,6 +1,6 @@
 #include "tools/tvr/Tovrin.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 #include "resources/EmbeddedResources.h"
 
 namespace tvr

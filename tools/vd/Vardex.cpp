@@ -1,6 +1,6 @@
 #include "tools/vd/Vardex.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace vd
 {

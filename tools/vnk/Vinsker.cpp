@@ -1,6 +1,6 @@
 #include "tools/vnk/Vinsker.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace vnk
 {

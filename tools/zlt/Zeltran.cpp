@@ -1,6 +1,6 @@
 #include "tools/zlt/Zeltran.h"
 
-#include "engine/PlgFileContents.h"
+#include "engine/product/PlgFileContents.h"
 
 namespace zlt
 {

@@ -4,74 +4,56 @@ namespace gfx
 {
 namespace
 {
-class NativeDialogPresenter final : public IDialogPresenter
+juce::MessageBoxIconType iconType (platform::BoxIcon icon)
 {
-public:
-    void showBlocking (const DialogRequest& request) override
+    switch (icon)
     {
-        juce::NativeMessageBox::showMessageBox (request.icon, request.title, request.message, request.associated);
+        case platform::BoxIcon::info: return juce::MessageBoxIconType::InfoIcon;
+        case platform::BoxIcon::warning: return juce::MessageBoxIconType::WarningIcon;
+        case platform::BoxIcon::question: return juce::MessageBoxIconType::QuestionIcon;
     }
-
-    void showAsync (const DialogRequest& request, std::function<void (int)> done) override
-    {
-        auto options = juce::MessageBoxOptions()
-                           .withIconType (request.icon)
-                           .withTitle (request.title)
-                           .withMessage (request.message)
-                           .withAssociatedComponent (request.associated);
-        for (const auto& button : request.buttons)
-            options = options.withButton (button);
-
-        juce::NativeMessageBox::showAsync (options, [done = std::move (done)] (int result) {
-            if (done)
-                done (result);
-        });
-    }
-};
-
-NativeDialogPresenter nativePresenter;
-IDialogPresenter* installedPresenter = nullptr;
-
-juce::String alertTitle()
-{
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        return app->getApplicationName() + " " + app->getApplicationVersion();
-    return "Message";
+    return juce::MessageBoxIconType::NoIcon;
 }
 } // namespace
 
-void setDialogPresenter (IDialogPresenter* presenter)
+void KitBoxes::showBlocking (const platform::BoxRequest& request)
 {
-    installedPresenter = presenter;
+    juce::NativeMessageBox::showMessageBox (iconType (request.icon), request.title, request.message, request.associated);
 }
 
-IDialogPresenter& getDialogPresenter()
+void KitBoxes::showAsync (const platform::BoxRequest& request, std::function<void (int)> done)
 {
-    return installedPresenter != nullptr ? *installedPresenter : nativePresenter;
+    auto options = juce::MessageBoxOptions()
+                       .withIconType (iconType (request.icon))
+                       .withTitle (request.title)
+                       .withMessage (request.message)
+                       .withAssociatedComponent (request.associated);
+    for (const auto& button : request.buttons)
+        options = options.withButton (button);
+
+    juce::NativeMessageBox::showAsync (options, [done = std::move (done)] (int result) {
+        if (done)
+            done (result);
+    });
 }
 
-void alert (juce::String message, juce::Component* associated)
+void alert (platform::IPresenter& presenter, juce::String message, juce::Component* associated)
 {
-    DialogRequest request;
-    request.icon = juce::MessageBoxIconType::InfoIcon;
-    request.title = alertTitle();
-    request.message = message;
-    request.buttons.add ("OK");
-    request.associated = associated;
-    getDialogPresenter().showBlocking (request);
+    presenter.alert (message, associated);
 }
 
-void confirm (juce::String message, std::function<void()> callback, juce::Component* associated)
+void confirm (platform::IPresenter& presenter, juce::String message, std::function<void()> callback,
+              juce::Component* associated)
 {
-    DialogRequest request;
-    request.icon = juce::MessageBoxIconType::WarningIcon;
+    platform::BoxRequest request;
+    request.icon = platform::BoxIcon::warning;
     request.title = "Confirm";
     request.message = message;
     request.buttons.add ("Cancel");
     request.buttons.add ("Yes");
     request.associated = associated;
 
-    getDialogPresenter().showAsync (request, [callback = std::move (callback)] (int result) {
+    presenter.showAsync (request, [callback = std::move (callback)] (int result) {
         if (result == 1 && callback)
             callback();
     });

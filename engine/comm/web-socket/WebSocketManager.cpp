@@ -1,5 +1,7 @@
 #include "engine/comm/web-socket/WebSocketManager.h"
 
+#include "engine/comm/LinkServices.h"
+
 #include "engine/comm/web-socket/HostInvocation.h"
 #include "engine/comm/web-socket/WebSocketSession.h"
 
@@ -22,9 +24,12 @@ namespace
     }
 } // namespace
 
-WebSocketManager::WebSocketManager (AppState state, WebSocketOptions opts)
+WebSocketManager::WebSocketManager (std::shared_ptr<platform::CredentialStore> store,
+                                    std::shared_ptr<platform::IPresenter> shower,
+                                    WebSocketOptions opts)
     : juce::Thread ("WebSocketManager"),
-      appState (std::move (state)),
+      credentials (std::move (store)),
+      presenter (std::move (shower)),
       options (std::move (opts))
 {
 }
@@ -159,16 +164,8 @@ void WebSocketManager::handleSessionTokenChanged (juce::String token)
         latestToken = token;
     }
 
-    juce::MessageManager::callAsync ([state = appState, token]() mutable
-                                     { state.setWebSocketSessionToken (token); });
-}
-
-void WebSocketManager::setAlertReporter (std::function<void (const juce::String&)> reporter)
-{
-    std::scoped_lock lock (queueMutex);
-    alertReporter = std::move (reporter);
-    if (session != nullptr)
-        session->onAlert = alertReporter;
+    juce::MessageManager::callAsync ([store = credentials, token]
+                                     { store->set (sessionTokenName, token); });
 }
 
 void WebSocketManager::startThreadForWaitingCalls()
@@ -199,7 +196,7 @@ void WebSocketManager::run()
             std::scoped_lock lock (queueMutex);
             token = latestToken;
         }
-        current->setSessionToken (token.has_value() ? *token : appState.getWebSocketSessionToken());
+        current->setSessionToken (token.has_value() ? *token : credentials->get (sessionTokenName));
 
         {
             // Publishing and draining under one lock: a call made meanwhile
@@ -211,7 +208,7 @@ void WebSocketManager::run()
                 return;
             }
 
-            current->onAlert = alertReporter;
+            current->onAlert = [shower = presenter] (const juce::String& message) { shower->alert (message); };
             session = current;
             for (auto& call : startupInvokes)
                 current->sendInvokePluginMsg (call.msgId, call.pluginName, call.methodName, call.arg, std::move (call.onResponse), call.maxPending, call.timeoutMs, call.expires, call.madeAtMs);

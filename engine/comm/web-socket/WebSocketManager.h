@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/AppState.h"
 #include "engine/comm/web-socket/WebSocketOptions.h"
+#include "platform/CredentialStore.h"
+#include "platform/Presenter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -46,9 +47,12 @@ public:
         double madeAtMs = 0; // by the options' clock: its timeout counts from here
     };
 
-    /** Keeps the state handle (read for the stored token, written with token
-        changes); does not start the thread. */
-    explicit WebSocketManager (AppState appState, WebSocketOptions options = {});
+    /** Keeps the credential store (read for the stored session token,
+        written with token changes) and the presenter (failures the user must
+        see); does not start the thread. */
+    WebSocketManager (std::shared_ptr<platform::CredentialStore> credentials,
+                      std::shared_ptr<platform::IPresenter> presenter,
+                      WebSocketOptions options = {});
 
     /** Closes the session and waits for it (bounded), then ends the thread;
         calls still waiting are dropped without their callbacks. */
@@ -86,13 +90,9 @@ public:
         close timeout. Returns at once when there is no session. */
     void closeSession();
 
-    /** Relays a token the session took or cleared to the application state,
+    /** Relays a token the session took or cleared to the credential store,
         on the message thread. Link thread. */
     void handleSessionTokenChanged (juce::String token);
-
-    /** Where failures the user must see go (message thread); empty: nowhere.
-        The kit shows them in its alert box. */
-    void setAlertReporter (std::function<void (const juce::String& message)> reporter);
 
     /** The thread body: runs sessions while there are calls to send. */
     void run() override;
@@ -108,9 +108,9 @@ private:
     std::vector<StartupInvoke> startupInvokes; // kept in the order they were made
     std::recursive_mutex queueMutex;
     int lastMsgId = 0;
-    AppState appState;
+    std::shared_ptr<platform::CredentialStore> credentials;
+    std::shared_ptr<platform::IPresenter> presenter;
     const WebSocketOptions options;
-    std::function<void (const juce::String&)> alertReporter;
     std::optional<juce::String> latestToken; // newer than the store until the message thread catches up
     std::atomic<bool> threadExiting { false };
     bool shuttingDown = false;

@@ -4,7 +4,7 @@
 // back to the message thread, as it does in the kit; it should stay within
 // three times the floor's.
 
-#include "engine/AppState.h"
+#include "tests/support/ScriptedPresenter.h"
 #include "engine/comm/web-socket/HostInvocation.h"
 #include "engine/comm/web-socket/WebSocketManager.h"
 #include "platform/CredentialStore.h"
@@ -114,7 +114,8 @@ struct Kit
     {
         comm::WebSocketOptions options;
         options.port = standIn->getPort();
-        manager = std::make_unique<comm::WebSocketManager> (AppState(), options);
+        manager = std::make_unique<comm::WebSocketManager> (platform::makeMemoryCredentialStore(),
+                                                             std::make_shared<qvtest::ScriptedPresenter>(), options);
 
         // Open the session before measuring. Shared: a reply later than the
         // wait must not reach an event that has gone.
@@ -234,7 +235,6 @@ int main (int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
 
-    platform::setCredentialStore (platform::makeMemoryCredentialStore());
     MessageThread messageThread;
     qvhosts::ConnectStandIn server;
     standIn = &server;
@@ -249,6 +249,5 @@ int main (int argc, char** argv)
                      kitRoundTripUs / floorRoundTripUs);
 
     standIn = nullptr;
-    platform::setCredentialStore (nullptr);
     return 0;
 }

@@ -1,11 +1,11 @@
-#include "engine/Kit.h"
-#include "engine/KitPaths.h"
-#include "engine/ProductMgr.h"
-#include "engine/TextUtils.h"
+#include "engine/product/Kit.h"
+#include "engine/product/KitPaths.h"
+#include "engine/product/ProductMgr.h"
+#include "engine/text/TextUtils.h"
 #include "engine/comm/Action.h"
 #include "engine/comm/Comm.h"
 #include "engine/comm/WebSocketAction.h"
-#include "platform/CredentialStore.h"
+#include "tests/engine/product/TestServices.h"
 #include "tests/hosts/connect/ConnectStandIn.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,35 +46,33 @@ juce::MemoryBlock encode (const juce::String& text, const juce::String& encoding
     return out.getMemoryBlock();
 }
 
-// Points every link made while it lives at a Connect stand-in.
-struct ScopedStandIn
+// A Connect stand-in, and the services that point a link at it.
+struct StandInServices
 {
     qvhosts::ConnectStandIn standIn;
-    ScopedStandIn() { ::setenv ("QUORVIA_CONNECT_PORT", juce::String (standIn.getPort()).toRawUTF8(), 1); }
-    ~ScopedStandIn() { ::unsetenv ("QUORVIA_CONNECT_PORT"); }
+    qvtest::TestServices services;
+
+    StandInServices() { services.link.port = standIn.getPort(); }
+
+    comm::LinkServices link() const { return services.services().linkServices (KitPaths::getTempDirectory()); }
 };
 
 struct CommTest : ::testing::Test
 {
     qvtest::TempHome home;
-    ScopedStandIn sibelius;
+    StandInServices sibelius;
     RecordingHandler handler;
     std::unique_ptr<comm::Comm> comm;
-    juce::StringArray errors;
 
-    void SetUp() override
-    {
-        platform::setCredentialStore (platform::makeMemoryCredentialStore());
-        comm = std::make_unique<comm::Comm> (AppState(), handler);
-        comm->setErrorReporter ([this] (const juce::String& e) { errors.add (e); });
-    }
+    void SetUp() override { comm = std::make_unique<comm::Comm> (sibelius.link(), handler); }
 
     void TearDown() override
     {
         comm->shutDown();
         comm.reset();
-        platform::setCredentialStore (nullptr);
     }
+
+    juce::StringArray errors() const { return sibelius.services.presenter->messages(); }
 
     std::vector<qvhosts::ConnectStandIn::Invocation> invocations() const { return sibelius.standIn.getInvocations(); }
 
@@ -221,28 +219,35 @@ TEST_F (CommTest, AnUnwritableStateFileIsReportedAndNothingRepeatsOrIsLost)
 
     EXPECT_EQ (comm->processHostOutbox(), 0);
     EXPECT_TRUE (handler.messages.empty()); // dispatching would repeat it on the next read
-    EXPECT_EQ (errors.size(), 1);
+    EXPECT_EQ (errors().size(), 1);
 
     comm->sendMessage ("KWE.Other|x");
     EXPECT_FALSE (file ("guestOutbox.txt").existsAsFile()); // no line with an id the engine may skip
-    EXPECT_EQ (errors.size(), 2);
-    EXPECT_EQ (errors[0], comm::Comm::stateWriteFailedMessage);
+    EXPECT_EQ (errors().size(), 2);
+    EXPECT_EQ (errors()[0], comm::Comm::stateWriteFailedMessage);
 }
 
 TEST_F (CommTest, HostVersionAndStateFile)
 {
     write ("hostVersion.txt", "20240700\n");
-    AppState state;
-    comm::Comm other (state, handler);
-    other.consumeHostVersion();
-    EXPECT_EQ ((int) state.getTree()[AppState::hostVersion], 20240700);
+    comm::Comm other (sibelius.link(), handler);
+    EXPECT_EQ (other.readHostVersion(), 20240700);
     EXPECT_TRUE (file ("hostVersion.txt").existsAsFile());
 
     other.getStateTree().setProperty ("kept", 3, nullptr);
     other.shutDown();
     EXPECT_TRUE (read ("Comm").startsWith ("<?xml"));
-    comm::Comm again (state, handler);
+    comm::Comm again (sibelius.link(), handler);
     EXPECT_EQ ((int) again.getStateTree()["kept"], 3);
+}
+
+TEST_F (CommTest, AStartedKitKeepsTheHostVersionInItsState)
+{
+    write ("hostVersion.txt", "20240700\n");
+    Kit kit (KitShellKind::standalone, sibelius.services.services());
+    kit.start();
+    EXPECT_EQ ((int) kit.getAppState().getTree()[AppState::hostVersion], 20240700);
+    kit.shutDown();
 }
 
 //==============================================================================
@@ -296,7 +301,8 @@ TEST (ActionStoreScoreState, OneLineWithDeclarationAndRollBack)
     {
         void processHostMessageStr (juce::String, juce::String, juce::String) override {}
     } silent;
-    comm::Comm comm (AppState(), silent);
+    qvtest::TestServices services;
+    comm::Comm comm (services.services().linkServices (KitPaths::getTempDirectory()), silent);
     rolled.begin();
     rolled.commit (comm);
     EXPECT_FALSE (rolled.after);
@@ -331,7 +337,7 @@ TEST_F (CommTest, HostActionsAndConnectionRequestsTravelOverTheLink)
 
 TEST_F (CommTest, AToolsActionIsAddressedToItsOwnPlugIn)
 {
-    Kit kit (KitShellKind::standalone);
+    Kit kit (KitShellKind::standalone, sibelius.services.services());
     struct Presets final : WebSocketAction
     {
         juce::String getMethodName() const override { return "getPresets"; }

@@ -1,5 +1,5 @@
-#include "engine/CrashHandler.h"
-#include "engine/KitPaths.h"
+#include "engine/product/CrashHandler.h"
+#include "engine/product/KitPaths.h"
 #include "platform/ProcessRunner.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -61,20 +61,20 @@ TEST (CrashHandler, TheNextStartShowsTheMessageOnceAndRevealsOnlyOnRequest)
     qvtest::ScriptedRunner runner;
     runner.answer ("xdg-open", qvtest::ScriptedRunner::exitCode (0));
     {
-        qvtest::ScriptedDialogs dialogs ({ 1 }); // Close
-        CrashHandler::showPendingCrashMessage();
+        qvtest::ScriptedPresenter dialogs ({ 1 }); // Close
+        CrashHandler::showPendingCrashMessage (dialogs);
         ASSERT_EQ (dialogs.questions.size(), 1u);
         EXPECT_EQ (dialogs.questions[0].title, "Oops! OXT encountered an error and needs to close.");
         EXPECT_TRUE (dialogs.questions[0].message.contains ("send the log (oxt_crash_log.txt) to support@quorvia.com.\n\nThanks"));
         EXPECT_EQ (dialogs.questions[0].buttons, juce::StringArray ({ "Open Log File Location", "Close" }));
         EXPECT_TRUE (runner.callsOf ("xdg-open").empty());
 
-        CrashHandler::showPendingCrashMessage();
+        CrashHandler::showPendingCrashMessage (dialogs);
         EXPECT_EQ (dialogs.questions.size(), 1u) << "shown once";
     }
 
-    qvtest::ScriptedDialogs dialogs ({ 0 });
-    mac_showCrashMessage (CrashHandler::getCrashLogFile().getFullPathName().toRawUTF8(), "");
+    qvtest::ScriptedPresenter dialogs ({ 0 });
+    mac_showCrashMessage (dialogs, CrashHandler::getCrashLogFile().getFullPathName().toRawUTF8(), "");
     ASSERT_EQ (runner.callsOf ("xdg-open").size(), 1u);
     EXPECT_EQ (runner.callsOf ("xdg-open")[0][1], KitPaths::getLogDirectory().getFullPathName());
 }

@@ -1,6 +1,7 @@
 // Installs the crash handler and raises the signal named on the command line.
 
-#include "engine/CrashHandler.h"
+#include "engine/product/CrashHandler.h"
+#include "ui/gfx/Dialogs.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -10,7 +11,7 @@ int main (int argc, char** argv)
     if (argc != 2)
         return 2;
     ::unsetenv (CrashHandler::disableVariable);
-    CrashHandler::initialize();
+    CrashHandler::initialize (std::make_shared<gfx::KitBoxes>());
     std::raise (std::atoi (argv[1]));
     return 3;
 }

@@ -1,5 +1,5 @@
-#include "engine/HostPluginInstallReport.h"
-#include "engine/KitPaths.h"
+#include "engine/install/HostPluginInstallReport.h"
+#include "engine/product/KitPaths.h"
 #include "platform/ProcessRunner.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"

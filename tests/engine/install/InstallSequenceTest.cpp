@@ -1,11 +1,12 @@
-#include "engine/HostPluginInstallReport.h"
-#include "engine/KitInstallers.h"
-#include "engine/KitPaths.h"
-#include "engine/ProductMgr.h"
-#include "engine/ProductRegistry.h"
+#include "engine/install/HostPluginInstallReport.h"
+#include "engine/install/ProductInstallers.h"
+#include "engine/install/KitInstallers.h"
+#include "engine/product/KitPaths.h"
+#include "engine/product/ProductMgr.h"
+#include "engine/product/ProductRegistry.h"
 #include "platform/Places.h"
 #include "platform/ProcessRunner.h"
-#include "tests/engine/FakeProduct.h"
+#include "tests/engine/product/FakeProduct.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -104,7 +105,7 @@ TEST (InstallSequence, AFailedWriteIsReportedAndKeepsTheOlderFile)
     fx.root().getChildFile ("OXT_Lyrvane.plg").replaceWithText ("older");
 
     engine::HostPluginInstallReport::beginSession();
-    EXPECT_FALSE (fx.mgr.installRequiredSibeliusPluginFiles ({ "LV", "NOPE", "OXT" }));
+    EXPECT_FALSE (ProductInstallers (fx.mgr).installRequiredSibeliusPluginFiles ({ "LV", "NOPE", "OXT" }));
     const auto log = engine::HostPluginInstallReport::buildLogText();
     engine::HostPluginInstallReport::endSession();
 
@@ -121,9 +122,9 @@ TEST (InstallSequence, AFailedWriteIsReportedAndKeepsTheOlderFile)
 TEST (InstallSequence, NothingToDoWithoutTheHosts)
 {
     SequenceFixture fx;
-    EXPECT_TRUE (fx.mgr.installEnginePlgFile());
-    EXPECT_TRUE (fx.mgr.installRequiredSibeliusPluginFiles ({ "OXT" }));
-    EXPECT_TRUE (fx.mgr.installRequiredMuseScorePluginFiles ({ "ZLT" }));
+    EXPECT_TRUE (ProductInstallers (fx.mgr).installEnginePlgFile());
+    EXPECT_TRUE (ProductInstallers (fx.mgr).installRequiredSibeliusPluginFiles ({ "OXT" }));
+    EXPECT_TRUE (ProductInstallers (fx.mgr).installRequiredMuseScorePluginFiles ({ "ZLT" }));
     EXPECT_FALSE (KitPaths::getSibeliusFolder().exists());
     EXPECT_FALSE (fx.museScorePlugins().exists());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/KitDialogs.h"
+#include "tests/support/ScriptedPresenter.h"
 #include "platform/ProcessRunner.h"
 
 #include <map>
@@ -55,36 +55,6 @@ private:
     std::map<juce::String, platform::ProcessOutcome> answers;
 };
 
-/** Answers the kit's questions from a list and records every message. */
-class ScriptedDialogs : public engine::KitDialogs
-{
-public:
-    explicit ScriptedDialogs (std::vector<int> answersToGive = {}) : answers (std::move (answersToGive)) { engine::setKitDialogs (this); }
-    ~ScriptedDialogs() override { engine::setKitDialogs (nullptr); }
-
-    struct Shown
-    {
-        juce::String title, message;
-        juce::StringArray buttons;
-    };
-
-    void alert (const juce::String& title, const juce::String& message) override { alerts.push_back ({ title, message, {} }); }
-
-    int ask (const juce::String& title, const juce::String& message, const juce::StringArray& buttons) override
-    {
-        questions.push_back ({ title, message, buttons });
-        if (answers.empty())
-            return -1;
-        const int a = answers.front();
-        answers.erase (answers.begin());
-        return a;
-    }
-
-    std::vector<Shown> alerts, questions;
-
-private:
-    std::vector<int> answers;
-};
 
 /** The bytes of a file as text, line ends untouched. */
 inline juce::String rawText (const juce::File& f)

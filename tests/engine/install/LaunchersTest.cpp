@@ -1,4 +1,4 @@
-#include "engine/StandaloneLaunchers.h"
+#include "engine/install/StandaloneLaunchers.h"
 #include "resources/EmbeddedResources.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -1,9 +1,10 @@
-#include "engine/HostPluginInstallReport.h"
-#include "engine/OsFonts.h"
-#include "engine/ProductMgr.h"
-#include "engine/ProductRegistry.h"
+#include "engine/install/HostPluginInstallReport.h"
+#include "engine/install/ProductInstallers.h"
+#include "engine/install/OsFonts.h"
+#include "engine/product/ProductMgr.h"
+#include "engine/product/ProductRegistry.h"
 #include "platform/Places.h"
-#include "tests/engine/FakeProduct.h"
+#include "tests/engine/product/FakeProduct.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -43,7 +44,7 @@ struct AssetInstall
     bool run()
     {
         engine::HostPluginInstallReport::beginSession();
-        const bool ok = mgr.installRequiredMuseScorePluginFiles ({ "AST" });
+        const bool ok = ProductInstallers (mgr).installRequiredMuseScorePluginFiles ({ "AST" });
         log = engine::HostPluginInstallReport::buildLogText();
         engine::HostPluginInstallReport::endSession();
         return ok;

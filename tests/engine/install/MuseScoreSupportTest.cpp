@@ -1,4 +1,4 @@
-#include "engine/MuseScoreSupport.h"
+#include "engine/install/MuseScoreSupport.h"
 #include "platform/Places.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "engine/OsFonts.h"
+#include "engine/install/OsFonts.h"
 #include "platform/Places.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"

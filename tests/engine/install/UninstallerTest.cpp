@@ -1,6 +1,6 @@
-#include "engine/KitPaths.h"
-#include "engine/KitUninstaller.h"
-#include "engine/MuseScoreSupport.h"
+#include "engine/product/KitPaths.h"
+#include "engine/install/KitUninstaller.h"
+#include "engine/install/MuseScoreSupport.h"
 #include "platform/Places.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/FakeProcess.h"
@@ -53,14 +53,14 @@ TEST (Uninstaller, RefusesWhileSibeliusRuns)
 {
     qvtest::TempHome home;
     const auto root = populateKitRoot (KitPaths::getKitRoot());
-    qvtest::ScriptedDialogs dialogs ({ yes });
+    qvtest::ScriptedPresenter dialogs ({ yes });
     qvtest::FakeProcess sibelius ("Sibelius");
     ASSERT_TRUE (sibelius.isRunning());
 
-    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall());
-    ASSERT_EQ (dialogs.alerts.size(), 1u);
-    EXPECT_EQ (dialogs.alerts[0].title, "Uninstall Quorvia");
-    EXPECT_EQ (dialogs.alerts[0].message, "Please close Sibelius before uninstalling Quorvia.");
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs));
+    ASSERT_EQ (dialogs.shown.size(), 1u);
+    EXPECT_EQ (dialogs.shown[0].title, "Uninstall Quorvia");
+    EXPECT_EQ (dialogs.shown[0].message, "Please close Sibelius before uninstalling Quorvia.");
     EXPECT_TRUE (dialogs.questions.empty());
     EXPECT_TRUE (root.getChildFile ("KWE.plg").existsAsFile());
 }
@@ -69,11 +69,11 @@ TEST (Uninstaller, ACheckThatDoesNotEndCountsAsSibeliusRunning)
 {
     UninstallFixture fx;
     fx.runner.answer ("pgrep", qvtest::ScriptedRunner::timedOut());
-    qvtest::ScriptedDialogs dialogs ({ yes });
-    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall());
+    qvtest::ScriptedPresenter dialogs ({ yes });
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs));
 
     fx.runner.answer ("pgrep", { false, false, -1, {} });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall()) << "a check that cannot start does not block";
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs)) << "a check that cannot start does not block";
 }
 
 TEST (Uninstaller, CancelRemovesNothing)
@@ -82,8 +82,8 @@ TEST (Uninstaller, CancelRemovesNothing)
     const auto root = populateKitRoot (KitPaths::getKitRoot());
     for (int answer : { (int) cancel, -1 })
     {
-        qvtest::ScriptedDialogs dialogs ({ answer });
-        EXPECT_FALSE (KitUninstaller::runInteractiveUninstall());
+        qvtest::ScriptedPresenter dialogs ({ answer });
+        EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs));
         ASSERT_EQ (dialogs.questions.size(), 1u);
         EXPECT_EQ (dialogs.questions[0].buttons, juce::StringArray ({ "Yes", "No", "Cancel" }));
         EXPECT_TRUE (dialogs.questions[0].message.startsWith ("This removes Quorvia from Sibelius and MuseScore and deletes the kit app.\n\n"));
@@ -102,15 +102,15 @@ TEST (Uninstaller, NoKeepsTheSettingsAndForeignPlugins)
     const auto launchers = platform::places::applicationsFolder();
     launchers.getChildFile ("Tovrin.app/Contents").createDirectory();
 
-    qvtest::ScriptedDialogs dialogs ({ no });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall());
+    qvtest::ScriptedPresenter dialogs ({ no });
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs));
 
     for (const auto* gone : { "KWE.plg", "OXT.plg", "OXT_Oxtera.plg", "QV_Tovrin.plg", "QV_Zeltran.plg", "install.log", "App/temp", "log" })
         EXPECT_FALSE (root.getChildFile (gone).exists()) << gone;
     for (const auto* kept : { "Other_Maker.plg", "App/keep.txt", "Preferences/Oxtera/prefs.xml" })
         EXPECT_TRUE (root.getChildFile (kept).existsAsFile()) << kept;
     EXPECT_FALSE (museScore.exists());
-    EXPECT_TRUE (dialogs.alerts.empty());
+    EXPECT_TRUE (dialogs.shown.empty());
 
     EXPECT_FALSE (launchers.exists());
     EXPECT_TRUE (platform::places::trashFolder().getChildFile ("files/Quorvia Tools/Tovrin.app/Contents").isDirectory());
@@ -124,20 +124,20 @@ TEST (Uninstaller, YesRemovesOnlyTheRootsThatExist)
 {
     UninstallFixture fx;
     const auto older = populateKitRoot (olderKitRoot());
-    qvtest::ScriptedDialogs dialogs ({ yes });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall());
+    qvtest::ScriptedPresenter dialogs ({ yes });
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs));
     EXPECT_FALSE (older.exists());
     EXPECT_FALSE (KitPaths::getKitRoot().exists());
     EXPECT_FALSE (platform::places::sibeliusUserFolder().exists()) << "the current location is left alone";
-    EXPECT_TRUE (dialogs.alerts.empty());
+    EXPECT_TRUE (dialogs.shown.empty());
 }
 
 TEST (Uninstaller, WithoutAnyKitRootItStillRuns)
 {
     UninstallFixture fx;
-    qvtest::ScriptedDialogs dialogs ({ yes });
+    qvtest::ScriptedPresenter dialogs ({ yes });
     EXPECT_EQ (KitUninstaller::collectKitRoots(), juce::Array<juce::File> ({ KitPaths::getKitRoot() }));
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall());
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs));
 }
 
 TEST (Uninstaller, ALinkedKitRootGoesAsTheLink)
@@ -149,9 +149,9 @@ TEST (Uninstaller, ALinkedKitRootGoesAsTheLink)
     KitPaths::getKitRoot().getParentDirectory().createDirectory();
     ASSERT_TRUE (target.createSymbolicLink (KitPaths::getKitRoot(), true));
 
-    qvtest::ScriptedDialogs dialogs ({ yes });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall());
+    qvtest::ScriptedPresenter dialogs ({ yes });
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs));
     EXPECT_FALSE (KitPaths::getKitRoot().isSymbolicLink());
     EXPECT_TRUE (target.getChildFile ("Preferences/Oxtera/prefs.xml").existsAsFile());
-    EXPECT_TRUE (dialogs.alerts.empty());
+    EXPECT_TRUE (dialogs.shown.empty());
 }

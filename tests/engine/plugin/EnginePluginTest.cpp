@@ -1,14 +1,14 @@
-#include "engine/EnginePlugin.h"
-#include "engine/IActionSender.h"
-#include "engine/KitPaths.h"
-#include "engine/ProductMgr.h"
-#include "engine/ProductRegistry.h"
-#include "engine/TextUtils.h"
+#include "engine/install/EnginePlugin.h"
+#include "engine/product/IActionSender.h"
+#include "engine/product/KitPaths.h"
+#include "engine/product/ProductMgr.h"
+#include "engine/product/ProductRegistry.h"
+#include "engine/text/TextUtils.h"
 #include "engine/comm/Action.h"
 #include "engine/comm/Comm.h"
-#include "platform/CredentialStore.h"
+#include "tests/engine/product/TestServices.h"
 #include "resources/EmbeddedResources.h"
-#include "tests/engine/FakeProduct.h"
+#include "tests/engine/product/FakeProduct.h"
 #include "tests/hosts/manuscript/JsonBridge.h"
 #include "tests/hosts/sibelius/SibeliusStandIn.h"
 #include "tests/support/TestSupport.h"
@@ -25,6 +25,7 @@ namespace
 struct EnginePluginTest : ::testing::Test
 {
     qvtest::TempHome home;
+    qvtest::TestServices services;
     qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
@@ -35,7 +36,6 @@ struct EnginePluginTest : ::testing::Test
 
     void SetUp() override
     {
-        platform::setCredentialStore (platform::makeMemoryCredentialStore());
         home.createSibeliusFolder();
         KitPaths::getKitRoot().createDirectory();
         ASSERT_TRUE (engine::installEnginePlgFile());
@@ -54,7 +54,7 @@ struct EnginePluginTest : ::testing::Test
         for (const auto& e : errors)
             ADD_FAILURE() << e.toString();
 
-        comm = std::make_unique<comm::Comm> (AppState(), mgr);
+        comm = std::make_unique<comm::Comm> (services.services().linkServices (KitPaths::getTempDirectory()), mgr);
         mgr.setComm (*comm);
     }
 
@@ -64,7 +64,6 @@ struct EnginePluginTest : ::testing::Test
         mgr.shutDownAllProducts();
         comm.reset();
         sibelius.reset();
-        platform::setCredentialStore (nullptr);
     }
 
     manuscript::CallResult call (const juce::String& plugin, const juce::String& method, std::vector<Value> args = {})

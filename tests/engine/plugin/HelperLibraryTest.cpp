@@ -1,6 +1,6 @@
 // The engine plug-in's helper library, run in the ManuScript runner.
 
-#include "engine/EnginePlugin.h"
+#include "engine/install/EnginePlugin.h"
 #include "tests/hosts/manuscript/JsonBridge.h"
 #include "tests/hosts/manuscript/Session.h"
 #include "tests/support/TestSupport.h"

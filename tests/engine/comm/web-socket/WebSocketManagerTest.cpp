@@ -1,8 +1,8 @@
 #include "engine/comm/web-socket/WebSocketManager.h"
 
-#include "engine/AppState.h"
+#include "engine/comm/LinkServices.h"
 #include "engine/comm/web-socket/WebSocketSession.h"
-#include "platform/CredentialStore.h"
+#include "tests/support/ScriptedPresenter.h"
 #include "tests/hosts/connect/ConnectJson.h"
 #include "tests/hosts/connect/ConnectStandIn.h"
 #include "tests/hosts/connect/PythonConnectPeer.h"
@@ -61,24 +61,29 @@ struct Replies
     }
 };
 
+// The session token as the kit keeps it, in the test's own store.
+struct TokenStore
+{
+    std::shared_ptr<platform::CredentialStore> credentials = platform::makeMemoryCredentialStore();
+    juce::String getWebSocketSessionToken() const { return credentials->get (comm::sessionTokenName); }
+    void setWebSocketSessionToken (const juce::String& token) { credentials->set (comm::sessionTokenName, token); }
+};
+
 struct WebSocketLinkTest : ::testing::Test
 {
     qvtest::TempHome home;
     ConnectStandIn standIn; // outlives the manager
     std::shared_ptr<std::atomic<double>> clockOffset = std::make_shared<std::atomic<double>> (0.0);
-    std::shared_ptr<juce::StringArray> alerts = std::make_shared<juce::StringArray>();
+    std::shared_ptr<qvtest::ScriptedPresenter> presenter = std::make_shared<qvtest::ScriptedPresenter>();
     Replies replies;
-    AppState state;
+    TokenStore state;
     std::unique_ptr<WebSocketManager> manager;
-
-    void SetUp() override { platform::setCredentialStore (platform::makeMemoryCredentialStore()); }
 
     void TearDown() override
     {
         manager.reset();
         qvtest::pumpMessages (30); // let the posted token changes land in this test's store
         EXPECT_TRUE (standIn.getProtocolErrors().empty()) << juce::StringArray (toJuce (standIn.getProtocolErrors())).joinIntoString ("\n");
-        platform::setCredentialStore (nullptr);
     }
 
     static juce::StringArray toJuce (const std::vector<std::string>& lines)
@@ -101,13 +106,13 @@ struct WebSocketLinkTest : ::testing::Test
 
     WebSocketManager& makeManager (comm::WebSocketOptions o)
     {
-        manager = std::make_unique<WebSocketManager> (state, std::move (o));
-        manager->setAlertReporter ([a = alerts] (const juce::String& message)
-                                   { a->add (message); });
+        manager = std::make_unique<WebSocketManager> (state.credentials, presenter, std::move (o));
         return *manager;
     }
 
     WebSocketManager& makeManager() { return makeManager (options()); }
+
+    juce::StringArray alerts() const { return presenter->messages(); }
 
     void advanceClock (double ms) { *clockOffset = clockOffset->load() + ms; }
 
@@ -210,7 +215,7 @@ TEST_F (WebSocketLinkTest, RoundTripOnTheMessageThreadAndTheTokenIsKeptForTheNex
     manager->sendInvokePluginMsg ("QV_Oxtera", "again", {}, replies.to ("again"));
     ASSERT_TRUE (waitForReplies (3));
     EXPECT_EQ (standIn.getConnections().at (1).presentedToken, "standin-token");
-    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_TRUE (alerts().isEmpty());
 }
 
 TEST_F (WebSocketLinkTest, NothingListeningShowsTheConnectAdviceOncePerAttempt)
@@ -220,21 +225,21 @@ TEST_F (WebSocketLinkTest, NothingListeningShowsTheConnectAdviceOncePerAttempt)
 
     manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
     ASSERT_TRUE (qvtest::runUntil ([&]
-                                   { return alerts->size() == 1; }));
-    EXPECT_EQ ((*alerts)[0], WebSocketSession::connectionRefusedMessage);
-    EXPECT_TRUE ((*alerts)[0].contains ("set the Network port to 1898."));
+                                   { return alerts().size() == 1; }));
+    EXPECT_EQ (alerts()[0], WebSocketSession::connectionRefusedMessage);
+    EXPECT_TRUE (alerts()[0].contains ("set the Network port to 1898."));
     ASSERT_TRUE (waitForThreadEnd());
     qvtest::pumpMessages (50);
-    EXPECT_EQ (alerts->size(), 1);
+    EXPECT_EQ (alerts().size(), 1);
     EXPECT_EQ (state.getWebSocketSessionToken(), "");
 
     // The next call starts everything again.
     manager->sendInvokePluginMsg ("QV_Test", "b", {}, replies.to ("b"));
     ASSERT_TRUE (qvtest::runUntil ([&]
-                                   { return alerts->size() == 2; }));
+                                   { return alerts().size() == 2; }));
     ASSERT_TRUE (waitForThreadEnd());
     qvtest::pumpMessages (50);
-    EXPECT_EQ (alerts->size(), 2);
+    EXPECT_EQ (alerts().size(), 2);
     EXPECT_EQ (replies.size(), 0u);
 }
 
@@ -256,7 +261,7 @@ TEST_F (WebSocketLinkTest, RefusedTokenReconnectsOnceWithoutItAfterTheDelay)
     EXPECT_GE (connections[1].connectedAtMs - connections[0].connectedAtMs, 90.0);
     ASSERT_TRUE (qvtest::runUntil ([&]
                                    { return state.getWebSocketSessionToken() == "standin-token"; }));
-    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_TRUE (alerts().isEmpty());
 }
 
 TEST_F (WebSocketLinkTest, SecondRefusalShowsTheRetryMessage)
@@ -267,14 +272,14 @@ TEST_F (WebSocketLinkTest, SecondRefusalShowsTheRetryMessage)
 
     manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
     ASSERT_TRUE (qvtest::runUntil ([&]
-                                   { return alerts->size() == 1; }));
-    EXPECT_EQ ((*alerts)[0], "Could not stablish connection with Sibelius. Please retry.");
+                                   { return alerts().size() == 1; }));
+    EXPECT_EQ (alerts()[0], "Could not stablish connection with Sibelius. Please retry.");
     ASSERT_TRUE (waitForThreadEnd());
     qvtest::pumpMessages (50);
 
     EXPECT_EQ (standIn.getConnections().size(), 2u);
     EXPECT_EQ (standIn.getConnections().at (1).presentedToken, "");
-    EXPECT_EQ (alerts->size(), 1);
+    EXPECT_EQ (alerts().size(), 1);
     EXPECT_EQ (state.getWebSocketSessionToken(), "");
     EXPECT_EQ (replies.size(), 0u);
 }
@@ -398,7 +403,7 @@ TEST_F (WebSocketLinkTest, CloseSendsTheNormalCodeAndEndsTheThread)
     ASSERT_TRUE (qvtest::runUntil ([&]
                                    { return standIn.getConnections().at (0).closeCodeFromKit.has_value(); }));
     EXPECT_EQ (*standIn.getConnections().at (0).closeCodeFromKit, 1000);
-    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_TRUE (alerts().isEmpty());
 
     manager->closeSession(); // no session: returns at once
 }
@@ -452,7 +457,7 @@ TEST_F (WebSocketLinkTest, ClosingWhileTheIntroIsHeldOrAReconnectIsPendingReturn
         EXPECT_EQ (standIn.getConnections().size(), connectionsBefore + 1);
     }
     EXPECT_EQ (replies.size(), 0u);
-    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_TRUE (alerts().isEmpty());
 }
 
 TEST_F (WebSocketLinkTest, GarbageBinaryDuplicateAndOutOfOrderRepliesAreSortedOut)
@@ -485,7 +490,7 @@ TEST_F (WebSocketLinkTest, GarbageBinaryDuplicateAndOutOfOrderRepliesAreSortedOu
     manager->sendInvokePluginMsg ("QV_Test", "c", {}, replies.to ("c"));
     ASSERT_TRUE (waitForReplies (4));
     EXPECT_EQ (standIn.getConnections().size(), 1u);
-    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_TRUE (alerts().isEmpty());
 }
 
 TEST_F (WebSocketLinkTest, HostClosingEndsTheSessionQuietlyAndKeepsTheToken)
@@ -498,7 +503,7 @@ TEST_F (WebSocketLinkTest, HostClosingEndsTheSessionQuietlyAndKeepsTheToken)
     standIn.closeNewest (1001);
     ASSERT_TRUE (waitForThreadEnd());
     qvtest::pumpMessages (300);
-    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_TRUE (alerts().isEmpty());
     EXPECT_EQ (standIn.getConnections().size(), 1u);
     EXPECT_EQ (state.getWebSocketSessionToken(), "standin-token");
 }
@@ -517,7 +522,7 @@ TEST_F (WebSocketLinkTest, HostResettingAnOpenSessionGetsANewConnectionWithoutTh
     ASSERT_TRUE (waitForReplies (2));
     ASSERT_TRUE (qvtest::runUntil ([&]
                                    { return state.getWebSocketSessionToken() == "second-token"; }));
-    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_TRUE (alerts().isEmpty());
 }
 
 TEST_F (WebSocketLinkTest, IntroReplyWithoutATokenStillOpensTheSession)
@@ -545,7 +550,7 @@ TEST_F (WebSocketLinkTest, HostClosingInsteadOfTheIntroReplyClearsTheTokenWithou
                                    { return state.getWebSocketSessionToken().isEmpty(); }));
     qvtest::pumpMessages (200);
     EXPECT_EQ (standIn.getConnections().size(), 1u);
-    EXPECT_TRUE (alerts->isEmpty());
+    EXPECT_TRUE (alerts().isEmpty());
     EXPECT_EQ (replies.size(), 0u);
 }
 

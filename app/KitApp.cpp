@@ -1,0 +1,307 @@
+#include "app/KitApp.h"
+
+#include "engine/install/KitInstallers.h"
+#include "engine/install/KitUninstaller.h"
+#include "engine/install/MuseScoreSupport.h"
+#include "engine/install/OsFonts.h"
+#include "engine/product/ProductMgr.h"
+#include "engine/product/ProjectInfo.h"
+#include "engine/text/TextUtils.h"
+#include "engine/comm/Comm.h"
+#include "platform/Activation.h"
+#include "platform/Places.h"
+#include "platform/SingleInstance.h"
+#include "ui/gfx/Dialogs.h"
+#include "ui/gui/MessageManager.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+// Reads the request file whole and deletes it at once, before anything is
+// made of its content, so that a bad file never summons twice.
+juce::String takeOpenRequestFile()
+{
+    const auto file = getOpenRequestFile();
+    struct stat st {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &st) != 0)
+        return {};
+
+    juce::String content;
+    if (S_ISREG (st.st_mode))
+        content = text::readTextFile (file);
+    file.deleteFile();
+    return content;
+}
+} // namespace
+
+//==============================================================================
+juce::StringArray tokeniseCommandLine (const juce::String& commandLine)
+{
+    juce::StringArray tokens;
+    tokens.addTokens (commandLine, " \t\r\n", "\"");
+    tokens.removeEmptyStrings (true);
+    return tokens;
+}
+
+juce::String getFlagValue (const juce::StringArray& tokens, juce::StringRef flag)
+{
+    for (int i = 0; i < tokens.size(); ++i)
+        if (tokens[i].equalsIgnoreCase (flag))
+            return i + 1 < tokens.size() ? tokens[i + 1].unquoted().trim() : juce::String();
+    return {};
+}
+
+juce::String hostSessionPayload (const juce::String& hostIn, const juce::String& commDirIn)
+{
+    const auto host = hostIn.trim();
+    const auto commDir = commDirIn.trim();
+    if (host.isEmpty() && commDir.isEmpty())
+        return {};
+
+    auto* object = new juce::DynamicObject();
+    if (host.isNotEmpty())
+        object->setProperty ("host", host);
+    if (commDir.isNotEmpty())
+        object->setProperty ("commDir", commDir);
+    return juce::JSON::toString (juce::var (object), false, 15);
+}
+
+juce::File getOpenRequestFile()
+{
+    return platform::places::runtimeFolderPath().getChildFile ("quorvia-open-request.json");
+}
+
+//==============================================================================
+KitServices KitApp::makeApplicationServices()
+{
+    KitServices services;
+    services.presenter = std::make_shared<gfx::KitBoxes>();
+    services.credentials = platform::makeSystemCredentialStore();
+    return services;
+}
+
+KitApp::KitApp (KitServices services)
+    : kit (std::make_unique<Kit> (KitShellKind::standalone, std::move (services)))
+{
+    kit->setRequestQuit ([this] { quit(); });
+    kit->setKeepAliveWithoutHost ([this] { return hub != nullptr; });
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+}
+
+KitApp::~KitApp()
+{
+    hub.reset();
+    kit.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+const juce::String KitApp::getApplicationName() { return ProjectInfo::getProjectName(); }
+const juce::String KitApp::getApplicationVersion() { return ProjectInfo::getVersionString(); }
+
+void KitApp::setSingleInstance (std::unique_ptr<platform::SingleInstance> instance)
+{
+    singleInstance = std::move (instance);
+}
+
+void KitApp::initialise (const juce::String& commandLine)
+{
+    platform::activation::setAccessoryPolicy();
+
+    if (singleInstance != nullptr)
+        singleInstance->startListening ([this] (const juce::String& later) { anotherInstanceStarted (later); });
+
+    dispatchCommandLine (commandLine, true);
+}
+
+void KitApp::anotherInstanceStarted (const juce::String& commandLine)
+{
+    dispatchCommandLine (commandLine, false);
+}
+
+void KitApp::systemRequestedQuit()
+{
+    quit();
+}
+
+void KitApp::quit()
+{
+    if (quitHandler)
+        quitHandler();
+    else
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+}
+
+void KitApp::shutdown()
+{
+    if (singleInstance != nullptr)
+        singleInstance->stop();
+    hub.reset();
+    kit->shutDown();
+    gui::MessageManager::deleteInstance();
+}
+
+//==============================================================================
+void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitialLaunch)
+{
+    const auto tokens = tokeniseCommandLine (commandLine);
+    auto has = [&tokens] (const char* flag) { return tokens.contains (flag, true); };
+
+    if (! tokens.isEmpty())
+    {
+        if (has ("--purge-host-plugins"))
+        {
+            engine::purgeMarkedMuseScorePlugins();
+            engine::purgeInstalledOsFonts();
+            quit();
+            return;
+        }
+
+        if (has ("--uninstall"))
+        {
+            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter) || isInitialLaunch)
+                quit();
+            return;
+        }
+
+        if (has ("--from-installer") || has ("--from-setup"))
+        {
+            // The installer's last step quits; a later launch asking for it
+            // leaves the running kit running.
+            if (isInitialLaunch)
+                activateAsAccessory();
+            engine::installHostPluginsForAllProducts (*kit->getProductMgr());
+            if (isInitialLaunch)
+                quit();
+            return;
+        }
+
+        const auto code = getFlagValue (tokens, "--open-product");
+        if (code.isNotEmpty())
+        {
+            const auto host = getFlagValue (tokens, "--host");
+            const auto payload = hostSessionPayload (host, getFlagValue (tokens, "--comm-dir"));
+            if (openProductFromExternalSummon (code, isInitialLaunch, host, payload))
+                return;
+        }
+    }
+
+    const auto requestText = takeOpenRequestFile();
+    if (requestText.isNotEmpty())
+    {
+        const auto request = juce::JSON::parse (requestText);
+        if (request.isObject() && (int) request["v"] == 1)
+        {
+            const auto product = request["product"].toString().trim();
+            const auto host = request["host"].toString();
+            if (product.isNotEmpty()
+                && openProductFromExternalSummon (product, isInitialLaunch, host, hostSessionPayload (host, request["commDir"].toString())))
+                return;
+        }
+    }
+
+    if (has ("--hub"))
+    {
+        showHub();
+        return;
+    }
+
+    if (kit->getComm()->isSibeliusAlive())
+        runHostOutbox (isInitialLaunch);
+    else
+        showHub();
+}
+
+bool KitApp::openProductFromExternalSummon (const juce::String& code, bool isInitialLaunch,
+                                            const juce::String& hostIn, const juce::String& payload)
+{
+    startKitIfNeeded();
+
+    auto* product = kit->getProductMgr()->getOrCreateProduct (code.toUpperCase());
+    if (product == nullptr)
+        return false;
+
+    const auto host = hostIn.trim().toLowerCase();
+    bool supported = false;
+    if (host.isEmpty())
+        supported = product->supportsStandAlone();
+    else if (host == "musescore")
+        supported = product->supportsMuseScore();
+    else if (host == "sibelius")
+        supported = product->supportsSibelius();
+    if (! supported)
+        return false;
+
+    bringForward();
+
+    if (isInitialLaunch && kit->getComm()->isSibeliusAlive())
+        kit->processHostOutbox();
+
+    product->openInterface (payload);
+    return true;
+}
+
+void KitApp::showHub()
+{
+    bringForward();
+
+    if (hub != nullptr)
+    {
+        hub->toFront (true);
+        return;
+    }
+
+    startKitIfNeeded();
+
+    hub = std::make_unique<KitHubWindow> (
+        [this] { engine::installHostPluginsForAllProducts (*kit->getProductMgr()); },
+        [this] {
+            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter))
+                quit();
+        },
+        [this] { closeHub(); });
+}
+
+void KitApp::closeHub()
+{
+    // Never inside the window's own handler: the window would delete itself
+    // under its caller.
+    juce::MessageManager::callAsync ([this] {
+        hub.reset();
+        if (hub != nullptr)
+            return;
+        if (kit->getComm()->isSibeliusAlive())
+            return;
+        if (kit->getProductMgr()->anyProductShouldKeepKitAliveWhenSibeliusGone())
+            return;
+        quit();
+    });
+}
+
+void KitApp::runHostOutbox (bool isInitialLaunch)
+{
+    if (isInitialLaunch)
+        activateAsAccessory();
+    startKitIfNeeded();
+    kit->processHostOutbox();
+}
+
+void KitApp::startKitIfNeeded()
+{
+    if (! kit->isStarted())
+        kit->start();
+}
+
+void KitApp::bringForward()
+{
+    platform::activation::transformToForegroundApplication();
+    if (! platform::activation::isRunningInAppExtensionSandbox())
+        platform::activation::activateIgnoringOtherApps();
+}
+
+void KitApp::activateAsAccessory()
+{
+    platform::activation::setAccessoryPolicy();
+    if (! platform::activation::isRunningInAppExtensionSandbox())
+        platform::activation::activateIgnoringOtherApps();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/product/Kit.h"
+#include "app/KitHubWindow.h"
+#include "ui/NuvLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace platform
+{
+class SingleInstance;
+}
+
+/** The kit's application object: one per user session, summoned by the
+    notation hosts. It decides what each launch asks for (a tool, the hub,
+    the installer, the mailbox), opens the tool through the product manager
+    and ends the message loop when nothing is left to serve. */
+class KitApp : public juce::JUCEApplication
+{
+public:
+    /** The kit with the services it hands down: the application's own
+        (the kit's boxes, the system credential store) unless given. */
+    explicit KitApp (KitServices services = makeApplicationServices());
+    ~KitApp() override;
+
+    /** The services of the running application. */
+    static KitServices makeApplicationServices();
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+
+    /** One kit per user: the single-instance hand-off in front of the
+        application (see main) keeps it so; JUCE's own lock on this platform
+        is machine-wide and drops the later launch's command line. */
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+    void shutdown() override;
+
+    /** Decides what a launch asks for and does it (see the steps in the source). */
+    void dispatchCommandLine (const juce::String& commandLine, bool isInitialLaunch);
+
+    /** Opens the tool with that code for the host; true when one was opened. */
+    bool openProductFromExternalSummon (const juce::String& code, bool isInitialLaunch,
+                                        const juce::String& host, const juce::String& payload);
+
+    void showHub();
+    void closeHub();
+    void runHostOutbox (bool isInitialLaunch);
+
+    Kit& getKit() { return *kit; }
+    KitHubWindow* getHub() { return hub.get(); }
+
+    /** Hands the application the instance lock that main claimed, so that
+        later launches reach anotherInstanceStarted. */
+    void setSingleInstance (std::unique_ptr<platform::SingleInstance> instance);
+
+    /** Replaces what ending the application does (stopping the message
+        loop); tests watch the request instead. */
+    void setQuitHandler (std::function<void()> handler) { quitHandler = std::move (handler); }
+
+private:
+    void bringForward();
+    void activateAsAccessory();
+    void startKitIfNeeded();
+    void quit();
+
+    NuvLookAndFeel lookAndFeel;
+    std::unique_ptr<Kit> kit;
+    std::unique_ptr<KitHubWindow> hub;
+    std::unique_ptr<platform::SingleInstance> singleInstance;
+    std::function<void()> quitHandler;
+};
+
+/** The value of a flag: the token after it, quotes removed and trimmed;
+    empty when the flag is absent or last. Flags ignore case. */
+juce::String getFlagValue (const juce::StringArray& tokens, juce::StringRef flag);
+
+/** The payload handed to a tool summoned by command line or request file:
+    empty when host and folder are both empty, else a JSON object with
+    "host" and/or "commDir". */
+juce::String hostSessionPayload (const juce::String& host, const juce::String& commDir);
+
+/** The command line split into tokens at blanks, tabs and line breaks, with
+    double quotes grouping. */
+juce::StringArray tokeniseCommandLine (const juce::String& commandLine);
+
+/** The request file a MuseScore plug-in or a launcher leaves for the kit:
+    "quorvia-open-request.json" in the per-user runtime folder. */
+juce::File getOpenRequestFile();

@@ -1,0 +1,40 @@
+// The kit's entry point. A later launch hands its command line to the kit
+// that runs and ends here, before any of the application is built.
+
+#include "app/KitApp.h"
+#include "engine/product/ProductRegistry.h"
+#include "platform/SingleInstance.h"
+
+#include <iostream>
+
+namespace
+{
+std::unique_ptr<platform::SingleInstance> claimedInstance;
+
+juce::JUCEApplicationBase* createKitApp()
+{
+    auto* app = new KitApp();
+    app->setSingleInstance (std::move (claimedInstance));
+    return app;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    nuv_registerAllProducts();
+
+    claimedInstance = std::make_unique<platform::SingleInstance>();
+    switch (claimedInstance->claimOrHandOff (platform::joinCommandLine (argc, argv)))
+    {
+        case platform::SingleInstance::Role::handedOff:
+            return 0;
+        case platform::SingleInstance::Role::failed:
+            std::cerr << "Quorvia Tools: " << claimedInstance->getError() << std::endl;
+            return 1;
+        case platform::SingleInstance::Role::primary:
+            break;
+    }
+
+    juce::JUCEApplicationBase::createInstance = &createKitApp;
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
+}

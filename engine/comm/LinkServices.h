@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/comm/web-socket/WebSocketOptions.h"
+#include "platform/CredentialStore.h"
+#include "platform/Presenter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace comm
+{
+/** What the host link is handed by the kit: where failures are shown, where
+    the session token is kept, the link's tunables and the mailbox folder. */
+struct LinkServices
+{
+    std::shared_ptr<platform::IPresenter> presenter;
+    std::shared_ptr<platform::CredentialStore> credentials;
+    WebSocketOptions options;
+
+    /** The folder of the mailbox files (the kit temp folder). */
+    juce::File mailboxFolder;
+};
+
+/** The name under which the credential store keeps the session token that
+    Sibelius Connect hands out. */
+inline constexpr const char* sessionTokenName = "webSocketSessionToken";
+} // namespace comm

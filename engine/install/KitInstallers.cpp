@@ -1,0 +1,61 @@
+#include "engine/install/KitInstallers.h"
+
+#include "engine/install/HostPluginInstallReport.h"
+#include "engine/install/ProductInstallers.h"
+#include "engine/product/KitPaths.h"
+#include "engine/product/ProductMgr.h"
+#include "engine/product/ProductRegistry.h"
+
+namespace engine
+{
+void installHostPluginsForAllProducts (ProductMgr& productMgr)
+{
+    HostPluginInstallReport::beginSession();
+
+    // The assistant's Sibelius plug-in is never installed by the kit.
+    std::vector<juce::String> codes;
+    for (const auto& code : ProductRegistry().getCodes())
+        if (code != "CVT")
+            codes.push_back (code);
+
+    ProductInstallers installers (productMgr);
+    if (KitPaths::isSibeliusPresent())
+    {
+        installers.installEnginePlgFile();
+        installers.installRequiredSibeliusPluginFiles (codes);
+    }
+    installers.installRequiredMuseScorePluginFiles (codes);
+    installers.installRequiredStandaloneShortcuts (codes);
+
+    const auto assistant = KitPaths::getKitRoot().getChildFile ("QV_Corvent.plg");
+    if (assistant.existsAsFile() || assistant.isSymbolicLink())
+        assistant.deleteFile();
+
+    HostPluginInstallReport::endSession();
+}
+
+juce::String escapeForQmlStringLiteral (const juce::String& text)
+{
+    juce::String out;
+    out.preallocateBytes (text.getNumBytesAsUTF8() + 8);
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        switch (c)
+        {
+            case '\\': out << "\\\\"; break;
+            case '"': out << "\\\""; break;
+            case '\'': out << "\\'"; break;
+            case '\n': out << "\\n"; break;
+            case '\r': out << "\\r"; break;
+            case '\t': out << "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f || c == 0x2028 || c == 0x2029)
+                    out << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
+                else
+                    out << juce::String::charToString (c);
+        }
+    }
+    return out;
+}
+} // namespace engine

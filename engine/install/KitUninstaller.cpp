@@ -1,0 +1,108 @@
+#include "engine/install/KitUninstaller.h"
+
+#include "engine/product/KitPaths.h"
+#include "engine/install/MuseScoreSupport.h"
+#include "engine/install/OsFonts.h"
+#include "platform/FileManager.h"
+#include "platform/Places.h"
+#include "platform/ProcessRunner.h"
+
+namespace
+{
+constexpr int sibeliusCheckTimeoutMs = 2000;
+
+// A check that cannot start counts as "not running"; one that does not end
+// in time counts as "running", so the kit is never removed under Sibelius.
+bool isSibeliusRunning()
+{
+    const auto outcome = platform::processRunner().run ({ "pgrep", "-xi", "Sibelius" }, sibeliusCheckTimeoutMs);
+    if (! outcome.started)
+        return false;
+    return ! outcome.finished || outcome.exitCode == 0;
+}
+
+// Deletes a file (a symbolic link as the link); a folder of that name stays.
+void removeFile (const juce::File& f)
+{
+    if (f.existsAsFile() || f.isSymbolicLink())
+        f.deleteFile();
+}
+
+// Folders are deleted without following links: a linked one goes as the
+// link, its target untouched.
+void removeWorkingFiles (const juce::File& root)
+{
+    for (const auto* name : { "KWE.plg", "OXT.plg", "install.log" })
+        removeFile (root.getChildFile (name));
+    for (const auto* pattern : { "OXT_*.plg", "QV_*.plg" })
+        for (const auto& f : root.findChildFiles (juce::File::findFiles, false, pattern))
+            f.deleteFile();
+
+    // "App" may itself be a link; then its "temp" is not the kit's to empty.
+    if (const auto app = root.getChildFile ("App"); ! app.isSymbolicLink())
+        app.getChildFile ("temp").deleteRecursively (false);
+    root.getChildFile ("log").deleteRecursively (false);
+}
+} // namespace
+
+juce::String KitUninstaller::questionMessage()
+{
+    return "This removes Quorvia from Sibelius and MuseScore and deletes the kit app.\n\n"
+           "Do you also want to remove your settings and presets? Yes removes them, No keeps them.";
+}
+
+juce::Array<juce::File> KitUninstaller::collectKitRoots()
+{
+    // Sibelius 7.5 kept the kit root at the same place inside its own folder.
+    const auto current = KitPaths::getKitRoot();
+    const auto sibelius = KitPaths::getSibeliusFolder();
+    const auto older = sibelius.getSiblingFile ("Sibelius 7.5").getChildFile (current.getRelativePathFrom (sibelius));
+
+    juce::Array<juce::File> roots;
+    for (const auto& root : { current, older })
+        if (root.isDirectory())
+            roots.add (root);
+    if (roots.isEmpty())
+        roots.add (current);
+    return roots;
+}
+
+bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter)
+{
+    // A notice returns at once, as the uninstaller's outcome does not wait on it.
+    auto notify = [&presenter] (const char* message) {
+        presenter.showAsync ({ platform::BoxIcon::warning, title, message, { "OK" }, nullptr }, {});
+    };
+
+    if (isSibeliusRunning())
+    {
+        notify (sibeliusRunningMessage);
+        return false;
+    }
+
+    const int answer = presenter.ask ({ platform::BoxIcon::question, title, questionMessage(), questionButtons(), nullptr });
+    if (answer != 0 && answer != 1)
+        return false;
+    const bool removeSettings = answer == 0;
+
+    bool success = engine::purgeMarkedMuseScorePlugins();
+    success = engine::purgeInstalledOsFonts() && success;
+
+    for (const auto& root : collectKitRoots())
+    {
+        if (! root.isDirectory())
+            continue;
+        removeWorkingFiles (root);
+        if (removeSettings && ! root.deleteRecursively (false))
+            success = false;
+    }
+
+    if (! success)
+        notify (filesLeftMessage);
+
+    platform::processRunner().start ({ "pkgutil", "--forget", installerPackageId });
+
+    if (const auto apps = platform::places::applicationsFolder(); apps.exists() || apps.isSymbolicLink())
+        platform::fileManager::moveToTrash (apps);
+    return true;
+}

@@ -1,0 +1,134 @@
+#include "engine/install/MuseScoreSupport.h"
+
+#include "engine/text/TextUtils.h"
+#include "platform/InstalledApplications.h"
+#include "platform/Places.h"
+#include "platform/ProcessProbe.h"
+
+namespace engine
+{
+namespace
+{
+const char* const settingsFileNames[] = { "MuseScore4.ini", "MuseScore Studio.ini", "MuseScore4Development.ini" };
+const char* const applicationIds[] = { "org.musescore.MuseScore4", "org.musescore.MuseScoreStudio" };
+
+bool isMyPluginsKey (const juce::String& key)
+{
+    return key.equalsIgnoreCase ("myPlugins") || key.equalsIgnoreCase ("application/paths/myPlugins")
+           || key.endsWithIgnoreCase ("/myPlugins");
+}
+
+bool isAbsolute (const juce::String& path)
+{
+    // "~" would be read as the home folder; a settings value never means that.
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~');
+}
+
+juce::String unquote (juce::String value)
+{
+    if (value.length() >= 2
+        && ((value.startsWithChar ('"') && value.endsWithChar ('"')) || (value.startsWithChar ('\'') && value.endsWithChar ('\''))))
+        value = value.substring (1, value.length() - 1).trim();
+    return value;
+}
+} // namespace
+
+juce::String readMyPluginsSetting (const juce::String& settingsText)
+{
+    juce::StringArray lines;
+    lines.addLines (settingsText);
+    for (const auto& raw : lines)
+    {
+        const auto line = raw.trim();
+        if (line.startsWithChar (';') || line.startsWithChar ('#') || line.startsWithChar ('['))
+            continue;
+        const int eq = line.indexOfChar ('=');
+        if (eq <= 0)
+            continue;
+        if (isMyPluginsKey (line.substring (0, eq).trim().replaceCharacter ('\\', '/')))
+            return unquote (line.substring (eq + 1).trim());
+    }
+    return {};
+}
+
+juce::File getConfiguredMuseScore4UserPluginsDir()
+{
+    const auto folder = platform::places::museScoreSettingsFolder();
+    for (const auto* name : settingsFileNames)
+    {
+        const auto file = folder.getChildFile (name);
+        if (! file.existsAsFile())
+            continue;
+        const auto value = readMyPluginsSetting (text::readTextFile (file));
+        if (isAbsolute (value))
+            return juce::File (value);
+    }
+
+    for (const auto* id : applicationIds)
+    {
+        const auto value = platform::readApplicationPreference (id, "application.paths.myPlugins");
+        if (value.isString() && isAbsolute (value.toString().trim()))
+            return juce::File (value.toString().trim());
+    }
+    return {};
+}
+
+juce::File getDefaultMuseScore4UserPluginsDir()
+{
+    const auto documents = platform::places::documentsFolder();
+    if (documents == juce::File())
+        return {};
+    return documents.getChildFile ("MuseScore4").getChildFile ("Plugins");
+}
+
+juce::File getMuseScore4UserPluginsDir()
+{
+    const auto configured = getConfiguredMuseScore4UserPluginsDir();
+    return configured != juce::File() ? configured : getDefaultMuseScore4UserPluginsDir();
+}
+
+bool isMuseScore4Present()
+{
+    const auto documents = platform::places::documentsFolder();
+    if (documents != juce::File() && documents.getChildFile ("MuseScore4").isDirectory())
+        return true;
+
+    const auto configured = getConfiguredMuseScore4UserPluginsDir();
+    if (configured != juce::File() && (configured.isDirectory() || configured.getParentDirectory().isDirectory()))
+        return true;
+
+    for (const auto* app : { "MuseScore 4.app", "MuseScore Studio.app" })
+        for (auto scope : { platform::ApplicationsScope::system, platform::ApplicationsScope::user })
+            if (platform::isApplicationInstalled (app, scope))
+                return true;
+    return false;
+}
+
+bool purgeMarkedMuseScorePluginsIn (const juce::File& pluginsFolder)
+{
+    if (! pluginsFolder.isDirectory())
+        return true;
+
+    bool allGone = true;
+    for (const auto& child : pluginsFolder.findChildFiles (juce::File::findDirectories, false, "*"))
+    {
+        if (! child.getChildFile (museScoreMarkerFileName).existsAsFile())
+            continue;
+        // Not following links: a linked folder goes as the link, its target
+        // never entered.
+        allGone = child.deleteRecursively (false) && allGone;
+    }
+    return allGone;
+}
+
+bool purgeMarkedMuseScorePlugins()
+{
+    const auto configured = getConfiguredMuseScore4UserPluginsDir();
+    const auto defaultDir = getDefaultMuseScore4UserPluginsDir();
+
+    bool ok = purgeMarkedMuseScorePluginsIn (configured != juce::File() ? configured : defaultDir);
+    if (configured != juce::File() && configured.isDirectory() && configured != defaultDir)
+        ok = purgeMarkedMuseScorePluginsIn (defaultDir) && ok;
+    return ok;
+}
+} // namespace engine

@@ -1,0 +1,194 @@
+#include "engine/install/ProductInstallers.h"
+
+#include "engine/product/ProductMgr.h"
+#include "engine/install/EnginePlugin.h"
+#include "engine/install/HostPluginInstallReport.h"
+#include "engine/install/KitInstallers.h"
+#include "engine/product/KitPaths.h"
+#include "engine/install/MuseScoreSupport.h"
+#include "engine/install/OsFonts.h"
+#include "engine/install/StandaloneLaunchers.h"
+#include "engine/text/TextUtils.h"
+
+namespace
+{
+using Report = engine::HostPluginInstallReport;
+
+// Lends the installation a tool: one that was not live before goes again
+// when the loan ends, so an installation leaves no tool behind to keep the
+// kit alive.
+class InstallLoan
+{
+public:
+    InstallLoan (ProductMgr& m, const juce::String& c)
+        : mgr (m), code (c), wasLive (m.findProductByCode (c) != nullptr), product (m.getOrCreateProduct (c))
+    {
+    }
+
+    ~InstallLoan()
+    {
+        if (! wasLive && product != nullptr)
+            mgr.shutDownProduct (code);
+    }
+
+    Product* get() const { return product; }
+
+private:
+    ProductMgr& mgr;
+    juce::String code;
+    bool wasLive;
+    Product* product;
+
+    JUCE_DECLARE_NON_COPYABLE (InstallLoan)
+};
+
+// Lends each listed tool that supports the host to the installation step,
+// in the order of the codes; codes without a tool are passed over.
+template <typename Install>
+void forEachSupportingTool (ProductMgr& mgr, const std::vector<juce::String>& codes, bool (Product::*supports)() const,
+                            Install&& install)
+{
+    for (const auto& code : codes)
+    {
+        InstallLoan loan (mgr, code);
+        if (auto* p = loan.get(); p != nullptr && (p->*supports)())
+            install (code, *p);
+    }
+}
+
+// The last component of an asset's name, with either separator.
+juce::String assetFileName (const juce::String& name)
+{
+    return name.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+}
+} // namespace
+
+bool ProductInstallers::installEnginePlgFile()
+{
+    if (! KitPaths::isSibeliusPresent())
+        return true;
+
+    const auto root = KitPaths::getKitRoot();
+    const bool ok = root.createDirectory() && engine::installEnginePlgFile();
+    const auto file = root.getChildFile ("KWE.plg");
+    if (ok)
+        Report::recordOk ("KWE", "Engine", Report::Host::Engine, file);
+    else
+        Report::recordFail ("KWE", "Engine", Report::Host::Engine, file, "engine PLG was not written");
+    return ok;
+}
+
+bool ProductInstallers::installRequiredSibeliusPluginFiles (std::vector<juce::String> codes)
+{
+    if (! KitPaths::isSibeliusPresent())
+        return true;
+
+    bool allOk = true;
+    forEachSupportingTool (mgr, codes, &Product::supportsSibelius, [&] (const juce::String& code, Product& p) {
+        const auto text = p.getPlgFileContents();
+        if (text.isEmpty())
+            return;
+
+        const auto name = p.getInternalName();
+        const auto file = p.getPlgFile();
+        if (! text::replaceFileWithText (file, text))
+        {
+            Report::recordFail (code, name, Report::Host::Sibelius, file, "PLG file was not written");
+            allOk = false;
+            return;
+        }
+
+        Report::recordOk (code, name, Report::Host::Sibelius, file);
+        const auto older = KitPaths::getKitRoot().getChildFile ("OXT_" + name + ".plg");
+        if (older != file && (older.existsAsFile() || older.isSymbolicLink()))
+            older.deleteFile();
+    });
+    return allOk;
+}
+
+bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::String> codes)
+{
+    if (! engine::isMuseScore4Present())
+        return true;
+
+    const auto exePath = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                             .getFullPathName()
+                             .replaceCharacter ('\\', '/');
+
+    // MuseScore's settings are read once for the whole run.
+    const auto pluginsDir = engine::getMuseScore4UserPluginsDir();
+
+    bool allOk = true;
+    forEachSupportingTool (mgr, codes, &Product::supportsMuseScore, [&] (const juce::String& code, Product& p) {
+        auto qml = p.getMuseScorePluginContents();
+        if (qml.isEmpty())
+            return;
+        qml = qml.replace ("[NUV_APP_PATH]", engine::escapeForQmlStringLiteral (exePath));
+
+        const auto name = p.getInternalName();
+        auto fail = [&] (const juce::File& f, const char* reason) {
+            Report::recordFail (code, name, Report::Host::MuseScore, f, reason);
+            allOk = false;
+        };
+
+        if (pluginsDir == juce::File())
+            return fail (pluginsDir, "MuseScore user plugins dir is invalid");
+        if (! pluginsDir.createDirectory())
+            return fail (pluginsDir, "MuseScore plugins folder was not created");
+        const auto toolDir = pluginsDir.getChildFile (name);
+        if (! toolDir.createDirectory())
+            return fail (toolDir, "MuseScore plugin folder was not created");
+
+        const bool tempOk = toolDir.getChildFile ("temp").createDirectory();
+
+        const auto qmlFile = toolDir.getChildFile (name + ".qml");
+        if (! text::replaceFileWithText (qmlFile, qml))
+            return fail (qmlFile, "MuseScore plugin file was not written");
+
+        bool assetsOk = true;
+        for (const auto& [assetName, bytes] : p.getMuseScorePluginAssets())
+        {
+            const auto fileName = assetFileName (assetName);
+            if (fileName.isEmpty() || fileName == "." || fileName == ".." || juce::File::isAbsolutePath (fileName)
+                || bytes.isEmpty())
+                continue;
+            if (! toolDir.getChildFile (fileName).replaceWithData (bytes.getData(), bytes.getSize()))
+                assetsOk = false;
+            if (engine::isOsFontAssetFileName (fileName) && ! engine::installPerUserOsFontFromData (fileName, bytes, code))
+                assetsOk = false;
+        }
+
+        const bool markerOk = text::replaceFileWithText (toolDir.getChildFile (engine::museScoreMarkerFileName), code);
+
+        if (assetsOk && markerOk)
+            Report::recordOk (code, name, Report::Host::MuseScore, toolDir);
+        else
+            Report::recordFail (code, name, Report::Host::MuseScore, toolDir,
+                                "MuseScore plugin assets or marker were not fully written");
+        if (! (assetsOk && markerOk && tempOk))
+            allOk = false;
+    });
+    return allOk;
+}
+
+bool ProductInstallers::installRequiredStandaloneShortcuts (std::vector<juce::String> codes)
+{
+    if (mgr.getShellKind() != KitShellKind::standalone)
+        return true;
+
+    bool allOk = engine::installKitShortcuts();
+    const auto root = KitPaths::getKitRoot();
+    forEachSupportingTool (mgr, codes, &Product::supportsStandAlone, [&] (const juce::String& code, Product& p) {
+        const auto name = p.getInternalName();
+        if (engine::installStandaloneShortcut (code, name, p.getStandaloneIconData()))
+        {
+            Report::recordOk (code, name, Report::Host::Standalone, root);
+        }
+        else
+        {
+            Report::recordFail (code, name, Report::Host::Standalone, root, "standalone shortcut was not created");
+            allOk = false;
+        }
+    });
+    return allOk;
+}

@@ -1,0 +1,49 @@
+#include "engine/product/AppState.h"
+
+#include "engine/product/KitPaths.h"
+#include "engine/text/TextUtils.h"
+#include "engine/comm/LinkServices.h"
+
+AppState::AppState (std::shared_ptr<platform::CredentialStore> store)
+    : AppState (juce::ValueTree (type), "AppState.xml", std::move (store))
+{
+}
+
+AppState::AppState (juce::ValueTree t, juce::String name, std::shared_ptr<platform::CredentialStore> store)
+    : tree (std::move (t)), fileName (std::move (name)), credentials (std::move (store))
+{
+    jassert (credentials != nullptr);
+}
+
+juce::File AppState::getFile() const
+{
+    return KitPaths::getTempDirectory().getChildFile (fileName);
+}
+
+bool AppState::replaceTreeFromFile()
+{
+    const auto loaded = text::readValueTreeFile (getFile());
+    if (! loaded.isValid())
+        return false;
+
+    // Replace the contents, not the object: every copy shares this tree.
+    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+    return true;
+}
+
+bool AppState::storeToFile() const
+{
+    auto copy = tree.createCopy();
+    copy.removeProperty (webSocketSessionToken, nullptr); // a secret never reaches the file
+    return text::writeValueTreeFile (getFile(), copy);
+}
+
+juce::String AppState::getWebSocketSessionToken() const
+{
+    return credentials->get (comm::sessionTokenName);
+}
+
+void AppState::setWebSocketSessionToken (const juce::String& token)
+{
+    credentials->set (comm::sessionTokenName, token);
+}

@@ -1,0 +1,116 @@
+#include "engine/product/Kit.h"
+
+#include "engine/product/CrashHandler.h"
+#include "engine/product/ProductMgr.h"
+#include "engine/product/ProductRegistry.h"
+#include "engine/comm/Comm.h"
+#include "engine/comm/WebSocketAction.h"
+
+#include "engine/product/KitPaths.h"
+
+Kit::Kit (KitShellKind kind, KitServices s)
+    : shellKind (kind), services (std::move (s)), appState (services.credentials)
+{
+    appState.replaceTreeFromFile();
+
+    registry = std::make_unique<ProductRegistry>();
+    productMgr = std::make_unique<ProductMgr> (*this, *registry);
+    productMgr->setShellKind (shellKind);
+    productMgr->setServices (services);
+
+    comm = std::make_unique<comm::Comm> (services.linkServices (KitPaths::getTempDirectory()), *productMgr);
+    productMgr->setComm (*comm);
+
+    if (shellKind == KitShellKind::standalone)
+    {
+        hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr);
+        CrashHandler::initialize (services.presenter);
+    }
+}
+
+Kit::~Kit()
+{
+    requestQuit = nullptr;
+    hostAliveTimer.reset();
+    comm.reset();
+    productMgr.reset();
+    registry.reset();
+}
+
+void Kit::setRequestQuit (std::function<void()> callback)
+{
+    requestQuit = callback;
+    if (hostAliveTimer != nullptr)
+        hostAliveTimer->quit = std::move (callback);
+}
+
+void Kit::setKeepAliveWithoutHost (std::function<bool()> callback)
+{
+    if (hostAliveTimer != nullptr)
+        hostAliveTimer->keepAlive = std::move (callback);
+}
+
+void Kit::start()
+{
+    started = true;
+    if (hostAliveTimer != nullptr)
+        hostAliveTimer->startTimer (1000);
+    if (const auto version = comm->readHostVersion())
+        appState.getTree().setProperty (AppState::hostVersion, *version, nullptr);
+}
+
+void Kit::shutDown()
+{
+    if (! started)
+        return;
+
+    if (hostAliveTimer != nullptr)
+        hostAliveTimer->stopTimer();
+    productMgr->shutDownAllProducts();
+    appState.storeToFile();
+    comm->shutDown();
+    started = false;
+}
+
+void Kit::processHostOutbox()
+{
+    comm->processHostOutbox();
+}
+
+void Kit::sendAction (juce::StringRef pluginName, WebSocketAction& action, bool withPressureLimit)
+{
+    if (comm == nullptr)
+        return;
+    comm->invokeHostScriptPluginViaWebSocket ("QV_" + juce::String (pluginName), action.getMethodName(),
+                                              action.getArg(), action.getOnResponse(), withPressureLimit);
+}
+
+void Kit::sendActionWithPressureLimit (juce::StringRef pluginName, WebSocketAction& action)
+{
+    sendAction (pluginName, action, true);
+}
+
+void Kit::sendActionConnectionRequest (std::function<void (juce::var)> onResponse)
+{
+    if (comm != nullptr)
+        comm->invokeHostScriptConnectionRequest (std::move (onResponse));
+}
+
+//==============================================================================
+Kit::HostAliveTimer::HostAliveTimer (comm::Comm& c, ProductMgr& mgr)
+    : comm (c), productMgr (mgr)
+{
+}
+
+bool Kit::HostAliveTimer::check()
+{
+    if (comm.isSibeliusAlive())
+        return false;
+    if (productMgr.anyProductShouldKeepKitAliveWhenSibeliusGone())
+        return false;
+    if (keepAlive && keepAlive())
+        return false;
+    if (quit)
+        quit();
+    return true;
+}

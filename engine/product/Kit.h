@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/product/AppState.h"
+#include "engine/product/IActionSender.h"
+#include "engine/product/KitServices.h"
+#include "engine/product/KitShellKind.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
+
+class ProductMgr;
+class ProductRegistry;
+
+namespace comm
+{
+class Comm;
+}
+
+/** Owns the services every tool needs for the life of the application: the
+    application state, the product registry and manager, the host link and
+    the host-alive timer; hands the services it is given (presenter,
+    credential store, clock, link options) down to the host link and every
+    tool. It is the tools' action sender: each action is addressed to the
+    tool's host plug-in and handed to the host link. Message thread only. */
+class Kit : public IActionSender
+{
+public:
+    Kit (KitShellKind shellKind, KitServices services);
+    ~Kit() override;
+
+    /** The callback that ends the application. */
+    void setRequestQuit (std::function<void()> callback);
+
+    /** Answers true while something outside the tools keeps the kit alive
+        (the hub window). */
+    void setKeepAliveWithoutHost (std::function<bool()> callback);
+
+    /** Starts the host-alive timer and reads the host's version. */
+    void start();
+    bool isStarted() const { return started; }
+
+    /** Stops the timer, destroys every tool, writes the state and closes the host link. */
+    void shutDown();
+
+    /** Reads the host outbox and routes every new line to its tool. */
+    void processHostOutbox();
+
+    comm::Comm* getComm() { return comm.get(); }
+    ProductMgr* getProductMgr() { return productMgr.get(); }
+    AppState getAppState() const { return appState; }
+    const KitServices& getServices() const { return services; }
+
+    //==============================================================================
+    void sendAction (juce::StringRef pluginName, WebSocketAction& action, bool withPressureLimit) override;
+    void sendActionWithPressureLimit (juce::StringRef pluginName, WebSocketAction& action) override;
+    void sendActionConnectionRequest (std::function<void (juce::var)> onResponse) override;
+
+    /** Every second while started: quits unless Sibelius runs, a tool keeps
+        the kit alive or the keep-alive callback answers true. */
+    class HostAliveTimer : public juce::Timer
+    {
+    public:
+        HostAliveTimer (comm::Comm& comm, ProductMgr& productMgr);
+
+        std::function<void()> quit;
+        std::function<bool()> keepAlive;
+
+        /** One check of the rule; true when it asked the application to quit. */
+        bool check();
+
+    private:
+        void timerCallback() override { check(); }
+
+        comm::Comm& comm;
+        ProductMgr& productMgr;
+    };
+
+    HostAliveTimer* getHostAliveTimer() { return hostAliveTimer.get(); }
+
+private:
+    KitShellKind shellKind;
+    KitServices services;
+    AppState appState;
+    std::unique_ptr<ProductRegistry> registry;
+    std::unique_ptr<ProductMgr> productMgr;
+    std::unique_ptr<comm::Comm> comm;
+    std::unique_ptr<HostAliveTimer> hostAliveTimer;
+    std::function<void()> requestQuit;
+    bool started = false;
+};

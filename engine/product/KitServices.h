@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/comm/LinkServices.h"
+#include "engine/comm/web-socket/WebSocketOptions.h"
+#include "platform/CredentialStore.h"
+#include "platform/Presenter.h"
+
+#include <functional>
+#include <memory>
+
+/** What the kit hands down to the host link and to every tool: the one
+    presenter of alerts and questions, the credential store, the clock and
+    the link's tunables. The application makes the real ones; tests hand in
+    their own, so nothing below the kit reaches for a global to be faked. */
+struct KitServices
+{
+    std::shared_ptr<platform::IPresenter> presenter;
+    std::shared_ptr<platform::CredentialStore> credentials;
+
+    /** Milliseconds on a steady clock, for rules that depend on time
+        (time-outs, expiry, debounce). Any thread. */
+    std::function<double()> clock;
+
+    comm::WebSocketOptions link;
+
+    /** The clock's reading now, in ms (the high-resolution counter when no
+        clock was given). */
+    double now() const;
+
+    /** The services of the host link, over the mailbox folder given. */
+    comm::LinkServices linkServices (const juce::File& mailboxFolder) const;
+};

@@ -1,0 +1,204 @@
+#include "engine/product/Product.h"
+
+#include "engine/product/IActionSender.h"
+#include "engine/product/KitPaths.h"
+#include "engine/product/RunningHosts.h"
+#include "engine/text/TextUtils.h"
+#include "engine/comm/Comm.h"
+#include "engine/comm/WebSocketAction.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/gadget/Gadget2.h"
+#include "ui/gadget/GadgetState.h"
+#include "ui/gadget/StandardWindow.h"
+
+namespace
+{
+// The copy of a tool's action that travels to the kit: the same method and
+// argument, its callback guarded so that a reply arriving after the tool
+// has gone is dropped instead of reaching freed memory.
+class GuardedAction final : public WebSocketAction
+{
+public:
+    GuardedAction (WebSocketAction& original, std::weak_ptr<void> lifetime)
+        : method (original.getMethodName())
+    {
+        setArg (original.getArg());
+        setOnResponse (guard (original.getOnResponse(), std::move (lifetime)));
+    }
+
+    juce::String getMethodName() const override { return method; }
+
+    static std::function<void (juce::var)> guard (std::function<void (juce::var)> callback, std::weak_ptr<void> lifetime)
+    {
+        if (! callback)
+            return {};
+        return [cb = std::move (callback), lifetime = std::move (lifetime)] (juce::var result) {
+            if (! lifetime.expired())
+                cb (std::move (result));
+        };
+    }
+
+private:
+    juce::String method;
+};
+
+// Where a window goes: its saved corner, else the middle of the screen.
+void placeFromState (juce::Component& window, const GadgetState& state)
+{
+    if (const auto corner = state.getPosition())
+        window.setTopLeftPosition (*corner);
+    else
+        window.centreWithSize (window.getWidth(), window.getHeight());
+}
+
+void showOnTop (juce::Component& window)
+{
+    window.addToDesktop (0);
+    window.setAlwaysOnTop (true);
+    window.toFront (true);
+    window.setVisible (true);
+}
+
+// A file's tree replaces the caller's only when the file holds one.
+void replaceFromFile (juce::ValueTree& tree, const juce::File& file)
+{
+    if (auto loaded = text::readValueTreeFile (file); loaded.isValid())
+        tree = loaded;
+}
+} // namespace
+
+Product::Product() = default;
+Product::~Product() = default;
+
+void Product::sendAction (WebSocketAction& action, bool withPressureLimit)
+{
+    if (actionSender == nullptr)
+        return;
+    GuardedAction copy (action, lifetime);
+    actionSender->sendAction (getInternalName(), copy, withPressureLimit);
+}
+
+void Product::sendActionWithPressureLimit (WebSocketAction& action)
+{
+    if (actionSender == nullptr)
+        return;
+    GuardedAction copy (action, lifetime);
+    actionSender->sendActionWithPressureLimit (getInternalName(), copy);
+}
+
+void Product::sendActionConnectionRequest (std::function<void (juce::var)> onResponse)
+{
+    if (actionSender != nullptr)
+        actionSender->sendActionConnectionRequest (GuardedAction::guard (std::move (onResponse), lifetime));
+}
+
+void Product::purgePlaybackPendingResponses()
+{
+    if (comm != nullptr)
+        comm->purgePlaybackPendingResponses();
+}
+
+juce::File Product::getPreferencesDir()
+{
+    return KitPaths::getKitRoot().getChildFile ("Preferences").getChildFile (getInternalName());
+}
+
+juce::File Product::getOrCreatePreferencesDir()
+{
+    auto dir = getPreferencesDir();
+    if (! dir.isDirectory())
+        dir.createDirectory();
+    return dir;
+}
+
+shared::ProductMetadata::ImageData Product::getCoverImageData() const
+{
+    if (const auto* r = resources::find ("images/generic-cover.png"))
+        return { r->data, r->storedSize };
+    return {};
+}
+
+void Product::openInterface (juce::String payload)
+{
+    if (openingInProgress)
+        return;
+
+    const bool firstOpen = ! openedBefore;
+    if (firstOpen)
+        openingInProgress = true;
+
+    onOpenInterface (firstOpen, std::move (payload));
+
+    if (firstOpen)
+    {
+        openedBefore = true;
+        openingInProgress = false;
+    }
+}
+
+void Product::processHostMessageStr (juce::StringRef message, juce::StringRef payload)
+{
+    if (juce::String (message) == "USER_TRIGGER")
+        openInterface (juce::String (payload));
+}
+
+bool Product::isAnySupportedHostAlive() const
+{
+    if (supportsSibelius() && comm != nullptr && comm->isSibeliusAlive())
+        return true;
+    return supportsMuseScore() && engine::isMuseScoreAlive();
+}
+
+juce::File Product::getStateDir()
+{
+    return KitPaths::getTempDirectory().getChildFile (getInternalName());
+}
+
+juce::File Product::getPlgFile()
+{
+    return KitPaths::getKitRoot().getChildFile ("QV_" + getInternalName() + ".plg");
+}
+
+void Product::storeStateFile (juce::ValueTree tree, juce::String fileName)
+{
+    text::writeValueTreeFile (getStateDir().getChildFile (fileName), tree);
+}
+
+void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName)
+{
+    replaceFromFile (tree, getStateDir().getChildFile (fileName));
+}
+
+void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
+{
+    const auto dir = getOrCreatePreferencesDir();
+    if (tree.isValid())
+        text::writeValueTreeFile (dir.getChildFile (fileName), tree);
+}
+
+void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName)
+{
+    replaceFromFile (tree, getOrCreatePreferencesDir().getChildFile (fileName));
+}
+
+void Product::showGadget (Gadget2* gadget, GadgetState state)
+{
+    if (gadget == nullptr)
+        return;
+
+    if (state.isMaximized())
+        gadget->maximize();
+    else
+        placeFromState (*gadget, state);
+    showOnTop (*gadget);
+}
+
+void Product::showStandardWindow (StandardWindow* window, GadgetState state)
+{
+    if (window == nullptr)
+        return;
+
+    placeFromState (*window, state);
+    window->setGadgetState (state);
+    showOnTop (*window);
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "engine/product/KitServices.h"
+#include "engine/product/KitShellKind.h"
+#include "engine/product/ProductMetadata.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class IActionSender;
+class WebSocketAction;
+class Gadget2;
+class GadgetState;
+class StandardWindow;
+
+namespace comm
+{
+class Comm;
+}
+
+/** What a tool can send to its host. */
+class IProductActionSender
+{
+public:
+    virtual ~IProductActionSender() = default;
+
+    virtual void sendAction (WebSocketAction& action, bool withPressureLimit) = 0;
+    virtual void sendActionWithPressureLimit (WebSocketAction& action) = 0;
+    virtual void sendActionConnectionRequest (std::function<void (juce::var)> onResponse) = 0;
+
+    /** Drops every awaited reply of a pressure-limited call and every expired one. */
+    virtual void purgePlaybackPendingResponses() = 0;
+};
+
+/** What the kit asks of a tool. */
+class IProduct : public IProductActionSender
+{
+public:
+    virtual juce::String getCode() const = 0;
+    virtual juce::String getInternalName() const = 0;
+    virtual juce::String getDisplayName() const = 0;
+    virtual juce::File getPreferencesDir() = 0;
+    virtual juce::File getOrCreatePreferencesDir() = 0;
+    virtual juce::String getPlgFileContents() = 0;
+    virtual juce::String getMuseScorePluginContents() const = 0;
+    virtual std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const = 0;
+    virtual shared::ProductMetadata::ImageData getCoverImageData() const = 0;
+    virtual bool supportsSibelius() const = 0;
+    virtual bool supportsMuseScore() const = 0;
+    virtual bool supportsStandAlone() const = 0;
+    virtual bool outlivesSummonerHost() const = 0;
+    virtual bool isInterfaceOpen() const = 0;
+    virtual shared::ProductMetadata::ImageData getStandaloneIconData() const = 0;
+    virtual void onOpenInterface (bool firstOpen, juce::String payload) = 0;
+};
+
+/** The base class of every tool. A tool overrides its identity and
+    onOpenInterface; the base gives it host actions through the kit, its
+    state and preference files and one opening per summons. Created and
+    owned by the product manager; message thread only. */
+class Product : public IProduct
+{
+public:
+    Product();
+    ~Product() override;
+
+    //==============================================================================
+    void sendAction (WebSocketAction& action, bool withPressureLimit) override;
+    void sendActionWithPressureLimit (WebSocketAction& action) override;
+    void sendActionConnectionRequest (std::function<void (juce::var)> onResponse) override;
+    void purgePlaybackPendingResponses() override;
+
+    juce::File getPreferencesDir() override;
+    juce::File getOrCreatePreferencesDir() override;
+    juce::String getPlgFileContents() override { return {}; }
+    juce::String getMuseScorePluginContents() const override { return {}; }
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override { return {}; }
+    shared::ProductMetadata::ImageData getCoverImageData() const override;
+    bool supportsSibelius() const override { return true; }
+    bool supportsMuseScore() const override { return false; }
+    bool supportsStandAlone() const override { return false; }
+    bool outlivesSummonerHost() const override { return false; }
+    bool isInterfaceOpen() const override { return false; }
+    shared::ProductMetadata::ImageData getStandaloneIconData() const override { return {}; }
+    void onOpenInterface (bool, juce::String) override {}
+
+    //==============================================================================
+    /** Opens the tool for one summons: the first opening passes firstOpen
+        true; a summons that arrives while that first opening still runs
+        (from a nested message loop) is dropped. */
+    void openInterface (juce::String payload);
+
+    /** "USER_TRIGGER" (exactly) opens the tool with the payload; every other
+        message is ignored. */
+    void processHostMessageStr (juce::StringRef message, juce::StringRef payload);
+
+    /** True when one of the hosts the tool serves is running. */
+    bool isAnySupportedHostAlive() const;
+
+    /** Writes the tree as an XML file in the tool's state folder. */
+    void storeStateFile (juce::ValueTree tree, juce::String fileName);
+
+    /** Replaces the tree from the state file; a missing or broken file leaves it. */
+    void attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName);
+
+    /** Writes the tree as an XML file in the tool's preferences folder; an
+        invalid tree writes nothing. */
+    void storePreferencesFile (juce::ValueTree tree, juce::String fileName);
+
+    /** Replaces the tree from the preferences file; creates the folder. */
+    void attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName);
+
+    /** The kit temp folder's child named by the internal name. */
+    juce::File getStateDir();
+
+    /** "QV_" + internal name + ".plg" in the kit root. */
+    juce::File getPlgFile();
+
+    /** Places a tool's gadget from its saved placement (maximized, else at
+        its saved corner, else centred) and shows it on top with focus. */
+    void showGadget (Gadget2* gadget, GadgetState state);
+
+    /** Places a standard window as showGadget does (never maximized), lets
+        it record its later moves in the state, and shows it. */
+    void showStandardWindow (StandardWindow* window, GadgetState state);
+
+    /** The host link, or null before the product manager has set it. */
+    comm::Comm* getComm() { return comm; }
+
+    //==============================================================================
+    // Set by the product manager right after the tool is created.
+    std::function<void()> requestShutdown;
+    void setActionSender (IActionSender* sender) { actionSender = sender; }
+    void setComm (comm::Comm* c) { comm = c; }
+    void setShellKind (KitShellKind kind) { shellKind = kind; }
+    KitShellKind getShellKind() const { return shellKind; }
+    void setServices (KitServices s) { services = std::move (s); }
+
+    /** What the kit hands every tool: the presenter of alerts and
+        questions, the credential store, the clock, the link options. */
+    const KitServices& getServices() const { return services; }
+
+    /** A token that lives exactly as long as this tool: callbacks that must
+        not reach a destroyed tool hold it weakly and check it first. */
+    std::weak_ptr<void> getLifetimeToken() const { return lifetime; }
+
+private:
+    IActionSender* actionSender = nullptr;
+    comm::Comm* comm = nullptr;
+    KitServices services;
+    bool openedBefore = false;
+    bool openingInProgress = false;
+    KitShellKind shellKind = KitShellKind::standalone;
+    std::shared_ptr<int> lifetime = std::make_shared<int> (0);
+
+    JUCE_DECLARE_NON_COPYABLE (Product)
+};

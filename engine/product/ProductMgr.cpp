@@ -1,0 +1,96 @@
+#include "engine/product/ProductMgr.h"
+
+#include "engine/product/ProductRegistry.h"
+
+#include <juce_events/juce_events.h>
+
+ProductMgr::ProductMgr (IActionSender& sender, ProductRegistry& reg)
+    : actionSender (sender), registry (reg)
+{
+}
+
+ProductMgr::~ProductMgr()
+{
+    shutDownAllProducts();
+}
+
+Product* ProductMgr::getOrCreateProduct (juce::String code)
+{
+    if (auto* live = findProductByCode (code))
+        return live;
+
+    const auto* entry = registry.findEntry (code);
+    if (entry == nullptr)
+        return nullptr;
+
+    auto product = entry->factory();
+    if (product == nullptr)
+        return nullptr;
+
+    auto* p = product.get();
+    products[code] = std::move (product);
+
+    p->setActionSender (&actionSender);
+    if (comm != nullptr)
+        p->setComm (comm);
+    p->setShellKind (shellKind);
+    p->setServices (services);
+
+    // Posted, so that a tool asking from inside its own handler is destroyed
+    // only after that handler has returned; a manager gone by then is left alone.
+    p->requestShutdown = [self = juce::WeakReference<ProductMgr> (this), code] {
+        juce::MessageManager::callAsync ([self, code] {
+            if (auto* mgr = self.get())
+                mgr->shutDownProduct (code);
+        });
+    };
+    return p;
+}
+
+Product* ProductMgr::findProductByCode (juce::StringRef code)
+{
+    const auto it = products.find (juce::String (code));
+    return it != products.end() ? it->second.get() : nullptr;
+}
+
+void ProductMgr::processHostMessageStr (juce::String code, juce::String message, juce::String payload)
+{
+    if (auto* p = getOrCreateProduct (code))
+        p->processHostMessageStr (message, payload);
+}
+
+void ProductMgr::shutDownProduct (juce::String code)
+{
+    const auto it = products.find (code);
+    if (it == products.end())
+        return;
+
+    // Out of the map first: a destructor that reaches back into the manager
+    // finds the tool already gone.
+    auto product = std::move (it->second);
+    products.erase (it);
+    product.reset();
+}
+
+void ProductMgr::shutDownAllProducts()
+{
+    auto all = std::move (products);
+    products.clear();
+    all.clear();
+}
+
+bool ProductMgr::anyProductShouldKeepKitAliveWhenSibeliusGone() const
+{
+    for (const auto& [code, product] : products)
+        if (product->outlivesSummonerHost() || (product->isInterfaceOpen() && product->isAnySupportedHostAlive()))
+            return true;
+    return false;
+}
+
+juce::StringArray ProductMgr::getLiveCodes() const
+{
+    juce::StringArray codes;
+    for (const auto& entry : products)
+        codes.add (entry.first);
+    return codes;
+}

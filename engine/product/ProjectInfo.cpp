@@ -1,0 +1,7 @@
+#include "engine/product/ProjectInfo.h"
+
+namespace ProjectInfo
+{
+const char* getProjectName() { return QV_PROJECT_NAME; }
+const char* getVersionString() { return QV_VERSION_STRING; }
+} // namespace ProjectInfo

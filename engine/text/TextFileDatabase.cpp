@@ -1,0 +1,62 @@
+#include "engine/text/TextFileDatabase.h"
+
+#include "engine/text/TextUtils.h"
+
+namespace core::db
+{
+TextFileDatabase::TextFileDatabase (juce::File rootFolder, juce::String folder, juce::String name)
+    : root (std::move (rootFolder)), folderName (std::move (folder)), fileName (std::move (name))
+{
+}
+
+juce::File TextFileDatabase::getDatabaseFile() const
+{
+    return root.getChildFile (folderName).getChildFile (fileName + "." + extension);
+}
+
+bool TextFileDatabase::loadFileToMap()
+{
+    sections.clear();
+
+    juce::String current;
+    bool inSection = false;
+    for (const auto& raw : text::readLines (getDatabaseFile()))
+    {
+        const auto line = raw.trim();
+        if (line.isEmpty())
+            continue;
+
+        if (line.startsWithChar ('['))
+        {
+            int start = 0, end = line.length();
+            while (start < end && line[start] == '[')
+                ++start;
+            while (end > start && line[end - 1] == ']')
+                --end;
+            current = line.substring (start, end).trim();
+            inSection = true;
+            continue;
+        }
+
+        const int eq = line.indexOfChar ('=');
+        if (! inSection || eq <= 0)
+            continue;
+        sections[current][line.substring (0, eq)] = line.substring (eq + 1);
+    }
+    return true;
+}
+
+juce::String TextFileDatabase::getVarFromMap (const juce::String& section, const juce::String& key) const
+{
+    const auto s = sections.find (section);
+    if (s == sections.end())
+        return {};
+    const auto v = s->second.find (key);
+    return v != s->second.end() ? v->second : juce::String();
+}
+
+TextFileDatabase::Section& TextFileDatabase::getCreateSection (const juce::String& section)
+{
+    return sections[section];
+}
+} // namespace core::db

@@ -1,0 +1,166 @@
+#include "app/KitApp.h"
+#include "engine/product/KitPaths.h"
+#include "engine/product/ProductMgr.h"
+#include "tests/engine/product/FakeProduct.h"
+#include "tests/engine/product/TestServices.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using qvtest::FakeProduct;
+
+namespace
+{
+struct KitAppTest : ::testing::Test
+{
+    qvtest::TempHome home;
+    qvtest::TestServices services;
+    std::unique_ptr<KitApp> app;
+    int quits = 0;
+
+    void SetUp() override
+    {
+        FakeProduct::lastMade.clear();
+        app = std::make_unique<KitApp> (services.services());
+        app->setQuitHandler ([this] { ++quits; });
+    }
+
+    void TearDown() override
+    {
+        app->shutdown();
+        app.reset();
+    }
+
+    FakeProduct* live (const char* code)
+    {
+        return dynamic_cast<FakeProduct*> (app->getKit().getProductMgr()->findProductByCode (code));
+    }
+
+    void writeRequest (const juce::String& json)
+    {
+        getOpenRequestFile().getParentDirectory().createDirectory();
+        getOpenRequestFile().replaceWithText (json);
+    }
+};
+} // namespace
+
+TEST (CommandLine, TokensFlagsAndPayload)
+{
+    const auto tokens = tokeniseCommandLine ("--OPEN-PRODUCT\tzlt --comm-dir \"/a b/c\"\r\n--host");
+    EXPECT_EQ (tokens, (juce::StringArray { "--OPEN-PRODUCT", "zlt", "--comm-dir", "\"/a b/c\"", "--host" }));
+    EXPECT_EQ (getFlagValue (tokens, "--open-product"), "zlt");
+    EXPECT_EQ (getFlagValue (tokens, "--comm-dir"), "/a b/c");
+    EXPECT_EQ (getFlagValue (tokens, "--host"), ""); // the last token has no value
+    EXPECT_EQ (getFlagValue (tokens, "--hub"), "");
+
+    EXPECT_EQ (hostSessionPayload (" ", ""), "");
+    const auto payload = hostSessionPayload (" MuseScore ", "/tmp/x");
+    EXPECT_TRUE (payload.containsChar ('\n')); // JUCE's multi-line layout
+    const auto parsed = juce::JSON::parse (payload);
+    EXPECT_EQ (parsed["host"].toString(), "MuseScore");
+    EXPECT_EQ (parsed["commDir"].toString(), "/tmp/x");
+    EXPECT_FALSE (juce::JSON::parse (hostSessionPayload ("", "/d")).hasProperty ("host"));
+}
+
+TEST_F (KitAppTest, OpenProductIgnoresCaseAndHandsTheHostAsGiven)
+{
+    app->dispatchCommandLine ("--OPEN-PRODUCT zlt --Host MuseScore --comm-dir \"/tmp/comm dir\"", true);
+    auto* zlt = live ("ZLT");
+    ASSERT_NE (zlt, nullptr);
+    ASSERT_EQ (zlt->openings.size(), 1u);
+    EXPECT_TRUE (zlt->openings[0].firstOpen);
+    const auto payload = juce::JSON::parse (zlt->openings[0].payload);
+    EXPECT_EQ (payload["host"].toString(), "MuseScore");
+    EXPECT_EQ (payload["commDir"].toString(), "/tmp/comm dir");
+    EXPECT_TRUE (app->getKit().isStarted());
+    EXPECT_EQ (app->getHub(), nullptr);
+}
+
+TEST_F (KitAppTest, AHostTheToolDoesNotServeFallsThroughToTheHub)
+{
+    app->dispatchCommandLine ("--open-product QLN --host musescore", true);
+    ASSERT_NE (live ("QLN"), nullptr);
+    EXPECT_TRUE (live ("QLN")->openings.empty());
+    EXPECT_NE (app->getHub(), nullptr); // no request file, Sibelius not running
+
+    app->dispatchCommandLine ("--open-product FAKE --host finale", false);
+    EXPECT_TRUE (live ("FAKE")->openings.empty());
+}
+
+TEST_F (KitAppTest, OpenProductAsTheLastTokenIsAbsent)
+{
+    app->dispatchCommandLine ("--open-product", true);
+    EXPECT_TRUE (app->getKit().getProductMgr()->getLiveCodes().isEmpty());
+    EXPECT_NE (app->getHub(), nullptr);
+}
+
+TEST_F (KitAppTest, RequestFileIsDeletedBeforeItIsJudged)
+{
+    writeRequest ("{\"v\": 2, \"product\": \"OMV\"}");
+    app->dispatchCommandLine ("", true);
+    EXPECT_FALSE (getOpenRequestFile().exists());
+    EXPECT_EQ (live ("OMV"), nullptr);
+    EXPECT_NE (app->getHub(), nullptr);
+
+    writeRequest ("not json");
+    app->dispatchCommandLine ("--hub", false);
+    EXPECT_FALSE (getOpenRequestFile().exists());
+
+    writeRequest ("{\"v\": 1, \"product\": \"  omv \"}");
+    app->dispatchCommandLine ("", false);
+    EXPECT_FALSE (getOpenRequestFile().exists());
+    ASSERT_NE (live ("OMV"), nullptr);
+    ASSERT_EQ (live ("OMV")->openings.size(), 1u);
+    EXPECT_EQ (live ("OMV")->openings[0].payload, "");
+
+    writeRequest ("{\"v\": 1, \"product\": \"ZLT\", \"host\": \"musescore\", \"commDir\": \"/c\"}");
+    app->dispatchCommandLine ("", false);
+    EXPECT_EQ (juce::JSON::parse (live ("ZLT")->openings[0].payload)["commDir"].toString(), "/c");
+}
+
+TEST_F (KitAppTest, PurgeWinsAndQuitsWithoutTheHubOrStartingTheKit)
+{
+    app->dispatchCommandLine ("--hub --purge-host-plugins", false);
+    EXPECT_EQ (quits, 1);
+    EXPECT_EQ (app->getHub(), nullptr);
+    EXPECT_FALSE (app->getKit().isStarted());
+}
+
+TEST_F (KitAppTest, UninstallQuitsOnTheFirstLaunchOnly)
+{
+    // The user cancels the uninstallation, so the uninstaller answers false.
+    services.presenter->answers = { -1, -1 };
+
+    app->dispatchCommandLine ("--uninstall", false);
+    EXPECT_EQ (quits, 0);
+    app->dispatchCommandLine ("--uninstall", true);
+    EXPECT_EQ (quits, 1);
+    EXPECT_FALSE (app->getKit().isStarted());
+}
+
+TEST_F (KitAppTest, ClosingTheHubQuitsUnlessAToolKeepsTheKit)
+{
+    app->dispatchCommandLine ("--hub", true);
+    ASSERT_NE (app->getHub(), nullptr);
+    EXPECT_TRUE (app->getHub()->isVisible());
+    EXPECT_EQ (app->getHub()->getName(), "Quorvia");
+
+    app->dispatchCommandLine ("--open-product omv", false); // Omvelle outlives its host
+    app->getHub()->closeButtonPressed();
+    EXPECT_NE (app->getHub(), nullptr); // posted, never inside the window's own handler
+    EXPECT_TRUE (qvtest::runUntil ([this] { return app->getHub() == nullptr; }));
+    EXPECT_EQ (quits, 0); // decided in the same posted call that closed the hub
+
+    app->getKit().getProductMgr()->shutDownAllProducts();
+    app->showHub();
+    app->closeHub();
+    EXPECT_TRUE (qvtest::runUntil ([this] { return quits == 1; }));
+}
+
+TEST_F (KitAppTest, ShutdownOfAKitThatNeverStartedWritesNothing)
+{
+    app->dispatchCommandLine ("--purge-host-plugins", true);
+    app->shutdown();
+    EXPECT_FALSE (app->getKit().getAppState().getFile().exists());
+    EXPECT_FALSE (KitPaths::getTempDirectory().getChildFile ("Comm").exists());
+}

@@ -1,0 +1,86 @@
+#include "engine/product/AppInfo.h"
+#include "engine/product/AppState.h"
+#include "engine/product/KitPaths.h"
+#include "platform/CredentialStore.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST (AppInfo, VersionAndNames)
+{
+    EXPECT_EQ (appInfo::getAppName(), "Quorvia Tools");
+    EXPECT_EQ (appInfo::getAppVersionString(), "2026.11.20");
+    EXPECT_EQ (appInfo::getAppVersionStringShort(), "2026.11.20");
+    EXPECT_EQ (appInfo::getAppNameWithVersion(), "Quorvia Tools 2026.11.20");
+    EXPECT_TRUE (appInfo::getWebSiteUrl().startsWith ("https://"));
+    int major = 0, minor = 0, patch = 0;
+    AppInfo().getVersionComponents (major, minor, patch);
+    EXPECT_EQ (major, 2026);
+    EXPECT_EQ (minor, 11);
+    EXPECT_EQ (patch, 20);
+}
+
+TEST (KitPaths, RootAndFolders)
+{
+    qvtest::TempHome home;
+    EXPECT_EQ (KitPaths::getKitRoot().getFileName(), "(S) Quorvia Tools");
+    EXPECT_EQ (KitPaths::getKitRoot().getParentDirectory(), home.getConfig().getChildFile ("Avid/Sibelius/Plugins"));
+    EXPECT_EQ (KitPaths::getTempDirectory(), KitPaths::getKitRoot().getChildFile ("App/temp"));
+    EXPECT_EQ (KitPaths::getLogDirectory(), KitPaths::getKitRoot().getChildFile ("log"));
+
+    EXPECT_FALSE (KitPaths::isSibeliusPresent());
+    home.createSibeliusFolder();
+    EXPECT_TRUE (KitPaths::isSibeliusPresent());
+    EXPECT_FALSE (KitPaths::getKitRoot().exists()); // nothing is created by asking
+}
+
+struct AppStateTest : ::testing::Test
+{
+    qvtest::TempHome home;
+    std::shared_ptr<platform::CredentialStore> credentials = platform::makeMemoryCredentialStore();
+};
+
+TEST_F (AppStateTest, RoundTripsAndCopiesShareTheLoadedTree)
+{
+    AppState state { credentials };
+    state.getTree().setProperty (AppState::hostVersion, 2024, nullptr);
+    ASSERT_TRUE (state.storeToFile());
+
+    const auto written = state.getFile().loadFileAsString();
+    EXPECT_TRUE (written.startsWith ("<?xml"));
+    EXPECT_TRUE (written.contains ("\r\n"));
+
+    AppState loaded { credentials };
+    AppState earlierCopy = loaded;
+    ASSERT_TRUE (loaded.replaceTreeFromFile());
+    AppState laterCopy = loaded;
+    EXPECT_EQ ((int) laterCopy.getTree()[AppState::hostVersion], 2024);
+    EXPECT_EQ ((int) earlierCopy.getTree()[AppState::hostVersion], 2024);
+}
+
+TEST_F (AppStateTest, BrokenOrMissingFileKeepsTheTree)
+{
+    AppState state { credentials };
+    state.getTree().setProperty ("keep", 1, nullptr);
+    EXPECT_FALSE (state.replaceTreeFromFile());
+
+    state.getFile().getParentDirectory().createDirectory();
+    state.getFile().replaceWithText ("<APP_STATE hostVersion=\"20");
+    EXPECT_FALSE (state.replaceTreeFromFile());
+    EXPECT_EQ ((int) state.getTree()["keep"], 1);
+}
+
+TEST_F (AppStateTest, SessionTokenLivesOnlyInTheCredentialStore)
+{
+    AppState state { credentials };
+    state.setWebSocketSessionToken ("secret-token-123");
+    EXPECT_EQ (AppState (credentials).getWebSocketSessionToken(), "secret-token-123");
+
+    // Even a token that found its way into the tree never reaches the file.
+    state.getTree().setProperty (AppState::webSocketSessionToken, "secret-token-123", nullptr);
+    ASSERT_TRUE (state.storeToFile());
+    EXPECT_FALSE (state.getFile().loadFileAsString().contains ("secret-token-123"));
+
+    state.setWebSocketSessionToken ({});
+    EXPECT_EQ (state.getWebSocketSessionToken(), "");
+}

@@ -1,0 +1,249 @@
+#include "engine/product/IActionSender.h"
+#include "engine/product/KitPaths.h"
+#include "engine/product/ProductMgr.h"
+#include "engine/product/ProductRegistry.h"
+#include "engine/comm/WebSocketAction.h"
+#include "tests/engine/product/FakeProduct.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using qvtest::FakeProduct;
+
+namespace
+{
+struct ProductTest : ::testing::Test
+{
+    qvtest::TempHome home;
+    FakeProduct product { { "FAKE", "Fake" } };
+};
+} // namespace
+
+TEST_F (ProductTest, OnlyTheVeryFirstOpeningIsFirstAndNestedSummonsAreDropped)
+{
+    product.duringOpen = [this] {
+        product.duringOpen = nullptr;
+        product.openInterface ("nested"); // a summons from a nested message loop
+    };
+    product.openInterface ("one");
+    product.openInterface ("two");
+
+    ASSERT_EQ (product.openings.size(), 2u);
+    EXPECT_TRUE (product.openings[0].firstOpen);
+    EXPECT_EQ (product.openings[0].payload, "one");
+    EXPECT_FALSE (product.openings[1].firstOpen);
+    EXPECT_EQ (product.openings[1].payload, "two");
+}
+
+TEST_F (ProductTest, OnlyAnExactUserTriggerOpens)
+{
+    product.processHostMessageStr ("user_trigger", "{}");
+    product.processHostMessageStr ("OTHER", "{}");
+    EXPECT_TRUE (product.openings.empty());
+    product.processHostMessageStr ("USER_TRIGGER", "{\"a\":1}");
+    ASSERT_EQ (product.openings.size(), 1u);
+    EXPECT_EQ (product.openings[0].payload, "{\"a\":1}");
+}
+
+TEST_F (ProductTest, StateFilesRoundTripAsCrLfXmlWithDeclaration)
+{
+    juce::ValueTree state ("FAKE_STATE");
+    state.setProperty ("x", 12, nullptr);
+    state.appendChild (juce::ValueTree ("CHILD").setProperty ("name", "a \"b\" <c>", nullptr), nullptr);
+    product.storeStateFile (state, "Fake.xml");
+
+    const auto file = KitPaths::getTempDirectory().getChildFile ("Fake/Fake.xml");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+
+    juce::ChildProcess lint;
+    ASSERT_TRUE (lint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }));
+    lint.waitForProcessToFinish (10000);
+    EXPECT_EQ (lint.getExitCode(), 0u);
+
+    juce::ValueTree loaded ("DEFAULTS");
+    product.attemptRetrieveStateFile (loaded, "Fake.xml");
+    EXPECT_TRUE (loaded.isEquivalentTo (state));
+}
+
+TEST_F (ProductTest, BrokenMissingOrForeignStateFiles)
+{
+    const auto dir = KitPaths::getTempDirectory().getChildFile ("Fake");
+    dir.createDirectory();
+
+    juce::ValueTree tree ("DEFAULTS");
+    tree.setProperty ("kept", true, nullptr);
+    product.attemptRetrieveStateFile (tree, "missing.xml");
+    EXPECT_TRUE ((bool) tree["kept"]);
+
+    dir.getChildFile ("empty.xml").create();
+    product.attemptRetrieveStateFile (tree, "empty.xml");
+    EXPECT_TRUE ((bool) tree["kept"]);
+
+    dir.getChildFile ("broken.xml").replaceWithText ("<STATE a=\"1");
+    product.attemptRetrieveStateFile (tree, "broken.xml");
+    EXPECT_TRUE ((bool) tree["kept"]);
+
+    dir.getChildFile ("other.xml").replaceWithText ("<OTHER b=\"2\"/>");
+    product.attemptRetrieveStateFile (tree, "other.xml");
+    EXPECT_EQ (tree.getType().toString(), "OTHER");
+    EXPECT_EQ ((int) tree["b"], 2);
+}
+
+TEST_F (ProductTest, PreferencesLiveInTheirOwnFolder)
+{
+    const auto prefs = KitPaths::getKitRoot().getChildFile ("Preferences/Fake");
+    juce::ValueTree tree ("PREFS");
+    product.attemptRetrievePreferencesFile (tree, "Fake.xml");
+    EXPECT_TRUE (prefs.isDirectory()); // reading creates the empty folder
+    EXPECT_EQ (tree.getNumProperties(), 0);
+
+    product.storePreferencesFile (juce::ValueTree(), "Invalid.xml");
+    EXPECT_FALSE (prefs.getChildFile ("Invalid.xml").exists());
+    product.storeStateFile (juce::ValueTree(), "Invalid.xml");
+    EXPECT_EQ (KitPaths::getTempDirectory().getChildFile ("Fake/Invalid.xml").getSize(), 0);
+
+    tree.setProperty ("zoom", 1.5, nullptr);
+    product.storePreferencesFile (tree, "Fake.xml");
+    juce::ValueTree back ("PREFS");
+    product.attemptRetrievePreferencesFile (back, "Fake.xml");
+    EXPECT_DOUBLE_EQ ((double) back["zoom"], 1.5);
+}
+
+TEST_F (ProductTest, FilesAreNamedAfterTheInternalName)
+{
+    EXPECT_EQ (product.getPlgFile(), KitPaths::getKitRoot().getChildFile ("QV_Fake.plg"));
+    EXPECT_EQ (product.getStateDir(), KitPaths::getTempDirectory().getChildFile ("Fake"));
+    EXPECT_EQ (product.getPreferencesDir(), KitPaths::getKitRoot().getChildFile ("Preferences/Fake"));
+}
+
+TEST_F (ProductTest, WithoutAnActionSenderNothingIsSent)
+{
+    struct Ping final : WebSocketAction
+    {
+        juce::String getMethodName() const override { return "ping"; }
+    } ping;
+    bool called = false;
+    ping.setOnResponse ([&] (juce::var) { called = true; });
+    product.sendAction (ping, false);
+    product.sendActionWithPressureLimit (ping);
+    product.sendActionConnectionRequest ([&] (juce::var) { called = true; });
+    qvtest::pumpMessages (20);
+    EXPECT_FALSE (called);
+}
+
+//==============================================================================
+namespace
+{
+struct ProductMgrTest : ::testing::Test
+{
+    qvtest::TempHome home;
+    qvtest::NullActionSender sender;
+    ProductRegistry registry;
+    ProductMgr mgr { sender, registry };
+};
+} // namespace
+
+TEST_F (ProductMgrTest, CreatesOnFirstUseAndRoutesMailboxLines)
+{
+    EXPECT_EQ (mgr.findProductByCode ("FAKE"), nullptr);
+    mgr.processHostMessageStr ("FAKE", "USER_TRIGGER", "{\"n\":1}");
+    mgr.processHostMessageStr ("FAKE", "USER_TRIGGER", "{\"n\":2}");
+    mgr.processHostMessageStr ("FAKE", "SOMETHING_ELSE", "{}");
+
+    auto* fake = dynamic_cast<FakeProduct*> (mgr.findProductByCode ("FAKE"));
+    ASSERT_NE (fake, nullptr);
+    EXPECT_EQ (FakeProduct::instances, 1);
+    ASSERT_EQ (fake->openings.size(), 2u);
+    EXPECT_TRUE (fake->openings[0].firstOpen);
+    EXPECT_FALSE (fake->openings[1].firstOpen);
+
+    EXPECT_EQ (mgr.getOrCreateProduct ("fake"), nullptr); // codes are exact
+    mgr.processHostMessageStr ("NOPE", "USER_TRIGGER", "{}");
+    EXPECT_EQ (mgr.getLiveCodes(), juce::StringArray { "FAKE" });
+}
+
+TEST_F (ProductMgrTest, ShutdownRequestsAreDeferredAndIdempotent)
+{
+    auto* p = mgr.getOrCreateProduct ("FAKE");
+    ASSERT_NE (p, nullptr);
+    p->openInterface ({});
+
+    p->requestShutdown();
+    p->requestShutdown();
+    EXPECT_NE (mgr.findProductByCode ("FAKE"), nullptr); // still there until the loop turns
+    EXPECT_TRUE (qvtest::runUntil ([this] { return mgr.findProductByCode ("FAKE") == nullptr; }));
+    qvtest::pumpMessages (30); // the second request finds nothing
+    EXPECT_EQ (FakeProduct::instances, 0);
+
+    auto* fresh = dynamic_cast<FakeProduct*> (mgr.getOrCreateProduct ("FAKE"));
+    fresh->openInterface ({});
+    ASSERT_EQ (fresh->openings.size(), 1u);
+    EXPECT_TRUE (fresh->openings[0].firstOpen);
+}
+
+TEST_F (ProductMgrTest, AShutdownPostedAfterTheManagerWentDoesNothing)
+{
+    std::function<void()> request;
+    {
+        ProductMgr shortLived (sender, registry);
+        request = shortLived.getOrCreateProduct ("FAKE")->requestShutdown;
+    }
+    request();
+    qvtest::pumpMessages (30); // would touch the destroyed manager
+    SUCCEED();
+}
+
+TEST_F (ProductMgrTest, OnlyToolsThatOutliveTheirHostKeepTheKitWithoutHosts)
+{
+    EXPECT_FALSE (mgr.anyProductShouldKeepKitAliveWhenSibeliusGone());
+    auto* zlt = dynamic_cast<FakeProduct*> (mgr.getOrCreateProduct ("ZLT"));
+    zlt->interfaceOpen = true; // open, but no host runs
+    EXPECT_FALSE (mgr.anyProductShouldKeepKitAliveWhenSibeliusGone());
+    mgr.getOrCreateProduct ("OMV");
+    EXPECT_TRUE (mgr.anyProductShouldKeepKitAliveWhenSibeliusGone());
+    mgr.shutDownAllProducts();
+    EXPECT_TRUE (mgr.getLiveCodes().isEmpty());
+}
+
+TEST_F (ProductMgrTest, ARepliesForAToolThatHasGoneAreDropped)
+{
+    struct RecordingSender : IActionSender
+    {
+        std::vector<std::function<void (juce::var)>> callbacks;
+        void sendAction (juce::StringRef, WebSocketAction& a, bool) override { callbacks.push_back (a.getOnResponse()); }
+        void sendActionWithPressureLimit (juce::StringRef, WebSocketAction& a) override { callbacks.push_back (a.getOnResponse()); }
+        void sendActionConnectionRequest (std::function<void (juce::var)> cb) override { callbacks.push_back (cb); }
+    } recorder;
+
+    ProductMgr local (recorder, registry);
+    struct Ping final : WebSocketAction
+    {
+        juce::String getMethodName() const override { return "ping"; }
+    } ping;
+
+    auto hits = std::make_shared<int> (0);
+    ping.setOnResponse ([hits] (juce::var) { ++*hits; });
+
+    auto* tool = local.getOrCreateProduct ("FAKE");
+    tool->sendAction (ping, false);
+    tool->sendActionWithPressureLimit (ping);
+    tool->sendActionConnectionRequest ([hits] (juce::var) { ++*hits; });
+    ASSERT_EQ (recorder.callbacks.size(), 3u);
+
+    recorder.callbacks[0] (juce::var (1)); // while the tool lives: delivered
+    EXPECT_EQ (*hits, 1);
+
+    local.shutDownProduct ("FAKE");
+    for (auto& cb : recorder.callbacks)
+        cb (juce::var (2));
+    EXPECT_EQ (*hits, 1);
+
+    // An action without a callback travels without one.
+    ping.setOnResponse (nullptr);
+    local.getOrCreateProduct ("FAKE")->sendAction (ping, false);
+    EXPECT_FALSE ((bool) recorder.callbacks.back());
+}
