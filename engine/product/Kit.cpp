@@ -24,7 +24,8 @@ Kit::Kit (KitShellKind kind, KitServices s)
     if (shellKind == KitShellKind::standalone)
     {
         hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr);
-        CrashHandler::initialize (services.presenter);
+        if (services.installCrashHandler)
+            CrashHandler::initialize (services.presenter);
     }
 }
 

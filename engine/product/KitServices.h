@@ -23,6 +23,10 @@ struct KitServices
 
     comm::WebSocketOptions link;
 
+    /** Whether the kit installs the crash handler (the application does;
+        tests that build a kit in their own process do not). */
+    bool installCrashHandler = true;
+
     /** The clock's reading now, in ms (the high-resolution counter when no
         clock was given). */
     double now() const;

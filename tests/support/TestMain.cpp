@@ -1,7 +1,7 @@
-// The main of every test program: the test thread is JUCE's message thread,
-// so tests may run the message loop, post calls and use timers. Every test
-// program runs in a home folder of its own, made here and removed at the
-// end, so no test ever touches the user's files.
+// The main of every test program that opens windows: the test thread is
+// JUCE's message thread, so tests may run the message loop, post calls and
+// use timers. Every test program runs in a home folder of its own, made
+// here and removed at the end, so no test ever touches the user's files.
 
 #include "tests/support/TestSupport.h"
 
@@ -28,7 +28,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     qvtest::TempHome home;
-    ::setenv ("QV_NO_CRASH_HANDLER", "1", 1); // tests never install the crash handler
+    qvtest::keepCrashHandlerOutOfKitProcesses();
     XSetErrorHandler (ignoreXErrors);
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;

@@ -57,6 +57,11 @@ juce::File TempHome::createSibeliusFolder() const
     return f;
 }
 
+void keepCrashHandlerOutOfKitProcesses()
+{
+    ::setenv ("QV_NO_CRASH_HANDLER", "1", 1);
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -29,6 +29,10 @@ private:
     std::map<std::string, std::optional<std::string>> saved;
 };
 
+/** Keeps the crash handler out of every kit process this test program
+    starts (they inherit the environment); tests never install it. */
+void keepCrashHandlerOutOfKitProcesses();
+
 /** Runs the message loop for the given time (message thread only). */
 void pumpMessages (int milliseconds);
 

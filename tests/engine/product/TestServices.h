@@ -17,6 +17,6 @@ struct TestServices
     comm::WebSocketOptions link;
 
     /** The services as the kit takes them. */
-    KitServices services() const { return { presenter, credentials, {}, link }; }
+    KitServices services() const { return { presenter, credentials, {}, link, false }; }
 };
 } // namespace qvtest
