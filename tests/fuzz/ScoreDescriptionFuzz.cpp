@@ -1,23 +1,11 @@
 #include "engine/comm/web-socket/HostInvocation.h"
 #include "platform/TextDecoding.h"
 #include "tests/fuzz/FuzzTargets.h"
-#include "tools/oxt/io/IScoreLoaderServices.h"
 #include "tools/oxt/io/ScoreLoader.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace qvfuzz
 {
-namespace
-{
-struct Services : oxt::score::io::IScoreLoaderServices
-{
-    oxt::Transport& getTransport() override { return transport; }
-    oxt::MediaPeakCache& getMediaPeakCache() override { return peakCache; }
-    oxt::Transport transport;
-    oxt::MediaPeakCache peakCache;
-};
-} // namespace
-
 void scoreDescriptions (const std::uint8_t* data, size_t size)
 {
     // The description arrives as the result of a reply, through the same
@@ -29,8 +17,7 @@ void scoreDescriptions (const std::uint8_t* data, size_t size)
 
     juce::ValueTree tree (oxt::ids::SCORE);
     oxt::Score score (tree);
-    Services services;
-    oxt::score::io::ScoreLoader loader (score, services);
+    oxt::score::io::ScoreLoader loader (score);
     loader.load (reply->methodRes, oxt::score::io::DecodeMode::Full);
     loader.load (reply->methodRes, oxt::score::io::DecodeMode::Refresh);
     loader.loadHitPointsOnly (reply->methodRes);

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/product/Product.h"
-#include "tools/oxt/model/Score.h"
-#include "tools/oxt/model/SelectionSvc.h"
+#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/io/DecodeMode.h"
 
 namespace oxt
 {
 /** The Oxtera tool. */
-class Oxtera : public Product
+class Oxtera : public Product,
+               public IOxtera
 {
 public:
     static constexpr const char* productCode = "OXT";
@@ -23,12 +24,24 @@ public:
     juce::String getPlgFileContents() override;
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
-    Score& getScore() { return score; }
-    SelectionSvc& getSelectionSvc() { return selection; }
+    Score& getScore() override { return score; }
+    SelectionSvc& getSelectionSvc() override { return selection; }
+    Transport& getTransport() override { return transport; }
+    MediaPeakCache& getMediaPeakCache() override { return peakCache; }
+
+    /** Hands a score description from the host to the score loader, then
+        does what follows a rebuilt score: the transport's play-line delay
+        from the sound set, a fresh probe of the media the score metadata
+        lists and, after a full load, the sidecar folder's media and clips.
+        Answers whether the reply was accepted (false for one that is no
+        JSON object, which changes nothing). */
+    bool loadScore (const juce::var& reply, score::io::DecodeMode mode);
 
 private:
     juce::ValueTree scoreTree;
     Score score;
     SelectionSvc selection;
+    Transport transport;
+    MediaPeakCache peakCache;
 };
 } // namespace oxt

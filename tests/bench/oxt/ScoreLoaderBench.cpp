@@ -12,15 +12,6 @@ namespace
 constexpr int numStaves = 100;
 constexpr int numBars = 500;
 
-struct Services : oxt::score::io::IScoreLoaderServices
-{
-    oxt::Transport& getTransport() override { return transport; }
-    oxt::MediaPeakCache& getMediaPeakCache() override { return peakCache; }
-
-    oxt::Transport transport;
-    oxt::MediaPeakCache peakCache;
-};
-
 // Each staff bar: four quarter-note pots, the second a two-note chord with
 // playback overrides, the fourth a triplet note; a controller ramp and a
 // pitch-bend node; a command note over every tenth bar.
@@ -100,12 +91,11 @@ void BM_ParseDescription (benchmark::State& state)
 void BM_LoadDescription (benchmark::State& state)
 {
     const auto reply = juce::JSON::parse (description());
-    Services services;
 
     for (auto _ : state)
     {
         oxt::Score score { juce::ValueTree (oxt::ids::SCORE) };
-        oxt::score::io::ScoreLoader (score, services).load (reply, oxt::score::io::DecodeMode::Full);
+        oxt::score::io::ScoreLoader (score).load (reply, oxt::score::io::DecodeMode::Full);
         benchmark::DoNotOptimize (score);
 
         state.PauseTiming();

@@ -150,7 +150,7 @@ TEST (ScoreMetaDataCodec, LegacyMediaListReplacesTheRegistry)
     EXPECT_EQ (first[ids::location].toString(), "external");
     EXPECT_DOUBLE_EQ (static_cast<double> (first[ids::sampleRate]), 44100.0);
     EXPECT_EQ (static_cast<juce::int64> (first[ids::lengthInSamples]), 1900000);
-    EXPECT_EQ (first[ids::status].toString(), "Missing") << "re-probed: the file is not there";
+    EXPECT_EQ (first[ids::status].toString(), "Ok") << "as stored: the tool probes the files after the decode";
     EXPECT_DOUBLE_EQ (static_cast<double> (registry.getChild (1)[ids::sampleRate]), 0.0);
     EXPECT_EQ (static_cast<juce::int64> (registry.getChild (1)[ids::lengthInSamples]), 0);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tools/oxt/io/IScoreLoaderServices.h"
-
 #include <juce_core/juce_core.h>
 
 namespace oxt::test
@@ -11,14 +9,4 @@ inline juce::var loadFixture (const char* name)
 {
     return juce::JSON::parse (juce::File (QV_OXT_FIXTURES).getChildFile (name));
 }
-
-/** The tool's transport and peak cache, without the tool. */
-struct FakeServices : score::io::IScoreLoaderServices
-{
-    Transport& getTransport() override { return transport; }
-    MediaPeakCache& getMediaPeakCache() override { return peakCache; }
-
-    Transport transport;
-    MediaPeakCache peakCache;
-};
 } // namespace oxt::test

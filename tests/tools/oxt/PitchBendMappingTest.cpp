@@ -1,4 +1,4 @@
-#include "tools/oxt/automation/PitchBendMapping.h"
+#include "tools/oxt/model/PitchBendMapping.h"
 #include "tools/oxt/io/CommandText.h"
 
 #include <gtest/gtest.h>

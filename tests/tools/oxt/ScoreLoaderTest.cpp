@@ -16,7 +16,7 @@ class ScoreLoaderTest : public ::testing::Test
 public:
     bool load (const juce::var& reply, DecodeMode mode = DecodeMode::Full)
     {
-        return ScoreLoader (score, services).load (reply, mode);
+        return ScoreLoader (score).load (reply, mode);
     }
 
     Staff staff (int id) { return Staff (score.getStaff (id)); }
@@ -49,7 +49,6 @@ public:
     }
 
     Score score { juce::ValueTree (ids::SCORE) };
-    test::FakeServices services;
 };
 } // namespace
 
@@ -61,7 +60,7 @@ TEST_F (ScoreLoaderTest, FullDescriptionBuildsTheTree)
     EXPECT_EQ (score.getHostFileName(), "");
     EXPECT_EQ (score.getLastPoser(), Poser (4, 768));
     EXPECT_EQ (score.getActiveRegion().toString(), "2,0|3,1024");
-    EXPECT_EQ (services.transport.getPlayLineDelayMillis(), 0);
+    EXPECT_EQ (score.getOrCreateSoundSet().getPlayLineDelayMillis(), 0);
     EXPECT_EQ (score.getOrCreateSoundSet().getName(), "default");
 
     // Bars, their positions and meters; a meter that does not read is left alone.
@@ -201,7 +200,7 @@ TEST_F (ScoreLoaderTest, RefreshChangesOnlyWhatItMay)
     EXPECT_EQ (audioA.getNumChildren(), 1);
 
     // Rebuilt: sound set, staves, notes, curves, tempo, hit points.
-    EXPECT_EQ (services.transport.getPlayLineDelayMillis(), 1000);
+    EXPECT_EQ (score.getOrCreateSoundSet().getPlayLineDelayMillis(), 1000);
     EXPECT_EQ (staff (1).getMute(), Staff::NotMuted);
     EXPECT_FALSE (staff (1).findStaffMetaData().has_value());
     ASSERT_EQ (notesOf (1).size(), 1u);
@@ -231,7 +230,7 @@ TEST_F (ScoreLoaderTest, HitPointsOnlyReplyKeepsTheRest)
     EXPECT_EQ (score.getBarList().getNumChildren(), 4);
     EXPECT_EQ (score.getOrCreateTempoCurve().getOrCreateCoreSt().getNumChildren(), 3);
 
-    ScoreLoader loader (score, services);
+    ScoreLoader loader (score);
     EXPECT_TRUE (loader.applyHitPointListRoot (juce::JSON::parse (R"({"hitPointList": []})")));
     EXPECT_EQ (hitPoints.getNumChildren(), 0);
     EXPECT_FALSE (loader.loadHitPointsOnly (juce::var ("false")));

@@ -1,3 +1,4 @@
+#include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/SelectionSvc.h"
 
@@ -114,7 +115,7 @@ TEST_F (SelectionTest, TrackClicksByKitModifiers)
         if (before.contains ("s:1"))
             selection.addTrack (notationTrack (1));
 
-        selection.selectFromMouse (audioB, M (c.flags));
+        lanes::selectFromMouse (selection, audioB, M (c.flags));
         EXPECT_EQ (selectedTracks(), c.after);
     }
 }

@@ -1,15 +1,17 @@
 #include "OxtTestSupport.h"
 #include "tests/support/TestSupport.h"
-#include "tools/oxt/audio/MediaPoolIo.h"
-#include "tools/oxt/audio/SidecarStore.h"
-#include "tools/oxt/audio/TrackIo.h"
-#include "tools/oxt/io/ScoreLoader.h"
+#include "tools/oxt/Oxtera.h"
+#include "tools/oxt/audio/SidecarMedia.h"
+#include "tools/oxt/io/MediaPoolIo.h"
+#include "tools/oxt/io/SidecarStore.h"
+#include "tools/oxt/io/TrackIo.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 using namespace oxt;
+using oxt::audio::SidecarMedia;
 using oxt::sidecar::SidecarPaths;
 using oxt::sidecar::SidecarStore;
 
@@ -47,14 +49,14 @@ TEST_F (SidecarStoreTest, TrackIdsNeverReachOutsideTheTracksFolder)
 
     auto track = score.addAudioTrack ("Evil");
     track.getValueTree().setProperty (ids::id, "../../escape", nullptr);
-    EXPECT_TRUE (SidecarStore::save (score, &peakCache));
+    EXPECT_TRUE (SidecarStore::save (score));
     EXPECT_FALSE ((folder / "escape.json").exists());
     EXPECT_EQ (paths.tracks.getNumberOfChildFiles (juce::File::findFiles), 0);
 }
 
 TEST_F (SidecarStoreTest, NothingWithoutAFilePathOrAudioTracks)
 {
-    EXPECT_FALSE (SidecarStore::load (score, &peakCache));
+    EXPECT_FALSE (SidecarMedia::load (score, &peakCache));
     EXPECT_EQ (peakCache.getPeaksDir(), paths.peaks);
     EXPECT_FALSE (paths.root.exists());
 
@@ -62,7 +64,7 @@ TEST_F (SidecarStoreTest, NothingWithoutAFilePathOrAudioTracks)
     for (const char* path : { "", "relative/Song.sib" })
     {
         score.setHostFileName (path);
-        EXPECT_FALSE (SidecarStore::load (score, &peakCache)) << path;
+        EXPECT_FALSE (SidecarMedia::load (score, &peakCache)) << path;
         EXPECT_EQ (peakCache.getPeaksDir(), juce::File()) << path;
     }
 }
@@ -75,7 +77,7 @@ TEST_F (SidecarStoreTest, LoadWithoutAFolderSavesAndALaterLoadReadsTheClips)
     auto registry = score.getOrCreateScoreMetaData().getOrCreateMediaRegistry().getValueTree();
     registry.appendChild (juce::ValueTree (ids::MEDIA_ITEM).setProperty (ids::mediaId, "media-1", nullptr).setProperty (ids::path, "/nowhere.wav", nullptr), nullptr);
 
-    ASSERT_TRUE (SidecarStore::load (score, &peakCache));
+    ASSERT_TRUE (SidecarMedia::load (score, &peakCache));
     EXPECT_TRUE (paths.manifest.existsAsFile());
     EXPECT_TRUE (paths.cache.isDirectory());
     const auto trackFile = paths.trackJson (track.getId());
@@ -88,7 +90,7 @@ TEST_F (SidecarStoreTest, LoadWithoutAFolderSavesAndALaterLoadReadsTheClips)
     auto emptyTrack = reloaded.addAudioTrack ("Drums");
     emptyTrack.getValueTree().setProperty (ids::id, track.getId(), nullptr);
 
-    ASSERT_TRUE (SidecarStore::load (reloaded, &peakCache));
+    ASSERT_TRUE (SidecarMedia::load (reloaded, &peakCache));
     ASSERT_EQ (emptyTrack.getValueTree().getNumChildren(), 1);
     EXPECT_TRUE (emptyTrack.getValueTree().getChild (0).isEquivalentTo (track.getValueTree().getChild (0)));
     EXPECT_TRUE (static_cast<bool> (emptyTrack.getValueTree()[ids::mute]));
@@ -100,11 +102,11 @@ TEST_F (SidecarStoreTest, LoadWithoutAFolderSavesAndALaterLoadReadsTheClips)
 TEST_F (SidecarStoreTest, BrokenMediaPoolReadsNothingElse)
 {
     auto track = score.addAudioTrack ("A");
-    ASSERT_TRUE (SidecarStore::save (score, &peakCache));
+    ASSERT_TRUE (SidecarStore::save (score));
     track.addClip ("kept", 0, 1, 0, 0, 1.0f);
     ASSERT_TRUE (paths.mediaPool.replaceWithText ("{\"schemaVersion\": 1}"));
 
-    EXPECT_FALSE (SidecarStore::load (score, &peakCache));
+    EXPECT_FALSE (SidecarMedia::load (score, &peakCache));
     EXPECT_EQ (track.getValueTree().getNumChildren(), 1);
 }
 
@@ -134,7 +136,7 @@ TEST_F (SidecarStoreTest, MediaPoolAndTrackFileReadingRules)
 TEST_F (SidecarStoreTest, LocalMediaResolveUnderTheSidecar)
 {
     score.addAudioTrack ("A");
-    ASSERT_TRUE (SidecarStore::save (score, nullptr));
+    ASSERT_TRUE (SidecarStore::save (score));
 
     juce::WavAudioFormat wav;
     const auto audioFile = paths.root.getChildFile ("audio/tone.wav");
@@ -147,7 +149,7 @@ TEST_F (SidecarStoreTest, LocalMediaResolveUnderTheSidecar)
     }
     ASSERT_TRUE (paths.mediaPool.replaceWithText (R"({"schemaVersion": 1, "sources": [{"id": "tone", "location": "local", "path": "audio/tone.wav"}]})"));
 
-    ASSERT_TRUE (SidecarStore::load (score, &peakCache));
+    ASSERT_TRUE (SidecarMedia::load (score, &peakCache));
     const auto item = score.findScoreMetaData()->findMediaRegistry()->find ("tone")->getValueTree();
     EXPECT_EQ (item[ids::status].toString(), "Ok");
     EXPECT_EQ (static_cast<juce::int64> (item[ids::lengthInSamples]), 800);
@@ -160,15 +162,15 @@ TEST_F (SidecarStoreTest, FullLoadReadsAudioClipsOfTheTracksItsMetadataLists)
     auto reply = test::loadFixture ("two-staves-full-score.json");
     reply.getDynamicObject()->setProperty ("fileName", scoreFile.getFullPathName());
 
-    test::FakeServices services;
-    ASSERT_TRUE (score::io::ScoreLoader (score, services).load (reply, score::io::DecodeMode::Full));
-    EXPECT_EQ (services.peakCache.getPeaksDir(), paths.peaks);
+    Oxtera tool;
+    ASSERT_TRUE (tool.loadScore (reply, score::io::DecodeMode::Full));
+    EXPECT_EQ (tool.getMediaPeakCache().getPeaksDir(), paths.peaks);
     EXPECT_TRUE (paths.mediaPool.existsAsFile()) << "the first load wrote the sidecar";
 
-    Track (score.getTrackList().getChild (0)).addClip ("m", 0, 256, 0, 0, 1.0f);
-    ASSERT_TRUE (SidecarStore::save (score, &services.peakCache));
+    Track (tool.getScore().getTrackList().getChild (0)).addClip ("m", 0, 256, 0, 0, 1.0f);
+    ASSERT_TRUE (SidecarStore::save (tool.getScore()));
 
-    Score again { juce::ValueTree (ids::SCORE) };
-    ASSERT_TRUE (score::io::ScoreLoader (again, services).load (reply, score::io::DecodeMode::Full));
-    EXPECT_EQ (again.getTrackList().getChild (0).getNumChildren(), 1);
+    Oxtera again;
+    ASSERT_TRUE (again.loadScore (reply, score::io::DecodeMode::Full));
+    EXPECT_EQ (again.getScore().getTrackList().getChild (0).getNumChildren(), 1);
 }

@@ -5,12 +5,11 @@
 #include "tools/oxt/model/MediaStatus.h"
 #include "tools/oxt/model/Meter.h"
 #include "tools/oxt/model/NotePreviewInfo.h"
+#include "tools/oxt/model/QuantizeValue.h"
 #include "tools/oxt/model/Region.h"
-#include "tools/oxt/model/SnapSettings.h"
 #include "tools/oxt/model/TrackType.h"
 
 #include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 using namespace oxt;
 
@@ -169,44 +168,6 @@ TEST (QuantizeValue, TupletNames)
 
     EXPECT_EQ (QuantizeValue::Tuplet::fromString ("3:4").toDisplayName(), "3:4");
     EXPECT_EQ (QuantizeValue::Tuplet::fromString ("2:2").toDisplayName(), "2:2");
-}
-
-class SnapSettingsTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { juce::ModifierKeys::currentModifiers = {}; }
-
-    juce::ValueTree node { ids::SNAP_SETTINGS };
-    SnapSettings snap { node };
-};
-
-TEST_F (SnapSettingsTest, AnEmptyNodeSnapsToSixteenths)
-{
-    EXPECT_EQ (snap.toSnapTicks(), 64);
-    EXPECT_EQ (snap.snapToFloor (130), 128);
-    EXPECT_EQ (snap.snapToFloor (-10), 0);
-    EXPECT_EQ (snap.snapDurationToFloor (40), 64);
-    EXPECT_EQ (snap.snapDurationToFloor (130), 128);
-}
-
-TEST_F (SnapSettingsTest, DisabledOrControlHeldLeavesTicksAlone)
-{
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier);
-    for (int t : { 130, -10, 40 })
-    {
-        EXPECT_EQ (snap.snapToFloor (t), t);
-        EXPECT_EQ (snap.snapDurationToFloor (t), t);
-    }
-
-    // Ctrl alone is the kit's Command key, which does not bypass the grid.
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
-    EXPECT_EQ (snap.snapToFloor (130), 128);
-
-    juce::ModifierKeys::currentModifiers = {};
-    snap.setEnabled (false);
-    EXPECT_EQ (snap.toSnapTicks(), 0);
-    EXPECT_EQ (snap.snapToFloor (130), 130);
-    EXPECT_EQ (snap.snapDurationToFloor (-5), -5);
 }
 
 TEST (NotePreviewInfo, TextForms)

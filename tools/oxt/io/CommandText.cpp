@@ -1,6 +1,6 @@
 #include "tools/oxt/io/CommandText.h"
 
-#include "tools/oxt/automation/PitchBendMapping.h"
+#include "tools/oxt/model/PitchBendMapping.h"
 #include "tools/oxt/model/ReadRules.h"
 
 namespace oxt::score::io

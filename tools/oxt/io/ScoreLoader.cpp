@@ -1,76 +1,20 @@
 #include "tools/oxt/io/ScoreLoader.h"
 
 #include "music/MidiUtils.h"
-#include "tools/oxt/audio/SidecarStore.h"
 #include "tools/oxt/io/CommandText.h"
-#include "tools/oxt/io/JsonRead.h"
+#include "tools/oxt/io/ScoreDescriptionKeys.h"
 #include "tools/oxt/io/ScoreMetaDataCodec.h"
 #include "tools/oxt/io/StaffMetaDataCodec.h"
 #include "tools/oxt/io/TempoCurveLoader.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/ReadRules.h"
 #include "tools/oxt/model/TickMath.h"
 
 namespace oxt::score::io
 {
 namespace
 {
-    namespace key
-    {
-        const juce::Identifier soundSet { "soundSet" };
-        const juce::Identifier title { "title" };
-        const juce::Identifier fileName { "fileName" };
-        const juce::Identifier lastPoser { "lastPoser" };
-        const juce::Identifier bar { "bar" };
-        const juce::Identifier pos { "pos" };
-        const juce::Identifier barList { "barList" };
-        const juce::Identifier barNumber { "barNumber" };
-        const juce::Identifier externalBarNumber { "externalBarNumber" };
-        const juce::Identifier meter { "meter" };
-        const juce::Identifier length { "length" };
-        const juce::Identifier activeRegion { "activeRegion" };
-        const juce::Identifier barFrom { "barFrom" };
-        const juce::Identifier barTo { "barTo" };
-        const juce::Identifier tempoCurve { "tempoCurve" };
-        const juce::Identifier scoreMetadata { "scoreMetadata" };
-        const juce::Identifier hitPointList { "hitPointList" };
-        const juce::Identifier id { "id" };
-        const juce::Identifier position { "position" };
-        const juce::Identifier time { "time" };
-        const juce::Identifier label { "label" };
-        const juce::Identifier staffList { "staffList" };
-        const juce::Identifier header { "header" };
-        const juce::Identifier staffNum { "staffNum" };
-        const juce::Identifier fullInstrumentName { "fullInstrumentName" };
-        const juce::Identifier shortInstrumentName { "shortInstrumentName" };
-        const juce::Identifier styleId { "styleId" };
-        const juce::Identifier solo { "solo" };
-        const juce::Identifier muteMode { "muteMode" };
-        const juce::Identifier staffMetadata { "staffMetadata" };
-        const juce::Identifier wingPairList { "wingPairList" };
-        const juce::Identifier controlId { "controlId" };
-        const juce::Identifier leftWing { "leftWing" };
-        const juce::Identifier rightWing { "rightWing" };
-        const juce::Identifier val { "val" };
-        const juce::Identifier ticksDist { "ticksDist" };
-        const juce::Identifier barNum { "barNum" };
-        const juce::Identifier type { "type" };
-        const juce::Identifier staffBarList { "staffBarList" };
-        const juce::Identifier potList { "potList" };
-        const juce::Identifier potNum { "potNum" };
-        const juce::Identifier duration { "duration" };
-        const juce::Identifier noteList { "noteList" };
-        const juce::Identifier pitch { "pitch" };
-        const juce::Identifier originalVelocity { "originalVelocity" };
-        const juce::Identifier originalDuration { "originalDuration" };
-        const juce::Identifier originalDeltaSr { "originalDeltaSr" };
-        const juce::Identifier hasTuplet { "hasTuplet" };
-        const juce::Identifier tupletLeftNumber { "tupletLeftNumber" };
-        const juce::Identifier tupletRightNumber { "tupletRightNumber" };
-        const juce::Identifier commandList { "commandList" };
-        const juce::Identifier text { "text" };
-        const juce::Identifier commandNotesWings { "commandNotesWings" };
-        const juce::Identifier pitchVel { "vel" };
-    } // namespace key
+    namespace key = descriptionKey;
 
     using json::isPresent;
     using json::readInt;
@@ -124,20 +68,30 @@ namespace
     }
 } // namespace
 
-ScoreLoader::ScoreLoader (Score& scoreToLoad, IScoreLoaderServices& servicesToUse)
-    : score (scoreToLoad), services (servicesToUse)
+ScoreLoader::ScoreLoader (Score& scoreToLoad)
+    : score (scoreToLoad)
 {
 }
 
 bool ScoreLoader::load (const juce::var& reply, DecodeMode mode)
 {
+    return decode (reply, mode).accepted;
+}
+
+ScoreLoader::Decoded ScoreLoader::decode (const juce::var& reply, DecodeMode mode)
+{
+    Decoded decoded;
+
     if (! isJsonObject (reply))
-        return false;
+        return decoded;
 
     const auto& soundSetName = reply[key::soundSet];
 
     if (! soundSetName.isString() && reply[key::hitPointList].isArray())
-        return loadHitPointsOnly (reply);
+    {
+        decoded.accepted = loadHitPointsOnly (reply);
+        return decoded;
+    }
 
     // The host's undo and redo never touch the tool's own audio tracks, and
     // their clips may hold edits newer than the sidecar files: they are
@@ -153,7 +107,6 @@ bool ScoreLoader::load (const juce::var& reply, DecodeMode mode)
 
     auto soundSet = score.getOrCreateSoundSet();
     soundSet.loadFromName (readText (soundSetName));
-    services.getTransport().setPlayLineDelayMillis (soundSet.getPlayLineDelayMillis());
 
     score.setTitle (titleWithoutSibExtension (json::readHostText (reply[key::title])));
     score.setHostFileName (readText (reply[key::fileName]));
@@ -170,21 +123,20 @@ bool ScoreLoader::load (const juce::var& reply, DecodeMode mode)
         TempoCurveLoader::loadCurveObject (curve, score);
 
     if (mode == DecodeMode::Full)
-        ScoreMetaDataCodec::load (reply[key::scoreMetadata], score);
+        decoded.metaDataRead = ScoreMetaDataCodec::load (reply[key::scoreMetadata], score);
 
     loadHitPointsFromArray (reply[key::hitPointList]);
 
     const auto notePerformer = soundSet.isNotePerformer();
     forEachObject (reply[key::staffList], [this, notePerformer] (const juce::var& entry) { loadStaff (entry, notePerformer); });
 
-    sidecar::SidecarStore::load (score, &services.getMediaPeakCache());
-
     auto trackList = score.getTrackList();
 
     for (size_t i = 0; i < keptAudioTracks.size(); ++i)
         trackList.addChild (keptAudioTracks[i], static_cast<int> (i), nullptr);
 
-    return true;
+    decoded.accepted = decoded.wholeScore = true;
+    return decoded;
 }
 
 bool ScoreLoader::applyHitPointListRoot (const juce::var& reply)

@@ -2,7 +2,6 @@
 
 #include "tools/oxt/io/CommandNotesBuilder.h"
 #include "tools/oxt/io/DecodeMode.h"
-#include "tools/oxt/io/IScoreLoaderServices.h"
 #include "tools/oxt/model/Score.h"
 
 namespace oxt::score::io
@@ -29,12 +28,29 @@ namespace oxt::score::io
 class ScoreLoader
 {
 public:
-    ScoreLoader (Score& score, IScoreLoaderServices& services);
+    explicit ScoreLoader (Score& score);
 
-    /** Rebuilds the score from a description; false, touching nothing, when
-        the reply is not an object. Full clears the whole score; Refresh keeps
-        the active region, the key editor state and the audio tracks with
-        their clips, which the host's undo and redo do not change. */
+    /** What a decode did, for the caller's follow-up work (the transport,
+        the media probe, the sidecar folder), which the loader leaves alone. */
+    struct Decoded
+    {
+        /** False when the reply was no object and nothing was touched. */
+        bool accepted = false;
+
+        /** The score was rebuilt from a whole description (not only its hit points). */
+        bool wholeScore = false;
+
+        /** The score metadata was read, so its media items want a fresh probe. */
+        bool metaDataRead = false;
+    };
+
+    /** Rebuilds the score from a description; nothing accepted, touching
+        nothing, when the reply is not an object. Full clears the whole score;
+        Refresh keeps the active region, the key editor state and the audio
+        tracks with their clips, which the host's undo and redo do not change. */
+    Decoded decode (const juce::var& reply, DecodeMode mode);
+
+    /** decode, answering only whether the reply was accepted. */
     bool load (const juce::var& reply, DecodeMode mode);
 
     /** The reply of a tempo-curve or hit-point action: loadHitPointsOnly. */
@@ -56,7 +72,6 @@ private:
     void addCommandNotes (Staff& staff);
 
     Score& score;
-    IScoreLoaderServices& services;
     CommandNotesBuilder commandNotes;
 };
 } // namespace oxt::score::io

@@ -1,7 +1,8 @@
 #include "tools/oxt/io/ScoreMetaDataCodec.h"
 
-#include "tools/oxt/io/JsonRead.h"
+#include "tools/oxt/io/ScoreMetaDataKeys.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/ReadRules.h"
 #include "tools/oxt/model/SnapSettings.h"
 
 namespace oxt::score::io
@@ -10,25 +11,7 @@ namespace
 {
     constexpr int schemaVersion = 3;
 
-    namespace key
-    {
-        const juce::Identifier schemaVersion { "schemaVersion" };
-        const juce::Identifier keyEditor { "keyEditor" };
-        const juce::Identifier audioTracks { "audioTracks" };
-        const juce::Identifier openNearMouse { "openNearMouse" };
-        const juce::Identifier windowState { "windowState" };
-        const juce::Identifier globalVerticalZoom { "globalVerticalZoom" };
-        const juce::Identifier activeTool { "activeTool" };
-        const juce::Identifier camera { "camera" };
-        const juce::Identifier zoomX { "zoomX" };
-        const juce::Identifier scrollX { "scrollX" };
-        const juce::Identifier snap { "snap" };
-        const juce::Identifier enabled { "enabled" };
-        const juce::Identifier quantizeValue { "quantizeValue" };
-        const juce::Identifier id { "id" };
-        const juce::Identifier name { "name" };
-        const juce::Identifier media { "media" };
-    } // namespace key
+    namespace key = metaDataKey;
 
     juce::var newObject()
     {
@@ -49,15 +32,6 @@ namespace
 
         return true;
     }
-
-    float readNumber (const juce::var& value)
-    {
-        return static_cast<float> (static_cast<double> (value));
-    }
-
-    // The older media list of the score metadata: short keys, and only
-    // external files.
-    const MediaItemKeys legacyMediaKeys { "mi", nullptr, "p", "dn", "sr", "ch", "len", "st" };
 
     std::optional<Track> findAudioTrack (const juce::ValueTree& trackList, const juce::String& trackId)
     {
@@ -182,7 +156,7 @@ bool ScoreMetaDataCodec::loadFromObject (juce::DynamicObject& object, Score& sco
         keyEditorState.setWindowState (json::readText (keyEditor[key::windowState]));
 
     if (json::isPresent (keyEditor, key::globalVerticalZoom))
-        keyEditorState.setGlobalVerticalZoom (readNumber (keyEditor[key::globalVerticalZoom]));
+        keyEditorState.setGlobalVerticalZoom (json::readFloat (keyEditor[key::globalVerticalZoom]));
 
     if (json::hasKey (keyEditor, key::activeTool))
         keyEditorState.setActiveTool (KeyEditorActiveTool::fromString (json::readText (keyEditor[key::activeTool])));
@@ -192,10 +166,10 @@ bool ScoreMetaDataCodec::loadFromObject (juce::DynamicObject& object, Score& sco
         auto cameraState = keyEditorState.getOrCreateCameraState();
 
         if (json::isPresent (camera, key::zoomX))
-            cameraState.setZoomX (readNumber (camera[key::zoomX]));
+            cameraState.setZoomX (json::readFloat (camera[key::zoomX]));
 
         if (json::isPresent (camera, key::scrollX))
-            cameraState.setScrollX (readNumber (camera[key::scrollX]));
+            cameraState.setScrollX (json::readFloat (camera[key::scrollX]));
     }
 
     if (const auto& snap = keyEditor[key::snap]; isJsonObject (snap))
@@ -216,13 +190,12 @@ bool ScoreMetaDataCodec::loadFromObject (juce::DynamicObject& object, Score& sco
 
         for (const auto& entry : *media)
             if (isJsonObject (entry))
-                registry.appendChild (MediaItem::fromJson (entry, legacyMediaKeys), nullptr);
+                registry.appendChild (MediaItem::fromJson (entry, key::legacyMedia), nullptr);
     }
 
     if (const auto* audioTracks = object.getProperty (key::audioTracks).getArray())
         loadAudioTracks (*audioTracks, score);
 
-    metaData.getOrCreateMediaRegistry().resolveAll();
     return true;
 }
 } // namespace oxt::score::io

@@ -1,7 +1,6 @@
 #include "tools/oxt/io/StaffMetaDataCodec.h"
 
-#include "tools/oxt/io/JsonRead.h"
-#include "tools/oxt/io/ShortKeys.h"
+#include "tools/oxt/io/StaffMetaDataKeys.h"
 #include "tools/oxt/io/TrackStyleOverridesCodec.h"
 #include "tools/oxt/model/ReadRules.h"
 
@@ -11,14 +10,7 @@ namespace
 {
     constexpr int schemaVersion = 3;
 
-    constexpr ShortKeyReader::KeyPair keyTable[] = {
-        { "schemaVersion", "sv" },
-        { "showLane", "shl" },
-        { "automationLaneControl", "alc" },
-        { "keyEditorHeightMode", "kehm" },
-        { "keyEditorFixedHeight", "kefh" },
-        { "trackStyle", "ts" },
-    };
+    namespace key = staffKey;
 
     // Every setting at its default: then only the track style is worth storing.
     bool isAllDefault (const StaffMetaData& metaData)
@@ -41,22 +33,22 @@ juce::String StaffMetaDataCodec::encode (Staff staff)
 
     auto* object = new juce::DynamicObject();
     const juce::var root (object);
-    object->setProperty ("sv", schemaVersion);
+    object->setProperty (key::schemaVersion.shortForm, schemaVersion);
 
     if (! allDefault)
     {
-        object->setProperty ("shl", metaData.getShowLane().toString());
-        object->setProperty ("alc", metaData.getAutomationLaneControl());
+        object->setProperty (key::showLane.shortForm, metaData.getShowLane().toString());
+        object->setProperty (key::automationLaneControl.shortForm, metaData.getAutomationLaneControl());
 
         if (metaData.getKeyEditorHeightMode() == HeightMode::Fixed)
-            object->setProperty ("kehm", metaData.getKeyEditorHeightMode().toString());
+            object->setProperty (key::keyEditorHeightMode.shortForm, metaData.getKeyEditorHeightMode().toString());
 
         if (metaData.getKeyEditorFixedHeight() != 0)
-            object->setProperty ("kefh", metaData.getKeyEditorFixedHeight());
+            object->setProperty (key::keyEditorFixedHeight.shortForm, metaData.getKeyEditorFixedHeight());
     }
 
     if (isJsonObject (style))
-        object->setProperty ("ts", style);
+        object->setProperty (key::trackStyle.shortForm, style);
 
     return juce::JSON::toString (root, true, 15);
 }
@@ -70,27 +62,27 @@ bool StaffMetaDataCodec::load (const juce::var& value, Staff& staff)
 
 bool StaffMetaDataCodec::loadFromObject (juce::DynamicObject& object, Staff& staff)
 {
-    const ShortKeyReader reader (object, keyTable);
-    const auto version = reader.getProp ("schemaVersion");
+    const ShortKeyReader reader (object, key::staffMetaData);
+    const auto version = reader.getProp (key::schemaVersion);
 
     if (version.isVoid() || version.isUndefined())
         return false;
 
     auto metaData = staff.getOrCreateStaffMetaData();
 
-    if (reader.hasProp ("showLane"))
-        metaData.setShowLane (LaneType::fromString (json::readText (reader.getProp ("showLane"))));
+    if (reader.hasProp (key::showLane))
+        metaData.setShowLane (LaneType::fromString (json::readText (reader.getProp (key::showLane))));
 
-    if (reader.hasProp ("automationLaneControl"))
-        metaData.setAutomationLaneControl (json::readInt (reader.getProp ("automationLaneControl")));
+    if (reader.hasProp (key::automationLaneControl))
+        metaData.setAutomationLaneControl (json::readInt (reader.getProp (key::automationLaneControl)));
 
-    if (reader.hasProp ("keyEditorHeightMode"))
-        metaData.setKeyEditorHeightMode (HeightMode::fromString (json::readText (reader.getProp ("keyEditorHeightMode"))));
+    if (reader.hasProp (key::keyEditorHeightMode))
+        metaData.setKeyEditorHeightMode (HeightMode::fromString (json::readText (reader.getProp (key::keyEditorHeightMode))));
 
-    if (reader.hasProp ("keyEditorFixedHeight"))
-        metaData.setKeyEditorFixedHeight (json::readInt (reader.getProp ("keyEditorFixedHeight")));
+    if (reader.hasProp (key::keyEditorFixedHeight))
+        metaData.setKeyEditorFixedHeight (json::readInt (reader.getProp (key::keyEditorFixedHeight)));
 
-    if (auto* style = reader.getProp ("trackStyle").getDynamicObject())
+    if (auto* style = reader.getProp (key::trackStyle).getDynamicObject())
         TrackStyleOverridesCodec::loadObject (*style, staff);
 
     return true;

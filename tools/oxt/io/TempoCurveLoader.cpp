@@ -1,33 +1,15 @@
 #include "tools/oxt/io/TempoCurveLoader.h"
 
-#include "tools/oxt/io/JsonRead.h"
+#include "tools/oxt/io/ScoreDescriptionKeys.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/ReadRules.h"
 #include "tools/oxt/model/TickMath.h"
 
 namespace oxt::score::io
 {
 namespace
 {
-    namespace key
-    {
-        const juce::Identifier startLevel { "startLevel" };
-        const juce::Identifier points { "points" };
-        const juce::Identifier type { "type" };
-        const juce::Identifier barNum { "barNum" };
-        const juce::Identifier barId { "barId" };
-        const juce::Identifier pos { "pos" };
-        const juce::Identifier val { "val" };
-        const juce::Identifier reachShape { "reachShape" };
-        const juce::Identifier motionType { "motionType" };
-        const juce::Identifier spanDuration { "spanDuration" };
-        const juce::Identifier label { "label" };
-        const juce::Identifier muted { "muted" };
-    } // namespace key
-
-    float readFloat (const juce::var& value)
-    {
-        return static_cast<float> (static_cast<double> (value));
-    }
+    namespace key = descriptionKey;
 } // namespace
 
 bool TempoCurveLoader::loadCurveObject (const juce::var& curveObject, Score& score)
@@ -36,7 +18,7 @@ bool TempoCurveLoader::loadCurveObject (const juce::var& curveObject, Score& sco
         return false;
 
     auto curve = score.getOrCreateTempoCurve();
-    curve.setStartLevel (readFloat (curveObject[key::startLevel]));
+    curve.setStartLevel (json::readFloat (curveObject[key::startLevel]));
 
     const auto& points = curveObject[key::points];
 
@@ -89,7 +71,7 @@ std::optional<CurvePoint> TempoCurveLoader::curvePointFromVar (const juce::var& 
     const auto pos = json::readInt (point[key::pos]);
     node.setProperty (ids::barId, barId, nullptr);
     node.setProperty (ids::pos, pos, nullptr);
-    node.setProperty (ids::val, readFloat (point[key::val]), nullptr);
+    node.setProperty (ids::val, json::readFloat (point[key::val]), nullptr);
 
     switch (curvePoint.getType())
     {

@@ -1,6 +1,6 @@
 #include "tools/oxt/io/TrackStyleOverridesCodec.h"
 
-#include "tools/oxt/io/ShortKeys.h"
+#include "tools/oxt/io/StaffMetaDataKeys.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -9,11 +9,7 @@ namespace oxt::score::io
 {
 namespace
 {
-    constexpr ShortKeyReader::KeyPair keyTable[] = {
-        { "backgroundColor", "bgc" },
-        { "initials", "ini" },
-        { "iconId", "ico" },
-    };
+    namespace key = staffKey;
 
     // Colours pass through JUCE's text form both ways, so that a stored
     // colour is always in the written form (lower-case hex, no leading zeros).
@@ -40,13 +36,13 @@ juce::var TrackStyleOverridesCodec::encodeObject (Staff staff)
     const juce::var result (object);
 
     if (node.hasProperty (ids::backgroundColor))
-        object->setProperty ("bgc", colourRoundTrip (node[ids::backgroundColor].toString()));
+        object->setProperty (key::backgroundColor.shortForm, colourRoundTrip (node[ids::backgroundColor].toString()));
 
     if (node.hasProperty (ids::initials))
-        object->setProperty ("ini", node[ids::initials].toString());
+        object->setProperty (key::initials.shortForm, node[ids::initials].toString());
 
     if (node.hasProperty (ids::iconId))
-        object->setProperty ("ico", node[ids::iconId].toString());
+        object->setProperty (key::iconId.shortForm, node[ids::iconId].toString());
 
     return result;
 }
@@ -54,15 +50,15 @@ juce::var TrackStyleOverridesCodec::encodeObject (Staff staff)
 void TrackStyleOverridesCodec::loadObject (juce::DynamicObject& object, Staff& staff)
 {
     auto node = staff.getOrCreateStaffMetaData().getOrCreateTrackStyleOverrides().getValueTree();
-    const ShortKeyReader reader (object, keyTable);
+    const ShortKeyReader reader (object, key::trackStyleOverrides);
 
-    if (reader.hasProp ("backgroundColor"))
-        node.setProperty (ids::backgroundColor, colourRoundTrip (reader.getProp ("backgroundColor").toString()), nullptr);
+    if (reader.hasProp (key::backgroundColor))
+        node.setProperty (ids::backgroundColor, colourRoundTrip (reader.getProp (key::backgroundColor).toString()), nullptr);
 
-    if (reader.hasProp ("initials"))
-        node.setProperty (ids::initials, reader.getProp ("initials").toString(), nullptr);
+    if (reader.hasProp (key::initials))
+        node.setProperty (ids::initials, reader.getProp (key::initials).toString(), nullptr);
 
-    if (reader.hasProp ("iconId"))
-        node.setProperty (ids::iconId, reader.getProp ("iconId").toString(), nullptr);
+    if (reader.hasProp (key::iconId))
+        node.setProperty (ids::iconId, reader.getProp (key::iconId).toString(), nullptr);
 }
 } // namespace oxt::score::io

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/oxt/KeyEditorState.h"
-#include "tools/oxt/audio/MediaRegistry.h"
+#include "tools/oxt/model/KeyEditorState.h"
+#include "tools/oxt/model/MediaRegistry.h"
 
 #include <optional>
 

@@ -1,6 +1,5 @@
 #include "tools/oxt/model/SelectionSvc.h"
 
-#include "platform/KeyModifiers.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
@@ -104,20 +103,6 @@ void SelectionSvc::selectOnly (Track track)
 {
     clearTracks();
     setSelected (track, true);
-}
-
-void SelectionSvc::selectFromMouse (Track track, const juce::ModifierKeys& mods)
-{
-    const auto keys = platform::toKitModifiers (mods);
-
-    if (keys.control || mods.isPopupMenu())
-        selectOnly (track);
-    else if (keys.command)
-        setSelected (track, ! track.isSelected());
-    else if (keys.shift)
-        addTrack (track);
-    else
-        selectOnly (track);
 }
 
 bool SelectionSvc::removeSelectedClips()

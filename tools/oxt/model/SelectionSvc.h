@@ -2,16 +2,15 @@
 
 #include "tools/oxt/model/Score.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
 #include <vector>
 
 namespace oxt
 {
 /** The tool's selection. It holds nothing itself: the selection is the
     `selected` property of NOTE, AUDIO_CLIP and TRACK nodes, so views repaint
-    from their tree listeners. The three kinds are independent. Message
-    thread only. */
+    from their tree listeners. The three kinds are independent. A click on a
+    track goes through lanes::selectFromMouse, which knows the modifier keys.
+    Message thread only. */
 class SelectionSvc
 {
 public:
@@ -39,11 +38,6 @@ public:
     void setSelected (Track track, bool selected);
     void addTrack (Track track);
     void selectOnly (Track track);
-
-    /** A click on a track header, by the kit's modifier keys: Control or the
-        right button selects only this track; Command toggles it; Shift adds
-        it; a plain click selects only this track. */
-    void selectFromMouse (Track track, const juce::ModifierKeys& mods);
 
     /** Deletes every selected clip; true when any was removed. */
     bool removeSelectedClips();

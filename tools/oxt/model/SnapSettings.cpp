@@ -1,10 +1,19 @@
 #include "tools/oxt/model/SnapSettings.h"
 
-#include "platform/KeyModifiers.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
 {
+namespace
+{
+    SnapSettings::GridBypassQuery gridBypassQuery = nullptr;
+} // namespace
+
+void SnapSettings::setGridBypassQuery (GridBypassQuery query)
+{
+    gridBypassQuery = query;
+}
+
 SnapSettings::SnapSettings (juce::ValueTree node)
     : tree (std::move (node))
 {
@@ -40,7 +49,7 @@ int SnapSettings::activeGridTicks() const
     const auto grid = toSnapTicks();
 
     // Holding Control lets the user place things off the grid for a moment.
-    if (grid <= 0 || platform::toKitModifiers (juce::ModifierKeys::currentModifiers).control)
+    if (grid <= 0 || (gridBypassQuery != nullptr && gridBypassQuery()))
         return 0;
 
     return grid;

@@ -34,6 +34,15 @@ public:
     /** As snapToFloor, but a snapped length is at least one grid step. */
     int snapDurationToFloor (int ticks) const;
 
+    /** Answers whether the user holds the kit's Control key, which lets
+        things off the grid for a moment. */
+    using GridBypassQuery = bool (*)();
+
+    /** The model reads no keyboard: the tool installs the query that does
+        (nullptr for none; until then the grid always applies). Message
+        thread only. */
+    static void setGridBypassQuery (GridBypassQuery query);
+
 private:
     int activeGridTicks() const;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/audio/AudioClip.h"
+#include "tools/oxt/model/AudioClip.h"
 #include "tools/oxt/model/Staff.h"
 #include "tools/oxt/model/TrackType.h"
 

@@ -1,0 +1,23 @@
+#include "tools/oxt/audio/SidecarMedia.h"
+
+#include "tools/oxt/audio/MediaProbe.h"
+#include "tools/oxt/io/SidecarStore.h"
+
+namespace oxt::audio
+{
+bool SidecarMedia::load (Score score, MediaPeakCache* peakCache)
+{
+    using sidecar::SidecarStore;
+    const auto paths = SidecarStore::pathsOf (score);
+
+    if (peakCache != nullptr)
+        peakCache->setPeaksDir (paths.peaks);
+
+    const auto loaded = SidecarStore::load (score);
+
+    if (loaded == SidecarStore::Loaded::read)
+        resolveAll (MediaRegistry (score.getOrCreateScoreMetaData().getOrCreateMediaRegistry().getValueTree(), paths.root));
+
+    return loaded != SidecarStore::Loaded::nothing;
+}
+} // namespace oxt::audio
