@@ -190,7 +190,12 @@ void LayerTable::resolveUses()
                 continue;
 
             reaches[from][row] = true;
-            pending.insert (pending.end(), uses[row].begin(), uses[row].end());
+
+            // A library names the JUCE modules (and boost) it uses itself:
+            // those of the libraries it uses are theirs, not its own.
+            for (const auto used : uses[row])
+                if (row == from || rows[row].place.empty() || ! rows[used].place.empty())
+                    pending.push_back (used);
         }
     }
 }

@@ -33,9 +33,11 @@ struct TableError
     row   := name place { use }          (fields separated by blanks or tabs)
     place := "-" | path relative to the repository root
 
-    A row may use itself, the rows it names and, transitively, whatever those
-    may use. A faulty row is reported and left out, so that the rest still
-    reads. */
+    A row may use itself, the rows it names and, transitively, the libraries
+    those may use. JUCE modules and boost (rows without a place) are not
+    passed on from library to library: a library may use those its own row
+    names and what they build on. A faulty row is reported and left out, so
+    that the rest still reads. */
 class LayerTable
 {
 public:

@@ -107,7 +107,8 @@ TEST (LayerCheck, eachPlantedFaultIsNamedWithItsFileIncludeAndRule)
 {
     const std::vector<std::string> expected {
         "app/Other.cpp: belongs to no library of the table", // the place app/Main.cpp is that file alone
-        "engine/Kit.h:6: #include \"engine/comm/Link.h\": rule: lib_engine may not use lib_engine_comm", // inside #if
+        "engine/Kit.h:4: #include <juce_gui_basics/juce_gui_basics.h>: rule: lib_engine may not use juce_gui_basics", // lib_ui's module is not lib_engine's
+        "engine/Kit.h:7: #include \"engine/comm/Link.h\": rule: lib_engine may not use lib_engine_comm", // inside #if
         "engine/comm/Link.cpp:1: #include \"Link.h\": is no file of the tree", // quoted paths start at the root
         "engine/comm/Link.cpp:3: #include \"tests/support/Helper.h\": belongs to no library of the table",
         "engine/commx/Probe.cpp:3: #include <boost/asio.hpp>: rule: lib_engine may not use boost", // commx is not comm
