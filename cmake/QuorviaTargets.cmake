@@ -1,6 +1,7 @@
 # The layer table (cmake/layers.txt) says which library may use which; the
 # build links each library to exactly the project libraries its row names.
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/layers.txt qv_layer_lines)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/layers.txt)
 set(QV_LAYER_ROWS "")
 foreach(line IN LISTS qv_layer_lines)
     string(REGEX REPLACE "#.*" "" line "${line}")

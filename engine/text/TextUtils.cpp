@@ -6,14 +6,12 @@
 
 namespace text
 {
-int readLenientInt (juce::StringRef textRef)
+int readLeadingInt (juce::StringRef textRef, LeadingSign signs)
 {
-    auto p = textRef.text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
+    auto p = textRef.text.findEndOfWhitespace();
 
     bool negative = false;
-    if (*p == '-' || *p == '+')
+    if (*p == '-' || (*p == '+' && signs == LeadingSign::plusOrMinus))
         negative = (p.getAndAdvance() == '-');
 
     juce::int64 value = 0;

@@ -6,10 +6,37 @@
 // text files.
 namespace text
 {
-/** Reads an integer the lenient way: leading blanks skipped, an optional
-    sign, then decimal digits up to the first other character. No digits
-    reads as 0; a value beyond 32 bits saturates. */
-int readLenientInt (juce::StringRef text);
+/** The signs a lenient integer may carry. */
+enum class LeadingSign
+{
+    plusOrMinus,
+    minusOnly
+};
+
+/** The kit's one lenient integer grammar:
+
+        int := blanks [sign] digits {any character}
+
+    blanks are spaces, tabs and line breaks; the sign is "-", or "+" where
+    allowed; digits are read up to the first other character. No digits (a
+    sign that is not allowed included) read as 0; a value beyond the 32-bit
+    range saturates. */
+int readLeadingInt (juce::StringRef text, LeadingSign signs);
+
+/** The numbers of the kit's own files and of the mailbox lines, which the
+    engine plug-in may write with either sign. */
+inline int readLenientInt (juce::StringRef text)
+{
+    return readLeadingInt (text, LeadingSign::plusOrMinus);
+}
+
+/** The numbers inside Oxtera's score texts (positions, meters, notes,
+    command texts), which the host writes with a "-" alone: there a "+"
+    starts no number and reads as 0. */
+inline int readScoreInt (juce::StringRef text)
+{
+    return readLeadingInt (text, LeadingSign::minusOnly);
+}
 
 /** Writes the text as UTF-8 without byte-order mark, every line break as
     CR LF, replacing the file whole through a temporary file in the same

@@ -5,27 +5,32 @@
 
 TEST (TextUtils, LenientIntegers)
 {
+    // One grammar, read two ways: the mailbox and the kit's files take either
+    // sign, Oxtera's score texts a "-" alone.
     struct Case
     {
         const char* text;
-        int expected;
+        int lenient;
+        int score;
     };
     const Case cases[] = {
-        { "", 0 },
-        { "abc", 0 },
-        { "42", 42 },
-        { "  7x", 7 },
-        { "-12", -12 },
-        { "+3", 3 },
-        { "- 3", 0 },
-        { "99999999999", 2147483647 },
-        { "-99999999999", -2147483647 - 1 },
-        { "0012", 12 },
+        { "", 0, 0 },
+        { "abc", 0, 0 },
+        { "42", 42, 42 },
+        { "  7x", 7, 7 },
+        { "\t\r\n 8", 8, 8 },
+        { "-12", -12, -12 },
+        { "+3", 3, 0 },
+        { "- 3", 0, 0 },
+        { "99999999999", 2147483647, 2147483647 },
+        { "-99999999999", -2147483647 - 1, -2147483647 - 1 },
+        { "0012", 12, 12 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        EXPECT_EQ (text::readLenientInt (c.text), c.expected);
+        EXPECT_EQ (text::readLenientInt (c.text), c.lenient);
+        EXPECT_EQ (text::readScoreInt (c.text), c.score);
     }
 }
 

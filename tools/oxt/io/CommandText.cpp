@@ -27,9 +27,9 @@ CommandText CommandText::parse (const juce::String& text, bool notePerformer)
     // Between the letter and the comma; empty when the comma is missing or
     // stands before the letter.
     const auto between = comma > letterAt ? text.substring (letterAt + 1, comma).trim() : juce::String();
-    command.value = leadingInt (comma >= 0 ? text.substring (comma + 1) : text);
+    command.value = text::readScoreInt (comma >= 0 ? text.substring (comma + 1) : text);
     command.kind = letter == 'N' ? Kind::NoteEnd : Kind::Controller;
-    command.number = letter == 'B' ? -2 : leadingInt (between);
+    command.number = letter == 'B' ? -2 : text::readScoreInt (between);
 
     if (letter != 'N')
         command.nodeType = text.substring (0, letterAt) == "~-" ? Node::Ramp : Node::Jump;

@@ -190,8 +190,8 @@ void ScoreLoader::loadBars (const juce::var& barList)
 
         if (slash > 0)
         {
-            const auto numerator = leadingInt (meter.substring (0, slash));
-            const auto denominator = leadingInt (meter.substring (slash + 1));
+            const auto numerator = text::readScoreInt (meter.substring (0, slash));
+            const auto denominator = text::readScoreInt (meter.substring (slash + 1));
 
             if (numerator > 0 && denominator > 0)
                 bar.setMeter (numerator, denominator);

@@ -22,7 +22,7 @@ Meter Meter::fromString (const juce::String& text)
     if (parts.size() != 2)
         return {};
 
-    return { leadingInt (parts[0]), leadingInt (parts[1]) };
+    return { text::readScoreInt (parts[0]), text::readScoreInt (parts[1]) };
 }
 
 int Meter::getBeatTicks() const

@@ -20,7 +20,7 @@ juce::String Note::PhantomIdf::toString() const
 Note::PhantomIdf Note::PhantomIdf::fromString (juce::StringRef text)
 {
     const auto parts = splitParts (text, ",");
-    auto part = [&parts] (int i) { return i < parts.size() ? leadingInt (parts[i]) : 0; };
+    auto part = [&parts] (int i) { return i < parts.size() ? text::readScoreInt (parts[i]) : 0; };
     return { part (0), part (1), part (2) };
 }
 

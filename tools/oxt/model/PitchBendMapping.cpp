@@ -15,7 +15,7 @@ namespace
 int parseIntAfterComma (const juce::String& text, int from)
 {
     const auto comma = text.indexOfChar (from, ',');
-    return comma < 0 ? 0 : leadingInt (text.substring (comma + 1));
+    return comma < 0 ? 0 : text::readScoreInt (text.substring (comma + 1));
 }
 
 int decodePitchBendCommandText (const juce::String& text, bool fine)
@@ -34,7 +34,7 @@ int decodePitchBendCommandText (const juce::String& text, bool fine)
         return fineCentre;
 
     const auto lowText = text.substring (b + 1, comma).trim();
-    const auto low = lowText.isEmpty() ? 0 : (leadingInt (lowText) & 0x7f);
+    const auto low = lowText.isEmpty() ? 0 : (text::readScoreInt (lowText) & 0x7f);
     const auto high = parseIntAfterComma (text, comma);
     const auto wheel = juce::int64 { high } * 128 + low;
     return static_cast<int> (juce::jlimit<juce::int64> (0, fineMax, fineCentre + (wheel - wheelCentre) / 2));

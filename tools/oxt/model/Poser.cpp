@@ -31,7 +31,7 @@ Poser Poser::fromString (juce::StringRef text)
     if (parts.size() != 2)
         return {};
 
-    return { leadingInt (parts[0]), leadingInt (parts[1]) };
+    return { text::readScoreInt (parts[0]), text::readScoreInt (parts[1]) };
 }
 
 bool Poser::operator== (const Poser& other) const

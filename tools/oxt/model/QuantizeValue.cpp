@@ -82,8 +82,8 @@ QuantizeValue::Tuplet QuantizeValue::Tuplet::fromString (const juce::String& tex
     if (colon < 0)
         return {};
 
-    const auto a = leadingInt (text.substring (0, colon));
-    const auto n = leadingInt (text.substring (colon + 1));
+    const auto a = text::readScoreInt (text.substring (0, colon));
+    const auto n = text::readScoreInt (text.substring (colon + 1));
 
     if (a < 1 || n < 1)
         return {};

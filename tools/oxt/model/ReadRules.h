@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text/TextUtils.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -19,33 +21,13 @@ inline juce::StringArray splitParts (juce::StringRef text, juce::StringRef separ
     return parts;
 }
 
-/** int := blanks ["-"] digits. Digits are read up to the first other
-    character; no digits (a "+" included) give 0. A number beyond the 32-bit
-    range is clamped to it. */
-inline int leadingInt (const juce::String& text)
-{
-    auto s = text.getCharPointer().findEndOfWhitespace();
-    const auto negative = *s == '-';
-
-    if (negative)
-        ++s;
-
-    constexpr juce::int64 limit = juce::int64 { std::numeric_limits<int>::max() } + 1;
-    juce::int64 value = 0;
-
-    for (auto c = *s; c >= '0' && c <= '9'; c = *++s)
-        value = std::min (limit, value * 10 + (c - '0'));
-
-    return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), negative ? -value : value));
-}
-
-/** A var as an int: a text by leadingInt, a float truncated and clamped to
+/** A var as an int: a text by text::readScoreInt, a float truncated and clamped to
     the 32-bit range (NaN as 0), a 64-bit integer narrowed, a bool as 0 or 1,
     anything else as juce::var converts it. */
 inline int intFromVar (const juce::var& value)
 {
     if (value.isString())
-        return leadingInt (value.toString());
+        return text::readScoreInt (value.toString());
 
     if (value.isDouble())
     {
@@ -82,7 +64,7 @@ inline bool isJsonObject (const juce::var& value)
 // How the codecs read values that arrive as JSON from the host or a file.
 // juce::var's conversions are the reading rules: an integer from a JSON
 // integer (a 64-bit one narrowed), a float truncated, a text by its leading
-// integer (leadingInt), true and false as 1 and 0, null or a missing key as 0.
+// integer (text::readScoreInt), true and false as 1 and 0, null or a missing key as 0.
 namespace oxt::json
 {
 /** The key exists and its value is not null. */
