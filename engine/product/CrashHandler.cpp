@@ -1,7 +1,6 @@
 #include "engine/product/CrashHandler.h"
 
 #include "engine/product/AppInfo.h"
-#include "engine/product/KitPaths.h"
 #include "platform/FileManager.h"
 
 #include <juce_events/juce_events.h>
@@ -49,9 +48,9 @@ bool copyPath (char (&dest)[pathCapacity], const juce::String& path)
     return true;
 }
 
-void prepare()
+void prepare (const KitPaths& paths)
 {
-    const auto folder = KitPaths::getLogDirectory();
+    const auto folder = paths.getLogDirectory();
     copyPath (prepared.logPath, folder.getChildFile (crashLogName).getFullPathName());
     copyPath (prepared.pendingPath, folder.getChildFile (pendingName).getFullPathName());
 
@@ -157,14 +156,14 @@ void onSignal (int signal)
     CrashHandler::macSignalHandler (signal);
 }
 
-juce::File pendingMarker()
+juce::File pendingMarker (const KitPaths& paths)
 {
-    return KitPaths::getLogDirectory().getChildFile (pendingName);
+    return paths.getLogDirectory().getChildFile (pendingName);
 }
 } // namespace
 
 //==============================================================================
-void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter)
+void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter, const KitPaths& paths)
 {
     static bool installed = false;
     if (installed || std::getenv (disableVariable) != nullptr)
@@ -172,7 +171,7 @@ void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter)
     installed = true;
 
     std::cerr << "Initializing CrashHandler";
-    prepare();
+    prepare (paths);
 
     // A stack overflow leaves no stack for the handler: give it its own.
     static std::vector<char> alternateStack ((size_t) juce::jmax (65536, (int) SIGSTKSZ));
@@ -188,8 +187,8 @@ void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter)
     for (int s : handledSignals)
         ::sigaction (s, &action, nullptr);
 
-    if (isCrashMessagePending())
-        juce::MessageManager::callAsync ([presenter] { showPendingCrashMessage (*presenter); });
+    if (isCrashMessagePending (paths))
+        juce::MessageManager::callAsync ([presenter, paths] { showPendingCrashMessage (*presenter, paths); });
 }
 
 void CrashHandler::macSignalHandler (int signal)
@@ -226,9 +225,9 @@ void CrashHandler::macSignalHandler (int signal)
     ::_Exit (1);
 }
 
-juce::File CrashHandler::getCrashLogFile()
+juce::File CrashHandler::getCrashLogFile (const KitPaths& paths)
 {
-    const auto folder = KitPaths::getLogDirectory();
+    const auto folder = paths.getLogDirectory();
     folder.createDirectory();
     return folder.getChildFile (crashLogName);
 }
@@ -258,17 +257,17 @@ std::string CrashHandler::getStackTrace()
     return text;
 }
 
-bool CrashHandler::isCrashMessagePending()
+bool CrashHandler::isCrashMessagePending (const KitPaths& paths)
 {
-    return pendingMarker().existsAsFile();
+    return pendingMarker (paths).existsAsFile();
 }
 
-void CrashHandler::showPendingCrashMessage (platform::IPresenter& presenter)
+void CrashHandler::showPendingCrashMessage (platform::IPresenter& presenter, const KitPaths& paths)
 {
-    if (! isCrashMessagePending())
+    if (! isCrashMessagePending (paths))
         return;
-    pendingMarker().deleteFile();
-    const auto log = KitPaths::getLogDirectory().getChildFile (crashLogName);
+    pendingMarker (paths).deleteFile();
+    const auto log = paths.getLogDirectory().getChildFile (crashLogName);
     mac_showCrashMessage (presenter, log.getFullPathName().toRawUTF8(), appInfo::getSupportEmail().toRawUTF8());
 }
 
