@@ -20,9 +20,9 @@ namespace
 {
 // Reads the request file whole and deletes it at once, before anything is
 // made of its content, so that a bad file never summons twice.
-juce::String takeOpenRequestFile()
+juce::String takeOpenRequestFile (const platform::Places& places)
 {
-    const auto file = getOpenRequestFile();
+    const auto file = getOpenRequestFile (places);
     struct stat st {};
     if (::lstat (file.getFullPathName().toRawUTF8(), &st) != 0)
         return {};
@@ -67,9 +67,9 @@ juce::String hostSessionPayload (const juce::String& hostIn, const juce::String&
     return juce::JSON::toString (juce::var (object), false, 15);
 }
 
-juce::File getOpenRequestFile()
+juce::File getOpenRequestFile (const platform::Places& places)
 {
-    return platform::places::runtimeFolderPath().getChildFile ("quorvia-open-request.json");
+    return places.runtimeFolderPath().getChildFile ("quorvia-open-request.json");
 }
 
 //==============================================================================
@@ -78,6 +78,7 @@ KitServices KitApp::makeApplicationServices()
     KitServices services;
     services.presenter = std::make_shared<gfx::KitBoxes>();
     services.credentials = platform::makeSystemCredentialStore();
+    services.places = platform::Places::fromEnvironment();
     return services;
 }
 
@@ -151,15 +152,15 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
     {
         if (has ("--purge-host-plugins"))
         {
-            engine::purgeMarkedMuseScorePlugins();
-            engine::purgeInstalledOsFonts();
+            engine::purgeMarkedMuseScorePlugins (kit->getServices().places);
+            engine::purgeInstalledOsFonts (kit->getServices().places);
             quit();
             return;
         }
 
         if (has ("--uninstall"))
         {
-            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter) || isInitialLaunch)
+            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter, kit->getServices().places) || isInitialLaunch)
                 quit();
             return;
         }
@@ -186,7 +187,7 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
         }
     }
 
-    const auto requestText = takeOpenRequestFile();
+    const auto requestText = takeOpenRequestFile (kit->getServices().places);
     if (requestText.isNotEmpty())
     {
         const auto request = juce::JSON::parse (requestText);
@@ -256,7 +257,7 @@ void KitApp::showHub()
     hub = std::make_unique<KitHubWindow> (
         [this] { engine::installHostPluginsForAllProducts (*kit->getProductMgr()); },
         [this] {
-            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter))
+            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter, kit->getServices().places))
                 quit();
         },
         [this] { closeHub(); });

@@ -10,8 +10,9 @@
 
 namespace platform
 {
+class Places;
 class SingleInstance;
-}
+} // namespace platform
 
 /** The kit's application object: one per user session, summoned by the
     notation hosts. It decides what each launch asks for (a tool, the hub,
@@ -21,11 +22,13 @@ class KitApp : public juce::JUCEApplication
 {
 public:
     /** The kit with the services it hands down: the application's own
-        (the kit's boxes, the system credential store) unless given. */
+        (the kit's boxes, the system credential store, the places of the
+        environment) unless given. */
     explicit KitApp (KitServices services = makeApplicationServices());
     ~KitApp() override;
 
-    /** The services of the running application. */
+    /** The services of the running application; its places are read from
+        the environment here. */
     static KitServices makeApplicationServices();
 
     const juce::String getApplicationName() override;
@@ -91,4 +94,4 @@ juce::StringArray tokeniseCommandLine (const juce::String& commandLine);
 
 /** The request file a MuseScore plug-in or a launcher leaves for the kit:
     "quorvia-open-request.json" in the per-user runtime folder. */
-juce::File getOpenRequestFile();
+juce::File getOpenRequestFile (const platform::Places& places);

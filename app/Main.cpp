@@ -3,6 +3,7 @@
 
 #include "app/KitApp.h"
 #include "engine/product/ProductRegistry.h"
+#include "platform/Places.h"
 #include "platform/SingleInstance.h"
 
 #include <iostream>
@@ -23,7 +24,7 @@ int main (int argc, char* argv[])
 {
     nuv_registerAllProducts();
 
-    claimedInstance = std::make_unique<platform::SingleInstance>();
+    claimedInstance = std::make_unique<platform::SingleInstance> (platform::Places::fromEnvironment());
     switch (claimedInstance->claimOrHandOff (platform::joinCommandLine (argc, argv)))
     {
         case platform::SingleInstance::Role::handedOff:

@@ -45,13 +45,13 @@ bool claimRecord (const juce::File& record, const juce::String& content)
 }
 } // namespace
 
-bool moveToTrash (const juce::File& item)
+bool moveToTrash (const juce::File& item, const Places& places)
 {
     struct stat st {};
     if (::lstat (item.getFullPathName().toRawUTF8(), &st) != 0)
         return false;
 
-    const auto trash = places::trashFolder();
+    const auto trash = places.trashFolder();
     const auto files = trash.getChildFile ("files");
     const auto info = trash.getChildFile ("info");
     if (! files.createDirectory() || ! info.createDirectory())

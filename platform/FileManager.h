@@ -1,14 +1,16 @@
 #pragma once
 
+#include "platform/Places.h"
+
 #include <juce_core/juce_core.h>
 
 // What the kit asks of the user's file manager.
 namespace platform::fileManager
 {
 /** Moves a file or folder (a symbolic link as the link itself) into the
-    user's trash with its ".trashinfo" record, under a free name; true when
-    it moved. Message thread. */
-bool moveToTrash (const juce::File& item);
+    trash of the user whose places are given, with its ".trashinfo" record,
+    under a free name; true when it moved. Message thread. */
+bool moveToTrash (const juce::File& item, const Places& places);
 
 /** Opens the folder that holds the file in the user's file manager; false
     when nothing could be started. Never through a shell. */

@@ -19,13 +19,13 @@ juce::StringArray desktopEntryNames (const juce::String& bundleName)
 
 } // namespace
 
-bool isApplicationInstalled (const juce::String& bundleName, ApplicationsScope scope)
+bool isApplicationInstalled (const juce::String& bundleName, ApplicationsScope scope, const Places& places)
 {
     const auto names = desktopEntryNames (bundleName);
     if (names.isEmpty())
         return false;
 
-    for (const auto& folder : places::applicationEntryFolders (scope == ApplicationsScope::user))
+    for (const auto& folder : places.applicationEntryFolders (scope == ApplicationsScope::user))
     {
         if (! folder.isDirectory())
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Places.h"
+
 #include <juce_core/juce_core.h>
 
 // Other applications on this machine, named the way the hosts' platform
@@ -14,8 +16,9 @@ enum class ApplicationsScope
 
 /** True when the application bundle of that name is installed in the
     scope: here, when a desktop entry of one of the names this platform
-    gives the application lies in the scope's applications folders. */
-bool isApplicationInstalled (const juce::String& bundleName, ApplicationsScope scope);
+    gives the application lies in the scope's applications folders (the
+    user's own taken from `places`). */
+bool isApplicationInstalled (const juce::String& bundleName, ApplicationsScope scope, const Places& places);
 
 /** An application's stored preference by application id and key; void when
     there is none. This platform keeps no such preferences store: the hosts'

@@ -8,15 +8,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform::places
+namespace platform
 {
 namespace
 {
+// A variable holding anything but an absolute path counts as unset.
 juce::File fromVariable (const char* name, const juce::File& fallback)
 {
     if (const char* value = std::getenv (name); value != nullptr && juce::File::isAbsolutePath (value))
         return juce::File (juce::CharPointer_UTF8 (value));
     return fallback;
+}
+
+// juce::File would place a child of an invalid folder at the file system's
+// root; a Places without that root knows no such place instead.
+juce::File below (const juce::File& root, const char* path)
+{
+    return root == juce::File() ? juce::File() : root.getChildFile (path);
 }
 
 // The runtime folder itself: made when missing, then checked without
@@ -57,24 +65,37 @@ bool makeSecureFolder (const juce::File& folder, juce::String& error)
 }
 } // namespace
 
-juce::File home()
+Places::Places (Roots r)
+    : roots (std::move (r))
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
-juce::File configFolder() { return fromVariable ("XDG_CONFIG_HOME", home().getChildFile (".config")); }
-juce::File dataFolder() { return fromVariable ("XDG_DATA_HOME", home().getChildFile (".local/share")); }
-juce::File sibeliusUserFolder() { return configFolder().getChildFile ("Avid").getChildFile ("Sibelius"); }
-juce::File userFontsFolder() { return dataFolder().getChildFile ("fonts"); }
-juce::File applicationsFolder() { return dataFolder().getChildFile ("applications").getChildFile ("Quorvia Tools"); }
-juce::File museScoreSettingsFolder() { return configFolder().getChildFile ("MuseScore"); }
-juce::File trashFolder() { return dataFolder().getChildFile ("Trash"); }
+Places Places::fromEnvironment()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto runtime = fromVariable ("XDG_RUNTIME_DIR", {});
+    return Places ({ .home = home,
+                     .config = fromVariable ("XDG_CONFIG_HOME", home.getChildFile (".config")),
+                     .data = fromVariable ("XDG_DATA_HOME", home.getChildFile (".local/share")),
+                     .runtime = runtime != juce::File() ? runtime.getChildFile ("quorvia")
+                                                        : home.getChildFile (".cache").getChildFile ("quorvia").getChildFile ("run") });
+}
 
-juce::File documentsFolder()
+juce::File Places::home() const { return roots.home; }
+juce::File Places::configFolder() const { return roots.config; }
+juce::File Places::dataFolder() const { return roots.data; }
+juce::File Places::sibeliusUserFolder() const { return below (roots.config, "Avid/Sibelius"); }
+juce::File Places::userFontsFolder() const { return below (roots.data, "fonts"); }
+juce::File Places::applicationsFolder() const { return below (roots.data, "applications/Quorvia Tools"); }
+juce::File Places::museScoreSettingsFolder() const { return below (roots.config, "MuseScore"); }
+juce::File Places::trashFolder() const { return below (roots.data, "Trash"); }
+
+juce::File Places::documentsFolder() const
 {
     // user-dirs.dirs lines read XDG_DOCUMENTS_DIR="$HOME/Documents".
     juce::MemoryBlock bytes;
-    configFolder().getChildFile ("user-dirs.dirs").loadFileAsData (bytes);
+    if (roots.config != juce::File())
+        roots.config.getChildFile ("user-dirs.dirs").loadFileAsData (bytes);
     juce::StringArray lines;
     lines.addLines (decodeText (bytes.getData(), bytes.getSize()));
     for (const auto& raw : lines)
@@ -88,37 +109,40 @@ juce::File documentsFolder()
         if (juce::File::isAbsolutePath (value) && ! value.startsWithChar ('~'))
             return juce::File (value);
     }
-    return home().getChildFile ("Documents");
+    return below (roots.home, "Documents");
 }
 
-juce::File kitApplicationFile()
+juce::File Places::kitApplicationFile() const
 {
     return juce::File::getSpecialLocation (juce::File::currentApplicationFile);
 }
 
-juce::File kitBundle()
+juce::File Places::kitBundle() const
 {
     return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
 }
-juce::Array<juce::File> applicationEntryFolders (bool forThisUserOnly)
+
+juce::Array<juce::File> Places::applicationEntryFolders (bool forThisUserOnly) const
 {
     if (forThisUserOnly)
-        return { dataFolder().getChildFile ("applications"),
-                 dataFolder().getChildFile ("flatpak/exports/share/applications") };
+        return { below (roots.data, "applications"), below (roots.data, "flatpak/exports/share/applications") };
     return { juce::File ("/usr/share/applications"), juce::File ("/usr/local/share/applications"),
              juce::File ("/var/lib/flatpak/exports/share/applications"), juce::File ("/var/lib/snapd/desktop/applications") };
 }
 
-juce::File runtimeFolderPath()
+juce::File Places::runtimeFolderPath() const
 {
-    if (const char* value = std::getenv ("XDG_RUNTIME_DIR"); value != nullptr && juce::File::isAbsolutePath (value))
-        return juce::File (juce::CharPointer_UTF8 (value)).getChildFile ("quorvia");
-    return home().getChildFile (".cache").getChildFile ("quorvia").getChildFile ("run");
+    return roots.runtime;
 }
 
-juce::File secureRuntimeFolder (juce::String& error)
+juce::File Places::secureRuntimeFolder (juce::String& error) const
 {
     const auto folder = runtimeFolderPath();
+    if (folder == juce::File())
+    {
+        error = "no runtime folder is known";
+        return {};
+    }
 
     // The parents of the fallback place are ordinary folders of the user's;
     // only the last level must be private.
@@ -132,4 +156,4 @@ juce::File secureRuntimeFolder (juce::String& error)
         return {};
     return folder;
 }
-} // namespace platform::places
+} // namespace platform

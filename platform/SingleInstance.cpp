@@ -151,8 +151,8 @@ private:
 };
 
 //==============================================================================
-SingleInstance::SingleInstance (juce::String name, int timeout)
-    : lockName (std::move (name)), timeoutMs (timeout)
+SingleInstance::SingleInstance (Places p, juce::String name, int timeout)
+    : places (std::move (p)), lockName (std::move (name)), timeoutMs (timeout)
 {
 }
 
@@ -168,7 +168,7 @@ juce::File SingleInstance::getSocketFile() const
 
 SingleInstance::Role SingleInstance::claimOrHandOff (const juce::String& commandLine)
 {
-    folder = places::secureRuntimeFolder (error);
+    folder = places.secureRuntimeFolder (error);
     if (folder == juce::File())
         return Role::failed;
 

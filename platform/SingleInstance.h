@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Places.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -29,8 +31,9 @@ public:
     static constexpr juce::uint32 maxCommandLineBytes = 256 * 1024;
 
     /** Claims the kit for this process or hands the command line to the one
-        that has it, waiting at most `timeoutMs` for a starting kit to listen. */
-    explicit SingleInstance (juce::String lockName = "kit", int timeoutMs = 5000);
+        that has it, waiting at most `timeoutMs` for a starting kit to listen.
+        The lock and the socket live in the runtime folder of `places`. */
+    explicit SingleInstance (Places places, juce::String lockName = "kit", int timeoutMs = 5000);
     ~SingleInstance();
 
     Role claimOrHandOff (const juce::String& commandLine);
@@ -53,6 +56,7 @@ private:
     bool becomePrimary();
     bool handOff (const juce::String& commandLine);
 
+    Places places;
     juce::String lockName;
     int timeoutMs;
     juce::File folder;

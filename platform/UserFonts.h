@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 // The user's font manager: fonts placed in the user fonts folder
-// (platform::places::userFontsFolder) become known to every application
+// (Places::userFontsFolder) become known to every application
 // once the font cache of that folder is refreshed.
 namespace platform::userFonts
 {

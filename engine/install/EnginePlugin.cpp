@@ -1,6 +1,5 @@
 #include "engine/install/EnginePlugin.h"
 
-#include "engine/product/KitPaths.h"
 #include "engine/product/PlgFileContents.h"
 #include "engine/text/TextUtils.h"
 
@@ -16,13 +15,13 @@ juce::String escapeForManuScriptString (const juce::String& path)
     return path.replace ("\\", "\\\\").replace ("'", "\\'");
 }
 
-bool installEnginePlgFile()
+bool installEnginePlgFile (const KitPaths& paths)
 {
     auto text = EnginePlgContents::getEnginePlgContents();
     if (text.isEmpty())
         return false;
 
-    const auto root = KitPaths::getKitRoot();
+    const auto root = paths.getKitRoot();
     if (! root.isDirectory())
         return false; // the kit root is the installer's to make
 

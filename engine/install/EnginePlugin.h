@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/product/KitPaths.h"
+
 #include <juce_core/juce_core.h>
 
 namespace engine
@@ -18,5 +20,5 @@ juce::String escapeForManuScriptString (const juce::String& path);
 /** Writes KWE.plg into the kit root with the app path token replaced by the
     running executable's path; false (nothing written) when the text is
     empty or the kit root is missing. */
-bool installEnginePlgFile();
+bool installEnginePlgFile (const KitPaths& paths);
 } // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/install/HostPluginInstallReport.h"
 
-#include "engine/product/KitPaths.h"
 #include "engine/text/TextUtils.h"
 
 #include <map>
@@ -20,6 +19,7 @@ struct ProductRecord
 struct Session
 {
     bool open = false;
+    KitPaths paths;
     juce::Time start;
     int failures = 0;
     std::map<juce::String, ProductRecord> products; // ordered by code
@@ -67,9 +67,10 @@ juce::String HostPluginInstallReport::hostLabel (Host host)
     return "Unknown";
 }
 
-void HostPluginInstallReport::beginSession()
+void HostPluginInstallReport::beginSession (const KitPaths& paths)
 {
     auto& s = session();
+    s.paths = paths;
     s.products.clear();
     s.failures = 0;
     s.open = true;
@@ -127,8 +128,8 @@ juce::String HostPluginInstallReport::buildStatusJson()
     return juce::JSON::toString (juce::var (status), true);
 }
 
-juce::File HostPluginInstallReport::getLogFile() { return KitPaths::getLogDirectory().getChildFile ("product-install.log"); }
-juce::File HostPluginInstallReport::getStatusFile() { return KitPaths::getLogDirectory().getChildFile ("product-install-status.json"); }
+juce::File HostPluginInstallReport::getLogFile (const KitPaths& paths) { return paths.getLogDirectory().getChildFile ("product-install.log"); }
+juce::File HostPluginInstallReport::getStatusFile (const KitPaths& paths) { return paths.getLogDirectory().getChildFile ("product-install-status.json"); }
 
 void HostPluginInstallReport::endSession()
 {
@@ -137,8 +138,8 @@ void HostPluginInstallReport::endSession()
         return;
 
     // Both writers create the log folder.
-    text::replaceFileWithText (getLogFile(), buildLogText());
-    text::replaceFileWithText (getStatusFile(), buildStatusJson());
+    text::replaceFileWithText (getLogFile (s.paths), buildLogText());
+    text::replaceFileWithText (getStatusFile (s.paths), buildStatusJson());
     s.open = false;
 }
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/product/KitPaths.h"
+
 #include <juce_core/juce_core.h>
 
 namespace engine
@@ -19,8 +21,9 @@ public:
         Standalone = 3
     };
 
-    /** Starts a session: forgets every earlier record and takes the start time. */
-    static void beginSession();
+    /** Starts a session whose report goes into the log folder of `paths`:
+        forgets every earlier record and takes the start time. */
+    static void beginSession (const KitPaths& paths);
 
     /** Records a success; ignored when no session is open. */
     static void recordOk (const juce::String& code, const juce::String& name, Host host, const juce::File& file);
@@ -43,9 +46,9 @@ public:
     static juce::String buildStatusJson();
 
     /** "product-install.log" in the kit's log folder. */
-    static juce::File getLogFile();
+    static juce::File getLogFile (const KitPaths& paths);
 
     /** "product-install-status.json" in the kit's log folder. */
-    static juce::File getStatusFile();
+    static juce::File getStatusFile (const KitPaths& paths);
 };
 } // namespace engine

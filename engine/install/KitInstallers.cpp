@@ -2,7 +2,6 @@
 
 #include "engine/install/HostPluginInstallReport.h"
 #include "engine/install/ProductInstallers.h"
-#include "engine/product/KitPaths.h"
 #include "engine/product/ProductMgr.h"
 #include "engine/product/ProductRegistry.h"
 
@@ -10,7 +9,8 @@ namespace engine
 {
 void installHostPluginsForAllProducts (ProductMgr& productMgr)
 {
-    HostPluginInstallReport::beginSession();
+    const auto paths = productMgr.getServices().paths();
+    HostPluginInstallReport::beginSession (paths);
 
     // The assistant's Sibelius plug-in is never installed by the kit.
     std::vector<juce::String> codes;
@@ -19,7 +19,7 @@ void installHostPluginsForAllProducts (ProductMgr& productMgr)
             codes.push_back (code);
 
     ProductInstallers installers (productMgr);
-    if (KitPaths::isSibeliusPresent())
+    if (paths.isSibeliusPresent())
     {
         installers.installEnginePlgFile();
         installers.installRequiredSibeliusPluginFiles (codes);
@@ -27,7 +27,7 @@ void installHostPluginsForAllProducts (ProductMgr& productMgr)
     installers.installRequiredMuseScorePluginFiles (codes);
     installers.installRequiredStandaloneShortcuts (codes);
 
-    const auto assistant = KitPaths::getKitRoot().getChildFile ("QV_Corvent.plg");
+    const auto assistant = paths.getKitRoot().getChildFile ("QV_Corvent.plg");
     if (assistant.existsAsFile() || assistant.isSymbolicLink())
         assistant.deleteFile();
 

@@ -10,8 +10,8 @@ class ProductMgr;
 namespace engine
 {
 /** Runs the install sequence for every registered tool but the assistant
-    (CVT), through the product manager, and writes the install report.
-    Message thread. */
+    (CVT), through the product manager and into the places of its services,
+    and writes the install report. Message thread. */
 void installHostPluginsForAllProducts (ProductMgr& productMgr);
 
 /** The text escaped for a QML (JavaScript) string literal in single or

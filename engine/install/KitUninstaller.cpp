@@ -1,10 +1,8 @@
 #include "engine/install/KitUninstaller.h"
 
-#include "engine/product/KitPaths.h"
 #include "engine/install/MuseScoreSupport.h"
 #include "engine/install/OsFonts.h"
 #include "platform/FileManager.h"
-#include "platform/Places.h"
 #include "platform/ProcessRunner.h"
 
 namespace
@@ -51,11 +49,11 @@ juce::String KitUninstaller::questionMessage()
            "Do you also want to remove your settings and presets? Yes removes them, No keeps them.";
 }
 
-juce::Array<juce::File> KitUninstaller::collectKitRoots()
+juce::Array<juce::File> KitUninstaller::collectKitRoots (const KitPaths& paths)
 {
     // Sibelius 7.5 kept the kit root at the same place inside its own folder.
-    const auto current = KitPaths::getKitRoot();
-    const auto sibelius = KitPaths::getSibeliusFolder();
+    const auto current = paths.getKitRoot();
+    const auto sibelius = paths.getSibeliusFolder();
     const auto older = sibelius.getSiblingFile ("Sibelius 7.5").getChildFile (current.getRelativePathFrom (sibelius));
 
     juce::Array<juce::File> roots;
@@ -67,7 +65,7 @@ juce::Array<juce::File> KitUninstaller::collectKitRoots()
     return roots;
 }
 
-bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter)
+bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter, const platform::Places& places)
 {
     // A notice returns at once, as the uninstaller's outcome does not wait on it.
     auto notify = [&presenter] (const char* message) {
@@ -85,10 +83,10 @@ bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter)
         return false;
     const bool removeSettings = answer == 0;
 
-    bool success = engine::purgeMarkedMuseScorePlugins();
-    success = engine::purgeInstalledOsFonts() && success;
+    bool success = engine::purgeMarkedMuseScorePlugins (places);
+    success = engine::purgeInstalledOsFonts (places) && success;
 
-    for (const auto& root : collectKitRoots())
+    for (const auto& root : collectKitRoots (KitPaths (places)))
     {
         if (! root.isDirectory())
             continue;
@@ -102,7 +100,7 @@ bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter)
 
     platform::processRunner().start ({ "pkgutil", "--forget", installerPackageId });
 
-    if (const auto apps = platform::places::applicationsFolder(); apps.exists() || apps.isSymbolicLink())
-        platform::fileManager::moveToTrash (apps);
+    if (const auto apps = places.applicationsFolder(); apps.exists() || apps.isSymbolicLink())
+        platform::fileManager::moveToTrash (apps, places);
     return true;
 }

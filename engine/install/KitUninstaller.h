@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/product/KitPaths.h"
+#include "platform/Places.h"
 #include "platform/Presenter.h"
 
 #include <juce_core/juce_core.h>
 
-/** Removes the kit from this user's machine after asking: the host
+/** Removes the kit from the machine of the user whose places are given, after asking: the host
     plug-ins, the MuseScore folders and fonts it installed, its working
     files, on request the user's settings, the installer's package record and
     the launchers' folder. Message thread. */
@@ -14,7 +16,7 @@ public:
     /** Asks, then uninstalls; true when it ran (the caller then ends the
         kit), false when Sibelius runs or the user cancelled. Whether every
         file could be removed is told to the user, not to the caller. */
-    static bool runInteractiveUninstall (platform::IPresenter& presenter);
+    static bool runInteractiveUninstall (platform::IPresenter& presenter, const platform::Places& places);
 
     /** The package identifier of the kit's installer, forgotten on uninstall. */
     static constexpr const char* installerPackageId = "com.quorvia.tools.pkg";
@@ -30,5 +32,5 @@ public:
     /** The kit roots the uninstaller looks at: the current one and the one of
         Sibelius 7.5, those that exist, in that order; the current one alone
         when neither does. */
-    static juce::Array<juce::File> collectKitRoots();
+    static juce::Array<juce::File> collectKitRoots (const KitPaths& paths);
 };

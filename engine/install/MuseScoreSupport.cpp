@@ -2,7 +2,6 @@
 
 #include "engine/text/TextUtils.h"
 #include "platform/InstalledApplications.h"
-#include "platform/Places.h"
 #include "platform/ProcessProbe.h"
 
 namespace engine
@@ -51,9 +50,9 @@ juce::String readMyPluginsSetting (const juce::String& settingsText)
     return {};
 }
 
-juce::File getConfiguredMuseScore4UserPluginsDir()
+juce::File getConfiguredMuseScore4UserPluginsDir (const platform::Places& places)
 {
-    const auto folder = platform::places::museScoreSettingsFolder();
+    const auto folder = places.museScoreSettingsFolder();
     for (const auto* name : settingsFileNames)
     {
         const auto file = folder.getChildFile (name);
@@ -73,33 +72,33 @@ juce::File getConfiguredMuseScore4UserPluginsDir()
     return {};
 }
 
-juce::File getDefaultMuseScore4UserPluginsDir()
+juce::File getDefaultMuseScore4UserPluginsDir (const platform::Places& places)
 {
-    const auto documents = platform::places::documentsFolder();
+    const auto documents = places.documentsFolder();
     if (documents == juce::File())
         return {};
     return documents.getChildFile ("MuseScore4").getChildFile ("Plugins");
 }
 
-juce::File getMuseScore4UserPluginsDir()
+juce::File getMuseScore4UserPluginsDir (const platform::Places& places)
 {
-    const auto configured = getConfiguredMuseScore4UserPluginsDir();
-    return configured != juce::File() ? configured : getDefaultMuseScore4UserPluginsDir();
+    const auto configured = getConfiguredMuseScore4UserPluginsDir (places);
+    return configured != juce::File() ? configured : getDefaultMuseScore4UserPluginsDir (places);
 }
 
-bool isMuseScore4Present()
+bool isMuseScore4Present (const platform::Places& places)
 {
-    const auto documents = platform::places::documentsFolder();
+    const auto documents = places.documentsFolder();
     if (documents != juce::File() && documents.getChildFile ("MuseScore4").isDirectory())
         return true;
 
-    const auto configured = getConfiguredMuseScore4UserPluginsDir();
+    const auto configured = getConfiguredMuseScore4UserPluginsDir (places);
     if (configured != juce::File() && (configured.isDirectory() || configured.getParentDirectory().isDirectory()))
         return true;
 
     for (const auto* app : { "MuseScore 4.app", "MuseScore Studio.app" })
         for (auto scope : { platform::ApplicationsScope::system, platform::ApplicationsScope::user })
-            if (platform::isApplicationInstalled (app, scope))
+            if (platform::isApplicationInstalled (app, scope, places))
                 return true;
     return false;
 }
@@ -121,10 +120,10 @@ bool purgeMarkedMuseScorePluginsIn (const juce::File& pluginsFolder)
     return allGone;
 }
 
-bool purgeMarkedMuseScorePlugins()
+bool purgeMarkedMuseScorePlugins (const platform::Places& places)
 {
-    const auto configured = getConfiguredMuseScore4UserPluginsDir();
-    const auto defaultDir = getDefaultMuseScore4UserPluginsDir();
+    const auto configured = getConfiguredMuseScore4UserPluginsDir (places);
+    const auto defaultDir = getDefaultMuseScore4UserPluginsDir (places);
 
     bool ok = purgeMarkedMuseScorePluginsIn (configured != juce::File() ? configured : defaultDir);
     if (configured != juce::File() && configured.isDirectory() && configured != defaultDir)

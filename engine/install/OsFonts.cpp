@@ -1,8 +1,6 @@
 #include "engine/install/OsFonts.h"
 
-#include "engine/product/KitPaths.h"
 #include "engine/text/TextUtils.h"
-#include "platform/Places.h"
 #include "platform/UserFonts.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -51,9 +49,9 @@ bool holdsWhatTheKitWrote (const juce::File& fontFile, const Marker& marker)
 
 // The kit owns a font file when a valid marker records it and the file still
 // holds what the kit wrote.
-bool isKitOwned (const juce::File& fontFile)
+bool isKitOwned (const juce::File& markerFolder, const juce::File& fontFile)
 {
-    const auto marker = readMarker (getInstalledOsFontsMarkerFolder().getChildFile (fontFile.getFileName() + markerSuffix));
+    const auto marker = readMarker (markerFolder.getChildFile (fontFile.getFileName() + markerSuffix));
     return marker.has_value() && holdsWhatTheKitWrote (fontFile, *marker);
 }
 
@@ -96,22 +94,23 @@ bool isOsFontAssetFileName (const juce::String& fileName)
     return fileName.endsWithIgnoreCase (".ttf") || fileName.endsWithIgnoreCase (".otf");
 }
 
-juce::File getInstalledOsFontsMarkerFolder()
+juce::File getInstalledOsFontsMarkerFolder (const KitPaths& paths)
 {
-    return KitPaths::getKitRoot().getChildFile ("installed-os-fonts");
+    return paths.getKitRoot().getChildFile ("installed-os-fonts");
 }
 
-bool installPerUserOsFontFromData (const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode)
+bool installPerUserOsFontFromData (const platform::Places& places, const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode)
 {
     if (! isOsFontAssetFileName (fileName) || ! isPlainFileName (fileName) || data.isEmpty() || productCode.isEmpty())
         return false;
 
-    const auto fontsFolder = platform::places::userFontsFolder();
+    const auto fontsFolder = places.userFontsFolder();
     if (fontsFolder == juce::File() || ! fontsFolder.createDirectory())
         return false;
 
+    const auto markerFolder = getInstalledOsFontsMarkerFolder (KitPaths (places));
     const auto fontFile = fontsFolder.getChildFile (fileName);
-    if (exists (fontFile) && ! isKitOwned (fontFile))
+    if (exists (fontFile) && ! isKitOwned (markerFolder, fontFile))
         return false; // the user's own font of that name stays as it is
 
     if (! writeFontFile (fontFile, data))
@@ -121,7 +120,6 @@ bool installPerUserOsFontFromData (const juce::String& fileName, const juce::Mem
     if (! platform::userFonts::registerFont (fontFile))
         return false;
 
-    const auto markerFolder = getInstalledOsFontsMarkerFolder();
     if (! markerFolder.createDirectory())
         return false;
 
@@ -130,13 +128,13 @@ bool installPerUserOsFontFromData (const juce::String& fileName, const juce::Mem
                                       productCode + "\n" + family + "\n" + digest + "\n");
 }
 
-bool purgeInstalledOsFonts()
+bool purgeInstalledOsFonts (const platform::Places& places)
 {
-    const auto markerFolder = getInstalledOsFontsMarkerFolder();
+    const auto markerFolder = getInstalledOsFontsMarkerFolder (KitPaths (places));
     if (! markerFolder.isDirectory())
         return true;
 
-    const auto fontsFolder = platform::places::userFontsFolder();
+    const auto fontsFolder = places.userFontsFolder();
     int failures = 0;
     for (const auto& markerFile : markerFolder.findChildFiles (juce::File::findFiles, false, "*" + markerSuffix))
     {

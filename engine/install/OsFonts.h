@@ -1,26 +1,29 @@
 #pragma once
 
+#include "engine/product/KitPaths.h"
+#include "platform/Places.h"
+
 #include <juce_core/juce_core.h>
 
-// Fonts the kit installs for the current user (carried by a tool's MuseScore
-// plug-in), each recorded by a marker file in the kit root so that exactly
-// those fonts can be taken away again. Message thread.
+// Fonts the kit installs for the user whose places are given (carried by a
+// tool's MuseScore plug-in), each recorded by a marker file in the kit root so
+// that exactly those fonts can be taken away again. Message thread.
 namespace engine
 {
 /** True for a file name ending in ".ttf" or ".otf", case ignored. */
 bool isOsFontAssetFileName (const juce::String& fileName);
 
 /** The kit root's "installed-os-fonts" folder, which holds the markers. */
-juce::File getInstalledOsFontsMarkerFolder();
+juce::File getInstalledOsFontsMarkerFolder (const KitPaths& paths);
 
 /** Writes the font into the user fonts folder, registers it and writes its
     marker (product code, family name, content digest); true when all three
     happened. A font file of that name that the kit did not install is never
     overwritten: the call answers false. */
-bool installPerUserOsFontFromData (const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode);
+bool installPerUserOsFontFromData (const platform::Places& places, const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode);
 
 /** Removes every font recorded by a valid marker, with its marker, and the
     marker folder once empty; true when nothing failed. A recorded font whose
     file no longer holds what the kit wrote is left to the user. */
-bool purgeInstalledOsFonts();
+bool purgeInstalledOsFonts (const platform::Places& places);
 } // namespace engine

@@ -4,7 +4,6 @@
 #include "engine/install/EnginePlugin.h"
 #include "engine/install/HostPluginInstallReport.h"
 #include "engine/install/KitInstallers.h"
-#include "engine/product/KitPaths.h"
 #include "engine/install/MuseScoreSupport.h"
 #include "engine/install/OsFonts.h"
 #include "engine/install/StandaloneLaunchers.h"
@@ -65,11 +64,12 @@ juce::String assetFileName (const juce::String& name)
 
 bool ProductInstallers::installEnginePlgFile()
 {
-    if (! KitPaths::isSibeliusPresent())
+    const auto paths = mgr.getServices().paths();
+    if (! paths.isSibeliusPresent())
         return true;
 
-    const auto root = KitPaths::getKitRoot();
-    const bool ok = root.createDirectory() && engine::installEnginePlgFile();
+    const auto root = paths.getKitRoot();
+    const bool ok = root.createDirectory() && engine::installEnginePlgFile (paths);
     const auto file = root.getChildFile ("KWE.plg");
     if (ok)
         Report::recordOk ("KWE", "Engine", Report::Host::Engine, file);
@@ -80,7 +80,8 @@ bool ProductInstallers::installEnginePlgFile()
 
 bool ProductInstallers::installRequiredSibeliusPluginFiles (std::vector<juce::String> codes)
 {
-    if (! KitPaths::isSibeliusPresent())
+    const auto paths = mgr.getServices().paths();
+    if (! paths.isSibeliusPresent())
         return true;
 
     bool allOk = true;
@@ -99,7 +100,7 @@ bool ProductInstallers::installRequiredSibeliusPluginFiles (std::vector<juce::St
         }
 
         Report::recordOk (code, name, Report::Host::Sibelius, file);
-        const auto older = KitPaths::getKitRoot().getChildFile ("OXT_" + name + ".plg");
+        const auto older = paths.getKitRoot().getChildFile ("OXT_" + name + ".plg");
         if (older != file && (older.existsAsFile() || older.isSymbolicLink()))
             older.deleteFile();
     });
@@ -108,7 +109,8 @@ bool ProductInstallers::installRequiredSibeliusPluginFiles (std::vector<juce::St
 
 bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::String> codes)
 {
-    if (! engine::isMuseScore4Present())
+    const auto& places = mgr.getServices().places;
+    if (! engine::isMuseScore4Present (places))
         return true;
 
     const auto exePath = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
@@ -116,7 +118,7 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
                              .replaceCharacter ('\\', '/');
 
     // MuseScore's settings are read once for the whole run.
-    const auto pluginsDir = engine::getMuseScore4UserPluginsDir();
+    const auto pluginsDir = engine::getMuseScore4UserPluginsDir (places);
 
     bool allOk = true;
     forEachSupportingTool (mgr, codes, &Product::supportsMuseScore, [&] (const juce::String& code, Product& p) {
@@ -154,7 +156,7 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
                 continue;
             if (! toolDir.getChildFile (fileName).replaceWithData (bytes.getData(), bytes.getSize()))
                 assetsOk = false;
-            if (engine::isOsFontAssetFileName (fileName) && ! engine::installPerUserOsFontFromData (fileName, bytes, code))
+            if (engine::isOsFontAssetFileName (fileName) && ! engine::installPerUserOsFontFromData (places, fileName, bytes, code))
                 assetsOk = false;
         }
 
@@ -176,11 +178,12 @@ bool ProductInstallers::installRequiredStandaloneShortcuts (std::vector<juce::St
     if (mgr.getShellKind() != KitShellKind::standalone)
         return true;
 
-    bool allOk = engine::installKitShortcuts();
-    const auto root = KitPaths::getKitRoot();
+    const auto launchers = engine::LauncherPlaces::current (mgr.getServices().places);
+    bool allOk = engine::installKitShortcuts (launchers);
+    const auto root = mgr.getServices().paths().getKitRoot();
     forEachSupportingTool (mgr, codes, &Product::supportsStandAlone, [&] (const juce::String& code, Product& p) {
         const auto name = p.getInternalName();
-        if (engine::installStandaloneShortcut (code, name, p.getStandaloneIconData()))
+        if (engine::installStandaloneShortcut (code, name, p.getStandaloneIconData(), launchers))
         {
             Report::recordOk (code, name, Report::Host::Standalone, root);
         }

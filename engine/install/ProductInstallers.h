@@ -7,7 +7,8 @@
 class ProductMgr;
 
 /** The host plug-in installation of the tools the product manager can
-    make, for the install sequence. Each step records its outcomes in the
+    make, for the install sequence, into the places of the manager's
+    services. Each step records its outcomes in the
     install report, goes on past a failed tool, and answers true when nothing
     it tried failed (or there was nothing to do). A tool created only for an
     installation is released again afterwards. Message thread. */

@@ -1,7 +1,6 @@
 #include "engine/install/StandaloneLaunchers.h"
 
 #include "engine/text/TextUtils.h"
-#include "platform/Places.h"
 #include "platform/ProcessRunner.h"
 
 namespace engine
@@ -46,9 +45,9 @@ void writeBigEndian32 (juce::MemoryOutputStream& out, size_t value)
 }
 } // namespace
 
-LauncherPlaces LauncherPlaces::current()
+LauncherPlaces LauncherPlaces::current (const platform::Places& places)
 {
-    return { platform::places::kitBundle(), platform::places::applicationsFolder(), platform::places::kitApplicationFile() };
+    return { places.kitBundle(), places.applicationsFolder(), places.kitApplicationFile() };
 }
 
 juce::String buildLauncherInfoPlist (const juce::String& code, const juce::String& internalName,
@@ -108,12 +107,6 @@ juce::MemoryBlock buildIcnsData (const juce::Image& picture)
 }
 
 bool installStandaloneShortcut (const juce::String& code, const juce::String& internalName,
-                                shared::ProductMetadata::ImageData icon)
-{
-    return installStandaloneShortcut (code, internalName, icon, LauncherPlaces::current());
-}
-
-bool installStandaloneShortcut (const juce::String& code, const juce::String& internalName,
                                 shared::ProductMetadata::ImageData icon, const LauncherPlaces& places)
 {
     juce::Image picture;
@@ -170,11 +163,6 @@ bool installStandaloneShortcut (const juce::String& code, const juce::String& in
         return false;
     registerBundle (launcher);
     return true;
-}
-
-bool installKitShortcuts()
-{
-    return installKitShortcuts (LauncherPlaces::current());
 }
 
 bool installKitShortcuts (const LauncherPlaces& places)

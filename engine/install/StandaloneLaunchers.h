@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/ProductMetadata.h"
+#include "platform/Places.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -16,23 +17,17 @@ struct LauncherPlaces
     juce::File launchersFolder; // the folder the launchers go into
     juce::File kitApplication;  // the kit as the launchers start it
 
-    /** The places of the running kit. */
-    static LauncherPlaces current();
+    /** The places of the running kit, its launchers going into the
+        applications folder of the user's places. */
+    static LauncherPlaces current (const platform::Places& places);
 };
 
 /** Makes or refreshes the launcher of one tool; true when it is in place. */
-bool installStandaloneShortcut (const juce::String& code, const juce::String& internalName,
-                                shared::ProductMetadata::ImageData icon);
-
-/** The same, with the places given. */
 bool installStandaloneShortcut (const juce::String& code, const juce::String& internalName,
                                 shared::ProductMetadata::ImageData icon, const LauncherPlaces& places);
 
 /** Removes the outdated "Uninstall Quorvia.app" from beside the launchers;
     always true. */
-bool installKitShortcuts();
-
-/** The same, with the places given. */
 bool installKitShortcuts (const LauncherPlaces& places);
 
 /** The launcher's Info.plist text (line breaks "\n"; written as CR LF). */

@@ -1,23 +1,22 @@
 #include "engine/product/AppState.h"
 
-#include "engine/product/KitPaths.h"
 #include "engine/text/TextUtils.h"
 #include "engine/comm/LinkServices.h"
 
-AppState::AppState (std::shared_ptr<platform::CredentialStore> store)
-    : AppState (juce::ValueTree (type), "AppState.xml", std::move (store))
+AppState::AppState (juce::File f, std::shared_ptr<platform::CredentialStore> store)
+    : AppState (juce::ValueTree (type), std::move (f), "AppState.xml", std::move (store))
 {
 }
 
-AppState::AppState (juce::ValueTree t, juce::String name, std::shared_ptr<platform::CredentialStore> store)
-    : tree (std::move (t)), fileName (std::move (name)), credentials (std::move (store))
+AppState::AppState (juce::ValueTree t, juce::File f, juce::String name, std::shared_ptr<platform::CredentialStore> store)
+    : tree (std::move (t)), folder (std::move (f)), fileName (std::move (name)), credentials (std::move (store))
 {
     jassert (credentials != nullptr);
 }
 
 juce::File AppState::getFile() const
 {
-    return KitPaths::getTempDirectory().getChildFile (fileName);
+    return folder.getChildFile (fileName);
 }
 
 bool AppState::replaceTreeFromFile()

@@ -7,7 +7,7 @@
 #include <memory>
 
 /** The kit's own state: the APP_STATE tree, stored as "AppState.xml" in the
-    kit temp folder. Copies share the one tree. The session token that
+    folder it is given (the kit temp folder). Copies share the one tree. The session token that
     Sibelius Connect hands out is an entry of the state too, but it lives in
     the credential store the kit hands in, never in the file. */
 class AppState
@@ -17,8 +17,8 @@ public:
     static inline const juce::Identifier hostVersion { "hostVersion" };
     static inline const juce::Identifier webSocketSessionToken { "webSocketSessionToken" };
 
-    explicit AppState (std::shared_ptr<platform::CredentialStore> credentials);
-    AppState (juce::ValueTree tree, juce::String fileName, std::shared_ptr<platform::CredentialStore> credentials);
+    AppState (juce::File folder, std::shared_ptr<platform::CredentialStore> credentials);
+    AppState (juce::ValueTree tree, juce::File folder, juce::String fileName, std::shared_ptr<platform::CredentialStore> credentials);
 
     juce::ValueTree getTree() const { return tree; }
     juce::String getFileName() const { return fileName; }
@@ -39,6 +39,7 @@ public:
 
 private:
     juce::ValueTree tree;
+    juce::File folder;
     juce::String fileName;
     std::shared_ptr<platform::CredentialStore> credentials;
 };

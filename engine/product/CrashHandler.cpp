@@ -15,14 +15,14 @@ namespace
 constexpr const char* crashLogName = "oxt_crash_log.txt";
 constexpr const char* pendingName = ".oxt_crash_pending";
 
-juce::File pendingMarker()
+juce::File pendingMarker (const KitPaths& paths)
 {
-    return KitPaths::getLogDirectory().getChildFile (pendingName);
+    return paths.getLogDirectory().getChildFile (pendingName);
 }
 } // namespace
 
 //==============================================================================
-void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter)
+void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter, const KitPaths& paths)
 {
     static bool installed = false;
     if (installed || std::getenv (disableVariable) != nullptr)
@@ -32,10 +32,10 @@ void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter)
     std::cerr << "Initializing CrashHandler";
     // The log's folder is made by the handler, not now: making it at every
     // start would create the Sibelius folder for a user who has none.
-    platform::fatalSignals::install (KitPaths::getLogDirectory().getChildFile (crashLogName), pendingMarker(), "OXT crash log");
+    platform::fatalSignals::install (paths.getLogDirectory().getChildFile (crashLogName), pendingMarker (paths), "OXT crash log");
 
-    if (isCrashMessagePending())
-        juce::MessageManager::callAsync ([presenter] { showPendingCrashMessage (*presenter); });
+    if (isCrashMessagePending (paths))
+        juce::MessageManager::callAsync ([presenter, paths] { showPendingCrashMessage (*presenter, paths); });
 }
 
 void CrashHandler::macSignalHandler (int signal)
@@ -43,9 +43,9 @@ void CrashHandler::macSignalHandler (int signal)
     platform::fatalSignals::handle (signal);
 }
 
-juce::File CrashHandler::getCrashLogFile()
+juce::File CrashHandler::getCrashLogFile (const KitPaths& paths)
 {
-    const auto folder = KitPaths::getLogDirectory();
+    const auto folder = paths.getLogDirectory();
     folder.createDirectory();
     return folder.getChildFile (crashLogName);
 }
@@ -55,17 +55,17 @@ std::string CrashHandler::getStackTrace()
     return platform::fatalSignals::stackTrace();
 }
 
-bool CrashHandler::isCrashMessagePending()
+bool CrashHandler::isCrashMessagePending (const KitPaths& paths)
 {
-    return pendingMarker().existsAsFile();
+    return pendingMarker (paths).existsAsFile();
 }
 
-void CrashHandler::showPendingCrashMessage (platform::IPresenter& presenter)
+void CrashHandler::showPendingCrashMessage (platform::IPresenter& presenter, const KitPaths& paths)
 {
-    if (! isCrashMessagePending())
+    if (! isCrashMessagePending (paths))
         return;
-    pendingMarker().deleteFile();
-    const auto log = KitPaths::getLogDirectory().getChildFile (crashLogName);
+    pendingMarker (paths).deleteFile();
+    const auto log = paths.getLogDirectory().getChildFile (crashLogName);
     mac_showCrashMessage (presenter, log.getFullPathName().toRawUTF8(), appInfo::getSupportEmail().toRawUTF8());
 }
 

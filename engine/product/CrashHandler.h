@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/product/KitPaths.h"
 #include "platform/Presenter.h"
 
 #include <juce_core/juce_core.h>
@@ -16,27 +17,28 @@
 class CrashHandler
 {
 public:
-    /** Installs the handler for signals 11, 6, 4 and 8 (once per process)
-        and, when an earlier run crashed, posts the crash message to the
-        presenter. Does nothing when the environment variable
-        QV_NO_CRASH_HANDLER is set, as it is for every process a test starts. */
-    static void initialize (std::shared_ptr<platform::IPresenter> presenter);
+    /** Installs the handler for signals 11, 6, 4 and 8 (once per process),
+        with the log's paths taken from `paths` now, and, when an earlier run
+        crashed, posts the crash message to the presenter. Does nothing when
+        the environment variable QV_NO_CRASH_HANDLER is set, as it is for
+        every process a test starts. */
+    static void initialize (std::shared_ptr<platform::IPresenter> presenter, const KitPaths& paths);
 
     /** The handler: writes the crash log and ends the process; never returns. */
     [[noreturn]] static void macSignalHandler (int signal);
 
     /** The crash log "oxt_crash_log.txt" in the kit's log folder; creates the folder. */
-    static juce::File getCrashLogFile();
+    static juce::File getCrashLogFile (const KitPaths& paths);
 
     /** The calling thread's stack, one symbolized frame per line. */
     static std::string getStackTrace();
 
     /** True when an earlier run crashed and its message has not been shown. */
-    static bool isCrashMessagePending();
+    static bool isCrashMessagePending (const KitPaths& paths);
 
     /** Shows the message about the earlier crash when one is pending and
         marks it shown. Message thread. */
-    static void showPendingCrashMessage (platform::IPresenter& presenter);
+    static void showPendingCrashMessage (platform::IPresenter& presenter, const KitPaths& paths);
 
     /** The environment variable that keeps the handler out of a process. */
     static constexpr const char* disableVariable = "QV_NO_CRASH_HANDLER";

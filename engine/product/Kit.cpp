@@ -6,10 +6,8 @@
 #include "engine/comm/Comm.h"
 #include "engine/comm/WebSocketAction.h"
 
-#include "engine/product/KitPaths.h"
-
 Kit::Kit (KitShellKind kind, KitServices s)
-    : shellKind (kind), services (std::move (s)), appState (services.credentials)
+    : shellKind (kind), services (std::move (s)), appState (services.paths().getTempDirectory(), services.credentials)
 {
     appState.replaceTreeFromFile();
 
@@ -18,14 +16,14 @@ Kit::Kit (KitShellKind kind, KitServices s)
     productMgr->setShellKind (shellKind);
     productMgr->setServices (services);
 
-    comm = std::make_unique<comm::Comm> (services.linkServices (KitPaths::getTempDirectory()), *productMgr);
+    comm = std::make_unique<comm::Comm> (services.linkServices (services.paths().getTempDirectory()), *productMgr);
     productMgr->setComm (*comm);
 
     if (shellKind == KitShellKind::standalone)
     {
         hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr);
         if (services.installCrashHandler)
-            CrashHandler::initialize (services.presenter);
+            CrashHandler::initialize (services.presenter, services.paths());
     }
 }
 

@@ -1,12 +1,21 @@
 #include "engine/product/KitPaths.h"
 
-#include "platform/Places.h"
-
-namespace KitPaths
+namespace
 {
-juce::File getSibeliusFolder() { return platform::places::sibeliusUserFolder(); }
-juce::File getKitRoot() { return getSibeliusFolder().getChildFile ("Plugins").getChildFile ("(S) Quorvia Tools"); }
-juce::File getTempDirectory() { return getKitRoot().getChildFile ("App").getChildFile ("temp"); }
-juce::File getLogDirectory() { return getKitRoot().getChildFile ("log"); }
-bool isSibeliusPresent() { return getSibeliusFolder().isDirectory(); }
-} // namespace KitPaths
+// juce::File would place a child of an invalid folder at the file system's root.
+juce::File below (const juce::File& folder, const char* path)
+{
+    return folder == juce::File() ? juce::File() : folder.getChildFile (path);
+}
+} // namespace
+
+KitPaths::KitPaths (const platform::Places& places)
+    : sibeliusFolder (places.sibeliusUserFolder())
+{
+}
+
+juce::File KitPaths::getSibeliusFolder() const { return sibeliusFolder; }
+juce::File KitPaths::getKitRoot() const { return below (sibeliusFolder, "Plugins/(S) Quorvia Tools"); }
+juce::File KitPaths::getTempDirectory() const { return below (getKitRoot(), "App/temp"); }
+juce::File KitPaths::getLogDirectory() const { return below (getKitRoot(), "log"); }
+bool KitPaths::isSibeliusPresent() const { return sibeliusFolder.isDirectory(); }

@@ -1,24 +1,35 @@
 #pragma once
 
+#include "platform/Places.h"
+
 #include <juce_core/juce_core.h>
 
-// Where the kit keeps its files. Every call computes the path afresh and
-// creates nothing.
-namespace KitPaths
+/** Where the kit keeps its files, below the user's places it was made from.
+    Every call computes the path afresh and creates nothing. Paths made from
+    a Places without roots know no place: every folder they answer is
+    invalid. */
+class KitPaths
 {
-/** The user's Sibelius folder. */
-juce::File getSibeliusFolder();
+public:
+    KitPaths() = default;
+    explicit KitPaths (const platform::Places& places);
 
-/** The kit root: Sibelius's "Plugins" folder, then "(S) Quorvia Tools".
-    Sibelius loads every plug-in in it, so it is also a plug-in folder. */
-juce::File getKitRoot();
+    /** The user's Sibelius folder. */
+    juce::File getSibeliusFolder() const;
 
-/** The kit temp folder: the kit root, then "App", then "temp". */
-juce::File getTempDirectory();
+    /** The kit root: Sibelius's "Plugins" folder, then "(S) Quorvia Tools".
+        Sibelius loads every plug-in in it, so it is also a plug-in folder. */
+    juce::File getKitRoot() const;
 
-/** The kit's log folder: the kit root, then "log". */
-juce::File getLogDirectory();
+    /** The kit temp folder: the kit root, then "App", then "temp". */
+    juce::File getTempDirectory() const;
 
-/** True when the user's Sibelius folder exists (this user has run Sibelius). */
-bool isSibeliusPresent();
-} // namespace KitPaths
+    /** The kit's log folder: the kit root, then "log". */
+    juce::File getLogDirectory() const;
+
+    /** True when the user's Sibelius folder exists (this user has run Sibelius). */
+    bool isSibeliusPresent() const;
+
+private:
+    juce::File sibeliusFolder;
+};

@@ -2,15 +2,17 @@
 
 #include "engine/comm/LinkServices.h"
 #include "engine/comm/web-socket/WebSocketOptions.h"
+#include "engine/product/KitPaths.h"
 #include "platform/CredentialStore.h"
+#include "platform/Places.h"
 #include "platform/Presenter.h"
 
 #include <functional>
 #include <memory>
 
 /** What the kit hands down to the host link and to every tool: the one
-    presenter of alerts and questions, the credential store, the clock and
-    the link's tunables. The application makes the real ones; tests hand in
+    presenter of alerts and questions, the credential store, the clock, the
+    link's tunables and the user's places on disk. The application makes the real ones; tests hand in
     their own, so nothing below the kit reaches for a global to be faked. */
 struct KitServices
 {
@@ -22,6 +24,12 @@ struct KitServices
     std::function<double()> clock;
 
     comm::WebSocketOptions link;
+
+    /** The user's folders, from which every file of the kit is placed. */
+    platform::Places places;
+
+    /** Where the kit keeps its files, below `places`. */
+    KitPaths paths() const { return KitPaths (places); }
 
     /** Whether the kit installs the crash handler (the application does;
         tests that build a kit in their own process do not). */

@@ -1,7 +1,6 @@
 #include "engine/product/Product.h"
 
 #include "engine/product/IActionSender.h"
-#include "engine/product/KitPaths.h"
 #include "engine/product/RunningHosts.h"
 #include "engine/text/TextUtils.h"
 #include "engine/comm/Comm.h"
@@ -100,7 +99,7 @@ void Product::purgePlaybackPendingResponses()
 
 juce::File Product::getPreferencesDir()
 {
-    return KitPaths::getKitRoot().getChildFile ("Preferences").getChildFile (getInternalName());
+    return services.paths().getKitRoot().getChildFile ("Preferences").getChildFile (getInternalName());
 }
 
 juce::File Product::getOrCreatePreferencesDir()
@@ -151,12 +150,12 @@ bool Product::isAnySupportedHostAlive() const
 
 juce::File Product::getStateDir()
 {
-    return KitPaths::getTempDirectory().getChildFile (getInternalName());
+    return services.paths().getTempDirectory().getChildFile (getInternalName());
 }
 
 juce::File Product::getPlgFile()
 {
-    return KitPaths::getKitRoot().getChildFile ("QV_" + getInternalName() + ".plg");
+    return services.paths().getKitRoot().getChildFile ("QV_" + getInternalName() + ".plg");
 }
 
 void Product::storeStateFile (juce::ValueTree tree, juce::String fileName)

@@ -141,7 +141,8 @@ public:
     void setServices (KitServices s) { services = std::move (s); }
 
     /** What the kit hands every tool: the presenter of alerts and
-        questions, the credential store, the clock, the link options. */
+        questions, the credential store, the clock, the link options and the
+        user's places (the tool's own folders lie below them). */
     const KitServices& getServices() const { return services; }
 
     /** A token that lives exactly as long as this tool: callbacks that must

@@ -25,6 +25,9 @@ public:
 
     /** The services every tool created from now on is handed. */
     void setServices (KitServices s) { services = std::move (s); }
+
+    /** The services the tools are handed (the installers take their places from them). */
+    const KitServices& getServices() const { return services; }
     void setShellKind (KitShellKind kind) { shellKind = kind; }
     KitShellKind getShellKind() const { return shellKind; }
 

@@ -15,7 +15,7 @@ namespace
 struct HostAliveTest : ::testing::Test
 {
     qvtest::TempHome home;
-    qvtest::TestServices services;
+    qvtest::TestServices services { home };
     Kit kit { KitShellKind::standalone, services.services() };
     int quits = 0;
     bool hubOpen = false;

@@ -14,7 +14,7 @@ namespace
 struct KitAppTest : ::testing::Test
 {
     qvtest::TempHome home;
-    qvtest::TestServices services;
+    qvtest::TestServices services { home };
     std::unique_ptr<KitApp> app;
     int quits = 0;
 
@@ -38,8 +38,8 @@ struct KitAppTest : ::testing::Test
 
     void writeRequest (const juce::String& json)
     {
-        getOpenRequestFile().getParentDirectory().createDirectory();
-        getOpenRequestFile().replaceWithText (json);
+        getOpenRequestFile (services.places).getParentDirectory().createDirectory();
+        getOpenRequestFile (services.places).replaceWithText (json);
     }
 };
 } // namespace
@@ -98,17 +98,17 @@ TEST_F (KitAppTest, RequestFileIsDeletedBeforeItIsJudged)
 {
     writeRequest ("{\"v\": 2, \"product\": \"OMV\"}");
     app->dispatchCommandLine ("", true);
-    EXPECT_FALSE (getOpenRequestFile().exists());
+    EXPECT_FALSE (getOpenRequestFile (services.places).exists());
     EXPECT_EQ (live ("OMV"), nullptr);
     EXPECT_NE (app->getHub(), nullptr);
 
     writeRequest ("not json");
     app->dispatchCommandLine ("--hub", false);
-    EXPECT_FALSE (getOpenRequestFile().exists());
+    EXPECT_FALSE (getOpenRequestFile (services.places).exists());
 
     writeRequest ("{\"v\": 1, \"product\": \"  omv \"}");
     app->dispatchCommandLine ("", false);
-    EXPECT_FALSE (getOpenRequestFile().exists());
+    EXPECT_FALSE (getOpenRequestFile (services.places).exists());
     ASSERT_NE (live ("OMV"), nullptr);
     ASSERT_EQ (live ("OMV")->openings.size(), 1u);
     EXPECT_EQ (live ("OMV")->openings[0].payload, "");
@@ -162,5 +162,5 @@ TEST_F (KitAppTest, ShutdownOfAKitThatNeverStartedWritesNothing)
     app->dispatchCommandLine ("--purge-host-plugins", true);
     app->shutdown();
     EXPECT_FALSE (app->getKit().getAppState().getFile().exists());
-    EXPECT_FALSE (KitPaths::getTempDirectory().getChildFile ("Comm").exists());
+    EXPECT_FALSE (services.paths().getTempDirectory().getChildFile ("Comm").exists());
 }

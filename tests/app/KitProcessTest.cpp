@@ -35,22 +35,22 @@ private:
     juce::ChildProcess process;
 };
 
-juce::File socketFile()
-{
-    return platform::places::runtimeFolderPath().getChildFile ("kit.sock");
-}
-
+// The kit processes learn where home is from the environment the test home
+// sets; the test finds their files through the same home's places.
 struct KitProcessTest : ::testing::Test
 {
     qvtest::TempHome home;
+    platform::Places places = home.places();
+    KitPaths paths { places };
 
-    juce::File mailbox (const char* name) const { return KitPaths::getTempDirectory().getChildFile (name); }
+    juce::File socketFile() const { return places.runtimeFolderPath().getChildFile ("kit.sock"); }
+    juce::File mailbox (const char* name) const { return paths.getTempDirectory().getChildFile (name); }
 
     // The kit's state files all live below the Sibelius folder.
     void startHub (KitProcess& kit)
     {
         ASSERT_TRUE (kit.started);
-        ASSERT_TRUE (qvtest::runUntil ([] { return socketFile().exists(); }, 5000));
+        ASSERT_TRUE (qvtest::runUntil ([this] { return socketFile().exists(); }, 5000));
     }
 };
 } // namespace
@@ -77,7 +77,7 @@ TEST_F (KitProcessTest, ASecondLaunchHandsItsCommandLineOverAndTheFirstActsOnIt)
 TEST_F (KitProcessTest, WithSibeliusRunningAPlainLaunchReadsTheMailboxAndQuitsWithTheHost)
 {
     home.createSibeliusFolder();
-    KitPaths::getTempDirectory().createDirectory();
+    paths.getTempDirectory().createDirectory();
     mailbox ("hostOutbox.txt").replaceWithText ("H1:ZZZ.USER_TRIGGER|{}\r\n");
 
     auto sibelius = std::make_unique<qvtest::FakeProcess> ("Sibelius");
@@ -100,7 +100,7 @@ TEST_F (KitProcessTest, WithSibeliusRunningAPlainLaunchReadsTheMailboxAndQuitsWi
     sibelius.reset();
     EXPECT_TRUE (kit.exitsWithin (4000));
     EXPECT_TRUE (mailbox ("Comm").existsAsFile()); // written at shutdown
-    EXPECT_TRUE (KitPaths::getTempDirectory().getChildFile ("AppState.xml").existsAsFile());
+    EXPECT_TRUE (paths.getTempDirectory().getChildFile ("AppState.xml").existsAsFile());
 }
 
 TEST_F (KitProcessTest, TheRequestFileIsTakenByTheRunningKit)
@@ -108,7 +108,7 @@ TEST_F (KitProcessTest, TheRequestFileIsTakenByTheRunningKit)
     KitProcess first ({ "--hub" });
     startHub (first);
 
-    const auto request = getOpenRequestFile();
+    const auto request = getOpenRequestFile (places);
     request.replaceWithText ("{\"v\": 1, \"product\": \"tvr\"}");
     KitProcess second ({});
     ASSERT_TRUE (second.exitsWithin (3000));
@@ -130,10 +130,10 @@ TEST_F (KitProcessTest, TheInstallerWritesTheEngineWithTheKitsOwnPathEscaped)
     ASSERT_TRUE (installer.exitsWithin (20000));
     EXPECT_EQ (installer.exitCode(), 0u);
 
-    const auto installed = KitPaths::getKitRoot().getChildFile ("KWE.plg").loadFileAsString();
+    const auto installed = paths.getKitRoot().getChildFile ("KWE.plg").loadFileAsString();
     const auto escaped = kitCopy.getFullPathName().replace ("\\", "\\\\").replace ("'", "\\'");
     EXPECT_TRUE (installed.contains ("return '" + escaped + "';")) << installed.substring (0, 400);
     EXPECT_TRUE (installed.contains ("\r\n"));
-    EXPECT_TRUE (KitPaths::getKitRoot().getChildFile ("QV_Oxtera.plg").existsAsFile());
-    EXPECT_FALSE (KitPaths::getKitRoot().getChildFile ("QV_Corvent.plg").exists());
+    EXPECT_TRUE (paths.getKitRoot().getChildFile ("QV_Oxtera.plg").existsAsFile());
+    EXPECT_FALSE (paths.getKitRoot().getChildFile ("QV_Corvent.plg").exists());
 }

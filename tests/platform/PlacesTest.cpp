@@ -9,13 +9,15 @@ using namespace platform;
 TEST (Places, FollowTheXdgVariables)
 {
     qvtest::TempHome home;
-    EXPECT_EQ (places::sibeliusUserFolder(), home.getConfig().getChildFile ("Avid/Sibelius"));
-    EXPECT_EQ (places::userFontsFolder(), home.getHome().getChildFile (".local/share/fonts"));
-    EXPECT_EQ (places::applicationsFolder().getFileName(), "Quorvia Tools");
-    EXPECT_EQ (places::runtimeFolderPath(), home.getRuntime().getChildFile ("quorvia"));
+    const auto places = Places::fromEnvironment();
+    EXPECT_EQ (places.sibeliusUserFolder(), home.getConfig().getChildFile ("Avid/Sibelius"));
+    EXPECT_EQ (places.userFontsFolder(), home.getHome().getChildFile (".local/share/fonts"));
+    EXPECT_EQ (places.applicationsFolder().getFileName(), "Quorvia Tools");
+    EXPECT_EQ (places.runtimeFolderPath(), home.getRuntime().getChildFile ("quorvia"));
 
     ::unsetenv ("XDG_RUNTIME_DIR");
-    EXPECT_EQ (places::runtimeFolderPath(), home.getHome().getChildFile (".cache/quorvia/run"));
+    EXPECT_EQ (places.runtimeFolderPath(), home.getRuntime().getChildFile ("quorvia")) << "read once, when made";
+    EXPECT_EQ (Places::fromEnvironment().runtimeFolderPath(), home.getHome().getChildFile (".cache/quorvia/run"));
 }
 
 TEST (Places, RuntimeFolderIsCreatedPrivate)
@@ -23,7 +25,7 @@ TEST (Places, RuntimeFolderIsCreatedPrivate)
     qvtest::TempHome home;
     ::unsetenv ("XDG_RUNTIME_DIR"); // the fallback place has parents to create
     juce::String error;
-    const auto folder = places::secureRuntimeFolder (error);
+    const auto folder = Places::fromEnvironment().secureRuntimeFolder (error);
     ASSERT_TRUE (folder.isDirectory()) << error;
 
     struct stat st {};
@@ -35,22 +37,22 @@ TEST (Places, RuntimeFolderThatIsALinkIsRefused)
 {
     qvtest::TempHome home;
     qvtest::TempFolder elsewhere;
-    ASSERT_TRUE (elsewhere.get().createSymbolicLink (places::runtimeFolderPath(), true));
+    ASSERT_TRUE (elsewhere.get().createSymbolicLink (home.places().runtimeFolderPath(), true));
 
     juce::String error;
-    EXPECT_FALSE (places::secureRuntimeFolder (error).exists());
+    EXPECT_FALSE (home.places().secureRuntimeFolder (error).exists());
     EXPECT_TRUE (error.contains ("not a folder"));
 }
 
 TEST (Places, RuntimeFolderOpenToOthersIsClosed)
 {
     qvtest::TempHome home;
-    const auto path = places::runtimeFolderPath();
+    const auto path = home.places().runtimeFolderPath();
     ASSERT_TRUE (path.createDirectory());
     ::chmod (path.getFullPathName().toRawUTF8(), 0777);
 
     juce::String error;
-    ASSERT_TRUE (places::secureRuntimeFolder (error).isDirectory()) << error;
+    ASSERT_TRUE (home.places().secureRuntimeFolder (error).isDirectory()) << error;
     struct stat st {};
     ::stat (path.getFullPathName().toRawUTF8(), &st);
     EXPECT_EQ (st.st_mode & 0777, 0700u);

@@ -50,6 +50,14 @@ TempHome::~TempHome()
     home.deleteRecursively (false);
 }
 
+platform::Places TempHome::places() const
+{
+    return platform::Places ({ .home = home,
+                               .config = getConfig(),
+                               .data = home.getChildFile (".local/share"),
+                               .runtime = getRuntime().getChildFile ("quorvia") });
+}
+
 juce::File TempHome::createSibeliusFolder() const
 {
     auto f = getConfig().getChildFile ("Avid/Sibelius");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Places.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -9,8 +11,10 @@
 
 namespace qvtest
 {
-/** Gives the test a fresh home of its own: HOME and the XDG folders point into
-    a new temporary folder until the object goes, then come back as they were. */
+/** Gives the test a fresh home of its own, a new temporary folder, and the
+    places rooted in it, which in-process code is handed. HOME and the XDG
+    folders point into it too until the object goes, then come back as they
+    were: the kit processes a test starts learn their home from them. */
 class TempHome
 {
 public:
@@ -20,6 +24,9 @@ public:
     juce::File getHome() const { return home; }
     juce::File getConfig() const { return home.getChildFile (".config"); }
     juce::File getRuntime() const { return home.getChildFile ("run"); }
+
+    /** The places of a user living here, as the environment set here names them. */
+    platform::Places places() const;
 
     /** The user's Sibelius folder, created so that Sibelius counts as present. */
     juce::File createSibeliusFolder() const;

@@ -39,7 +39,7 @@ void BM_LaterLaunchHandOff (benchmark::State& state)
     const char* args[] = { QV_KIT_EXECUTABLE, "--hub", nullptr };
     ::posix_spawn (&running, QV_KIT_EXECUTABLE, nullptr, nullptr, const_cast<char* const*> (args), environ);
 
-    const auto socket = platform::places::runtimeFolderPath().getChildFile ("kit.sock");
+    const auto socket = home.places().runtimeFolderPath().getChildFile ("kit.sock");
     for (int i = 0; i < 500 && ! socket.exists(); ++i)
         juce::Thread::sleep (10);
 

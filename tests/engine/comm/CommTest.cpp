@@ -52,15 +52,16 @@ struct StandInServices
     qvhosts::ConnectStandIn standIn;
     qvtest::TestServices services;
 
-    StandInServices() { services.link.port = standIn.getPort(); }
+    explicit StandInServices (const qvtest::TempHome& home) : services (home) { services.link.port = standIn.getPort(); }
 
-    comm::LinkServices link() const { return services.services().linkServices (KitPaths::getTempDirectory()); }
+    comm::LinkServices link() const { return services.services().linkServices (services.paths().getTempDirectory()); }
 };
 
 struct CommTest : ::testing::Test
 {
     qvtest::TempHome home;
-    StandInServices sibelius;
+    KitPaths paths { home.places() };
+    StandInServices sibelius { home };
     RecordingHandler handler;
     std::unique_ptr<comm::Comm> comm;
 
@@ -76,7 +77,7 @@ struct CommTest : ::testing::Test
 
     std::vector<qvhosts::ConnectStandIn::Invocation> invocations() const { return sibelius.standIn.getInvocations(); }
 
-    juce::File file (const char* name) const { return KitPaths::getTempDirectory().getChildFile (name); }
+    juce::File file (const char* name) const { return paths.getTempDirectory().getChildFile (name); }
     void write (const char* name, const juce::String& text) const { file (name).replaceWithText (text); }
     juce::String read (const char* name) const { return file (name).loadFileAsString(); }
 };
@@ -84,7 +85,7 @@ struct CommTest : ::testing::Test
 
 TEST_F (CommTest, ConstructionMakesTheTempFolder)
 {
-    EXPECT_TRUE (KitPaths::getTempDirectory().isDirectory());
+    EXPECT_TRUE (paths.getTempDirectory().isDirectory());
 }
 
 TEST_F (CommTest, OnlyLinesAboveTheLastTakenIdAreDispatched)
@@ -301,13 +302,14 @@ TEST (ActionStoreScoreState, OneLineWithDeclarationAndRollBack)
     {
         void processHostMessageStr (juce::String, juce::String, juce::String) override {}
     } silent;
-    qvtest::TestServices services;
-    comm::Comm comm (services.services().linkServices (KitPaths::getTempDirectory()), silent);
+    qvtest::TestServices services (home);
+    const auto paths = services.paths();
+    comm::Comm comm (services.services().linkServices (paths.getTempDirectory()), silent);
     rolled.begin();
     rolled.commit (comm);
     EXPECT_FALSE (rolled.after);
     EXPECT_TRUE (rolled.isOpen());
-    EXPECT_FALSE (KitPaths::getTempDirectory().getChildFile ("guestOutbox.txt").exists());
+    EXPECT_FALSE (paths.getTempDirectory().getChildFile ("guestOutbox.txt").exists());
 }
 
 TEST_F (CommTest, HostActionsAndConnectionRequestsTravelOverTheLink)

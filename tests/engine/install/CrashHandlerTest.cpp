@@ -37,11 +37,12 @@ TEST (CrashHandler, ASignalLeavesTheLogAndEndsWithStatusOne)
     {
         SCOPED_TRACE (signal);
         qvtest::TempHome home;
+        const KitPaths paths (home.places());
         const auto outcome = platform::systemProcessRunner().run ({ QV_CRASH_HELPER, juce::String (signal) }, 20000);
         ASSERT_TRUE (outcome.finished) << outcome.output;
         EXPECT_EQ (outcome.exitCode, 1);
 
-        const auto log = qvtest::rawText (KitPaths::getLogDirectory().getChildFile ("oxt_crash_log.txt"));
+        const auto log = qvtest::rawText (paths.getLogDirectory().getChildFile ("oxt_crash_log.txt"));
         const auto header = "OXT crash log\r\nsignal: " + juce::String (signal) + " (" + juce::String (::strsignal (signal))
                             + ")\r\n--- stack ---\r\n";
         EXPECT_TRUE (log.startsWith (header)) << log;
@@ -49,34 +50,35 @@ TEST (CrashHandler, ASignalLeavesTheLogAndEndsWithStatusOne)
         EXPECT_TRUE (stack.endsWith ("\r\n"));
         EXPECT_FALSE (stack.replace ("\r\n", "").containsChar ('\n')) << "every line break is CR LF";
         EXPECT_GT (juce::StringArray::fromLines (stack.trim()).size(), 1);
-        EXPECT_TRUE (CrashHandler::isCrashMessagePending());
+        EXPECT_TRUE (CrashHandler::isCrashMessagePending (paths));
     }
 }
 
 TEST (CrashHandler, TheNextStartShowsTheMessageOnceAndRevealsOnlyOnRequest)
 {
     qvtest::TempHome home;
+    const KitPaths paths (home.places());
     ASSERT_EQ (platform::systemProcessRunner().run ({ QV_CRASH_HELPER, juce::String (SIGABRT) }, 20000).exitCode, 1);
 
     qvtest::ScriptedRunner runner;
     runner.answer ("xdg-open", qvtest::ScriptedRunner::exitCode (0));
     {
         qvtest::ScriptedPresenter dialogs ({ 1 }); // Close
-        CrashHandler::showPendingCrashMessage (dialogs);
+        CrashHandler::showPendingCrashMessage (dialogs, paths);
         ASSERT_EQ (dialogs.questions.size(), 1u);
         EXPECT_EQ (dialogs.questions[0].title, "Oops! OXT encountered an error and needs to close.");
         EXPECT_TRUE (dialogs.questions[0].message.contains ("send the log (oxt_crash_log.txt) to support@quorvia.com.\n\nThanks"));
         EXPECT_EQ (dialogs.questions[0].buttons, juce::StringArray ({ "Open Log File Location", "Close" }));
         EXPECT_TRUE (runner.callsOf ("xdg-open").empty());
 
-        CrashHandler::showPendingCrashMessage (dialogs);
+        CrashHandler::showPendingCrashMessage (dialogs, paths);
         EXPECT_EQ (dialogs.questions.size(), 1u) << "shown once";
     }
 
     qvtest::ScriptedPresenter dialogs ({ 0 });
-    mac_showCrashMessage (dialogs, CrashHandler::getCrashLogFile().getFullPathName().toRawUTF8(), "");
+    mac_showCrashMessage (dialogs, CrashHandler::getCrashLogFile (paths).getFullPathName().toRawUTF8(), "");
     ASSERT_EQ (runner.callsOf ("xdg-open").size(), 1u);
-    EXPECT_EQ (runner.callsOf ("xdg-open")[0][1], KitPaths::getLogDirectory().getFullPathName());
+    EXPECT_EQ (runner.callsOf ("xdg-open")[0][1], paths.getLogDirectory().getFullPathName());
 }
 
 TEST (CrashHandler, StackTraceHasFrames)

@@ -1,6 +1,8 @@
 // Installs the crash handler and raises the signal named on the command line.
+// Like the kit, it learns where home is from its environment.
 
 #include "engine/product/CrashHandler.h"
+#include "platform/Places.h"
 #include "ui/gfx/Dialogs.h"
 
 #include <csignal>
@@ -11,7 +13,7 @@ int main (int argc, char** argv)
     if (argc != 2)
         return 2;
     ::unsetenv (CrashHandler::disableVariable);
-    CrashHandler::initialize (std::make_shared<gfx::KitBoxes>());
+    CrashHandler::initialize (std::make_shared<gfx::KitBoxes>(), KitPaths (platform::Places::fromEnvironment()));
     std::raise (std::atoi (argv[1]));
     return 3;
 }

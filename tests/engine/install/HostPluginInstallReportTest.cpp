@@ -11,21 +11,23 @@ using Report = engine::HostPluginInstallReport;
 TEST (HostPluginInstallReport, EmptySessionWritesHeaderZeroErrorsAndEmptyStatus)
 {
     qvtest::TempHome home;
-    Report::beginSession();
+    const KitPaths paths (home.places());
+    Report::beginSession (paths);
     Report::endSession();
 
-    const auto log = qvtest::rawText (Report::getLogFile());
+    const auto log = qvtest::rawText (Report::getLogFile (paths));
     const auto stamp = log.fromFirstOccurrenceOf ("Quorvia product install -- ", false, false).upToFirstOccurrenceOf ("\r\n", false, false);
     EXPECT_EQ (log, "Quorvia product install -- " + stamp + "\r\nErrors: 0\r\n");
     EXPECT_EQ (stamp.length(), 19) << stamp; // %Y-%m-%d %H:%M:%S
-    EXPECT_EQ (qvtest::rawText (Report::getStatusFile()), R"({"hasErrors": false, "products": {}, "failedProductCodes": []})");
+    EXPECT_EQ (qvtest::rawText (Report::getStatusFile (paths)), R"({"hasErrors": false, "products": {}, "failedProductCodes": []})");
 }
 
 TEST (HostPluginInstallReport, EntryLinesPadLabelsAndPutReasonsUnderThePath)
 {
     qvtest::TempHome home;
+    const KitPaths paths (home.places());
     const juce::File file ("/k/QV_A.plg");
-    Report::beginSession();
+    Report::beginSession (paths);
     Report::recordOk ("KWE", "Engine", Report::Host::Engine, file);
     Report::recordOk ("B", "", Report::Host::Sibelius, file);
     Report::recordFail ("B", "Other", Report::Host::MuseScore, file, "why");
@@ -49,14 +51,15 @@ TEST (HostPluginInstallReport, EntryLinesPadLabelsAndPutReasonsUnderThePath)
 TEST (HostPluginInstallReport, StatusCountsFailuresPerProductAndJqReadsIt)
 {
     qvtest::TempHome home;
+    const KitPaths paths (home.places());
     const juce::File file ("/k/f");
-    Report::beginSession();
+    Report::beginSession (paths);
     Report::recordFail ("OXT", "Oxtera", Report::Host::Sibelius, file, "PLG file was not written");
     Report::recordOk ("OXT", "Oxtera", Report::Host::Sibelius, file);
     Report::recordFail ("ZLT", "Zeltran", Report::Host::MuseScore, file, "x");
     Report::endSession();
 
-    const auto status = juce::JSON::parse (qvtest::rawText (Report::getStatusFile()));
+    const auto status = juce::JSON::parse (qvtest::rawText (Report::getStatusFile (paths)));
     EXPECT_TRUE ((bool) status["hasErrors"]);
     EXPECT_FALSE ((bool) status["products"]["OXT"]["failedCompletely"]);
     EXPECT_EQ ((int) status["products"]["OXT"]["attempts"], 2);
@@ -65,7 +68,7 @@ TEST (HostPluginInstallReport, StatusCountsFailuresPerProductAndJqReadsIt)
     EXPECT_EQ (status["products"]["ZLT"]["label"].toString(), "Zeltran");
 
     const auto jq = platform::systemProcessRunner().run (
-        { "jq", "-r", ".failedProductCodes | join(\",\")", Report::getStatusFile().getFullPathName() }, 10000);
+        { "jq", "-r", ".failedProductCodes | join(\",\")", Report::getStatusFile (paths).getFullPathName() }, 10000);
     ASSERT_TRUE (jq.succeeded()) << jq.output;
     EXPECT_EQ (jq.output.trim(), "ZLT");
 }
@@ -73,14 +76,15 @@ TEST (HostPluginInstallReport, StatusCountsFailuresPerProductAndJqReadsIt)
 TEST (HostPluginInstallReport, RecordsOutsideASessionChangeNothing)
 {
     qvtest::TempHome home;
+    const KitPaths paths (home.places());
     const auto before = Report::buildLogText() + Report::buildStatusJson();
     Report::recordOk ("OXT", "Oxtera", Report::Host::Sibelius, juce::File ("/x"));
     Report::recordFail ("ZLT", "Zeltran", Report::Host::MuseScore, juce::File ("/y"), "why");
     EXPECT_EQ (Report::buildLogText() + Report::buildStatusJson(), before) << "nothing is recorded";
     Report::endSession();
-    EXPECT_FALSE (KitPaths::getLogDirectory().exists());
+    EXPECT_FALSE (paths.getLogDirectory().exists());
 
-    Report::beginSession();
+    Report::beginSession (paths);
     EXPECT_EQ (Report::buildStatusJson(), R"({"hasErrors": false, "products": {}, "failedProductCodes": []})");
     Report::endSession();
 }

@@ -7,6 +7,7 @@
 #include "platform/Places.h"
 #include "platform/ProcessRunner.h"
 #include "tests/engine/product/FakeProduct.h"
+#include "tests/engine/product/TestServices.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,14 +17,21 @@ namespace
 {
 struct SequenceFixture
 {
-    SequenceFixture() { nuv_registerAllProducts(); }
+    SequenceFixture()
+    {
+        nuv_registerAllProducts();
+        mgr.setServices (services.services());
+    }
 
-    juce::File root() const { return KitPaths::getKitRoot(); }
-    juce::File museScorePlugins() const { return platform::places::documentsFolder().getChildFile ("MuseScore4/Plugins"); }
-    void makeMuseScorePresent() const { platform::places::documentsFolder().getChildFile ("MuseScore4").createDirectory(); }
-    juce::var status() const { return juce::JSON::parse (qvtest::rawText (engine::HostPluginInstallReport::getStatusFile())); }
+    juce::File root() const { return paths.getKitRoot(); }
+    juce::File museScorePlugins() const { return places.documentsFolder().getChildFile ("MuseScore4/Plugins"); }
+    void makeMuseScorePresent() const { places.documentsFolder().getChildFile ("MuseScore4").createDirectory(); }
+    juce::var status() const { return juce::JSON::parse (qvtest::rawText (engine::HostPluginInstallReport::getStatusFile (paths))); }
 
     qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    platform::Places places = services.places;
+    KitPaths paths = services.paths();
     qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
@@ -65,17 +73,17 @@ TEST (InstallSequence, InstallsEveryHostFileAndReportsIt)
     EXPECT_FALSE (fx.museScorePlugins().getChildFile ("Quellan").exists());
 
     for (const auto* name : { "Tovrin", "Omvelle" })
-        EXPECT_TRUE (platform::places::applicationsFolder().getChildFile (juce::String (name) + ".app/Contents/Info.plist").existsAsFile()) << name;
-    EXPECT_TRUE (platform::places::applicationsFolder().getChildFile ("Tovrin.app/Contents/Resources/AppIcon.icns").existsAsFile());
+        EXPECT_TRUE (fx.places.applicationsFolder().getChildFile (juce::String (name) + ".app/Contents/Info.plist").existsAsFile()) << name;
+    EXPECT_TRUE (fx.places.applicationsFolder().getChildFile ("Tovrin.app/Contents/Resources/AppIcon.icns").existsAsFile());
 
     const auto status = fx.status();
-    EXPECT_FALSE ((bool) status["hasErrors"]) << engine::HostPluginInstallReport::getLogFile().loadFileAsString();
+    EXPECT_FALSE ((bool) status["hasErrors"]) << engine::HostPluginInstallReport::getLogFile (fx.paths).loadFileAsString();
     EXPECT_EQ ((int) status["products"]["ZLT"]["successes"], 2);
     EXPECT_EQ ((int) status["products"]["TVR"]["successes"], 2);
     EXPECT_EQ (status["products"]["KWE"]["label"].toString(), "Engine");
 
     const auto jq = platform::systemProcessRunner().run (
-        { "jq", "-r", ".products | keys | join(\" \")", engine::HostPluginInstallReport::getStatusFile().getFullPathName() }, 10000);
+        { "jq", "-r", ".products | keys | join(\" \")", engine::HostPluginInstallReport::getStatusFile (fx.paths).getFullPathName() }, 10000);
     ASSERT_TRUE (jq.succeeded()) << jq.output;
     EXPECT_EQ (jq.output.trim(), "BRV KR KWE LV MV OMV OXT QLN SYV TB TVR VD VNK ZLT");
 
@@ -104,7 +112,7 @@ TEST (InstallSequence, AFailedWriteIsReportedAndKeepsTheOlderFile)
     fx.root().getChildFile ("QV_Lyrvane.plg/inside").create();
     fx.root().getChildFile ("OXT_Lyrvane.plg").replaceWithText ("older");
 
-    engine::HostPluginInstallReport::beginSession();
+    engine::HostPluginInstallReport::beginSession (fx.paths);
     EXPECT_FALSE (ProductInstallers (fx.mgr).installRequiredSibeliusPluginFiles ({ "LV", "NOPE", "OXT" }));
     const auto log = engine::HostPluginInstallReport::buildLogText();
     engine::HostPluginInstallReport::endSession();
@@ -115,7 +123,7 @@ TEST (InstallSequence, AFailedWriteIsReportedAndKeepsTheOlderFile)
                                + "\n                 PLG file was not written\n"))
         << log;
     EXPECT_FALSE (log.contains ("NOPE"));
-    EXPECT_EQ (juce::JSON::parse (qvtest::rawText (engine::HostPluginInstallReport::getStatusFile()))["failedProductCodes"],
+    EXPECT_EQ (juce::JSON::parse (qvtest::rawText (engine::HostPluginInstallReport::getStatusFile (fx.paths)))["failedProductCodes"],
                juce::var (juce::Array<juce::var> { "LV" }));
 }
 
@@ -125,7 +133,7 @@ TEST (InstallSequence, NothingToDoWithoutTheHosts)
     EXPECT_TRUE (ProductInstallers (fx.mgr).installEnginePlgFile());
     EXPECT_TRUE (ProductInstallers (fx.mgr).installRequiredSibeliusPluginFiles ({ "OXT" }));
     EXPECT_TRUE (ProductInstallers (fx.mgr).installRequiredMuseScorePluginFiles ({ "ZLT" }));
-    EXPECT_FALSE (KitPaths::getSibeliusFolder().exists());
+    EXPECT_FALSE (fx.paths.getSibeliusFolder().exists());
     EXPECT_FALSE (fx.museScorePlugins().exists());
 }
 

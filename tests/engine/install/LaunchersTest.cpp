@@ -20,7 +20,7 @@ struct LauncherFixture
         places.kitApplication = juce::File ("/bin/echo");
         resources().createDirectory();
         // The test program plays the kit: the real stub lies in its bundle layout.
-        engine::LauncherPlaces::current().kitBundle.getChildFile ("Contents/Resources/quorvia-launch-stub").copyFileTo (resources().getChildFile ("quorvia-launch-stub"));
+        platform::Places().kitBundle().getChildFile ("Contents/Resources/quorvia-launch-stub").copyFileTo (resources().getChildFile ("quorvia-launch-stub"));
     }
 
     juce::File resources() const { return places.kitBundle.getChildFile ("Contents/Resources"); }

@@ -5,6 +5,7 @@
 #include "engine/product/ProductRegistry.h"
 #include "platform/Places.h"
 #include "tests/engine/product/FakeProduct.h"
+#include "tests/engine/product/TestServices.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,11 +40,15 @@ const ProductRegistrar<AssetTool> registrar ([] { return std::make_unique<AssetT
 // Installs the asset tool into a MuseScore that is present, and keeps the log.
 struct AssetInstall
 {
-    AssetInstall() { platform::places::documentsFolder().getChildFile ("MuseScore4").createDirectory(); }
+    AssetInstall()
+    {
+        mgr.setServices (services.services());
+        places.documentsFolder().getChildFile ("MuseScore4").createDirectory();
+    }
 
     bool run()
     {
-        engine::HostPluginInstallReport::beginSession();
+        engine::HostPluginInstallReport::beginSession (services.paths());
         const bool ok = ProductInstallers (mgr).installRequiredMuseScorePluginFiles ({ "AST" });
         log = engine::HostPluginInstallReport::buildLogText();
         engine::HostPluginInstallReport::endSession();
@@ -51,6 +56,8 @@ struct AssetInstall
     }
 
     qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    platform::Places places = services.places;
     qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
@@ -63,7 +70,7 @@ TEST (MuseScoreInstall, AssetsAreWrittenByTheirLastNameAndFontsAreInstalled)
     AssetInstall install;
     EXPECT_TRUE (install.run());
 
-    const auto folder = platform::places::documentsFolder().getChildFile ("MuseScore4/Plugins/AssetTool");
+    const auto folder = install.places.documentsFolder().getChildFile ("MuseScore4/Plugins/AssetTool");
     juce::StringArray names;
     for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
         names.add (f.getFileName());
@@ -73,8 +80,8 @@ TEST (MuseScoreInstall, AssetsAreWrittenByTheirLastNameAndFontsAreInstalled)
     EXPECT_EQ (folder.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false),
                juce::Array<juce::File> ({ folder }))
         << "the \"..\" asset lands nowhere";
-    EXPECT_TRUE (platform::places::userFontsFolder().getChildFile ("Chart.ttf").existsAsFile());
-    EXPECT_TRUE (engine::getInstalledOsFontsMarkerFolder().getChildFile ("Chart.ttf.marker").existsAsFile());
+    EXPECT_TRUE (install.places.userFontsFolder().getChildFile ("Chart.ttf").existsAsFile());
+    EXPECT_TRUE (engine::getInstalledOsFontsMarkerFolder (install.services.paths()).getChildFile ("Chart.ttf.marker").existsAsFile());
     EXPECT_TRUE (install.log.contains ("  MuseScore OK   " + folder.getFullPathName())) << install.log;
     EXPECT_TRUE (install.mgr.getLiveCodes().isEmpty());
 }
@@ -82,9 +89,9 @@ TEST (MuseScoreInstall, AssetsAreWrittenByTheirLastNameAndFontsAreInstalled)
 TEST (MuseScoreInstall, AFontThatCannotBeInstalledFailsTheAssets)
 {
     AssetInstall install;
-    platform::places::userFontsFolder().createDirectory();
-    platform::places::userFontsFolder().getChildFile ("Chart.ttf").replaceWithText ("the user's own");
+    install.places.userFontsFolder().createDirectory();
+    install.places.userFontsFolder().getChildFile ("Chart.ttf").replaceWithText ("the user's own");
     EXPECT_FALSE (install.run());
     EXPECT_TRUE (install.log.contains ("MuseScore plugin assets or marker were not fully written")) << install.log;
-    EXPECT_EQ (platform::places::userFontsFolder().getChildFile ("Chart.ttf").loadFileAsString(), "the user's own");
+    EXPECT_EQ (install.places.userFontsFolder().getChildFile ("Chart.ttf").loadFileAsString(), "the user's own");
 }

@@ -6,9 +6,9 @@
 
 namespace
 {
-juce::File settingsFile (const char* name)
+juce::File settingsFile (const platform::Places& places, const char* name)
 {
-    auto f = platform::places::museScoreSettingsFolder().getChildFile (name);
+    auto f = places.museScoreSettingsFolder().getChildFile (name);
     f.getParentDirectory().createDirectory();
     return f;
 }
@@ -50,48 +50,52 @@ TEST (MuseScoreSettings, FindsThePluginsFolderLine)
 TEST (MuseScoreSettings, ARelativeValueLetsTheNextFileDecide)
 {
     qvtest::TempHome home;
-    EXPECT_EQ (engine::getMuseScore4UserPluginsDir(), platform::places::documentsFolder().getChildFile ("MuseScore4/Plugins"));
+    const auto places = home.places();
+    EXPECT_EQ (engine::getMuseScore4UserPluginsDir (places), places.documentsFolder().getChildFile ("MuseScore4/Plugins"));
 
-    settingsFile ("MuseScore4.ini").replaceWithText ("[application]\napplication\\paths\\myPlugins=Plugins\n");
-    settingsFile ("MuseScore Studio.ini").replaceWithText ("[application]\napplication\\paths\\myPlugins=\"" + home.getHome().getFullPathName() + "/MSPlugins\"\n");
-    EXPECT_EQ (engine::getMuseScore4UserPluginsDir(), home.getHome().getChildFile ("MSPlugins"));
+    settingsFile (places, "MuseScore4.ini").replaceWithText ("[application]\napplication\\paths\\myPlugins=Plugins\n");
+    settingsFile (places, "MuseScore Studio.ini").replaceWithText ("[application]\napplication\\paths\\myPlugins=\"" + home.getHome().getFullPathName() + "/MSPlugins\"\n");
+    EXPECT_EQ (engine::getMuseScore4UserPluginsDir (places), home.getHome().getChildFile ("MSPlugins"));
 }
 
 TEST (MuseScoreSettings, DocumentsFolderFollowsUserDirs)
 {
     qvtest::TempHome home;
-    EXPECT_EQ (platform::places::documentsFolder(), home.getHome().getChildFile ("Documents"));
+    const auto places = home.places();
+    EXPECT_EQ (places.documentsFolder(), home.getHome().getChildFile ("Documents"));
     home.getConfig().createDirectory();
     home.getConfig().getChildFile ("user-dirs.dirs").replaceWithText ("# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
-    EXPECT_EQ (platform::places::documentsFolder(), home.getHome().getChildFile ("Dokumente"));
+    EXPECT_EQ (places.documentsFolder(), home.getHome().getChildFile ("Dokumente"));
 }
 
 TEST (MuseScorePresence, FromDocumentsConfiguredFolderOrInstalledApplication)
 {
     qvtest::TempHome home;
-    EXPECT_FALSE (engine::isMuseScore4Present());
+    const auto places = home.places();
+    EXPECT_FALSE (engine::isMuseScore4Present (places));
 
     // Only MuseScore Studio, installed for this user alone.
-    const auto apps = platform::places::dataFolder().getChildFile ("applications");
+    const auto apps = places.dataFolder().getChildFile ("applications");
     apps.createDirectory();
     apps.getChildFile ("org.musescore.MuseScoreStudio.desktop").replaceWithText ("[Desktop Entry]\n");
-    EXPECT_TRUE (engine::isMuseScore4Present());
+    EXPECT_TRUE (engine::isMuseScore4Present (places));
     apps.deleteRecursively();
 
     // A configured folder that does not exist yet, whose parent does.
-    settingsFile ("MuseScore4.ini").replaceWithText ("myPlugins=" + home.getHome().getFullPathName() + "/New/Plugins\n");
-    EXPECT_FALSE (engine::isMuseScore4Present());
+    settingsFile (places, "MuseScore4.ini").replaceWithText ("myPlugins=" + home.getHome().getFullPathName() + "/New/Plugins\n");
+    EXPECT_FALSE (engine::isMuseScore4Present (places));
     home.getHome().getChildFile ("New").createDirectory();
-    EXPECT_TRUE (engine::isMuseScore4Present());
+    EXPECT_TRUE (engine::isMuseScore4Present (places));
 }
 
 TEST (MuseScorePurge, RemovesOnlyMarkedFoldersAndLinksAsLinks)
 {
     qvtest::TempHome home;
+    const auto places = home.places();
     qvtest::TempFolder outside;
     const auto configured = home.getHome().getChildFile ("Configured");
-    settingsFile ("MuseScore4.ini").replaceWithText ("myPlugins=" + configured.getFullPathName() + "\n");
-    const auto defaultDir = engine::getDefaultMuseScore4UserPluginsDir();
+    settingsFile (places, "MuseScore4.ini").replaceWithText ("myPlugins=" + configured.getFullPathName() + "\n");
+    const auto defaultDir = engine::getDefaultMuseScore4UserPluginsDir (places);
 
     const auto ours = makePluginFolder (configured, "Zeltran", true);
     const auto hidden = makePluginFolder (configured, ".Hidden", true);
@@ -101,7 +105,7 @@ TEST (MuseScorePurge, RemovesOnlyMarkedFoldersAndLinksAsLinks)
     ASSERT_TRUE (linkedTarget.createSymbolicLink (link, true));
     const auto inDefault = makePluginFolder (defaultDir, "Zeltran", true);
 
-    EXPECT_TRUE (engine::purgeMarkedMuseScorePlugins());
+    EXPECT_TRUE (engine::purgeMarkedMuseScorePlugins (places));
     EXPECT_FALSE (ours.exists());
     EXPECT_FALSE (hidden.exists());
     EXPECT_FALSE (link.exists() || link.isSymbolicLink());

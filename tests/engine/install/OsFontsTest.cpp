@@ -14,14 +14,14 @@ juce::MemoryBlock systemFont (const char* name)
     return data;
 }
 
-juce::File marker (const juce::String& fontName)
+juce::File marker (const platform::Places& places, const juce::String& fontName)
 {
-    return engine::getInstalledOsFontsMarkerFolder().getChildFile (fontName + ".marker");
+    return engine::getInstalledOsFontsMarkerFolder (KitPaths (places)).getChildFile (fontName + ".marker");
 }
 
-juce::File fontFile (const juce::String& name)
+juce::File fontFile (const platform::Places& places, const juce::String& name)
 {
-    return platform::places::userFontsFolder().getChildFile (name);
+    return places.userFontsFolder().getChildFile (name);
 }
 } // namespace
 
@@ -36,78 +36,82 @@ TEST (OsFonts, FontAssetNames)
 TEST (OsFonts, InstallWritesRegistersAndRecords)
 {
     qvtest::TempHome home;
+    const auto places = home.places();
     const auto data = systemFont ("DejaVuSans.ttf");
     ASSERT_FALSE (data.isEmpty());
 
-    ASSERT_TRUE (engine::installPerUserOsFontFromData ("Chart.ttf", data, "QLN"));
-    EXPECT_EQ (fontFile ("Chart.ttf").getSize(), (juce::int64) data.getSize());
-    EXPECT_TRUE (qvtest::rawText (marker ("Chart.ttf")).startsWith ("QLN\r\nDejaVu Sans\r\n"));
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "Chart.ttf", data, "QLN"));
+    EXPECT_EQ (fontFile (places, "Chart.ttf").getSize(), (juce::int64) data.getSize());
+    EXPECT_TRUE (qvtest::rawText (marker (places, "Chart.ttf")).startsWith ("QLN\r\nDejaVu Sans\r\n"));
 
     // Installing again replaces the kit's own file.
-    EXPECT_TRUE (engine::installPerUserOsFontFromData ("Chart.ttf", systemFont ("DejaVuSans-Bold.ttf"), "QLN"));
-    EXPECT_EQ (fontFile ("Chart.ttf").getSize(), juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf").getSize());
+    EXPECT_TRUE (engine::installPerUserOsFontFromData (places, "Chart.ttf", systemFont ("DejaVuSans-Bold.ttf"), "QLN"));
+    EXPECT_EQ (fontFile (places, "Chart.ttf").getSize(), juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf").getSize());
 
     for (const auto* badName : { "Chart.png", "../Chart.ttf", "" })
-        EXPECT_FALSE (engine::installPerUserOsFontFromData (badName, data, "QLN")) << badName;
-    EXPECT_FALSE (engine::installPerUserOsFontFromData ("Other.ttf", {}, "QLN"));
-    EXPECT_FALSE (engine::installPerUserOsFontFromData ("Other.ttf", data, ""));
+        EXPECT_FALSE (engine::installPerUserOsFontFromData (places, badName, data, "QLN")) << badName;
+    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, "Other.ttf", {}, "QLN"));
+    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, "Other.ttf", data, ""));
 }
 
 TEST (OsFonts, ARefusedRegistrationWritesNoMarker)
 {
     qvtest::TempHome home;
+    const auto places = home.places();
     qvtest::ScriptedRunner runner;
     runner.answer ("fc-cache", qvtest::ScriptedRunner::exitCode (1));
 
-    EXPECT_FALSE (engine::installPerUserOsFontFromData ("Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
-    EXPECT_TRUE (fontFile ("Chart.ttf").existsAsFile());
-    EXPECT_FALSE (marker ("Chart.ttf").exists());
+    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, "Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
+    EXPECT_TRUE (fontFile (places, "Chart.ttf").existsAsFile());
+    EXPECT_FALSE (marker (places, "Chart.ttf").exists());
     ASSERT_EQ (runner.callsOf ("fc-cache").size(), 1u);
-    EXPECT_EQ (runner.callsOf ("fc-cache")[0][2], platform::places::userFontsFolder().getFullPathName());
+    EXPECT_EQ (runner.callsOf ("fc-cache")[0][2], places.userFontsFolder().getFullPathName());
 }
 
 TEST (OsFonts, TheUsersOwnFontOfTheSameNameIsNeverTouched)
 {
     qvtest::TempHome home;
-    fontFile ("Chart.ttf").getParentDirectory().createDirectory();
-    fontFile ("Chart.ttf").replaceWithText ("the user's font");
+    const auto places = home.places();
+    fontFile (places, "Chart.ttf").getParentDirectory().createDirectory();
+    fontFile (places, "Chart.ttf").replaceWithText ("the user's font");
 
-    EXPECT_FALSE (engine::installPerUserOsFontFromData ("Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
-    EXPECT_EQ (fontFile ("Chart.ttf").loadFileAsString(), "the user's font");
+    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, "Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
+    EXPECT_EQ (fontFile (places, "Chart.ttf").loadFileAsString(), "the user's font");
 
     // Installed by the kit, then replaced by the user: the purge leaves it.
-    fontFile ("Chart.ttf").deleteFile();
-    ASSERT_TRUE (engine::installPerUserOsFontFromData ("Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
-    fontFile ("Chart.ttf").replaceWithText ("the user's font again");
-    EXPECT_TRUE (engine::purgeInstalledOsFonts());
-    EXPECT_EQ (fontFile ("Chart.ttf").loadFileAsString(), "the user's font again");
-    EXPECT_FALSE (marker ("Chart.ttf").exists());
+    fontFile (places, "Chart.ttf").deleteFile();
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
+    fontFile (places, "Chart.ttf").replaceWithText ("the user's font again");
+    EXPECT_TRUE (engine::purgeInstalledOsFonts (places));
+    EXPECT_EQ (fontFile (places, "Chart.ttf").loadFileAsString(), "the user's font again");
+    EXPECT_FALSE (marker (places, "Chart.ttf").exists());
 }
 
 TEST (OsFonts, PurgeRemovesRecordedFontsAndKeepsInvalidMarkers)
 {
     qvtest::TempHome home;
-    ASSERT_TRUE (engine::installPerUserOsFontFromData ("A.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
-    ASSERT_TRUE (engine::installPerUserOsFontFromData ("B.otf", systemFont ("DejaVuSans-Bold.ttf"), "QLN"));
-    ASSERT_TRUE (engine::installPerUserOsFontFromData ("C.ttf", systemFont ("DejaVuSansMono.ttf"), "QLN"));
-    fontFile ("C.ttf").deleteFile(); // gone already: the marker still goes
+    const auto places = home.places();
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "A.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "B.otf", systemFont ("DejaVuSans-Bold.ttf"), "QLN"));
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "C.ttf", systemFont ("DejaVuSansMono.ttf"), "QLN"));
+    fontFile (places, "C.ttf").deleteFile(); // gone already: the marker still goes
 
     // Older markers carry no digest; one with a blank second line is invalid.
-    marker ("B.otf").replaceWithText ("QLN\r\nDejaVu Sans Bold\r\n");
-    marker ("Bad.ttf").replaceWithText ("QLN\r\n\r\n");
-    const auto traversal = engine::getInstalledOsFontsMarkerFolder().getChildFile ("..marker"); // names no font file
+    marker (places, "B.otf").replaceWithText ("QLN\r\nDejaVu Sans Bold\r\n");
+    marker (places, "Bad.ttf").replaceWithText ("QLN\r\n\r\n");
+    const auto traversal = engine::getInstalledOsFontsMarkerFolder (KitPaths (places)).getChildFile ("..marker"); // names no font file
     traversal.replaceWithText ("QLN\r\nX\r\n");
 
-    EXPECT_FALSE (engine::purgeInstalledOsFonts());
-    EXPECT_FALSE (fontFile ("A.ttf").exists());
-    EXPECT_FALSE (fontFile ("B.otf").exists());
+    EXPECT_FALSE (engine::purgeInstalledOsFonts (places));
+    EXPECT_FALSE (fontFile (places, "A.ttf").exists());
+    EXPECT_FALSE (fontFile (places, "B.otf").exists());
     for (const auto* gone : { "A.ttf", "B.otf", "C.ttf" })
-        EXPECT_FALSE (marker (gone).exists()) << gone;
-    EXPECT_TRUE (marker ("Bad.ttf").exists());
-    EXPECT_TRUE (engine::getInstalledOsFontsMarkerFolder().isDirectory());
+        EXPECT_FALSE (marker (places, gone).exists()) << gone;
+    EXPECT_TRUE (marker (places, "Bad.ttf").exists());
+    EXPECT_TRUE (engine::getInstalledOsFontsMarkerFolder (KitPaths (places)).isDirectory());
 
-    marker ("Bad.ttf").deleteFile();
+    marker (places, "Bad.ttf").deleteFile();
     traversal.deleteFile();
-    EXPECT_TRUE (engine::purgeInstalledOsFonts());
-    EXPECT_FALSE (engine::getInstalledOsFontsMarkerFolder().exists());
+    EXPECT_TRUE (engine::purgeInstalledOsFonts (places));
+    EXPECT_FALSE (engine::getInstalledOsFontsMarkerFolder (KitPaths (places)).exists());
 }

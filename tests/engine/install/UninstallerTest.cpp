@@ -31,9 +31,9 @@ juce::File populateKitRoot (const juce::File& root)
     return root;
 }
 
-juce::File olderKitRoot()
+juce::File olderKitRoot (const platform::Places& places)
 {
-    return platform::places::sibeliusUserFolder().getSiblingFile ("Sibelius 7.5").getChildFile ("Plugins/(S) Quorvia Tools");
+    return places.sibeliusUserFolder().getSiblingFile ("Sibelius 7.5").getChildFile ("Plugins/(S) Quorvia Tools");
 }
 
 struct UninstallFixture
@@ -45,6 +45,8 @@ struct UninstallFixture
     }
 
     qvtest::TempHome home;
+    platform::Places places = home.places();
+    KitPaths paths { places };
     qvtest::ScriptedRunner runner;
 };
 } // namespace
@@ -52,12 +54,14 @@ struct UninstallFixture
 TEST (Uninstaller, RefusesWhileSibeliusRuns)
 {
     qvtest::TempHome home;
-    const auto root = populateKitRoot (KitPaths::getKitRoot());
+    const auto places = home.places();
+    const KitPaths paths (places);
+    const auto root = populateKitRoot (paths.getKitRoot());
     qvtest::ScriptedPresenter dialogs ({ yes });
     qvtest::FakeProcess sibelius ("Sibelius");
     ASSERT_TRUE (sibelius.isRunning());
 
-    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs));
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs, places));
     ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (dialogs.shown[0].title, "Uninstall Quorvia");
     EXPECT_EQ (dialogs.shown[0].message, "Please close Sibelius before uninstalling Quorvia.");
@@ -70,20 +74,20 @@ TEST (Uninstaller, ACheckThatDoesNotEndCountsAsSibeliusRunning)
     UninstallFixture fx;
     fx.runner.answer ("pgrep", qvtest::ScriptedRunner::timedOut());
     qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs));
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places));
 
     fx.runner.answer ("pgrep", { false, false, -1, {} });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs)) << "a check that cannot start does not block";
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places)) << "a check that cannot start does not block";
 }
 
 TEST (Uninstaller, CancelRemovesNothing)
 {
     UninstallFixture fx;
-    const auto root = populateKitRoot (KitPaths::getKitRoot());
+    const auto root = populateKitRoot (fx.paths.getKitRoot());
     for (int answer : { (int) cancel, -1 })
     {
         qvtest::ScriptedPresenter dialogs ({ answer });
-        EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs));
+        EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places));
         ASSERT_EQ (dialogs.questions.size(), 1u);
         EXPECT_EQ (dialogs.questions[0].buttons, juce::StringArray ({ "Yes", "No", "Cancel" }));
         EXPECT_TRUE (dialogs.questions[0].message.startsWith ("This removes Quorvia from Sibelius and MuseScore and deletes the kit app.\n\n"));
@@ -95,15 +99,15 @@ TEST (Uninstaller, CancelRemovesNothing)
 TEST (Uninstaller, NoKeepsTheSettingsAndForeignPlugins)
 {
     UninstallFixture fx;
-    const auto root = populateKitRoot (KitPaths::getKitRoot());
-    const auto museScore = platform::places::documentsFolder().getChildFile ("MuseScore4/Plugins/Zeltran");
+    const auto root = populateKitRoot (fx.paths.getKitRoot());
+    const auto museScore = fx.places.documentsFolder().getChildFile ("MuseScore4/Plugins/Zeltran");
     museScore.createDirectory();
     museScore.getChildFile (engine::museScoreMarkerFileName).replaceWithText ("ZLT");
-    const auto launchers = platform::places::applicationsFolder();
+    const auto launchers = fx.places.applicationsFolder();
     launchers.getChildFile ("Tovrin.app/Contents").createDirectory();
 
     qvtest::ScriptedPresenter dialogs ({ no });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places));
 
     for (const auto* gone : { "KWE.plg", "OXT.plg", "OXT_Oxtera.plg", "QV_Tovrin.plg", "QV_Zeltran.plg", "install.log", "App/temp", "log" })
         EXPECT_FALSE (root.getChildFile (gone).exists()) << gone;
@@ -113,8 +117,8 @@ TEST (Uninstaller, NoKeepsTheSettingsAndForeignPlugins)
     EXPECT_TRUE (dialogs.shown.empty());
 
     EXPECT_FALSE (launchers.exists());
-    EXPECT_TRUE (platform::places::trashFolder().getChildFile ("files/Quorvia Tools/Tovrin.app/Contents").isDirectory());
-    EXPECT_TRUE (platform::places::trashFolder().getChildFile ("info/Quorvia Tools.trashinfo").existsAsFile());
+    EXPECT_TRUE (fx.places.trashFolder().getChildFile ("files/Quorvia Tools/Tovrin.app/Contents").isDirectory());
+    EXPECT_TRUE (fx.places.trashFolder().getChildFile ("info/Quorvia Tools.trashinfo").existsAsFile());
 
     ASSERT_EQ (fx.runner.callsOf ("pkgutil").size(), 1u);
     EXPECT_EQ (fx.runner.callsOf ("pkgutil")[0], juce::StringArray ({ "pkgutil", "--forget", KitUninstaller::installerPackageId }));
@@ -123,12 +127,12 @@ TEST (Uninstaller, NoKeepsTheSettingsAndForeignPlugins)
 TEST (Uninstaller, YesRemovesOnlyTheRootsThatExist)
 {
     UninstallFixture fx;
-    const auto older = populateKitRoot (olderKitRoot());
+    const auto older = populateKitRoot (olderKitRoot (fx.places));
     qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places));
     EXPECT_FALSE (older.exists());
-    EXPECT_FALSE (KitPaths::getKitRoot().exists());
-    EXPECT_FALSE (platform::places::sibeliusUserFolder().exists()) << "the current location is left alone";
+    EXPECT_FALSE (fx.paths.getKitRoot().exists());
+    EXPECT_FALSE (fx.places.sibeliusUserFolder().exists()) << "the current location is left alone";
     EXPECT_TRUE (dialogs.shown.empty());
 }
 
@@ -136,8 +140,8 @@ TEST (Uninstaller, WithoutAnyKitRootItStillRuns)
 {
     UninstallFixture fx;
     qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_EQ (KitUninstaller::collectKitRoots(), juce::Array<juce::File> ({ KitPaths::getKitRoot() }));
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs));
+    EXPECT_EQ (KitUninstaller::collectKitRoots (fx.paths), juce::Array<juce::File> ({ fx.paths.getKitRoot() }));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places));
 }
 
 TEST (Uninstaller, ALinkedKitRootGoesAsTheLink)
@@ -146,12 +150,12 @@ TEST (Uninstaller, ALinkedKitRootGoesAsTheLink)
     qvtest::TempFolder elsewhere;
     const auto target = elsewhere / "Kit";
     populateKitRoot (target);
-    KitPaths::getKitRoot().getParentDirectory().createDirectory();
-    ASSERT_TRUE (target.createSymbolicLink (KitPaths::getKitRoot(), true));
+    fx.paths.getKitRoot().getParentDirectory().createDirectory();
+    ASSERT_TRUE (target.createSymbolicLink (fx.paths.getKitRoot(), true));
 
     qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs));
-    EXPECT_FALSE (KitPaths::getKitRoot().isSymbolicLink());
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places));
+    EXPECT_FALSE (fx.paths.getKitRoot().isSymbolicLink());
     EXPECT_TRUE (target.getChildFile ("Preferences/Oxtera/prefs.xml").existsAsFile());
     EXPECT_TRUE (dialogs.shown.empty());
 }

@@ -25,7 +25,8 @@ namespace
 struct EnginePluginTest : ::testing::Test
 {
     qvtest::TempHome home;
-    qvtest::TestServices services;
+    qvtest::TestServices services { home };
+    KitPaths paths = services.paths();
     qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
@@ -36,13 +37,15 @@ struct EnginePluginTest : ::testing::Test
 
     void SetUp() override
     {
+        mgr.setServices (services.services());
         home.createSibeliusFolder();
-        KitPaths::getKitRoot().createDirectory();
-        ASSERT_TRUE (engine::installEnginePlgFile());
+        paths.getKitRoot().createDirectory();
+        ASSERT_TRUE (engine::installEnginePlgFile (paths));
         for (const auto& name : resources::list ("sibelius/QV_"))
-            KitPaths::getKitRoot().getChildFile (juce::String (name).fromLastOccurrenceOf ("/", false, false)).replaceWithText (resources::loadText (name));
+            paths.getKitRoot().getChildFile (juce::String (name).fromLastOccurrenceOf ("/", false, false)).replaceWithText (resources::loadText (name));
 
         manuscript::HostOptions options;
+        options.userSibeliusFolder = paths.getSibeliusFolder();
         options.launcher = [this] (const juce::String&) {
             ++launches; // the kit, launched (or handed the launch), reads its mailbox
             if (kitReadsAtLaunch)
@@ -50,11 +53,11 @@ struct EnginePluginTest : ::testing::Test
             return true;
         };
         sibelius = std::make_unique<qvhosts::SibeliusStandIn> (options);
-        const auto errors = sibelius->loadPlugins (KitPaths::getKitRoot());
+        const auto errors = sibelius->loadPlugins (paths.getKitRoot());
         for (const auto& e : errors)
             ADD_FAILURE() << e.toString();
 
-        comm = std::make_unique<comm::Comm> (services.services().linkServices (KitPaths::getTempDirectory()), mgr);
+        comm = std::make_unique<comm::Comm> (services.services().linkServices (paths.getTempDirectory()), mgr);
         mgr.setComm (*comm);
     }
 
@@ -73,7 +76,7 @@ struct EnginePluginTest : ::testing::Test
         return result;
     }
 
-    juce::String mailbox (const char* name) const { return text::readTextFile (KitPaths::getTempDirectory().getChildFile (name)); }
+    juce::String mailbox (const char* name) const { return text::readTextFile (paths.getTempDirectory().getChildFile (name)); }
     FakeProduct* live (const char* code) { return dynamic_cast<FakeProduct*> (mgr.findProductByCode (code)); }
 };
 } // namespace
@@ -99,7 +102,7 @@ TEST_F (EnginePluginTest, APickInTheMenuSummonsTheKitWhichOpensTheTool)
 TEST_F (EnginePluginTest, MailboxIdsAcrossTriggersAndHousekeeping)
 {
     // Older lines from an earlier Sibelius are emptied when the engine starts.
-    KitPaths::getTempDirectory().getChildFile ("hostOutbox.txt").replaceWithText ("H7:OLD.USER_TRIGGER|{}\r\n");
+    paths.getTempDirectory().getChildFile ("hostOutbox.txt").replaceWithText ("H7:OLD.USER_TRIGGER|{}\r\n");
 
     kitReadsAtLaunch = false;
     call ("KWE", "UserTriggerProduct", { Value::text ("FAKE"), Value::text ("{\"n\":1}") });
@@ -214,12 +217,13 @@ TEST (EnginePluginInstall, ThePathIsEscapedForItsStringAndComesBackWhole)
 TEST (EnginePluginInstall, WritesCrLfIntoAnExistingKitRootOnly)
 {
     qvtest::TempHome home;
-    EXPECT_FALSE (engine::installEnginePlgFile()); // no kit root: nothing written
-    EXPECT_FALSE (KitPaths::getKitRoot().exists());
+    const KitPaths paths (home.places());
+    EXPECT_FALSE (engine::installEnginePlgFile (paths)); // no kit root: nothing written
+    EXPECT_FALSE (paths.getKitRoot().exists());
 
-    KitPaths::getKitRoot().createDirectory();
-    ASSERT_TRUE (engine::installEnginePlgFile());
-    const auto installed = KitPaths::getKitRoot().getChildFile ("KWE.plg").loadFileAsString();
+    paths.getKitRoot().createDirectory();
+    ASSERT_TRUE (engine::installEnginePlgFile (paths));
+    const auto installed = paths.getKitRoot().getChildFile ("KWE.plg").loadFileAsString();
     EXPECT_FALSE (installed.contains ("[NUV_APP_PATH]"));
     EXPECT_TRUE (installed.contains ("\r\n"));
     EXPECT_FALSE (installed.replace ("\r\n", "").containsChar ('\n'));

@@ -23,26 +23,28 @@ TEST (AppInfo, VersionAndNames)
 TEST (KitPaths, RootAndFolders)
 {
     qvtest::TempHome home;
-    EXPECT_EQ (KitPaths::getKitRoot().getFileName(), "(S) Quorvia Tools");
-    EXPECT_EQ (KitPaths::getKitRoot().getParentDirectory(), home.getConfig().getChildFile ("Avid/Sibelius/Plugins"));
-    EXPECT_EQ (KitPaths::getTempDirectory(), KitPaths::getKitRoot().getChildFile ("App/temp"));
-    EXPECT_EQ (KitPaths::getLogDirectory(), KitPaths::getKitRoot().getChildFile ("log"));
+    const KitPaths paths (home.places());
+    EXPECT_EQ (paths.getKitRoot().getFileName(), "(S) Quorvia Tools");
+    EXPECT_EQ (paths.getKitRoot().getParentDirectory(), home.getConfig().getChildFile ("Avid/Sibelius/Plugins"));
+    EXPECT_EQ (paths.getTempDirectory(), paths.getKitRoot().getChildFile ("App/temp"));
+    EXPECT_EQ (paths.getLogDirectory(), paths.getKitRoot().getChildFile ("log"));
 
-    EXPECT_FALSE (KitPaths::isSibeliusPresent());
+    EXPECT_FALSE (paths.isSibeliusPresent());
     home.createSibeliusFolder();
-    EXPECT_TRUE (KitPaths::isSibeliusPresent());
-    EXPECT_FALSE (KitPaths::getKitRoot().exists()); // nothing is created by asking
+    EXPECT_TRUE (paths.isSibeliusPresent());
+    EXPECT_FALSE (paths.getKitRoot().exists()); // nothing is created by asking
 }
 
 struct AppStateTest : ::testing::Test
 {
     qvtest::TempHome home;
+    juce::File folder = KitPaths (home.places()).getTempDirectory();
     std::shared_ptr<platform::CredentialStore> credentials = platform::makeMemoryCredentialStore();
 };
 
 TEST_F (AppStateTest, RoundTripsAndCopiesShareTheLoadedTree)
 {
-    AppState state { credentials };
+    AppState state { folder, credentials };
     state.getTree().setProperty (AppState::hostVersion, 2024, nullptr);
     ASSERT_TRUE (state.storeToFile());
 
@@ -50,7 +52,7 @@ TEST_F (AppStateTest, RoundTripsAndCopiesShareTheLoadedTree)
     EXPECT_TRUE (written.startsWith ("<?xml"));
     EXPECT_TRUE (written.contains ("\r\n"));
 
-    AppState loaded { credentials };
+    AppState loaded { folder, credentials };
     AppState earlierCopy = loaded;
     ASSERT_TRUE (loaded.replaceTreeFromFile());
     AppState laterCopy = loaded;
@@ -60,7 +62,7 @@ TEST_F (AppStateTest, RoundTripsAndCopiesShareTheLoadedTree)
 
 TEST_F (AppStateTest, BrokenOrMissingFileKeepsTheTree)
 {
-    AppState state { credentials };
+    AppState state { folder, credentials };
     state.getTree().setProperty ("keep", 1, nullptr);
     EXPECT_FALSE (state.replaceTreeFromFile());
 
@@ -72,9 +74,9 @@ TEST_F (AppStateTest, BrokenOrMissingFileKeepsTheTree)
 
 TEST_F (AppStateTest, SessionTokenLivesOnlyInTheCredentialStore)
 {
-    AppState state { credentials };
+    AppState state { folder, credentials };
     state.setWebSocketSessionToken ("secret-token-123");
-    EXPECT_EQ (AppState (credentials).getWebSocketSessionToken(), "secret-token-123");
+    EXPECT_EQ (AppState (folder, credentials).getWebSocketSessionToken(), "secret-token-123");
 
     // Even a token that found its way into the tree never reaches the file.
     state.getTree().setProperty (AppState::webSocketSessionToken, "secret-token-123", nullptr);

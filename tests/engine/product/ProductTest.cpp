@@ -4,6 +4,7 @@
 #include "engine/product/ProductRegistry.h"
 #include "engine/comm/WebSocketAction.h"
 #include "tests/engine/product/FakeProduct.h"
+#include "tests/engine/product/TestServices.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,11 @@ namespace
 struct ProductTest : ::testing::Test
 {
     qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    KitPaths paths = services.paths();
     FakeProduct product { { "FAKE", "Fake" } };
+
+    void SetUp() override { product.setServices (services.services()); }
 };
 } // namespace
 
@@ -52,7 +57,7 @@ TEST_F (ProductTest, StateFilesRoundTripAsCrLfXmlWithDeclaration)
     state.appendChild (juce::ValueTree ("CHILD").setProperty ("name", "a \"b\" <c>", nullptr), nullptr);
     product.storeStateFile (state, "Fake.xml");
 
-    const auto file = KitPaths::getTempDirectory().getChildFile ("Fake/Fake.xml");
+    const auto file = paths.getTempDirectory().getChildFile ("Fake/Fake.xml");
     ASSERT_TRUE (file.existsAsFile());
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml"));
@@ -71,7 +76,7 @@ TEST_F (ProductTest, StateFilesRoundTripAsCrLfXmlWithDeclaration)
 
 TEST_F (ProductTest, BrokenMissingOrForeignStateFiles)
 {
-    const auto dir = KitPaths::getTempDirectory().getChildFile ("Fake");
+    const auto dir = paths.getTempDirectory().getChildFile ("Fake");
     dir.createDirectory();
 
     juce::ValueTree tree ("DEFAULTS");
@@ -95,7 +100,7 @@ TEST_F (ProductTest, BrokenMissingOrForeignStateFiles)
 
 TEST_F (ProductTest, PreferencesLiveInTheirOwnFolder)
 {
-    const auto prefs = KitPaths::getKitRoot().getChildFile ("Preferences/Fake");
+    const auto prefs = paths.getKitRoot().getChildFile ("Preferences/Fake");
     juce::ValueTree tree ("PREFS");
     product.attemptRetrievePreferencesFile (tree, "Fake.xml");
     EXPECT_TRUE (prefs.isDirectory()); // reading creates the empty folder
@@ -104,7 +109,7 @@ TEST_F (ProductTest, PreferencesLiveInTheirOwnFolder)
     product.storePreferencesFile (juce::ValueTree(), "Invalid.xml");
     EXPECT_FALSE (prefs.getChildFile ("Invalid.xml").exists());
     product.storeStateFile (juce::ValueTree(), "Invalid.xml");
-    EXPECT_EQ (KitPaths::getTempDirectory().getChildFile ("Fake/Invalid.xml").getSize(), 0);
+    EXPECT_EQ (paths.getTempDirectory().getChildFile ("Fake/Invalid.xml").getSize(), 0);
 
     tree.setProperty ("zoom", 1.5, nullptr);
     product.storePreferencesFile (tree, "Fake.xml");
@@ -115,9 +120,9 @@ TEST_F (ProductTest, PreferencesLiveInTheirOwnFolder)
 
 TEST_F (ProductTest, FilesAreNamedAfterTheInternalName)
 {
-    EXPECT_EQ (product.getPlgFile(), KitPaths::getKitRoot().getChildFile ("QV_Fake.plg"));
-    EXPECT_EQ (product.getStateDir(), KitPaths::getTempDirectory().getChildFile ("Fake"));
-    EXPECT_EQ (product.getPreferencesDir(), KitPaths::getKitRoot().getChildFile ("Preferences/Fake"));
+    EXPECT_EQ (product.getPlgFile(), paths.getKitRoot().getChildFile ("QV_Fake.plg"));
+    EXPECT_EQ (product.getStateDir(), paths.getTempDirectory().getChildFile ("Fake"));
+    EXPECT_EQ (product.getPreferencesDir(), paths.getKitRoot().getChildFile ("Preferences/Fake"));
 }
 
 TEST_F (ProductTest, WithoutAnActionSenderNothingIsSent)
@@ -141,9 +146,12 @@ namespace
 struct ProductMgrTest : ::testing::Test
 {
     qvtest::TempHome home;
+    qvtest::TestServices services { home };
     qvtest::NullActionSender sender;
     ProductRegistry registry;
     ProductMgr mgr { sender, registry };
+
+    void SetUp() override { mgr.setServices (services.services()); }
 };
 } // namespace
 

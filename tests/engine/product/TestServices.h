@@ -2,6 +2,7 @@
 
 #include "engine/product/KitServices.h"
 #include "tests/support/ScriptedPresenter.h"
+#include "tests/support/TestSupport.h"
 
 #include <memory>
 
@@ -9,14 +10,20 @@ namespace qvtest
 {
 /** What a test hands the kit: a scripted presenter (kept here so the test
     can read and answer it), a credential store in memory, the default clock
-    and link options. */
+    and link options, and the places of the test's home. */
 struct TestServices
 {
+    explicit TestServices (const TempHome& home) : places (home.places()) {}
+
     std::shared_ptr<ScriptedPresenter> presenter = std::make_shared<ScriptedPresenter>();
     std::shared_ptr<platform::CredentialStore> credentials = platform::makeMemoryCredentialStore();
     comm::WebSocketOptions link;
+    platform::Places places;
 
     /** The services as the kit takes them. */
-    KitServices services() const { return { presenter, credentials, {}, link, false }; }
+    KitServices services() const { return { presenter, credentials, {}, link, places, false }; }
+
+    /** Where the kit keeps its files in the test's home. */
+    KitPaths paths() const { return KitPaths (places); }
 };
 } // namespace qvtest

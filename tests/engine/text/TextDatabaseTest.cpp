@@ -6,9 +6,9 @@
 
 namespace
 {
-void writeDatabase (const juce::String& name, const juce::String& text)
+void writeDatabase (const KitPaths& paths, const juce::String& name, const juce::String& text)
 {
-    const auto file = KitPaths::getKitRoot().getChildFile ("Preferences").getChildFile (name + ".txt");
+    const auto file = paths.getKitRoot().getChildFile ("Preferences").getChildFile (name + ".txt");
     file.getParentDirectory().createDirectory();
     file.replaceWithText (text);
 }
@@ -17,7 +17,8 @@ void writeDatabase (const juce::String& name, const juce::String& text)
 TEST (TextDatabase, ReadsSectionsKeysAndValuesAsTheFileHasThem)
 {
     qvtest::TempHome home;
-    writeDatabase ("automation",
+    const KitPaths paths (home.places());
+    writeDatabase (paths, "automation",
                    "\xef\xbb\xbf"
                    "orphan=1\r\n"
                    "[[ Main ]]\r\n"
@@ -32,7 +33,7 @@ TEST (TextDatabase, ReadsSectionsKeysAndValuesAsTheFileHasThem)
                    "[Main]\r"
                    "dup=later\r");
 
-    core::db::TextDirDatabase db (KitPaths::getKitRoot(), "Preferences");
+    core::db::TextDirDatabase db (paths.getKitRoot(), "Preferences");
     EXPECT_EQ (db.getVarFromMap ("automation", "Main", "url"), "") << "nothing is found before loading";
     ASSERT_TRUE (db.loadFileToMap ("automation"));
 
@@ -54,23 +55,24 @@ TEST (TextDatabase, ReadsSectionsKeysAndValuesAsTheFileHasThem)
     }
 
     auto& file = db.getCreateFileDatabase ("automation");
-    EXPECT_EQ (file.getDatabaseFile(), KitPaths::getKitRoot().getChildFile ("Preferences/automation.txt"));
+    EXPECT_EQ (file.getDatabaseFile(), paths.getKitRoot().getChildFile ("Preferences/automation.txt"));
     EXPECT_TRUE (file.getCreateSection ("New").empty());
 }
 
 TEST (TextDatabase, MissingFilesLoadEmptyAndLeaveAnUnloadedDatabase)
 {
     qvtest::TempHome home;
-    core::db::TextDirDatabase db (KitPaths::getKitRoot(), "Preferences");
+    const KitPaths paths (home.places());
+    core::db::TextDirDatabase db (paths.getKitRoot(), "Preferences");
     EXPECT_FALSE (db.fileExists ("absent"));
     EXPECT_TRUE (db.loadFileToMap ("absent"));
     EXPECT_EQ (db.getVarFromMap ("absent", "Main", "k"), "");
 
     // A reload replaces what an earlier load found.
-    writeDatabase ("prefs", "[Main]\nk=1\n");
+    writeDatabase (paths, "prefs", "[Main]\nk=1\n");
     ASSERT_TRUE (db.loadFileToMap ("prefs"));
     EXPECT_EQ (db.getVarFromMap ("prefs", "Main", "k"), "1");
-    writeDatabase ("prefs", "[Main]\n");
+    writeDatabase (paths, "prefs", "[Main]\n");
     db.loadFileToMap ("prefs");
     EXPECT_EQ (db.getVarFromMap ("prefs", "Main", "k"), "");
 }

@@ -25,7 +25,7 @@ Host::~Host()
 juce::File Host::getUserSibeliusFolder() const
 {
     return options.userSibeliusFolder != juce::File() ? options.userSibeliusFolder
-                                                      : platform::places::sibeliusUserFolder();
+                                                      : platform::Places::fromEnvironment().sibeliusUserFolder();
 }
 
 void Host::touch (const juce::File& file, const juce::String& action)
