@@ -153,14 +153,14 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
         if (has ("--purge-host-plugins"))
         {
             engine::purgeMarkedMuseScorePlugins (kit->getServices().places);
-            engine::purgeInstalledOsFonts (kit->getServices().places);
+            engine::purgeInstalledOsFonts (kit->getServices().places, kit->getServices().runner());
             quit();
             return;
         }
 
         if (has ("--uninstall"))
         {
-            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter, kit->getServices().places) || isInitialLaunch)
+            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter, kit->getServices().places, kit->getServices().runner()) || isInitialLaunch)
                 quit();
             return;
         }
@@ -257,7 +257,7 @@ void KitApp::showHub()
     hub = std::make_unique<KitHubWindow> (
         [this] { engine::installHostPluginsForAllProducts (*kit->getProductMgr()); },
         [this] {
-            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter, kit->getServices().places))
+            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter, kit->getServices().places, kit->getServices().runner()))
                 quit();
         },
         [this] { closeHub(); });

@@ -80,9 +80,9 @@ bool moveToTrash (const juce::File& item, const Places& places)
     return false;
 }
 
-bool revealInFileManager (const juce::File& file)
+bool revealInFileManager (const juce::File& file, ProcessRunner& runner)
 {
     const auto folder = file.isDirectory() ? file : file.getParentDirectory();
-    return processRunner().start ({ "xdg-open", folder.getFullPathName() });
+    return runner.start ({ "xdg-open", folder.getFullPathName() });
 }
 } // namespace platform::fileManager

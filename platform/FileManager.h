@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Places.h"
+#include "platform/ProcessRunner.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,7 +13,8 @@ namespace platform::fileManager
     under a free name; true when it moved. Message thread. */
 bool moveToTrash (const juce::File& item, const Places& places);
 
-/** Opens the folder that holds the file in the user's file manager; false
-    when nothing could be started. Never through a shell. */
-bool revealInFileManager (const juce::File& file);
+/** Opens the folder that holds the file in the user's file manager, started
+    through the runner; false when nothing could be started. Never through a
+    shell. */
+bool revealInFileManager (const juce::File& file, ProcessRunner& runner);
 } // namespace platform::fileManager

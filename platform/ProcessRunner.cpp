@@ -188,25 +188,11 @@ public:
         return true;
     }
 };
-
-std::atomic<ProcessRunner*> replacement { nullptr };
 } // namespace
 
 ProcessRunner& systemProcessRunner()
 {
     static SystemProcessRunner runner;
     return runner;
-}
-
-ProcessRunner& processRunner()
-{
-    if (auto* r = replacement.load())
-        return *r;
-    return systemProcessRunner();
-}
-
-void setProcessRunner (ProcessRunner* runner)
-{
-    replacement.store (runner);
 }
 } // namespace platform

@@ -40,13 +40,7 @@ public:
     virtual bool start (const juce::StringArray& argv) = 0;
 };
 
-/** The runner the kit uses: the system's, unless a test has put one in place. */
-ProcessRunner& processRunner();
-
-/** The system's runner. */
+/** The system's runner. The kit hands its runner down to whatever starts a
+    process; this is the one it hands unless given another. */
 ProcessRunner& systemProcessRunner();
-
-/** Puts a runner in place of the system's; null puts the system's back.
-    For tests; the runner must outlive its use. */
-void setProcessRunner (ProcessRunner* runner);
 } // namespace platform

@@ -8,19 +8,19 @@ namespace
 {
 constexpr int refreshTimeoutMs = 30000;
 
-bool refreshCacheOf (const juce::File& folder)
+bool refreshCacheOf (const juce::File& folder, ProcessRunner& runner)
 {
-    return processRunner().run ({ "fc-cache", "-f", folder.getFullPathName() }, refreshTimeoutMs).succeeded();
+    return runner.run ({ "fc-cache", "-f", folder.getFullPathName() }, refreshTimeoutMs).succeeded();
 }
 } // namespace
 
-bool registerFont (const juce::File& fontFile)
+bool registerFont (const juce::File& fontFile, ProcessRunner& runner)
 {
-    return fontFile.existsAsFile() && refreshCacheOf (fontFile.getParentDirectory());
+    return fontFile.existsAsFile() && refreshCacheOf (fontFile.getParentDirectory(), runner);
 }
 
-void unregisterFont (const juce::File& fontFile)
+void unregisterFont (const juce::File& fontFile, ProcessRunner& runner)
 {
-    refreshCacheOf (fontFile.getParentDirectory());
+    refreshCacheOf (fontFile.getParentDirectory(), runner);
 }
 } // namespace platform::userFonts

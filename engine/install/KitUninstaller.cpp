@@ -11,9 +11,9 @@ constexpr int sibeliusCheckTimeoutMs = 2000;
 
 // A check that cannot start counts as "not running"; one that does not end
 // in time counts as "running", so the kit is never removed under Sibelius.
-bool isSibeliusRunning()
+bool isSibeliusRunning (platform::ProcessRunner& runner)
 {
-    const auto outcome = platform::processRunner().run ({ "pgrep", "-xi", "Sibelius" }, sibeliusCheckTimeoutMs);
+    const auto outcome = runner.run ({ "pgrep", "-xi", "Sibelius" }, sibeliusCheckTimeoutMs);
     if (! outcome.started)
         return false;
     return ! outcome.finished || outcome.exitCode == 0;
@@ -65,14 +65,15 @@ juce::Array<juce::File> KitUninstaller::collectKitRoots (const KitPaths& paths)
     return roots;
 }
 
-bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter, const platform::Places& places)
+bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter, const platform::Places& places,
+                                              platform::ProcessRunner& runner)
 {
     // A notice returns at once, as the uninstaller's outcome does not wait on it.
     auto notify = [&presenter] (const char* message) {
         presenter.showAsync ({ platform::BoxIcon::warning, title, message, { "OK" }, nullptr }, {});
     };
 
-    if (isSibeliusRunning())
+    if (isSibeliusRunning (runner))
     {
         notify (sibeliusRunningMessage);
         return false;
@@ -84,7 +85,7 @@ bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter, c
     const bool removeSettings = answer == 0;
 
     bool success = engine::purgeMarkedMuseScorePlugins (places);
-    success = engine::purgeInstalledOsFonts (places) && success;
+    success = engine::purgeInstalledOsFonts (places, runner) && success;
 
     for (const auto& root : collectKitRoots (KitPaths (places)))
     {
@@ -98,7 +99,7 @@ bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter, c
     if (! success)
         notify (filesLeftMessage);
 
-    platform::processRunner().start ({ "pkgutil", "--forget", installerPackageId });
+    runner.start ({ "pkgutil", "--forget", installerPackageId });
 
     if (const auto apps = places.applicationsFolder(); apps.exists() || apps.isSymbolicLink())
         platform::fileManager::moveToTrash (apps, places);

@@ -3,6 +3,7 @@
 #include "engine/product/KitPaths.h"
 #include "platform/Places.h"
 #include "platform/Presenter.h"
+#include "platform/ProcessRunner.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,7 +17,8 @@ public:
     /** Asks, then uninstalls; true when it ran (the caller then ends the
         kit), false when Sibelius runs or the user cancelled. Whether every
         file could be removed is told to the user, not to the caller. */
-    static bool runInteractiveUninstall (platform::IPresenter& presenter, const platform::Places& places);
+    static bool runInteractiveUninstall (platform::IPresenter& presenter, const platform::Places& places,
+                                         platform::ProcessRunner& runner);
 
     /** The package identifier of the kit's installer, forgotten on uninstall. */
     static constexpr const char* installerPackageId = "com.quorvia.tools.pkg";

@@ -99,7 +99,7 @@ juce::File getInstalledOsFontsMarkerFolder (const KitPaths& paths)
     return paths.getKitRoot().getChildFile ("installed-os-fonts");
 }
 
-bool installPerUserOsFontFromData (const platform::Places& places, const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode)
+bool installPerUserOsFontFromData (const platform::Places& places, platform::ProcessRunner& runner, const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode)
 {
     if (! isOsFontAssetFileName (fileName) || ! isPlainFileName (fileName) || data.isEmpty() || productCode.isEmpty())
         return false;
@@ -117,7 +117,7 @@ bool installPerUserOsFontFromData (const platform::Places& places, const juce::S
         return false;
 
     const auto family = familyNameOf (fileName, data);
-    if (! platform::userFonts::registerFont (fontFile))
+    if (! platform::userFonts::registerFont (fontFile, runner))
         return false;
 
     if (! markerFolder.createDirectory())
@@ -128,7 +128,7 @@ bool installPerUserOsFontFromData (const platform::Places& places, const juce::S
                                       productCode + "\n" + family + "\n" + digest + "\n");
 }
 
-bool purgeInstalledOsFonts (const platform::Places& places)
+bool purgeInstalledOsFonts (const platform::Places& places, platform::ProcessRunner& runner)
 {
     const auto markerFolder = getInstalledOsFontsMarkerFolder (KitPaths (places));
     if (! markerFolder.isDirectory())
@@ -155,7 +155,7 @@ bool purgeInstalledOsFonts (const platform::Places& places)
         const bool ours = ! fontFile.existsAsFile() || holdsWhatTheKitWrote (fontFile, *marker);
         if (ours && exists (fontFile) && ! fontFile.deleteFile())
             ++failures;
-        platform::userFonts::unregisterFont (fontFile);
+        platform::userFonts::unregisterFont (fontFile, runner);
 
         if (! markerFile.deleteFile())
             ++failures;

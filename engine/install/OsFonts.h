@@ -2,6 +2,7 @@
 
 #include "engine/product/KitPaths.h"
 #include "platform/Places.h"
+#include "platform/ProcessRunner.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,10 +21,10 @@ juce::File getInstalledOsFontsMarkerFolder (const KitPaths& paths);
     marker (product code, family name, content digest); true when all three
     happened. A font file of that name that the kit did not install is never
     overwritten: the call answers false. */
-bool installPerUserOsFontFromData (const platform::Places& places, const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode);
+bool installPerUserOsFontFromData (const platform::Places& places, platform::ProcessRunner& runner, const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode);
 
 /** Removes every font recorded by a valid marker, with its marker, and the
     marker folder once empty; true when nothing failed. A recorded font whose
     file no longer holds what the kit wrote is left to the user. */
-bool purgeInstalledOsFonts (const platform::Places& places);
+bool purgeInstalledOsFonts (const platform::Places& places, platform::ProcessRunner& runner);
 } // namespace engine

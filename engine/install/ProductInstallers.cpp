@@ -156,7 +156,7 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
                 continue;
             if (! toolDir.getChildFile (fileName).replaceWithData (bytes.getData(), bytes.getSize()))
                 assetsOk = false;
-            if (engine::isOsFontAssetFileName (fileName) && ! engine::installPerUserOsFontFromData (places, fileName, bytes, code))
+            if (engine::isOsFontAssetFileName (fileName) && ! engine::installPerUserOsFontFromData (places, mgr.getServices().runner(), fileName, bytes, code))
                 assetsOk = false;
         }
 
@@ -183,7 +183,7 @@ bool ProductInstallers::installRequiredStandaloneShortcuts (std::vector<juce::St
     const auto root = mgr.getServices().paths().getKitRoot();
     forEachSupportingTool (mgr, codes, &Product::supportsStandAlone, [&] (const juce::String& code, Product& p) {
         const auto name = p.getInternalName();
-        if (engine::installStandaloneShortcut (code, name, p.getStandaloneIconData(), launchers))
+        if (engine::installStandaloneShortcut (code, name, p.getStandaloneIconData(), launchers, mgr.getServices().runner()))
         {
             Report::recordOk (code, name, Report::Host::Standalone, root);
         }

@@ -29,14 +29,14 @@ juce::File kitOwnIcon (const LauncherPlaces& places)
     return all.isEmpty() ? juce::File() : all.getFirst();
 }
 
-bool runTool (const juce::StringArray& argv)
+bool runTool (platform::ProcessRunner& runner, const juce::StringArray& argv)
 {
-    return platform::processRunner().run (argv, processTimeoutMs).succeeded();
+    return runner.run (argv, processTimeoutMs).succeeded();
 }
 
-void registerBundle (const juce::File& bundle)
+void registerBundle (platform::ProcessRunner& runner, const juce::File& bundle)
 {
-    platform::processRunner().run ({ platform::launchServicesTool, "-f", bundle.getFullPathName() }, processTimeoutMs);
+    runner.run ({ platform::launchServicesTool, "-f", bundle.getFullPathName() }, processTimeoutMs);
 }
 
 void writeBigEndian32 (juce::MemoryOutputStream& out, size_t value)
@@ -107,7 +107,8 @@ juce::MemoryBlock buildIcnsData (const juce::Image& picture)
 }
 
 bool installStandaloneShortcut (const juce::String& code, const juce::String& internalName,
-                                shared::ProductMetadata::ImageData icon, const LauncherPlaces& places)
+                                shared::ProductMetadata::ImageData icon, const LauncherPlaces& places,
+                                platform::ProcessRunner& runner)
 {
     juce::Image picture;
     if (! icon.isEmpty())
@@ -121,9 +122,9 @@ bool installStandaloneShortcut (const juce::String& code, const juce::String& in
         // The old launcher goes as a whole (a link as the link itself).
         if (! launcher.deleteRecursively (false))
             return false;
-        const bool copied = runTool ({ "/usr/bin/ditto", wrapper.getFullPathName(), launcher.getFullPathName() });
+        const bool copied = runTool (runner, { "/usr/bin/ditto", wrapper.getFullPathName(), launcher.getFullPathName() });
         if (copied)
-            registerBundle (launcher);
+            registerBundle (runner, launcher);
         return copied;
     }
 
@@ -159,9 +160,9 @@ bool installStandaloneShortcut (const juce::String& code, const juce::String& in
         return false;
 
     launcher.setLastModificationTime (juce::Time::getCurrentTime());
-    if (! runTool ({ "/usr/bin/codesign", "--force", "--sign", "-", launcher.getFullPathName() }))
+    if (! runTool (runner, { "/usr/bin/codesign", "--force", "--sign", "-", launcher.getFullPathName() }))
         return false;
-    registerBundle (launcher);
+    registerBundle (runner, launcher);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/product/ProductMetadata.h"
 #include "platform/Places.h"
+#include "platform/ProcessRunner.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -22,9 +23,11 @@ struct LauncherPlaces
     static LauncherPlaces current (const platform::Places& places);
 };
 
-/** Makes or refreshes the launcher of one tool; true when it is in place. */
+/** Makes or refreshes the launcher of one tool, signing and registering it
+    through the runner; true when it is in place. */
 bool installStandaloneShortcut (const juce::String& code, const juce::String& internalName,
-                                shared::ProductMetadata::ImageData icon, const LauncherPlaces& places);
+                                shared::ProductMetadata::ImageData icon, const LauncherPlaces& places,
+                                platform::ProcessRunner& runner);
 
 /** Removes the outdated "Uninstall Quorvia.app" from beside the launchers;
     always true. */

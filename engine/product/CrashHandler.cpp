@@ -22,7 +22,8 @@ juce::File pendingMarker (const KitPaths& paths)
 } // namespace
 
 //==============================================================================
-void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter, const KitPaths& paths)
+void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter, std::shared_ptr<platform::ProcessRunner> runner,
+                               const KitPaths& paths)
 {
     static bool installed = false;
     if (installed || std::getenv (disableVariable) != nullptr)
@@ -35,7 +36,9 @@ void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter, 
     platform::fatalSignals::install (paths.getLogDirectory().getChildFile (crashLogName), pendingMarker (paths), "OXT crash log");
 
     if (isCrashMessagePending (paths))
-        juce::MessageManager::callAsync ([presenter, paths] { showPendingCrashMessage (*presenter, paths); });
+        juce::MessageManager::callAsync ([presenter, runner, paths] {
+            showPendingCrashMessage (*presenter, runner != nullptr ? *runner : platform::systemProcessRunner(), paths);
+        });
 }
 
 void CrashHandler::macSignalHandler (int signal)
@@ -60,16 +63,17 @@ bool CrashHandler::isCrashMessagePending (const KitPaths& paths)
     return pendingMarker (paths).existsAsFile();
 }
 
-void CrashHandler::showPendingCrashMessage (platform::IPresenter& presenter, const KitPaths& paths)
+void CrashHandler::showPendingCrashMessage (platform::IPresenter& presenter, platform::ProcessRunner& runner, const KitPaths& paths)
 {
     if (! isCrashMessagePending (paths))
         return;
     pendingMarker (paths).deleteFile();
     const auto log = paths.getLogDirectory().getChildFile (crashLogName);
-    mac_showCrashMessage (presenter, log.getFullPathName().toRawUTF8(), appInfo::getSupportEmail().toRawUTF8());
+    mac_showCrashMessage (presenter, runner, log.getFullPathName().toRawUTF8(), appInfo::getSupportEmail().toRawUTF8());
 }
 
-void mac_showCrashMessage (platform::IPresenter& presenter, const char* logFilePath, const char* supportEmail)
+void mac_showCrashMessage (platform::IPresenter& presenter, platform::ProcessRunner& runner, const char* logFilePath,
+                          const char* supportEmail)
 {
     const juce::String email = supportEmail != nullptr && *supportEmail != 0 ? juce::String (supportEmail) : appInfo::getSupportEmail();
     const juce::String path = logFilePath != nullptr ? juce::String (juce::CharPointer_UTF8 (logFilePath)) : juce::String();
@@ -84,7 +88,7 @@ void mac_showCrashMessage (platform::IPresenter& presenter, const char* logFileP
     question.buttons = { "Open Log File Location", "Close" };
     const int answer = presenter.ask (question);
     if (answer == 0 && path.isNotEmpty())
-        platform::fileManager::revealInFileManager (juce::File (path));
+        platform::fileManager::revealInFileManager (juce::File (path), runner);
 }
 
 //==============================================================================

@@ -23,7 +23,7 @@ Kit::Kit (KitShellKind kind, KitServices s)
     {
         hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr);
         if (services.installCrashHandler)
-            CrashHandler::initialize (services.presenter, services.paths());
+            CrashHandler::initialize (services.presenter, services.processes, services.paths());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/CredentialStore.h"
 #include "platform/Places.h"
 #include "platform/Presenter.h"
+#include "platform/ProcessRunner.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,12 @@ struct KitServices
 
     /** Where the kit keeps its files, below `places`. */
     KitPaths paths() const { return KitPaths (places); }
+
+    /** What starts child processes (font cache, file manager, signing,
+        process checks); the system's runner when none is given. */
+    std::shared_ptr<platform::ProcessRunner> processes;
+
+    platform::ProcessRunner& runner() const { return processes != nullptr ? *processes : platform::systemProcessRunner(); }
 
     /** Whether the kit installs the crash handler (the application does;
         tests that build a kit in their own process do not). */

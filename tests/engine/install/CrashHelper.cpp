@@ -13,7 +13,7 @@ int main (int argc, char** argv)
     if (argc != 2)
         return 2;
     ::unsetenv (CrashHandler::disableVariable);
-    CrashHandler::initialize (std::make_shared<gfx::KitBoxes>(), KitPaths (platform::Places::fromEnvironment()));
+    CrashHandler::initialize (std::make_shared<gfx::KitBoxes>(), nullptr, KitPaths (platform::Places::fromEnvironment()));
     std::raise (std::atoi (argv[1]));
     return 3;
 }

@@ -8,14 +8,12 @@
 
 namespace qvtest
 {
-/** Stands in for the system's process runner while it lives: programs with a
+/** Stands in for the system's process runner where a test hands it in: programs with a
     scripted answer are not started, every other one runs for real. Every
     call is recorded. */
 class ScriptedRunner : public platform::ProcessRunner
 {
 public:
-    ScriptedRunner() { platform::setProcessRunner (this); }
-    ~ScriptedRunner() override { platform::setProcessRunner (nullptr); }
 
     /** The answer for a program, by its first argument. */
     void answer (const juce::String& program, platform::ProcessOutcome outcome) { answers[program] = outcome; }

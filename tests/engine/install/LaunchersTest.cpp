@@ -43,7 +43,7 @@ TEST (Launchers, AssembledLauncherHasAValidPlistAnIconAndAWorkingStub)
 {
     LauncherFixture fx;
     qvtest::ScriptedRunner runner;
-    ASSERT_TRUE (engine::installStandaloneShortcut ("TVR", "Tov&rin<", LauncherFixture::tovrinIcon(), fx.places));
+    ASSERT_TRUE (engine::installStandaloneShortcut ("TVR", "Tov&rin<", LauncherFixture::tovrinIcon(), fx.places, runner));
 
     const auto contents = fx.launcher ("Tov&rin<").getChildFile ("Contents");
     const auto plist = contents.getChildFile ("Info.plist");
@@ -87,13 +87,13 @@ TEST (Launchers, WithoutAToolIconTheKitsIconOrNoneIsUsed)
 {
     LauncherFixture fx;
     qvtest::ScriptedRunner runner;
-    ASSERT_TRUE (engine::installStandaloneShortcut ("OMV", "Omvelle", {}, fx.places));
+    ASSERT_TRUE (engine::installStandaloneShortcut ("OMV", "Omvelle", {}, fx.places, runner));
     const auto contents = fx.launcher ("Omvelle").getChildFile ("Contents");
     EXPECT_FALSE (contents.getChildFile ("Resources/AppIcon.icns").exists());
     EXPECT_FALSE (qvtest::rawText (contents.getChildFile ("Info.plist")).contains ("CFBundleIconFile"));
 
     fx.resources().getChildFile ("Other.icns").replaceWithText ("kit icon");
-    ASSERT_TRUE (engine::installStandaloneShortcut ("OMV", "Omvelle", {}, fx.places));
+    ASSERT_TRUE (engine::installStandaloneShortcut ("OMV", "Omvelle", {}, fx.places, runner));
     EXPECT_EQ (contents.getChildFile ("Resources/AppIcon.icns").loadFileAsString(), "kit icon");
     EXPECT_TRUE (qvtest::rawText (contents.getChildFile ("Info.plist")).contains ("CFBundleIconFile"));
 }
@@ -107,7 +107,7 @@ TEST (Launchers, AReadyMadeWrapperIsCopiedExactly)
     wrapper.getChildFile ("Contents/MacOS/run").replaceWithText ("wrapper");
     fx.launcher ("Omvelle").getChildFile ("Contents/Old.txt").create();
 
-    ASSERT_TRUE (engine::installStandaloneShortcut ("OMV", "Omvelle", {}, fx.places));
+    ASSERT_TRUE (engine::installStandaloneShortcut ("OMV", "Omvelle", {}, fx.places, runner));
     EXPECT_EQ (fx.launcher ("Omvelle").getChildFile ("Contents/MacOS/run").loadFileAsString(), "wrapper");
     EXPECT_FALSE (fx.launcher ("Omvelle").getChildFile ("Contents/Old.txt").exists());
     EXPECT_FALSE (fx.launcher ("Omvelle").getChildFile ("Contents/Info.plist").exists());
@@ -119,10 +119,10 @@ TEST (Launchers, FailuresOfTheStubOrTheSigningAnswerFalse)
     LauncherFixture fx;
     qvtest::ScriptedRunner runner;
     runner.answer (codesign, qvtest::ScriptedRunner::timedOut());
-    EXPECT_FALSE (engine::installStandaloneShortcut ("TVR", "Tovrin", {}, fx.places));
+    EXPECT_FALSE (engine::installStandaloneShortcut ("TVR", "Tovrin", {}, fx.places, runner));
 
     fx.resources().getChildFile ("quorvia-launch-stub").deleteFile();
-    EXPECT_FALSE (engine::installStandaloneShortcut ("OMV", "Omvelle", {}, fx.places));
+    EXPECT_FALSE (engine::installStandaloneShortcut ("OMV", "Omvelle", {}, fx.places, runner));
     EXPECT_FALSE (fx.launcher ("Omvelle").exists());
 }
 

@@ -40,18 +40,18 @@ TEST (OsFonts, InstallWritesRegistersAndRecords)
     const auto data = systemFont ("DejaVuSans.ttf");
     ASSERT_FALSE (data.isEmpty());
 
-    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "Chart.ttf", data, "QLN"));
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "Chart.ttf", data, "QLN"));
     EXPECT_EQ (fontFile (places, "Chart.ttf").getSize(), (juce::int64) data.getSize());
     EXPECT_TRUE (qvtest::rawText (marker (places, "Chart.ttf")).startsWith ("QLN\r\nDejaVu Sans\r\n"));
 
     // Installing again replaces the kit's own file.
-    EXPECT_TRUE (engine::installPerUserOsFontFromData (places, "Chart.ttf", systemFont ("DejaVuSans-Bold.ttf"), "QLN"));
+    EXPECT_TRUE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "Chart.ttf", systemFont ("DejaVuSans-Bold.ttf"), "QLN"));
     EXPECT_EQ (fontFile (places, "Chart.ttf").getSize(), juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf").getSize());
 
     for (const auto* badName : { "Chart.png", "../Chart.ttf", "" })
-        EXPECT_FALSE (engine::installPerUserOsFontFromData (places, badName, data, "QLN")) << badName;
-    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, "Other.ttf", {}, "QLN"));
-    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, "Other.ttf", data, ""));
+        EXPECT_FALSE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), badName, data, "QLN")) << badName;
+    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "Other.ttf", {}, "QLN"));
+    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "Other.ttf", data, ""));
 }
 
 TEST (OsFonts, ARefusedRegistrationWritesNoMarker)
@@ -61,7 +61,7 @@ TEST (OsFonts, ARefusedRegistrationWritesNoMarker)
     qvtest::ScriptedRunner runner;
     runner.answer ("fc-cache", qvtest::ScriptedRunner::exitCode (1));
 
-    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, "Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
+    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, runner, "Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
     EXPECT_TRUE (fontFile (places, "Chart.ttf").existsAsFile());
     EXPECT_FALSE (marker (places, "Chart.ttf").exists());
     ASSERT_EQ (runner.callsOf ("fc-cache").size(), 1u);
@@ -75,14 +75,14 @@ TEST (OsFonts, TheUsersOwnFontOfTheSameNameIsNeverTouched)
     fontFile (places, "Chart.ttf").getParentDirectory().createDirectory();
     fontFile (places, "Chart.ttf").replaceWithText ("the user's font");
 
-    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, "Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
+    EXPECT_FALSE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
     EXPECT_EQ (fontFile (places, "Chart.ttf").loadFileAsString(), "the user's font");
 
     // Installed by the kit, then replaced by the user: the purge leaves it.
     fontFile (places, "Chart.ttf").deleteFile();
-    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "Chart.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
     fontFile (places, "Chart.ttf").replaceWithText ("the user's font again");
-    EXPECT_TRUE (engine::purgeInstalledOsFonts (places));
+    EXPECT_TRUE (engine::purgeInstalledOsFonts (places, platform::systemProcessRunner()));
     EXPECT_EQ (fontFile (places, "Chart.ttf").loadFileAsString(), "the user's font again");
     EXPECT_FALSE (marker (places, "Chart.ttf").exists());
 }
@@ -91,9 +91,9 @@ TEST (OsFonts, PurgeRemovesRecordedFontsAndKeepsInvalidMarkers)
 {
     qvtest::TempHome home;
     const auto places = home.places();
-    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "A.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
-    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "B.otf", systemFont ("DejaVuSans-Bold.ttf"), "QLN"));
-    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, "C.ttf", systemFont ("DejaVuSansMono.ttf"), "QLN"));
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "A.ttf", systemFont ("DejaVuSans.ttf"), "QLN"));
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "B.otf", systemFont ("DejaVuSans-Bold.ttf"), "QLN"));
+    ASSERT_TRUE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "C.ttf", systemFont ("DejaVuSansMono.ttf"), "QLN"));
     fontFile (places, "C.ttf").deleteFile(); // gone already: the marker still goes
 
     // Older markers carry no digest; one with a blank second line is invalid.
@@ -102,7 +102,7 @@ TEST (OsFonts, PurgeRemovesRecordedFontsAndKeepsInvalidMarkers)
     const auto traversal = engine::getInstalledOsFontsMarkerFolder (KitPaths (places)).getChildFile ("..marker"); // names no font file
     traversal.replaceWithText ("QLN\r\nX\r\n");
 
-    EXPECT_FALSE (engine::purgeInstalledOsFonts (places));
+    EXPECT_FALSE (engine::purgeInstalledOsFonts (places, platform::systemProcessRunner()));
     EXPECT_FALSE (fontFile (places, "A.ttf").exists());
     EXPECT_FALSE (fontFile (places, "B.otf").exists());
     for (const auto* gone : { "A.ttf", "B.otf", "C.ttf" })
@@ -112,6 +112,6 @@ TEST (OsFonts, PurgeRemovesRecordedFontsAndKeepsInvalidMarkers)
 
     marker (places, "Bad.ttf").deleteFile();
     traversal.deleteFile();
-    EXPECT_TRUE (engine::purgeInstalledOsFonts (places));
+    EXPECT_TRUE (engine::purgeInstalledOsFonts (places, platform::systemProcessRunner()));
     EXPECT_FALSE (engine::getInstalledOsFontsMarkerFolder (KitPaths (places)).exists());
 }

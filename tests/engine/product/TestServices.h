@@ -19,9 +19,20 @@ struct TestServices
     std::shared_ptr<platform::CredentialStore> credentials = platform::makeMemoryCredentialStore();
     comm::WebSocketOptions link;
     platform::Places places;
+    std::shared_ptr<platform::ProcessRunner> processes; // the system's when empty
 
     /** The services as the kit takes them. */
-    KitServices services() const { return { presenter, credentials, {}, link, places, false }; }
+    KitServices services() const
+    {
+        KitServices s;
+        s.presenter = presenter;
+        s.credentials = credentials;
+        s.link = link;
+        s.places = places;
+        s.processes = processes;
+        s.installCrashHandler = false;
+        return s;
+    }
 
     /** Where the kit keeps its files in the test's home. */
     KitPaths paths() const { return KitPaths (places); }
