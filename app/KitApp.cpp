@@ -78,6 +78,7 @@ KitServices KitApp::makeApplicationServices()
     KitServices services;
     services.presenter = std::make_shared<gfx::KitBoxes>();
     services.credentials = platform::makeSystemCredentialStore();
+    services.link.port = comm::WebSocketOptions::portFromEnvironment();
     services.places = platform::Places::fromEnvironment();
     return services;
 }

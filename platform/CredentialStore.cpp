@@ -1,5 +1,7 @@
 #include "platform/CredentialStore.h"
 
+#include "platform/Environment.h"
+
 #include <cstdlib>
 #include <dlfcn.h>
 #include <libsecret/secret.h>
@@ -156,7 +158,7 @@ std::unique_ptr<CredentialStore> makeMemoryCredentialStore()
 
 std::unique_ptr<CredentialStore> makeSystemCredentialStore()
 {
-    const char* bus = std::getenv ("DBUS_SESSION_BUS_ADDRESS");
+    const char* bus = std::getenv (environment::sessionBus);
     if (bus == nullptr || *bus == 0)
         return makeMemoryCredentialStore();
     return std::make_unique<SecretServiceStore>();

@@ -1,5 +1,7 @@
 #include "platform/Places.h"
 
+#include "platform/Environment.h"
+
 #include "platform/TextDecoding.h"
 
 #include <cerrno>
@@ -73,10 +75,10 @@ Places::Places (Roots r)
 Places Places::fromEnvironment()
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto runtime = fromVariable ("XDG_RUNTIME_DIR", {});
+    const auto runtime = fromVariable (environment::runtimeDir, {});
     return Places ({ .home = home,
-                     .config = fromVariable ("XDG_CONFIG_HOME", home.getChildFile (".config")),
-                     .data = fromVariable ("XDG_DATA_HOME", home.getChildFile (".local/share")),
+                     .config = fromVariable (environment::configHome, home.getChildFile (".config")),
+                     .data = fromVariable (environment::dataHome, home.getChildFile (".local/share")),
                      .runtime = runtime != juce::File() ? runtime.getChildFile ("quorvia")
                                                         : home.getChildFile (".cache").getChildFile ("quorvia").getChildFile ("run") });
 }

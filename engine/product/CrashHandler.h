@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/KitPaths.h"
+#include "platform/Environment.h"
 #include "platform/Presenter.h"
 #include "platform/ProcessRunner.h"
 
@@ -44,7 +45,7 @@ public:
     static void showPendingCrashMessage (platform::IPresenter& presenter, platform::ProcessRunner& runner, const KitPaths& paths);
 
     /** The environment variable that keeps the handler out of a process. */
-    static constexpr const char* disableVariable = "QV_NO_CRASH_HANDLER";
+    static constexpr const char* disableVariable = platform::environment::noCrashHandler;
 };
 
 /** Shows the crash message for the log at that path (the built-in support

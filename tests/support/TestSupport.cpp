@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "platform/Environment.h"
+
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -67,7 +69,7 @@ juce::File TempHome::createSibeliusFolder() const
 
 void keepCrashHandlerOutOfKitProcesses()
 {
-    ::setenv ("QV_NO_CRASH_HANDLER", "1", 1);
+    ::setenv (platform::environment::noCrashHandler, "1", 1);
 }
 
 void pumpMessages (int milliseconds)

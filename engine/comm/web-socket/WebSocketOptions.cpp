@@ -1,20 +1,24 @@
 #include "engine/comm/web-socket/WebSocketOptions.h"
 
+#include "platform/Environment.h"
+
 namespace comm
 {
 int WebSocketOptions::resolvePort() const
 {
-    if (port.has_value())
-        return *port;
+    return port.value_or (defaultPort);
+}
 
-    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable (portEnvironmentVariable, {}).trim();
-    if (fromEnvironment.containsOnly ("0123456789") && fromEnvironment.length() <= 5)
+std::optional<int> WebSocketOptions::portFromEnvironment()
+{
+    const auto text = juce::SystemStats::getEnvironmentVariable (platform::environment::connectPort, {}).trim();
+    if (text.isNotEmpty() && text.containsOnly ("0123456789") && text.length() <= 5)
     {
-        const int value = fromEnvironment.getIntValue();
+        const int value = text.getIntValue();
         if (value > 0 && value <= 65535)
             return value;
     }
-    return defaultPort;
+    return std::nullopt;
 }
 
 double WebSocketOptions::now() const

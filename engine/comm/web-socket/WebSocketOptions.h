@@ -14,12 +14,7 @@ struct WebSocketOptions
     /** The port Sibelius Connect listens on unless told otherwise. */
     static constexpr int defaultPort = 1898;
 
-    /** The environment variable that points a kit process at another port
-        (a test stand-in); read when `port` is not set. */
-    static constexpr const char* portEnvironmentVariable = "QUORVIA_CONNECT_PORT";
-
-    /** The port to connect to; none: the environment variable when it holds a
-        port number, else `defaultPort`. */
+    /** The port to connect to; none: `defaultPort`. */
     std::optional<int> port;
 
     /** Wait after a refused token before connecting again, in ms. */
@@ -45,6 +40,10 @@ struct WebSocketOptions
 
     /** The port to use, by the rule of `port`. */
     int resolvePort() const;
+
+    /** The port a test told this kit process to use (its environment's
+        QUORVIA_CONNECT_PORT), when that holds a port number. */
+    static std::optional<int> portFromEnvironment();
 
     /** The clock's reading now, in ms. */
     double now() const;

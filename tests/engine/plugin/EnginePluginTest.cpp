@@ -57,6 +57,7 @@ struct EnginePluginTest : ::testing::Test
         for (const auto& e : errors)
             ADD_FAILURE() << e.toString();
 
+        services.link.port = sibelius->getConnect().getPort();
         comm = std::make_unique<comm::Comm> (services.services().linkServices (paths.getTempDirectory()), mgr);
         mgr.setComm (*comm);
     }

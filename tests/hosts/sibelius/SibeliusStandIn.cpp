@@ -10,12 +10,10 @@ SibeliusStandIn::SibeliusStandIn (manuscript::HostOptions options)
     : session (std::move (options))
 {
     connect.setInvokeHandler ([this] (const ConnectStandIn::Invocation& call) { return answer (call); });
-    ::setenv ("QUORVIA_CONNECT_PORT", juce::String (connect.getPort()).toRawUTF8(), 1);
 }
 
 SibeliusStandIn::~SibeliusStandIn()
 {
-    ::unsetenv ("QUORVIA_CONNECT_PORT");
     connect.setInvokeHandler (nullptr);
 }
 

@@ -10,8 +10,8 @@ namespace qvhosts
 {
 /** The stand-in Sibelius end to end: a Connect stand-in whose "invokePlugin"
     answers come from running KWE.callMethod in a ManuScript session holding
-    the plug-ins the kit installed. While it lives, kits made in this process
-    connect to it (QUORVIA_CONNECT_PORT). */
+    the plug-ins the kit installed. A kit's link reaches it on the port of
+    getConnect(). */
 class SibeliusStandIn
 {
 public:

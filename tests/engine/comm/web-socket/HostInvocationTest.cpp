@@ -2,6 +2,8 @@
 #include "engine/comm/web-socket/WebSocketOptions.h"
 #include "tests/hosts/connect/ConnectJson.h"
 
+#include "platform/Environment.h"
+
 #include <gtest/gtest.h>
 
 using namespace comm;
@@ -116,13 +118,14 @@ TEST (WebSocketOptions, PortFromTheEnvironmentOnlyWhenItIsAPort)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.value);
-        ::setenv (WebSocketOptions::portEnvironmentVariable, c.value, 1);
-        EXPECT_EQ (WebSocketOptions().resolvePort(), c.port);
+        ::setenv (platform::environment::connectPort, c.value, 1);
+        EXPECT_EQ (WebSocketOptions::portFromEnvironment().value_or (WebSocketOptions::defaultPort), c.port);
     }
 
     WebSocketOptions given;
     given.port = 2000;
     EXPECT_EQ (given.resolvePort(), 2000);
-    ::unsetenv (WebSocketOptions::portEnvironmentVariable);
+    ::unsetenv (platform::environment::connectPort);
+    EXPECT_FALSE (WebSocketOptions::portFromEnvironment().has_value());
     EXPECT_EQ (WebSocketOptions().resolvePort(), 1898);
 }

@@ -8,6 +8,8 @@
 #include "tests/hosts/connect/PythonConnectPeer.h"
 #include "tests/support/TestSupport.h"
 
+#include "platform/Environment.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -584,12 +586,13 @@ TEST_F (WebSocketLinkTest, ThrowingCallbackAndGoneOwnerDoNotDisturbTheLink)
 
 TEST_F (WebSocketLinkTest, EnvironmentPortReachesTheStandIn)
 {
-    ::setenv (comm::WebSocketOptions::portEnvironmentVariable, juce::String (standIn.getPort()).toRawUTF8(), 1);
+    // How a kit process that a test starts learns the stand-in's port.
+    ::setenv (platform::environment::connectPort, juce::String (standIn.getPort()).toRawUTF8(), 1);
     auto o = options();
-    o.port.reset();
+    o.port = comm::WebSocketOptions::portFromEnvironment();
+    ::unsetenv (platform::environment::connectPort);
     makeManager (o);
     openSession();
-    ::unsetenv (comm::WebSocketOptions::portEnvironmentVariable);
 }
 
 TEST_F (WebSocketLinkTest, RoundTripAgainstTheIndependentPythonPeer)
