@@ -1,0 +1,26 @@
+#include "ui/widgets/ClickOutsideWatcher.h"
+
+ClickOutsideWatcher::~ClickOutsideWatcher()
+{
+    if (target != nullptr)
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    onClickOutside = nullptr;
+}
+
+void ClickOutsideWatcher::setTarget (juce::Component* newTarget)
+{
+    if (target != nullptr)
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    target = newTarget;
+    if (target != nullptr)
+        juce::Desktop::getInstance().addGlobalMouseListener (this);
+}
+
+void ClickOutsideWatcher::mouseDown (const juce::MouseEvent& e)
+{
+    if (target == nullptr || ! target->isShowing())
+        return;
+    const auto p = e.eventComponent != nullptr ? e.eventComponent->localPointToGlobal (e.position) : e.position;
+    if (! target->getScreenBounds().contains (p.roundToInt()) && onClickOutside)
+        onClickOutside();
+}

@@ -1,0 +1,65 @@
+#include "ui/widgets/ScrollBarButton.h"
+
+namespace ui
+{
+ScrollBarButton::ScrollBarButton (int direction_)
+    : direction (direction_)
+{
+}
+
+ScrollBarButton::~ScrollBarButton()
+{
+    stopTimer();
+}
+
+juce::uint32 ScrollBarButton::now() const
+{
+    return clock ? clock() : juce::Time::getMillisecondCounter();
+}
+
+void ScrollBarButton::mouseDown (const juce::MouseEvent&)
+{
+    if (! onStep)
+        return;
+    // The step may delete the bar and this button with it.
+    const juce::Component::SafePointer<ScrollBarButton> self (this);
+    onStep();
+    if (self == nullptr)
+        return;
+    pressTime = now();
+    startTimer (repeatIntervalMs);
+}
+
+void ScrollBarButton::mouseUp (const juce::MouseEvent&)
+{
+    stopTimer();
+}
+
+void ScrollBarButton::timerCallback()
+{
+    if (onStep && now() - pressTime >= static_cast<juce::uint32> (repeatDelayMs))
+        onStep();
+}
+
+void ScrollBarButton::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds();
+    const int cx = bounds.getX() + bounds.getWidth() / 2;
+    const int cy = bounds.getY() + bounds.getHeight() / 2;
+    const float s = 0.4f * static_cast<float> (juce::jmin (bounds.getWidth(), bounds.getHeight()));
+    const float d = direction == towardsEnd ? 1.0f : -1.0f;
+    const float x = static_cast<float> (cx);
+    const float y = static_cast<float> (cy);
+
+    g.setColour (juce::Colour (0xff666666));
+    g.drawRect (bounds, 1);
+
+    juce::Path arrow;
+    if (vertical != 0)
+        arrow.addTriangle (x - s, y - d * s / 2.0f, x + s, y - d * s / 2.0f, x, y + d * s);
+    else
+        arrow.addTriangle (x - d * s / 2.0f, y - s, x - d * s / 2.0f, y + s, x + d * s, y);
+    g.setColour (juce::Colour (0xffdddddd));
+    g.fillPath (arrow);
+}
+} // namespace ui
