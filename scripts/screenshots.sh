@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the showcases and runs them under a virtual display: a gadget and a
-# standard window in the kit's look, and the kit's hub window, written as PNG
-# screenshots into build/screenshots/.
+# Builds the showcases and runs them under a virtual display: a gadget, a
+# standard window and a gallery of the kit's widgets in the kit's look, and
+# the kit's hub window, written as PNG screenshots into build/screenshots/.
 set -euo pipefail
 build="${1:-build}"
 out="$build/screenshots"

@@ -1,5 +1,7 @@
-// Opens a gadget (head, drawer, buttons, knob, LEDs, main button) and a
-// standard window with the stock widgets in the kit's look on the display,
+// Opens a gadget (head, drawer, buttons, knob, LEDs, main button), a
+// standard window with the stock widgets in the kit's look and a gallery of
+// the kit's own widgets (combos, number and text fields, zoom wheels, tabs,
+// scroll bar, sliders, check boxes) with a combo's list open, on the display,
 // then writes a screenshot of the screen, and a crop around each window, as
 // PNG files into the folder given. The screen is composed here from the
 // windows on the desktop, back to front, as a compositing desktop shows
@@ -16,6 +18,16 @@
 #include "ui/gadget/GadgetMainButton.h"
 #include "ui/gadget/StandardWindow.h"
 #include "ui/gfx/FontStyle.h"
+#include "ui/gui/Combo.h"
+#include "ui/gui/NumberEditor.h"
+#include "ui/gui/Tab.h"
+#include "ui/gui/Zoomer.h"
+#include "ui/widgets/CheckBox.h"
+#include "ui/widgets/Combo.h"
+#include "ui/widgets/DarkTextEditor.h"
+#include "ui/widgets/ScrollBar.h"
+#include "ui/widgets/ScrollMgr.h"
+#include "ui/widgets/Slider.h"
 
 #include "tests/ui/UiTestSupport.h"
 
@@ -252,6 +264,200 @@ private:
     juce::ScrollBar list { true };
 };
 
+// A tab with a caption, as tools subclass it.
+class CaptionTab : public gui::Tab
+{
+public:
+    CaptionTab (juce::String captionText, juce::Colour colour)
+        : caption (std::move (captionText))
+    {
+        setTabColour (colour);
+    }
+
+    void paintTabContent (juce::Graphics& g, juce::Rectangle<float>& area) override
+    {
+        g.setColour (juce::Colours::white);
+        gfx::setFont (g, gfx::FontStyle { 14 });
+        g.drawText (caption, area, juce::Justification::centred, false);
+    }
+
+private:
+    juce::String caption;
+};
+
+// A short list scrolled by the kit's bar, wired as the tools wire it.
+class ScrolledList : public juce::Component
+{
+public:
+    ScrolledList()
+    {
+        bar.onScroll = [this] (float p)
+        { scroll.setScrollPos (p); };
+        scroll.onChange = [this] (float p, float v, float c)
+        {
+            bar.scrollPos = p;
+            bar.setViewPortSize (v);
+            bar.setContentSize (c);
+            offset = p;
+            repaint();
+        };
+        addAndMakeVisible (bar);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto rows = getLocalBounds().withTrimmedRight (20);
+        g.setColour (juce::Colour (0xff2b2b2b));
+        g.fillRect (rows);
+        gfx::setFont (g, gfx::FontStyle { 12 });
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (rows);
+        for (int i = 0; i < 12; ++i)
+        {
+            const auto row = juce::Rectangle<float> (0.0f, static_cast<float> (i * 24) - offset, static_cast<float> (rows.getWidth()), 24.0f);
+            g.setColour (i % 2 == 0 ? juce::Colour (0xff333333) : juce::Colour (0xff2b2b2b));
+            g.fillRect (row);
+            g.setColour (juce::Colour (0xffdddddd));
+            g.drawText ("Stem " + juce::String (i + 1), row.reduced (8.0f, 0.0f), juce::Justification::centredLeft, false);
+        }
+    }
+
+    void resized() override
+    {
+        bar.setBounds (getLocalBounds().removeFromRight (20));
+        scroll.setViewPortSize (static_cast<float> (getHeight()));
+        scroll.setContentSize (12 * 24.0f);
+        scroll.setScrollPos (72.0f);
+    }
+
+private:
+    ui::ScrollMgr scroll;
+    ui::ScrollBar bar;
+    float offset = 0.0f;
+};
+
+class WidgetGallery : public juce::Component
+{
+public:
+    WidgetGallery()
+    {
+        setOpaque (true);
+        for (auto [id, text] : { std::pair { "off", "Off" }, std::pair { "8", "1/8" }, std::pair { "16", "1/16" }, std::pair { "32", "1/32" } })
+        {
+            snapOff.addItem (id, text);
+            snap.addItem (id, text);
+        }
+        snapOff.setOffValueId ("off");
+        snapOff.setSelectedIdLocally ("off");
+        snap.setOffValueId ("off");
+        snap.setSelectedIdLocally ("16");
+        addAndMakeVisible (snapOff);
+        addAndMakeVisible (snap);
+
+        for (auto [id, text] : { std::pair { "off", "Off" }, std::pair { "1024", "1" }, std::pair { "512", "1/2" } })
+            resolution.addOption (id, text);
+        resolution.setSelectedId ("512");
+        addAndMakeVisible (resolution);
+
+        velocity.setText ("96", false);
+        addAndMakeVisible (velocity);
+        detune.configureSemitoneMode (-2.0f, 2.0f, 0.01f, [] (float v)
+                                      { return juce::String (v, 2); });
+        detune.setText ("-0.25", false);
+        addAndMakeVisible (detune);
+        darkName.setText ("Violin I", false);
+        addAndMakeVisible (darkName);
+        lightName.setTheme (DarkTextEditor::light);
+        lightName.setText ("Violin II", false);
+        addAndMakeVisible (lightName);
+
+        zoomAtMiddle.setValueRange (0.0f, 100.0f, 50.0f);
+        zoomAtMiddle.setValue (50.0f);
+        addAndMakeVisible (zoomAtMiddle);
+        zoomOff.setValueRange (0.0f, 100.0f, 50.0f);
+        zoomOff.setValue (30.0f);
+        addAndMakeVisible (zoomOff);
+        zoomUpright.setVertical (true);
+        zoomUpright.setValue (72.0f);
+        addAndMakeVisible (zoomUpright);
+
+        notesTab.toggleState();
+        addAndMakeVisible (notesTab);
+        addAndMakeVisible (curvesTab);
+        addAndMakeVisible (list);
+
+        volume.setRange (0.0, 1.0, 0.0);
+        volume.setValue (0.7, juce::dontSendNotification);
+        addAndMakeVisible (volume);
+        pan.setPressedColour (GadgetButton::Colors::lightBlue);
+        pan.setValue (0.35, juce::dontSendNotification);
+        addAndMakeVisible (pan);
+        locked.setValue (0.5, juce::dontSendNotification);
+        locked.setEnabled (false);
+        addAndMakeVisible (locked);
+
+        checkedBox.setState (ui::CheckBox::checked);
+        mixedBox.setState (ui::CheckBox::mixed);
+        for (auto* box : { &checkedBox, &uncheckedBox, &mixedBox })
+            addAndMakeVisible (box);
+
+        setSize (560, 330);
+    }
+
+    ui::Combo& comboToOpen() { return snap; }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (0xff3a3a3a));
+        g.setColour (juce::Colour (0xffaaaaaa));
+        gfx::setFont (g, gfx::FontStyle { 18 });
+        for (const auto& [text, at] : captions)
+            g.drawText (text, at.getX(), at.getY() - 14, 240, 12, juce::Justification::centredLeft, false);
+    }
+
+    void resized() override
+    {
+        captions.clear();
+        auto place = [this] (juce::Component& c, juce::Rectangle<int> r, const char* caption = nullptr)
+        {
+            c.setBounds (r);
+            if (caption != nullptr)
+                captions.push_back ({ caption, r.getTopLeft() });
+        };
+        place (snapOff, { 20, 34, 90, 20 }, "COMBOS");
+        place (snap, { 120, 34, 90, 20 });
+        place (resolution, { 220, 32, 90, 24 });
+        place (velocity, { 220, 92, 50, 22 }, "NUMBER AND TEXT FIELDS");
+        place (detune, { 280, 92, 60, 22 });
+        place (darkName, { 220, 120, 80, 22 });
+        place (lightName, { 306, 120, 80, 22 });
+        place (zoomAtMiddle, { 20, 150, 140, 20 }, "ZOOM WHEELS");
+        place (zoomOff, { 20, 180, 140, 20 });
+        place (zoomUpright, { 170, 136, 20, 80 });
+        place (notesTab, { 220, 178, 70, 26 }, "TABS");
+        place (curvesTab, { 292, 178, 70, 26 });
+        place (volume, { 20, 254, 140, 20 }, "SLIDERS");
+        place (pan, { 20, 280, 140, 20 });
+        place (locked, { 20, 306, 140, 20 });
+        place (checkedBox, { 220, 254, 16, 16 }, "CHECK BOXES");
+        place (uncheckedBox, { 246, 254, 16, 16 });
+        place (mixedBox, { 272, 254, 16, 16 });
+        place (list, { 400, 34, 140, 170 }, "SCROLL BAR");
+    }
+
+private:
+    ui::Combo snapOff, snap;
+    gui::Combo resolution;
+    gui::NumberEditor velocity, detune;
+    DarkTextEditor darkName, lightName;
+    gui::Zoomer zoomAtMiddle, zoomOff, zoomUpright;
+    CaptionTab notesTab { "Notes", juce::Colour (0xff4f6a80) }, curvesTab { "Curves", juce::Colour (0xff4f6a80) };
+    ScrolledList list;
+    ui::Slider volume, pan, locked;
+    ui::CheckBox checkedBox, uncheckedBox, mixedBox;
+    std::vector<std::pair<juce::String, juce::Point<int>>> captions;
+};
+
 void show (juce::Component& c, juce::Point<int> at)
 {
     c.setTopLeftPosition (at);
@@ -274,6 +480,8 @@ juce::Image composeScreen (juce::Rectangle<int> screen)
             continue;
         const juce::Graphics::ScopedSaveState saved (g);
         g.setOrigin (window->getScreenPosition() - screen.getPosition());
+        // A window's fillAll fills the clip, so keep each one to its own area.
+        g.reduceClipRegion (window->getLocalBounds());
         window->paintEntireComponent (g, true);
     }
     return image;
@@ -318,8 +526,12 @@ int main (int argc, char** argv)
         DemoWindow window;
         show (window, { 700, 90 });
 
+        WidgetGallery gallery;
+        show (gallery, { 640, 360 });
+
         juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
         gadget.toggleDrawer();
+        gallery.comboToOpen().showPopUpMenu();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (900);
 
         const auto image = composeScreen (screen);
@@ -333,9 +545,11 @@ int main (int argc, char** argv)
         {
             const auto gadgetArea = gadget.getScreenBounds().getUnion (juce::Rectangle<int> (gadget.getScreenBounds().getRight(), gadget.getScreenY(), 200, 10)).expanded (20);
             const auto windowArea = window.getScreenBounds().expanded (20);
+            const auto galleryArea = gallery.getScreenBounds().expanded (20);
             writePng (image, outputFolder.getChildFile ("screen.png"));
             writePng (image.getClippedImage (gadgetArea.getIntersection (image.getBounds())), outputFolder.getChildFile ("gadget.png"));
             writePng (image.getClippedImage (windowArea.getIntersection (image.getBounds())), outputFolder.getChildFile ("standard-window.png"));
+            writePng (image.getClippedImage (galleryArea.getIntersection (image.getBounds())), outputFolder.getChildFile ("widgets.png"));
             std::cout << "screenshots written to " << outputFolder.getFullPathName() << "\n";
         }
 
