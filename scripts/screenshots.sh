@@ -8,5 +8,5 @@ out="$build/screenshots"
 cmake --build "$build" --target ui_showcase hub_showcase -j "${JOBS:-4}" > /dev/null
 mkdir -p "$out"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/ui/ui_showcase" "$out"
-xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/engine/showcase/hub_showcase" "$out"
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/app/hub_showcase" "$out"
 ls "$out"/*.png
