@@ -89,7 +89,7 @@ void ComboPopUpMenu::buildOptionRects()
 
 void ComboPopUpMenu::mouseDown (const juce::MouseEvent& e)
 {
-    if (! getLocalBounds().contains (e.getPosition()) && onDismiss)
+    if (! getLocalBounds().contains (e.position.toInt()) && onDismiss)
         onDismiss();
 }
 
