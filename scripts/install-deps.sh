@@ -18,6 +18,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-apps
     python3 python3-websockets libxml2-utils jq libplist-utils icnsutils
+    # Zeltran's MIDI files checked by readers that are not the kit's
+    python3-mido midicsv
     # the installers: font cache refresh, process lookup
     fontconfig procps
     # the open fonts embedded in place of the platform's own

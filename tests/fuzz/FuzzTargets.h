@@ -16,4 +16,8 @@ void hostReplies (const std::uint8_t* data, size_t size);
 /** Reads the bytes as Oxtera's score description and loads it, whole and as
     a refresh. */
 void scoreDescriptions (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a dropped MIDI file into an import payload, with
+    snapping off and on an odd grid. */
+void midiFiles (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

@@ -1,0 +1,551 @@
+#include "tools/zlt/midi/MidiFileReader.h"
+
+#include "tools/zlt/payload/PayloadKeys.h"
+#include "tools/zlt/payload/ScorePayload.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace zlt
+{
+namespace
+{
+    // Frame-based files count time in frames, not quarters; they are read as
+    // if a quarter held this many ticks.
+    constexpr int ticksPerQuarterWhenFrameBased = 960;
+    constexpr int payloadTicksPerQuarter = 256;
+    constexpr int payloadTicksPerWhole = 1024;
+    constexpr int channels = 16;
+    constexpr int notesPerChannel = 128;
+
+    // A time-signature denominator is 2 to the power of its second byte; past
+    // this power it is no number the grid can use.
+    constexpr int maxDenominatorPower = 30;
+
+    struct BarInfo
+    {
+        int barNumber = 0;
+        int length = 0; // payload ticks
+        int numerator = 0;
+        int denominator = 0;
+        double startTime = 0.0; // file ticks
+        double endTime = 0.0;
+    };
+
+    struct Meter
+    {
+        double time = 0.0;
+        int numerator = 4;
+        int denominator = 4;
+    };
+
+    struct ActiveNote
+    {
+        double startTime = 0.0;
+        int noteNumber = 0;
+        int velocity = 0;
+    };
+
+    struct ReadNote
+    {
+        int relativeTicks = 0;
+        int pitch = 0;
+        int duration = 0;
+        int velocity = 0;
+        int relativeBarIndex = 0;
+        int positionInBar = 0;
+        int voice = 1;
+    };
+
+    using NoteList = std::vector<ReadNote>;
+
+    struct Grid
+    {
+        std::vector<BarInfo> bars;
+        double ticksPerQuarter = 960.0;
+        SnapSettings snap;
+    };
+
+    bool fitsInt (juce::int64 value)
+    {
+        return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+    }
+
+    // file ticks × 256 / ticks per quarter, halves away from zero. Doubles
+    // hold file ticks exactly as far as any note that fits a payload reaches;
+    // beyond the 64-bit range there is no value.
+    std::optional<juce::int64> toPayloadTicks (double fileTicks, double ticksPerQuarter)
+    {
+        const auto scaled = std::round (fileTicks * payloadTicksPerQuarter / ticksPerQuarter);
+        constexpr auto limit = 4.0e18;
+
+        if (! std::isfinite (scaled) || scaled < -limit || scaled > limit)
+            return std::nullopt;
+
+        return static_cast<juce::int64> (scaled);
+    }
+
+    const juce::uint8* metaData (const juce::MidiMessage& message, int& length)
+    {
+        length = message.getMetaEventLength();
+        return message.getMetaEventData();
+    }
+
+    std::vector<Meter> readMeters (const juce::MidiMessageSequence& conductor)
+    {
+        std::vector<Meter> meters { Meter {} };
+
+        for (const auto* holder : conductor)
+        {
+            const auto& message = holder->message;
+
+            if (! message.isTimeSignatureMetaEvent())
+                continue;
+
+            // Read from the bytes: the stock accessor shifts by a power that
+            // an untrusted file may set past the width of an int.
+            int length = 0;
+            const auto* data = metaData (message, length);
+
+            if (length < 2 || data[1] > maxDenominatorPower)
+                continue;
+
+            const auto numerator = static_cast<int> (data[0]);
+            const auto denominator = 1 << data[1];
+
+            if (numerator >= 1)
+                meters.push_back ({ message.getTimeStamp(), numerator, denominator });
+        }
+
+        return meters;
+    }
+
+    std::vector<BarInfo> buildBarGrid (const std::vector<Meter>& meters, double ticksPerQuarter, double endOfMusic)
+    {
+        std::vector<BarInfo> bars;
+        size_t meterInForce = 0;
+        double start = 0.0;
+
+        for (int number = 1; number <= MidiReadLimits::maxBars; ++number)
+        {
+            // A time signature in the middle of a bar takes effect at the next.
+            while (meterInForce + 1 < meters.size() && meters[meterInForce + 1].time <= start)
+                ++meterInForce;
+
+            const auto& meter = meters[meterInForce];
+            const auto usable = meter.numerator >= 1 && meter.denominator >= 1;
+
+            BarInfo bar;
+            bar.barNumber = number;
+            bar.numerator = meter.numerator;
+            bar.denominator = meter.denominator;
+            bar.length = usable ? meter.numerator * payloadTicksPerWhole / meter.denominator : payloadTicksPerWhole;
+            bar.startTime = start;
+            bar.endTime = start + (usable ? meter.numerator * ticksPerQuarter * 4.0 / meter.denominator : ticksPerQuarter * 4.0);
+            bars.push_back (bar);
+
+            start = bar.endTime;
+
+            if (start > endOfMusic)
+                break;
+        }
+
+        return bars;
+    }
+
+    // The first bar with start ≤ time < end, else the last bar when the time
+    // is at or after its start. The bars lie end to end, so the last bar
+    // starting at or before the time is the one.
+    const BarInfo* barOf (const std::vector<BarInfo>& bars, double time)
+    {
+        const auto after = std::upper_bound (bars.begin(), bars.end(), time, [] (double t, const BarInfo& bar) { return t < bar.startTime; });
+
+        if (after == bars.begin())
+            return nullptr;
+
+        return &*std::prev (after);
+    }
+
+    void appendCompletedNote (const ActiveNote& note, double endTime, const Grid& grid, NoteList& notes)
+    {
+        const auto* bar = barOf (grid.bars, note.startTime);
+
+        if (bar == nullptr)
+            return;
+
+        const auto start = toPayloadTicks (note.startTime, grid.ticksPerQuarter);
+        const auto end = toPayloadTicks (endTime, grid.ticksPerQuarter);
+        const auto barStart = toPayloadTicks (bar->startTime, grid.ticksPerQuarter);
+
+        if (! start || ! end || ! barStart)
+            return;
+
+        const auto snappedStart = grid.snap.snapToNearest (*start);
+        const auto snappedEnd = grid.snap.snapToNearest (*end);
+
+        // A note that snapping shrinks to nothing is lost, and so is one that
+        // lies beyond what a payload's 32-bit ticks can hold.
+        if (snappedEnd <= snappedStart || ! fitsInt (snappedStart) || ! fitsInt (snappedEnd) || ! fitsInt (snappedEnd - snappedStart))
+            return;
+
+        const auto position = juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), snappedStart - *barStart);
+
+        notes.push_back ({ static_cast<int> (snappedStart),
+                           note.noteNumber,
+                           static_cast<int> (snappedEnd - snappedStart),
+                           note.velocity,
+                           bar->barNumber - 1,
+                           static_cast<int> (position),
+                           1 });
+    }
+
+    bool isNoteEvent (const juce::MidiMessage& message)
+    {
+        return message.getRawDataSize() >= 3 && (message.isNoteOn (true) || message.isNoteOff (true)) && message.getNoteNumber() < notesPerChannel;
+    }
+
+    bool holdsNotes (const juce::MidiMessageSequence& track)
+    {
+        for (const auto* holder : track)
+            if (isNoteEvent (holder->message))
+                return true;
+
+        return false;
+    }
+
+    /** Pairs each note-on with the next note-off (or note-on) of its channel
+        and key; notes still sounding end with the track. One note list per
+        channel, 0 to 15. */
+    std::array<NoteList, channels> pairNotes (const juce::MidiMessageSequence& track, const Grid& grid)
+    {
+        std::array<NoteList, channels> lists;
+        std::array<std::optional<ActiveNote>, channels * notesPerChannel> active;
+
+        for (const auto* holder : track)
+        {
+            const auto& message = holder->message;
+
+            if (! isNoteEvent (message))
+                continue;
+
+            const auto channel = message.getChannel() - 1;
+            const auto key = static_cast<size_t> (channel * notesPerChannel + message.getNoteNumber());
+            const auto time = message.getTimeStamp();
+            auto& slot = active[key];
+
+            if (slot)
+            {
+                appendCompletedNote (*slot, time, grid, lists[static_cast<size_t> (channel)]);
+                slot.reset();
+            }
+
+            if (message.isNoteOn (false))
+                slot = ActiveNote { time, message.getNoteNumber(), juce::jlimit (1, 127, static_cast<int> (message.getVelocity())) };
+        }
+
+        const auto trackEnd = track.getEndTime();
+
+        for (size_t key = 0; key < active.size(); ++key)
+            if (active[key])
+                appendCompletedNote (*active[key], trackEnd, grid, lists[key / notesPerChannel]);
+
+        return lists;
+    }
+
+    void sortByStart (NoteList& notes)
+    {
+        std::stable_sort (notes.begin(), notes.end(), [] (const ReadNote& a, const ReadNote& b) { return a.relativeTicks < b.relativeTicks; });
+    }
+
+    // Chords from the top down take the first free voice; when all four
+    // still sound, the one that ends first (the lower voice on a tie).
+    void spreadVoices (NoteList& notes)
+    {
+        std::array<juce::int64, MidiReadLimits::maxVoices> voiceEnds {};
+        std::vector<size_t> group;
+
+        for (size_t first = 0; first < notes.size();)
+        {
+            auto last = first;
+
+            while (last < notes.size() && notes[last].relativeTicks == notes[first].relativeTicks)
+                ++last;
+
+            group.clear();
+
+            for (auto i = first; i < last; ++i)
+                group.push_back (i);
+
+            std::stable_sort (group.begin(), group.end(), [&notes] (size_t a, size_t b) { return notes[a].pitch > notes[b].pitch; });
+
+            for (const auto i : group)
+            {
+                auto& note = notes[i];
+                size_t chosen = 0;
+                bool found = false;
+
+                for (size_t v = 0; v < voiceEnds.size() && ! found; ++v)
+                    if (voiceEnds[v] <= note.relativeTicks)
+                        chosen = v, found = true;
+
+                if (! found)
+                    chosen = static_cast<size_t> (std::min_element (voiceEnds.begin(), voiceEnds.end()) - voiceEnds.begin());
+
+                voiceEnds[chosen] = juce::int64 { note.relativeTicks } + juce::jmax (1, note.duration);
+                note.voice = static_cast<int> (chosen) + 1;
+            }
+
+            first = last;
+        }
+    }
+
+    juce::var toJson (const std::vector<NoteList>& staves)
+    {
+        juce::Array<juce::var> staffList;
+        juce::int64 totalTicks = 1;
+
+        juce::DynamicObject prototype;
+        for (const auto* key : { &keys::relativeTicks, &keys::pitch, &keys::duration, &keys::velocity, &keys::relativeBarIndex, &keys::positionInBar, &keys::voice })
+            prototype.setProperty (*key, 0);
+
+        for (size_t s = 0; s < staves.size(); ++s)
+        {
+            juce::Array<juce::var> noteList;
+            noteList.ensureStorageAllocated (static_cast<int> (staves[s].size()));
+
+            for (const auto& note : staves[s])
+            {
+                // A copy of the laid-out object costs one block for its
+                // members instead of a block grown member by member.
+                auto* object = new juce::DynamicObject (prototype);
+                object->setProperty (keys::relativeTicks, note.relativeTicks);
+                object->setProperty (keys::pitch, note.pitch);
+                object->setProperty (keys::duration, note.duration);
+                object->setProperty (keys::velocity, note.velocity);
+                object->setProperty (keys::relativeBarIndex, note.relativeBarIndex);
+                object->setProperty (keys::positionInBar, note.positionInBar);
+                object->setProperty (keys::voice, note.voice);
+                noteList.add (juce::var (object));
+
+                totalTicks = juce::jmax (totalTicks, juce::int64 { note.relativeTicks } + juce::jmax (1, note.duration));
+            }
+
+            auto* staff = new juce::DynamicObject();
+            staff->setProperty (keys::relativeStaffIndex, static_cast<int> (s));
+            staff->setProperty (keys::noteList, std::move (noteList));
+            staffList.add (juce::var (staff));
+        }
+
+        auto* payload = new juce::DynamicObject();
+        payload->setProperty (keys::staffList, std::move (staffList));
+        payload->setProperty (keys::totalTicks, static_cast<int> (juce::jmin<juce::int64> (totalTicks, std::numeric_limits<int>::max())));
+        return juce::var (payload);
+    }
+
+    juce::var copyOf (juce::DynamicObject& object)
+    {
+        auto* copy = new juce::DynamicObject();
+
+        for (const auto& property : object.getProperties())
+            copy->setProperty (property.name, property.value);
+
+        return juce::var (copy);
+    }
+} // namespace
+
+juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap)
+{
+    juce::MemoryInputStream in (data, size, false);
+    juce::MidiFile file;
+    int fileType = 1;
+
+    if (! file.readFrom (in, true, &fileType))
+        return juce::Result::fail ("Could not read MIDI file.");
+
+    const auto division = static_cast<int> (file.getTimeFormat());
+
+    Grid grid;
+    grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
+    grid.snap = snap;
+
+    if (file.getNumTracks() == 0)
+        return juce::Result::fail ("MIDI file contains no tracks.");
+
+    const auto* conductor = file.getTrack (0);
+
+    if (conductor == nullptr)
+        return juce::Result::fail ("MIDI file is missing a conductor track.");
+
+    double endOfMusic = 0.0;
+
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        if (const auto* track = file.getTrack (t); track != nullptr && track->getNumEvents() > 0)
+            endOfMusic = juce::jmax (endOfMusic, track->getEndTime());
+
+    grid.bars = buildBarGrid (readMeters (*conductor), grid.ticksPerQuarter, endOfMusic + 0.001);
+
+    std::vector<NoteList> staves;
+
+    if (file.getNumTracks() == 1 || fileType == 0)
+    {
+        const juce::MidiMessageSequence* withNotes = nullptr;
+
+        for (int t = 0; t < file.getNumTracks() && withNotes == nullptr; ++t)
+            if (const auto* track = file.getTrack (t); track != nullptr && holdsNotes (*track))
+                withNotes = track;
+
+        if (withNotes == nullptr)
+            return juce::Result::fail ("MIDI file contains no note data.");
+
+        for (auto& list : pairNotes (*withNotes, grid))
+        {
+            if (list.empty())
+                continue;
+
+            sortByStart (list);
+            staves.push_back (std::move (list));
+        }
+    }
+    else
+    {
+        for (int t = 0; t < file.getNumTracks(); ++t)
+        {
+            const auto* track = file.getTrack (t);
+
+            if (track == nullptr || ! holdsNotes (*track))
+                continue;
+
+            NoteList all;
+
+            for (auto& list : pairNotes (*track, grid))
+                all.insert (all.end(), list.begin(), list.end());
+
+            if (all.empty())
+                continue;
+
+            sortByStart (all);
+            staves.push_back (std::move (all));
+        }
+    }
+
+    for (auto& staff : staves)
+        spreadVoices (staff);
+
+    if (staves.empty())
+        return juce::Result::fail ("MIDI file contains no note data.");
+
+    payload = toJson (staves);
+    return juce::Result::ok();
+}
+
+juce::Result parseMidiFileToScorePayload (const juce::File& file, juce::var& payload, const SnapSettings& snap)
+{
+    if (! file.existsAsFile())
+        return juce::Result::fail ("MIDI file does not exist.");
+
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return juce::Result::fail ("Could not open MIDI file.");
+
+    return parseMidiDataToScorePayload (bytes.getData(), bytes.getSize(), payload, snap);
+}
+
+juce::Result parseMidiFilesToScorePayload (const juce::Array<juce::File>& files,
+                                           juce::var& payload,
+                                           const SnapSettings& snap,
+                                           juce::StringArray* errorLines)
+{
+    payload = juce::var();
+    juce::StringArray errors;
+
+    if (errorLines != nullptr)
+        errorLines->clear();
+
+    if (files.isEmpty())
+        return juce::Result::fail ("No MIDI files to import.");
+
+    for (const auto& file : files)
+    {
+        juce::var one;
+        const auto result = parseMidiFileToScorePayload (file, one, snap);
+
+        if (result.failed())
+        {
+            errors.add (file.getFileName() + ": " + result.getErrorMessage());
+            continue;
+        }
+
+        if (payload.getDynamicObject() != nullptr)
+            appendImportPayloadStaffList (payload, one);
+        else
+            payload = one;
+    }
+
+    if (errorLines != nullptr)
+        *errorLines = errors;
+
+    if (const auto* object = payload.getDynamicObject())
+        if (const auto* staves = object->getProperty (keys::staffList).getArray(); staves != nullptr && ! staves->isEmpty())
+            return juce::Result::ok();
+
+    if (! errors.isEmpty())
+        return juce::Result::fail (errors.joinIntoString ("\n"));
+
+    return juce::Result::fail (payload.getDynamicObject() != nullptr ? "MIDI files contain no note data." : "No MIDI files to import.");
+}
+
+void appendImportPayloadStaffList (juce::var& target, const juce::var& addition)
+{
+    const auto* added = addition.getDynamicObject();
+
+    if (added == nullptr)
+        return;
+
+    const auto* addedStaves = added->getProperty (keys::staffList).getArray();
+
+    if (addedStaves == nullptr || addedStaves->isEmpty())
+        return;
+
+    auto* object = target.getDynamicObject();
+
+    if (object == nullptr)
+    {
+        target = addition;
+        return;
+    }
+
+    auto* staves = object->getProperty (keys::staffList).getArray();
+
+    if (staves == nullptr || staves->isEmpty())
+    {
+        object->setProperty (keys::staffList, added->getProperty (keys::staffList));
+        object->setProperty (keys::totalTicks, added->getProperty (keys::totalTicks));
+        return;
+    }
+
+    const auto before = staves->size();
+    object->setProperty (keys::totalTicks, juce::jmax (varToInt (object->getProperty (keys::totalTicks)), varToInt (added->getProperty (keys::totalTicks))));
+
+    // A copy of the list, so a payload stacked onto itself stays finite.
+    const auto additions = *addedStaves;
+
+    for (const auto& staffValue : additions)
+    {
+        auto* staff = staffValue.getDynamicObject();
+
+        if (staff == nullptr)
+            continue;
+
+        auto copy = copyOf (*staff);
+        copy.getDynamicObject()->setProperty (keys::relativeStaffIndex, varToInt (staff->getProperty (keys::relativeStaffIndex)) + before);
+        staves->add (copy);
+    }
+}
+} // namespace zlt

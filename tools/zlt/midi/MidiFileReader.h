@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tools/zlt/payload/SnapSettings.h"
+
+#include <juce_core/juce_core.h>
+
+// Standard MIDI files read into an import payload: per staff the notes in
+// payload ticks (256 to a quarter note) from the start of the file, snapped
+// to the grid of a SnapSettings, laid on a bar grid made from the file's time
+// signatures and spread over four voices. The bytes are untrusted: every
+// count is bounded and every failure is a fixed sentence. Message thread.
+namespace zlt
+{
+/** The reader's named limits. */
+struct MidiReadLimits
+{
+    /** Bars of the reader's grid: a file whose music runs longer keeps its
+        notes, laid in the last bar. */
+    static constexpr int maxBars = 100000;
+
+    /** Voices a staff's notes are spread over. */
+    static constexpr int maxVoices = 4;
+};
+
+/** Reads the bytes of one file into an import payload {"staffList",
+    "totalTicks"}; on failure the payload is untouched. */
+juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap);
+
+/** Reads one file as above; fails with "MIDI file does not exist." or "Could
+    not open MIDI file." before its bytes are read. */
+juce::Result parseMidiFileToScorePayload (const juce::File& file, juce::var& payload, const SnapSettings& snap);
+
+/** Reads the files in order and stacks their staves, each file's below the
+    earlier ones'. Succeeds when any staff was read; each failed file gives
+    the line "name: message" in errorLines (when given). */
+juce::Result parseMidiFilesToScorePayload (const juce::Array<juce::File>& files,
+                                           juce::var& payload,
+                                           const SnapSettings& snap,
+                                           juce::StringArray* errorLines = nullptr);
+
+/** Adds the staves of an import payload below the target's, shifting their
+    "relativeStaffIndex" by the target's staff count; the longer
+    "totalTicks" wins. An addition without staves changes nothing. */
+void appendImportPayloadStaffList (juce::var& target, const juce::var& addition);
+} // namespace zlt

@@ -1,0 +1,119 @@
+#include "tools/zlt/midi/MidiFileWriter.h"
+
+#include "tools/zlt/payload/PayloadKeys.h"
+#include "tools/zlt/payload/ScorePayload.h"
+
+namespace zlt
+{
+namespace
+{
+    constexpr int midiTicksPerQuarter = 960;
+    constexpr double microsecondsPerQuarter = 500000.0; // 120 quarter notes a minute
+
+    // The first name that is not blank: the full name, the short name, then
+    // "Track " and the staff's number among the staff objects.
+    juce::String trackNameOf (const juce::DynamicObject& staff, int staffNumber)
+    {
+        if (const auto* header = staff.getProperty (keys::header).getDynamicObject())
+        {
+            for (const auto* key : { &keys::fullInstrumentName, &keys::shortInstrumentName })
+            {
+                const auto name = header->getProperty (*key).toString().trim();
+
+                if (name.isNotEmpty())
+                    return name;
+            }
+        }
+
+        return "Track " + juce::String (staffNumber);
+    }
+} // namespace
+
+juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
+    const auto* object = payload.getDynamicObject();
+
+    if (object == nullptr)
+        return juce::Result::fail ("Score payload is not a JSON object.");
+
+    ScorePayloadBarTable table;
+    ScorePayloadBarIndex index;
+    double totalMidiTicks = 0.0;
+
+    if (const auto bars = buildScorePayloadBarTable (object->getProperty (keys::barList), table, index, totalMidiTicks); bars.failed())
+        return bars;
+
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (midiTicksPerQuarter);
+
+    juce::MidiMessageSequence conductor;
+    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (static_cast<int> (microsecondsPerQuarter)), 0.0);
+
+    int lastNumerator = 0;
+    int lastDenominator = 0;
+
+    for (const auto& row : table)
+    {
+        if (row.numerator <= 0 || row.denominator <= 0)
+            continue;
+
+        if (row.numerator == lastNumerator && row.denominator == lastDenominator)
+            continue;
+
+        conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent (row.numerator, row.denominator), row.startMidiTicks);
+        lastNumerator = row.numerator;
+        lastDenominator = row.denominator;
+    }
+
+    conductor.sort();
+    file.addTrack (conductor);
+
+    const auto* staves = object->getProperty (keys::staffList).getArray();
+
+    if (staves == nullptr || staves->isEmpty())
+        return juce::Result::fail ("Score payload contains no staves to export.");
+
+    int staffNumber = 0;
+
+    for (const auto& staffValue : *staves)
+    {
+        const auto* staff = staffValue.getDynamicObject();
+
+        if (staff == nullptr)
+            continue;
+
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::textMetaEvent (3, trackNameOf (*staff, ++staffNumber)), 0.0);
+        appendStaffBarsToMidiTrack (track, staff->getProperty (keys::staffBarList), table, index);
+        track.sort();
+        file.addTrack (track);
+    }
+
+    juce::MemoryOutputStream out (bytes, false);
+
+    if (! file.writeTo (out, 1))
+    {
+        bytes.reset();
+        return juce::Result::fail ("Could not encode MIDI file.");
+    }
+
+    out.flush();
+    return juce::Result::ok();
+}
+
+juce::Result writeMidiFileFromScoreData (const juce::File& target, const juce::var& payload)
+{
+    juce::MemoryBlock bytes;
+
+    if (const auto encoded = writeMidiDataFromScoreData (payload, bytes); encoded.failed())
+        return encoded;
+
+    juce::TemporaryFile aside (target, juce::TemporaryFile::useHiddenFile);
+
+    if (! aside.getFile().replaceWithData (bytes.getData(), bytes.getSize()) || ! aside.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Could not write MIDI file to disk: " + target.getFullPathName());
+
+    return juce::Result::ok();
+}
+} // namespace zlt

@@ -1,0 +1,379 @@
+#include "tools/zlt/payload/ScorePayload.h"
+
+#include "engine/text/TextUtils.h"
+#include "tools/zlt/payload/PayloadKeys.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zlt
+{
+namespace
+{
+    int saturate (juce::int64 value)
+    {
+        return static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value));
+    }
+
+    const juce::DynamicObject* asObject (const juce::var& value)
+    {
+        return value.getDynamicObject();
+    }
+
+    int intMember (const juce::DynamicObject& object, const juce::Identifier& key)
+    {
+        return varToInt (object.getProperty (key));
+    }
+
+    // Unknown bar numbers are no row at all: their staff bar is skipped.
+    const ScorePayloadBarInfo* rowOf (int barNumber, const ScorePayloadBarTable& table, const ScorePayloadBarIndex& index)
+    {
+        const auto found = index.find (barNumber);
+
+        if (found == index.end() || found->second < 0 || found->second >= static_cast<int> (table.size()))
+            return nullptr;
+
+        return &table[static_cast<size_t> (found->second)];
+    }
+
+    /** command := ... ("C" controller | "B" ...) "," value; the first "C"
+        anywhere makes a controller, else the first "B" a pitch bend. */
+    void appendCommand (juce::MidiMessageSequence& track, const juce::String& text, double time)
+    {
+        const auto comma = text.indexOfChar (',');
+
+        if (comma < 0)
+            return;
+
+        const auto value = text::readLenientInt (text.substring (comma + 1).trim());
+        const auto c = text.indexOfChar ('C');
+
+        if (c >= 0)
+        {
+            const auto number = c < comma ? text::readLenientInt (text.substring (c + 1, comma).trim()) : 0;
+
+            if (number < 0 || number > 127)
+                return;
+
+            auto message = juce::MidiMessage::controllerEvent (1, number, juce::jlimit (0, 127, value));
+            message.setTimeStamp (time);
+            track.addEvent (message);
+            return;
+        }
+
+        if (text.indexOfChar ('B') < 0)
+            return;
+
+        // Score texts give the bend as a 7-bit value; larger ones are raw.
+        const auto bend = (value >= 0 && value <= 127) ? value * 129 : juce::jlimit (0, 16383, value);
+        auto message = juce::MidiMessage::pitchWheel (1, bend);
+        message.setTimeStamp (time);
+        track.addEvent (message);
+    }
+} // namespace
+
+int varToInt (const juce::var& value)
+{
+    if (value.isInt())
+        return static_cast<int> (value);
+
+    if (value.isInt64())
+        return static_cast<int> (static_cast<std::uint32_t> (static_cast<juce::int64> (value)));
+
+    if (value.isDouble())
+    {
+        const auto d = static_cast<double> (value);
+
+        if (std::isnan (d))
+            return 0;
+
+        return static_cast<int> (juce::jlimit<double> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::trunc (d)));
+    }
+
+    if (value.isString())
+        return text::readLenientInt (value.toString());
+
+    return 0;
+}
+
+bool varToBool (const juce::var& value)
+{
+    if (value.isBool())
+        return static_cast<bool> (value);
+
+    if (value.isInt() || value.isInt64() || value.isDouble())
+        return static_cast<double> (value) != 0.0;
+
+    return false;
+}
+
+bool isExportScorePayload (const juce::var& payload)
+{
+    const auto* object = asObject (payload);
+
+    if (object == nullptr)
+        return false;
+
+    const auto* bars = object->getProperty (keys::barList).getArray();
+    return bars != nullptr && ! bars->isEmpty();
+}
+
+juce::Result buildScorePayloadBarTable (const juce::var& barList,
+                                        ScorePayloadBarTable& table,
+                                        ScorePayloadBarIndex& index,
+                                        double& totalMidiTicks)
+{
+    const auto* bars = barList.getArray();
+
+    if (bars == nullptr)
+        return juce::Result::fail ("Score payload is missing the bar list.");
+
+    table.clear();
+    index.clear();
+
+    // The sum is kept in 64 bits: lengths come from outside, and a start
+    // beyond the 32-bit range saturates rather than wrapping.
+    juce::int64 sum = 0;
+
+    for (const auto& element : *bars)
+    {
+        const auto* bar = asObject (element);
+
+        if (bar == nullptr)
+            continue;
+
+        ScorePayloadBarInfo row;
+        row.barNumber = intMember (*bar, keys::barNumber);
+        row.length = intMember (*bar, keys::length);
+
+        // meter := numerator "/" denominator, the "/" after the first character
+        const auto meter = bar->getProperty (keys::meter).toString();
+        const auto slash = meter.indexOfChar ('/');
+
+        if (slash > 0)
+        {
+            row.numerator = text::readLenientInt (meter.substring (0, slash));
+            row.denominator = text::readLenientInt (meter.substring (slash + 1));
+        }
+
+        row.startTicks = saturate (sum);
+        row.startMidiTicks = row.startTicks * midiTicksPerPayloadTick;
+
+        index[row.barNumber] = static_cast<int> (table.size());
+        table.push_back (row);
+        sum += row.length;
+    }
+
+    if (table.empty())
+    {
+        totalMidiTicks = 0.0;
+        return juce::Result::fail ("Score payload contains no bars in the selection.");
+    }
+
+    totalMidiTicks = static_cast<double> (saturate (sum)) * midiTicksPerPayloadTick;
+    return juce::Result::ok();
+}
+
+std::vector<ScorePayloadNote> parseStaffNotes (const juce::var& staffBarList,
+                                               const ScorePayloadBarTable& table,
+                                               const ScorePayloadBarIndex& index)
+{
+    std::vector<ScorePayloadNote> notes;
+    const auto* staffBars = staffBarList.getArray();
+
+    if (staffBars == nullptr)
+        return notes;
+
+    for (const auto& staffBarValue : *staffBars)
+    {
+        const auto* staffBar = asObject (staffBarValue);
+
+        if (staffBar == nullptr)
+            continue;
+
+        const auto* row = rowOf (intMember (*staffBar, keys::barNumber), table, index);
+
+        if (row == nullptr)
+            continue;
+
+        const auto* pots = staffBar->getProperty (keys::potList).getArray();
+
+        if (pots == nullptr)
+            continue;
+
+        for (const auto& potValue : *pots)
+        {
+            const auto* pot = asObject (potValue);
+
+            if (pot == nullptr)
+                continue;
+
+            const auto* noteList = pot->getProperty (keys::noteList).getArray();
+
+            if (noteList == nullptr || noteList->isEmpty())
+                continue;
+
+            const auto start = saturate (juce::int64 { row->startTicks } + intMember (*pot, keys::position));
+            const auto duration = intMember (*pot, keys::duration);
+            const auto voice = intMember (*pot, keys::voice);
+
+            for (const auto& noteValue : *noteList)
+            {
+                const auto* note = asObject (noteValue);
+
+                if (note == nullptr)
+                    continue;
+
+                const auto pitch = intMember (*note, keys::pitch);
+
+                if (pitch < 0 || pitch > 127)
+                    continue;
+
+                notes.push_back ({ start, duration, pitch, voice, varToBool (note->getProperty (keys::tied)) });
+            }
+        }
+    }
+
+    return notes;
+}
+
+std::vector<ScorePayloadNote> resolveTies (const std::vector<ScorePayloadNote>& notes)
+{
+    // The largest gap, either way, between a tied note's end and its
+    // continuation: hosts round tuplet positions by a tick or two.
+    constexpr juce::int64 tieTolerance = 2;
+
+    std::vector<ScorePayloadNote> output;
+    std::map<std::pair<int, int>, size_t> openTies;
+
+    for (const auto& note : notes)
+    {
+        const auto key = std::make_pair (note.voice, note.pitch);
+        const auto open = openTies.find (key);
+
+        if (open != openTies.end())
+        {
+            const auto position = open->second;
+            openTies.erase (open);
+
+            auto& openNote = output[position];
+            const auto gap = juce::int64 { note.start } - (juce::int64 { openNote.start } + openNote.duration);
+
+            if (gap >= -tieTolerance && gap <= tieTolerance)
+            {
+                openNote.duration = saturate (juce::int64 { note.start } + note.duration - openNote.start);
+                openNote.tied = note.tied;
+
+                if (note.tied)
+                    openTies[key] = position;
+
+                continue;
+            }
+        }
+
+        output.push_back (note);
+
+        if (note.tied)
+            openTies[key] = output.size() - 1;
+    }
+
+    return output;
+}
+
+void forEachNoteInStaffBarList (const juce::var& staffBarList,
+                                const ScorePayloadBarTable& table,
+                                const ScorePayloadBarIndex& index,
+                                const ScorePayloadNoteCallback& callback)
+{
+    if (! callback)
+        return;
+
+    for (const auto& note : resolveTies (parseStaffNotes (staffBarList, table, index)))
+        callback (note.start * midiTicksPerPayloadTick,
+                  (static_cast<double> (note.start) + note.duration) * midiTicksPerPayloadTick,
+                  note.pitch);
+}
+
+void forEachNoteInFlatImportStaffList (const juce::var& staffList, const ScorePayloadNoteCallback& callback)
+{
+    const auto* staves = staffList.getArray();
+
+    if (staves == nullptr || ! callback)
+        return;
+
+    for (const auto& staffValue : *staves)
+    {
+        const auto* staff = asObject (staffValue);
+
+        if (staff == nullptr)
+            continue;
+
+        const auto* noteList = staff->getProperty (keys::noteList).getArray();
+
+        if (noteList == nullptr)
+            continue;
+
+        for (const auto& noteValue : *noteList)
+        {
+            const auto* note = asObject (noteValue);
+
+            if (note == nullptr)
+                continue;
+
+            const auto pitch = intMember (*note, keys::pitch);
+
+            if (pitch < 0 || pitch > 127)
+                continue;
+
+            const auto start = static_cast<double> (intMember (*note, keys::relativeTicks));
+            const auto duration = juce::jmax (1, intMember (*note, keys::duration));
+            callback (start, start + duration, pitch);
+        }
+    }
+}
+
+void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
+                                 const juce::var& staffBarList,
+                                 const ScorePayloadBarTable& table,
+                                 const ScorePayloadBarIndex& index)
+{
+    forEachNoteInStaffBarList (staffBarList, table, index, [&track] (double start, double end, int pitch) {
+        track.addEvent (juce::MidiMessage::noteOn (1, pitch, static_cast<juce::uint8> (100)), start);
+        track.addEvent (juce::MidiMessage::noteOff (1, pitch, static_cast<juce::uint8> (0)), end);
+    });
+
+    const auto* staffBars = staffBarList.getArray();
+
+    if (staffBars == nullptr)
+        return;
+
+    for (const auto& staffBarValue : *staffBars)
+    {
+        const auto* staffBar = asObject (staffBarValue);
+
+        if (staffBar == nullptr)
+            continue;
+
+        const auto* row = rowOf (intMember (*staffBar, keys::barNumber), table, index);
+
+        if (row == nullptr)
+            continue;
+
+        const auto* commands = staffBar->getProperty (keys::commandList).getArray();
+
+        if (commands == nullptr)
+            continue;
+
+        for (const auto& commandValue : *commands)
+        {
+            const auto* command = asObject (commandValue);
+
+            if (command == nullptr)
+                continue;
+
+            const auto time = intMember (*command, keys::position) * midiTicksPerPayloadTick + row->startMidiTicks;
+            appendCommand (track, command->getProperty (keys::text).toString(), time);
+        }
+    }
+}
+} // namespace zlt

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+// The export payload (a selection fetched from the score: bars with meters
+// and lengths, per staff the bars that hold chords and MIDI command texts)
+// and the geometry every reader of it shares. Payload ticks are 256 to a
+// quarter note; MIDI ticks here are 960 to a quarter note. Free functions on
+// JSON values that never throw and skip what they cannot read; message
+// thread.
+namespace zlt
+{
+/** MIDI ticks per payload tick (960 / 256). */
+inline constexpr double midiTicksPerPayloadTick = 3.75;
+
+/** Every integer of a payload: a 32-bit integer as it is, a 64-bit one cut
+    to its low 32 bits, a float truncated toward zero (saturating, NaN as 0),
+    a text by its leading decimal integer (blanks and a sign allowed, no
+    digits as 0), anything else 0. */
+int varToInt (const juce::var& value);
+
+/** The JSON truth test: true, or a non-zero number. */
+bool varToBool (const juce::var& value);
+
+/** One row of the bar table: the bars laid end to end in payload order. */
+struct ScorePayloadBarInfo
+{
+    int barNumber = 0;
+    int length = 0; ///< payload ticks
+    int numerator = 0; ///< 0 with the denominator when the meter is unusable
+    int denominator = 0;
+    int startTicks = 0; ///< sum of the earlier rows' lengths
+    double startMidiTicks = 0.0; ///< startTicks × 3.75
+};
+
+using ScorePayloadBarTable = std::vector<ScorePayloadBarInfo>;
+
+/** Bar number to row position; of two rows with one number the later wins. */
+using ScorePayloadBarIndex = std::map<int, int>;
+
+/** One note in absolute payload ticks from the first row's start. */
+struct ScorePayloadNote
+{
+    int start = 0;
+    int duration = 0;
+    int pitch = 0;
+    int voice = 0;
+    bool tied = false;
+
+    bool operator== (const ScorePayloadNote&) const = default;
+};
+
+/** start and end in the iteration's unit, and the MIDI note number. */
+using ScorePayloadNoteCallback = std::function<void (double start, double end, int pitch)>;
+
+/** An object whose "barList" is an array of at least one element. */
+bool isExportScorePayload (const juce::var& payload);
+
+/** Lays the bars of "barList" end to end. Fails with "Score payload is
+    missing the bar list." when it is not an array, and "Score payload
+    contains no bars in the selection." when it holds no bar object (the
+    total is then 0). The total is in MIDI ticks. */
+juce::Result buildScorePayloadBarTable (const juce::var& barList,
+                                        ScorePayloadBarTable& table,
+                                        ScorePayloadBarIndex& index,
+                                        double& totalMidiTicks);
+
+/** The notes of a "staffBarList" in payload order; staff bars of unknown
+    numbers and pitches outside 0..127 are skipped. */
+std::vector<ScorePayloadNote> parseStaffNotes (const juce::var& staffBarList,
+                                               const ScorePayloadBarTable& table,
+                                               const ScorePayloadBarIndex& index);
+
+/** Merges each tied note with the next note of its voice and pitch that
+    starts within 2 ticks of its end. */
+std::vector<ScorePayloadNote> resolveTies (const std::vector<ScorePayloadNote>& notes);
+
+/** Each note of the staff, ties merged, in MIDI ticks. */
+void forEachNoteInStaffBarList (const juce::var& staffBarList,
+                                const ScorePayloadBarTable& table,
+                                const ScorePayloadBarIndex& index,
+                                const ScorePayloadNoteCallback& callback);
+
+/** Each note of an import payload's "staffList" with a pitch in 0..127, in
+    payload ticks (a duration below 1 counts as 1). */
+void forEachNoteInFlatImportStaffList (const juce::var& staffList, const ScorePayloadNoteCallback& callback);
+
+/** Renders the staff on MIDI channel 1: note-on velocity 100 and note-off at
+    each note's ends, then a controller or pitch-wheel event for each ~C or ~B
+    command text; times in MIDI ticks. */
+void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
+                                 const juce::var& staffBarList,
+                                 const ScorePayloadBarTable& table,
+                                 const ScorePayloadBarIndex& index);
+} // namespace zlt
