@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -356,5 +357,62 @@ TEST (ObjectCatalogDescribe, Cards)
     auto bar = ObjectCatalog::describe ("Bar", "", { "NthBarObject" });
     EXPECT_EQ ((int) bar["methods"][0]["indexBase"], 0);
     EXPECT_EQ (bar["indexBase"].toString(), "0");
+}
+} // namespace
+
+namespace
+{
+TEST (ObjectCatalogContents, SlicesRostersAndCards)
+{
+    const auto& t = ObjectCatalog::tables();
+    auto slice = [&t] (const std::string& id) -> const cvt::VocabSpec& {
+        for (const auto& s : t.vocabs)
+            if (s.id == id)
+                return s;
+        static const cvt::VocabSpec none;
+        return none;
+    };
+    const auto& durations = slice ("durations").entries;
+    ASSERT_EQ (durations.size(), 19u);
+    EXPECT_EQ (durations.front().name, "Long");
+    EXPECT_EQ (durations.back().name, "DottedOneHundredTwentyEighth");
+    EXPECT_EQ (durations.back().value, 12.0);
+    // A dotted value is one and a half times its plain value.
+    EXPECT_EQ (durations[8].name, "DottedQuarter");
+    EXPECT_EQ (durations[8].value, 1.5 * durations[7].value);
+    EXPECT_EQ (slice ("accidentals").entries.back().value, -1.5);
+    int zeros = 0;
+    for (const auto& e : slice ("tupletStyles").entries)
+        zeros += e.value == 0.0 ? 1 : 0;
+    EXPECT_EQ (zeros, 2); // number styles and bracket styles both start at 0
+    EXPECT_EQ (Strings (slice ("clefStyles").names.begin(), slice ("clefStyles").names.begin() + 3),
+               (Strings { "clef.alto", "clef.tab.small", "clef.baritone.c" }));
+    EXPECT_EQ (slice ("instrumentTypes").names.size(), 603u);
+    EXPECT_EQ (slice ("textStyles").names.size(), 72u);
+    EXPECT_EQ (slice ("lineStyles").names.size(), 129u);
+
+    const auto rosters = t.knowledge.at (0).entries;
+    ASSERT_EQ (rosters.size(), 17u);
+    EXPECT_EQ (rosters[3].aliases, (Strings { "string orchestra", "orchestral strings", "full strings" }));
+    EXPECT_EQ (std::count (rosters[5].ids.begin(), rosters[5].ids.end(), "instrument.brass.trumpet.bflat"), 2);
+    EXPECT_EQ (std::count (rosters[1].ids.begin(), rosters[1].ids.end(), "instrument.strings.viola"), 2);
+    for (const auto& roster : rosters)
+        for (const auto& id : roster.ids)
+        {
+            SCOPED_TRACE (roster.name + ": " + id);
+            EXPECT_NE (std::find (slice ("instrumentTypes").names.begin(), slice ("instrumentTypes").names.end(), id),
+                       slice ("instrumentTypes").names.end());
+        }
+
+    const auto& addEnsemble = t.techniques.at (7);
+    ASSERT_EQ (addEnsemble.id, "add-ensemble");
+    EXPECT_EQ (addEnsemble.triggers.size(), 35u);
+    for (const auto& roster : rosters)
+    {
+        if (roster.name != "SATB choir")
+        {
+            EXPECT_NE (std::find (addEnsemble.triggers.begin(), addEnsemble.triggers.end(), "add " + roster.name), addEnsemble.triggers.end());
+        }
+    }
 }
 } // namespace
