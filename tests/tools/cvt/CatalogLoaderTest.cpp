@@ -41,84 +41,238 @@ struct Case
 };
 
 const Case rejections[] = {
-    { "top-level array", [] (var& d) { d = json ("[1]"); }, "teaching catalog JSON did not parse" },
-    { "format 2", [] (var& d) { put (d, "format", 2); }, "teaching catalog format is not 1" },
-    { "format as a string", [] (var& d) { put (d, "format", "1"); }, "catalog.format must be an integer" },
-    { "format with a fraction", [] (var& d) { put (d, "format", 1.5); }, "catalog.format must be an integer" },
-    { "format missing", [] (var& d) { drop (d, "format"); }, "catalog.format must be an integer" },
-    { "map missing", [] (var& d) { drop (d, "map"); }, "catalog is missing map" },
-    { "map empty", [] (var& d) { put (d, "map", ""); }, "catalog.map is empty" },
-    { "map a number", [] (var& d) { put (d, "map", 5); }, "catalog.map must be a string" },
-    { "helpersIndex empty", [] (var& d) { put (d, "helpersIndex", ""); }, "catalog.helpersIndex is empty" },
-    { "intervalTypes not a list", [] (var& d) { put (d, "intervalTypes", "IntervalMajor"); }, "catalog.intervalTypes must be an array" },
-    { "intervalTypes holding a number", [] (var& d) { put (d, "intervalTypes", json ("[\"a\", 3]")); }, "catalog.intervalTypes must be strings" },
-    { "vocabs not a list", [] (var& d) { put (d, "vocabs", 1); }, "teaching catalog has no vocabs" },
-    { "knowledge missing", [] (var& d) { drop (d, "knowledge"); }, "teaching catalog has no knowledge" },
-    { "vocab slice a number", [] (var& d) { put (d, "vocabs", json ("[3]")); }, "catalog vocab must be an object" },
-    { "knowledge slice a text", [] (var& d) { put (d, "knowledge", json ("[\"x\"]")); }, "catalog knowledge must be an object" },
-    { "slice without id", [] (var& d) { drop (at (at (d, "vocabs"), 0), "id"); }, "vocab is missing id" },
-    { "knowledge slice with an empty id", [] (var& d) { put (at (at (d, "knowledge"), 0), "id", ""); }, "knowledge.id is empty" },
-    { "queryRequired as 1", [] (var& d) { put (at (at (d, "vocabs"), 0), "queryRequired", 1); }, "durations.queryRequired must be a boolean" },
-    { "maxResults missing", [] (var& d) { drop (at (at (d, "vocabs"), 0), "maxResults"); }, "durations.maxResults must be an integer" },
-    { "names a text", [] (var& d) { put (at (at (d, "vocabs"), 0), "names", "a"); }, "durations.names must be an array" },
-    { "entries a text", [] (var& d) { put (at (at (d, "vocabs"), 0), "entries", "a"); }, "durations.entries must be an array" },
-    { "entry a number", [] (var& d) { put (at (at (d, "vocabs"), 0), "entries", json ("[1]")); }, "durations entry must be an object" },
-    { "entry with ids and value", [] (var& d) { put (quarter (d), "ids", json ("[\"x\"]")); }, "durations.Quarter must have ids or value, not both" },
-    { "entry with neither", [] (var& d) { drop (quarter (d), "value"); }, "durations.Quarter must have ids or value, not both" },
-    { "entry whose ids are blank", [] (var& d) { drop (quarter (d), "value"); put (quarter (d), "ids", json ("[\" \"]")); }, "durations.Quarter.ids is empty" },
-    { "entry value a text", [] (var& d) { put (quarter (d), "value", "256"); }, "durations.Quarter.value must be a number" },
-    { "entry aliases missing", [] (var& d) { drop (quarter (d), "aliases"); }, "durations.Quarter.aliases must be an array" },
-    { "slice with names and entries", [] (var& d) { put (at (at (d, "vocabs"), 0), "names", json ("[\"a\"]")); }, "durations must have names or entries, not both" },
-    { "slice with neither", [] (var& d) { put (at (at (d, "vocabs"), 1), "names", json ("[\" \", \"\"]")); }, "clefStyles has no names or entries" },
-    { "objects empty", [] (var& d) { put (d, "objects", json ("[]")); }, "teaching catalog has no objects" },
-    { "object a number", [] (var& d) { put (d, "objects", json ("[7]")); }, "catalog object must be an object" },
-    { "object without id", [] (var& d) { drop (staff (d), "id"); }, "object is missing id" },
-    { "kind of another word", [] (var& d) { put (staff (d), "kind", "bag"); }, "Staff kind must be propertyBag or scoreObject" },
-    { "description missing", [] (var& d) { drop (staff (d), "description"); }, "Staff is missing description" },
-    { "indexBase as a text", [] (var& d) { put (staff (d), "indexBase", "1"); }, "Staff.indexBase must be an integer" },
-    { "unknown walk", [] (var& d) { put (staff (d), "walk", "loop"); }, "Staff walk must be forOf, nth, or bracket" },
-    { "nth with neither countProp nor nthMethod", [] (var& d) { drop (staff (d), "countProp"); drop (staff (d), "nthMethod"); }, "Staff walk nth requires countProp" },
-    { "nth without nthMethod", [] (var& d) { drop (staff (d), "nthMethod"); }, "Staff walk nth requires nthMethod" },
-    { "forOf without iterableYield", [] (var& d) { put (staff (d), "walk", "forOf"); drop (staff (d), "iterableYield"); }, "Staff walk forOf requires iterableYield" },
-    { "bracket without iterableYield", [] (var& d) { put (staff (d), "walk", "bracket"); drop (staff (d), "iterableYield"); }, "Staff walk bracket requires iterableYield" },
-    { "groups a text", [] (var& d) { put (staff (d), "groups", "core"); }, "Staff.groups must be an array" },
-    { "methods missing", [] (var& d) { drop (staff (d), "methods"); }, "Staff properties and methods must be arrays" },
-    { "property a number", [] (var& d) { put (staff (d), "properties", json ("[1]")); }, "Staff property must be an object" },
-    { "score property without type", [] (var& d) { drop (at (at (staff (d), "properties"), 0), "type"); }, "Staff.BarCount is missing type" },
-    { "score property collection missing", [] (var& d) { drop (at (at (staff (d), "properties"), 0), "collection"); }, "Staff.BarCount.collection must be a boolean" },
-    { "bag property of an unknown kind", [] (var& d) { put (at (at (at (at (d, "objects"), 0), "properties"), 0), "kind", "numberInches"); }, "Setup.Units unknown property kind \"numberInches\"" },
-    { "bag property without min", [] (var& d) { drop (at (at (at (at (d, "objects"), 0), "properties"), 0), "min"); }, "Setup.Units.min must be a number" },
-    { "bag choices a text", [] (var& d) { put (at (at (at (at (d, "objects"), 0), "properties"), 0), "choices", "mm"); }, "Setup.Units.choices must be an array" },
-    { "method a text", [] (var& d) { put (staff (d), "methods", json ("[\"NthBar\"]")); }, "Staff method must be an object" },
-    { "method without indexBase", [] (var& d) { drop (nthBar (d), "indexBase"); }, "Staff.NthBar.indexBase must be an integer" },
-    { "method args holding a number", [] (var& d) { put (nthBar (d), "args", json ("[1]")); }, "Staff.NthBar.args must be strings" },
-    { "method opensDialog as 0", [] (var& d) { put (nthBar (d), "opensDialog", 0); }, "Staff.NthBar.opensDialog must be a boolean" },
-    { "degreeScale a number", [] (var& d) { put (nthBar (d), "degreeScale", 5); }, "Staff.NthBar.degreeScale must be an object" },
-    { "degreeScale octave missing", [] (var& d) { drop (at (nthBar (d), "degreeScale"), "octave"); }, "Staff.NthBar.degreeScale.octave must be an integer" },
-    { "degreeScale residues as texts", [] (var& d) { put (at (nthBar (d), "degreeScale"), "perfectResidues", json ("[\"0\"]")); }, "Staff.NthBar.degreeScale.perfectResidues must be integers" },
-    { "degreeScale qualities a text", [] (var& d) { put (at (nthBar (d), "degreeScale"), "imperfectQualities", "IntervalMajor"); }, "Staff.NthBar.degreeScale.imperfectQualities must be an array" },
-    { "commands empty", [] (var& d) { put (d, "commands", json ("[]")); }, "teaching catalog has no commands" },
-    { "command a number", [] (var& d) { put (d, "commands", json ("[1]")); }, "catalog command must be an object" },
-    { "command with an empty id", [] (var& d) { put (at (at (d, "commands"), 0), "id", ""); }, "command.id is empty" },
-    { "command needsSelection missing", [] (var& d) { drop (at (at (d, "commands"), 0), "needsSelection"); }, "flip.needsSelection must be a boolean" },
-    { "techniques empty", [] (var& d) { put (d, "techniques", json ("[]")); }, "teaching catalog has no techniques" },
-    { "concepts missing", [] (var& d) { drop (d, "concepts"); }, "teaching catalog has no concepts" },
-    { "concept a number", [] (var& d) { put (d, "concepts", json ("[5]")); }, "catalog technique must be an object" },
-    { "concept without id", [] (var& d) { drop (at (at (d, "concepts"), 0), "id"); }, "technique is missing id" },
-    { "concept with no uses", [] (var& d) { put (at (at (d, "concepts"), 0), "uses", json ("[]")); }, "ossia needs triggers and uses" },
-    { "technique whose triggers are blank", [] (var& d) { put (at (at (d, "techniques"), 0), "triggers", json ("[\" \"]")); }, "execute-flip needs triggers and uses" },
-    { "technique triggers a text", [] (var& d) { put (at (at (d, "techniques"), 0), "triggers", "flip"); }, "execute-flip.triggers must be an array" },
-    { "stringInterface missing", [] (var& d) { drop (d, "stringInterface"); }, "catalog.stringInterface must be an object" },
-    { "stringInterface text missing", [] (var& d) { drop (at (d, "stringInterface"), "text"); }, "stringInterface is missing text" },
-    { "string properties empty", [] (var& d) { put (at (d, "stringInterface"), "properties", json ("[]")); }, "stringInterface.properties must be a non-empty array" },
-    { "string property a number", [] (var& d) { put (at (d, "stringInterface"), "properties", json ("[1]")); }, "stringInterface property must be an object" },
-    { "string property writable missing", [] (var& d) { drop (at (at (at (d, "stringInterface"), "properties"), 0), "writable"); }, "stringInterface.length.writable must be a boolean" },
-    { "string methods missing", [] (var& d) { drop (at (d, "stringInterface"), "methods"); }, "stringInterface.methods must be a non-empty array" },
-    { "string method a text", [] (var& d) { put (at (d, "stringInterface"), "methods", json ("[\"trim\"]")); }, "stringInterface method must be an object" },
-    { "string method without returns", [] (var& d) { drop (at (at (at (d, "stringInterface"), "methods"), 0), "returns"); }, "stringInterface.trim is missing returns" },
-    { "string method args missing", [] (var& d) { drop (at (at (at (d, "stringInterface"), "methods"), 0), "args"); }, "stringInterface.trim.args must be an array" },
+    { "top-level array", [] (var& d)
+      { d = json ("[1]"); },
+      "teaching catalog JSON did not parse" },
+    { "format 2", [] (var& d)
+      { put (d, "format", 2); },
+      "teaching catalog format is not 1" },
+    { "format as a string", [] (var& d)
+      { put (d, "format", "1"); },
+      "catalog.format must be an integer" },
+    { "format with a fraction", [] (var& d)
+      { put (d, "format", 1.5); },
+      "catalog.format must be an integer" },
+    { "format missing", [] (var& d)
+      { drop (d, "format"); },
+      "catalog.format must be an integer" },
+    { "map missing", [] (var& d)
+      { drop (d, "map"); },
+      "catalog is missing map" },
+    { "map empty", [] (var& d)
+      { put (d, "map", ""); },
+      "catalog.map is empty" },
+    { "map a number", [] (var& d)
+      { put (d, "map", 5); },
+      "catalog.map must be a string" },
+    { "helpersIndex empty", [] (var& d)
+      { put (d, "helpersIndex", ""); },
+      "catalog.helpersIndex is empty" },
+    { "intervalTypes not a list", [] (var& d)
+      { put (d, "intervalTypes", "IntervalMajor"); },
+      "catalog.intervalTypes must be an array" },
+    { "intervalTypes holding a number", [] (var& d)
+      { put (d, "intervalTypes", json ("[\"a\", 3]")); },
+      "catalog.intervalTypes must be strings" },
+    { "vocabs not a list", [] (var& d)
+      { put (d, "vocabs", 1); },
+      "teaching catalog has no vocabs" },
+    { "knowledge missing", [] (var& d)
+      { drop (d, "knowledge"); },
+      "teaching catalog has no knowledge" },
+    { "vocab slice a number", [] (var& d)
+      { put (d, "vocabs", json ("[3]")); },
+      "catalog vocab must be an object" },
+    { "knowledge slice a text", [] (var& d)
+      { put (d, "knowledge", json ("[\"x\"]")); },
+      "catalog knowledge must be an object" },
+    { "slice without id", [] (var& d)
+      { drop (at (at (d, "vocabs"), 0), "id"); },
+      "vocab is missing id" },
+    { "knowledge slice with an empty id", [] (var& d)
+      { put (at (at (d, "knowledge"), 0), "id", ""); },
+      "knowledge.id is empty" },
+    { "queryRequired as 1", [] (var& d)
+      { put (at (at (d, "vocabs"), 0), "queryRequired", 1); },
+      "durations.queryRequired must be a boolean" },
+    { "maxResults missing", [] (var& d)
+      { drop (at (at (d, "vocabs"), 0), "maxResults"); },
+      "durations.maxResults must be an integer" },
+    { "names a text", [] (var& d)
+      { put (at (at (d, "vocabs"), 0), "names", "a"); },
+      "durations.names must be an array" },
+    { "entries a text", [] (var& d)
+      { put (at (at (d, "vocabs"), 0), "entries", "a"); },
+      "durations.entries must be an array" },
+    { "entry a number", [] (var& d)
+      { put (at (at (d, "vocabs"), 0), "entries", json ("[1]")); },
+      "durations entry must be an object" },
+    { "entry with ids and value", [] (var& d)
+      { put (quarter (d), "ids", json ("[\"x\"]")); },
+      "durations.Quarter must have ids or value, not both" },
+    { "entry with neither", [] (var& d)
+      { drop (quarter (d), "value"); },
+      "durations.Quarter must have ids or value, not both" },
+    { "entry whose ids are blank", [] (var& d)
+      { drop (quarter (d), "value"); put (quarter (d), "ids", json ("[\" \"]")); },
+      "durations.Quarter.ids is empty" },
+    { "entry value a text", [] (var& d)
+      { put (quarter (d), "value", "256"); },
+      "durations.Quarter.value must be a number" },
+    { "entry aliases missing", [] (var& d)
+      { drop (quarter (d), "aliases"); },
+      "durations.Quarter.aliases must be an array" },
+    { "slice with names and entries", [] (var& d)
+      { put (at (at (d, "vocabs"), 0), "names", json ("[\"a\"]")); },
+      "durations must have names or entries, not both" },
+    { "slice with neither", [] (var& d)
+      { put (at (at (d, "vocabs"), 1), "names", json ("[\" \", \"\"]")); },
+      "clefStyles has no names or entries" },
+    { "objects empty", [] (var& d)
+      { put (d, "objects", json ("[]")); },
+      "teaching catalog has no objects" },
+    { "object a number", [] (var& d)
+      { put (d, "objects", json ("[7]")); },
+      "catalog object must be an object" },
+    { "object without id", [] (var& d)
+      { drop (staff (d), "id"); },
+      "object is missing id" },
+    { "kind of another word", [] (var& d)
+      { put (staff (d), "kind", "bag"); },
+      "Staff kind must be propertyBag or scoreObject" },
+    { "description missing", [] (var& d)
+      { drop (staff (d), "description"); },
+      "Staff is missing description" },
+    { "indexBase as a text", [] (var& d)
+      { put (staff (d), "indexBase", "1"); },
+      "Staff.indexBase must be an integer" },
+    { "unknown walk", [] (var& d)
+      { put (staff (d), "walk", "loop"); },
+      "Staff walk must be forOf, nth, or bracket" },
+    { "nth with neither countProp nor nthMethod", [] (var& d)
+      { drop (staff (d), "countProp"); drop (staff (d), "nthMethod"); },
+      "Staff walk nth requires countProp" },
+    { "nth without nthMethod", [] (var& d)
+      { drop (staff (d), "nthMethod"); },
+      "Staff walk nth requires nthMethod" },
+    { "forOf without iterableYield", [] (var& d)
+      { put (staff (d), "walk", "forOf"); drop (staff (d), "iterableYield"); },
+      "Staff walk forOf requires iterableYield" },
+    { "bracket without iterableYield", [] (var& d)
+      { put (staff (d), "walk", "bracket"); drop (staff (d), "iterableYield"); },
+      "Staff walk bracket requires iterableYield" },
+    { "groups a text", [] (var& d)
+      { put (staff (d), "groups", "core"); },
+      "Staff.groups must be an array" },
+    { "methods missing", [] (var& d)
+      { drop (staff (d), "methods"); },
+      "Staff properties and methods must be arrays" },
+    { "property a number", [] (var& d)
+      { put (staff (d), "properties", json ("[1]")); },
+      "Staff property must be an object" },
+    { "score property without type", [] (var& d)
+      { drop (at (at (staff (d), "properties"), 0), "type"); },
+      "Staff.BarCount is missing type" },
+    { "score property collection missing", [] (var& d)
+      { drop (at (at (staff (d), "properties"), 0), "collection"); },
+      "Staff.BarCount.collection must be a boolean" },
+    { "bag property of an unknown kind", [] (var& d)
+      { put (at (at (at (at (d, "objects"), 0), "properties"), 0), "kind", "numberInches"); },
+      "Setup.Units unknown property kind \"numberInches\"" },
+    { "bag property without min", [] (var& d)
+      { drop (at (at (at (at (d, "objects"), 0), "properties"), 0), "min"); },
+      "Setup.Units.min must be a number" },
+    { "bag choices a text", [] (var& d)
+      { put (at (at (at (at (d, "objects"), 0), "properties"), 0), "choices", "mm"); },
+      "Setup.Units.choices must be an array" },
+    { "method a text", [] (var& d)
+      { put (staff (d), "methods", json ("[\"NthBar\"]")); },
+      "Staff method must be an object" },
+    { "method without indexBase", [] (var& d)
+      { drop (nthBar (d), "indexBase"); },
+      "Staff.NthBar.indexBase must be an integer" },
+    { "method args holding a number", [] (var& d)
+      { put (nthBar (d), "args", json ("[1]")); },
+      "Staff.NthBar.args must be strings" },
+    { "method opensDialog as 0", [] (var& d)
+      { put (nthBar (d), "opensDialog", 0); },
+      "Staff.NthBar.opensDialog must be a boolean" },
+    { "degreeScale a number", [] (var& d)
+      { put (nthBar (d), "degreeScale", 5); },
+      "Staff.NthBar.degreeScale must be an object" },
+    { "degreeScale octave missing", [] (var& d)
+      { drop (at (nthBar (d), "degreeScale"), "octave"); },
+      "Staff.NthBar.degreeScale.octave must be an integer" },
+    { "degreeScale residues as texts", [] (var& d)
+      { put (at (nthBar (d), "degreeScale"), "perfectResidues", json ("[\"0\"]")); },
+      "Staff.NthBar.degreeScale.perfectResidues must be integers" },
+    { "degreeScale qualities a text", [] (var& d)
+      { put (at (nthBar (d), "degreeScale"), "imperfectQualities", "IntervalMajor"); },
+      "Staff.NthBar.degreeScale.imperfectQualities must be an array" },
+    { "commands empty", [] (var& d)
+      { put (d, "commands", json ("[]")); },
+      "teaching catalog has no commands" },
+    { "command a number", [] (var& d)
+      { put (d, "commands", json ("[1]")); },
+      "catalog command must be an object" },
+    { "command with an empty id", [] (var& d)
+      { put (at (at (d, "commands"), 0), "id", ""); },
+      "command.id is empty" },
+    { "command needsSelection missing", [] (var& d)
+      { drop (at (at (d, "commands"), 0), "needsSelection"); },
+      "flip.needsSelection must be a boolean" },
+    { "techniques empty", [] (var& d)
+      { put (d, "techniques", json ("[]")); },
+      "teaching catalog has no techniques" },
+    { "concepts missing", [] (var& d)
+      { drop (d, "concepts"); },
+      "teaching catalog has no concepts" },
+    { "concept a number", [] (var& d)
+      { put (d, "concepts", json ("[5]")); },
+      "catalog technique must be an object" },
+    { "concept without id", [] (var& d)
+      { drop (at (at (d, "concepts"), 0), "id"); },
+      "technique is missing id" },
+    { "concept with no uses", [] (var& d)
+      { put (at (at (d, "concepts"), 0), "uses", json ("[]")); },
+      "ossia needs triggers and uses" },
+    { "technique whose triggers are blank", [] (var& d)
+      { put (at (at (d, "techniques"), 0), "triggers", json ("[\" \"]")); },
+      "execute-flip needs triggers and uses" },
+    { "technique triggers a text", [] (var& d)
+      { put (at (at (d, "techniques"), 0), "triggers", "flip"); },
+      "execute-flip.triggers must be an array" },
+    { "stringInterface missing", [] (var& d)
+      { drop (d, "stringInterface"); },
+      "catalog.stringInterface must be an object" },
+    { "stringInterface text missing", [] (var& d)
+      { drop (at (d, "stringInterface"), "text"); },
+      "stringInterface is missing text" },
+    { "string properties empty", [] (var& d)
+      { put (at (d, "stringInterface"), "properties", json ("[]")); },
+      "stringInterface.properties must be a non-empty array" },
+    { "string property a number", [] (var& d)
+      { put (at (d, "stringInterface"), "properties", json ("[1]")); },
+      "stringInterface property must be an object" },
+    { "string property writable missing", [] (var& d)
+      { drop (at (at (at (d, "stringInterface"), "properties"), 0), "writable"); },
+      "stringInterface.length.writable must be a boolean" },
+    { "string methods missing", [] (var& d)
+      { drop (at (d, "stringInterface"), "methods"); },
+      "stringInterface.methods must be a non-empty array" },
+    { "string method a text", [] (var& d)
+      { put (at (d, "stringInterface"), "methods", json ("[\"trim\"]")); },
+      "stringInterface method must be an object" },
+    { "string method without returns", [] (var& d)
+      { drop (at (at (at (d, "stringInterface"), "methods"), 0), "returns"); },
+      "stringInterface.trim is missing returns" },
+    { "string method args missing", [] (var& d)
+      { drop (at (at (at (d, "stringInterface"), "methods"), 0), "args"); },
+      "stringInterface.trim.args must be an array" },
     // A 32-bit field given a value beyond 32 bits is refused, not wrapped.
-    { "maxResults beyond 32 bits", [] (var& d) { put (at (at (d, "vocabs"), 0), "maxResults", (juce::int64) 4294967296LL); }, "durations.maxResults must be an integer" },
+    { "maxResults beyond 32 bits", [] (var& d)
+      { put (at (at (d, "vocabs"), 0), "maxResults", (juce::int64) 4294967296LL); },
+      "durations.maxResults must be an integer" },
 };
 
 TEST (CatalogLoader, MinimalDocumentLoadsCleanly)
@@ -151,11 +305,11 @@ TEST (CatalogLoader, TextThatIsNotJsonOrNotUtf8DoesNotParse)
 
 TEST (CatalogLoader, ListsAreJoinedThenSplitAtCommas)
 {
-    auto t = loadEdited ([] (var& d) {
+    auto t = loadEdited ([] (var& d)
+                         {
         put (at (at (d, "vocabs"), 1), "names", json ("[\"a, b\", \" \", \"c\", \"c\"]"));
         put (staff (d), "groups", json ("[\"core,bars\", \"\"]"));
-        put (nthBar (d), "args", json ("[\"number\", \" x , y\"]"));
-    });
+        put (nthBar (d), "args", json ("[\"number\", \" x , y\"]")); });
     ASSERT_EQ (t.loadError, "");
     EXPECT_EQ (t.vocabs[1].names, (std::vector<std::string> { "a", "b", "c", "c" }));
     EXPECT_EQ (t.kinds[1].groups, (std::vector<std::string> { "core", "bars" }));
@@ -166,12 +320,12 @@ TEST (CatalogLoader, ListsAreJoinedThenSplitAtCommas)
 
 TEST (CatalogLoader, DefaultsAndIgnoredKeys)
 {
-    auto t = loadEdited ([] (var& d) {
+    auto t = loadEdited ([] (var& d)
+                         {
         drop (staff (d), "indexBase");
         put (d, "somethingNew", json ("{\"a\": 1}"));
         put (d, "commandsMaxResults", "many");
-        put (staff (d), "iterableFilters", 3);
-    });
+        put (staff (d), "iterableFilters", 3); });
     ASSERT_EQ (t.loadError, "");
     EXPECT_EQ (t.kinds[1].indexBase, 0);
     EXPECT_EQ (t.methods[1].returns, ""); // Loop.Run carries no `returns`: no result
@@ -189,13 +343,15 @@ TEST (CatalogLoader, DefaultsAndIgnoredKeys)
 TEST (CatalogLoader, WhatStaysReadableAfterAFailure)
 {
     // Up to helpersIndex, what was read stays: the map survives.
-    auto early = loadEdited ([] (var& d) { put (d, "helpersIndex", 4); });
+    auto early = loadEdited ([] (var& d)
+                             { put (d, "helpersIndex", 4); });
     EXPECT_EQ (early.loadError, "catalog.helpersIndex must be a string");
     EXPECT_EQ (early.map, "- the map");
     EXPECT_EQ (early.helpersIndex, "");
 
     // Later failures empty everything, texts included.
-    auto late = loadEdited ([] (var& d) { drop (at (at (at (d, "stringInterface"), "methods"), 0), "maxArgs"); });
+    auto late = loadEdited ([] (var& d)
+                            { drop (at (at (at (d, "stringInterface"), "methods"), 0), "maxArgs"); });
     EXPECT_EQ (late.loadError, "stringInterface.trim.maxArgs must be an integer");
     EXPECT_EQ (late.map, "");
     EXPECT_EQ (late.helpersIndex, "");
@@ -215,7 +371,8 @@ TEST (CatalogLoader, WhatStaysReadableAfterAFailure)
     EXPECT_EQ (q.formatCommandDidYouMean ("flip"), "");
     EXPECT_EQ (juce::JSON::toString (q.lookupVocabulary ("durations", ""), true), "{\"error\": \"unknown vocabulary \\\"durations\\\"\", \"vocabs\": []}");
 
-    auto noObjects = loadEdited ([] (var& d) { put (d, "objects", json ("[]")); });
+    auto noObjects = loadEdited ([] (var& d)
+                                 { put (d, "objects", json ("[]")); });
     EXPECT_TRUE (cvt::CatalogQuery (noObjects).typeIds().empty());
     EXPECT_EQ (noObjects.loadError, "teaching catalog has no objects");
 }
@@ -226,7 +383,8 @@ TEST (CatalogQueryOnFixture, ChainsStopAtCyclesAndUnknownAncestors)
     cvt::CatalogQuery q (t);
     EXPECT_EQ (q.extendsChain ("Loop").size(), 16u);
     EXPECT_TRUE (q.extendsChain ("Nothing").empty());
-    auto orphan = loadEdited ([] (var& d) { put (staff (d), "extends", "Missing"); });
+    auto orphan = loadEdited ([] (var& d)
+                              { put (staff (d), "extends", "Missing"); });
     EXPECT_EQ (cvt::CatalogQuery (orphan).extendsChain ("Staff"), (std::vector<std::string> { "Staff" }));
     EXPECT_TRUE (q.methodOpensDialog ("Run"));
     EXPECT_FALSE (q.methodOpensDialog (""));

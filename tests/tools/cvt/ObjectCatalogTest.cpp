@@ -1,5 +1,5 @@
-#include "tools/cvt/catalog/CatalogLoader.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
+#include "tools/cvt/catalog/CatalogLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +38,12 @@ TEST (ObjectCatalogLoad, ConcurrentFirstCallsLoadOnce)
     std::vector<Strings> seen (threads);
     std::vector<std::thread> pool;
     for (int i = 0; i < threads; ++i)
-        pool.emplace_back ([&, i] {
+        pool.emplace_back ([&, i]
+                           {
             ++ready;
             while (ready.load() < threads)
                 std::this_thread::yield();
-            seen[(size_t) i] = ObjectCatalog::typeIds();
-        });
+            seen[(size_t) i] = ObjectCatalog::typeIds(); });
     for (auto& t : pool)
         t.join();
     EXPECT_EQ (cvt::teachingCatalogLoads(), 1u);
@@ -196,8 +196,7 @@ TEST (ObjectCatalogCommands, RankingsAndDidYouMean)
     EXPECT_EQ (ObjectCatalog::formatCommandDidYouMean ("not_a_real_command_zzzz"), "");
     EXPECT_TRUE (ObjectCatalog::suggestCommands ("flip", 0).empty());
     EXPECT_TRUE (ObjectCatalog::suggestCommands ("   ", 3).empty());
-    for (auto* id : { "flip", "voice1", "voice4", "filter_voice1", "filter_voice4", "cross_stave_move_up", "notate_glissando_chromatic",
-                      "show_in_score", "hide_empty_staves" })
+    for (auto* id : { "flip", "voice1", "voice4", "filter_voice1", "filter_voice4", "cross_stave_move_up", "notate_glissando_chromatic", "show_in_score", "hide_empty_staves" })
     {
         SCOPED_TRACE (id);
         ASSERT_NE (ObjectCatalog::findAllowedCommand (id), nullptr);
@@ -327,8 +326,7 @@ TEST (ObjectCatalogDescribe, Cards)
     EXPECT_EQ (bars["index"]["methods"].size(), 53);
     for (const auto& m : *bars["methods"].getArray())
         EXPECT_EQ (m["group"].toString(), "bars");
-    EXPECT_TRUE (idsOf (bars["methods"], "name") == (Strings { "AddBars", "InsertBars", "HideEmptyStaves", "ShowEmptyStaves",
-                                                                  "GetLocationTime", "OptimizeStaffSpacing" }));
+    EXPECT_TRUE (idsOf (bars["methods"], "name") == (Strings { "AddBars", "InsertBars", "HideEmptyStaves", "ShowEmptyStaves", "GetLocationTime", "OptimizeStaffSpacing" }));
 
     auto titled = ObjectCatalog::describe ("Score", "bars", { "Title" });
     EXPECT_EQ (idsOf (titled["properties"], "name"), (Strings { "Title" }));
@@ -365,7 +363,8 @@ namespace
 TEST (ObjectCatalogContents, SlicesRostersAndCards)
 {
     const auto& t = ObjectCatalog::tables();
-    auto slice = [&t] (const std::string& id) -> const cvt::VocabSpec& {
+    auto slice = [&t] (const std::string& id) -> const cvt::VocabSpec&
+    {
         for (const auto& s : t.vocabs)
             if (s.id == id)
                 return s;

@@ -9,177 +9,178 @@ namespace cvt
 {
 namespace
 {
-using Json = juce::var;
+    using Json = juce::var;
 
-juce::String js (const std::string& s) { return juce::String::fromUTF8 (s.data(), (int) s.size()); }
-std::string lower (const std::string& s) { return js (s).toLowerCase().toStdString(); }
-std::string trim (const std::string& s) { return js (s).trim().toStdString(); }
-int charLength (const std::string& s) { return js (s).length(); }
-bool contains (const std::string& hay, const std::string& needle) { return hay.find (needle) != std::string::npos; }
+    juce::String js (const std::string& s) { return juce::String::fromUTF8 (s.data(), (int) s.size()); }
+    std::string lower (const std::string& s) { return js (s).toLowerCase().toStdString(); }
+    std::string trim (const std::string& s) { return js (s).trim().toStdString(); }
+    int charLength (const std::string& s) { return js (s).length(); }
+    bool contains (const std::string& hay, const std::string& needle) { return hay.find (needle) != std::string::npos; }
 
-Json object() { return Json (new juce::DynamicObject()); }
-void set (Json& o, const char* key, const Json& value) { o.getDynamicObject()->setProperty (key, value); }
-Json text (const std::string& s) { return Json (js (s)); }
+    Json object() { return Json (new juce::DynamicObject()); }
+    void set (Json& o, const char* key, const Json& value) { o.getDynamicObject()->setProperty (key, value); }
+    Json text (const std::string& s) { return Json (js (s)); }
 
-// Whole values are written as JSON integers (256, not 256.0).
-Json number (double value)
-{
-    if (value == std::floor (value) && std::abs (value) < 1.0e15)
-        return Json ((juce::int64) value);
-    return Json (value);
-}
-
-Json strings (const std::vector<std::string>& items)
-{
-    juce::Array<Json> array;
-    for (const auto& s : items)
-        array.add (text (s));
-    return Json (array);
-}
-
-void append (Json& array, const Json& value) { array.getArray()->add (value); }
-Json emptyArray() { return Json (juce::Array<Json>()); }
-
-std::string replaceAll (std::string s, char from, char to)
-{
-    std::replace (s.begin(), s.end(), from, to);
-    return s;
-}
-
-std::vector<std::string> splitAt (const std::string& s, char separator)
-{
-    std::vector<std::string> out;
-    std::string piece;
-    for (char c : s)
+    // Whole values are written as JSON integers (256, not 256.0).
+    Json number (double value)
     {
-        if (c == separator)
+        if (value == std::floor (value) && std::abs (value) < 1.0e15)
+            return Json ((juce::int64) value);
+        return Json (value);
+    }
+
+    Json strings (const std::vector<std::string>& items)
+    {
+        juce::Array<Json> array;
+        for (const auto& s : items)
+            array.add (text (s));
+        return Json (array);
+    }
+
+    void append (Json& array, const Json& value) { array.getArray()->add (value); }
+    Json emptyArray() { return Json (juce::Array<Json>()); }
+
+    std::string replaceAll (std::string s, char from, char to)
+    {
+        std::replace (s.begin(), s.end(), from, to);
+        return s;
+    }
+
+    std::vector<std::string> splitAt (const std::string& s, char separator)
+    {
+        std::vector<std::string> out;
+        std::string piece;
+        for (char c : s)
         {
-            if (! piece.empty())
-                out.push_back (piece);
-            piece.clear();
+            if (c == separator)
+            {
+                if (! piece.empty())
+                    out.push_back (piece);
+                piece.clear();
+            }
+            else
+                piece += c;
         }
-        else
-            piece += c;
-    }
-    if (! piece.empty())
-        out.push_back (piece);
-    return out;
-}
-
-bool listHas (const std::vector<std::string>& list, const std::string& item)
-{
-    return std::find (list.begin(), list.end(), item) != list.end();
-}
-
-// True when every word of the query occurs in the lower-cased text; a query
-// without words matches everything.
-bool queryTokensMatch (const std::string& textToSearch, const std::string& query)
-{
-    const auto words = queryWords (query);
-    const auto hay = lower (textToSearch);
-    for (const auto& w : words)
-        if (! contains (hay, w))
-            return false;
-    return true;
-}
-
-// True when every word of the name occurs in the lower-cased query.
-bool nameCoveredByQuery (const std::string& name, const std::string& query)
-{
-    const auto words = queryWords (name);
-    if (words.empty())
-        return false;
-    const auto q = lower (query);
-    for (const auto& w : words)
-        if (! contains (q, w))
-            return false;
-    return true;
-}
-
-bool textSharesWord (const std::string& textToSearch, const std::vector<std::string>& words)
-{
-    for (const auto& w : queryWords (textToSearch))
-        if (listHas (words, w))
-            return true;
-    return false;
-}
-
-Json vocabEntryVar (const VocabEntry& entry)
-{
-    auto o = object();
-    set (o, "name", text (entry.name));
-    if (! entry.ids.empty())
-        set (o, "ids", strings (entry.ids));
-    else
-        set (o, "value", number (entry.value));
-    return o;
-}
-
-Json partialEnsembleEntryList (const VocabSpec& slice, const std::string& query, int limit)
-{
-    std::vector<std::string> words;
-    for (const auto& w : queryWords (query))
-        if (w != "a" && w != "an" && w != "the" && w != "add" && ! listHas (words, w))
-            words.push_back (w);
-    auto out = emptyArray();
-    if (words.empty())
+        if (! piece.empty())
+            out.push_back (piece);
         return out;
-    for (const auto& entry : slice.entries)
-    {
-        bool taken = textSharesWord (entry.name, words);
-        for (const auto& alias : entry.aliases)
-            taken = taken || textSharesWord (alias, words);
-        if (! taken)
-            continue;
-        append (out, vocabEntryVar (entry));
-        if (limit > 0 && out.size() >= limit)
-            break;
     }
-    return out;
-}
 
-Json commandVar (const SibeliusCommandSpec& c)
-{
-    auto o = object();
-    set (o, "id", text (c.id));
-    set (o, "description", text (c.description));
-    set (o, "needsSelection", c.needsSelection);
-    set (o, "opensDialog", c.opensDialog);
-    return o;
-}
+    bool listHas (const std::vector<std::string>& list, const std::string& item)
+    {
+        return std::find (list.begin(), list.end(), item) != list.end();
+    }
 
-Json cardVar (const TechniqueCardSpec& card)
-{
-    auto o = object();
-    set (o, "id", text (card.id));
-    set (o, "triggers", strings (card.triggers));
-    set (o, "uses", strings (card.uses));
-    set (o, "body", text (card.body));
-    return o;
-}
+    // True when every word of the query occurs in the lower-cased text; a query
+    // without words matches everything.
+    bool queryTokensMatch (const std::string& textToSearch, const std::string& query)
+    {
+        const auto words = queryWords (query);
+        const auto hay = lower (textToSearch);
+        for (const auto& w : words)
+            if (! contains (hay, w))
+                return false;
+        return true;
+    }
 
-struct Ranked
-{
-    int score;
-    size_t index;
-};
+    // True when every word of the name occurs in the lower-cased query.
+    bool nameCoveredByQuery (const std::string& name, const std::string& query)
+    {
+        const auto words = queryWords (name);
+        if (words.empty())
+            return false;
+        const auto q = lower (query);
+        for (const auto& w : words)
+            if (! contains (q, w))
+                return false;
+        return true;
+    }
 
-// The best `limit` items, higher score first, ties in list order.
-template <typename Item, typename Score>
-std::vector<const Item*> collectTopMatches (const std::vector<Item>& items, const std::string& query, int limit, Score score)
-{
-    std::vector<Ranked> ranked;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (auto s = score (items[i], query); s > 0)
-            ranked.push_back ({ s, i });
-    std::stable_sort (ranked.begin(), ranked.end(), [] (const Ranked& a, const Ranked& b) { return a.score > b.score; });
-    std::vector<const Item*> out;
-    for (size_t i = 0; i < ranked.size() && (int) i < limit; ++i)
-        out.push_back (&items[ranked[i].index]);
-    return out;
-}
+    bool textSharesWord (const std::string& textToSearch, const std::vector<std::string>& words)
+    {
+        for (const auto& w : queryWords (textToSearch))
+            if (listHas (words, w))
+                return true;
+        return false;
+    }
 
-std::string str (const Json& v) { return v.toString().toStdString(); }
+    Json vocabEntryVar (const VocabEntry& entry)
+    {
+        auto o = object();
+        set (o, "name", text (entry.name));
+        if (! entry.ids.empty())
+            set (o, "ids", strings (entry.ids));
+        else
+            set (o, "value", number (entry.value));
+        return o;
+    }
+
+    Json partialEnsembleEntryList (const VocabSpec& slice, const std::string& query, int limit)
+    {
+        std::vector<std::string> words;
+        for (const auto& w : queryWords (query))
+            if (w != "a" && w != "an" && w != "the" && w != "add" && ! listHas (words, w))
+                words.push_back (w);
+        auto out = emptyArray();
+        if (words.empty())
+            return out;
+        for (const auto& entry : slice.entries)
+        {
+            bool taken = textSharesWord (entry.name, words);
+            for (const auto& alias : entry.aliases)
+                taken = taken || textSharesWord (alias, words);
+            if (! taken)
+                continue;
+            append (out, vocabEntryVar (entry));
+            if (limit > 0 && out.size() >= limit)
+                break;
+        }
+        return out;
+    }
+
+    Json commandVar (const SibeliusCommandSpec& c)
+    {
+        auto o = object();
+        set (o, "id", text (c.id));
+        set (o, "description", text (c.description));
+        set (o, "needsSelection", c.needsSelection);
+        set (o, "opensDialog", c.opensDialog);
+        return o;
+    }
+
+    Json cardVar (const TechniqueCardSpec& card)
+    {
+        auto o = object();
+        set (o, "id", text (card.id));
+        set (o, "triggers", strings (card.triggers));
+        set (o, "uses", strings (card.uses));
+        set (o, "body", text (card.body));
+        return o;
+    }
+
+    struct Ranked
+    {
+        int score;
+        size_t index;
+    };
+
+    // The best `limit` items, higher score first, ties in list order.
+    template <typename Item, typename Score>
+    std::vector<const Item*> collectTopMatches (const std::vector<Item>& items, const std::string& query, int limit, Score score)
+    {
+        std::vector<Ranked> ranked;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (auto s = score (items[i], query); s > 0)
+                ranked.push_back ({ s, i });
+        std::stable_sort (ranked.begin(), ranked.end(), [] (const Ranked& a, const Ranked& b)
+                          { return a.score > b.score; });
+        std::vector<const Item*> out;
+        for (size_t i = 0; i < ranked.size() && (int) i < limit; ++i)
+            out.push_back (&items[ranked[i].index]);
+        return out;
+    }
+
+    std::string str (const Json& v) { return v.toString().toStdString(); }
 } // namespace
 
 std::vector<std::string> queryWords (const std::string& textToSplit)
@@ -375,7 +376,8 @@ std::string CatalogQuery::degreeScaleMismatch (const DegreeScaleSpec& scale, int
     const auto residue = d % period;
     bool perfect = false;
     for (const auto& item : tokensOf (scale.perfectResidues))
-        if (! item.empty() && std::all_of (item.begin(), item.end(), [] (char c) { return c >= '0' && c <= '9'; })
+        if (! item.empty() && std::all_of (item.begin(), item.end(), [] (char c)
+                                           { return c >= '0' && c <= '9'; })
             && item.size() < 19 && std::stoll (item) == residue)
             perfect = true;
     const auto legal = tokensOf (perfect ? scale.perfectQualities : scale.imperfectQualities);
@@ -477,8 +479,7 @@ int CatalogQuery::techniqueSearchScore (const TechniqueCardSpec& card, const std
     return best;
 }
 
-juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const std::string& name, const std::string& query,
-                                     const char* kindWord, const char* listKey, const char* toolName, bool knowledge) const
+juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const std::string& name, const std::string& query, const char* kindWord, const char* listKey, const char* toolName, bool knowledge) const
 {
     auto answer = object();
     if (name.empty())
@@ -596,8 +597,7 @@ juce::var CatalogQuery::findCommand (const std::string& query) const
     return answer;
 }
 
-juce::var CatalogQuery::findCards (const std::vector<TechniqueCardSpec>& cards, const std::string& query, int limit,
-                                   const char* listKey, const char* note, const char* hint) const
+juce::var CatalogQuery::findCards (const std::vector<TechniqueCardSpec>& cards, const std::string& query, int limit, const char* listKey, const char* note, const char* hint) const
 {
     auto answer = object();
     const auto q = trim (query);
@@ -619,14 +619,12 @@ juce::var CatalogQuery::findCards (const std::vector<TechniqueCardSpec>& cards, 
 
 juce::var CatalogQuery::findTechnique (const std::string& query) const
 {
-    return findCards (t.techniques, query, 2, "techniques", "At most two cards. Then write the routine or the command with what you have.",
-                      "No technique matches. Try fewer or more general words (octave, nudge, pitch, delete).");
+    return findCards (t.techniques, query, 2, "techniques", "At most two cards. Then write the routine or the command with what you have.", "No technique matches. Try fewer or more general words (octave, nudge, pitch, delete).");
 }
 
 juce::var CatalogQuery::findConcept (const std::string& query) const
 {
-    return findCards (t.concepts, query, 1, "concepts", "At most one concept card. Use it for domain facts; call findTechnique for job fences.",
-                      "No concept matches. Try a topic word (ossia, small staff) or findTechnique for a job.");
+    return findCards (t.concepts, query, 1, "concepts", "At most one concept card. Use it for domain facts; call findTechnique for job fences.", "No concept matches. Try a topic word (ossia, small staff) or findTechnique for a job.");
 }
 
 //==============================================================================
@@ -750,7 +748,8 @@ juce::var CatalogQuery::describe (const std::string& objectId, const std::string
         set (answer, "objects", strings (typeIds()));
         return answer;
     }
-    auto setIf = [&answer] (const char* key, const std::string& value) {
+    auto setIf = [&answer] (const char* key, const std::string& value)
+    {
         if (! value.empty())
             set (answer, key, text (value));
     };
@@ -831,7 +830,8 @@ juce::var CatalogQuery::describe (const std::string& objectId, const std::string
         set (answer, "index", index);
     }
 
-    auto passes = [&] (const std::string& name, const std::string& memberGroup) {
+    auto passes = [&] (const std::string& name, const std::string& memberGroup)
+    {
         if (! members.empty())
             return listHas (members, name);
         return group.empty() || group == memberGroup;
@@ -879,7 +879,8 @@ juce::var CatalogQuery::describe (const std::string& objectId, const std::string
                 case ObjectPropertyKind::numberSpaces:
                 case ObjectPropertyKind::numberPercent:
                     set (o, "kind", "number");
-                    set (o, "unit", p.kind == ObjectPropertyKind::numberMm ? "mm" : p.kind == ObjectPropertyKind::numberSpaces ? "spaces" : "percent");
+                    set (o, "unit", p.kind == ObjectPropertyKind::numberMm ? "mm" : p.kind == ObjectPropertyKind::numberSpaces ? "spaces"
+                                                                                                                               : "percent");
                     set (o, "min", number (p.min));
                     set (o, "max", number (p.max));
                     break;
@@ -936,7 +937,9 @@ juce::var CatalogQuery::describe (const std::string& objectId, const std::string
                     set (d, "thirteenth", s.thirteenth);
                     auto residues = emptyArray();
                     for (const auto& piece : tokensOf (s.perfectResidues))
-                        if (std::all_of (piece.begin(), piece.end(), [] (char c) { return c >= '0' && c <= '9'; }) && piece.size() < 10)
+                        if (std::all_of (piece.begin(), piece.end(), [] (char c)
+                                         { return c >= '0' && c <= '9'; })
+                            && piece.size() < 10)
                             append (residues, std::stoi (piece));
                     set (d, "perfectResidues", residues);
                     set (d, "perfectQualities", varList (s.perfectQualities));

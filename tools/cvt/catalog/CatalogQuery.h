@@ -73,10 +73,8 @@ public:
     static int techniqueSearchScore (const TechniqueCardSpec& card, const std::string& query);
 
 private:
-    juce::var lookupSlice (const std::vector<VocabSpec>& slices, const std::string& name, const std::string& query,
-                           const char* kindWord, const char* listKey, const char* toolName, bool knowledge) const;
-    juce::var findCards (const std::vector<TechniqueCardSpec>& cards, const std::string& query, int limit,
-                         const char* listKey, const char* note, const char* hint) const;
+    juce::var lookupSlice (const std::vector<VocabSpec>& slices, const std::string& name, const std::string& query, const char* kindWord, const char* listKey, const char* toolName, bool knowledge) const;
+    juce::var findCards (const std::vector<TechniqueCardSpec>& cards, const std::string& query, int limit, const char* listKey, const char* note, const char* hint) const;
 
     const CatalogTables& t;
 };

@@ -51,8 +51,8 @@ struct ScorePropertySpec
 struct DegreeScaleSpec
 {
     int degreeArg = 0, qualityArg = 1, unison = 0, octave = 7, thirteenth = 12;
-    std::string perfectResidues;    // decimal integers, comma-joined
-    std::string perfectQualities;   // comma-joined
+    std::string perfectResidues; // decimal integers, comma-joined
+    std::string perfectQualities; // comma-joined
     std::string imperfectQualities; // comma-joined
 };
 
@@ -119,7 +119,7 @@ struct CatalogTables
     std::vector<TechniqueCardSpec> techniques, concepts;
     std::string map, helpersIndex;
     std::string intervalTypes; // comma-joined
-    std::string loadError;     // empty after a clean load
+    std::string loadError; // empty after a clean load
     std::string stringText, stringSupported;
     std::vector<ScorePropertySpec> stringProperties;
     std::vector<ObjectMethodSpec> stringMethods;

@@ -14,7 +14,7 @@ const CatalogTables& ObjectCatalog::tables()
 
 namespace
 {
-CatalogQuery query() { return CatalogQuery (ObjectCatalog::tables()); }
+    CatalogQuery query() { return CatalogQuery (ObjectCatalog::tables()); }
 } // namespace
 
 const std::string& ObjectCatalog::scoreMap() { return tables().map; }
