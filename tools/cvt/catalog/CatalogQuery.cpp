@@ -1,0 +1,957 @@
+#include "tools/cvt/catalog/CatalogQuery.h"
+
+#include "tools/cvt/catalog/CatalogLoader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cvt
+{
+namespace
+{
+    using Json = juce::var;
+
+    juce::String js (const std::string& s) { return juce::String::fromUTF8 (s.data(), (int) s.size()); }
+    std::string lower (const std::string& s) { return js (s).toLowerCase().toStdString(); }
+    std::string trim (const std::string& s) { return js (s).trim().toStdString(); }
+    int charLength (const std::string& s) { return js (s).length(); }
+    bool contains (const std::string& hay, const std::string& needle) { return hay.find (needle) != std::string::npos; }
+
+    Json object() { return Json (new juce::DynamicObject()); }
+    void set (Json& o, const char* key, const Json& value) { o.getDynamicObject()->setProperty (key, value); }
+    Json text (const std::string& s) { return Json (js (s)); }
+
+    // Whole values are written as JSON integers (256, not 256.0).
+    Json number (double value)
+    {
+        if (value == std::floor (value) && std::abs (value) < 1.0e15)
+            return Json ((juce::int64) value);
+        return Json (value);
+    }
+
+    Json strings (const std::vector<std::string>& items)
+    {
+        juce::Array<Json> array;
+        for (const auto& s : items)
+            array.add (text (s));
+        return Json (array);
+    }
+
+    void append (Json& array, const Json& value) { array.getArray()->add (value); }
+    Json emptyArray() { return Json (juce::Array<Json>()); }
+
+    std::string replaceAll (std::string s, char from, char to)
+    {
+        std::replace (s.begin(), s.end(), from, to);
+        return s;
+    }
+
+    std::vector<std::string> splitAt (const std::string& s, char separator)
+    {
+        std::vector<std::string> out;
+        std::string piece;
+        for (char c : s)
+        {
+            if (c == separator)
+            {
+                if (! piece.empty())
+                    out.push_back (piece);
+                piece.clear();
+            }
+            else
+                piece += c;
+        }
+        if (! piece.empty())
+            out.push_back (piece);
+        return out;
+    }
+
+    bool listHas (const std::vector<std::string>& list, const std::string& item)
+    {
+        return std::find (list.begin(), list.end(), item) != list.end();
+    }
+
+    // True when every word of the query occurs in the lower-cased text; a query
+    // without words matches everything.
+    bool queryTokensMatch (const std::string& textToSearch, const std::string& query)
+    {
+        const auto words = queryWords (query);
+        const auto hay = lower (textToSearch);
+        for (const auto& w : words)
+            if (! contains (hay, w))
+                return false;
+        return true;
+    }
+
+    // True when every word of the name occurs in the lower-cased query.
+    bool nameCoveredByQuery (const std::string& name, const std::string& query)
+    {
+        const auto words = queryWords (name);
+        if (words.empty())
+            return false;
+        const auto q = lower (query);
+        for (const auto& w : words)
+            if (! contains (q, w))
+                return false;
+        return true;
+    }
+
+    bool textSharesWord (const std::string& textToSearch, const std::vector<std::string>& words)
+    {
+        for (const auto& w : queryWords (textToSearch))
+            if (listHas (words, w))
+                return true;
+        return false;
+    }
+
+    Json vocabEntryVar (const VocabEntry& entry)
+    {
+        auto o = object();
+        set (o, "name", text (entry.name));
+        if (! entry.ids.empty())
+            set (o, "ids", strings (entry.ids));
+        else
+            set (o, "value", number (entry.value));
+        return o;
+    }
+
+    Json partialEnsembleEntryList (const VocabSpec& slice, const std::string& query, int limit)
+    {
+        std::vector<std::string> words;
+        for (const auto& w : queryWords (query))
+            if (w != "a" && w != "an" && w != "the" && w != "add" && ! listHas (words, w))
+                words.push_back (w);
+        auto out = emptyArray();
+        if (words.empty())
+            return out;
+        for (const auto& entry : slice.entries)
+        {
+            bool taken = textSharesWord (entry.name, words);
+            for (const auto& alias : entry.aliases)
+                taken = taken || textSharesWord (alias, words);
+            if (! taken)
+                continue;
+            append (out, vocabEntryVar (entry));
+            if (limit > 0 && out.size() >= limit)
+                break;
+        }
+        return out;
+    }
+
+    Json commandVar (const SibeliusCommandSpec& c)
+    {
+        auto o = object();
+        set (o, "id", text (c.id));
+        set (o, "description", text (c.description));
+        set (o, "needsSelection", c.needsSelection);
+        set (o, "opensDialog", c.opensDialog);
+        return o;
+    }
+
+    Json cardVar (const TechniqueCardSpec& card)
+    {
+        auto o = object();
+        set (o, "id", text (card.id));
+        set (o, "triggers", strings (card.triggers));
+        set (o, "uses", strings (card.uses));
+        set (o, "body", text (card.body));
+        return o;
+    }
+
+    struct Ranked
+    {
+        int score;
+        size_t index;
+    };
+
+    // The best `limit` items, higher score first, ties in list order.
+    template <typename Item, typename Score>
+    std::vector<const Item*> collectTopMatches (const std::vector<Item>& items, const std::string& query, int limit, Score score)
+    {
+        std::vector<Ranked> ranked;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (auto s = score (items[i], query); s > 0)
+                ranked.push_back ({ s, i });
+        std::stable_sort (ranked.begin(), ranked.end(), [] (const Ranked& a, const Ranked& b)
+                          { return a.score > b.score; });
+        std::vector<const Item*> out;
+        for (size_t i = 0; i < ranked.size() && (int) i < limit; ++i)
+            out.push_back (&items[ranked[i].index]);
+        return out;
+    }
+
+    std::string str (const Json& v) { return v.toString().toStdString(); }
+} // namespace
+
+std::vector<std::string> queryWords (const std::string& textToSplit)
+{
+    std::vector<std::string> out;
+    std::string piece;
+    for (char c : lower (textToSplit))
+    {
+        if (c == ' ' || c == ',' || c == '.' || c == '-' || c == '_')
+        {
+            if (! piece.empty())
+                out.push_back (piece);
+            piece.clear();
+        }
+        else
+            piece += c;
+    }
+    if (! piece.empty())
+        out.push_back (piece);
+    return out;
+}
+
+juce::var varList (const std::string& commaText) { return strings (tokensOf (commaText)); }
+
+//==============================================================================
+std::string CatalogQuery::stringPropertyList() const
+{
+    std::string out;
+    for (const auto& p : t.stringProperties)
+        out += (out.empty() ? "" : ", ") + p.name;
+    return out;
+}
+
+std::vector<std::string> CatalogQuery::typeIds() const
+{
+    std::vector<std::string> out;
+    for (const auto& k : t.kinds)
+        out.push_back (k.id);
+    return out;
+}
+
+std::vector<std::string> CatalogQuery::intervalTypeNames() const { return tokensOf (t.intervalTypes); }
+
+std::vector<std::string> CatalogQuery::vocabIds() const
+{
+    std::vector<std::string> out;
+    for (const auto& v : t.vocabs)
+        out.push_back (v.id);
+    return out;
+}
+
+std::vector<std::string> CatalogQuery::knowledgeIds() const
+{
+    std::vector<std::string> out;
+    for (const auto& v : t.knowledge)
+        out.push_back (v.id);
+    return out;
+}
+
+//==============================================================================
+const ObjectKindSpec* CatalogQuery::findObject (const std::string& id) const
+{
+    for (const auto& k : t.kinds)
+        if (k.id == id)
+            return &k;
+    return nullptr;
+}
+
+const ObjectPropertySpec* CatalogQuery::findProperty (const std::string& owner, const std::string& name) const
+{
+    for (const auto& p : t.bagProperties)
+        if (p.owner == owner && p.name == name)
+            return &p;
+    return nullptr;
+}
+
+std::vector<std::string> CatalogQuery::extendsChain (const std::string& kind) const
+{
+    std::vector<std::string> chain;
+    auto current = kind;
+    // A cycle in `extends` stops at 16 ids instead of looping.
+    while (! current.empty() && chain.size() < 16)
+    {
+        auto* spec = findObject (current);
+        if (spec == nullptr)
+            break;
+        chain.push_back (current);
+        current = spec->extends;
+    }
+    return chain;
+}
+
+const ScorePropertySpec* CatalogQuery::findScoreProperty (const std::string& kind, const std::string& name) const
+{
+    for (const auto& owner : extendsChain (kind))
+        for (const auto& p : t.scoreProperties)
+            if (p.owner == owner && p.name == name)
+                return &p;
+    return nullptr;
+}
+
+const ObjectMethodSpec* CatalogQuery::findMethod (const std::string& kind, const std::string& name) const
+{
+    for (const auto& owner : extendsChain (kind))
+        for (const auto& m : t.methods)
+            if (m.owner == owner && m.name == name)
+                return &m;
+    return nullptr;
+}
+
+const std::string* CatalogQuery::iterableYield (const std::string& kind) const
+{
+    auto* spec = findObject (kind);
+    return spec != nullptr && ! spec->iterableYield.empty() ? &spec->iterableYield : nullptr;
+}
+
+bool CatalogQuery::allowsForOf (const std::string& kind) const
+{
+    auto* spec = findObject (kind);
+    return spec != nullptr && spec->walk == "forOf";
+}
+
+bool CatalogQuery::allowsBracketIndex (const std::string& kind) const
+{
+    auto* spec = findObject (kind);
+    return spec != nullptr && spec->walk == "bracket";
+}
+
+std::string CatalogQuery::walkTeachingHint (const std::string& kind) const
+{
+    auto* spec = findObject (kind);
+    if (spec == nullptr)
+        return {};
+    auto variable = js (kind);
+    variable = variable.substring (0, 1).toLowerCase() + variable.substring (1);
+    const auto v = variable.toStdString();
+    if (spec->walk == "nth")
+    {
+        const auto base = spec->indexBase;
+        return "Use for (let i = " + std::to_string (base) + "; i " + (base == 1 ? "<=" : "<") + " " + v + "." + spec->countProp
+               + "; i++) { const item = " + v + "." + spec->nthMethod + "(i); } (" + (base == 1 ? "1-based" : "0-based") + ").";
+    }
+    if (spec->walk == "bracket")
+        return "Use for (let i = 0; i < " + v + "." + spec->countProp + "; i++) { const item = " + v + "[i]; } (0-based).";
+    if (spec->walk == "forOf")
+        return "Use for (const item of " + v + ").";
+    if (kind == "DynamicPart")
+        return "Walk ParentScore with StaffCount and NthStaff; do not for...of a DynamicPart.";
+    return {};
+}
+
+bool CatalogQuery::isKnownType (const std::string& type) const
+{
+    static const char* const primitives[] = { "number", "boolean", "string", "null", "void", "midi", "ticks", "IntervalType" };
+    for (auto* p : primitives)
+        if (type == p)
+            return true;
+    return findObject (type) != nullptr;
+}
+
+bool CatalogQuery::typeExtends (const std::string& kind, const std::string& base) const
+{
+    return kind == base || listHas (extendsChain (kind), base);
+}
+
+bool CatalogQuery::methodOpensDialog (const std::string& name) const
+{
+    if (name.empty())
+        return false;
+    for (const auto& m : t.methods)
+        if (m.name == name && m.opensDialog)
+            return true;
+    return false;
+}
+
+std::string CatalogQuery::canonicalIntervalType (const std::string& word) const
+{
+    const auto names = intervalTypeNames();
+    if (listHas (names, word))
+        return word;
+    if (listHas (names, "Interval" + word))
+        return "Interval" + word;
+    return {};
+}
+
+std::string CatalogQuery::degreeScaleMismatch (const DegreeScaleSpec& scale, int degree, const std::string& word) const
+{
+    const auto q = canonicalIntervalType (word);
+    if (q.empty())
+        return {};
+    const long long d = degree < 0 ? -(long long) degree : (long long) degree;
+    const long long period = scale.octave > 0 ? scale.octave : 7;
+    const auto residue = d % period;
+    bool perfect = false;
+    for (const auto& item : tokensOf (scale.perfectResidues))
+        if (! item.empty() && std::all_of (item.begin(), item.end(), [] (char c)
+                                           { return c >= '0' && c <= '9'; })
+            && item.size() < 19 && std::stoll (item) == residue)
+            perfect = true;
+    const auto legal = tokensOf (perfect ? scale.perfectQualities : scale.imperfectQualities);
+    if (listHas (legal, q))
+        return {};
+    auto message = "Transpose degree " + std::to_string (degree) + " with " + q + " is not on the degree scale";
+    const auto dText = std::to_string (d);
+    if (d == scale.unison)
+        message += " (" + dText + " is a unison)";
+    else if (d == scale.octave)
+        message += " (" + dText + " is an octave)";
+    else if (d == scale.thirteenth)
+        message += " (" + dText + " is a thirteenth)";
+    message += ". Legal qualities: ";
+    for (size_t i = 0; i < legal.size(); ++i)
+        message += (i > 0 ? ", " : "") + legal[i];
+    return message;
+}
+
+const ScorePropertySpec* CatalogQuery::findStringProperty (const std::string& name) const
+{
+    for (const auto& p : t.stringProperties)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+const ObjectMethodSpec* CatalogQuery::findStringMethod (const std::string& name) const
+{
+    for (const auto& m : t.stringMethods)
+        if (m.name == name)
+            return &m;
+    return nullptr;
+}
+
+const SibeliusCommandSpec* CatalogQuery::findAllowedCommand (const std::string& id) const
+{
+    for (const auto& c : t.commands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+std::vector<std::string> CatalogQuery::suggestCommands (const std::string& query, int maxCount) const
+{
+    const auto q = trim (query);
+    if (maxCount <= 0 || q.empty())
+        return {};
+    std::vector<std::string> ids;
+    for (auto* c : collectTopMatches (t.commands, q, maxCount, commandSearchScore))
+        ids.push_back (c->id);
+    return ids;
+}
+
+std::string CatalogQuery::formatCommandDidYouMean (const std::string& id) const
+{
+    const auto s = suggestCommands (id, 3);
+    if (s.empty())
+        return {};
+    const auto tail = "? Call findCommand(\"" + trim (id) + "\").";
+    if (s.size() == 1)
+        return "; did you mean \"" + s[0] + "\"" + tail;
+    if (s.size() == 2)
+        return "; did you mean \"" + s[0] + "\" or \"" + s[1] + "\"" + tail;
+    return "; did you mean \"" + s[0] + "\", \"" + s[1] + "\", or \"" + s[2] + "\"" + tail;
+}
+
+//==============================================================================
+int CatalogQuery::commandSearchScore (const SibeliusCommandSpec& command, const std::string& query)
+{
+    const auto spacedId = replaceAll (command.id, '_', ' ');
+    if (! queryTokensMatch (spacedId + " " + command.description, query))
+        return 0;
+    const auto q = lower (trim (query));
+    if (command.id == q || spacedId == q)
+        return 1000 + charLength (command.id);
+    const auto words = queryWords (q);
+    const auto idWords = splitAt (lower (command.id), '_');
+    bool allInId = ! words.empty();
+    for (const auto& w : words)
+        allInId = allInId && listHas (idWords, w);
+    if (allInId)
+        return 500 + std::max (0, 80 - charLength (command.id));
+    return charLength (command.id);
+}
+
+int CatalogQuery::techniqueSearchScore (const TechniqueCardSpec& card, const std::string& query)
+{
+    const auto q = lower (trim (query));
+    int best = 0;
+    for (const auto& trigger : card.triggers)
+    {
+        const auto tr = lower (trigger);
+        if (tr.empty())
+            continue;
+        if (contains (q, tr) || contains (tr, q) || queryTokensMatch (q, tr))
+            best = std::max (best, charLength (tr));
+    }
+    return best;
+}
+
+juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const std::string& name, const std::string& query, const char* kindWord, const char* listKey, const char* toolName, bool knowledge) const
+{
+    auto answer = object();
+    if (name.empty())
+    {
+        auto list = emptyArray();
+        for (const auto& s : slices)
+        {
+            auto o = object();
+            set (o, "id", text (s.id));
+            set (o, "description", text (s.description));
+            set (o, "queryRequired", s.queryRequired);
+            append (list, o);
+        }
+        set (answer, listKey, list);
+        set (answer, "note", text (std::string ("Call ") + toolName + " again with name set to one of these ids."));
+        return answer;
+    }
+    const VocabSpec* slice = nullptr;
+    for (const auto& s : slices)
+        if (s.id == name && slice == nullptr)
+            slice = &s;
+    if (slice == nullptr)
+    {
+        set (answer, "error", text (std::string ("unknown ") + kindWord + " \"" + name + "\""));
+        auto ids = emptyArray();
+        for (const auto& s : slices)
+            append (ids, text (s.id));
+        set (answer, listKey, ids);
+        return answer;
+    }
+    const auto q = trim (query);
+    if (slice->queryRequired && q.empty())
+    {
+        set (answer, "error", text ("query is required for " + slice->id));
+        set (answer, "description", text (slice->description));
+        return answer;
+    }
+    const int limit = slice->queryRequired ? slice->maxResults : 0;
+    set (answer, "name", text (slice->id));
+    if (! slice->description.empty())
+        set (answer, "description", text (slice->description));
+    if (! slice->unit.empty())
+        set (answer, "unit", text (slice->unit));
+    static const char* const noMatch = "No match. Try fewer or more general words.";
+
+    if (! slice->names.empty())
+    {
+        auto names = emptyArray();
+        for (const auto& n : slice->names)
+        {
+            if (limit >= 1 && names.size() >= limit)
+                break;
+            if (queryTokensMatch (n, q))
+                append (names, text (n));
+        }
+        set (answer, "names", names);
+        if (! q.empty() && names.size() == 0)
+            set (answer, "hint", noMatch);
+        return answer;
+    }
+
+    auto entries = emptyArray();
+    for (const auto& entry : slice->entries)
+    {
+        bool match = queryTokensMatch (entry.name, q) || (knowledge && nameCoveredByQuery (entry.name, q));
+        for (const auto& alias : entry.aliases)
+            match = match || queryTokensMatch (alias, q) || (knowledge && nameCoveredByQuery (alias, q));
+        if (! match)
+            continue;
+        append (entries, vocabEntryVar (entry));
+        if (limit > 0 && entries.size() >= limit)
+            break;
+    }
+    if (slice->id == "ensembles" && ! q.empty() && entries.size() == 0)
+    {
+        entries = partialEnsembleEntryList (*slice, q, limit);
+        if (entries.size() > 0)
+            set (answer, "match", "partial");
+    }
+    set (answer, "entries", entries);
+    if (! q.empty() && entries.size() == 0)
+        set (answer, "hint", noMatch);
+    return answer;
+}
+
+juce::var CatalogQuery::lookupVocabulary (const std::string& name, const std::string& query) const
+{
+    return lookupSlice (t.vocabs, name, query, "vocabulary", "vocabs", "lookupVocabulary", false);
+}
+
+juce::var CatalogQuery::lookupKnowledge (const std::string& name, const std::string& query) const
+{
+    return lookupSlice (t.knowledge, name, query, "knowledge", "knowledge", "lookupKnowledge", true);
+}
+
+juce::var CatalogQuery::findCommand (const std::string& query) const
+{
+    auto answer = object();
+    const auto q = trim (query);
+    if (q.empty())
+    {
+        set (answer, "error", "query is required");
+        return answer;
+    }
+    // A fixed limit: the document's commandsMaxResults is not read.
+    auto list = emptyArray();
+    for (auto* c : collectTopMatches (t.commands, q, 8, commandSearchScore))
+        append (list, commandVar (*c));
+    const bool none = list.size() == 0;
+    set (answer, "commands", list);
+    set (answer, "note", "Only allowlisted ids. Pass the id to Sibelius.Execute after selecting when needed (callMethod Execute). "
+                         "opensDialog ids open a Sibelius dialog and end the job; return success without waiting.");
+    if (none)
+        set (answer, "hint", "No allowlisted command matches. An id that is not allowlisted is not returned.");
+    return answer;
+}
+
+juce::var CatalogQuery::findCards (const std::vector<TechniqueCardSpec>& cards, const std::string& query, int limit, const char* listKey, const char* note, const char* hint) const
+{
+    auto answer = object();
+    const auto q = trim (query);
+    if (q.empty())
+    {
+        set (answer, "error", "query is required");
+        return answer;
+    }
+    auto list = emptyArray();
+    for (auto* c : collectTopMatches (cards, q, limit, techniqueSearchScore))
+        append (list, cardVar (*c));
+    const bool none = list.size() == 0;
+    set (answer, listKey, list);
+    set (answer, "note", note);
+    if (none)
+        set (answer, "hint", hint);
+    return answer;
+}
+
+juce::var CatalogQuery::findTechnique (const std::string& query) const
+{
+    return findCards (t.techniques, query, 2, "techniques", "At most two cards. Then write the routine or the command with what you have.", "No technique matches. Try fewer or more general words (octave, nudge, pitch, delete).");
+}
+
+juce::var CatalogQuery::findConcept (const std::string& query) const
+{
+    return findCards (t.concepts, query, 1, "concepts", "At most one concept card. Use it for domain facts; call findTechnique for job fences.", "No concept matches. Try a topic word (ossia, small staff) or findTechnique for a job.");
+}
+
+//==============================================================================
+std::string CatalogQuery::formatTechniquePrefetchTipFromResult (const juce::var& result)
+{
+    auto* cards = result["techniques"].getArray();
+    if (cards == nullptr || cards->isEmpty())
+        return {};
+    std::string tip = "\n\nMatching technique recipes (copy a fence into runScript; change literals only):\n";
+    for (const auto& card : *cards)
+        tip += "### " + str (card["id"]) + "\n" + str (card["body"]) + "\n";
+    return tip;
+}
+
+std::string CatalogQuery::formatTechniquePrefetchTip (const std::string& textToMatch) const
+{
+    return formatTechniquePrefetchTipFromResult (findTechnique (textToMatch));
+}
+
+std::string CatalogQuery::formatConceptPrefetchTipFromResult (const juce::var& result)
+{
+    auto* cards = result["concepts"].getArray();
+    if (cards == nullptr || cards->isEmpty())
+        return {};
+    std::string tip = "\n\nMatching concept (domain facts; do not invent members):\n";
+    for (const auto& card : *cards)
+        tip += "### concept:" + str (card["id"]) + "\n" + str (card["body"]) + "\n";
+    return tip;
+}
+
+juce::var CatalogQuery::prefetchEnsembleKnowledge (const std::string& textToMatch, const juce::var& techniqueResult) const
+{
+    if (auto* cards = techniqueResult["techniques"].getArray())
+        for (const auto& card : *cards)
+            if (str (card["id"]) == "add-ensemble")
+                return lookupKnowledge ("ensembles", textToMatch);
+    return {};
+}
+
+std::string CatalogQuery::formatEnsembleKnowledgePrefetchTip (const juce::var& result)
+{
+    if (result.getDynamicObject() == nullptr) // arrays count as objects to var
+        return {};
+    std::string tip = "\n\nMatching knowledge (ensembles):\n";
+    auto* entries = result["entries"].getArray();
+    if (entries == nullptr || entries->isEmpty())
+        return tip + "No roster matched. Ask. Do not invent instrument ids.\n";
+    if (str (result["match"]) == "partial")
+        tip += "No exact roster. Adapt the closest one by adding or dropping members. Copy ids from these rosters, or from "
+               "lookupVocabulary(\"instrumentTypes\", ...) for a member you add. Do not invent an instrument id. If the user "
+               "did not name the extra instrument, ask which.\n";
+    else if (entries->size() == 1)
+        tip += "Replace the example ids in the add-ensemble fence with this roster. Do not invent instrument ids.\n";
+    else
+        tip += "Several rosters match. Ask which. Do not pick one. Do not invent instrument ids.\n";
+    for (const auto& entry : *entries)
+    {
+        tip += "### " + str (entry["name"]) + "\n";
+        if (auto* ids = entry["ids"].getArray())
+            for (const auto& id : *ids)
+                if (auto s = str (id); ! s.empty())
+                    tip += s + "\n";
+    }
+    return tip;
+}
+
+std::string CatalogQuery::formatTeachingPrefetchTip (const std::string& textToMatch) const
+{
+    const auto conceptTip = formatConceptPrefetchTipFromResult (findConcept (textToMatch));
+    auto techniques = findTechnique (textToMatch);
+    // With a concept card, only the best technique rides along.
+    if (! conceptTip.empty())
+        if (auto* cards = techniques["techniques"].getArray(); cards != nullptr && cards->size() > 1)
+            cards->removeRange (1, cards->size() - 1);
+    const auto techniqueTip = formatTechniquePrefetchTipFromResult (techniques);
+    const auto ensembleTip = formatEnsembleKnowledgePrefetchTip (prefetchEnsembleKnowledge (textToMatch, techniques));
+    return conceptTip + techniqueTip + ensembleTip;
+}
+
+std::string CatalogQuery::formatTeachingPrefetchTipWithHistory (const std::string& textToMatch, const std::string& previous) const
+{
+    auto tip = formatTeachingPrefetchTip (textToMatch);
+    if (! tip.empty())
+        return tip;
+    const auto l = lower (textToMatch);
+    if (previous.empty() || ! (contains (l, "bar") || contains (l, "measure")))
+        return {};
+    auto previousTip = formatTeachingPrefetchTip (previous);
+    if (contains (previousTip, "### add-staff-filter") || contains (previousTip, "concept:staff-filter"))
+        return previousTip;
+    return {};
+}
+
+//==============================================================================
+juce::var CatalogQuery::describe (const std::string& objectId, const std::string& group, const std::vector<std::string>& members) const
+{
+    auto answer = object();
+    if (objectId.empty())
+    {
+        auto list = emptyArray();
+        for (const auto& k : t.kinds)
+        {
+            auto o = object();
+            set (o, "id", text (k.id));
+            set (o, "kind", k.isScoreObject ? "scoreObject" : "propertyBag");
+            set (o, "description", text (k.description));
+            if (! k.useExisting.empty())
+                set (o, "useExistingCommands", text (k.useExisting));
+            if (! k.groups.empty())
+                set (o, "groups", strings (k.groups));
+            append (list, o);
+        }
+        set (answer, "objects", list);
+        set (answer, "note", "Call describeObject again with object set to one of these ids for the property list.");
+        return answer;
+    }
+    auto* kind = findObject (objectId);
+    if (kind == nullptr)
+    {
+        set (answer, "error", text ("unknown object \"" + objectId + "\""));
+        set (answer, "objects", strings (typeIds()));
+        return answer;
+    }
+    auto setIf = [&answer] (const char* key, const std::string& value)
+    {
+        if (! value.empty())
+            set (answer, key, text (value));
+    };
+    set (answer, "object", text (kind->id));
+    set (answer, "kind", kind->isScoreObject ? "scoreObject" : "propertyBag");
+    setIf ("extends", kind->extends);
+    setIf ("parent", kind->parent);
+    set (answer, "description", text (kind->description));
+    setIf ("useExistingCommands", kind->useExisting);
+    setIf ("iterableYield", kind->iterableYield);
+    setIf ("walk", kind->walk);
+    setIf ("countProp", kind->countProp);
+    setIf ("nthMethod", kind->nthMethod);
+    if (kind->walk == "nth" || kind->walk == "bracket")
+        set (answer, "indexBase", kind->indexBase);
+
+    std::string note;
+    if (! kind->groups.empty())
+    {
+        set (answer, "groups", strings (kind->groups));
+        if (! group.empty() && ! listHas (kind->groups, group))
+        {
+            set (answer, "error", text ("unknown group \"" + group + "\" on " + kind->id));
+            return answer;
+        }
+        if (! group.empty())
+        {
+            set (answer, "group", text (group));
+            note = "Partial detail slice for group \"" + group
+                   + "\". properties/methods below are only that group. Members not listed may exist in other groups -- check "
+                     "index, call again with another group, or omit group for the full card. Absence here does not mean unknown.";
+        }
+        else
+            note = "This type is grouped. Omitting group returns every member (preferred). Pass group only to slice detail (e.g. "
+                   "\"bars\", \"instruments\"). index always lists every name.";
+    }
+    else if (! group.empty())
+    {
+        set (answer, "error", text ("\"" + kind->id + "\" has no member groups"));
+        return answer;
+    }
+    if (! members.empty())
+        note += (note.empty() ? "" : " ") + std::string ("Detail filtered to members[]; check index for the full name list.");
+    setIf ("note", note);
+
+    const auto chain = extendsChain (kind->id);
+    if (kind->isScoreObject && ! kind->groups.empty())
+    {
+        auto index = object();
+        auto props = emptyArray();
+        auto meths = emptyArray();
+        for (const auto& owner : chain)
+        {
+            for (const auto& p : t.scoreProperties)
+                if (p.owner == owner)
+                {
+                    auto o = object();
+                    set (o, "name", text (p.name));
+                    set (o, "writable", p.writable);
+                    if (! p.group.empty())
+                        set (o, "group", text (p.group));
+                    append (props, o);
+                }
+            for (const auto& m : t.methods)
+                if (m.owner == owner)
+                {
+                    auto o = object();
+                    set (o, "name", text (m.name));
+                    set (o, "minArgs", m.minArgs);
+                    set (o, "maxArgs", m.maxArgs);
+                    if (! m.group.empty())
+                        set (o, "group", text (m.group));
+                    append (meths, o);
+                }
+        }
+        set (index, "properties", props);
+        set (index, "methods", meths);
+        set (answer, "index", index);
+    }
+
+    auto passes = [&] (const std::string& name, const std::string& memberGroup)
+    {
+        if (! members.empty())
+            return listHas (members, name);
+        return group.empty() || group == memberGroup;
+    };
+
+    auto props = emptyArray();
+    if (kind->isScoreObject)
+    {
+        for (const auto& owner : chain)
+            for (const auto& p : t.scoreProperties)
+            {
+                if (p.owner != owner || ! passes (p.name, p.group))
+                    continue;
+                auto o = object();
+                set (o, "name", text (p.name));
+                set (o, "type", text (p.type));
+                if (p.collection)
+                    set (o, "collection", true);
+                if (! p.unit.empty())
+                    set (o, "unit", text (p.unit));
+                set (o, "writable", p.writable);
+                set (o, "description", text (p.description));
+                if (! p.note.empty())
+                    set (o, "note", text (p.note));
+                if (! p.vocab.empty())
+                    set (o, "vocab", text (p.vocab));
+                if (! p.group.empty())
+                    set (o, "group", text (p.group));
+                if (owner != kind->id)
+                    set (o, "from", text (owner));
+                append (props, o);
+            }
+    }
+    else
+    {
+        for (const auto& p : t.bagProperties)
+        {
+            if (p.owner != kind->id || (! members.empty() && ! listHas (members, p.name)))
+                continue;
+            auto o = object();
+            set (o, "name", text (p.name));
+            switch (p.kind)
+            {
+                case ObjectPropertyKind::numberMm:
+                case ObjectPropertyKind::numberSpaces:
+                case ObjectPropertyKind::numberPercent:
+                    set (o, "kind", "number");
+                    set (o, "unit", p.kind == ObjectPropertyKind::numberMm ? "mm" : p.kind == ObjectPropertyKind::numberSpaces ? "spaces"
+                                                                                                                               : "percent");
+                    set (o, "min", number (p.min));
+                    set (o, "max", number (p.max));
+                    break;
+                case ObjectPropertyKind::booleanFlag:
+                    set (o, "kind", "boolean");
+                    break;
+                case ObjectPropertyKind::enumChoice:
+                    set (o, "kind", "enum");
+                    set (o, "choices", varList (p.choices));
+                    break;
+            }
+            set (o, "writable", p.writable);
+            set (o, "userLabel", text (p.userLabel));
+            set (o, "description", text (p.description));
+            append (props, o);
+        }
+    }
+    set (answer, "properties", props);
+
+    if (kind->isScoreObject)
+    {
+        auto meths = emptyArray();
+        for (const auto& owner : chain)
+            for (const auto& m : t.methods)
+            {
+                if (m.owner != owner || ! passes (m.name, m.group))
+                    continue;
+                auto o = object();
+                set (o, "name", text (m.name));
+                set (o, "minArgs", m.minArgs);
+                set (o, "maxArgs", m.maxArgs);
+                if (! m.args.empty())
+                    set (o, "args", varList (m.args));
+                if (! m.returns.empty())
+                    set (o, "returns", text (m.returns));
+                if (m.indexBase >= 0)
+                    set (o, "indexBase", m.indexBase);
+                if (! m.note.empty())
+                    set (o, "note", text (m.note));
+                if (! m.vocab.empty())
+                    set (o, "vocab", text (m.vocab));
+                if (! m.group.empty())
+                    set (o, "group", text (m.group));
+                if (m.opensDialog)
+                    set (o, "opensDialog", true);
+                if (m.hasDegreeScale)
+                {
+                    const auto& s = m.degreeScale;
+                    auto d = object();
+                    set (d, "degreeArg", s.degreeArg);
+                    set (d, "qualityArg", s.qualityArg);
+                    set (d, "unison", s.unison);
+                    set (d, "octave", s.octave);
+                    set (d, "thirteenth", s.thirteenth);
+                    auto residues = emptyArray();
+                    for (const auto& piece : tokensOf (s.perfectResidues))
+                        if (std::all_of (piece.begin(), piece.end(), [] (char c)
+                                         { return c >= '0' && c <= '9'; })
+                            && piece.size() < 10)
+                            append (residues, std::stoi (piece));
+                    set (d, "perfectResidues", residues);
+                    set (d, "perfectQualities", varList (s.perfectQualities));
+                    set (d, "imperfectQualities", varList (s.imperfectQualities));
+                    set (o, "degreeScale", d);
+                }
+                if (owner != kind->id)
+                    set (o, "from", text (owner));
+                append (meths, o);
+            }
+        set (answer, "methods", meths);
+    }
+    return answer;
+}
+} // namespace cvt
