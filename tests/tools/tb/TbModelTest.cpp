@@ -176,5 +176,6 @@ TEST (TbScoreLoader, ReadsTheFetchReply)
     EXPECT_EQ (chords[1].getTree().getProperty (ids::diatonicRoot).toString(), "0");
 
     EXPECT_FALSE (loader.load (false));
+    EXPECT_FALSE (loader.load (juce::JSON::parse ("[{}]"))); // an array is no reply, though JUCE's var calls it an object
     EXPECT_EQ (score.getTree().getNumChildren(), 0);
 }

@@ -15,14 +15,14 @@ int toInt (const juce::var& v)
 bool ScoreLoader::load (const juce::var& reply)
 {
     score.clear();
-    if (! reply.isObject())
+    if (reply.getDynamicObject() == nullptr)
         return false;
 
     if (const auto* bars = reply["barList"].getArray())
     {
         for (const auto& element : *bars)
         {
-            if (! element.isObject())
+            if (element.getDynamicObject() == nullptr)
                 continue;
             Bar bar;
             bar.setLength (toInt (element["length"]));
@@ -35,7 +35,7 @@ bool ScoreLoader::load (const juce::var& reply)
     {
         for (const auto& element : *staves)
         {
-            if (! element.isObject())
+            if (element.getDynamicObject() == nullptr)
                 continue;
             Staff staff;
             staff.setStaffNum (toInt (element["staffNum"]));
