@@ -16,4 +16,8 @@ void hostReplies (const std::uint8_t* data, size_t size);
 /** Reads the bytes as Oxtera's score description and loads it, whole and as
     a refresh. */
 void scoreDescriptions (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Sayvel's signature tag and writes it back: the tag
+    read again must write the same lines. */
+void signatureTags (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz
