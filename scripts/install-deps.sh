@@ -17,7 +17,7 @@ packages=(
     # tests, benchmarks, fuzzing
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-apps
-    python3 python3-websockets libxml2-utils jq libplist-utils icnsutils
+    python3 python3-websockets libxml2-utils librsvg2-bin jq libplist-utils icnsutils
     # the installers: font cache refresh, process lookup
     fontconfig procps
     # the open fonts embedded in place of the platform's own
