@@ -28,3 +28,4 @@ TEST (FuzzFindings, Mailbox) { replay ("mailbox", qvfuzz::mailboxLines); }
 TEST (FuzzFindings, Replies) { replay ("replies", qvfuzz::hostReplies); }
 TEST (FuzzFindings, ScoreDescriptions) { replay ("score", qvfuzz::scoreDescriptions); }
 TEST (FuzzFindings, SignatureTags) { replay ("signature-tags", qvfuzz::signatureTags); }
+TEST (FuzzFindings, FingeringPresets) { replay ("presets", qvfuzz::fingeringPresets); }

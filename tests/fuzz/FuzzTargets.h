@@ -20,4 +20,8 @@ void scoreDescriptions (const std::uint8_t* data, size_t size);
 /** Reads the bytes as Sayvel's signature tag and writes it back: the tag
     read again must write the same lines. */
 void signatureTags (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a Quellan fingering preset: every fingering stored
+    must write six hole symbols. */
+void fingeringPresets (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz
