@@ -17,7 +17,7 @@ packages=(
     # tests, benchmarks, fuzzing
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-apps
-    python3 python3-websockets python3-jsonschema libxml2-utils jq libplist-utils icnsutils
+    python3 python3-websockets python3-jsonschema libxml2-utils librsvg2-bin jq libplist-utils icnsutils
     # Zeltran's MIDI files checked by readers that are not the kit's
     python3-mido midicsv
     # the installers: font cache refresh, process lookup

@@ -6,3 +6,5 @@
 TEST (FuzzFindings, Mailbox) { qvfuzz::replay ("mailbox", qvfuzz::mailboxLines); }
 TEST (FuzzFindings, Replies) { qvfuzz::replay ("replies", qvfuzz::hostReplies); }
 TEST (FuzzFindings, ScoreDescriptions) { qvfuzz::replay ("score", qvfuzz::scoreDescriptions); }
+TEST (FuzzFindings, SignatureTags) { qvfuzz::replay ("signature-tags", qvfuzz::signatureTags); }
+TEST (FuzzFindings, FingeringPresets) { qvfuzz::replay ("presets", qvfuzz::fingeringPresets); }

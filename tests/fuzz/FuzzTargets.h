@@ -20,4 +20,12 @@ void scoreDescriptions (const std::uint8_t* data, size_t size);
 /** Reads the bytes as a dropped MIDI file into an import payload, with
     snapping off and on an odd grid. */
 void midiFiles (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Sayvel's signature tag and writes it back: the tag
+    read again must write the same lines. */
+void signatureTags (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a Quellan fingering preset: every fingering stored
+    must write six hole symbols. */
+void fingeringPresets (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

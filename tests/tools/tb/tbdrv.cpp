@@ -1,0 +1,109 @@
+// tbdrv: runs Tembrel's core from the command line and prints JSON.
+//
+//   tbdrv line <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]
+//       loads the reply, writes the walking line of every staff in the range
+//       E1 to G3, and prints each staff's notes.
+
+#include "tools/tb/line/TbLine.h"
+#include "tools/tb/model/ScoreLoader.h"
+
+#include <iostream>
+
+namespace
+{
+const char* usage = "usage: tbdrv <subcommand> ...\n"
+                    "  line <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]\n"
+                    "      the generated notes of every staff of a fetch reply, for the knob weights given\n";
+
+int fail (const juce::String& message)
+{
+    std::cerr << "tbdrv: " << message << "\n" << usage;
+    return 2;
+}
+
+juce::var noteToVar (const tb::Note& n)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("barNumber", n.getBarNumber());
+    o->setProperty ("position", n.getPosition());
+    o->setProperty ("duration", n.getDuration());
+    o->setProperty ("pitch", n.getPitch());
+    o->setProperty ("diatonicPitch", n.getDiatonicPitch());
+    o->setProperty ("info", n.getInfo());
+    return o;
+}
+
+int line (const juce::StringArray& args)
+{
+    if (args.size() < 1)
+        return fail ("line needs a reply file");
+    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
+    if (! file.existsAsFile())
+        return fail ("no such file: " + args[0]);
+
+    juce::var reply;
+    if (const auto parsed = juce::JSON::parse (file.loadFileAsString(), reply); parsed.failed())
+        return fail ("the reply is not JSON: " + parsed.getErrorMessage());
+
+    juce::ValueTree state ("TB_STATE");
+    for (int i = 1; i < args.size(); ++i)
+    {
+        if (args[i] == "--weights" && i + 1 < args.size())
+        {
+            const auto w = juce::StringArray::fromTokens (args[++i], ",", "");
+            if (w.size() != 3)
+                return fail ("--weights takes three numbers");
+            state.setProperty (tb::ids::jumpToClosestWeight, w[0].getFloatValue(), nullptr);
+            state.setProperty (tb::ids::jumpToFifthWeight, w[1].getFloatValue(), nullptr);
+            state.setProperty (tb::ids::jumpToOctaveWeight, w[2].getFloatValue(), nullptr);
+        }
+        else
+            return fail ("unknown option: " + args[i]);
+    }
+
+    tb::Score score;
+    tb::ScoreLoader loader (score);
+    const bool loaded = loader.load (reply);
+
+    juce::Array<juce::var> staves;
+    for (const auto& staffTree : score.getStaffList())
+    {
+        tb::Staff staff (staffTree);
+        tb::TbLine generator { tb::TbState (state) };
+        generator.setPitchRange (28, 55);
+        generator.generate (score, staff);
+
+        juce::Array<juce::var> notes;
+        for (const auto& bar : staff.findStaffBarList())
+            for (const auto& n : bar.getChildWithName (tb::ids::NOTE_LIST))
+                notes.add (noteToVar (tb::Note (n)));
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("staffNum", staff.getStaffNum());
+        o->setProperty ("notes", notes);
+        staves.add (o);
+    }
+
+    auto* out = new juce::DynamicObject();
+    out->setProperty ("loaded", loaded);
+    out->setProperty ("staves", staves);
+    std::cout << juce::JSON::toString (juce::var (out)) << "\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 2; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    const juce::String command = argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String();
+
+    if (command == "line")
+        return line (args);
+    if (command == "--help" || command == "help")
+    {
+        std::cout << usage;
+        return 0;
+    }
+    return fail (command.isEmpty() ? "no subcommand" : "unknown subcommand: " + command);
+}

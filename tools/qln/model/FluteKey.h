@@ -1,0 +1,44 @@
+#pragma once
+
+#include "music/Interval.h"
+#include "tools/qln/model/QlnFingering.h"
+
+#include <vector>
+
+namespace qln
+{
+/** The key of the player's flute, as text ("G4", "A3"; the default "F#"
+    has no octave): the transposition between concert pitch and Nakai
+    tablature, and the written range a flute plays. */
+class FluteKey
+{
+public:
+    struct TransposeIntervalInfo
+    {
+        music::Interval interval;
+        int concertOctaves = 0;
+    };
+
+    struct PlayableNotesInfo
+    {
+        int lowestPitch = 0; // MIDI
+        int highestPitch = 0;
+        std::vector<int> uncomfortablePitches;
+    };
+
+    /** An empty text is "F#". */
+    explicit FluteKey (const juce::String& text) : key (text.isEmpty() ? juce::String ("F#") : text) {}
+
+    juce::String getKey() const { return key; }
+
+    /** The interval between F#4 and the key's note moved to octave 4 (Concert:
+        from F#4; NakaiTab: to F#4), and the key's octave less 4. */
+    TransposeIntervalInfo getTransposeIntervalInfo (TransposeDirection direction) const;
+
+    /** F#4 (66) to a major tenth above (A#5, 82); G4 is uncomfortable. */
+    static PlayableNotesInfo getPlayableNotesInfo();
+
+private:
+    juce::String key;
+};
+} // namespace qln

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "tools/qln/model/QlnFingering.h"
+#include "tools/qln/model/QlnPreferences.h"
+
+#include <map>
+#include <optional>
+
+namespace qln
+{
+/** The loaded fingering preset: per flute type, the fingering of each note
+    name with octave. Reloaded from scratch on every request, so edits to a
+    user preset on disk count at once. Message thread. */
+class QlnFingeringMapper
+{
+public:
+    explicit QlnFingeringMapper (QlnPreferences preferences) : prefs (std::move (preferences)) {}
+
+    /** The user preset when the preferences select one and its file exists,
+        else the factory preset. */
+    void loadCorrespondingPreset();
+
+    /** preset = { line }, lines split at LF, CR LF or CR and trimmed;
+        line = "" | "//" comment | "[" section "]" | key "=" pattern.
+        A section other than exactly "FiveHole" (brackets and spaces
+        removed) is SixHole, the section before any header too. A line
+        with exactly one "=" (a header included) stores the pattern, spaces
+        removed, under the trimmed key in the current section; the later
+        of two equal keys wins. Every other line is ignored. */
+    void loadPresetFromString (const juce::String& text);
+
+    /** The fingering stored under exactly that key (no respelling, case counts). */
+    std::optional<QlnFingering> getFingeringForNoteNameOct (QlnFluteType type, const juce::String& noteNameOct) const;
+
+    /** The loaded section of a flute type (empty when it has none). */
+    std::map<juce::String, QlnFingering> getSection (QlnFluteType type) const;
+
+private:
+    QlnPreferences prefs;
+    std::map<QlnFluteType::Id, std::map<juce::String, QlnFingering>> sections;
+};
+} // namespace qln

@@ -1,0 +1,139 @@
+#include "tools/syv/model/Signature.h"
+
+namespace syv
+{
+namespace
+{
+// The value of the short key when present, else of the long one.
+std::optional<juce::var> field (const juce::var& v, const char* shortKey, const char* longKey)
+{
+    const auto* o = v.getDynamicObject();
+    if (o->hasProperty (shortKey))
+        return o->getProperty (shortKey);
+    if (o->hasProperty (longKey))
+        return o->getProperty (longKey);
+    return std::nullopt;
+}
+
+int toInt (const juce::var& v) { return v.isString() ? v.toString().getIntValue() : (int) v; }
+double toNumber (const juce::var& v) { return v.isString() ? v.toString().getDoubleValue() : (double) v; }
+
+juce::var object (std::initializer_list<std::pair<const char*, juce::var>> members)
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [key, value] : members)
+        o->setProperty (key, value);
+    return o;
+}
+} // namespace
+
+juce::StringArray AccidentalTypeStringArray() { return { "Flat", "Sharp", "QuarterFlat", "QuarterSharp", "Natural" }; }
+juce::StringArray PitchClassIdStringArray() { return { "C", "D", "E", "F", "G", "A", "B" }; }
+juce::String AccidentalType_toString (Accidental::Type t) { return AccidentalTypeStringArray()[(int) t]; }
+juce::String PitchClassId_toString (int id) { return PitchClassIdStringArray()[id]; }
+
+Accidental::Type AccidentalType_fromString (const juce::String& name)
+{
+    return (Accidental::Type) juce::jmax (0, AccidentalTypeStringArray().indexOf (name));
+}
+
+int PitchClassId_fromString (const juce::String& letter) { return juce::jmax (0, PitchClassIdStringArray().indexOf (letter)); }
+
+//==============================================================================
+Accidental::Type SignatureSlot::getAccidentalType() const
+{
+    return AccidentalType_fromString (tree.getProperty (ids::accidentalType).toString());
+}
+
+int SignatureSlot::getPitchClassId() const { return PitchClassId_fromString (tree.getProperty (ids::pitchClass).toString()); }
+
+juce::ValueTree SignatureSlot::fromVar (const juce::var& v)
+{
+    juce::ValueTree slot (ids::SIGNATURE_SLOT);
+    if (v.getDynamicObject() == nullptr)
+        return slot;
+
+    if (const auto so = field (v, "so", "sortOrder"))
+        slot.setProperty (ids::sortOrder, toInt (*so), nullptr);
+    if (const auto at = field (v, "at", "accidentalType"))
+        if (const auto type = Accidental::typeFromString (at->toString()))
+            slot.setProperty (ids::accidentalType, Accidental::typeToString (*type), nullptr);
+    if (const auto pc = field (v, "pc", "pitchClass"))
+    {
+        if (const auto letter = PitchClass::fromString (pc->toString()))
+            slot.setProperty (ids::pitchClass, letter->toString(), nullptr);
+    }
+    else if (const auto dp = field (v, "dp", "diatonicPitch"))
+        slot.setProperty (ids::pitchClass, PitchClass::fromDiatonicNumber (toInt (*dp)).toString(), nullptr);
+    if (const auto w = field (v, "w", "width"))
+        slot.setProperty (ids::width, toNumber (*w), nullptr);
+    if (const auto lm = field (v, "lm", "leftMargin"))
+        slot.setProperty (ids::leftMargin, toNumber (*lm), nullptr);
+    return slot;
+}
+
+juce::var SignatureSlot::toTagVar() const
+{
+    return object ({ { "so", getSortOrder() },
+                     { "at", AccidentalType_toString (getAccidentalType()) },
+                     { "pc", PitchClassId_toString (getPitchClassId()) } });
+}
+
+//==============================================================================
+juce::ValueTree Signature::getSlotList()
+{
+    auto list = tree.getChildWithName (ids::SLOT_LIST);
+    if (! list.isValid())
+    {
+        list = juce::ValueTree (ids::SLOT_LIST);
+        tree.appendChild (list, nullptr);
+    }
+    return list;
+}
+
+std::optional<juce::ValueTree> Signature::findSlotList() const
+{
+    const auto list = tree.getChildWithName (ids::SLOT_LIST);
+    return list.isValid() ? std::optional (list) : std::nullopt;
+}
+
+juce::ValueTree Signature::fromVar (const juce::var& v)
+{
+    const juce::Array<juce::var>* slots = v.getArray();
+    if (slots == nullptr && v.getDynamicObject() != nullptr)
+        slots = v["sl"].getArray();
+    if (slots == nullptr && v.getDynamicObject() != nullptr)
+        slots = v["slots"].getArray();
+
+    juce::ValueTree signature (ids::SIGNATURE);
+    if (slots != nullptr)
+    {
+        juce::ValueTree list (ids::SLOT_LIST);
+        for (const auto& s : *slots)
+            list.appendChild (SignatureSlot::fromVar (s), nullptr);
+        signature.appendChild (list, nullptr);
+    }
+    return signature;
+}
+
+juce::var buildSignatureArg (const Signature& signature)
+{
+    juce::Array<juce::var> slots;
+    if (const auto list = signature.findSlotList())
+    {
+        for (const auto& t : *list)
+        {
+            const SignatureSlot slot (t);
+            const auto type = slot.getAccidentalType();
+            slots.add (object ({ { "sortOrder", slot.getSortOrder() },
+                                 { "accidentalType", Accidental::typeToString (type) },
+                                 { "sibeliusSymbolId", Accidental (type).getProps().sibeliusSymbolId },
+                                 { "pitchClass", PitchClassId_toString (slot.getPitchClassId()) },
+                                 { "milliSemitonesOffset", Accidental::milliSemitonesOffset (type) },
+                                 { "width", toNumber (t.getProperty (ids::width, 0)) },
+                                 { "leftMargin", toNumber (t.getProperty (ids::leftMargin, 0)) } }));
+        }
+    }
+    return object ({ { "slots", slots } });
+}
+} // namespace syv

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "tools/tb/model/Score.h"
+#include "tools/tb/model/TbState.h"
+
+#include <optional>
+#include <vector>
+
+namespace tb
+{
+/** Direction of a segment's jump note: segments alternate, the first up. */
+enum class TbJumpDirection
+{
+    up = 0,
+    down = 1
+};
+
+/** One chord symbol's span of the line: a grounding zone (the bass note on
+    the chord's beat and, in a span of three quarters or more, a jump note)
+    and a link zone leading into the next chord's bass note. */
+struct TbChordSegment
+{
+    struct PitchSlot
+    {
+        std::optional<int> pitch;   // MIDI number; empty is a rest
+        std::vector<int> candidates; // weighed for this slot, kept for inspection
+    };
+
+    Chord chord;
+    std::optional<Note> startNote;
+    int duration = 0; // ticks
+    std::vector<PitchSlot> groundingZone;
+    std::vector<PitchSlot> linkZone;
+    TbJumpDirection jumpDirection = TbJumpDirection::up;
+    std::vector<int> linkNoteCandidates;
+
+    std::optional<int> getStartPitch() const;
+    std::optional<int> getGroundingLastPitch() const;
+    std::optional<int> getLinkPitch() const;
+    std::vector<int> getChordPitches() const;
+};
+
+/** Turns the chord symbols of one staff into a walking bass line of
+    quarter notes and writes it into that staff. Message thread. */
+class TbLine
+{
+public:
+    /** The knob "THIRD" is closest. */
+    enum class JumpSize
+    {
+        closest = 0,
+        fifth = 1,
+        octave = 2
+    };
+
+    struct PitchDistance
+    {
+        int pitch;
+        int distance;
+    };
+
+    explicit TbLine (TbState state);
+
+    /** MIDI numbers; the tool sets 28 (E1) to 55 (G3). */
+    void setPitchRange (int low, int high);
+
+    /** Replaces every note of the staff by the generated line. The staff
+        belongs to the score, which holds the passage's bar list. */
+    void generate (Score score, Staff staff);
+
+    /** The segments of the last run. */
+    const std::vector<TbChordSegment>& getSegments() const { return segments; }
+
+    /** The jump size the state's weights draw. */
+    JumpSize calculateJumpSize() const;
+
+    static constexpr int slotLength = 256;
+
+private:
+    void createChordSegments();
+    void addStartNotes();
+    void addZones();
+    void addLinkNoteCandidates();
+    void addJumpNotes();
+    void electLinkNotes();
+    void fillPreLinkZone();
+    void writeScore();
+
+    int fold (int x) const;
+    std::vector<int> getLinkNoteCandidatesPitches (const Chord& chord, const Note& next) const;
+    int getJumpNotePitch (const Note& start, const Chord& chord, TbJumpDirection direction, JumpSize size) const;
+    int getJumpNotePitchAvoidRepeat (const Note& start, const Chord& chord, TbJumpDirection direction) const;
+    std::optional<PitchDistance> getShortestPathAdjacents (int candidate, int a, int b, const std::vector<int>& excluded) const;
+    int getClosestToAnchors (const std::vector<int>& candidates, int a, int b, const std::vector<int>& excluded) const;
+
+    TbState state;
+    std::optional<Score> score;
+    std::optional<Staff> staff;
+    std::vector<TbChordSegment> segments;
+    int low = 0, high = 127;
+};
+} // namespace tb
