@@ -18,6 +18,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-apps
     python3 python3-websockets libxml2-utils jq libplist-utils icnsutils
+    # the PDF checks: qpdf --check, pdfinfo and pdftoppm
+    qpdf poppler-utils
     # the installers: font cache refresh, process lookup
     fontconfig procps
     # the open fonts embedded in place of the platform's own

@@ -16,4 +16,12 @@ void hostReplies (const std::uint8_t* data, size_t size);
 /** Reads the bytes as Oxtera's score description and loads it, whole and as
     a refresh. */
 void scoreDescriptions (const std::uint8_t* data, size_t size);
+
+/** Loads the bytes as a PDF, resolves and decodes every object, and writes
+    an update of its first page. */
+void pdfDocuments (const std::uint8_t* data, size_t size);
+
+/** Parses the bytes as a content stream; the serialization read again must
+    give the same serialization. */
+void contentStreams (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz
