@@ -18,6 +18,14 @@ std::shared_ptr<PdfDocument> load (const std::string& bytes)
     return doc;
 }
 
+/** The file with its trailer's Size set just below the 32-bit limit. */
+std::string withHugeSize (std::string bytes)
+{
+    const auto at = bytes.find ("/Size ");
+    const auto end = bytes.find (' ', at + 6);
+    return bytes.replace (at, end - at, "/Size 2147483646");
+}
+
 std::string classic()
 {
     TestPdf pdf;
@@ -137,4 +145,16 @@ TEST (PdfIncrementalWriter, StandaloneTableAfterAScan)
     const auto reread = load (out);
     ASSERT_NE (reread, nullptr);
     EXPECT_TRUE (reread->getHasXref());
+}
+
+TEST (PdfIncrementalWriter, AHugeSizeDoesNotWrapObjectNumbers)
+{
+    TestPdf pdf;
+    pdf.onePage().stream (4, "", "");
+    pdf.finish();
+    const auto doc = load (withHugeSize (pdf.bytes));
+    ASSERT_NE (doc, nullptr);
+    PdfIncrementalWriter writer (*doc);
+    EXPECT_EQ (writer.allocate().num, 2147483646);
+    EXPECT_THROW (writer.allocate(), PdfError);
 }

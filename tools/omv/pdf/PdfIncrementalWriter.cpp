@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace omv::pdf
@@ -14,6 +15,10 @@ PdfIncrementalWriter::PdfIncrementalWriter (const PdfDocument& document)
 
 PdfRef PdfIncrementalWriter::allocate()
 {
+    // A hostile trailer can claim a Size at the top of the range; counting
+    // past it would wrap to negative object numbers.
+    if (nextNumber == std::numeric_limits<std::int32_t>::max())
+        throw PdfError ("object numbers exhausted");
     return { nextNumber++, 0 };
 }
 
@@ -40,7 +45,7 @@ std::string PdfIncrementalWriter::write() const
         capacity += 256 + entry.data.size();
     out.reserve (capacity);
 
-    out = old;
+    out.append (old);
     if (out.empty() || (out.back() != '\n' && out.back() != '\r'))
         out += '\n';
 

@@ -27,7 +27,8 @@ public:
     /** `doc` must outlive the writer. */
     explicit PdfIncrementalWriter (const PdfDocument& doc);
 
-    /** A new object number (generation 0). */
+    /** A new object number (generation 0); throws PdfError "object numbers
+        exhausted" past the 32-bit range. */
     PdfRef allocate();
 
     /** Stores an object under ref.num, replacing any entry of that number. */
