@@ -159,6 +159,13 @@ long long truncateToInt64 (double value)
     return static_cast<long long> (value);
 }
 
+PdfValue::PdfValue() = default;
+PdfValue::PdfValue (const PdfValue&) = default;
+PdfValue::PdfValue (PdfValue&&) noexcept = default;
+PdfValue& PdfValue::operator= (const PdfValue&) = default;
+PdfValue& PdfValue::operator= (PdfValue&&) noexcept = default;
+PdfValue::~PdfValue() = default;
+
 PdfValue PdfValue::makeNumber (double v)
 {
     PdfValue value;

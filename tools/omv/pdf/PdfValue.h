@@ -52,6 +52,15 @@ struct PdfValue
         written twice is stored twice. */
     std::vector<std::pair<std::string, PdfValue>> entries;
 
+    // Defined where PdfValue is complete: an entry holds a PdfValue itself,
+    // so the members cannot be made inside the class.
+    PdfValue();
+    PdfValue (const PdfValue&);
+    PdfValue (PdfValue&&) noexcept;
+    PdfValue& operator= (const PdfValue&);
+    PdfValue& operator= (PdfValue&&) noexcept;
+    ~PdfValue();
+
     /** A number whose text is formatNumber (v). */
     static PdfValue makeNumber (double v);
     /** A name "/" + name; nothing is escaped. */
