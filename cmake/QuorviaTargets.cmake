@@ -92,12 +92,17 @@ function(qv_add_subfolders)
 endfunction()
 
 # qv_split_row(<row> <var>...): sets each variable, in order, to the next
-# "|"-separated field of a table row such as "name|function|source".
+# "|"-separated field of a table row such as "name|function|source"; a
+# variable past the row's last field is set empty.
 function(qv_split_row row)
     string(REPLACE "|" ";" fields "${row}")
+    list(LENGTH fields count)
     set(index 0)
     foreach(var ${ARGN})
-        list(GET fields ${index} value)
+        set(value "")
+        if(index LESS count)
+            list(GET fields ${index} value)
+        endif()
         set(${var} "${value}" PARENT_SCOPE)
         math(EXPR index "${index} + 1")
     endforeach()
