@@ -79,11 +79,14 @@ TEST (ContentStream, InlineImagesStayWhole)
         std::string source;
         std::string serialized;
     };
-    const std::string binary = std::string ("\x01" "aEIb" "\x00" "EIx EI\x02", 13);
+    const std::string binary = std::string ("\x01"
+                                            "aEIb"
+                                            "\x00"
+                                            "EIx EI\x02",
+                                            13);
     const Case cases[] = {
         { "plain", "q BI /W 2 /H 1 /BPC 8 ID ab EI Q", "q\nBI /W 2 /H 1 /BPC 8 ID ab EI\nQ\n" },
-        { "EI between letters and before a letter", "BI /W 1 ID " + binary + " EI S",
-          "BI /W 1 ID " + binary + " EI\nS\n" },
+        { "EI between letters and before a letter", "BI /W 1 ID " + binary + " EI S", "BI /W 1 ID " + binary + " EI\nS\n" },
         { "no data bytes", "BI ID EI S", "BI ID EI\nS\n" },
         { "EI at the very end", "BI /W 1 ID x EI", "BI /W 1 ID x EI\n" },
         { "no EI", "BI /W 1 ID abc 1 0 0 1 cm", "BI /W 1 ID abc 1 0 0 1 cm\n" },

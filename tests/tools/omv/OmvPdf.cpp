@@ -198,10 +198,15 @@ int rewrite (const char* inPath, const char* outPath)
 int main (int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "info" && argc == 3) return info (argv[2]);
-    if (command == "show" && argc == 4) return show (argv[2], argv[3]);
-    if (command == "value" && argc == 3) return value (argv[2]);
-    if (command == "content" && argc == 4) return content (argv[2], argv[3]);
-    if (command == "rewrite" && argc == 4) return rewrite (argv[2], argv[3]);
+    if (command == "info" && argc == 3)
+        return info (argv[2]);
+    if (command == "show" && argc == 4)
+        return show (argv[2], argv[3]);
+    if (command == "value" && argc == 3)
+        return value (argv[2]);
+    if (command == "content" && argc == 4)
+        return content (argv[2], argv[3]);
+    if (command == "rewrite" && argc == 4)
+        return rewrite (argv[2], argv[3]);
     return usage();
 }

@@ -1,7 +1,7 @@
 #include "tools/omv/pdf/PdfDocument.h"
 
-#include "tools/omv/pdf/Flate.h"
 #include "tests/tools/omv/TestPdf.h"
+#include "tools/omv/pdf/Flate.h"
 
 #include <gtest/gtest.h>
 
@@ -101,11 +101,9 @@ TEST (PdfDocument, RefusesWhatItCannotRewrite)
         { "too short", "%PDF", "This file is not a PDF." },
         { "header past the window", junkHeader, "This file is not a PDF." },
         { "xref stream", xrefStream, "This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported." },
-        { "hybrid", replaced (simple().bytes, "/Root 1 0 R", "/Root 1 0 R /XRefStm 99"),
-          "This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported." },
+        { "hybrid", replaced (simple().bytes, "/Root 1 0 R", "/Root 1 0 R /XRefStm 99"), "This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported." },
         { "encrypted", replaced (simple().bytes, "/Root 1 0 R", "/Root 1 0 R /Encrypt null"), "Encrypted PDFs are not supported." },
-        { "object stream", objectStream.bytes,
-          "This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported." },
+        { "object stream", objectStream.bytes, "This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported." },
         { "no catalog", noCatalog.bytes, "The PDF has no document catalog." },
         { "no page tree", noTree.bytes, "The PDF has no page tree." },
         { "no pages", noPages.bytes, "No pages found in this PDF." },
@@ -254,8 +252,7 @@ TEST (PdfDocument, PageTreeCyclesRepeatsAndDepth)
     TestPdf deep;
     deep.object (1, "<</Type /Catalog /Pages 100 0 R>>");
     for (int level = 0; level < 70; ++level)
-        deep.object (100 + level, "<</Type /Pages /Kids [" + std::to_string (200 + level) + " 0 R "
-                                      + std::to_string (101 + level) + " 0 R]>>");
+        deep.object (100 + level, "<</Type /Pages /Kids [" + std::to_string (200 + level) + " 0 R " + std::to_string (101 + level) + " 0 R]>>");
     for (int level = 0; level < 70; ++level)
         deep.object (200 + level, "<</Type /Page>>");
     deep.finish();
@@ -280,7 +277,7 @@ TEST (PdfDocument, ResolvesReferenceChainsUpToEight)
     ASSERT_NE (doc, nullptr);
 
     EXPECT_EQ (doc->resolve (PdfValue::makeRef ({ 10, 0 })).kind, PdfValue::Null); // 9 references
-    EXPECT_EQ (doc->resolve (PdfValue::makeRef ({ 11, 0 })).kind, PdfValue::Dict);  // 8 references
+    EXPECT_EQ (doc->resolve (PdfValue::makeRef ({ 11, 0 })).kind, PdfValue::Dict); // 8 references
     EXPECT_EQ (doc->resolve (PdfValue::makeRef ({ 20, 0 })).kind, PdfValue::Null);
     EXPECT_EQ (doc->resolve (PdfValue::makeRef ({ 99, 0 })).kind, PdfValue::Null);
     EXPECT_EQ (doc->resolveStream (PdfValue::makeRef ({ 4, 0 })), doc->getObject (4));

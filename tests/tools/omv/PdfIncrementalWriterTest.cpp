@@ -1,7 +1,7 @@
 #include "tools/omv/pdf/PdfIncrementalWriter.h"
 
-#include "tools/omv/pdf/Flate.h"
 #include "tests/tools/omv/TestPdf.h"
+#include "tools/omv/pdf/Flate.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +75,11 @@ TEST (PdfIncrementalWriter, AppendsAnUpdateThatPointsBack)
     const std::string expected =
         "\n3 0 obj\n<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R >>\nendobj\n"
         "5 0 obj\n<</Filter /FlateDecode /Length 5 >>\nstream\n12345\nendstream\nendobj\n"
-        "xref\n3 1\n" + [&] { char r[32]; std::snprintf (r, sizeof (r), "%010zu 00000 n \n", bytes.size() + 1); return std::string (r); }()
-        + "5 1\n" + [&] { char r[32]; std::snprintf (r, sizeof (r), "%010zu 00000 n \n", bytes.size() + 1 + update.find ("5 0 obj") - 1); return std::string (r); }()
+        "xref\n3 1\n"
+        + [&]
+    { char r[32]; std::snprintf (r, sizeof (r), "%010zu 00000 n \n", bytes.size() + 1); return std::string (r); }()
+        + "5 1\n" + [&]
+    { char r[32]; std::snprintf (r, sizeof (r), "%010zu 00000 n \n", bytes.size() + 1 + update.find ("5 0 obj") - 1); return std::string (r); }()
         + "trailer\n<</Size 6 /Root 1 0 R /Prev " + std::to_string (doc->getStartXref()) + " >>\nstartxref\n"
         + std::to_string (xrefAt) + "\n%%EOF\n";
     EXPECT_EQ (update, expected);

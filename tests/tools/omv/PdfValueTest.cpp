@@ -17,13 +17,7 @@ TEST (PdfNumbers, ParseFollowsTheNumberSyntax)
         double value;
     };
     const Case cases[] = {
-        { "12", true, 12 },          { "-.5", true, -0.5 },          { "+3.", true, 3 },
-        { "007", true, 7 },          { "0.0001", true, 0.0001 },     { "5.", true, 5 },
-        { ".5", true, 0.5 },         { "1e5", false, 0 },            { "1.2.3", false, 0 },
-        { "-", false, 0 },           { "12a", false, 0 },            { ".", false, 0 },
-        { "", false, 0 },            { "+", false, 0 },              { "1 2", false, 0 },
-        { "123456789012345678", true, 123456789012345678.0 },       { "1234567890123456789", false, 0 },
-        { "0000000000000000000001", true, 1 }, // leading zeros are not counted
+        { "12", true, 12 }, { "-.5", true, -0.5 }, { "+3.", true, 3 }, { "007", true, 7 }, { "0.0001", true, 0.0001 }, { "5.", true, 5 }, { ".5", true, 0.5 }, { "1e5", false, 0 }, { "1.2.3", false, 0 }, { "-", false, 0 }, { "12a", false, 0 }, { ".", false, 0 }, { "", false, 0 }, { "+", false, 0 }, { "1 2", false, 0 }, { "123456789012345678", true, 123456789012345678.0 }, { "1234567890123456789", false, 0 }, { "0000000000000000000001", true, 1 }, // leading zeros are not counted
         { "0.1234567890123456789999", true, 0.123456789012345678 }, // truncated past 18 digits
     };
     for (const auto& c : cases)
@@ -47,10 +41,19 @@ TEST (PdfNumbers, FormatRoundsToFourDecimals)
         const char* text;
     };
     const Case cases[] = {
-        { 3, "3" },         { 2.5, "2.5" },        { 1.23456, "1.2346" }, { 0.99999, "1" },
-        { -1.5, "-1.5" },   { 0.00004, "0" },      { -0.00006, "-0.0001" }, { 100, "100" },
-        { -0.0, "0" },      { 0.00005, "0.0001" }, { -0.00005, "0" }, // halves go up
-        { std::numeric_limits<double>::infinity(), "0" }, { std::nan (""), "0" },
+        { 3, "3" },
+        { 2.5, "2.5" },
+        { 1.23456, "1.2346" },
+        { 0.99999, "1" },
+        { -1.5, "-1.5" },
+        { 0.00004, "0" },
+        { -0.00006, "-0.0001" },
+        { 100, "100" },
+        { -0.0, "0" },
+        { 0.00005, "0.0001" },
+        { -0.00005, "0" }, // halves go up
+        { std::numeric_limits<double>::infinity(), "0" },
+        { std::nan (""), "0" },
         { 123456789.0, "123456789" },
     };
     for (const auto& c : cases)
@@ -84,8 +87,7 @@ TEST (PdfNames, DecodeHashEscapes)
         const char* text;
         const char* decoded;
     };
-    const Case cases[] = { { "/A#20B", "A B" }, { "/Fl#61te", "Flate" }, { "/A#2", "A#2" }, { "/#zz", "#zz" },
-                           { "/A#42", "AB" },   { "", "" },               { "//x", "/x" },   { "/a#4a#4A", "aJJ" } };
+    const Case cases[] = { { "/A#20B", "A B" }, { "/Fl#61te", "Flate" }, { "/A#2", "A#2" }, { "/#zz", "#zz" }, { "/A#42", "AB" }, { "", "" }, { "//x", "/x" }, { "/a#4a#4A", "aJJ" } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);

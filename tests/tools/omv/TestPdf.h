@@ -25,8 +25,7 @@ struct TestPdf
     /** Appends a stream object with a correct Length. */
     TestPdf& stream (int num, const std::string& dictEntries, const std::string& data)
     {
-        return object (num, "<<" + dictEntries + " /Length " + std::to_string (data.size()) + ">>\nstream\n" + data
-                                + "\nendstream");
+        return object (num, "<<" + dictEntries + " /Length " + std::to_string (data.size()) + ">>\nstream\n" + data + "\nendstream");
     }
 
     /** The three objects of a one-page document whose page is 3 with content
@@ -42,8 +41,7 @@ struct TestPdf
     /** Appends an xref section for the objects added since `fromObject`
         (every object by default), its trailer and startxref; returns the
         section's offset. */
-    size_t finish (const std::string& trailerEntries = "", long long prev = -1, bool allObjects = true,
-                   const std::vector<int>& only = {})
+    size_t finish (const std::string& trailerEntries = "", long long prev = -1, bool allObjects = true, const std::vector<int>& only = {})
     {
         const size_t at = bytes.size();
         bytes += "xref\n";

@@ -12,7 +12,7 @@ namespace omv::pdf
 {
 namespace
 {
-bool isDigit (unsigned char c) { return c >= '0' && c <= '9'; }
+    bool isDigit (unsigned char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
 const PdfValue& PdfDocument::nullValue()

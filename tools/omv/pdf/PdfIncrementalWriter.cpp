@@ -93,8 +93,7 @@ std::string PdfIncrementalWriter::write() const
         {
             const bool freeHead = standalone && row->first == 0;
             char line[64];
-            std::snprintf (line, sizeof (line), "%010llu %05d %c \n", freeHead ? 0ULL : row->second.offset,
-                           freeHead ? 65535 : row->second.gen, freeHead ? 'f' : 'n');
+            std::snprintf (line, sizeof (line), "%010llu %05d %c \n", freeHead ? 0ULL : row->second.offset, freeHead ? 65535 : row->second.gen, freeHead ? 'f' : 'n');
             out += line;
         }
         run = end;

@@ -10,8 +10,16 @@ bool isDelimiter (unsigned char c)
 {
     switch (c)
     {
-        case '(': case ')': case '<': case '>': case '[':
-        case ']': case '{': case '}': case '/': case '%':
+        case '(':
+        case ')':
+        case '<':
+        case '>':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '/':
+        case '%':
             return true;
         default:
             return false;
@@ -25,17 +33,19 @@ bool isWhiteSpace (unsigned char c)
 
 namespace
 {
-int hexDigit (unsigned char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+    int hexDigit (unsigned char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 
-constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18 };
-constexpr int maxSignificantDigits = 18;
+    constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18 };
+    constexpr int maxSignificantDigits = 18;
 } // namespace
 
 std::string decodeName (std::string_view text)
@@ -102,7 +112,7 @@ bool parseNumber (std::string_view text, double& out)
         {
             if (! point)
                 return false; // too large to hold exactly
-            continue;         // further fraction digits are truncated
+            continue; // further fraction digits are truncated
         }
         mantissa = mantissa * 10 + static_cast<std::uint64_t> (c - '0');
         ++significant;
@@ -143,9 +153,12 @@ std::string formatNumber (double value)
 
 std::int32_t truncateToInt32 (double value)
 {
-    if (std::isnan (value)) return 0;
-    if (value <= static_cast<double> (std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    if (value >= static_cast<double> (std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+    if (std::isnan (value))
+        return 0;
+    if (value <= static_cast<double> (std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (value >= static_cast<double> (std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t> (value);
 }
 
@@ -153,9 +166,12 @@ long long truncateToInt64 (double value)
 {
     // 2^63 is exact as a double; anything at or past it is clamped.
     constexpr double limit = 9223372036854775808.0;
-    if (std::isnan (value)) return 0;
-    if (value >= limit) return std::numeric_limits<long long>::max();
-    if (value <= -limit) return std::numeric_limits<long long>::min();
+    if (std::isnan (value))
+        return 0;
+    if (value >= limit)
+        return std::numeric_limits<long long>::max();
+    if (value <= -limit)
+        return std::numeric_limits<long long>::min();
     return static_cast<long long> (value);
 }
 
@@ -249,49 +265,49 @@ void PdfValue::remove (std::string_view key)
 
 namespace
 {
-void serializeInto (const PdfValue& value, std::string& out)
-{
-    switch (value.kind)
+    void serializeInto (const PdfValue& value, std::string& out)
     {
-        case PdfValue::Bool:
-        case PdfValue::Number:
-        case PdfValue::String:
-        case PdfValue::Name:
-            out += value.text;
-            return;
-        case PdfValue::Array:
-            out += '[';
-            for (size_t i = 0; i < value.items.size(); ++i)
-            {
-                if (i > 0)
+        switch (value.kind)
+        {
+            case PdfValue::Bool:
+            case PdfValue::Number:
+            case PdfValue::String:
+            case PdfValue::Name:
+                out += value.text;
+                return;
+            case PdfValue::Array:
+                out += '[';
+                for (size_t i = 0; i < value.items.size(); ++i)
+                {
+                    if (i > 0)
+                        out += ' ';
+                    serializeInto (value.items[i], out);
+                }
+                out += ']';
+                return;
+            case PdfValue::Dict:
+                out += "<<";
+                for (const auto& [key, entry] : value.entries)
+                {
+                    out += key;
                     out += ' ';
-                serializeInto (value.items[i], out);
-            }
-            out += ']';
-            return;
-        case PdfValue::Dict:
-            out += "<<";
-            for (const auto& [key, entry] : value.entries)
-            {
-                out += key;
+                    serializeInto (entry, out);
+                    out += ' ';
+                }
+                out += ">>";
+                return;
+            case PdfValue::Ref:
+                out += std::to_string (value.ref.num);
                 out += ' ';
-                serializeInto (entry, out);
-                out += ' ';
-            }
-            out += ">>";
-            return;
-        case PdfValue::Ref:
-            out += std::to_string (value.ref.num);
-            out += ' ';
-            out += std::to_string (value.ref.gen);
-            out += " R";
-            return;
-        case PdfValue::Null:
-        default:
-            out += "null";
-            return;
+                out += std::to_string (value.ref.gen);
+                out += " R";
+                return;
+            case PdfValue::Null:
+            default:
+                out += "null";
+                return;
+        }
     }
-}
 } // namespace
 
 std::string PdfValue::serialize() const

@@ -37,7 +37,7 @@ struct PdfValue
         Bool = 1,
         Number = 2,
         String = 3, // literal or hexadecimal, as written, never decoded
-        Name = 4,   // as written, with its "/" and "#" escapes
+        Name = 4, // as written, with its "/" and "#" escapes
         Array = 5,
         Dict = 6,
         Ref = 7

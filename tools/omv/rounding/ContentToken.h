@@ -16,14 +16,14 @@ struct Token
     enum Kind : int
     {
         Number = 0,
-        Name = 1,      // with its "/", escapes as written
-        String = 2,    // "(" ... ")" as written
+        Name = 1, // with its "/", escapes as written
+        String = 2, // "(" ... ")" as written
         HexString = 3, // "<" ... ">" as written
-        Keyword = 4,   // true, false, null
+        Keyword = 4, // true, false, null
         Operator = 5,
-        Array = 6,     // text rebuilt: "[ a b ]"
-        Dict = 7,      // text rebuilt: "<< /K v >>"
-        Raw = 8        // written out verbatim (a stray "]" or ">>", built text)
+        Array = 6, // text rebuilt: "[ a b ]"
+        Dict = 7, // text rebuilt: "<< /K v >>"
+        Raw = 8 // written out verbatim (a stray "]" or ">>", built text)
     };
 
     int kind = Raw;
