@@ -29,12 +29,19 @@ refused() {
     [ "$out" = "$sentence" ] || fail "$file" "refused with '$out', not '$sentence'"
 }
 
+# Sets info to omv-pdf's info, after checking its page count against pdfinfo's.
+info=""
+counted() {
+    local file="$1" pages
+    pages="$(pdfinfo "$fixtures/$file" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
+    info="$("$omv" info "$fixtures/$file")" || { fail "$file" "info: $info"; return 1; }
+    grep -qx "pages: $pages" <<< "$info" || fail "$file" "page count: '$info', pdfinfo says $pages"
+}
+
 rewritten() {
     local file="$1" in="$fixtures/$1" out="$work/$1"
-    local pages info expected
-    pages="$(pdfinfo "$in" 2>/dev/null | awk '/^Pages:/ { print $2 }')"
-    info="$("$omv" info "$in")" || { fail "$file" "info: $info"; return; }
-    grep -qx "pages: $pages" <<< "$info" || fail "$file" "page count: '$info', pdfinfo says $pages"
+    local expected
+    counted "$file" || return
 
     "$omv" rewrite "$in" "$out" > "$work/$file.notes" || { fail "$file" "rewrite failed"; return; }
     [ -s "$work/$file.notes" ] && fail "$file" "pages left unchanged: $(cat "$work/$file.notes")"
@@ -75,6 +82,7 @@ refused qpdf-encrypted.pdf "Encrypted PDFs are not supported."
 # a 1 GiB address space would not hold its 260 MiB many times over), leave
 # their page as it was, with the reason.
 for case in "handmade-corrupt-flate.pdf" "handmade-flate-bomb.pdf"; do
+    counted "$case"
     notes="$( (ulimit -v 1048576; "$omv" rewrite "$fixtures/$case" "$work/$case") )" || fail "$case" "rewrite failed"
     [ "$notes" = "page 1 left unchanged: corrupt Flate data" ] || fail "$case" "notes: '$notes'"
     cmp -s "$fixtures/$case" "$work/$case" || fail "$case" "an unchanged page still changed the file"
