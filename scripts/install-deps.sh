@@ -20,6 +20,8 @@ packages=(
     python3 python3-websockets python3-jsonschema libxml2-utils librsvg2-bin jq libplist-utils icnsutils
     # Zeltran's MIDI files checked by readers that are not the kit's
     python3-mido midicsv
+    # the PDF checks: qpdf --check, pdfinfo and pdftoppm
+    qpdf poppler-utils
     # the installers: font cache refresh, process lookup
     fontconfig procps
     # the open fonts embedded in place of the platform's own

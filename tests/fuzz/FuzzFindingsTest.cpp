@@ -1,7 +1,4 @@
 #include "tests/fuzz/FuzzReplay.h"
-#include "tests/fuzz/FuzzTargets.h"
-
-#include <gtest/gtest.h>
 
 TEST (FuzzFindings, Mailbox) { qvfuzz::replay ("mailbox", qvfuzz::mailboxLines); }
 TEST (FuzzFindings, Replies) { qvfuzz::replay ("replies", qvfuzz::hostReplies); }

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "tests/fuzz/FuzzTargets.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <cstddef>
-#include <cstdint>
-
 namespace qvfuzz
 {
-/** Runs the target over every saved input of its corpus/ and findings/
-    folders, and expects at least one. */
+/** Runs one target over every saved input of it: the seeds in corpus/ and
+    the inputs that once broke something in findings/. */
 inline void replay (const char* target, void (*function) (const std::uint8_t*, size_t))
 {
     int count = 0;

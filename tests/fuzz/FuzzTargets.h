@@ -28,4 +28,12 @@ void signatureTags (const std::uint8_t* data, size_t size);
 /** Reads the bytes as a Quellan fingering preset: every fingering stored
     must write six hole symbols. */
 void fingeringPresets (const std::uint8_t* data, size_t size);
+
+/** Loads the bytes as a PDF, resolves and decodes every object, and writes
+    an update of its first page. */
+void pdfDocuments (const std::uint8_t* data, size_t size);
+
+/** Parses the bytes as a content stream; the serialization read again must
+    give the same serialization. */
+void contentStreams (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

@@ -1,0 +1,45 @@
+#include "tests/fuzz/FuzzTargets.h"
+#include "tools/omv/pdf/PdfDocument.h"
+#include "tools/omv/pdf/PdfIncrementalWriter.h"
+
+#include <cstdlib>
+
+namespace qvfuzz
+{
+void pdfDocuments (const std::uint8_t* data, size_t size)
+{
+    using namespace omv::pdf;
+    std::string error;
+    const auto doc = PdfDocument::load (std::string (reinterpret_cast<const char*> (data), size), error);
+    if (doc == nullptr)
+    {
+        if (error.empty())
+            std::abort(); // a refusal always says why
+        return;
+    }
+
+    for (const auto& [num, object] : doc->getObjects())
+    {
+        doc->resolve (PdfValue::makeRef (object.ref));
+        std::string out;
+        if (object.hasStream && ! doc->decodeStream (object, out, error) && error.empty())
+            std::abort();
+    }
+    for (const auto& page : doc->getPages())
+    {
+        if (page.dict == nullptr || page.dict->kind != PdfValue::Dict)
+            std::abort();
+        if (const auto* contents = page.dict->get ("Contents"))
+            doc->resolve (*contents);
+    }
+
+    // An update of the first page must keep the file as its prefix.
+    PdfIncrementalWriter writer (*doc);
+    auto page = *doc->getPages().front().dict;
+    page.set ("Rotate", PdfValue::makeNumber (0));
+    writer.setObject (doc->getPages().front().ref, page);
+    const auto written = writer.write();
+    if (written.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
+        std::abort();
+}
+} // namespace qvfuzz

@@ -1,0 +1,212 @@
+// omv-pdf: a test-only front over Omvelle's PDF layer, so that its reading
+// and writing can be checked against other PDF programs from a shell.
+//
+//   omv-pdf info FILE           page count and whether the xref chain was complete
+//   omv-pdf show FILE NUM       object NUM serialized
+//   omv-pdf value TEXT          one value parsed and serialized
+//   omv-pdf content FILE PAGE   the page's joined contents, normalised (pages from 1)
+//   omv-pdf rewrite IN OUT      every page's contents parsed, serialized and stored
+//                               as a new Flate stream, in one incremental update
+
+#include "tools/omv/pdf/Flate.h"
+#include "tools/omv/pdf/PdfDocument.h"
+#include "tools/omv/pdf/PdfIncrementalWriter.h"
+#include "tools/omv/pdf/PdfParser.h"
+#include "tools/omv/rounding/ContentParser.h"
+#include "tools/omv/rounding/ContentSerializer.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace
+{
+using namespace omv::pdf;
+
+int usage()
+{
+    std::cerr << "usage: omv-pdf info FILE | show FILE NUM | value TEXT | content FILE PAGE | rewrite IN OUT\n";
+    return 2;
+}
+
+bool readFile (const char* path, std::string& bytes)
+{
+    std::ifstream in (path, std::ios::binary);
+    if (! in)
+        return false;
+    bytes.assign (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::shared_ptr<PdfDocument> open (const char* path)
+{
+    std::string bytes, error;
+    if (! readFile (path, bytes))
+    {
+        std::cerr << "cannot read " << path << "\n";
+        return nullptr;
+    }
+    auto doc = PdfDocument::load (std::move (bytes), error);
+    if (doc == nullptr)
+        std::cout << error << "\n";
+    return doc;
+}
+
+/** The page's content streams decoded and joined by LF, or false with the
+    reason the page cannot be read. */
+bool joinedContents (const PdfDocument& doc, const PdfPage& page, std::string& out, std::string& reason)
+{
+    out.clear();
+    const auto* contents = page.dict->get ("Contents");
+    if (contents == nullptr)
+        return true; // a blank page
+    std::vector<const PdfValue*> parts;
+    const auto& resolved = contents->kind == PdfValue::Ref ? doc.resolve (*contents) : *contents;
+    if (contents->kind == PdfValue::Ref && doc.resolveStream (*contents) != nullptr)
+        parts.push_back (contents);
+    else if (resolved.kind == PdfValue::Array)
+        for (const auto& item : resolved.items)
+            parts.push_back (&item);
+    else
+    {
+        reason = "contents are not a stream";
+        return false;
+    }
+
+    for (const auto* part : parts)
+    {
+        const auto* stream = doc.resolveStream (*part);
+        if (stream == nullptr)
+        {
+            reason = "contents are not a stream";
+            return false;
+        }
+        std::string decoded;
+        if (! doc.decodeStream (*stream, decoded, reason))
+            return false;
+        if (! out.empty())
+            out += '\n';
+        out += decoded;
+    }
+    return true;
+}
+
+int info (const char* path)
+{
+    const auto doc = open (path);
+    if (doc == nullptr)
+        return 1;
+    std::cout << "pages: " << doc->getPages().size() << "\n"
+              << "xref: " << (doc->getHasXref() ? "complete" : "rebuilt") << "\n";
+    return 0;
+}
+
+int show (const char* path, const char* number)
+{
+    const auto doc = open (path);
+    if (doc == nullptr)
+        return 1;
+    const auto* object = doc->getObject (std::atoi (number));
+    if (object == nullptr)
+    {
+        std::cout << "no object " << number << "\n";
+        return 1;
+    }
+    std::cout << object->value.serialize() << "\n";
+    return 0;
+}
+
+int value (const std::string& text)
+{
+    try
+    {
+        PdfParser parser { text.data(), text.size(), 0 };
+        std::cout << parser.readValue (0).serialize() << "\n";
+        return 0;
+    }
+    catch (const PdfError& e)
+    {
+        std::cout << e.what() << "\n";
+        return 1;
+    }
+}
+
+int content (const char* path, const char* pageText)
+{
+    const auto doc = open (path);
+    if (doc == nullptr)
+        return 1;
+    const int index = std::atoi (pageText);
+    if (index < 1 || index > static_cast<int> (doc->getPages().size()))
+    {
+        std::cout << "no page " << pageText << "\n";
+        return 1;
+    }
+    std::string joined, reason;
+    if (! joinedContents (*doc, doc->getPages()[static_cast<size_t> (index - 1)], joined, reason))
+    {
+        std::cout << reason << "\n";
+        return 1;
+    }
+    std::cout << omv::rounding::serializeContent (omv::rounding::parseContent (joined));
+    return 0;
+}
+
+int rewrite (const char* inPath, const char* outPath)
+{
+    const auto doc = open (inPath);
+    if (doc == nullptr)
+        return 1;
+
+    PdfIncrementalWriter writer (*doc);
+    int number = 0;
+    for (const auto& page : doc->getPages())
+    {
+        ++number;
+        std::string joined, reason;
+        if (! joinedContents (*doc, page, joined, reason))
+        {
+            std::cout << "page " << number << " left unchanged: " << reason << "\n";
+            continue;
+        }
+        const auto text = omv::rounding::serializeContent (omv::rounding::parseContent (joined));
+
+        auto streamDict = PdfValue::makeDict();
+        streamDict.set ("Filter", PdfValue::makeName ("FlateDecode"));
+        const auto streamRef = writer.allocate();
+        writer.setStream (streamRef, std::move (streamDict), deflateData (text));
+
+        auto pageCopy = *page.dict;
+        pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
+        writer.setObject (page.ref, std::move (pageCopy));
+    }
+
+    const auto bytes = writer.write();
+    std::ofstream out (outPath, std::ios::binary | std::ios::trunc);
+    out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
+    if (! out.flush())
+    {
+        std::cerr << "cannot write " << outPath << "\n";
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "info" && argc == 3)
+        return info (argv[2]);
+    if (command == "show" && argc == 4)
+        return show (argv[2], argv[3]);
+    if (command == "value" && argc == 3)
+        return value (argv[2]);
+    if (command == "content" && argc == 4)
+        return content (argv[2], argv[3]);
+    if (command == "rewrite" && argc == 4)
+        return rewrite (argv[2], argv[3]);
+    return usage();
+}

@@ -1,0 +1,138 @@
+#include "tools/omv/pdf/PdfParser.h"
+
+#include <gtest/gtest.h>
+
+using namespace omv::pdf;
+
+namespace
+{
+PdfParser over (const std::string& text, size_t pos = 0) { return { text.data(), text.size(), pos }; }
+
+/** The value read, serialized, or "error: " and the error's text. */
+std::string readOne (const std::string& text)
+{
+    try
+    {
+        auto parser = over (text);
+        return parser.readValue (0).serialize();
+    }
+    catch (const PdfError& e)
+    {
+        return std::string ("error: ") + e.what();
+    }
+}
+
+std::string nested (int levels, const char* inner)
+{
+    return std::string (static_cast<size_t> (levels), '[') + inner + std::string (static_cast<size_t> (levels), ']');
+}
+} // namespace
+
+TEST (PdfParser, ReadsAndSerializesValues)
+{
+    struct Case
+    {
+        std::string text;
+        std::string serialized;
+    };
+    const Case cases[] = {
+        { "<</A 1 /B [2 3] /C <</D (x)>> /E 4 0 R>>", "<</A 1 /B [2 3] /C <</D (x) >> /E 4 0 R >>" },
+        { "0.50", "0.50" },
+        { "/Type/Page", "/Type" },
+        { "(a(b)c\\)d)", "(a(b)c\\)d)" },
+        { "(open string", "(open string" },
+        { "<4142", "<4142" },
+        { "<4142> rest", "<4142>" },
+        { "/", "/" },
+        { "/A#20B", "/A#20B" },
+        { "007 0 R", "7 0 R" },
+        { "1.0 0 R", "1.0" },
+        { "+1 0 R", "+1" },
+        { "true", "true" },
+        { "null", "null" },
+        { "% comment\r\n  42", "42" },
+        { "<< /A 1 % comment >>\n>>", "<</A 1 >>" },
+        { "<</A 1 /A 2>>", "<</A 1 /A 2 >>" },
+        { "<</A>>", "error: unexpected character in object" },
+        { "<</A 1", "error: unterminated dictionary" },
+        { "<</A 1 % to the end", "error: unterminated dictionary" },
+        { "[1 2", "error: unterminated array" },
+        { "<<1 2>>", "error: dictionary key is not a name" },
+        { ")", "error: unexpected character in object" },
+        { "}", "error: unexpected character in object" },
+        { "   % only a comment", "error: unexpected end of file" },
+        { "", "error: unexpected end of file" },
+        { "1234567890123456789", "error: unexpected token '1234567890123456789'" },
+        { "1.5.2", "error: unexpected token '1.5.2'" },
+        { "obj", "error: unexpected token 'obj'" },
+        { nested (64, "1"), nested (64, "1") },
+        { nested (65, "1"), "error: objects nested too deeply" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substr (0, 80));
+        EXPECT_EQ (readOne (c.text), c.serialized);
+    }
+}
+
+TEST (PdfParser, ObjectHeaderStopsAfterTheFirstNumber)
+{
+    const std::string text = "1 0 obj";
+    auto parser = over (text);
+    const auto value = parser.readValue (0);
+    EXPECT_EQ (value.kind, PdfValue::Number);
+    EXPECT_EQ (parser.pos, 1u);
+
+    const std::string ref = "12 3 R";
+    auto refParser = over (ref);
+    const auto reference = refParser.readValue (0);
+    ASSERT_EQ (reference.kind, PdfValue::Ref);
+    EXPECT_EQ (reference.ref.num, 12);
+    EXPECT_EQ (reference.ref.gen, 3);
+    EXPECT_TRUE (reference.text.empty());
+
+    const std::string decimal = "1.0 0 R";
+    auto decimalParser = over (decimal);
+    decimalParser.readValue (0);
+    EXPECT_EQ (decimal.substr (decimalParser.pos), " 0 R"); // left unread
+}
+
+TEST (PdfParser, ReadUnsignedTakesUpToEighteenDigits)
+{
+    const std::string eighteen = " 123456789012345678 ";
+    auto parser = over (eighteen);
+    long long out = -1;
+    EXPECT_TRUE (parser.readUnsigned (out));
+    EXPECT_EQ (out, 123456789012345678LL);
+
+    const std::string nineteen = " 1234567890123456789";
+    auto refused = over (nineteen);
+    EXPECT_FALSE (refused.readUnsigned (out));
+    EXPECT_EQ (refused.pos, 0u);
+    EXPECT_EQ (out, 123456789012345678LL);
+
+    const std::string keyword = "  xref\n0 1";
+    auto words = over (keyword);
+    EXPECT_FALSE (words.acceptKeyword ("xre"));
+    EXPECT_EQ (words.pos, 0u);
+    EXPECT_TRUE (words.acceptKeyword ("xref"));
+    EXPECT_EQ (words.pos, 6u);
+}
+
+TEST (PdfParser, TokenStopsAtDelimitersAndComments)
+{
+    const std::string text = "abc/def";
+    auto parser = over (text);
+    EXPECT_EQ (parser.readToken(), "abc");
+    EXPECT_EQ (parser.readToken(), ""); // the delimiter stays
+    EXPECT_EQ (parser.pos, 3u);
+
+    const std::string comment = "  % to the end";
+    auto atEnd = over (comment);
+    EXPECT_EQ (atEnd.readToken(), "");
+    EXPECT_EQ (atEnd.pos, comment.size());
+
+    const std::string escaped = "(a\\";
+    auto literal = over (escaped);
+    EXPECT_EQ (literal.readLiteralString(), "(a\\"); // a backslash last ends the bytes
+}

@@ -1,0 +1,522 @@
+#include "tools/omv/pdf/PdfDocument.h"
+
+#include "tools/omv/pdf/Flate.h"
+#include "tools/omv/pdf/PdfLimits.h"
+#include "tools/omv/pdf/PdfParser.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+namespace omv::pdf
+{
+namespace
+{
+    bool isDigit (unsigned char c) { return c >= '0' && c <= '9'; }
+} // namespace
+
+const PdfValue& PdfDocument::nullValue()
+{
+    static const PdfValue null;
+    return null;
+}
+
+std::shared_ptr<PdfDocument> PdfDocument::load (std::string bytes, std::string& error)
+{
+    std::shared_ptr<PdfDocument> doc (new PdfDocument());
+    doc->data = std::move (bytes);
+    try
+    {
+        doc->parse();
+    }
+    catch (const PdfError& e)
+    {
+        error = e.what();
+        return nullptr;
+    }
+    return doc;
+}
+
+void PdfDocument::parse()
+{
+    const std::string_view bytes (data);
+
+    // 1. The header must begin within the first kilobyte.
+    const auto window = bytes.substr (0, std::min (bytes.size(), limits::headerWindowBytes));
+    if (bytes.size() < 5 || window.find ("%PDF-") == std::string_view::npos)
+        throw PdfError ("This file is not a PDF.");
+
+    // 2. The last startxref, then 3. the chain of sections it begins.
+    bool anySection = false;
+    const auto keyword = bytes.size() >= 9 ? bytes.rfind ("startxref") : std::string_view::npos;
+    long long offset = -1;
+    if (keyword != std::string_view::npos)
+    {
+        PdfParser parser { data.data(), data.size(), keyword + 9 };
+        if (parser.readUnsigned (offset))
+            startxref = offset;
+        else
+            offset = -1;
+    }
+
+    std::map<int, XrefEntry> table;
+    if (offset < 0)
+    {
+        hasXref = false;
+    }
+    else
+    {
+        std::vector<long long> visited;
+        for (;;)
+        {
+            if (offset >= static_cast<long long> (bytes.size())
+                || std::find (visited.begin(), visited.end(), offset) != visited.end())
+            {
+                hasXref = false;
+                break;
+            }
+            visited.push_back (offset);
+
+            PdfValue sectionTrailer;
+            long long prev = -1;
+            if (! readXrefSection (static_cast<size_t> (offset), table, sectionTrailer, prev))
+            {
+                hasXref = false;
+                break;
+            }
+            if (! anySection)
+                trailer = sectionTrailer;
+            anySection = true;
+
+            if (sectionTrailer.get ("XRefStm") != nullptr)
+                throw PdfError ("This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported.");
+            if (prev < 0)
+                break;
+            offset = prev;
+        }
+    }
+
+    // 4.
+    if (! anySection)
+        findTrailerByScanning();
+
+    // 5.
+    if (trailer.get ("Encrypt") != nullptr)
+        throw PdfError ("Encrypted PDFs are not supported.");
+
+    // 6. The objects the tables list; one that is not where they say means
+    // the tables do not match the file.
+    for (const auto& [num, entry] : table)
+        if (entry.inUse && entry.offset != 0)
+            offsets[num] = entry.offset;
+    for (const auto& [num, at] : offsets)
+    {
+        PdfObject object;
+        if (at < data.size() && parseObjectAt (static_cast<size_t> (at), num, object))
+            objects[num] = std::move (object);
+        else
+            hasXref = false;
+    }
+
+    // 7.
+    if (! hasXref || objects.empty())
+        scanObjects();
+
+    // 8. A missing or broken Root is looked for among the objects.
+    if (resolveDict (trailer.get ("Root")) == nullptr)
+    {
+        for (const auto& [num, object] : objects)
+        {
+            const auto* type = object.value.get ("Type");
+            if (! object.hasStream && type != nullptr && type->isName ("Catalog"))
+            {
+                if (trailer.kind != PdfValue::Dict)
+                    trailer = PdfValue::makeDict();
+                trailer.set ("Root", PdfValue::makeRef (object.ref));
+                hasXref = false;
+                break;
+            }
+        }
+    }
+
+    // 9.
+    for (const auto& [num, object] : objects)
+    {
+        const auto* type = object.value.get ("Type");
+        if (object.hasStream && type != nullptr && type->isName ("ObjStm"))
+            throw PdfError ("This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.");
+    }
+
+    // 10.
+    buildPages();
+    if (pages.empty())
+        throw PdfError ("No pages found in this PDF.");
+}
+
+bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer, long long& prev)
+{
+    PdfParser parser { data.data(), data.size(), offset };
+    if (! parser.acceptKeyword ("xref"))
+    {
+        long long number = 0, generation = 0;
+        if (parser.readUnsigned (number) && parser.readUnsigned (generation) && parser.acceptKeyword ("obj"))
+            throw PdfError ("This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported.");
+        return false;
+    }
+
+    long long first = 0;
+    while (parser.readUnsigned (first))
+    {
+        long long count = 0;
+        if (! parser.readUnsigned (count))
+            return false;
+        for (long long row = 0; row < count; ++row)
+        {
+            long long rowOffset = 0, generation = 0;
+            if (! parser.readUnsigned (rowOffset) || ! parser.readUnsigned (generation))
+                return false;
+            const auto letter = parser.readToken();
+            if (letter != "n" && letter != "f")
+                return false;
+            const long long number = first + row;
+            if (number > std::numeric_limits<std::int32_t>::max())
+                continue; // object numbers are 32-bit; such a row names nothing readable
+            const int key = static_cast<int> (number);
+            if (table.count (key) == 0)
+                table[key] = { static_cast<std::uint64_t> (rowOffset), truncateToInt32 (static_cast<double> (generation)), letter == "n" };
+        }
+    }
+
+    if (! parser.acceptKeyword ("trailer"))
+        return false;
+    try
+    {
+        sectionTrailer = parser.readValue (0);
+    }
+    catch (const PdfError&)
+    {
+        return false;
+    }
+    if (sectionTrailer.kind != PdfValue::Dict)
+        return false;
+
+    if (const auto* p = sectionTrailer.get ("Prev"); p != nullptr && p->kind == PdfValue::Number)
+        prev = truncateToInt64 (p->number);
+    return true;
+}
+
+void PdfDocument::findTrailerByScanning()
+{
+    hasXref = false;
+    const std::string_view bytes (data);
+    auto at = bytes.rfind ("trailer");
+    while (at != std::string_view::npos)
+    {
+        try
+        {
+            PdfParser parser { data.data(), data.size(), at + 7 };
+            auto value = parser.readValue (0);
+            if (value.kind == PdfValue::Dict)
+            {
+                trailer = std::move (value);
+                return;
+            }
+        }
+        catch (const PdfError&)
+        {
+        }
+        if (at == 0)
+            break;
+        at = bytes.rfind ("trailer", at - 1);
+    }
+    trailer = PdfValue::makeDict();
+}
+
+bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const
+{
+    try
+    {
+        PdfParser parser { data.data(), data.size(), offset };
+        long long number = 0, generation = 0;
+        if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
+            return false;
+        if (expectedNum >= 0 && number != expectedNum)
+            return false;
+
+        out.ref = { truncateToInt32 (static_cast<double> (number)), truncateToInt32 (static_cast<double> (generation)) };
+        out.offset = offset;
+        out.value = parser.readValue (0);
+        out.hasStream = false;
+
+        if (out.value.kind == PdfValue::Dict && parser.acceptKeyword ("stream"))
+        {
+            size_t start = parser.pos;
+            if (start < data.size() && data[start] == '\r')
+                ++start;
+            if (start < data.size() && data[start] == '\n')
+                ++start;
+            out.streamStart = start;
+            out.hasStream = true;
+
+            const auto* lengthValue = out.value.get ("Length");
+            const long long length = lengthValue != nullptr ? resolveLength (*lengthValue) : -1;
+            if (length >= 0 && static_cast<unsigned long long> (length) <= data.size() - start)
+            {
+                size_t after = start + static_cast<size_t> (length);
+                while (after < data.size() && isWhiteSpace (static_cast<unsigned char> (data[after])))
+                    ++after;
+                if (std::string_view (data).substr (after, 9) == "endstream")
+                {
+                    out.streamLength = length;
+                    return true;
+                }
+            }
+
+            const auto endKeyword = std::string_view (data).find ("endstream", start);
+            if (endKeyword == std::string_view::npos)
+                return false;
+            size_t end = endKeyword;
+            if (end > start && data[end - 1] == '\n')
+                --end;
+            if (end > start && data[end - 1] == '\r')
+                --end;
+            out.streamLength = static_cast<std::int64_t> (end - start);
+        }
+        return true;
+    }
+    catch (const PdfError&)
+    {
+        return false;
+    }
+}
+
+long long PdfDocument::resolveLength (const PdfValue& v) const
+{
+    if (v.kind == PdfValue::Number)
+        return truncateToInt64 (v.number);
+    if (v.kind != PdfValue::Ref)
+        return -1;
+
+    if (const auto found = objects.find (v.ref.num); found != objects.end())
+        return found->second.value.kind == PdfValue::Number ? truncateToInt64 (found->second.value.number) : -1;
+
+    const auto at = offsets.find (v.ref.num);
+    if (at == offsets.end() || at->second >= data.size())
+        return -1;
+    try
+    {
+        // Read the header and value only: a Length never has a stream, and
+        // following one here could recurse through another Length.
+        PdfParser parser { data.data(), data.size(), static_cast<size_t> (at->second) };
+        long long number = 0, generation = 0;
+        if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
+            return -1;
+        const auto value = parser.readValue (0);
+        return value.kind == PdfValue::Number ? truncateToInt64 (value.number) : -1;
+    }
+    catch (const PdfError&)
+    {
+        return -1;
+    }
+}
+
+void PdfDocument::scanObjects()
+{
+    hasXref = false;
+    const std::string_view bytes (data);
+    std::map<int, size_t> found;
+
+    for (auto at = bytes.find ("obj"); at != std::string_view::npos; at = bytes.find ("obj", at + 3))
+    {
+        const size_t after = at + 3;
+        if (after < bytes.size() && ! isWhiteSpace (static_cast<unsigned char> (bytes[after]))
+            && ! isDelimiter (static_cast<unsigned char> (bytes[after])))
+            continue;
+
+        // Walk back: white space, generation digits, white space, number.
+        size_t i = at;
+        auto backOver = [&] (auto predicate)
+        {
+            size_t count = 0;
+            while (i > 0 && predicate (static_cast<unsigned char> (bytes[i - 1])))
+            {
+                --i;
+                ++count;
+            }
+            return count;
+        };
+        if (backOver (isWhiteSpace) == 0 || backOver (isDigit) == 0 || backOver (isWhiteSpace) == 0)
+            continue;
+        const size_t numberEnd = i;
+        const size_t digits = backOver (isDigit);
+        if (digits == 0 || digits > 9)
+            continue;
+        if (i > 0 && ! isWhiteSpace (static_cast<unsigned char> (bytes[i - 1]))
+            && ! isDelimiter (static_cast<unsigned char> (bytes[i - 1])))
+            continue;
+
+        int number = 0;
+        for (size_t d = i; d < numberEnd; ++d)
+            number = number * 10 + (bytes[d] - '0');
+        found[number] = i;
+    }
+
+    for (const auto& [number, at] : found)
+        offsets[number] = at;
+    for (const auto& [number, at] : found)
+    {
+        PdfObject object;
+        if (parseObjectAt (at, number, object))
+            objects[number] = std::move (object);
+    }
+}
+
+void PdfDocument::buildPages()
+{
+    const auto* catalog = resolveDict (trailer.get ("Root"));
+    if (catalog == nullptr)
+        throw PdfError ("The PDF has no document catalog.");
+    const auto* root = catalog->get ("Pages");
+    if (root == nullptr)
+        throw PdfError ("The PDF has no page tree.");
+    std::unordered_set<int> visited;
+    walkPageTree (*root, nullptr, visited, 0);
+}
+
+void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, std::unordered_set<int>& visited, int depth)
+{
+    if (depth > limits::maxPageTreeDepth)
+        return;
+    if (node.kind == PdfValue::Ref && ! visited.insert (node.ref.num).second)
+        return;
+
+    const auto& dict = resolve (node);
+    if (dict.kind != PdfValue::Dict)
+        return;
+
+    if (const auto* resources = resolveDict (dict.get ("Resources")))
+        inheritedResources = resources;
+
+    const auto* kids = dict.get ("Kids");
+    const auto* type = dict.get ("Type");
+    const bool isPage = type != nullptr && type->isName ("Page");
+    if (kids != nullptr && ! isPage)
+    {
+        const auto& list = resolve (*kids);
+        if (list.kind == PdfValue::Array)
+            for (const auto& kid : list.items)
+                walkPageTree (kid, inheritedResources, visited, depth + 1);
+        return;
+    }
+
+    if (node.kind == PdfValue::Ref)
+        pages.push_back ({ node.ref, &dict, inheritedResources });
+}
+
+const PdfValue& PdfDocument::resolve (const PdfValue& v) const
+{
+    const PdfValue* current = &v;
+    for (int step = 0; step < limits::maxReferenceChain && current->kind == PdfValue::Ref; ++step)
+    {
+        const auto found = objects.find (current->ref.num);
+        if (found == objects.end())
+            return nullValue();
+        current = &found->second.value;
+    }
+    return current->kind == PdfValue::Ref ? nullValue() : *current;
+}
+
+const PdfValue* PdfDocument::resolveDict (const PdfValue* v) const
+{
+    if (v == nullptr)
+        return nullptr;
+    const auto& value = resolve (*v);
+    return value.kind == PdfValue::Dict ? &value : nullptr;
+}
+
+const PdfObject* PdfDocument::resolveStream (const PdfValue& v) const
+{
+    if (v.kind != PdfValue::Ref)
+        return nullptr;
+    const auto* object = getObject (v.ref.num);
+    return object != nullptr && object->hasStream ? object : nullptr;
+}
+
+const PdfObject* PdfDocument::getObject (int num) const
+{
+    const auto found = objects.find (num);
+    return found == objects.end() ? nullptr : &found->second;
+}
+
+int PdfDocument::getObjectCount() const
+{
+    int count = 0;
+    if (const auto* size = trailer.get ("Size"); size != nullptr && size->kind == PdfValue::Number)
+        count = truncateToInt32 (size->number);
+    for (const auto& [num, object] : objects)
+        if (num < std::numeric_limits<std::int32_t>::max())
+            count = std::max (count, num + 1);
+    return count;
+}
+
+bool PdfDocument::decodeStream (const PdfObject& obj, std::string& out, std::string& error) const
+{
+    if (! obj.hasStream)
+    {
+        error = "not a stream";
+        return false;
+    }
+
+    std::string_view raw;
+    if (obj.streamStart < data.size())
+    {
+        const auto available = data.size() - static_cast<size_t> (obj.streamStart);
+        const auto length = obj.streamLength < 0 ? size_t (0) : std::min (available, static_cast<size_t> (obj.streamLength));
+        raw = std::string_view (data).substr (static_cast<size_t> (obj.streamStart), length);
+    }
+
+    std::vector<std::string> filters;
+    const auto& filter = resolve (obj.value.get ("Filter") != nullptr ? *obj.value.get ("Filter") : nullValue());
+    if (filter.kind == PdfValue::Name)
+        filters.push_back (filter.nameText());
+    else if (filter.kind == PdfValue::Array)
+        for (const auto& item : filter.items)
+            filters.push_back (resolve (item).nameText());
+
+    if (filters.empty())
+    {
+        out.assign (raw);
+        return true;
+    }
+
+    if (filters.size() == 1 && (filters[0] == "FlateDecode" || filters[0] == "Fl"))
+    {
+        const PdfValue* parameters = nullptr;
+        if (const auto* given = obj.value.get ("DecodeParms"))
+        {
+            const auto& resolved = resolve (*given);
+            if (resolved.kind == PdfValue::Dict)
+                parameters = &resolved;
+            else if (resolved.kind == PdfValue::Array && ! resolved.items.empty())
+                parameters = resolveDict (&resolved.items.front());
+        }
+        if (parameters != nullptr)
+            if (const auto* predictor = parameters->get ("Predictor");
+                predictor != nullptr && predictor->kind == PdfValue::Number && truncateToInt64 (predictor->number) >= 2)
+            {
+                error = "Flate predictors are not supported";
+                return false;
+            }
+
+        if (! inflateData (raw, out))
+        {
+            error = "corrupt Flate data";
+            return false;
+        }
+        return true;
+    }
+
+    error = "unsupported filter /" + filters.front();
+    return false;
+}
+} // namespace omv::pdf

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "tools/omv/pdf/PdfValue.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace omv::pdf
+{
+/** One indirect object. For a stream, `value` is its dictionary and the data
+    lie in the document's bytes at `streamStart`. */
+struct PdfObject
+{
+    PdfRef ref;
+    std::uint64_t offset = 0;
+    PdfValue value;
+    bool hasStream = false;
+    std::uint64_t streamStart = 0;
+    std::int64_t streamLength = 0;
+};
+
+/** One page, in page-tree order. The pointers point into the document. */
+struct PdfPage
+{
+    PdfRef ref;
+    const PdfValue* dict = nullptr;
+    /** The page's own Resources, else its nearest ancestor's; may be null. */
+    const PdfValue* resources = nullptr;
+};
+
+/** One whole PDF file in memory: classic cross-reference tables and their
+    chain of updates, with a fallback that scans for object headers. Refuses
+    what cannot be rewritten safely (encryption, cross-reference streams,
+    object streams) with a fixed sentence. Immutable after load: every const
+    operation may run on several threads at once. */
+class PdfDocument
+{
+public:
+    /** One row of a cross-reference table while it is read. */
+    struct XrefEntry
+    {
+        std::uint64_t offset = 0;
+        std::int32_t gen = 0;
+        bool inUse = false;
+    };
+
+    /** Parses the bytes; on a refusal writes its sentence into `error` and
+        returns null. Errors other than PdfError pass to the caller. */
+    static std::shared_ptr<PdfDocument> load (std::string bytes, std::string& error);
+
+    /** The number to give the next new object: the larger of the trailer's
+        Size and one more than the highest object number read. */
+    int getObjectCount() const;
+
+    /** The object of that number, or null. Generations are not compared. */
+    const PdfObject* getObject (int num) const;
+
+    /** The value a reference stands for, through at most
+        limits::maxReferenceChain references; the shared null for anything
+        missing, a longer chain or a cycle. */
+    const PdfValue& resolve (const PdfValue& v) const;
+
+    /** The dictionary that `v` is or refers to, else null. */
+    const PdfValue* resolveDict (const PdfValue* v) const;
+
+    /** The stream object that the reference `v` names, else null. */
+    const PdfObject* resolveStream (const PdfValue& v) const;
+
+    /** The decoded stream bytes; false with the reason ("not a stream",
+        "Flate predictors are not supported", "corrupt Flate data",
+        "unsupported filter /Name"). */
+    bool decodeStream (const PdfObject& obj, std::string& out, std::string& error) const;
+
+    const std::string& getData() const { return data; }
+    const PdfValue& getTrailer() const { return trailer; }
+    long long getStartXref() const { return startxref; }
+    bool getHasXref() const { return hasXref; }
+    const std::unordered_map<std::int32_t, PdfObject>& getObjects() const { return objects; }
+    const std::vector<PdfPage>& getPages() const { return pages; }
+
+    /** The shared null value returned for anything that cannot be found. */
+    static const PdfValue& nullValue();
+
+private:
+    PdfDocument() = default;
+
+    void parse();
+    bool readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer, long long& prev);
+    void findTrailerByScanning();
+    bool parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const;
+    void scanObjects();
+    long long resolveLength (const PdfValue& v) const;
+    void buildPages();
+    void walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, std::unordered_set<int>& visited, int depth);
+
+    std::string data;
+    PdfValue trailer;
+    long long startxref = 0;
+    bool hasXref = true;
+    std::unordered_map<std::int32_t, std::uint64_t> offsets;
+    std::unordered_map<std::int32_t, PdfObject> objects;
+    std::vector<PdfPage> pages;
+};
+} // namespace omv::pdf

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+
+// The bounds that a PDF file from anywhere must keep. Each is named where it
+// is met, so a refusal or a note leads back to the bound that caused it.
+namespace omv::pdf::limits
+{
+/** Levels of arrays and dictionaries inside one value; the outermost value is
+    level 0, so 64 nested arrays around a number still read. */
+constexpr int maxValueNesting = 64;
+
+/** Levels of the page tree walked below the root; deeper branches are left
+    out, which also ends cycles that the visited set cannot see. */
+constexpr int maxPageTreeDepth = 64;
+
+/** References followed in one resolution before giving up on a chain or a
+    cycle. */
+constexpr int maxReferenceChain = 8;
+
+/** Bytes that one stream may inflate to (256 MiB). A few hundred kilobytes of
+    crafted Flate data can claim gigabytes; past this bound decoding stops and
+    counts as corrupt data, so one hostile page cannot take the kit down. */
+constexpr std::size_t maxDecodedStreamBytes = std::size_t (256) << 20;
+
+/** Bytes read from the decompressor at a time. */
+constexpr std::size_t inflateChunkBytes = 16384;
+
+/** Bytes at the start of a file in which the "%PDF-" header must begin. */
+constexpr std::size_t headerWindowBytes = 1024;
+} // namespace omv::pdf::limits

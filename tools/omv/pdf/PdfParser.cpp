@@ -1,0 +1,213 @@
+#include "tools/omv/pdf/PdfParser.h"
+
+#include "tools/omv/pdf/PdfLimits.h"
+
+namespace omv::pdf
+{
+bool PdfParser::skipWhiteSpaceAndComments()
+{
+    while (! atEnd())
+    {
+        const auto c = peek();
+        if (isWhiteSpace (c))
+        {
+            ++pos;
+        }
+        else if (c == '%')
+        {
+            while (! atEnd() && peek() != '\r' && peek() != '\n')
+                ++pos;
+            if (atEnd())
+                return false;
+        }
+        else
+        {
+            break;
+        }
+    }
+    return true;
+}
+
+std::string_view PdfParser::readToken()
+{
+    if (! skipWhiteSpaceAndComments())
+        return {};
+    const size_t start = pos;
+    while (! atEnd() && ! isWhiteSpace (peek()) && ! isDelimiter (peek()))
+        ++pos;
+    return { data + start, pos - start };
+}
+
+bool PdfParser::readUnsigned (long long& out)
+{
+    const size_t saved = pos;
+    const auto token = readToken();
+    bool ok = ! token.empty() && token.size() <= 18;
+    long long value = 0;
+    for (size_t i = 0; ok && i < token.size(); ++i)
+    {
+        if (token[i] < '0' || token[i] > '9')
+            ok = false;
+        else
+            value = value * 10 + (token[i] - '0');
+    }
+    if (! ok)
+    {
+        pos = saved;
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool PdfParser::acceptKeyword (std::string_view word)
+{
+    const size_t saved = pos;
+    if (readToken() == word)
+        return true;
+    pos = saved;
+    return false;
+}
+
+std::string PdfParser::readLiteralString()
+{
+    const size_t start = pos;
+    int nesting = 0;
+    while (! atEnd())
+    {
+        const auto c = peek();
+        if (c == '\\')
+        {
+            pos = pos + 2 <= size ? pos + 2 : size;
+            continue;
+        }
+        ++pos;
+        if (c == '(')
+        {
+            ++nesting;
+        }
+        else if (c == ')')
+        {
+            if (--nesting == 0)
+                break;
+        }
+    }
+    return { data + start, pos - start };
+}
+
+PdfValue PdfParser::readValue (int depth)
+{
+    if (depth > limits::maxValueNesting)
+        throw PdfError ("objects nested too deeply");
+    if (! skipWhiteSpaceAndComments() || atEnd())
+        throw PdfError ("unexpected end of file");
+
+    PdfValue value;
+    const auto c = peek();
+
+    if (c == '(')
+    {
+        value.kind = PdfValue::String;
+        value.text = readLiteralString();
+        return value;
+    }
+
+    if (c == '/')
+    {
+        const size_t start = pos++;
+        while (! atEnd() && ! isWhiteSpace (peek()) && ! isDelimiter (peek()))
+            ++pos;
+        value.kind = PdfValue::Name;
+        value.text.assign (data + start, pos - start);
+        return value;
+    }
+
+    if (c == '<' && pos + 1 < size && peek (1) == '<')
+    {
+        pos += 2;
+        value.kind = PdfValue::Dict;
+        for (;;)
+        {
+            const bool complete = skipWhiteSpaceAndComments();
+            if (complete && pos + 1 < size && peek() == '>' && peek (1) == '>')
+            {
+                pos += 2;
+                return value;
+            }
+            if (! complete || atEnd())
+                throw PdfError ("unterminated dictionary");
+            auto key = readValue (depth + 1);
+            if (key.kind != PdfValue::Name)
+                throw PdfError ("dictionary key is not a name");
+            auto entry = readValue (depth + 1);
+            value.entries.emplace_back (std::move (key.text), std::move (entry));
+        }
+    }
+
+    if (c == '<')
+    {
+        const size_t start = pos;
+        while (! atEnd() && peek() != '>')
+            ++pos;
+        if (! atEnd())
+            ++pos;
+        value.kind = PdfValue::String;
+        value.text.assign (data + start, pos - start);
+        return value;
+    }
+
+    if (c == '[')
+    {
+        ++pos;
+        value.kind = PdfValue::Array;
+        for (;;)
+        {
+            if (! skipWhiteSpaceAndComments() || atEnd())
+                throw PdfError ("unterminated array");
+            if (peek() == ']')
+            {
+                ++pos;
+                return value;
+            }
+            value.items.push_back (readValue (depth + 1));
+        }
+    }
+
+    const auto token = readToken();
+    if (token.empty())
+        throw PdfError ("unexpected character in object");
+
+    double number = 0.0;
+    if (parseNumber (token, number))
+    {
+        value.kind = PdfValue::Number;
+        value.text.assign (token);
+        value.number = number;
+        if (token.find ('.') == std::string_view::npos && token.front() != '+' && token.front() != '-')
+        {
+            const size_t afterNumber = pos;
+            long long generation = 0;
+            if (readUnsigned (generation) && acceptKeyword ("R"))
+            {
+                PdfValue reference;
+                reference.kind = PdfValue::Ref;
+                reference.ref = { truncateToInt32 (number), truncateToInt32 (static_cast<double> (generation)) };
+                return reference;
+            }
+            pos = afterNumber;
+        }
+        return value;
+    }
+
+    if (token == "true" || token == "false")
+    {
+        value.kind = PdfValue::Bool;
+        value.text.assign (token);
+        return value;
+    }
+    if (token == "null")
+        return value;
+
+    throw PdfError ("unexpected token '" + std::string (token) + "'");
+}
+} // namespace omv::pdf

@@ -1,0 +1,32 @@
+#include "tools/omv/rounding/ContentSerializer.h"
+
+namespace omv::rounding
+{
+std::string serializeContent (const std::vector<ContentOp>& ops)
+{
+    std::string out;
+    out.reserve (ops.size() * 16);
+    for (size_t i = 0; i < ops.size(); ++i)
+    {
+        const auto& op = ops[i];
+        if (i > 0)
+            out += '\n';
+        if (op.raw)
+        {
+            out += *op.raw;
+            continue;
+        }
+        for (size_t k = 0; k < op.operands.size(); ++k)
+        {
+            if (k > 0)
+                out += ' ';
+            out += op.operands[k].text;
+        }
+        if (! op.operands.empty() && ! op.op.empty())
+            out += ' ';
+        out += op.op;
+    }
+    out += '\n';
+    return out;
+}
+} // namespace omv::rounding
