@@ -4,6 +4,7 @@
 #include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
 
+#include <cstring>
 #include <limits>
 
 namespace text
@@ -50,32 +51,30 @@ juce::MemoryBlock toCrLfUtf8 (const juce::String& textToWrite)
     const auto size = textToWrite.getNumBytesAsUTF8();
 
     // One pass, whatever the number of lines: CR LF, a lone CR and a lone LF
-    // each become CR LF.
-    juce::MemoryBlock out (size + size / 8 + 16);
+    // each become CR LF; the runs between them are copied whole.
+    size_t breaks = 0; // each lone CR or LF grows by one byte
+    for (size_t i = 0; i < size; ++i)
+        if ((utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) || (utf8[i] == '\r' && (i + 1 == size || utf8[i + 1] != '\n')))
+            ++breaks;
+
+    juce::MemoryBlock out (size + breaks);
     auto* dest = static_cast<char*> (out.getData());
     size_t used = 0;
-    auto put = [&] (char c) {
-        if (used == out.getSize())
-        {
-            out.setSize (out.getSize() * 2, false);
-            dest = static_cast<char*> (out.getData());
-        }
-        dest[used++] = c;
-    };
-
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < size;)
     {
-        const char c = utf8[i];
-        if (c == '\r' || c == '\n')
-        {
-            put ('\r');
-            put ('\n');
-            if (c == '\r' && i + 1 < size && utf8[i + 1] == '\n')
-                ++i;
-        }
-        else
-            put (c);
+        size_t run = i;
+        while (run < size && utf8[run] != '\r' && utf8[run] != '\n')
+            ++run;
+        std::memcpy (dest + used, utf8 + i, run - i);
+        used += run - i;
+        if (run == size)
+            break;
+
+        dest[used++] = '\r';
+        dest[used++] = '\n';
+        i = run + ((utf8[run] == '\r' && run + 1 < size && utf8[run + 1] == '\n') ? 2 : 1);
     }
+    jassert (used == size + breaks);
     out.setSize (used);
     return out;
 }
