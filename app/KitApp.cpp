@@ -70,8 +70,9 @@ OpenRequest takeOpenRequestFile (const platform::Places& places)
     return request;
 }
 
-// The request as a summons: an object whose "v" is the integer 1.
-juce::String readOpenRequest (const juce::String& requestText, juce::var& request)
+} // namespace
+
+juce::String judgeOpenRequest (const juce::String& requestText, juce::var& request)
 {
     if (const auto parsed = text::parseOutsideJson (requestText, request); parsed.failed())
         return "not JSON: " + parsed.getErrorMessage();
@@ -82,7 +83,6 @@ juce::String readOpenRequest (const juce::String& requestText, juce::var& reques
         return "\"v\" is not the integer 1";
     return {};
 }
-} // namespace
 
 //==============================================================================
 juce::StringArray tokeniseCommandLine (const juce::String& commandLine)
@@ -247,7 +247,7 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
     if (taken.text.isNotEmpty())
     {
         juce::var request;
-        if (refused = readOpenRequest (taken.text, request); refused.isEmpty())
+        if (refused = judgeOpenRequest (taken.text, request); refused.isEmpty())
         {
             const auto product = request["product"].toString().trim();
             const auto host = request["host"].toString();

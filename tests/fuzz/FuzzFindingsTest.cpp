@@ -27,3 +27,5 @@ void replay (const char* target, void (*function) (const std::uint8_t*, size_t))
 TEST (FuzzFindings, Mailbox) { replay ("mailbox", qvfuzz::mailboxLines); }
 TEST (FuzzFindings, Replies) { replay ("replies", qvfuzz::hostReplies); }
 TEST (FuzzFindings, ScoreDescriptions) { replay ("score", qvfuzz::scoreDescriptions); }
+TEST (FuzzFindings, RequestFiles) { replay ("request", qvfuzz::requestFiles); }
+TEST (FuzzFindings, StateFiles) { replay ("state", qvfuzz::stateFiles); }

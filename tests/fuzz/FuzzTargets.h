@@ -16,4 +16,10 @@ void hostReplies (const std::uint8_t* data, size_t size);
 /** Reads the bytes as Oxtera's score description and loads it, whole and as
     a refresh. */
 void scoreDescriptions (const std::uint8_t* data, size_t size);
+/** Reads the bytes as the request file a plug-in or launcher leaves. */
+void requestFiles (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a state file (AppState.xml, a tool's state, the
+    mailbox state). */
+void stateFiles (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz
