@@ -9,10 +9,14 @@
 
 namespace
 {
-// The temporary files a write cut short left in the kit temp folder and the
-// folders inside it.
-void removeStaleTemporaries (const juce::File& tempFolder)
+// The temporary files a write cut short left in the kit root, the kit temp
+// folder and the folders inside it.
+void removeStaleTemporaries (const KitPaths& paths)
 {
+    if (paths.getKitRoot().isDirectory())
+        platform::files::removeStaleTemporaries (paths.getKitRoot());
+
+    const auto tempFolder = paths.getTempDirectory();
     if (! tempFolder.isDirectory())
         return;
     platform::files::removeStaleTemporaries (tempFolder);
@@ -29,7 +33,7 @@ Kit::Kit (KitShellKind kind, KitServices s)
     if (shellKind == KitShellKind::standalone && services.installCrashHandler)
         CrashHandler::initialize (services.presenter, services.processes, services.paths());
 
-    removeStaleTemporaries (services.paths().getTempDirectory());
+    removeStaleTemporaries (services.paths());
 
     juce::String notice;
     appState.replaceTreeFromFile (&notice);

@@ -135,6 +135,8 @@ TEST_F (CommHardeningTest, TheKitStartsOnDefaultsOverAnAppStateNestedTooDeep)
     const auto deep = "<?xml version=\"1.0\"?>" + juce::String::repeatedString ("<APP_STATE>", 200000);
     write ("AppState.xml", deep);
     write (".AppState.xml.qvtmp-Xy12Ab", "half a write");
+    const auto staleInRoot = paths.getKitRoot().getChildFile (".KWE.plg.qvtmp-Q1w2E3");
+    ASSERT_TRUE (staleInRoot.replaceWithText ("half a plug-in"));
 
     {
         Kit kit (KitShellKind::standalone, services.services());
@@ -145,7 +147,8 @@ TEST_F (CommHardeningTest, TheKitStartsOnDefaultsOverAnAppStateNestedTooDeep)
         kit.shutDown();
     }
 
-    EXPECT_FALSE (file (".AppState.xml.qvtmp-Xy12Ab").exists()); // the stale temporary is gone
+    EXPECT_FALSE (file (".AppState.xml.qvtmp-Xy12Ab").exists()); // the stale temporaries are gone
+    EXPECT_FALSE (staleInRoot.exists());
     EXPECT_EQ (onlyFileStartingWith ("AppState.xml.unreadable-").loadFileAsString(), deep);
     EXPECT_TRUE (file ("AppState.xml").loadFileAsString().contains ("APP_STATE"));
 
