@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-.PHONY: all deps configure build run test bench fuzz screenshots clean
+.PHONY: all deps configure build run test sanitize bench fuzz screenshots clean
 
 all: build
 
@@ -29,6 +29,9 @@ run: build
 test: build
 	@scripts/run-tests.sh $(BUILD) $(JOBS)
 
+sanitize:
+	@scripts/run-sanitized-tests.sh $(JOBS)
+
 bench: build
 	@scripts/run-benchmarks.sh $(BUILD)
 
@@ -36,4 +39,4 @@ fuzz:
 	@scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize

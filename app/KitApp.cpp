@@ -9,31 +9,80 @@
 #include "engine/text/TextUtils.h"
 #include "engine/comm/Comm.h"
 #include "platform/Activation.h"
+#include "engine/text/OutsideText.h"
 #include "platform/Places.h"
+#include "platform/SafeFiles.h"
+#include "platform/TextDecoding.h"
 #include "platform/SingleInstance.h"
 #include "ui/gfx/Dialogs.h"
 #include "ui/gui/MessageManager.h"
 
-#include <sys/stat.h>
 
 namespace
 {
-// Reads the request file whole and deletes it at once, before anything is
-// made of its content, so that a bad file never summons twice.
-juce::String takeOpenRequestFile (const platform::Places& places)
+struct OpenRequest
 {
-    const auto file = getOpenRequestFile (places);
-    struct stat st {};
-    if (::lstat (file.getFullPathName().toRawUTF8(), &st) != 0)
-        return {};
+    juce::String text;
+    juce::String refused; // why the file was not read, naming what was refused
+};
 
-    juce::String content;
-    if (S_ISREG (st.st_mode))
-        content = text::readTextFile (file);
+// Reads the request file whole and deletes it at once, before anything is
+// made of its content, so that a bad file never summons twice. Anyone who
+// can write the runtime folder could have put a link, a FIFO or a huge file
+// there: only a regular file of this user within the limit is read, opened
+// without following a link and without waiting on a FIFO.
+OpenRequest takeOpenRequestFile (const platform::Places& places)
+{
+    using platform::files::ReadStatus;
+    const auto file = getOpenRequestFile (places);
+    auto read = platform::files::readRegularFile (file, { text::maxRequestFileBytes.value, true, true });
+
+    OpenRequest request;
+    const auto name = file.getFileName();
+    switch (read.status)
+    {
+        case ReadStatus::missing:
+            return request;
+        case ReadStatus::ok:
+            request.text = platform::decodeText (read.bytes.getData(), read.bytes.getSize());
+            break;
+        case ReadStatus::link:
+            request.refused = name + " is a symbolic link";
+            break;
+        case ReadStatus::notRegular:
+            request.refused = name + " is not a regular file";
+            if (file.isDirectory())
+                return request; // a folder is left where it is
+            break;
+        case ReadStatus::foreign:
+            request.refused = name + " belongs to another user";
+            break;
+        case ReadStatus::tooBig:
+            request.refused = name + " is " + text::maxRequestFileBytes.errorText ("larger than " + juce::String (text::maxRequestFileBytes.value) + " bytes");
+            break;
+        case ReadStatus::failed:
+            request.refused = read.error;
+            break;
+    }
+
+    // deleteFile removes a link itself, never what it points at.
     file.deleteFile();
-    return content;
+    return request;
 }
+
 } // namespace
+
+juce::String judgeOpenRequest (const juce::String& requestText, juce::var& request)
+{
+    if (const auto parsed = text::parseOutsideJson (requestText, request); parsed.failed())
+        return "not JSON: " + parsed.getErrorMessage();
+    if (! request.isObject())
+        return "not a JSON object";
+    const auto version = request["v"];
+    if (! (version.isInt() || version.isInt64()) || (juce::int64) version != 1)
+        return "\"v\" is not the integer 1";
+    return {};
+}
 
 //==============================================================================
 juce::StringArray tokeniseCommandLine (const juce::String& commandLine)
@@ -65,6 +114,11 @@ juce::String hostSessionPayload (const juce::String& hostIn, const juce::String&
     if (commDir.isNotEmpty())
         object->setProperty ("commDir", commDir);
     return juce::JSON::toString (juce::var (object), false, 15);
+}
+
+juce::String refusedRequestMessage (const juce::String& why)
+{
+    return "A request to open a tool was refused: " + why;
 }
 
 juce::File getOpenRequestFile (const platform::Places& places)
@@ -188,11 +242,12 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
         }
     }
 
-    const auto requestText = takeOpenRequestFile (kit->getServices().places);
-    if (requestText.isNotEmpty())
+    const auto taken = takeOpenRequestFile (kit->getServices().places);
+    auto refused = taken.refused;
+    if (taken.text.isNotEmpty())
     {
-        const auto request = juce::JSON::parse (requestText);
-        if (request.isObject() && (int) request["v"] == 1)
+        juce::var request;
+        if (refused = judgeOpenRequest (taken.text, request); refused.isEmpty())
         {
             const auto product = request["product"].toString().trim();
             const auto host = request["host"].toString();
@@ -201,6 +256,8 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
                 return;
         }
     }
+    if (refused.isNotEmpty())
+        kit->getServices().presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), refusedRequestMessage (refused), { "OK" } }, {});
 
     if (has ("--hub"))
     {

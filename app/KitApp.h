@@ -95,3 +95,12 @@ juce::StringArray tokeniseCommandLine (const juce::String& commandLine);
 /** The request file a MuseScore plug-in or a launcher leaves for the kit:
     "quorvia-open-request.json" in the per-user runtime folder. */
 juce::File getOpenRequestFile (const platform::Places& places);
+
+/** The message shown when the request file is refused; `why` names what was
+    refused (a link, a file over its limit, a "v" that is not 1 ...). */
+juce::String refusedRequestMessage (const juce::String& why);
+
+/** Reads the request file's text as a summons: an object whose "v" is the
+    integer 1 (1.9, "1" and true are not), through the guarded parse. Empty
+    when it is one, else why not. */
+juce::String judgeOpenRequest (const juce::String& requestText, juce::var& request);

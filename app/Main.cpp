@@ -3,6 +3,7 @@
 
 #include "app/KitApp.h"
 #include "engine/product/ProductRegistry.h"
+#include "platform/Display.h"
 #include "platform/Places.h"
 #include "platform/SingleInstance.h"
 
@@ -34,6 +35,15 @@ int main (int argc, char* argv[])
             return 1;
         case platform::SingleInstance::Role::primary:
             break;
+    }
+
+    // Without a display the kit could show nothing and would only sit on the
+    // lock; it says so and leaves no socket or lock behind.
+    if (juce::String why; ! platform::canOpenDisplay (why))
+    {
+        claimedInstance->abandon();
+        std::cerr << "Quorvia Tools: " << why << std::endl;
+        return 1;
     }
 
     juce::JUCEApplicationBase::createInstance = &createKitApp;

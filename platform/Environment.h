@@ -11,6 +11,10 @@ inline constexpr const char* configHome = "XDG_CONFIG_HOME";
 inline constexpr const char* dataHome = "XDG_DATA_HOME";
 inline constexpr const char* runtimeDir = "XDG_RUNTIME_DIR";
 
+/** The X display: never read by the kit itself, but by the X library when
+    the kit checks, before it starts, that a window can open. */
+inline constexpr const char* display = "DISPLAY";
+
 /** Whether a session bus, and so the Secret Service, can be reached: read
     when the system credential store is made. */
 inline constexpr const char* sessionBus = "DBUS_SESSION_BUS_ADDRESS";

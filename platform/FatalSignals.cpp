@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <execinfo.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,6 +174,17 @@ void install (const juce::File& log, const juce::File& marker, const juce::Strin
         ::sigaction (s, &action, nullptr);
 }
 
+// Opens a file of the kit's log folder for writing without ever following
+// a link there: a link is removed first (unlink is safe in a handler).
+int openNoFollow (const char* path)
+{
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open (path, flags, 0644);
+    if (fd < 0 && errno == ELOOP && ::unlink (path) == 0)
+        fd = ::open (path, flags | O_EXCL, 0644);
+    return fd;
+}
+
 void handle (int signal)
 {
     // A fault inside the handler ends the process at once.
@@ -183,7 +195,7 @@ void handle (int signal)
     for (int i = 0; i < prepared.numFolders; ++i)
         ::mkdir (prepared.folders[i], 0755);
 
-    const int fd = prepared.logPath[0] != 0 ? ::open (prepared.logPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+    const int fd = prepared.logPath[0] != 0 ? openNoFollow (prepared.logPath) : -1;
     if (fd >= 0)
     {
         put (fd, prepared.title);
@@ -201,7 +213,7 @@ void handle (int signal)
 
     // The message is for the next start: a crashed process shows no window.
     if (prepared.pendingPath[0] != 0)
-        if (const int marker = ::open (prepared.pendingPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); marker >= 0)
+        if (const int marker = openNoFollow (prepared.pendingPath); marker >= 0)
             ::close (marker);
 
     ::_Exit (1);

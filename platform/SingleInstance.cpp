@@ -268,6 +268,14 @@ bool SingleInstance::startListening (std::function<void (const juce::String&)> o
     return true;
 }
 
+void SingleInstance::abandon()
+{
+    const bool held = lockFd >= 0;
+    if (held)
+        ::unlink (folder.getChildFile (lockName + ".lock").getFullPathName().toRawUTF8()); // while still held
+    stop();
+}
+
 void SingleInstance::stop()
 {
     listener.reset();

@@ -45,6 +45,10 @@ public:
     /** Stops listening and releases the lock and the socket. */
     void stop();
 
+    /** For a primary that ends before it starts: stops, and removes the
+        lock file and the socket, leaving nothing behind. */
+    void abandon();
+
     juce::String getError() const { return error; }
 
     /** The socket a primary listens on. */

@@ -1,5 +1,7 @@
 #include "platform/TextDecoding.h"
 
+#include <cstring>
+
 namespace platform
 {
 namespace
@@ -71,18 +73,39 @@ juce::String decodeUtf8 (const void* data, size_t size)
     if (isWellFormedUtf8 (data, size))
         return juce::String::fromUTF8 (static_cast<const char*> (data), (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
 
+    // Straight to UTF-8, sized exactly in a first pass: a malformed byte
+    // becomes the three bytes of U+FFFD, so the text takes at most three
+    // times the input, never four bytes a character.
     const auto* bytes = static_cast<const juce::uint8*> (data);
-    std::vector<juce::juce_wchar> chars;
-    chars.reserve (size + 1);
+    size_t needed = 0;
     for (size_t i = 0, length = 0; i < size; i += length)
     {
         const auto cp = decodeOne (bytes, size, i, length);
         if (cp == 0)
             break; // as a C string, and as the well-formed path reads it: the text ends here
-        chars.push_back (cp < 0 ? (juce::juce_wchar) 0xfffd : (juce::juce_wchar) cp);
+        needed += cp < 0 ? 3 : length;
     }
-    chars.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (chars.data()));
+
+    juce::HeapBlock<char> out (needed);
+    size_t used = 0;
+    for (size_t i = 0, length = 0; i < size && used < needed; i += length)
+    {
+        const auto cp = decodeOne (bytes, size, i, length);
+        if (cp == 0)
+            break;
+        if (cp < 0)
+        {
+            out[used++] = (char) 0xef;
+            out[used++] = (char) 0xbf;
+            out[used++] = (char) 0xbd;
+        }
+        else
+        {
+            std::memcpy (out + used, bytes + i, length);
+            used += length;
+        }
+    }
+    return juce::String::fromUTF8 (out, (int) std::min (used, (size_t) std::numeric_limits<int>::max()));
 }
 juce::String decodeText (const void* data, size_t size)
 {

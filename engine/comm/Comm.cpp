@@ -3,7 +3,9 @@
 #include "engine/text/TextUtils.h"
 #include "engine/comm/MailboxLines.h"
 #include "engine/comm/web-socket/WebSocketManager.h"
+#include "engine/text/OutsideText.h"
 #include "platform/ProcessProbe.h"
+#include "platform/SafeFiles.h"
 
 namespace comm
 {
@@ -26,22 +28,64 @@ bool startsWithUtf16Mark (const juce::File& file)
     return (a == 0xff && b == 0xfe) || (a == 0xfe && b == 0xff);
 }
 
+} // namespace
+
+juce::String Comm::refusedHostLinesMessage (const juce::StringArray& lines)
+{
+    return "Quorvia Tools refused these lines from Sibelius, because their message id is beyond the 32-bit range:\n\n"
+           + lines.joinIntoString ("\n");
+}
+
+juce::String Comm::replacedLinkMessage (const juce::File& file)
+{
+    return "A symbolic link stood where Quorvia Tools keeps " + file.getFullPathName()
+           + ". The link was replaced by the kit's own file; what it pointed at was left untouched.";
+}
+
+void Comm::tell (const juce::String& message)
+{
+    if (services.presenter != nullptr)
+        services.presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), message, { "OK" } }, {});
+}
+
 // Appends one line to an outbox. A file the engine left in UTF-16 is
 // rewritten whole as UTF-8, since UTF-8 bytes appended to it would be noise.
-bool appendLine (const juce::File& file, const juce::String& line)
+bool Comm::appendLine (const juce::File& file, const juce::String& line)
 {
     if (startsWithUtf16Mark (file))
-        return text::replaceFileWithText (file, text::readTextFile (file) + line + "\r\n");
+    {
+        const auto read = text::readTextFileWithin (file, text::maxMailboxFileBytes);
+        if (! read.ok())
+        {
+            tell (read.error);
+            return false;
+        }
+        return text::replaceFileWithText (file, read.text + line + "\r\n");
+    }
 
     file.getParentDirectory().createDirectory();
-    juce::FileOutputStream out (file);
-    if (! out.openedOk())
-        return false;
-    out.writeText (line + "\r\n", false, false, nullptr);
-    out.flush();
-    return out.getStatus().wasOk();
+    const auto bytes = text::toCrLfUtf8 (line + "\n");
+    bool replacedLink = false;
+    juce::String error;
+    const bool ok = platform::files::appendNoFollow (file, bytes.getData(), bytes.getSize(), replacedLink, error);
+    if (replacedLink)
+        tell (replacedLinkMessage (file));
+    return ok;
 }
-} // namespace
+
+// The lines of a mailbox file; a file over its limit is told about and
+// read as none, and `readable` says so, so that nobody rewrites it.
+juce::StringArray Comm::readMailboxLines (const char* name, bool& readable)
+{
+    juce::StringArray lines;
+    const auto read = text::readTextFileWithin (getFile (name), text::maxMailboxFileBytes);
+    readable = read.ok();
+    if (! readable)
+        tell (read.error);
+    else if (read.text.isNotEmpty())
+        lines.addLines (read.text);
+    return lines;
+}
 
 Comm::Comm (LinkServices s, IProductMessageHandler& h)
     : services (std::move (s)),
@@ -51,8 +95,11 @@ Comm::Comm (LinkServices s, IProductMessageHandler& h)
     if (! services.mailboxFolder.isDirectory())
         services.mailboxFolder.createDirectory();
 
-    if (auto loaded = text::readValueTreeFile (getFile (stateFile)); loaded.isValid())
-        stateTree = loaded;
+    const auto state = text::readStateFile (getFile (stateFile));
+    if (state.tree.isValid())
+        stateTree = state.tree;
+    else if (state.problem.isNotEmpty())
+        tell (text::stateFileMovedAsideMessage (state));
 }
 
 Comm::~Comm() = default;
@@ -101,8 +148,11 @@ int Comm::processHostOutbox()
     readCounters();
     stateWriteFailed = false;
 
+    refusedHostLines.clear();
+
     int count = 0;
-    for (const auto& line : text::readLines (getFile (hostOutbox)))
+    bool readable = true;
+    for (const auto& line : readMailboxLines (hostOutbox, readable))
     {
         if (line.isEmpty() || line[0] == 'x')
             continue;
@@ -113,6 +163,9 @@ int Comm::processHostOutbox()
             return count; // the taken id could not be recorded: stop before anything repeats
     }
 
+    if (! refusedHostLines.isEmpty())
+        tell (refusedHostLinesMessage (refusedHostLines));
+
     if (! writeGuestCommState())
         reportStateWriteFailure();
     housekeepGuestOutbox();
@@ -122,6 +175,12 @@ int Comm::processHostOutbox()
 bool Comm::processHostMessageLine (const juce::String& line)
 {
     const auto parsed = mailbox::parseHostLine (line);
+    if (parsed.idBeyondRange)
+    {
+        // A saturated id would block every later line for good.
+        refusedHostLines.add (line.substring (0, 80));
+        return false;
+    }
     const int id = parsed.id;
     if (id <= lastReceived)
         return false;
@@ -177,9 +236,14 @@ void Comm::housekeepGuestOutbox()
         }
     }
 
-    juce::StringArray kept;
+    bool readable = true;
+    const auto lines = readMailboxLines (guestOutbox, readable);
+    if (! readable)
+        return; // rewriting what could not be read would lose it
+
+    juce::MemoryOutputStream content;
     bool keeping = false;
-    for (const auto& line : text::readLines (getFile (guestOutbox)))
+    for (const auto& line : lines)
     {
         if (line.isEmpty())
             continue;
@@ -191,13 +255,10 @@ void Comm::housekeepGuestOutbox()
         }
 
         if (keeping)
-            kept.add (line);
+            content << line << "\r\n";
     }
 
-    juce::String content;
-    for (const auto& line : kept)
-        content << line << "\r\n";
-    text::replaceFileWithText (getFile (guestOutbox), content);
+    text::replaceFileWithText (getFile (guestOutbox), content.toUTF8());
 }
 
 juce::String Comm::getGuestOutboxFileContents()

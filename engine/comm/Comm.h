@@ -68,8 +68,18 @@ public:
         "Quorvia Tools could not write its mailbox state file, so messages to and from Sibelius could be lost. "
         "Please check that the Quorvia Tools plug-ins folder is writable, then try again.";
 
+    /** The message shown when host lines were refused; `lines` lists them. */
+    static juce::String refusedHostLinesMessage (const juce::StringArray& lines);
+
+    /** The message shown when the kit replaced a symbolic link that stood
+        where it keeps a mailbox file. */
+    static juce::String replacedLinkMessage (const juce::File& file);
+
 private:
     juce::File getFile (const char* name) const;
+    bool appendLine (const juce::File& file, const juce::String& line);
+    juce::StringArray readMailboxLines (const char* name, bool& readable);
+    void tell (const juce::String& message);
     void readCounters();
     bool writeGuestCommState();
     void reportStateWriteFailure();
@@ -80,6 +90,7 @@ private:
     juce::int32 currentMessageId = 0;
     juce::int32 lastReceived = 0;
     bool stateWriteFailed = false;
+    juce::StringArray refusedHostLines;
     juce::ValueTree stateTree { stateType };
 };
 } // namespace comm

@@ -11,7 +11,9 @@ HostLine parseHostLine (const juce::String& line)
     const auto header = bar >= 0 ? line.substring (1, bar) : juce::String();
     const auto tokens = juce::StringArray::fromTokens (header, ":", "");
 
-    result.id = text::readLenientInt (tokens.isEmpty() ? juce::String() : tokens[0]);
+    const auto id = text::readLeadingIntInRange (tokens.isEmpty() ? juce::String() : tokens[0], text::LeadingSign::plusOrMinus);
+    result.id = id.value_or (0);
+    result.idBeyondRange = ! id.has_value();
     result.type = tokens.size() > 1 ? tokens[1] : juce::String();
     result.payload = line.substring (bar + 1);
     return result;
@@ -30,7 +32,8 @@ void readCounterLine (const juce::String& line, const char* key, juce::int32& va
     const int eq = line.indexOfChar ('=');
     if (eq == 0 || ! line.startsWith (key))
         return;
-    value = text::readLenientInt (line.substring (eq + 2));
+    if (const auto read = text::readLeadingIntInRange (line.substring (eq + 2), text::LeadingSign::plusOrMinus))
+        value = *read;
 }
 
 } // namespace comm::mailbox

@@ -10,13 +10,15 @@ namespace comm::mailbox
 struct HostLine
 {
     int id = 0;           // 0 when it does not read (ids start at 1)
+    bool idBeyondRange = false; // the id has more digits than 32 bits hold: refused, id 0
     juce::String type;    // "CODE.MESSAGE"; empty when missing
     juce::String payload; // everything after the first "|"
 };
 
 /** Reads a host line. header := text from position 1 up to the first "|"
     (empty without one); id := first ":"-token of header, read leniently;
-    type := second token. */
+    type := second token. An id beyond the 32-bit range reads as 0 with
+    idBeyondRange set, never as a saturated id. */
 HostLine parseHostLine (const juce::String& line);
 
 /** The id of a guest line ("G" id ":" ...), or nothing for a line that
@@ -25,7 +27,8 @@ std::optional<int> guestLineId (const juce::String& line);
 
 /** Applies the counter files' reading rule to one line: a line that begins
     with `key` and whose first "=" is not first yields the integer two
-    characters after that "=". */
+    characters after that "=". A value beyond the 32-bit range leaves the
+    counter as it was. */
 void readCounterLine (const juce::String& line, const char* key, juce::int32& value);
 
 } // namespace comm::mailbox

@@ -1,5 +1,6 @@
 #include "engine/product/AppState.h"
 
+#include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
 #include "engine/comm/LinkServices.h"
 
@@ -19,9 +20,12 @@ juce::File AppState::getFile() const
     return folder.getChildFile (fileName);
 }
 
-bool AppState::replaceTreeFromFile()
+bool AppState::replaceTreeFromFile (juce::String* movedAsideNotice)
 {
-    const auto loaded = text::readValueTreeFile (getFile());
+    const auto read = text::readStateFile (getFile());
+    if (read.problem.isNotEmpty() && movedAsideNotice != nullptr)
+        *movedAsideNotice = text::stateFileMovedAsideMessage (read);
+    const auto loaded = read.tree;
     if (! loaded.isValid())
         return false;
 

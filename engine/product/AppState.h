@@ -25,8 +25,10 @@ public:
     juce::File getFile() const;
 
     /** Replaces the tree from the state file; false (tree kept) when the file
-        is missing or is not XML. */
-    bool replaceTreeFromFile();
+        is missing or cannot be read. A file that cannot be read (too big,
+        too deep, not XML) is put aside under a dated name, and the message
+        for the user goes to movedAsideNotice. */
+    bool replaceTreeFromFile (juce::String* movedAsideNotice = nullptr);
 
     /** Writes the tree to the state file, replacing it; answers success. */
     bool storeToFile() const;

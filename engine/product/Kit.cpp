@@ -5,11 +5,40 @@
 #include "engine/product/ProductRegistry.h"
 #include "engine/comm/Comm.h"
 #include "engine/comm/WebSocketAction.h"
+#include "platform/SafeFiles.h"
+
+namespace
+{
+// The temporary files a write cut short left in the kit root, the kit temp
+// folder and the folders inside it.
+void removeStaleTemporaries (const KitPaths& paths)
+{
+    if (paths.getKitRoot().isDirectory())
+        platform::files::removeStaleTemporaries (paths.getKitRoot());
+
+    const auto tempFolder = paths.getTempDirectory();
+    if (! tempFolder.isDirectory())
+        return;
+    platform::files::removeStaleTemporaries (tempFolder);
+    for (const auto& entry : juce::RangedDirectoryIterator (tempFolder, false, "*", juce::File::findDirectories))
+        if (! entry.getFile().isSymbolicLink())
+            platform::files::removeStaleTemporaries (entry.getFile());
+}
+} // namespace
 
 Kit::Kit (KitShellKind kind, KitServices s)
     : shellKind (kind), services (std::move (s)), appState (services.paths().getTempDirectory(), services.credentials)
 {
-    appState.replaceTreeFromFile();
+    // Before any file is read: a file that breaks the kit leaves a log.
+    if (shellKind == KitShellKind::standalone && services.installCrashHandler)
+        CrashHandler::initialize (services.presenter, services.processes, services.paths());
+
+    removeStaleTemporaries (services.paths());
+
+    juce::String notice;
+    appState.replaceTreeFromFile (&notice);
+    if (notice.isNotEmpty())
+        services.presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), notice, { "OK" } }, {});
 
     registry = std::make_unique<ProductRegistry>();
     productMgr = std::make_unique<ProductMgr> (*this, *registry);
@@ -22,8 +51,6 @@ Kit::Kit (KitShellKind kind, KitServices s)
     if (shellKind == KitShellKind::standalone)
     {
         hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr);
-        if (services.installCrashHandler)
-            CrashHandler::initialize (services.presenter, services.processes, services.paths());
     }
 }
 

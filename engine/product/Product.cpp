@@ -2,6 +2,7 @@
 
 #include "engine/product/IActionSender.h"
 #include "engine/product/RunningHosts.h"
+#include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
 #include "engine/comm/Comm.h"
 #include "engine/comm/WebSocketAction.h"
@@ -58,11 +59,16 @@ void showOnTop (juce::Component& window)
     window.setVisible (true);
 }
 
-// A file's tree replaces the caller's only when the file holds one.
-void replaceFromFile (juce::ValueTree& tree, const juce::File& file)
+// A file's tree replaces the caller's only when the file holds one; one
+// that cannot be read is put aside and the user told, and the caller's
+// defaults stay.
+void replaceFromFile (juce::ValueTree& tree, const juce::File& file, platform::IPresenter* presenter)
 {
-    if (auto loaded = text::readValueTreeFile (file); loaded.isValid())
-        tree = loaded;
+    const auto read = text::readStateFile (file);
+    if (read.tree.isValid())
+        tree = read.tree;
+    else if (read.problem.isNotEmpty() && presenter != nullptr)
+        presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), text::stateFileMovedAsideMessage (read), { "OK" } }, {});
 }
 } // namespace
 
@@ -165,7 +171,7 @@ void Product::storeStateFile (juce::ValueTree tree, juce::String fileName)
 
 void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName)
 {
-    replaceFromFile (tree, getStateDir().getChildFile (fileName));
+    replaceFromFile (tree, getStateDir().getChildFile (fileName), services.presenter.get());
 }
 
 void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
@@ -177,7 +183,7 @@ void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
 
 void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName)
 {
-    replaceFromFile (tree, getOrCreatePreferencesDir().getChildFile (fileName));
+    replaceFromFile (tree, getOrCreatePreferencesDir().getChildFile (fileName), services.presenter.get());
 }
 
 void Product::showGadget (Gadget2* gadget, GadgetState state)

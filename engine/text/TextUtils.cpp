@@ -1,11 +1,32 @@
 #include "engine/text/TextUtils.h"
 
+#include "engine/text/OutsideText.h"
+#include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
 
+#include <cstring>
 #include <limits>
 
 namespace text
 {
+std::optional<int> readLeadingIntInRange (juce::StringRef textRef, LeadingSign signs)
+{
+    auto p = textRef.text.findEndOfWhitespace();
+
+    bool negative = false;
+    if (*p == '-' || (*p == '+' && signs == LeadingSign::plusOrMinus))
+        negative = (p.getAndAdvance() == '-');
+
+    juce::int64 value = 0;
+    while (juce::CharacterFunctions::isDigit (*p))
+    {
+        value = value * 10 + (p.getAndAdvance() - '0');
+        if (value > (juce::int64) std::numeric_limits<int>::max() + (negative ? 1 : 0))
+            return std::nullopt;
+    }
+    return (int) (negative ? -value : value);
+}
+
 int readLeadingInt (juce::StringRef textRef, LeadingSign signs)
 {
     auto p = textRef.text.findEndOfWhitespace();
@@ -24,34 +45,58 @@ int readLeadingInt (juce::StringRef textRef, LeadingSign signs)
     return (int) (negative ? -value : value);
 }
 
+juce::MemoryBlock toCrLfUtf8 (const juce::String& textToWrite)
+{
+    const auto* utf8 = textToWrite.toRawUTF8();
+    const auto size = textToWrite.getNumBytesAsUTF8();
+
+    // One pass, whatever the number of lines: CR LF, a lone CR and a lone LF
+    // each become CR LF; the runs between them are copied whole.
+    size_t breaks = 0; // each lone CR or LF grows by one byte
+    for (size_t i = 0; i < size; ++i)
+        if ((utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) || (utf8[i] == '\r' && (i + 1 == size || utf8[i + 1] != '\n')))
+            ++breaks;
+
+    juce::MemoryBlock out (size + breaks);
+    auto* dest = static_cast<char*> (out.getData());
+    size_t used = 0;
+    for (size_t i = 0; i < size;)
+    {
+        size_t run = i;
+        while (run < size && utf8[run] != '\r' && utf8[run] != '\n')
+            ++run;
+        std::memcpy (dest + used, utf8 + i, run - i);
+        used += run - i;
+        if (run == size)
+            break;
+
+        dest[used++] = '\r';
+        dest[used++] = '\n';
+        i = run + ((utf8[run] == '\r' && run + 1 < size && utf8[run + 1] == '\n') ? 2 : 1);
+    }
+    jassert (used == size + breaks);
+    out.setSize (used);
+    return out;
+}
+
 bool replaceFileWithText (const juce::File& file, const juce::String& textToWrite)
 {
-    if (! file.getParentDirectory().createDirectory())
-        return false;
-
-    const auto crlf = textToWrite.replace ("\r\n", "\n").replace ("\r", "\n").replace ("\n", "\r\n");
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    if (! temp.getFile().replaceWithText (crlf, false, false, nullptr))
-        return false;
-    return temp.overwriteTargetFileWithTemporary();
+    const auto bytes = toCrLfUtf8 (textToWrite);
+    juce::String error;
+    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize(), error);
 }
 
 juce::String readTextFile (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
-        return {};
-
-    return platform::decodeText (bytes.getData(), bytes.getSize());
+    return readTextFileWithin (file, maxMailboxFileBytes).text;
 }
 
 juce::ValueTree readValueTreeFile (const juce::File& file)
 {
-    const auto content = readTextFile (file);
-    if (content.isEmpty())
-        return {};
-    const auto xml = juce::XmlDocument::parse (content);
-    return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
+    juce::ValueTree tree;
+    if (const auto read = readTextFileWithin (file, maxStateFileBytes); read.ok() && read.text.isNotEmpty())
+        parseOutsideXmlTree (read.text, tree);
+    return tree;
 }
 
 bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree)

@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
+
 // Small text services shared by the kit's readers and writers of its own
 // text files.
 namespace text
@@ -23,6 +25,10 @@ enum class LeadingSign
     range saturates. */
 int readLeadingInt (juce::StringRef text, LeadingSign signs);
 
+/** As readLeadingInt, but nothing for a value beyond the 32-bit range, for
+    readers that must refuse such a value rather than saturate it. */
+std::optional<int> readLeadingIntInRange (juce::StringRef text, LeadingSign signs);
+
 /** The numbers of the kit's own files and of the mailbox lines, which the
     engine plug-in may write with either sign. */
 inline int readLenientInt (juce::StringRef text)
@@ -38,20 +44,30 @@ inline int readScoreInt (juce::StringRef text)
     return readLeadingInt (text, LeadingSign::minusOnly);
 }
 
-/** Writes the text as UTF-8 without byte-order mark, every line break as
-    CR LF, replacing the file whole through a temporary file in the same
-    folder (so a failed write leaves the old file). Creates the folder. */
+/** The text as UTF-8 without byte-order mark, every line break (CR LF, CR
+    or LF) as CR LF, made in one pass. */
+juce::MemoryBlock toCrLfUtf8 (const juce::String& text);
+
+/** Writes the text as toCrLfUtf8 gives it, replacing the file whole through
+    a temporary file in the same folder that is flushed to the disk before
+    it is renamed (so a failed or interrupted write leaves the old file, and
+    a symbolic link at the path is replaced, never followed). Creates the
+    folder. */
 bool replaceFileWithText (const juce::File& file, const juce::String& text);
 
 /** Reads a text file with byte-order-mark detection: UTF-8 (with or without
-    a mark), UTF-16 little- or big-endian with a mark. Missing: empty. */
+    a mark), UTF-16 little- or big-endian with a mark. Missing, or not a
+    regular file within maxMailboxFileBytes: empty (readTextFileWithin
+    tells why). */
 juce::String readTextFile (const juce::File& file);
 
 /** The lines of a text file read as above, split at CR LF, CR or LF. */
 juce::StringArray readLines (const juce::File& file);
 
-/** The value tree of an XML file read as above; an invalid tree when the
-    file is missing, empty or not XML. */
+/** The value tree of an XML file read as above, within maxStateFileBytes and
+    through the guarded parse; an invalid tree when the file is missing,
+    empty, too big, too deep or not XML (readStateFile also puts such a file
+    aside). */
 juce::ValueTree readValueTreeFile (const juce::File& file);
 
 /** Writes the tree as an XML document (declaration, indented) through

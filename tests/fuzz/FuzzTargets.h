@@ -36,4 +36,11 @@ void pdfDocuments (const std::uint8_t* data, size_t size);
 /** Parses the bytes as a content stream; the serialization read again must
     give the same serialization. */
 void contentStreams (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as the request file a plug-in or launcher leaves. */
+void requestFiles (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a state file (AppState.xml, a tool's state, the
+    mailbox state). */
+void stateFiles (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

@@ -1,58 +1,16 @@
 #include "engine/comm/web-socket/HostInvocation.h"
 
+#include "engine/text/OutsideText.h"
+
 namespace comm::invocation
 {
 namespace
 {
-    // Host replies are written by Sibelius, but a frame may be anything a broken
-    // or hostile peer sends: JUCE's parser is recursive, so refuse deep nesting
-    // before handing it over.
-    constexpr int maxReplyNesting = 512;
-
-    bool nestsTooDeep (const juce::String& text)
-    {
-        int depth = 0;
-        bool inString = false;
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-            if (inString)
-            {
-                if (c == '\\')
-                {
-                    ++p;
-                    if (p.isEmpty())
-                        break;
-                }
-                else if (c == '"')
-                {
-                    inString = false;
-                }
-            }
-            else if (c == '"')
-            {
-                inString = true;
-            }
-            else if (c == '[' || c == '{')
-            {
-                if (++depth > maxReplyNesting)
-                    return true;
-            }
-            else if (c == ']' || c == '}')
-            {
-                --depth;
-            }
-        }
-        return false;
-    }
-
+    // A frame may be anything a broken or hostile peer sends.
     juce::var parseObject (const juce::String& text)
     {
-        if (nestsTooDeep (text))
-            return {};
-
         juce::var parsed;
-        if (juce::JSON::parse (text, parsed).failed() || ! parsed.isObject())
+        if (text::parseOutsideJson (text, parsed).failed() || ! parsed.isObject())
             return {};
         return parsed;
     }

@@ -1,5 +1,6 @@
 #include "engine/comm/web-socket/WebSocketSession.h"
 
+#include "engine/text/OutsideText.h"
 #include "engine/comm/web-socket/HostInvocation.h"
 #include "platform/TextDecoding.h"
 
@@ -531,7 +532,9 @@ void WebSocketSession::handleIncomingMessage (juce::StringRef text)
                                      {
                                          try
                                          {
-                                             callback (juce::JSON::fromString (json));
+                                             juce::var value;
+                                             text::parseOutsideJsonValue (json, value);
+                                             callback (value);
                                          }
                                          catch (...)
                                          {

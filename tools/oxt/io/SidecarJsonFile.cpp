@@ -1,5 +1,7 @@
 #include "tools/oxt/io/SidecarJsonFile.h"
 #include "tools/oxt/model/ReadRules.h"
+#include "engine/text/OutsideText.h"
+#include "engine/text/TextUtils.h"
 
 namespace oxt::sidecar
 {
@@ -8,17 +10,18 @@ bool writeJsonFile (const juce::File& file, const juce::var& object)
     if (file == juce::File())
         return false;
 
-    return file.replaceWithText (juce::JSON::toString (object, false, 15), false, false, "\r\n");
+    return text::replaceFileWithText (file, juce::JSON::toString (object, false, 15));
 }
 
 juce::var readJsonObject (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    const auto read = text::readTextFileWithin (file, text::maxSidecarFileBytes);
+    if (! read.ok() || read.text.isEmpty())
         return {};
 
     juce::var parsed;
 
-    if (juce::JSON::parse (file.loadFileAsString(), parsed).failed() || ! isJsonObject (parsed))
+    if (text::parseOutsideJson (read.text, parsed).failed() || ! isJsonObject (parsed))
         return {};
 
     return parsed;

@@ -9,6 +9,7 @@ namespace oxt::sidecar
     then replaces the target, so a failed write leaves the old file. */
 bool writeJsonFile (const juce::File& file, const juce::var& object);
 
-/** The file's JSON when it exists and parses to an object; void otherwise. */
+/** The file's JSON when it exists, is within maxSidecarFileBytes and parses
+    to an object; void otherwise. */
 juce::var readJsonObject (const juce::File& file);
 } // namespace oxt::sidecar

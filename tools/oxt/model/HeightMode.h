@@ -6,7 +6,7 @@ namespace oxt
 {
 struct HeightModeNames
 {
-    enum Value
+    enum Value : int
     {
         AutoFit = 0,
         Fixed = 1

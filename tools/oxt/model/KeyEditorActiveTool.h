@@ -6,7 +6,7 @@ namespace oxt
 {
 struct KeyEditorActiveToolNames
 {
-    enum Value
+    enum Value : int
     {
         Pointer = 0,
         Phantom = 1,

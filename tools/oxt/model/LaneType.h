@@ -6,7 +6,7 @@ namespace oxt
 {
 struct LaneTypeNames
 {
-    enum Value
+    enum Value : int
     {
         None = 0,
         Velocity = 1,

@@ -6,7 +6,7 @@ namespace oxt
 {
 struct MediaStatusNames
 {
-    enum Value
+    enum Value : int
     {
         Ok = 0,
         Missing = 1,

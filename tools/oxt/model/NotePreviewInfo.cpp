@@ -31,7 +31,7 @@ NotePreviewInfo NotePreviewInfo::fromString (juce::StringRef text)
 
     juce::var parsed;
 
-    if (juce::JSON::parse (text, parsed).failed() || ! isJsonObject (parsed))
+    if (text::parseOutsideJson (text, parsed).failed() || ! isJsonObject (parsed))
         return {};
 
     return { intFromVar (parsed[previewBarId]),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
 
 #include <juce_core/juce_core.h>
@@ -128,7 +129,7 @@ inline juce::DynamicObject* objectFromTextOrObject (const juce::var& value, juce
     {
         const auto text = value.toString().trim();
 
-        if (text.isEmpty() || juce::JSON::parse (text, holder).failed())
+        if (text.isEmpty() || text::parseOutsideJson (text, holder).failed())
             return nullptr;
 
         return holder.getDynamicObject();

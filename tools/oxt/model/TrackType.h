@@ -6,7 +6,7 @@ namespace oxt
 {
 struct TrackTypeNames
 {
-    enum Value
+    enum Value : int
     {
         Notation = 0,
         Audio = 1

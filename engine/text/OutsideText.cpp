@@ -1,0 +1,666 @@
+#include "engine/text/OutsideText.h"
+
+#include "platform/SafeFiles.h"
+#include "platform/TextDecoding.h"
+
+namespace text
+{
+namespace
+{
+//==============================================================================
+// JSON, read as juce::JSON reads it, with the depth counted on the way down.
+class JsonReader
+{
+public:
+    explicit JsonReader (juce::String::CharPointerType t) : start (t), current (t) {}
+
+    struct Error
+    {
+        juce::String message;
+    };
+
+    juce::var parseObjectOrArray()
+    {
+        skipWhitespace();
+        if (matchIf ('{'))
+            return parseObject();
+        if (matchIf ('['))
+            return parseArray();
+        if (! isEOF())
+            fail ("Expected '{' or '['", current);
+        return {};
+    }
+
+    juce::var parseAny()
+    {
+        skipWhitespace();
+        const auto origin = current;
+
+        switch (readChar())
+        {
+            case '{': return parseObject();
+            case '[': return parseArray();
+            case '"': return parseString ('"');
+            case '\'': return parseString ('\'');
+            case '-':
+                skipWhitespace();
+                return parseNumber (true);
+            case '0': case '1': case '2': case '3': case '4':
+            case '5': case '6': case '7': case '8': case '9':
+                current = origin;
+                return parseNumber (false);
+            case 't':
+                if (matchString ("rue"))
+                    return juce::var (true);
+                break;
+            case 'f':
+                if (matchString ("alse"))
+                    return juce::var (false);
+                break;
+            case 'n':
+                if (matchString ("ull"))
+                    return {};
+                break;
+            default:
+                break;
+        }
+        fail ("Syntax error", origin);
+    }
+
+private:
+    juce::String::CharPointerType start, current;
+    int depth = 0;
+
+    [[noreturn]] void fail (const juce::String& message, juce::String::CharPointerType location)
+    {
+        int line = 1, column = 1;
+        for (auto i = start; i < location && ! i.isEmpty(); ++i)
+        {
+            ++column;
+            if (*i == '\n')
+            {
+                column = 1;
+                ++line;
+            }
+        }
+        throw Error { juce::String (line) + ":" + juce::String (column) + ": error: " + message };
+    }
+
+    // Holds one level of arrays and objects for as long as it lives.
+    struct Level
+    {
+        Level (JsonReader& r) : reader (r)
+        {
+            if (reader.depth >= maxOutsideNesting.value)
+                reader.fail (lang::tooDeep ("nesting", maxOutsideNesting), reader.current);
+            ++reader.depth;
+        }
+        ~Level() { --reader.depth; }
+        JsonReader& reader;
+    };
+
+    void skipWhitespace() { current = current.findEndOfWhitespace(); }
+    juce::juce_wchar readChar() { return current.getAndAdvance(); }
+    juce::juce_wchar peekChar() const { return *current; }
+    bool isEOF() const { return peekChar() == 0; }
+
+    bool matchIf (char c)
+    {
+        if (peekChar() == (juce::juce_wchar) c)
+        {
+            ++current;
+            return true;
+        }
+        return false;
+    }
+
+    bool matchString (const char* t)
+    {
+        while (*t != 0)
+            if (! matchIf (*t++))
+                return false;
+        return true;
+    }
+
+    juce::String parseString (juce::juce_wchar quote)
+    {
+        juce::MemoryOutputStream buffer (256);
+        for (;;)
+        {
+            auto c = readChar();
+            if (c == quote)
+                break;
+
+            if (c == '\\')
+            {
+                const auto errorLocation = current;
+                c = readChar();
+                switch (c)
+                {
+                    case 'a': c = '\a'; break;
+                    case 'b': c = '\b'; break;
+                    case 'f': c = '\f'; break;
+                    case 'n': c = '\n'; break;
+                    case 'r': c = '\r'; break;
+                    case 't': c = '\t'; break;
+                    case 'u':
+                    {
+                        c = 0;
+                        for (int i = 4; --i >= 0;)
+                        {
+                            const auto digit = juce::CharacterFunctions::getHexDigitValue (readChar());
+                            if (digit < 0)
+                                fail ("Syntax error in unicode escape sequence", errorLocation);
+                            c = (juce::juce_wchar) ((c << 4) + (juce::juce_wchar) digit);
+                        }
+                        break;
+                    }
+                    default: break;
+                }
+            }
+
+            if (c == 0)
+                fail ("Unexpected EOF in string constant", current);
+            buffer.appendUTF8Char (c);
+        }
+        return buffer.toUTF8();
+    }
+
+    juce::var parseNumber (bool negative)
+    {
+        const auto origin = current;
+        // Unsigned, so that a long run of digits wraps as it always has
+        // instead of overflowing a signed number.
+        juce::uint64 value = (juce::uint64) (readChar() - '0');
+
+        for (;;)
+        {
+            const auto last = current;
+            const auto c = readChar();
+            const auto digit = (int) c - '0';
+
+            if (juce::isPositiveAndBelow (digit, 10))
+            {
+                value = value * 10 + (juce::uint64) digit;
+                continue;
+            }
+
+            if (c == 'e' || c == 'E' || c == '.')
+            {
+                current = origin;
+                const auto asDouble = juce::CharacterFunctions::readDoubleValue (current);
+                return juce::var (negative ? -asDouble : asDouble);
+            }
+
+            if (juce::CharacterFunctions::isWhitespace (c) || c == ',' || c == '}' || c == ']' || c == 0)
+            {
+                current = last;
+                break;
+            }
+
+            fail ("Syntax error in number", last);
+        }
+
+        const auto signedValue = (juce::int64) value;
+        const auto corrected = negative ? (juce::int64) (0 - value) : signedValue;
+        return (signedValue >> 31) != 0 ? juce::var (corrected) : juce::var ((int) corrected);
+    }
+
+    juce::var parseObject()
+    {
+        Level level (*this);
+        auto* object = new juce::DynamicObject();
+        juce::var result (object);
+        auto& properties = object->getProperties();
+        const auto startOfObject = current;
+
+        for (;;)
+        {
+            skipWhitespace();
+            auto errorLocation = current;
+            const auto c = readChar();
+
+            if (c == '}')
+                break;
+            if (c == 0)
+                fail ("Unexpected EOF in object declaration", startOfObject);
+            if (c != '"')
+                fail ("Expected a property name in double-quotes", errorLocation);
+
+            errorLocation = current;
+            const juce::Identifier name (parseString ('"'));
+            if (! name.isValid())
+                fail ("Invalid property name", errorLocation);
+
+            skipWhitespace();
+            errorLocation = current;
+            if (readChar() != ':')
+                fail ("Expected ':'", errorLocation);
+
+            properties.set (name, parseAny());
+
+            skipWhitespace();
+            if (matchIf (','))
+                continue;
+            if (matchIf ('}'))
+                break;
+            fail ("Expected ',' or '}'", current);
+        }
+        return result;
+    }
+
+    juce::var parseArray()
+    {
+        Level level (*this);
+        auto result = juce::var (juce::Array<juce::var>());
+        auto* array = result.getArray();
+        const auto startOfArray = current;
+
+        for (;;)
+        {
+            skipWhitespace();
+            if (matchIf (']'))
+                break;
+            if (isEOF())
+                fail ("Unexpected EOF in array declaration", startOfArray);
+
+            array->add (parseAny());
+            skipWhitespace();
+            if (matchIf (','))
+                continue;
+            if (matchIf (']'))
+                break;
+            fail ("Expected ',' or ']'", current);
+        }
+        return result;
+    }
+};
+
+//==============================================================================
+// XML, read into value trees without recursion: the open elements are a
+// stack whose height is the depth.
+class XmlReader
+{
+public:
+    explicit XmlReader (juce::String::CharPointerType t) : p (t) {}
+
+    juce::Result read (juce::ValueTree& result)
+    {
+        skipMisc();
+        if (startsWith ("<!DOCTYPE"))
+        {
+            p += 9;
+            for (int open = 1; open > 0;)
+            {
+                const auto c = p.getAndAdvance();
+                if (c == 0)
+                    return juce::Result::fail ("malformed DTD");
+                open += c == '<' ? 1 : (c == '>' ? -1 : 0);
+            }
+            skipMisc();
+        }
+
+        if (*p != '<')
+            return juce::Result::fail (p.isEmpty() ? "not enough input" : "no root element");
+
+        std::vector<juce::ValueTree> open;
+        for (;;)
+        {
+            // At a '<' that starts an element.
+            ++p;
+            p.incrementToEndOfWhitespace();
+            const auto name = readName();
+            if (name.isEmpty())
+                return juce::Result::fail ("tag name missing");
+
+            if ((int) open.size() >= maxOutsideNesting.value)
+                return juce::Result::fail (lang::tooDeep ("nesting", maxOutsideNesting));
+
+            juce::ValueTree element { juce::Identifier (name) };
+            bool empty = false;
+            for (;;)
+            {
+                p.incrementToEndOfWhitespace();
+                if (*p == '/' && p[1] == '>')
+                {
+                    p += 2;
+                    empty = true;
+                    break;
+                }
+                if (*p == '>')
+                {
+                    ++p;
+                    break;
+                }
+
+                const auto attribute = readName();
+                if (attribute.isEmpty())
+                    return juce::Result::fail (p.isEmpty() ? "unmatched tags" : "illegal character in " + name);
+                p.incrementToEndOfWhitespace();
+                if (p.getAndAdvance() != '=')
+                    return juce::Result::fail ("expected '=' after attribute '" + attribute + "'");
+                p.incrementToEndOfWhitespace();
+                juce::String value;
+                if (! readQuoted (value))
+                    return juce::Result::fail ("unmatched quotes");
+                element.setProperty (juce::Identifier (attribute), value, nullptr);
+            }
+
+            if (! open.empty())
+                open.back().appendChild (element, nullptr);
+            else
+                result = element;
+
+            if (! empty)
+                open.push_back (element);
+
+            // Content up to the next element that opens, closing those that end.
+            for (;;)
+            {
+                if (open.empty())
+                    return juce::Result::ok();
+
+                const auto next = skipContent();
+                if (next == Next::end)
+                    return juce::Result::fail ("unmatched tags");
+                if (next == Next::close)
+                {
+                    open.pop_back();
+                    continue;
+                }
+                break; // Next::open
+            }
+        }
+    }
+
+private:
+    juce::String::CharPointerType p;
+
+    enum class Next
+    {
+        open,
+        close,
+        end
+    };
+
+    bool startsWith (const char* text) const
+    {
+        auto q = p;
+        for (; *text != 0; ++text, ++q)
+            if (*q != (juce::juce_wchar) *text)
+                return false;
+        return true;
+    }
+
+    bool skipPast (const char* terminator)
+    {
+        const auto at = p.indexOf (juce::CharPointer_ASCII (terminator));
+        if (at < 0)
+        {
+            p += (int) p.length();
+            return false;
+        }
+        p += at + (int) strlen (terminator);
+        return true;
+    }
+
+    // Blanks, comments and processing instructions (the declaration too).
+    void skipMisc()
+    {
+        for (;;)
+        {
+            p.incrementToEndOfWhitespace();
+            if (startsWith ("<!--"))
+            {
+                p += 4;
+                if (! skipPast ("-->"))
+                    return;
+            }
+            else if (startsWith ("<?"))
+            {
+                p += 2;
+                if (! skipPast ("?>"))
+                    return;
+            }
+            else
+                return;
+        }
+    }
+
+    // Text, CDATA, comments and instructions up to an element that opens
+    // (left at its '<') or closes (passed over).
+    Next skipContent()
+    {
+        for (;;)
+        {
+            const auto c = *p;
+            if (c == 0)
+                return Next::end;
+            if (c != '<')
+            {
+                ++p;
+                continue;
+            }
+            if (startsWith ("<!--"))
+            {
+                p += 4;
+                if (! skipPast ("-->"))
+                    return Next::end;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                p += 9;
+                if (! skipPast ("]]>"))
+                    return Next::end;
+            }
+            else if (startsWith ("<?"))
+            {
+                p += 2;
+                if (! skipPast ("?>"))
+                    return Next::end;
+            }
+            else if (p[1] == '/')
+            {
+                return skipPast (">") ? Next::close : Next::end;
+            }
+            else
+                return Next::open;
+        }
+    }
+
+    static bool isNameChar (juce::juce_wchar c)
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    juce::String readName()
+    {
+        const auto begin = p;
+        while (isNameChar (*p))
+            ++p;
+        return juce::String (begin, p);
+    }
+
+    bool readQuoted (juce::String& value)
+    {
+        const auto quote = *p;
+        if (quote != '"' && quote != '\'')
+            return false;
+        ++p;
+
+        juce::MemoryOutputStream out;
+        for (;;)
+        {
+            const auto c = p.getAndAdvance();
+            if (c == 0)
+                return false;
+            if (c == quote)
+                break;
+            if (c == '&')
+                readEntity (out);
+            else
+                out.appendUTF8Char (c);
+        }
+        value = out.toUTF8();
+        return true;
+    }
+
+    void readEntity (juce::MemoryOutputStream& out)
+    {
+        static const std::pair<const char*, char> named[] = { { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' } };
+        for (const auto& [entity, character] : named)
+        {
+            if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (entity), (int) strlen (entity)) == 0)
+            {
+                p += (int) strlen (entity);
+                out.appendUTF8Char ((juce::juce_wchar) character);
+                return;
+            }
+        }
+
+        if (*p == '#')
+        {
+            auto q = p + 1;
+            const bool hex = *q == 'x' || *q == 'X';
+            if (hex)
+                ++q;
+            juce::uint32 code = 0;
+            int digits = 0;
+            for (; digits < 8; ++digits, ++q)
+            {
+                const auto d = hex ? juce::CharacterFunctions::getHexDigitValue (*q)
+                                   : (juce::CharacterFunctions::isDigit (*q) ? (int) (*q - '0') : -1);
+                if (d < 0)
+                    break;
+                code = code * (hex ? 16u : 10u) + (juce::uint32) d;
+            }
+            if (digits > 0 && *q == ';' && code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff))
+            {
+                out.appendUTF8Char ((juce::juce_wchar) code);
+                p = q + 1;
+                return;
+            }
+        }
+
+        out.appendUTF8Char ('&'); // not an entity the kit knows: kept as written
+    }
+};
+
+juce::String describe (const juce::File& file)
+{
+    return file.getFileName();
+}
+} // namespace
+
+//==============================================================================
+juce::Result parseOutsideJson (const juce::String& text, juce::var& result)
+{
+    try
+    {
+        result = JsonReader (text.getCharPointer()).parseObjectOrArray();
+    }
+    catch (const JsonReader::Error& e)
+    {
+        result = juce::var();
+        return juce::Result::fail (e.message);
+    }
+    return juce::Result::ok();
+}
+
+juce::Result parseOutsideJsonValue (const juce::String& text, juce::var& result)
+{
+    try
+    {
+        result = JsonReader (text.getCharPointer()).parseAny();
+    }
+    catch (const JsonReader::Error& e)
+    {
+        result = juce::var();
+        return juce::Result::fail (e.message);
+    }
+    return juce::Result::ok();
+}
+
+juce::Result parseOutsideXmlTree (const juce::String& text, juce::ValueTree& result)
+{
+    juce::ValueTree tree;
+    const auto outcome = XmlReader (text.getCharPointer()).read (tree);
+    result = outcome.wasOk() ? tree : juce::ValueTree();
+    return outcome;
+}
+
+//==============================================================================
+TextRead readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit)
+{
+    using platform::files::ReadStatus;
+    TextRead read;
+    auto bytes = platform::files::readRegularFile (file, { limit.value, false, false });
+    read.found = bytes.status != ReadStatus::missing;
+
+    switch (bytes.status)
+    {
+        case ReadStatus::ok:
+            read.text = platform::decodeText (bytes.bytes.getData(), bytes.bytes.getSize());
+            break;
+        case ReadStatus::missing:
+            break;
+        case ReadStatus::tooBig:
+            read.error = describe (file) + ": " + limit.errorText ("larger than " + juce::String (limit.value) + " bytes");
+            break;
+        case ReadStatus::link:
+        case ReadStatus::notRegular:
+            read.error = describe (file) + ": not a regular file";
+            break;
+        case ReadStatus::foreign:
+            read.error = describe (file) + ": the file of another user";
+            break;
+        case ReadStatus::failed:
+            read.error = bytes.error;
+            break;
+    }
+    return read;
+}
+
+StateRead readStateFile (const juce::File& file)
+{
+    StateRead state;
+    const auto read = readTextFileWithin (file, maxStateFileBytes);
+    if (! read.found)
+        return state;
+
+    if (read.ok())
+    {
+        if (read.text.isEmpty())
+            return state;
+        juce::ValueTree tree;
+        const auto parsed = parseOutsideXmlTree (read.text, tree);
+        if (parsed.wasOk())
+        {
+            state.tree = tree;
+            return state;
+        }
+        state.problem = describe (file) + ": " + parsed.getErrorMessage();
+    }
+    else
+        state.problem = read.error;
+
+    if (! file.isDirectory())
+    {
+        const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+        auto aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp);
+        for (int n = 2; aside.exists(); ++n)
+            aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp + "-" + juce::String (n));
+        if (file.moveFileTo (aside))
+            state.movedTo = aside;
+    }
+    return state;
+}
+
+juce::String stateFileMovedAsideMessage (const StateRead& read)
+{
+    juce::String message = "A saved state could not be read, and the defaults are used instead.\n\n" + read.problem;
+    if (read.movedTo != juce::File())
+        message << "\n\nThe file was kept as " << read.movedTo.getFullPathName();
+    return message;
+}
+} // namespace text

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/lang/Limit.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The one way into the kit for JSON and XML that comes from outside the
+// process (a peer's frames, the request file, state and mailbox files,
+// sidecar files, texts inside replies and scores). Both parsers count
+// nesting as they read, so deep input ends in an error that names the
+// limit instead of running the stack out.
+namespace text
+{
+/** The deepest nesting of arrays and objects, or of elements, that outside
+    JSON or XML may have. */
+inline constexpr lang::Limit<int> maxOutsideNesting { "maxOutsideNesting", 512 };
+
+/** The largest files the kit reads whole, in bytes. */
+inline constexpr lang::Limit<juce::int64> maxStateFileBytes { "maxStateFileBytes", 16 * 1024 * 1024 };
+inline constexpr lang::Limit<juce::int64> maxMailboxFileBytes { "maxMailboxFileBytes", 16 * 1024 * 1024 };
+inline constexpr lang::Limit<juce::int64> maxSidecarFileBytes { "maxSidecarFileBytes", 16 * 1024 * 1024 };
+inline constexpr lang::Limit<juce::int64> maxRequestFileBytes { "maxRequestFileBytes", 64 * 1024 };
+
+/** Parses an object or an array with the grammar of juce::JSON::parse (both
+    quote styles, the same escapes and numbers), and the same values. */
+juce::Result parseOutsideJson (const juce::String& text, juce::var& result);
+
+/** As parseOutsideJson, for any value (a string, a number ...), as
+    juce::JSON::fromString reads it. */
+juce::Result parseOutsideJsonValue (const juce::String& text, juce::var& result);
+
+/** Parses an XML document into a value tree as juce::ValueTree::fromXml
+    reads it: elements become trees, attributes properties; text, comments,
+    processing instructions and a DOCTYPE are passed over, and only the
+    predefined and numeric entities are expanded. */
+juce::Result parseOutsideXmlTree (const juce::String& text, juce::ValueTree& result);
+
+/** What a bounded read of a text file found. */
+struct TextRead
+{
+    bool found = false;   // something is at the path
+    juce::String text;    // decoded as text::readTextFile does
+    juce::String error;   // why nothing was read, naming the file and any limit
+    bool ok() const { return error.isEmpty(); }
+};
+
+/** Reads the file as text when it is a regular file within `limit`, decoded
+    by its byte-order mark. Missing: ok and empty. */
+TextRead readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit);
+
+/** What reading a state file found. */
+struct StateRead
+{
+    juce::ValueTree tree; // invalid when there was nothing to read
+    juce::String problem; // why the file could not be read; empty when it could
+    juce::File movedTo;   // where an unreadable file was put aside
+};
+
+/** Reads a state file. A file that cannot be read (too big, too deep, not
+    XML) is moved aside beside itself under a dated name
+    ("AppState.xml.unreadable-20250101-120000"), so that the kit starts on
+    defaults and nothing the user had is lost. */
+StateRead readStateFile (const juce::File& file);
+
+/** The message that tells the user about a state file put aside. */
+juce::String stateFileMovedAsideMessage (const StateRead& read);
+} // namespace text

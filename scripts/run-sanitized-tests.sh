@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the kit and its tests with the address and undefined-behaviour
+# sanitizers (in build-sanitize/, apart from the ordinary build) and runs
+# every test, the replay of the saved fuzz inputs included. Any report of a
+# sanitizer fails the run.
+#
+#   scripts/run-sanitized-tests.sh [jobs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="${1:-$(nproc)}"
+build=build-sanitize
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+
+scripts/install-deps.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    $(command -v ccache > /dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) > /dev/null
+cmake --build "$build" -j "$jobs"
+
+# JUCE keeps its singletons to the end of the process on purpose, so leaks
+# are not judged; every other finding aborts the test that made it.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+scripts/run-tests.sh "$build" "$jobs"

@@ -1,0 +1,174 @@
+#include "engine/comm/Comm.h"
+#include "engine/comm/web-socket/HostInvocation.h"
+#include "engine/product/Kit.h"
+#include "engine/product/KitPaths.h"
+#include "engine/text/OutsideText.h"
+#include "tests/engine/product/TestServices.h"
+#include "tests/hosts/connect/ConnectStandIn.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+struct Recorded
+{
+    juce::String code, message;
+    bool operator== (const Recorded&) const = default;
+};
+
+struct RecordingHandler : IProductMessageHandler
+{
+    std::vector<Recorded> messages;
+    void processHostMessageStr (juce::String code, juce::String message, juce::String) override { messages.push_back ({ code, message }); }
+};
+
+struct CommHardeningTest : ::testing::Test
+{
+    qvtest::TempHome home;
+    KitPaths paths { home.places() };
+    qvhosts::ConnectStandIn standIn;
+    qvtest::TestServices services { home };
+    RecordingHandler handler;
+
+    void SetUp() override
+    {
+        services.link.port = standIn.getPort();
+        paths.getTempDirectory().createDirectory();
+    }
+
+    comm::LinkServices link() const { return services.services().linkServices (paths.getTempDirectory()); }
+    juce::StringArray told() const { return services.presenter->messages(); }
+    juce::File file (const char* name) const { return paths.getTempDirectory().getChildFile (name); }
+    void write (const char* name, const juce::String& text) const { ASSERT_TRUE (file (name).replaceWithText (text)); }
+
+    juce::File onlyFileStartingWith (const juce::String& prefix) const
+    {
+        const auto found = paths.getTempDirectory().findChildFiles (juce::File::findFiles, false, prefix + "*");
+        return found.size() == 1 ? found[0] : juce::File();
+    }
+};
+} // namespace
+
+// A saturated id would have become the last one taken, and every later line
+// would have been skipped for good.
+TEST_F (CommHardeningTest, AHostIdBeyondThe32BitRangeIsRefusedAndBlocksNothing)
+{
+    write ("guestCommState.txt", "currentMessageId=G0\r\nlastReceived=H2");
+    write ("hostOutbox.txt", "H99999999999:OXT.USER_TRIGGER|{}\nH3:ZLT.USER_TRIGGER|{}\nH-99999999999:KR.USER_TRIGGER|{}\n");
+
+    comm::Comm comm (link(), handler);
+    EXPECT_EQ (comm.processHostOutbox(), 1);
+    EXPECT_EQ (handler.messages, (std::vector<Recorded> { { "ZLT", "USER_TRIGGER" } }));
+    EXPECT_TRUE (file ("guestCommState.txt").loadFileAsString().endsWith ("lastReceived=H3"));
+
+    ASSERT_EQ (told().size(), 1);
+    EXPECT_TRUE (told()[0].contains ("32-bit") && told()[0].contains ("H99999999999:OXT") && told()[0].contains ("H-99999999999:KR")) << told()[0];
+
+    write ("hostOutbox.txt", "H99999999999:OXT.USER_TRIGGER|{}\nH4:VD.USER_TRIGGER|{}\n");
+    EXPECT_EQ (comm.processHostOutbox(), 1);
+    EXPECT_EQ (handler.messages.back(), (Recorded { "VD", "USER_TRIGGER" }));
+    comm.shutDown();
+}
+
+TEST_F (CommHardeningTest, AGuestLineIsNeverAppendedThroughALink)
+{
+    const auto usersFile = home.getHome().getChildFile ("letter.txt");
+    ASSERT_TRUE (usersFile.replaceWithText ("Dear friend"));
+    ASSERT_EQ (::symlink (usersFile.getFullPathName().toRawUTF8(), file ("guestOutbox.txt").getFullPathName().toRawUTF8()), 0);
+
+    comm::Comm comm (link(), handler);
+    comm.sendMessage ("OXT.HELLO|{}");
+
+    EXPECT_EQ (usersFile.loadFileAsString(), "Dear friend");
+    EXPECT_FALSE (file ("guestOutbox.txt").isSymbolicLink());
+    EXPECT_EQ (file ("guestOutbox.txt").loadFileAsString(), "G1:OXT.HELLO|{}\r\n");
+    ASSERT_EQ (told().size(), 1);
+    EXPECT_TRUE (told()[0].contains ("symbolic link") && told()[0].contains ("guestOutbox.txt")) << told()[0];
+    comm.shutDown();
+}
+
+TEST_F (CommHardeningTest, MailboxFilesOverTheirLimitAreRefusedAndNeverCutShort)
+{
+    const auto lines = (int) (text::maxMailboxFileBytes.value / 13) + 1;
+    const auto huge = juce::String::repeatedString ("G1:OXT.X|{}\r\n", lines);
+    write ("guestOutbox.txt", huge);
+    write ("hostOutbox.txt", juce::String::repeatedString ("H1:OXT.X|{}\r\n", lines));
+
+    comm::Comm comm (link(), handler);
+    EXPECT_EQ (comm.processHostOutbox(), 0);
+    EXPECT_TRUE (handler.messages.empty());
+    EXPECT_EQ (file ("guestOutbox.txt").getSize(), (juce::int64) huge.length()); // housekeeping left it whole
+
+    ASSERT_GE (told().size(), 2);
+    EXPECT_TRUE (told()[0].contains ("hostOutbox.txt") && told()[0].contains ("maxMailboxFileBytes")) << told()[0];
+    EXPECT_TRUE (told()[1].contains ("guestOutbox.txt") && told()[1].contains ("maxMailboxFileBytes")) << told()[1];
+    comm.shutDown();
+}
+
+TEST_F (CommHardeningTest, AnUnreadableMailboxStateIsPutAsideAndTheLinkStarts)
+{
+    const auto deep = juce::String::repeatedString ("<a>", 200000);
+    write ("Comm", deep);
+
+    comm::Comm comm (link(), handler);
+    EXPECT_EQ (comm.getStateTree().getNumProperties(), 0);
+    const auto aside = onlyFileStartingWith ("Comm.unreadable-");
+    ASSERT_TRUE (aside.existsAsFile());
+    EXPECT_EQ (aside.loadFileAsString(), deep);
+    ASSERT_EQ (told().size(), 1);
+    EXPECT_TRUE (told()[0].contains ("maxOutsideNesting")) << told()[0];
+
+    comm.getStateTree().setProperty ("kept", 1, nullptr);
+    comm.shutDown(); // the defaults are written in its place
+    comm::Comm again (link(), handler);
+    EXPECT_EQ ((int) again.getStateTree()["kept"], 1);
+    EXPECT_EQ (told().size(), 1); // told once
+    again.shutDown();
+}
+
+// An AppState.xml nested 200,000 deep once crashed every start.
+TEST_F (CommHardeningTest, TheKitStartsOnDefaultsOverAnAppStateNestedTooDeep)
+{
+    const auto deep = "<?xml version=\"1.0\"?>" + juce::String::repeatedString ("<APP_STATE>", 200000);
+    write ("AppState.xml", deep);
+    write (".AppState.xml.qvtmp-Xy12Ab", "half a write");
+    const auto staleInRoot = paths.getKitRoot().getChildFile (".KWE.plg.qvtmp-Q1w2E3");
+    ASSERT_TRUE (staleInRoot.replaceWithText ("half a plug-in"));
+
+    {
+        Kit kit (KitShellKind::standalone, services.services());
+        kit.start();
+        EXPECT_EQ (kit.getAppState().getTree().getNumChildren(), 0);
+        ASSERT_EQ (told().size(), 1);
+        EXPECT_TRUE (told()[0].contains ("AppState.xml") && told()[0].contains ("maxOutsideNesting")) << told()[0];
+        kit.shutDown();
+    }
+
+    EXPECT_FALSE (file (".AppState.xml.qvtmp-Xy12Ab").exists()); // the stale temporaries are gone
+    EXPECT_FALSE (staleInRoot.exists());
+    EXPECT_EQ (onlyFileStartingWith ("AppState.xml.unreadable-").loadFileAsString(), deep);
+    EXPECT_TRUE (file ("AppState.xml").loadFileAsString().contains ("APP_STATE"));
+
+    Kit again (KitShellKind::standalone, services.services());
+    EXPECT_EQ (told().size(), 1);
+}
+
+// One frame nested behind a single-quoted string went past the old guard.
+TEST (HostFrames, DeepNestingBehindEitherQuoteIsNoReply)
+{
+    const auto deep = juce::String::repeatedString ("[", 200000);
+    for (const juce::String& frame : { "{\"returnValue\": {\"msgId\": 7, \"methodRes\": " + deep,
+                                       "{\"x\": '\"', \"returnValue\": {\"msgId\": 7, \"methodRes\": " + deep,
+                                       "{\"sessionToken\": \"t\", \"x\": '\\'\"', \"y\": " + deep })
+    {
+        EXPECT_FALSE (comm::invocation::readReply (frame).has_value());
+        EXPECT_EQ (comm::invocation::readIntroReplyToken (frame), "");
+    }
+
+    const auto reply = comm::invocation::readReply ("{\"returnValue\": {\"msgId\": 7, \"methodRes\": {\"a\": '\"[[['}}}");
+    ASSERT_TRUE (reply.has_value());
+    EXPECT_EQ (reply->methodRes["a"].toString(), "\"[[[");
+}

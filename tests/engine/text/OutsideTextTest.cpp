@@ -1,0 +1,228 @@
+#include "engine/text/OutsideText.h"
+#include "engine/text/TextUtils.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String repeated (const char* piece, int times)
+{
+    return juce::String::repeatedString (piece, times);
+}
+
+bool namesTheNestingLimit (const juce::Result& result)
+{
+    return result.failed() && result.getErrorMessage().contains (text::maxOutsideNesting.name)
+           && result.getErrorMessage().contains ("512");
+}
+} // namespace
+
+// Deep nesting hidden from a scanner that knows one quote style, or an
+// escape, is counted as the parser reads it.
+TEST (OutsideJson, DeepNestingIsRefusedWithTheLimitInEveryDisguise)
+{
+    const juce::String cases[] = {
+        repeated ("[", 100000),
+        repeated ("{\"a\":", 100000),
+        "{\"a\": '\"', \"b\": " + repeated ("[", 100000),
+        "['\\'', " + repeated ("[", 100000),
+        "[\"\\\"\", " + repeated ("{\"x\":", 100000),
+        "{\"a\": \"\\u0022'\", \"b\": " + repeated ("{\"c\":", 100000),
+    };
+    for (const auto& text : cases)
+    {
+        SCOPED_TRACE (text.substring (0, 40).toStdString());
+        juce::var value;
+        EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideJson (text, value)));
+        EXPECT_TRUE (value.isVoid());
+        EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideJsonValue (text, value)));
+    }
+}
+
+TEST (OutsideJson, TheLimitIsExact)
+{
+    juce::var value;
+    EXPECT_TRUE (text::parseOutsideJson (repeated ("[", 512) + repeated ("]", 512), value).wasOk());
+    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideJson (repeated ("[", 513) + repeated ("]", 513), value)));
+    EXPECT_TRUE (text::parseOutsideJson (repeated ("{\"a\":", 511) + "[]" + repeated ("}", 511), value).wasOk());
+}
+
+// Within the limit the guarded parse reads what JUCE's parser reads.
+TEST (OutsideJson, ReadsAsJuceReads)
+{
+    const char* cases[] = {
+        "{\"a\": 1, \"b\": [true, false, null], \"c\": {\"d\": 'single \\' quoted'}}",
+        "[\"esc \\\" \\\\ \\/ \\a \\b \\f \\n \\r \\t \\u00e9 \\q\", -0, -12, 3.5e2, 1.25, 2147483648, 9223372036854775807]",
+        "  [ ]  trailing",
+        "{\"\\u0041\": 'x'}",
+        "[1 2]",
+        "{'a': 1}",
+        "{\"a\" 1}",
+        "[1,",
+        "[\"cut",
+        "[\"\\u12g4\"]",
+        "[-]",
+        "[12x]",
+        "",
+        "true",
+    };
+    for (const char* text : cases)
+    {
+        SCOPED_TRACE (text);
+        juce::var ours, juces;
+        const auto ourResult = text::parseOutsideJson (text, ours);
+        const auto juceResult = juce::JSON::parse (text, juces);
+        EXPECT_EQ (ourResult.wasOk(), juceResult.wasOk());
+        EXPECT_EQ (ourResult.getErrorMessage(), juceResult.getErrorMessage());
+        EXPECT_EQ (juce::JSON::toString (ours, true), juce::JSON::toString (juces, true));
+
+        juce::var value;
+        text::parseOutsideJsonValue (text, value);
+        EXPECT_EQ (juce::JSON::toString (value, true), juce::JSON::toString (juce::JSON::fromString (text), true));
+    }
+}
+
+TEST (OutsideXml, DeepNestingIsRefusedAndTheLimitIsExact)
+{
+    juce::ValueTree tree;
+    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideXmlTree (repeated ("<a>", 200000), tree)));
+    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideXmlTree ("<?xml version=\"1.0\"?>\n<a x='&quot;<b>'>" + repeated ("<b >", 200000), tree)));
+    EXPECT_FALSE (tree.isValid());
+
+    EXPECT_TRUE (text::parseOutsideXmlTree (repeated ("<a>", 512) + repeated ("</a>", 512), tree).wasOk());
+    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideXmlTree (repeated ("<a>", 513) + repeated ("</a>", 513), tree)));
+}
+
+TEST (OutsideXml, ReadsTheKitsOwnTreesAsJuceDoes)
+{
+    juce::ValueTree root ("APP_STATE");
+    root.setProperty ("hostVersion", 20250, nullptr);
+    root.setProperty ("title", juce::String::fromUTF8 ("Sonate \xc3\xa0 <Cr\xc3\xa9mone> & \"friends\" 'n'\ttab\nline"), nullptr);
+    juce::ValueTree child ("GADGET");
+    child.setProperty ("x", -12, nullptr);
+    child.appendChild (juce::ValueTree ("EMPTY"), nullptr);
+    root.appendChild (child, nullptr);
+    root.appendChild (juce::ValueTree ("SECOND"), nullptr);
+
+    const auto xml = root.toXmlString();
+    juce::ValueTree ours;
+    ASSERT_TRUE (text::parseOutsideXmlTree (xml, ours).wasOk());
+    EXPECT_TRUE (ours.isEquivalentTo (juce::ValueTree::fromXml (xml)));
+    EXPECT_TRUE (ours.isEquivalentTo (root));
+
+    // Comments, instructions, CDATA, text and character references.
+    ASSERT_TRUE (text::parseOutsideXmlTree ("<!-- c --><?pi x?><R a=\"&#65;&#x42;&lt;&unknown;\"> text <![CDATA[<X/>]]><!-- <Y/> --><C/></R>", ours).wasOk());
+    EXPECT_EQ (ours.getType().toString(), "R");
+    EXPECT_EQ (ours["a"].toString(), "AB<&unknown;");
+    ASSERT_EQ (ours.getNumChildren(), 1);
+    EXPECT_EQ (ours.getChild (0).getType().toString(), "C");
+}
+
+// JUCE's reader expands entities of a DOCTYPE, one that names itself without
+// end; the guarded reader expands none.
+TEST (OutsideXml, ADoctypeEntityIsNeverExpanded)
+{
+    juce::ValueTree tree;
+    ASSERT_TRUE (text::parseOutsideXmlTree ("<!DOCTYPE r [<!ENTITY e \"&e;&e;\">]><r a=\"&e;\"/>", tree).wasOk());
+    EXPECT_EQ (tree["a"].toString(), "&e;");
+
+    for (const char* broken : { "", "   ", "<", "<a", "<a b>", "<a b='1>", "<a></a", "<a><b></a>", "text", "<!DOCTYPE x" })
+    {
+        SCOPED_TRACE (broken);
+        EXPECT_TRUE (text::parseOutsideXmlTree (broken, tree).failed());
+        EXPECT_FALSE (tree.isValid());
+    }
+}
+
+TEST (StateFile, AnUnreadableFileIsPutAsideWholeAndTheKitGetsDefaults)
+{
+    qvtest::TempFolder folder;
+    const auto file = folder / "AppState.xml";
+
+    struct Case
+    {
+        const char* what;
+        juce::String content;
+        const char* named;
+    };
+    const Case cases[] = {
+        { "too deep", repeated ("<a>", 200000), "maxOutsideNesting" },
+        { "broken", "<APP_STATE x=\"1\"", "unmatched" },
+        { "too big", "<APP_STATE/>" + repeated (" ", (int) text::maxStateFileBytes.value), "maxStateFileBytes" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (file.replaceWithText (c.content));
+        const auto read = text::readStateFile (file);
+        EXPECT_FALSE (read.tree.isValid());
+        EXPECT_TRUE (read.problem.contains (c.named)) << read.problem;
+        EXPECT_FALSE (file.exists());
+        ASSERT_TRUE (read.movedTo.existsAsFile());
+        EXPECT_TRUE (read.movedTo.getFileName().startsWith ("AppState.xml.unreadable-"));
+        EXPECT_EQ (read.movedTo.getSize(), (juce::int64) c.content.getNumBytesAsUTF8()); // nothing lost
+        EXPECT_TRUE (text::stateFileMovedAsideMessage (read).contains (read.movedTo.getFullPathName()));
+        read.movedTo.deleteFile();
+    }
+
+    // Missing and good files are no problem.
+    EXPECT_TRUE (text::readStateFile (file).problem.isEmpty());
+    ASSERT_TRUE (text::writeValueTreeFile (file, juce::ValueTree ("APP_STATE").setProperty ("a", 1, nullptr)));
+    const auto good = text::readStateFile (file);
+    EXPECT_TRUE (good.problem.isEmpty());
+    EXPECT_EQ ((int) good.tree["a"], 1);
+    EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST (BoundedRead, AFileOverItsLimitIsRefusedWithTheLimitNamed)
+{
+    qvtest::TempFolder folder;
+    const auto file = folder / "big.txt";
+    constexpr lang::Limit<juce::int64> limit { "maxTestBytes", 10 };
+
+    ASSERT_TRUE (file.replaceWithText ("0123456789"));
+    EXPECT_EQ (text::readTextFileWithin (file, limit).text, "0123456789");
+    ASSERT_TRUE (file.replaceWithText ("0123456789A"));
+    const auto read = text::readTextFileWithin (file, limit);
+    EXPECT_TRUE (read.found);
+    EXPECT_TRUE (read.text.isEmpty());
+    EXPECT_TRUE (read.error.contains ("maxTestBytes") && read.error.contains ("big.txt")) << read.error;
+
+    const auto missing = text::readTextFileWithin (folder / "none.txt", limit);
+    EXPECT_TRUE (missing.ok() && ! missing.found);
+    EXPECT_FALSE (text::readTextFileWithin (folder.get(), limit).ok()); // a folder is no text
+}
+
+TEST (LinearWriter, EveryLineBreakBecomesCrLfInOnePass)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "", "" },
+        { "a", "a" },
+        { "a\r\nb\rc\nd", "a\r\nb\r\nc\r\nd" },
+        { "\n\r\r\n\n\r", "\r\n\r\n\r\n\r\n\r\n" },
+        { "\xc3\xa9\n", "\xc3\xa9\r\n" },
+    };
+    for (const auto& [in, out] : cases)
+    {
+        const auto bytes = text::toCrLfUtf8 (juce::String::fromUTF8 (in));
+        EXPECT_EQ (bytes.toString(), juce::String::fromUTF8 (out)) << in;
+    }
+
+    qvtest::TempFolder folder;
+    const auto lines = repeated ("G1:OXT.X|{}\n", 20000);
+    ASSERT_TRUE (text::replaceFileWithText (folder / "guestOutbox.txt", lines));
+    EXPECT_EQ ((folder / "guestOutbox.txt").getSize(), (juce::int64) lines.length() + 20000);
+}
+
+TEST (LenientInt, ValuesBeyondThe32BitRangeAreToldApart)
+{
+    using text::LeadingSign;
+    EXPECT_EQ (text::readLeadingIntInRange ("2147483647", LeadingSign::plusOrMinus), 2147483647);
+    EXPECT_EQ (text::readLeadingIntInRange ("-2147483648", LeadingSign::plusOrMinus), std::numeric_limits<int>::min());
+    EXPECT_EQ (text::readLeadingIntInRange ("2147483648", LeadingSign::plusOrMinus), std::nullopt);
+    EXPECT_EQ (text::readLeadingIntInRange ("-2147483649", LeadingSign::plusOrMinus), std::nullopt);
+    EXPECT_EQ (text::readLeadingIntInRange (" 12x", LeadingSign::plusOrMinus), 12);
+    EXPECT_EQ (text::readLeadingIntInRange ("x", LeadingSign::plusOrMinus), 0);
+    EXPECT_EQ (text::readLenientInt ("99999999999"), std::numeric_limits<int>::max()); // the lenient reading saturates as before
+}

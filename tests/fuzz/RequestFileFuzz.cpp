@@ -1,0 +1,17 @@
+#include "app/KitApp.h"
+#include "platform/TextDecoding.h"
+#include "tests/fuzz/FuzzTargets.h"
+
+#include <cstdlib>
+
+namespace qvfuzz
+{
+void requestFiles (const std::uint8_t* data, size_t size)
+{
+    const auto text = platform::decodeText (data, size);
+    juce::var request;
+    const auto refused = judgeOpenRequest (text, request);
+    if (refused.isEmpty() && ! (request.isObject() && request["v"].isInt() && (int) request["v"] == 1))
+        std::abort(); // only a version 1 object is a summons
+}
+} // namespace qvfuzz

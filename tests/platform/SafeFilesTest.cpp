@@ -1,0 +1,98 @@
+#include "platform/SafeFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform::files;
+
+namespace
+{
+struct SafeFilesTest : ::testing::Test
+{
+    qvtest::TempFolder folder;
+    juce::File usersFile = folder / "users-own.txt";
+    juce::File kitFile = folder / "guestOutbox.txt";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (usersFile.replaceWithText ("the user's text"));
+        ASSERT_EQ (::symlink (usersFile.getFullPathName().toRawUTF8(), kitFile.getFullPathName().toRawUTF8()), 0);
+    }
+};
+} // namespace
+
+TEST_F (SafeFilesTest, AnAppendNeverGoesThroughALink)
+{
+    bool replacedLink = false;
+    juce::String error;
+    ASSERT_TRUE (appendNoFollow (kitFile, "G1:X\r\n", 6, replacedLink, error)) << error;
+    EXPECT_TRUE (replacedLink);
+    EXPECT_EQ (usersFile.loadFileAsString(), "the user's text");
+    EXPECT_FALSE (kitFile.isSymbolicLink());
+    EXPECT_EQ (kitFile.loadFileAsString(), "G1:X\r\n");
+
+    // A regular file is appended to, and no link is reported.
+    ASSERT_TRUE (appendNoFollow (kitFile, "G2:Y\r\n", 6, replacedLink, error));
+    EXPECT_FALSE (replacedLink);
+    EXPECT_EQ (kitFile.loadFileAsString(), "G1:X\r\nG2:Y\r\n");
+}
+
+TEST_F (SafeFilesTest, AReplacementReplacesTheLinkAndLeavesNoTemporaryFile)
+{
+    juce::String error;
+    ASSERT_TRUE (replaceFileAtomically (kitFile, "new", 3, error)) << error;
+    EXPECT_EQ (usersFile.loadFileAsString(), "the user's text");
+    EXPECT_FALSE (kitFile.isSymbolicLink());
+    EXPECT_EQ (kitFile.loadFileAsString(), "new");
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+TEST_F (SafeFilesTest, BoundedReadsRefuseLinksFifosFoldersAndLargeFiles)
+{
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case
+    {
+        juce::File file;
+        ReadOptions options;
+        ReadStatus expected;
+    };
+    const Case cases[] = {
+        { kitFile, { 100, true, true }, ReadStatus::link },
+        { kitFile, { 100, false, false }, ReadStatus::ok }, // a reader that allows links follows them
+        { fifo, { 100, true, true }, ReadStatus::notRegular }, // at once, never waiting for a writer
+        { folder.get(), { 100, true, true }, ReadStatus::notRegular },
+        { usersFile, { 14, true, true }, ReadStatus::tooBig },
+        { usersFile, { 15, true, true }, ReadStatus::ok },
+        { folder / "missing", { 100, true, true }, ReadStatus::missing },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName().toStdString());
+        const auto read = readRegularFile (c.file, c.options);
+        EXPECT_EQ (read.status, c.expected);
+        if (c.expected == ReadStatus::ok)
+            EXPECT_EQ (read.bytes.toString(), "the user's text");
+        else
+            EXPECT_EQ (read.bytes.getSize(), 0u);
+    }
+}
+
+TEST_F (SafeFilesTest, StaleTemporariesOfTheKitsNamingAreRemoved)
+{
+    const auto stale = folder / ".AppState.xml.qvtmp-a1B2c3";
+    const auto other = folder / ".hidden-but-not-ours";
+    ASSERT_TRUE (stale.replaceWithText ("half"));
+    ASSERT_TRUE (other.replaceWithText ("keep"));
+
+    EXPECT_EQ (removeStaleTemporaries (folder.get()), 1);
+    EXPECT_FALSE (stale.exists());
+    EXPECT_TRUE (other.existsAsFile());
+    EXPECT_TRUE (usersFile.existsAsFile());
+    EXPECT_TRUE (isKitTemporaryName (".x.qvtmp-000000"));
+    EXPECT_FALSE (isKitTemporaryName ("x.qvtmp-000000"));
+}
