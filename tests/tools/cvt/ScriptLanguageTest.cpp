@@ -1,6 +1,7 @@
 // The Orvex front end: tokens, trees, every teaching sentence with its line,
 // the lowering against the shipped catalogue, and the printer.
 
+#include "tools/cvt/script/ExampleScripts.h"
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
@@ -510,5 +511,23 @@ TEST (OrvexPrinter, TreesTheParserDoesNotMake)
         SCOPED_TRACE (c.tree);
         EXPECT_EQ (print (c.tree), "error: " + juce::String (c.error));
     }
+}
+} // namespace
+
+namespace
+{
+TEST (OrvexPrinter, SelfTestsPassAndExamplesPrintAsLaidOut)
+{
+    EXPECT_EQ (ScriptPrinter::runSelfTests(), R"({"ok": true, "passed": 45, "failed": 0})");
+
+    // These three are laid out exactly as the printer prints them.
+    for (const auto* name : { "call", "flip", "collect-then-delete" })
+        for (const auto& example : cvt::script::examples::fixtures)
+            if (juce::String (example.name) == name)
+            {
+                SCOPED_TRACE (name);
+                const juce::String source (example.source);
+                EXPECT_EQ (printed (source), source.substring (1, source.length() - 1));
+            }
 }
 } // namespace

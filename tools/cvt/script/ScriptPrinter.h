@@ -19,6 +19,10 @@ class ScriptPrinter
 public:
     static ScriptPrintResult print (const juce::var& tree);
 
+    /** Every example program, fixture tree and short form printed and parsed
+        back to the same tree, as a one-line JSON report. */
+    static juce::String runSelfTests();
+
     static juce::String escapeString (const juce::String& text);
     static bool isPlainIdentifier (const juce::String& text);
 };
