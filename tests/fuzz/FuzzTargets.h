@@ -36,4 +36,8 @@ void pdfDocuments (const std::uint8_t* data, size_t size);
 /** Parses the bytes as a content stream; the serialization read again must
     give the same serialization. */
 void contentStreams (const std::uint8_t* data, size_t size);
+
+/** Lexes and parses the bytes as an Orvex script; every tree accepted must
+    print, and the printed text is parsed again. */
+void orvexScripts (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

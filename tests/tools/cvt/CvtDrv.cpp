@@ -9,7 +9,7 @@
 //   cvtdrv parse FILE        the tree without its spans
 //   cvtdrv print FILE        the source printed from a tree (FILE a tree in
 //                            JSON, or an Orvex script to parse first)
-//   cvtdrv selftest printer  the printer's self-test report
+//   cvtdrv selftest parser|printer  a self-test report
 // On an Orvex error the error text alone, and exit status 1.
 // Exit status 2 for an unknown command or missing arguments.
 
@@ -219,9 +219,9 @@ int answer (bool ok, const var& value, const juce::String& error)
 int runScriptCommand (const Args& all)
 {
     const auto command = arg (all, 0);
-    if (command == "selftest" && arg (all, 1) == "printer")
+    if (command == "selftest" && (arg (all, 1) == "printer" || arg (all, 1) == "parser"))
     {
-        const auto report = cvt::ScriptPrinter::runSelfTests();
+        const auto report = arg (all, 1) == "parser" ? cvt::ScriptParser::runSelfTests() : cvt::ScriptPrinter::runSelfTests();
         std::cout << report.toStdString() << "\n";
         return (bool) juce::JSON::parse (report)["ok"] ? 0 : 1;
     }
@@ -269,7 +269,7 @@ int main (int argc, char** argv)
     const auto found = all.empty() ? commands().end() : commands().find (all[0]);
     if (found == commands().end() || all.size() - 1 < found->second.minArgs)
     {
-        std::cerr << "usage: cvtdrv lex|parse|print FILE, cvtdrv selftest printer, or cvtdrv <catalogue member> [arguments...]; members:";
+        std::cerr << "usage: cvtdrv lex|parse|print FILE, cvtdrv selftest parser|printer, or cvtdrv <catalogue member> [arguments...]; members:";
         for (const auto& [name, command] : commands())
             std::cerr << " " << name;
         std::cerr << "\n";

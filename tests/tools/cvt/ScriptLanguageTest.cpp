@@ -5,6 +5,7 @@
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
+#include "tools/cvt/script/SelfTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -529,5 +530,46 @@ TEST (OrvexPrinter, SelfTestsPassAndExamplesPrintAsLaidOut)
                 const juce::String source (example.source);
                 EXPECT_EQ (printed (source), source.substring (1, source.length() - 1));
             }
+}
+} // namespace
+
+namespace
+{
+// Every parser case passes except those that wait for the validator's
+// rejections and for the script tool's prompt section; once those land the
+// report is all green.
+TEST (OrvexParser, SelfTestsPassButForTheValidatorAndThePrompt)
+{
+    const auto report = juce::JSON::parse (ScriptParser::runSelfTests());
+    const juce::StringArray waiting {
+        "prompt missing ", "ossia join: outer op is \"add\"", "replaceAll:", "padStart:", "substring:", "charAt:", "split:",
+        "slice one arg:", "length call:", "method as property:", "string property:", "length assign:", "score length:",
+        "bar length lowercase:", "note toLowerCase:", "Note is not assignable to NoteRest parameter:", "number and Staff disagree:",
+        "parameter without annotation used as object:", "unannotated parameter calls disagree:", "positional unknown function:",
+        "list walked before any push:", "mixed list pushes:", "null used before assignment:", "null string then staff clash:",
+        "annotation contradicts initializer:", "delete inside selection for-of:",
+    };
+    EXPECT_EQ ((int) report["passed"] + (int) report["failed"], 215);
+    EXPECT_EQ ((int) report["failed"], waiting.size());
+    if (auto* failures = report["failures"].getArray())
+        for (const auto& failure : *failures)
+        {
+            bool named = false;
+            for (const auto& prefix : waiting)
+                named = named || failure.toString().startsWith (prefix);
+            EXPECT_TRUE (named) << failure.toString();
+        }
+}
+
+TEST (OrvexSelfTests, TreeComparisonAndSpans)
+{
+    using cvt::script::firstDifference;
+    auto json = [] (const char* text) { return juce::JSON::parse (text); };
+    EXPECT_EQ (firstDifference (json (R"({"b": 1, "a": [1]})"), json (R"({"a": [1], "b": 1})"), "x"), "");
+    EXPECT_EQ (firstDifference (json ("[1.0]"), json ("[1]"), "x"), "x[0]: expected int 1, got double 1.0");
+    EXPECT_EQ (firstDifference (json ("[1, 2, 3]"), json ("[1, 2]"), "x"), "x: expected 2 items, got 3");
+    EXPECT_EQ (firstDifference (json (R"({"a": 1, "d": 2})"), json (R"({"a": 1})"), "x"), "x: unexpected \"d\"");
+    EXPECT_EQ (firstDifference (json (R"({"a": 1})"), json (R"({"a": 1, "d": 2})"), "x"), "x: missing \"d\"");
+    EXPECT_EQ (firstDifference (json (R"({"a": "s"})"), json (R"({"a": true})"), "x"), "x.a: expected true, got \"s\"");
 }
 } // namespace

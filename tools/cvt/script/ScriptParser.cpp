@@ -379,7 +379,6 @@ private:
 
     var parseStatement()
     {
-        const auto guard = level();
         const auto kind = cur().kind;
         if (kind == Kind::KwLet)
             return parseLet (advance());

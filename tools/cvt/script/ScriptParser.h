@@ -37,5 +37,12 @@ public:
 
     /** A deep copy of any value without its "_line" and "_col" members. */
     static juce::var stripSpans (const juce::var& tree);
+
+    /** The language's acceptance catalogue: every built-in case of what the
+        parser accepts, which tree it builds and with which sentence it
+        refuses, as a one-line JSON report {ok, passed, failed[, failures]}.
+        Valid programs also pass the validator, and the system prompt's script
+        section is checked for its teachings. */
+    static juce::String runSelfTests();
 };
 } // namespace cvt
