@@ -170,7 +170,7 @@ inline constexpr Source sources[] = {
     { Kind::Reject, "function", "function t()\n{\n  function f() {}\n}\n", "function", 3, "" },
     { Kind::Reject, "try", "function t()\n{\n  try { return 1 }\n}\n", "try", 3, "" },
     { Kind::RejectMessage, "optional chain", "function t()\n{\n  return note?.Pitch\n}\n", "no '?.'", 3, "" },
-    { Kind::RejectMessage, "nullish", "function t()\n{\n  return a ?? 1\n}\n", "no '??'", 3, "" },
+    { Kind::RejectMessage, "nullish", "function t()\n{\n  return a ?? 1\n}\n", "no '?\?'", 3, "" },
     { Kind::RejectMessage, "spread", "function t()\n{\n  return [...items]\n}\n", "no '...'", 3, "" },
     { Kind::RejectMessage, "ternary", "function t()\n{\n  return a ? 1 : 2;\n}\n", "no '?'", 3, "" },
     { Kind::RejectMessage, "undefined literal", "function t()\n{\n  return undefined;\n}\n", "no 'undefined'", 3, "" },

@@ -146,13 +146,14 @@ private:
         teachAt (before, "unexpected '" + text + "'");
     }
 
-    juce::String since (int start) const
+    static juce::String makeString (const juce::juce_wchar* begin, const juce::juce_wchar* end)
     {
-        juce::String s;
-        for (int i = start; i < pos; ++i)
-            s += chars[(size_t) i];
-        return s;
+        return begin == end ? juce::String() : juce::String (juce::CharPointer_UTF32 (begin), juce::CharPointer_UTF32 (end));
     }
+
+    static juce::String makeString (const std::vector<juce::juce_wchar>& text) { return makeString (text.data(), text.data() + text.size()); }
+
+    juce::String since (int start) const { return makeString (chars.data() + start, chars.data() + pos); }
 
     void scanWord()
     {
@@ -196,7 +197,7 @@ private:
     {
         const int start = pos, startLine = line, startCol = col;
         const auto unexpectedQuote = "unexpected '" + juce::String::charToString (quote) + "'";
-        juce::String text;
+        std::vector<juce::juce_wchar> text;
         step();
         for (;;)
         {
@@ -206,7 +207,7 @@ private:
             if (c == quote)
             {
                 step();
-                return addToken (Kind::String, text, startLine, startCol, true, start, pos - start);
+                return addToken (Kind::String, makeString (text), startLine, startCol, true, start, pos - start);
             }
             if (c == '\n' || c == '\r')
                 return teachAt (startLine, unexpectedQuote);
@@ -216,11 +217,11 @@ private:
                 const auto e = at (0);
                 if (atEnd() || ! (e == '\\' || e == '"' || e == '\'' || e == 'n' || e == 't'))
                     return teach ("unexpected '\\'. Only \\\\, \\\", \\', \\n, and \\t are escapes.");
-                text += e == 'n' ? juce::juce_wchar ('\n') : e == 't' ? juce::juce_wchar ('\t') : e;
+                text.push_back (e == 'n' ? juce::juce_wchar ('\n') : e == 't' ? juce::juce_wchar ('\t') : e);
                 step();
                 continue;
             }
-            text += c;
+            text.push_back (c);
             step();
         }
     }
@@ -230,7 +231,7 @@ private:
     void scanTemplateChars (bool continuing)
     {
         const int start = pos, startLine = line, startCol = col;
-        juce::String text;
+        std::vector<juce::juce_wchar> text;
         if (! continuing)
             step();
         for (;;)
@@ -241,12 +242,12 @@ private:
             if (c == '`')
             {
                 step();
-                return addToken (continuing ? Kind::TemplateTail : Kind::String, text, startLine, startCol, true, start, pos - start);
+                return addToken (continuing ? Kind::TemplateTail : Kind::String, makeString (text), startLine, startCol, true, start, pos - start);
             }
             if (c == '$' && at (1) == '{')
             {
                 steps (2);
-                addToken (continuing ? Kind::TemplateMiddle : Kind::TemplateHead, text, startLine, startCol, true, start, pos - start);
+                addToken (continuing ? Kind::TemplateMiddle : Kind::TemplateHead, makeString (text), startLine, startCol, true, start, pos - start);
                 templateDepth = 1;
                 return;
             }
@@ -256,11 +257,11 @@ private:
                 const auto e = at (0);
                 if (atEnd() || ! (e == '\\' || e == '`' || e == 'n' || e == 't'))
                     return teach ("unexpected '\\'. Only \\\\, \\`, \\n, and \\t are escapes in a template.");
-                text += e == 'n' ? juce::juce_wchar ('\n') : e == 't' ? juce::juce_wchar ('\t') : e;
+                text.push_back (e == 'n' ? juce::juce_wchar ('\n') : e == 't' ? juce::juce_wchar ('\t') : e);
                 step();
                 continue;
             }
-            text += c;
+            text.push_back (c);
             step();
         }
     }

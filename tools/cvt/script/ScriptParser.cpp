@@ -103,8 +103,8 @@ public:
             }
         }
         auto script = script::object();
-        script::put (script, "functions", functions);
-        script::put (script, "body", body);
+        script::put (script, script::id ("functions"), functions);
+        script::put (script, script::id ("body"), body);
         return script;
     }
 
@@ -224,17 +224,17 @@ private:
     static var makeNode (const ScriptToken& token, const char* op)
     {
         auto node = script::object();
-        script::put (node, "_line", token.line);
-        script::put (node, "_col", token.col);
-        script::put (node, "op", op);
+        script::put (node, script::id ("_line"), token.line);
+        script::put (node, script::id ("_col"), token.col);
+        script::put (node, script::id ("op"), op);
         return node;
     }
 
     static var makeBinary (const ScriptToken& token, const char* op, const var& a, const var& b)
     {
         auto node = makeNode (token, op);
-        script::put (node, "a", a);
-        script::put (node, "b", b);
+        script::put (node, script::id ("a"), a);
+        script::put (node, script::id ("b"), b);
         return node;
     }
 
@@ -265,11 +265,11 @@ private:
                 if (match (Kind::Colon))
                     type = parseTypeAnnotation();
                 auto param = script::object();
-                script::put (param, "_line", paramToken.line);
-                script::put (param, "_col", paramToken.col);
-                script::put (param, "name", paramToken.text);
+                script::put (param, script::id ("_line"), paramToken.line);
+                script::put (param, script::id ("_col"), paramToken.col);
+                script::put (param, script::id ("name"), paramToken.text);
                 if (type.isNotEmpty())
-                    script::put (param, "type", type);
+                    script::put (param, script::id ("type"), type);
                 params.add (param);
                 if (match (Kind::RParen))
                     break;
@@ -290,15 +290,15 @@ private:
         auto body = parseBlock();
 
         auto function = script::object();
-        script::put (function, "_line", functionToken.line);
-        script::put (function, "_col", functionToken.col);
-        script::put (function, "name", nameToken.text);
+        script::put (function, script::id ("_line"), functionToken.line);
+        script::put (function, script::id ("_col"), functionToken.col);
+        script::put (function, script::id ("name"), nameToken.text);
         if (hasDescription)
-            script::put (function, "description", description);
+            script::put (function, script::id ("description"), description);
         if (! params.isEmpty())
-            script::put (function, "params", params);
-        script::put (function, "locals", script::object());
-        script::put (function, "body", body);
+            script::put (function, script::id ("params"), params);
+        script::put (function, script::id ("locals"), script::object());
+        script::put (function, script::id ("body"), body);
         inFunction = false;
         return function;
     }
@@ -393,8 +393,8 @@ private:
             expect (Kind::RParen);
             auto body = parseBlock();
             auto node = makeNode (whileToken, "while");
-            script::put (node, "cond", cond);
-            script::put (node, "do", body);
+            script::put (node, script::id ("cond"), cond);
+            script::put (node, script::id ("do"), body);
             return node;
         }
         if (kind == Kind::KwFor)
@@ -446,10 +446,10 @@ private:
             failTeach (nameToken, "Give an initial value, for example let best = 0;");
         auto value = parseOr();
         auto node = makeNode (keywordToken, "let");
-        script::put (node, "name", nameToken.text);
+        script::put (node, script::id ("name"), nameToken.text);
         if (type.isNotEmpty())
-            script::put (node, "type", type);
-        script::put (node, "value", value);
+            script::put (node, script::id ("type"), type);
+        script::put (node, script::id ("value"), value);
         return node;
     }
 
@@ -463,17 +463,17 @@ private:
             fail (cur());
         auto thenBlock = parseBlock();
         auto node = makeNode (ifToken, "if");
-        script::put (node, "cond", cond);
-        script::put (node, "then", thenBlock);
+        script::put (node, script::id ("cond"), cond);
+        script::put (node, script::id ("then"), thenBlock);
         if (match (Kind::KwElse))
         {
             if (at (Kind::KwIf))
             {
                 const auto innerIf = advance();
-                script::put (node, "else", juce::Array<var> { parseIf (innerIf) });
+                script::put (node, script::id ("else"), juce::Array<var> { parseIf (innerIf) });
             }
             else
-                script::put (node, "else", parseBlock());
+                script::put (node, script::id ("else"), parseBlock());
         }
         return node;
     }
@@ -488,15 +488,15 @@ private:
 
         auto node = makeNode (forToken, "for");
         if (! at (Kind::Semicolon))
-            script::put (node, "init", at (Kind::KwLet) ? parseLet (advance()) : parseForClauseStatement());
+            script::put (node, script::id ("init"), at (Kind::KwLet) ? parseLet (advance()) : parseForClauseStatement());
         expect (Kind::Semicolon);
         if (! at (Kind::Semicolon))
-            script::put (node, "cond", parseOr());
+            script::put (node, script::id ("cond"), parseOr());
         expect (Kind::Semicolon);
         if (! at (Kind::RParen))
-            script::put (node, "update", parseForClauseStatement());
+            script::put (node, script::id ("update"), parseForClauseStatement());
         expect (Kind::RParen);
-        script::put (node, "do", parseBlock());
+        script::put (node, script::id ("do"), parseBlock());
         return node;
     }
 
@@ -512,10 +512,10 @@ private:
             fail (cur());
         auto body = parseBlock();
         auto node = makeNode (forToken, "forEach");
-        script::put (node, "item", itemToken.text);
-        script::put (node, "in", collection);
-        script::put (node, "do", body);
-        script::put (node, "_forOf", true);
+        script::put (node, script::id ("item"), itemToken.text);
+        script::put (node, script::id ("in"), collection);
+        script::put (node, script::id ("do"), body);
+        script::put (node, script::id ("_forOf"), true);
         return node;
     }
 
@@ -523,7 +523,7 @@ private:
     {
         auto node = makeNode (returnToken, "return");
         if (! at (Kind::End) && ! at (Kind::RBrace) && ! at (Kind::Semicolon))
-            script::put (node, "value", parseOr());
+            script::put (node, script::id ("value"), parseOr());
         return node;
     }
 
@@ -535,7 +535,7 @@ private:
         if (! match (Kind::RParen))
             fail (cur());
         auto node = makeNode (keywordToken, op);
-        script::put (node, "value", value);
+        script::put (node, script::id ("value"), value);
         return node;
     }
 
@@ -559,16 +559,16 @@ private:
     {
         if (! isOp (target, "var"))
             failIncDec (opToken);
-        return makeIncDecSet (opToken, target["name"].toString(), opToken.kind == Kind::PlusPlus);
+        return makeIncDecSet (opToken, target[script::id ("name")].toString(), opToken.kind == Kind::PlusPlus);
     }
 
     static var makeIncDecSet (const ScriptToken& opToken, const juce::String& name, bool isIncrement)
     {
         auto variable = makeNode (opToken, "var");
-        script::put (variable, "name", name);
+        script::put (variable, script::id ("name"), name);
         auto node = makeNode (opToken, "set");
-        script::put (node, "name", name);
-        script::put (node, "value", makeBinary (opToken, isIncrement ? "add" : "sub", variable, 1));
+        script::put (node, script::id ("name"), name);
+        script::put (node, script::id ("value"), makeBinary (opToken, isIncrement ? "add" : "sub", variable, 1));
         return node;
     }
 
@@ -596,7 +596,7 @@ private:
         fail (cur());
     }
 
-    static bool isBracketIndex (const var& node) { return isOp (node, "index") && (bool) node["brackets"]; }
+    static bool isBracketIndex (const var& node) { return isOp (node, "index") && (bool) node[script::id ("brackets")]; }
 
     var parseCompoundAssign (const ScriptToken& opToken, const var& target)
     {
@@ -607,22 +607,22 @@ private:
         if (isOp (target, "var"))
         {
             auto node = makeNode (opToken, "set");
-            script::put (node, "name", target["name"]);
-            script::put (node, "value", value);
+            script::put (node, script::id ("name"), target[script::id ("name")]);
+            script::put (node, script::id ("value"), value);
             return node;
         }
         if (isOp (target, "getProp"))
         {
             auto node = makeNode (opToken, "setProp");
-            script::put (node, "obj", target["obj"]);
-            script::put (node, "prop", target["prop"]);
-            script::put (node, "value", value);
+            script::put (node, script::id ("obj"), target[script::id ("obj")]);
+            script::put (node, script::id ("prop"), target[script::id ("prop")]);
+            script::put (node, script::id ("value"), value);
             return node;
         }
         auto node = makeNode (opToken, "setIndex");
-        script::put (node, "a", target["a"]);
-        script::put (node, "i", target["i"]);
-        script::put (node, "value", value);
+        script::put (node, script::id ("a"), target[script::id ("a")]);
+        script::put (node, script::id ("i"), target[script::id ("i")]);
+        script::put (node, script::id ("value"), value);
         return node;
     }
 
@@ -630,7 +630,7 @@ private:
     {
         if (isOp (target, "var"))
         {
-            const auto name = target["name"].toString();
+            const auto name = target[script::id ("name")].toString();
             if (lookingAtScriptCall())
             {
                 const auto nameToken = advance();
@@ -639,30 +639,30 @@ private:
             auto value = parseOr();
             if (isOp (value, "callMethod"))
             {
-                script::put (value, "into", name);
+                script::put (value, script::id ("into"), name);
                 return value;
             }
             auto node = makeNode (firstToken, "set");
-            script::put (node, "name", name);
-            script::put (node, "value", value);
+            script::put (node, script::id ("name"), name);
+            script::put (node, script::id ("value"), value);
             return node;
         }
         if (isOp (target, "getProp"))
         {
             auto value = parseOr();
             auto node = makeNode (firstToken, "setProp");
-            script::put (node, "obj", target["obj"]);
-            script::put (node, "prop", target["prop"]);
-            script::put (node, "value", value);
+            script::put (node, script::id ("obj"), target[script::id ("obj")]);
+            script::put (node, script::id ("prop"), target[script::id ("prop")]);
+            script::put (node, script::id ("value"), value);
             return node;
         }
         if (isBracketIndex (target))
         {
             auto value = parseOr();
             auto node = makeNode (firstToken, "setIndex");
-            script::put (node, "a", target["a"]);
-            script::put (node, "i", target["i"]);
-            script::put (node, "value", value);
+            script::put (node, script::id ("a"), target[script::id ("a")]);
+            script::put (node, script::id ("i"), target[script::id ("i")]);
+            script::put (node, script::id ("value"), value);
             return node;
         }
         fail (assignToken);
@@ -732,7 +732,7 @@ private:
             const auto opToken = advance();
             auto operand = parseUnary();
             auto node = makeNode (opToken, opToken.kind == Kind::Bang ? "not" : "neg");
-            script::put (node, "a", operand);
+            script::put (node, script::id ("a"), operand);
             return node;
         }
         return parsePostfix (parsePrimary());
@@ -783,7 +783,7 @@ private:
                 return parseCallArguments (nameToken, {});
             }
             auto node = makeNode (nameToken, "var");
-            script::put (node, "name", nameToken.text);
+            script::put (node, script::id ("name"), nameToken.text);
             return node;
         }
         if (kind == Kind::LBracket)
@@ -809,9 +809,9 @@ private:
                 auto index = parseOr();
                 expect (Kind::RBracket);
                 auto node = makeNode (bracketToken, "index");
-                script::put (node, "a", value);
-                script::put (node, "i", index);
-                script::put (node, "brackets", true);
+                script::put (node, script::id ("a"), value);
+                script::put (node, script::id ("i"), index);
+                script::put (node, script::id ("brackets"), true);
                 value = node;
                 continue;
             }
@@ -846,24 +846,24 @@ private:
                     }
                 }
                 auto node = makeNode (nameToken, "callMethod");
-                script::put (node, "obj", value);
-                script::put (node, "method", name);
-                script::put (node, "args", args);
-                if (name == "log" && isOp (value, "var") && value["name"].toString() == "console")
+                script::put (node, script::id ("obj"), value);
+                script::put (node, script::id ("method"), name);
+                script::put (node, script::id ("args"), args);
+                if (name == "log" && isOp (value, "var") && value[script::id ("name")].toString() == "console")
                     failConsoleLog (nameToken.line);
                 value = node;
             }
             else if (name == "length" && ! isAssignmentKind (cur().kind))
             {
                 auto node = makeNode (nameToken, "len");
-                script::put (node, "a", value);
+                script::put (node, script::id ("a"), value);
                 value = node;
             }
             else
             {
                 auto node = makeNode (nameToken, "getProp");
-                script::put (node, "obj", value);
-                script::put (node, "prop", name);
+                script::put (node, script::id ("obj"), value);
+                script::put (node, script::id ("prop"), name);
                 value = node;
             }
         }
@@ -927,7 +927,7 @@ private:
             }
         }
         auto node = makeNode (bracketToken, "arrayOf");
-        script::put (node, "items", items);
+        script::put (node, script::id ("items"), items);
         return node;
     }
 
@@ -963,7 +963,7 @@ private:
             }
         }
         auto node = makeNode (braceToken, "dictOf");
-        script::put (node, "entries", entries);
+        script::put (node, script::id ("entries"), entries);
         return node;
     }
 
@@ -988,10 +988,10 @@ private:
             args = list;
         }
         auto node = makeNode (nameToken, "call");
-        script::put (node, "name", nameToken.text);
-        script::put (node, "args", args);
+        script::put (node, script::id ("name"), nameToken.text);
+        script::put (node, script::id ("args"), args);
         if (into.isNotEmpty())
-            script::put (node, "into", into);
+            script::put (node, script::id ("into"), into);
         return node;
     }
 };
@@ -1000,7 +1000,7 @@ private:
 
 int lineOf (const var& node)
 {
-    const auto& line = node["_line"];
+    const auto& line = node[script::id ("_line")];
     return line.isVoid() ? 1 : (int) line;
 }
 
@@ -1024,13 +1024,13 @@ bool lowerPositionalCalls (const var& node, const ParameterTable& table, juce::S
         if (! lowerPositionalCalls (property.value, table, error))
             return false;
 
-    if (! isOp (node, "call") || ! node["args"].isArray())
+    if (! isOp (node, "call") || ! node[script::id ("args")].isArray())
         return true;
-    const auto found = table.find (node["name"].toString());
+    const auto found = table.find (node[script::id ("name")].toString());
     if (found == table.end())
         return true;
 
-    const auto& args = *node["args"].getArray();
+    const auto& args = *node[script::id ("args")].getArray();
     const auto& params = found->second;
     if (args.size() != params.size())
     {
@@ -1041,7 +1041,7 @@ bool lowerPositionalCalls (const var& node, const ParameterTable& table, juce::S
     auto named = script::object();
     for (int i = 0; i < params.size(); ++i)
         script::put (named, params[i], args[i]);
-    object->setProperty ("args", named);
+    object->setProperty (script::id ("args"), named);
     return true;
 }
 
@@ -1099,20 +1099,20 @@ ForOfType typeOfExpr (const var& e, const TypeTable& types)
     const auto op = opOf (e);
     if (op == "var")
     {
-        const auto name = str (e["name"]);
+        const auto name = str (e[script::id ("name")]);
         if (name == "Sibelius" || name == "Helpers")
             return { name };
         const auto found = types.find (name);
         return found != types.end() ? found->second : forOfAny();
     }
     if (op == "getProp")
-        return typeOfProp (typeOfExpr (e["obj"], types), str (e["prop"]));
+        return typeOfProp (typeOfExpr (e[script::id ("obj")], types), str (e[script::id ("prop")]));
     if (op == "callMethod")
     {
-        const auto t = typeOfExpr (e["obj"], types);
+        const auto t = typeOfExpr (e[script::id ("obj")], types);
         if (t.isCollection || t.kind.empty() || t.kind == "any")
             return forOfAny();
-        const auto* method = ObjectCatalog::findMethod (t.kind, str (e["method"]));
+        const auto* method = ObjectCatalog::findMethod (t.kind, str (e[script::id ("method")]));
         if (method != nullptr && ! method->returns.empty())
             return { method->returns, method->returnsCollection, {} };
         return forOfAny();
@@ -1120,7 +1120,7 @@ ForOfType typeOfExpr (const var& e, const TypeTable& types)
     if (op == "arrayOf")
     {
         ForOfType list { "SparseArray" };
-        if (auto* items = e["items"].getArray())
+        if (auto* items = e[script::id ("items")].getArray())
             for (const auto& item : *items)
                 recordSparseElement (list, typeOfExpr (item, types));
         return list;
@@ -1129,7 +1129,7 @@ ForOfType typeOfExpr (const var& e, const TypeTable& types)
         return { "Dictionary" };
     if (op == "index")
     {
-        const auto t = typeOfExpr (e["a"], types);
+        const auto t = typeOfExpr (e[script::id ("a")], types);
         if (t.kind == "string" && ! t.isCollection)
             return { "string" };
         if (t.kind == "SparseArray" && ! t.isCollection)
@@ -1170,28 +1170,28 @@ bool lowerForOfBlock (const var& block, TypeTable& types, juce::String& error)
         if (! lowerForOfLoops (statement, types, error))
             return false;
 
-        if (isOp (statement, "callMethod") && statement["method"].toString() == "push" && isOp (statement["obj"], "var"))
+        if (isOp (statement, "callMethod") && statement[script::id ("method")].toString() == "push" && isOp (statement[script::id ("obj")], "var"))
         {
-            const auto found = types.find (str (statement["obj"]["name"]));
+            const auto found = types.find (str (statement[script::id ("obj")][script::id ("name")]));
             if (found != types.end())
-                if (auto* args = statement["args"].getArray())
+                if (auto* args = statement[script::id ("args")].getArray())
                     for (const auto& arg : *args)
                         recordSparseElement (found->second, typeOfExpr (arg, types));
         }
-        else if (isOp (statement, "setIndex") && isOp (statement["a"], "var"))
+        else if (isOp (statement, "setIndex") && isOp (statement[script::id ("a")], "var"))
         {
-            const auto found = types.find (str (statement["a"]["name"]));
+            const auto found = types.find (str (statement[script::id ("a")][script::id ("name")]));
             if (found != types.end())
-                recordSparseElement (found->second, typeOfExpr (statement["value"], types));
+                recordSparseElement (found->second, typeOfExpr (statement[script::id ("value")], types));
         }
         else if (isOp (statement, "let"))
         {
-            const auto& annotation = statement["type"];
+            const auto& annotation = statement[script::id ("type")];
             auto type = annotation.isString() && annotation.toString().isNotEmpty() ? forOfTypeFromAnnotation (str (annotation))
-                                                                                    : typeOfExpr (statement["value"], types);
+                                                                                    : typeOfExpr (statement[script::id ("value")], types);
             if (type.kind.empty() || type.kind == "null")
                 type = forOfAny();
-            types[str (statement["name"])] = type;
+            types[str (statement[script::id ("name")])] = type;
         }
     }
     return true;
@@ -1199,19 +1199,19 @@ bool lowerForOfBlock (const var& block, TypeTable& types, juce::String& error)
 
 void narrow (const var& x, const var& y, TypeTable& child)
 {
-    if (isOp (x, "getProp") && x["prop"].toString() == "Type" && isOp (x["obj"], "var") && y.isString()
+    if (isOp (x, "getProp") && x[script::id ("prop")].toString() == "Type" && isOp (x[script::id ("obj")], "var") && y.isString()
         && ObjectCatalog::isKnownType (str (y)))
-        child[str (x["obj"]["name"])] = { str (y) };
+        child[str (x[script::id ("obj")][script::id ("name")])] = { str (y) };
 }
 
 bool lowerForOf (const var& node, TypeTable& types, juce::String& error)
 {
-    node.getDynamicObject()->removeProperty ("_forOf");
-    if (! lowerForOfLoops (node["in"], types, error))
+    node.getDynamicObject()->removeProperty (script::id ("_forOf"));
+    if (! lowerForOfLoops (node[script::id ("in")], types, error))
         return false;
 
     const auto line = lineOf (node);
-    const auto t = typeOfExpr (node["in"], types);
+    const auto t = typeOfExpr (node[script::id ("in")], types);
     const auto& kind = t.kind;
     ForOfType item = forOfAny();
     juce::String inKind;
@@ -1246,11 +1246,11 @@ bool lowerForOf (const var& node, TypeTable& types, juce::String& error)
     }
 
     if (inKind.isNotEmpty())
-        script::put (node, "inKind", inKind);
+        script::put (node, script::id ("inKind"), inKind);
 
     auto child = types;
-    child[str (node["item"])] = item;
-    if (! lowerForOfLoops (node["do"], child, error))
+    child[str (node[script::id ("item")])] = item;
+    if (! lowerForOfLoops (node[script::id ("do")], child, error))
         return false;
     mergeSparseElementTypes (types, child);
     return true;
@@ -1265,47 +1265,47 @@ bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error)
         return true;
 
     const auto op = opOf (node);
-    if (op == "forEach" && (bool) node["_forOf"])
+    if (op == "forEach" && (bool) node[script::id ("_forOf")])
         return lowerForOf (node, types, error);
     if (op == "let")
-        return lowerForOfLoops (node["value"], types, error);
+        return lowerForOfLoops (node[script::id ("value")], types, error);
     if (op == "for")
     {
         auto child = types;
-        const auto& init = node["init"];
+        const auto& init = node[script::id ("init")];
         if (! init.isVoid())
         {
             if (! lowerForOfLoops (init, child, error))
                 return false;
             if (isOp (init, "let"))
             {
-                const auto& annotation = init["type"];
-                child[str (init["name"])] = annotation.isString() && annotation.toString().isNotEmpty()
+                const auto& annotation = init[script::id ("type")];
+                child[str (init[script::id ("name")])] = annotation.isString() && annotation.toString().isNotEmpty()
                                                 ? ForOfType { str (annotation) }
-                                                : typeOfExpr (init["value"], child);
+                                                : typeOfExpr (init[script::id ("value")], child);
             }
         }
         for (const auto* key : { "cond", "update", "do" })
-            if (! lowerForOfLoops (node[key], child, error))
+            if (! lowerForOfLoops (node[script::id (key)], child, error))
                 return false;
         mergeSparseElementTypes (types, child);
         return true;
     }
     if (op == "if")
     {
-        if (! lowerForOfLoops (node["cond"], types, error))
+        if (! lowerForOfLoops (node[script::id ("cond")], types, error))
             return false;
         auto child = types;
-        const auto& cond = node["cond"];
+        const auto& cond = node[script::id ("cond")];
         if (isOp (cond, "eq"))
         {
-            narrow (cond["a"], cond["b"], child);
-            narrow (cond["b"], cond["a"], child);
+            narrow (cond[script::id ("a")], cond[script::id ("b")], child);
+            narrow (cond[script::id ("b")], cond[script::id ("a")], child);
         }
-        if (! lowerForOfLoops (node["then"], child, error))
+        if (! lowerForOfLoops (node[script::id ("then")], child, error))
             return false;
         mergeSparseElementTypes (types, child);
-        const auto& elseBlock = node["else"];
+        const auto& elseBlock = node[script::id ("else")];
         if (! elseBlock.isVoid())
         {
             auto elseChild = types;
@@ -1317,10 +1317,10 @@ bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error)
     }
     if (op == "while")
     {
-        if (! lowerForOfLoops (node["cond"], types, error))
+        if (! lowerForOfLoops (node[script::id ("cond")], types, error))
             return false;
         auto child = types;
-        if (! lowerForOfLoops (node["do"], child, error))
+        if (! lowerForOfLoops (node[script::id ("do")], child, error))
             return false;
         mergeSparseElementTypes (types, child);
         return true;
@@ -1336,16 +1336,16 @@ bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error)
 bool lower (const var& script, juce::String& error)
 {
     ParameterTable parameters;
-    const auto& functions = *script["functions"].getArray();
+    const auto& functions = *script[script::id ("functions")].getArray();
     for (const auto& function : functions)
     {
-        const auto name = function["name"].toString();
+        const auto name = function[script::id ("name")].toString();
         if (name.isEmpty())
             continue;
         juce::StringArray names;
-        if (auto* params = function["params"].getArray())
+        if (auto* params = function[script::id ("params")].getArray())
             for (const auto& param : *params)
-                names.add (param["name"].toString());
+                names.add (param[script::id ("name")].toString());
         parameters[name] = names;
     }
 
@@ -1355,17 +1355,17 @@ bool lower (const var& script, juce::String& error)
     for (const auto& function : functions)
     {
         TypeTable types;
-        if (auto* params = function["params"].getArray())
+        if (auto* params = function[script::id ("params")].getArray())
             for (const auto& param : *params)
             {
-                const auto& type = param["type"];
-                types[str (param["name"])] = type.isString() && type.toString().isNotEmpty() ? forOfTypeFromAnnotation (str (type)) : forOfAny();
+                const auto& type = param[script::id ("type")];
+                types[str (param[script::id ("name")])] = type.isString() && type.toString().isNotEmpty() ? forOfTypeFromAnnotation (str (type)) : forOfAny();
             }
-        if (! lowerForOfBlock (function["body"], types, error))
+        if (! lowerForOfBlock (function[script::id ("body")], types, error))
             return false;
     }
     TypeTable topLevel;
-    return lowerForOfBlock (script["body"], topLevel, error);
+    return lowerForOfBlock (script[script::id ("body")], topLevel, error);
 }
 } // namespace
 

@@ -17,13 +17,13 @@ juce::String indentText (int indent) { return juce::String::repeatedString ("  "
 bool hasText (const var& node, const char* key)
 {
     auto* object = node.getDynamicObject();
-    return object != nullptr && object->hasProperty (key) && object->getProperty (key).toString().isNotEmpty();
+    return object != nullptr && object->hasProperty (script::id (key)) && object->getProperty (script::id (key)).toString().isNotEmpty();
 }
 
 bool has (const var& node, const char* key)
 {
     auto* object = node.getDynamicObject();
-    return object != nullptr && object->hasProperty (key);
+    return object != nullptr && object->hasProperty (script::id (key));
 }
 
 /** Six significant digits in the general notation, with a point, whatever
@@ -44,11 +44,11 @@ public:
     {
         if (tree.getDynamicObject() == nullptr)
             return setError ("expected an object"), juce::String();
-        if (! tree["functions"].isArray() || ! has (tree, "body") || ! tree["body"].isArray())
+        if (! tree[script::id ("functions")].isArray() || ! has (tree, "body") || ! tree[script::id ("body")].isArray())
             return setError ("expected a script { functions, body }"), juce::String();
 
         juce::String out;
-        for (const auto& function : *tree["functions"].getArray())
+        for (const auto& function : *tree[script::id ("functions")].getArray())
         {
             if (out.isNotEmpty())
                 out << "\n\n";
@@ -56,7 +56,7 @@ public:
             if (error.isNotEmpty())
                 return {};
         }
-        const auto& body = *tree["body"].getArray();
+        const auto& body = *tree[script::id ("body")].getArray();
         if (! body.isEmpty())
         {
             if (out.isNotEmpty())
@@ -82,32 +82,32 @@ private:
     {
         if (function.getDynamicObject() == nullptr)
             return setError ("expected a function object"), juce::String();
-        const auto name = function["name"].toString();
+        const auto name = function[script::id ("name")].toString();
         if (name.isEmpty())
             return setError ("function missing name"), juce::String();
 
         juce::StringArray params;
-        if (auto* list = function["params"].getArray())
+        if (auto* list = function[script::id ("params")].getArray())
             for (const auto& param : *list)
-                params.add (param["name"].toString() + (hasText (param, "type") ? ": " + param["type"].toString() : juce::String()));
+                params.add (param[script::id ("name")].toString() + (hasText (param, "type") ? ": " + param[script::id ("type")].toString() : juce::String()));
 
         juce::String out = "function " + name + "(" + params.joinIntoString (", ") + ")\n";
         if (hasText (function, "description"))
-            out << "    \"" << ScriptPrinter::escapeString (function["description"].toString()) << "\"\n";
+            out << "    \"" << ScriptPrinter::escapeString (function[script::id ("description")].toString()) << "\"\n";
 
         juce::Array<var> statements;
-        if (auto* locals = function["locals"].getDynamicObject())
+        if (auto* locals = function[script::id ("locals")].getDynamicObject())
             for (const auto& local : locals->getProperties())
             {
                 auto let = script::object();
-                script::put (let, "op", "let");
-                script::put (let, "name", local.name.toString());
-                script::put (let, "value", local.value);
+                script::put (let, script::id ("op"), "let");
+                script::put (let, script::id ("name"), local.name.toString());
+                script::put (let, script::id ("value"), local.value);
                 statements.add (let);
             }
-        if (! function["body"].isArray())
+        if (! function[script::id ("body")].isArray())
             return setError ("function missing body"), juce::String();
-        statements.addArray (*function["body"].getArray());
+        statements.addArray (*function[script::id ("body")].getArray());
         return out + printBlock (statements, 0);
     }
 
@@ -131,14 +131,14 @@ private:
     {
         if (opOf (node) != "set" || ! hasText (node, "name"))
             return 0;
-        const auto& value = node["value"];
+        const auto& value = node[script::id ("value")];
         const auto op = opOf (value);
         if (op != "add" && op != "sub")
             return 0;
-        const auto& b = value["b"];
+        const auto& b = value[script::id ("b")];
         if (! (b.isInt() || b.isInt64()) || (juce::int64) b != 1)
             return 0;
-        if (opOf (value["a"]) != "var" || value["a"]["name"].toString() != node["name"].toString())
+        if (opOf (value[script::id ("a")]) != "var" || value[script::id ("a")][script::id ("name")].toString() != node[script::id ("name")].toString())
             return 0;
         return op == "add" ? 1 : -1;
     }
@@ -151,19 +151,19 @@ private:
             return setError ("expected a statement op"), juce::String();
         const auto op = opOf (node);
         const auto pad = indentText (indent);
-        const auto into = hasText (node, "into") ? node["into"].toString() + " = " : juce::String();
+        const auto into = hasText (node, "into") ? node[script::id ("into")].toString() + " = " : juce::String();
 
         if (op == "let")
-            return pad + "let " + node["name"].toString() + (hasText (node, "type") ? ": " + node["type"].toString() : juce::String())
-                   + " = " + value (node["value"]) + ";";
+            return pad + "let " + node[script::id ("name")].toString() + (hasText (node, "type") ? ": " + node[script::id ("type")].toString() : juce::String())
+                   + " = " + value (node[script::id ("value")]) + ";";
         if (op == "set")
         {
             if (const auto step = incDecOf (node))
-                return pad + node["name"].toString() + (step > 0 ? "++;" : "--;");
-            return pad + node["name"].toString() + " = " + value (node["value"]) + ";";
+                return pad + node[script::id ("name")].toString() + (step > 0 ? "++;" : "--;");
+            return pad + node[script::id ("name")].toString() + " = " + value (node[script::id ("value")]) + ";";
         }
         if (op == "setProp")
-            return pad + printMemberAccess (node["obj"], node["prop"].toString()) + " = " + value (node["value"]) + ";";
+            return pad + printMemberAccess (node[script::id ("obj")], node[script::id ("prop")].toString()) + " = " + value (node[script::id ("value")]) + ";";
         if (op == "setIndex")
             return pad + printSetIndex (node) + ";";
         if (op == "callMethod")
@@ -172,18 +172,18 @@ private:
             return pad + into + printCallExpr (node) + ";";
         if (op == "if")
         {
-            auto out = pad + "if (" + value (node["cond"]) + ") " + printBlock (node["then"], indent);
+            auto out = pad + "if (" + value (node[script::id ("cond")]) + ") " + printBlock (node[script::id ("then")], indent);
             if (has (node, "else"))
-                out << " else " << printBlock (node["else"], indent);
+                out << " else " << printBlock (node[script::id ("else")], indent);
             return out;
         }
         if (op == "while")
-            return pad + "while (" + value (node["cond"]) + ") " + printBlock (node["do"], indent);
+            return pad + "while (" + value (node[script::id ("cond")]) + ") " + printBlock (node[script::id ("do")], indent);
         if (op == "for")
         {
             auto clause = [&] (const char* key, bool isExpression)
             {
-                const auto& part = node[key];
+                const auto& part = node[script::id (key)];
                 if (part.isVoid())
                     return juce::String();
                 return isExpression ? value (part) : printForClause (part);
@@ -191,18 +191,18 @@ private:
             const auto init = clause ("init", false);
             const auto cond = clause ("cond", true);
             const auto update = clause ("update", false);
-            return pad + "for (" + init + "; " + cond + "; " + update + ") " + printBlock (node["do"], indent);
+            return pad + "for (" + init + "; " + cond + "; " + update + ") " + printBlock (node[script::id ("do")], indent);
         }
         if (op == "forEach")
-            return pad + "for (const " + node["item"].toString() + " of " + value (node["in"]) + ") " + printBlock (node["do"], indent);
+            return pad + "for (const " + node[script::id ("item")].toString() + " of " + value (node[script::id ("in")]) + ") " + printBlock (node[script::id ("do")], indent);
         if (op == "break")
             return pad + "break;";
         if (op == "continue")
             return pad + "continue;";
         if (op == "return")
-            return pad + (has (node, "value") ? "return " + value (node["value"]) + ";" : juce::String ("return;"));
+            return pad + (has (node, "value") ? "return " + value (node[script::id ("value")]) + ";" : juce::String ("return;"));
         if (op == "print" || op == "printWarning" || op == "printError")
-            return pad + op + "(" + value (node["value"]) + ");";
+            return pad + op + "(" + value (node[script::id ("value")]) + ");";
         if (op == "exit")
             return pad + "exit();";
         setError ("unknown statement op '" + op + "'");
@@ -214,16 +214,16 @@ private:
         if (! has (node, "op"))
             return setError ("expected a for clause"), juce::String();
         if (const auto step = incDecOf (node))
-            return node["name"].toString() + (step > 0 ? "++" : "--");
+            return node[script::id ("name")].toString() + (step > 0 ? "++" : "--");
         const auto op = opOf (node);
-        const auto into = hasText (node, "into") ? node["into"].toString() + " = " : juce::String();
+        const auto into = hasText (node, "into") ? node[script::id ("into")].toString() + " = " : juce::String();
         if (op == "let")
-            return "let " + node["name"].toString() + (hasText (node, "type") ? ": " + node["type"].toString() : juce::String())
-                   + " = " + value (node["value"]);
+            return "let " + node[script::id ("name")].toString() + (hasText (node, "type") ? ": " + node[script::id ("type")].toString() : juce::String())
+                   + " = " + value (node[script::id ("value")]);
         if (op == "set")
-            return node["name"].toString() + " = " + value (node["value"]);
+            return node[script::id ("name")].toString() + " = " + value (node[script::id ("value")]);
         if (op == "setProp")
-            return printMemberAccess (node["obj"], node["prop"].toString()) + " = " + value (node["value"]);
+            return printMemberAccess (node[script::id ("obj")], node[script::id ("prop")].toString()) + " = " + value (node[script::id ("value")]);
         if (op == "setIndex")
             return printSetIndex (node);
         if (op == "callMethod")
@@ -273,12 +273,12 @@ private:
             text = "null";
         else if (op == "var")
         {
-            text = node["name"].toString();
+            text = node[script::id ("name")].toString();
             if (! ScriptPrinter::isPlainIdentifier (text))
                 setError ("var name is not an identifier");
         }
         else if (op == "getProp")
-            text = printMemberAccess (node["obj"], node["prop"].toString());
+            text = printMemberAccess (node[script::id ("obj")], node[script::id ("prop")].toString());
         else if (op == "callMethod")
             text = printCallMethodExpr (node);
         else if (op == "call")
@@ -289,25 +289,25 @@ private:
             if (! has (node, "a"))
                 setError ("unary op missing a");
             else
-                text = (op == "neg" ? "-" : "!") + printExpr (node["a"], 90, true);
+                text = (op == "neg" ? "-" : "!") + printExpr (node[script::id ("a")], 90, true);
         }
         else if (op == "len")
-            text = printMemberAccess (node["a"], "length");
+            text = printMemberAccess (node[script::id ("a")], "length");
         else if (op == "index")
-            text = printExpr (node["a"], 100, false) + "[" + value (node["i"]) + "]";
+            text = printExpr (node[script::id ("a")], 100, false) + "[" + value (node[script::id ("i")]) + "]";
         else if (op == "substr")
-            text = "substr(" + value (node["a"]) + ", " + value (node["start"]) + (has (node, "length") ? ", " + value (node["length"]) : juce::String()) + ")";
+            text = "substr(" + value (node[script::id ("a")]) + ", " + value (node[script::id ("start")]) + (has (node, "length") ? ", " + value (node[script::id ("length")]) : juce::String()) + ")";
         else if (op == "arrayOf")
         {
             juce::StringArray items;
-            if (auto* list = node["items"].getArray())
+            if (auto* list = node[script::id ("items")].getArray())
                 for (const auto& item : *list)
                     items.add (value (item));
             text = "[" + items.joinIntoString (", ") + "]";
         }
         else if (op == "dictOf")
         {
-            auto* entries = node["entries"].getDynamicObject();
+            auto* entries = node[script::id ("entries")].getDynamicObject();
             if (entries == nullptr)
                 setError ("dictOf missing entries");
             else if (entries->getProperties().isEmpty())
@@ -335,7 +335,7 @@ private:
                     if (! has (node, "a") || ! has (node, "b"))
                         setError ("binary op missing a/b");
                     else
-                        text = printExpr (node["a"], precedence, false) + " " + form.first + " " + printExpr (node["b"], precedence, true);
+                        text = printExpr (node[script::id ("a")], precedence, false) + " " + form.first + " " + printExpr (node[script::id ("b")], precedence, true);
                 }
         }
         if (! known)
@@ -358,29 +358,29 @@ private:
 
     juce::String printSetIndex (const var& node)
     {
-        return printExpr (node["a"], 100, false) + "[" + value (node["i"]) + "] = " + value (node["value"]);
+        return printExpr (node[script::id ("a")], 100, false) + "[" + value (node[script::id ("i")]) + "] = " + value (node[script::id ("value")]);
     }
 
     juce::String printCallMethodExpr (const var& node)
     {
-        const auto method = node["method"].toString();
+        const auto method = node[script::id ("method")].toString();
         if (! ScriptPrinter::isPlainIdentifier (method))
             return setError ("callMethod method is not an identifier"), juce::String();
         juce::StringArray args;
-        if (auto* list = node["args"].getArray())
+        if (auto* list = node[script::id ("args")].getArray())
             for (const auto& arg : *list)
                 args.add (value (arg));
-        return printExpr (node["obj"], 100, false) + "." + method + "(" + args.joinIntoString (", ") + ")";
+        return printExpr (node[script::id ("obj")], 100, false) + "." + method + "(" + args.joinIntoString (", ") + ")";
     }
 
     static juce::String callName (const var& node)
     {
-        return hasText (node, "name") ? node["name"].toString() : node["routine"].toString();
+        return hasText (node, "name") ? node[script::id ("name")].toString() : node[script::id ("routine")].toString();
     }
 
     juce::String printCallExpr (const var& node)
     {
-        auto* args = node["args"].getDynamicObject();
+        auto* args = node[script::id ("args")].getDynamicObject();
         if (args == nullptr)
             return setError ("call missing args"), juce::String();
         juce::StringArray values;
