@@ -43,4 +43,8 @@ void requestFiles (const std::uint8_t* data, size_t size);
 /** Reads the bytes as a state file (AppState.xml, a tool's state, the
     mailbox state). */
 void stateFiles (const std::uint8_t* data, size_t size);
+
+/** Lexes and parses the bytes as an Orvex script; every tree accepted must
+    print, and the printed text is parsed again. */
+void orvexScripts (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

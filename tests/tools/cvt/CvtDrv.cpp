@@ -4,10 +4,21 @@
 //   cvtdrv findCommand "lock format"
 //   cvtdrv describe Score bars Title
 //   cvtdrv degreeScaleMismatch 7 Major      (with Note.Transpose's scale)
+// and runs the Orvex front end on a file:
+//   cvtdrv lex FILE          the tokens
+//   cvtdrv parse FILE        the tree without its spans
+//   cvtdrv print FILE        the source printed from a tree (FILE a tree in
+//                            JSON, or an Orvex script to parse first)
+//   cvtdrv selftest parser|printer  a self-test report
+// On an Orvex error the error text alone, and exit status 1.
 // Exit status 2 for an unknown command or missing arguments.
 
 #include "tools/cvt/catalog/CatalogLoader.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
+
+#include "tools/cvt/script/ScriptLexer.h"
+#include "tools/cvt/script/ScriptParser.h"
+#include "tools/cvt/script/ScriptPrinter.h"
 
 #include "resources/EmbeddedResources.h"
 
@@ -192,15 +203,73 @@ const std::map<std::string, Command>& commands()
     };
     return table;
 }
+/** One line of JSON on success (exit 0), or the error text (exit 1). */
+int answer (bool ok, const var& value, const juce::String& error)
+{
+    if (! ok)
+    {
+        std::cout << error.toStdString() << "\n";
+        return 1;
+    }
+    std::cout << juce::JSON::toString (value, true).toStdString() << "\n";
+    return 0;
+}
+
+/** The Orvex commands; -1 when the command is none of them. */
+int runScriptCommand (const Args& all)
+{
+    const auto command = arg (all, 0);
+    if (command == "selftest" && (arg (all, 1) == "printer" || arg (all, 1) == "parser"))
+    {
+        const auto report = arg (all, 1) == "parser" ? cvt::ScriptParser::runSelfTests() : cvt::ScriptPrinter::runSelfTests();
+        std::cout << report.toStdString() << "\n";
+        return (bool) juce::JSON::parse (report)["ok"] ? 0 : 1;
+    }
+    if ((command != "lex" && command != "parse" && command != "print") || all.size() != 2)
+        return -1;
+
+    juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (all[1].c_str())));
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return answer (false, {}, "cannot read " + file.getFullPathName());
+    const auto source = juce::String::fromUTF8 ((const char*) bytes.getData(), (int) bytes.getSize());
+
+    if (command == "lex")
+    {
+        const auto lexed = cvt::ScriptLexer::tokenize (source);
+        juce::Array<var> tokens;
+        for (const auto& t : lexed.tokens)
+            tokens.add (object ({ { "kind", cvt::ScriptLexer::kindName (t.kind) }, { "text", t.text }, { "line", t.line }, { "col", t.col }, { "offset", t.offset }, { "length", t.length }, { "isInteger", t.isInteger } }));
+        return answer (lexed.ok, object ({ { "tokens", tokens } }), lexed.error);
+    }
+    if (command == "parse")
+    {
+        const auto parsed = cvt::ScriptParser::parse (source);
+        return answer (parsed.ok, cvt::ScriptParser::stripSpans (parsed.script), parsed.error);
+    }
+
+    var tree;
+    if (juce::JSON::parse (source, tree).failed() || ! tree.isObject())
+    {
+        const auto parsed = cvt::ScriptParser::parse (source);
+        if (! parsed.ok)
+            return answer (false, {}, parsed.error);
+        tree = cvt::ScriptParser::stripSpans (parsed.script);
+    }
+    const auto printed = cvt::ScriptPrinter::print (tree);
+    return answer (printed.ok, object ({ { "source", printed.source } }), printed.error);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const Args all (argv + 1, argv + argc);
+    if (const auto status = runScriptCommand (all); status >= 0)
+        return status;
     const auto found = all.empty() ? commands().end() : commands().find (all[0]);
     if (found == commands().end() || all.size() - 1 < found->second.minArgs)
     {
-        std::cerr << "usage: cvtdrv <catalogue member> [arguments...]; members:";
+        std::cerr << "usage: cvtdrv lex|parse|print FILE, cvtdrv selftest parser|printer, or cvtdrv <catalogue member> [arguments...]; members:";
         for (const auto& [name, command] : commands())
             std::cerr << " " << name;
         std::cerr << "\n";

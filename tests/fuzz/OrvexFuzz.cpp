@@ -1,0 +1,32 @@
+#include "tests/fuzz/FuzzTargets.h"
+#include "tools/cvt/script/ScriptParser.h"
+#include "tools/cvt/script/ScriptPrinter.h"
+
+#include <cstdlib>
+
+namespace qvfuzz
+{
+void orvexScripts (const std::uint8_t* data, size_t size)
+{
+    // A script reaches the parser as text from the model's JSON reply.
+    const auto* chars = reinterpret_cast<const char*> (data);
+    if (size > 1 << 16 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
+        return;
+    const auto parsed = cvt::ScriptParser::parse (juce::String::fromUTF8 (chars, (int) size));
+    if (parsed.ok == parsed.error.isNotEmpty() || ! parsed.error.startsWith (parsed.ok ? "" : "Orvex: line "))
+        std::abort();
+    if (! parsed.ok)
+        return;
+
+    // Every accepted tree prints, and its text parses again. The one tree
+    // the printer refuses is a call of a name that is no function of the
+    // script: its arguments stay a list, and the validator turns it away.
+    const auto tree = cvt::ScriptParser::stripSpans (parsed.script);
+    const auto printed = cvt::ScriptPrinter::print (tree);
+    if (! printed.ok && printed.error != "call missing args")
+        std::abort();
+    if (! printed.ok)
+        return;
+    cvt::ScriptParser::parse (printed.source);
+}
+} // namespace qvfuzz

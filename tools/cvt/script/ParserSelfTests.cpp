@@ -1,0 +1,265 @@
+#include "tools/cvt/chat/ScriptTool.h"
+#include "tools/cvt/script/ExampleScripts.h"
+#include "tools/cvt/script/ExampleTrees.h"
+#include "tools/cvt/script/ParserSelfTestCases.h"
+#include "tools/cvt/script/ScriptParser.h"
+#include "tools/cvt/script/ScriptTree.h"
+#include "tools/cvt/script/SelfTestSupport.h"
+#include "tools/cvt/validator/ScriptValidator.h"
+
+namespace cvt
+{
+namespace
+{
+using juce::var;
+
+juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+
+juce::String checkSpans (const var& value, const juce::String& path)
+{
+    if (auto* array = value.getArray())
+    {
+        for (int i = 0; i < array->size(); ++i)
+            if (auto fault = checkSpans (array->getReference (i), path + "[" + juce::String (i) + "]"); fault.isNotEmpty())
+                return fault;
+        return {};
+    }
+    auto* object = value.getDynamicObject();
+    if (object == nullptr)
+        return {};
+
+    const bool namedText = object->hasProperty ("name") && object->getProperty ("name").isString();
+    const bool needsSpans = object->hasProperty ("op") || (namedText && object->hasProperty ("body"))
+                            || (namedText && ! object->hasProperty ("value") && ! object->hasProperty ("body") && ! object->hasProperty ("functions"));
+    if (needsSpans)
+    {
+        if (! object->hasProperty ("_line") || ! object->hasProperty ("_col"))
+            return path + " is missing _line/_col";
+        if ((int) object->getProperty ("_line") <= 0 || (int) object->getProperty ("_col") <= 0)
+            return path + " has a non-positive span";
+    }
+    for (const auto& member : object->getProperties())
+        if (auto fault = checkSpans (member.value, path + "." + member.name.toString()); fault.isNotEmpty())
+            return fault;
+    return {};
+}
+
+juce::String expectShape (const juce::String& name, const char* source, const char* expectedJson, bool validate)
+{
+    const auto parsed = ScriptParser::parse (source);
+    if (! parsed.ok)
+        return name + ": " + parsed.error;
+    if (auto fault = checkSpans (parsed.script, name); fault.isNotEmpty())
+        return fault;
+    auto tree = ScriptParser::stripSpans (parsed.script);
+    if (auto difference = script::firstDifference (tree, juce::JSON::parse (juce::String::fromUTF8 (expectedJson)), name); difference.isNotEmpty())
+        return difference;
+    if (validate)
+        if (const auto result = ScriptValidator::validate (tree); ! result.ok)
+            return name + ": validate: " + result.error;
+    return {};
+}
+
+juce::String expectSameAst (const juce::String& name, const char* left, const char* right)
+{
+    const auto l = ScriptParser::parse (left);
+    if (! l.ok)
+        return name + ": left parse: " + l.error;
+    const auto r = ScriptParser::parse (right);
+    if (! r.ok)
+        return name + ": right parse: " + r.error;
+    return script::firstDifference (ScriptParser::stripSpans (l.script), ScriptParser::stripSpans (r.script), name);
+}
+
+juce::String runSourceCase (const script::cases::Source& c)
+{
+    using script::cases::Kind;
+    const juce::String name (c.name);
+    const auto parsed = ScriptParser::parse (juce::String::fromUTF8 (c.source));
+    const juce::String text = juce::String::fromUTF8 (c.text);
+    const auto lineText = "line " + juce::String (c.line);
+
+    switch (c.kind)
+    {
+        case Kind::Valid:
+        case Kind::Parses:
+        case Kind::Invalid:
+        {
+            if (! parsed.ok)
+                return name + ": " + parsed.error;
+            if (c.kind == Kind::Parses)
+                return {};
+            auto tree = ScriptParser::stripSpans (parsed.script);
+            const auto result = ScriptValidator::validate (tree);
+            if (c.kind == Kind::Valid)
+                return result.ok ? juce::String() : name + ": validate: " + result.error;
+            if (result.ok)
+                return name + ": expected an error";
+            return result.error.contains (text) ? juce::String() : name + ": expected " + quoted (text) + " in " + quoted (result.error);
+        }
+        case Kind::RejectMessage:
+            if (parsed.ok)
+                return name + ": expected an error";
+            if (! parsed.error.contains (lineText) || ! parsed.error.contains (text))
+                return name + ": expected " + lineText + " and " + quoted (text) + " in " + quoted (parsed.error);
+            if (! parsed.error.startsWith ("Orvex:"))
+                return name + ": expected Orvex prefix in " + quoted (parsed.error);
+            return {};
+        case Kind::Reject:
+            if (parsed.ok)
+                return name + ": expected an error";
+            if (! parsed.error.contains (lineText))
+                return name + ": expected " + lineText + " in " + quoted (parsed.error);
+            if (! parsed.error.contains ("'" + text + "'"))
+                return name + ": expected '" + text + "' in " + quoted (parsed.error);
+            return {};
+        case Kind::JsMethod:
+        {
+            if (parsed.ok)
+                return name + ": expected an error";
+            const auto expected = "Orvex: line 3: no method " + quoted (text) + ". " + juce::String::fromUTF8 (c.hint);
+            return parsed.error == expected ? juce::String() : name + ": expected " + quoted (expected) + " got " + quoted (parsed.error);
+        }
+    }
+    return {};
+}
+
+juce::String bracketProperty()
+{
+    const juce::String expected = "Orvex: line 3: brackets index an array, as in list[i]. Properties are obj.Prop.";
+    const auto parsed = ScriptParser::parse ("function t()\n{\n  note[\"_property:foo\"] = 1;\n}\n");
+    return parsed.error == expected ? juce::String() : "bracket property: expected " + quoted (expected) + " got " + quoted (parsed.error);
+}
+
+juce::String promptCheck()
+{
+    static const char* const phrases[] = {
+        "interface String {\n  readonly length: number;\n  toLowerCase(): string;\n  toUpperCase(): string;\n  includes(sub: string): boolean;\n  indexOf(sub: string): number; // -1 if not found\n  startsWith(sub: string): boolean;\n  trim(): string;\n  slice(start: number, end: number): string;\n}",
+        "These members exist only on a string, except .length which also counts a list.",
+        "list.push(item) appends on a list from [].",
+        "list.includes(item) and list.indexOf(item) test membership",
+        "let, const, and var are all accepted.",
+        "== and === are both accepted",
+        "A template with ${expr} is the same as",
+        "called with name(expr, ...) (positional by parameter order).",
+        "\"Piano\".includes(\"piano\") is false.",
+        "indexOf returns -1 when the needle is missing.",
+        "It does not swap the way substring does.",
+        "substring is not supported.",
+        "[] and [a, b] are lists (SparseArray in the runner). { k: v } is a fixed-key object; read with dict.k.",
+        "list.length and text.length are the count.",
+        "text[i] is the character at i.",
+        "Walk Score with StaffCount + NthStaff",
+        "for (const item of expr) is only for Selection, Folder, SparseArray",
+        "No for...in.",
+        "No for...of on Score, Staff, Bar, or NoteRest.",
+        "NumChildren lists such as score.DynamicParts and Sibelius.Plugins use list[i]",
+        "let found: Tuplet[] = [], for (const obj of Selection)",
+        "if (obj.Type == \"NoteRest\")",
+        "if (obj.Type == \"Tuplet\")",
+        "Find the middle piano staff",
+        "Write a melody from a list of {pitch, duration} objects:",
+        "Search then act with null (optional annotation, === null guard):",
+        "function name(param: Type, ...)",
+        "A parameter type is optional. Calls must agree.",
+        "let pianoStaff: Staff = null;",
+        "let harpName: string = null;",
+        "null may later be a score object, or a string, number, or boolean.",
+        "let found: Tuplet[] = [];",
+        "not SparseArray.",
+        "Rejected: console.log",
+    };
+    const auto prompt = ScriptTool::promptSection();
+    auto containsAny = [&] (std::initializer_list<const char*> texts)
+    {
+        for (const auto* t : texts)
+            if (prompt.contains (t))
+                return true;
+        return false;
+    };
+    for (const auto* phrase : phrases)
+        if (! prompt.contains (phrase))
+            return "prompt missing " + quoted (phrase);
+    if (containsAny ({ "let list: SparseArray", "let found: SparseArray" }))
+        return "prompt must not teach SparseArray as a type annotation";
+    if (! prompt.contains ("SparseArray as a type annotation"))
+        return "prompt should reject SparseArray as a type annotation";
+    if (containsAny ({ "lower(text)", "find(text, needle)" }))
+        return "prompt still teaches lower(text) or find(text, needle)";
+    if (containsAny ({ "| len |", "| index |", "| substr |", "| concat |", "Character access stays index", "A list has len(list)", "index(collection",
+                       "write index(", "Write len(", "use arrayOf(", "use dictOf(", "use substr(", "use concat(", "| arrayOf |", "dictOf({k: v})",
+                       "{a:1} as a value", "the same as arrayOf()" }))
+        return "prompt still teaches retired builtins len/index/substr/concat/arrayOf/dictOf";
+    if (containsAny ({ "foreach (Type item in expr)", "foreach (item in expr)", "legacy spelling", "hidden alias", "Use list.Push", "Prefer name(param:" }))
+        return "prompt still teaches removed spellings (foreach / Push / named calls)";
+    for (const auto* needed : { "Rejected: console.log", "len(", "arrayOf(", "dictOf(", "list.Push", "name(param: expr)", "No foreach." })
+        if (! prompt.contains (needed))
+            return "prompt Rejected line should name console.log / len( / arrayOf( / dictOf( / list.Push / named calls / foreach";
+    return {};
+}
+
+juce::String ossiaJoin()
+{
+    const auto parsed = ScriptParser::parse ("let n = 19;\nprint(\"Removed the ossia on staff \" + n + \".\");\n");
+    if (! parsed.ok)
+        return "ossia join: " + parsed.error;
+    auto tree = ScriptParser::stripSpans (parsed.script);
+    if (const auto result = ScriptValidator::validate (tree); ! result.ok)
+        return "ossia join: validate: " + result.error;
+    const auto& body = tree["body"];
+    if (body.size() <= 1)
+        return "ossia join: missing print";
+    auto ops = [&] { return std::pair { script::opOf (body[1]["value"]), script::opOf (body[1]["value"]["a"]) }; };
+    if (ops().first != "join")
+        return "ossia join: outer op is " + quoted (ops().first);
+    if (ops().second != "join")
+        return "ossia join: inner op is " + quoted (ops().second);
+    if (const auto again = ScriptValidator::validate (tree); ! again.ok)
+        return "ossia join: second validate: " + again.error;
+    if (ops().first != "join" || ops().second != "join")
+        return "ossia join: second validate changed the ops";
+    return {};
+}
+
+juce::String numericAdd()
+{
+    const auto parsed = ScriptParser::parse ("let n = 1 + 2;\n");
+    if (! parsed.ok)
+        return "numeric add: " + parsed.error;
+    auto tree = ScriptParser::stripSpans (parsed.script);
+    if (const auto result = ScriptValidator::validate (tree); ! result.ok)
+        return "numeric add: validate: " + result.error;
+    if (tree["body"].size() == 0)
+        return "numeric add: missing let";
+    const auto op = script::opOf (tree["body"][0]["value"]);
+    return op == "add" ? juce::String() : "numeric add: op is " + quoted (op);
+}
+} // namespace
+
+juce::String ScriptParser::runSelfTests()
+{
+    juce::StringArray failures;
+    int total = 0;
+    auto run = [&] (const juce::String& failure)
+    {
+        ++total;
+        if (failure.isNotEmpty())
+            failures.add (failure);
+    };
+
+    for (size_t i = 0; i < std::size (script::examples::fixtures); ++i)
+        run (expectShape (script::examples::fixtures[i].name, script::examples::fixtures[i].source, script::examples::fixtureTrees[i].json, true));
+    for (const auto& shape : script::cases::shapes)
+        run (expectShape (shape.name, shape.source, shape.expectedJson, false));
+    for (const auto& pair : script::cases::samePairs)
+        run (expectSameAst (pair.name, pair.left, pair.right));
+    run (bracketProperty());
+    run (promptCheck());
+    run (ossiaJoin());
+    run (numericAdd());
+    for (const auto& c : script::cases::sources)
+        run (runSourceCase (c));
+
+    return script::selfTestReport (total, failures);
+}
+} // namespace cvt

@@ -1,0 +1,1414 @@
+#include "tools/cvt/script/ScriptParser.h"
+
+#include "tools/cvt/catalog/ObjectCatalog.h"
+#include "tools/cvt/script/ScriptLexer.h"
+#include "tools/cvt/script/ScriptTree.h"
+
+#include <limits>
+#include <map>
+
+namespace cvt
+{
+namespace
+{
+using Kind = ScriptToken::Kind;
+using juce::var;
+using script::isOp;
+using script::opOf;
+
+/** Thrown once the first fault is recorded: the fault ends the parse, and
+    unwinding is the shortest way back to the entry. Never leaves this file. */
+struct Abort
+{
+};
+
+bool isRetiredBuiltinName (const juce::String& name)
+{
+    return name == "len" || name == "index" || name == "substr" || name == "concat" || name == "arrayOf" || name == "dictOf";
+}
+
+bool exprHasSideEffects (const var& node)
+{
+    if (auto* array = node.getArray())
+    {
+        for (const auto& item : *array)
+            if (exprHasSideEffects (item))
+                return true;
+        return false;
+    }
+    auto* object = node.getDynamicObject();
+    if (object == nullptr)
+        return false;
+    if (isOp (node, "callMethod") || isOp (node, "call"))
+        return true;
+    for (const auto& property : object->getProperties())
+        if (exprHasSideEffects (property.value))
+            return true;
+    return false;
+}
+
+/** One binary level of the expression grammar, loosest first. */
+struct BinaryOperator
+{
+    Kind kind;
+    const char* op;
+};
+
+const std::vector<std::vector<BinaryOperator>>& precedenceTable()
+{
+    static const std::vector<std::vector<BinaryOperator>> table = {
+        { { Kind::OrOr, "or" } },
+        { { Kind::AndAnd, "and" } },
+        { { Kind::EqEq, "eq" }, { Kind::NotEq, "ne" } },
+        { { Kind::Less, "lt" }, { Kind::LessEq, "le" }, { Kind::Greater, "gt" }, { Kind::GreaterEq, "ge" } },
+        { { Kind::Plus, "add" }, { Kind::Minus, "sub" } },
+        { { Kind::Star, "mul" }, { Kind::Slash, "div" }, { Kind::Percent, "mod" } },
+    };
+    return table;
+}
+
+bool isCompoundAssign (Kind kind) { return kind >= Kind::PlusAssign && kind <= Kind::PercentAssign; }
+
+const char* compoundOp (Kind kind)
+{
+    return kind == Kind::PlusAssign    ? "add"
+           : kind == Kind::MinusAssign ? "sub"
+           : kind == Kind::StarAssign  ? "mul"
+           : kind == Kind::SlashAssign ? "div"
+                                       : "mod";
+}
+
+class Parser
+{
+public:
+    Parser (std::vector<ScriptToken> toks, const ScriptLimits& lim) : tokens (std::move (toks)), limits (lim) {}
+
+    juce::String error;
+
+    var parseScript()
+    {
+        if (cur().kind == Kind::End)
+            fail (cur());
+
+        juce::Array<var> functions, body;
+        while (cur().kind != Kind::End)
+        {
+            if (cur().kind == Kind::KwFunction)
+                functions.add (parseFunction());
+            else
+            {
+                auto statement = parseStatement();
+                body.add (statement);
+                finishStatement (statement);
+            }
+        }
+        auto script = script::object();
+        script::put (script, script::id ("functions"), functions);
+        script::put (script, script::id ("body"), body);
+        return script;
+    }
+
+private:
+    std::vector<ScriptToken> tokens;
+    const ScriptLimits& limits;
+    size_t pos = 0;
+    bool inFunction = false;
+    int depth = 0;
+
+    // ---- cursor -----------------------------------------------------------
+
+    const ScriptToken& cur() const { return tokens[pos]; }
+    const ScriptToken& peek (size_t n) const { return tokens[std::min (pos + n, tokens.size() - 1)]; }
+    bool at (Kind kind) const { return cur().kind == kind; }
+
+    ScriptToken advance()
+    {
+        auto token = cur();
+        if (pos + 1 < tokens.size())
+            ++pos;
+        return token;
+    }
+
+    bool match (Kind kind)
+    {
+        if (! at (kind))
+            return false;
+        advance();
+        return true;
+    }
+
+    void expect (Kind kind)
+    {
+        if (! match (kind))
+            fail (cur());
+    }
+
+    // ---- errors: the first one is recorded and ends the parse -------------
+
+    [[noreturn]] void failAt (int line, const juce::String& sentence)
+    {
+        if (error.isEmpty())
+            error = "Orvex: line " + juce::String (line) + ": " + sentence;
+        throw Abort {};
+    }
+
+    [[noreturn]] void fail (const ScriptToken& token)
+    {
+        if (token.kind == Kind::PlusPlus || token.kind == Kind::MinusMinus)
+            failIncDec (token);
+        failAt (token.line, "unexpected '" + token.text + "'");
+    }
+
+    [[noreturn]] void failTeach (const ScriptToken& token, const juce::String& sentence) { failAt (token.line, sentence); }
+
+    [[noreturn]] void failIncDec (const ScriptToken& token)
+    {
+        const auto& op = token.text;
+        failAt (token.line, "'" + op + "' is only a statement on a bare name, as in name" + op + "; or for (...; ...; name" + op + "). Write name = name + 1 or name = name - 1.");
+    }
+
+    [[noreturn]] void failConsoleLog (int line) { failAt (line, "no console.log. Write print(x);"); }
+
+    [[noreturn]] void failObjectLiteralStatement (const ScriptToken& token)
+    {
+        failAt (token.line, "an object literal is a value, as in let dict = { a: 1 };. A bare { } is not a statement.");
+    }
+
+    [[noreturn]] void failRetiredBuiltin (const ScriptToken& token)
+    {
+        const auto& name = token.text;
+        const char* hint = name == "len"      ? "Write x.length."
+                           : name == "concat" ? "Write a + b."
+                           : name == "substr" ? "Write text.slice(start, end) (exclusive end)."
+                           : name == "index"  ? "Write x[i]. Score uses NthStaff; NumChildren lists and NoteRest allow [i]."
+                           : name == "arrayOf" ? "Write [] or [a, b]."
+                                               : "Write { k: v }.";
+        failAt (token.line, "no '" + name + "'. " + hint);
+    }
+
+    [[noreturn]] void failCompoundAssign (const ScriptToken& token)
+    {
+        failAt (token.line, "'" + token.text + "' target must be a bare name, list[i], or obj.Prop with no calls. Write name = name + expr.");
+    }
+
+    // ---- depth: recursion and operator chains share one bound -------------
+
+    /** Holds one level for as long as it lives; past the limit the parse
+        fails at the current token with the limit's sentence. */
+    lang::DepthGuard level()
+    {
+        return lang::DepthGuard (depth, limits.maxNesting, "nesting", [this] (const juce::String& message)
+                                 { failAt (cur().line, message); });
+    }
+
+    /** Levels a loop adds one by one (each turn of an operator chain deepens
+        the tree by one), all given back when the loop ends. */
+    struct ChainLevels
+    {
+        Parser& parser;
+        int count = 0;
+
+        void add()
+        {
+            if (parser.depth >= parser.limits.maxNesting.value)
+                parser.failAt (parser.cur().line, lang::tooDeep ("nesting", parser.limits.maxNesting));
+            ++parser.depth;
+            ++count;
+        }
+
+        ~ChainLevels() { parser.depth -= count; }
+    };
+
+    // ---- nodes ------------------------------------------------------------
+
+    static var makeNode (const ScriptToken& token, const char* op)
+    {
+        auto node = script::object();
+        script::put (node, script::id ("_line"), token.line);
+        script::put (node, script::id ("_col"), token.col);
+        script::put (node, script::id ("op"), op);
+        return node;
+    }
+
+    static var makeBinary (const ScriptToken& token, const char* op, const var& a, const var& b)
+    {
+        auto node = makeNode (token, op);
+        script::put (node, script::id ("a"), a);
+        script::put (node, script::id ("b"), b);
+        return node;
+    }
+
+    // ---- functions and statements ------------------------------------------
+
+    var parseFunction()
+    {
+        inFunction = true;
+        const auto functionToken = advance();
+        if (! at (Kind::Identifier))
+            fail (cur());
+        const auto nameToken = advance();
+        if (at (Kind::Colon))
+            failTeach (cur(), "no return type on the function header. Infer it from return statements.");
+        if (! at (Kind::LParen))
+            failTeach (nameToken, "Write function " + nameToken.text + "() { ... }");
+        advance();
+
+        juce::Array<var> params;
+        if (! match (Kind::RParen))
+        {
+            for (;;)
+            {
+                if (! at (Kind::Identifier))
+                    fail (cur());
+                const auto paramToken = advance();
+                juce::String type;
+                if (match (Kind::Colon))
+                    type = parseTypeAnnotation();
+                auto param = script::object();
+                script::put (param, script::id ("_line"), paramToken.line);
+                script::put (param, script::id ("_col"), paramToken.col);
+                script::put (param, script::id ("name"), paramToken.text);
+                if (type.isNotEmpty())
+                    script::put (param, script::id ("type"), type);
+                params.add (param);
+                if (match (Kind::RParen))
+                    break;
+                if (! match (Kind::Comma))
+                    fail (cur());
+            }
+        }
+        if (at (Kind::Colon))
+            failTeach (cur(), "no return type on the function header. Infer it from return statements.");
+
+        juce::String description;
+        bool hasDescription = false;
+        if (at (Kind::String))
+        {
+            description = advance().text;
+            hasDescription = true;
+        }
+        auto body = parseBlock();
+
+        auto function = script::object();
+        script::put (function, script::id ("_line"), functionToken.line);
+        script::put (function, script::id ("_col"), functionToken.col);
+        script::put (function, script::id ("name"), nameToken.text);
+        if (hasDescription)
+            script::put (function, script::id ("description"), description);
+        if (! params.isEmpty())
+            script::put (function, script::id ("params"), params);
+        script::put (function, script::id ("locals"), script::object());
+        script::put (function, script::id ("body"), body);
+        inFunction = false;
+        return function;
+    }
+
+    juce::String parseTypeAnnotation()
+    {
+        if (! at (Kind::Identifier))
+            fail (cur());
+        const auto nameToken = advance();
+        if (nameToken.text == "SparseArray")
+            failTeach (nameToken, "Write the element type: let found: Tuplet[] = [];");
+        if (match (Kind::LBracket))
+        {
+            if (! match (Kind::RBracket))
+                fail (cur());
+            return nameToken.text + "[]";
+        }
+        return nameToken.text;
+    }
+
+    var parseBlock()
+    {
+        const auto guard = level();
+        if (! match (Kind::LBrace))
+            fail (cur());
+        juce::Array<var> statements;
+        while (! at (Kind::RBrace) && ! at (Kind::End))
+        {
+            auto statement = parseStatement();
+            statements.add (statement);
+            finishStatement (statement);
+        }
+        expect (Kind::RBrace);
+        return statements;
+    }
+
+    void finishStatement (const var& statement)
+    {
+        if (isOp (statement, "if") || isOp (statement, "while") || isOp (statement, "for") || isOp (statement, "forEach"))
+        {
+            if (at (Kind::Semicolon))
+                fail (cur());
+            return;
+        }
+        if (! match (Kind::Semicolon))
+            fail (cur());
+    }
+
+    bool lookingAtConsoleLog() const
+    {
+        return at (Kind::Identifier) && cur().text == "console" && peek (1).kind == Kind::Dot
+               && peek (2).kind == Kind::Identifier && peek (2).text == "log";
+    }
+
+    bool lookingAtScriptCall() const
+    {
+        if (! at (Kind::Identifier) || isRetiredBuiltinName (cur().text) || peek (1).kind != Kind::LParen)
+            return false;
+        int open = 0;
+        for (auto i = pos + 1; i < tokens.size(); ++i)
+        {
+            const auto kind = tokens[i].kind;
+            if (kind == Kind::End)
+                return true;
+            if (kind == Kind::LParen)
+                ++open;
+            else if (kind == Kind::RParen && --open == 0)
+            {
+                if (i + 1 >= tokens.size())
+                    return true;
+                const auto after = tokens[i + 1].kind;
+                return ! (after == Kind::LBracket || after == Kind::Dot || after == Kind::PlusPlus
+                          || after == Kind::MinusMinus || isCompoundAssign (after));
+            }
+        }
+        return true;
+    }
+
+    var parseStatement()
+    {
+        const auto kind = cur().kind;
+        if (kind == Kind::KwLet)
+            return parseLet (advance());
+        if (kind == Kind::KwIf)
+            return parseIf (advance());
+        if (kind == Kind::KwWhile)
+        {
+            const auto whileToken = advance();
+            if (! match (Kind::LParen))
+                fail (cur());
+            auto cond = parseOr();
+            expect (Kind::RParen);
+            auto body = parseBlock();
+            auto node = makeNode (whileToken, "while");
+            script::put (node, script::id ("cond"), cond);
+            script::put (node, script::id ("do"), body);
+            return node;
+        }
+        if (kind == Kind::KwFor)
+            return parseFor (advance());
+        if (kind == Kind::KwBreak)
+            return makeNode (advance(), "break");
+        if (kind == Kind::KwContinue)
+            return makeNode (advance(), "continue");
+        if (kind == Kind::KwReturn)
+        {
+            const auto returnToken = advance();
+            if (! inFunction)
+                fail (returnToken);
+            return parseReturn (returnToken);
+        }
+        if (kind == Kind::KwPrint)
+            return parsePrint (advance(), "print");
+        if (kind == Kind::KwPrintWarning)
+            return parsePrint (advance(), "printWarning");
+        if (kind == Kind::KwPrintError)
+            return parsePrint (advance(), "printError");
+        if (kind == Kind::KwExit)
+            return parseExit (advance());
+        if (kind == Kind::PlusPlus || kind == Kind::MinusMinus)
+            return parsePrefixIncDec (advance());
+        if (kind == Kind::LBrace)
+            failObjectLiteralStatement (cur());
+        if (kind != Kind::Identifier)
+            fail (cur());
+        if (lookingAtConsoleLog())
+            failConsoleLog (advance().line);
+        if (lookingAtScriptCall())
+        {
+            const auto nameToken = advance();
+            return parseScriptCall (nameToken, {});
+        }
+        return parseExpressionStatement();
+    }
+
+    var parseLet (const ScriptToken& keywordToken)
+    {
+        if (! at (Kind::Identifier))
+            fail (cur());
+        const auto nameToken = advance();
+        juce::String type;
+        if (match (Kind::Colon))
+            type = parseTypeAnnotation();
+        if (! match (Kind::Assign))
+            failTeach (nameToken, "Give an initial value, for example let best = 0;");
+        auto value = parseOr();
+        auto node = makeNode (keywordToken, "let");
+        script::put (node, script::id ("name"), nameToken.text);
+        if (type.isNotEmpty())
+            script::put (node, script::id ("type"), type);
+        script::put (node, script::id ("value"), value);
+        return node;
+    }
+
+    var parseIf (const ScriptToken& ifToken)
+    {
+        const auto guard = level();
+        if (! match (Kind::LParen))
+            fail (cur());
+        auto cond = parseOr();
+        if (! match (Kind::RParen))
+            fail (cur());
+        auto thenBlock = parseBlock();
+        auto node = makeNode (ifToken, "if");
+        script::put (node, script::id ("cond"), cond);
+        script::put (node, script::id ("then"), thenBlock);
+        if (match (Kind::KwElse))
+        {
+            if (at (Kind::KwIf))
+            {
+                const auto innerIf = advance();
+                script::put (node, script::id ("else"), juce::Array<var> { parseIf (innerIf) });
+            }
+            else
+                script::put (node, script::id ("else"), parseBlock());
+        }
+        return node;
+    }
+
+    var parseFor (const ScriptToken& forToken)
+    {
+        if (at (Kind::Identifier) && cur().text == "each")
+            fail (cur());
+        expect (Kind::LParen);
+        if (at (Kind::KwLet) && peek (1).kind == Kind::Identifier && (peek (2).kind == Kind::KwIn || peek (2).kind == Kind::KwOf))
+            return parseForOfOrIn (forToken);
+
+        auto node = makeNode (forToken, "for");
+        if (! at (Kind::Semicolon))
+            script::put (node, script::id ("init"), at (Kind::KwLet) ? parseLet (advance()) : parseForClauseStatement());
+        expect (Kind::Semicolon);
+        if (! at (Kind::Semicolon))
+            script::put (node, script::id ("cond"), parseOr());
+        expect (Kind::Semicolon);
+        if (! at (Kind::RParen))
+            script::put (node, script::id ("update"), parseForClauseStatement());
+        expect (Kind::RParen);
+        script::put (node, script::id ("do"), parseBlock());
+        return node;
+    }
+
+    var parseForOfOrIn (const ScriptToken& forToken)
+    {
+        advance();
+        const auto itemToken = advance();
+        if (at (Kind::KwIn))
+            failAt (cur().line, "no for...in. Write for (const item of expr).");
+        advance(); // "of"
+        auto collection = parseOr();
+        if (! match (Kind::RParen))
+            fail (cur());
+        auto body = parseBlock();
+        auto node = makeNode (forToken, "forEach");
+        script::put (node, script::id ("item"), itemToken.text);
+        script::put (node, script::id ("in"), collection);
+        script::put (node, script::id ("do"), body);
+        script::put (node, script::id ("_forOf"), true);
+        return node;
+    }
+
+    var parseReturn (const ScriptToken& returnToken)
+    {
+        auto node = makeNode (returnToken, "return");
+        if (! at (Kind::End) && ! at (Kind::RBrace) && ! at (Kind::Semicolon))
+            script::put (node, script::id ("value"), parseOr());
+        return node;
+    }
+
+    var parsePrint (const ScriptToken& keywordToken, const char* op)
+    {
+        if (! match (Kind::LParen))
+            fail (cur());
+        auto value = parseOr();
+        if (! match (Kind::RParen))
+            fail (cur());
+        auto node = makeNode (keywordToken, op);
+        script::put (node, script::id ("value"), value);
+        return node;
+    }
+
+    var parseExit (const ScriptToken& exitToken)
+    {
+        if (! match (Kind::LParen))
+            fail (cur());
+        if (! match (Kind::RParen))
+            fail (cur());
+        return makeNode (exitToken, "exit");
+    }
+
+    var parsePrefixIncDec (const ScriptToken& opToken)
+    {
+        if (! at (Kind::Identifier))
+            failIncDec (opToken);
+        return makeIncDecSet (opToken, advance().text, opToken.kind == Kind::PlusPlus);
+    }
+
+    var parsePostfixIncDec (const ScriptToken& opToken, const var& target)
+    {
+        if (! isOp (target, "var"))
+            failIncDec (opToken);
+        return makeIncDecSet (opToken, target[script::id ("name")].toString(), opToken.kind == Kind::PlusPlus);
+    }
+
+    static var makeIncDecSet (const ScriptToken& opToken, const juce::String& name, bool isIncrement)
+    {
+        auto variable = makeNode (opToken, "var");
+        script::put (variable, script::id ("name"), name);
+        auto node = makeNode (opToken, "set");
+        script::put (node, script::id ("name"), name);
+        script::put (node, script::id ("value"), makeBinary (opToken, isIncrement ? "add" : "sub", variable, 1));
+        return node;
+    }
+
+    var parseExpressionStatement()
+    {
+        const auto firstToken = cur();
+        auto target = parseOr();
+        if (at (Kind::PlusPlus) || at (Kind::MinusMinus))
+        {
+            const auto opToken = advance();
+            return parsePostfixIncDec (opToken, target);
+        }
+        if (isCompoundAssign (cur().kind))
+        {
+            const auto opToken = advance();
+            return parseCompoundAssign (opToken, target);
+        }
+        if (at (Kind::Assign))
+        {
+            const auto assignToken = advance();
+            return parseAssignment (firstToken, assignToken, target);
+        }
+        if (isOp (target, "callMethod"))
+            return target;
+        fail (cur());
+    }
+
+    static bool isBracketIndex (const var& node) { return isOp (node, "index") && (bool) node[script::id ("brackets")]; }
+
+    var parseCompoundAssign (const ScriptToken& opToken, const var& target)
+    {
+        const bool assignable = isOp (target, "var") || isOp (target, "getProp") || isBracketIndex (target);
+        if (! assignable || exprHasSideEffects (target))
+            failCompoundAssign (opToken);
+        auto value = makeBinary (opToken, compoundOp (opToken.kind), target, parseOr());
+        if (isOp (target, "var"))
+        {
+            auto node = makeNode (opToken, "set");
+            script::put (node, script::id ("name"), target[script::id ("name")]);
+            script::put (node, script::id ("value"), value);
+            return node;
+        }
+        if (isOp (target, "getProp"))
+        {
+            auto node = makeNode (opToken, "setProp");
+            script::put (node, script::id ("obj"), target[script::id ("obj")]);
+            script::put (node, script::id ("prop"), target[script::id ("prop")]);
+            script::put (node, script::id ("value"), value);
+            return node;
+        }
+        auto node = makeNode (opToken, "setIndex");
+        script::put (node, script::id ("a"), target[script::id ("a")]);
+        script::put (node, script::id ("i"), target[script::id ("i")]);
+        script::put (node, script::id ("value"), value);
+        return node;
+    }
+
+    var parseAssignment (const ScriptToken& firstToken, const ScriptToken& assignToken, const var& target)
+    {
+        if (isOp (target, "var"))
+        {
+            const auto name = target[script::id ("name")].toString();
+            if (lookingAtScriptCall())
+            {
+                const auto nameToken = advance();
+                return parseScriptCall (nameToken, name);
+            }
+            auto value = parseOr();
+            if (isOp (value, "callMethod"))
+            {
+                script::put (value, script::id ("into"), name);
+                return value;
+            }
+            auto node = makeNode (firstToken, "set");
+            script::put (node, script::id ("name"), name);
+            script::put (node, script::id ("value"), value);
+            return node;
+        }
+        if (isOp (target, "getProp"))
+        {
+            auto value = parseOr();
+            auto node = makeNode (firstToken, "setProp");
+            script::put (node, script::id ("obj"), target[script::id ("obj")]);
+            script::put (node, script::id ("prop"), target[script::id ("prop")]);
+            script::put (node, script::id ("value"), value);
+            return node;
+        }
+        if (isBracketIndex (target))
+        {
+            auto value = parseOr();
+            auto node = makeNode (firstToken, "setIndex");
+            script::put (node, script::id ("a"), target[script::id ("a")]);
+            script::put (node, script::id ("i"), target[script::id ("i")]);
+            script::put (node, script::id ("value"), value);
+            return node;
+        }
+        fail (assignToken);
+    }
+
+    var parseScriptCall (const ScriptToken& nameToken, const juce::String& into)
+    {
+        if (! match (Kind::LParen))
+            fail (cur());
+        return parseCallArguments (nameToken, into);
+    }
+
+    var parseForClauseStatement()
+    {
+        if (at (Kind::PlusPlus) || at (Kind::MinusMinus))
+            return parsePrefixIncDec (advance());
+        if (lookingAtConsoleLog())
+            failConsoleLog (advance().line);
+        if (at (Kind::LBrace))
+            failObjectLiteralStatement (cur());
+        if (! at (Kind::Identifier))
+            fail (cur());
+        if (lookingAtScriptCall())
+        {
+            const auto nameToken = advance();
+            return parseScriptCall (nameToken, {});
+        }
+        return parseExpressionStatement();
+    }
+
+    // ---- expressions --------------------------------------------------------
+
+    var parseOr()
+    {
+        const auto guard = level();
+        return parseBinary (0);
+    }
+
+    var parseBinary (size_t levelIndex)
+    {
+        const auto& table = precedenceTable();
+        if (levelIndex == table.size())
+            return parseUnary();
+
+        auto left = parseBinary (levelIndex + 1);
+        ChainLevels chain { *this };
+        for (;;)
+        {
+            const BinaryOperator* found = nullptr;
+            for (const auto& candidate : table[levelIndex])
+                if (at (candidate.kind))
+                    found = &candidate;
+            if (found == nullptr)
+                return left;
+            chain.add();
+            const auto opToken = advance();
+            auto right = parseBinary (levelIndex + 1);
+            left = makeBinary (opToken, found->op, left, right);
+        }
+    }
+
+    var parseUnary()
+    {
+        if (at (Kind::Bang) || at (Kind::Minus))
+        {
+            const auto guard = level();
+            const auto opToken = advance();
+            auto operand = parseUnary();
+            auto node = makeNode (opToken, opToken.kind == Kind::Bang ? "not" : "neg");
+            script::put (node, script::id ("a"), operand);
+            return node;
+        }
+        return parsePostfix (parsePrimary());
+    }
+
+    var parseNumber (const ScriptToken& token)
+    {
+        if (! token.isInteger)
+            return token.text.getDoubleValue();
+        // Never wrapped: a number the runner cannot hold is refused here.
+        juce::int64 value = 0;
+        for (auto c : token.text)
+        {
+            value = value * 10 + (c - '0');
+            if (value > std::numeric_limits<int>::max())
+                failAt (token.line, "the number " + token.text + " is too large. A whole number lies between -2147483647 and 2147483647.");
+        }
+        return (int) value;
+    }
+
+    var parsePrimary()
+    {
+        const auto kind = cur().kind;
+        if (kind == Kind::Number)
+            return parseNumber (advance());
+        if (kind == Kind::String)
+            return advance().text;
+        if (kind == Kind::KwTrue || kind == Kind::KwFalse)
+            return advance().kind == Kind::KwTrue;
+        if (kind == Kind::KwNull)
+            return makeNode (advance(), "null");
+        if (kind == Kind::TemplateHead)
+            return parseTemplate (advance());
+        if (kind == Kind::LParen)
+        {
+            advance();
+            auto inner = parseOr();
+            expect (Kind::RParen);
+            return inner;
+        }
+        if (kind == Kind::Identifier)
+        {
+            const auto nameToken = advance();
+            if (match (Kind::LParen))
+            {
+                if (isRetiredBuiltinName (nameToken.text))
+                    failRetiredBuiltin (nameToken);
+                return parseCallArguments (nameToken, {});
+            }
+            auto node = makeNode (nameToken, "var");
+            script::put (node, script::id ("name"), nameToken.text);
+            return node;
+        }
+        if (kind == Kind::LBracket)
+            return parseArrayLiteral (advance());
+        if (kind == Kind::LBrace)
+            return parseObjectLiteralEntries (advance());
+        fail (cur());
+    }
+
+    static bool isAssignmentKind (Kind kind) { return kind == Kind::Assign || isCompoundAssign (kind); }
+
+    var parsePostfix (var value)
+    {
+        ChainLevels chain { *this };
+        for (;;)
+        {
+            if (at (Kind::LBracket))
+            {
+                chain.add();
+                const auto bracketToken = advance();
+                if (at (Kind::String))
+                    failAt (cur().line, "brackets index an array, as in list[i]. Properties are obj.Prop.");
+                auto index = parseOr();
+                expect (Kind::RBracket);
+                auto node = makeNode (bracketToken, "index");
+                script::put (node, script::id ("a"), value);
+                script::put (node, script::id ("i"), index);
+                script::put (node, script::id ("brackets"), true);
+                value = node;
+                continue;
+            }
+            if (! at (Kind::Dot))
+                return value;
+
+            chain.add();
+            advance();
+            if (! at (Kind::Identifier))
+                fail (cur());
+            const auto nameToken = advance();
+            const auto& name = nameToken.text;
+            if (name == "Push")
+                failAt (nameToken.line, "no method \"" + name + "\". Use list.push(item).");
+            if (name == "pop" || name == "map" || name == "filter" || name == "forEach")
+                failAt (nameToken.line, "no method \"" + name + "\". This method does not exist.");
+
+            if (match (Kind::LParen))
+            {
+                juce::Array<var> args;
+                if (! match (Kind::RParen))
+                {
+                    for (;;)
+                    {
+                        if (at (Kind::Identifier) && peek (1).kind == Kind::Colon)
+                            fail (cur());
+                        args.add (parseOr());
+                        if (match (Kind::RParen))
+                            break;
+                        if (! match (Kind::Comma))
+                            fail (cur());
+                    }
+                }
+                auto node = makeNode (nameToken, "callMethod");
+                script::put (node, script::id ("obj"), value);
+                script::put (node, script::id ("method"), name);
+                script::put (node, script::id ("args"), args);
+                if (name == "log" && isOp (value, "var") && value[script::id ("name")].toString() == "console")
+                    failConsoleLog (nameToken.line);
+                value = node;
+            }
+            else if (name == "length" && ! isAssignmentKind (cur().kind))
+            {
+                auto node = makeNode (nameToken, "len");
+                script::put (node, script::id ("a"), value);
+                value = node;
+            }
+            else
+            {
+                auto node = makeNode (nameToken, "getProp");
+                script::put (node, script::id ("obj"), value);
+                script::put (node, script::id ("prop"), name);
+                value = node;
+            }
+        }
+    }
+
+    var parseTemplate (const ScriptToken& headToken)
+    {
+        var accumulator;
+        bool empty = true;
+        ChainLevels chain { *this };
+        auto join = [&] (const var& piece)
+        {
+            if (empty)
+                accumulator = piece;
+            else
+            {
+                chain.add();
+                accumulator = makeBinary (headToken, "add", accumulator, piece);
+            }
+            empty = false;
+        };
+
+        if (headToken.text.isNotEmpty())
+            join (headToken.text);
+        for (;;)
+        {
+            if (at (Kind::TemplateMiddle) || at (Kind::TemplateTail))
+                failAt (cur().line, "empty '${}'. Put an expression inside the template.");
+            join (parseOr());
+            if (at (Kind::TemplateMiddle))
+            {
+                const auto middle = advance();
+                if (middle.text.isNotEmpty())
+                    join (middle.text);
+                continue;
+            }
+            if (at (Kind::TemplateTail))
+            {
+                const auto tail = advance();
+                if (tail.text.isNotEmpty())
+                    join (tail.text);
+                break;
+            }
+            fail (cur());
+        }
+        return empty ? var (juce::String()) : accumulator;
+    }
+
+    var parseArrayLiteral (const ScriptToken& bracketToken)
+    {
+        juce::Array<var> items;
+        if (! match (Kind::RBracket))
+        {
+            for (;;)
+            {
+                items.add (parseOr());
+                if (match (Kind::RBracket))
+                    break;
+                if (! match (Kind::Comma))
+                    fail (cur());
+            }
+        }
+        auto node = makeNode (bracketToken, "arrayOf");
+        script::put (node, script::id ("items"), items);
+        return node;
+    }
+
+    var parseObjectLiteralEntries (const ScriptToken& braceToken)
+    {
+        auto entries = script::object();
+        if (! match (Kind::RBrace))
+        {
+            for (;;)
+            {
+                if (! at (Kind::Identifier))
+                {
+                    const auto& token = cur();
+                    if (token.kind == Kind::LBracket)
+                        failAt (token.line, "computed keys are not supported. Write { name: value } with an identifier key.");
+                    if (token.kind == Kind::String)
+                        failAt (token.line, "object keys must be identifiers, not strings. Write { a: 1 }.");
+                    failAt (token.line, "object keys must be identifiers. Write { name: value }.");
+                }
+                const auto keyToken = advance();
+                if (! at (Kind::Colon))
+                {
+                    if (at (Kind::LParen))
+                        failAt (keyToken.line, "object methods are not supported. Write { name: value }.");
+                    failAt (keyToken.line, "object shorthand is not supported. Write { " + keyToken.text + ": " + keyToken.text + " }.");
+                }
+                advance();
+                script::put (entries, keyToken.text, parseOr());
+                if (match (Kind::RBrace))
+                    break;
+                if (! match (Kind::Comma))
+                    fail (cur());
+            }
+        }
+        auto node = makeNode (braceToken, "dictOf");
+        script::put (node, script::id ("entries"), entries);
+        return node;
+    }
+
+    var parseCallArguments (const ScriptToken& nameToken, const juce::String& into)
+    {
+        var args;
+        if (match (Kind::RParen))
+            args = script::object();
+        else
+        {
+            juce::Array<var> list;
+            for (;;)
+            {
+                if (at (Kind::Identifier) && peek (1).kind == Kind::Colon)
+                    failAt (nameToken.line, "Call user functions positionally: " + nameToken.text + "(...). Write " + nameToken.text + "(expr, ...) without parameter names.");
+                list.add (parseOr());
+                if (match (Kind::RParen))
+                    break;
+                if (! match (Kind::Comma))
+                    fail (cur());
+            }
+            args = list;
+        }
+        auto node = makeNode (nameToken, "call");
+        script::put (node, script::id ("name"), nameToken.text);
+        script::put (node, script::id ("args"), args);
+        if (into.isNotEmpty())
+            script::put (node, script::id ("into"), into);
+        return node;
+    }
+};
+
+// ---- lowering -----------------------------------------------------------------
+
+int lineOf (const var& node)
+{
+    const auto& line = node[script::id ("_line")];
+    return line.isVoid() ? 1 : (int) line;
+}
+
+juce::String orvexError (int line, const juce::String& sentence) { return "Orvex: line " + juce::String (line) + ": " + sentence; }
+
+using ParameterTable = std::map<juce::String, juce::StringArray>;
+
+bool lowerPositionalCalls (const var& node, const ParameterTable& table, juce::String& error)
+{
+    if (auto* array = node.getArray())
+    {
+        for (const auto& item : *array)
+            if (! lowerPositionalCalls (item, table, error))
+                return false;
+        return true;
+    }
+    auto* object = node.getDynamicObject();
+    if (object == nullptr)
+        return true;
+    for (const auto& property : object->getProperties())
+        if (! lowerPositionalCalls (property.value, table, error))
+            return false;
+
+    if (! isOp (node, "call") || ! node[script::id ("args")].isArray())
+        return true;
+    const auto found = table.find (node[script::id ("name")].toString());
+    if (found == table.end())
+        return true;
+
+    const auto& args = *node[script::id ("args")].getArray();
+    const auto& params = found->second;
+    if (args.size() != params.size())
+    {
+        error = orvexError (lineOf (node), "\"" + found->first + "\" takes " + juce::String (params.size()) + " argument(s), got "
+                                               + juce::String (args.size()) + ". Pass exactly " + juce::String (params.size()) + " value(s).");
+        return false;
+    }
+    auto named = script::object();
+    for (int i = 0; i < params.size(); ++i)
+        script::put (named, params[i], args[i]);
+    object->setProperty (script::id ("args"), named);
+    return true;
+}
+
+struct ForOfType
+{
+    std::string kind;
+    bool isCollection = false;
+    std::string element;
+};
+
+ForOfType forOfAny() { return { "any", false, {} }; }
+
+ForOfType forOfTypeFromAnnotation (const std::string& text)
+{
+    if (text.size() >= 2 && text.compare (text.size() - 2, 2, "[]") == 0)
+        return { "SparseArray", false, text.substr (0, text.size() - 2) };
+    return { text, false, {} };
+}
+
+using TypeTable = std::map<std::string, ForOfType>;
+
+std::string str (const var& v) { return v.toString().toStdString(); }
+
+ForOfType typeOfProp (const ForOfType& t, const std::string& prop)
+{
+    if (t.isCollection || t.kind.empty() || t.kind == "any" || ObjectCatalog::findProperty (t.kind, prop) != nullptr)
+        return forOfAny();
+    if (const auto* property = ObjectCatalog::findScoreProperty (t.kind, prop))
+        return { property->type, property->collection, {} };
+    return forOfAny();
+}
+
+void recordSparseElement (ForOfType& list, const ForOfType& item)
+{
+    if (list.kind != "SparseArray" || list.isCollection || item.isCollection || item.kind.empty() || item.kind == "any"
+        || item.kind == "null" || item.kind == "Dictionary")
+        return;
+    if (list.element.empty())
+        list.element = item.kind;
+    else if (list.element != item.kind)
+        list.element.clear();
+}
+
+ForOfType typeOfExpr (const var& e, const TypeTable& types)
+{
+    if (e.isInt() || e.isInt64() || e.isDouble())
+        return { "number" };
+    if (e.isBool())
+        return { "boolean" };
+    if (e.isString())
+        return { "string" };
+    if (e.getDynamicObject() == nullptr)
+        return forOfAny();
+
+    const auto op = opOf (e);
+    if (op == "var")
+    {
+        const auto name = str (e[script::id ("name")]);
+        if (name == "Sibelius" || name == "Helpers")
+            return { name };
+        const auto found = types.find (name);
+        return found != types.end() ? found->second : forOfAny();
+    }
+    if (op == "getProp")
+        return typeOfProp (typeOfExpr (e[script::id ("obj")], types), str (e[script::id ("prop")]));
+    if (op == "callMethod")
+    {
+        const auto t = typeOfExpr (e[script::id ("obj")], types);
+        if (t.isCollection || t.kind.empty() || t.kind == "any")
+            return forOfAny();
+        const auto* method = ObjectCatalog::findMethod (t.kind, str (e[script::id ("method")]));
+        if (method != nullptr && ! method->returns.empty())
+            return { method->returns, method->returnsCollection, {} };
+        return forOfAny();
+    }
+    if (op == "arrayOf")
+    {
+        ForOfType list { "SparseArray" };
+        if (auto* items = e[script::id ("items")].getArray())
+            for (const auto& item : *items)
+                recordSparseElement (list, typeOfExpr (item, types));
+        return list;
+    }
+    if (op == "dictOf")
+        return { "Dictionary" };
+    if (op == "index")
+    {
+        const auto t = typeOfExpr (e[script::id ("a")], types);
+        if (t.kind == "string" && ! t.isCollection)
+            return { "string" };
+        if (t.kind == "SparseArray" && ! t.isCollection)
+            return t.element.empty() ? forOfAny() : ForOfType { t.element };
+        if (t.isCollection)
+            return { t.kind };
+        return forOfAny();
+    }
+    return forOfAny();
+}
+
+void mergeSparseElementTypes (TypeTable& outer, const TypeTable& inner)
+{
+    for (auto& [name, type] : outer)
+    {
+        if (type.kind != "SparseArray" || type.isCollection)
+            continue;
+        const auto found = inner.find (name);
+        if (found == inner.end())
+            continue;
+        const auto& innerElement = found->second.element;
+        if (type.element.empty())
+            type.element = innerElement;
+        else if (! innerElement.empty() && innerElement != type.element)
+            type.element.clear();
+    }
+}
+
+bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error);
+
+bool lowerForOfBlock (const var& block, TypeTable& types, juce::String& error)
+{
+    auto* statements = block.getArray();
+    if (statements == nullptr)
+        return true;
+    for (const auto& statement : *statements)
+    {
+        if (! lowerForOfLoops (statement, types, error))
+            return false;
+
+        if (isOp (statement, "callMethod") && statement[script::id ("method")].toString() == "push" && isOp (statement[script::id ("obj")], "var"))
+        {
+            const auto found = types.find (str (statement[script::id ("obj")][script::id ("name")]));
+            if (found != types.end())
+                if (auto* args = statement[script::id ("args")].getArray())
+                    for (const auto& arg : *args)
+                        recordSparseElement (found->second, typeOfExpr (arg, types));
+        }
+        else if (isOp (statement, "setIndex") && isOp (statement[script::id ("a")], "var"))
+        {
+            const auto found = types.find (str (statement[script::id ("a")][script::id ("name")]));
+            if (found != types.end())
+                recordSparseElement (found->second, typeOfExpr (statement[script::id ("value")], types));
+        }
+        else if (isOp (statement, "let"))
+        {
+            const auto& annotation = statement[script::id ("type")];
+            auto type = annotation.isString() && annotation.toString().isNotEmpty() ? forOfTypeFromAnnotation (str (annotation))
+                                                                                    : typeOfExpr (statement[script::id ("value")], types);
+            if (type.kind.empty() || type.kind == "null")
+                type = forOfAny();
+            types[str (statement[script::id ("name")])] = type;
+        }
+    }
+    return true;
+}
+
+void narrow (const var& x, const var& y, TypeTable& child)
+{
+    if (isOp (x, "getProp") && x[script::id ("prop")].toString() == "Type" && isOp (x[script::id ("obj")], "var") && y.isString()
+        && ObjectCatalog::isKnownType (str (y)))
+        child[str (x[script::id ("obj")][script::id ("name")])] = { str (y) };
+}
+
+bool lowerForOf (const var& node, TypeTable& types, juce::String& error)
+{
+    node.getDynamicObject()->removeProperty (script::id ("_forOf"));
+    if (! lowerForOfLoops (node[script::id ("in")], types, error))
+        return false;
+
+    const auto line = lineOf (node);
+    const auto t = typeOfExpr (node[script::id ("in")], types);
+    const auto& kind = t.kind;
+    ForOfType item = forOfAny();
+    juce::String inKind;
+
+    if (kind == "SparseArray" && ! t.isCollection)
+    {
+        inKind = "SparseArray";
+        item = t.element.empty() ? forOfAny() : ForOfType { t.element };
+    }
+    else if (t.isCollection)
+    {
+        inKind = "SparseArray";
+        item = { kind };
+    }
+    else if (ObjectCatalog::allowsForOf (kind))
+    {
+        const auto* yielded = ObjectCatalog::iterableYield (kind);
+        if (yielded == nullptr || yielded->empty())
+        {
+            error = orvexError (line, "for...of on " + juce::String (kind) + " needs iterableYield in the catalog.");
+            return false;
+        }
+        inKind = juce::String (kind);
+        item = { *yielded };
+    }
+    else if (! kind.empty() && kind != "any")
+    {
+        const auto hint = ObjectCatalog::walkTeachingHint (kind);
+        error = hint.empty() ? orvexError (line, "for...of needs Selection, Folder, SparseArray, or a typed list, not " + juce::String (kind) + ".")
+                             : orvexError (line, "no for...of on " + juce::String (kind) + ". " + juce::String (hint));
+        return false;
+    }
+
+    if (inKind.isNotEmpty())
+        script::put (node, script::id ("inKind"), inKind);
+
+    auto child = types;
+    child[str (node[script::id ("item")])] = item;
+    if (! lowerForOfLoops (node[script::id ("do")], child, error))
+        return false;
+    mergeSparseElementTypes (types, child);
+    return true;
+}
+
+bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error)
+{
+    if (node.isArray())
+        return lowerForOfBlock (node, types, error);
+    auto* object = node.getDynamicObject();
+    if (object == nullptr)
+        return true;
+
+    const auto op = opOf (node);
+    if (op == "forEach" && (bool) node[script::id ("_forOf")])
+        return lowerForOf (node, types, error);
+    if (op == "let")
+        return lowerForOfLoops (node[script::id ("value")], types, error);
+    if (op == "for")
+    {
+        auto child = types;
+        const auto& init = node[script::id ("init")];
+        if (! init.isVoid())
+        {
+            if (! lowerForOfLoops (init, child, error))
+                return false;
+            if (isOp (init, "let"))
+            {
+                const auto& annotation = init[script::id ("type")];
+                child[str (init[script::id ("name")])] = annotation.isString() && annotation.toString().isNotEmpty()
+                                                ? ForOfType { str (annotation) }
+                                                : typeOfExpr (init[script::id ("value")], child);
+            }
+        }
+        for (const auto* key : { "cond", "update", "do" })
+            if (! lowerForOfLoops (node[script::id (key)], child, error))
+                return false;
+        mergeSparseElementTypes (types, child);
+        return true;
+    }
+    if (op == "if")
+    {
+        if (! lowerForOfLoops (node[script::id ("cond")], types, error))
+            return false;
+        auto child = types;
+        const auto& cond = node[script::id ("cond")];
+        if (isOp (cond, "eq"))
+        {
+            narrow (cond[script::id ("a")], cond[script::id ("b")], child);
+            narrow (cond[script::id ("b")], cond[script::id ("a")], child);
+        }
+        if (! lowerForOfLoops (node[script::id ("then")], child, error))
+            return false;
+        mergeSparseElementTypes (types, child);
+        const auto& elseBlock = node[script::id ("else")];
+        if (! elseBlock.isVoid())
+        {
+            auto elseChild = types;
+            if (! lowerForOfLoops (elseBlock, elseChild, error))
+                return false;
+            mergeSparseElementTypes (types, elseChild);
+        }
+        return true;
+    }
+    if (op == "while")
+    {
+        if (! lowerForOfLoops (node[script::id ("cond")], types, error))
+            return false;
+        auto child = types;
+        if (! lowerForOfLoops (node[script::id ("do")], child, error))
+            return false;
+        mergeSparseElementTypes (types, child);
+        return true;
+    }
+
+    const auto properties = object->getProperties();
+    for (const auto& property : properties)
+        if (! lowerForOfLoops (property.value, types, error))
+            return false;
+    return true;
+}
+
+bool lower (const var& script, juce::String& error)
+{
+    ParameterTable parameters;
+    const auto& functions = *script[script::id ("functions")].getArray();
+    for (const auto& function : functions)
+    {
+        const auto name = function[script::id ("name")].toString();
+        if (name.isEmpty())
+            continue;
+        juce::StringArray names;
+        if (auto* params = function[script::id ("params")].getArray())
+            for (const auto& param : *params)
+                names.add (param[script::id ("name")].toString());
+        parameters[name] = names;
+    }
+
+    if (! lowerPositionalCalls (script, parameters, error))
+        return false;
+
+    for (const auto& function : functions)
+    {
+        TypeTable types;
+        if (auto* params = function[script::id ("params")].getArray())
+            for (const auto& param : *params)
+            {
+                const auto& type = param[script::id ("type")];
+                types[str (param[script::id ("name")])] = type.isString() && type.toString().isNotEmpty() ? forOfTypeFromAnnotation (str (type)) : forOfAny();
+            }
+        if (! lowerForOfBlock (function[script::id ("body")], types, error))
+            return false;
+    }
+    TypeTable topLevel;
+    return lowerForOfBlock (script[script::id ("body")], topLevel, error);
+}
+} // namespace
+
+ScriptParseResult ScriptParser::parse (const juce::String& source, const ScriptLimits& limits)
+{
+    auto lexed = ScriptLexer::tokenize (source);
+    if (! lexed.ok)
+        return { {}, false, lexed.error };
+
+    Parser parser (std::move (lexed.tokens), limits);
+    var script;
+    try
+    {
+        script = parser.parseScript();
+    }
+    catch (const Abort&)
+    {
+        return { {}, false, parser.error };
+    }
+
+    juce::String error;
+    if (! lower (script, error))
+        return { {}, false, error };
+    return { script, true, {} };
+}
+
+var ScriptParser::stripSpans (const var& tree)
+{
+    if (auto* array = tree.getArray())
+    {
+        juce::Array<var> copy;
+        for (const auto& item : *array)
+            copy.add (stripSpans (item));
+        return copy;
+    }
+    if (auto* object = tree.getDynamicObject())
+    {
+        auto copy = script::object();
+        for (const auto& property : object->getProperties())
+            if (property.name.toString() != "_line" && property.name.toString() != "_col")
+                script::put (copy, property.name, stripSpans (property.value));
+        return copy;
+    }
+    return tree.clone();
+}
+} // namespace cvt

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/lang/Limit.h"
+
+#include <juce_core/juce_core.h>
+
+namespace cvt
+{
+/** The result of one parse: the script tree with its spans, or the first
+    fault as one sentence "Orvex: line N: ...". */
+struct ScriptParseResult
+{
+    juce::var script;
+    bool ok = false;
+    juce::String error;
+};
+
+/** The bounds an Orvex script must keep. They sit far above what the
+    validator later allows of a tree, so only input built to exhaust the
+    stack meets them. */
+struct ScriptLimits
+{
+    /** Blocks, parentheses, unary chains, operator chains, member chains,
+        arguments, list and object literals and template pieces, counted
+        together. */
+    lang::Limit<int> maxNesting { "maxNesting", 200 };
+};
+
+/** Orvex source to script tree: the lexer, the statement and expression
+    parser, and the lowering that names the arguments of calls to the
+    script's own functions and tells each for...of loop how to walk its
+    collection (from the teaching catalogue). Keeps no state between calls. */
+class ScriptParser
+{
+public:
+    static ScriptParseResult parse (const juce::String& source, const ScriptLimits& limits = {});
+
+    /** A deep copy of any value without its "_line" and "_col" members. */
+    static juce::var stripSpans (const juce::var& tree);
+
+    /** The language's acceptance catalogue: every built-in case of what the
+        parser accepts, which tree it builds and with which sentence it
+        refuses, as a one-line JSON report {ok, passed, failed[, failures]}.
+        Valid programs also pass the validator, and the system prompt's script
+        section is checked for its teachings. */
+    static juce::String runSelfTests();
+};
+} // namespace cvt

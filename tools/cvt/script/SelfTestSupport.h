@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What the self tests of the parser and the printer share: the tree
+// comparison, value descriptions and the report.
+namespace cvt::script
+{
+/** A short description of a value for messages ("int 1", "array(2)" ...). */
+juce::String describe (const juce::var& value);
+
+/** The first place where `actual` differs from `expected`, as path + ": ...";
+    empty when they are equal. Key order never matters. */
+juce::String firstDifference (const juce::var& actual, const juce::var& expected, const juce::String& path);
+
+/** {"ok", "passed", "failed"[, "failures"]} on one line, out of `total` cases. */
+juce::String selfTestReport (int total, const juce::StringArray& failures);
+} // namespace cvt::script
