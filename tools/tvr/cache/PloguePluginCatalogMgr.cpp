@@ -28,13 +28,12 @@ void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
     const auto store = paths.getRestorableStoreFile();
     if (store.existsAsFile())
         return;
-    paths.getBackupsDir().createDirectory();
     for (const auto& older : { paths.getPreviousRestorableStoreFile(), paths.getLegacyRestorableStoreFile() })
     {
         if (! older.existsAsFile())
             continue;
         juce::MemoryBlock bytes;
-        if (older.loadFileAsData (bytes))
+        if (paths.getBackupsDir().createDirectory().wasOk() && older.loadFileAsData (bytes))
             platform::replaceFileAtomically (store, bytes.getData(), bytes.getSize());
         return;
     }
