@@ -36,4 +36,8 @@ void pdfDocuments (const std::uint8_t* data, size_t size);
 /** Parses the bytes as a content stream; the serialization read again must
     give the same serialization. */
 void contentStreams (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as each of the plug-in engine's cache files: every line
+    is a row or a rejected line, and a canonical VST line reads back the same. */
+void pluginCacheLines (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

@@ -79,8 +79,8 @@ juce::int64 readInt64 (const juce::String& text)
         value = value * 10 + static_cast<juce::uint64> (*p - '0');
         ++p;
     }
-    const auto v = static_cast<juce::int64> (value);
-    return negative ? -v : v;
+    // Wraps like the engine's own reading instead of overflowing.
+    return static_cast<juce::int64> (negative ? 0 - value : value);
 }
 
 juce::String renderForFile (const juce::File& file, const juce::String& text)
