@@ -78,6 +78,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     std::set<juce::String> filterKeys;
     for (const auto& r : filter)
         filterKeys.insert (r.key);
+    const auto store = RestorableStore::loadRestorable (storeFile);
 
     std::map<juce::String, PluginInfo> byKey;
     for (const auto& r : known)
@@ -99,7 +100,14 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
         p.key = r.key;
         p.name = r.rest.isNotEmpty() ? r.rest : r.key;
         p.vendor = r.rest;
-        if (auto e = RestorableStore::resolveKnownLineToRestore (r.key, storeFile, backupsDir, "au_x64", legacyBackupsDir))
+        // The store answers first in every lookup: read it once per listing,
+        // not once per excluded unit.
+        std::optional<RestorableStore::Entry> e;
+        if (const auto v = store[juce::Identifier (r.key)]; v.getDynamicObject() != nullptr && v["line"].toString().isNotEmpty())
+            e = RestorableStore::Entry { v["path"].toString(), v["line"].toString(), v["name"].toString(), v["vendor"].toString(), {} };
+        else
+            e = RestorableStore::resolveKnownLineToRestore (r.key, storeFile, backupsDir, "au_x64", legacyBackupsDir);
+        if (e)
         {
             if (e->name.isNotEmpty())
                 p.name = e->name;
@@ -115,8 +123,8 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     AuListResult result;
     for (auto& [k, p] : byKey)
         result.plugins.add (p);
-    std::stable_sort (result.plugins.begin(), result.plugins.end(), [] (const PluginInfo& a, const PluginInfo& b)
-                      { return (a.vendor + " " + a.name).compareIgnoreCase (b.vendor + " " + b.name) < 0; });
+    sortByText (result.plugins, [] (const PluginInfo& p)
+                { return p.vendor + " " + p.name; });
     return result;
 }
 

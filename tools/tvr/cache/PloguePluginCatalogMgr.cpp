@@ -49,11 +49,9 @@ void PloguePluginCatalogMgr::refresh()
     list.addArray (VstCacheSvc::listPlugins (paths.getVstCaches()).plugins);
     list.addArray (AuCacheSvc::listAuPlugins (paths.getAuCaches(), paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup)
                        .plugins);
-    std::stable_sort (list.begin(), list.end(), [] (const PluginInfo& a, const PluginInfo& b)
-                      {
-        if (a.format != b.format)
-            return a.format < b.format;
-        return (a.vendor + " " + a.name + " " + a.key).compareIgnoreCase (b.vendor + " " + b.name + " " + b.key) < 0; });
+    // VST (0) before AU (1): the format leads the text compared.
+    sortByText (list, [] (const PluginInfo& p)
+                { return juce::String (p.format) + p.vendor + " " + p.name + " " + p.key; });
 }
 
 juce::Array<PluginInfo> PloguePluginCatalogMgr::filtered (const juce::String& search, PluginFilterTab) const

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tvr
 {
@@ -23,4 +25,21 @@ struct PluginInfo
     bool blacklisted = false; // in its format's filter file
     std::optional<bool> loaded; // VST only, from the known row; unset without one
 };
+/** Sorts stably by a text of each plug-in compared without regard to case;
+    the text is made once per plug-in, not once per comparison. */
+template <typename TextOf>
+void sortByText (juce::Array<PluginInfo>& plugins, TextOf textOf)
+{
+    std::vector<std::pair<juce::String, int>> order;
+    order.reserve (static_cast<size_t> (plugins.size()));
+    for (int i = 0; i < plugins.size(); ++i)
+        order.push_back ({ textOf (plugins.getReference (i)).toLowerCase(), i });
+    std::stable_sort (order.begin(), order.end(), [] (const auto& a, const auto& b)
+                      { return a.first < b.first; });
+    juce::Array<PluginInfo> sorted;
+    sorted.ensureStorageAllocated (plugins.size());
+    for (const auto& [text, i] : order)
+        sorted.add (std::move (plugins.getReference (i)));
+    plugins.swapWith (sorted);
+}
 } // namespace tvr

@@ -156,8 +156,8 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
     VstListResult result;
     for (auto& [k, p] : byKey)
         result.plugins.add (p);
-    std::stable_sort (result.plugins.begin(), result.plugins.end(), [] (const PluginInfo& a, const PluginInfo& b)
-                      { return a.key.compareIgnoreCase (b.key) < 0; });
+    sortByText (result.plugins, [] (const PluginInfo& p)
+                { return p.key; });
     return result;
 }
 
