@@ -180,6 +180,17 @@ bool appendNoFollow (const juce::File& file, const void* data, size_t size, bool
     return ok;
 }
 
+bool replaceFileAtomically (const juce::File& file, const void* data, size_t size)
+{
+    juce::String error;
+    return replaceFileAtomically (file, data, size, error);
+}
+
+bool replaceFileAtomically (const juce::File& file, const juce::String& text)
+{
+    return replaceFileAtomically (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
 bool isKitTemporaryName (const juce::String& fileName)
 {
     return fileName.startsWithChar ('.') && fileName.contains (temporaryMark);

@@ -50,6 +50,12 @@ bool appendNoFollow (const juce::File& file, const void* data, size_t size, bool
     failed write leaves the old file. */
 bool replaceFileAtomically (const juce::File& file, const void* data, size_t size, juce::String& error);
 
+/** The same, for a caller that needs no words for a failure. */
+bool replaceFileAtomically (const juce::File& file, const void* data, size_t size);
+
+/** The same for a text, written as UTF-8. */
+bool replaceFileAtomically (const juce::File& file, const juce::String& text);
+
 /** True for the name of a temporary file that replaceFileAtomically makes. */
 bool isKitTemporaryName (const juce::String& fileName);
 

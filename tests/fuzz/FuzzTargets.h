@@ -47,4 +47,8 @@ void stateFiles (const std::uint8_t* data, size_t size);
 /** Lexes and parses the bytes as an Orvex script; every tree accepted must
     print, and the printed text is parsed again. */
 void orvexScripts (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as each of the plug-in engine's cache files: every line
+    is a row or a rejected line, and a canonical VST line reads back the same. */
+void pluginCacheLines (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

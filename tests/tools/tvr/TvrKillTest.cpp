@@ -1,0 +1,60 @@
+// A writer killed with SIGKILL at random moments leaves every file whole.
+
+#include "tests/tools/tvr/TvrTestSupport.h"
+#include "tools/tvr/cache/CacheText.h"
+#include "tools/tvr/cache/RestorableStore.h"
+
+#include <random>
+
+TEST (TvrKill, EveryFileHoldsItsOldOrNewBytes)
+{
+    tvrtest::EngineFolder e;
+    juce::String a, b;
+    for (int i = 0; i < 4000; ++i)
+    {
+        a << "/v/A" << i << ".vst;;A;Acme;1\n";
+        b << "/v/B" << i << ".vst;;B;Bee;0\n";
+    }
+    const auto crlf = [] (const juce::String& s)
+    { return s.replace ("\n", "\r\n"); };
+    const auto known = e.paths.getVstCaches().known;
+    const auto store = e.paths.getRestorableStoreFile();
+
+    std::mt19937 random (46);
+    std::uniform_int_distribution<int> delay (50, 1000);
+    int sawCache = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        juce::ChildProcess churn;
+        juce::StringArray argv;
+        argv.add (TVR_CHURN);
+        argv.add (e.dir.getFullPathName());
+        ASSERT_TRUE (churn.start (argv, juce::ChildProcess::wantStdOut));
+        char ready[6] {};
+        churn.readProcessOutput (ready, 5);
+        juce::Thread::sleep (delay (random));
+        ASSERT_TRUE (churn.kill());
+        churn.waitForProcessToFinish (5000);
+
+        if (known.existsAsFile())
+        {
+            ++sawCache;
+            const auto bytes = e.bytes (known);
+            EXPECT_TRUE (bytes == crlf (a) || bytes == crlf (b)) << "cache of " << bytes.length() << " bytes";
+        }
+        if (store.existsAsFile())
+        {
+            EXPECT_TRUE (e.bytes (store).endsWith ("}\r\n"));
+            const auto line = tvr::RestorableStore::loadRestorable (store)["k"]["line"].toString();
+            EXPECT_TRUE (line == a || line == b) << "store line of " << line.length() << " characters";
+        }
+        for (const auto& f : e.paths.getBackupsDir().findChildFiles (juce::File::findFiles, false, "vst_x64.*.cache"))
+        {
+            const auto bytes = e.bytes (f);
+            EXPECT_TRUE (bytes.isEmpty() || bytes == crlf (a) || bytes == crlf (b)) << f.getFileName();
+            f.deleteFile(); // checked: keep the folder small
+        }
+    }
+    EXPECT_GT (sawCache, 10);
+}

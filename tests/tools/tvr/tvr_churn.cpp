@@ -1,0 +1,35 @@
+// tvr_churn: rewrites a cache, backs it up and records the store in a loop,
+// for the kill test; each round writes the other of two known contents.
+
+#include "tools/tvr/cache/RestorableStore.h"
+#include "tools/tvr/cache/VstCacheSvc.h"
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: tvr_churn <engine-folder>\n";
+        return 2;
+    }
+    const tvr::PloguePathsSvc paths { juce::File (juce::String::fromUTF8 (argv[1])) };
+    const auto known = paths.getVstCaches().known;
+    // Large enough that a write takes more than one system call.
+    juce::String a, b;
+    for (int i = 0; i < 4000; ++i)
+    {
+        a << "/v/A" << i << ".vst;;A;Acme;1\n";
+        b << "/v/B" << i << ".vst;;B;Bee;0\n";
+    }
+    std::cout << "ready" << std::endl;
+    for (int round = 0;; ++round)
+    {
+        tvr::VstCacheSvc::backupCacheFile (known, paths.getBackupsDir(), "vst_x64", juce::Time::getCurrentTime());
+        tvr::VstCacheSvc::writeTextFile (known, round % 2 == 0 ? a : b);
+        tvr::RestorableStore::rememberRemovedKnown (
+            paths.getRestorableStoreFile(),
+            { { "k", { "k", round % 2 == 0 ? a : b, "n", "v", {} } } },
+            juce::Time::getCurrentTime());
+    }
+}

@@ -1,0 +1,138 @@
+// tvrdrv: Tovrin's cache model from the command line, JSON out.
+
+#include "platform/ProcessRunner.h"
+#include "tools/tvr/cache/PloguePluginCatalogMgr.h"
+
+#include <iostream>
+
+namespace
+{
+const char* usage = "usage: tvrdrv <subcommand> ...\n"
+                    "  list <engine-folder>\n"
+                    "      every plug-in of both formats, as the tool lists them\n"
+                    "  plan <blacklist|restore> <engine-folder> <key>...\n"
+                    "      the new texts of each format's two files, and what the plan removes or restores\n"
+                    "  apply <blacklist|restore> <engine-folder> <key>...\n"
+                    "      carries the change out (refused while Sibelius runs), then the result and the list\n";
+
+int fail (const juce::String& message)
+{
+    std::cerr << "tvrdrv: " << message << "\n"
+              << usage;
+    return 2;
+}
+
+juce::var pluginsJson (const juce::Array<tvr::PluginInfo>& plugins)
+{
+    juce::Array<juce::var> out;
+    for (const auto& p : plugins)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("key", p.key);
+        o->setProperty ("path", p.path);
+        o->setProperty ("name", p.name);
+        o->setProperty ("vendor", p.vendor);
+        o->setProperty ("format", p.format == tvr::PluginInfo::au ? "AU" : "VST");
+        o->setProperty ("blacklisted", p.blacklisted);
+        o->setProperty ("loaded", p.loaded ? juce::var (*p.loaded) : juce::var());
+        out.add (juce::var (o));
+    }
+    return out;
+}
+
+juce::var texts (const juce::String& filter, const juce::String& known, const juce::StringArray& keys, const char* keysName, const juce::StringArray& errors)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("filterText", filter);
+    o->setProperty ("knownText", known);
+    o->setProperty (keysName, keys);
+    o->setProperty ("errors", errors);
+    return juce::var (o);
+}
+
+void print (const juce::var& v) { std::cout << juce::JSON::toString (v).toStdString() << "\n"; }
+
+int plan (const juce::String& kind, const tvr::PloguePathsSvc& paths, platform::ProcessRunner& runner, const juce::StringArray& keys)
+{
+    tvr::PloguePluginCatalogMgr catalogue (paths, runner);
+    catalogue.refresh();
+    juce::StringArray vstKeys, auKeys;
+    catalogue.splitSelection (keys, vstKeys, auKeys);
+    const auto store = paths.getRestorableStoreFile();
+    auto* o = new juce::DynamicObject();
+    if (kind == "blacklist")
+    {
+        const auto v = tvr::VstCacheSvc::planBlacklistMerge (paths.getVstCaches(), vstKeys);
+        const auto a = tvr::AuCacheSvc::planAuBlacklistMerge (paths.getAuCaches(), auKeys, store, paths.getBackupsDir(), paths.getLegacyBackupsDir());
+        juce::StringArray vRemoved, aRemoved;
+        for (const auto& r : v.removedKnown)
+            vRemoved.add (r.rawLine);
+        for (const auto& r : a.removedKnown)
+            aRemoved.add (r.rawLine);
+        o->setProperty ("vst", texts (v.filterText, v.knownText, vRemoved, "removedKnown", v.errors));
+        o->setProperty ("au", texts (a.filterText, a.knownText, aRemoved, "removedKnown", a.errors));
+    }
+    else
+    {
+        const auto v = tvr::VstCacheSvc::planRestore (paths.getVstCaches(), vstKeys, store, paths.getBackupsDir(), paths.getLegacyBackupsDir());
+        const auto a = tvr::AuCacheSvc::planAuRestore (paths.getAuCaches(), auKeys, store, paths.getBackupsDir(), paths.getLegacyBackupsDir());
+        o->setProperty ("vst", texts (v.filterText, v.knownText, v.restoredKeys, "restoredKeys", {}));
+        o->setProperty ("au", texts (a.filterText, a.knownText, a.restoredKeys, "restoredKeys", {}));
+    }
+    print (juce::var (o));
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto command = args[0];
+    if (command == "help")
+    {
+        std::cout << usage;
+        return 0;
+    }
+
+    auto& runner = platform::systemProcessRunner();
+    const auto folderArg = command == "list" ? args[1] : args[2];
+    if (folderArg.isEmpty())
+        return fail ("an engine folder is needed");
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderArg);
+    const tvr::PloguePathsSvc paths (folder);
+
+    if (command == "list")
+    {
+        tvr::PloguePluginCatalogMgr catalogue (paths, runner);
+        catalogue.refresh();
+        print (pluginsJson (catalogue.plugins()));
+        return 0;
+    }
+
+    const auto kind = args[1];
+    if (kind != "blacklist" && kind != "restore")
+        return fail ("blacklist or restore, not \"" + kind + "\"");
+    if (! paths.exists())
+        return fail ("no such folder: " + folder.getFullPathName());
+    juce::StringArray keys;
+    for (int i = 3; i < args.size(); ++i)
+        keys.add (args[i]);
+
+    if (command == "plan")
+        return plan (kind, paths, runner, keys);
+    if (command == "apply")
+    {
+        tvr::PloguePluginCatalogMgr catalogue (paths, runner);
+        catalogue.refresh();
+        const bool ok = kind == "blacklist" ? catalogue.applyBlacklist (keys) : catalogue.restorePlugins (keys);
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("ok", ok);
+        o->setProperty ("message", catalogue.getLastMessage());
+        o->setProperty ("plugins", pluginsJson (catalogue.plugins()));
+        print (juce::var (o));
+        return ok ? 0 : 1;
+    }
+    return fail ("unknown subcommand \"" + command + "\"");
+}

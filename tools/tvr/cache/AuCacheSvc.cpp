@@ -1,0 +1,239 @@
+#include "tools/tvr/cache/AuCacheSvc.h"
+
+#include "tools/tvr/cache/CacheText.h"
+#include "tools/tvr/cache/RestorableStore.h"
+
+#include <map>
+#include <set>
+
+namespace tvr
+{
+namespace
+{
+    void carry (juce::String& text, const juce::StringArray& rejected) { text << cacheText::joinLines (rejected); }
+
+    const juce::String secondFlags = "1048578";
+} // namespace
+
+std::vector<AuCacheSvc::AuFilterRow> AuCacheSvc::parseAuFilterLines (const juce::String& text, juce::StringArray* rejected)
+{
+    std::vector<AuFilterRow> out;
+    for (const auto& line : cacheText::splitLines (text))
+    {
+        const auto f = cacheText::splitFields (line, ';');
+        if (f.size() < 5 || f[0].isEmpty() || f[1].isEmpty() || f[2].isEmpty())
+        {
+            if (rejected != nullptr)
+                rejected->add (line);
+            continue;
+        }
+        juce::StringArray rest;
+        for (int i = 4; i < f.size(); ++i)
+            rest.add (f[i]);
+        out.push_back ({ f[0], f[1], f[2], f[3], rest.joinIntoString (";"), line, auIdentityKey (f[0], f[1], f[2]) });
+    }
+    return out;
+}
+
+std::vector<AuCacheSvc::AuKnownRow> AuCacheSvc::parseAuKnownRawLines (const juce::String& text, juce::StringArray* rejected)
+{
+    std::vector<AuKnownRow> out;
+    for (const auto& line : cacheText::splitLines (text))
+    {
+        const auto f = cacheText::splitFields (line, ';');
+        if (f.size() < 11)
+        {
+            if (rejected != nullptr)
+                rejected->add (line);
+            continue;
+        }
+        out.push_back ({ f[0], f[1], f[2], f[3], f[8], f[9], line, auIdentityKey (f[2], f[3], f[0]) });
+    }
+    return out;
+}
+
+juce::String AuCacheSvc::auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c)
+{
+    return a + ";" + b + ";" + c;
+}
+
+juce::String AuCacheSvc::bundleFileForIdentity (const juce::String& identityKey)
+{
+    const auto f = cacheText::splitFields (identityKey, ';');
+    if (f.size() < 3)
+        return {};
+    for (int i = 0; i < 3; ++i)
+        if (static_cast<juce::uint32> (cacheText::readInt64 (f[i])) == 0)
+            return {};
+    return {};
+}
+
+AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup)
+{
+    const auto filter = parseAuFilterLines (cacheText::readFile (paths.filter));
+    const auto known = parseAuKnownRawLines (cacheText::readFile (paths.known));
+    const auto bundle = [&] (const juce::String& k)
+    { return lookup ? lookup (k) : juce::String(); };
+
+    std::set<juce::String> filterKeys;
+    for (const auto& r : filter)
+        filterKeys.insert (r.key);
+    const auto store = RestorableStore::loadRestorable (storeFile);
+
+    std::map<juce::String, PluginInfo> byKey;
+    for (const auto& r : known)
+    {
+        PluginInfo p;
+        p.key = r.key;
+        p.path = bundle (r.key);
+        p.name = r.name;
+        p.vendor = r.vendor;
+        p.format = PluginInfo::au;
+        p.blacklisted = filterKeys.count (r.key) > 0;
+        byKey[r.key] = p;
+    }
+    for (const auto& r : filter)
+    {
+        if (byKey.count (r.key) > 0)
+            continue;
+        PluginInfo p;
+        p.key = r.key;
+        p.name = r.rest.isNotEmpty() ? r.rest : r.key;
+        p.vendor = r.rest;
+        // The store answers first in every lookup: read it once per listing,
+        // not once per excluded unit.
+        std::optional<RestorableStore::Entry> e;
+        if (const auto v = store[juce::Identifier (r.key)]; v.getDynamicObject() != nullptr && v["line"].toString().isNotEmpty())
+            e = RestorableStore::Entry { v["path"].toString(), v["line"].toString(), v["name"].toString(), v["vendor"].toString(), {} };
+        else
+            e = RestorableStore::resolveKnownLineToRestore (r.key, storeFile, backupsDir, "au_x64", legacyBackupsDir);
+        if (e)
+        {
+            if (e->name.isNotEmpty())
+                p.name = e->name;
+            if (e->vendor.isNotEmpty())
+                p.vendor = e->vendor;
+        }
+        p.path = bundle (r.key);
+        p.format = PluginInfo::au;
+        p.blacklisted = true;
+        byKey[r.key] = p;
+    }
+
+    AuListResult result;
+    for (auto& [k, p] : byKey)
+        result.plugins.add (p);
+    sortByText (result.plugins, [] (const PluginInfo& p)
+                { return p.vendor + " " + p.name; });
+    return result;
+}
+
+AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePaths& paths,
+                                                                 const juce::StringArray& selectedKeys,
+                                                                 const juce::File& storeFile,
+                                                                 const juce::File& backupsDir,
+                                                                 const juce::File& legacyBackupsDir)
+{
+    juce::StringArray filterRejected, knownRejected;
+    std::map<juce::String, std::vector<AuFilterRow>> groups;
+    for (auto& r : parseAuFilterLines (cacheText::readFile (paths.filter), &filterRejected))
+        groups[r.key].push_back (r);
+    const auto known = parseAuKnownRawLines (cacheText::readFile (paths.known), &knownRejected);
+    std::map<juce::String, AuKnownRow> knownIndex;
+    for (const auto& r : known)
+        knownIndex[r.key] = r;
+
+    BlacklistWritePlan plan;
+    std::set<juce::String> handled;
+    for (const auto& s : selectedKeys)
+    {
+        if (s.isEmpty())
+            continue;
+        const auto k = s.trim();
+        const auto existing = groups.count (k) > 0 ? groups[k] : std::vector<AuFilterRow>();
+
+        std::optional<AuKnownRow> row;
+        if (auto it = knownIndex.find (k); it != knownIndex.end())
+            row = it->second;
+        else if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir))
+            if (const auto parsed = parseAuKnownRawLines (e->line + "\n"); ! parsed.empty())
+                row = parsed.front();
+        if (! row)
+        {
+            plan.errors.add (s + ": AU plugin not found in au_x64.cache (or restorable backup)");
+            continue;
+        }
+        handled.insert (k);
+        const auto v = row->flags.isNotEmpty() ? row->flags : juce::String ("1");
+        if (std::any_of (existing.begin(), existing.end(), [&] (const AuFilterRow& r)
+                         { return r.flags == v; }))
+            continue;
+
+        juce::StringArray flagValues { v };
+        if (v != secondFlags)
+            flagValues.add (secondFlags);
+        std::vector<AuFilterRow> group;
+        for (const auto& f : flagValues)
+            group.push_back ({ row->manufacturer, row->type, row->subtype, f, row->vendor, row->manufacturer + ";" + row->type + ";" + row->subtype + ";" + f + ";" + row->vendor, row->key });
+        groups[k] = group;
+    }
+
+    juce::StringArray filterLines, kept;
+    for (const auto& [k, group] : groups)
+        for (const auto& r : group)
+            filterLines.add (r.rawLine);
+    plan.filterText = cacheText::joinLines (filterLines);
+    carry (plan.filterText, filterRejected);
+
+    for (const auto& r : known)
+    {
+        if (handled.count (r.key) > 0)
+            plan.removedKnown.push_back (r);
+        else
+            kept.add (r.rawLine);
+    }
+    plan.knownText = cacheText::joinLines (kept);
+    carry (plan.knownText, knownRejected);
+    return plan;
+}
+
+VstCacheSvc::RestoreWritePlan AuCacheSvc::planAuRestore (const AuCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir)
+{
+    juce::StringArray filterRejected, knownRejected;
+    const auto filter = parseAuFilterLines (cacheText::readFile (paths.filter), &filterRejected);
+    std::map<juce::String, juce::String> knownIndex; // key -> raw line
+    for (auto& r : parseAuKnownRawLines (cacheText::readFile (paths.known), &knownRejected))
+        knownIndex[r.key] = r.rawLine;
+
+    std::set<juce::String> filterKeys, toRemove;
+    for (const auto& r : filter)
+        filterKeys.insert (r.key);
+
+    VstCacheSvc::RestoreWritePlan plan;
+    for (const auto& s : selectedKeys)
+    {
+        if (s.isEmpty())
+            continue;
+        const auto k = s.trim();
+        if (filterKeys.count (k) == 0)
+            continue;
+        if (toRemove.insert (k).second)
+            plan.restoredKeys.add (k);
+        if (knownIndex.count (k) == 0)
+            if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir))
+                knownIndex[k] = e->line;
+    }
+
+    juce::StringArray filterLines, knownLines;
+    for (const auto& r : filter)
+        if (toRemove.count (r.key) == 0)
+            filterLines.add (r.rawLine);
+    for (const auto& [k, line] : knownIndex)
+        knownLines.add (line);
+    plan.filterText = cacheText::joinLines (filterLines);
+    carry (plan.filterText, filterRejected);
+    plan.knownText = cacheText::joinLines (knownLines);
+    carry (plan.knownText, knownRejected);
+    return plan;
+}
+} // namespace tvr

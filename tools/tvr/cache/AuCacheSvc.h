@@ -1,0 +1,63 @@
+#pragma once
+
+#include "tools/tvr/cache/PloguePathsSvc.h"
+#include "tools/tvr/cache/PluginInfo.h"
+#include "tools/tvr/cache/VstCacheSvc.h"
+
+#include <functional>
+
+namespace tvr
+{
+/** The AU caches: their row forms, the listing and the plans. */
+class AuCacheSvc
+{
+public:
+    /** A row of au_filter_x64.cache. */
+    struct AuFilterRow
+    {
+        juce::String manufacturer, type, subtype, flags, rest, rawLine, key;
+    };
+
+    /** A row of au_x64.cache. */
+    struct AuKnownRow
+    {
+        juce::String subtype, flags, manufacturer, type, vendor, name, rawLine, key;
+    };
+
+    struct AuListResult
+    {
+        juce::Array<PluginInfo> plugins;
+    };
+
+    struct BlacklistWritePlan
+    {
+        juce::String filterText, knownText;
+        std::vector<AuKnownRow> removedKnown;
+        juce::StringArray errors;
+    };
+
+    /** The component bundle of an identity key, or an empty path. */
+    using BundleLookup = std::function<juce::String (const juce::String& identityKey)>;
+
+    /** row := manufacturer ";" type ";" subtype ";" flags ";" rest, the first
+        three not empty. */
+    static std::vector<AuFilterRow> parseAuFilterLines (const juce::String& text, juce::StringArray* rejected = nullptr);
+
+    /** row := subtype ";" flags ";" manufacturer ";" type (";" any){4}
+        ";" vendor ";" name (";" any)* — at least 11 fields. */
+    static std::vector<AuKnownRow> parseAuKnownRawLines (const juce::String& text, juce::StringArray* rejected = nullptr);
+
+    /** manufacturer;type;subtype, each the decimal four-character code. */
+    static juce::String auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c);
+
+    /** This platform has no audio-unit registry: the answer is always "no
+        bundle", after the key's own checks. */
+    static juce::String bundleFileForIdentity (const juce::String& identityKey);
+
+    static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup = bundleFileForIdentity);
+
+    static BlacklistWritePlan planAuBlacklistMerge (const AuCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir);
+
+    static VstCacheSvc::RestoreWritePlan planAuRestore (const AuCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir);
+};
+} // namespace tvr

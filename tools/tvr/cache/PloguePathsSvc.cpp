@@ -1,0 +1,71 @@
+#include "tools/tvr/cache/PloguePathsSvc.h"
+
+#include "platform/Places.h"
+#include "platform/ProcessRunner.h"
+
+namespace tvr
+{
+namespace
+{
+    const char* engineFolderName = "PlogueEngine";
+}
+
+PloguePathsSvc::PloguePathsSvc (const platform::Places& places) : folder (findPlogueEngineDir (places)) {}
+
+PloguePathsSvc::PloguePathsSvc (juce::File engineFolder) : folder (std::move (engineFolder)) {}
+
+juce::Array<juce::File> PloguePathsSvc::sibeliusUserDataCandidates (const platform::Places& places)
+{
+    const auto sibelius = places.sibeliusUserFolder();
+    return { sibelius, sibelius.getSiblingFile ("Sibelius 7.5") };
+}
+
+juce::File PloguePathsSvc::findPlogueEngineDir (const platform::Places& places)
+{
+    const auto candidates = sibeliusUserDataCandidates (places);
+    for (const auto& c : candidates)
+        if (c.getChildFile (engineFolderName).isDirectory())
+            return c.getChildFile (engineFolderName);
+    return candidates.getFirst().getChildFile (engineFolderName);
+}
+
+bool PloguePathsSvc::exists() const { return folder.getFullPathName().isNotEmpty() && folder.isDirectory(); }
+
+VstCachePaths PloguePathsSvc::getVstCaches() const
+{
+    return { folder.getChildFile ("vst_filter_x64.cache"), folder.getChildFile ("vstfilelist_x64.cache"), folder.getChildFile ("vst_x64.cache"), folder.getChildFile ("PlogueEngine_x64.log") };
+}
+
+AuCachePaths PloguePathsSvc::getAuCaches() const
+{
+    return { folder.getChildFile ("au_filter_x64.cache"), folder.getChildFile ("au_x64.cache"), folder.getChildFile ("PlogueEngine_x64.log") };
+}
+
+juce::File PloguePathsSvc::getBackupsDir() const { return folder.getChildFile ("TovrinBackups"); }
+juce::File PloguePathsSvc::getLegacyBackupsDir() const { return folder.getChildFile ("DornvaleBackups"); }
+juce::File PloguePathsSvc::getRestorableStoreFile() const { return getBackupsDir().getChildFile ("restorable-known.json"); }
+
+juce::File PloguePathsSvc::getPreviousRestorableStoreFile() const
+{
+    return folder.getChildFile ("PellwinBackups").getChildFile ("restorable-known.json");
+}
+
+juce::File PloguePathsSvc::getLegacyRestorableStoreFile() const
+{
+    return getLegacyBackupsDir().getChildFile ("restorable-known.json");
+}
+
+juce::String PloguePathsSvc::normalizePathKey (const juce::String& path) { return path.trim().replaceCharacter ('\\', '/'); }
+
+bool PloguePathsSvc::isSibeliusRunning (platform::ProcessRunner& runner)
+{
+    const auto outcome = runner.run ({ "pgrep", "-fl", "Sibelius" }, probeTimeoutMs);
+    if (! outcome.started || ! outcome.finished)
+        return true;
+    // pgrep answers 1 when nothing matched; anything else but a match is an
+    // error of the probe, and counts as running.
+    if (outcome.exitCode == 1 && outcome.output.trim().isEmpty())
+        return false;
+    return true;
+}
+} // namespace tvr

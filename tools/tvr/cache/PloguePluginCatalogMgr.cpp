@@ -1,0 +1,276 @@
+#include "tools/tvr/cache/PloguePluginCatalogMgr.h"
+
+#include "platform/SafeFiles.h"
+#include "tools/tvr/cache/CacheText.h"
+#include "tools/tvr/cache/RestorableStore.h"
+
+namespace tvr
+{
+/** One format's two files and what a change writes to them. */
+struct PloguePluginCatalogMgr::FormatChange
+{
+    juce::File filter, known;
+    juce::String filterBase, knownBase;
+    juce::String filterText, knownText;
+    std::function<bool()> beforeWrites; // recording the store; false stops the change
+    std::function<void()> afterWrites; // forgetting keys once both files are written
+};
+
+PloguePluginCatalogMgr::PloguePluginCatalogMgr (PloguePathsSvc p, platform::ProcessRunner& r, WallClock c, AuCacheSvc::BundleLookup lookup)
+    : paths (std::move (p)), runner (r), clock (std::move (c)), bundleLookup (std::move (lookup))
+{
+}
+
+juce::Time PloguePluginCatalogMgr::now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
+
+void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
+{
+    const auto store = paths.getRestorableStoreFile();
+    if (store.existsAsFile())
+        return;
+    for (const auto& older : { paths.getPreviousRestorableStoreFile(), paths.getLegacyRestorableStoreFile() })
+    {
+        if (! older.existsAsFile())
+            continue;
+        juce::MemoryBlock bytes;
+        if (paths.getBackupsDir().createDirectory().wasOk() && older.loadFileAsData (bytes))
+            platform::files::replaceFileAtomically (store, bytes.getData(), bytes.getSize());
+        return;
+    }
+}
+
+void PloguePluginCatalogMgr::refresh()
+{
+    if (paths.exists())
+        ensureRestorableStoreMigrated();
+    list.clear();
+    if (! paths.exists())
+        return;
+    list.addArray (VstCacheSvc::listPlugins (paths.getVstCaches()).plugins);
+    list.addArray (AuCacheSvc::listAuPlugins (paths.getAuCaches(), paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup)
+                       .plugins);
+    // VST (0) before AU (1): the format leads the text compared.
+    sortByText (list, [] (const PluginInfo& p)
+                { return juce::String (p.format) + p.vendor + " " + p.name + " " + p.key; });
+}
+
+juce::Array<PluginInfo> PloguePluginCatalogMgr::filtered (const juce::String& search, PluginFilterTab) const
+{
+    const auto needle = search.trim().toLowerCase();
+    juce::Array<PluginInfo> out;
+    for (const auto& p : list)
+        if (needle.isEmpty() || (p.name + " " + p.vendor + " " + p.key).toLowerCase().contains (needle))
+            out.add (p);
+    return out;
+}
+
+void PloguePluginCatalogMgr::splitSelection (const juce::StringArray& keys, juce::StringArray& vstKeys, juce::StringArray& auKeys) const
+{
+    for (const auto& k : keys)
+    {
+        const auto* found = std::find_if (list.begin(), list.end(), [&] (const PluginInfo& p)
+                                          { return p.key == k; });
+        if (found != list.end() && found->format == PluginInfo::au)
+            auKeys.add (k);
+        else if (found == list.end() && ! k.containsChar ('/') && ! k.containsChar ('\\') && k.containsChar (';'))
+            auKeys.add (k);
+        else
+            vstKeys.add (k);
+    }
+}
+
+PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatChange& c, bool& probed)
+{
+    const auto filterBytes = cacheText::renderForFile (c.filter, c.filterText);
+    const auto knownBytes = cacheText::renderForFile (c.known, c.knownText);
+    const auto unchanged = [] (const juce::File& f, const juce::String& bytes)
+    {
+        return cacheText::holds (f, bytes) || (! f.exists() && bytes.isEmpty());
+    };
+    const bool filterChanges = ! unchanged (c.filter, filterBytes);
+    const bool knownChanges = ! unchanged (c.known, knownBytes);
+    if (! filterChanges && ! knownChanges)
+        return Outcome::unchanged;
+
+    // Sibelius may have started since the change was asked for.
+    if (! probed)
+    {
+        probed = true;
+        if (PloguePathsSvc::isSibeliusRunning (runner))
+            return Outcome::refused;
+    }
+
+    const auto backupsDir = paths.getBackupsDir();
+    const auto at = now();
+    const auto filterBackup = VstCacheSvc::backupCacheFile (c.filter, backupsDir, c.filterBase, at);
+    const auto knownBackup = VstCacheSvc::backupCacheFile (c.known, backupsDir, c.knownBase, at);
+    if (filterBackup == juce::File() || knownBackup == juce::File())
+        return Outcome::failed;
+
+    if (c.beforeWrites && ! c.beforeWrites())
+        return Outcome::failed;
+
+    const bool filterExisted = c.filter.exists();
+    if (filterChanges && ! platform::files::replaceFileAtomically (c.filter, filterBytes))
+        return Outcome::failed;
+    if (knownChanges && ! platform::files::replaceFileAtomically (c.known, knownBytes))
+    {
+        // The two files only make sense together: put the first one back.
+        if (filterChanges)
+        {
+            if (filterExisted)
+            {
+                juce::MemoryBlock old;
+                if (filterBackup.loadFileAsData (old))
+                    platform::files::replaceFileAtomically (c.filter, old.getData(), old.getSize());
+            }
+            else
+                c.filter.deleteFile();
+        }
+        return Outcome::failed;
+    }
+    if (c.afterWrites)
+        c.afterWrites();
+    return Outcome::written;
+}
+
+bool PloguePluginCatalogMgr::applyBlacklist (const juce::StringArray& keys)
+{
+    lastMessage.clear();
+    refusedForSibelius = false;
+    if (PloguePathsSvc::isSibeliusRunning (runner))
+    {
+        refusedForSibelius = true;
+        lastMessage = "Quit Sibelius before applying blacklist.";
+        return false;
+    }
+
+    juce::StringArray vstKeys, auKeys;
+    splitSelection (keys, vstKeys, auKeys);
+    const auto store = paths.getRestorableStoreFile();
+    const auto backups = paths.getBackupsDir();
+    const auto legacy = paths.getLegacyBackupsDir();
+
+    bool ok = true, wrote = false, probed = false, refused = false;
+    const auto run = [&] (const FormatChange& change)
+    {
+        if (refused)
+            return;
+        switch (carryOut (change, probed))
+        {
+            case Outcome::unchanged:
+                break;
+            case Outcome::written:
+                wrote = true;
+                break;
+            case Outcome::failed:
+                ok = false;
+                break;
+            case Outcome::refused:
+                refused = true;
+                break;
+        }
+    };
+
+    if (! vstKeys.isEmpty())
+    {
+        const auto vst = paths.getVstCaches();
+        auto plan = VstCacheSvc::planBlacklistMerge (vst, vstKeys);
+        ok = ok && plan.errors.isEmpty();
+        std::vector<std::pair<juce::String, RestorableStore::Entry>> removed;
+        for (const auto& r : plan.removedKnown)
+            removed.push_back ({ r.key, { r.path, r.rawLine, r.name, r.vendor, {} } });
+        run ({ vst.filter, vst.known, "vst_filter_x64", "vst_x64", plan.filterText, plan.knownText, [&]
+               { return RestorableStore::rememberRemovedKnown (store, removed, now()); },
+               {} });
+    }
+    if (! auKeys.isEmpty())
+    {
+        const auto au = paths.getAuCaches();
+        auto plan = AuCacheSvc::planAuBlacklistMerge (au, auKeys, store, backups, legacy);
+        ok = ok && plan.errors.isEmpty();
+        std::vector<std::pair<juce::String, RestorableStore::Entry>> removed;
+        for (const auto& r : plan.removedKnown)
+            removed.push_back ({ r.key, { r.key, r.rawLine, r.name, r.vendor, {} } });
+        run ({ au.filter, au.known, "au_filter_x64", "au_x64", plan.filterText, plan.knownText, [&]
+               { return RestorableStore::rememberRemovedKnown (store, removed, now()); },
+               {} });
+    }
+
+    if (refused)
+    {
+        refusedForSibelius = true;
+        lastMessage = "Quit Sibelius before applying blacklist.";
+        return false;
+    }
+    refresh();
+    lastMessage = ! ok ? "Blacklist finished with errors." : wrote ? "Blacklist applied."
+                                                                   : "Blacklist: nothing to change.";
+    return ok;
+}
+
+bool PloguePluginCatalogMgr::restorePlugins (const juce::StringArray& keys)
+{
+    lastMessage.clear();
+    refusedForSibelius = false;
+    if (PloguePathsSvc::isSibeliusRunning (runner))
+    {
+        refusedForSibelius = true;
+        lastMessage = "Quit Sibelius before restoring plugins.";
+        return false;
+    }
+
+    juce::StringArray vstKeys, auKeys;
+    splitSelection (keys, vstKeys, auKeys);
+    const auto store = paths.getRestorableStoreFile();
+    const auto backups = paths.getBackupsDir();
+    const auto legacy = paths.getLegacyBackupsDir();
+
+    bool ok = true, wrote = false, probed = false, refused = false;
+    const auto run = [&] (const FormatChange& change)
+    {
+        if (refused)
+            return;
+        switch (carryOut (change, probed))
+        {
+            case Outcome::unchanged:
+                break;
+            case Outcome::written:
+                wrote = true;
+                break;
+            case Outcome::failed:
+                ok = false;
+                break;
+            case Outcome::refused:
+                refused = true;
+                break;
+        }
+    };
+
+    if (! vstKeys.isEmpty())
+    {
+        const auto vst = paths.getVstCaches();
+        const auto plan = VstCacheSvc::planRestore (vst, vstKeys, store, backups, legacy);
+        run ({ vst.filter, vst.known, "vst_filter_x64", "vst_x64", plan.filterText, plan.knownText, {}, [&]
+               { RestorableStore::forgetRestorableKeys (store, plan.restoredKeys); } });
+    }
+    if (! auKeys.isEmpty())
+    {
+        const auto au = paths.getAuCaches();
+        const auto plan = AuCacheSvc::planAuRestore (au, auKeys, store, backups, legacy);
+        run ({ au.filter, au.known, "au_filter_x64", "au_x64", plan.filterText, plan.knownText, {}, [&]
+               { RestorableStore::forgetRestorableKeys (store, plan.restoredKeys); } });
+    }
+
+    if (refused)
+    {
+        refusedForSibelius = true;
+        lastMessage = "Quit Sibelius before restoring plugins.";
+        return false;
+    }
+    refresh();
+    lastMessage = ! ok ? "Restore finished with errors." : wrote ? "Restore applied."
+                                                                 : "Restore: nothing to change.";
+    return ok;
+}
+} // namespace tvr

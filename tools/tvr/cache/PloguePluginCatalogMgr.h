@@ -1,0 +1,81 @@
+#pragma once
+
+#include "tools/tvr/cache/AuCacheSvc.h"
+#include "tools/tvr/cache/PloguePathsSvc.h"
+#include "tools/tvr/cache/PluginInfo.h"
+#include "tools/tvr/cache/VstCacheSvc.h"
+
+#include <functional>
+
+namespace platform
+{
+class ProcessRunner;
+}
+
+namespace tvr
+{
+enum class PluginFilterTab
+{
+    All = 0
+};
+
+/** The one object between the window and the engine's files: the list of
+    plug-ins of both formats and the two changes, each carried out per
+    format as a transaction that loses no file. Message thread only; each
+    change blocks it for the probe, the plans and the writes. */
+class PloguePluginCatalogMgr
+{
+public:
+    /** The wall clock, for backup names and the store's stamps. */
+    using WallClock = std::function<juce::Time()>;
+
+    PloguePluginCatalogMgr (PloguePathsSvc paths, platform::ProcessRunner& runner, WallClock clock = {}, AuCacheSvc::BundleLookup bundleLookup = AuCacheSvc::bundleFileForIdentity);
+
+    /** Migrates the store, then reads both formats' lists anew. */
+    void refresh();
+
+    /** The plug-ins whose name, vendor or key hold the search text. */
+    juce::Array<PluginInfo> filtered (const juce::String& search, PluginFilterTab tab = PluginFilterTab::All) const;
+
+    const juce::Array<PluginInfo>& plugins() const noexcept { return list; }
+
+    void splitSelection (const juce::StringArray& keys, juce::StringArray& vstKeys, juce::StringArray& auKeys) const;
+
+    /** Excludes the plug-ins from the engine's scans. False when Sibelius
+        runs, a selection could not be excluded, or a write failed. */
+    bool applyBlacklist (const juce::StringArray& keys);
+
+    /** Readmits the plug-ins. False when Sibelius runs or a write failed. */
+    bool restorePlugins (const juce::StringArray& keys);
+
+    /** Copies the older tools' store into place when there is none yet. */
+    void ensureRestorableStoreMigrated();
+
+    const juce::String& getLastMessage() const noexcept { return lastMessage; }
+    const PloguePathsSvc& getPaths() const noexcept { return paths; }
+
+    /** Whether the last change found Sibelius running and touched nothing. */
+    bool lastChangeRefusedForSibelius() const noexcept { return refusedForSibelius; }
+
+private:
+    struct FormatChange;
+    enum class Outcome
+    {
+        unchanged,
+        written,
+        failed,
+        refused
+    };
+
+    Outcome carryOut (const FormatChange& change, bool& probed);
+    juce::Time now() const;
+
+    PloguePathsSvc paths;
+    platform::ProcessRunner& runner;
+    WallClock clock;
+    AuCacheSvc::BundleLookup bundleLookup;
+    juce::Array<PluginInfo> list;
+    juce::String lastMessage;
+    bool refusedForSibelius = false;
+};
+} // namespace tvr

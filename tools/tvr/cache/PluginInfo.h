@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tvr
+{
+/** One listed audio plug-in. */
+struct PluginInfo
+{
+    enum Format
+    {
+        vst = 0,
+        au = 1
+    };
+
+    juce::String key; // VST: the path as the cache wrote it; AU: the identity key
+    juce::String path; // VST: the same path; AU: the component bundle, or empty
+    juce::String name;
+    juce::String vendor; // may be empty
+    int format = vst;
+    bool blacklisted = false; // in its format's filter file
+    std::optional<bool> loaded; // VST only, from the known row; unset without one
+};
+/** Sorts stably by a text of each plug-in compared without regard to case;
+    the text is made once per plug-in, not once per comparison. */
+template <typename TextOf>
+void sortByText (juce::Array<PluginInfo>& plugins, TextOf textOf)
+{
+    std::vector<std::pair<juce::String, int>> order;
+    order.reserve (static_cast<size_t> (plugins.size()));
+    for (int i = 0; i < plugins.size(); ++i)
+        order.push_back ({ textOf (plugins.getReference (i)).toLowerCase(), i });
+    std::stable_sort (order.begin(), order.end(), [] (const auto& a, const auto& b)
+                      { return a.first < b.first; });
+    juce::Array<PluginInfo> sorted;
+    sorted.ensureStorageAllocated (plugins.size());
+    for (const auto& [text, i] : order)
+        sorted.add (std::move (plugins.getReference (i)));
+    plugins.swapWith (sorted);
+}
+} // namespace tvr

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tvr
+{
+/** The known-list rows that blacklists removed, kept in
+    restorable-known.json so that a restore can put back exactly that row,
+    with the older stores and the dated backups as fall-backs. */
+class RestorableStore
+{
+public:
+    struct Entry
+    {
+        juce::String path; // the VST path, or an AU's identity key
+        juce::String line; // the removed known-list row, verbatim
+        juce::String name, vendor;
+        juce::String savedAt; // ISO 8601, in the file only
+    };
+
+    /** The store's object; empty when the file is missing, does not parse or
+        is not an object. */
+    static juce::var loadRestorable (const juce::File& storeFile);
+
+    /** Whether the file exists but does not hold a JSON object. */
+    static bool isUnreadable (const juce::File& storeFile);
+
+    /** Replaces the store atomically with the object as one line of JSON and
+        CR LF. False when the write failed. */
+    static bool saveRestorable (const juce::File& storeFile, const juce::var& object);
+
+    /** Records removed rows (key, entry) stamped `now`, then reads the store
+        back. True only when every row reads back as written; nothing to
+        record is success without touching the file. An unreadable store is
+        moved aside first, never overwritten. */
+    static bool rememberRemovedKnown (const juce::File& storeFile,
+                                      const std::vector<std::pair<juce::String, Entry>>& removed,
+                                      juce::Time now);
+
+    /** Forgets the keys; the file is written only when one was stored. An
+        unreadable store is left as it is. False when a needed write failed. */
+    static bool forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys);
+
+    /** The newest backup of `baseName` ("vst_x64", "au_x64") in the folder
+        that holds the key. */
+    static std::optional<Entry> findKnownLineInBackups (const juce::File& backupsDir, const juce::String& key, const juce::String& baseName);
+
+    /** The row to put back for a key: the store, the older stores, then the
+        backups, newest first. */
+    static std::optional<Entry> resolveKnownLineToRestore (const juce::String& key, const juce::File& storeFile, const juce::File& backupsDir, const juce::String& baseName, const juce::File& legacyBackupsDir);
+
+    /** The moment in the store's and the backup names' form, e.g.
+        2026-03-05T14:07:09.123+01:00 (local time). */
+    static juce::String isoStamp (juce::Time t);
+
+    /** Where an unreadable store is moved aside to. */
+    static juce::File asideFileFor (const juce::File& storeFile, juce::Time now);
+};
+} // namespace tvr

@@ -1,0 +1,292 @@
+#include "tools/tvr/cache/VstCacheSvc.h"
+
+#include "platform/SafeFiles.h"
+#include "tools/tvr/cache/CacheText.h"
+
+#include <map>
+#include <set>
+
+namespace tvr
+{
+namespace
+{
+    std::optional<VstCacheSvc::TripleLine> parseTriple (const juce::String& line)
+    {
+        juce::String path, size, time;
+        if (line.containsChar ('|'))
+        {
+            const auto f = cacheText::splitFields (line, '|');
+            if (f.size() < 3)
+                return std::nullopt;
+            path = f[0];
+            size = f[1];
+            time = f[2];
+        }
+        else
+        {
+            const auto last = line.lastIndexOfChar (':');
+            if (last < 1)
+                return std::nullopt;
+            const auto before = line.substring (0, last);
+            const auto second = before.lastIndexOfChar (':');
+            if (second < 1)
+                return std::nullopt;
+            path = before.substring (0, second);
+            size = before.substring (second + 1);
+            time = line.substring (last + 1);
+        }
+        if (path.isEmpty())
+            return std::nullopt;
+        VstCacheSvc::TripleLine t;
+        t.path = path;
+        t.size = cacheText::readInt64 (size);
+        t.modifiedSeconds = cacheText::readInt64 (time);
+        t.line = VstCacheSvc::formatTripleLine (t.path, t.size, t.modifiedSeconds);
+        t.key = PloguePathsSvc::normalizePathKey (path);
+        return t;
+    }
+
+    juce::String lastComponent (const juce::String& path)
+    {
+        const auto p = path.replaceCharacter ('\\', '/');
+        auto trimmed = p;
+        while (trimmed.endsWithChar ('/') && trimmed.length() > 1)
+            trimmed = trimmed.dropLastCharacters (1);
+        return trimmed.fromLastOccurrenceOf ("/", false, false);
+    }
+
+    juce::String lineOf (const VstCacheSvc::TripleLine& t)
+    {
+        return t.line.isNotEmpty() ? t.line : VstCacheSvc::formatTripleLine (t.path, t.size, t.modifiedSeconds);
+    }
+
+    // Lines the tool cannot read are somebody's data: they stay in the file.
+    void carry (juce::String& text, const juce::StringArray& rejected) { text << cacheText::joinLines (rejected); }
+} // namespace
+
+std::vector<VstCacheSvc::TripleLine> VstCacheSvc::parseTripleLines (const juce::String& text, juce::StringArray* rejected)
+{
+    std::vector<TripleLine> out;
+    for (const auto& line : cacheText::splitLines (text))
+    {
+        if (auto t = parseTriple (line))
+            out.push_back (std::move (*t));
+        else if (rejected != nullptr)
+            rejected->add (line);
+    }
+    return out;
+}
+
+juce::String VstCacheSvc::formatTripleLine (const juce::String& path, juce::int64 size, juce::int64 modifiedSeconds)
+{
+    return path + juce::String::charToString (PloguePathsSvc::vstTripleSeparator()) + juce::String (size)
+           + juce::String::charToString (PloguePathsSvc::vstTripleSeparator()) + juce::String (modifiedSeconds);
+}
+
+std::vector<VstCacheSvc::KnownRow> VstCacheSvc::parseKnownRawLines (const juce::String& text, juce::StringArray* rejected)
+{
+    std::vector<KnownRow> out;
+    for (const auto& line : cacheText::splitLines (text))
+    {
+        const auto f = cacheText::splitFields (line, ';');
+        if (f.size() < 4)
+        {
+            if (rejected != nullptr)
+                rejected->add (line);
+            continue;
+        }
+        KnownRow r;
+        r.path = f[0];
+        r.name = f[2].isNotEmpty() ? f[2] : f[1].isNotEmpty() ? f[1]
+                                                              : lastComponent (f[0]);
+        r.vendor = f[3];
+        r.loaded = f[f.size() - 1] == "1";
+        r.rawLine = line;
+        r.key = PloguePathsSvc::normalizePathKey (r.path);
+        out.push_back (std::move (r));
+    }
+    return out;
+}
+
+bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& text)
+{
+    return platform::files::replaceFileAtomically (file, cacheText::renderForFile (file, text));
+}
+
+VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
+{
+    const auto fileList = parseTripleLines (cacheText::readFile (paths.fileList));
+    const auto filter = parseTripleLines (cacheText::readFile (paths.filter));
+    const auto known = parseKnownRawLines (cacheText::readFile (paths.known));
+
+    std::set<juce::String> filterKeys;
+    for (const auto& t : filter)
+        filterKeys.insert (t.key);
+
+    std::map<juce::String, PluginInfo> byKey;
+    for (const auto& t : fileList)
+    {
+        PluginInfo p;
+        p.key = p.path = t.path;
+        p.name = lastComponent (t.path);
+        p.format = PluginInfo::vst;
+        p.blacklisted = filterKeys.count (t.key) > 0;
+        byKey[t.key] = p;
+    }
+    for (const auto& r : known)
+    {
+        if (auto it = byKey.find (r.key); it != byKey.end())
+        {
+            if (r.name.isNotEmpty())
+                it->second.name = r.name;
+            it->second.vendor = r.vendor;
+            it->second.loaded = r.loaded;
+            continue;
+        }
+        PluginInfo p;
+        p.key = p.path = r.path;
+        p.name = r.name;
+        p.vendor = r.vendor;
+        p.format = PluginInfo::vst;
+        p.blacklisted = filterKeys.count (r.key) > 0;
+        p.loaded = r.loaded;
+        byKey[r.key] = p;
+    }
+
+    VstListResult result;
+    for (auto& [k, p] : byKey)
+        result.plugins.add (p);
+    sortByText (result.plugins, [] (const PluginInfo& p)
+                { return p.key; });
+    return result;
+}
+
+VstCacheSvc::BlacklistWritePlan VstCacheSvc::planBlacklistMerge (const VstCachePaths& paths,
+                                                                 const juce::StringArray& selectedKeys)
+{
+    juce::StringArray filterRejected, knownRejected;
+    std::map<juce::String, TripleLine> fileListIndex, filterIndex;
+    for (auto& t : parseTripleLines (cacheText::readFile (paths.fileList)))
+        fileListIndex[t.key] = t;
+    for (auto& t : parseTripleLines (cacheText::readFile (paths.filter), &filterRejected))
+        filterIndex[t.key] = t;
+    const auto known = parseKnownRawLines (cacheText::readFile (paths.known), &knownRejected);
+
+    BlacklistWritePlan plan;
+    std::set<juce::String> handled;
+    for (const auto& s : selectedKeys)
+    {
+        if (s.isEmpty())
+            continue;
+        const auto k = PloguePathsSvc::normalizePathKey (s);
+        handled.insert (k);
+        if (filterIndex.count (k) > 0)
+            continue;
+        if (auto it = fileListIndex.find (k); it != fileListIndex.end())
+        {
+            filterIndex[k] = it->second;
+            continue;
+        }
+        auto file = juce::File::isAbsolutePath (s) ? juce::File (s) : juce::File();
+        if (! file.existsAsFile())
+        {
+            const auto alt = s.replaceCharacter ('/', juce::File::getSeparatorChar());
+            file = juce::File::isAbsolutePath (alt) ? juce::File (alt) : juce::File();
+        }
+        if (! file.existsAsFile())
+        {
+            plan.errors.add (s + ": " + "Plugin file not found and not in filelist: " + s);
+            handled.erase (k);
+            continue;
+        }
+        TripleLine t;
+        t.path = file.getFullPathName().replaceCharacter ('\\', '/');
+        t.size = file.getSize();
+        t.modifiedSeconds = file.getLastModificationTime().toMilliseconds() / 1000;
+        t.line = formatTripleLine (t.path, t.size, t.modifiedSeconds);
+        t.key = PloguePathsSvc::normalizePathKey (t.path);
+        filterIndex[t.key] = t;
+    }
+
+    juce::StringArray filterLines;
+    for (const auto& [k, t] : filterIndex) // std::map over juce::String sorts by code point
+        filterLines.add (lineOf (t));
+    plan.filterText = cacheText::joinLines (filterLines);
+    carry (plan.filterText, filterRejected);
+
+    juce::StringArray kept;
+    for (const auto& r : known)
+    {
+        if (handled.count (r.key) > 0)
+            plan.removedKnown.push_back (r);
+        else
+            kept.add (r.rawLine);
+    }
+    plan.knownText = cacheText::joinLines (kept);
+    carry (plan.knownText, knownRejected);
+    return plan;
+}
+
+VstCacheSvc::RestoreWritePlan VstCacheSvc::planRestore (const VstCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir)
+{
+    juce::StringArray filterRejected, knownRejected;
+    const auto filter = parseTripleLines (cacheText::readFile (paths.filter), &filterRejected);
+    std::map<juce::String, KnownRow> knownIndex;
+    for (auto& r : parseKnownRawLines (cacheText::readFile (paths.known), &knownRejected))
+        knownIndex[r.key] = r;
+
+    std::set<juce::String> filterKeys, toRemove;
+    for (const auto& t : filter)
+        filterKeys.insert (t.key);
+
+    RestoreWritePlan plan;
+    for (const auto& s : selectedKeys)
+    {
+        if (s.isEmpty())
+            continue;
+        const auto k = PloguePathsSvc::normalizePathKey (s);
+        if (filterKeys.count (k) == 0)
+            continue;
+        if (toRemove.insert (k).second)
+            plan.restoredKeys.add (k);
+        if (knownIndex.count (k) == 0)
+            if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "vst_x64", legacyBackupsDir))
+                knownIndex[k] = KnownRow { e->path, e->name, e->vendor, false, e->line, k };
+    }
+
+    juce::StringArray filterLines, knownLines;
+    for (const auto& t : filter)
+        if (toRemove.count (t.key) == 0)
+            filterLines.add (lineOf (t));
+    for (const auto& [k, r] : knownIndex)
+        knownLines.add (r.rawLine);
+    plan.filterText = cacheText::joinLines (filterLines);
+    carry (plan.filterText, filterRejected);
+    plan.knownText = cacheText::joinLines (knownLines);
+    carry (plan.knownText, knownRejected);
+    return plan;
+}
+
+juce::File VstCacheSvc::backupCacheFile (const juce::File& source, const juce::File& backupsDir, const juce::String& baseName, juce::Time now)
+{
+    if (! backupsDir.isDirectory() && ! backupsDir.createDirectory().wasOk())
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (source.exists())
+        if (! source.existsAsFile() || ! source.loadFileAsData (bytes))
+            return {};
+
+    const auto stamp = RestorableStore::isoStamp (now).replaceCharacters (":.", "--");
+    auto backup = backupsDir.getChildFile (baseName + "." + stamp + ".cache");
+    for (int n = 2; backup.exists(); ++n)
+        backup = backupsDir.getChildFile (baseName + "." + stamp + "-" + juce::String (n) + ".cache");
+
+    if (! platform::files::replaceFileAtomically (backup, bytes.getData(), bytes.getSize()))
+        return {};
+    juce::MemoryBlock back;
+    if (! backup.loadFileAsData (back) || back != bytes)
+        return {};
+    return backup;
+}
+} // namespace tvr

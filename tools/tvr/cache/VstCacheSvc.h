@@ -1,0 +1,76 @@
+#pragma once
+
+#include "tools/tvr/cache/PloguePathsSvc.h"
+#include "tools/tvr/cache/PluginInfo.h"
+#include "tools/tvr/cache/RestorableStore.h"
+
+namespace tvr
+{
+/** The VST caches: their line forms, the listing, and the blacklist and
+    restore plans. Pure functions over the files; nothing here writes but
+    writeTextFile and backupCacheFile. */
+class VstCacheSvc
+{
+public:
+    /** A line of vst_filter_x64.cache or vstfilelist_x64.cache. */
+    struct TripleLine
+    {
+        juce::String path;
+        juce::int64 size = 0;
+        juce::int64 modifiedSeconds = 0; // whole seconds since 1970 UTC
+        juce::String line; // canonical: path:size:time
+        juce::String key;
+    };
+
+    /** A row of vst_x64.cache. */
+    struct KnownRow
+    {
+        juce::String path, name, vendor;
+        bool loaded = false;
+        juce::String rawLine, key;
+    };
+
+    struct VstListResult
+    {
+        juce::Array<PluginInfo> plugins;
+    };
+
+    struct BlacklistWritePlan
+    {
+        juce::String filterText, knownText;
+        std::vector<KnownRow> removedKnown;
+        juce::StringArray errors;
+    };
+
+    struct RestoreWritePlan
+    {
+        juce::String filterText, knownText;
+        juce::StringArray restoredKeys;
+    };
+
+    /** line  := path "|" size "|" time ("|" any)*  |  path ":" size ":" time
+        (split at the last two colons, so the path may hold colons). Lines
+        that do not parse go to `rejected` when given. */
+    static std::vector<TripleLine> parseTripleLines (const juce::String& text, juce::StringArray* rejected = nullptr);
+    static juce::String formatTripleLine (const juce::String& path, juce::int64 size, juce::int64 modifiedSeconds);
+
+    /** row := path ";" field1 ";" field2 ";" vendor (";" any)* */
+    static std::vector<KnownRow> parseKnownRawLines (const juce::String& text, juce::StringArray* rejected = nullptr);
+
+    /** Writes the text atomically (see cacheText::renderForFile for the line
+        ends). False when the write failed. */
+    static bool writeTextFile (const juce::File& file, const juce::String& text);
+
+    static VstListResult listPlugins (const VstCachePaths& paths);
+
+    static BlacklistWritePlan planBlacklistMerge (const VstCachePaths& paths, const juce::StringArray& selectedKeys);
+
+    static RestoreWritePlan planRestore (const VstCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir);
+
+    /** A dated, verified copy of the file in the folder, named
+        <baseName>.<stamp>.cache (an empty one when the file is missing);
+        a copy never replaces an earlier backup. The backup file, or an
+        empty File when it could not be made whole. */
+    static juce::File backupCacheFile (const juce::File& source, const juce::File& backupsDir, const juce::String& baseName, juce::Time now);
+};
+} // namespace tvr
