@@ -83,16 +83,15 @@ void Tembrel::showGadget()
 
 void Tembrel::closeGadget()
 {
-    // Called from the window's own close button: delete it once that call has
-    // unwound.
     if (gadget == nullptr)
         return;
-    juce::MessageManager::callAsync ([token = getLifetimeToken(), this]
-                                     {
-        if (token.expired())
-            return;
-        gadget.reset(); });
+    // Usually called from the window's own close button: the window leaves the
+    // screen at once and is deleted once that call has unwound, while a new
+    // summons may already build the next one.
     gadget->setVisible (false);
+    gadget->removeFromDesktop();
+    std::shared_ptr<TbGadget> closing (gadget.release());
+    juce::MessageManager::callAsync ([closing] {});
 }
 
 void Tembrel::fetchAndWrite()

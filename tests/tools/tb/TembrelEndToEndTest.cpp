@@ -107,10 +107,9 @@ TEST (TembrelWindow, OpensWhereItWasLeftAndKeepsItsStateFile)
 
     tool->getGadget()->setTopLeftPosition (60, 70);
     tool->closeGadget();
-    EXPECT_TRUE (qvtest::runUntil ([&]
-                                   { return tool->getGadget() == nullptr; },
-                                   2000));
-    tool->openInterface ({});
+    EXPECT_EQ (tool->getGadget(), nullptr);
+    tool->openInterface ({}); // at once: the closing window must not take the new one with it
+    qvtest::runUntil ([] { return false; }, 100);
     ASSERT_NE (tool->getGadget(), nullptr);
     EXPECT_EQ (tool->getGadget()->getPosition(), juce::Point<int> (60, 70));
     tool->openInterface ({}); // an open window is kept, not built again
