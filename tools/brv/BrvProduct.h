@@ -1,19 +1,43 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "tools/brv/BrvActions.h"
+#include "tools/brv/model/BrvState.h"
 
 namespace brv
 {
-/** The Brevon tool. */
+/** The Brevon tool: cello chord diagrams drawn in its window, kept in a
+    library and inserted into the score as SVG graphics. Message thread. */
 class BrvProduct : public Product
 {
 public:
     static constexpr const char* productCode = "BRV";
+    static constexpr const char* stateFileName = "state.xml";
+    static constexpr const char* libraryFileName = "library.xml";
+
+    BrvProduct();
 
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Brevon"; }
     juce::String getDisplayName() const override { return "Brevon"; }
     juce::String getPlgFileContents() override;
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    /** Sends the current diagram, its size and its SVG text to the host. */
+    void insertDiagram();
+    /** The argument of "insertDiagram" for the state: {"fingering" (object),
+        "diagramSize" ("Small", "Default" or "Big"), "svgContent"}. */
+    static juce::var buildInsertArg (const BrvState& state);
+
+    BrvState getState() const { return state; }
+    juce::ValueTree getLibrary() const { return library; }
+
+private:
+    void retrieveFilesOnce();
+
+    BrvState state;
+    BrvActionInsertDiagram insertAction;
+    juce::ValueTree library { "STATE" };
+    bool filesRetrieved = false;
 };
 } // namespace brv

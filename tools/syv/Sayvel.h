@@ -1,19 +1,43 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "tools/syv/SyvActions.h"
+#include "tools/syv/model/State.h"
 
 namespace syv
 {
-/** The Sayvel tool. */
+/** The Sayvel tool: custom maqam key signatures written per staff. "Apply"
+    asks the host about the target staves ("preApply"), lays the signature
+    out for each staff's clef and transposition and sends the result
+    ("apply"). Message thread only. */
 class Sayvel : public Product
 {
 public:
     static constexpr const char* productCode = "SYV";
+    static constexpr const char* stateFileName = "Sayvel.xml";
 
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Sayvel"; }
     juce::String getDisplayName() const override { return "Sayvel"; }
     juce::String getPlgFileContents() override;
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    /** The tag text in effect at the selection replaces the editor's
+        signature and heights; an empty or unreadable payload changes nothing. */
+    void loadSignatureFromPayload (const juce::String& payload);
+    /** Sends "preApply" for the state's target; its reply goes to handlePreApply. */
+    void apply();
+    /** Lays out the signature for every staff that takes one and sends "apply". */
+    void handlePreApply (const juce::var& reply);
+
+    State getState() const { return state; }
+
+private:
+    void retrieveStateOnce();
+
+    State state;
+    ActionPreApply preApplyAction;
+    ActionApply applyAction;
+    bool stateRetrieved = false;
 };
 } // namespace syv

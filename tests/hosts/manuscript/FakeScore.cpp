@@ -2,6 +2,10 @@
 
 #include "tests/hosts/manuscript/Host.h"
 #include "tests/hosts/manuscript/Operators.h"
+#include "tests/hosts/manuscript/SparseArray.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace manuscript
 {
@@ -10,17 +14,52 @@ FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemSt
     setBarLengths ({ 1024 });
 }
 
+namespace
+{
+    void fillBars (const std::shared_ptr<FakeStaff>& staff, const std::vector<int>& lengths)
+    {
+        staff->bars.clear();
+        for (const auto length : lengths)
+        {
+            auto bar = std::make_shared<FakeBar>();
+            bar->number = (int) staff->bars.size() + 1;
+            bar->length = length;
+            bar->staff = staff;
+            staff->bars.push_back (bar);
+        }
+    }
+
+    std::vector<int> barLengths (const FakeStaff& staff)
+    {
+        std::vector<int> lengths;
+        for (const auto& bar : staff.bars)
+            lengths.push_back (bar->length);
+        return lengths;
+    }
+} // namespace
+
 void FakeScore::setBarLengths (const std::vector<int>& lengths)
 {
-    systemStaff->bars.clear();
-    for (const auto length : lengths)
-    {
-        auto bar = std::make_shared<FakeBar>();
-        bar->number = (int) systemStaff->bars.size() + 1;
-        bar->length = length;
-        bar->staff = systemStaff;
-        systemStaff->bars.push_back (bar);
-    }
+    fillBars (systemStaff, lengths);
+    for (const auto& staff : staves)
+        fillBars (staff, lengths);
+}
+
+FakeStaff& FakeScore::addStaff()
+{
+    auto staff = std::make_shared<FakeStaff>();
+    staff->staffNum = (int) staves.size() + 1;
+    fillBars (staff, barLengths (*systemStaff));
+    staves.push_back (staff);
+    return *staff;
+}
+
+FakeGuitarFrame& FakeBar::addGuitarFrame (int position)
+{
+    auto gf = std::make_shared<FakeGuitarFrame>();
+    gf->position = position;
+    guitarFrames.push_back (gf);
+    return *gf;
 }
 
 void FakeSelection::selectPassage (int firstBar, int lastBar, int top, int bottom, int firstSr, int lastSr)
@@ -45,15 +84,20 @@ void registerScoreTypes (TypeRegistry& types)
     using Args = std::vector<Value>;
 
     types.add ("Score")
-        .property<FakeScore> ("FileName", [] (Host&, FakeScore& s) { return Value::text (s.fileName); })
+        .property<FakeScore> ("FileName", [] (Host&, FakeScore& s)
+                              { return Value::text (s.fileName); })
         .property<FakeScore> (
             "Title",
-            [] (Host&, FakeScore& s) { return Value::text (s.title); },
-            [] (Host&, FakeScore& s, const Value& v) { s.title = ops::toText (v, "Score.Title"); })
+            [] (Host&, FakeScore& s)
+            { return Value::text (s.title); },
+            [] (Host&, FakeScore& s, const Value& v)
+            { s.title = ops::toText (v, "Score.Title"); })
         .property<FakeScore> (
             "OtherInformation",
-            [] (Host&, FakeScore& s) { return Value::text (s.otherInformation); },
-            [] (Host& host, FakeScore& s, const Value& v) {
+            [] (Host&, FakeScore& s)
+            { return Value::text (s.otherInformation); },
+            [] (Host& host, FakeScore& s, const Value& v)
+            {
                 const auto text = ops::toText (v, "Score.OtherInformation");
                 const auto& limit = host.getLimits().maxTextLength;
                 if (text.length() > limit.value)
@@ -62,46 +106,161 @@ void registerScoreTypes (TypeRegistry& types)
             })
         .property<FakeScore> (
             "Redraw",
-            [] (Host&, FakeScore& s) { return Value::boolean (s.redraw); },
-            [] (Host&, FakeScore& s, const Value& v) {
+            [] (Host&, FakeScore& s)
+            { return Value::boolean (s.redraw); },
+            [] (Host&, FakeScore& s, const Value& v)
+            {
                 if (! v.isBoolean())
                     throw ScriptError ("Score.Redraw takes true or false, not " + v.describe());
                 s.redraw = v.getBoolean();
             })
-        .property<FakeScore> ("Selection", [] (Host& host, FakeScore& s) { return host.getTypes().wrap ("Selection", s.selection); })
-        .property<FakeScore> ("SystemStaff", [] (Host& host, FakeScore& s) { return host.getTypes().wrap ("Staff", s.systemStaff); });
+        .property<FakeScore> ("StaffCount", [] (Host&, FakeScore& s)
+                              { return Value::integer ((int64_t) s.staves.size()); })
+        .method<FakeScore> ("NthStaff", 1, 1, [] (Host& host, FakeScore& s, Args& args)
+                            {
+            const auto n = ops::toInteger (args[0], "Score.NthStaff");
+            if (n < 1 || n > (int64_t) s.staves.size())
+                throw ScriptError ("Score.NthStaff: there is no staff " + juce::String (n));
+            return host.getTypes().wrap ("Staff", s.staves[(size_t) n - 1]); })
+        .property<FakeScore> ("Selection", [] (Host& host, FakeScore& s)
+                              { return host.getTypes().wrap ("Selection", s.selection); })
+        .property<FakeScore> ("SystemStaff", [] (Host& host, FakeScore& s)
+                              { return host.getTypes().wrap ("Staff", s.systemStaff); });
 
     types.add ("Staff")
-        .property<FakeStaff> ("BarCount", [] (Host&, FakeStaff& s) { return Value::integer ((int64_t) s.bars.size()); })
-        .property<FakeStaff> ("StaffNum", [] (Host&, FakeStaff& s) { return Value::integer (s.staffNum); })
-        .method<FakeStaff> ("NthBar", 1, 1, [] (Host& host, FakeStaff& s, Args& args) {
+        .property<FakeStaff> ("BarCount", [] (Host&, FakeStaff& s)
+                              { return Value::integer ((int64_t) s.bars.size()); })
+        .property<FakeStaff> ("StaffNum", [] (Host&, FakeStaff& s)
+                              { return Value::integer (s.staffNum); })
+        .method<FakeStaff> ("NthBar", 1, 1, [] (Host& host, FakeStaff& s, Args& args)
+                            {
             const auto n = ops::toInteger (args[0], "Staff.NthBar");
             if (n < 1 || n > (int64_t) s.bars.size())
                 throw ScriptError ("Staff.NthBar: there is no bar " + juce::String (n));
-            return host.getTypes().wrap ("Bar", s.bars[(size_t) n - 1]);
-        });
+            return host.getTypes().wrap ("Bar", s.bars[(size_t) n - 1]); });
 
     types.add ("Bar")
-        .property<FakeBar> ("Length", [] (Host&, FakeBar& b) { return Value::integer (b.length); })
-        .property<FakeBar> ("BarNumber", [] (Host&, FakeBar& b) { return Value::integer (b.number); })
-        .property<FakeBar> ("ParentStaff", [] (Host& host, FakeBar& b) { return host.getTypes().wrap ("Staff", b.staff.lock()); });
+        .property<FakeBar> ("Length", [] (Host&, FakeBar& b)
+                            { return Value::integer (b.length); })
+        .property<FakeBar> ("BarNumber", [] (Host&, FakeBar& b)
+                            { return Value::integer (b.number); })
+        .property<FakeBar> ("ParentStaff", [] (Host& host, FakeBar& b)
+                            { return host.getTypes().wrap ("Staff", b.staff.lock()); })
+        .method<FakeBar> ("AddNote", 3, 4, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            auto note = std::make_shared<FakeNote>();
+            note->position = (int) ops::toInteger (args[0], "Bar.AddNote");
+            note->pitch = (int) ops::toInteger (args[1], "Bar.AddNote");
+            note->duration = (int) ops::toInteger (args[2], "Bar.AddNote");
+            if (note->position < 0 || note->position >= b.length || note->duration <= 0)
+                throw ScriptError ("Bar.AddNote: no room for a note at " + juce::String (note->position) + " lasting " + juce::String (note->duration));
+            if (note->pitch < 0 || note->pitch > 127)
+                throw ScriptError ("Bar.AddNote: pitch " + juce::String (note->pitch) + " is out of range");
+            // Sibelius's own spelling: naturals and sharps from the chromatic pitch.
+            static constexpr int steps[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
+            note->diatonicPitch = (note->pitch / 12) * 7 + steps[note->pitch % 12];
+            note->bar = b.weak_from_this();
+            const auto at = std::upper_bound (b.notes.begin(), b.notes.end(), note->position,
+                                              [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; });
+            b.notes.insert (at, note);
+            return host.getTypes().wrap ("Note", note); })
+        .walk<FakeBar> ([] (Host& host, FakeBar& b, const juce::String& type)
+                        {
+            std::vector<Value> found;
+            if (type.isEmpty() || type == "BarObject" || type == "GuitarFrame")
+                for (const auto& gf : b.guitarFrames)
+                    found.push_back (host.getTypes().wrap ("GuitarFrame", gf));
+            if (type.isEmpty() || type == "BarObject" || type == "Note")
+                for (const auto& n : b.notes)
+                    found.push_back (host.getTypes().wrap ("Note", n));
+            return found; });
 
-    auto whole = [] (int FakeSelection::*field) {
-        return std::function<Value (Host&, FakeSelection&)> ([field] (Host&, FakeSelection& s) { return Value::integer (s.*field); });
+    types.add ("GuitarFrame")
+        .property<FakeGuitarFrame> ("Position", [] (Host&, FakeGuitarFrame& g)
+                                    { return Value::integer (g.position); })
+        .property<FakeGuitarFrame> ("ChordNameAsPlainText", [] (Host&, FakeGuitarFrame& g)
+                                    { return Value::text (g.name); })
+        .property<FakeGuitarFrame> ("ChromaticRoot", [] (Host&, FakeGuitarFrame& g)
+                                    { return Value::integer (g.chromaticRoot); })
+        .property<FakeGuitarFrame> ("DiatonicRoot", [] (Host&, FakeGuitarFrame& g)
+                                    { return Value::integer (g.diatonicRoot); })
+        .property<FakeGuitarFrame> ("ChromaticBass", [] (Host&, FakeGuitarFrame& g)
+                                    { return Value::integer (g.chromaticBass); })
+        .property<FakeGuitarFrame> ("DiatonicBass", [] (Host&, FakeGuitarFrame& g)
+                                    { return Value::integer (g.diatonicBass); })
+        .method<FakeGuitarFrame> ("CopyOutSuffixes", 0, 0, [] (Host&, FakeGuitarFrame& g, Args&)
+                                  {
+            auto array = std::make_shared<SparseArray>();
+            for (const auto& s : g.suffixes)
+                array->push (Value::text (s));
+            return Value::object (array); })
+        .method<FakeGuitarFrame> ("GetChromaticPitchesOfChordInClosePosition", 1, 1, [] (Host&, FakeGuitarFrame& g, Args&)
+                                  {
+            auto array = std::make_shared<SparseArray>();
+            for (const auto p : g.closePitches)
+                array->push (Value::integer (p));
+            return Value::object (array); });
+
+    types.add ("Note")
+        .property<FakeNote> ("Position", [] (Host&, FakeNote& n)
+                             { return Value::integer (n.position); })
+        .property<FakeNote> ("Duration", [] (Host&, FakeNote& n)
+                             { return Value::integer (n.duration); })
+        .property<FakeNote> ("Pitch", [] (Host&, FakeNote& n)
+                             { return Value::integer (n.pitch); })
+        .property<FakeNote> (
+            "DiatonicPitch",
+            [] (Host&, FakeNote& n)
+            { return Value::integer (n.diatonicPitch); },
+            [] (Host&, FakeNote& n, const Value& v)
+            {
+                const auto d = (int) ops::toInteger (v, "Note.DiatonicPitch");
+                // A letter spells the pitch with at most a double sharp or flat.
+                static constexpr int naturals[] = { 0, 2, 4, 5, 7, 9, 11 };
+                const int letterPitch = d < 0 ? -100 : (d / 7) * 12 + naturals[d % 7];
+                if (std::abs (letterPitch - n.pitch) > 2)
+                    throw ScriptError ("Note.DiatonicPitch: " + juce::String (d) + " cannot spell MIDI pitch " + juce::String (n.pitch));
+                n.diatonicPitch = d;
+            })
+        .method<FakeNote> ("Delete", 0, 0, [] (Host&, FakeNote& n, Args&)
+                           {
+            if (auto bar = n.bar.lock())
+                bar->notes.erase (std::remove_if (bar->notes.begin(), bar->notes.end(), [&n] (const auto& held) { return held.get() == &n; }),
+                                  bar->notes.end());
+            n.bar.reset();
+            return Value(); });
+
+    auto whole = [] (int FakeSelection::*field)
+    {
+        return std::function<Value (Host&, FakeSelection&)> ([field] (Host&, FakeSelection& s)
+                                                             { return Value::integer (s.*field); });
     };
 
     types.add ("Selection")
-        .property<FakeSelection> ("IsPassage", [] (Host&, FakeSelection& s) { return Value::boolean (s.isPassage); })
-        .property<FakeSelection> ("IsSystemPassage", [] (Host&, FakeSelection& s) { return Value::boolean (s.isSystemPassage); })
+        .property<FakeSelection> ("IsPassage", [] (Host&, FakeSelection& s)
+                                  { return Value::boolean (s.isPassage); })
+        .property<FakeSelection> ("IsSystemPassage", [] (Host&, FakeSelection& s)
+                                  { return Value::boolean (s.isSystemPassage); })
         .property<FakeSelection> ("TopStaff", whole (&FakeSelection::topStaff))
         .property<FakeSelection> ("BottomStaff", whole (&FakeSelection::bottomStaff))
         .property<FakeSelection> ("FirstBarNumber", whole (&FakeSelection::firstBarNumber))
         .property<FakeSelection> ("LastBarNumber", whole (&FakeSelection::lastBarNumber))
         .property<FakeSelection> ("FirstBarSr", whole (&FakeSelection::firstBarSr))
         .property<FakeSelection> ("LastBarSr", whole (&FakeSelection::lastBarSr))
-        .method<FakeSelection> ("Clear", 0, 0, [] (Host&, FakeSelection& s, Args&) {
+        .method<FakeSelection> ("Clear", 0, 0, [] (Host&, FakeSelection& s, Args&)
+                                {
             s.clear();
-            return Value();
-        });
+            return Value(); })
+        .walk<FakeSelection> ([] (Host& host, FakeSelection& s, const juce::String& type)
+                              {
+            // A passage's staves, top to bottom; nothing else is walked yet.
+            std::vector<Value> found;
+            const auto score = host.getActiveScore();
+            if (score == nullptr || ! s.isPassage || ! (type.isEmpty() || type == "Staff"))
+                return found;
+            for (const auto& staff : score->staves)
+                if (staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
+                    found.push_back (host.getTypes().wrap ("Staff", staff));
+            return found; });
 }
 } // namespace manuscript

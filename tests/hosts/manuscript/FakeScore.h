@@ -28,14 +28,47 @@ public:
 };
 
 class FakeStaff;
+class FakeBar;
 
-/** A bar of a staff: its number (1 for the first) and its length in ticks. */
-class FakeBar : public HostModel
+/** A chord symbol in a bar: where it stands, its name, root and bass, its
+    suffix texts and the pitches of its chord in close position, as the test
+    gives them. */
+class FakeGuitarFrame : public HostModel
+{
+public:
+    int position = 0;
+    juce::String name;
+    int chromaticRoot = 48, diatonicRoot = 28, chromaticBass = 48, diatonicBass = 28;
+    juce::StringArray suffixes;
+    std::vector<int> closePitches;
+};
+
+/** A note in a bar (one note to a note-rest here): position and duration in
+    ticks, MIDI pitch and diatonic pitch. */
+class FakeNote : public HostModel
+{
+public:
+    int position = 0;
+    int duration = 256;
+    int pitch = 60;
+    int diatonicPitch = 35;
+    std::weak_ptr<FakeBar> bar;
+};
+
+/** A bar of a staff: its number (1 for the first), its length in ticks and
+    the chord symbols and notes in it. */
+class FakeBar : public HostModel,
+                public std::enable_shared_from_this<FakeBar>
 {
 public:
     int number = 0;
     int length = 1024;
     std::weak_ptr<FakeStaff> staff;
+    std::vector<std::shared_ptr<FakeGuitarFrame>> guitarFrames;
+    std::vector<std::shared_ptr<FakeNote>> notes; // kept in position order
+
+    /** A chord symbol at the position; the test fills in the rest. */
+    FakeGuitarFrame& addGuitarFrame (int position);
 };
 
 /** A staff of the score, holding its bars in order. */
@@ -61,11 +94,17 @@ public:
     bool redraw = true;
     std::shared_ptr<FakeSelection> selection;
     std::shared_ptr<FakeStaff> systemStaff;
+    std::vector<std::shared_ptr<FakeStaff>> staves; // staff n at n - 1
 
-    /** Gives the score bars of these lengths in ticks, numbered from 1. */
+    /** Gives the score bars of these lengths in ticks, numbered from 1, in
+        the system staff and in every staff. */
     void setBarLengths (const std::vector<int>& lengths);
+
+    /** Adds a staff below the others, with bars as long as the system staff's. */
+    FakeStaff& addStaff();
 };
 
-/** Registers the types "Score", "Selection", "Staff" and "Bar" and their members. */
+/** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame"
+    and "Note" and their members. */
 void registerScoreTypes (TypeRegistry& types);
 } // namespace manuscript

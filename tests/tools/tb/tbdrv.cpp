@@ -3,7 +3,11 @@
 //   tbdrv line <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]
 //       loads the reply, writes the walking line of every staff in the range
 //       E1 to G3, and prints each staff's notes.
+//   tbdrv write <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]
+//       the argument of "write" the tool sends for that reply: the top staff's
+//       line; with no staff, the tool's alert on stderr and exit 1.
 
+#include "tools/tb/TbActions.h"
 #include "tools/tb/line/TbLine.h"
 #include "tools/tb/model/ScoreLoader.h"
 
@@ -13,11 +17,14 @@ namespace
 {
 const char* usage = "usage: tbdrv <subcommand> ...\n"
                     "  line <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]\n"
-                    "      the generated notes of every staff of a fetch reply, for the knob weights given\n";
+                    "      the generated notes of every staff of a fetch reply, for the knob weights given\n"
+                    "  write <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]\n"
+                    "      the argument of \"write\" for that reply: the top staff's line\n";
 
 int fail (const juce::String& message)
 {
-    std::cerr << "tbdrv: " << message << "\n" << usage;
+    std::cerr << "tbdrv: " << message << "\n"
+              << usage;
     return 2;
 }
 
@@ -33,19 +40,18 @@ juce::var noteToVar (const tb::Note& n)
     return o;
 }
 
-int line (const juce::StringArray& args)
+// Reads the reply file and the weights; answers 0, or the exit code after a failure.
+int readArguments (const juce::StringArray& args, const juce::String& subcommand, juce::var& reply, juce::ValueTree& state)
 {
     if (args.size() < 1)
-        return fail ("line needs a reply file");
+        return fail (subcommand + " needs a reply file");
     const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
     if (! file.existsAsFile())
         return fail ("no such file: " + args[0]);
 
-    juce::var reply;
     if (const auto parsed = juce::JSON::parse (file.loadFileAsString(), reply); parsed.failed())
         return fail ("the reply is not JSON: " + parsed.getErrorMessage());
 
-    juce::ValueTree state ("TB_STATE");
     for (int i = 1; i < args.size(); ++i)
     {
         if (args[i] == "--weights" && i + 1 < args.size())
@@ -60,6 +66,16 @@ int line (const juce::StringArray& args)
         else
             return fail ("unknown option: " + args[i]);
     }
+
+    return 0;
+}
+
+int line (const juce::StringArray& args)
+{
+    juce::var reply;
+    juce::ValueTree state ("TB_STATE");
+    if (const int failed = readArguments (args, "line", reply, state))
+        return failed;
 
     tb::Score score;
     tb::ScoreLoader loader (score);
@@ -89,6 +105,27 @@ int line (const juce::StringArray& args)
     std::cout << juce::JSON::toString (juce::var (out)) << "\n";
     return 0;
 }
+int write (const juce::StringArray& args)
+{
+    juce::var reply;
+    juce::ValueTree state ("TB_STATE");
+    if (const int failed = readArguments (args, "write", reply, state))
+        return failed;
+
+    tb::Score score;
+    tb::ScoreLoader (score).load (reply);
+    const auto staves = score.getTree().getChildWithName (tb::ids::STAFF_LIST);
+    if (staves.getNumChildren() == 0)
+    {
+        std::cerr << "Please select at least one staff\n";
+        return 1;
+    }
+    tb::TbLine generator { tb::TbState (state) };
+    generator.setPitchRange (28, 55);
+    generator.generate (score, tb::Staff (staves.getChild (0)));
+    std::cout << juce::JSON::toString (tb::TbActionWrite::buildArgFromScore (score)) << "\n";
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -100,6 +137,8 @@ int main (int argc, char** argv)
 
     if (command == "line")
         return line (args);
+    if (command == "write")
+        return write (args);
     if (command == "--help" || command == "help")
     {
         std::cout << usage;

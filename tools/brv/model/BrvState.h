@@ -6,8 +6,8 @@
 
 namespace brv
 {
-/** Brevon's state tree, as far as its core reads it: the current
-    fingering's JSON text, the single source of truth. */
+/** Brevon's state tree "BRV_STATE": the current fingering's JSON text (the
+    single source of truth), the diagram size and the window's placement. */
 class BrvState
 {
 public:
@@ -16,6 +16,13 @@ public:
 
     juce::String getFingeringText() const { return tree.getProperty (ids::fingering).toString(); }
     void setFingeringText (const juce::String& text) { tree.setProperty (ids::fingering, text, nullptr); }
+
+    /** "Small", "Default" or "Big" as stored; any other text reads as "Default". */
+    juce::String getDiagramSizeText() const
+    {
+        const auto text = tree.getProperty (ids::diagramSize).toString();
+        return text == "Small" || text == "Big" ? text : juce::String ("Default");
+    }
 
     juce::ValueTree getTree() const { return tree; }
 

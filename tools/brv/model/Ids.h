@@ -8,4 +8,5 @@ namespace brv::ids
 {
 inline const juce::Identifier BRV_STATE { "BRV_STATE" };
 inline const juce::Identifier fingering { "fingering" }; // the fingering's JSON text
+inline const juce::Identifier diagramSize { "diagramSize" };
 } // namespace brv::ids

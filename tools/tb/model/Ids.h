@@ -39,7 +39,10 @@ inline const juce::Identifier pitch { "pitch" };
 inline const juce::Identifier diatonicPitch { "diatonicPitch" };
 inline const juce::Identifier info { "info" };
 
-// Properties of the state tree that the line generator reads
+// The state tree and its properties
+inline const juce::Identifier STATE { "STATE" };
+inline const juce::Identifier x { "x" };
+inline const juce::Identifier y { "y" };
 inline const juce::Identifier jumpToClosestWeight { "jumpToClosestWeight" };
 inline const juce::Identifier jumpToFifthWeight { "jumpToFifthWeight" };
 inline const juce::Identifier jumpToOctaveWeight { "jumpToOctaveWeight" };
