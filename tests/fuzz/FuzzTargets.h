@@ -36,4 +36,8 @@ void pdfDocuments (const std::uint8_t* data, size_t size);
 /** Parses the bytes as a content stream; the serialization read again must
     give the same serialization. */
 void contentStreams (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Kelvra's layout script: the pages read follow one
+    another, and written back as a script they read the same. */
+void layoutScripts (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz
