@@ -29,12 +29,17 @@ public:
 
 class FakeStaff;
 
-/** A bar of a staff: its number (1 for the first) and its length in ticks. */
+/** A bar of a staff: its number (1 for the first), its length in ticks, the
+    page and system it lies on (from 0, through the score) and its break type
+    (0 until a plug-in sets one). */
 class FakeBar : public HostModel
 {
 public:
     int number = 0;
     int length = 1024;
+    int page = 0;
+    int system = 0;
+    int breakType = 0;
     std::weak_ptr<FakeStaff> staff;
 };
 
@@ -64,6 +69,15 @@ public:
 
     /** Gives the score bars of these lengths in ticks, numbered from 1. */
     void setBarLengths (const std::vector<int>& lengths);
+
+    /** Lays the score out in pages: for each page the bar counts of its
+        systems, in order. The score gets as many bars of 1024 ticks as the
+        layout holds, each on its page and system (both counted from 0
+        through the score). */
+    void setPages (const std::vector<std::vector<int>>& systemBarCountsPerPage);
+
+    /** One more than the highest page a bar of the system staff lies on. */
+    int getPageCount() const;
 };
 
 /** Registers the types "Score", "Selection", "Staff" and "Bar" and their members. */
