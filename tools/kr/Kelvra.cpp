@@ -70,11 +70,17 @@ void Kelvra::applyLayoutScript (juce::String script)
 {
     KrActions::ApplyLayoutScript action;
     action.buildAndSetArg (script);
-    sendAction (action, false);
 
+    // Sending the pages before an unreadable entry would lay out part of the
+    // score from a script the user still has to mend: nothing goes, and the
+    // score keeps its layout.
     const auto error = action.getArg().getProperty (ids::error, {});
     if (! error.isVoid())
+    {
         if (const auto& presenter = getServices().presenter)
             gfx::alert (*presenter, error.toString(), gadget.get());
+        return;
+    }
+    sendAction (action, false);
 }
 } // namespace kr

@@ -45,8 +45,8 @@ public:
     /** Builds and shows a new window, replacing the one shown. */
     void createAndShowGadget();
 
-    /** Sends the pages of the script; an unreadable entry is shown in an
-        alert once the pages before it have gone. */
+    /** Sends the pages of the script; a script with an unreadable entry
+        sends nothing and shows the entry's message in an alert. */
     void applyLayoutScript (juce::String script) override;
 
     KrState getState() const { return state; }

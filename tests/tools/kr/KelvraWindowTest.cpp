@@ -94,15 +94,15 @@ TEST_F (KelvraFixture, ReturnAppliesAndShiftReturnBreaksTheLine)
     EXPECT_TRUE (services.presenter->messages().isEmpty());
 }
 
-TEST_F (KelvraFixture, AnUnreadableEntryIsShownAfterThePagesBeforeItAreSent)
+TEST_F (KelvraFixture, AScriptWithAnUnreadableEntrySendsNothingAndShowsTheEntry)
 {
     summon (juce::JSON::parse (threePages));
     auto& editor = tool->getGadget()->getEditor();
     editor.setText ("12a3 - 20b2");
     editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
 
-    const auto& sent = sender.getSent().back();
-    EXPECT_EQ (sent.arg["pageList"].size(), 1);
+    // The first page used to go to the host before the message.
+    EXPECT_EQ (sender.getMethods().joinIntoString (","), "init");
     EXPECT_EQ (services.presenter->messages(),
                juce::StringArray ("Could not recognize syntax of page 2: '20b2'. Remember to use [Last bar]a[SystemCount]"));
     EXPECT_EQ (editor.getText(), "12a3 - 20b2");
