@@ -1,6 +1,7 @@
 #include "tools/mvel/Morvel.h"
 
 #include "engine/product/PlgFileContents.h"
+#include "tools/mvel/window/MvGadget.h"
 
 namespace mvel
 {
@@ -13,6 +14,7 @@ Morvel::Morvel() = default;
 
 Morvel::~Morvel()
 {
+    gadget.reset();
     // A tool that never read its file would replace it with an empty state.
     if (stateRead)
         storeStateFile (state.getTree(), stateFileName);
@@ -40,6 +42,36 @@ void Morvel::onOpenInterface (bool, juce::String payload)
 {
     readStateOnce();
     state.takeOpenPayload (juce::JSON::parse (payload));
+    showGadget();
+}
+
+void Morvel::showGadget()
+{
+    if (gadget != nullptr)
+        return;
+    readStateOnce();
+    gadget = std::make_unique<MvGadget> (*this, state);
+    auto* shown = gadget.get();
+    const auto tree = state.getTree();
+    if (tree.hasProperty (mv::IDs::x) && tree.hasProperty (mv::IDs::y))
+        shown->setBounds ((int) tree[mv::IDs::x], (int) tree[mv::IDs::y], shown->getViewWidth(), shown->getViewHeight());
+    else
+        shown->centreWithSize (shown->getViewWidth(), shown->getViewHeight());
+    shown->addToDesktop (0);
+    shown->setAlwaysOnTop (true);
+    shown->setVisible (true);
+
+    // The close button runs this from inside the window: it goes off screen
+    // at once and is released once that handler has returned.
+    shown->onClose = [this, shown, alive = getLifetimeToken()]
+    {
+        shown->setVisible (false);
+        juce::Component::SafePointer<MvGadget> closed (shown);
+        juce::MessageManager::callAsync ([this, closed, alive]
+                                         {
+            if (! alive.expired() && closed != nullptr && gadget.get() == closed.getComponent())
+                gadget.reset(); });
+    };
 }
 
 void Morvel::apply (bool)

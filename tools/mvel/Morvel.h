@@ -2,13 +2,19 @@
 
 #include "engine/product/Product.h"
 #include "tools/mvel/MvActionApply.h"
+#include "tools/mvel/window/IMorvel.h"
+
+#include <memory>
 
 namespace mvel
 {
+class MvGadget;
+
 /** The Morvel tool: holds the choice of a destination key or interval and
     sends "Apply" for the host plug-in to transpose the passage, set a key
     signature or play. Its state lives in "state.xml". Message thread. */
-class Morvel : public Product
+class Morvel : public IMorvel,
+               public Product
 {
 public:
     static constexpr const char* productCode = "MV";
@@ -26,11 +32,17 @@ public:
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
     /** "Apply" with TransposeMusic; the argument is not used. */
-    void apply (bool);
+    void apply (bool) override;
     /** "Apply" with InsertSignature. */
-    void insertSignature();
+    void insertSignature() override;
     /** "Apply" with Play. */
-    void play();
+    void play() override;
+
+    /** Shows the window, unless it is open (it then stays where it is):
+        at the saved x and y when both are present, else centred. */
+    void showGadget();
+    MvGadget* getGadget() const { return gadget.get(); }
+    bool isInterfaceOpen() const override { return gadget != nullptr; }
 
     /** Sends "Apply" for the sub-action with the reply going to applyHandleReply. */
     void sendApply (MvActionApply::SubAction sub);
@@ -52,5 +64,6 @@ private:
     bool stateRead = false;
     MvState state;
     MvActionApply action;
+    std::unique_ptr<MvGadget> gadget;
 };
 } // namespace mvel
