@@ -51,4 +51,8 @@ void orvexScripts (const std::uint8_t* data, size_t size);
 /** Reads the bytes as each of the plug-in engine's cache files: every line
     is a row or a rejected line, and a canonical VST line reads back the same. */
 void pluginCacheLines (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Kelvra's layout script: the pages read follow one
+    another, and written back as a script they read the same. */
+void layoutScripts (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

@@ -1,19 +1,59 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "tools/kr/model/KrState.h"
+#include "tools/kr/window/IKrActionSender.h"
+
+#include <memory>
 
 namespace kr
 {
-/** The Kelvra tool. */
-class Kelvra : public Product
+class KrGadget;
+
+/** The Kelvra tool: shows the score's pages as a layout script and lays the
+    score out from an edited one. Keeps its state in memory only. Message
+    thread. */
+class Kelvra : public Product,
+               public IKrActionSender
 {
 public:
     static constexpr const char* productCode = "KR";
+
+    Kelvra();
+    ~Kelvra() override;
 
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Kelvra"; }
     juce::String getDisplayName() const override { return "Kelvra"; }
     juce::String getPlgFileContents() override;
+    bool isInterfaceOpen() const override { return gadget != nullptr; }
+
+    /** Asks the host for the pages; both arguments are ignored. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    /** Sends "init"; its reply loads the pages, rewrites the script and
+        opens a new window. */
+    void init();
+
+    /** Loads a page description; anything but an object with a non-zero
+        pageCount keeps the pages held. */
+    void loadStateFromVar (const juce::var& reply);
+
+    /** The script of the pages held. */
+    juce::String buildLayoutScriptFromState();
+
+    /** Builds and shows a new window, replacing the one shown. */
+    void createAndShowGadget();
+
+    /** Sends the pages of the script; a script with an unreadable entry
+        sends nothing and shows the entry's message in an alert. */
+    void applyLayoutScript (juce::String script) override;
+
+    KrState getState() const { return state; }
+    KrGadget* getGadget() const { return gadget.get(); }
+
+private:
+    KrState state;
+    std::unique_ptr<KrGadget> gadget;
 };
 } // namespace kr

@@ -1,19 +1,69 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "tools/mvel/MvActionApply.h"
+#include "tools/mvel/window/IMorvel.h"
+
+#include <memory>
 
 namespace mvel
 {
-/** The Morvel tool. */
-class Morvel : public Product
+class MvGadget;
+
+/** The Morvel tool: holds the choice of a destination key or interval and
+    sends "Apply" for the host plug-in to transpose the passage, set a key
+    signature or play. Its state lives in "state.xml". Message thread. */
+class Morvel : public IMorvel,
+               public Product
 {
 public:
     static constexpr const char* productCode = "MV";
+
+    Morvel();
+    ~Morvel() override;
 
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Morvel"; }
     juce::String getDisplayName() const override { return "Morvel"; }
     juce::String getPlgFileContents() override;
+
+    /** Takes the passage's key from the payload (a trailing comma is
+        accepted), so the knob starts on it. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    /** "Apply" with TransposeMusic; the argument is not used. */
+    void apply (bool) override;
+    /** "Apply" with InsertSignature. */
+    void insertSignature() override;
+    /** "Apply" with Play. */
+    void play() override;
+
+    /** Shows the window, unless it is open (it then stays where it is):
+        at the saved x and y when both are present, else centred. */
+    void showGadget();
+    MvGadget* getGadget() const { return gadget.get(); }
+    bool isInterfaceOpen() const override { return gadget != nullptr; }
+
+    /** Sends "Apply" for the sub-action with the reply going to applyHandleReply. */
+    void sendApply (MvActionApply::SubAction sub);
+
+    /** Takes the source key the host reports; anything but an object (no
+        passage selected) changes nothing. */
+    void applyHandleReply (const juce::var& reply);
+
+    /** The shared state, read from "state.xml" on the first opening. */
+    MvState getState()
+    {
+        readStateOnce();
+        return state;
+    }
+
+private:
+    void readStateOnce();
+
+    bool stateRead = false;
+    MvState state;
+    MvActionApply action;
+    std::unique_ptr<MvGadget> gadget;
 };
 } // namespace mvel

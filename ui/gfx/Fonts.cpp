@@ -52,7 +52,9 @@ juce::Typeface::Ptr Fonts::findSubstitute (const juce::String& faceName, const j
         return bold ? boldFace : regular;
     }
 
-    if (faceName == "Consolas")
+    // Courier New (the layout script editor's face) is no more present than
+    // Consolas: both take the embedded monospace face.
+    if (faceName == "Consolas" || faceName == "Courier New")
     {
         static const juce::Typeface::Ptr regular = createEmbeddedTypeface ("fonts/Consolas.ttf");
         static const juce::Typeface::Ptr boldFace = createEmbeddedTypeface ("fonts/Consolas-Bold.ttf");

@@ -4,7 +4,7 @@
 
 /** The typefaces the kit carries inside the program: its two display faces,
     and the open faces that stand in for the platform faces its text styles
-    name (Tahoma, Helvetica Neue, Consolas), which these machines lack. */
+    name (Tahoma, Helvetica Neue, Consolas, Courier New), which these machines lack. */
 class Fonts
 {
 public:

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <algorithm>
+
 namespace manuscript
 {
 FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemStaff (std::make_shared<FakeStaff>())
@@ -60,6 +62,36 @@ FakeGuitarFrame& FakeBar::addGuitarFrame (int position)
     gf->position = position;
     guitarFrames.push_back (gf);
     return *gf;
+}
+
+void FakeScore::setPages (const std::vector<std::vector<int>>& systemBarCountsPerPage)
+{
+    int total = 0;
+    for (const auto& page : systemBarCountsPerPage)
+        for (const auto count : page)
+            total += count;
+    setBarLengths (std::vector<int> ((size_t) total, 1024));
+
+    size_t bar = 0;
+    int system = 0;
+    for (size_t page = 0; page < systemBarCountsPerPage.size(); ++page)
+        for (const auto count : systemBarCountsPerPage[page])
+        {
+            for (int i = 0; i < count; ++i, ++bar)
+            {
+                systemStaff->bars[bar]->page = (int) page;
+                systemStaff->bars[bar]->system = system;
+            }
+            ++system;
+        }
+}
+
+int FakeScore::getPageCount() const
+{
+    int count = 0;
+    for (const auto& bar : systemStaff->bars)
+        count = std::max (count, bar->page + 1);
+    return count;
 }
 
 void FakeSelection::selectPassage (int firstBar, int lastBar, int top, int bottom, int firstSr, int lastSr)
@@ -124,6 +156,8 @@ void registerScoreTypes (TypeRegistry& types)
             return host.getTypes().wrap ("Staff", s.staves[(size_t) n - 1]); })
         .property<FakeScore> ("Selection", [] (Host& host, FakeScore& s)
                               { return host.getTypes().wrap ("Selection", s.selection); })
+        .property<FakeScore> ("PageCount", [] (Host&, FakeScore& s)
+                              { return Value::integer (s.getPageCount()); })
         .property<FakeScore> ("SystemStaff", [] (Host& host, FakeScore& s)
                               { return host.getTypes().wrap ("Staff", s.systemStaff); });
 
@@ -144,6 +178,16 @@ void registerScoreTypes (TypeRegistry& types)
                             { return Value::integer (b.length); })
         .property<FakeBar> ("BarNumber", [] (Host&, FakeBar& b)
                             { return Value::integer (b.number); })
+        .property<FakeBar> ("OnNthPage", [] (Host&, FakeBar& b)
+                            { return Value::integer (b.page); })
+        .property<FakeBar> ("OnNthSystem", [] (Host&, FakeBar& b)
+                            { return Value::integer (b.system); })
+        .property<FakeBar> (
+            "BreakType",
+            [] (Host&, FakeBar& b)
+            { return Value::integer (b.breakType); },
+            [] (Host&, FakeBar& b, const Value& v)
+            { b.breakType = (int) ops::toInteger (v, "Bar.BreakType"); })
         .property<FakeBar> ("ParentStaff", [] (Host& host, FakeBar& b)
                             { return host.getTypes().wrap ("Staff", b.staff.lock()); })
         .method<FakeBar> ("AddNote", 3, 4, [] (Host& host, FakeBar& b, Args& args)

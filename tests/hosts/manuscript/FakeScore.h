@@ -55,14 +55,18 @@ public:
     std::weak_ptr<FakeBar> bar;
 };
 
-/** A bar of a staff: its number (1 for the first), its length in ticks and
-    the chord symbols and notes in it. */
+/** A bar of a staff: its number (1 for the first), its length in ticks, the
+    page and system it lies on (from 0, through the score), its break type
+    (0 until a plug-in sets one), and the chord symbols and notes in it. */
 class FakeBar : public HostModel,
                 public std::enable_shared_from_this<FakeBar>
 {
 public:
     int number = 0;
     int length = 1024;
+    int page = 0;
+    int system = 0;
+    int breakType = 0;
     std::weak_ptr<FakeStaff> staff;
     std::vector<std::shared_ptr<FakeGuitarFrame>> guitarFrames;
     std::vector<std::shared_ptr<FakeNote>> notes; // kept in position order
@@ -102,6 +106,15 @@ public:
 
     /** Adds a staff below the others, with bars as long as the system staff's. */
     FakeStaff& addStaff();
+
+    /** Lays the score out in pages: for each page the bar counts of its
+        systems, in order. The score gets as many bars of 1024 ticks as the
+        layout holds, each on its page and system (both counted from 0
+        through the score). */
+    void setPages (const std::vector<std::vector<int>>& systemBarCountsPerPage);
+
+    /** One more than the highest page a bar of the system staff lies on. */
+    int getPageCount() const;
 };
 
 /** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame"

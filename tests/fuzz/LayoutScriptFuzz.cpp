@@ -1,0 +1,41 @@
+#include "tests/fuzz/FuzzTargets.h"
+#include "tools/kr/script/LayoutScript.h"
+
+#include <cstdlib>
+
+namespace qvfuzz
+{
+void layoutScripts (const std::uint8_t* data, size_t size)
+{
+    // A script reaches the tool as the text of its editor: valid UTF-8 only.
+    const auto* chars = reinterpret_cast<const char*> (data);
+    if (size > 1024 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
+        return;
+    const auto arg = kr::LayoutScript::read (juce::String::fromUTF8 (chars, (int) size));
+
+    // Pages follow one another, and no page holds more than one system
+    // beyond its count.
+    int firstBar = 1;
+    for (const auto& page : *arg["pageList"].getArray())
+    {
+        if ((int) page["firstBar"] != firstBar)
+            std::abort();
+        const int divisor = juce::jmax (1, (int) page["systemCount"]);
+        if (page["systemList"].size() > divisor + 1)
+            std::abort();
+        firstBar = (int) page["lastBar"] + 1;
+    }
+
+    // The pages read, written back as a script, read as the same pages.
+    kr::KrState state;
+    auto pages = state.getPageList();
+    for (const auto& page : *arg["pageList"].getArray())
+        if ((int) page["lastBar"] >= (int) page["firstBar"])
+            pages.append (page["index"], page["firstBar"], (int) page["lastBar"] - (int) page["firstBar"] + 1, page["systemCount"]);
+        else
+            return;
+    const auto again = kr::LayoutScript::read (kr::LayoutScript::write (pages));
+    if (juce::JSON::toString (again["pageList"]) != juce::JSON::toString (arg["pageList"]))
+        std::abort();
+}
+} // namespace qvfuzz

@@ -1,0 +1,50 @@
+// kr_showcase: paints Kelvra's window on a three-page score, in the kit's
+// look, into <folder>/kelvra.png (scripts/screenshots.sh runs it).
+
+#include "tools/kr/model/KrState.h"
+#include "tools/kr/script/LayoutScript.h"
+#include "tools/kr/window/KrGadget.h"
+#include "ui/NuvLookAndFeel.h"
+
+#include <iostream>
+
+namespace
+{
+struct NoSender final : kr::IKrActionSender
+{
+    void applyLayoutScript (juce::String) override {}
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: kr_showcase <folder>\n";
+        return 2;
+    }
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    NuvLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    int written = 1;
+    {
+        kr::KrState state;
+        auto pages = state.getPageList();
+        pages.append (0, 1, 12, 3);
+        pages.append (1, 13, 10, 2);
+        pages.append (2, 23, 8, 4);
+        state.setLayoutScript (kr::LayoutScript::write (pages));
+
+        NoSender sender;
+        kr::KrGadget gadget (state, sender);
+        const auto image = gadget.createComponentSnapshot (gadget.getLocalBounds());
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getChildFile ("kelvra.png");
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        written = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out) ? 0 : 1;
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    return written;
+}

@@ -1,0 +1,63 @@
+#include "tools/mvel/model/MvApplyArg.h"
+
+#include "music/Interval.h"
+#include "music/Utils.h"
+
+namespace mvel
+{
+juce::String subActionName (ApplySubAction sub)
+{
+    switch (sub)
+    {
+        case ApplySubAction::InsertSignature:
+            return "InsertSignature";
+        case ApplySubAction::Play:
+            return "Play";
+        case ApplySubAction::TransposeMusic:
+            break;
+    }
+    return "TransposeMusic";
+}
+
+juce::var buildApplyArg (const MvState& state, ApplySubAction sub)
+{
+    const auto tree = state.getTree();
+    auto* arg = new juce::DynamicObject();
+    const juce::var result (arg);
+
+    // Every property first, so that the order is fixed whatever is filled in.
+    arg->setProperty (mv::IDs::subAction, subActionName (sub));
+    arg->setProperty (mv::IDs::trWrittenSig, state.getFlag (mv::IDs::transposeWrittenSignatures) ? "1" : "0");
+    arg->setProperty (mv::IDs::autoPlay, state.getFlag (mv::IDs::autoPlay) ? "1" : "0");
+    arg->setProperty (mv::IDs::mode, "K");
+    for (const auto* id : { &mv::IDs::destKeyName, &mv::IDs::destKeyType, &mv::IDs::itvType, &mv::IDs::itvDegree })
+        arg->setProperty (*id, juce::String());
+
+    if (state.getTransposingMode() == MvState::TransposingMode::Interval)
+    {
+        arg->setProperty (mv::IDs::mode, "I");
+        if (tree.hasProperty (mv::IDs::selectedInterval))
+        {
+            const auto interval = music::Interval::fromString (tree[mv::IDs::selectedInterval].toString());
+            arg->setProperty (mv::IDs::itvType, interval.getTypeInHostFormat());
+            arg->setProperty (mv::IDs::itvDegree, juce::String (interval.getDegree().getZeroBased()));
+            if (sub == ApplySubAction::InsertSignature)
+            {
+                const auto source = mv::Key::fromString (tree[mv::IDs::sourceKey].toString());
+                const auto tonic = music::Pitch::fromString (juce::String (source.getName()) + "0");
+                arg->setProperty (mv::IDs::destKeyName,
+                                  music::Utils::transposePitchByInterval (tonic, interval).toStringNoOctave());
+            }
+        }
+    }
+    else
+    {
+        const auto key = tree.hasProperty (mv::IDs::selectedKey)
+                             ? mv::Key::fromString (tree[mv::IDs::selectedKey].toString())
+                             : mv::Key();
+        arg->setProperty (mv::IDs::destKeyName, juce::String (key.getName()));
+        arg->setProperty (mv::IDs::destKeyType, state.getKnobKeyType() == mv::Key::Minor ? "Minor" : "Major");
+    }
+    return result;
+}
+} // namespace mvel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tools/mvel/model/MvState.h"
+
+namespace mvel
+{
+/** What one "Apply" asks of the host plug-in. The numbers are fixed. */
+enum class ApplySubAction : int
+{
+    TransposeMusic = 0,
+    InsertSignature = 1,
+    Play = 2
+};
+
+/** The argument of "Apply", all values text, in this order: subAction,
+    trWrittenSig, autoPlay, mode ("K" or "I"), destKeyName, destKeyType,
+    itvType, itvDegree. Key mode names the destination key; Interval mode
+    sends the interval's host quality code and zero-based degree, and for a
+    signature also the source key's tonic moved by the interval. */
+juce::var buildApplyArg (const MvState& state, ApplySubAction sub);
+
+/** "TransposeMusic", "InsertSignature" or "Play". */
+juce::String subActionName (ApplySubAction sub);
+} // namespace mvel
