@@ -83,7 +83,10 @@ refused qpdf-encrypted.pdf "Encrypted PDFs are not supported."
 # their page as it was, with the reason.
 for case in "handmade-corrupt-flate.pdf" "handmade-flate-bomb.pdf"; do
     counted "$case"
-    notes="$( (ulimit -v 1048576; "$omv" rewrite "$fixtures/$case" "$work/$case") )" || fail "$case" "rewrite failed"
+    # The address sanitizer reserves terabytes of address space up front, so
+    # under it the bound is its own allocator's report, not an address limit.
+    if [ -n "${ASAN_OPTIONS:-}" ]; then cap=unlimited; else cap=1048576; fi
+    notes="$( (ulimit -v "$cap"; "$omv" rewrite "$fixtures/$case" "$work/$case") )" || fail "$case" "rewrite failed"
     [ "$notes" = "page 1 left unchanged: corrupt Flate data" ] || fail "$case" "notes: '$notes'"
     cmp -s "$fixtures/$case" "$work/$case" || fail "$case" "an unchanged page still changed the file"
 done

@@ -21,7 +21,9 @@ struct AccidentalProps
 class Accidental
 {
 public:
-    enum Type
+    // A fixed underlying type: a number read from a score outside the names
+    // is then a value to refuse, not undefined behaviour.
+    enum Type : int
     {
         Flat = 0,
         Sharp = 1,
