@@ -3,6 +3,7 @@
 #include "platform/SafeFiles.h"
 #include "tools/tvr/cache/CacheText.h"
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -284,8 +285,10 @@ juce::File VstCacheSvc::backupCacheFile (const juce::File& source, const juce::F
 
     if (! platform::files::replaceFileAtomically (backup, bytes.getData(), bytes.getSize()))
         return {};
+    // Compared by size first: JUCE compares two empty blocks through a null pointer.
     juce::MemoryBlock back;
-    if (! backup.loadFileAsData (back) || back != bytes)
+    if (! backup.loadFileAsData (back) || back.getSize() != bytes.getSize()
+        || (bytes.getSize() > 0 && std::memcmp (back.getData(), bytes.getData(), bytes.getSize()) != 0))
         return {};
     return backup;
 }
