@@ -36,6 +36,64 @@ namespace
         return &table[static_cast<size_t> (found->second)];
     }
 
+    /** Calls fn (row, item) for each object in the list under listKey of each
+        staff bar whose bar number has a row. */
+    template <typename Fn>
+    void forEachStaffBarItem (const juce::var& staffBarList,
+                              const ScorePayloadBarTable& table,
+                              const ScorePayloadBarIndex& index,
+                              const juce::Identifier& listKey,
+                              Fn&& fn)
+    {
+        const auto* staffBars = staffBarList.getArray();
+
+        if (staffBars == nullptr)
+            return;
+
+        for (const auto& staffBarValue : *staffBars)
+        {
+            const auto* staffBar = asObject (staffBarValue);
+
+            if (staffBar == nullptr)
+                continue;
+
+            const auto* row = rowOf (intMember (*staffBar, keys::barNumber), table, index);
+
+            if (row == nullptr)
+                continue;
+
+            const auto* items = staffBar->getProperty (listKey).getArray();
+
+            if (items == nullptr)
+                continue;
+
+            for (const auto& itemValue : *items)
+                if (const auto* item = asObject (itemValue))
+                    fn (*row, *item);
+        }
+    }
+
+    /** Calls fn (note, pitch) for each object of a note list whose pitch is a
+        MIDI note number. */
+    template <typename Fn>
+    void forEachPlayableNote (const juce::Array<juce::var>& noteList, Fn&& fn)
+    {
+        for (const auto& noteValue : noteList)
+        {
+            const auto* note = asObject (noteValue);
+
+            if (note == nullptr)
+                continue;
+
+            const auto pitch = intMember (*note, keys::pitch);
+
+            if (pitch < 0 || pitch > 127)
+                continue;
+
+            fn (*note, pitch);
+        }
+    }
+
     /** command := ... ("C" controller | "B" ...) "," value; the first "C"
         anywhere makes a controller, else the first "B" a pitch bend. */
     void appendCommand (juce::MidiMessageSequence& track, const juce::String& text, double time)
@@ -179,60 +237,21 @@ std::vector<ScorePayloadNote> parseStaffNotes (const juce::var& staffBarList,
                                                const ScorePayloadBarIndex& index)
 {
     std::vector<ScorePayloadNote> notes;
-    const auto* staffBars = staffBarList.getArray();
 
-    if (staffBars == nullptr)
-        return notes;
+    forEachStaffBarItem (staffBarList, table, index, keys::potList, [&notes] (const ScorePayloadBarInfo& row, const juce::DynamicObject& pot) {
+        const auto* noteList = pot.getProperty (keys::noteList).getArray();
 
-    for (const auto& staffBarValue : *staffBars)
-    {
-        const auto* staffBar = asObject (staffBarValue);
+        if (noteList == nullptr || noteList->isEmpty())
+            return;
 
-        if (staffBar == nullptr)
-            continue;
+        const auto start = saturate (juce::int64 { row.startTicks } + intMember (pot, keys::position));
+        const auto duration = intMember (pot, keys::duration);
+        const auto voice = intMember (pot, keys::voice);
 
-        const auto* row = rowOf (intMember (*staffBar, keys::barNumber), table, index);
-
-        if (row == nullptr)
-            continue;
-
-        const auto* pots = staffBar->getProperty (keys::potList).getArray();
-
-        if (pots == nullptr)
-            continue;
-
-        for (const auto& potValue : *pots)
-        {
-            const auto* pot = asObject (potValue);
-
-            if (pot == nullptr)
-                continue;
-
-            const auto* noteList = pot->getProperty (keys::noteList).getArray();
-
-            if (noteList == nullptr || noteList->isEmpty())
-                continue;
-
-            const auto start = saturate (juce::int64 { row->startTicks } + intMember (*pot, keys::position));
-            const auto duration = intMember (*pot, keys::duration);
-            const auto voice = intMember (*pot, keys::voice);
-
-            for (const auto& noteValue : *noteList)
-            {
-                const auto* note = asObject (noteValue);
-
-                if (note == nullptr)
-                    continue;
-
-                const auto pitch = intMember (*note, keys::pitch);
-
-                if (pitch < 0 || pitch > 127)
-                    continue;
-
-                notes.push_back ({ start, duration, pitch, voice, varToBool (note->getProperty (keys::tied)) });
-            }
-        }
-    }
+        forEachPlayableNote (*noteList, [&] (const juce::DynamicObject& note, int pitch) {
+            notes.push_back ({ start, duration, pitch, voice, varToBool (note.getProperty (keys::tied)) });
+        });
+    });
 
     return notes;
 }
@@ -313,22 +332,11 @@ void forEachNoteInFlatImportStaffList (const juce::var& staffList, const ScorePa
         if (noteList == nullptr)
             continue;
 
-        for (const auto& noteValue : *noteList)
-        {
-            const auto* note = asObject (noteValue);
-
-            if (note == nullptr)
-                continue;
-
-            const auto pitch = intMember (*note, keys::pitch);
-
-            if (pitch < 0 || pitch > 127)
-                continue;
-
-            const auto start = static_cast<double> (intMember (*note, keys::relativeTicks));
-            const auto duration = juce::jmax (1, intMember (*note, keys::duration));
+        forEachPlayableNote (*noteList, [&callback] (const juce::DynamicObject& note, int pitch) {
+            const auto start = static_cast<double> (intMember (note, keys::relativeTicks));
+            const auto duration = juce::jmax (1, intMember (note, keys::duration));
             callback (start, start + duration, pitch);
-        }
+        });
     }
 }
 
@@ -342,38 +350,9 @@ void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
         track.addEvent (juce::MidiMessage::noteOff (1, pitch, static_cast<juce::uint8> (0)), end);
     });
 
-    const auto* staffBars = staffBarList.getArray();
-
-    if (staffBars == nullptr)
-        return;
-
-    for (const auto& staffBarValue : *staffBars)
-    {
-        const auto* staffBar = asObject (staffBarValue);
-
-        if (staffBar == nullptr)
-            continue;
-
-        const auto* row = rowOf (intMember (*staffBar, keys::barNumber), table, index);
-
-        if (row == nullptr)
-            continue;
-
-        const auto* commands = staffBar->getProperty (keys::commandList).getArray();
-
-        if (commands == nullptr)
-            continue;
-
-        for (const auto& commandValue : *commands)
-        {
-            const auto* command = asObject (commandValue);
-
-            if (command == nullptr)
-                continue;
-
-            const auto time = intMember (*command, keys::position) * midiTicksPerPayloadTick + row->startMidiTicks;
-            appendCommand (track, command->getProperty (keys::text).toString(), time);
-        }
-    }
+    forEachStaffBarItem (staffBarList, table, index, keys::commandList, [&track] (const ScorePayloadBarInfo& row, const juce::DynamicObject& command) {
+        const auto time = intMember (command, keys::position) * midiTicksPerPayloadTick + row.startMidiTicks;
+        appendCommand (track, command.getProperty (keys::text).toString(), time);
+    });
 }
 } // namespace zlt
