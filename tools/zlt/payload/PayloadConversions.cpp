@@ -30,6 +30,46 @@ namespace
         return juce::var (new juce::DynamicObject());
     }
 
+    // staff entry := { relativeStaffIndex, noteList }
+    juce::var staffEntry (const juce::var& staffIndex, const juce::Array<juce::var>& notes)
+    {
+        auto entry = newObject();
+        entry.getDynamicObject()->setProperty (keys::relativeStaffIndex, staffIndex);
+        entry.getDynamicObject()->setProperty (keys::noteList, notes);
+        return entry;
+    }
+
+    /** One staff entry for each staff object of an import payload: its index
+        from staffIndexOf (staff), its notes those addNote (note, notes) adds
+        for the objects of its note list. */
+    template <typename StaffIndexFn, typename AddNoteFn>
+    juce::Array<juce::var> convertImportStaves (const juce::DynamicObject& payload, StaffIndexFn&& staffIndexOf, AddNoteFn&& addNote)
+    {
+        juce::Array<juce::var> staves;
+
+        if (const auto* staffList = payload.getProperty (keys::staffList).getArray())
+        {
+            for (const auto& staffValue : *staffList)
+            {
+                const auto* staff = staffValue.getDynamicObject();
+
+                if (staff == nullptr)
+                    continue;
+
+                juce::Array<juce::var> notes;
+
+                if (const auto* noteList = staff->getProperty (keys::noteList).getArray())
+                    for (const auto& noteValue : *noteList)
+                        if (const auto* note = noteValue.getDynamicObject())
+                            addNote (*note, notes);
+
+                staves.add (staffEntry (staffIndexOf (*staff), notes));
+            }
+        }
+
+        return staves;
+    }
+
     // The row holding a start: start ≤ t < end, the last row's end counting
     // as inside it.
     int rowHolding (const ScorePayloadBarTable& table, int start)
@@ -96,10 +136,7 @@ juce::var exportPayloadToImportPayload (const juce::var& exportPayload)
                 notes.add (object);
             }
 
-            auto entry = newObject();
-            entry.getDynamicObject()->setProperty (keys::relativeStaffIndex, staffIndex++);
-            entry.getDynamicObject()->setProperty (keys::noteList, notes);
-            staves.add (entry);
+            staves.add (staffEntry (staffIndex++, notes));
         }
     }
 
@@ -116,45 +153,19 @@ juce::var buildPasteMidiContent (const juce::var& importPayload)
     if (payload == nullptr)
         return {};
 
-    juce::Array<juce::var> staves;
+    const auto staves = convertImportStaves (
+        *payload,
+        [] (const juce::DynamicObject& staff) { return staff.getProperty (keys::relativeStaffIndex); },
+        [] (const juce::DynamicObject& note, juce::Array<juce::var>& notes) {
+            const auto duration = member (note, keys::duration);
+            const auto voice = member (note, keys::voice);
 
-    if (const auto* staffList = payload->getProperty (keys::staffList).getArray())
-    {
-        for (const auto& staffValue : *staffList)
-        {
-            const auto* staff = staffValue.getDynamicObject();
-
-            if (staff == nullptr)
-                continue;
-
-            juce::Array<juce::var> notes;
-
-            if (const auto* noteList = staff->getProperty (keys::noteList).getArray())
-            {
-                for (const auto& noteValue : *noteList)
-                {
-                    const auto* note = noteValue.getDynamicObject();
-
-                    if (note == nullptr)
-                        continue;
-
-                    const auto duration = member (*note, keys::duration);
-                    const auto voice = member (*note, keys::voice);
-
-                    notes.add (juce::Array<juce::var> { member (*note, keys::relativeTicks),
-                                                        member (*note, keys::pitch),
-                                                        duration < 2 ? 1 : duration,
-                                                        member (*note, keys::velocity),
-                                                        voice < 2 ? 1 : voice });
-                }
-            }
-
-            auto entry = newObject();
-            entry.getDynamicObject()->setProperty (keys::relativeStaffIndex, staff->getProperty (keys::relativeStaffIndex));
-            entry.getDynamicObject()->setProperty (keys::noteList, notes);
-            staves.add (entry);
-        }
-    }
+            notes.add (juce::Array<juce::var> { member (note, keys::relativeTicks),
+                                                member (note, keys::pitch),
+                                                duration < 2 ? 1 : duration,
+                                                member (note, keys::velocity),
+                                                voice < 2 ? 1 : voice });
+        });
 
     auto result = newObject();
     result.getDynamicObject()->setProperty (keys::totalTicks, payload->getProperty (keys::totalTicks));
@@ -171,54 +182,28 @@ juce::var importPayloadToMuseScorePaste (const juce::var& importPayload, int div
 
     const auto ticksPerQuarter = division > 0 ? division : defaultMuseScoreDivision;
 
-    juce::Array<juce::var> staves;
+    const auto staves = convertImportStaves (
+        *payload,
+        [] (const juce::DynamicObject& staff) { return juce::var (member (staff, keys::relativeStaffIndex)); },
+        [ticksPerQuarter] (const juce::DynamicObject& note, juce::Array<juce::var>& notes) {
+            const auto pitch = member (note, keys::pitch);
 
-    if (const auto* staffList = payload->getProperty (keys::staffList).getArray())
-    {
-        for (const auto& staffValue : *staffList)
-        {
-            const auto* staff = staffValue.getDynamicObject();
+            if (pitch < 0 || pitch > 127)
+                return;
 
-            if (staff == nullptr)
-                continue;
+            const auto durationTicks = scaleToDivision (member (note, keys::duration), ticksPerQuarter);
 
-            juce::Array<juce::var> notes;
+            if (durationTicks <= 0)
+                return;
 
-            if (const auto* noteList = staff->getProperty (keys::noteList).getArray())
-            {
-                for (const auto& noteValue : *noteList)
-                {
-                    const auto* note = noteValue.getDynamicObject();
-
-                    if (note == nullptr)
-                        continue;
-
-                    const auto pitch = member (*note, keys::pitch);
-
-                    if (pitch < 0 || pitch > 127)
-                        continue;
-
-                    const auto durationTicks = scaleToDivision (member (*note, keys::duration), ticksPerQuarter);
-
-                    if (durationTicks <= 0)
-                        continue;
-
-                    auto object = newObject();
-                    auto* o = object.getDynamicObject();
-                    o->setProperty (keys::tick, scaleToDivision (member (*note, keys::relativeTicks), ticksPerQuarter));
-                    o->setProperty (keys::durationTicks, durationTicks);
-                    o->setProperty (keys::pitch, pitch);
-                    o->setProperty (keys::voice, juce::jlimit (1, 4, member (*note, keys::voice)) - 1);
-                    notes.add (object);
-                }
-            }
-
-            auto entry = newObject();
-            entry.getDynamicObject()->setProperty (keys::relativeStaffIndex, member (*staff, keys::relativeStaffIndex));
-            entry.getDynamicObject()->setProperty (keys::noteList, notes);
-            staves.add (entry);
-        }
-    }
+            auto object = newObject();
+            auto* o = object.getDynamicObject();
+            o->setProperty (keys::tick, scaleToDivision (member (note, keys::relativeTicks), ticksPerQuarter));
+            o->setProperty (keys::durationTicks, durationTicks);
+            o->setProperty (keys::pitch, pitch);
+            o->setProperty (keys::voice, juce::jlimit (1, 4, member (note, keys::voice)) - 1);
+            notes.add (object);
+        });
 
     auto result = newObject();
     auto* o = result.getDynamicObject();
