@@ -46,13 +46,15 @@ namespace
         return s;
     }
 
-    std::vector<std::string> splitAt (const std::string& s, char separator)
+    // The non-empty pieces between the characters isSeparator accepts.
+    template <typename IsSeparator>
+    std::vector<std::string> splitWhere (const std::string& s, IsSeparator isSeparator)
     {
         std::vector<std::string> out;
         std::string piece;
         for (char c : s)
         {
-            if (c == separator)
+            if (isSeparator (c))
             {
                 if (! piece.empty())
                     out.push_back (piece);
@@ -66,16 +68,20 @@ namespace
         return out;
     }
 
+    std::vector<std::string> splitAt (const std::string& s, char separator)
+    {
+        return splitWhere (s, [separator] (char c)
+                           { return c == separator; });
+    }
+
     bool listHas (const std::vector<std::string>& list, const std::string& item)
     {
         return std::find (list.begin(), list.end(), item) != list.end();
     }
 
-    // True when every word of the query occurs in the lower-cased text; a query
-    // without words matches everything.
-    bool queryTokensMatch (const std::string& textToSearch, const std::string& query)
+    // True when every word occurs in the lower-cased text.
+    bool allWordsOccur (const std::vector<std::string>& words, const std::string& textToSearch)
     {
-        const auto words = queryWords (query);
         const auto hay = lower (textToSearch);
         for (const auto& w : words)
             if (! contains (hay, w))
@@ -83,17 +89,18 @@ namespace
         return true;
     }
 
+    // True when every word of the query occurs in the lower-cased text; a query
+    // without words matches everything.
+    bool queryTokensMatch (const std::string& textToSearch, const std::string& query)
+    {
+        return allWordsOccur (queryWords (query), textToSearch);
+    }
+
     // True when every word of the name occurs in the lower-cased query.
     bool nameCoveredByQuery (const std::string& name, const std::string& query)
     {
         const auto words = queryWords (name);
-        if (words.empty())
-            return false;
-        const auto q = lower (query);
-        for (const auto& w : words)
-            if (! contains (q, w))
-                return false;
-        return true;
+        return ! words.empty() && allWordsOccur (words, query);
     }
 
     bool textSharesWord (const std::string& textToSearch, const std::vector<std::string>& words)
@@ -180,27 +187,68 @@ namespace
         return out;
     }
 
+    // The answer of a search: the best `limit` items as JSON under listKey, the
+    // note, and the hint when none matched; an empty query is an error.
+    template <typename Item, typename Score, typename ToVar>
+    Json topMatchesAnswer (const std::vector<Item>& items, const std::string& query, int limit, Score score, ToVar toVar, const char* listKey, const char* note, const char* hint)
+    {
+        auto answer = object();
+        const auto q = trim (query);
+        if (q.empty())
+        {
+            set (answer, "error", "query is required");
+            return answer;
+        }
+        auto list = emptyArray();
+        for (auto* item : collectTopMatches (items, q, limit, score))
+            append (list, toVar (*item));
+        const bool none = list.size() == 0;
+        set (answer, listKey, list);
+        set (answer, "note", note);
+        if (none)
+            set (answer, "hint", hint);
+        return answer;
+    }
+
+    template <typename Spec>
+    std::vector<std::string> idsOf (const std::vector<Spec>& specs)
+    {
+        std::vector<std::string> out;
+        for (const auto& spec : specs)
+            out.push_back (spec.id);
+        return out;
+    }
+
+    // The first member called name of the first owner in the chain that has one.
+    template <typename Spec>
+    const Spec* findInChain (const std::vector<Spec>& specs, const std::vector<std::string>& chain, const std::string& name)
+    {
+        for (const auto& owner : chain)
+            for (const auto& spec : specs)
+                if (spec.owner == owner && spec.name == name)
+                    return &spec;
+        return nullptr;
+    }
+
     std::string str (const Json& v) { return v.toString().toStdString(); }
+
+    // card tips := heading, then "### " prefix id, body for each card under listKey
+    std::string cardsTip (const Json& result, const char* listKey, const char* heading, const char* idPrefix)
+    {
+        auto* cards = result[listKey].getArray();
+        if (cards == nullptr || cards->isEmpty())
+            return {};
+        std::string tip = heading;
+        for (const auto& card : *cards)
+            tip += "### " + std::string (idPrefix) + str (card["id"]) + "\n" + str (card["body"]) + "\n";
+        return tip;
+    }
 } // namespace
 
 std::vector<std::string> queryWords (const std::string& textToSplit)
 {
-    std::vector<std::string> out;
-    std::string piece;
-    for (char c : lower (textToSplit))
-    {
-        if (c == ' ' || c == ',' || c == '.' || c == '-' || c == '_')
-        {
-            if (! piece.empty())
-                out.push_back (piece);
-            piece.clear();
-        }
-        else
-            piece += c;
-    }
-    if (! piece.empty())
-        out.push_back (piece);
-    return out;
+    return splitWhere (lower (textToSplit), [] (char c)
+                       { return c == ' ' || c == ',' || c == '.' || c == '-' || c == '_'; });
 }
 
 juce::var varList (const std::string& commaText) { return strings (tokensOf (commaText)); }
@@ -214,31 +262,13 @@ std::string CatalogQuery::stringPropertyList() const
     return out;
 }
 
-std::vector<std::string> CatalogQuery::typeIds() const
-{
-    std::vector<std::string> out;
-    for (const auto& k : t.kinds)
-        out.push_back (k.id);
-    return out;
-}
+std::vector<std::string> CatalogQuery::typeIds() const { return idsOf (t.kinds); }
 
 std::vector<std::string> CatalogQuery::intervalTypeNames() const { return tokensOf (t.intervalTypes); }
 
-std::vector<std::string> CatalogQuery::vocabIds() const
-{
-    std::vector<std::string> out;
-    for (const auto& v : t.vocabs)
-        out.push_back (v.id);
-    return out;
-}
+std::vector<std::string> CatalogQuery::vocabIds() const { return idsOf (t.vocabs); }
 
-std::vector<std::string> CatalogQuery::knowledgeIds() const
-{
-    std::vector<std::string> out;
-    for (const auto& v : t.knowledge)
-        out.push_back (v.id);
-    return out;
-}
+std::vector<std::string> CatalogQuery::knowledgeIds() const { return idsOf (t.knowledge); }
 
 //==============================================================================
 const ObjectKindSpec* CatalogQuery::findObject (const std::string& id) const
@@ -275,20 +305,12 @@ std::vector<std::string> CatalogQuery::extendsChain (const std::string& kind) co
 
 const ScorePropertySpec* CatalogQuery::findScoreProperty (const std::string& kind, const std::string& name) const
 {
-    for (const auto& owner : extendsChain (kind))
-        for (const auto& p : t.scoreProperties)
-            if (p.owner == owner && p.name == name)
-                return &p;
-    return nullptr;
+    return findInChain (t.scoreProperties, extendsChain (kind), name);
 }
 
 const ObjectMethodSpec* CatalogQuery::findMethod (const std::string& kind, const std::string& name) const
 {
-    for (const auto& owner : extendsChain (kind))
-        for (const auto& m : t.methods)
-            if (m.owner == owner && m.name == name)
-                return &m;
-    return nullptr;
+    return findInChain (t.methods, extendsChain (kind), name);
 }
 
 const std::string* CatalogQuery::iterableYield (const std::string& kind) const
@@ -577,44 +599,15 @@ juce::var CatalogQuery::lookupKnowledge (const std::string& name, const std::str
 
 juce::var CatalogQuery::findCommand (const std::string& query) const
 {
-    auto answer = object();
-    const auto q = trim (query);
-    if (q.empty())
-    {
-        set (answer, "error", "query is required");
-        return answer;
-    }
     // A fixed limit: the document's commandsMaxResults is not read.
-    auto list = emptyArray();
-    for (auto* c : collectTopMatches (t.commands, q, 8, commandSearchScore))
-        append (list, commandVar (*c));
-    const bool none = list.size() == 0;
-    set (answer, "commands", list);
-    set (answer, "note", "Only allowlisted ids. Pass the id to Sibelius.Execute after selecting when needed (callMethod Execute). "
-                         "opensDialog ids open a Sibelius dialog and end the job; return success without waiting.");
-    if (none)
-        set (answer, "hint", "No allowlisted command matches. An id that is not allowlisted is not returned.");
-    return answer;
+    return topMatchesAnswer (t.commands, query, 8, commandSearchScore, commandVar, "commands", "Only allowlisted ids. Pass the id to Sibelius.Execute after selecting when needed (callMethod Execute). "
+                                                                                               "opensDialog ids open a Sibelius dialog and end the job; return success without waiting.",
+                             "No allowlisted command matches. An id that is not allowlisted is not returned.");
 }
 
 juce::var CatalogQuery::findCards (const std::vector<TechniqueCardSpec>& cards, const std::string& query, int limit, const char* listKey, const char* note, const char* hint) const
 {
-    auto answer = object();
-    const auto q = trim (query);
-    if (q.empty())
-    {
-        set (answer, "error", "query is required");
-        return answer;
-    }
-    auto list = emptyArray();
-    for (auto* c : collectTopMatches (cards, q, limit, techniqueSearchScore))
-        append (list, cardVar (*c));
-    const bool none = list.size() == 0;
-    set (answer, listKey, list);
-    set (answer, "note", note);
-    if (none)
-        set (answer, "hint", hint);
-    return answer;
+    return topMatchesAnswer (cards, query, limit, techniqueSearchScore, cardVar, listKey, note, hint);
 }
 
 juce::var CatalogQuery::findTechnique (const std::string& query) const
@@ -630,13 +623,7 @@ juce::var CatalogQuery::findConcept (const std::string& query) const
 //==============================================================================
 std::string CatalogQuery::formatTechniquePrefetchTipFromResult (const juce::var& result)
 {
-    auto* cards = result["techniques"].getArray();
-    if (cards == nullptr || cards->isEmpty())
-        return {};
-    std::string tip = "\n\nMatching technique recipes (copy a fence into runScript; change literals only):\n";
-    for (const auto& card : *cards)
-        tip += "### " + str (card["id"]) + "\n" + str (card["body"]) + "\n";
-    return tip;
+    return cardsTip (result, "techniques", "\n\nMatching technique recipes (copy a fence into runScript; change literals only):\n", "");
 }
 
 std::string CatalogQuery::formatTechniquePrefetchTip (const std::string& textToMatch) const
@@ -646,13 +633,7 @@ std::string CatalogQuery::formatTechniquePrefetchTip (const std::string& textToM
 
 std::string CatalogQuery::formatConceptPrefetchTipFromResult (const juce::var& result)
 {
-    auto* cards = result["concepts"].getArray();
-    if (cards == nullptr || cards->isEmpty())
-        return {};
-    std::string tip = "\n\nMatching concept (domain facts; do not invent members):\n";
-    for (const auto& card : *cards)
-        tip += "### concept:" + str (card["id"]) + "\n" + str (card["body"]) + "\n";
-    return tip;
+    return cardsTip (result, "concepts", "\n\nMatching concept (domain facts; do not invent members):\n", "concept:");
 }
 
 juce::var CatalogQuery::prefetchEnsembleKnowledge (const std::string& textToMatch, const juce::var& techniqueResult) const
