@@ -88,8 +88,9 @@ namespace
         return true;
     }
 
-    // string list = array of strings, held joined with ","
-    std::string joinStrings (const Json& value, std::string& error, const std::string& listContext)
+    // list = array whose elements all pass accepts, their texts joined with ","
+    template <typename Accepts, typename ToText>
+    std::string joinElements (const Json& value, std::string& error, const std::string& listContext, const char* elementWords, Accepts accepts, ToText toText)
     {
         auto* array = value.getArray();
         if (array == nullptr)
@@ -101,41 +102,33 @@ namespace
         for (int i = 0; i < array->size(); ++i)
         {
             const auto& element = array->getReference (i);
-            if (! element.isString())
+            if (! accepts (element))
             {
-                fail (error, listContext + " must be strings");
+                fail (error, listContext + elementWords);
                 return {};
             }
             if (i > 0)
                 joined += ",";
-            joined += toStd (element.toString());
+            joined += toText (element);
         }
         return joined;
+    }
+
+    // string list = array of strings, held joined with ","
+    std::string joinStrings (const Json& value, std::string& error, const std::string& listContext)
+    {
+        return joinElements (
+            value, error, listContext, " must be strings", [] (const Json& v)
+            { return v.isString(); },
+            [] (const Json& v)
+            { return toStd (v.toString()); });
     }
 
     // integer list = array of integers, held as decimal texts joined with ","
     std::string joinInts (const Json& value, std::string& error, const std::string& listContext)
     {
-        auto* array = value.getArray();
-        if (array == nullptr)
-        {
-            fail (error, listContext + " must be an array");
-            return {};
-        }
-        std::string joined;
-        for (int i = 0; i < array->size(); ++i)
-        {
-            const auto& element = array->getReference (i);
-            if (! isInteger (element))
-            {
-                fail (error, listContext + " must be integers");
-                return {};
-            }
-            if (i > 0)
-                joined += ",";
-            joined += std::to_string ((juce::int64) element);
-        }
-        return joined;
+        return joinElements (value, error, listContext, " must be integers", isInteger, [] (const Json& v)
+                             { return std::to_string ((juce::int64) v); });
     }
 
     bool readList (const Json& object, const char* key, std::vector<std::string>& out, std::string& error, const std::string& listContext)
@@ -227,14 +220,25 @@ namespace
                && readJoined (value, "imperfectQualities", scale.imperfectQualities, error, context + ".imperfectQualities");
     }
 
-    bool parseScoreProperty (const Json& value, const std::string& ownerId, ScorePropertySpec& p, std::string& error)
+    // member = { name, ... } of an owner: sets owner and name, and the context
+    // "owner.name" of its other keys.
+    template <typename Spec>
+    bool readOwnedMember (const Json& value, const std::string& ownerId, const char* memberWord, Spec& spec, std::string& context, std::string& error)
     {
         if (! isJsonObject (value))
-            return fail (error, ownerId + " property must be an object");
-        p.owner = ownerId;
-        if (! readString (value, "name", p.name, error, ownerId, true))
+            return fail (error, ownerId + " " + memberWord + " must be an object");
+        spec.owner = ownerId;
+        if (! readString (value, "name", spec.name, error, ownerId, true))
             return false;
-        const auto context = ownerId + "." + p.name;
+        context = ownerId + "." + spec.name;
+        return true;
+    }
+
+    bool parseScoreProperty (const Json& value, const std::string& ownerId, ScorePropertySpec& p, std::string& error)
+    {
+        std::string context;
+        if (! readOwnedMember (value, ownerId, "property", p, context, error))
+            return false;
         return readString (value, "type", p.type, error, context, true)
                && readBool (value, "writable", p.writable, error, context)
                && readBool (value, "collection", p.collection, error, context)
@@ -247,12 +251,9 @@ namespace
 
     bool parseBagProperty (const Json& value, const std::string& ownerId, ObjectPropertySpec& p, std::string& error)
     {
-        if (! isJsonObject (value))
-            return fail (error, ownerId + " property must be an object");
-        p.owner = ownerId;
-        if (! readString (value, "name", p.name, error, ownerId, true))
+        std::string context;
+        if (! readOwnedMember (value, ownerId, "property", p, context, error))
             return false;
-        const auto context = ownerId + "." + p.name;
         std::string kindWord;
         if (! readString (value, "kind", kindWord, error, context, true))
             return false;
@@ -276,12 +277,9 @@ namespace
 
     bool parseMethod (const Json& value, const std::string& ownerId, ObjectMethodSpec& m, std::string& error)
     {
-        if (! isJsonObject (value))
-            return fail (error, ownerId + " method must be an object");
-        m.owner = ownerId;
-        if (! readString (value, "name", m.name, error, ownerId, true))
+        std::string context;
+        if (! readOwnedMember (value, ownerId, "method", m, context, error))
             return false;
-        const auto context = ownerId + "." + m.name;
         if (! (readInt (value, "minArgs", m.minArgs, error, context)
                && readInt (value, "maxArgs", m.maxArgs, error, context)
                && readString (value, "returns", m.returns, error, context, false)
