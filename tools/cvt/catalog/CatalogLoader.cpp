@@ -413,14 +413,13 @@ namespace
             return fail (error, "stringInterface.properties must be a non-empty array");
         for (const auto& p : *properties)
         {
-            if (! isJsonObject (p))
-                return fail (error, "stringInterface property must be an object");
             ScorePropertySpec spec;
-            spec.owner = "string";
-            if (! (readString (p, "name", spec.name, error, "stringInterface", true)
-                   && readString (p, "type", spec.type, error, "stringInterface." + spec.name, true)
-                   && readBool (p, "writable", spec.writable, error, "stringInterface." + spec.name)))
+            std::string context;
+            if (! (readOwnedMember (p, "stringInterface", "property", spec, context, error)
+                   && readString (p, "type", spec.type, error, context, true)
+                   && readBool (p, "writable", spec.writable, error, context)))
                 return false;
+            spec.owner = "string";
             tables.stringProperties.push_back (std::move (spec));
         }
         auto* methods = get (value, "methods").getArray();
@@ -428,13 +427,11 @@ namespace
             return fail (error, "stringInterface.methods must be a non-empty array");
         for (const auto& m : *methods)
         {
-            if (! isJsonObject (m))
-                return fail (error, "stringInterface method must be an object");
             ObjectMethodSpec spec;
-            spec.owner = "string";
-            if (! readString (m, "name", spec.name, error, "stringInterface", true))
+            std::string context;
+            if (! readOwnedMember (m, "stringInterface", "method", spec, context, error))
                 return false;
-            const auto context = "stringInterface." + spec.name;
+            spec.owner = "string";
             if (! (readInt (m, "minArgs", spec.minArgs, error, context)
                    && readInt (m, "maxArgs", spec.maxArgs, error, context)
                    && readString (m, "returns", spec.returns, error, context, true)

@@ -219,6 +219,15 @@ namespace
         return out;
     }
 
+    template <typename Spec, typename Matches>
+    const Spec* findFirst (const std::vector<Spec>& specs, Matches matches)
+    {
+        for (const auto& spec : specs)
+            if (matches (spec))
+                return &spec;
+        return nullptr;
+    }
+
     // The first member called name of the first owner in the chain that has one.
     template <typename Spec>
     const Spec* findInChain (const std::vector<Spec>& specs, const std::vector<std::string>& chain, const std::string& name)
@@ -273,18 +282,14 @@ std::vector<std::string> CatalogQuery::knowledgeIds() const { return idsOf (t.kn
 //==============================================================================
 const ObjectKindSpec* CatalogQuery::findObject (const std::string& id) const
 {
-    for (const auto& k : t.kinds)
-        if (k.id == id)
-            return &k;
-    return nullptr;
+    return findFirst (t.kinds, [&id] (const ObjectKindSpec& k)
+                      { return k.id == id; });
 }
 
 const ObjectPropertySpec* CatalogQuery::findProperty (const std::string& owner, const std::string& name) const
 {
-    for (const auto& p : t.bagProperties)
-        if (p.owner == owner && p.name == name)
-            return &p;
-    return nullptr;
+    return findFirst (t.bagProperties, [&] (const ObjectPropertySpec& p)
+                      { return p.owner == owner && p.name == name; });
 }
 
 std::vector<std::string> CatalogQuery::extendsChain (const std::string& kind) const
@@ -421,26 +426,20 @@ std::string CatalogQuery::degreeScaleMismatch (const DegreeScaleSpec& scale, int
 
 const ScorePropertySpec* CatalogQuery::findStringProperty (const std::string& name) const
 {
-    for (const auto& p : t.stringProperties)
-        if (p.name == name)
-            return &p;
-    return nullptr;
+    return findFirst (t.stringProperties, [&name] (const ScorePropertySpec& p)
+                      { return p.name == name; });
 }
 
 const ObjectMethodSpec* CatalogQuery::findStringMethod (const std::string& name) const
 {
-    for (const auto& m : t.stringMethods)
-        if (m.name == name)
-            return &m;
-    return nullptr;
+    return findFirst (t.stringMethods, [&name] (const ObjectMethodSpec& m)
+                      { return m.name == name; });
 }
 
 const SibeliusCommandSpec* CatalogQuery::findAllowedCommand (const std::string& id) const
 {
-    for (const auto& c : t.commands)
-        if (c.id == id)
-            return &c;
-    return nullptr;
+    return findFirst (t.commands, [&id] (const SibeliusCommandSpec& c)
+                      { return c.id == id; });
 }
 
 std::vector<std::string> CatalogQuery::suggestCommands (const std::string& query, int maxCount) const
