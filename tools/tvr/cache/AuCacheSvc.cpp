@@ -1,5 +1,6 @@
 #include "tools/tvr/cache/AuCacheSvc.h"
 
+#include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
@@ -10,8 +11,6 @@ namespace tvr
 {
 namespace
 {
-    void carry (juce::String& text, const juce::StringArray& rejected) { text << cacheText::joinLines (rejected); }
-
     const juce::String secondFlags = "1048578";
 } // namespace
 
@@ -178,22 +177,12 @@ AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePa
         groups[k] = group;
     }
 
-    juce::StringArray filterLines, kept;
+    juce::StringArray filterLines;
     for (const auto& [k, group] : groups)
         for (const auto& r : group)
             filterLines.add (r.rawLine);
-    plan.filterText = cacheText::joinLines (filterLines);
-    carry (plan.filterText, filterRejected);
-
-    for (const auto& r : known)
-    {
-        if (handled.count (r.key) > 0)
-            plan.removedKnown.push_back (r);
-        else
-            kept.add (r.rawLine);
-    }
-    plan.knownText = cacheText::joinLines (kept);
-    carry (plan.knownText, knownRejected);
+    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
+    plan.knownText = cachePlans::knownTextWithout (known, handled, plan.removedKnown, knownRejected);
     return plan;
 }
 
@@ -205,24 +194,20 @@ VstCacheSvc::RestoreWritePlan AuCacheSvc::planAuRestore (const AuCachePaths& pat
     for (auto& r : parseAuKnownRawLines (cacheText::readFile (paths.known), &knownRejected))
         knownIndex[r.key] = r.rawLine;
 
-    std::set<juce::String> filterKeys, toRemove;
+    std::set<juce::String> filterKeys;
     for (const auto& r : filter)
         filterKeys.insert (r.key);
 
     VstCacheSvc::RestoreWritePlan plan;
-    for (const auto& s : selectedKeys)
-    {
-        if (s.isEmpty())
-            continue;
-        const auto k = s.trim();
-        if (filterKeys.count (k) == 0)
-            continue;
-        if (toRemove.insert (k).second)
-            plan.restoredKeys.add (k);
-        if (knownIndex.count (k) == 0)
-            if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir))
-                knownIndex[k] = e->line;
-    }
+    const auto toRemove = cachePlans::selectFiltered (
+        selectedKeys, filterKeys, plan.restoredKeys, [] (const juce::String& s)
+        { return s.trim(); },
+        [&] (const juce::String& k)
+        {
+            if (knownIndex.count (k) == 0)
+                if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir))
+                    knownIndex[k] = e->line;
+        });
 
     juce::StringArray filterLines, knownLines;
     for (const auto& r : filter)
@@ -230,10 +215,8 @@ VstCacheSvc::RestoreWritePlan AuCacheSvc::planAuRestore (const AuCachePaths& pat
             filterLines.add (r.rawLine);
     for (const auto& [k, line] : knownIndex)
         knownLines.add (line);
-    plan.filterText = cacheText::joinLines (filterLines);
-    carry (plan.filterText, filterRejected);
-    plan.knownText = cacheText::joinLines (knownLines);
-    carry (plan.knownText, knownRejected);
+    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
+    plan.knownText = cachePlans::joinKeepingRejected (knownLines, knownRejected);
     return plan;
 }
 } // namespace tvr
