@@ -16,39 +16,27 @@ namespace
 
 std::vector<AuCacheSvc::AuFilterRow> AuCacheSvc::parseAuFilterLines (const juce::String& text, juce::StringArray* rejected)
 {
-    std::vector<AuFilterRow> out;
-    for (const auto& line : cacheText::splitLines (text))
-    {
-        const auto f = cacheText::splitFields (line, ';');
-        if (f.size() < 5 || f[0].isEmpty() || f[1].isEmpty() || f[2].isEmpty())
-        {
-            if (rejected != nullptr)
-                rejected->add (line);
-            continue;
-        }
-        juce::StringArray rest;
-        for (int i = 4; i < f.size(); ++i)
-            rest.add (f[i]);
-        out.push_back ({ f[0], f[1], f[2], f[3], rest.joinIntoString (";"), line, auIdentityKey (f[0], f[1], f[2]) });
-    }
-    return out;
+    return cachePlans::parseRows (text, rejected, [] (const juce::String& line) -> std::optional<AuFilterRow>
+                                  {
+                                      const auto f = cacheText::splitFields (line, ';');
+                                      if (f.size() < 5 || f[0].isEmpty() || f[1].isEmpty() || f[2].isEmpty())
+                                          return std::nullopt;
+                                      juce::StringArray rest;
+                                      for (int i = 4; i < f.size(); ++i)
+                                          rest.add (f[i]);
+                                      return AuFilterRow { f[0], f[1], f[2], f[3], rest.joinIntoString (";"), line, auIdentityKey (f[0], f[1], f[2]) };
+                                  });
 }
 
 std::vector<AuCacheSvc::AuKnownRow> AuCacheSvc::parseAuKnownRawLines (const juce::String& text, juce::StringArray* rejected)
 {
-    std::vector<AuKnownRow> out;
-    for (const auto& line : cacheText::splitLines (text))
-    {
-        const auto f = cacheText::splitFields (line, ';');
-        if (f.size() < 11)
-        {
-            if (rejected != nullptr)
-                rejected->add (line);
-            continue;
-        }
-        out.push_back ({ f[0], f[1], f[2], f[3], f[8], f[9], line, auIdentityKey (f[2], f[3], f[0]) });
-    }
-    return out;
+    return cachePlans::parseRows (text, rejected, [] (const juce::String& line) -> std::optional<AuKnownRow>
+                                  {
+                                      const auto f = cacheText::splitFields (line, ';');
+                                      if (f.size() < 11)
+                                          return std::nullopt;
+                                      return AuKnownRow { f[0], f[1], f[2], f[3], f[8], f[9], line, auIdentityKey (f[2], f[3], f[0]) };
+                                  });
 }
 
 juce::String AuCacheSvc::auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c)

@@ -2,12 +2,29 @@
 
 #include "tools/tvr/cache/CacheText.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
 /** The steps the VST and AU plans share, whatever their row forms. */
 namespace tvr::cachePlans
 {
+/** The rows of a cache text, one a line; a line `rowOf` cannot read
+    (std::nullopt) goes to `rejected` when given. */
+template <class RowOf>
+auto parseRows (const juce::String& text, juce::StringArray* rejected, RowOf&& rowOf)
+{
+    std::vector<typename decltype (rowOf (juce::String()))::value_type> out;
+    for (const auto& line : cacheText::splitLines (text))
+    {
+        if (auto row = rowOf (line))
+            out.push_back (std::move (*row));
+        else if (rejected != nullptr)
+            rejected->add (line);
+    }
+    return out;
+}
+
 /** The lines joined, then the lines the tool could not read: those are
     somebody's data and stay in the file. */
 inline juce::String joinKeepingRejected (const juce::StringArray& lines, const juce::StringArray& rejected)

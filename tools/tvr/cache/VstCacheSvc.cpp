@@ -65,15 +65,7 @@ namespace
 
 std::vector<VstCacheSvc::TripleLine> VstCacheSvc::parseTripleLines (const juce::String& text, juce::StringArray* rejected)
 {
-    std::vector<TripleLine> out;
-    for (const auto& line : cacheText::splitLines (text))
-    {
-        if (auto t = parseTriple (line))
-            out.push_back (std::move (*t));
-        else if (rejected != nullptr)
-            rejected->add (line);
-    }
-    return out;
+    return cachePlans::parseRows (text, rejected, parseTriple);
 }
 
 juce::String VstCacheSvc::formatTripleLine (const juce::String& path, juce::int64 size, juce::int64 modifiedSeconds)
@@ -84,27 +76,21 @@ juce::String VstCacheSvc::formatTripleLine (const juce::String& path, juce::int6
 
 std::vector<VstCacheSvc::KnownRow> VstCacheSvc::parseKnownRawLines (const juce::String& text, juce::StringArray* rejected)
 {
-    std::vector<KnownRow> out;
-    for (const auto& line : cacheText::splitLines (text))
-    {
-        const auto f = cacheText::splitFields (line, ';');
-        if (f.size() < 4)
-        {
-            if (rejected != nullptr)
-                rejected->add (line);
-            continue;
-        }
-        KnownRow r;
-        r.path = f[0];
-        r.name = f[2].isNotEmpty() ? f[2] : f[1].isNotEmpty() ? f[1]
-                                                              : lastComponent (f[0]);
-        r.vendor = f[3];
-        r.loaded = f[f.size() - 1] == "1";
-        r.rawLine = line;
-        r.key = PloguePathsSvc::normalizePathKey (r.path);
-        out.push_back (std::move (r));
-    }
-    return out;
+    return cachePlans::parseRows (text, rejected, [] (const juce::String& line) -> std::optional<KnownRow>
+                                  {
+                                      const auto f = cacheText::splitFields (line, ';');
+                                      if (f.size() < 4)
+                                          return std::nullopt;
+                                      KnownRow r;
+                                      r.path = f[0];
+                                      r.name = f[2].isNotEmpty() ? f[2] : f[1].isNotEmpty() ? f[1]
+                                                                                            : lastComponent (f[0]);
+                                      r.vendor = f[3];
+                                      r.loaded = f[f.size() - 1] == "1";
+                                      r.rawLine = line;
+                                      r.key = PloguePathsSvc::normalizePathKey (r.path);
+                                      return r;
+                                  });
 }
 
 bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& text)
