@@ -62,9 +62,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     const auto bundle = [&] (const juce::String& k)
     { return lookup ? lookup (k) : juce::String(); };
 
-    std::set<juce::String> filterKeys;
-    for (const auto& r : filter)
-        filterKeys.insert (r.key);
+    const auto filterKeys = cachePlans::keysOf (filter);
     const auto store = RestorableStore::loadRestorable (storeFile);
 
     std::map<juce::String, PluginInfo> byKey;
@@ -182,9 +180,7 @@ VstCacheSvc::RestoreWritePlan AuCacheSvc::planAuRestore (const AuCachePaths& pat
     for (auto& r : parseAuKnownRawLines (cacheText::readFile (paths.known), &knownRejected))
         knownIndex[r.key] = r.rawLine;
 
-    std::set<juce::String> filterKeys;
-    for (const auto& r : filter)
-        filterKeys.insert (r.key);
+    const auto filterKeys = cachePlans::keysOf (filter);
 
     VstCacheSvc::RestoreWritePlan plan;
     const auto toRemove = cachePlans::selectFiltered (

@@ -25,6 +25,16 @@ auto parseRows (const juce::String& text, juce::StringArray* rejected, RowOf&& r
     return out;
 }
 
+/** The keys of the rows. */
+template <class Row>
+std::set<juce::String> keysOf (const std::vector<Row>& rows)
+{
+    std::set<juce::String> keys;
+    for (const auto& r : rows)
+        keys.insert (r.key);
+    return keys;
+}
+
 /** The lines joined, then the lines the tool could not read: those are
     somebody's data and stay in the file. */
 inline juce::String joinKeepingRejected (const juce::StringArray& lines, const juce::StringArray& rejected)

@@ -104,9 +104,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
     const auto filter = parseTripleLines (cacheText::readFile (paths.filter));
     const auto known = parseKnownRawLines (cacheText::readFile (paths.known));
 
-    std::set<juce::String> filterKeys;
-    for (const auto& t : filter)
-        filterKeys.insert (t.key);
+    const auto filterKeys = cachePlans::keysOf (filter);
 
     std::map<juce::String, PluginInfo> byKey;
     for (const auto& t : fileList)
@@ -209,9 +207,7 @@ VstCacheSvc::RestoreWritePlan VstCacheSvc::planRestore (const VstCachePaths& pat
     for (auto& r : parseKnownRawLines (cacheText::readFile (paths.known), &knownRejected))
         knownIndex[r.key] = r;
 
-    std::set<juce::String> filterKeys;
-    for (const auto& t : filter)
-        filterKeys.insert (t.key);
+    const auto filterKeys = cachePlans::keysOf (filter);
 
     RestoreWritePlan plan;
     const auto toRemove = cachePlans::selectFiltered (
