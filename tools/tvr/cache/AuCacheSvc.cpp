@@ -1,5 +1,6 @@
 #include "tools/tvr/cache/AuCacheSvc.h"
 
+#include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
@@ -10,46 +11,32 @@ namespace tvr
 {
 namespace
 {
-    void carry (juce::String& text, const juce::StringArray& rejected) { text << cacheText::joinLines (rejected); }
-
     const juce::String secondFlags = "1048578";
 } // namespace
 
 std::vector<AuCacheSvc::AuFilterRow> AuCacheSvc::parseAuFilterLines (const juce::String& text, juce::StringArray* rejected)
 {
-    std::vector<AuFilterRow> out;
-    for (const auto& line : cacheText::splitLines (text))
-    {
-        const auto f = cacheText::splitFields (line, ';');
-        if (f.size() < 5 || f[0].isEmpty() || f[1].isEmpty() || f[2].isEmpty())
-        {
-            if (rejected != nullptr)
-                rejected->add (line);
-            continue;
-        }
-        juce::StringArray rest;
-        for (int i = 4; i < f.size(); ++i)
-            rest.add (f[i]);
-        out.push_back ({ f[0], f[1], f[2], f[3], rest.joinIntoString (";"), line, auIdentityKey (f[0], f[1], f[2]) });
-    }
-    return out;
+    return cachePlans::parseRows (text, rejected, [] (const juce::String& line) -> std::optional<AuFilterRow>
+                                  {
+                                      const auto f = cacheText::splitFields (line, ';');
+                                      if (f.size() < 5 || f[0].isEmpty() || f[1].isEmpty() || f[2].isEmpty())
+                                          return std::nullopt;
+                                      juce::StringArray rest;
+                                      for (int i = 4; i < f.size(); ++i)
+                                          rest.add (f[i]);
+                                      return AuFilterRow { f[0], f[1], f[2], f[3], rest.joinIntoString (";"), line, auIdentityKey (f[0], f[1], f[2]) };
+                                  });
 }
 
 std::vector<AuCacheSvc::AuKnownRow> AuCacheSvc::parseAuKnownRawLines (const juce::String& text, juce::StringArray* rejected)
 {
-    std::vector<AuKnownRow> out;
-    for (const auto& line : cacheText::splitLines (text))
-    {
-        const auto f = cacheText::splitFields (line, ';');
-        if (f.size() < 11)
-        {
-            if (rejected != nullptr)
-                rejected->add (line);
-            continue;
-        }
-        out.push_back ({ f[0], f[1], f[2], f[3], f[8], f[9], line, auIdentityKey (f[2], f[3], f[0]) });
-    }
-    return out;
+    return cachePlans::parseRows (text, rejected, [] (const juce::String& line) -> std::optional<AuKnownRow>
+                                  {
+                                      const auto f = cacheText::splitFields (line, ';');
+                                      if (f.size() < 11)
+                                          return std::nullopt;
+                                      return AuKnownRow { f[0], f[1], f[2], f[3], f[8], f[9], line, auIdentityKey (f[2], f[3], f[0]) };
+                                  });
 }
 
 juce::String AuCacheSvc::auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c)
@@ -75,9 +62,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     const auto bundle = [&] (const juce::String& k)
     { return lookup ? lookup (k) : juce::String(); };
 
-    std::set<juce::String> filterKeys;
-    for (const auto& r : filter)
-        filterKeys.insert (r.key);
+    const auto filterKeys = cachePlans::keysOf (filter);
     const auto store = RestorableStore::loadRestorable (storeFile);
 
     std::map<juce::String, PluginInfo> byKey;
@@ -178,22 +163,12 @@ AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePa
         groups[k] = group;
     }
 
-    juce::StringArray filterLines, kept;
+    juce::StringArray filterLines;
     for (const auto& [k, group] : groups)
         for (const auto& r : group)
             filterLines.add (r.rawLine);
-    plan.filterText = cacheText::joinLines (filterLines);
-    carry (plan.filterText, filterRejected);
-
-    for (const auto& r : known)
-    {
-        if (handled.count (r.key) > 0)
-            plan.removedKnown.push_back (r);
-        else
-            kept.add (r.rawLine);
-    }
-    plan.knownText = cacheText::joinLines (kept);
-    carry (plan.knownText, knownRejected);
+    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
+    plan.knownText = cachePlans::knownTextWithout (known, handled, plan.removedKnown, knownRejected);
     return plan;
 }
 
@@ -205,24 +180,18 @@ VstCacheSvc::RestoreWritePlan AuCacheSvc::planAuRestore (const AuCachePaths& pat
     for (auto& r : parseAuKnownRawLines (cacheText::readFile (paths.known), &knownRejected))
         knownIndex[r.key] = r.rawLine;
 
-    std::set<juce::String> filterKeys, toRemove;
-    for (const auto& r : filter)
-        filterKeys.insert (r.key);
+    const auto filterKeys = cachePlans::keysOf (filter);
 
     VstCacheSvc::RestoreWritePlan plan;
-    for (const auto& s : selectedKeys)
-    {
-        if (s.isEmpty())
-            continue;
-        const auto k = s.trim();
-        if (filterKeys.count (k) == 0)
-            continue;
-        if (toRemove.insert (k).second)
-            plan.restoredKeys.add (k);
-        if (knownIndex.count (k) == 0)
-            if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir))
-                knownIndex[k] = e->line;
-    }
+    const auto toRemove = cachePlans::selectFiltered (
+        selectedKeys, filterKeys, plan.restoredKeys, [] (const juce::String& s)
+        { return s.trim(); },
+        [&] (const juce::String& k)
+        {
+            if (knownIndex.count (k) == 0)
+                if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir))
+                    knownIndex[k] = e->line;
+        });
 
     juce::StringArray filterLines, knownLines;
     for (const auto& r : filter)
@@ -230,10 +199,8 @@ VstCacheSvc::RestoreWritePlan AuCacheSvc::planAuRestore (const AuCachePaths& pat
             filterLines.add (r.rawLine);
     for (const auto& [k, line] : knownIndex)
         knownLines.add (line);
-    plan.filterText = cacheText::joinLines (filterLines);
-    carry (plan.filterText, filterRejected);
-    plan.knownText = cacheText::joinLines (knownLines);
-    carry (plan.knownText, knownRejected);
+    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
+    plan.knownText = cachePlans::joinKeepingRejected (knownLines, knownRejected);
     return plan;
 }
 } // namespace tvr

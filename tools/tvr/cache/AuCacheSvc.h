@@ -24,17 +24,8 @@ public:
         juce::String subtype, flags, manufacturer, type, vendor, name, rawLine, key;
     };
 
-    struct AuListResult
-    {
-        juce::Array<PluginInfo> plugins;
-    };
-
-    struct BlacklistWritePlan
-    {
-        juce::String filterText, knownText;
-        std::vector<AuKnownRow> removedKnown;
-        juce::StringArray errors;
-    };
+    using AuListResult = PluginListResult;
+    using BlacklistWritePlan = BlacklistPlanOf<AuKnownRow>;
 
     /** The component bundle of an identity key, or an empty path. */
     using BundleLookup = std::function<juce::String (const juce::String& identityKey)>;

@@ -134,25 +134,22 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     return Outcome::written;
 }
 
-bool PloguePluginCatalogMgr::applyBlacklist (const juce::StringArray& keys)
+bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, const juce::String& refusal, const juce::String& title, const FormatStep& vstStep, const FormatStep& auStep)
 {
     lastMessage.clear();
     refusedForSibelius = false;
     if (PloguePathsSvc::isSibeliusRunning (runner))
     {
         refusedForSibelius = true;
-        lastMessage = "Quit Sibelius before applying blacklist.";
+        lastMessage = refusal;
         return false;
     }
 
     juce::StringArray vstKeys, auKeys;
     splitSelection (keys, vstKeys, auKeys);
-    const auto store = paths.getRestorableStoreFile();
-    const auto backups = paths.getBackupsDir();
-    const auto legacy = paths.getLegacyBackupsDir();
 
     bool ok = true, wrote = false, probed = false, refused = false;
-    const auto run = [&] (const FormatChange& change)
+    const RunChange run = [&] (const FormatChange& change)
     {
         if (refused)
             return;
@@ -172,105 +169,76 @@ bool PloguePluginCatalogMgr::applyBlacklist (const juce::StringArray& keys)
         }
     };
 
-    if (! vstKeys.isEmpty())
-    {
-        const auto vst = paths.getVstCaches();
-        auto plan = VstCacheSvc::planBlacklistMerge (vst, vstKeys);
-        ok = ok && plan.errors.isEmpty();
-        std::vector<std::pair<juce::String, RestorableStore::Entry>> removed;
-        for (const auto& r : plan.removedKnown)
-            removed.push_back ({ r.key, { r.path, r.rawLine, r.name, r.vendor, {} } });
-        run ({ vst.filter, vst.known, "vst_filter_x64", "vst_x64", plan.filterText, plan.knownText, [&]
-               { return RestorableStore::rememberRemovedKnown (store, removed, now()); },
-               {} });
-    }
-    if (! auKeys.isEmpty())
-    {
-        const auto au = paths.getAuCaches();
-        auto plan = AuCacheSvc::planAuBlacklistMerge (au, auKeys, store, backups, legacy);
-        ok = ok && plan.errors.isEmpty();
-        std::vector<std::pair<juce::String, RestorableStore::Entry>> removed;
-        for (const auto& r : plan.removedKnown)
-            removed.push_back ({ r.key, { r.key, r.rawLine, r.name, r.vendor, {} } });
-        run ({ au.filter, au.known, "au_filter_x64", "au_x64", plan.filterText, plan.knownText, [&]
-               { return RestorableStore::rememberRemovedKnown (store, removed, now()); },
-               {} });
-    }
+    if (! vstKeys.isEmpty() && ! vstStep (vstKeys, run))
+        ok = false;
+    if (! auKeys.isEmpty() && ! auStep (auKeys, run))
+        ok = false;
 
     if (refused)
     {
         refusedForSibelius = true;
-        lastMessage = "Quit Sibelius before applying blacklist.";
+        lastMessage = refusal;
         return false;
     }
     refresh();
-    lastMessage = ! ok ? "Blacklist finished with errors." : wrote ? "Blacklist applied."
-                                                                   : "Blacklist: nothing to change.";
+    lastMessage = ! ok ? title + " finished with errors." : wrote ? title + " applied."
+                                                                  : title + ": nothing to change.";
     return ok;
+}
+
+bool PloguePluginCatalogMgr::applyBlacklist (const juce::StringArray& keys)
+{
+    const auto store = paths.getRestorableStoreFile();
+    const auto remember = [this, store] (const std::vector<std::pair<juce::String, RestorableStore::Entry>>& removed)
+    { return [this, store, &removed]
+      { return RestorableStore::rememberRemovedKnown (store, removed, now()); }; };
+
+    return changeBothFormats (
+        keys, "Quit Sibelius before applying blacklist.", "Blacklist",
+        [&] (const juce::StringArray& vstKeys, const RunChange& run)
+        {
+            const auto vst = paths.getVstCaches();
+            auto plan = VstCacheSvc::planBlacklistMerge (vst, vstKeys);
+            std::vector<std::pair<juce::String, RestorableStore::Entry>> removed;
+            for (const auto& r : plan.removedKnown)
+                removed.push_back ({ r.key, { r.path, r.rawLine, r.name, r.vendor, {} } });
+            run ({ vst.filter, vst.known, "vst_filter_x64", "vst_x64", plan.filterText, plan.knownText, remember (removed), {} });
+            return plan.errors.isEmpty();
+        },
+        [&] (const juce::StringArray& auKeys, const RunChange& run)
+        {
+            const auto au = paths.getAuCaches();
+            auto plan = AuCacheSvc::planAuBlacklistMerge (au, auKeys, store, paths.getBackupsDir(), paths.getLegacyBackupsDir());
+            std::vector<std::pair<juce::String, RestorableStore::Entry>> removed;
+            for (const auto& r : plan.removedKnown)
+                removed.push_back ({ r.key, { r.key, r.rawLine, r.name, r.vendor, {} } });
+            run ({ au.filter, au.known, "au_filter_x64", "au_x64", plan.filterText, plan.knownText, remember (removed), {} });
+            return plan.errors.isEmpty();
+        });
 }
 
 bool PloguePluginCatalogMgr::restorePlugins (const juce::StringArray& keys)
 {
-    lastMessage.clear();
-    refusedForSibelius = false;
-    if (PloguePathsSvc::isSibeliusRunning (runner))
-    {
-        refusedForSibelius = true;
-        lastMessage = "Quit Sibelius before restoring plugins.";
-        return false;
-    }
-
-    juce::StringArray vstKeys, auKeys;
-    splitSelection (keys, vstKeys, auKeys);
     const auto store = paths.getRestorableStoreFile();
-    const auto backups = paths.getBackupsDir();
-    const auto legacy = paths.getLegacyBackupsDir();
+    const auto forget = [store] (const VstCacheSvc::RestoreWritePlan& plan)
+    { return [store, &plan]
+      { RestorableStore::forgetRestorableKeys (store, plan.restoredKeys); }; };
 
-    bool ok = true, wrote = false, probed = false, refused = false;
-    const auto run = [&] (const FormatChange& change)
-    {
-        if (refused)
-            return;
-        switch (carryOut (change, probed))
+    return changeBothFormats (
+        keys, "Quit Sibelius before restoring plugins.", "Restore",
+        [&] (const juce::StringArray& vstKeys, const RunChange& run)
         {
-            case Outcome::unchanged:
-                break;
-            case Outcome::written:
-                wrote = true;
-                break;
-            case Outcome::failed:
-                ok = false;
-                break;
-            case Outcome::refused:
-                refused = true;
-                break;
-        }
-    };
-
-    if (! vstKeys.isEmpty())
-    {
-        const auto vst = paths.getVstCaches();
-        const auto plan = VstCacheSvc::planRestore (vst, vstKeys, store, backups, legacy);
-        run ({ vst.filter, vst.known, "vst_filter_x64", "vst_x64", plan.filterText, plan.knownText, {}, [&]
-               { RestorableStore::forgetRestorableKeys (store, plan.restoredKeys); } });
-    }
-    if (! auKeys.isEmpty())
-    {
-        const auto au = paths.getAuCaches();
-        const auto plan = AuCacheSvc::planAuRestore (au, auKeys, store, backups, legacy);
-        run ({ au.filter, au.known, "au_filter_x64", "au_x64", plan.filterText, plan.knownText, {}, [&]
-               { RestorableStore::forgetRestorableKeys (store, plan.restoredKeys); } });
-    }
-
-    if (refused)
-    {
-        refusedForSibelius = true;
-        lastMessage = "Quit Sibelius before restoring plugins.";
-        return false;
-    }
-    refresh();
-    lastMessage = ! ok ? "Restore finished with errors." : wrote ? "Restore applied."
-                                                                 : "Restore: nothing to change.";
-    return ok;
+            const auto vst = paths.getVstCaches();
+            const auto plan = VstCacheSvc::planRestore (vst, vstKeys, store, paths.getBackupsDir(), paths.getLegacyBackupsDir());
+            run ({ vst.filter, vst.known, "vst_filter_x64", "vst_x64", plan.filterText, plan.knownText, {}, forget (plan) });
+            return true;
+        },
+        [&] (const juce::StringArray& auKeys, const RunChange& run)
+        {
+            const auto au = paths.getAuCaches();
+            const auto plan = AuCacheSvc::planAuRestore (au, auKeys, store, paths.getBackupsDir(), paths.getLegacyBackupsDir());
+            run ({ au.filter, au.known, "au_filter_x64", "au_x64", plan.filterText, plan.knownText, {}, forget (plan) });
+            return true;
+        });
 }
 } // namespace tvr

@@ -68,6 +68,17 @@ private:
     };
 
     Outcome carryOut (const FormatChange& change, bool& probed);
+
+    /** Carries one format's change out; the plan lives while it runs. */
+    using RunChange = std::function<void (const FormatChange&)>;
+    /** Plans one format's part for its keys and runs it; false when the
+        plan found errors. */
+    using FormatStep = std::function<bool (const juce::StringArray& keys, const RunChange& run)>;
+
+    /** The probe, the split of the keys, each format's step and the message
+        both changes share: "<title> applied." and its siblings, or the
+        refusal when Sibelius runs. */
+    bool changeBothFormats (const juce::StringArray& keys, const juce::String& refusal, const juce::String& title, const FormatStep& vstStep, const FormatStep& auStep);
     juce::Time now() const;
 
     PloguePathsSvc paths;

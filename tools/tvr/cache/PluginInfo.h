@@ -25,6 +25,23 @@ struct PluginInfo
     bool blacklisted = false; // in its format's filter file
     std::optional<bool> loaded; // VST only, from the known row; unset without one
 };
+
+/** A format's listing. */
+struct PluginListResult
+{
+    juce::Array<PluginInfo> plugins;
+};
+
+/** A format's blacklist plan: the two files' new texts, the known rows it
+    takes out, and the keys it could not exclude. */
+template <class KnownRowType>
+struct BlacklistPlanOf
+{
+    juce::String filterText, knownText;
+    std::vector<KnownRowType> removedKnown;
+    juce::StringArray errors;
+};
+
 /** Sorts stably by a text of each plug-in compared without regard to case;
     the text is made once per plug-in, not once per comparison. */
 template <typename TextOf>

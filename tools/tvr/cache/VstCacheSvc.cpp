@@ -1,6 +1,7 @@
 #include "tools/tvr/cache/VstCacheSvc.h"
 
 #include "platform/SafeFiles.h"
+#include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
 
 #include <cstring>
@@ -60,22 +61,11 @@ namespace
     {
         return t.line.isNotEmpty() ? t.line : VstCacheSvc::formatTripleLine (t.path, t.size, t.modifiedSeconds);
     }
-
-    // Lines the tool cannot read are somebody's data: they stay in the file.
-    void carry (juce::String& text, const juce::StringArray& rejected) { text << cacheText::joinLines (rejected); }
 } // namespace
 
 std::vector<VstCacheSvc::TripleLine> VstCacheSvc::parseTripleLines (const juce::String& text, juce::StringArray* rejected)
 {
-    std::vector<TripleLine> out;
-    for (const auto& line : cacheText::splitLines (text))
-    {
-        if (auto t = parseTriple (line))
-            out.push_back (std::move (*t));
-        else if (rejected != nullptr)
-            rejected->add (line);
-    }
-    return out;
+    return cachePlans::parseRows (text, rejected, parseTriple);
 }
 
 juce::String VstCacheSvc::formatTripleLine (const juce::String& path, juce::int64 size, juce::int64 modifiedSeconds)
@@ -86,27 +76,21 @@ juce::String VstCacheSvc::formatTripleLine (const juce::String& path, juce::int6
 
 std::vector<VstCacheSvc::KnownRow> VstCacheSvc::parseKnownRawLines (const juce::String& text, juce::StringArray* rejected)
 {
-    std::vector<KnownRow> out;
-    for (const auto& line : cacheText::splitLines (text))
-    {
-        const auto f = cacheText::splitFields (line, ';');
-        if (f.size() < 4)
-        {
-            if (rejected != nullptr)
-                rejected->add (line);
-            continue;
-        }
-        KnownRow r;
-        r.path = f[0];
-        r.name = f[2].isNotEmpty() ? f[2] : f[1].isNotEmpty() ? f[1]
-                                                              : lastComponent (f[0]);
-        r.vendor = f[3];
-        r.loaded = f[f.size() - 1] == "1";
-        r.rawLine = line;
-        r.key = PloguePathsSvc::normalizePathKey (r.path);
-        out.push_back (std::move (r));
-    }
-    return out;
+    return cachePlans::parseRows (text, rejected, [] (const juce::String& line) -> std::optional<KnownRow>
+                                  {
+                                      const auto f = cacheText::splitFields (line, ';');
+                                      if (f.size() < 4)
+                                          return std::nullopt;
+                                      KnownRow r;
+                                      r.path = f[0];
+                                      r.name = f[2].isNotEmpty() ? f[2] : f[1].isNotEmpty() ? f[1]
+                                                                                            : lastComponent (f[0]);
+                                      r.vendor = f[3];
+                                      r.loaded = f[f.size() - 1] == "1";
+                                      r.rawLine = line;
+                                      r.key = PloguePathsSvc::normalizePathKey (r.path);
+                                      return r;
+                                  });
 }
 
 bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& text)
@@ -120,9 +104,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
     const auto filter = parseTripleLines (cacheText::readFile (paths.filter));
     const auto known = parseKnownRawLines (cacheText::readFile (paths.known));
 
-    std::set<juce::String> filterKeys;
-    for (const auto& t : filter)
-        filterKeys.insert (t.key);
+    const auto filterKeys = cachePlans::keysOf (filter);
 
     std::map<juce::String, PluginInfo> byKey;
     for (const auto& t : fileList)
@@ -212,19 +194,8 @@ VstCacheSvc::BlacklistWritePlan VstCacheSvc::planBlacklistMerge (const VstCacheP
     juce::StringArray filterLines;
     for (const auto& [k, t] : filterIndex) // std::map over juce::String sorts by code point
         filterLines.add (lineOf (t));
-    plan.filterText = cacheText::joinLines (filterLines);
-    carry (plan.filterText, filterRejected);
-
-    juce::StringArray kept;
-    for (const auto& r : known)
-    {
-        if (handled.count (r.key) > 0)
-            plan.removedKnown.push_back (r);
-        else
-            kept.add (r.rawLine);
-    }
-    plan.knownText = cacheText::joinLines (kept);
-    carry (plan.knownText, knownRejected);
+    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
+    plan.knownText = cachePlans::knownTextWithout (known, handled, plan.removedKnown, knownRejected);
     return plan;
 }
 
@@ -236,24 +207,18 @@ VstCacheSvc::RestoreWritePlan VstCacheSvc::planRestore (const VstCachePaths& pat
     for (auto& r : parseKnownRawLines (cacheText::readFile (paths.known), &knownRejected))
         knownIndex[r.key] = r;
 
-    std::set<juce::String> filterKeys, toRemove;
-    for (const auto& t : filter)
-        filterKeys.insert (t.key);
+    const auto filterKeys = cachePlans::keysOf (filter);
 
     RestoreWritePlan plan;
-    for (const auto& s : selectedKeys)
-    {
-        if (s.isEmpty())
-            continue;
-        const auto k = PloguePathsSvc::normalizePathKey (s);
-        if (filterKeys.count (k) == 0)
-            continue;
-        if (toRemove.insert (k).second)
-            plan.restoredKeys.add (k);
-        if (knownIndex.count (k) == 0)
-            if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "vst_x64", legacyBackupsDir))
-                knownIndex[k] = KnownRow { e->path, e->name, e->vendor, false, e->line, k };
-    }
+    const auto toRemove = cachePlans::selectFiltered (
+        selectedKeys, filterKeys, plan.restoredKeys, [] (const juce::String& s)
+        { return PloguePathsSvc::normalizePathKey (s); },
+        [&] (const juce::String& k)
+        {
+            if (knownIndex.count (k) == 0)
+                if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "vst_x64", legacyBackupsDir))
+                    knownIndex[k] = KnownRow { e->path, e->name, e->vendor, false, e->line, k };
+        });
 
     juce::StringArray filterLines, knownLines;
     for (const auto& t : filter)
@@ -261,10 +226,8 @@ VstCacheSvc::RestoreWritePlan VstCacheSvc::planRestore (const VstCachePaths& pat
             filterLines.add (lineOf (t));
     for (const auto& [k, r] : knownIndex)
         knownLines.add (r.rawLine);
-    plan.filterText = cacheText::joinLines (filterLines);
-    carry (plan.filterText, filterRejected);
-    plan.knownText = cacheText::joinLines (knownLines);
-    carry (plan.knownText, knownRejected);
+    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
+    plan.knownText = cachePlans::joinKeepingRejected (knownLines, knownRejected);
     return plan;
 }
 

@@ -30,17 +30,8 @@ public:
         juce::String rawLine, key;
     };
 
-    struct VstListResult
-    {
-        juce::Array<PluginInfo> plugins;
-    };
-
-    struct BlacklistWritePlan
-    {
-        juce::String filterText, knownText;
-        std::vector<KnownRow> removedKnown;
-        juce::StringArray errors;
-    };
+    using VstListResult = PluginListResult;
+    using BlacklistWritePlan = BlacklistPlanOf<KnownRow>;
 
     struct RestoreWritePlan
     {
