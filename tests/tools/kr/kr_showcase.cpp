@@ -6,6 +6,8 @@
 #include "tools/kr/window/KrGadget.h"
 #include "ui/NuvLookAndFeel.h"
 
+#include "tests/tools/support/DriverSupport.h"
+
 #include <iostream>
 
 namespace
@@ -38,12 +40,9 @@ int main (int argc, char** argv)
 
         NoSender sender;
         kr::KrGadget gadget (state, sender);
-        const auto image = gadget.createComponentSnapshot (gadget.getLocalBounds());
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getChildFile ("kelvra.png");
+        const auto file = qvdrv::fileArgument (argv[1]).getChildFile ("kelvra.png");
         file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        written = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out) ? 0 : 1;
+        written = qvdrv::writeSnapshot (gadget, file) ? 0 : 1;
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return written;

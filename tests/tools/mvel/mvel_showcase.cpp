@@ -4,6 +4,8 @@
 #include "tools/mvel/window/MvGadget.h"
 #include "ui/NuvLookAndFeel.h"
 
+#include "tests/tools/support/DriverSupport.h"
+
 #include <iostream>
 
 namespace
@@ -35,12 +37,9 @@ int main (int argc, char** argv)
 
         NoTool tool;
         mvel::MvGadget gadget (tool, state);
-        const auto image = gadget.createComponentSnapshot (gadget.getLocalBounds());
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getChildFile ("morvel.png");
+        const auto file = qvdrv::fileArgument (argv[1]).getChildFile ("morvel.png");
         file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        written = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out) ? 0 : 1;
+        written = qvdrv::writeSnapshot (gadget, file) ? 0 : 1;
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return written;

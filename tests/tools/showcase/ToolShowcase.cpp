@@ -4,6 +4,8 @@
 #include "tools/tb/window/TbGadget.h"
 #include "ui/NuvLookAndFeel.h"
 
+#include "tests/tools/support/DriverSupport.h"
+
 #include <iostream>
 
 namespace
@@ -13,14 +15,6 @@ struct IdleTembrel : tb::ITembrel
     void fetchAndWrite() override {}
     void closeGadget() override {}
 };
-
-bool writePng (juce::Component& window, const juce::File& file)
-{
-    const auto image = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -34,7 +28,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     NuvLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto folder = qvdrv::fileArgument (argv[1]);
     folder.createDirectory();
 
     int result = 0;
@@ -46,7 +40,7 @@ int main (int argc, char** argv)
         state.getTree().setProperty (tb::ids::jumpToOctaveWeight, 0.5f, nullptr);
         tb::TbGadget gadget (owner, state);
         gadget.setSize (gadget.getViewWidth(), gadget.getViewHeight());
-        if (! writePng (gadget, folder.getChildFile ("tembrel.png")))
+        if (! qvdrv::writeSnapshot (gadget, folder.getChildFile ("tembrel.png")))
             result = 1;
     }
 
