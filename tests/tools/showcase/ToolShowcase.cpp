@@ -2,9 +2,9 @@
 // into the folder given: tembrel.png so far.
 
 #include "tools/tb/window/TbGadget.h"
-#include "ui/NuvLookAndFeel.h"
 
 #include "tests/tools/support/DriverSupport.h"
+#include "tests/tools/support/ShowcaseSupport.h"
 
 #include <iostream>
 
@@ -19,20 +19,9 @@ struct IdleTembrel : tb::ITembrel
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::cerr << "usage: tools_showcase <output folder>\n";
-        return 2;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    NuvLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    const auto folder = qvdrv::fileArgument (argv[1]);
-    folder.createDirectory();
-
-    int result = 0;
-    {
+    return qvdrv::runShowcase (argc, argv, "tools_showcase", "<output folder>", [] (const juce::File& folder)
+                               {
+        folder.createDirectory();
         IdleTembrel owner;
         tb::TbState state;
         state.getTree().setProperty (tb::ids::jumpToClosestWeight, 0.35f, nullptr);
@@ -41,11 +30,7 @@ int main (int argc, char** argv)
         tb::TbGadget gadget (owner, state);
         gadget.setSize (gadget.getViewWidth(), gadget.getViewHeight());
         if (! qvdrv::writeSnapshot (gadget, folder.getChildFile ("tembrel.png")))
-            result = 1;
-    }
-
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    if (result == 0)
+            return 1;
         std::cout << "tool windows written to " << folder.getFullPathName() << "\n";
-    return result;
+        return 0; });
 }
