@@ -4,9 +4,9 @@
 #include "tools/kr/model/KrState.h"
 #include "tools/kr/script/LayoutScript.h"
 #include "tools/kr/window/KrGadget.h"
-#include "ui/NuvLookAndFeel.h"
 
-#include <iostream>
+#include "tests/tools/support/DriverSupport.h"
+#include "tests/tools/support/ShowcaseSupport.h"
 
 namespace
 {
@@ -18,17 +18,8 @@ struct NoSender final : kr::IKrActionSender
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::cerr << "usage: kr_showcase <folder>\n";
-        return 2;
-    }
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    NuvLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
-    int written = 1;
-    {
+    return qvdrv::runShowcase (argc, argv, "kr_showcase", "<folder>", [] (const juce::File& folder)
+                               {
         kr::KrState state;
         auto pages = state.getPageList();
         pages.append (0, 1, 12, 3);
@@ -38,13 +29,7 @@ int main (int argc, char** argv)
 
         NoSender sender;
         kr::KrGadget gadget (state, sender);
-        const auto image = gadget.createComponentSnapshot (gadget.getLocalBounds());
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getChildFile ("kelvra.png");
+        const auto file = folder.getChildFile ("kelvra.png");
         file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        written = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out) ? 0 : 1;
-    }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    return written;
+        return qvdrv::writeSnapshot (gadget, file) ? 0 : 1; });
 }

@@ -3,36 +3,26 @@
 
 #include "tools/kr/script/LayoutScript.h"
 
+#include "tests/tools/support/DriverSupport.h"
+
 #include <iostream>
-#include <iterator>
 
 namespace
 {
-const char* usage = "usage: krdrv <subcommand> ...\n"
-                    "  layout                  the layout argument of the script on standard input, as JSON\n"
-                    "  script <file|->         the script written from a page description (the reply of \"init\"),\n"
-                    "                          or the empty line when the tool would keep its pages\n";
+const qvdrv::Driver driver { "krdrv", "usage: krdrv <subcommand> ...\n"
+                                      "  layout                  the layout argument of the script on standard input, as JSON\n"
+                                      "  script <file|->         the script written from a page description (the reply of \"init\"),\n"
+                                      "                          or the empty line when the tool would keep its pages\n" };
 
-int fail (const juce::String& message)
-{
-    std::cerr << "krdrv: " << message << "\n"
-              << usage;
-    return 2;
-}
-
-juce::String readAll (std::istream& in)
-{
-    const std::string bytes { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
-}
+int fail (const juce::String& message) { return driver.fail (message); }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const juce::String command = argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String();
+    const auto command = qvdrv::commandOf (argc, argv);
     if (command == "layout")
     {
-        std::cout << juce::JSON::toString (kr::LayoutScript::read (readAll (std::cin)), true) << "\n";
+        qvdrv::printJson (kr::LayoutScript::read (qvdrv::readAll (std::cin)), true);
         return 0;
     }
     if (command == "script")
@@ -41,10 +31,10 @@ int main (int argc, char** argv)
             return fail ("script needs a file, or - for standard input");
         juce::String text;
         if (juce::String (argv[2]) == "-")
-            text = readAll (std::cin);
+            text = qvdrv::readAll (std::cin);
         else
         {
-            const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[2]));
+            const auto file = qvdrv::fileArgument (juce::String::fromUTF8 (argv[2]));
             if (! file.existsAsFile())
                 return fail ("no such file: " + file.getFullPathName());
             text = file.loadFileAsString();
@@ -58,10 +48,5 @@ int main (int argc, char** argv)
         std::cout << kr::LayoutScript::write (state.getPageList()) << "\n";
         return 0;
     }
-    if (command == "--help" || command == "help")
-    {
-        std::cout << usage;
-        return 0;
-    }
-    return fail (command.isEmpty() ? "no subcommand" : "unknown subcommand: " + command);
+    return driver.helpOrFail (command);
 }

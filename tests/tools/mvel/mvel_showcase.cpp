@@ -2,9 +2,9 @@
 // kit's look, into <folder>/morvel.png (scripts/screenshots.sh runs it).
 
 #include "tools/mvel/window/MvGadget.h"
-#include "ui/NuvLookAndFeel.h"
 
-#include <iostream>
+#include "tests/tools/support/DriverSupport.h"
+#include "tests/tools/support/ShowcaseSupport.h"
 
 namespace
 {
@@ -18,30 +18,15 @@ struct NoTool final : mvel::IMorvel
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::cerr << "usage: mvel_showcase <folder>\n";
-        return 2;
-    }
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    NuvLookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-
-    int written = 1;
-    {
+    return qvdrv::runShowcase (argc, argv, "mvel_showcase", "<folder>", [] (const juce::File& folder)
+                               {
         mvel::MvState state;
         state.takeOpenPayload (juce::JSON::parse (R"({"srcKeyName":"Bb","srcKeyIsMajor":1,})"));
         state.getTree().setProperty (mv::IDs::selectedKey, "D_Major", nullptr);
 
         NoTool tool;
         mvel::MvGadget gadget (tool, state);
-        const auto image = gadget.createComponentSnapshot (gadget.getLocalBounds());
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]).getChildFile ("morvel.png");
+        const auto file = folder.getChildFile ("morvel.png");
         file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        written = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out) ? 0 : 1;
-    }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    return written;
+        return qvdrv::writeSnapshot (gadget, file) ? 0 : 1; });
 }

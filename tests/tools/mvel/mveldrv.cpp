@@ -3,22 +3,17 @@
 #include "tools/mvel/model/MvApplyArg.h"
 #include "tools/mvel/model/MvKnobOptions.h"
 
-#include <iostream>
+#include "tests/tools/support/DriverSupport.h"
 
 namespace
 {
-const char* usage = "usage: mveldrv <subcommand> ...\n"
-                    "  apply <state-json> <TransposeMusic|InsertSignature|Play>\n"
-                    "                        the argument of \"Apply\" for a state given as a JSON object of its\n"
-                    "                        properties, such as '{\"transposingMode\": \"Interval\", \"selectedInterval\": \"Maj3\"}'\n"
-                    "  knob <x> <y>          the option a drag point picks on a 160x160 knob (null near the centre)\n";
+const qvdrv::Driver driver { "mveldrv", "usage: mveldrv <subcommand> ...\n"
+                                        "  apply <state-json> <TransposeMusic|InsertSignature|Play>\n"
+                                        "                        the argument of \"Apply\" for a state given as a JSON object of its\n"
+                                        "                        properties, such as '{\"transposingMode\": \"Interval\", \"selectedInterval\": \"Maj3\"}'\n"
+                                        "  knob <x> <y>          the option a drag point picks on a 160x160 knob (null near the centre)\n" };
 
-int fail (const juce::String& message)
-{
-    std::cerr << "mveldrv: " << message << "\n"
-              << usage;
-    return 2;
-}
+int fail (const juce::String& message) { return driver.fail (message); }
 
 bool isInteger (const juce::String& text)
 {
@@ -29,7 +24,7 @@ bool isInteger (const juce::String& text)
 
 int main (int argc, char** argv)
 {
-    const juce::String command = argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String();
+    const auto command = qvdrv::commandOf (argc, argv);
     if (command == "apply")
     {
         if (argc < 4)
@@ -49,7 +44,7 @@ int main (int argc, char** argv)
         mvel::MvState state;
         for (const auto& property : properties.getDynamicObject()->getProperties())
             state.getTree().setProperty (property.name, property.value, nullptr);
-        std::cout << juce::JSON::toString (mvel::buildApplyArg (state, *sub), true) << "\n";
+        qvdrv::printJson (mvel::buildApplyArg (state, *sub), true);
         return 0;
     }
     if (command == "knob")
@@ -67,13 +62,8 @@ int main (int argc, char** argv)
             o->setProperty ("key", juce::String (mvel::MvKnobOptions::keyNameOf (*option)));
             o->setProperty ("degree", mvel::MvKnobOptions::labelOf (*option, mvel::MvState::TransposingMode::Interval, mv::Key::Major));
         }
-        std::cout << juce::JSON::toString (result, true) << "\n";
+        qvdrv::printJson (result, true);
         return 0;
     }
-    if (command == "--help" || command == "help")
-    {
-        std::cout << usage;
-        return 0;
-    }
-    return fail (command.isEmpty() ? "no subcommand" : "unknown subcommand: " + command);
+    return driver.helpOrFail (command);
 }

@@ -4,36 +4,27 @@
 #include "tools/qln/preset/QlnFactoryPreset.h"
 #include "tools/qln/preset/QlnFingeringMapper.h"
 
-#include <iostream>
+#include "tests/tools/support/DriverSupport.h"
 
 namespace
 {
-const char* usage = "usage: qlndrv <subcommand> ...\n"
+const qvdrv::Driver driver { "qlndrv", "usage: qlndrv <subcommand> ...\n"
                     "  lookup <SixHole|FiveHole> <note-with-octave> [preset-file]\n"
                     "      the fingering of a note in a preset (the factory preset when no file is given)\n"
                     "  key <flute-key> <Concert|NakaiTab>\n"
-                    "      the transposition of a flute key and the written range a flute plays\n";
+                    "      the transposition of a flute key and the written range a flute plays\n" };
 
-int fail (const juce::String& message)
-{
-    std::cerr << "qlndrv: " << message << "\n" << usage;
-    return 2;
-}
+int fail (const juce::String& message) { return driver.fail (message); }
 
-void print (juce::DynamicObject* o) { std::cout << juce::JSON::toString (juce::var (o)) << "\n"; }
+void print (juce::DynamicObject* o) { qvdrv::printJson (juce::var (o)); }
 
 int lookup (const juce::StringArray& args)
 {
     if (args.size() < 2)
         return fail ("lookup needs a flute type and a note");
     auto text = qln::QlnFactoryPreset::get();
-    if (args.size() > 2)
-    {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args[2]);
-        if (! file.existsAsFile())
-            return fail ("no such file: " + args[2]);
-        text = file.loadFileAsString();
-    }
+    if (args.size() > 2 && ! qvdrv::readFile (args[2], text))
+        return fail ("no such file: " + args[2]);
     qln::QlnFingeringMapper mapper { qln::QlnPreferences() };
     mapper.loadPresetFromString (text);
     const auto type = qln::QlnFluteType::fromString (args[0]);
@@ -74,19 +65,5 @@ int key (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 2; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    const juce::String command = argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String();
-
-    if (command == "lookup")
-        return lookup (args);
-    if (command == "key")
-        return key (args);
-    if (command == "--help" || command == "help")
-    {
-        std::cout << usage;
-        return 0;
-    }
-    return fail (command.isEmpty() ? "no subcommand" : "unknown subcommand: " + command);
+    return driver.dispatch (argc, argv, { { "lookup", lookup }, { "key", key } });
 }

@@ -2,24 +2,20 @@
 
 #include "tools/syv/layout/SignatureLayoutSvc.h"
 
-#include <iostream>
+#include "tests/tools/support/DriverSupport.h"
 
 namespace
 {
 using Svc = syv::SignatureLayoutSvc;
 
-const char* usage = "usage: syvdrv <subcommand> ...\n"
+const qvdrv::Driver driver { "syvdrv", "usage: syvdrv <subcommand> ...\n"
                     "  series <sharps|flats> <clef-style-id> [centre]\n"
                     "      the seven positions of a full sharp or flat series on a staff (centre default 41)\n"
                     "  written <tag-file> <diatonic> <chromatic> [<clef-style-id> <centre>]\n"
                     "      the written signature of a signature tag for a transposition (sounding minus written),\n"
-                    "      with its conventional dys on the clef given\n";
+                    "      with its conventional dys on the clef given\n" };
 
-int fail (const juce::String& message)
-{
-    std::cerr << "syvdrv: " << message << "\n" << usage;
-    return 2;
-}
+int fail (const juce::String& message) { return driver.fail (message); }
 
 bool isInteger (const juce::String& s) { return s.trim().isNotEmpty() && s.trim().getIntValue() == s.trim().getLargeIntValue() && s.trim().containsOnly ("-0123456789"); }
 
@@ -53,7 +49,7 @@ int series (const juce::StringArray& args)
     o->setProperty ("centre", centre);
     o->setProperty ("diatonics", toVar (diatonics));
     o->setProperty ("dys", toVar (dys));
-    std::cout << juce::JSON::toString (juce::var (o)) << "\n";
+    qvdrv::printJson (juce::var (o));
     return 0;
 }
 
@@ -61,12 +57,12 @@ int written (const juce::StringArray& args)
 {
     if (args.size() < 3 || ! isInteger (args[1]) || ! isInteger (args[2]))
         return fail ("written needs a tag file and two whole numbers");
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
-    if (! file.existsAsFile())
+    juce::String tagText;
+    if (! qvdrv::readFile (args[0], tagText))
         return fail ("no such file: " + args[0]);
 
     syv::SignatureLayout concert;
-    concert.fromVar (juce::JSON::parse (file.loadFileAsString()));
+    concert.fromVar (juce::JSON::parse (tagText));
     const syv::StaffTransposition t { 0, args[1].getIntValue(), args[2].getIntValue() };
 
     syv::SignatureLayout layout;
@@ -89,26 +85,12 @@ int written (const juce::StringArray& args)
     o->setProperty ("transposing", t.isTransposing());
     o->setProperty ("layout", layout.toVar());
     o->setProperty ("tagLines", juce::var (layout.toTagLines()));
-    std::cout << juce::JSON::toString (juce::var (o)) << "\n";
+    qvdrv::printJson (juce::var (o));
     return 0;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 2; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    const juce::String command = argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String();
-
-    if (command == "series")
-        return series (args);
-    if (command == "written")
-        return written (args);
-    if (command == "--help" || command == "help")
-    {
-        std::cout << usage;
-        return 0;
-    }
-    return fail (command.isEmpty() ? "no subcommand" : "unknown subcommand: " + command);
+    return driver.dispatch (argc, argv, { { "series", series }, { "written", written } });
 }

@@ -11,22 +11,19 @@
 #include "tools/tb/line/TbLine.h"
 #include "tools/tb/model/ScoreLoader.h"
 
+#include "tests/tools/support/DriverSupport.h"
+
 #include <iostream>
 
 namespace
 {
-const char* usage = "usage: tbdrv <subcommand> ...\n"
-                    "  line <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]\n"
-                    "      the generated notes of every staff of a fetch reply, for the knob weights given\n"
-                    "  write <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]\n"
-                    "      the argument of \"write\" for that reply: the top staff's line\n";
+const qvdrv::Driver driver { "tbdrv", "usage: tbdrv <subcommand> ...\n"
+                                      "  line <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]\n"
+                                      "      the generated notes of every staff of a fetch reply, for the knob weights given\n"
+                                      "  write <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]\n"
+                                      "      the argument of \"write\" for that reply: the top staff's line\n" };
 
-int fail (const juce::String& message)
-{
-    std::cerr << "tbdrv: " << message << "\n"
-              << usage;
-    return 2;
-}
+int fail (const juce::String& message) { return driver.fail (message); }
 
 juce::var noteToVar (const tb::Note& n)
 {
@@ -45,11 +42,11 @@ int readArguments (const juce::StringArray& args, const juce::String& subcommand
 {
     if (args.size() < 1)
         return fail (subcommand + " needs a reply file");
-    const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile (args[0]);
-    if (! file.existsAsFile())
+    juce::String text;
+    if (! qvdrv::readFile (args[0], text))
         return fail ("no such file: " + args[0]);
 
-    if (const auto parsed = juce::JSON::parse (file.loadFileAsString(), reply); parsed.failed())
+    if (const auto parsed = juce::JSON::parse (text, reply); parsed.failed())
         return fail ("the reply is not JSON: " + parsed.getErrorMessage());
 
     for (int i = 1; i < args.size(); ++i)
@@ -102,7 +99,7 @@ int line (const juce::StringArray& args)
     auto* out = new juce::DynamicObject();
     out->setProperty ("loaded", loaded);
     out->setProperty ("staves", staves);
-    std::cout << juce::JSON::toString (juce::var (out)) << "\n";
+    qvdrv::printJson (juce::var (out));
     return 0;
 }
 int write (const juce::StringArray& args)
@@ -123,26 +120,12 @@ int write (const juce::StringArray& args)
     tb::TbLine generator { tb::TbState (state) };
     generator.setPitchRange (28, 55);
     generator.generate (score, tb::Staff (staves.getChild (0)));
-    std::cout << juce::JSON::toString (tb::TbActionWrite::buildArgFromScore (score)) << "\n";
+    qvdrv::printJson (tb::TbActionWrite::buildArgFromScore (score));
     return 0;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 2; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    const juce::String command = argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String();
-
-    if (command == "line")
-        return line (args);
-    if (command == "write")
-        return write (args);
-    if (command == "--help" || command == "help")
-    {
-        std::cout << usage;
-        return 0;
-    }
-    return fail (command.isEmpty() ? "no subcommand" : "unknown subcommand: " + command);
+    return driver.dispatch (argc, argv, { { "line", line }, { "write", write } });
 }

@@ -3,24 +3,21 @@
 #include "platform/ProcessRunner.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 
+#include "tests/tools/support/DriverSupport.h"
+
 #include <iostream>
 
 namespace
 {
-const char* usage = "usage: tvrdrv <subcommand> ...\n"
-                    "  list <engine-folder>\n"
-                    "      every plug-in of both formats, as the tool lists them\n"
-                    "  plan <blacklist|restore> <engine-folder> <key>...\n"
-                    "      the new texts of each format's two files, and what the plan removes or restores\n"
-                    "  apply <blacklist|restore> <engine-folder> <key>...\n"
-                    "      carries the change out (refused while Sibelius runs), then the result and the list\n";
+const qvdrv::Driver driver { "tvrdrv", "usage: tvrdrv <subcommand> ...\n"
+                                       "  list <engine-folder>\n"
+                                       "      every plug-in of both formats, as the tool lists them\n"
+                                       "  plan <blacklist|restore> <engine-folder> <key>...\n"
+                                       "      the new texts of each format's two files, and what the plan removes or restores\n"
+                                       "  apply <blacklist|restore> <engine-folder> <key>...\n"
+                                       "      carries the change out (refused while Sibelius runs), then the result and the list\n" };
 
-int fail (const juce::String& message)
-{
-    std::cerr << "tvrdrv: " << message << "\n"
-              << usage;
-    return 2;
-}
+int fail (const juce::String& message) { return driver.fail (message); }
 
 juce::var pluginsJson (const juce::Array<tvr::PluginInfo>& plugins)
 {
@@ -50,7 +47,7 @@ juce::var texts (const juce::String& filter, const juce::String& known, const ju
     return juce::var (o);
 }
 
-void print (const juce::var& v) { std::cout << juce::JSON::toString (v).toStdString() << "\n"; }
+void print (const juce::var& v) { qvdrv::printJson (v); }
 
 int plan (const juce::String& kind, const tvr::PloguePathsSvc& paths, platform::ProcessRunner& runner, const juce::StringArray& keys)
 {
@@ -86,13 +83,11 @@ int plan (const juce::String& kind, const tvr::PloguePathsSvc& paths, platform::
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    const auto args = qvdrv::argumentsOf (argc, argv, 1);
     const auto command = args[0];
     if (command == "help")
     {
-        std::cout << usage;
+        std::cout << driver.usage;
         return 0;
     }
 
@@ -100,7 +95,7 @@ int main (int argc, char** argv)
     const auto folderArg = command == "list" ? args[1] : args[2];
     if (folderArg.isEmpty())
         return fail ("an engine folder is needed");
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderArg);
+    const auto folder = qvdrv::fileArgument (folderArg);
     const tvr::PloguePathsSvc paths (folder);
 
     if (command == "list")

@@ -29,6 +29,7 @@
 #include "ui/widgets/ScrollMgr.h"
 #include "ui/widgets/Slider.h"
 
+#include "tests/tools/support/DriverSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <iostream>
@@ -466,33 +467,6 @@ void show (juce::Component& c, juce::Point<int> at)
     c.setAlwaysOnTop (true);
     c.toFront (false);
 }
-
-// The desktop as a compositor shows it: every window on it, back to front.
-juce::Image composeScreen (juce::Rectangle<int> screen)
-{
-    juce::Image image (juce::Image::RGB, screen.getWidth(), screen.getHeight(), true);
-    juce::Graphics g (image);
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-    {
-        auto* window = desktop.getComponent (i);
-        if (! window->isVisible())
-            continue;
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setOrigin (window->getScreenPosition() - screen.getPosition());
-        // A window's fillAll fills the clip, so keep each one to its own area.
-        g.reduceClipRegion (window->getLocalBounds());
-        window->paintEntireComponent (g, true);
-    }
-    return image;
-}
-
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -534,7 +508,7 @@ int main (int argc, char** argv)
         gallery.comboToOpen().showPopUpMenu();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (900);
 
-        const auto image = composeScreen (screen);
+        const auto image = qvdrv::composeScreen (screen);
 
         if (! image.isValid())
         {
@@ -546,10 +520,10 @@ int main (int argc, char** argv)
             const auto gadgetArea = gadget.getScreenBounds().getUnion (juce::Rectangle<int> (gadget.getScreenBounds().getRight(), gadget.getScreenY(), 200, 10)).expanded (20);
             const auto windowArea = window.getScreenBounds().expanded (20);
             const auto galleryArea = gallery.getScreenBounds().expanded (20);
-            writePng (image, outputFolder.getChildFile ("screen.png"));
-            writePng (image.getClippedImage (gadgetArea.getIntersection (image.getBounds())), outputFolder.getChildFile ("gadget.png"));
-            writePng (image.getClippedImage (windowArea.getIntersection (image.getBounds())), outputFolder.getChildFile ("standard-window.png"));
-            writePng (image.getClippedImage (galleryArea.getIntersection (image.getBounds())), outputFolder.getChildFile ("widgets.png"));
+            qvdrv::writePng (image, outputFolder.getChildFile ("screen.png"));
+            qvdrv::writePng (image.getClippedImage (gadgetArea.getIntersection (image.getBounds())), outputFolder.getChildFile ("gadget.png"));
+            qvdrv::writePng (image.getClippedImage (windowArea.getIntersection (image.getBounds())), outputFolder.getChildFile ("standard-window.png"));
+            qvdrv::writePng (image.getClippedImage (galleryArea.getIntersection (image.getBounds())), outputFolder.getChildFile ("widgets.png"));
             std::cout << "screenshots written to " << outputFolder.getFullPathName() << "\n";
         }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+// The frame of a showcase program: "<name> <folder>", JUCE's GUI and the
+// kit's look while the windows are painted.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace qvdrv
+{
+// Without a folder argument: "usage: <name> <argument>" on standard error and
+// exit 2. Otherwise runs paint with the folder (from the working folder) in
+// the kit's look, and answers its exit code.
+int runShowcase (int argc, char** argv, const char* name, const char* argument, const std::function<int (const juce::File& folder)>& paint);
+} // namespace qvdrv
