@@ -2,22 +2,8 @@
 
 namespace tb
 {
-namespace
-{
-juce::ValueTree getOrCreateChild (juce::ValueTree& parent, const juce::Identifier& type)
-{
-    auto child = parent.getChildWithName (type);
-    if (! child.isValid())
-    {
-        child = juce::ValueTree (type);
-        parent.appendChild (child, nullptr);
-    }
-    return child;
-}
-} // namespace
-
-juce::ValueTree Score::getBarList() { return getOrCreateChild (tree, ids::BAR_LIST); }
-juce::ValueTree Score::getStaffList() { return getOrCreateChild (tree, ids::STAFF_LIST); }
+juce::ValueTree Score::getBarList() { return tree.getOrCreateChildWithName (ids::BAR_LIST, nullptr); }
+juce::ValueTree Score::getStaffList() { return tree.getOrCreateChildWithName (ids::STAFF_LIST, nullptr); }
 
 void Score::addBar (Bar bar) { getBarList().appendChild (bar.getTree(), nullptr); }
 void Score::addStaff (Staff staff) { getStaffList().appendChild (staff.getTree(), nullptr); }

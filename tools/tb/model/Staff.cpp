@@ -2,28 +2,14 @@
 
 namespace tb
 {
-namespace
-{
-juce::ValueTree getOrCreateChild (juce::ValueTree& parent, const juce::Identifier& type)
-{
-    auto child = parent.getChildWithName (type);
-    if (! child.isValid())
-    {
-        child = juce::ValueTree (type);
-        parent.appendChild (child, nullptr);
-    }
-    return child;
-}
-} // namespace
+juce::ValueTree StaffBar::getChordList() { return tree.getOrCreateChildWithName (ids::CHORD_LIST, nullptr); }
 
-juce::ValueTree StaffBar::getChordList() { return getOrCreateChild (tree, ids::CHORD_LIST); }
-
-void StaffBar::addNote (Note note) { getOrCreateChild (tree, ids::NOTE_LIST).appendChild (note.getTree(), nullptr); }
+void StaffBar::addNote (Note note) { tree.getOrCreateChildWithName (ids::NOTE_LIST, nullptr).appendChild (note.getTree(), nullptr); }
 
 void StaffBar::addChord (Chord chord) { getChordList().appendChild (chord.getTree(), nullptr); }
 
 //==============================================================================
-juce::ValueTree Staff::getStaffBarList() { return getOrCreateChild (tree, ids::STAFF_BAR_LIST); }
+juce::ValueTree Staff::getStaffBarList() { return tree.getOrCreateChildWithName (ids::STAFF_BAR_LIST, nullptr); }
 
 void Staff::addStaffBar (StaffBar bar) { getStaffBarList().appendChild (bar.getTree(), nullptr); }
 
