@@ -10,6 +10,9 @@
 //   cvtdrv print FILE        the source printed from a tree (FILE a tree in
 //                            JSON, or an Orvex script to parse first)
 //   cvtdrv selftest parser|printer  a self-test report
+// and answers for the contract with the model (CvtDrvContract.cpp):
+//   cvtdrv tool NAME ARGS, prompt, tools, prompt-version, and
+//   cvtdrv CommandSchema.validate COMMANDS CONTEXT (members by qualified name)
 // On an Orvex error the error text alone, and exit status 1.
 // Exit status 2 for an unknown command or missing arguments.
 
@@ -21,6 +24,8 @@
 #include "tools/cvt/script/ScriptPrinter.h"
 
 #include "resources/EmbeddedResources.h"
+
+#include "tests/tools/cvt/CvtDrvContract.h"
 
 #include <functional>
 #include <iostream>
@@ -266,10 +271,12 @@ int main (int argc, char** argv)
     const Args all (argv + 1, argv + argc);
     if (const auto status = runScriptCommand (all); status >= 0)
         return status;
+    if (const auto status = cvtdrv::runContractCommand (all); status >= 0)
+        return status;
     const auto found = all.empty() ? commands().end() : commands().find (all[0]);
     if (found == commands().end() || all.size() - 1 < found->second.minArgs)
     {
-        std::cerr << "usage: cvtdrv lex|parse|print FILE, cvtdrv selftest parser|printer, or cvtdrv <catalogue member> [arguments...]; members:";
+        std::cerr << "usage: cvtdrv lex|parse|print FILE, cvtdrv selftest parser|printer, cvtdrv tool|prompt|tools|prompt-version, cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
         for (const auto& [name, command] : commands())
             std::cerr << " " << name;
         std::cerr << "\n";

@@ -1,0 +1,230 @@
+#include "tools/cvt/contract/CommandSchema.h"
+
+#include "tools/cvt/catalog/CommandRegistry.h"
+#include "tools/cvt/catalog/ScoreContextHelpers.h"
+#include "tools/cvt/chat/ScriptTool.h"
+#include "tools/cvt/contract/ReadTools.h"
+#include "tools/cvt/contract/SystemPromptText.h"
+
+namespace cvt
+{
+namespace
+{
+    juce::var newObject() { return juce::var (new juce::DynamicObject()); }
+
+    juce::String buildSystemPrompt()
+    {
+        juce::String prompt (prompt::head);
+        prompt << "\nCommand guide:\n";
+        for (const auto& spec : CommandRegistry::all())
+            if (spec.guide.isNotEmpty())
+                prompt << spec.guide << "\n";
+        prompt << prompt::examples;
+        prompt << ScriptTool::promptSection();
+        return prompt;
+    }
+
+    /** The runScript tool as the chat's script tool describes it: not strict,
+        so that barNumbering may be left out. Kept here until the script tool
+        builds its own definition. */
+    juce::var runScriptToolDefinition()
+    {
+        auto properties = newObject();
+        auto* p = properties.getDynamicObject();
+        const auto typed = [] (const char* type)
+        {
+            auto o = newObject();
+            o.getDynamicObject()->setProperty ("type", type);
+            return o;
+        };
+        p->setProperty ("summary", typed ("string"));
+        p->setProperty ("source", typed ("string"));
+        auto numbering = typed ("string");
+        numbering.getDynamicObject()->setProperty ("enum", juce::Array<juce::var> { "printed", "internal" });
+        p->setProperty ("barNumbering", numbering);
+
+        auto parameters = newObject();
+        parameters.getDynamicObject()->setProperty ("type", "object");
+        parameters.getDynamicObject()->setProperty ("properties", properties);
+        parameters.getDynamicObject()->setProperty ("required", juce::Array<juce::var> { "summary", "source" });
+
+        return buildFunctionTool ("runScript", "Run one Orvex script on the live score: reads print their answer, edits change the score.", false, parameters);
+    }
+
+    juce::var executeScoreCommandsDefinition()
+    {
+        juce::Array<juce::var> variants;
+        for (const auto& spec : CommandRegistry::all())
+            variants.add (CommandRegistry::buildVariantSchema (spec));
+
+        auto summary = newObject();
+        summary.getDynamicObject()->setProperty ("type", "string");
+        summary.getDynamicObject()->setProperty ("description", "One short imperative instruction describing the edit (e.g. 'Delete bars 2-3'), never past tense. Shown to the user before they approve it.");
+        auto items = newObject();
+        items.getDynamicObject()->setProperty ("anyOf", variants);
+        auto commands = newObject();
+        commands.getDynamicObject()->setProperty ("type", "array");
+        commands.getDynamicObject()->setProperty ("items", items);
+
+        auto properties = newObject();
+        properties.getDynamicObject()->setProperty ("summary", summary);
+        properties.getDynamicObject()->setProperty ("commands", commands);
+        auto parameters = newObject();
+        auto* p = parameters.getDynamicObject();
+        p->setProperty ("type", "object");
+        p->setProperty ("properties", properties);
+        p->setProperty ("required", juce::Array<juce::var> { "summary", "commands" });
+        p->setProperty ("additionalProperties", false);
+
+        return buildFunctionTool ("execute_score_commands", "Undo and noteFeedback only. Score reads and edits use runScript.", true, parameters);
+    }
+
+    const juce::var& toolList()
+    {
+        static const juce::var tools = []
+        {
+            juce::Array<juce::var> list { executeScoreCommandsDefinition(), runScriptToolDefinition() };
+            for (const auto& spec : ReadTools::all())
+                list.add (ReadTools::buildToolDefinition (spec));
+            return juce::var (list);
+        }();
+        return tools;
+    }
+
+    const CommandSpec* specOf (const juce::var& command) { return CommandRegistry::find (command["type"].toString()); }
+} // namespace
+
+const juce::String& CommandSchema::getSystemPrompt()
+{
+    static const juce::String prompt = buildSystemPrompt();
+    return prompt;
+}
+
+juce::var CommandSchema::getToolDefinitions() { return toolList().clone(); }
+
+juce::uint64 CommandSchema::hashText (const juce::String& text)
+{
+    juce::uint64 hash = 0;
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        hash = hash * 101 + (juce::uint64) t.getAndAdvance();
+    return hash;
+}
+
+const juce::String& CommandSchema::getPromptVersion()
+{
+    static const juce::String version = []
+    {
+        const auto hash = hashText (getSystemPrompt() + juce::JSON::toString (toolList(), true, 15));
+        return juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', 16).substring (0, 8);
+    }();
+    return version;
+}
+
+CommandValidation CommandSchema::validate (const juce::var& commands, const juce::var& context)
+{
+    CommandValidation result;
+    const auto* list = commands.getArray();
+    if (list == nullptr || list->isEmpty())
+    {
+        result.error = "The AI did not return any command.";
+        return result;
+    }
+
+    juce::Array<juce::var> accepted;
+    for (int i = 0; i < list->size(); ++i)
+    {
+        const auto& command = list->getReference (i);
+        const auto type = command["type"].toString();
+        auto out = newObject();
+        out.getDynamicObject()->setProperty ("type", type);
+
+        juce::String error;
+        if (const auto* spec = CommandRegistry::find (type))
+            spec->validate (command, context, accepted, *out.getDynamicObject(), error);
+        else
+            error = "unknown command \"" + type + "\"";
+
+        if (error.isNotEmpty())
+        {
+            result.error = "Command " + juce::String (i + 1) + " (" + type + "): " + error + ".";
+            return result;
+        }
+        accepted.add (out);
+    }
+    result.ok = true;
+    result.commands = accepted;
+    return result;
+}
+
+juce::String CommandSchema::describe (const juce::var& command, const juce::var& context)
+{
+    if (const auto* spec = specOf (command))
+        return spec->describe (command, context);
+    return command["type"].toString();
+}
+
+bool CommandSchema::requiresConfirmation (const juce::var& commands)
+{
+    if (const auto* list = commands.getArray())
+        for (const auto& command : *list)
+            if (const auto* spec = specOf (command); spec != nullptr && spec->needsConfirmation)
+                return true;
+    return false;
+}
+
+bool CommandSchema::isLocal (const juce::var& command)
+{
+    const auto* spec = specOf (command);
+    return spec != nullptr && spec->local;
+}
+
+void CommandSchema::prepareContext (juce::var& context)
+{
+    cmd::addStaffLabels (context);
+    cmd::addBarlineGroupLabels (context);
+    cmd::addBracketLabels (context);
+}
+
+juce::String CommandSchema::describeStaffChanges (const juce::var& before, const juce::var& after) { return cmd::describeStaffChanges (before, after); }
+
+juce::String CommandSchema::describeBarlineChanges (const juce::var& before, const juce::var& after) { return cmd::describeBarlineChanges (before, after); }
+
+juce::var CommandSchema::getContextForModel (const juce::var& context)
+{
+    const auto& selection = context["selection"];
+    const bool isObject = selection.isObject();
+    const bool isPassage = isObject && (bool) selection["isPassage"];
+    const bool hasObjects = isObject && (bool) selection["hasObjects"];
+
+    auto tip = newObject();
+    tip.getDynamicObject()->setProperty ("hasSelection", isPassage || hasObjects);
+    if (! (isPassage || hasObjects))
+        return tip;
+
+    auto chosen = newObject();
+    auto* s = chosen.getDynamicObject();
+    s->setProperty ("IsPassage", isPassage);
+    if (isPassage)
+    {
+        s->setProperty ("FirstBarNumber", selection["firstBar"]);
+        s->setProperty ("LastBarNumber", selection["lastBar"]);
+        juce::Array<int> staves;
+        if (auto* nums = selection["staffNums"].getArray())
+            for (const auto& n : *nums)
+                if (const auto staff = cmd::toInt (n); staff && ! n.isBool() && *staff > 0)
+                    staves.add (*staff);
+        if (! staves.isEmpty())
+        {
+            s->setProperty ("TopStaff", *std::min_element (staves.begin(), staves.end()));
+            s->setProperty ("BottomStaff", *std::max_element (staves.begin(), staves.end()));
+        }
+    }
+    else
+    {
+        s->setProperty ("hasObjects", true);
+        s->setProperty ("objectCount", selection["objectCount"]);
+    }
+    tip.getDynamicObject()->setProperty ("selection", chosen);
+    return tip;
+}
+} // namespace cvt
