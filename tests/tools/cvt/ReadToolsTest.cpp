@@ -194,6 +194,32 @@ TEST (HostReads, SelectedObjectsFormatted)
     EXPECT_FALSE (system.hasProperty ("posQ"));
 }
 
+TEST (HostReads, QuarterFieldsFromTicks)
+{
+    struct Case
+    {
+        const char* source;
+        const char* fields;
+    } cases[] = {
+        { R"({"pos": 384})", R"({"posQ": 1.5})" },
+        { R"({"pos": 512})", R"({"posQ": 2})" },
+        { R"({"pos": 85})", R"({"posQ": 0.332})" },
+        { R"({"pos": 1})", R"({"posQ": 0.004})" },
+        { R"({"pos": 384.9})", R"({"posQ": 1.5})" },
+        // Not a tick count: left out rather than converted.
+        { R"({"pos": 1e300})", "{}" },
+        { R"({"pos": "384"})", "{}" },
+        { R"({"other": 5})", "{}" },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.source);
+        juce::DynamicObject target;
+        cvt::addQuarterField (target, parse (k.source), "pos", "posQ");
+        EXPECT_EQ (juce::JSON::toString (var (target.clone().get()), true), juce::JSON::toString (parse (k.fields), true));
+    }
+}
+
 TEST (HostReads, EmptySelectionAndFailures)
 {
     const auto empty = juce::JSON::parse (ReadTools::formatHostResult ("dev_getSelectedObjects", {}, parse (R"({"success": true, "isPassage": false, "objects": []})"), {}));

@@ -495,7 +495,17 @@ void addQuarterField (juce::DynamicObject& target, const juce::var& source, cons
 {
     if (! source.hasProperty (from))
         return;
-    const auto ticks = (juce::int64) source[from];
+    // Tick values come from the host; one that no tick count can be (not a
+    // number, or beyond what a double holds exactly) is left out rather than
+    // converted, which would be undefined.
+    const auto& value = source[from];
+    juce::int64 ticks = 0;
+    if (value.isInt() || value.isInt64() || value.isBool())
+        ticks = (juce::int64) value;
+    else if (const auto number = cmd::toNumber (value); number && std::abs (*number) < 9.0e15)
+        ticks = (juce::int64) *number;
+    else
+        return;
     if (ticks % ticksPerQuarter == 0)
     {
         target.setProperty (to, juce::var (ticks / ticksPerQuarter));
