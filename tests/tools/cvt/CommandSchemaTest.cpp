@@ -23,7 +23,8 @@ TEST (SystemPrompt, ConcurrentFirstCallsAgree)
     std::vector<juce::String> seen (threads);
     std::vector<std::thread> pool;
     for (int i = 0; i < threads; ++i)
-        pool.emplace_back ([&seen, i] { seen[(size_t) i] = CommandSchema::getPromptVersion() + juce::JSON::toString (CommandSchema::getToolDefinitions(), true); });
+        pool.emplace_back ([&seen, i]
+                           { seen[(size_t) i] = CommandSchema::getPromptVersion() + juce::JSON::toString (CommandSchema::getToolDefinitions(), true); });
     for (auto& t : pool)
         t.join();
     for (const auto& s : seen)
@@ -149,8 +150,7 @@ TEST (ToolList, OrderAndStrictness)
     juce::StringArray names;
     for (const auto& t : *tools.getArray())
         names.add (t["function"]["name"].toString());
-    EXPECT_EQ (names, juce::StringArray ({ "execute_score_commands", "runScript", "searchInstrumentTypes", "searchSibeliusHelp", "describeObject", "lookupVocabulary",
-                                           "lookupKnowledge", "findCommand", "findTechnique", "findConcept", "resolveTuplet" }));
+    EXPECT_EQ (names, juce::StringArray ({ "execute_score_commands", "runScript", "searchInstrumentTypes", "searchSibeliusHelp", "describeObject", "lookupVocabulary", "lookupKnowledge", "findCommand", "findTechnique", "findConcept", "resolveTuplet" }));
     const auto& execute = tools[0]["function"];
     EXPECT_TRUE ((bool) execute["strict"]);
     EXPECT_FALSE ((bool) tools[1]["function"]["strict"]);
@@ -175,9 +175,7 @@ TEST (SystemPrompt, PartsInOrderAndVersionRecomputes)
     EXPECT_GT (undo, guide);
     EXPECT_GT (examples, undo);
     EXPECT_TRUE (prompt.endsWith (cvt::ScriptTool::promptSection()));
-    for (const auto* sentence : { "They never change the score.", "No staff list, bar count, brackets, margins, or engraving rules are preloaded.",
-                                  "Never edit the score to answer a question.", "Never say that Sibelius cannot do something.", "Never claim in plain text that the score was changed.",
-                                  "A score may have zero instruments.", "Do not refuse or tell them to use Sibelius Undo; this command runs it.", "never excuses or suggestions for the user." })
+    for (const auto* sentence : { "They never change the score.", "No staff list, bar count, brackets, margins, or engraving rules are preloaded.", "Never edit the score to answer a question.", "Never say that Sibelius cannot do something.", "Never claim in plain text that the score was changed.", "A score may have zero instruments.", "Do not refuse or tell them to use Sibelius Undo; this command runs it.", "never excuses or suggestions for the user." })
         EXPECT_TRUE (prompt.contains (sentence)) << sentence;
 
     const auto version = CommandSchema::getPromptVersion();

@@ -83,74 +83,111 @@ namespace
         using cvt::ReadTools;
         namespace cmd = cvt::cmd;
         static const std::map<std::string, Operation> table = {
-            { "CommandSchema.getSystemPrompt", { 0, [] (Json&) { return var (CommandSchema::getSystemPrompt()); } } },
-            { "CommandSchema.getToolDefinitions", { 0, [] (Json&) { return CommandSchema::getToolDefinitions(); } } },
-            { "CommandSchema.getPromptVersion", { 0, [] (Json&) { return var (CommandSchema::getPromptVersion()); } } },
+            { "CommandSchema.getSystemPrompt", { 0, [] (Json&)
+                                                 { return var (CommandSchema::getSystemPrompt()); } } },
+            { "CommandSchema.getToolDefinitions", { 0, [] (Json&)
+                                                    { return CommandSchema::getToolDefinitions(); } } },
+            { "CommandSchema.getPromptVersion", { 0, [] (Json&)
+                                                  { return var (CommandSchema::getPromptVersion()); } } },
             { "CommandSchema.validate", { 2, [] (Json& a)
                                           {
                                               const auto r = CommandSchema::validate (a[0], a[1]);
                                               return object ({ { "ok", r.ok }, { "error", r.error }, { "commands", r.commands } });
                                           } } },
-            { "CommandSchema.describe", { 2, [] (Json& a) { return var (CommandSchema::describe (a[0], a[1])); } } },
-            { "CommandSchema.requiresConfirmation", { 1, [] (Json& a) { return var (CommandSchema::requiresConfirmation (a[0])); } } },
-            { "CommandSchema.isLocal", { 1, [] (Json& a) { return var (CommandSchema::isLocal (a[0])); } } },
-            { "CommandSchema.prepareContext", { 1, [] (Json& a) { return labelled (&CommandSchema::prepareContext, a[0]); } } },
-            { "CommandSchema.describeStaffChanges", { 2, [] (Json& a) { return var (CommandSchema::describeStaffChanges (a[0], a[1])); } } },
-            { "CommandSchema.describeBarlineChanges", { 2, [] (Json& a) { return var (CommandSchema::describeBarlineChanges (a[0], a[1])); } } },
-            { "CommandSchema.getContextForModel", { 1, [] (Json& a) { return CommandSchema::getContextForModel (a[0]); } } },
+            { "CommandSchema.describe", { 2, [] (Json& a)
+                                          { return var (CommandSchema::describe (a[0], a[1])); } } },
+            { "CommandSchema.requiresConfirmation", { 1, [] (Json& a)
+                                                      { return var (CommandSchema::requiresConfirmation (a[0])); } } },
+            { "CommandSchema.isLocal", { 1, [] (Json& a)
+                                         { return var (CommandSchema::isLocal (a[0])); } } },
+            { "CommandSchema.prepareContext", { 1, [] (Json& a)
+                                                { return labelled (&CommandSchema::prepareContext, a[0]); } } },
+            { "CommandSchema.describeStaffChanges", { 2, [] (Json& a)
+                                                      { return var (CommandSchema::describeStaffChanges (a[0], a[1])); } } },
+            { "CommandSchema.describeBarlineChanges", { 2, [] (Json& a)
+                                                        { return var (CommandSchema::describeBarlineChanges (a[0], a[1])); } } },
+            { "CommandSchema.getContextForModel", { 1, [] (Json& a)
+                                                    { return CommandSchema::getContextForModel (a[0]); } } },
 
-            { "ReadTools.find", { 1, [] (Json& a) { return specVar (ReadTools::find (t (a[0]))); } } },
+            { "ReadTools.find", { 1, [] (Json& a)
+                                  { return specVar (ReadTools::find (t (a[0]))); } } },
             { "ReadTools.buildToolDefinition", { 1, [] (Json& a)
                                                  {
                                                      const auto* spec = ReadTools::find (t (a[0]), true);
                                                      return spec != nullptr ? ReadTools::buildToolDefinition (*spec) : var();
                                                  } } },
-            { "ReadTools.runLocal", { 2, [] (Json& a) { return var (ReadTools::runLocal (t (a[0]), a[1])); } } },
-            { "ReadTools.devToolsEnabled", { 0, [] (Json&) { return var (ReadTools::devToolsEnabled()); } } },
-            { "ReadTools.devSystemPrompt", { 0, [] (Json&) { return var (ReadTools::devSystemPrompt()); } } },
-            { "ReadTools.devHelpText", { 0, [] (Json&) { return var (ReadTools::devHelpText()); } } },
+            { "ReadTools.runLocal", { 2, [] (Json& a)
+                                      { return var (ReadTools::runLocal (t (a[0]), a[1])); } } },
+            { "ReadTools.devToolsEnabled", { 0, [] (Json&)
+                                             { return var (ReadTools::devToolsEnabled()); } } },
+            { "ReadTools.devSystemPrompt", { 0, [] (Json&)
+                                             { return var (ReadTools::devSystemPrompt()); } } },
+            { "ReadTools.devHelpText", { 0, [] (Json&)
+                                         { return var (ReadTools::devHelpText()); } } },
             { "ReadTools.prepareHostRequest", { 3, [] (Json& a)
                                                 {
                                                     juce::String error;
                                                     const auto request = ReadTools::prepareHostRequest (t (a[0]), a[1], a[2], error);
                                                     return object ({ { "request", request }, { "error", error } });
                                                 } } },
-            { "ReadTools.formatHostResult", { 4, [] (Json& a) { return var (ReadTools::formatHostResult (t (a[0]), a[1], a[2], a[3])); } } },
+            { "ReadTools.formatHostResult", { 4, [] (Json& a)
+                                              { return var (ReadTools::formatHostResult (t (a[0]), a[1], a[2], a[3])); } } },
             { "ReadTools.buildScriptRequest", { 2, [] (Json& a)
                                                 {
                                                     juce::String error;
                                                     const auto payload = ReadTools::buildScriptRequest (t (a[0]), a[1], error);
                                                     return object ({ { "payload", payload }, { "error", error } });
                                                 } } },
-            { "ReadTools.formatScriptResult", { 1, [] (Json& a) { return var (ReadTools::formatScriptResult (a[0])); } } },
+            { "ReadTools.formatScriptResult", { 1, [] (Json& a)
+                                                { return var (ReadTools::formatScriptResult (a[0])); } } },
 
-            { "cmd.toInt", { 1, [] (Json& a) { return optional (cmd::toInt (a[0])); } } },
-            { "cmd.toNumber", { 1, [] (Json& a) { return optional (cmd::toNumber (a[0])); } } },
-            { "cmd.instrumentStaves", { 2, [] (Json& a) { return var (cmd::instrumentStaves (a[0], i (a[1]))); } } },
-            { "cmd.staffName", { 2, [] (Json& a) { return var (cmd::staffName (a[0], i (a[1]))); } } },
-            { "cmd.instrumentName", { 2, [] (Json& a) { return var (cmd::instrumentName (a[0], i (a[1]))); } } },
-            { "cmd.addStaffLabels", { 1, [] (Json& a) { return labelled (&cmd::addStaffLabels, a[0]); } } },
-            { "cmd.barRange", { 3, [] (Json& a) { return var (cmd::barRange (a[0], i (a[1]), i (a[2]))); } } },
-            { "cmd.barlineGroups", { 1, [] (Json& a) { return pairs (cmd::barlineGroups (a[0])); } } },
-            { "cmd.staffRangeName", { 3, [] (Json& a) { return var (cmd::staffRangeName (a[0], i (a[1]), i (a[2]))); } } },
-            { "cmd.addBarlineGroupLabels", { 1, [] (Json& a) { return labelled (&cmd::addBarlineGroupLabels, a[0]); } } },
-            { "cmd.addBracketLabels", { 1, [] (Json& a) { return labelled (&cmd::addBracketLabels, a[0]); } } },
-            { "cmd.describeStaffChanges", { 2, [] (Json& a) { return var (cmd::describeStaffChanges (a[0], a[1])); } } },
-            { "cmd.describeBarlineChanges", { 2, [] (Json& a) { return var (cmd::describeBarlineChanges (a[0], a[1])); } } },
-            { "cmd.printedBar", { 2, [] (Json& a) { return var (cmd::printedBar (a[0], i (a[1]))); } } },
+            { "cmd.toInt", { 1, [] (Json& a)
+                             { return optional (cmd::toInt (a[0])); } } },
+            { "cmd.toNumber", { 1, [] (Json& a)
+                                { return optional (cmd::toNumber (a[0])); } } },
+            { "cmd.instrumentStaves", { 2, [] (Json& a)
+                                        { return var (cmd::instrumentStaves (a[0], i (a[1]))); } } },
+            { "cmd.staffName", { 2, [] (Json& a)
+                                 { return var (cmd::staffName (a[0], i (a[1]))); } } },
+            { "cmd.instrumentName", { 2, [] (Json& a)
+                                      { return var (cmd::instrumentName (a[0], i (a[1]))); } } },
+            { "cmd.addStaffLabels", { 1, [] (Json& a)
+                                      { return labelled (&cmd::addStaffLabels, a[0]); } } },
+            { "cmd.barRange", { 3, [] (Json& a)
+                                { return var (cmd::barRange (a[0], i (a[1]), i (a[2]))); } } },
+            { "cmd.barlineGroups", { 1, [] (Json& a)
+                                     { return pairs (cmd::barlineGroups (a[0])); } } },
+            { "cmd.staffRangeName", { 3, [] (Json& a)
+                                      { return var (cmd::staffRangeName (a[0], i (a[1]), i (a[2]))); } } },
+            { "cmd.addBarlineGroupLabels", { 1, [] (Json& a)
+                                             { return labelled (&cmd::addBarlineGroupLabels, a[0]); } } },
+            { "cmd.addBracketLabels", { 1, [] (Json& a)
+                                        { return labelled (&cmd::addBracketLabels, a[0]); } } },
+            { "cmd.describeStaffChanges", { 2, [] (Json& a)
+                                            { return var (cmd::describeStaffChanges (a[0], a[1])); } } },
+            { "cmd.describeBarlineChanges", { 2, [] (Json& a)
+                                              { return var (cmd::describeBarlineChanges (a[0], a[1])); } } },
+            { "cmd.printedBar", { 2, [] (Json& a)
+                                  { return var (cmd::printedBar (a[0], i (a[1]))); } } },
             { "cmd.printedToInternal", { 2, [] (Json& a)
                                          {
                                              juce::String error;
                                              const auto bar = cmd::printedToInternal (a[0], i (a[1]), error);
                                              return object ({ { "bar", optional (bar) }, { "error", error } });
                                          } } },
-            { "cmd.tupletPlayedQuarters", { 2, [] (Json& a) { return var (cmd::tupletPlayedQuarters (i (a[0]), (double) a[1])); } } },
-            { "cmd.tupletCapacityQuarters", { 2, [] (Json& a) { return var (cmd::tupletCapacityQuarters (i (a[0]), (double) a[1])); } } },
-            { "cmd.equalTupletNotes", { 2, [] (Json& a) { return cmd::equalTupletNotes (i (a[0]), (double) a[1]); } } },
+            { "cmd.tupletPlayedQuarters", { 2, [] (Json& a)
+                                            { return var (cmd::tupletPlayedQuarters (i (a[0]), (double) a[1])); } } },
+            { "cmd.tupletCapacityQuarters", { 2, [] (Json& a)
+                                              { return var (cmd::tupletCapacityQuarters (i (a[0]), (double) a[1])); } } },
+            { "cmd.equalTupletNotes", { 2, [] (Json& a)
+                                        { return cmd::equalTupletNotes (i (a[0]), (double) a[1]); } } },
 
-            { "InstrumentTypes.search", { 2, [] (Json& a) { return var (cvt::InstrumentTypes::search (t (a[0]), i (a[1]))); } } },
-            { "InstrumentTypes.isCommon", { 1, [] (Json& a) { return var (cvt::InstrumentTypes::isCommon (t (a[0]))); } } },
-            { "SibeliusHelp.search", { 2, [] (Json& a) { return var (cvt::SibeliusHelp::search (t (a[0]), i (a[1]))); } } },
+            { "InstrumentTypes.search", { 2, [] (Json& a)
+                                          { return var (cvt::InstrumentTypes::search (t (a[0]), i (a[1]))); } } },
+            { "InstrumentTypes.isCommon", { 1, [] (Json& a)
+                                            { return var (cvt::InstrumentTypes::isCommon (t (a[0]))); } } },
+            { "SibeliusHelp.search", { 2, [] (Json& a)
+                                       { return var (cvt::SibeliusHelp::search (t (a[0]), i (a[1]))); } } },
         };
         return table;
     }

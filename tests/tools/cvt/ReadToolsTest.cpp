@@ -38,8 +38,7 @@ TEST (ReadToolsSpecs, OrdinaryToolsInOrderAllLocalAndStrict)
         EXPECT_FALSE (parameters.hasProperty ("description"));
         EXPECT_FALSE (parameters["properties"].hasProperty ("barNumbering"));
     }
-    EXPECT_EQ (names, juce::StringArray ({ "searchInstrumentTypes", "searchSibeliusHelp", "describeObject", "lookupVocabulary", "lookupKnowledge",
-                                           "findCommand", "findTechnique", "findConcept", "resolveTuplet" }));
+    EXPECT_EQ (names, juce::StringArray ({ "searchInstrumentTypes", "searchSibeliusHelp", "describeObject", "lookupVocabulary", "lookupKnowledge", "findCommand", "findTechnique", "findConcept", "resolveTuplet" }));
 }
 
 TEST (ReadToolsSpecs, DescribeObjectParametersAreNullableAndRequired)
@@ -95,8 +94,7 @@ TEST (ReadToolsRun, Tuplets)
     // Whole decimals count as integers.
     EXPECT_TRUE (run ("resolveTuplet", R"({"left": 5.0, "right": 4, "unit": 1})").hasProperty ("notes"));
 
-    for (const auto* args : { R"({"left": 1, "right": 2, "unit": 0.5})", R"({"left": 3, "right": 3, "unit": 0.5})", R"({"left": 3, "right": 16, "unit": 0.5})",
-                              R"({"left": 3, "right": 2, "unit": 0})", R"({"left": 3.5, "right": 2, "unit": 1})", R"({"left": "3", "right": 2, "unit": 1})", "{}" })
+    for (const auto* args : { R"({"left": 1, "right": 2, "unit": 0.5})", R"({"left": 3, "right": 3, "unit": 0.5})", R"({"left": 3, "right": 16, "unit": 0.5})", R"({"left": 3, "right": 2, "unit": 0})", R"({"left": 3.5, "right": 2, "unit": 1})", R"({"left": "3", "right": 2, "unit": 1})", "{}" })
     {
         SCOPED_TRACE (args);
         EXPECT_EQ (keys (run ("resolveTuplet", args)), juce::StringArray ({ "error" }));

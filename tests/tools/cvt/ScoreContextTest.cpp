@@ -21,7 +21,12 @@ juce::StringArray labels (const var& context, const char* list = "staffList")
 juce::String staff (int n, int top, const char* name, const char* kind = "normal", int from = 0, int to = 0)
 {
     return juce::String::formatted (R"({"staffNum": %d, "instrumentTopStaffNum": %d, "fullInstrumentName": "%s", "shortInstrumentName": "", "kind": "%s", "ossiaFromBar": %d, "ossiaToBar": %d})",
-                                    n, top, name, kind, from, to);
+                                    n,
+                                    top,
+                                    name,
+                                    kind,
+                                    from,
+                                    to);
 }
 
 var context (const juce::StringArray& staves, const char* extra = "")
@@ -39,13 +44,8 @@ var labelled (var c)
 
 TEST (StaffLabels, PartWordsFollowTheNumberOfStaves)
 {
-    const auto c = labelled (context ({ staff (1, 1, "Piano"), staff (2, 1, "Piano"),
-                                        staff (3, 3, "Organ"), staff (4, 3, "Organ"), staff (5, 3, "Organ"),
-                                        staff (6, 6, "Harp"), staff (7, 6, "Harp"), staff (8, 6, "Harp"),
-                                        staff (9, 9, "Marimba"), staff (10, 9, "Marimba"), staff (11, 9, "Marimba"), staff (12, 9, "Marimba") }));
-    EXPECT_EQ (labels (c), juce::StringArray ({ "Piano (upper)", "Piano (lower)", "Organ (upper)", "Organ (middle)", "Organ (pedals)",
-                                                "Harp (upper)", "Harp (middle)", "Harp (lower)",
-                                                "Marimba (upper)", "Marimba (staff 2)", "Marimba (staff 3)", "Marimba (lower)" }));
+    const auto c = labelled (context ({ staff (1, 1, "Piano"), staff (2, 1, "Piano"), staff (3, 3, "Organ"), staff (4, 3, "Organ"), staff (5, 3, "Organ"), staff (6, 6, "Harp"), staff (7, 6, "Harp"), staff (8, 6, "Harp"), staff (9, 9, "Marimba"), staff (10, 9, "Marimba"), staff (11, 9, "Marimba"), staff (12, 9, "Marimba") }));
+    EXPECT_EQ (labels (c), juce::StringArray ({ "Piano (upper)", "Piano (lower)", "Organ (upper)", "Organ (middle)", "Organ (pedals)", "Harp (upper)", "Harp (middle)", "Harp (lower)", "Marimba (upper)", "Marimba (staff 2)", "Marimba (staff 3)", "Marimba (lower)" }));
     const auto& lower = (*c["staffList"].getArray())[1];
     EXPECT_EQ ((int) lower["staffInInstrument"], 2);
     EXPECT_EQ ((int) lower["stavesInInstrument"], 2);
@@ -54,8 +54,7 @@ TEST (StaffLabels, PartWordsFollowTheNumberOfStaves)
 
 TEST (StaffLabels, LikeNamedSingleStaffInstrumentsAreNumbered)
 {
-    const auto c = labelled (context ({ staff (1, 1, "Violin"), staff (2, 2, "Violin"), staff (3, 3, "Violin"), staff (4, 3, "Violin", "ossia", 5, 8),
-                                        staff (5, 5, "Violin"), staff (6, 5, "Violin") }));
+    const auto c = labelled (context ({ staff (1, 1, "Violin"), staff (2, 2, "Violin"), staff (3, 3, "Violin"), staff (4, 3, "Violin", "ossia", 5, 8), staff (5, 5, "Violin"), staff (6, 5, "Violin") }));
     // The ossia keeps the plain name; the two-staff Violin is not numbered.
     EXPECT_EQ (labels (c), juce::StringArray ({ "Violin", "Violin (2)", "Violin (3)", "Ossia below Violin, bars 4-7", "Violin (upper)", "Violin (lower)" }));
 }

@@ -631,15 +631,7 @@ const InstrumentTypes::Entry InstrumentTypes::kEntries[kNumEntries] = {
 bool InstrumentTypes::isCommon (const juce::String& styleId)
 {
     static const std::set<std::string> common {
-        "instrument.wind.piccolo", "instrument.wind.flute", "instrument.wind.oboe", "instrument.wind.coranglais",
-        "instrument.wind.clarinet.bflat", "instrument.wind.clarinet.bass.bflat", "instrument.wind.bassoon",
-        "instrument.wind.saxophone.alto", "instrument.wind.saxophone.tenor", "instrument.brass.horn.f",
-        "instrument.brass.trumpet.bflat", "instrument.brass.trombone", "instrument.brass.tuba",
-        "instrument.pitchedpercussion.timpani.nokeysig", "instrument.pitchedpercussion.harp",
-        "instrument.unpitched.drums.snare", "instrument.unpitched.drums.bass", "instrument.unpitched.drums.cymbal",
-        "instrument.keyboard.piano", "instrument.singers.soprano", "instrument.singers.alto", "instrument.singers.tenor",
-        "instrument.singers.bass", "instrument.strings.violin.I", "instrument.strings.violin.ii", "instrument.strings.viola",
-        "instrument.strings.violoncello", "instrument.strings.contrabass.double-bass"
+        "instrument.wind.piccolo", "instrument.wind.flute", "instrument.wind.oboe", "instrument.wind.coranglais", "instrument.wind.clarinet.bflat", "instrument.wind.clarinet.bass.bflat", "instrument.wind.bassoon", "instrument.wind.saxophone.alto", "instrument.wind.saxophone.tenor", "instrument.brass.horn.f", "instrument.brass.trumpet.bflat", "instrument.brass.trombone", "instrument.brass.tuba", "instrument.pitchedpercussion.timpani.nokeysig", "instrument.pitchedpercussion.harp", "instrument.unpitched.drums.snare", "instrument.unpitched.drums.bass", "instrument.unpitched.drums.cymbal", "instrument.keyboard.piano", "instrument.singers.soprano", "instrument.singers.alto", "instrument.singers.tenor", "instrument.singers.bass", "instrument.strings.violin.I", "instrument.strings.violin.ii", "instrument.strings.viola", "instrument.strings.violoncello", "instrument.strings.contrabass.double-bass"
     };
     return common.count (styleId.toStdString()) > 0;
 }
@@ -673,7 +665,8 @@ juce::Array<juce::var> InstrumentTypes::search (const juce::String& query, int m
         const juce::String name (row->name);
         return std::tuple (name.containsChar ('['), ! isCommon (row->styleId), name.length());
     };
-    std::stable_sort (matches.begin(), matches.end(), [&] (const Entry* a, const Entry* b) { return rank (a) < rank (b); });
+    std::stable_sort (matches.begin(), matches.end(), [&] (const Entry* a, const Entry* b)
+                      { return rank (a) < rank (b); });
 
     juce::Array<juce::var> found;
     for (size_t i = 0; i < matches.size() && (int) i < maxResults; ++i)

@@ -198,10 +198,7 @@ namespace
     bool isStopWord (const juce::String& token)
     {
         static const std::set<std::string> words {
-            "a", "add", "an", "and", "are", "at", "be", "by", "can", "create", "do", "does", "enter", "for", "from", "get",
-            "how", "i", "in", "input", "into", "is", "it", "make", "me", "my", "of", "on", "or", "put", "should",
-            "sibelius", "that", "the", "this", "to", "use", "using", "want", "way", "what", "where", "which", "with",
-            "write", "you", "your"
+            "a", "add", "an", "and", "are", "at", "be", "by", "can", "create", "do", "does", "enter", "for", "from", "get", "how", "i", "in", "input", "into", "is", "it", "make", "me", "my", "of", "on", "or", "put", "should", "sibelius", "that", "the", "this", "to", "use", "using", "want", "way", "what", "where", "which", "with", "write", "you", "your"
         };
         return words.count (token.toStdString()) > 0;
     }
@@ -247,7 +244,8 @@ juce::Array<juce::var> SibeliusHelp::search (const juce::String& query, int maxR
     for (const auto& row : kEntries)
         if (const auto s = score (row, lowered, tokens); s > 0)
             scored.emplace_back (s, &row);
-    std::stable_sort (scored.begin(), scored.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort (scored.begin(), scored.end(), [] (const auto& a, const auto& b)
+                      { return a.first > b.first; });
 
     juce::Array<juce::var> notes;
     for (size_t i = 0; i < scored.size() && (int) i < maxResults; ++i)

@@ -38,39 +38,21 @@ namespace
 
     std::vector<ReadTools::Spec> buildOrdinaryTools()
     {
-        const auto query = [] (const juce::String& description) { return std::vector<FieldSpec> { stringField ("query", description, false) }; };
+        const auto query = [] (const juce::String& description)
+        { return std::vector<FieldSpec> { stringField ("query", description, false) }; };
         auto members = stringArrayField ("members", "Optional member names to return in detail (Score). null = all members in scope (full card or the chosen group). Index always lists every Score name.", {});
         members.nullable = true;
 
         return {
-            { "searchInstrumentTypes", "Find Sibelius instrument type identifiers (styleId).",
-              query ("English instrument name words, e.g. \"clarinet bb\", \"piccolo\", \"drum kit\"."), true },
-            { "searchSibeliusHelp", "Find how-to notes for Sibelius 2026 features: Ribbon path, shortcut, steps, what the assistant can do itself, and the Reference Guide page.",
-              query ("English feature words, e.g. \"keypad layouts\", \"merge voices\", \"flexi-time\"."), true },
-            { "describeObject", "List allowlisted properties (and methods) of a Sibelius object. DocumentSetup and EngravingRules live on Score (get ActiveScore first), not on Sibelius. Score is grouped (core, bars, instruments, info, style, files): omit group first to dump every member plus a compact index of all names; pass group only when intentionally slicing. A group slice is partial -- absence there does not mean unknown (use index, another group, or omit group). Optional members lists names for detail only. Never invent members -- only use names on the card or index. If a member names a vocab, call lookupVocabulary before emitting a literal.",
-              { nullableEnum ("object", strings (ObjectCatalog::typeIds()), "Object to describe. null = list the objects."),
-                stringField ("group", juce::String::fromUTF8 ("Member group on Score only when intentionally slicing (bars, instruments, \xe2\x80\xa6). null dumps every member (preferred default). Types without groups ignore this."), true),
-                members },
-              true },
-            { "lookupVocabulary", "Return one teaching vocabulary slice: interval types, named durations in ticks, text/line/clef style ids, instrument type ids, articulations, or house-style element names. Use when a describeObject card names a vocab and the routine must emit a literal. At most 4 teaching results in one turn (describeObject, lookupVocabulary, lookupKnowledge, findCommand, findTechnique, findConcept). Durations and articulations: emit the number, not the name. Style and instrument slices require query and return a handful of matches.",
-              { nullableEnum ("name", strings (ObjectCatalog::vocabIds()), "Vocabulary slice. null = list the slices."),
-                stringField ("query", "Words to search. Required for style and instrument slices. Omit for intervalTypes, durations, articulations, and houseStyleElements to receive the whole table.", true) },
-              true },
-            { "lookupKnowledge", "Return one knowledge slice: a named musical fact that is not a Sibelius literal. ensembles returns ordered instrumentTypes ids for a named group. Call it when a concept or technique names lookupKnowledge, before the script. Paste the ids. Do not invent a roster. query is required. This is not a vocabulary and not a concept card. At most 4 teaching results in one turn (describeObject, lookupVocabulary, lookupKnowledge, findCommand, findTechnique, findConcept).",
-              { nullableEnum ("name", strings (ObjectCatalog::knowledgeIds()), "Knowledge slice. null = list the slices."),
-                stringField ("query", "Words to search, such as \"string quartet\". Required.", true) },
-              true },
-            { "findCommand", "Search allowlisted Sibelius.Execute ids by a few words. Pass a returned id to callMethod Execute on Sibelius after selecting when needed. opensDialog ids open a Sibelius dialog and end the job. An id that is not allowlisted is not returned. At most 4 teaching results in one turn.",
-              query ("English intent words, e.g. \"move up\", \"lock format\", \"reset position\"."), true },
-            { "findTechnique", "Return one or two technique recipe cards for a multi-step or trap-heavy score job. Pass the user's words (or a short English paraphrase) as query. Cards include a copyable fence -- copy it into runScript and change literals only; do not invent members or Execute ids. Examples of jobs (not an allowlist): octave, nudge, reorder staves, put below, add bars, collect then delete, run plug-in. At most two cards, then write runScript. At most 4 teaching results in one turn. For domain facts (what an ossia is), use findConcept.",
-              query ("User job words, e.g. \"put below\", \"reorder\", \"octave\", \"add bars\"."), true },
-            { "findConcept", "Return at most one concept card: declarative domain knowledge (how Sibelius / score context treat a topic). Pass topic words as query. Use before inventing members when the topic is unclear (e.g. ossia vs Staff.Small). Job fences stay on findTechnique. At most 4 teaching results in one turn.",
-              query ("Topic words, e.g. \"ossia\", \"small staff\"."), true },
-            { "resolveTuplet", "Compute the played length and equal unscaled note positions/durations for a tuplet (left in the time of right at a given unit note value). Use before writing notes inside a tuplet.",
-              { integerField ("left", "Notes in the tuplet ratio (3 for a triplet, 5 for a quintuplet).", false),
-                integerField ("right", "In the time of (2 for a triplet, 4 for a 5:4 quintuplet).", false),
-                numberField ("unit", "Written note value of the ratio in quarter notes (0.5 = eighth, 1 = quarter, 0.25 = sixteenth).", false) },
-              true },
+            { "searchInstrumentTypes", "Find Sibelius instrument type identifiers (styleId).", query ("English instrument name words, e.g. \"clarinet bb\", \"piccolo\", \"drum kit\"."), true },
+            { "searchSibeliusHelp", "Find how-to notes for Sibelius 2026 features: Ribbon path, shortcut, steps, what the assistant can do itself, and the Reference Guide page.", query ("English feature words, e.g. \"keypad layouts\", \"merge voices\", \"flexi-time\"."), true },
+            { "describeObject", "List allowlisted properties (and methods) of a Sibelius object. DocumentSetup and EngravingRules live on Score (get ActiveScore first), not on Sibelius. Score is grouped (core, bars, instruments, info, style, files): omit group first to dump every member plus a compact index of all names; pass group only when intentionally slicing. A group slice is partial -- absence there does not mean unknown (use index, another group, or omit group). Optional members lists names for detail only. Never invent members -- only use names on the card or index. If a member names a vocab, call lookupVocabulary before emitting a literal.", { nullableEnum ("object", strings (ObjectCatalog::typeIds()), "Object to describe. null = list the objects."), stringField ("group", juce::String::fromUTF8 ("Member group on Score only when intentionally slicing (bars, instruments, \xe2\x80\xa6). null dumps every member (preferred default). Types without groups ignore this."), true), members }, true },
+            { "lookupVocabulary", "Return one teaching vocabulary slice: interval types, named durations in ticks, text/line/clef style ids, instrument type ids, articulations, or house-style element names. Use when a describeObject card names a vocab and the routine must emit a literal. At most 4 teaching results in one turn (describeObject, lookupVocabulary, lookupKnowledge, findCommand, findTechnique, findConcept). Durations and articulations: emit the number, not the name. Style and instrument slices require query and return a handful of matches.", { nullableEnum ("name", strings (ObjectCatalog::vocabIds()), "Vocabulary slice. null = list the slices."), stringField ("query", "Words to search. Required for style and instrument slices. Omit for intervalTypes, durations, articulations, and houseStyleElements to receive the whole table.", true) }, true },
+            { "lookupKnowledge", "Return one knowledge slice: a named musical fact that is not a Sibelius literal. ensembles returns ordered instrumentTypes ids for a named group. Call it when a concept or technique names lookupKnowledge, before the script. Paste the ids. Do not invent a roster. query is required. This is not a vocabulary and not a concept card. At most 4 teaching results in one turn (describeObject, lookupVocabulary, lookupKnowledge, findCommand, findTechnique, findConcept).", { nullableEnum ("name", strings (ObjectCatalog::knowledgeIds()), "Knowledge slice. null = list the slices."), stringField ("query", "Words to search, such as \"string quartet\". Required.", true) }, true },
+            { "findCommand", "Search allowlisted Sibelius.Execute ids by a few words. Pass a returned id to callMethod Execute on Sibelius after selecting when needed. opensDialog ids open a Sibelius dialog and end the job. An id that is not allowlisted is not returned. At most 4 teaching results in one turn.", query ("English intent words, e.g. \"move up\", \"lock format\", \"reset position\"."), true },
+            { "findTechnique", "Return one or two technique recipe cards for a multi-step or trap-heavy score job. Pass the user's words (or a short English paraphrase) as query. Cards include a copyable fence -- copy it into runScript and change literals only; do not invent members or Execute ids. Examples of jobs (not an allowlist): octave, nudge, reorder staves, put below, add bars, collect then delete, run plug-in. At most two cards, then write runScript. At most 4 teaching results in one turn. For domain facts (what an ossia is), use findConcept.", query ("User job words, e.g. \"put below\", \"reorder\", \"octave\", \"add bars\"."), true },
+            { "findConcept", "Return at most one concept card: declarative domain knowledge (how Sibelius / score context treat a topic). Pass topic words as query. Use before inventing members when the topic is unclear (e.g. ossia vs Staff.Small). Job fences stay on findTechnique. At most 4 teaching results in one turn.", query ("Topic words, e.g. \"ossia\", \"small staff\"."), true },
+            { "resolveTuplet", "Compute the played length and equal unscaled note positions/durations for a tuplet (left in the time of right at a given unit note value). Use before writing notes inside a tuplet.", { integerField ("left", "Notes in the tuplet ratio (3 for a triplet, 5 for a quintuplet).", false), integerField ("right", "In the time of (2 for a triplet, 4 for a 5:4 quintuplet).", false), numberField ("unit", "Written note value of the ratio in quarter notes (0.5 = eighth, 1 = quarter, 0.25 = sixteenth).", false) }, true },
         };
     }
 
@@ -78,21 +60,10 @@ namespace
     {
         auto count = integerField ("count", "Iteration or recursion depth for loop/recurse. null = default (10000 loop, 64 recurse). Ignored by other tests.", true);
         return {
-            { "dev_getSelectedObjects", "Developer inspection: dump the live Sibelius selection as BarObject fields (Type, StyleId, ticks, Dx/Dy, notes, ...). Call this when the user asks about selected objects. Does not change the score.",
-              {}, false },
-            { "dev_probeScriptAccess", "M0 routine-engine probe: one ManuScript indirection test per call. Select a note first (or have a note in staff 1 bar 1). getProp / setPropPitch / userPropTrap / call0 / call1 / loop / recurse do not keep score changes. setPropStaffSize restores staff size. call2 / call3 / call4 mutate then restore. callBadMethod may abort the plugin. undo leaves staff size +1 mm for the gadget Undo button. Optional count: loop default 10000, recurse default 64.",
-              { enumField ("test", { "getProp", "setPropPitch", "setPropStaffSize", "userPropTrap", "call0", "call1", "call2", "call3", "call4", "callBadMethod", "loop", "recurse", "undo" }, "Which probe to run. One per call so an abort does not wipe other results."),
-                count },
-              false },
-            { "dev_runCatalogTests", "M1 catalog/validator self-tests (no Sibelius). One invalid case per plan #8 rule, plus the M2 and M3 fixtures.",
-              {}, true },
-            { "dev_runScript", "Validate then run one Sibelius fixture via the script runner. M2: count (read Pitch >= threshold), hide (mutates Hidden past tick), transpose (mutates selected notes via Transpose). M3: flags (while/continue/break, result 8), call (callee inc, result 3), budget (maxSteps 50, STEP_BUDGET_EXCEEDED), dry-run (hide without writing), trace (count with a compact log). M35: nav (staff 1 bar 1 notes), index (NthBarObject 0 Type), staves (count), bars (staff 1 fromBar-toBar), delete (first selected note rest). Select notes first for count/hide/transpose/dry-run/trace/delete. Pitch is read-only.",
-              { enumField ("test", { "count", "hide", "transpose", "flags", "call", "budget", "dry-run", "trace", "nav", "index", "staves", "bars", "delete" }, "Which fixture to run. One per call."),
-                numberField ("threshold", "MIDI pitch for count/transpose/trace. null = 60 (middle C).", true),
-                integerField ("tick", "Position in ticks (256 per quarter) for hide/dry-run. null = 256.", true),
-                integerField ("fromBar", "Internal first bar for bars. null = 1.", true),
-                integerField ("toBar", "Internal last bar for bars. null = fromBar.", true) },
-              false },
+            { "dev_getSelectedObjects", "Developer inspection: dump the live Sibelius selection as BarObject fields (Type, StyleId, ticks, Dx/Dy, notes, ...). Call this when the user asks about selected objects. Does not change the score.", {}, false },
+            { "dev_probeScriptAccess", "M0 routine-engine probe: one ManuScript indirection test per call. Select a note first (or have a note in staff 1 bar 1). getProp / setPropPitch / userPropTrap / call0 / call1 / loop / recurse do not keep score changes. setPropStaffSize restores staff size. call2 / call3 / call4 mutate then restore. callBadMethod may abort the plugin. undo leaves staff size +1 mm for the gadget Undo button. Optional count: loop default 10000, recurse default 64.", { enumField ("test", { "getProp", "setPropPitch", "setPropStaffSize", "userPropTrap", "call0", "call1", "call2", "call3", "call4", "callBadMethod", "loop", "recurse", "undo" }, "Which probe to run. One per call so an abort does not wipe other results."), count }, false },
+            { "dev_runCatalogTests", "M1 catalog/validator self-tests (no Sibelius). One invalid case per plan #8 rule, plus the M2 and M3 fixtures.", {}, true },
+            { "dev_runScript", "Validate then run one Sibelius fixture via the script runner. M2: count (read Pitch >= threshold), hide (mutates Hidden past tick), transpose (mutates selected notes via Transpose). M3: flags (while/continue/break, result 8), call (callee inc, result 3), budget (maxSteps 50, STEP_BUDGET_EXCEEDED), dry-run (hide without writing), trace (count with a compact log). M35: nav (staff 1 bar 1 notes), index (NthBarObject 0 Type), staves (count), bars (staff 1 fromBar-toBar), delete (first selected note rest). Select notes first for count/hide/transpose/dry-run/trace/delete. Pitch is read-only.", { enumField ("test", { "count", "hide", "transpose", "flags", "call", "budget", "dry-run", "trace", "nav", "index", "staves", "bars", "delete" }, "Which fixture to run. One per call."), numberField ("threshold", "MIDI pitch for count/transpose/trace. null = 60 (middle C).", true), integerField ("tick", "Position in ticks (256 per quarter) for hide/dry-run. null = 256.", true), integerField ("fromBar", "Internal first bar for bars. null = 1.", true), integerField ("toBar", "Internal last bar for bars. null = fromBar.", true) }, false },
         };
     }
 
@@ -132,7 +103,8 @@ namespace
         auto* o = answer.getDynamicObject();
         if (notes.isEmpty())
             o->setProperty ("hint", "No note matches. Answer from general knowledge and say the steps may differ in the Sibelius 2026 Ribbon.");
-        else if (std::any_of (notes.begin(), notes.end(), [] (const juce::var& n) { return n.hasProperty ("assistantCanDo"); }))
+        else if (std::any_of (notes.begin(), notes.end(), [] (const juce::var& n)
+                              { return n.hasProperty ("assistantCanDo"); }))
             o->setProperty ("offer", "End with one line offering to do it here, using the current selection or bars, e.g. I can do this for you: say \"merge the voices in bars 1-4\".");
         return oneLine (answer);
     }
@@ -368,10 +340,25 @@ juce::String ReadTools::devSystemPrompt()
 juce::String ReadTools::devHelpText()
 {
     juce::StringArray lines { "Developer inspection. Ask a question after /dev, for example:",
-                              "/dev tell me the object information", "/dev run M0 probe getProp", "/dev run M0 probe loop", "/dev run catalog tests",
-                              "/dev run M2 count", "/dev run M2 hide", "/dev run M2 transpose", "/dev run M3 flags", "/dev run M3 call",
-                              "/dev run M3 budget", "/dev run M3 dry-run", "/dev run M3 trace", "/dev run M35 nav", "/dev run M35 index",
-                              "/dev run M35 staves", "/dev run M35 bars", "/dev run M35 delete", "", "Tools:" };
+                              "/dev tell me the object information",
+                              "/dev run M0 probe getProp",
+                              "/dev run M0 probe loop",
+                              "/dev run catalog tests",
+                              "/dev run M2 count",
+                              "/dev run M2 hide",
+                              "/dev run M2 transpose",
+                              "/dev run M3 flags",
+                              "/dev run M3 call",
+                              "/dev run M3 budget",
+                              "/dev run M3 dry-run",
+                              "/dev run M3 trace",
+                              "/dev run M35 nav",
+                              "/dev run M35 index",
+                              "/dev run M35 staves",
+                              "/dev run M35 bars",
+                              "/dev run M35 delete",
+                              "",
+                              "Tools:" };
     for (const auto& spec : dev())
         lines.add ("- " + spec.name + " - " + spec.description);
     return lines.joinIntoString ("\n");
