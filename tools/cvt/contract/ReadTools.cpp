@@ -80,7 +80,7 @@ namespace
         return oneLine (o);
     }
 
-    juce::var withHint (const char* listKey, const juce::Array<juce::var>& list)
+    juce::var listAnswer (const char* listKey, const juce::Array<juce::var>& list)
     {
         auto o = newObject();
         o.getDynamicObject()->setProperty (listKey, list);
@@ -90,7 +90,7 @@ namespace
     juce::String searchInstruments (const juce::var& args)
     {
         const auto matches = InstrumentTypes::search (textArg (args, "query"), maxInstrumentMatches);
-        auto answer = withHint ("matches", matches);
+        auto answer = listAnswer ("matches", matches);
         if (matches.isEmpty())
             answer.getDynamicObject()->setProperty ("hint", "No match. Try fewer or more general words (e.g. \"horn\" instead of \"french horn in f\").");
         return oneLine (answer);
@@ -99,7 +99,7 @@ namespace
     juce::String searchHelp (const juce::var& args)
     {
         const auto notes = SibeliusHelp::search (textArg (args, "query"), maxHelpNotes);
-        auto answer = withHint ("notes", notes);
+        auto answer = listAnswer ("notes", notes);
         auto* o = answer.getDynamicObject();
         if (notes.isEmpty())
             o->setProperty ("hint", "No note matches. Answer from general knowledge and say the steps may differ in the Sibelius 2026 Ribbon.");
@@ -181,16 +181,14 @@ namespace
         return oneLine (answer);
     }
 
-    juce::var copyOf (const juce::var& value) { return value; }
-
     juce::var fixtureArguments (const juce::String& test, const juce::var& args)
     {
         auto argObject = newObject();
         auto* a = argObject.getDynamicObject();
         if (test == "count" || test == "trace" || test == "transpose")
-            a->setProperty ("threshold", cmd::toNumber (args["threshold"]) ? copyOf (args["threshold"]) : juce::var (60));
+            a->setProperty ("threshold", cmd::toNumber (args["threshold"]) ? args["threshold"] : juce::var (60));
         else if (test == "hide" || test == "dry-run")
-            a->setProperty ("tick", cmd::toNumber (args["tick"]) ? copyOf (args["tick"]) : juce::var (256));
+            a->setProperty ("tick", cmd::toNumber (args["tick"]) ? args["tick"] : juce::var (256));
         else if (test == "bars")
         {
             const auto from = cmd::toInt (args["fromBar"]).value_or (1);
