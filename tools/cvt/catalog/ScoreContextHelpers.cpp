@@ -230,7 +230,7 @@ juce::String staffRangeName (const juce::var& context, int fromStaff, int toStaf
     if (fromStaff == toStaff)
         return staffName (context, fromStaff);
     const auto normal = normalList (context, fromStaff);
-    if (! normal.isEmpty() && normal.getFirst() == fromStaff && normal.getLast() == toStaff && normal.size() == toStaff - fromStaff + 1)
+    if (! normal.isEmpty() && normal.getFirst() == fromStaff && normal.getLast() == toStaff && (juce::int64) normal.size() == (juce::int64) toStaff - fromStaff + 1)
         return instrumentName (context, fromStaff);
     return staffName (context, fromStaff) + " to " + staffName (context, toStaff);
 }
@@ -320,13 +320,14 @@ juce::String describeBarlineChanges (const juce::var& before, const juce::var& a
         return {};
 
     juce::StringArray names;
-    int covered = 0;
+    // Staff numbers come from the host: sums and spans are taken in 64 bits.
+    juce::int64 covered = 0;
     for (const auto& [from, to] : barlineGroups (after))
     {
         if (from >= to)
             continue;
         names.add (staffRangeName (after, from, to));
-        covered += to - from + 1;
+        covered += (juce::int64) to - from + 1;
     }
     if (names.isEmpty())
         return "Barlines now: every staff has its own barline.";
