@@ -136,6 +136,21 @@ public:
     static juce::String exprDescribe (const juce::var& value);
 
 private:
+    /** What the previous inference pass learnt of the returns: calls met by
+        a pass are typed from it, while the pass notes its own returns afresh. */
+    struct SettledReturns
+    {
+        std::map<juce::String, Type> returnTypes;
+        std::map<juce::String, bool> hasReturn;
+        std::map<juce::String, bool> returnConflicts;
+    };
+    SettledReturns settled;
+    bool inferring = false;
+
+    /** The type a call of the function yields while silent: any when its
+        returns are unknown, missing or in conflict. */
+    Type silentCallType (const juce::String& function) const;
+
     Type typeOfCall (const juce::var& node, const juce::String& path, Scope& scope, int depth);
     Type checkAdd (const juce::var& node, const juce::String& path, Scope& scope, int depth);
     Type checkLen (const juce::var& node, const juce::String& path, Scope& scope, int depth);

@@ -319,17 +319,14 @@ Type Checker::typeOfCall (const var& node, const String& path, Scope& scope, int
                 if (error.isNotEmpty())
                     return nullType;
             }
-        const auto produced = producedReturn (name);
-        if (returnsConflict (name) || ! hasReturn[name] || produced.name.isEmpty() || produced.name == "null")
-            return Type ("any");
-        return produced;
+        return silentCallType (name);
     }
     if (! checkCall (node, path, scope, depth, 0))
         return nullType;
     const auto produced = producedReturn (name);
     if (returnsConflict (name))
         fail (path, "function \"" + name + "\" returns more than one type", node);
-    else if (! hasReturn[name] || produced.name.isEmpty() || produced.name == "null")
+    else if (hasReturn.count (name) == 0 || ! hasReturn.at (name) || produced.name.isEmpty() || produced.name == "null")
         fail (path, "function \"" + name + "\" has no return value", node);
     else
         return produced;

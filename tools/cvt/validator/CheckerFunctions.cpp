@@ -132,13 +132,15 @@ bool Checker::buildCalleeTable (const var& functions)
 bool Checker::runInferencePasses (const var& tree)
 {
     const auto functions = get (tree, key::functions);
+    Restore<bool> walking (inferring, true);
     String previous;
     for (int pass = 0; pass < ScriptValidator::maxInferencePasses; ++pass)
     {
-        // Each pass learns the returns afresh from the parameter types the
-        // passes before it gathered: an early guess made while a parameter
+        // Each pass notes the returns afresh and types the calls it meets
+        // from what the pass before it learnt: a guess made while a parameter
         // was still untyped (label + count read as a sum) must not stay to
-        // conflict with what the calls later tell.
+        // conflict with what the calls tell later.
+        settled = { std::move (returnTypes), std::move (hasReturn), std::move (returnConflicts) };
         returnTypes.clear();
         hasReturn.clear();
         returnConflicts.clear();
@@ -292,6 +294,17 @@ Type Checker::producedReturn (const String& function) const
 }
 
 bool Checker::returnsConflict (const String& function) const { return flagOf (returnConflicts, function); }
+
+Type Checker::silentCallType (const String& function) const
+{
+    const auto& types = inferring ? settled.returnTypes : returnTypes;
+    const auto& noted = inferring ? settled.hasReturn : hasReturn;
+    const auto& conflicts = inferring ? settled.returnConflicts : returnConflicts;
+    const auto found = types.find (function);
+    if (flagOf (conflicts, function) || ! flagOf (noted, function) || found == types.end() || hasNoType (found->second))
+        return Type ("any");
+    return found->second;
+}
 
 bool Checker::checkCall (const var& node, const String& path, Scope& scope, int depth, int callDepth)
 {
