@@ -4,6 +4,8 @@
 #include "tools/cvt/validator/ScriptValidator.h"
 #include "tools/cvt/validator/TreeAccess.h"
 
+#include <limits>
+
 namespace cvt
 {
 using namespace tree;
@@ -22,8 +24,10 @@ int Checker::nodeLine (const var& node)
 {
     if (! isObject (node) || ! has (node, key::line))
         return 0;
+    // A hand-made tree may carry any number there; only a line number counts.
     const auto line = get (node, key::line);
-    return isNumber (line) ? (int) line : 0;
+    const double value = isNumber (line) ? (double) line : 0.0;
+    return value >= 1.0 && value <= (double) std::numeric_limits<int>::max() ? (int) value : 0;
 }
 
 String Checker::atLine (int line, const String& word)
