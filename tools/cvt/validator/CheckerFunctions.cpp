@@ -48,21 +48,7 @@ String Checker::callCalleeName (const var& node)
 
 bool Checker::treeHasReturn (const var& tree)
 {
-    if (opOf (tree) == "return")
-        return true;
-    if (auto* array = tree.getArray())
-    {
-        for (const auto& element : *array)
-            if (treeHasReturn (element))
-                return true;
-    }
-    else if (auto* object = tree.getDynamicObject())
-    {
-        for (const auto& member : object->getProperties())
-            if (treeHasReturn (member.value))
-                return true;
-    }
-    return false;
+    return anyNode (tree, [] (const var& node) { return opOf (node) == "return"; });
 }
 
 bool Checker::buildCalleeTable (const var& functions)

@@ -47,21 +47,7 @@ juce::StringArray Checker::splitTypes (const String& text)
 
 bool Checker::readsPitch (const var& expr)
 {
-    if (opOf (expr) == "getProp" && get (expr, key::prop).toString() == "Pitch")
-        return true;
-    if (auto* array = expr.getArray())
-    {
-        for (const auto& element : *array)
-            if (readsPitch (element))
-                return true;
-    }
-    else if (auto* object = expr.getDynamicObject())
-    {
-        for (const auto& member : object->getProperties())
-            if (readsPitch (member.value))
-                return true;
-    }
-    return false;
+    return anyNode (expr, [] (const var& node) { return opOf (node) == "getProp" && get (node, key::prop).toString() == "Pitch"; });
 }
 
 void Checker::quoteNote (const String& note)

@@ -98,21 +98,7 @@ void Checker::applyTypeGuard (const var& cond, Scope& scope)
 
 bool Checker::blockCallsDelete (const var& tree)
 {
-    if (opOf (tree) == "callMethod" && get (tree, key::method).toString() == "Delete")
-        return true;
-    if (auto* array = tree.getArray())
-    {
-        for (const auto& element : *array)
-            if (blockCallsDelete (element))
-                return true;
-    }
-    else if (auto* object = tree.getDynamicObject())
-    {
-        for (const auto& member : object->getProperties())
-            if (blockCallsDelete (member.value))
-                return true;
-    }
-    return false;
+    return anyNode (tree, [] (const var& node) { return opOf (node) == "callMethod" && get (node, key::method).toString() == "Delete"; });
 }
 
 bool Checker::noteListPush (Scope& scope, const String& name, const Type& elementType, const var& node)

@@ -42,6 +42,29 @@ inline bool isObject (const juce::var& v) { return v.getDynamicObject() != nullp
 /** The node's op, empty for a literal or an object without one. */
 inline juce::String opOf (const juce::var& node) { return has (node, key::op) ? get (node, key::op).toString() : juce::String(); }
 
+/** Whether the value itself or any object inside it, at any depth, passes
+    the test. */
+template <typename Test>
+bool anyNode (const juce::var& value, const Test& test)
+{
+    if (auto* array = value.getArray())
+    {
+        for (const auto& element : *array)
+            if (anyNode (element, test))
+                return true;
+        return false;
+    }
+    auto* object = value.getDynamicObject();
+    if (object == nullptr)
+        return false;
+    if (test (value))
+        return true;
+    for (const auto& member : object->getProperties())
+        if (anyNode (member.value, test))
+            return true;
+    return false;
+}
+
 inline std::string utf8 (const juce::String& s) { return s.toStdString(); }
 inline juce::String text (const std::string& s) { return juce::String::fromUTF8 (s.data(), (int) s.size()); }
 } // namespace cvt::tree
