@@ -151,6 +151,10 @@ private:
         returns are unknown, missing or in conflict. */
     Type silentCallType (const juce::String& function) const;
 
+    /** The declared binding an "into" names, or null after the failure. */
+    Binding* intoTarget (const juce::var& node, const juce::String& path, Scope& scope);
+    /** number, after asking both operands of arithmetic to be numbers. */
+    Type numericResult (const Type& a, const Type& b, const juce::String& path, const juce::var& node);
     Type typeOfCall (const juce::var& node, const juce::String& path, Scope& scope, int depth);
     Type checkAdd (const juce::var& node, const juce::String& path, Scope& scope, int depth);
     Type checkLen (const juce::var& node, const juce::String& path, Scope& scope, int depth);

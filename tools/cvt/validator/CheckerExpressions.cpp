@@ -13,8 +13,6 @@ using juce::var;
 
 namespace
 {
-const Type nullType ("null");
-
 bool isPlainString (const Type& t) { return t.name == "string" && ! t.collection; }
 bool isList (const Type& t) { return t.name == "SparseArray" && ! t.collection; }
 } // namespace
@@ -30,11 +28,11 @@ void Checker::declare (Scope& scope, const String& name, const Type& type)
 Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int depth)
 {
     if (error.isNotEmpty())
-        return nullType;
+        return Type::null();
     if (! has (node, key::op))
         return inferLiteral (node);
     if (! checkDepth (path, depth) || ! touchNode (path))
-        return nullType;
+        return Type::null();
 
     const auto op = opOf (node);
     const auto operand = [&] (const juce::Identifier& field) { return checkExpr (get (node, field), path + "." + field.toString(), scope, depth + 1); };
@@ -53,51 +51,51 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
     if (op == "var")
     {
         if (! fields ({ "op", "name" }, { "name" }))
-            return nullType;
+            return Type::null();
         const auto name = get (node, key::name);
         if (! name.isString())
         {
             fail (path + ".name", "must be a string", node);
-            return nullType;
+            return Type::null();
         }
         const auto found = scope.find (name.toString());
         if (found == scope.end() || ! found->second.declared)
         {
             fail (path, "undeclared variable \"" + name.toString() + "\"", node);
-            return nullType;
+            return Type::null();
         }
         return found->second.type;
     }
     if (op == "null")
     {
         fields ({ "op" }, {});
-        return nullType;
+        return Type::null();
     }
     if (op == "neg" || op == "not")
     {
         if (! fields ({ "op", "a" }, { "a" }))
-            return nullType;
+            return Type::null();
         const auto a = operand (key::a);
         if (op == "neg")
         {
             if (isNumberLike (a))
                 return Type ("number");
             fail (path + ".a", "must be a number", node);
-            return nullType;
+            return Type::null();
         }
         if (a.name == "boolean" && ! a.collection)
             return Type ("boolean");
         fail (path + ".a", "must be a boolean", node);
-        return nullType;
+        return Type::null();
     }
     if (op == "len")
-        return fields ({ "op", "a" }, { "a" }) ? checkLen (node, path, scope, depth) : nullType;
+        return fields ({ "op", "a" }, { "a" }) ? checkLen (node, path, scope, depth) : Type::null();
     if (op == "add" || op == "join")
-        return fields ({ "op", "a", "b" }, { "a", "b" }) ? checkAdd (node, path, scope, depth) : nullType;
+        return fields ({ "op", "a", "b" }, { "a", "b" }) ? checkAdd (node, path, scope, depth) : Type::null();
     if (binary)
     {
         if (! fields ({ "op", "a", "b" }, { "a", "b" }))
-            return nullType;
+            return Type::null();
         const auto a = operand (key::a);
         const auto b = operand (key::b);
         if (op == "eq" || op == "ne")
@@ -122,16 +120,12 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
                 fail (path + ".b", "must be a string", node);
             return Type ("string");
         }
-        if (! isNumberLike (a))
-            fail (path + ".a", "must be a number", node);
-        else if (! isNumberLike (b))
-            fail (path + ".b", "must be a number", node);
-        return Type ("number");
+        return numericResult (a, b, path, node);
     }
     if (op == "substr")
     {
         if (! fields ({ "op", "a", "start", "length" }, { "a", "start" }))
-            return nullType;
+            return Type::null();
         const auto a = operand (key::a);
         const auto start = operand (key::start);
         const bool withLength = present (node, key::length);
@@ -145,11 +139,11 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
         return Type ("string");
     }
     if (op == "index")
-        return fields ({ "op", "a", "i", "brackets" }, { "a", "i" }) ? checkIndex (node, path, scope, depth) : nullType;
+        return fields ({ "op", "a", "i", "brackets" }, { "a", "i" }) ? checkIndex (node, path, scope, depth) : Type::null();
     if (op == "arrayOf")
-        return fields ({ "op", "items" }, { "items" }) ? checkArrayOf (node, path, scope, depth) : nullType;
+        return fields ({ "op", "items" }, { "items" }) ? checkArrayOf (node, path, scope, depth) : Type::null();
     if (op == "dictOf")
-        return fields ({ "op", "entries" }, { "entries" }) ? checkDictOf (node, path, scope, depth) : nullType;
+        return fields ({ "op", "entries" }, { "entries" }) ? checkDictOf (node, path, scope, depth) : Type::null();
     if (op == "getProp")
         return checkGetProp (node, path, scope, depth);
     if (op == "callMethod")
@@ -158,7 +152,7 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
         return typeOfCall (node, path, scope, depth);
 
     fail (path, "unknown op \"" + op + "\"", node);
-    return nullType;
+    return Type::null();
 }
 
 Type Checker::checkAdd (const var& node, const String& path, Scope& scope, int depth)
@@ -179,6 +173,11 @@ Type Checker::checkAdd (const var& node, const String& path, Scope& scope, int d
             node.getDynamicObject()->setProperty (key::op, "join");
         return Type ("string");
     }
+    return numericResult (a, b, path, node);
+}
+
+Type Checker::numericResult (const Type& a, const Type& b, const String& path, const var& node)
+{
     if (! isNumberLike (a))
         fail (path + ".a", "must be a number", node);
     else if (! isNumberLike (b))
@@ -207,15 +206,15 @@ Type Checker::checkLen (const var& node, const String& path, Scope& scope, int d
         fail (path, message, node);
     else
         fail (path + ".a", "must be a string or SparseArray. A score has StaffCount.", node);
-    return nullType;
+    return Type::null();
 }
 
 Type Checker::readListElement (const var& listExpr, const Type& list, Scope& scope, const var& node)
 {
     if (const auto name = bareLocalName (listExpr); name.isNotEmpty())
         if (const auto found = scope.find (name); found != scope.end() && ! requireListElement (found->second, name, node))
-            return nullType;
-    return list.element != nullptr ? *list.element : nullType;
+            return Type::null();
+    return list.element != nullptr ? *list.element : Type::null();
 }
 
 Type Checker::checkIndex (const var& node, const String& path, Scope& scope, int depth)
@@ -223,7 +222,7 @@ Type Checker::checkIndex (const var& node, const String& path, Scope& scope, int
     if (present (node, key::brackets) && ! get (node, key::brackets).isBool())
     {
         fail (path + ".brackets", "must be a boolean", node);
-        return nullType;
+        return Type::null();
     }
     const bool brackets = present (node, key::brackets) && (bool) get (node, key::brackets);
     const auto listExpr = get (node, key::a);
@@ -241,26 +240,26 @@ Type Checker::checkIndex (const var& node, const String& path, Scope& scope, int
         if (a.name == "string")
             return Type ("string");
         fail (path + ".a", "must be a SparseArray, collection, or string", node);
-        return nullType;
+        return Type::null();
     }
     if (isPlainString (a))
         return Type ("string");
     if (ObjectCatalog::allowsBracketIndex (utf8 (a.name)))
     {
         const auto* yield = ObjectCatalog::iterableYield (utf8 (a.name));
-        return yield != nullptr && ! yield->empty() ? Type (text (*yield)) : nullType;
+        return yield != nullptr && ! yield->empty() ? Type (text (*yield)) : Type::null();
     }
     if (a.collection)
     {
         fail (path + ".a", "brackets do not index a typed list property that way. Use NumChildren + list[i] on the list object, or StaffCount/NthStaff on a Score.", node);
-        return nullType;
+        return Type::null();
     }
     const auto hint = text (ObjectCatalog::walkTeachingHint (utf8 (a.name)));
     if (hint.isNotEmpty())
         fail (path + ".a", "brackets do not index " + a.name + ". " + hint, node);
     else
         fail (path + ".a", "brackets index a SparseArray, a string, NoteRest, or a NumChildren list. A score uses StaffCount and NthStaff.", node);
-    return nullType;
+    return Type::null();
 }
 
 Type Checker::checkArrayOf (const var& node, const String& path, Scope& scope, int depth)
@@ -269,20 +268,20 @@ Type Checker::checkArrayOf (const var& node, const String& path, Scope& scope, i
     if (items == nullptr)
     {
         fail (path + ".items", "must be an array", node);
-        return nullType;
+        return Type::null();
     }
     if (items->isEmpty())
         return Type ("SparseArray");
     const auto first = checkExpr (items->getReference (0), path + ".items[0]", scope, depth + 1);
     if (error.isNotEmpty())
-        return nullType;
+        return Type::null();
     for (int i = 1; i < items->size(); ++i)
     {
         const auto item = checkExpr (items->getReference (i), path + ".items[" + String (i) + "]", scope, depth + 1);
         if (error.isEmpty() && ! sameType (first, item))
             fail (path + ".items", "mixed list element types " + first.label() + " and " + item.label(), node);
         if (error.isNotEmpty())
-            return nullType;
+            return Type::null();
     }
     return sparseOf (first);
 }
@@ -293,7 +292,7 @@ Type Checker::checkDictOf (const var& node, const String& path, Scope& scope, in
     if (entries == nullptr)
     {
         fail (path + ".entries", "must be an object", node);
-        return nullType;
+        return Type::null();
     }
     Type record ("Dictionary");
     for (const auto& entry : entries->getProperties())
@@ -301,7 +300,7 @@ Type Checker::checkDictOf (const var& node, const String& path, Scope& scope, in
         const auto name = entry.name.toString();
         auto type = checkExpr (entry.value, path + ".entries." + name, scope, depth + 1);
         if (error.isNotEmpty())
-            return nullType;
+            return Type::null();
         record.setField (name, std::move (type));
     }
     return record;
@@ -317,12 +316,12 @@ Type Checker::typeOfCall (const var& node, const String& path, Scope& scope, int
             {
                 exprType (arg.value, scope);
                 if (error.isNotEmpty())
-                    return nullType;
+                    return Type::null();
             }
         return silentCallType (name);
     }
     if (! checkCall (node, path, scope, depth, 0))
-        return nullType;
+        return Type::null();
     const auto produced = producedReturn (name);
     if (returnsConflict (name))
         fail (path, "function \"" + name + "\" returns more than one type", node);
@@ -330,7 +329,7 @@ Type Checker::typeOfCall (const var& node, const String& path, Scope& scope, int
         fail (path, "function \"" + name + "\" has no return value", node);
     else
         return produced;
-    return nullType;
+    return Type::null();
 }
 
 Type Checker::exprType (const var& node, Scope& scope)
@@ -342,7 +341,7 @@ Type Checker::exprType (const var& node, Scope& scope)
         type = checkExpr (node, "infer", scope, 0);
     }
     if (clean && error.isNotEmpty())
-        return nullType;
+        return Type::null();
     if (type.name.isEmpty() || type.name == "null")
         return Type ("any");
     return type;
@@ -406,7 +405,7 @@ void Checker::inferNode (const var& node, Scope& scope, const String& functionNa
     {
         if (! present (node, key::value))
         {
-            noteReturn (functionName, nullType);
+            noteReturn (functionName, Type::null());
             return;
         }
         const auto value = get (node, key::value);

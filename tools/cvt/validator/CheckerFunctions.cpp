@@ -15,8 +15,6 @@ using juce::var;
 
 namespace
 {
-const Type nullType ("null");
-
 bool hasNoType (const Type& t) { return t.name.isEmpty() || t.name == "null"; }
 
 /** The first parameter entry of that name, or null. */
@@ -275,7 +273,7 @@ Type Checker::producedReturn (const String& function) const
 {
     const auto found = returnTypes.find (function);
     if (returnsConflict (function) || found == returnTypes.end())
-        return nullType;
+        return Type::null();
     return found->second;
 }
 
@@ -380,18 +378,9 @@ bool Checker::checkCall (const var& node, const String& path, Scope& scope, int 
 
     if (present (node, key::into))
     {
-        const auto into = get (node, key::into);
-        if (! into.isString())
-        {
-            fail (path + ".into", "must be a string", node);
+        const auto* target = intoTarget (node, path, scope);
+        if (target == nullptr)
             return false;
-        }
-        const auto target = scope.find (into.toString());
-        if (target == scope.end() || ! target->second.declared)
-        {
-            fail (path + ".into", "undeclared variable \"" + into.toString() + "\"", node);
-            return false;
-        }
         if (! scriptForm)
             return error.isEmpty();
         const auto produced = producedReturn (name);
@@ -399,8 +388,8 @@ bool Checker::checkCall (const var& node, const String& path, Scope& scope, int 
             fail (path, "function \"" + name + "\" returns more than one type", node);
         else if (! flagOf (hasReturn, name) || hasNoType (produced))
             fail (path, "function \"" + name + "\" has no return value", node);
-        else if (! isAny (produced) && ! assignable (produced, target->second.type))
-            fail (path + ".into", "expected " + target->second.type.label() + ", got " + produced.label(), node);
+        else if (! isAny (produced) && ! assignable (produced, target->type))
+            fail (path + ".into", "expected " + target->type.label() + ", got " + produced.label(), node);
     }
     return error.isEmpty();
 }

@@ -13,13 +13,11 @@ using juce::var;
 
 namespace
 {
-const Type nullType ("null");
-
 const char* const lookupHint = ". Call findTechnique with the user's job words (or describeObject for this type); copy a matching fence. Do not invent members.";
 
 Type returnOf (const ObjectMethodSpec& method)
 {
-    return method.returns.empty() ? nullType : Type (text (method.returns), method.returnsCollection);
+    return method.returns.empty() ? Type::null() : Type (text (method.returns), method.returnsCollection);
 }
 
 String arityMessage (const ObjectMethodSpec& method, int count)
@@ -59,6 +57,23 @@ void Checker::quoteNote (const String& note)
     error << " " << note;
 }
 
+Binding* Checker::intoTarget (const var& node, const String& path, Scope& scope)
+{
+    const auto into = get (node, key::into);
+    if (! into.isString())
+    {
+        fail (path + ".into", "must be a string", node);
+        return nullptr;
+    }
+    const auto found = scope.find (into.toString());
+    if (found == scope.end() || ! found->second.declared)
+    {
+        fail (path + ".into", "undeclared variable \"" + into.toString() + "\"", node);
+        return nullptr;
+    }
+    return &found->second;
+}
+
 bool Checker::guardReceiver (const var& receiverExpr, Scope& scope, const var& node)
 {
     if (silent)
@@ -86,21 +101,21 @@ bool Checker::guardReceiver (const var& receiverExpr, Scope& scope, const var& n
 Type Checker::checkGetProp (const var& node, const String& path, Scope& scope, int depth)
 {
     if (! expectFields (node, path, { "op", "obj", "prop" }) || ! requireField (node, path, "obj") || ! requireField (node, path, "prop"))
-        return nullType;
+        return Type::null();
     const auto prop = get (node, key::prop);
     if (! prop.isString())
     {
         fail (path + ".prop", "must be a string", node);
-        return nullType;
+        return Type::null();
     }
     if (! guardReceiver (get (node, key::obj), scope, node))
-        return nullType;
+        return Type::null();
     const auto receiver = checkExpr (get (node, key::obj), path + ".obj", scope, depth + 1);
     if (error.isNotEmpty())
-        return nullType;
+        return Type::null();
     Type out;
     bool writable = false;
-    return lookupProperty (receiver, prop.toString(), out, writable, path, node) ? out : nullType;
+    return lookupProperty (receiver, prop.toString(), out, writable, path, node) ? out : Type::null();
 }
 
 bool Checker::lookupProperty (const Type& receiver, const String& prop, Type& out, bool& writable, const String& path, const var& node)
@@ -141,7 +156,7 @@ bool Checker::lookupProperty (const Type& receiver, const String& prop, Type& ou
         writable = true;
         if (receiver.fields.empty())
         {
-            out = nullType;
+            out = Type::null();
             return true;
         }
         if (const auto* field = receiver.field (prop))
@@ -178,46 +193,46 @@ bool Checker::lookupProperty (const Type& receiver, const String& prop, Type& ou
 Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope, int depth)
 {
     if (! expectFields (node, path, { "op", "obj", "method", "args", "into" }))
-        return nullType;
+        return Type::null();
     for (const auto* required : { "obj", "method", "args" })
         if (! requireField (node, path, required))
-            return nullType;
+            return Type::null();
     const auto methodName = get (node, key::method);
     if (! methodName.isString())
     {
         fail (path + ".method", "must be a string", node);
-        return nullType;
+        return Type::null();
     }
     const auto method = methodName.toString();
     const auto obj = get (node, key::obj);
     if (method == "log" && bareLocalName (obj) == "console")
     {
         fail (path, "no console.log. Write print(x);", node);
-        return nullType;
+        return Type::null();
     }
     auto* argList = get (node, key::args).getArray();
     if (argList == nullptr)
     {
         fail (path + ".args", "must be an array", node);
-        return nullType;
+        return Type::null();
     }
     const auto args = *argList;
     if (! guardReceiver (obj, scope, node))
-        return nullType;
+        return Type::null();
     const auto receiver = checkExpr (obj, path + ".obj", scope, depth + 1);
     if (error.isNotEmpty())
-        return nullType;
+        return Type::null();
     if (receiver.collection)
     {
         fail (path + ".obj", "cannot call a method on a collection", node);
-        return nullType;
+        return Type::null();
     }
     if (receiver.name == "any" && ! receiver.hasElementOrFields())
     {
         if (silent)
             return Type ("any");
         fail (path, "member access needs a typed value", node);
-        return nullType;
+        return Type::null();
     }
     if (receiver.name == "string")
         return checkStringMethod (node, path, scope, depth, args);
@@ -226,7 +241,7 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
     if (spec == nullptr)
     {
         fail (path, "unknown method \"" + method + "\" on " + receiver.label() + lookupHint, node);
-        return nullType;
+        return Type::null();
     }
     const auto note = text (spec->note);
     const int count = args.size();
@@ -234,7 +249,7 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
     {
         fail (path + ".args", arityMessage (*spec, count), node);
         quoteNote (note);
-        return nullType;
+        return Type::null();
     }
 
     const auto declared = splitTypes (text (spec->args));
@@ -246,14 +261,14 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
         if (error.isNotEmpty())
         {
             quoteNote (note);
-            return nullType;
+            return Type::null();
         }
         // Helpers.removeInstrument takes an instrument name or a staff number.
         const bool staffNumber = spec->owner == "Helpers" && spec->name == "removeInstrument" && i == 1 && argTypes.back().name == "number";
         if (i < declared.size() && declared[i] != "null" && ! staffNumber && ! checkArgType (argTypes.back(), declared[i], argPath, node))
         {
             quoteNote (note);
-            return nullType;
+            return Type::null();
         }
     }
 
@@ -265,18 +280,18 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
             if (list.isNotEmpty())
             {
                 if (! noteListPush (scope, list, argTypes[(size_t) i], node))
-                    return nullType;
+                    return Type::null();
             }
             else if (receiver.element != nullptr && ! assignable (argTypes[(size_t) i], *receiver.element))
             {
                 fail (path + ".args[" + String (i) + "]", "expected " + receiver.element->label() + ", got " + argTypes[(size_t) i].label(), node);
-                return nullType;
+                return Type::null();
             }
         }
     }
 
     if (! checkDegreeScale (*spec, args, path, node))
-        return nullType;
+        return Type::null();
 
     if (spec->name == "Execute" && count > 0)
     {
@@ -287,35 +302,26 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
             fail (path + ".args[0]", "the command id must be an allowlisted id written as a string literal, such as Sibelius.Execute(\"copy\"), "
                                      "not a variable or an expression. Call findCommand with the job words to find the id.",
                   node);
-            return nullType;
+            return Type::null();
         }
         const auto id = args[0].toString();
         if (ObjectCatalog::findAllowedCommand (utf8 (id)) == nullptr)
         {
             fail (path + ".args[0]", "\"" + id + "\" is not an allowlisted command id" + text (ObjectCatalog::formatCommandDidYouMean (utf8 (id))), node);
-            return nullType;
+            return Type::null();
         }
     }
 
     const auto result = returnOf (*spec);
     if (present (node, key::into))
     {
-        const auto into = get (node, key::into);
-        if (! into.isString())
+        const auto* target = intoTarget (node, path, scope);
+        if (target == nullptr)
+            return Type::null();
+        if (! assignable (result, target->type))
         {
-            fail (path + ".into", "must be a string", node);
-            return nullType;
-        }
-        const auto found = scope.find (into.toString());
-        if (found == scope.end() || ! found->second.declared)
-        {
-            fail (path + ".into", "undeclared variable \"" + into.toString() + "\"", node);
-            return nullType;
-        }
-        if (! assignable (result, found->second.type))
-        {
-            fail (path + ".into", "expected " + found->second.type.label() + ", got " + result.label(), node);
-            return nullType;
+            fail (path + ".into", "expected " + target->type.label() + ", got " + result.label(), node);
+            return Type::null();
         }
     }
     return result;
@@ -327,18 +333,18 @@ Type Checker::checkStringMethod (const var& node, const String& path, Scope& sco
     if (ObjectCatalog::findStringProperty (utf8 (method)) != nullptr)
     {
         fail (path, method + " is a property. Write text." + method + ".", node);
-        return nullType;
+        return Type::null();
     }
     const auto* spec = ObjectCatalog::findStringMethod (utf8 (method));
     if (spec == nullptr)
     {
         fail (path, "String method " + method + " is not supported. Supported: " + text (ObjectCatalog::stringSupportedList()) + ".", node);
-        return nullType;
+        return Type::null();
     }
     if (args.size() < spec->minArgs || args.size() > spec->maxArgs)
     {
         fail (path + ".args", arityMessage (*spec, args.size()), node);
-        return nullType;
+        return Type::null();
     }
     const auto declared = splitTypes (text (spec->args));
     for (int i = 0; i < args.size(); ++i)
@@ -346,7 +352,7 @@ Type Checker::checkStringMethod (const var& node, const String& path, Scope& sco
         const auto argPath = path + ".args[" + String (i) + "]";
         const auto type = checkExpr (args[i], argPath, scope, depth + 1);
         if (error.isNotEmpty() || (i < declared.size() && ! checkArgType (type, declared[i], argPath, node)))
-            return nullType;
+            return Type::null();
     }
     return returnOf (*spec);
 }

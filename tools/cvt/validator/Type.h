@@ -34,6 +34,9 @@ struct Type
         for a collection of staves, {a: string, b: number} for a record. */
     juce::String label() const;
 
+    /** The type of null, of a missing value and of an expression whose check failed. */
+    static Type null() { return Type ("null"); }
+
     bool hasElementOrFields() const { return element != nullptr || ! fields.empty(); }
     bool is (const char* typeName) const { return name == typeName; }
 };
