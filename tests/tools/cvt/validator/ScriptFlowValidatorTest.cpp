@@ -2,13 +2,14 @@
 // a script changes the score.
 
 #include "tests/tools/cvt/validator/ValidatorTestSupport.h"
+#include "tools/cvt/validator/Checker.h"
 
 namespace
 {
 using namespace cvt::validatortest;
 using cvt::ScriptValidator;
 
-const auto source = [] (const juce::String& s) { return ofSource (s); };
+const auto fromSource = [] (const juce::String& s) { return ofSource (s); };
 
 TEST (ValidatorFunctions, CallsParametersAndReturns)
 {
@@ -31,7 +32,7 @@ TEST (ValidatorFunctions, CallsParametersAndReturns)
         { "into a number from a text", "function f() {\n  return \"a\";\n}\nlet r = 0;\nr = f();\n", "Orvex: line 5: expected number, got string" },
         { "unknown function", "let c = missing(1, 2);", "Orvex: line 1: unknown function \"missing\"" },
     };
-    runCases (cases, source);
+    runCases (cases, fromSource);
 
     const juce::String f = R"({"name": "f", "params": [{"name": "x", "type": "number"}], "body": []})";
     const auto calling = [&] (const juce::String& call) { return R"({"functions": [)" + f + R"(], "body": [)" + call + "]}"; };
@@ -55,6 +56,31 @@ TEST (ValidatorFunctions, CallsParametersAndReturns)
                "functions.lonely.body[0].value: undeclared variable \"nope\"");
     EXPECT_EQ (ofJson (R"({"functions": [{"name": "f", "body": []}, {"name": "f", "body": []}], "body": []})"), "functions[1]: duplicate function \"f\"");
     EXPECT_EQ (ofStripped ("function f(x) {\n  return x;\n}\nf(1);\nf(\"a\");\n"), "call: parameter \"x\" of \"f\" is number from one call and string from another");
+}
+
+// Each pass types a call from what the pass before it learnt, so a chain of
+// functions returning the next one's call settles one link per pass, and the
+// passes stop at the limit whether or not it settled.
+TEST (ValidatorFunctions, InferencePassesLearnOneLinkEachUpToTheLimit)
+{
+    const auto firstLinkAfterInference = [] (int links)
+    {
+        juce::String source;
+        for (int i = 1; i <= links; ++i)
+            source << "function link" << i << "() {\n  return " << (i == links ? juce::String ("1") : "link" + juce::String (i + 1) + "()") << ";\n}\n";
+        auto tree = parsed (source);
+        cvt::Checker checker;
+        checker.scriptForm = true;
+        EXPECT_TRUE (checker.buildCalleeTable (tree["functions"]) && checker.runInferencePasses (tree)) << checker.error;
+        return checker.returnTypes["link1"].label();
+    };
+    EXPECT_EQ (firstLinkAfterInference (ScriptValidator::maxInferencePasses), "number");
+    EXPECT_EQ (firstLinkAfterInference (ScriptValidator::maxInferencePasses + 1), "any");
+    // The check itself follows the calls, so the unsettled chain still types.
+    juce::String chain;
+    for (int i = 1; i <= 10; ++i)
+        chain << "function link" << i << "() {\n  return " << (i == 10 ? juce::String ("1") : "link" + juce::String (i + 1) + "()") << ";\n}\n";
+    EXPECT_EQ (ofSource (chain + "let s: string = link1();\n"), "Orvex: line 31: annotation on \"s\" expected string, got number");
 }
 
 TEST (ValidatorFunctions, PositionalArgumentsLeaveAsNamedOnes)
@@ -89,7 +115,7 @@ TEST (ValidatorStatements, DeclarationsAndOpenBindings)
         { "set of an undeclared name", "x = 1;", "Orvex: line 1: undeclared variable \"x\"" },
         { "set of another type", "let n = 1;\nn = \"a\";\n", "Orvex: line 2: expected number, got string" },
     };
-    runCases (cases, source);
+    runCases (cases, fromSource);
     EXPECT_EQ (ofStripped ("let x = null;\nx = [1];\n"), "null: null only holds a score object, string, number, or boolean. x is assigned a number[].");
     EXPECT_EQ (ofStripped ("let xs = [];\nxs.push(1);\nxs.push(\"a\");\n"), "list: expected number, got string");
 }
@@ -117,7 +143,7 @@ TEST (ValidatorStatements, GuardsLoopsAndPlacement)
         { "break in a loop", "while (true) {\n  break;\n}\n", "ok" },
         { "print of anything", "print(Sibelius.ActiveScore);\nprint([1, 2]);\n", "ok" },
     };
-    runCases (cases, source);
+    runCases (cases, fromSource);
 
     const juce::String score = R"({"op": "getProp", "obj": {"op": "var", "name": "Sibelius"}, "prop": "ActiveScore"})";
     const Case trees[] = {
