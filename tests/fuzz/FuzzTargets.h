@@ -48,6 +48,11 @@ void stateFiles (const std::uint8_t* data, size_t size);
     print, and the printed text is parsed again. */
 void orvexScripts (const std::uint8_t* data, size_t size);
 
+/** Reads the bytes as a script tree in JSON and validates it: the answer is
+    an error or none, asking whether it changes the score gives the same
+    answer before and after, and a tree that passed passes again unchanged. */
+void validatorTrees (const std::uint8_t* data, size_t size);
+
 /** Reads the bytes as each of the plug-in engine's cache files: every line
     is a row or a rejected line, and a canonical VST line reads back the same. */
 void pluginCacheLines (const std::uint8_t* data, size_t size);

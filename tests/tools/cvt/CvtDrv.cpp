@@ -10,6 +10,13 @@
 //   cvtdrv print FILE        the source printed from a tree (FILE a tree in
 //                            JSON, or an Orvex script to parse first)
 //   cvtdrv selftest parser|printer  a self-test report
+//   cvtdrv validate FILE         {"ok", "error"} of the validator on a tree
+//                                in JSON (located by path)
+//   cvtdrv validate-source FILE  the same on Orvex source parsed with its
+//                                spans (located by line)
+//                                (exit status 1 when refused)
+//   cvtdrv mutating FILE         true or false: whether the script (a tree
+//                                in JSON, or Orvex source) may change the score
 // and answers for the contract with the model (CvtDrvContract.cpp):
 //   cvtdrv tool NAME ARGS, prompt, tools, prompt-version, and
 //   cvtdrv CommandSchema.validate COMMANDS CONTEXT (members by qualified name)
@@ -22,6 +29,7 @@
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
+#include "tools/cvt/validator/ScriptValidator.h"
 
 #include "resources/EmbeddedResources.h"
 
@@ -230,7 +238,8 @@ int runScriptCommand (const Args& all)
         std::cout << report.toStdString() << "\n";
         return (bool) juce::JSON::parse (report)["ok"] ? 0 : 1;
     }
-    if ((command != "lex" && command != "parse" && command != "print") || all.size() != 2)
+    const bool validatorCommand = command == "validate" || command == "validate-source" || command == "mutating";
+    if ((command != "lex" && command != "parse" && command != "print" && ! validatorCommand) || all.size() != 2)
         return -1;
 
     juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (all[1].c_str())));
@@ -253,6 +262,22 @@ int runScriptCommand (const Args& all)
         return answer (parsed.ok, cvt::ScriptParser::stripSpans (parsed.script), parsed.error);
     }
 
+    if (command == "validate-source")
+    {
+        const auto parsed = cvt::ScriptParser::parse (source);
+        auto tree = parsed.script;
+        const auto result = parsed.ok ? cvt::ScriptValidator::validate (tree) : cvt::ScriptValidator::Result { false, parsed.error };
+        return answer (true, object ({ { "ok", result.ok }, { "error", result.error } }), {}) + (result.ok ? 0 : 1);
+    }
+    if (command == "validate")
+    {
+        var tree;
+        if (const auto read = juce::JSON::parse (source, tree); read.failed())
+            return answer (false, {}, "not JSON: " + read.getErrorMessage());
+        const auto result = cvt::ScriptValidator::validate (tree);
+        return answer (true, object ({ { "ok", result.ok }, { "error", result.error } }), {}) + (result.ok ? 0 : 1);
+    }
+
     var tree;
     if (juce::JSON::parse (source, tree).failed() || ! tree.isObject())
     {
@@ -261,6 +286,8 @@ int runScriptCommand (const Args& all)
             return answer (false, {}, parsed.error);
         tree = cvt::ScriptParser::stripSpans (parsed.script);
     }
+    if (command == "mutating")
+        return answer (true, cvt::ScriptValidator::isMutating (tree), {});
     const auto printed = cvt::ScriptPrinter::print (tree);
     return answer (printed.ok, object ({ { "source", printed.source } }), printed.error);
 }
@@ -276,7 +303,7 @@ int main (int argc, char** argv)
     const auto found = all.empty() ? commands().end() : commands().find (all[0]);
     if (found == commands().end() || all.size() - 1 < found->second.minArgs)
     {
-        std::cerr << "usage: cvtdrv lex|parse|print FILE, cvtdrv selftest parser|printer, cvtdrv tool|prompt|tools|prompt-version, cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
+        std::cerr << "usage: cvtdrv lex|parse|print|validate|validate-source|mutating FILE, cvtdrv selftest parser|printer, cvtdrv tool|prompt|tools|prompt-version, cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
         for (const auto& [name, command] : commands())
             std::cerr << " " << name;
         std::cerr << "\n";

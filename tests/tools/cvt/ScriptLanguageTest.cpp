@@ -535,19 +535,18 @@ TEST (OrvexPrinter, SelfTestsPassAndExamplesPrintAsLaidOut)
 
 namespace
 {
-// Every parser case passes except those that wait for the validator's
-// rejections and for the script tool's prompt section; once those land the
-// report is all green.
-TEST (OrvexParser, SelfTestsPassButForTheValidatorAndThePrompt)
+// Every parser case passes except those that wait for the script tool's
+// prompt section, and the programs that reach members the teaching catalogue
+// does not type yet (Staff.FullInstrumentName and the result of a list's
+// includes are "any" there, and the validator refuses a member of an untyped
+// value); once those land the report is all green.
+TEST (OrvexParser, SelfTestsPassButForThePromptAndUntypedCatalogueMembers)
 {
     const auto report = juce::JSON::parse (ScriptParser::runSelfTests());
     const juce::StringArray waiting {
-        "prompt missing ", "ossia join: outer op is \"add\"", "replaceAll:", "padStart:", "substring:", "charAt:", "split:",
-        "slice one arg:", "length call:", "method as property:", "string property:", "length assign:", "score length:",
-        "bar length lowercase:", "note toLowerCase:", "Note is not assignable to NoteRest parameter:", "number and Staff disagree:",
-        "parameter without annotation used as object:", "unannotated parameter calls disagree:", "positional unknown function:",
-        "list walked before any push:", "mixed list pushes:", "null used before assignment:", "null string then staff clash:",
-        "annotation contradicts initializer:", "delete inside selection for-of:",
+        "prompt missing ", "list includes and indexOf:", "string methods:", "piano staff names inferred from push:",
+        "piano staff names annotated string list:", "staff list inferred then indexed:", "null search then act without annotation:",
+        "null string names for moveInstrument:", "null search-then-act fixture:",
     };
     EXPECT_EQ ((int) report["passed"] + (int) report["failed"], 215);
     EXPECT_EQ ((int) report["failed"], waiting.size());

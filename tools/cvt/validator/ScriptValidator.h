@@ -4,19 +4,46 @@
 
 namespace cvt
 {
-struct ScriptValidationResult
-{
-    bool ok = false;
-    juce::String error;
-};
-
-/** Checks a script tree against the teaching catalogue before the host runs
-    it. For now it accepts every tree: the type checks, catalogue members,
-    functions, statements and mutation rules are still to come. */
+/** The static check of an Orvex script tree against the language's rules,
+    its limits and the teaching catalogue, before the host runs it. Nothing
+    runs and the score is never read. Keeps no state between calls, so it may
+    run on any thread; the script tool calls it on the message thread. */
 class ScriptValidator
 {
 public:
-    /** Works on the tree it is given, with or without spans. */
-    static ScriptValidationResult validate (juce::var& tree);
+    ScriptValidator() = delete;
+
+    /** The bounds on any script, each named in the sentence that refuses it:
+        statements and expressions nested at most this deep (a body's
+        statements are at depth 0), */
+    static constexpr int maxNesting = 12;
+    /** at most this many statement and expression nodes over the whole
+        validation (literals do not count), */
+    static constexpr int maxNodes = 200;
+    /** and call statements chained at most this deep. */
+    static constexpr int maxCallDepth = 8;
+    /** The inference of parameter and return types stops after this many
+        passes whether or not it settled. */
+    static constexpr int maxInferencePasses = 8;
+
+    /** The answer of a validation. */
+    struct Result
+    {
+        bool ok = false;
+        juce::String error; // the first error; empty when ok
+    };
+
+    /** Checks a script tree, with or without spans, and stops at the first
+        problem: "Orvex: line N: ..." when the node carries a line, else the
+        path of the node, ": " and the sentence. Rewrites, in the tree it is
+        given, every add node whose operands are text into a join node, which
+        the host runner concatenates. Never throws. */
+    static Result validate (juce::var& tree);
+
+    /** Whether the tree may change the score: every write and every method
+        call counts, except the read-only list, the dialog methods and the
+        Execute of an allow-listed command that opens a dialog. Ask only about
+        a tree that validated; changes nothing. */
+    static bool isMutating (const juce::var& tree);
 };
 } // namespace cvt

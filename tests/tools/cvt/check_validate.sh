@@ -1,0 +1,31 @@
+#!/bin/sh
+# cvtdrv's validator commands on small scripts: the line form from source,
+# the path form from the same script's tree, exit 1 on a refusal, and the
+# mutation answer for a tree and for source.
+#   check_validate.sh CVTDRV
+set -eu
+drv="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+expect() { # what, expected, actual
+    if [ "$2" != "$3" ]; then
+        echo "$1: expected $2, got $3"
+        exit 1
+    fi
+}
+
+printf 'let c = "x";\nprint(-c);\n' > "$dir/negated-text.orv"
+if out=$("$drv" validate-source "$dir/negated-text.orv"); then expect "validate-source exit" 1 0; fi
+expect validate-source '{"ok": false, "error": "Orvex: line 2: must be a number"}' "$out"
+"$drv" parse "$dir/negated-text.orv" > "$dir/negated-text.json"
+if out=$("$drv" validate "$dir/negated-text.json"); then expect "validate exit" 1 0; fi
+expect validate '{"ok": false, "error": "body[1].value.a: must be a number"}' "$out"
+
+printf 'Sibelius.Execute("flip");\n' > "$dir/flip.orv"
+expect "validate-source flip" '{"ok": true, "error": ""}' "$("$drv" validate-source "$dir/flip.orv")"
+expect "mutating flip" true "$("$drv" mutating "$dir/flip.orv")"
+"$drv" parse "$dir/flip.orv" > "$dir/flip.json"
+expect "mutating flip tree" true "$("$drv" mutating "$dir/flip.json")"
+printf 'print(Sibelius.ActiveScore.StaffCount);\n' > "$dir/read.orv"
+expect "mutating read" false "$("$drv" mutating "$dir/read.orv")"

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "tools/cvt/validator/Binding.h"
+
+#include <map>
+#include <set>
+
+namespace cvt
+{
+struct ObjectMethodSpec;
+
+/** Gives a member of the checker a value for a stretch of the walk and puts
+    the outer value back on every way out. */
+template <typename T>
+struct Restore
+{
+    Restore (T& member, T value) : ref (member), saved (member) { ref = std::move (value); }
+    ~Restore() { ref = saved; }
+    Restore (const Restore&) = delete;
+    Restore& operator= (const Restore&) = delete;
+
+    T& ref;
+    const T saved;
+};
+
+/** The state of one validation: created empty for one tree and dropped when
+    the answer is known. Only the first error counts; every later check that
+    fails records nothing and returns its fallback (false, or the null type)
+    so the walk unwinds quickly. While `silent` (inference) nothing is
+    recorded unless `force` is also set, nodes are not counted and receiver
+    guards pass. */
+class Checker
+{
+public:
+    struct Callee
+    {
+        juce::String name;
+        juce::var node; // the function entry or routine object
+    };
+
+    struct ParamInfer
+    {
+        Type type;
+        bool inferred = false;
+    };
+
+    juce::String error;
+    int nodeCount = 0;
+    std::map<juce::String, Callee> callees;
+    std::set<juce::String> inProgress;
+    juce::String routineName;
+    juce::String declaredReturnType;
+    bool scriptForm = false;
+    bool silent = false;
+    bool force = false;
+    bool insideFunction = true;
+    juce::String currentFunction;
+    std::set<juce::String> checkedBodies;
+    std::map<juce::String, std::map<juce::String, ParamInfer>> paramInfer;
+    std::map<juce::String, Type> returnTypes;
+    std::map<juce::String, bool> hasReturn;
+    std::map<juce::String, bool> returnConflicts;
+
+    // Entry, limits and messages
+    bool checkScript (juce::var& tree);
+    bool checkScriptHeader (const juce::var& routine, const juce::String& path);
+    void fail (const juce::String& path, const juce::String& message, const juce::var& node = {});
+    bool expectFields (const juce::var& node, const juce::String& path, std::initializer_list<const char*> allowed);
+    bool requireField (const juce::var& node, const juce::String& path, const char* name);
+    bool checkDepth (const juce::String& path, int depth);
+    bool touchNode (const juce::String& path);
+    bool checkBlock (const juce::var& block, const juce::String& path, Scope& scope, int depth, int loopDepth, int callDepth);
+    static void declareHostGlobals (Scope& scope);
+    static int nodeLine (const juce::var& node);
+    static juce::String atLine (int line, const juce::String& word);
+
+    // Types and annotations
+    bool parseAnnotation (const juce::String& text, Type& out, const juce::String& path, const juce::var& node);
+    static Type sparseOf (const Type& elementType);
+    static Type inferLiteral (const juce::var& value);
+    static bool isIntervalName (const juce::String& text);
+    static bool assignable (const Type& from, const Type& to);
+    static bool sameType (const Type& a, const Type& b);
+    static Type commonType (const Type& a, const Type& b, bool& ok);
+    static bool isAny (const Type& t);
+    static bool isNumberLike (const Type& t);
+    static bool isTextJoinable (const Type& t);
+    static bool isNullHoldableType (const Type& t);
+    static bool isInformative (const Type& t);
+    /** The type an annotation names, read without checking it: T[] is a
+        SparseArray of T. */
+    static Type annotatedType (const juce::String& text);
+
+    // Expressions
+    Type checkExpr (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type exprType (const juce::var& node, Scope& scope);
+    void inferNode (const juce::var& node, Scope& scope, const juce::String& functionName);
+    static void declare (Scope& scope, const juce::String& name, const Type& type);
+
+    // Catalogue members
+    Type checkGetProp (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type checkCallMethod (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    bool lookupProperty (const Type& receiver, const juce::String& prop, Type& out, bool& writable, const juce::String& path, const juce::var& node);
+    Type checkStringMethod (const juce::var& node, const juce::String& path, Scope& scope, int depth, const juce::Array<juce::var>& args);
+    bool checkArgType (const Type& actual, const juce::String& expectedName, const juce::String& path, const juce::var& node);
+    bool checkDegreeScale (const ObjectMethodSpec& method, const juce::Array<juce::var>& args, const juce::String& path, const juce::var& node);
+    bool guardReceiver (const juce::var& receiverExpr, Scope& scope, const juce::var& node);
+    static juce::String bareLocalName (const juce::var& expr);
+    void quoteNote (const juce::String& note);
+    static juce::StringArray splitTypes (const juce::String& text);
+    static bool readsPitch (const juce::var& expr);
+
+    // User functions
+    bool buildCalleeTable (const juce::var& functions);
+    bool runInferencePasses (const juce::var& tree);
+    bool checkCall (const juce::var& node, const juce::String& path, Scope& scope, int depth, int callDepth);
+    void noteCall (const juce::var& node, Scope& scope);
+    void noteOneArg (const juce::String& function, const juce::String& parameter, const juce::var& argument, Scope& scope, const juce::var& callNode);
+    void noteReturn (const juce::String& function, const Type& type);
+    Type declaredParamType (const juce::String& function, const juce::String& parameter) const;
+    Type producedReturn (const juce::String& function) const;
+    bool returnsConflict (const juce::String& function) const;
+    static juce::String callCalleeName (const juce::var& node);
+    static bool treeHasReturn (const juce::var& tree);
+    bool checkScriptBody (const juce::var& function, const juce::String& path, int callDepth);
+
+    // Statements, scopes and flow typing
+    bool checkStmt (const juce::var& node, const juce::String& path, Scope& scope, int depth, int loopDepth, int callDepth);
+    static void mergeOpenBindings (Scope& outer, const Scope& inner);
+    static void applyTypeGuard (const juce::var& cond, Scope& scope);
+    static bool blockCallsDelete (const juce::var& tree);
+    bool noteListPush (Scope& scope, const juce::String& name, const Type& elementType, const juce::var& node);
+    bool requireListElement (const Binding& binding, const juce::String& name, const juce::var& node);
+    static bool isNullLiteral (const juce::var& value);
+    static bool isEmptyArrayLiteral (const juce::var& value);
+    static juce::String exprDescribe (const juce::var& value);
+
+private:
+    /** What the previous inference pass learnt of the returns: calls met by
+        a pass are typed from it, while the pass notes its own returns afresh. */
+    struct SettledReturns
+    {
+        std::map<juce::String, Type> returnTypes;
+        std::map<juce::String, bool> hasReturn;
+        std::map<juce::String, bool> returnConflicts;
+    };
+    SettledReturns settled;
+    bool inferring = false;
+
+    /** The type a call of the function yields while silent: any when its
+        returns are unknown, missing or in conflict. */
+    Type silentCallType (const juce::String& function) const;
+
+    /** The declared binding an "into" names, or null after the failure. */
+    Binding* intoTarget (const juce::var& node, const juce::String& path, Scope& scope);
+    /** number, after asking both operands of arithmetic to be numbers. */
+    Type numericResult (const Type& a, const Type& b, const juce::String& path, const juce::var& node);
+    Type typeOfCall (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type checkAdd (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type checkLen (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type checkIndex (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type checkArrayOf (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type checkDictOf (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type readListElement (const juce::var& listExpr, const Type& list, Scope& scope, const juce::var& node);
+    bool checkLet (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    bool checkSet (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    bool checkSetProp (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    bool checkSetIndex (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    bool checkCondition (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    bool checkIf (const juce::var& node, const juce::String& path, Scope& scope, int depth, int loopDepth, int callDepth);
+    bool checkWhile (const juce::var& node, const juce::String& path, Scope& scope, int depth, int loopDepth, int callDepth);
+    bool checkFor (const juce::var& node, const juce::String& path, Scope& scope, int depth, int loopDepth, int callDepth);
+    bool checkForEach (const juce::var& node, const juce::String& path, Scope& scope, int depth, int loopDepth, int callDepth);
+    bool checkReturn (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    bool checkParams (const juce::var& function, const juce::String& path, Scope& scope);
+};
+} // namespace cvt
