@@ -69,11 +69,12 @@ MuseScore {
         seen.removed = [file.remove(), file.exists()];
         seen.temp = file.tempPath();
         statusText = JSON.stringify(seen);
+        quit();
         file.source = "relative.txt";
         file.read();
     }
 }
-)", { {}, 5000 });
+)");
 
     const auto seen = lastStatus (record);
     EXPECT_EQ (dump (seen["missing"]), json (R"([false, "", 0, false])"));
@@ -91,11 +92,10 @@ MuseScore {
     EXPECT_EQ (dump (record["filesRead"]), dump (qvhosts::textList ({ path ("new.txt") })));
     EXPECT_EQ (dump (record["filesRemoved"]), dump (qvhosts::textList ({ path ("old.txt") })));
 
-    // A relative path is refused where the plug-in used it, and the run ends
-    // at its time limit since the text never quits.
-    EXPECT_TRUE (dump (record["errors"]).contains ("Plugin.qml:25")) << dump (record);
+    // A relative path is refused where the plug-in used it.
+    EXPECT_TRUE (dump (record["errors"]).contains ("Plugin.qml:26")) << dump (record);
     EXPECT_TRUE (dump (record["errors"]).contains ("not an absolute local path")) << dump (record);
-    EXPECT_EQ (record["end"].toString(), "timeLimit");
+    EXPECT_EQ (record["end"].toString(), "quit");
 }
 
 TEST (MuseScoreRun, CommandStringsAreSplitAsQtSplitsThemAndRecorded)
@@ -110,10 +110,11 @@ MuseScore {
         process.start("/opt/kit/run a b");
         process.start("\"/opt/my kit/run\"   --comm-dir \"/x y/temp\" ");
         process.start("\"/opt/ki\"\"\"t/run\" \"\"\"quoted\"\"\"");
+        quit();
         process.start("   ");
     }
 }
-)", { {}, 3000 });
+)");
 
     const auto processes = dump (record["processes"]);
     EXPECT_EQ (processes, json (R"([
@@ -122,7 +123,7 @@ MuseScore {
           "program": "/opt/my kit/run", "started": false },
         { "arguments": ["\"quoted\""], "command": "\"/opt/ki\"\"\"t/run\" \"\"\"quoted\"\"\"",
           "program": "/opt/ki\"t/run", "started": false } ])"));
-    EXPECT_TRUE (dump (record["errors"]).contains ("Plugin.qml:10")) << dump (record);
+    EXPECT_TRUE (dump (record["errors"]).contains ("Plugin.qml:11")) << dump (record);
 }
 
 TEST (MuseScoreRun, TheScoreIsReadThroughACursorAndChangedInOneUndoableStep)
@@ -230,10 +231,11 @@ MuseScore {
         }
         curScore.endCmd();
         statusText = JSON.stringify(refused);
+        quit();
         curScore.newCursor().setDuration(0, 4);
     }
 }
-)", { qvhosts::smallScore(), 3000 });
+)", { qvhosts::smallScore() });
 
     const auto refused = lastStatus (record);
     ASSERT_EQ (refused.size(), 7) << dump (record);
@@ -242,15 +244,14 @@ MuseScore {
     for (int i = 0; i < 7; ++i)
         EXPECT_TRUE (refused[i].toString().contains (expected[i])) << i << ": " << refused[i].toString().toStdString();
 
-    // An uncaught refusal names the file and line; no change made a step,
-    // and a text that never quits ends at its time limit.
-    EXPECT_TRUE (dump (record["errors"]).contains ("Plugin.qml:22")) << dump (record);
+    // An uncaught refusal names the file and line, and no change made a step.
+    EXPECT_TRUE (dump (record["errors"]).contains ("Plugin.qml:23")) << dump (record);
     EXPECT_EQ (dump (record["steps"]), json (R"([{"changes": 0}])"));
     EXPECT_EQ (dump (record["score"]["chords"]), dump (r.run ("import MuseScore 3.0\nMuseScore { onRun: quit() }", { qvhosts::smallScore() })["score"]["chords"]));
-    EXPECT_EQ (record["end"].toString(), "timeLimit");
+    EXPECT_EQ (record["end"].toString(), "quit");
 }
 
-TEST (MuseScoreRun, CopiesShareTheTemporaryFolderAndStopWhenAsked)
+TEST (MuseScoreRun, CopiesShareTheTemporaryFolderAndEndWhenStoppedOrAtTheirTimeLimit)
 {
     PluginRun r;
     const auto plugin = qvhosts::writePlugin (r.folder.get(), "Waiting", R"(import QtQuick 2.0
@@ -273,14 +274,22 @@ MuseScore {
     EXPECT_EQ (first->wait()["end"].toString(), "stopped");
     EXPECT_EQ (second->wait()["end"].toString(), "stopped");
     EXPECT_EQ (first->wait()["filesWritten"].size(), 1);
+
+    // Left alone, a copy that never quits ends at its time limit.
+    EXPECT_EQ (r.host.run (plugin, { {}, 500 })["end"].toString(), "timeLimit");
 }
 
-TEST (MuseScoreRun, AScoreThatCannotBeReadEndsTheRun)
+TEST (MuseScoreRun, RunsThatCannotBeginSayWhy)
 {
     PluginRun r;
     const auto record = r.run ("import MuseScore 3.0\nMuseScore { onRun: quit() }",
                                { juce::JSON::parse (R"({"staves": [{}], "chords": [{"staff": 3, "notes": []}]})") });
     EXPECT_EQ (record["end"].toString(), "badScore");
     EXPECT_TRUE (dump (record["errors"]).contains ("staff 3")) << dump (record);
+
+    // A text the runtime cannot load writes no record; what it printed names the line.
+    const auto broken = r.run ("import MuseScore 3.0\nMuseScore {\n    onRun: { var x = ; }\n}\n");
+    EXPECT_EQ (broken["end"].toString(), "noRecord");
+    EXPECT_TRUE (broken["output"].toString().contains ("Plugin.qml:3")) << dump (broken);
 }
 } // namespace

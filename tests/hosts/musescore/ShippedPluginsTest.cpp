@@ -83,7 +83,7 @@ TEST (MuseScoreShippedPlugins, EveryInstalledTextLintsAndSummonsTheKit)
     EXPECT_TRUE (tools.contains ("Zeltran")) << tools.joinIntoString (", ").toStdString();
 }
 
-TEST (MuseScoreShippedPlugins, AKitPathWithAQuoteAndABackslashStillLintsAndStartsTheKit)
+TEST (MuseScoreShippedPlugins, PathsWithQuotesBackslashesAndUrlCharactersStillLintAndStartTheKit)
 {
     Kit kit;
     qvtest::TempFolder work;
@@ -98,7 +98,9 @@ TEST (MuseScoreShippedPlugins, AKitPathWithAQuoteAndABackslashStillLintsAndStart
     program.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argsFile.getFullPathName() + "'\n", false, false, "\n");
     program.setExecutePermission (true);
 
-    const auto plugins = work / "Plug\"ins\\dir";
+    // The plug-in finds its temp folder through a URL: "#" and "%" must
+    // come back from it too.
+    const auto plugins = work / "Plug\"ins\\dir #%20";
     // Every text the kit carries, installed or not yet.
     juce::StringArray checked;
     for (const auto& code : kit.registry.getCodes())

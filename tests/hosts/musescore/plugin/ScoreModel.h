@@ -181,8 +181,8 @@ class Chord : public QObject
     Q_PROPERTY (int voice READ voice CONSTANT)
     Q_PROPERTY (int tick READ tick CONSTANT)
     Q_PROPERTY (int noteType READ noteType CONSTANT)
-    Q_PROPERTY (Fraction* duration READ duration CONSTANT)
-    Q_PROPERTY (Fraction* actualDuration READ actualDuration CONSTANT)
+    Q_PROPERTY (Fraction* duration READ duration)
+    Q_PROPERTY (Fraction* actualDuration READ actualDuration)
     Q_PROPERTY (QQmlListProperty<Note> notes READ notes)
 
 public:
