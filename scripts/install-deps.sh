@@ -18,6 +18,11 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-apps
     python3 python3-websockets python3-jsonschema libxml2-utils librsvg2-bin jq libplist-utils icnsutils
+    # the MuseScore stand-in: qmllint (outside PATH), the qml runtime, the
+    # modules the kit's plug-ins import, and Qt for its native plug-in
+    qt6-declarative-dev-tools qml-qt6 qml6-module-qtquick qml6-module-qtqml
+    qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick-window
+    qt6-base-dev qt6-declarative-dev
     # Zeltran's MIDI files checked by readers that are not the kit's
     python3-mido midicsv
     # the PDF checks: qpdf --check, pdfinfo and pdftoppm

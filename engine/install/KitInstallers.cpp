@@ -58,4 +58,9 @@ juce::String escapeForQmlStringLiteral (const juce::String& text)
     }
     return out;
 }
+
+juce::String museScorePluginText (const juce::String& contents, const juce::String& exePath)
+{
+    return contents.replace ("[NUV_APP_PATH]", escapeForQmlStringLiteral (exePath.replaceCharacter ('\\', '/')));
+}
 } // namespace engine

@@ -18,4 +18,9 @@ void installHostPluginsForAllProducts (ProductMgr& productMgr);
     double quotes: backslash, both quotes, line breaks, other control
     characters and the two Unicode line separators. */
 juce::String escapeForQmlStringLiteral (const juce::String& text);
+
+/** A tool's MuseScore plug-in text as the installer writes it for the kit's
+    executable at exePath: "[NUV_APP_PATH]" replaced by the path, with "/"
+    for every backslash and escaped for a string literal. */
+juce::String museScorePluginText (const juce::String& contents, const juce::String& exePath);
 } // namespace engine

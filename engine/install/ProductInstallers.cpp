@@ -113,19 +113,17 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
     if (! engine::isMuseScore4Present (places))
         return true;
 
-    const auto exePath = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                             .getFullPathName()
-                             .replaceCharacter ('\\', '/');
+    const auto exePath = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
 
     // MuseScore's settings are read once for the whole run.
     const auto pluginsDir = engine::getMuseScore4UserPluginsDir (places);
 
     bool allOk = true;
     forEachSupportingTool (mgr, codes, &Product::supportsMuseScore, [&] (const juce::String& code, Product& p) {
-        auto qml = p.getMuseScorePluginContents();
-        if (qml.isEmpty())
+        const auto contents = p.getMuseScorePluginContents();
+        if (contents.isEmpty())
             return;
-        qml = qml.replace ("[NUV_APP_PATH]", engine::escapeForQmlStringLiteral (exePath));
+        const auto qml = engine::museScorePluginText (contents, exePath);
 
         const auto name = p.getInternalName();
         auto fail = [&] (const juce::File& f, const char* reason) {

@@ -24,9 +24,15 @@ MuseScore {
         return path;
     }
 
+    // The command is split as Qt splits it: double quotes group words, and
+    // three double quotes stand for one inside them.
+    function quoted(text) {
+        return "\"" + text.replace(/"/g, "\"\"\"") + "\"";
+    }
+
     onRun: {
         var commDir = localPath(Qt.resolvedUrl("temp"));
-        kit.start("\"" + appPath + "\" --open-product QLN --host musescore --comm-dir \"" + commDir + "\"");
+        kit.start(quoted(appPath) + " --open-product QLN --host musescore --comm-dir " + quoted(commDir));
         quit();
     }
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tests/hosts/musescore/MuseScoreStandIn.h"
+
+namespace qvhosts
+{
+/** A plug-in text written to NAME.qml in the folder; answers the file. */
+inline juce::File writePlugin (const juce::File& folder, const juce::String& name, const juce::String& text)
+{
+    const auto file = folder.getChildFile (name + ".qml");
+    file.replaceWithText (text);
+    return file;
+}
+
+/** Texts as a JSON array, as a record holds them. */
+inline juce::var textList (std::initializer_list<juce::String> texts)
+{
+    juce::Array<juce::var> list;
+    for (const auto& t : texts)
+        list.add (t);
+    return list;
+}
+
+/** A small score: two staves, three bars of 4/4 (the last one short, 3/4
+    actual) at division 480, a tie, a grace chord and a range selection of
+    the second bar on the first staff. */
+inline juce::var smallScore()
+{
+    return juce::JSON::parse (R"({
+        "title": "Small", "scoreName": "small", "division": 480,
+        "staves": [ { "partName": "Flute", "longName": "Flute 1" }, { "partName": "Oboe", "longName": "" } ],
+        "bars": [ { "tick": 0, "ticks": 1920, "timeSig": [4, 4] },
+                  { "tick": 1920, "ticks": 1920, "timeSig": [4, 4] },
+                  { "tick": 3840, "ticks": 1440, "timeSig": [4, 4], "actualTimeSig": [3, 4] } ],
+        "chords": [
+            { "staff": 0, "voice": 0, "tick": 0, "ticks": 480, "notes": [ { "pitch": 60, "tie": true } ] },
+            { "staff": 0, "voice": 0, "tick": 480, "ticks": 480, "notes": [ { "pitch": 60 } ] },
+            { "staff": 0, "voice": 0, "tick": 960, "ticks": 120, "grace": true, "notes": [ { "pitch": 62 } ] },
+            { "staff": 0, "voice": 0, "tick": 960, "ticks": 960, "notes": [ { "pitch": 64 }, { "pitch": 67 } ] },
+            { "staff": 0, "voice": 0, "tick": 1920, "ticks": 1920, "notes": [ { "pitch": 65 } ] },
+            { "staff": 1, "voice": 1, "tick": 1920, "ticks": 480, "notes": [ { "pitch": 50 } ] }
+        ],
+        "selection": { "startTick": 1920, "endTick": 3840, "startStaff": 0, "endStaff": 1 }
+    })");
+}
+} // namespace qvhosts

@@ -1,0 +1,208 @@
+#include "PluginRoot.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QSaveFile>
+
+void FakeProcess::start (const QString& command)
+{
+    auto* engine = qmlEngine (this);
+    auto* record = engine != nullptr ? qobject_cast<RunRecord*> (engine->property ("qvRunRecord").value<QObject*>()) : nullptr;
+    const auto words = QProcess::splitCommand (command);
+    if (words.isEmpty())
+    {
+        if (engine != nullptr)
+            engine->throwError (QString ("QProcess.start: the command is empty"));
+        return;
+    }
+
+    const auto program = words.first();
+    const auto arguments = words.mid (1);
+    bool started = false;
+    if (record != nullptr && record->allowStart)
+    {
+        // Detached and apart from the runtime's own output, so that the
+        // program may outlive the plug-in.
+        QProcess process;
+        process.setProgram (program);
+        process.setArguments (arguments);
+        process.setStandardInputFile (QProcess::nullDevice());
+        process.setStandardOutputFile (QProcess::nullDevice());
+        process.setStandardErrorFile (QProcess::nullDevice());
+        started = process.startDetached();
+    }
+    if (record != nullptr)
+        record->processes.append (QJsonObject { { "command", command },
+                                                { "program", program },
+                                                { "arguments", QJsonArray::fromStringList (arguments) },
+                                                { "started", started } });
+}
+
+PluginRoot::PluginRoot (QQuickItem* parent) : QQuickItem (parent)
+{
+    stopPoll.setInterval (50);
+    connect (&stopPoll, &QTimer::timeout, this, [this] {
+        if (! stopPath.isEmpty() && QFile::exists (stopPath))
+            finish ("stopped");
+    });
+}
+
+void PluginRoot::classBegin()
+{
+    QQuickItem::classBegin();
+    auto* engine = qmlEngine (this);
+    engine->setProperty ("qvRunRecord", QVariant::fromValue<QObject*> (record));
+    connect (engine, &QQmlEngine::warnings, this, [this] (const QList<QQmlError>& warnings) {
+        for (const auto& w : warnings)
+            record->error (w.toString());
+    });
+
+    // The runner's own arguments follow "--" on the qml runtime's command line.
+    const auto args = QCoreApplication::arguments();
+    const auto from = args.indexOf ("--");
+    QString scorePath;
+    int timeLimit = 10000;
+    for (auto i = from < 0 ? args.size() : from + 1; i < args.size(); ++i)
+    {
+        const auto& a = args.at (i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--score" && hasValue)
+            scorePath = args.at (++i);
+        else if (a == "--record" && hasValue)
+            recordPath = args.at (++i);
+        else if (a == "--stop-file" && hasValue)
+            stopPath = args.at (++i);
+        else if (a == "--time-limit" && hasValue)
+            timeLimit = args.at (++i).toInt();
+        else if (a == "--allow-start")
+            record->allowStart = true;
+        else
+            record->error ("qmlrun: unknown argument " + a);
+    }
+    QTimer::singleShot (std::max (timeLimit, 1), this, [this] { finish ("timeLimit"); });
+
+    if (scorePath.isEmpty())
+        return;
+    QFile file (scorePath);
+    QJsonParseError parseError;
+    const auto json = file.open (QIODevice::ReadOnly) ? QJsonDocument::fromJson (file.readAll(), &parseError) : QJsonDocument();
+    score = new Score;
+    score->setParent (this);
+    score->engine = engine;
+    const auto problem = json.isObject() ? score->load (json.object()) : QString ("not a JSON object");
+    if (! problem.isEmpty())
+    {
+        record->error ("score " + scorePath + ": " + problem);
+        delete score;
+        score = nullptr;
+        QTimer::singleShot (0, this, [this] { finish ("badScore"); });
+    }
+}
+
+void RunRecord::watchStatus (QObject* r)
+{
+    root = r;
+    statusProperty = root->metaObject()->indexOfProperty ("statusText");
+    if (statusProperty < 0)
+        return;
+    const auto property = root->metaObject()->property (statusProperty);
+    statusTexts.append (property.read (root).toString());
+    if (property.hasNotifySignal())
+        QMetaObject::connect (root, property.notifySignalIndex(), this, metaObject()->indexOfSlot ("statusTextChanged()"));
+}
+
+void RunRecord::statusTextChanged()
+{
+    statusTexts.append (root->metaObject()->property (statusProperty).read (root).toString());
+}
+
+void PluginRoot::componentComplete()
+{
+    QQuickItem::componentComplete();
+    record->watchStatus (this);
+    stopPoll.start();
+    QTimer::singleShot (0, this, [this] {
+        if (! finished)
+            emit run();
+    });
+}
+
+void PluginRoot::quit()
+{
+    QTimer::singleShot (0, this, [this] { finish ("quit"); });
+}
+
+void PluginRoot::cmd (const QString& name)
+{
+    if (score == nullptr)
+        return qmlEngine (this)->throwError (QString ("cmd: there is no score"));
+    if (name != "tie" && name != "delete")
+        return qmlEngine (this)->throwError ("cmd: '" + name + "' is not modelled");
+
+    // A command run outside a step is a step of its own.
+    const bool ownStep = ! score->stepOpen;
+    if (ownStep)
+        score->startCmd();
+    const bool done = name == "tie" ? score->tieSelected() : score->deleteSelectedRange();
+    if (ownStep)
+    {
+        score->endCmd();
+        if (! done)
+            score->steps.removeLast();
+    }
+}
+
+QObject* PluginRoot::newElement (int type)
+{
+    if (type != Element::NOTE && type != Element::CHORD && type != Element::TIE)
+        qmlEngine (this)->throwError (QString ("newElement: no element kind %1").arg (type));
+    // How an element made here joins the score is not modelled: nothing is
+    // made, and a plug-in takes the way it has for that case.
+    return nullptr;
+}
+
+void PluginRoot::finish (const QString& end)
+{
+    if (finished)
+        return;
+    finished = true;
+
+    QJsonArray steps;
+    if (score != nullptr)
+    {
+        for (const int changes : score->steps)
+            steps.append (QJsonObject { { "changes", changes } });
+        if (score->stepOpen)
+            record->error ("startCmd() was never closed by endCmd()");
+    }
+    const QJsonObject json { { "end", end },
+                             { "statusTexts", record->statusTexts },
+                             { "filesRead", record->filesRead },
+                             { "filesWritten", record->filesWritten },
+                             { "filesRemoved", record->filesRemoved },
+                             { "processes", record->processes },
+                             { "steps", steps },
+                             { "errors", record->errors },
+                             { "score", score != nullptr ? QJsonValue (score->toJson()) : QJsonValue() } };
+    const auto bytes = QJsonDocument (json).toJson (QJsonDocument::Indented);
+    if (recordPath.isEmpty())
+    {
+        QFile out;
+        if (out.open (stdout, QIODevice::WriteOnly))
+            out.write (bytes);
+    }
+    else
+    {
+        // Whole or not at all: a reader never sees half a record.
+        QSaveFile out (recordPath);
+        if (out.open (QIODevice::WriteOnly))
+        {
+            out.write (bytes);
+            out.commit();
+        }
+    }
+    QCoreApplication::exit (0);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ScoreModel.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QTimer>
+
+/** The kinds of element newElement() is asked for. */
+class Element : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Element)
+    QML_UNCREATABLE ("Element only names element kinds")
+
+public:
+    enum Type
+    {
+        NOTE = 1,
+        CHORD = 2,
+        TIE = 3
+    };
+    Q_ENUM (Type)
+};
+
+/** What one run did, written as JSON when it ends. FileIO objects reach it
+    through the engine, by name, so that the two modules share no code. */
+class RunRecord : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE void fileRead (const QString& path) { filesRead.append (path); }
+    Q_INVOKABLE void fileWritten (const QString& path) { filesWritten.append (path); }
+    Q_INVOKABLE void fileRemoved (const QString& path) { filesRemoved.append (path); }
+    Q_INVOKABLE void error (const QString& text) { errors.append (text); }
+
+    QJsonArray statusTexts, filesRead, filesWritten, filesRemoved, processes, errors;
+    bool allowStart = false;
+
+    /** Follows the plug-in's own statusText property, when it has one. */
+    void watchStatus (QObject* root);
+
+public slots:
+    void statusTextChanged();
+
+private:
+    QObject* root = nullptr;
+    int statusProperty = -1;
+};
+
+/** The QProcess type of the plug-ins: records each command and, when the run
+    allows it, really starts it, detached, so that it outlives the plug-in. */
+class FakeProcess : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (QProcess)
+
+public:
+    using QObject::QObject;
+
+    /** Splits the command as Qt does (blanks separate, double quotes group,
+        three double quotes stand for one). */
+    Q_INVOKABLE void start (const QString& command);
+};
+
+/** The root type of a plug-in text: an item, as a plug-in may show itself. */
+class PluginRoot : public QQuickItem
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (MuseScore)
+    Q_PROPERTY (QString version MEMBER version)
+    Q_PROPERTY (QString title MEMBER title)
+    Q_PROPERTY (QString description MEMBER description)
+    Q_PROPERTY (QString menuPath MEMBER menuPath)
+    Q_PROPERTY (QString categoryCode MEMBER categoryCode)
+    Q_PROPERTY (QString thumbnailName MEMBER thumbnailName)
+    Q_PROPERTY (bool requiresScore MEMBER requiresScore)
+    Q_PROPERTY (Score* curScore READ curScore CONSTANT)
+    Q_PROPERTY (int division READ division CONSTANT)
+
+public:
+    explicit PluginRoot (QQuickItem* parent = nullptr);
+
+    Score* curScore() const { return score; }
+    int division() const { return score != nullptr ? score->getDivision() : 480; }
+
+    Q_INVOKABLE void quit();
+    Q_INVOKABLE void cmd (const QString& name);
+    Q_INVOKABLE QObject* newElement (int type);
+
+    void classBegin() override;
+    void componentComplete() override;
+
+signals:
+    void run();
+
+private:
+    void finish (const QString& end);
+
+    QString version, title, description, menuPath, categoryCode, thumbnailName;
+    bool requiresScore = true;
+    Score* score = nullptr;
+    RunRecord* record = new RunRecord (this);
+    QString recordPath, stopPath;
+    QTimer stopPoll;
+    bool finished = false;
+};

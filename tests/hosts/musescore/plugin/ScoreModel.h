@@ -1,0 +1,357 @@
+#pragma once
+
+#include <QHash>
+#include <QJSEngine>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlListProperty>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+/** A list a plug-in reads and cannot change. */
+template <typename T>
+QQmlListProperty<T> readOnlyList (QObject* owner, QList<T*>* list)
+{
+    return QQmlListProperty<T> (
+        owner, list, [] (QQmlListProperty<T>* p) { return static_cast<QList<T*>*> (p->data)->size(); },
+        [] (QQmlListProperty<T>* p, qsizetype i) { return static_cast<QList<T*>*> (p->data)->at (i); });
+}
+
+// The fake score of the MuseScore stand-in: what a plug-in sees through
+// curScore. The data lives in plain objects owned by the Score; the QML types
+// below are the views a plug-in reaches them through.
+
+class Score;
+class Chord;
+
+/** A time value as a plug-in reads it: numerator over denominator, and its
+    length in ticks at the score's division. */
+class Fraction : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Fraction)
+    QML_UNCREATABLE ("a Fraction comes from the score")
+    Q_PROPERTY (int numerator READ numerator CONSTANT)
+    Q_PROPERTY (int denominator READ denominator CONSTANT)
+    Q_PROPERTY (int ticks READ ticks CONSTANT)
+
+public:
+    Fraction (int numerator, int denominator, int division, QObject* parent = nullptr);
+    int numerator() const { return num; }
+    int denominator() const { return den; }
+    int ticks() const;
+
+private:
+    int num, den, division;
+};
+
+/** A place in time, as selections and cursors hand it out. */
+class Segment : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Segment)
+    QML_UNCREATABLE ("a Segment comes from the score")
+    Q_PROPERTY (int tick READ tick CONSTANT)
+
+public:
+    explicit Segment (int tick, QObject* parent = nullptr) : QObject (parent), at (tick) {}
+    int tick() const { return at; }
+
+private:
+    int at;
+};
+
+class Part : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Part)
+    QML_UNCREATABLE ("a Part comes from the score")
+    Q_PROPERTY (QString partName READ partName CONSTANT)
+    Q_PROPERTY (QString longName READ longName CONSTANT)
+
+public:
+    Part (QString partName, QString longName, QObject* parent);
+    QString partName() const { return part; }
+    QString longName() const { return longer; }
+
+private:
+    QString part, longer;
+};
+
+class Staff : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Staff)
+    QML_UNCREATABLE ("a Staff comes from the score")
+    Q_PROPERTY (Part* part READ part CONSTANT)
+
+public:
+    Staff (Part* part, QObject* parent);
+    Part* part() const { return owner; }
+
+private:
+    Part* owner;
+};
+
+class Measure : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Measure)
+    QML_UNCREATABLE ("a Measure comes from the score")
+    Q_PROPERTY (int tick READ tick CONSTANT)
+    Q_PROPERTY (int ticks READ ticks CONSTANT)
+    Q_PROPERTY (Fraction* timesigNominal READ timesigNominal CONSTANT)
+    Q_PROPERTY (Fraction* timesigActual READ timesigActual CONSTANT)
+    Q_PROPERTY (Measure* nextMeasure READ nextMeasure CONSTANT)
+    Q_PROPERTY (Measure* prevMeasure READ prevMeasure CONSTANT)
+
+public:
+    Measure (int tick, int ticks, Fraction* nominal, Fraction* actual, QObject* parent);
+    int tick() const { return start; }
+    int ticks() const { return length; }
+    Fraction* timesigNominal() const { return nominal; }
+    Fraction* timesigActual() const { return actual; }
+    Measure* nextMeasure() const { return next; }
+    Measure* prevMeasure() const { return prev; }
+
+    Measure* next = nullptr;
+    Measure* prev = nullptr;
+
+private:
+    int start, length;
+    Fraction* nominal;
+    Fraction* actual;
+};
+
+class Tie;
+
+class Note : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Note)
+    QML_UNCREATABLE ("a Note comes from the score")
+    Q_PROPERTY (int pitch READ pitch CONSTANT)
+    Q_PROPERTY (Tie* tieForward READ tieForward)
+    Q_PROPERTY (Tie* tieBack READ tieBack)
+
+public:
+    Note (int pitch, Chord* chord);
+    int pitch() const { return key; }
+    Chord* chord() const;
+    Tie* tieForward();
+    Tie* tieBack();
+
+    /** The note this one is tied to: same pitch in the chord of the same
+        track that starts where this chord ends. */
+    Note* tiedTo() const;
+
+    bool tied = false;
+
+private:
+    int key;
+};
+
+/** A tie between two notes, read only: ties are made by the "tie" command. */
+class Tie : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Tie)
+    QML_UNCREATABLE ("a Tie comes from the score")
+    Q_PROPERTY (Note* startNote READ startNote CONSTANT)
+    Q_PROPERTY (Note* endNote READ endNote CONSTANT)
+
+public:
+    Tie (Note* start, Note* end) : start (start), end (end) {}
+    Note* startNote() const { return start; }
+    Note* endNote() const { return end; }
+
+private:
+    QPointer<Note> start, end;
+};
+
+class Chord : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Chord)
+    QML_UNCREATABLE ("a Chord comes from the score")
+    Q_PROPERTY (int track READ track CONSTANT)
+    Q_PROPERTY (int staffIdx READ staffIdx CONSTANT)
+    Q_PROPERTY (int voice READ voice CONSTANT)
+    Q_PROPERTY (int tick READ tick CONSTANT)
+    Q_PROPERTY (int noteType READ noteType CONSTANT)
+    Q_PROPERTY (Fraction* duration READ duration)
+    Q_PROPERTY (Fraction* actualDuration READ actualDuration)
+    Q_PROPERTY (QQmlListProperty<Note> notes READ notes)
+
+public:
+    Chord (Score& score, int staff, int voice, int tick, int ticks, bool grace);
+    int track() const { return staff * 4 + voiceIndex; }
+    int staffIdx() const { return staff; }
+    int voice() const { return voiceIndex; }
+    int tick() const { return start; }
+    int noteType() const { return grace ? 1 : 0; }
+    Fraction* duration() const { return written; }
+    Fraction* actualDuration() const { return written; }
+    QQmlListProperty<Note> notes();
+
+    int end() const { return start + length; }
+    void setLength (int ticks);
+
+    Score& score;
+    int staff, voiceIndex, start, length = 0;
+    bool grace;
+    QList<Note*> noteList;
+    Fraction* written = nullptr;
+};
+
+class Selection : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Selection)
+    QML_UNCREATABLE ("the Selection comes from the score")
+    Q_PROPERTY (bool isRange READ isRange)
+    Q_PROPERTY (Segment* startSegment READ startSegment)
+    Q_PROPERTY (Segment* endSegment READ endSegment)
+    Q_PROPERTY (int startStaff READ startStaff)
+    Q_PROPERTY (int endStaff READ endStaff)
+    Q_PROPERTY (QQmlListProperty<Note> elements READ elements)
+
+public:
+    explicit Selection (Score& score);
+    void setRange (int startTick, int endTick, int startStaff, int endStaff);
+    bool isRange() const { return range; }
+    Segment* startSegment();
+    Segment* endSegment();
+    int startStaff() const { return range ? firstStaff : 0; }
+    int endStaff() const { return range ? lastStaff : 0; }
+    QQmlListProperty<Note> elements();
+    QList<Note*> selectedNotes() const;
+
+    Q_INVOKABLE bool selectRange (int startTick, int endTick, int startStaff, int endStaff);
+    Q_INVOKABLE bool select (Note* note, bool add = false);
+    Q_INVOKABLE void clear();
+
+    Score& score;
+    bool range = false;
+    int startTick = 0, endTick = 0, firstStaff = 0, lastStaff = 0;
+    QList<QPointer<Note>> notes;
+
+private:
+    QList<Note*> snapshot;
+};
+
+class Cursor : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Cursor)
+    QML_UNCREATABLE ("a Cursor comes from Score.newCursor()")
+    Q_PROPERTY (int staffIdx READ staffIdx WRITE setStaffIdx)
+    Q_PROPERTY (int voice READ voice WRITE setVoice)
+    Q_PROPERTY (int track READ track WRITE setTrack)
+    Q_PROPERTY (int tick READ tick)
+    Q_PROPERTY (Chord* element READ element)
+    Q_PROPERTY (Segment* segment READ segment)
+
+public:
+    enum RewindMode
+    {
+        SCORE_START = 0,
+        SELECTION_START = 1,
+        SELECTION_END = 2
+    };
+    Q_ENUM (RewindMode)
+
+    explicit Cursor (Score& score);
+    int staffIdx() const { return staff; }
+    int voice() const { return voiceIndex; }
+    int track() const { return staff * 4 + voiceIndex; }
+    int tick() const { return at; }
+    Chord* element() const;
+    Segment* segment();
+    void setStaffIdx (int);
+    void setVoice (int);
+    void setTrack (int);
+
+    Q_INVOKABLE void rewind (int mode);
+    Q_INVOKABLE void rewindToTick (int tick);
+    Q_INVOKABLE bool next();
+    Q_INVOKABLE void setDuration (int numerator, int denominator);
+    Q_INVOKABLE void addNote (int pitch, bool addToChord = false);
+
+private:
+    void place (int tick);
+    QList<Chord*> trackChords() const;
+
+    Score& score;
+    int staff = 0, voiceIndex = 0, at = 0, index = -1;
+    int durationTicks;
+};
+
+/** The open score. Changes are only allowed between startCmd() and endCmd():
+    each such pair is one undoable step of the record. */
+class Score : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT (Score)
+    QML_UNCREATABLE ("the Score is curScore")
+    Q_PROPERTY (QString title READ title CONSTANT)
+    Q_PROPERTY (QString scoreName READ scoreName CONSTANT)
+    Q_PROPERTY (int nstaves READ nstaves CONSTANT)
+    Q_PROPERTY (int ntracks READ ntracks CONSTANT)
+    Q_PROPERTY (QQmlListProperty<Staff> staves READ staves CONSTANT)
+    Q_PROPERTY (Measure* firstMeasure READ firstMeasure CONSTANT)
+    Q_PROPERTY (Measure* lastMeasure READ lastMeasure CONSTANT)
+    Q_PROPERTY (Selection* selection READ selection CONSTANT)
+
+public:
+    /** Reads the score's JSON form; answers an empty text or the reason. */
+    QString load (const QJsonObject& json);
+    QJsonObject toJson() const;
+
+    QString title() const { return titleText; }
+    QString scoreName() const { return name; }
+    int nstaves() const { return static_cast<int> (staffList.size()); }
+    int ntracks() const { return nstaves() * 4; }
+    QQmlListProperty<Staff> staves();
+    Measure* firstMeasure() const { return measures.isEmpty() ? nullptr : measures.first(); }
+    Measure* lastMeasure() const { return measures.isEmpty() ? nullptr : measures.last(); }
+    Selection* selection() { return selected; }
+
+    Q_INVOKABLE Cursor* newCursor();
+    Q_INVOKABLE void startCmd();
+    Q_INVOKABLE void endCmd();
+
+    int endTick() const;
+    int getDivision() const { return division; }
+    Segment* segmentAt (int tick);
+    QJSEngine* engine = nullptr;
+
+    /** Throws a JavaScript error into the running plug-in. */
+    void refuse (const QString& message);
+    /** Every change passes here: false (and an error thrown) outside a step. */
+    bool change();
+
+    /** The chords of one track in walking order: by tick, grace chords first. */
+    QList<Chord*> chordsOf (int staff, int voice) const;
+    void removeChord (Chord* chord);
+    void dropBrokenTies();
+    bool tieSelected();
+    bool deleteSelectedRange();
+
+    /** The steps closed so far: the number of changes in each. */
+    QList<int> steps;
+    bool stepOpen = false;
+    int changesInStep = 0;
+
+    QList<Chord*> chords;
+
+private:
+    QString titleText, name;
+    int division = 480;
+    QList<Staff*> staffList;
+    QList<Measure*> measures;
+    Selection* selected = new Selection (*this);
+    QHash<int, Segment*> segments;
+};
