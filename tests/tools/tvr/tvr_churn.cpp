@@ -22,7 +22,6 @@ int main (int argc, char** argv)
         a << "/v/A" << i << ".vst;;A;Acme;1\n";
         b << "/v/B" << i << ".vst;;B;Bee;0\n";
     }
-    std::cout << "ready" << std::endl;
     for (int round = 0;; ++round)
     {
         tvr::VstCacheSvc::backupCacheFile (known, paths.getBackupsDir(), "vst_x64", juce::Time::getCurrentTime());
@@ -31,5 +30,9 @@ int main (int argc, char** argv)
             paths.getRestorableStoreFile(),
             { { "k", { "k", round % 2 == 0 ? a : b, "n", "v", {} } } },
             juce::Time::getCurrentTime());
+        // Ready once every file exists: a synced write can take seconds on a
+        // busy disk, and a kill before the first one would check nothing.
+        if (round == 0)
+            std::cout << "ready" << std::endl;
     }
 }
