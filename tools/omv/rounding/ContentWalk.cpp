@@ -69,6 +69,8 @@ public:
     Walk (const std::vector<ContentOp>& input, const TransformOptions& o) : ops (input), options (o)
     {
         state.ctm = o.baseMatrix;
+        state.strokeColor = o.baseStrokeColor;
+        state.fillColor = o.baseFillColor;
     }
 
     TransformResult run()
@@ -219,8 +221,10 @@ private:
         else if (o == "Do")
         {
             if (! op.operands.empty())
-                result.formCalls.push_back ({ stripSlash (op.operands[0].text), state.ctm });
+                result.formCalls.push_back ({ stripSlash (op.operands[0].text), state.ctm, state.strokeColor, state.fillColor });
         }
+        else if (o == "d")
+            state.dashed = ! op.operands.empty() && op.operands[0].kind == Token::Array && ! op.operands[0].items.empty();
         out.push_back (op);
     }
 

@@ -110,9 +110,15 @@ private:
         return dict;
     }
 
-    TransformResult transformStream (const std::string& text, const Matrix& base, std::string key, const PdfValue* resources)
+    TransformResult transformStream (const std::string& text, const Matrix& base, std::string key, const PdfValue* resources,
+                                     const FormCall* caller = nullptr)
     {
         auto streamOptions = TransformOptions::fromRoundOptions (options, std::move (key), base);
+        if (caller != nullptr)
+        {
+            streamOptions.baseStrokeColor = caller->strokeColor;
+            streamOptions.baseFillColor = caller->fillColor;
+        }
         if (streamOptions.smoothStemOnHead)
         {
             auto fonts = collectNoteheadFonts (doc, resources);
@@ -167,7 +173,7 @@ private:
                     }
             }
 
-            auto transformed = transformStream (decoded, mul (matrix, call.ctm), "f" + std::to_string (form->ref.num), formResources);
+            auto transformed = transformStream (decoded, mul (matrix, call.ctm), "f" + std::to_string (form->ref.num), formResources, &call);
             writer.setStream (form->ref, flateDict (form->value), pdf::deflateData (serializeContent (transformed.ops)));
             ++result.stats[RoundStats::formsRewritten];
             roundForms (transformed.formCalls, formResources, label);

@@ -155,7 +155,7 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
     const auto joined = cx.joinedEnds.find (opIndex);
     const bool joinedEnd[2] = { joined != cx.joinedEnds.end() && joined->second == 0, joined != cx.joinedEnds.end() && joined->second == 1 };
 
-    if (isStroke && o.lineBulgePct > 0.0 && w > 0.0 && straightLine)
+    if (isStroke && ! st.dashed && o.lineBulgePct > 0.0 && w > 0.0 && straightLine)
     {
         const auto onBeam = cx.beamEnds.find (opIndex);
         std::array<BulgeEnd, 2> ends;
@@ -191,7 +191,7 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         }
     }
 
-    if (isStroke && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && straightLine)
+    if (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && straightLine)
     {
         const double ext = st.lineCap == 2.0 ? w / 2.0 : 0.0;
         const bool j0 = joinedEnd[0], j1 = joinedEnd[1];
@@ -209,7 +209,7 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         }
     }
 
-    if ((op == "S" || op == "s") && o.otherRadiusPt > 0.0 && w > 0.0 && single && subpaths[0].onlyLines
+    if ((op == "S" || op == "s") && ! st.dashed && o.otherRadiusPt > 0.0 && w > 0.0 && single && subpaths[0].onlyLines
         && (subpaths[0].closed || closesSubpaths))
         if (const auto box = axisAlignedRect (subpaths[0].points))
         {
@@ -227,7 +227,7 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             return replace (ring, fillOp);
         }
 
-    if (isStroke && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && single && ! subpaths[0].closed && subpaths[0].onlyCurves
+    if (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && single && ! subpaths[0].closed && subpaths[0].onlyCurves
         && ! subpaths[0].cubics.empty())
         if (auto outline = roundedCubicStrokeOps (subpaths[0].cubics, w, std::min (w / 2.0, o.lineRadiusPt / scale)))
         {

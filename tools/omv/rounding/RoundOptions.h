@@ -53,6 +53,11 @@ struct TransformOptions
     FontMetricsMap fontMetrics;
     /** The transformation in force when the stream starts. */
     Matrix baseMatrix = kIdentity;
+    /** The colours in force when the stream starts: a form's are those of the
+        Do that first draws it, so a stroke relying on the caller's colour
+        keeps it when redrawn as a fill. */
+    Color baseStrokeColor;
+    Color baseFillColor;
 
     /** The run's settings copied, with the given key and matrix. */
     static TransformOptions fromRoundOptions (const RoundOptions& options, std::string streamKey, const Matrix& baseMatrix);
@@ -96,6 +101,9 @@ struct FormCall
     /** The Do's operand without its "/", as found. */
     std::string name;
     Matrix ctm = kIdentity;
+    /** The colours in force at that Do. */
+    Color strokeColor;
+    Color fillColor;
 };
 
 /** What the content walk returns for one stream. */

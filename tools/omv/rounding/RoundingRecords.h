@@ -95,6 +95,8 @@ struct TransformState : TextState
     Color strokeColor;
     Color fillColor;
     bool inText = false;
+    /** A non-empty dash pattern ("d") is in force: strokes keep their dashes. */
+    bool dashed = false;
 };
 
 /** A straight vertical stroke in device space. */
