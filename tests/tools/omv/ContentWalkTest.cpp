@@ -136,3 +136,36 @@ TEST (ContentWalk, BlendedNoteheadsArePaintedInPlaceOfTheirGlyphs)
     EXPECT_NE (literal.text.find ("[ <0001> (x) <00020003> ] TJ\n"), std::string::npos);
     EXPECT_EQ (literal.stats[RoundStats::blendedNoteheads], 0);
 }
+
+TEST (NoteheadBlends, MatchingStemsToNoteheads)
+{
+    const auto o = withNoteheads();
+    auto plan = [&] (const std::string& content)
+    {
+        const auto ops = parseContent (content);
+        return planNoteheadBlends (ops, collectGeometry (ops, kIdentity), o.noteheadGlyphs, o.fontMetrics, kIdentity);
+    };
+    const std::string heads = "BT /F1 10 Tf 1 0 0 1 100 100 Tm <000100020003> Tj ET ";
+
+    // A short stroke across the middle head: neither end is nearer its centre.
+    EXPECT_TRUE (plan ("0.12 w 104.5 100.5 m 104.5 102 l S " + heads).joinedEnds.empty());
+
+    // Two heads in one place: the one drawn first is blended.
+    const auto twice = plan ("0.12 w 102.94 101.25 m 102.94 111 l S BT /F1 10 Tf 1 0 0 1 100 100 Tm <0003> Tj 1 0 0 1 100 100 Tm <0001> Tj ET");
+    ASSERT_EQ (twice.outlines.size(), 1u);
+    EXPECT_EQ (twice.outlines[0].code, 3);
+
+    // A chord: two stems on one head; blended once, both stems joined.
+    const auto chord = plan ("0.12 w 105.94 101.25 m 105.94 111 l S 105.94 101.3 m 105.94 111 l S " + heads);
+    EXPECT_EQ (chord.outlines.size(), 1u);
+    EXPECT_EQ (chord.joinedEnds.size(), 2u);
+
+    // A head shown beside a literal string is never placed.
+    EXPECT_TRUE (plan ("0.12 w 105.94 101.25 m 105.94 111 l S BT /F1 10 Tf 1 0 0 1 100 100 Tm [<0001> (x) <00020003>] TJ ET").joinedEnds.empty());
+
+    // Without notehead glyphs there is no plan and every show is copied.
+    auto none = o;
+    none.noteheadGlyphs.clear();
+    const auto copied = walk (threeHeadsAndStem + "<000100020003> Tj ET", none);
+    EXPECT_NE (copied.text.find ("<000100020003> Tj\n"), std::string::npos);
+}
