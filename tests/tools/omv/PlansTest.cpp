@@ -55,7 +55,9 @@ TEST (BeamPlans, CornersOfEdgeStems)
         const auto plans = planBeams (g, o);
         ASSERT_EQ (plans.beamFills.count (7), c.planned ? 1u : 0u);
         if (c.planned)
+        {
             EXPECT_EQ (plans.beamFills.at (7).roundCorner, c.corners);
+        }
     }
 }
 

@@ -9,19 +9,6 @@ namespace omv::rounding
 {
 namespace
 {
-bool sixFiniteNumbers (const ContentOp& op, Matrix& m)
-{
-    if (op.operands.size() != 6)
-        return false;
-    for (size_t i = 0; i < 6; ++i)
-    {
-        if (op.operands[i].kind != Token::Number || ! std::isfinite (op.operands[i].number))
-            return false;
-        m[i] = op.operands[i].number;
-    }
-    return true;
-}
-
 ContentOp bare (const char* op) { return { op, {}, std::nullopt }; }
 
 void classify (const std::vector<ContentOp>& path, const std::string& paintOp, int opIndex, const Matrix& ctm, double lineWidth, Geometry& g)
@@ -167,23 +154,12 @@ private:
     {
         auto& out = result.ops;
         const auto& o = op.op;
-        if (o == "q")
-            stack.push_back (state);
-        else if (o == "Q")
+        if (applyStackOrMatrix (op, state, stack))
         {
-            if (! stack.empty())
-            {
-                state = stack.back();
-                stack.pop_back();
-            }
+            out.push_back (op);
+            return;
         }
-        else if (o == "cm")
-        {
-            Matrix m;
-            if (sixFiniteNumbers (op, m))
-                state.ctm = mul (m, state.ctm);
-        }
-        else if (o == "w")
+        if (o == "w")
         {
             if (firstIsNumber (op))
                 state.lineWidth = op.operands[0].number;
@@ -230,22 +206,10 @@ private:
 
     void advance (Matrix& t, const ShowItem& item) const
     {
-        double tx = 0.0;
-        if (item.isAdjustment)
-            tx = -item.token.number / 1000.0 * state.fontSize * state.horizontalScale;
-        else
-        {
-            const auto* glyph = findNoteheadGlyph (options.noteheadGlyphs, state.fontName, item.code);
-            double upem = 1000.0;
-            if (const auto f = options.fontMetrics.find (state.fontName); f != options.fontMetrics.end() && f->second.unitsPerEm > 0.0)
-                upem = f->second.unitsPerEm;
-            else if (glyph != nullptr && glyph->unitsPerEm > 0.0)
-                upem = glyph->unitsPerEm;
-            tx = (glyphAdvanceUnits (options.fontMetrics, state.fontName, item.code, glyph) / upem * state.fontSize + state.charSpacing)
-                 * state.horizontalScale;
-        }
-        t[4] += tx * t[0];
-        t[5] += tx * t[1];
+        const double tx = item.isAdjustment
+                              ? adjustmentTextAdvance (state, item.token.number)
+                              : glyphTextAdvance (state, options.fontMetrics, item.code, findNoteheadGlyph (options.noteheadGlyphs, state.fontName, item.code));
+        advanceTextMatrix (t, tx);
     }
 
     const NoteheadOutline* blendedAt (const ShowItem& item, const Matrix& t, bool invertible) const
@@ -432,23 +396,7 @@ Geometry collectGeometry (const std::vector<ContentOp>& ops, const Matrix& baseM
         else
         {
             pendingPath.clear();
-            if (op.op == "q")
-                stack.push_back (state);
-            else if (op.op == "Q")
-            {
-                if (! stack.empty())
-                {
-                    state = stack.back();
-                    stack.pop_back();
-                }
-            }
-            else if (op.op == "cm")
-            {
-                Matrix m;
-                if (sixFiniteNumbers (op, m))
-                    state.ctm = mul (m, state.ctm);
-            }
-            else if (op.op == "w" && firstIsNumber (op))
+            if (! applyStackOrMatrix (op, state, stack) && op.op == "w" && firstIsNumber (op))
                 state.lineWidth = op.operands[0].number;
         }
     }

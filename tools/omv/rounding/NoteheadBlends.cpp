@@ -34,22 +34,6 @@ struct ContourSplice
     std::vector<PathSeg> pieces;
 };
 
-double unitsPerEmOf (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph)
-{
-    if (const auto f = metrics.find (font); f != metrics.end() && f->second.unitsPerEm > 0.0)
-        return f->second.unitsPerEm;
-    if (glyph != nullptr && glyph->unitsPerEm > 0.0)
-        return glyph->unitsPerEm;
-    return 1000.0;
-}
-
-void advance (TextState& text, double tx)
-{
-    auto& m = text.textMatrix;
-    m[4] += tx * m[0];
-    m[5] += tx * m[1];
-}
-
 std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, const NoteheadGlyphMap& glyphs, const FontMetricsMap& metrics, const Matrix& base)
 {
     std::vector<PlacedNotehead> placed;
@@ -61,23 +45,7 @@ std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, c
     for (const auto& op : ops)
     {
         const auto& o = op.op;
-        if (o == "q")
-            stack.push_back (state);
-        else if (o == "Q")
-        {
-            if (! stack.empty())
-            {
-                state = stack.back();
-                stack.pop_back();
-            }
-        }
-        else if (o == "cm")
-        {
-            const auto n = nums (op.operands);
-            if (n.size() == 6 && std::all_of (n.begin(), n.end(), [] (double v) { return std::isfinite (v); }))
-                state.ctm = mul ({ n[0], n[1], n[2], n[3], n[4], n[5] }, state.ctm);
-        }
-        else
+        if (! applyStackOrMatrix (op, state, stack))
             applyTextStateRule (op, state);
 
         if (o != "Tj" && o != "TJ" && o != "'")
@@ -86,13 +54,12 @@ std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, c
         decodeShowEvents (op, events);
         for (const auto& ev : events)
         {
-            double tx = 0.0;
             if (ev.isAdjustment)
-                tx = -ev.adjustment / 1000.0 * state.fontSize * state.horizontalScale;
+                advanceTextMatrix (state.textMatrix, adjustmentTextAdvance (state, ev.adjustment));
             else
             {
                 const auto* glyph = findNoteheadGlyph (glyphs, state.fontName, ev.code);
-                const double upem = unitsPerEmOf (metrics, state.fontName, glyph);
+                const double upem = glyphUnitsPerEm (metrics, state.fontName, glyph);
                 if (glyph != nullptr && state.fontSize > 0.0)
                 {
                     const double k = state.fontSize / upem, hs = state.horizontalScale;
@@ -124,10 +91,8 @@ std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, c
                             placed.push_back (std::move (n));
                     }
                 }
-                tx = (glyphAdvanceUnits (metrics, state.fontName, ev.code, glyph) / upem * state.fontSize + state.charSpacing)
-                     * state.horizontalScale;
+                advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, metrics, ev.code, glyph));
             }
-            advance (state, tx);
         }
     }
     return placed;

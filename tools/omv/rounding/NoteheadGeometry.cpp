@@ -1,5 +1,7 @@
 #include "tools/omv/rounding/NoteheadGeometry.h"
 
+#include "tools/omv/pdf/PdfValue.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,17 +12,6 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 
 Point lerp (Point a, Point b, double t) { return a + (b - a) * t; }
-
-int hexValue (char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 void glyphSteps (const Token& hex, std::vector<ShowEvent>& out)
 {
@@ -67,7 +58,7 @@ std::string decodePdfHex (const std::string& text)
     int high = -1;
     for (char c : text)
     {
-        const int v = hexValue (c);
+        const int v = pdf::hexDigit (static_cast<unsigned char> (c));
         if (v < 0)
             continue;
         if (high < 0)
@@ -136,12 +127,38 @@ const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const st
     return g == f->second.end() ? nullptr : &g->second;
 }
 
+double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph)
+{
+    if (const auto f = metrics.find (font); f != metrics.end() && f->second.unitsPerEm > 0.0)
+        return f->second.unitsPerEm;
+    if (glyph != nullptr && glyph->unitsPerEm > 0.0)
+        return glyph->unitsPerEm;
+    return 1000.0;
+}
+
 double glyphAdvanceUnits (const FontMetricsMap& metrics, const std::string& font, int code, const NoteheadGlyph* glyph)
 {
     if (const auto f = metrics.find (font); f != metrics.end())
         if (const auto a = f->second.advances.find (code); a != f->second.advances.end() && a->second > 0.0)
             return a->second;
     return glyph != nullptr && glyph->advance > 0.0 ? glyph->advance : 0.0;
+}
+
+double glyphTextAdvance (const TextState& text, const FontMetricsMap& metrics, int code, const NoteheadGlyph* glyph)
+{
+    const double upem = glyphUnitsPerEm (metrics, text.fontName, glyph);
+    return (glyphAdvanceUnits (metrics, text.fontName, code, glyph) / upem * text.fontSize + text.charSpacing) * text.horizontalScale;
+}
+
+double adjustmentTextAdvance (const TextState& text, double adjustment)
+{
+    return -adjustment / 1000.0 * text.fontSize * text.horizontalScale;
+}
+
+void advanceTextMatrix (Matrix& t, double tx)
+{
+    t[4] += tx * t[0];
+    t[5] += tx * t[1];
 }
 
 Point evaluate (const QuadSeg& s, double t)

@@ -59,8 +59,17 @@ Token cidHexToken (int code);
 /** One item per 2-byte code; true when the string held at least two bytes. */
 bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out);
 const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const std::string& font, int code);
+/** The units per em for a glyph: the font's metrics, else the glyph
+    record's, else 1000. */
+double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph);
 /** Advance in font units, 0 when unknown. */
 double glyphAdvanceUnits (const FontMetricsMap& metrics, const std::string& font, int code, const NoteheadGlyph* glyph);
+/** How far the text matrix moves over one shown glyph (its record may be
+    null) or one "TJ" number, in text space; word spacing and rise play no part. */
+double glyphTextAdvance (const TextState& text, const FontMetricsMap& metrics, int code, const NoteheadGlyph* glyph);
+double adjustmentTextAdvance (const TextState& text, double adjustment);
+/** The text matrix moved along its x axis by tx. */
+void advanceTextMatrix (Matrix& textMatrix, double tx);
 
 Point evaluate (const QuadSeg& seg, double t);
 /** The derivative at t. */

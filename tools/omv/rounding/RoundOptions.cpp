@@ -5,19 +5,8 @@ namespace omv::rounding
 TransformOptions TransformOptions::fromRoundOptions (const RoundOptions& o, std::string streamKey, const Matrix& baseMatrix)
 {
     TransformOptions t;
-    t.roundStrokes = o.roundStrokes;
-    t.lineRadiusPt = o.lineRadiusPt;
-    t.lineBulgePct = o.lineBulgePct;
-    t.lineBulgeLength = o.lineBulgeLength;
-    t.lineBulgeShape = o.lineBulgeShape;
-    t.smoothStemOnHead = o.smoothStemOnHead;
-    t.bulgeRandomPct = o.bulgeRandomPct;
-    t.bulgeSeed = o.bulgeSeed;
+    static_cast<RoundOptions&> (t) = o;
     t.streamKey = std::move (streamKey);
-    t.fillRadiusPt = o.fillRadiusPt;
-    t.inkFillPt = o.inkFillPt;
-    t.barlineInkPt = o.barlineInkPt;
-    t.otherRadiusPt = o.otherRadiusPt;
     t.baseMatrix = baseMatrix;
     return t;
 }

@@ -32,23 +32,12 @@ struct RoundOptions
     double otherRadiusPt = 0.4;
 };
 
-/** The options of one content stream. */
-struct TransformOptions
+/** The options of one content stream: the run's settings unchanged, and
+    what belongs to the stream. */
+struct TransformOptions : RoundOptions
 {
-    bool roundStrokes = false;
-    double lineRadiusPt = 0.3;
-    double lineBulgePct = 0.0;
-    double lineBulgeLength = 2.0;
-    double lineBulgeShape = 0.3;
-    bool smoothStemOnHead = false;
-    double bulgeRandomPct = 0.0;
-    int bulgeSeed = 1;
     /** "p0" for the first page, "f12" for the Form XObject 12. */
     std::string streamKey;
-    double fillRadiusPt = 0.4;
-    double inkFillPt = 0.3;
-    double barlineInkPt = 0.3;
-    double otherRadiusPt = 0.4;
     NoteheadGlyphMap noteheadGlyphs;
     FontMetricsMap fontMetrics;
     /** The transformation in force when the stream starts. */

@@ -99,6 +99,20 @@ std::vector<ContentOp> fillColorOps (const Color& colour)
     return out;
 }
 
+std::optional<Matrix> matrixOperands (const ContentOp& op)
+{
+    if (op.operands.size() != 6)
+        return std::nullopt;
+    Matrix m;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        if (op.operands[i].kind != Token::Number || ! std::isfinite (op.operands[i].number))
+            return std::nullopt;
+        m[i] = op.operands[i].number;
+    }
+    return m;
+}
+
 void moveTextLine (TextState& text, double tx, double ty)
 {
     auto& l = text.lineMatrix;
@@ -123,13 +137,8 @@ void applyTextStateRule (const ContentOp& op, TextState& text)
     }
     else if (o == "Tm")
     {
-        const auto n = nums (op.operands);
-        if (n.size() != 6)
-            return;
-        for (double v : n)
-            if (! std::isfinite (v))
-                return;
-        text.textMatrix = text.lineMatrix = { n[0], n[1], n[2], n[3], n[4], n[5] };
+        if (const auto m = matrixOperands (op))
+            text.textMatrix = text.lineMatrix = *m;
     }
     else if (o == "Td" || o == "TD")
     {

@@ -67,6 +67,35 @@ std::string colorSpaceOrDefault (const Color& colour);
 /** Operations that make the colour the fill colour. */
 std::vector<ContentOp> fillColorOps (const Color& colour);
 
+/** The six operands of "cm" or "Tm" when they are exactly six finite numbers. */
+std::optional<Matrix> matrixOperands (const ContentOp& op);
+
+/** "q" pushes the state, "Q" pops it (nothing on an empty stack), "cm" with
+    six finite numbers multiplies it into the state's ctm; true for these
+    three operators, which every walk over a stream follows alike. */
+template <typename State>
+bool applyStackOrMatrix (const ContentOp& op, State& state, std::vector<State>& stack)
+{
+    if (op.op == "q")
+        stack.push_back (state);
+    else if (op.op == "Q")
+    {
+        if (! stack.empty())
+        {
+            state = stack.back();
+            stack.pop_back();
+        }
+    }
+    else if (op.op == "cm")
+    {
+        if (const auto m = matrixOperands (op))
+            state.ctm = mul (*m, state.ctm);
+    }
+    else
+        return false;
+    return true;
+}
+
 /** The text fields of a graphics state, moved by the text operators. */
 struct TextState
 {
