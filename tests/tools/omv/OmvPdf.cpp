@@ -243,7 +243,16 @@ int roundCommand (int argc, char** argv)
     const auto doc = open (files[0]);
     if (doc == nullptr)
         return 1;
-    const auto result = omv::rounding::roundPdf (*doc, state.toRoundOptions(), page - 1, nullptr, nullptr);
+    omv::rounding::RoundResult result;
+    try
+    {
+        result = omv::rounding::roundPdf (*doc, state.toRoundOptions(), page - 1, nullptr, nullptr);
+    }
+    catch (const PdfError& e)
+    {
+        std::cout << e.what() << "\n";
+        return 1;
+    }
     if (! writeFile (files[1], result.pdf))
     {
         std::cerr << "cannot write " << files[1] << "\n";

@@ -370,7 +370,9 @@ void appendSlice (std::vector<PathSeg>& out, const QuadSeg& seg, double t0, doub
 
 void appendParamRange (std::vector<PathSeg>& out, const std::vector<QuadSeg>& segs, double u0, double u1)
 {
-    if (u1 - u0 < 0.00001 || segs.empty())
+    // Outlines under an overflowing matrix give no finite parameters, and
+    // converting those to segment indices would be undefined.
+    if (! std::isfinite (u0) || ! std::isfinite (u1) || u1 - u0 < 0.00001 || segs.empty())
         return;
     const int last = static_cast<int> (segs.size()) - 1;
     const int i0 = std::clamp (static_cast<int> (std::floor (u0 + 1e-9)), 0, last);
