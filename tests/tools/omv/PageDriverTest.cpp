@@ -166,12 +166,12 @@ TEST (PageDriver, JoinedAndSharedContentStreams)
 
 TEST (PageDriver, FormXObjects)
 {
-    // Fm1 (no resources of its own) is drawn on both pages, scaled by 2 on
-    // the first; Fm2 is drawn by Fm1 and uses a predictor; Im1 is an image.
+    // Fm1 (no resources of its own) is drawn on both pages, scaled by 2 and
+    // under a red stroke colour on the first; Fm2 is drawn by Fm1 and uses a predictor; Im1 is an image.
     auto pdf = pages ({ 3, 4 }, " /Resources <</XObject <</Fm1 7 0 R /Fm2 8 0 R /Im1 9 0 R>> >>");
     pdf.object (3, page ("5 0 R"));
     pdf.object (4, page ("6 0 R"));
-    pdf.stream (5, "", "q 2 0 0 2 0 0 cm /Fm1 Do Q /Im1 Do");
+    pdf.stream (5, "", "q 2 0 0 2 0 0 cm 1 0 0 RG /Fm1 Do Q /Im1 Do");
     pdf.stream (6, "", "/Fm1 Do /Fm1 Do");
     pdf.stream (7, " /Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 5 0]", "2 w 0 0 m 0 10 l S /Fm2 Do");
     pdf.stream (8, " /Subtype /Form /BBox [0 0 50 50] /Filter /FlateDecode /DecodeParms <</Predictor 12>>", omv::pdf::deflateData ("0 0 m 1 1 l S"));
@@ -186,11 +186,11 @@ TEST (PageDriver, FormXObjects)
     EXPECT_EQ (form.rfind ("7 0 obj\n<</Subtype /Form /BBox [0 0 50 50] /Matrix [1 0 0 1 5 0] /Length ", 0), 0u) << form;
     EXPECT_NE (form.find (" /Filter /FlateDecode >>"), std::string::npos) << form;
     EXPECT_EQ (update.find ("9 0 obj"), std::string::npos);
-    // Rounded with the scale of its first use: the radius of 0.3 points is
-    // 0.15 in the form's own space.
+    // Rounded with the scale and colour of its first use: the radius of 0.3
+    // points is 0.15 in the form's own space, and the stroke is filled red.
     const auto streams = newStreams (pdf.bytes, result.pdf);
     ASSERT_EQ (streams.size(), 3u);
     const auto formStream = std::find_if (streams.begin(), streams.end(), [] (const auto& s) { return s.find ("/Fm2 Do") != std::string::npos; });
     ASSERT_NE (formStream, streams.end());
-    EXPECT_NE (formStream->find ("-1 0.15 m\n"), std::string::npos) << *formStream;
+    EXPECT_NE (formStream->find ("q\n1 0 0 rg\n-1 0.15 m\n"), std::string::npos) << *formStream;
 }
