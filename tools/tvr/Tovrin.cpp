@@ -1,13 +1,61 @@
 #include "tools/tvr/Tovrin.h"
 
 #include "engine/product/PlgFileContents.h"
+#include "platform/FileManager.h"
 #include "resources/EmbeddedResources.h"
+#include "tools/tvr/cache/PloguePluginCatalogMgr.h"
+#include "tools/tvr/window/TvrDialog.h"
+#include "tools/tvr/window/TvrGadget.h"
+#include "ui/gadget/GadgetState.h"
 
 namespace tvr
 {
+namespace
+{
+    constexpr int dialogWidth = 480;
+    constexpr int dialogHeight = 200;
+
+    /** Takes the window off the screen at once and deletes it once the
+        handler that may be running inside it has returned. */
+    template <typename WindowType>
+    void releaseLater (std::unique_ptr<WindowType>& window)
+    {
+        if (window == nullptr)
+            return;
+        window->setVisible (false);
+        window->removeFromDesktop();
+        std::shared_ptr<WindowType> closing (window.release());
+        juce::MessageManager::callAsync ([closing] {});
+    }
+
+    void showDialog (juce::DocumentWindow& dialog)
+    {
+        dialog.addToDesktop();
+        dialog.centreWithSize (dialogWidth, dialogHeight);
+        dialog.setAlwaysOnTop (true);
+        dialog.setVisible (true);
+    }
+} // namespace
+
+Tovrin::Tovrin() = default;
+
+Tovrin::~Tovrin()
+{
+    closeSibelius.reset();
+    confirmExit.reset();
+    gadget.reset();
+}
+
 juce::String Tovrin::getPlgFileContents()
 {
     return PlgFileContents::fromResource ("sibelius/QV_Tovrin.plg").get();
+}
+
+shared::ProductMetadata::ImageData Tovrin::getCoverImageData() const
+{
+    if (const auto* r = resources::find ("images/tovrin-cover.png"))
+        return { r->data, r->storedSize };
+    return Product::getCoverImageData();
 }
 
 shared::ProductMetadata::ImageData Tovrin::getStandaloneIconData() const
@@ -17,13 +65,201 @@ shared::ProductMetadata::ImageData Tovrin::getStandaloneIconData() const
     return {};
 }
 
+void Tovrin::onOpenInterface (bool, juce::String)
+{
+    createAndShowGadget();
+}
+
+void Tovrin::retrieveStateOnce()
+{
+    // The kit hands the tool its places after building it, so the state is
+    // read at the first opening rather than in the constructor.
+    if (stateRetrieved)
+        return;
+    stateRetrieved = true;
+
+    // Read into a spare tree and copy over: the window keeps sharing the
+    // tree this tool holds.
+    juce::ValueTree read (ids::TVR_STATE);
+    attemptRetrieveStateFile (read, stateFileName);
+    if (read.hasType (ids::TVR_STATE))
+        state.getTree().copyPropertiesAndChildrenFrom (read, nullptr);
+}
+
+PloguePluginCatalogMgr& Tovrin::catalog()
+{
+    // Made at first use, once the kit has handed the tool its places and
+    // its process runner.
+    if (catalogue == nullptr)
+        catalogue = std::make_unique<PloguePluginCatalogMgr> (PloguePathsSvc (getServices().places), getServices().runner());
+    return *catalogue;
+}
+
+void Tovrin::createAndShowGadget()
+{
+    retrieveStateOnce();
+    catalog().refresh();
+
+    releaseGadget();
+    gadget = std::make_unique<TvrGadget> (state, catalogue.get());
+    gadget->setName (getDisplayName());
+    gadget->onClose = [this]
+    { requestClose(); };
+    gadget->onCancelAndExit = [this]
+    { requestClose(); };
+    gadget->onApplyChanges = [this]
+    { applyChanges(); };
+    gadget->onOpenEngineFolder = [this]
+    { openPlogueEngineFolder(); };
+    gadget->onReveal = [this] (const juce::File& item)
+    { platform::fileManager::revealInFileManager (item, getServices().runner()); };
+    showGadget (gadget.get(), GadgetState (state.getTree()));
+}
+
+void Tovrin::requestClose()
+{
+    if (gadget != nullptr && gadget->hasPendingChanges())
+        showConfirmExitDialog();
+    else
+        closeGadget();
+}
+
+void Tovrin::releaseGadget()
+{
+    releaseLater (gadget);
+}
+
+void Tovrin::releaseConfirmExit()
+{
+    releaseLater (confirmExit);
+}
+
+void Tovrin::releaseCloseSibelius()
+{
+    releaseLater (closeSibelius);
+}
+
 void Tovrin::closeGadget()
 {
+    releaseCloseSibelius();
+    releaseConfirmExit();
+    if (gadget != nullptr)
+    {
+        storeStateFile (state.getTree(), stateFileName);
+        releaseGadget();
+    }
     if (requestShutdown)
         requestShutdown();
 }
 
-void Tovrin::onOpenInterface (bool, juce::String)
+void Tovrin::showConfirmExitDialog()
 {
+    releaseConfirmExit();
+    confirmExit = std::make_unique<ConfirmExitDialog>();
+    auto* shown = confirmExit.get();
+    const auto alive = getLifetimeToken();
+    // Posted, so that a dialog is never deleted inside its own button's
+    // handler; a dialog replaced meanwhile is left to its replacement.
+    shown->onCancel = [this, shown, alive]
+    {
+        juce::MessageManager::callAsync ([this, shown, alive]
+                                         {
+            if (! alive.expired() && confirmExit.get() == shown)
+                releaseConfirmExit(); });
+    };
+    shown->onExit = [this, shown, alive]
+    {
+        juce::MessageManager::callAsync ([this, shown, alive]
+                                         {
+            if (alive.expired() || confirmExit.get() != shown)
+                return;
+            releaseConfirmExit();
+            closeGadget(); });
+    };
+    showDialog (*shown);
+}
+
+void Tovrin::applyChanges()
+{
+    if (gadget == nullptr)
+        return;
+    if (gadget->getPendingRestorePaths().isEmpty() && gadget->getPendingBlacklistPaths().isEmpty())
+    {
+        gadget->setStatusMessage ("No pending changes.");
+        return;
+    }
+    if (PloguePathsSvc::isSibeliusRunning (getServices().runner()))
+        showRequestCloseSibeliusDialog();
+    else
+        performApplyChanges();
+}
+
+void Tovrin::showRequestCloseSibeliusDialog()
+{
+    releaseCloseSibelius();
+    closeSibelius = std::make_unique<RequestCloseSibeliusDialog>();
+    auto* shown = closeSibelius.get();
+    const auto alive = getLifetimeToken();
+    shown->onCancel = [this, shown, alive]
+    {
+        juce::MessageManager::callAsync ([this, shown, alive]
+                                         {
+            if (! alive.expired() && closeSibelius.get() == shown)
+                releaseCloseSibelius(); });
+    };
+    shown->onTryAgain = [this, shown, alive]
+    {
+        if (PloguePathsSvc::isSibeliusRunning (getServices().runner()))
+            return;
+        juce::MessageManager::callAsync ([this, shown, alive]
+                                         {
+            if (alive.expired() || closeSibelius.get() != shown)
+                return;
+            releaseCloseSibelius();
+            performApplyChanges(); });
+    };
+    showDialog (*shown);
+}
+
+void Tovrin::performApplyChanges()
+{
+    if (gadget == nullptr || catalogue == nullptr)
+        return;
+    const auto restores = gadget->getPendingRestorePaths();
+    const auto blacklist = gadget->getPendingBlacklistPaths();
+    if (restores.isEmpty() && blacklist.isEmpty())
+    {
+        gadget->setStatusMessage ("No pending changes.");
+        return;
+    }
+
+    juce::StringArray results;
+    if (! restores.isEmpty())
+    {
+        catalogue->restorePlugins (restores);
+        results.add (catalogue->getLastMessage());
+    }
+    if (! blacklist.isEmpty())
+    {
+        catalogue->applyBlacklist (blacklist);
+        results.add (catalogue->getLastMessage());
+    }
+    gadget->setCatalog (catalogue.get());
+    gadget->setStatusMessage (results.joinIntoString (" | "));
+}
+
+void Tovrin::openPlogueEngineFolder()
+{
+    const auto& paths = catalog().getPaths();
+    if (paths.exists())
+    {
+        platform::fileManager::revealInFileManager (paths.engineFolder(), getServices().runner());
+        if (gadget != nullptr)
+            gadget->setStatusMessage ("Opened PlogueEngine folder in Explorer/Finder.");
+    }
+    else if (gadget != nullptr)
+    {
+        gadget->setStatusMessage ("PlogueEngine folder not found.");
+    }
 }
 } // namespace tvr
