@@ -51,18 +51,17 @@ juce::String Tovrin::getPlgFileContents()
     return PlgFileContents::fromResource ("sibelius/QV_Tovrin.plg").get();
 }
 
+// The cover and the stand-alone icon are one picture.
 shared::ProductMetadata::ImageData Tovrin::getCoverImageData() const
 {
-    if (const auto* r = resources::find ("images/tovrin-cover.png"))
+    if (const auto* r = resources::find ("images/tovrin-icon.png"))
         return { r->data, r->storedSize };
     return Product::getCoverImageData();
 }
 
 shared::ProductMetadata::ImageData Tovrin::getStandaloneIconData() const
 {
-    if (const auto* r = resources::find ("images/tovrin-icon.png"))
-        return { r->data, r->storedSize };
-    return {};
+    return getCoverImageData();
 }
 
 void Tovrin::onOpenInterface (bool, juce::String)

@@ -49,6 +49,12 @@ TvrGadget::TvrGadget (State s, PloguePluginCatalogMgr* c)
     setGradient (Constants::kMainColor, Constants::kMainColorDark);
     setOverlayColor (Constants::kOverlayColor);
 
+    // Dark like the lists below it, so the light placeholder can be read.
+    searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1a0a12));
+    searchBox.setColour (juce::TextEditor::textColourId, Constants::kOverlayColor);
+    searchBox.setColour (juce::TextEditor::outlineColourId, Constants::kOverlayColor.withAlpha (0.4f));
+    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, Constants::kOverlayColor.withAlpha (0.7f));
+    searchBox.setColour (juce::CaretComponent::caretColourId, Constants::kOverlayColor);
     searchBox.setTextToShowWhenEmpty ("Search...", Constants::kOverlayColor.withAlpha (0.4f));
     searchBox.addListener (this);
 
