@@ -88,6 +88,14 @@ struct TovrinEndToEnd : qvtest::ToolEndToEnd
         EXPECT_EQ (bytes ("au_x64.cache"), "");
         EXPECT_EQ (g.getBlacklistedList().getRows().size(), 2);
         EXPECT_FALSE (g.hasPendingChanges());
+
+        // The removed rows' store: one JSON object on one line, ended by CR LF.
+        const auto store = tvr::PloguePathsSvc (engine).getRestorableStoreFile().getFullPathName();
+        auto& run = platform::systemProcessRunner();
+        EXPECT_TRUE (run.run ({ "jq", "-e", "type==\"object\" and has(\"/v/A.vst\") and has(\"11;22;33\")", store }, 5000).succeeded());
+        const auto dump = run.run ({ "od", "-An", "-c", store }, 5000).output;
+        EXPECT_TRUE (dump.removeCharacters (" \n\t").endsWith ("}\\r\\n")) << dump;
+        EXPECT_EQ (dump.indexOf ("\\n"), dump.lastIndexOf ("\\n"));
         EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
     }
 };

@@ -237,10 +237,15 @@ TEST_F (Tool, TheEngineFolderButtonOpensTheFolderOrSaysItIsMissing)
     ASSERT_EQ (runner->count ("xdg-open"), 1);
     EXPECT_EQ (runner->calls.back(), juce::StringArray (juce::StringArray { "xdg-open", engine.getFullPathName() }));
 
+    // A row's "Reveal" shows the folder that holds the plug-in.
+    g.onReveal (engine.getChildFile ("vst_x64.cache"));
+    ASSERT_EQ (runner->count ("xdg-open"), 2);
+    EXPECT_EQ (runner->calls.back(), juce::StringArray (juce::StringArray { "xdg-open", engine.getFullPathName() }));
+
     engine.deleteRecursively();
     g.getEngineFolderButton().onClick();
     EXPECT_EQ (g.getStatusMessage(), "PlogueEngine folder not found.");
-    EXPECT_EQ (runner->count ("xdg-open"), 1);
+    EXPECT_EQ (runner->count ("xdg-open"), 2);
 }
 
 TEST_F (Tool, ASecondSummonsReplacesTheWindowFromTheRefreshedFiles)
