@@ -36,12 +36,8 @@ void Tembrel::retrieveStateOnce()
         return;
     stateRetrieved = true;
 
-    // Read into a spare tree and copy over, so the window, the generator and
-    // this tool keep sharing the one tree they hold.
-    juce::ValueTree read (ids::STATE);
-    attemptRetrieveStateFile (read, stateFileName);
-    if (read.hasType (ids::STATE))
-        state.getTree().copyPropertiesAndChildrenFrom (read, nullptr);
+    // In place: the window, the generator and this tool share the tree.
+    retrieveStateFileInPlace (state.getTree(), stateFileName);
 }
 
 shared::ProductMetadata::ImageData Tembrel::getCoverImageData() const

@@ -77,12 +77,7 @@ void Tovrin::retrieveStateOnce()
         return;
     stateRetrieved = true;
 
-    // Read into a spare tree and copy over: the window keeps sharing the
-    // tree this tool holds.
-    juce::ValueTree read (ids::TVR_STATE);
-    attemptRetrieveStateFile (read, stateFileName);
-    if (read.hasType (ids::TVR_STATE))
-        state.getTree().copyPropertiesAndChildrenFrom (read, nullptr);
+    retrieveStateFileInPlace (state.getTree(), stateFileName);
 }
 
 PloguePluginCatalogMgr& Tovrin::catalog()
@@ -99,7 +94,7 @@ void Tovrin::createAndShowGadget()
     retrieveStateOnce();
     catalog().refresh();
 
-    releaseGadget();
+    releaseLater (gadget);
     gadget = std::make_unique<TvrGadget> (state, catalogue.get());
     gadget->setName (getDisplayName());
     gadget->onClose = [this]
@@ -123,59 +118,51 @@ void Tovrin::requestClose()
         closeGadget();
 }
 
-void Tovrin::releaseGadget()
-{
-    releaseLater (gadget);
-}
-
-void Tovrin::releaseConfirmExit()
-{
-    releaseLater (confirmExit);
-}
-
-void Tovrin::releaseCloseSibelius()
-{
-    releaseLater (closeSibelius);
-}
-
 void Tovrin::closeGadget()
 {
-    releaseCloseSibelius();
-    releaseConfirmExit();
+    releaseLater (closeSibelius);
+    releaseLater (confirmExit);
     if (gadget != nullptr)
     {
         storeStateFile (state.getTree(), stateFileName);
-        releaseGadget();
+        releaseLater (gadget);
     }
     if (requestShutdown)
         requestShutdown();
 }
 
-void Tovrin::showConfirmExitDialog()
+template <typename DialogType>
+DialogType& Tovrin::openDialog (std::unique_ptr<DialogType>& slot)
 {
-    releaseConfirmExit();
-    confirmExit = std::make_unique<ConfirmExitDialog>();
-    auto* shown = confirmExit.get();
-    const auto alive = getLifetimeToken();
+    releaseLater (slot);
+    slot = std::make_unique<DialogType>();
+    auto& shown = *slot;
+    shown.onCancel = [this, &slot, &shown]
+    { closeDialogLater (slot, &shown, {}); };
+    showDialog (shown);
+    return shown;
+}
+
+template <typename DialogType>
+void Tovrin::closeDialogLater (std::unique_ptr<DialogType>& slot, DialogType* shown, std::function<void()> then)
+{
     // Posted, so that a dialog is never deleted inside its own button's
     // handler; a dialog replaced meanwhile is left to its replacement.
-    shown->onCancel = [this, shown, alive]
-    {
-        juce::MessageManager::callAsync ([this, shown, alive]
-                                         {
-            if (! alive.expired() && confirmExit.get() == shown)
-                releaseConfirmExit(); });
-    };
-    shown->onExit = [this, shown, alive]
-    {
-        juce::MessageManager::callAsync ([this, shown, alive]
-                                         {
-            if (alive.expired() || confirmExit.get() != shown)
-                return;
-            releaseConfirmExit();
-            closeGadget(); });
-    };
-    showDialog (*shown);
+    juce::MessageManager::callAsync ([this, &slot, shown, then = std::move (then), alive = getLifetimeToken()]
+                                     {
+        if (alive.expired() || slot.get() != shown)
+            return;
+        releaseLater (slot);
+        if (then)
+            then(); });
+}
+
+void Tovrin::showConfirmExitDialog()
+{
+    auto& shown = openDialog (confirmExit);
+    shown.onExit = [this, &shown]
+    { closeDialogLater (confirmExit, &shown, [this]
+                        { closeGadget(); }); };
 }
 
 void Tovrin::applyChanges()
@@ -195,29 +182,13 @@ void Tovrin::applyChanges()
 
 void Tovrin::showRequestCloseSibeliusDialog()
 {
-    releaseCloseSibelius();
-    closeSibelius = std::make_unique<RequestCloseSibeliusDialog>();
-    auto* shown = closeSibelius.get();
-    const auto alive = getLifetimeToken();
-    shown->onCancel = [this, shown, alive]
+    auto& shown = openDialog (closeSibelius);
+    shown.onTryAgain = [this, &shown]
     {
-        juce::MessageManager::callAsync ([this, shown, alive]
-                                         {
-            if (! alive.expired() && closeSibelius.get() == shown)
-                releaseCloseSibelius(); });
+        if (! PloguePathsSvc::isSibeliusRunning (getServices().runner()))
+            closeDialogLater (closeSibelius, &shown, [this]
+                              { performApplyChanges(); });
     };
-    shown->onTryAgain = [this, shown, alive]
-    {
-        if (PloguePathsSvc::isSibeliusRunning (getServices().runner()))
-            return;
-        juce::MessageManager::callAsync ([this, shown, alive]
-                                         {
-            if (alive.expired() || closeSibelius.get() != shown)
-                return;
-            releaseCloseSibelius();
-            performApplyChanges(); });
-    };
-    showDialog (*shown);
 }
 
 void Tovrin::performApplyChanges()

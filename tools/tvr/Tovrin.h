@@ -3,6 +3,7 @@
 #include "engine/product/Product.h"
 #include "tools/tvr/window/State.h"
 
+#include <functional>
 #include <memory>
 
 namespace tvr
@@ -78,9 +79,13 @@ private:
     void retrieveStateOnce();
     PloguePluginCatalogMgr& catalog();
     void requestClose();
-    void releaseGadget();
-    void releaseConfirmExit();
-    void releaseCloseSibelius();
+    /** Shows a new dialog in the slot, replacing the one shown; its close
+        button and "Cancel" close it. */
+    template <typename DialogType>
+    DialogType& openDialog (std::unique_ptr<DialogType>& slot);
+    /** Posts: closes the dialog, if still the slot's, then runs then. */
+    template <typename DialogType>
+    void closeDialogLater (std::unique_ptr<DialogType>& slot, DialogType* shown, std::function<void()> then);
 
     State state;
     std::unique_ptr<PloguePluginCatalogMgr> catalogue;

@@ -56,5 +56,5 @@ TEST (TvrKill, EveryFileHoldsItsOldOrNewBytes)
             f.deleteFile(); // checked: keep the folder small
         }
     }
-    EXPECT_GT (sawCache, 10);
+    EXPECT_EQ (sawCache, 20);
 }

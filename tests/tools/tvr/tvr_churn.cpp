@@ -22,7 +22,6 @@ int main (int argc, char** argv)
         a << "/v/A" << i << ".vst;;A;Acme;1\n";
         b << "/v/B" << i << ".vst;;B;Bee;0\n";
     }
-    std::cout << "ready" << std::endl;
     for (int round = 0;; ++round)
     {
         tvr::VstCacheSvc::backupCacheFile (known, paths.getBackupsDir(), "vst_x64", juce::Time::getCurrentTime());
@@ -31,5 +30,10 @@ int main (int argc, char** argv)
             paths.getRestorableStoreFile(),
             { { "k", { "k", round % 2 == 0 ? a : b, "n", "v", {} } } },
             juce::Time::getCurrentTime());
+        // Only after a whole round: on a busy disk the syncs of the first
+        // one can outlast the test's longest wait, which then killed the
+        // writer before it had ever written.
+        if (round == 0)
+            std::cout << "ready" << std::endl;
     }
 }
