@@ -1,9 +1,11 @@
 // tvr_showcase: paints Tovrin's window over a small engine folder, with rows
-// in both lists and a pending move, in the kit's look, into
-// <folder>/tovrin.png (scripts/screenshots.sh runs it).
+// in both lists and a pending move, and its Close Sibelius dialog, in the
+// kit's look, into <folder>/tovrin.png and tovrin-close-sibelius.png
+// (scripts/screenshots.sh runs it).
 
 #include "platform/ProcessRunner.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
+#include "tools/tvr/window/TvrDialog.h"
 #include "tools/tvr/window/TvrGadget.h"
 
 #include "tests/tools/support/DriverSupport.h"
@@ -46,5 +48,9 @@ int main (int argc, char** argv)
 
         const auto file = folder.getChildFile ("tovrin.png");
         file.getParentDirectory().createDirectory();
-        return qvdrv::writeSnapshot (gadget, file) ? 0 : 1; });
+        tvr::RequestCloseSibeliusDialog dialog;
+        dialog.setContentComponentSize (480, 200);
+        const bool written = qvdrv::writeSnapshot (gadget, file)
+                             && qvdrv::writeSnapshot (*dialog.getContentComponent(), folder.getChildFile ("tovrin-close-sibelius.png"));
+        return written ? 0 : 1; });
 }

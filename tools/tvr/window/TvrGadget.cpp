@@ -103,7 +103,6 @@ TvrGadget::TvrGadget (State s, PloguePluginCatalogMgr* c)
     { transferToAvailable(); };
 
     statusLine.setColour (juce::Label::textColourId, Constants::kOverlayColor.withAlpha (0.85f));
-    statusLine.setFont (juce::Font (12.0f));
     statusLine.setJustificationType (juce::Justification::centred);
     statusLine.setMinimumHorizontalScale (0.75f);
 
