@@ -148,7 +148,7 @@ void Tovrin::closeDialogLater (std::unique_ptr<DialogType>& slot, DialogType* sh
 {
     // Posted, so that a dialog is never deleted inside its own button's
     // handler; a dialog replaced meanwhile is left to its replacement.
-    juce::MessageManager::callAsync ([this, &slot, shown, then = std::move (then), alive = getLifetimeToken()]
+    juce::MessageManager::callAsync ([&slot, shown, then = std::move (then), alive = getLifetimeToken()]
                                      {
         if (alive.expired() || slot.get() != shown)
             return;
