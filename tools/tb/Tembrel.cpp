@@ -5,6 +5,7 @@
 #include "resources/EmbeddedResources.h"
 #include "tools/tb/model/ScoreLoader.h"
 #include "tools/tb/window/TbGadget.h"
+#include "ui/gadget/ReleaseLater.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace tb
@@ -84,10 +85,7 @@ void Tembrel::closeGadget()
     // Usually called from the window's own close button: the window leaves the
     // screen at once and is deleted once that call has unwound, while a new
     // summons may already build the next one.
-    gadget->setVisible (false);
-    gadget->removeFromDesktop();
-    std::shared_ptr<TbGadget> closing (gadget.release());
-    juce::MessageManager::callAsync ([closing] {});
+    gadget::releaseLater (gadget);
 }
 
 void Tembrel::fetchAndWrite()

@@ -7,26 +7,16 @@
 #include "tools/tvr/window/TvrDialog.h"
 #include "tools/tvr/window/TvrGadget.h"
 #include "ui/gadget/GadgetState.h"
+#include "ui/gadget/ReleaseLater.h"
 
 namespace tvr
 {
+using gadget::releaseLater;
+
 namespace
 {
     constexpr int dialogWidth = 480;
     constexpr int dialogHeight = 200;
-
-    /** Takes the window off the screen at once and deletes it once the
-        handler that may be running inside it has returned. */
-    template <typename WindowType>
-    void releaseLater (std::unique_ptr<WindowType>& window)
-    {
-        if (window == nullptr)
-            return;
-        window->setVisible (false);
-        window->removeFromDesktop();
-        std::shared_ptr<WindowType> closing (window.release());
-        juce::MessageManager::callAsync ([closing] {});
-    }
 
     void showDialog (juce::DocumentWindow& dialog)
     {
