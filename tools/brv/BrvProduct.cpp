@@ -18,10 +18,7 @@ void BrvProduct::retrieveFilesOnce()
     if (filesRetrieved)
         return;
     filesRetrieved = true;
-    juce::ValueTree readState (ids::BRV_STATE);
-    attemptRetrieveStateFile (readState, stateFileName);
-    if (readState.hasType (ids::BRV_STATE))
-        state.getTree().copyPropertiesAndChildrenFrom (readState, nullptr);
+    retrieveStateFileInPlace (state.getTree(), stateFileName);
     juce::ValueTree readLibrary ("STATE");
     attemptRetrievePreferencesFile (readLibrary, libraryFileName);
     if (readLibrary.hasType ("STATE"))

@@ -16,10 +16,7 @@ void Sayvel::retrieveStateOnce()
     if (stateRetrieved)
         return;
     stateRetrieved = true;
-    juce::ValueTree read (ids::SYV_STATE);
-    attemptRetrieveStateFile (read, stateFileName);
-    if (read.hasType (ids::SYV_STATE))
-        state.getTree().copyPropertiesAndChildrenFrom (read, nullptr);
+    retrieveStateFileInPlace (state.getTree(), stateFileName);
 }
 
 void Sayvel::onOpenInterface (bool, juce::String payload)
