@@ -297,9 +297,12 @@ void registerScoreTypes (TypeRegistry& types)
             return Value(); })
         .walk<FakeSelection> ([] (Host& host, FakeSelection& s, const juce::String& type)
                               {
-            // A passage's staves, top to bottom; nothing else is walked yet.
+            // A passage's staves, top to bottom, or its note-rests.
             std::vector<Value> found;
             const auto score = host.getActiveScore();
+            if (score != nullptr && type == "NoteRest")
+                for (const auto& nr : passageNoteRests (*score, s))
+                    found.push_back (host.getTypes().wrap ("NoteRest", nr));
             if (score == nullptr || ! s.isPassage || ! (type.isEmpty() || type == "Staff"))
                 return found;
             for (const auto& staff : score->staves)

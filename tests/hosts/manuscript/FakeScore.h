@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/hosts/manuscript/FakeMusic.h"
 #include "tests/hosts/manuscript/HostObject.h"
 
 namespace manuscript
@@ -73,6 +74,15 @@ public:
 
     /** A chord symbol at the position; the test fills in the rest. */
     FakeGuitarFrame& addGuitarFrame (int position);
+
+    // The music: note-rests by position, and key signatures (kept in the
+    // system staff's bars, since a key change holds for every staff).
+    std::vector<std::shared_ptr<FakeNoteRest>> noteRests;
+    std::vector<std::shared_ptr<FakeKeySignature>> keySignatures;
+
+    /** A chord of the named notes ("Bb3", "D4"; none for a rest) at the
+        position, kept in position order. */
+    FakeNoteRest& addNoteRest (int position, const juce::StringArray& noteNames);
 };
 
 /** A staff of the score, holding its bars in order. */
@@ -81,6 +91,7 @@ class FakeStaff : public HostModel
 public:
     int staffNum = 0;
     std::vector<std::shared_ptr<FakeBar>> bars;
+    std::shared_ptr<FakeInstrumentType> initialInstrumentType = std::make_shared<FakeInstrumentType>();
 };
 
 /** The score open in the stand-in Sibelius. It holds what the plug-ins of the
@@ -99,6 +110,8 @@ public:
     std::shared_ptr<FakeSelection> selection;
     std::shared_ptr<FakeStaff> systemStaff;
     std::vector<std::shared_ptr<FakeStaff>> staves; // staff n at n - 1
+    std::shared_ptr<FakeKeySignature> initialKey = std::make_shared<FakeKeySignature> ("C", true);
+    FakePlayback playback;
 
     /** Gives the score bars of these lengths in ticks, numbered from 1, in
         the system staff and in every staff. */
