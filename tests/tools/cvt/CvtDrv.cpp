@@ -10,6 +10,8 @@
 //   cvtdrv print FILE        the source printed from a tree (FILE a tree in
 //                            JSON, or an Orvex script to parse first)
 //   cvtdrv selftest parser|printer  a self-test report
+// and the assistant's service link (CvtDrvService.cpp): http, parse-reply,
+// machine-id, mailto.
 // On an Orvex error the error text alone, and exit status 1.
 // Exit status 2 for an unknown command or missing arguments.
 
@@ -21,6 +23,7 @@
 #include "tools/cvt/script/ScriptPrinter.h"
 
 #include "resources/EmbeddedResources.h"
+#include "tests/tools/cvt/CvtDrvService.h"
 
 #include <functional>
 #include <iostream>
@@ -266,10 +269,12 @@ int main (int argc, char** argv)
     const Args all (argv + 1, argv + argc);
     if (const auto status = runScriptCommand (all); status >= 0)
         return status;
+    if (const auto status = cvtdrv::runServiceCommand (all); status >= 0)
+        return status;
     const auto found = all.empty() ? commands().end() : commands().find (all[0]);
     if (found == commands().end() || all.size() - 1 < found->second.minArgs)
     {
-        std::cerr << "usage: cvtdrv lex|parse|print FILE, cvtdrv selftest parser|printer, or cvtdrv <catalogue member> [arguments...]; members:";
+        std::cerr << "usage: cvtdrv lex|parse|print FILE, cvtdrv selftest parser|printer, cvtdrv http|parse-reply|machine-id|mailto ..., or cvtdrv <catalogue member> [arguments...]; members:";
         for (const auto& [name, command] : commands())
             std::cerr << " " << name;
         std::cerr << "\n";

@@ -505,3 +505,28 @@ TEST (CvtMachineId, IsAStableLowerCaseHexHashOfTheDeviceId)
     EXPECT_EQ (cvt::AccountClient::machineIdFrom ("a"), "61");
     EXPECT_EQ (cvt::AccountClient::machineIdFrom ("ab"), juce::String::toHexString ((juce::int64) (97 * 101 + 98)));
 }
+
+TEST (CvtDrvHttp, PrintsTheStandInsAnswerAsJsonWithEveryFlagSent)
+{
+    AssistantStandIn standIn;
+    standIn.enqueue ("/api/cvt/feedback", AssistantStandIn::fromFixture (401, "signed-out.json"));
+    standIn.enqueue ("/api/cvt/devices/revoke", { 200, "{}" });
+    const auto base = cvt::ServiceEndpoint::loopback (standIn.getPort()).baseUrl;
+
+    juce::ChildProcess feedback;
+    ASSERT_TRUE (feedback.start (juce::StringArray { QV_CVTDRV, "http", base + "/api/cvt/feedback", "--bearer", "tok", "--body", "{\"a\":1}", "--turn", "t-5", "--timeout-ms", "5000" }));
+    const auto printed = juce::JSON::parse (feedback.readAllProcessOutput());
+    EXPECT_EQ (printed["status"], juce::var (401));
+    EXPECT_EQ (printed["errorCode"].toString(), "signed_out");
+
+    juce::ChildProcess revoke;
+    ASSERT_TRUE (revoke.start (juce::StringArray { QV_CVTDRV, "http", base + "/api/cvt/devices/revoke", "--bearer", "tok", "--force-post" }));
+    EXPECT_TRUE (juce::JSON::parse (revoke.readAllProcessOutput())["connected"]);
+
+    const auto seen = standIn.getRequests();
+    ASSERT_EQ (seen.size(), 2u);
+    EXPECT_EQ (seen[0].header ("x-cvt-turn"), "t-5");
+    EXPECT_EQ (seen[0].body, "{\"a\":1}");
+    EXPECT_EQ (seen[1].method, "POST");
+    EXPECT_TRUE (standIn.getProtocolErrors().isEmpty()) << standIn.getProtocolErrors().joinIntoString ("\n");
+}

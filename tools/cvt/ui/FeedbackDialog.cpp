@@ -201,19 +201,24 @@ void FeedbackDialog::send()
         completion (false, "Feedback can't be sent right now.");
 }
 
-juce::String FeedbackDialog::buildEmailBody() const
+juce::String FeedbackDialog::composeEmailBody (const juce::String& request, const juce::String& outcome, const juce::String& expectation, const juce::String& turnId)
 {
-    auto body = "What I asked:\n" + content.requestEditor.getText().trim() + "\n\n"
-                + "What happened:\n" + content.outcomeEditor.getText().trim() + "\n\n"
-                + "What should have happened:\n" + content.expectationEditor.getText().trim() + "\n";
-    if (draft.turnId.isNotEmpty())
-        body += "\nTurn: " + draft.turnId + "\n";
+    auto body = "What I asked:\n" + request + "\n\n"
+                + "What happened:\n" + outcome + "\n\n"
+                + "What should have happened:\n" + expectation + "\n";
+    if (turnId.isNotEmpty())
+        body += "\nTurn: " + turnId + "\n";
     return body;
 }
 
-juce::String FeedbackDialog::buildMailLink() const
+juce::String FeedbackDialog::buildEmailBody() const
 {
-    auto copy = buildEmailBody().replace ("\n", "\r\n");
+    return composeEmailBody (content.requestEditor.getText().trim(), content.outcomeEditor.getText().trim(), content.expectationEditor.getText().trim(), draft.turnId);
+}
+
+juce::String FeedbackDialog::composeMailLink (const juce::String& body)
+{
+    auto copy = body.replace ("\n", "\r\n");
     auto encoded = encode (copy);
     // One character encodes to at most 12 (four UTF-8 bytes, %XX each), so
     // dropping a twelfth of the excess never cuts past the limit; a third,
@@ -226,6 +231,8 @@ juce::String FeedbackDialog::buildMailLink() const
     const auto subject = encode ("Corvent Assistant feedback (" + appInfo::getAppNameWithVersion() + ")");
     return "mailto:" + appInfo::getSupportEmail() + "?subject=" + subject + "&body=" + encoded;
 }
+
+juce::String FeedbackDialog::buildMailLink() const { return composeMailLink (buildEmailBody()); }
 
 void FeedbackDialog::emailInstead()
 {

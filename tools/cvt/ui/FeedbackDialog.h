@@ -38,6 +38,13 @@ public:
 
     /** The "mailto:" link of the report, its body cut to fit. */
     juce::String buildMailLink() const;
+
+    /** The report as the mail's text: the three answers and the turn, if any. */
+    static juce::String composeEmailBody (const juce::String& request, const juce::String& outcome, const juce::String& expectation, const juce::String& turnId);
+
+    /** The "mailto:" link to the support address for a mail body, the body
+        cut from its end until it encodes to at most maxEncodedBodyLength. */
+    static juce::String composeMailLink (const juce::String& body);
     void emailInstead();
 
     class Content : public StandardWindow
