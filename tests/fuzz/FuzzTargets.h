@@ -55,4 +55,9 @@ void pluginCacheLines (const std::uint8_t* data, size_t size);
 /** Reads the bytes as Kelvra's layout script: the pages read follow one
     another, and written back as a script they read the same. */
 void layoutScripts (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as the body of the assistant service's chat reply, with
+    a success status and with an error status: a reply is either usable or
+    carries a sentence for the user, never both. */
+void chatReplies (const std::uint8_t* data, size_t size);
 } // namespace qvfuzz

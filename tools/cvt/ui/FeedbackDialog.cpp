@@ -111,7 +111,7 @@ void FeedbackDialog::Content::resized()
 
 //==============================================================================
 FeedbackDialog::FeedbackDialog (FeedbackDraft d, bool signedIn, platform::ProcessRunner& r, UiServices ui)
-    : juce::DocumentWindow ("Send Feedback", StandardWindow::kBevelBorderColour, juce::DocumentWindow::closeButton),
+    : juce::DocumentWindow ("Send Feedback", StandardWindow::kBevelBorderColour, juce::DocumentWindow::closeButton, false),
       draft (std::move (d)),
       runner (r),
       services (std::move (ui))

@@ -124,7 +124,7 @@ void SettingsDialog::Content::mouseUp (const juce::MouseEvent& e)
 
 //==============================================================================
 SettingsDialog::SettingsDialog (Preferences p, AccountStatus status, AccountClient& client, juce::File logFile, platform::ProcessRunner& r)
-    : juce::DocumentWindow ("Corvent Assistant Settings", StandardWindow::kBevelBorderColour, juce::DocumentWindow::closeButton),
+    : juce::DocumentWindow ("Corvent Assistant Settings", StandardWindow::kBevelBorderColour, juce::DocumentWindow::closeButton, false),
       preferences (p),
       accountStatus (status),
       statusTree (status.getTree()),
