@@ -103,6 +103,7 @@ void Corvent::createAndShowGadget()
     { closeGadget(); };
     shown->onPreferencesChanged = [this]
     { savePreferences(); };
+    shown->usageLogFile = getUsageLogFile();
     showStandardWindow (shown, GadgetState (state));
     accountClient->fetchAccount();
 }

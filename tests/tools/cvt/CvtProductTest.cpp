@@ -223,3 +223,21 @@ TEST_F (CorventProduct, NoFileAndNoOutputHoldsTheTokenAfterSignInChatAndFeedback
         if (r.path != "/api/cvt/auth/verify")
             EXPECT_EQ (r.header ("authorization"), "Bearer tok-SECRET-4f9a1c") << r.path;
 }
+
+TEST_F (CorventProduct, TheSettingsOpenButtonRevealsTheUsageLogWhenThereIsOne)
+{
+    auto runner = std::make_shared<cvttest::RecordingRunner>();
+    services.processes = runner;
+    auto product = makeProduct();
+    const auto log = product->getUsageLogFile();
+    ASSERT_TRUE (log.getParentDirectory().createDirectory());
+    ASSERT_TRUE (log.replaceWithText ("{}\n"));
+    product->createAndShowGadget();
+    product->getGadget()->showSettings();
+    auto& open = product->getGadget()->getSettingsDialog()->getContent().openButton;
+    ASSERT_TRUE (open.active);
+    open.onClick();
+    ASSERT_EQ (runner->calls.size(), 1u);
+    EXPECT_EQ (runner->calls[0][0], "xdg-open");
+    EXPECT_EQ (runner->calls[0][1], log.getParentDirectory().getFullPathName());
+}
