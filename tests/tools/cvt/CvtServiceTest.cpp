@@ -319,13 +319,9 @@ TEST (OpenAiReplyParsing, KeepsOnlyTheFirstToolCallAndItsUsageAndSummary)
 //==============================================================================
 namespace
 {
-struct AccountFixture : ::testing::Test
+struct AccountFixture : ::testing::Test, cvttest::FreshTrees
 {
     AssistantStandIn standIn;
-    juce::ValueTree stateTree = cvt::makeEmptyState();
-    juce::ValueTree prefsTree = cvt::makeEmptyPreferences();
-    cvt::State state { stateTree };
-    cvt::Preferences prefs { prefsTree };
     int changes = 0;
     cvttest::RecordingRunner runner;
     std::unique_ptr<cvt::AccountClient> client = make();

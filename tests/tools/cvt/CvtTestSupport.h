@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ProcessRunner.h"
+#include "tools/cvt/model/Preferences.h"
+#include "tools/cvt/model/State.h"
 
 #include <vector>
 
@@ -25,5 +27,14 @@ public:
         calls.push_back (argv);
         return startsSucceed;
     }
+};
+
+/** Fresh state and preferences trees with their wrappers. */
+struct FreshTrees
+{
+    juce::ValueTree stateTree = cvt::makeEmptyState();
+    juce::ValueTree prefsTree = cvt::makeEmptyPreferences();
+    cvt::State state { stateTree };
+    cvt::Preferences prefs { prefsTree };
 };
 } // namespace cvttest

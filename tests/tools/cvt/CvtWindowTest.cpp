@@ -16,13 +16,9 @@ namespace
 {
 /** A chat window over fresh trees, with a runner that starts nothing, a
     clipboard and a timer the test holds. */
-struct ChatWindow : ::testing::Test
+struct ChatWindow : ::testing::Test, cvttest::FreshTrees
 {
     AssistantStandIn standIn;
-    juce::ValueTree stateTree = cvt::makeEmptyState();
-    juce::ValueTree prefsTree = cvt::makeEmptyPreferences();
-    cvt::State state { stateTree };
-    cvt::Preferences prefs { prefsTree };
     cvttest::RecordingRunner runner;
     cvt::AccountClient account { state, prefs, {}, cvt::ServiceEndpoint::loopback (standIn.getPort()), runner };
     juce::StringArray clipboard;

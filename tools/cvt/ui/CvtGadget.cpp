@@ -219,6 +219,25 @@ void CvtGadget::handleAction (const juce::String& id)
         accountClient.openUrl (id);
 }
 
+void CvtGadget::later (std::function<void (CvtGadget&)> work)
+{
+    // Dialogs are released from a later call, never from inside their own
+    // callbacks, and only while the window that owns them still exists.
+    juce::MessageManager::callAsync ([self = juce::WeakReference<CvtGadget> (this), work = std::move (work)]
+                                     {
+        if (auto* window = self.get())
+            work (*window); });
+}
+
+void CvtGadget::showOnTop (juce::DocumentWindow& dialog, int width, int height)
+{
+    dialog.addToDesktop();
+    dialog.centreWithSize (width, height);
+    dialog.setAlwaysOnTop (true);
+    dialog.setVisible (true);
+    dialog.toFront (true);
+}
+
 void CvtGadget::showSettings()
 {
     if (settingsDialog != nullptr)
@@ -231,16 +250,10 @@ void CvtGadget::showSettings()
     {
         if (onPreferencesChanged)
             onPreferencesChanged();
-        juce::MessageManager::callAsync ([self = juce::WeakReference<CvtGadget> (this)]
-                                         {
-            if (auto* window = self.get())
-                window->settingsDialog.reset(); });
+        later ([] (CvtGadget& window)
+               { window.settingsDialog.reset(); });
     };
-    settingsDialog->addToDesktop();
-    settingsDialog->centreWithSize (460, SettingsDialog::getHeight());
-    settingsDialog->setAlwaysOnTop (true);
-    settingsDialog->setVisible (true);
-    settingsDialog->toFront (true);
+    showOnTop (*settingsDialog, 460, SettingsDialog::getHeight());
 }
 
 void CvtGadget::showFeedback()
@@ -255,26 +268,15 @@ void CvtGadget::showFeedback()
     feedbackDialog->onSubmit = onSubmitFeedback;
     feedbackDialog->onSubmitted = [this] (juce::String message)
     {
-        juce::MessageManager::callAsync ([self = juce::WeakReference<CvtGadget> (this), message]
-                                         {
-            if (auto* window = self.get())
-            {
-                window->feedbackDialog.reset();
-                window->showStatusNote (message);
-            } });
+        later ([message] (CvtGadget& window)
+               {
+            window.feedbackDialog.reset();
+            window.showStatusNote (message); });
     };
     feedbackDialog->onClose = [this]
-    {
-        juce::MessageManager::callAsync ([self = juce::WeakReference<CvtGadget> (this)]
-                                         {
-            if (auto* window = self.get())
-                window->feedbackDialog.reset(); });
-    };
-    feedbackDialog->addToDesktop();
-    feedbackDialog->centreWithSize (480, FeedbackDialog::getHeight());
-    feedbackDialog->setAlwaysOnTop (true);
-    feedbackDialog->setVisible (true);
-    feedbackDialog->toFront (true);
+    { later ([] (CvtGadget& window)
+             { window.feedbackDialog.reset(); }); };
+    showOnTop (*feedbackDialog, 480, FeedbackDialog::getHeight());
 }
 
 void CvtGadget::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

@@ -69,6 +69,8 @@ public:
     FeedbackDialog* getFeedbackDialog() const { return feedbackDialog.get(); }
 
 private:
+    void later (std::function<void (CvtGadget&)> work);
+    static void showOnTop (juce::DocumentWindow& dialog, int width, int height);
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     State state;

@@ -2,28 +2,22 @@
 
 #include "engine/product/AppInfo.h"
 #include "platform/Links.h"
+#include "tools/cvt/ui/DialogStyle.h"
 
 namespace cvt
 {
+using namespace dialogStyle;
+
 namespace
 {
-    void styleEditor (juce::TextEditor& editor, int maxLength)
+    void styleReportEditor (juce::TextEditor& editor, int maxLength)
     {
         editor.setMultiLine (true, true);
         editor.setReturnKeyStartsNewLine (true);
         editor.setScrollbarsShown (true);
         editor.setFont (juce::Font (14.0f));
         editor.setInputRestrictions (maxLength);
-        editor.setColour (juce::TextEditor::backgroundColourId, Constants::kEditorColour);
-        editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-        editor.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
-        editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x4cffffff));
-    }
-
-    void whiteLabel (juce::Label& label, const juce::String& text)
-    {
-        label.setText (text, juce::dontSendNotification);
-        label.setColour (juce::Label::textColourId, juce::Colours::white);
+        styleEditor (editor);
     }
 
     juce::String encode (const juce::String& s) { return juce::URL::addEscapeChars (s, true, true); }
@@ -40,27 +34,21 @@ namespace
 
 FeedbackDialog::Content::Content() : StandardWindow ("FeedbackContent")
 {
-    setFormat (Format::beveled);
-    setBackgroundColour (Constants::kBackgroundColour);
-    setCornerSize (5.0f);
-
-    whiteLabel (title, "Send Feedback");
-    title.setFont (juce::Font (16.0f, juce::Font::bold));
+    styleContent (*this);
+    styleHeading (title, "Send Feedback");
     whiteLabel (requestLabel, "What you asked");
-    styleEditor (requestEditor, 4000);
+    styleReportEditor (requestEditor, 4000);
     whiteLabel (outcomeLabel, "What happened");
-    styleEditor (outcomeEditor, 4000);
+    styleReportEditor (outcomeEditor, 4000);
     whiteLabel (expectationLabel, "What should have happened");
-    styleEditor (expectationEditor, 2000);
+    styleReportEditor (expectationEditor, 2000);
     expectationEditor.setTextToShowWhenEmpty ("Required", juce::Colour (0x66ffffff));
     detailsBox.setState (ui::CheckBox::checked);
     whiteLabel (detailsLabel, "Include technical details (commands, bar count, instruments; never the score itself)");
     detailsLabel.setMinimumHorizontalScale (1.0f);
     anonymousBox.setState (ui::CheckBox::checked);
     whiteLabel (anonymousLabel, "Send anonymously");
-    messageLine.setColour (juce::Label::textColourId, juce::Colours::white);
-    messageLine.setJustificationType (juce::Justification::topLeft);
-    messageLine.setMinimumHorizontalScale (1.0f);
+    styleMessageLine (messageLine);
     cancelButton.text = "Cancel";
     emailButton.text = "Email instead";
     sendButton.text = "Send";
@@ -156,8 +144,7 @@ void FeedbackDialog::closeButtonPressed()
 
 void FeedbackDialog::showMessage (const juce::String& text, juce::Colour colour)
 {
-    content.messageLine.setText (text, juce::dontSendNotification);
-    content.messageLine.setColour (juce::Label::textColourId, colour);
+    dialogStyle::showMessage (content.messageLine, text, colour);
 }
 
 void FeedbackDialog::updateButtons()

@@ -3,35 +3,25 @@
 #include "platform/FileManager.h"
 #include "tools/cvt/service/AccountClient.h"
 #include "tools/cvt/ui/Constants.h"
+#include "tools/cvt/ui/DialogStyle.h"
 
 namespace cvt
 {
+using namespace dialogStyle;
+
 namespace
 {
     void styleField (juce::TextEditor& field, const juce::String& emptyText)
     {
-        field.setColour (juce::TextEditor::backgroundColourId, Constants::kEditorColour);
-        field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-        field.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
-        field.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x4cffffff));
+        styleEditor (field);
         field.setTextToShowWhenEmpty (emptyText, juce::Colour (0x66ffffff));
-    }
-
-    void whiteLabel (juce::Label& label, const juce::String& text)
-    {
-        label.setText (text, juce::dontSendNotification);
-        label.setColour (juce::Label::textColourId, juce::Colours::white);
     }
 } // namespace
 
 SettingsDialog::Content::Content (SettingsDialog& o) : StandardWindow ("SettingsContent"), owner (o)
 {
-    setFormat (Format::beveled);
-    setBackgroundColour (Constants::kBackgroundColour);
-    setCornerSize (5.0f);
-
-    whiteLabel (heading, "Manage account");
-    heading.setFont (juce::Font (16.0f, juce::Font::bold));
+    styleContent (*this);
+    styleHeading (heading, "Manage account");
     whiteLabel (emailLabel, "Email");
     styleField (emailField, "name@example.com");
     sendCodeButton.text = "Send code";
@@ -42,9 +32,7 @@ SettingsDialog::Content::Content (SettingsDialog& o) : StandardWindow ("Settings
     whiteLabel (signedInLabel, "Signed in as ");
     manageButton.text = "Manage account";
     signOutButton.text = "Sign out";
-    messageLine.setColour (juce::Label::textColourId, juce::Colours::white);
-    messageLine.setJustificationType (juce::Justification::topLeft);
-    messageLine.setMinimumHorizontalScale (1.0f);
+    styleMessageLine (messageLine);
     whiteLabel (confirmLabel, "Ask for confirmation before major score changes");
     openButton.text = "Open";
     openButton.cornerRadius = 10.0f;
@@ -197,8 +185,7 @@ void SettingsDialog::bindCheckBox (ui::CheckBox& box, std::function<void (bool)>
 
 void SettingsDialog::showMessage (const juce::String& text, juce::Colour colour)
 {
-    content.messageLine.setText (text, juce::dontSendNotification);
-    content.messageLine.setColour (juce::Label::textColourId, colour);
+    dialogStyle::showMessage (content.messageLine, text, colour);
 }
 
 void SettingsDialog::updateAccountSection()
