@@ -20,10 +20,3 @@ bool openWebLink (const juce::String& url, ProcessRunner& runner);
     when nothing could be started. */
 bool openMailLink (const juce::String& link, ProcessRunner& runner);
 } // namespace platform::links
-
-namespace platform
-{
-/** This computer's unique identifiers: the systemd machine id (from
-    /etc/machine-id, else /var/lib/dbus/machine-id); empty when none. */
-juce::StringArray machineIdentifiers();
-} // namespace platform

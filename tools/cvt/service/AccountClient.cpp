@@ -2,6 +2,7 @@
 
 #include "engine/product/AppInfo.h"
 #include "platform/Links.h"
+#include "platform/MachineIdentity.h"
 
 namespace cvt
 {
