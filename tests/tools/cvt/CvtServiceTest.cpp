@@ -526,3 +526,17 @@ TEST (CvtDrvHttp, PrintsTheStandInsAnswerAsJsonWithEveryFlagSent)
     EXPECT_EQ (seen[1].method, "POST");
     EXPECT_TRUE (standIn.getProtocolErrors().isEmpty()) << standIn.getProtocolErrors().joinIntoString ("\n");
 }
+
+TEST_F (AccountFixture, AClientThatGoesMidRequestCancelsItAndIsNeverCalledBack)
+{
+    prefs.setDeviceToken ("tok");
+    standIn.enqueue ("/api/cvt/feedback", misbehaving (AssistantStandIn::Behaviour::trickle, 200, std::string (100, ' ')));
+    bool called = false;
+    client->sendFeedback ("turn-1", parse ("{}"), [&] (bool, juce::String)
+                          { called = true; });
+    ASSERT_TRUE (standIn.waitForRequests (1));
+    client.reset();
+    EXPECT_TRUE (standIn.waitForClientClose (0, 1500));
+    qvtest::pumpMessages (300);
+    EXPECT_FALSE (called);
+}

@@ -387,3 +387,29 @@ TEST (CvtFeedbackDialog, TheMailBodyFitsItsLimitAndTheClipboardKeepsItWhole)
     noTurn.getContent().expectationEditor.setText ("x");
     EXPECT_TRUE (noTurn.buildEmailBody().endsWith ("What should have happened:\nx\n"));
 }
+
+TEST_F (ChatWindow, ADragFromOneBubbleIntoALaterOneSelectsTheTailTheMiddleAndTheHead)
+{
+    state.addMessage ("assistant", "First answer");
+    state.addMessage ("user", "Middle");
+    state.addMessage ("error", "Last words");
+    window->setBounds (0, 0, 440, 600);
+    auto& content = window->getMessageList().getContent();
+    ASSERT_EQ (content.bubbles.size(), 3u);
+
+    const auto& first = content.bubbles[0];
+    const auto& last = content.bubbles[2];
+    const auto start = juce::Point<float> (first.bounds.getX() + 7.0f + first.layout.getLine (0).runs[0]->glyphs.getReference (6).anchor.x + 1.0f,
+                                           first.bounds.getY() + 12.0f);
+    const auto end = juce::Point<float> (last.bounds.getX() + 7.0f + last.layout.getLine (0).runs[0]->glyphs.getReference (4).anchor.x - 1.0f,
+                                         last.bounds.getY() + 12.0f);
+    const auto now = juce::Time::getCurrentTime();
+    auto event = [&] (juce::Point<float> at)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &content, &content, now, start, now, 1, true);
+    };
+    content.mouseDown (event (start));
+    content.mouseDrag (event (end));
+    content.mouseUp (event (end));
+    EXPECT_EQ (content.getSelectedText(), "Assistant: answer\n\nYou: Middle\n\nError: Last");
+}
