@@ -104,6 +104,14 @@ void WebSocketSession::run (juce::StringRef hostText, juce::StringRef portText)
     connection = c;
     c->stream.read_message_max (maxIncomingFrameBytes);
 
+    // Nobody else's listener ever hears from the kit: without the user's own
+    // Sibelius behind the port, the kit acts as when no host is there.
+    if (! options.mayConnectTo (port.getIntValue()))
+    {
+        asio::post (ioContext, [self = shared_from_this(), c] { self->fail (c, asio::error::connection_refused); });
+        return;
+    }
+
     // Always the loopback address: Sibelius Connect listens nowhere else, and
     // no name is ever resolved.
     const asio::ip::tcp::endpoint endpoint (asio::ip::address_v4::loopback(), (unsigned short) port.getIntValue());
@@ -155,10 +163,7 @@ void WebSocketSession::onSendSibeliusIntroThenReadReply (ConnectionPtr c, ErrorC
         return;
 
     if (ec)
-    {
-        setTokenAndReport ({});
         return fail (c, ec);
-    }
 
     if (readingIntroReply)
         return;
@@ -228,24 +233,32 @@ void WebSocketSession::fail (const ConnectionPtr& c, ErrorCode ec)
     if (! isCurrent (c))
         return;
 
+    const bool duringIntro = c->upgraded && ! c->open;
+    const bool wasOpen = c->open;
     dropConnection();
 
     if (ec == asio::error::connection_reset || ec == asio::error::connection_aborted)
     {
-        // The host refuses a token it does not know by dropping the connection;
-        // without a token the refusal is of the kit itself. The token is
-        // cleared below, as after every failure.
-        if (sessionToken.isNotEmpty())
+        // The host refuses a token it does not know by dropping the connection
+        // while the intro waits for its answer: only then is the token gone.
+        // Without a token the refusal is of the kit itself.
+        if (duringIntro && sessionToken.isNotEmpty())
+        {
+            setTokenAndReport ({});
             scheduleReconnect();
-        else
-            postAlert (connectionLostMessage);
+            return;
+        }
+        // A session that was open is taken up again, with the same token.
+        if (wasOpen)
+            return scheduleReconnect();
+        postAlert (connectionLostMessage);
     }
     else if (ec == asio::error::connection_refused)
     {
         postAlert (connectionRefusedMessage);
     }
-
-    setTokenAndReport ({});
+    // Any other failure (the idle time-out, a garbled frame, a network error)
+    // says nothing about the token, which stays for the next session.
 }
 
 void WebSocketSession::scheduleReconnect()
