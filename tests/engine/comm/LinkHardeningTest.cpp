@@ -6,6 +6,7 @@
 #include "engine/comm/web-socket/WebSocketSession.h"
 #include "engine/product/Kit.h"
 #include "engine/product/KitPaths.h"
+#include "engine/text/OutsideText.h"
 #include "platform/LoopbackListener.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/hosts/connect/ConnectStandIn.h"
@@ -49,6 +50,30 @@ TEST (MailboxWithoutSibelius, NothingTheKitDoesMakesTheSibeliusFolder)
     comm.sendMessage ("OXT.PING|{}");
     EXPECT_TRUE (paths.getTempDirectory().getChildFile ("guestOutbox.txt").loadFileAsString().contains ("G1:OXT.PING|{}"));
     comm.shutDown();
+}
+
+// Sibelius may leave the guest outbox in UTF-16: a line appended as UTF-8
+// bytes would be noise to it, so the file is rewritten whole.
+TEST (Mailbox, AGuestLineJoinsAUtf16OutboxAsUtf8Text)
+{
+    qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    services.link.port = qvhosts::ConnectStandIn::findUnusedPort();
+    const KitPaths paths (home.places());
+    home.createSibeliusFolder();
+    const auto mailbox = paths.getTempDirectory();
+    ASSERT_TRUE (mailbox.createDirectory());
+    ASSERT_TRUE (mailbox.getChildFile ("guestCommState.txt").replaceWithText ("currentMessageId=G1\r\nlastReceived=H0"));
+    ASSERT_TRUE (mailbox.getChildFile ("guestOutbox.txt").replaceWithText (juce::String::fromUTF8 ("G1:OXT.A|{\"\xc3\xa9\":1}\r\n"), true, true, "\r\n"));
+
+    NoHandler handler;
+    comm::Comm comm (services.services().linkServices (mailbox), handler);
+    comm.sendMessage ("OXT.B|{}");
+    comm.shutDown();
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (mailbox.getChildFile ("guestOutbox.txt").loadFileAsData (bytes));
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes.getData(), (int) bytes.getSize()), juce::String::fromUTF8 ("G1:OXT.A|{\"\xc3\xa9\":1}\r\nG2:OXT.B|{}\r\n"));
 }
 
 //==============================================================================
@@ -163,4 +188,32 @@ TEST (LoopbackListener, TheOwnerOfWhatAConnectionTo127001WouldReach)
     qvhosts::ConnectStandIn standIn;
     EXPECT_TRUE (platform::isLoopbackListenerOfThisUser (standIn.getPort()));
     EXPECT_FALSE (platform::isLoopbackListenerOfThisUser (qvhosts::ConnectStandIn::findUnusedPort()));
+}
+
+// A host reply or a state file nested exactly as deep as the limit is read;
+// one level more is refused with the limit's name.
+TEST (OutsideNesting, AtTheLimitIsReadOnePastIsRefused)
+{
+    const int limit = text::maxOutsideNesting.value;
+    auto nestedXml = [] (int depth) {
+        return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+    };
+
+    for (const auto& [open, close] : { std::pair { "[", "]" }, std::pair { "{\"k\":", "}" } })
+    {
+        SCOPED_TRACE (open);
+        juce::var value;
+        const auto inner = juce::String (open) == "[" ? juce::String() : juce::String ("1");
+        auto text = [&] (int depth) {
+            return juce::String::repeatedString (open, depth) + inner + juce::String::repeatedString (close, depth);
+        };
+        EXPECT_TRUE (text::parseOutsideJson (text (limit), value).wasOk());
+        const auto past = text::parseOutsideJson (text (limit + 1), value);
+        EXPECT_TRUE (past.failed() && past.getErrorMessage().contains (text::maxOutsideNesting.name)) << past.getErrorMessage();
+    }
+
+    juce::ValueTree tree;
+    EXPECT_TRUE (text::parseOutsideXmlTree (nestedXml (limit), tree).wasOk());
+    const auto past = text::parseOutsideXmlTree (nestedXml (limit + 1), tree);
+    EXPECT_TRUE (past.failed() && past.getErrorMessage().contains (text::maxOutsideNesting.name)) << past.getErrorMessage();
 }
