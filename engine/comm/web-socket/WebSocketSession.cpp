@@ -56,7 +56,8 @@ WebSocketSession::WebSocketSession (asio::io_context& context, WebSocketOptions 
     : ioContext (context),
       options (std::move (opts)),
       closeFuture (closePromise.get_future().share()),
-      reconnectTimer (context)
+      reconnectTimer (context),
+      introTimer (context)
 {
 }
 
@@ -169,6 +170,16 @@ void WebSocketSession::onSendSibeliusIntroThenReadReply (ConnectionPtr c, ErrorC
         return;
 
     readingIntroReply = true;
+
+    // A host that answers pings but never the intro would hold every call:
+    // the reply gets the upgrade's time, like the upgrade itself.
+    introTimer.expires_after (millis (options.handshakeTimeoutMs));
+    introTimer.async_wait ([self = shared_from_this(), c] (ErrorCode e)
+                           {
+                               std::scoped_lock lock (*self->queueMutex);
+                               if (! e && self->isCurrent (c) && ! c->open)
+                                   self->fail (c, asio::error::timed_out); });
+
     c->stream.async_read (c->readBuffer, [self = shared_from_this(), c] (ErrorCode e, std::size_t n)
                           { self->onReadSibIntroReplyThenReadLoop (c, e, n); });
 }
@@ -180,6 +191,7 @@ void WebSocketSession::onReadSibIntroReplyThenReadLoop (ConnectionPtr c, ErrorCo
         return;
 
     readingIntroReply = false;
+    introTimer.cancel();
     if (ec)
     {
         // Our own close ends the wait for the intro reply; that is no failure.
@@ -256,6 +268,10 @@ void WebSocketSession::fail (const ConnectionPtr& c, ErrorCode ec)
     else if (ec == asio::error::connection_refused)
     {
         postAlert (connectionRefusedMessage);
+    }
+    else if (ec == asio::error::timed_out && duringIntro)
+    {
+        postAlert (connectionLostMessage);
     }
     // Any other failure (the idle time-out, a garbled frame, a network error)
     // says nothing about the token, which stays for the next session.
@@ -344,6 +360,7 @@ void WebSocketSession::dropConnection()
         beast::get_lowest_layer (connection->stream).close();
         connection.reset();
     }
+    introTimer.cancel();
     readingIntroReply = false;
 }
 

@@ -153,6 +153,28 @@ TEST_F (TokenTest, ANetworkFailureKeepsTheTokenOnlyTheHostsRefusalClearsIt)
     EXPECT_TRUE (presenter->messages().isEmpty()) << presenter->messages().joinIntoString ("\n");
 }
 
+// A host that upgrades and answers pings but never the intro held every
+// call for good.
+TEST_F (TokenTest, AMissingIntroReplyEndsTheSessionInBoundedTimeAndTellsTheUserOnce)
+{
+    standIn.setHoldIntroReplies (true);
+    comm::WebSocketOptions o;
+    o.port = standIn.getPort();
+    o.handshakeTimeoutMs = 300;
+    o.hostRuns = [] { return true; };
+    manager = std::make_unique<comm::WebSocketManager> (store, presenter, o);
+
+    bool answered = false;
+    manager->sendInvokePluginMsg ("KWE", "connectRequest", {}, [&answered] (juce::var) { answered = true; });
+    ASSERT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning() && ! presenter->messages().isEmpty(); }, 5000));
+    qvtest::pumpMessages (200);
+    EXPECT_EQ (presenter->messages(), juce::StringArray (comm::WebSocketSession::connectionLostMessage));
+    EXPECT_FALSE (answered);
+    EXPECT_EQ (stored(), "kept");
+    ASSERT_EQ (standIn.getConnections().size(), 1u);
+    EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections()[0].ended; }, 2000));
+}
+
 TEST (LoopbackListener, TheOwnerOfWhatAConnectionTo127001WouldReach)
 {
     const juce::String header = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
