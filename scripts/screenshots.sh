@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the showcases and runs them under a virtual display: a gadget, a
 # standard window and a gallery of the kit's widgets in the kit's look, and
-# the kit's hub window, and the small tools' windows (Tembrel's gadget,
-# Morvel's, Kelvra's and Tovrin's windows, Corvent's chat window and
-# dialogs), written as PNG screenshots into
+# the kit's hub window, and the small tools' windows (Tembrel's and
+# Brevon's gadgets, Morvel's, Kelvra's and Tovrin's windows, Corvent's chat
+# window and dialogs), written as PNG screenshots into
 # build/screenshots/.
 set -euo pipefail
 build="${1:-build}"

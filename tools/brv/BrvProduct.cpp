@@ -2,10 +2,19 @@
 
 #include "engine/product/PlgFileContents.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
+#include "tools/brv/window/BrvGadget.h"
+#include "ui/gadget/ReleaseLater.h"
 
 namespace brv
 {
 BrvProduct::BrvProduct() = default;
+
+BrvProduct::~BrvProduct()
+{
+    if (gadget != nullptr)
+        gadget->removeFromDesktop();
+    gadget.reset();
+}
 
 juce::String BrvProduct::getPlgFileContents()
 {
@@ -22,12 +31,36 @@ void BrvProduct::retrieveFilesOnce()
     juce::ValueTree readLibrary ("STATE");
     attemptRetrievePreferencesFile (readLibrary, libraryFileName);
     if (readLibrary.hasType ("STATE"))
-        library.copyPropertiesAndChildrenFrom (readLibrary, nullptr);
+        library->getTree().copyPropertiesAndChildrenFrom (readLibrary, nullptr);
 }
 
 void BrvProduct::onOpenInterface (bool, juce::String)
 {
     retrieveFilesOnce();
+    createAndShowGadget();
+}
+
+void BrvProduct::createAndShowGadget()
+{
+    gadget::releaseLater (gadget);
+    gadget = std::make_unique<BrvGadget> (state, *library);
+    gadget->setName (getDisplayName());
+    gadget->setPresenter (getServices().presenter.get());
+    gadget->onInsert = [this]
+    { insertDiagram(); };
+    gadget->onClose = [this]
+    { closeGadget(); };
+    showGadget (gadget.get(), GadgetState (state.getTree()));
+}
+
+void BrvProduct::closeGadget()
+{
+    if (gadget == nullptr)
+        return;
+    storeStateFile (state.getTree(), stateFileName);
+    storePreferencesFile (library->getTree(), libraryFileName);
+    // Usually called from the window's own close button.
+    gadget::releaseLater (gadget);
 }
 
 juce::var BrvProduct::buildInsertArg (const BrvState& state)

@@ -56,6 +56,58 @@ FakeStaff& FakeScore::addStaff()
     return *staff;
 }
 
+FakeGraphic& FakeBar::addGraphic (int position, const juce::String& file)
+{
+    auto graphic = std::make_shared<FakeGraphic>();
+    graphic->position = position;
+    graphic->file = file;
+    graphic->bar = weak_from_this();
+    graphics.push_back (graphic);
+    return *graphic;
+}
+
+namespace
+{
+    // A bar's objects as NthBarObject counts them: by position, and at one
+    // position chord symbols, then notes, then graphics.
+    std::vector<Value> barObjectsByPosition (Host& host, FakeBar& b)
+    {
+        std::vector<std::pair<int, Value>> all;
+        for (const auto& gf : b.guitarFrames)
+            all.emplace_back (gf->position, host.getTypes().wrap ("GuitarFrame", gf));
+        for (const auto& n : b.notes)
+            all.emplace_back (n->position, host.getTypes().wrap ("Note", n));
+        for (const auto& g : b.graphics)
+            all.emplace_back (g->position, host.getTypes().wrap ("Graphic", g));
+        std::stable_sort (all.begin(), all.end(), [] (const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<Value> out;
+        for (auto& [position, v] : all)
+            out.push_back (std::move (v));
+        return out;
+    }
+
+    // Delete(): the object leaves the bar's list that holds it.
+    template <typename Item>
+    Value takeOutOfBar (Item& item, std::vector<std::shared_ptr<Item>> FakeBar::*list)
+    {
+        if (auto bar = item.bar.lock())
+        {
+            auto& held = (*bar).*list;
+            held.erase (std::remove_if (held.begin(), held.end(), [&item] (const auto& h) { return h.get() == &item; }), held.end());
+        }
+        item.bar.reset();
+        return Value();
+    }
+
+    double realArgument (const std::vector<Value>& args, size_t index, double fallback, const juce::String& where)
+    {
+        if (args.size() <= index)
+            return fallback;
+        const auto v = ops::toNumber (args[index], where);
+        return v.isReal() ? v.getReal() : (double) v.getInteger();
+    }
+} // namespace
+
 FakeGuitarFrame& FakeBar::addGuitarFrame (int position)
 {
     auto gf = std::make_shared<FakeGuitarFrame>();
@@ -208,6 +260,30 @@ void registerScoreTypes (TypeRegistry& types)
                                               [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; });
             b.notes.insert (at, note);
             return host.getTypes().wrap ("Note", note); })
+        .property<FakeBar> ("BarObjectCount", [] (Host& host, FakeBar& b)
+                            { return Value::integer ((int64_t) barObjectsByPosition (host, b).size()); })
+        .method<FakeBar> ("NthBarObject", 1, 1, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            const auto objects = barObjectsByPosition (host, b);
+            const auto n = ops::toInteger (args[0], "Bar.NthBarObject");
+            if (n < 0 || n >= (int64_t) objects.size())
+                throw ScriptError ("Bar.NthBarObject: no object " + juce::String (n) + " in a bar of " + juce::String ((int) objects.size()));
+            return objects[(size_t) n]; })
+        .method<FakeBar> ("AddGraphic", 2, 6, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            const auto file = juce::File (ops::toText (args[0], "Bar.AddGraphic"));
+            const auto position = (int) ops::toInteger (args[1], "Bar.AddGraphic");
+            if (position < 0 || position > b.length)
+                throw ScriptError ("Bar.AddGraphic: position " + juce::String (position) + " is outside the bar");
+            if (! file.existsAsFile())
+                return Value::boolean (false);
+            auto& graphic = b.addGraphic (position, file.getFullPathName());
+            graphic.content = file.loadFileAsString();
+            graphic.dx = realArgument (args, 3, 0.0, "Bar.AddGraphic");
+            graphic.dy = realArgument (args, 4, 0.0, "Bar.AddGraphic");
+            graphic.scale = realArgument (args, 5, 1.0, "Bar.AddGraphic");
+            host.getRecord().files.push_back ({ file.getFullPathName(), "read" });
+            return Value::boolean (true); })
         .walk<FakeBar> ([] (Host& host, FakeBar& b, const juce::String& type)
                         {
             std::vector<Value> found;
@@ -219,7 +295,22 @@ void registerScoreTypes (TypeRegistry& types)
                     found.push_back (host.getTypes().wrap ("Note", n));
             return found; });
 
+    types.add ("Graphic")
+        .property<FakeGraphic> ("Type", [] (Host&, FakeGraphic&)
+                                { return Value::text ("Graphic"); })
+        .property<FakeGraphic> ("Position", [] (Host&, FakeGraphic& g)
+                                { return Value::integer (g.position); })
+        .method<FakeGraphic> ("Select", 0, 0, [] (Host&, FakeGraphic& g, Args&)
+                              {
+            g.selected = true;
+            return Value(); })
+        .method<FakeGraphic> ("Delete", 0, 0, [] (Host&, FakeGraphic& g, Args&)
+                              {
+            return takeOutOfBar (g, &FakeBar::graphics); });
+
     types.add ("GuitarFrame")
+        .property<FakeGuitarFrame> ("Type", [] (Host&, FakeGuitarFrame&)
+                                    { return Value::text ("GuitarFrame"); })
         .property<FakeGuitarFrame> ("Position", [] (Host&, FakeGuitarFrame& g)
                                     { return Value::integer (g.position); })
         .property<FakeGuitarFrame> ("ChordNameAsPlainText", [] (Host&, FakeGuitarFrame& g)
@@ -246,6 +337,8 @@ void registerScoreTypes (TypeRegistry& types)
             return Value::object (array); });
 
     types.add ("Note")
+        .property<FakeNote> ("Type", [] (Host&, FakeNote&)
+                             { return Value::text ("NoteRest"); })
         .property<FakeNote> ("Position", [] (Host&, FakeNote& n)
                              { return Value::integer (n.position); })
         .property<FakeNote> ("Duration", [] (Host&, FakeNote& n)
@@ -268,11 +361,7 @@ void registerScoreTypes (TypeRegistry& types)
             })
         .method<FakeNote> ("Delete", 0, 0, [] (Host&, FakeNote& n, Args&)
                            {
-            if (auto bar = n.bar.lock())
-                bar->notes.erase (std::remove_if (bar->notes.begin(), bar->notes.end(), [&n] (const auto& held) { return held.get() == &n; }),
-                                  bar->notes.end());
-            n.bar.reset();
-            return Value(); });
+            return takeOutOfBar (n, &FakeBar::notes); });
 
     auto whole = [] (int FakeSelection::*field)
     {

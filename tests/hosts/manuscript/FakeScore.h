@@ -56,6 +56,20 @@ public:
     std::weak_ptr<FakeBar> bar;
 };
 
+/** A picture placed in a bar with Bar.AddGraphic: the file it came from,
+    that file's text when it was placed, where it stands, its offsets and
+    scale, and whether a plug-in selected it. */
+class FakeGraphic : public HostModel
+{
+public:
+    juce::String file;
+    juce::String content;
+    int position = 0;
+    double dx = 0.0, dy = 0.0, scale = 1.0;
+    bool selected = false;
+    std::weak_ptr<FakeBar> bar;
+};
+
 /** A bar of a staff: its number (1 for the first), its length in ticks, the
     page and system it lies on (from 0, through the score), its break type
     (0 until a plug-in sets one), and the chord symbols and notes in it. */
@@ -71,6 +85,7 @@ public:
     std::weak_ptr<FakeStaff> staff;
     std::vector<std::shared_ptr<FakeGuitarFrame>> guitarFrames;
     std::vector<std::shared_ptr<FakeNote>> notes; // kept in position order
+    std::vector<std::shared_ptr<FakeGraphic>> graphics; // in the order placed
 
     /** A chord symbol at the position; the test fills in the rest. */
     FakeGuitarFrame& addGuitarFrame (int position);
@@ -83,6 +98,9 @@ public:
     /** A chord of the named notes ("Bb3", "D4"; none for a rest) at the
         position, kept in position order. */
     FakeNoteRest& addNoteRest (int position, const juce::StringArray& noteNames);
+
+    /** A graphic at the position, as if a user had placed one. */
+    FakeGraphic& addGraphic (int position, const juce::String& file = {});
 };
 
 /** A staff of the score, holding its bars in order. */
@@ -130,7 +148,7 @@ public:
     int getPageCount() const;
 };
 
-/** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame"
-    and "Note" and their members. */
+/** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame",
+    "Note" and "Graphic" and their members. */
 void registerScoreTypes (TypeRegistry& types);
 } // namespace manuscript

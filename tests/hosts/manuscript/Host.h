@@ -44,7 +44,8 @@ struct MenuEntry
 };
 
 /** What the plug-ins did that a user would see: message boxes, launched
-    programs, trace lines, menu entries, and the files they touched. */
+    programs, trace lines, menu entries, the files they touched and the
+    commands they executed. */
 struct HostRecord
 {
     std::vector<juce::String> messageBoxes;
@@ -52,6 +53,7 @@ struct HostRecord
     std::vector<juce::String> traces;
     std::vector<MenuEntry> menuEntries;
     std::vector<FileTouch> files;
+    std::vector<juce::String> executed; // Sibelius.Execute's commands, in order
 };
 
 /** The state of one stand-in Sibelius: its options, the open score, the
