@@ -10,10 +10,11 @@ namespace qln
 {
 PresetManagerCurrentLabel::PresetManagerCurrentLabel (QlnPreferences p) : preferences (std::move (p))
 {
-    preferences.getTree().addListener (this);
+    listened = preferences.getTree();
+    listened.addListener (this);
 }
 
-PresetManagerCurrentLabel::~PresetManagerCurrentLabel() { preferences.getTree().removeListener (this); }
+PresetManagerCurrentLabel::~PresetManagerCurrentLabel() { listened.removeListener (this); }
 
 void PresetManagerCurrentLabel::setEnabled (bool shouldBeEnabled)
 {
@@ -131,10 +132,11 @@ PresetManagerWidget::PresetManagerWidget (Product& p, QlnPreferences prefs)
                                   });
     };
     syncFromPreferences();
-    preferences.getTree().addListener (this);
+    listened = preferences.getTree();
+    listened.addListener (this);
 }
 
-PresetManagerWidget::~PresetManagerWidget() { preferences.getTree().removeListener (this); }
+PresetManagerWidget::~PresetManagerWidget() { listened.removeListener (this); }
 
 void PresetManagerWidget::syncFromPreferences()
 {

@@ -28,6 +28,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
 
     QlnPreferences preferences;
+    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     bool enabled = true;
 };
 
@@ -101,6 +102,7 @@ private:
 
     Product& product;
     QlnPreferences preferences;
+    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     GadgetButton factoryButton, customButton, loadButton, createButton, editButton;
     PresetManagerCurrentLabel currentLabel;
     std::unique_ptr<PresetManagerDialogNew> dialogNew;

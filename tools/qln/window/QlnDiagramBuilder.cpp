@@ -46,10 +46,11 @@ QlnDiagramBuilder::QlnDiagramBuilder (QlnState s) : state (std::move (s))
         addAndMakeVisible (*outline);
     buildHoles();
     syncFromState();
-    state.getTree().addListener (this);
+    listened = state.getTree();
+    listened.addListener (this);
 }
 
-QlnDiagramBuilder::~QlnDiagramBuilder() { state.getTree().removeListener (this); }
+QlnDiagramBuilder::~QlnDiagramBuilder() { listened.removeListener (this); }
 
 void QlnDiagramBuilder::buildHoles()
 {
@@ -144,10 +145,11 @@ QlnFluteTypeWidget::QlnFluteTypeWidget (QlnState s) : state (std::move (s))
     fiveHole.onClick = [this] { state.setFluteType ({ QlnFluteType::FiveHole }); sync(); };
     sixHole.onClick = [this] { state.setFluteType ({ QlnFluteType::SixHole }); sync(); };
     sync();
-    state.getTree().addListener (this);
+    listened = state.getTree();
+    listened.addListener (this);
 }
 
-QlnFluteTypeWidget::~QlnFluteTypeWidget() { state.getTree().removeListener (this); }
+QlnFluteTypeWidget::~QlnFluteTypeWidget() { listened.removeListener (this); }
 
 void QlnFluteTypeWidget::sync()
 {

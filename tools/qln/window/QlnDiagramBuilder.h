@@ -47,6 +47,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
 
     QlnState state;
+    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     std::unique_ptr<juce::Drawable> outline;
     juce::OwnedArray<QlnDiagramHole> holes;
 };
@@ -88,6 +89,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
 
     QlnState state;
+    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     GadgetButton fiveHole, sixHole;
 };
 } // namespace qln

@@ -42,14 +42,15 @@ FluteKeyEditor::FluteKeyEditor (QlnState s) : state (std::move (s))
             fixAndCommit();
     };
     addChildComponent (editor);
-    state.getTree().addListener (&listener);
+    listened = state.getTree();
+    listened.addListener (&listener);
     juce::Desktop::getInstance().addGlobalMouseListener (&outside);
 }
 
 FluteKeyEditor::~FluteKeyEditor()
 {
     juce::Desktop::getInstance().removeGlobalMouseListener (&outside);
-    state.getTree().removeListener (&listener);
+    listened.removeListener (&listener);
 }
 
 juce::String FluteKeyEditor::getShownKey() const { return FluteKey (state.getTransposeFluteKey()).getKey(); }
@@ -178,10 +179,11 @@ TransposeWidget::TransposeWidget (QlnState s) : state (s), keyEditor (s)
     addAndMakeVisible (keyEditor);
     addAndMakeVisible (transposeButton);
     syncFromState();
-    state.getTree().addListener (this);
+    listened = state.getTree();
+    listened.addListener (this);
 }
 
-TransposeWidget::~TransposeWidget() { state.getTree().removeListener (this); }
+TransposeWidget::~TransposeWidget() { listened.removeListener (this); }
 
 void TransposeWidget::syncFromState()
 {

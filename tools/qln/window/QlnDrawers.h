@@ -50,6 +50,7 @@ private:
     void endEditing();
 
     QlnState state;
+    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     bool editing = false;
     juce::TextEditor editor;
     OutsideMouseListener outside { *this };
@@ -82,6 +83,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
 
     QlnState state;
+    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     FluteKeyEditor keyEditor;
     GadgetButton concert, nakaiTab, sameStaff, newStaff, transposeButton;
 };
