@@ -2,6 +2,7 @@
 
 #include "engine/comm/Comm.h"
 #include "engine/product/PlgFileContents.h"
+#include "platform/FrontmostApplication.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
 #include "tools/qln/window/QlnGadget.h"
 #include "ui/gfx/Dialogs.h"
@@ -23,6 +24,7 @@ Quellan::Quellan()
     mapper = std::make_unique<QlnFingeringMapper> (preferences);
     pollTimer.run = [this] { pollMuseScoreCommand(); };
     presenceTimer.run = [this] { checkHostPresence(); };
+    queryForegroundHost = [] { return classifyBundleId (platform::frontmostApplicationBundleId()); };
     isSibeliusAlive = [this] { return getComm() != nullptr && getComm()->isSibeliusAlive(); };
     isHostAlive = [this] { return isAnySupportedHostAlive(); };
 }
