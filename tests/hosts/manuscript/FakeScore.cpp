@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <algorithm>
-
 namespace manuscript
 {
 FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemStaff (std::make_shared<FakeStaff>())
@@ -104,6 +102,13 @@ void FakeSelection::selectPassage (int firstBar, int lastBar, int top, int botto
     bottomStaff = bottom;
     firstBarSr = firstSr;
     lastBarSr = lastSr;
+}
+
+void FakeSelection::selectNoteRests (std::vector<std::shared_ptr<FakeNoteRest>> selected)
+{
+    clear();
+    for (auto& nr : selected)
+        noteRests.push_back (nr);
 }
 
 void FakeSelection::clear()
@@ -217,6 +222,12 @@ void registerScoreTypes (TypeRegistry& types)
             if (type.isEmpty() || type == "BarObject" || type == "Note")
                 for (const auto& n : b.notes)
                     found.push_back (host.getTypes().wrap ("Note", n));
+            if (type.isEmpty() || type == "BarObject" || type == "NoteRest")
+                for (const auto& nr : b.noteRests)
+                    found.push_back (host.getTypes().wrap ("NoteRest", nr));
+            if (type.isEmpty() || type == "BarObject" || type == "Text")
+                for (const auto& t : b.texts)
+                    found.push_back (host.getTypes().wrap ("Text", t));
             return found; });
 
     types.add ("GuitarFrame")
@@ -306,5 +317,7 @@ void registerScoreTypes (TypeRegistry& types)
                 if (staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
                     found.push_back (host.getTypes().wrap ("Staff", staff));
             return found; });
+
+    registerScoreObjectTypes (types);
 }
 } // namespace manuscript
