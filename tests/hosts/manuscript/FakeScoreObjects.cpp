@@ -140,7 +140,9 @@ int FakeScore::addHitPoint (int time, const juce::String& label)
     hp->label = label;
     const auto at = std::upper_bound (hitPoints.begin(), hitPoints.end(), time,
                                       [] (int t, const std::shared_ptr<FakeHitPoint>& held) { return t < held->time; });
-    return (int) (hitPoints.insert (at, hp) - hitPoints.begin());
+    const auto index = at - hitPoints.begin();
+    hitPoints.insert (at, hp);
+    return (int) index;
 }
 
 std::pair<int, int> FakeScore::timeSignatureAt (int barNumber) const

@@ -147,6 +147,12 @@ TEST_F (Shell, UndoAndRedoListEveryStaffAndRefreshOnlyOnAnObject)
     EXPECT_EQ (tool->playLineRequests, 0);
     EXPECT_TRUE (tool->isTempoCurveLoadPending());
 
+    juce::Array<juce::var> arguments;
+    for (const auto& sent : sender.getSent())
+        arguments.add (sent.arg);
+    juce::String failure;
+    EXPECT_TRUE (test::jqReadsEach (arguments, failure)) << failure;
+
     sender.reply (1, test::loadFixture ("undo-refresh-one-staff.json"));
     EXPECT_EQ (tool->playLineRequests, 1);
     EXPECT_FALSE (tool->isTempoCurveLoadPending());

@@ -92,6 +92,12 @@ TEST_F (Windows, OpeningRetrievesThenTogglesTheWindowSavingOnClose)
     win->closeButtonPressed();
     EXPECT_EQ (tool->getKeyEditorWin(), nullptr);
     EXPECT_EQ (sender.getMethods().joinIntoString (","), "storeScoreMetadata,storeAllStavesMetaData");
+
+    juce::Array<juce::var> arguments;
+    for (const auto& sent : sender.getSent())
+        arguments.add (sent.arg);
+    juce::String failure;
+    EXPECT_TRUE (test::jqReadsEach (arguments, failure)) << failure;
 }
 
 TEST_F (Windows, AShownTempoTrayAsksForTheCurveWithTheScoreAndAfterwards)
