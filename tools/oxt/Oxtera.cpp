@@ -179,7 +179,9 @@ void Oxtera::retrieveScoreHandleReply (const juce::var& reply, bool includeTempo
     loadScore (reply, score::io::DecodeMode::Full);
     transport.setPlayFromPoser (Region::fromString (score.getValueTree()[ids::activeRegion].toString()).from);
 
-    if (continuation)
+    // No passage, no window: a window opened on the previous score would,
+    // on closing, store that score's data in whichever score is in front.
+    if (reply.isObject() && continuation)
         continuation();
 }
 

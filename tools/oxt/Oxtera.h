@@ -76,6 +76,8 @@ public:
     //==============================================================================
     void ifShouldShowWelcomeWizard (std::function<void()> continuation);
     void retrieveAndOpenKeyEditor();
+    /** Asks the host for the score; the continuation (which opens the
+        window) runs only when the host answers with a score description. */
     void retrieveScore (std::function<void()> continuation);
     void retrieveScoreHandleReply (const juce::var& reply, bool includeTempoCurve, const std::function<void()>& continuation);
     void showKeyEditorWin();

@@ -76,15 +76,24 @@ TEST_F (Windows, OpeningRetrievesThenTogglesTheWindowSavingOnClose)
     ASSERT_TRUE (stateFile().existsAsFile());
     EXPECT_TRUE (juce::ValueTree::fromXml (stateFile().loadFileAsString()).getChildWithName (ids::ARRANGEMENT_STATE).isValid());
 
-    // Again: a new retrieval; a false reply (no selection) still opens the
-    // window on the score it had, where it was left.
+    // Again: a new retrieval. A false reply (no passage) opens no window and
+    // leaves the score as it was.
+    const auto storedMetadata = sender.getSent()[0].arg["payload"];
     sender.clear();
     tool->openInterface ({});
     ASSERT_EQ (sender.getMethods().joinIntoString (","), "retrieveScore");
     sender.reply (0, juce::var (false));
+    EXPECT_EQ (tool->getKeyEditorWin(), nullptr);
+    EXPECT_EQ (tool->getScore().getTrackList().getNumChildren(), tracks);
+
+    // With the metadata the host stored, the window opens where it was left.
+    sender.clear();
+    tool->openInterface ({});
+    auto again = test::loadFixture ("two-staves-full-score.json");
+    again.getDynamicObject()->setProperty ("scoreMetadata", storedMetadata);
+    sender.reply (0, again);
     win = tool->getKeyEditorWin();
     ASSERT_NE (win, nullptr);
-    EXPECT_EQ (tool->getScore().getTrackList().getNumChildren(), tracks);
     EXPECT_EQ (win->getBounds(), juce::Rectangle<int> (120, 140, 700, 450));
 
     // The window's own close message closes it the same way.
@@ -141,9 +150,11 @@ TEST_F (Windows, TheWizardComesFirstAndContinueRecordsThatItWasSeen)
 
     // Shown once per run: a later opening goes straight to the score.
     sender.reply (0, juce::var (false));
-    tool->openInterface ({});
+    EXPECT_EQ (tool->getKeyEditorWin(), nullptr) << "no passage, no window";
+    sender.clear();
     tool->openInterface ({});
     EXPECT_EQ (wizard(), nullptr);
+    EXPECT_EQ (sender.getMethods().joinIntoString (","), "retrieveScore");
 }
 
 TEST_F (Windows, TheTitleBarCloseOpensTheToolWithoutRecordingAndCloseQuits)
@@ -178,7 +189,7 @@ TEST_F (Windows, TheConfigurationWindowTakesTheTopAndGivesItBack)
 {
     writeState (R"(<OXT_STATE welcomeWizardFinished="1"/>)");
     tool->openInterface ({});
-    sender.reply (0, juce::var (false));
+    sender.reply (0, test::loadFixture ("two-staves-full-score.json"));
     ASSERT_NE (tool->getKeyEditorWin(), nullptr);
 
     tool->onAppMsg ({ 1 });
