@@ -20,12 +20,7 @@ public:
         PreferencesSaved = 1
     };
 
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        virtual void onMessage (ConfigWin::MessageType type) = 0;
-    };
+    using Listener = gfx::MessageListener<MessageType>;
 
     ConfigWin (Listener& listener, IOxtera& tools);
 

@@ -167,8 +167,10 @@ void Oxtera::retrieveScore (std::function<void()> continuation)
 
     reset (retrieveScoreAction);
     retrieveScoreAction.setArg (objectWith ({ { "dataStr", juce::String() }, { "includeTempoCurve", includeTempoCurve } }));
-    retrieveScoreAction.setOnResponse ([this, includeTempoCurve, continuation] (juce::var reply)
-                                       { retrieveScoreHandleReply (reply, includeTempoCurve, continuation); });
+    retrieveScoreAction.setOnResponse ([this, includeTempoCurve, continuation, token = std::weak_ptr<void> (getLifetimeToken())] (juce::var reply)
+                                       {
+        if (! token.expired())
+            retrieveScoreHandleReply (reply, includeTempoCurve, continuation); });
     sendAction (retrieveScoreAction, false);
 }
 
@@ -311,7 +313,7 @@ void Oxtera::onAppMsg (const legacy::AppMsg& message)
     }
 }
 
-void Oxtera::onMessage (ConfigWin::MessageType type)
+void Oxtera::onMessage (const ConfigWin::MessageType& type)
 {
     if (type == ConfigWin::Closed)
         onAppMsg ({ 2 });
@@ -320,7 +322,7 @@ void Oxtera::onMessage (ConfigWin::MessageType type)
             hub->refreshPreferences();
 }
 
-void Oxtera::onMessage (WizardManager::MessageType type)
+void Oxtera::onMessage (const WizardManager::MessageType& type)
 {
     if (type == WizardManager::QuitApplication && quitApplication)
         quitApplication();
@@ -387,7 +389,10 @@ void Oxtera::sendUndoOrRedo (WebSocketAction& action, void (Oxtera::*handler) (c
         reset (redoAction);
 
     action.setArg (objectWith ({ { "refreshStaffNumList", staffNums }, { "includeTempoCurve", includeTempoCurve } }));
-    action.setOnResponse ([this, handler] (juce::var reply) { (this->*handler) (reply); });
+    action.setOnResponse ([this, handler, token = std::weak_ptr<void> (getLifetimeToken())] (juce::var reply)
+                          {
+        if (! token.expired())
+            (this->*handler) (reply); });
     sendAction (action, false);
 }
 

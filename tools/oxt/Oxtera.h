@@ -70,8 +70,8 @@ public:
     //==============================================================================
     // The windows' listeners
     using IOxtera::onMessage;
-    void onMessage (ConfigWin::MessageType type) override;
-    void onMessage (WizardManager::MessageType type) override;
+    void onMessage (const ConfigWin::MessageType& type) override;
+    void onMessage (const WizardManager::MessageType& type) override;
 
     //==============================================================================
     void ifShouldShowWelcomeWizard (std::function<void()> continuation);

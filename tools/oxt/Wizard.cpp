@@ -98,13 +98,13 @@ void WizardWin::setMode (Mode newMode)
     setContentNonOwned (&welcome, true);
 }
 
-void WizardWin::onMessage (WizardPage::MessageType type)
+void WizardWin::onMessage (const WizardPage::MessageType& type)
 {
     if (type == WizardPage::Done || type == WizardPage::Close)
-        post (static_cast<MessageType> (type));
+        post (type);
 }
 
-void WizardWin::closeButtonPressed() { post (Done); }
+void WizardWin::closeButtonPressed() { post (WizardPage::Done); }
 
 void WizardWin::post (MessageType type)
 {
@@ -142,14 +142,14 @@ void WizardManager::finish()
         next();
 }
 
-void WizardManager::onMessage (WizardWin::MessageType type)
+void WizardManager::onMessage (const WizardWin::MessageType& type)
 {
     switch (type)
     {
-        case WizardWin::Done:
+        case WizardPage::Done:
             finish();
             break;
-        case WizardWin::Close:
+        case WizardPage::Close:
             finish();
             listener.onMessage (QuitApplication);
             break;

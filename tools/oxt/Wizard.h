@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/oxt/model/OxtState.h"
+#include "ui/gfx/MessageListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,12 +21,7 @@ public:
         Close = 1
     };
 
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        virtual void onMessage (WizardPage::MessageType type) = 0;
-    };
+    using Listener = gfx::MessageListener<MessageType>;
 
     virtual ~WizardPage() = default;
 
@@ -79,18 +75,9 @@ public:
         Welcome = 1
     };
 
-    enum MessageType
-    {
-        Done = 0,
-        Close = 1
-    };
-
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        virtual void onMessage (WizardWin::MessageType type) = 0;
-    };
+    /** What the window reports: the page's own messages (0 done, 1 close). */
+    using MessageType = WizardPage::MessageType;
+    using Listener = gfx::MessageListener<MessageType>;
 
     WizardWin (OxtState state, Listener& listener);
     ~WizardWin() override;
@@ -99,7 +86,7 @@ public:
     void setMode (Mode mode);
     Mode getMode() const { return mode; }
 
-    void onMessage (WizardPage::MessageType type) override;
+    void onMessage (const WizardPage::MessageType& type) override;
     void closeButtonPressed() override;
 
     WzPageWelcome& getWelcomePage() { return welcome; }
@@ -122,12 +109,7 @@ public:
         QuitApplication = 0
     };
 
-    class Listener
-    {
-    public:
-        virtual ~Listener() = default;
-        virtual void onMessage (WizardManager::MessageType type) = 0;
-    };
+    using Listener = gfx::MessageListener<MessageType>;
 
     WizardManager (OxtState& state, Listener& listener, IOxtera& tools);
     ~WizardManager() override;
@@ -138,7 +120,7 @@ public:
 
     /** 0: the window goes, the continuation runs. 1: the same, then the
         listener is told to quit the application. */
-    void onMessage (WizardWin::MessageType type) override;
+    void onMessage (const WizardWin::MessageType& type) override;
 
     WizardWin* getWizardWin() { return window.get(); }
 

@@ -105,6 +105,13 @@ TEST_F (HostPlugin, RetrieveScoreDescribesThePassageAndTheLoaderBuildsItsTree)
     EXPECT_EQ (tuplets, 1);
 }
 
+TEST_F (HostPlugin, TheTempoCurveNeedsAWorkingScore)
+{
+    EXPECT_EQ (call ("requestTempoCurve", juce::var()), juce::var (false));
+    ASSERT_TRUE (retrieve().isObject());
+    EXPECT_EQ (juce::JSON::toString (call ("requestTempoCurve", juce::var()), true), R"({"tempoCurve": {"startLevel": 120.0, "points": []}})");
+}
+
 TEST_F (HostPlugin, NoPassageWritesNothingAnywhere)
 {
     score->selection->clear();
