@@ -4,7 +4,8 @@ namespace oxt
 {
 ConfigWin::ConfigWin (Listener& l, IOxtera& t)
     : juce::DocumentWindow ("Oxtera Preferences", juce::Colour (0xfff0f0f0), juce::DocumentWindow::closeButton),
-      listener (l), tools (t)
+      listener (l),
+      tools (t)
 {
     setUsingNativeTitleBar (true);
 }

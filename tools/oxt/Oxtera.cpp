@@ -21,7 +21,10 @@ namespace oxt
 namespace
 {
     template <typename Action>
-    void reset (Action& action) { action = Action(); }
+    void reset (Action& action)
+    {
+        action = Action();
+    }
 
     juce::var objectWith (std::initializer_list<std::pair<const char*, juce::var>> fields)
     {

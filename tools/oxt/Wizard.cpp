@@ -27,7 +27,8 @@ WzPageWelcome::WzPageWelcome (OxtState s)
 {
     addAndMakeVisible (closeButton);
     addAndMakeVisible (continueButton);
-    closeButton.onClick = [this] { report (Close); };
+    closeButton.onClick = [this]
+    { report (Close); };
     continueButton.onClick = [this]
     {
         state.setWelcomeWizardFinished (true);
@@ -67,7 +68,8 @@ void WzPageWelcome::paint (juce::Graphics& g)
     juce::AttributedString message;
     message.setJustification (juce::Justification::topLeft);
     message.append ("Congratulations on acquiring " + appInfo::getAppShortName() + "!\n" + connectHowTo,
-                    gfx::getFont (gfx::FontStyle { 21 }), juce::Colours::black);
+                    gfx::getFont (gfx::FontStyle { 21 }),
+                    juce::Colours::black);
     message.draw (g, juce::Rectangle<float> (30.0f, 152.0f, 398.0f, 112.0f));
 
     g.setColour (juce::Colour (0xff666666));

@@ -104,7 +104,8 @@ std::shared_ptr<FakeScore> FakeScoreJson::fromJson (const juce::var& json)
         lengths.push_back (static_cast<int> (length));
     if (! lengths.empty())
     {
-        if (std::any_of (lengths.begin(), lengths.end(), [] (int l) { return l < 1; }))
+        if (std::any_of (lengths.begin(), lengths.end(), [] (int l)
+                         { return l < 1; }))
             fail ("bar lengths must be above 0");
         score->setBarLengths (lengths);
     }
@@ -134,8 +135,7 @@ std::shared_ptr<FakeScore> FakeScoreJson::fromJson (const juce::var& json)
             for (const auto& nr : arrayOf (barEntry["noteRests"], "noteRests"))
                 readNoteRest (bar, nr);
             for (const auto& text : arrayOf (barEntry["texts"], "texts"))
-                bar.addText (intOf (text, "position", 0), textOf (text, "text"),
-                             text["styleId"].isVoid() ? juce::String ("text.staff.expression") : textOf (text, "styleId"));
+                bar.addText (intOf (text, "position", 0), textOf (text, "text"), text["styleId"].isVoid() ? juce::String ("text.staff.expression") : textOf (text, "styleId"));
         }
     }
 
@@ -196,16 +196,11 @@ juce::var FakeScoreJson::toJson (const FakeScore& score)
                 texts.add (object ({ { "position", t->position }, { "text", t->withFormatting }, { "styleId", t->styleId } }));
             staffBars.add (object ({ { "bar", bar->number }, { "noteRests", noteRests }, { "texts", texts } }));
         }
-        staves.add (object ({ { "name", staff->fullName }, { "shortName", staff->shortName }, { "styleId", staff->styleId },
-                              { "solo", staff->solo }, { "muteMode", staff->muteMode }, { "soundSet", staff->soundSet },
-                              { "bars", staffBars } }));
+        staves.add (object ({ { "name", staff->fullName }, { "shortName", staff->shortName }, { "styleId", staff->styleId }, { "solo", staff->solo }, { "muteMode", staff->muteMode }, { "soundSet", staff->soundSet }, { "bars", staffBars } }));
     }
     for (const auto& hp : score.hitPoints)
         hitPoints.add (object ({ { "time", hp->time }, { "label", hp->label } }));
 
-    return object ({ { "fileName", score.fileName }, { "title", score.title }, { "otherInformation", score.otherInformation },
-                     { "tempo", score.tempo }, { "bars", bars }, { "externalBarNumbers", juce::var (external) },
-                     { "timeSignatures", signatures }, { "staves", staves }, { "hitPoints", hitPoints },
-                     { "playback", object ({ { "bar", score.playbackBar }, { "position", score.playbackPosition } }) } });
+    return object ({ { "fileName", score.fileName }, { "title", score.title }, { "otherInformation", score.otherInformation }, { "tempo", score.tempo }, { "bars", bars }, { "externalBarNumbers", juce::var (external) }, { "timeSignatures", signatures }, { "staves", staves }, { "hitPoints", hitPoints }, { "playback", object ({ { "bar", score.playbackBar }, { "position", score.playbackPosition } }) } });
 }
 } // namespace manuscript

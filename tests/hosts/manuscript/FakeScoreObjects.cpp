@@ -13,8 +13,8 @@ namespace
     template <typename T>
     void insertByPosition (std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item)
     {
-        const auto at = std::upper_bound (list.begin(), list.end(), item->position,
-                                          [] (int p, const std::shared_ptr<T>& held) { return p < held->position; });
+        const auto at = std::upper_bound (list.begin(), list.end(), item->position, [] (int p, const std::shared_ptr<T>& held)
+                                          { return p < held->position; });
         list.insert (at, item);
     }
 
@@ -138,8 +138,8 @@ int FakeScore::addHitPoint (int time, const juce::String& label)
     auto hp = std::make_shared<FakeHitPoint>();
     hp->time = time;
     hp->label = label;
-    const auto at = std::upper_bound (hitPoints.begin(), hitPoints.end(), time,
-                                      [] (int t, const std::shared_ptr<FakeHitPoint>& held) { return t < held->time; });
+    const auto at = std::upper_bound (hitPoints.begin(), hitPoints.end(), time, [] (int t, const std::shared_ptr<FakeHitPoint>& held)
+                                      { return t < held->time; });
     const auto index = at - hitPoints.begin();
     hitPoints.insert (at, hp);
     return (int) index;
@@ -309,7 +309,7 @@ void registerScoreObjectTypes (TypeRegistry& types)
     types.add ("HitPointList")
         .method<HitPointListModel> ("CreateHitPoint", 2, 2, [] (Host&, HitPointListModel& l, Args& args)
                                     { return Value::integer (scoreOf (l.score)->addHitPoint (integerArg (args[0], "HitPointList.CreateHitPoint"),
-                                                                                            ops::toText (args[1], "HitPointList.CreateHitPoint"))); })
+                                                                                             ops::toText (args[1], "HitPointList.CreateHitPoint"))); })
         .method<HitPointListModel> ("Clear", 0, 0, [] (Host&, HitPointListModel& l, Args&)
                                     {
             scoreOf (l.score)->hitPoints.clear();

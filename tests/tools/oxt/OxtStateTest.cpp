@@ -1,5 +1,5 @@
-#include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/OxtState.h"
+#include "tools/oxt/model/Ids.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,7 @@ TEST (OxtTempoState, TextFormsReadBackAndMalformedTextsFallBack)
         const char* show;
         OxtTempoState::Show expected;
     };
-    for (const auto& c : { Case { "showTempo", OxtTempoState::Shown }, Case { "", OxtTempoState::Hidden },
-                           Case { "ShowTempo", OxtTempoState::Hidden }, Case { "1", OxtTempoState::Hidden } })
+    for (const auto& c : { Case { "showTempo", OxtTempoState::Shown }, Case { "", OxtTempoState::Hidden }, Case { "ShowTempo", OxtTempoState::Hidden }, Case { "1", OxtTempoState::Hidden } })
         EXPECT_EQ (OxtTempoState::Show_fromString (c.show), c.expected) << c.show;
 
     for (const auto& [position, text, readBack] : std::vector<std::tuple<int, const char*, int>> {
@@ -68,8 +67,7 @@ TEST (OxtTempoState, BpmViewRangeKeepsItsSpanAndFloor)
         const char* text;
         const char* normalised;
     };
-    for (const auto& c : { Case { "150,160", "150,170" }, Case { "-5,10", "0,20" }, Case { "120", "0,20" },
-                           Case { "1,2,3", "0,20" }, Case { "x,y", "0,20" }, Case { "40,300", "40,300" } })
+    for (const auto& c : { Case { "150,160", "150,170" }, Case { "-5,10", "0,20" }, Case { "120", "0,20" }, Case { "1,2,3", "0,20" }, Case { "x,y", "0,20" }, Case { "40,300", "40,300" } })
         EXPECT_EQ (TempoBpmViewRange::fromString (c.text).toString(), c.normalised) << c.text;
 
     juce::ValueTree tree (ids::TEMPO_STATE);

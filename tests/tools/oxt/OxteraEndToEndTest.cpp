@@ -22,7 +22,8 @@ struct OxteraEndToEnd : qvtest::ToolEndToEnd
         ASSERT_TRUE (state.getParentDirectory().createDirectory());
         ASSERT_TRUE (state.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?><OXT_STATE welcomeWizardFinished="1"/>)"));
         score = manuscript::FakeScoreJson::fromJson (test::loadFixture ("host-two-staves.json"));
-        sibelius->withSession ([this] (manuscript::Session& s) { s.setScore (score); });
+        sibelius->withSession ([this] (manuscript::Session& s)
+                               { s.setScore (score); });
     }
 
     /** Reads the stand-in's score alone. */
@@ -30,7 +31,8 @@ struct OxteraEndToEnd : qvtest::ToolEndToEnd
     auto inHost (Fn&& fn)
     {
         decltype (fn()) result {};
-        sibelius->withSession ([&] (manuscript::Session&) { result = fn(); });
+        sibelius->withSession ([&] (manuscript::Session&)
+                               { result = fn(); });
         return result;
     }
 
@@ -49,7 +51,9 @@ TEST_F (OxteraEndToEnd, TheMenuEntryOpensTheScoreAndAClosingStoresItsDataInTheSc
 
     auto* tool = dynamic_cast<Oxtera*> (summon ("OXT"));
     ASSERT_NE (tool, nullptr);
-    ASSERT_TRUE (waitFor ([&] { return tool->getKeyEditorWin() != nullptr; })) << sibelius->getFailures().joinIntoString ("\n");
+    ASSERT_TRUE (waitFor ([&]
+                          { return tool->getKeyEditorWin() != nullptr; }))
+        << sibelius->getFailures().joinIntoString ("\n");
     Staff flute (tool->getScore().getStaff (1));
     ASSERT_TRUE (flute.isValid());
     EXPECT_EQ (flute.getName(), "Flute");
@@ -62,7 +66,9 @@ TEST_F (OxteraEndToEnd, TheMenuEntryOpensTheScoreAndAClosingStoresItsDataInTheSc
     flute.getOrCreateStaffMetaData().setShowLane (LaneType::Automation);
     tool->openInterface ({});
     EXPECT_EQ (tool->getKeyEditorWin(), nullptr);
-    ASSERT_TRUE (waitFor ([&] { return inHost ([&] { return score->otherInformation.contains ("windowState"); }); }))
+    ASSERT_TRUE (waitFor ([&]
+                          { return inHost ([&]
+                                           { return score->otherInformation.contains ("windowState"); }); }))
         << sibelius->getFailures().joinIntoString ("\n");
     const auto tagOfFirstBar = [this]
     {
@@ -72,9 +78,12 @@ TEST_F (OxteraEndToEnd, TheMenuEntryOpensTheScoreAndAClosingStoresItsDataInTheSc
                 tag = t->getPlainText();
         return tag;
     };
-    ASSERT_TRUE (waitFor ([&] { return inHost ([&] { return score->otherInformation.contains ("windowState")
-                                                                && tagOfFirstBar().contains ("Automation"); }); }));
-    EXPECT_TRUE (inHost ([&] { return score->otherInformation.contains ("[Oxtera:BEGIN]"); }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return inHost ([&]
+                                           { return score->otherInformation.contains ("windowState")
+                                                    && tagOfFirstBar().contains ("Automation"); }); }));
+    EXPECT_TRUE (inHost ([&]
+                         { return score->otherInformation.contains ("[Oxtera:BEGIN]"); }));
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }
 
@@ -82,22 +91,27 @@ TEST_F (OxteraEndToEnd, UndoRunsTheHostsCommandAndHitPointsAnswerTheirList)
 {
     auto* tool = dynamic_cast<Oxtera*> (summon ("OXT"));
     ASSERT_NE (tool, nullptr);
-    ASSERT_TRUE (waitFor ([&] { return tool->getKeyEditorWin() != nullptr; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return tool->getKeyEditorWin() != nullptr; }));
     const auto notesBefore = Staff (tool->getScore().getStaff (2)).getNoteListSt().getNumChildren();
 
     sibelius->withSession ([this] (manuscript::Session& s)
-                           { s.getHost().onExecute = [this] (const juce::String&) { score->staves[1]->bars[0]->addNoteRest (0, 256, { 48 }); }; });
+                           { s.getHost().onExecute = [this] (const juce::String&)
+                             { score->staves[1]->bars[0]->addNoteRest (0, 256, { 48 }); }; });
     tool->sendUndo();
-    ASSERT_TRUE (waitFor ([&] { return Staff (tool->getScore().getStaff (2)).getNoteListSt().getNumChildren() == notesBefore + 1; }))
+    ASSERT_TRUE (waitFor ([&]
+                          { return Staff (tool->getScore().getStaff (2)).getNoteListSt().getNumChildren() == notesBefore + 1; }))
         << sibelius->getFailures().joinIntoString ("\n");
     sibelius->withSession ([] (manuscript::Session& s)
                            { EXPECT_EQ (juce::StringArray (s.getRecord().executed.data(), (int) s.getRecord().executed.size()).joinIntoString (","), "undo"); });
 
     actions::AddHitPoint add;
     actions::setArgWithDataStr (add, "Start;1,0");
-    add.setOnResponse ([tool] (juce::var reply) { actions::applyTempoActionHitPointsReply (reply, *tool); });
+    add.setOnResponse ([tool] (juce::var reply)
+                       { actions::applyTempoActionHitPointsReply (reply, *tool); });
     tool->sendAction (add, false);
-    ASSERT_TRUE (waitFor ([&] { return hitPointsOf (*tool) == 3; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return hitPointsOf (*tool) == 3; }));
 
     // A malformed record leaves the tool's list as the score has it.
     actions::DeleteHitPoint broken;
@@ -108,7 +122,8 @@ TEST_F (OxteraEndToEnd, UndoRunsTheHostsCommandAndHitPointsAnswerTheirList)
         actions::applyTempoActionHitPointsReply (reply, *tool);
         answered = true; });
     tool->sendAction (broken, false);
-    ASSERT_TRUE (waitFor ([&] { return answered; }));
+    ASSERT_TRUE (waitFor ([&]
+                          { return answered; }));
     EXPECT_EQ (hitPointsOf (*tool), 3);
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }

@@ -179,7 +179,8 @@ TEST_F (HostPlugin, UndoRunsTheHostsCommandThenDescribesTheListedStaves)
     ASSERT_EQ (session.getRecord().executed.size(), 1u);
 
     ASSERT_TRUE (retrieve().isObject());
-    session.getHost().onExecute = [this] (const juce::String&) { score->staves[2]->bars[0]->addNoteRest (0, 256, { 72 }); };
+    session.getHost().onExecute = [this] (const juce::String&)
+    { score->staves[2]->bars[0]->addNoteRest (0, 256, { 72 }); };
     const auto description = call ("redo", juce::JSON::parse (R"({"refreshStaffNumList": [3, 1], "includeTempoCurve": false})"));
     EXPECT_EQ (juce::JSON::toString (juce::var (juce::Array<juce::var> (session.getRecord().executed.data(), 2)), true), R"(["undo", "redo"])");
     ASSERT_TRUE (description.isObject());

@@ -200,7 +200,9 @@ TEST_F (Shell, FilesAreReadAtTheFirstOpeningAndWrittenWhenTheToolGoes)
     EXPECT_EQ (state.getChildWithName (ids::TEMPO_STATE)[ids::bpmViewRange].toString(), "50,90");
     EXPECT_TRUE (state.getChildWithName (ids::ARRANGEMENT_STATE).getChildWithName (ids::CAMERA_STATE).isValid());
     const auto tab = juce::ValueTree::fromXml (preferencesFile().loadFileAsString())
-                         .getChildWithName ("AUTOMATION").getChild (0).getChild (0);
+                         .getChildWithName ("AUTOMATION")
+                         .getChild (0)
+                         .getChild (0);
     EXPECT_EQ (tab["tabLabel"].toString(), "EXP");
     EXPECT_FALSE (tab.hasProperty ("config"));
 }

@@ -1,8 +1,8 @@
 #include "OxtTestSupport.h"
+#include "engine/product/AppInfo.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
-#include "engine/product/AppInfo.h"
 #include "tools/oxt/Oxtera.h"
 #include "tools/oxt/model/Ids.h"
 
@@ -24,7 +24,8 @@ struct Windows : ::testing::Test
     {
         tool->setServices (services.services());
         tool->setActionSender (&sender);
-        tool->quitApplication = [this] { ++quits; };
+        tool->quitApplication = [this]
+        { ++quits; };
     }
 
     juce::File stateFile() { return services.paths().getTempDirectory().getChildFile ("Oxtera").getChildFile ("oxt-state.xml"); }
@@ -35,7 +36,12 @@ struct Windows : ::testing::Test
         ASSERT_TRUE (stateFile().replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xml));
     }
 
-    static void settle() { qvtest::runUntil ([] { return false; }, 50); }
+    static void settle()
+    {
+        qvtest::runUntil ([]
+                          { return false; },
+                          50);
+    }
 
     WizardWin* wizard() { return tool->getWizardManager().getWizardWin(); }
 };
@@ -143,7 +149,8 @@ TEST_F (Windows, TheWizardComesFirstAndContinueRecordsThatItWasSeen)
     EXPECT_EQ (wizard()->getWelcomePage().closeButton.getBounds(), juce::Rectangle<int> (322, 328, 116, 40));
 
     wizard()->getWelcomePage().continueButton.triggerClick();
-    ASSERT_TRUE (qvtest::runUntil ([this] { return wizard() == nullptr; }));
+    ASSERT_TRUE (qvtest::runUntil ([this]
+                                   { return wizard() == nullptr; }));
     EXPECT_TRUE (tool->getOxtState().isWelcomeWizardFinished());
     EXPECT_EQ (sender.getMethods().joinIntoString (","), "retrieveScore");
     EXPECT_EQ (quits, 0);
@@ -163,7 +170,8 @@ TEST_F (Windows, TheTitleBarCloseOpensTheToolWithoutRecordingAndCloseQuits)
     tool->openInterface ({});
     ASSERT_NE (wizard(), nullptr);
     wizard()->closeButtonPressed();
-    ASSERT_TRUE (qvtest::runUntil ([this] { return wizard() == nullptr; }));
+    ASSERT_TRUE (qvtest::runUntil ([this]
+                                   { return wizard() == nullptr; }));
     EXPECT_FALSE (tool->getOxtState().isWelcomeWizardFinished());
     EXPECT_EQ (sender.getMethods().joinIntoString (","), "retrieveScore");
     EXPECT_EQ (quits, 0);
@@ -173,13 +181,15 @@ TEST_F (Windows, TheTitleBarCloseOpensTheToolWithoutRecordingAndCloseQuits)
     auto second = std::make_unique<Oxtera>();
     second->setServices (services.services());
     second->setActionSender (&sender);
-    second->quitApplication = [this] { ++quits; };
+    second->quitApplication = [this]
+    { ++quits; };
     sender.clear();
     second->openInterface ({});
     auto* win = second->getWizardManager().getWizardWin();
     ASSERT_NE (win, nullptr);
     win->getWelcomePage().closeButton.triggerClick();
-    ASSERT_TRUE (qvtest::runUntil ([&] { return second->getWizardManager().getWizardWin() == nullptr; }));
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return second->getWizardManager().getWizardWin() == nullptr; }));
     EXPECT_EQ (quits, 1);
     EXPECT_EQ (sender.getMethods().joinIntoString (","), "retrieveScore");
     EXPECT_FALSE (second->getOxtState().isWelcomeWizardFinished());

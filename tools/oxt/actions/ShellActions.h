@@ -7,11 +7,11 @@
 
 namespace oxt::actions
 {
-#define QV_OXT_ACTION(ClassName, method)                                         \
-    class ClassName final : public WebSocketAction                              \
-    {                                                                            \
-    public:                                                                      \
-        juce::String getMethodName() const override { return method; }          \
+#define QV_OXT_ACTION(ClassName, method)                               \
+    class ClassName final : public WebSocketAction                     \
+    {                                                                  \
+    public:                                                            \
+        juce::String getMethodName() const override { return method; } \
     };
 
 QV_OXT_ACTION (RetrieveScore, "retrieveScore")

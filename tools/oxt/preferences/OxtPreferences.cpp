@@ -8,8 +8,7 @@ namespace
 {
     bool isNonEmptyText (const juce::var& value) { return value.isString() && value.toString().isNotEmpty(); }
 
-    juce::ValueTree firstChild (const juce::ValueTree& parent, const juce::Identifier& type,
-                                const juce::Identifier& key, const juce::var& value)
+    juce::ValueTree firstChild (const juce::ValueTree& parent, const juce::Identifier& type, const juce::Identifier& key, const juce::var& value)
     {
         for (const auto& child : parent)
             if (child.hasType (type) && child[key] == value)
@@ -69,10 +68,14 @@ void AutomationTab::importLegacyConfigBlob (juce::ValueTree tab, const juce::Str
         if (const auto found = entries.find (key); found != entries.end())
             set (found->second);
     };
-    apply ("show", [&] (const juce::String& v) { tab.setProperty (ids::show, v != "false", nullptr); });
-    apply ("controlId", [&] (const juce::String& v) { tab.setProperty (ids::controlId, v, nullptr); });
-    apply ("tabLabel", [&] (const juce::String& v) { tab.setProperty (ids::tabLabel, v, nullptr); });
-    apply ("colorPreset", [&] (const juce::String& v) { tab.setProperty (ids::colorPreset, v, nullptr); });
+    apply ("show", [&] (const juce::String& v)
+           { tab.setProperty (ids::show, v != "false", nullptr); });
+    apply ("controlId", [&] (const juce::String& v)
+           { tab.setProperty (ids::controlId, v, nullptr); });
+    apply ("tabLabel", [&] (const juce::String& v)
+           { tab.setProperty (ids::tabLabel, v, nullptr); });
+    apply ("colorPreset", [&] (const juce::String& v)
+           { tab.setProperty (ids::colorPreset, v, nullptr); });
 
     tab.removeProperty (ids::config, nullptr);
 }
