@@ -124,6 +124,11 @@ TEST_F (HostPlugin, NoPassageWritesNothingAnywhere)
     EXPECT_EQ (call ("storeScoreMetadata", juce::JSON::parse (R"({"section": "Oxtera", "payload": "{}"})")), juce::var (false));
     EXPECT_EQ (call ("storeAllStavesMetaData", juce::JSON::parse (R"({"entries": [{"staffNum": 1, "payload": "{}"}]})")), juce::var (false));
     EXPECT_EQ (score->otherInformation, before);
+
+    // No score open at all: the same message, no fault.
+    session.setScore (nullptr);
+    EXPECT_EQ (retrieve(), juce::var (false));
+    EXPECT_EQ (session.getRecord().messageBoxes.size(), 2u);
 }
 
 TEST_F (HostPlugin, SingleNoteRestsBecomeThePassageSpanningThem)
