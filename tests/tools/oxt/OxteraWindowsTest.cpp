@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tools/oxt/Oxtera.h"
+#include "tools/oxt/io/SidecarPaths.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <gtest/gtest.h>
@@ -211,4 +212,24 @@ TEST_F (Windows, TheConfigurationWindowTakesTheTopAndGivesItBack)
     EXPECT_EQ (tool->getConfigWin(), nullptr);
     EXPECT_TRUE (tool->getKeyEditorWin()->isAlwaysOnTop());
     settle();
+}
+
+TEST_F (Windows, ClosingSavesTheSidecarFolderOfAScoreWithAudioTracks)
+{
+    writeState (R"(<OXT_STATE welcomeWizardFinished="1"/>)");
+    qvtest::TempFolder folder;
+    const auto scoreFile = folder / "Song.sib";
+    tool->openInterface ({});
+    auto reply = test::loadFixture ("two-staves-full-score.json"); // its metadata names two audio tracks
+    reply.getDynamicObject()->setProperty ("fileName", scoreFile.getFullPathName());
+    sender.reply (0, reply);
+    ASSERT_NE (tool->getKeyEditorWin(), nullptr);
+
+    const auto paths = sidecar::SidecarPaths::fromSibFile (scoreFile);
+    ASSERT_TRUE (paths.root.isDirectory()) << "made by the load";
+    ASSERT_TRUE (paths.root.deleteRecursively());
+    tool->openInterface ({});
+    EXPECT_EQ (tool->getKeyEditorWin(), nullptr);
+    EXPECT_TRUE (paths.mediaPool.existsAsFile());
+    EXPECT_TRUE (paths.manifest.existsAsFile());
 }
