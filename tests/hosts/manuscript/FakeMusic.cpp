@@ -136,7 +136,9 @@ juce::String noteName (int pitch, int diatonicPitch)
 
 std::shared_ptr<FakeNote> FakeNoteRest::lowest() const
 {
-    return notes.empty() ? nullptr : notes.front();
+    const auto low = std::min_element (notes.begin(), notes.end(), [] (const auto& a, const auto& b)
+                                       { return a->pitch < b->pitch; });
+    return low == notes.end() ? nullptr : *low;
 }
 
 juce::String FakeNoteRest::describe() const
@@ -154,27 +156,20 @@ juce::String FakeKeySignature::asText() const
 
 FakeNoteRest& FakeBar::addNoteRest (int position, const juce::StringArray& noteNames)
 {
-    auto nr = std::make_shared<FakeNoteRest>();
-    nr->position = position;
-    nr->bar = weak_from_this();
+    std::vector<SpelledPitch> spelled;
     for (const auto& name : noteNames)
     {
-        const auto spelled = spellNoteName (name);
-        if (! spelled)
+        const auto p = spellNoteName (name);
+        if (! p)
             throw std::invalid_argument ("FakeBar::addNoteRest: no note named " + name.toStdString());
-        auto note = std::make_shared<FakeNote>();
-        note->position = position;
-        note->duration = nr->duration;
-        note->pitch = spelled->pitch;
-        note->diatonicPitch = spelled->diatonicPitch;
-        note->bar = weak_from_this();
-        nr->notes.push_back (note);
+        spelled.push_back (*p);
     }
-    std::sort (nr->notes.begin(), nr->notes.end(), [] (const auto& a, const auto& b)
-               { return a->pitch < b->pitch; });
-    const auto at = std::upper_bound (noteRests.begin(), noteRests.end(), position, [] (int p, const std::shared_ptr<FakeNoteRest>& n)
-                                      { return p < n->position; });
-    return **noteRests.insert (at, nr);
+    std::sort (spelled.begin(), spelled.end(), [] (const auto& x, const auto& y)
+               { return x.pitch < y.pitch; });
+    auto& nr = addNoteRest (position, 256);
+    for (const auto& p : spelled)
+        nr.addNote (p.pitch, p.diatonicPitch);
+    return nr;
 }
 
 std::vector<std::shared_ptr<FakeNoteRest>> passageNoteRests (const FakeScore& score, const FakeSelection& selection)
@@ -232,20 +227,15 @@ void registerMusicTypes (TypeRegistry& types)
             const auto to = keyNameArgument (args[1], "Sibelius.CalculateInterval");
             return Value::integer (intervalBetween (from, to, ops::isTrue (args[2], "Sibelius.CalculateInterval")).code); });
 
-    types.add ("Score")
-        .method<FakeScore> ("SetPlaybackPos", 2, 2, [] (Host&, FakeScore& s, Args& args)
-                            {
-            s.playback.bar = (int) ops::toInteger (args[0], "Score.SetPlaybackPos");
-            s.playback.position = (int) ops::toInteger (args[1], "Score.SetPlaybackPos");
-            return Value(); });
-
     types.add ("Staff")
         .property<FakeStaff> ("InitialInstrumentType", [] (Host& host, FakeStaff& s)
                               { return host.getTypes().wrap ("InstrumentType", s.initialInstrumentType); });
 
     types.add ("InstrumentType")
         .property<FakeInstrumentType> ("Category", [] (Host&, FakeInstrumentType& t)
-                                       { return Value::integer (t.category); });
+                                       { return Value::integer (t.category); })
+        .property<FakeInstrumentType> ("StyleId", [] (Host&, FakeInstrumentType& t)
+                                       { return Value::text (t.styleId); });
 
     types.add ("Bar")
         .method<FakeBar> ("GetKeySignatureAt", 1, 1, [] (Host& host, FakeBar& b, Args& args)
@@ -296,6 +286,8 @@ void registerMusicTypes (TypeRegistry& types)
     types.add ("NoteRest")
         .property<FakeNoteRest> ("Position", [] (Host&, FakeNoteRest& nr)
                                  { return Value::integer (nr.position); })
+        .property<FakeNoteRest> ("Duration", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.duration); })
         .property<FakeNoteRest> ("NoteCount", [] (Host&, FakeNoteRest& nr)
                                  { return Value::integer ((int64_t) nr.notes.size()); })
         .property<FakeNoteRest> ("Lowest", [] (Host& host, FakeNoteRest& nr)
@@ -304,6 +296,8 @@ void registerMusicTypes (TypeRegistry& types)
             return low == nullptr ? Value() : host.getTypes().wrap ("Note", low); })
         .property<FakeNoteRest> ("ParentBar", [] (Host& host, FakeNoteRest& nr)
                                  { return host.getTypes().wrap ("Bar", nr.bar.lock()); })
+        .property<FakeNoteRest> ("ParentTupletIfAny", [] (Host& host, FakeNoteRest& nr)
+                                 { return nr.tuplet == nullptr ? Value() : host.getTypes().wrap ("Tuplet", nr.tuplet); })
         .method<FakeNoteRest> ("Transpose", 3, 3, [] (Host&, FakeNoteRest& nr, Args& args)
                                {
             const auto [steps, semitones] = transposition (ops::toInteger (args[0], "NoteRest.Transpose"),

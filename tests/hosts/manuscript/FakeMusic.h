@@ -4,34 +4,19 @@
 
 #include <optional>
 
-// The musical side of the fake score: note-rests with their notes, key
-// signatures, instrument types and playback. Kept apart from FakeScore.h so
+// The musical side of the fake score: key signatures, instrument types,
+// playback and the spelling of notes (note-rests and notes are in
+// FakeScore.h). Kept apart from FakeScore.h so
 // that the layout and the music of the score grow independently.
 namespace manuscript
 {
 class TypeRegistry;
 class FakeBar;
 class FakeNote;
+class FakeNoteRest;
 class FakeSelection;
 class FakeScore;
 class Host;
-
-/** A chord or a rest at a position of a bar: its notes, lowest first (none
-    for a rest). */
-class FakeNoteRest : public HostModel
-{
-public:
-    int position = 0;
-    int duration = 256;
-    std::vector<std::shared_ptr<FakeNote>> notes;
-    std::weak_ptr<FakeBar> bar;
-
-    /** The lowest-sounding note; null for a rest. */
-    std::shared_ptr<FakeNote> lowest() const;
-
-    /** The names of the notes, lowest first, joined by blanks ("C4 E4 G4"). */
-    juce::String describe() const;
-};
 
 /** A key signature: its tonic as named ("Bb", "F#", "C") and its mode, at a
     position of a bar. */
@@ -47,14 +32,15 @@ public:
     juce::String asText() const;
 };
 
-/** The instrument a staff starts with; only its category is modelled. */
+/** The instrument a staff starts with: its category and style id. */
 class FakeInstrumentType : public HostModel
 {
 public:
     int category = 0; // percussion is 1
+    juce::String styleId;
 };
 
-/** Whether the score plays, and from where playback last started. */
+/** Whether the score plays, and where the playback line stands. */
 struct FakePlayback
 {
     bool playing = false;

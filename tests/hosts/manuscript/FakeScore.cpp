@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <algorithm>
-
 namespace manuscript
 {
 FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemStaff (std::make_shared<FakeStaff>())
@@ -158,6 +156,13 @@ void FakeSelection::selectPassage (int firstBar, int lastBar, int top, int botto
     lastBarSr = lastSr;
 }
 
+void FakeSelection::selectNoteRests (std::vector<std::shared_ptr<FakeNoteRest>> selected)
+{
+    clear();
+    for (auto& nr : selected)
+        noteRests.push_back (nr);
+}
+
 void FakeSelection::clear()
 {
     *this = FakeSelection();
@@ -293,6 +298,12 @@ void registerScoreTypes (TypeRegistry& types)
             if (type.isEmpty() || type == "BarObject" || type == "Note")
                 for (const auto& n : b.notes)
                     found.push_back (host.getTypes().wrap ("Note", n));
+            if (type.isEmpty() || type == "BarObject" || type == "NoteRest")
+                for (const auto& nr : b.noteRests)
+                    found.push_back (host.getTypes().wrap ("NoteRest", nr));
+            if (type.isEmpty() || type == "BarObject" || type == "Text")
+                for (const auto& t : b.texts)
+                    found.push_back (host.getTypes().wrap ("Text", t));
             return found; });
 
     types.add ("Graphic")
@@ -383,20 +394,9 @@ void registerScoreTypes (TypeRegistry& types)
         .method<FakeSelection> ("Clear", 0, 0, [] (Host&, FakeSelection& s, Args&)
                                 {
             s.clear();
-            return Value(); })
-        .walk<FakeSelection> ([] (Host& host, FakeSelection& s, const juce::String& type)
-                              {
-            // A passage's staves, top to bottom, or its note-rests.
-            std::vector<Value> found;
-            const auto score = host.getActiveScore();
-            if (score != nullptr && type == "NoteRest")
-                for (const auto& nr : passageNoteRests (*score, s))
-                    found.push_back (host.getTypes().wrap ("NoteRest", nr));
-            if (score == nullptr || ! s.isPassage || ! (type.isEmpty() || type == "Staff"))
-                return found;
-            for (const auto& staff : score->staves)
-                if (staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
-                    found.push_back (host.getTypes().wrap ("Staff", staff));
-            return found; });
+            return Value(); });
+    // The selection's walk is with its other members in FakeScoreObjects.cpp.
+
+    registerScoreObjectTypes (types);
 }
 } // namespace manuscript

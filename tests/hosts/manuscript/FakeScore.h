@@ -3,9 +3,13 @@
 #include "tests/hosts/manuscript/FakeMusic.h"
 #include "tests/hosts/manuscript/HostObject.h"
 
+#include <map>
+
 namespace manuscript
 {
 class TypeRegistry;
+class FakeStaff;
+class FakeNoteRest;
 
 /** The score's selection. A passage covers bars FirstBarNumber to
     LastBarNumber of staves TopStaff to BottomStaff. */
@@ -20,15 +24,19 @@ public:
     int lastBarNumber = 0;
     int firstBarSr = 0;
     int lastBarSr = 0;
+    std::vector<int> includedStaves; // beyond TopStaff to BottomStaff (IncludeStaff)
+    std::vector<std::weak_ptr<FakeNoteRest>> noteRests; // single objects selected
 
     /** Selects a passage, as the user would. */
     void selectPassage (int firstBar, int lastBar, int top, int bottom, int firstSr = 0, int lastSr = 0);
+
+    /** Selects single NoteRests instead of a passage. */
+    void selectNoteRests (std::vector<std::shared_ptr<FakeNoteRest>> selected);
 
     /** Nothing selected. */
     void clear();
 };
 
-class FakeStaff;
 class FakeBar;
 
 /** A chord symbol in a bar: where it stands, its name, root and bass, its
@@ -44,8 +52,10 @@ public:
     std::vector<int> closePitches;
 };
 
-/** A note in a bar (one note to a note-rest here): position and duration in
-    ticks, MIDI pitch and diatonic pitch. */
+/** A note: position and duration in ticks, MIDI pitch and diatonic pitch.
+    A note added with Bar.AddNote stands alone in its bar's notes; a note of
+    a chord (FakeBar::addNoteRest) belongs to its NoteRest, with the playback
+    values Sibelius keeps beside the written ones. */
 class FakeNote : public HostModel
 {
 public:
@@ -54,6 +64,65 @@ public:
     int pitch = 60;
     int diatonicPitch = 35;
     std::weak_ptr<FakeBar> bar;
+    std::weak_ptr<FakeNoteRest> noteRest;
+    int originalVelocity = 0, originalDuration = 0, originalDeltaSr = 0;
+    bool useOriginalVelocity = false, useOriginalDuration = false, useOriginalDeltaSr = false;
+};
+
+/** A tuplet with its numbers (3:2 ...) and the tuplet it lies in, if any. */
+class FakeTuplet : public HostModel
+{
+public:
+    int left = 3;
+    int right = 2;
+    std::shared_ptr<FakeTuplet> parent;
+};
+
+/** A NoteRest: a rest (no notes) or a chord of notes, at a position for a
+    duration, inside a tuplet or not. Its notes keep the order they were
+    added in (lowest first for a chord added by note names). */
+class FakeNoteRest : public HostModel,
+                     public std::enable_shared_from_this<FakeNoteRest>
+{
+public:
+    int position = 0;
+    int duration = 256;
+    std::vector<std::shared_ptr<FakeNote>> notes;
+    std::shared_ptr<FakeTuplet> tuplet;
+    std::weak_ptr<FakeBar> bar;
+
+    /** A note of the chord, spelled with sharps unless the diatonic pitch
+        is given. */
+    FakeNote& addNote (int pitch);
+    FakeNote& addNote (int pitch, int diatonicPitch);
+
+    /** The lowest-sounding note; null for a rest. */
+    std::shared_ptr<FakeNote> lowest() const;
+
+    /** The names of the notes in order, joined by blanks ("C4 E4 G4"). */
+    juce::String describe() const;
+};
+
+/** A staff text. Sibelius keeps formatting codes (backslash, a letter, a
+    value, backslash: "\fArial\") inside the text; its plain text is the
+    text without them. */
+class FakeText : public HostModel
+{
+public:
+    int position = 0;
+    juce::String withFormatting;
+    juce::String styleId = "text.staff.expression";
+    std::weak_ptr<FakeBar> bar;
+
+    juce::String getPlainText() const;
+};
+
+/** A hit point: a time in milliseconds and a label. */
+class FakeHitPoint : public HostModel
+{
+public:
+    int time = 0;
+    juce::String label;
 };
 
 /** A picture placed in a bar with Bar.AddGraphic: the file it came from,
@@ -86,37 +155,53 @@ public:
     std::vector<std::shared_ptr<FakeGuitarFrame>> guitarFrames;
     std::vector<std::shared_ptr<FakeNote>> notes; // kept in position order
     std::vector<std::shared_ptr<FakeGraphic>> graphics; // in the order placed
+    std::vector<std::shared_ptr<FakeNoteRest>> noteRests; // kept in position order
+    std::vector<std::shared_ptr<FakeText>> texts; // kept in position order
+    juce::String externalNumber; // empty: the bar number
 
     /** A chord symbol at the position; the test fills in the rest. */
     FakeGuitarFrame& addGuitarFrame (int position);
 
-    // The music: note-rests by position, and key signatures (kept in the
-    // system staff's bars, since a key change holds for every staff).
-    std::vector<std::shared_ptr<FakeNoteRest>> noteRests;
+    // Key signatures are kept in the system staff's bars, since a key change
+    // holds for every staff.
     std::vector<std::shared_ptr<FakeKeySignature>> keySignatures;
 
-    /** A chord of the named notes ("Bb3", "D4"; none for a rest) at the
-        position, kept in position order. */
+    /** A chord of the named notes ("Bb3", "D4"; none for a rest) lasting a
+        quarter note, its notes lowest first, after those at the same
+        position. */
     FakeNoteRest& addNoteRest (int position, const juce::StringArray& noteNames);
 
     /** A graphic at the position, as if a user had placed one. */
     FakeGraphic& addGraphic (int position, const juce::String& file = {});
+
+    /** A NoteRest holding notes of these pitches in this order (none for a
+        rest), after those at the same position. */
+    FakeNoteRest& addNoteRest (int position, int duration, std::initializer_list<int> pitches = {});
+
+    /** A staff text, after those at the same position. */
+    FakeText& addText (int position, const juce::String& withFormatting, const juce::String& styleId = "text.staff.expression");
 };
 
-/** A staff of the score, holding its bars in order. */
+/** A staff of the score, holding its bars in order, with its instrument's
+    names and style, its solo and mute switches and its sound set. */
 class FakeStaff : public HostModel
 {
 public:
     int staffNum = 0;
     std::vector<std::shared_ptr<FakeBar>> bars;
     std::shared_ptr<FakeInstrumentType> initialInstrumentType = std::make_shared<FakeInstrumentType>();
+    juce::String fullName, shortName;
+    int solo = 0;
+    int muteMode = 2; // 0 muted, 1 half muted, 2 not muted
+    juce::String soundSet;
 };
 
 /** The score open in the stand-in Sibelius. It holds what the plug-ins of the
     kit read and change so far: its file name, title, Other Information text,
     redraw switch and selection; staves, bars and their objects join it as the
     tools that use them arrive. */
-class FakeScore : public HostModel
+class FakeScore : public HostModel,
+                  public std::enable_shared_from_this<FakeScore>
 {
 public:
     FakeScore();
@@ -125,11 +210,15 @@ public:
     juce::String title;
     juce::String otherInformation;
     bool redraw = true;
+    bool valid = true; // false once closed: IsValid answers false
     std::shared_ptr<FakeSelection> selection;
+    std::vector<std::shared_ptr<FakeHitPoint>> hitPoints; // in time order
+    std::map<int, std::pair<int, int>> timeSignatures; // from a bar on; 4/4 before the first
+    int tempo = 120; // quarter notes a minute, all through the score
     std::shared_ptr<FakeStaff> systemStaff;
     std::vector<std::shared_ptr<FakeStaff>> staves; // staff n at n - 1
     std::shared_ptr<FakeKeySignature> initialKey = std::make_shared<FakeKeySignature> ("C", true);
-    FakePlayback playback;
+    FakePlayback playback; // whether it plays (Sibelius.Playing) and the playback line
 
     /** Gives the score bars of these lengths in ticks, numbered from 1, in
         the system staff and in every staff. */
@@ -146,9 +235,26 @@ public:
 
     /** One more than the highest page a bar of the system staff lies on. */
     int getPageCount() const;
+
+    /** Milliseconds from the start to the position at the score's tempo;
+        -1 for a position outside the score. */
+    int getLocationTime (int barNumber, int position) const;
+
+    /** The bar and position of a time (the last bar's end past the score). */
+    std::pair<int, int> locateTime (int milliseconds) const;
+
+    /** Adds a hit point in time order; answers its index. */
+    int addHitPoint (int time, const juce::String& label);
+
+    /** The time signature in force in the bar. */
+    std::pair<int, int> timeSignatureAt (int barNumber) const;
 };
 
 /** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame",
-    "Note" and "Graphic" and their members. */
+    "Note", "Graphic" and the objects of bars, staves and hit points, and their members. */
 void registerScoreTypes (TypeRegistry& types);
+
+/** The types of bar objects, staff details and hit points (part of
+    registerScoreTypes). */
+void registerScoreObjectTypes (TypeRegistry& types);
 } // namespace manuscript

@@ -81,6 +81,10 @@ public:
     const std::shared_ptr<FakeScore>& getActiveScore() const { return activeScore; }
     void setActiveScore (std::shared_ptr<FakeScore> score) { activeScore = std::move (score); }
 
+    /** Runs after Sibelius.Execute recorded a command: a test makes the
+        command do what it needs (an undo that changes the score). */
+    std::function<void (const juce::String& command)> onExecute;
+
     /** Makes an object for a plug-in and keeps track of it. */
     template <typename T, typename... Args>
     std::shared_ptr<T> make (Args&&... args)
