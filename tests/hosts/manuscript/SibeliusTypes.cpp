@@ -64,10 +64,6 @@ void registerSibeliusTypes (TypeRegistry& types)
             host.getRecord().messageBoxes.push_back (ops::toText (args[0], "Sibelius.MessageBox"));
             return Value();
         })
-        .method<SibeliusModel> ("Execute", 1, 1, [] (Host& host, SibeliusModel&, Args& args) {
-            host.getRecord().executed.push_back (ops::toText (args[0], "Sibelius.Execute"));
-            return Value::boolean (true);
-        })
         .method<SibeliusModel> ("LaunchApplication", 1, 1, [] (Host& host, SibeliusModel&, Args& args) {
             const auto path = ops::toText (args[0], "Sibelius.LaunchApplication");
             host.getRecord().launches.push_back (path);
