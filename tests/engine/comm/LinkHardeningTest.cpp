@@ -239,3 +239,48 @@ TEST (OutsideNesting, AtTheLimitIsReadOnePastIsRefused)
     const auto past = text::parseOutsideXmlTree (nestedXml (limit + 1), tree);
     EXPECT_TRUE (past.failed() && past.getErrorMessage().contains (text::maxOutsideNesting.name)) << past.getErrorMessage();
 }
+
+// A host that stops sending, not even answering the keep-alive pings, held
+// the session for good; the time-out that ends it is the kit's own, so the
+// token stays.
+TEST_F (TokenTest, AHostThatFallsSilentIsGivenUpAfterTheIdleTime)
+{
+    standIn.setNeverAnswerClose (true); // deaf to pings and to the kit's close
+    comm::WebSocketOptions o;
+    o.port = standIn.getPort();
+    o.idleTimeoutMs = 400;
+    o.closeTimeoutMs = 200;
+    o.hostRuns = [] { return true; };
+    manager = std::make_unique<comm::WebSocketManager> (store, presenter, o);
+
+    ASSERT_TRUE (connectRequestAnswered());
+    ASSERT_EQ (standIn.getConnections().size(), 1u);
+    EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections()[0].ended; }, 5000)) << "the silent session was never given up";
+    EXPECT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning(); }, 3000));
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (stored(), "kept");
+    EXPECT_LE (presenter->messages().size(), 1) << presenter->messages().joinIntoString ("\n");
+
+    // The next call finds a fresh session, with the same token.
+    standIn.setNeverAnswerClose (false);
+    ASSERT_TRUE (connectRequestAnswered());
+    ASSERT_GE (standIn.getConnections().size(), 2u);
+    EXPECT_EQ (standIn.getConnections().back().presentedToken, "kept");
+}
+
+// A frame longer than the kit will hold is refused from its header, before
+// its payload is taken in; the session ends and the next call starts afresh.
+TEST_F (TokenTest, AFrameOver64MiBEndsTheSessionNotTheKit)
+{
+    ASSERT_TRUE (connectRequestAnswered());
+    standIn.sendText (std::string (64 * 1024 * 1024 + 1, 'x'));
+    ASSERT_EQ (standIn.getConnections().size(), 1u);
+    EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections()[0].ended; }, 10000)) << "the kit took the frame in";
+    EXPECT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning(); }, 3000));
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (stored(), "kept");
+    EXPECT_LE (presenter->messages().size(), 1) << presenter->messages().joinIntoString ("\n");
+
+    ASSERT_TRUE (connectRequestAnswered());
+    EXPECT_EQ (standIn.getConnections().back().presentedToken, "kept");
+}
