@@ -109,6 +109,18 @@ struct TokenTest : ::testing::Test
     }
 
     juce::String stored() const { return store->get (comm::sessionTokenName); }
+
+    // The first session ended within the time, the link's thread with it; an
+    // ending of the kit's own keeps the token and tells the user at most once.
+    void expectFirstSessionGivenUp (int withinMs, const char* otherwise)
+    {
+        ASSERT_FALSE (standIn.getConnections().empty());
+        EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections()[0].ended; }, withinMs)) << otherwise;
+        EXPECT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning(); }, 3000));
+        qvtest::pumpMessages (100);
+        EXPECT_EQ (stored(), "kept");
+        EXPECT_LE (presenter->messages().size(), 1) << presenter->messages().joinIntoString ("\n");
+    }
 };
 } // namespace
 
@@ -255,11 +267,7 @@ TEST_F (TokenTest, AHostThatFallsSilentIsGivenUpAfterTheIdleTime)
 
     ASSERT_TRUE (connectRequestAnswered());
     ASSERT_EQ (standIn.getConnections().size(), 1u);
-    EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections()[0].ended; }, 5000)) << "the silent session was never given up";
-    EXPECT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning(); }, 3000));
-    qvtest::pumpMessages (100);
-    EXPECT_EQ (stored(), "kept");
-    EXPECT_LE (presenter->messages().size(), 1) << presenter->messages().joinIntoString ("\n");
+    expectFirstSessionGivenUp (5000, "the silent session was never given up");
 
     // The next call finds a fresh session, with the same token.
     standIn.setNeverAnswerClose (false);
@@ -275,11 +283,7 @@ TEST_F (TokenTest, AFrameOver64MiBEndsTheSessionNotTheKit)
     ASSERT_TRUE (connectRequestAnswered());
     standIn.sendText (std::string (64 * 1024 * 1024 + 1, 'x'));
     ASSERT_EQ (standIn.getConnections().size(), 1u);
-    EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections()[0].ended; }, 10000)) << "the kit took the frame in";
-    EXPECT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning(); }, 3000));
-    qvtest::pumpMessages (100);
-    EXPECT_EQ (stored(), "kept");
-    EXPECT_LE (presenter->messages().size(), 1) << presenter->messages().joinIntoString ("\n");
+    expectFirstSessionGivenUp (10000, "the kit took the frame in");
 
     ASSERT_TRUE (connectRequestAnswered());
     EXPECT_EQ (standIn.getConnections().back().presentedToken, "kept");
