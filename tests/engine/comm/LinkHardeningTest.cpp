@@ -109,6 +109,18 @@ struct TokenTest : ::testing::Test
     }
 
     juce::String stored() const { return store->get (comm::sessionTokenName); }
+
+    // The first session ended within the time, the link's thread with it; an
+    // ending of the kit's own keeps the token and tells the user at most once.
+    void expectFirstSessionGivenUp (int withinMs, const char* otherwise)
+    {
+        ASSERT_FALSE (standIn.getConnections().empty());
+        EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections()[0].ended; }, withinMs)) << otherwise;
+        EXPECT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning(); }, 3000));
+        qvtest::pumpMessages (100);
+        EXPECT_EQ (stored(), "kept");
+        EXPECT_LE (presenter->messages().size(), 1) << presenter->messages().joinIntoString ("\n");
+    }
 };
 } // namespace
 
@@ -238,4 +250,41 @@ TEST (OutsideNesting, AtTheLimitIsReadOnePastIsRefused)
     EXPECT_TRUE (text::parseOutsideXmlTree (nestedXml (limit), tree).wasOk());
     const auto past = text::parseOutsideXmlTree (nestedXml (limit + 1), tree);
     EXPECT_TRUE (past.failed() && past.getErrorMessage().contains (text::maxOutsideNesting.name)) << past.getErrorMessage();
+}
+
+// A host that stops sending, not even answering the keep-alive pings, held
+// the session for good; the time-out that ends it is the kit's own, so the
+// token stays.
+TEST_F (TokenTest, AHostThatFallsSilentIsGivenUpAfterTheIdleTime)
+{
+    standIn.setNeverAnswerClose (true); // deaf to pings and to the kit's close
+    comm::WebSocketOptions o;
+    o.port = standIn.getPort();
+    o.idleTimeoutMs = 400;
+    o.closeTimeoutMs = 200;
+    o.hostRuns = [] { return true; };
+    manager = std::make_unique<comm::WebSocketManager> (store, presenter, o);
+
+    ASSERT_TRUE (connectRequestAnswered());
+    ASSERT_EQ (standIn.getConnections().size(), 1u);
+    expectFirstSessionGivenUp (5000, "the silent session was never given up");
+
+    // The next call finds a fresh session, with the same token.
+    standIn.setNeverAnswerClose (false);
+    ASSERT_TRUE (connectRequestAnswered());
+    ASSERT_GE (standIn.getConnections().size(), 2u);
+    EXPECT_EQ (standIn.getConnections().back().presentedToken, "kept");
+}
+
+// A frame longer than the kit will hold is refused from its header, before
+// its payload is taken in; the session ends and the next call starts afresh.
+TEST_F (TokenTest, AFrameOver64MiBEndsTheSessionNotTheKit)
+{
+    ASSERT_TRUE (connectRequestAnswered());
+    standIn.sendText (std::string (64 * 1024 * 1024 + 1, 'x'));
+    ASSERT_EQ (standIn.getConnections().size(), 1u);
+    expectFirstSessionGivenUp (10000, "the kit took the frame in");
+
+    ASSERT_TRUE (connectRequestAnswered());
+    EXPECT_EQ (standIn.getConnections().back().presentedToken, "kept");
 }

@@ -149,3 +149,33 @@ TEST_F (EntryPointTest, AGuestLineWithoutAProductCodeReachesOxtera)
     EXPECT_EQ (session.getRecord().traces, std::vector<juce::String> { "1 PING {\"a\":1}" });
 
 }
+
+// A mailbox that grows while it is read, here by the very tool it feeds,
+// held Sibelius in the engine's loop for good.
+TEST_F (EntryPointTest, AGuestOutboxThatKeepsGrowingIsReadInAtMostAHundredPasses)
+{
+    const auto mailbox = home.getConfig().getChildFile ("Avid/Sibelius/Plugins/(S) Quorvia Tools/App/temp");
+    ASSERT_TRUE (mailbox.createDirectory());
+    const auto outbox = mailbox.getChildFile ("guestOutbox.txt").getFullPathName();
+    mstest::loadOk (session, "QV_Oxtera", mstest::pluginText ({
+                                              { "Initialize", "() {\n}" },
+                                              { "ProcessGuestMessage", "(msgId, msgType, payload) {\nTrace('' & msgId);\n"
+                                                                       "Sibelius.AppendLineToFile('" + outbox + "', 'G' & (msgId + 1) & ':PING|{}', true);\n}" },
+                                          }));
+    ASSERT_TRUE (session.call ("KWE", "HandleGuestRequest", { Value() }).returned());
+    ASSERT_TRUE (juce::File (outbox).replaceWithText ("G1:PING|{}\r\n"));
+    session.getRecord().traces.clear();
+
+    const auto result = session.call ("KWE", "HandleGuestRequest", { Value() });
+    ASSERT_TRUE (result.returned()) << result.error.toString();
+    const auto& traces = session.getRecord().traces;
+    ASSERT_EQ (traces.size(), 100u);
+    EXPECT_EQ (traces.front(), "1");
+    EXPECT_EQ (traces.back(), "100");
+
+    // The lines left over are read by the next request, from where it stopped.
+    session.getRecord().traces.clear();
+    ASSERT_TRUE (session.call ("KWE", "HandleGuestRequest", { Value() }).returned());
+    ASSERT_FALSE (session.getRecord().traces.empty());
+    EXPECT_EQ (session.getRecord().traces.front(), "101");
+}
