@@ -14,6 +14,11 @@ namespace manuscript
 FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemStaff (std::make_shared<FakeStaff>())
 {
     setBarLengths ({ 1024 });
+    auto full = std::make_shared<FakeDynamicPart>();
+    full->name = "Full Score";
+    full->isFullScore = true;
+    parts.push_back (full);
+    currentPart = full;
 }
 
 namespace
@@ -192,22 +197,16 @@ void registerScoreTypes (TypeRegistry& types)
                             { return host.getTypes().wrap ("Staff", b.staff.lock()); })
         .method<FakeBar> ("AddNote", 3, 4, [] (Host& host, FakeBar& b, Args& args)
                           {
-            auto note = std::make_shared<FakeNote>();
-            note->position = (int) ops::toInteger (args[0], "Bar.AddNote");
-            note->pitch = (int) ops::toInteger (args[1], "Bar.AddNote");
-            note->duration = (int) ops::toInteger (args[2], "Bar.AddNote");
-            if (note->position < 0 || note->position >= b.length || note->duration <= 0)
-                throw ScriptError ("Bar.AddNote: no room for a note at " + juce::String (note->position) + " lasting " + juce::String (note->duration));
-            if (note->pitch < 0 || note->pitch > 127)
-                throw ScriptError ("Bar.AddNote: pitch " + juce::String (note->pitch) + " is out of range");
+            const auto position = (int) ops::toInteger (args[0], "Bar.AddNote");
+            const auto pitch = (int) ops::toInteger (args[1], "Bar.AddNote");
+            const auto duration = (int) ops::toInteger (args[2], "Bar.AddNote");
+            if (position < 0 || position >= b.length || duration <= 0)
+                throw ScriptError ("Bar.AddNote: no room for a note at " + juce::String (position) + " lasting " + juce::String (duration));
+            if (pitch < 0 || pitch > 127)
+                throw ScriptError ("Bar.AddNote: pitch " + juce::String (pitch) + " is out of range");
             // Sibelius's own spelling: naturals and sharps from the chromatic pitch.
             static constexpr int steps[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
-            note->diatonicPitch = (note->pitch / 12) * 7 + steps[note->pitch % 12];
-            note->bar = b.weak_from_this();
-            const auto at = std::upper_bound (b.notes.begin(), b.notes.end(), note->position,
-                                              [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; });
-            b.notes.insert (at, note);
-            return host.getTypes().wrap ("Note", note); })
+            return host.getTypes().wrap ("Note", b.addNote (position, pitch, (pitch / 12) * 7 + steps[pitch % 12], duration)); })
         .walk<FakeBar> ([] (Host& host, FakeBar& b, const juce::String& type)
                         {
             std::vector<Value> found;
@@ -217,6 +216,7 @@ void registerScoreTypes (TypeRegistry& types)
             if (type.isEmpty() || type == "BarObject" || type == "Note")
                 for (const auto& n : b.notes)
                     found.push_back (host.getTypes().wrap ("Note", n));
+            walkNotation (host, b, type, found);
             return found; });
 
     types.add ("GuitarFrame")
@@ -297,14 +297,26 @@ void registerScoreTypes (TypeRegistry& types)
             return Value(); })
         .walk<FakeSelection> ([] (Host& host, FakeSelection& s, const juce::String& type)
                               {
-            // A passage's staves, top to bottom; nothing else is walked yet.
+            // A passage's staves, top to bottom, or the note-rests selected one by one.
             std::vector<Value> found;
             const auto score = host.getActiveScore();
-            if (score == nullptr || ! s.isPassage || ! (type.isEmpty() || type == "Staff"))
+            if (score == nullptr)
+                return found;
+            if (! s.isPassage)
+            {
+                if (type.isEmpty() || type == "NoteRest" || type == "BarObject")
+                    for (const auto& held : s.noteRests)
+                        if (const auto nr = held.lock(); nr != nullptr && nr->bar.lock() != nullptr)
+                            found.push_back (host.getTypes().wrap ("NoteRest", nr));
+                return found;
+            }
+            if (! (type.isEmpty() || type == "Staff"))
                 return found;
             for (const auto& staff : score->staves)
                 if (staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
                     found.push_back (host.getTypes().wrap ("Staff", staff));
             return found; });
+
+    registerNotationTypes (types);
 }
 } // namespace manuscript

@@ -52,6 +52,7 @@ struct HostRecord
     std::vector<juce::String> traces;
     std::vector<MenuEntry> menuEntries;
     std::vector<FileTouch> files;
+    std::vector<juce::String> commands; // Sibelius.Execute, in order
 };
 
 /** The state of one stand-in Sibelius: its options, the open score, the
