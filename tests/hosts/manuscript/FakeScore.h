@@ -121,6 +121,7 @@ public:
     int chromaticTransposition = 0;
     bool hasKeySignatureOrTuning = true;
     juce::String initialClefStyleId { "clef.treble" };
+    juce::String soundSetName; // the sound set playing it; empty: none is modelled
 };
 
 /** A dynamic part: the full score (the first part, holding every staff) or

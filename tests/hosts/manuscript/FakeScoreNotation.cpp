@@ -195,8 +195,18 @@ void registerNotationTypes (TypeRegistry& types)
     types.add ("Staff")
         .property<FakeStaff> ("InitialClefStyleId", [] (Host&, FakeStaff& s)
                               { return Value::text (s.initialClefStyleId); })
-        .method<FakeStaff> ("SoundInfoAtPosition", 2, 2, [] (Host&, FakeStaff&, Args&)
-                            { return Value(); });
+        .method<FakeStaff> ("SoundInfoAtPosition", 2, 2, [] (Host& host, FakeStaff& s, Args&)
+                            {
+            if (s.soundSetName.isEmpty())
+                return Value();
+            for (const auto& staff : host.getActiveScore()->staves)
+                if (staff.get() == &s)
+                    return host.getTypes().wrap ("SoundInfo", staff);
+            return Value(); });
+
+    types.add ("SoundInfo")
+        .property<FakeStaff> ("SoundSetName", [] (Host&, FakeStaff& s)
+                              { return Value::text (s.soundSetName); });
 
     types.add ("InstrumentType")
         .property<FakeStaff> ("DiatonicTransposition", [] (Host&, FakeStaff& s)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // Sayvel's plug-in in the ManuScript runner, beside the engine plug-in, on a
@@ -188,4 +190,30 @@ TEST_F (SayvelPlugin, PlaybackFollowsTheSignatureOncePerNote)
         EXPECT_EQ (bends.joinIntoString ("|"), "512 \\fArial\\\\s10\\~B0,\\s14\\48 text.staff.technique 160|"
                                                "768 \\fArial\\\\s10\\~B0,\\s14\\64 text.staff.technique 160");
     }
+    // Room for two accidentals is made from the bar's first note-rest: 96 / 32 passes.
+    const auto& commands = session.getRecord().commands;
+    ASSERT_FALSE (commands.empty());
+    EXPECT_EQ (commands.front(), "reset_note_spacing");
+    EXPECT_EQ (std::count (commands.begin(), commands.begin() + 5, juce::String ("increase_spacing_a_lot")), 3);
+}
+
+TEST_F (SayvelPlugin, NotePerformerDetunesUntilTheNotesEndInTheNextBar)
+{
+    score->staves[0]->soundSetName = "NotePerformer";
+    auto& b1 = bar (1, 1);
+    b1.addNote (768, 76, 44); // ends on the bar line
+    bar (1, 4).addNote (768, 76, 44, 512); // ends past the last bar
+    apply (1, { 1 });
+
+    auto commandsIn = [&] (int number)
+    {
+        juce::StringArray out;
+        for (const auto& t : bar (1, number).objectsOfType ("Text"))
+            if (! t->text.contains ("~KS:"))
+                out.add (juce::String (t->position) + ":" + t->text.fromLastOccurrenceOf ("~", false, false));
+        return out.joinIntoString ("|");
+    };
+    EXPECT_EQ (commandsIn (1), "768:C102,\\s14\\14");
+    EXPECT_EQ (commandsIn (2), "0:C102,\\s14\\0");
+    EXPECT_EQ (commandsIn (4), ""); // no room for the reset: no commands at all
 }
