@@ -38,6 +38,9 @@ class FakeInstrumentType : public HostModel
 public:
     int category = 0; // percussion is 1
     juce::String styleId;
+    int diatonicTransposition = 0;
+    int chromaticTransposition = 0;
+    bool hasKeySignatureOrTuning = true;
 };
 
 /** Whether the score plays, and where the playback line stands. */

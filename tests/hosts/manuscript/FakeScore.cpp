@@ -12,6 +12,11 @@ namespace manuscript
 FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemStaff (std::make_shared<FakeStaff>())
 {
     setBarLengths ({ 1024 });
+    auto full = std::make_shared<FakeDynamicPart>();
+    full->name = "Full Score";
+    full->isFullScore = true;
+    parts.push_back (full);
+    currentPart = full;
 }
 
 namespace
@@ -304,6 +309,7 @@ void registerScoreTypes (TypeRegistry& types)
             if (type.isEmpty() || type == "BarObject" || type == "Text")
                 for (const auto& t : b.texts)
                     found.push_back (host.getTypes().wrap ("Text", t));
+            walkNotation (host, b, type, found);
             return found; });
 
     types.add ("Graphic")
@@ -398,5 +404,6 @@ void registerScoreTypes (TypeRegistry& types)
     // The selection's walk is with its other members in FakeScoreObjects.cpp.
 
     registerScoreObjectTypes (types);
+    registerNotationTypes (types);
 }
 } // namespace manuscript

@@ -7,6 +7,7 @@
 
 namespace manuscript
 {
+class Host;
 class TypeRegistry;
 class FakeStaff;
 class FakeNoteRest;
@@ -63,10 +64,29 @@ public:
     int duration = 256;
     int pitch = 60;
     int diatonicPitch = 35;
+    int accidental = 0;      // the runner's Sharp, Flat, Natural ... constants
+    int accidentalStyle = 0; // NormalAcc, HiddenAcc, CautionaryAcc
     std::weak_ptr<FakeBar> bar;
     std::weak_ptr<FakeNoteRest> noteRest;
     int originalVelocity = 0, originalDuration = 0, originalDeltaSr = 0;
     bool useOriginalVelocity = false, useOriginalDuration = false, useOriginalDeltaSr = false;
+};
+
+/** An object of a bar other than a chord symbol, a note-rest, a text or a
+    key signature: a symbol, a time signature or a special barline, added by a plug-in or put
+    there by the test. Deleting it takes it out of its bar. */
+class FakeBarObject : public HostModel
+{
+public:
+    juce::String type; // "SymbolItem", "TimeSignature" or "SpecialBarline"
+    int position = 0;
+    int dx = 0;
+    int dy = 0;
+    int index = 0;            // a symbol's index
+    int barlineType = 0;      // a special barline's type
+    int magneticLayout = 0;   // UsesMagneticLayout
+    juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
+    std::weak_ptr<FakeBar> bar;
 };
 
 /** A tuplet with its numbers (3:2 ...) and the tuplet it lies in, if any. */
@@ -112,6 +132,8 @@ public:
     int position = 0;
     juce::String withFormatting;
     juce::String styleId = "text.staff.expression";
+    int dx = 0, dy = 0;
+    int magneticLayout = 0; // UsesMagneticLayout
     std::weak_ptr<FakeBar> bar;
 
     juce::String getPlainText() const;
@@ -158,6 +180,7 @@ public:
     std::vector<std::shared_ptr<FakeNoteRest>> noteRests; // kept in position order
     std::vector<std::shared_ptr<FakeText>> texts; // kept in position order
     juce::String externalNumber; // empty: the bar number
+    std::vector<std::shared_ptr<FakeBarObject>> objects; // symbols, time signatures, barlines: in the order added
 
     /** A chord symbol at the position; the test fills in the rest. */
     FakeGuitarFrame& addGuitarFrame (int position);
@@ -180,6 +203,12 @@ public:
 
     /** A staff text, after those at the same position. */
     FakeText& addText (int position, const juce::String& withFormatting, const juce::String& styleId = "text.staff.expression");
+
+    /** A symbol, time signature or special barline of that type at the position. */
+    FakeBarObject& addObject (const juce::String& type, int position);
+
+    /** The bar's objects of that type, in the order added. */
+    std::vector<std::shared_ptr<FakeBarObject>> objectsOfType (const juce::String& type) const;
 };
 
 /** A staff of the score, holding its bars in order, with its instrument's
@@ -194,6 +223,18 @@ public:
     int solo = 0;
     int muteMode = 2; // 0 muted, 1 half muted, 2 not muted
     juce::String soundSet;
+    juce::String initialClefStyleId { "clef.treble" };
+};
+
+/** A dynamic part: the full score (the first part, holding every staff) or
+    a part holding some staves by number. */
+class FakeDynamicPart : public HostModel
+{
+public:
+    juce::String name;
+    bool isFullScore = false;
+    bool isScoreSubset = false;
+    std::vector<int> staffNums; // unused for the full score
 };
 
 /** The score open in the stand-in Sibelius. It holds what the plug-ins of the
@@ -219,6 +260,14 @@ public:
     std::vector<std::shared_ptr<FakeStaff>> staves; // staff n at n - 1
     std::shared_ptr<FakeKeySignature> initialKey = std::make_shared<FakeKeySignature> ("C", true);
     FakePlayback playback; // whether it plays (Sibelius.Playing) and the playback line
+    std::vector<std::shared_ptr<FakeDynamicPart>> parts; // the full score first
+    std::shared_ptr<FakeDynamicPart> currentPart;
+
+    /** A part holding these staves, after the others. */
+    FakeDynamicPart& addPart (const juce::String& name, const std::vector<int>& staffNums);
+
+    /** Whether the part holds the staff. */
+    bool partIncludes (const FakeDynamicPart& part, int staffNum) const;
 
     /** Gives the score bars of these lengths in ticks, numbered from 1, in
         the system staff and in every staff. */
@@ -257,4 +306,14 @@ void registerScoreTypes (TypeRegistry& types);
 /** The types of bar objects, staff details and hit points (part of
     registerScoreTypes). */
 void registerScoreObjectTypes (TypeRegistry& types);
+
+/** Registers the notation a bar holds beyond chord symbols, notes, note-rests,
+    texts and key signatures: symbols, time signatures, barlines, instruments'
+    transpositions and dynamic parts, with their constants. */
+void registerNotationTypes (TypeRegistry& types);
+
+/** The bar's symbols, time signatures and barlines of the walk's type ("" and
+    "BarObject" take them all) and, for a "KeySignature" walk, its key
+    signatures, appended to found. */
+void walkNotation (Host& host, FakeBar& bar, const juce::String& type, std::vector<Value>& found);
 } // namespace manuscript

@@ -232,8 +232,9 @@ void registerScoreObjectTypes (TypeRegistry& types)
                             { return Value::text (b.externalNumber.isNotEmpty() ? b.externalNumber : juce::String (b.number)); })
         .method<FakeBar> ("AddText", 3, 3, [] (Host& host, FakeBar& b, Args& args)
                           {
-            const auto position = integerArg (args[0], "Bar.AddText");
-            if (position < 0 || position >= b.length)
+            // -1 is the start of the bar, as Sibelius reads it.
+            const auto position = std::max (0, (int) integerArg (args[0], "Bar.AddText"));
+            if (position >= b.length)
                 throw ScriptError ("Bar.AddText: position " + juce::String (position) + " is outside the bar");
             const auto& text = b.addText (position, ops::toText (args[1], "Bar.AddText"), ops::toText (args[2], "Bar.AddText"));
             const auto held = std::find_if (b.texts.begin(), b.texts.end(), [&text] (const auto& t) { return t.get() == &text; });
@@ -324,11 +325,11 @@ void registerScoreObjectTypes (TypeRegistry& types)
                                   { return Value::integer (scoreOf (h.score)->locateTime (h.hitPoint->time).second); });
 
     types.add ("Selection")
-        .method<FakeSelection> ("SelectPassage", 6, 6, [] (Host&, FakeSelection& s, Args& args)
+        .method<FakeSelection> ("SelectPassage", 4, 6, [] (Host&, FakeSelection& s, Args& args)
                                 {
-            s.selectPassage (integerArg (args[0], "Selection.SelectPassage"), integerArg (args[1], "Selection.SelectPassage"),
-                             integerArg (args[2], "Selection.SelectPassage"), integerArg (args[3], "Selection.SelectPassage"),
-                             integerArg (args[4], "Selection.SelectPassage"), integerArg (args[5], "Selection.SelectPassage"));
+            // The sub-bar positions may be left out: whole bars.
+            auto arg = [&args] (size_t i) { return i < args.size() ? integerArg (args[i], "Selection.SelectPassage") : 0; };
+            s.selectPassage (arg (0), arg (1), arg (2), arg (3), arg (4), arg (5));
             return Value(); })
         .method<FakeSelection> ("IncludeStaff", 1, 1, [] (Host&, FakeSelection& s, Args& args)
                                 {
