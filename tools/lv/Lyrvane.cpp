@@ -49,10 +49,7 @@ void Lyrvane::onOpenInterface (bool, juce::String payload)
     {
         // The kit hands the tool its places only after building it.
         stateRetrieved = true;
-        juce::ValueTree read (ids::STATE);
-        attemptRetrieveStateFile (read, stateFileName);
-        if (read.hasType (ids::STATE))
-            state.getTree().copyPropertiesAndChildrenFrom (read, nullptr);
+        retrieveStateFileInPlace (state.getTree(), stateFileName);
     }
     setPedalingFromPayload (payload);
     createAndShowGadget();

@@ -48,10 +48,7 @@ void Quellan::onOpenInterface (bool, juce::String payload)
     {
         // The kit hands the tool its places only after building it.
         filesRetrieved = true;
-        juce::ValueTree readState (ids::QLN_STATE);
-        attemptRetrieveStateFile (readState, stateFileName);
-        if (readState.hasType (ids::QLN_STATE))
-            state.getTree().copyPropertiesAndChildrenFrom (readState, nullptr);
+        retrieveStateFileInPlace (state.getTree(), stateFileName);
         juce::ValueTree readPreferences (ids::PREFERENCES);
         attemptRetrievePreferencesFile (readPreferences, preferencesFileName);
         if (readPreferences.hasType (ids::PREFERENCES))
