@@ -540,14 +540,11 @@ namespace
 // does not type yet (Staff.FullInstrumentName and the result of a list's
 // includes are "any" there, and the validator refuses a member of an untyped
 // value); once those land the report is all green.
-TEST (OrvexParser, SelfTestsPassButForThePromptAndUntypedCatalogueMembers)
+TEST (OrvexParser, SelfTestsPassButForThePrompt)
 {
     const auto report = juce::JSON::parse (ScriptParser::runSelfTests());
-    const juce::StringArray waiting {
-        "prompt missing ", "list includes and indexOf:", "string methods:", "piano staff names inferred from push:",
-        "piano staff names annotated string list:", "staff list inferred then indexed:", "null search then act without annotation:",
-        "null string names for moveInstrument:", "null search-then-act fixture:",
-    };
+    // The script tool's prompt section does not teach the string interface yet.
+    const juce::StringArray waiting { "prompt missing " };
     EXPECT_EQ ((int) report["passed"] + (int) report["failed"], 215);
     EXPECT_EQ ((int) report["failed"], waiting.size());
     if (auto* failures = report["failures"].getArray())
