@@ -241,6 +241,21 @@ int runScriptCommand (const Args& all)
         std::cout << report.toStdString() << "\n";
         return (bool) juce::JSON::parse (report)["ok"] ? 0 : 1;
     }
+    if (command == "selfcheck" && all.size() == 1)
+    {
+        const auto report = cvt::ScriptValidator::runSelfTests();
+        std::cout << report.toStdString() << "\n";
+        return (bool) juce::JSON::parse (report)["ok"] ? 0 : 1;
+    }
+    if (command == "subtests" && all.size() == 1)
+    {
+        // The rejection log's self tests are not in the kit yet: its line is
+        // empty, as the self-check reads it.
+        std::cout << cvt::ScriptParser::runSelfTests().toStdString() << "\n"
+                  << cvt::ScriptPrinter::runSelfTests().toStdString() << "\n"
+                  << "\n";
+        return 0;
+    }
     const bool validatorCommand = command == "validate" || command == "validate-source" || command == "mutating";
     if ((command != "lex" && command != "parse" && command != "print" && ! validatorCommand) || all.size() != 2)
         return -1;
@@ -308,7 +323,7 @@ int main (int argc, char** argv)
     const auto found = all.empty() ? commands().end() : commands().find (all[0]);
     if (found == commands().end() || all.size() - 1 < found->second.minArgs)
     {
-        std::cerr << "usage: cvtdrv lex|parse|print|validate|validate-source|mutating FILE, cvtdrv selftest parser|printer, cvtdrv tool|prompt|tools|prompt-version, cvtdrv http|parse-reply|machine-id|mailto ..., cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
+        std::cerr << "usage: cvtdrv lex|parse|print|validate|validate-source|mutating FILE, cvtdrv selftest parser|printer, cvtdrv selfcheck|subtests, cvtdrv tool|prompt|tools|prompt-version, cvtdrv http|parse-reply|machine-id|mailto ..., cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
         for (const auto& [name, command] : commands())
             std::cerr << " " << name;
         std::cerr << "\n";

@@ -146,41 +146,6 @@ namespace
         return oneLine (answer);
     }
 
-    /** The language's own self tests, merged into one report. The validator
-        will run its checks before these and hand back the same form. */
-    juce::String catalogSelfTestReport()
-    {
-        int passed = 0, failed = 0;
-        juce::Array<juce::var> failures;
-        const auto merge = [&] (const juce::String& report, const char* which)
-        {
-            const auto parsed = juce::JSON::parse (report);
-            if (! parsed.isObject())
-            {
-                ++failed;
-                failures.add (juce::String (which) + " self-tests did not return JSON");
-                return;
-            }
-            passed += (int) parsed["passed"];
-            failed += (int) parsed["failed"];
-            if (auto* list = parsed["failures"].getArray())
-                for (const auto& f : *list)
-                    failures.add (f.toString());
-        };
-        merge (ScriptParser::runSelfTests(), "parser");
-        merge (ScriptPrinter::runSelfTests(), "printer");
-
-        auto answer = newObject();
-        auto* o = answer.getDynamicObject();
-        o->setProperty ("ok", failed == 0);
-        o->setProperty ("passed", passed);
-        o->setProperty ("failed", failed);
-        o->setProperty ("failures", failures);
-        if (failed == 0)
-            o->setProperty ("note", "Every catalog and validator self-test passed.");
-        return oneLine (answer);
-    }
-
     juce::var fixtureArguments (const juce::String& test, const juce::var& args)
     {
         auto argObject = newObject();
@@ -317,7 +282,7 @@ juce::String ReadTools::runLocal (const juce::String& name, const juce::var& arg
     if (name == "findConcept")
         return search (&ObjectCatalog::findConcept);
     if (name == "dev_runCatalogTests")
-        return catalogSelfTestReport();
+        return ScriptValidator::runSelfTests();
     if (name == "resolveTuplet")
         return resolveTuplet (args);
     return errorAnswer ("unknown tool \"" + name + "\"");
