@@ -325,3 +325,88 @@ TEST (TechniqueFences, EveryFenceMustParseValidateAndPrepare)
     }
 }
 } // namespace
+
+namespace
+{
+cvt::TechniqueCardSpec& cardOf (std::vector<cvt::TechniqueCardSpec>& cards, const char* id)
+{
+    return *std::find_if (cards.begin(), cards.end(), [id] (const cvt::TechniqueCardSpec& c) { return c.id == id; });
+}
+
+void appendToPrompt (SelfCheckParts& parts, const juce::String& extra)
+{
+    parts.promptSection = [prompt = parts.promptSection() + extra] { return prompt; };
+}
+
+TEST (PipelineSelfCheck, AlteredTextsFailTheirExpectations)
+{
+    using Catalogue = std::function<void (cvt::CatalogTables&)>;
+    using Parts = std::function<void (SelfCheckParts&)>;
+    struct Case
+    {
+        const char* name;
+        Catalogue alterCatalogue;
+        Parts alterParts;
+        const char* failure;
+    };
+    const auto none = [] (auto&) {};
+    const Case cases[] = {
+        { "retired dialect name in the prompt", none, [] (SelfCheckParts& p) { appendToPrompt (p, juce::String (" Rout") + "ineScript"); },
+          "prompt should not teach the retired dialect name" },
+        { "retired tool name beside runScript", none, [] (SelfCheckParts& p) { appendToPrompt (p, juce::String (" run") + "Routine"); }, "prompt should teach runScript" },
+        { "rejected walk quoted as an example", none, [] (SelfCheckParts& p) { appendToPrompt (p, " Never write foreach (item in expr)."); },
+          "prompt should not teach foreach as an accepted walk" },
+        { "typed commands win, in any case", none, [] (SelfCheckParts& p) { appendToPrompt (p, " Typed Commands Win."); }, "prompt must not say typed commands win" },
+        { "a recipe that escapes to typed commands",
+          [] (cvt::CatalogTables& t) { cardOf (t.techniques, "add-bars").body += " Or use a Typed Command."; }, none,
+          "technique add-bars must be a programmer recipe, not a typed-command escape" },
+        { "system-text uses without Bar.AddText",
+          [] (cvt::CatalogTables& t) { cardOf (t.techniques, "system-text").uses = { "Score.SystemStaff", "Score.SystemStaff" }; }, none,
+          "system-text uses should include Score.SystemStaff and Bar.AddText" },
+        { "move-instrument mentions placeInstrument",
+          [] (cvt::CatalogTables& t) { cardOf (t.techniques, "move-instrument").body += " Not placeInstrument."; }, none,
+          "move-instrument must not teach SelectPassage / Execute loops or placeInstrument" },
+        { "remove-ensemble mentions names.includes",
+          [] (cvt::CatalogTables& t) { cardOf (t.techniques, "remove-ensemble").body += " names.includes"; }, none,
+          "remove-ensemble should delete saved staff numbers from high to low, not unique names" },
+        { "concept ossia teaches a mutation helper",
+          [] (cvt::CatalogTables& t) { cardOf (t.concepts, "ossia").body += " Helpers.removeStaff"; }, none,
+          "concept ossia must not teach mutation helpers" },
+        { "durations and beams missing",
+          [] (cvt::CatalogTables& t)
+          {
+              std::erase_if (t.vocabs, [] (const cvt::VocabSpec& v) { return v.id == "durations" || v.id == "beams"; });
+          },
+          none, "missing vocabulary durations" },
+        { "score map stops teaching Execute on Sibelius",
+          [] (cvt::CatalogTables& t) { t.map = juce::String (t.map).replace ("callMethod on Sibelius", "callMethod").toStdString(); }, none,
+          "compiled map should teach Execute as callMethod on Sibelius" },
+        { "crash text leaks without Dev mode", none,
+          [] (SelfCheckParts& p)
+          {
+              p.formatUserResult = [faithful = p.formatUserResult] (const juce::var& r, const juce::String& summary, bool dev)
+              {
+                  const auto text = faithful (r, summary, dev);
+                  return r["error"].toString() == "Instrument is already in place" ? text + " " + r["error"].toString() : text;
+              };
+          },
+          "formatUserResult should keep the generic crash sentence without Dev mode" },
+        { "tool result keeps steps", none, [] (SelfCheckParts& p) { p.formatToolResult = [] (const juce::var& r) { return juce::JSON::toString (r, true); }; },
+          "formatToolResult should be the envelope without steps, log, or error" },
+        { "dry run phrases PageSize otherwise", none, [] (SelfCheckParts& p) { p.describeDryRun = [] (const juce::var&, const juce::var&) { return juce::String ("Set a property; Hide object"); }; },
+          "describeDryRun should name PageSize when obj type is generic object" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto tables = cvt::ObjectCatalog::tables();
+        c.alterCatalogue (tables);
+        auto parts = cvt::pipelineSelfCheckParts();
+        parts.catalogue = &tables;
+        parts = withScriptToolStandIns (parts);
+        c.alterParts (parts);
+        const auto failures = failuresOf (run (parts));
+        EXPECT_TRUE (failures.contains (c.failure)) << failures.joinIntoString ("\n");
+    }
+}
+} // namespace
