@@ -73,12 +73,12 @@ public:
 };
 
 /** An object of a bar other than a chord symbol, a note-rest, a text or a
-    key signature: a symbol, a time signature or a special barline, added by a plug-in or put
-    there by the test. Deleting it takes it out of its bar. */
+    key signature: a symbol, a time signature, a special barline or a clef
+    change, added by a plug-in or put there by the test. Deleting it takes it out of its bar. */
 class FakeBarObject : public HostModel
 {
 public:
-    juce::String type; // "SymbolItem", "TimeSignature" or "SpecialBarline"
+    juce::String type; // "SymbolItem", "TimeSignature", "SpecialBarline" or "Clef"
     int position = 0;
     int dx = 0;
     int dy = 0;
@@ -86,6 +86,7 @@ public:
     int barlineType = 0;      // a special barline's type
     int magneticLayout = 0;   // UsesMagneticLayout
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
+    juce::String styleId;     // a clef's style ("clef.bass")
     std::weak_ptr<FakeBar> bar;
 };
 
