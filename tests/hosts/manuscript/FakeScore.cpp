@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <algorithm>
-
 namespace manuscript
 {
 FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemStaff (std::make_shared<FakeStaff>())
@@ -26,6 +24,13 @@ namespace
             auto bar = std::make_shared<FakeBar>();
             bar->number = (int) staff->bars.size() + 1;
             bar->length = length;
+            if (length % 256 == 0)
+                bar->numerator = length / 256;
+            else
+            {
+                bar->numerator = length / 128;
+                bar->denominator = 8;
+            }
             bar->staff = staff;
             staff->bars.push_back (bar);
         }
@@ -62,6 +67,84 @@ FakeGuitarFrame& FakeBar::addGuitarFrame (int position)
     gf->position = position;
     guitarFrames.push_back (gf);
     return *gf;
+}
+
+std::shared_ptr<FakeNote> FakeBar::addNote (int position, int pitch, int duration, bool tied, int voice)
+{
+    if (position < 0 || position >= length || duration <= 0)
+        throw ScriptError ("Bar.AddNote: no room for a note at " + juce::String (position) + " lasting " + juce::String (duration));
+    if (pitch < 0 || pitch > 127)
+        throw ScriptError ("Bar.AddNote: pitch " + juce::String (pitch) + " is out of range");
+    if (voice < 1 || voice > 4)
+        throw ScriptError ("Bar.AddNote: there is no voice " + juce::String (voice));
+
+    auto note = std::make_shared<FakeNote>();
+    note->position = position;
+    note->pitch = pitch;
+    note->tied = tied;
+    note->voice = voice;
+    // Sibelius's own spelling: naturals and sharps from the chromatic pitch.
+    static constexpr int steps[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
+    note->diatonicPitch = (pitch / 12) * 7 + steps[pitch % 12];
+    note->bar = weak_from_this();
+
+    auto chord = std::find_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr)
+                               { return nr->position == position && nr->voice == voice; });
+    std::shared_ptr<FakeNoteRest> noteRest;
+    if (chord != noteRests.end())
+        noteRest = *chord;
+    else
+    {
+        noteRest = std::make_shared<FakeNoteRest>();
+        noteRest->position = position;
+        noteRest->duration = duration;
+        noteRest->voice = voice;
+        noteRest->bar = weak_from_this();
+        const auto at = std::find_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr)
+                                      { return nr->position > position || (nr->position == position && nr->voice > voice); });
+        noteRests.insert (at, noteRest);
+    }
+    // A chord's notes share its duration.
+    note->duration = noteRest->notes.empty() ? duration : noteRest->duration;
+    noteRest->duration = note->duration;
+    note->noteRest = noteRest;
+    noteRest->notes.insert (std::upper_bound (noteRest->notes.begin(), noteRest->notes.end(), pitch,
+                                              [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->pitch; }),
+                            note);
+
+    notes.insert (std::upper_bound (notes.begin(), notes.end(), position,
+                                    [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; }),
+                  note);
+    return note;
+}
+
+FakeNoteRest& FakeBar::addRest (int position, int duration, int voice)
+{
+    auto rest = std::make_shared<FakeNoteRest>();
+    rest->position = position;
+    rest->duration = duration;
+    rest->voice = voice;
+    rest->bar = weak_from_this();
+    const auto at = std::find_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr)
+                                  { return nr->position > position || (nr->position == position && nr->voice > voice); });
+    return **noteRests.insert (at, rest);
+}
+
+FakeText& FakeBar::addText (int position, const juce::String& text)
+{
+    auto item = std::make_shared<FakeText>();
+    item->position = position;
+    item->text = text;
+    texts.push_back (item);
+    return *item;
+}
+
+void FakeBar::deleteBetween (int from, int to)
+{
+    const auto inside = [from, to] (int position) { return position >= from && position < to; };
+    notes.erase (std::remove_if (notes.begin(), notes.end(), [&] (const auto& n) { return inside (n->position); }), notes.end());
+    noteRests.erase (std::remove_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr) { return inside (nr->position); }), noteRests.end());
+    texts.erase (std::remove_if (texts.begin(), texts.end(), [&] (const auto& t) { return inside (t->position); }), texts.end());
 }
 
 void FakeScore::setPages (const std::vector<std::vector<int>>& systemBarCountsPerPage)
@@ -109,6 +192,14 @@ void FakeSelection::selectPassage (int firstBar, int lastBar, int top, int botto
 void FakeSelection::clear()
 {
     *this = FakeSelection();
+}
+
+void FakeSelection::includeStaff (int staff)
+{
+    if (! isPassage)
+        return;
+    topStaff = std::min (topStaff, staff);
+    bottomStaff = std::max (bottomStaff, staff);
 }
 
 void registerScoreTypes (TypeRegistry& types)
@@ -171,7 +262,19 @@ void registerScoreTypes (TypeRegistry& types)
             const auto n = ops::toInteger (args[0], "Staff.NthBar");
             if (n < 1 || n > (int64_t) s.bars.size())
                 throw ScriptError ("Staff.NthBar: there is no bar " + juce::String (n));
-            return host.getTypes().wrap ("Bar", s.bars[(size_t) n - 1]); });
+            return host.getTypes().wrap ("Bar", s.bars[(size_t) n - 1]); })
+        .property<FakeStaff> ("FullInstrumentName", [] (Host&, FakeStaff& s)
+                              { return Value::text (s.fullInstrumentName); })
+        .property<FakeStaff> ("ShortInstrumentName", [] (Host&, FakeStaff& s)
+                              { return Value::text (s.shortInstrumentName); })
+        .property<FakeStaff> ("InitialInstrumentType", [] (Host& host, FakeStaff& s)
+                              { return host.getTypes().wrap ("InstrumentType", s.weak_from_this().lock()); })
+        .method<FakeStaff> ("CurrentTimeSignature", 1, 1, [] (Host& host, FakeStaff& s, Args& args)
+                            {
+            const auto n = ops::toInteger (args[0], "Staff.CurrentTimeSignature");
+            if (n < 1 || n > (int64_t) s.bars.size())
+                throw ScriptError ("Staff.CurrentTimeSignature: there is no bar " + juce::String (n));
+            return host.getTypes().wrap ("TimeSignature", s.bars[(size_t) n - 1]); });
 
     types.add ("Bar")
         .property<FakeBar> ("Length", [] (Host&, FakeBar& b)
@@ -190,23 +293,17 @@ void registerScoreTypes (TypeRegistry& types)
             { b.breakType = (int) ops::toInteger (v, "Bar.BreakType"); })
         .property<FakeBar> ("ParentStaff", [] (Host& host, FakeBar& b)
                             { return host.getTypes().wrap ("Staff", b.staff.lock()); })
-        .method<FakeBar> ("AddNote", 3, 4, [] (Host& host, FakeBar& b, Args& args)
+        .property<FakeBar> ("ExternalBarNumberString", [] (Host&, FakeBar& b)
+                            { return Value::text (b.externalNumber.isNotEmpty() ? b.externalNumber : juce::String (b.number)); })
+        .property<FakeBar> ("NumChildren", [] (Host&, FakeBar& b)
+                            { return Value::integer ((int64_t) (b.guitarFrames.size() + b.noteRests.size() + b.texts.size())); })
+        .method<FakeBar> ("AddNote", 3, 5, [] (Host& host, FakeBar& b, Args& args)
                           {
-            auto note = std::make_shared<FakeNote>();
-            note->position = (int) ops::toInteger (args[0], "Bar.AddNote");
-            note->pitch = (int) ops::toInteger (args[1], "Bar.AddNote");
-            note->duration = (int) ops::toInteger (args[2], "Bar.AddNote");
-            if (note->position < 0 || note->position >= b.length || note->duration <= 0)
-                throw ScriptError ("Bar.AddNote: no room for a note at " + juce::String (note->position) + " lasting " + juce::String (note->duration));
-            if (note->pitch < 0 || note->pitch > 127)
-                throw ScriptError ("Bar.AddNote: pitch " + juce::String (note->pitch) + " is out of range");
-            // Sibelius's own spelling: naturals and sharps from the chromatic pitch.
-            static constexpr int steps[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
-            note->diatonicPitch = (note->pitch / 12) * 7 + steps[note->pitch % 12];
-            note->bar = b.weak_from_this();
-            const auto at = std::upper_bound (b.notes.begin(), b.notes.end(), note->position,
-                                              [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; });
-            b.notes.insert (at, note);
+            const auto tied = args.size() > 3 && ops::isTrue (args[3], "Bar.AddNote");
+            const auto voice = args.size() > 4 ? (int) ops::toInteger (args[4], "Bar.AddNote") : 1;
+            const auto note = b.addNote ((int) ops::toInteger (args[0], "Bar.AddNote"),
+                                         (int) ops::toInteger (args[1], "Bar.AddNote"),
+                                         (int) ops::toInteger (args[2], "Bar.AddNote"), tied, voice);
             return host.getTypes().wrap ("Note", note); })
         .walk<FakeBar> ([] (Host& host, FakeBar& b, const juce::String& type)
                         {
@@ -217,7 +314,48 @@ void registerScoreTypes (TypeRegistry& types)
             if (type.isEmpty() || type == "BarObject" || type == "Note")
                 for (const auto& n : b.notes)
                     found.push_back (host.getTypes().wrap ("Note", n));
+            if (type == "NoteRest")
+                for (const auto& nr : b.noteRests)
+                    found.push_back (host.getTypes().wrap ("NoteRest", nr));
+            if (type == "Text")
+                for (const auto& t : b.texts)
+                    found.push_back (host.getTypes().wrap ("Text", t));
             return found; });
+
+    types.add ("NoteRest")
+        .property<FakeNoteRest> ("Position", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.position); })
+        .property<FakeNoteRest> ("Duration", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.duration); })
+        .property<FakeNoteRest> ("VoiceNumber", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.voice); })
+        .property<FakeNoteRest> ("NoteCount", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer ((int64_t) nr.notes.size()); })
+        .property<FakeNoteRest> ("ParentBar", [] (Host& host, FakeNoteRest& nr)
+                                 { return host.getTypes().wrap ("Bar", nr.bar.lock()); })
+        .walk<FakeNoteRest> ([] (Host& host, FakeNoteRest& nr, const juce::String& type)
+                             {
+            std::vector<Value> found;
+            if (type.isEmpty() || type == "Note")
+                for (const auto& n : nr.notes)
+                    found.push_back (host.getTypes().wrap ("Note", n));
+            return found; });
+
+    types.add ("Text")
+        .property<FakeText> ("Position", [] (Host&, FakeText& t)
+                             { return Value::integer (t.position); })
+        .property<FakeText> ("Text", [] (Host&, FakeText& t)
+                             { return Value::text (t.text); });
+
+    types.add ("InstrumentType")
+        .property<FakeStaff> ("StyleId", [] (Host&, FakeStaff& s)
+                              { return Value::text (s.instrumentStyleId); });
+
+    types.add ("TimeSignature")
+        .property<FakeBar> ("Numerator", [] (Host&, FakeBar& b)
+                            { return Value::integer (b.numerator); })
+        .property<FakeBar> ("Denominator", [] (Host&, FakeBar& b)
+                            { return Value::integer (b.denominator); });
 
     types.add ("GuitarFrame")
         .property<FakeGuitarFrame> ("Position", [] (Host&, FakeGuitarFrame& g)
@@ -252,6 +390,8 @@ void registerScoreTypes (TypeRegistry& types)
                              { return Value::integer (n.duration); })
         .property<FakeNote> ("Pitch", [] (Host&, FakeNote& n)
                              { return Value::integer (n.pitch); })
+        .property<FakeNote> ("Tied", [] (Host&, FakeNote& n)
+                             { return Value::boolean (n.tied); })
         .property<FakeNote> (
             "DiatonicPitch",
             [] (Host&, FakeNote& n)
@@ -268,10 +408,14 @@ void registerScoreTypes (TypeRegistry& types)
             })
         .method<FakeNote> ("Delete", 0, 0, [] (Host&, FakeNote& n, Args&)
                            {
+            const auto isThis = [&n] (const auto& held) { return held.get() == &n; };
             if (auto bar = n.bar.lock())
-                bar->notes.erase (std::remove_if (bar->notes.begin(), bar->notes.end(), [&n] (const auto& held) { return held.get() == &n; }),
-                                  bar->notes.end());
+                bar->notes.erase (std::remove_if (bar->notes.begin(), bar->notes.end(), isThis), bar->notes.end());
+            // The chord it leaves stays, as a rest when it was its last note.
+            if (auto chord = n.noteRest.lock())
+                chord->notes.erase (std::remove_if (chord->notes.begin(), chord->notes.end(), isThis), chord->notes.end());
             n.bar.reset();
+            n.noteRest.reset();
             return Value(); });
 
     auto whole = [] (int FakeSelection::*field)
@@ -294,6 +438,42 @@ void registerScoreTypes (TypeRegistry& types)
         .method<FakeSelection> ("Clear", 0, 0, [] (Host&, FakeSelection& s, Args&)
                                 {
             s.clear();
+            return Value(); })
+        .method<FakeSelection> ("SelectPassage", 2, 6, [] (Host& host, FakeSelection& s, Args& args)
+                                {
+            const auto score = host.getActiveScore();
+            const int count = score == nullptr ? 0 : (int) score->systemStaff->bars.size();
+            std::vector<int> v;
+            for (const auto& a : args)
+                v.push_back ((int) ops::toInteger (a, "Selection.SelectPassage"));
+            if (v[0] < 1 || v[1] < v[0] || v[1] > count)
+                throw ScriptError ("Selection.SelectPassage: no bars " + juce::String (v[0]) + " to " + juce::String (v[1]));
+            const int top = v.size() > 2 ? v[2] : 1;
+            const int bottom = v.size() > 3 ? v[3] : (int) score->staves.size();
+            // Without positions the passage holds its bars whole.
+            const int lastSr = v.size() > 5 ? v[5] : score->systemStaff->bars[(size_t) v[1] - 1]->length;
+            s.selectPassage (v[0], v[1], top, bottom, v.size() > 4 ? v[4] : 0, lastSr);
+            return Value(); })
+        .method<FakeSelection> ("IncludeStaff", 1, 1, [] (Host&, FakeSelection& s, Args& args)
+                                {
+            s.includeStaff ((int) ops::toInteger (args[0], "Selection.IncludeStaff"));
+            return Value(); })
+        .method<FakeSelection> ("Delete", 0, 0, [] (Host& host, FakeSelection& s, Args&)
+                                {
+            const auto score = host.getActiveScore();
+            if (score == nullptr || ! s.isPassage)
+                return Value();
+            for (const auto& staff : score->staves)
+            {
+                if (staff->staffNum < s.topStaff || staff->staffNum > s.bottomStaff)
+                    continue;
+                for (int n = s.firstBarNumber; n <= s.lastBarNumber && n <= (int) staff->bars.size(); ++n)
+                {
+                    auto& bar = *staff->bars[(size_t) n - 1];
+                    bar.deleteBetween (n == s.firstBarNumber ? s.firstBarSr : 0,
+                                       n == s.lastBarNumber ? s.lastBarSr : bar.length);
+                }
+            }
             return Value(); })
         .walk<FakeSelection> ([] (Host& host, FakeSelection& s, const juce::String& type)
                               {
