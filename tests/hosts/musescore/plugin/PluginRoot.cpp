@@ -11,6 +11,7 @@ void FakeProcess::start (const QString& command)
 {
     auto* engine = qmlEngine (this);
     auto* record = engine != nullptr ? qobject_cast<RunRecord*> (engine->property ("qvRunRecord").value<QObject*>()) : nullptr;
+    lastStarted = false;
     const auto words = QProcess::splitCommand (command);
     if (words.isEmpty())
     {
@@ -39,6 +40,12 @@ void FakeProcess::start (const QString& command)
                                                 { "program", program },
                                                 { "arguments", QJsonArray::fromStringList (arguments) },
                                                 { "started", started } });
+    lastStarted = started;
+}
+
+bool FakeProcess::waitForFinished (int)
+{
+    return lastStarted;
 }
 
 PluginRoot::PluginRoot (QQuickItem* parent) : QQuickItem (parent)

@@ -64,6 +64,13 @@ public:
     /** Splits the command as Qt does (blanks separate, double quotes group,
         three double quotes stand for one). */
     Q_INVOKABLE void start (const QString& command);
+
+    /** Whether the last command started: a started program runs detached,
+        so it counts as finished at once; its exit code is not modelled. */
+    Q_INVOKABLE bool waitForFinished (int msecs = 30000);
+
+private:
+    bool lastStarted = false;
 };
 
 /** The root type of a plug-in text: an item, as a plug-in may show itself. */
