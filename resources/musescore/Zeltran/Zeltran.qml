@@ -134,21 +134,30 @@ MuseScore {
         if (!haveBaseline) {
             lastMtime = mtime;
             haveBaseline = true;
+            var old = readCommand();
+            if (old && old.id !== undefined && old.id !== null)
+                lastCommandId = String(old.id);
             return;
         }
-        if (mtime === lastMtime)
-            return;
-        var text = commandFile.read();
-        if (!text)
-            return;
-        var command;
-        try {
-            command = JSON.parse(text);
-        } catch (e) {
+        // The file's time has whole seconds only, so a second command written
+        // within the second of the first would look unchanged: the file is
+        // read at every poll, and the id tells a new command from the last.
+        var command = readCommand();
+        if (command === null)
             return; // half-written: the next poll reads it again
-        }
         lastMtime = mtime;
         handleCommand(command);
+    }
+
+    function readCommand() {
+        var text = commandFile.read();
+        if (!text)
+            return null;
+        try {
+            return JSON.parse(text);
+        } catch (e) {
+            return null;
+        }
     }
 
     function failure(id, error) {
