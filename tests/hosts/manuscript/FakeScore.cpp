@@ -36,6 +36,14 @@ namespace
         }
     }
 
+    // A bar's note-rests run by position, then voice.
+    void insertInBarOrder (std::vector<std::shared_ptr<FakeNoteRest>>& noteRests, const std::shared_ptr<FakeNoteRest>& item)
+    {
+        const auto at = std::find_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr)
+                                      { return nr->position > item->position || (nr->position == item->position && nr->voice > item->voice); });
+        noteRests.insert (at, item);
+    }
+
     std::vector<int> barLengths (const FakeStaff& staff)
     {
         std::vector<int> lengths;
@@ -100,9 +108,7 @@ std::shared_ptr<FakeNote> FakeBar::addNote (int position, int pitch, int duratio
         noteRest->duration = duration;
         noteRest->voice = voice;
         noteRest->bar = weak_from_this();
-        const auto at = std::find_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr)
-                                      { return nr->position > position || (nr->position == position && nr->voice > voice); });
-        noteRests.insert (at, noteRest);
+        insertInBarOrder (noteRests, noteRest);
     }
     // A chord's notes share its duration.
     note->duration = noteRest->notes.empty() ? duration : noteRest->duration;
@@ -125,9 +131,8 @@ FakeNoteRest& FakeBar::addRest (int position, int duration, int voice)
     rest->duration = duration;
     rest->voice = voice;
     rest->bar = weak_from_this();
-    const auto at = std::find_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr)
-                                  { return nr->position > position || (nr->position == position && nr->voice > voice); });
-    return **noteRests.insert (at, rest);
+    insertInBarOrder (noteRests, rest);
+    return *rest;
 }
 
 FakeText& FakeBar::addText (int position, const juce::String& text)
