@@ -72,6 +72,12 @@ int Key::getSignature() const
     return found != table.end() ? found->second : 0;
 }
 
+bool Key::isInKeyTables() const
+{
+    const auto& table = type == Minor ? keySignaturesMinor : keySignaturesMajor;
+    return table.count (getName()) > 0;
+}
+
 int Key::getAccidentalForNoteName (const juce::String& letter) const
 {
     const auto signature = getSignature();

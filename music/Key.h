@@ -35,6 +35,10 @@ public:
         name up in the tables. */
     int getSignature() const;
 
+    /** True when the key's name is in the table of its type, so that its
+        signature means something. */
+    bool isInKeyTables() const;
+
     /** +1 when the signature sharpens the letter ("F", "C" ... compared
         exactly), -1 when it flattens it, 0 otherwise. */
     int getAccidentalForNoteName (const juce::String& letter) const;

@@ -83,6 +83,11 @@ bool moveToTrash (const juce::File& item, const Places& places)
 bool revealInFileManager (const juce::File& file, ProcessRunner& runner)
 {
     const auto folder = file.isDirectory() ? file : file.getParentDirectory();
-    return runner.start ({ "xdg-open", folder.getFullPathName() });
+    return openWithDefaultApplication (folder, runner);
+}
+
+bool openWithDefaultApplication (const juce::File& file, ProcessRunner& runner)
+{
+    return runner.start ({ "xdg-open", file.getFullPathName() });
 }
 } // namespace platform::fileManager

@@ -17,4 +17,9 @@ bool moveToTrash (const juce::File& item, const Places& places);
     through the runner; false when nothing could be started. Never through a
     shell. */
 bool revealInFileManager (const juce::File& file, ProcessRunner& runner);
+
+/** Opens the file in the application the desktop chooses for it, started
+    through the runner; false when nothing could be started. Never through a
+    shell. */
+bool openWithDefaultApplication (const juce::File& file, ProcessRunner& runner);
 } // namespace platform::fileManager

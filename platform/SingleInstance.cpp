@@ -5,7 +5,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -18,8 +21,9 @@ namespace platform
 {
 namespace
 {
-constexpr char magic[4] = { 'Q', 'V', 'K', '1' };
+constexpr char magic[4] = { 'Q', 'V', 'K', '2' };
 constexpr char ack = 'A';
+constexpr char confirm = 'C';
 
 bool fillAddress (const juce::File& socketFile, sockaddr_un& address)
 {
@@ -79,6 +83,8 @@ juce::String joinCommandLine (int argc, const char* const* argv)
 }
 
 //==============================================================================
+// Serves every connection at once from one poll loop, so that a peer that
+// connects and then idles, or trickles its bytes, holds up no other launch.
 class SingleInstance::Listener : private juce::Thread
 {
 public:
@@ -93,61 +99,135 @@ public:
     {
         signalThreadShouldExit();
         [[maybe_unused]] auto n = ::write (wakePipe[1], "x", 1);
-        stopThread (2000);
+        // Nothing in the loop blocks but the poll the pipe wakes, so the wait
+        // is short; a thread killed at a time-out instead would take the
+        // process down before the socket is removed.
+        stopThread (-1);
+        for (auto& c : connections)
+            ::close (c.fd);
         ::close (wakePipe[0]);
         ::close (wakePipe[1]);
     }
 
 private:
+    struct Connection
+    {
+        int fd = -1;
+        juce::uint32 deadline = 0;
+        bool acknowledged = false; // 'A' sent; only the confirmation or the end may follow
+        juce::MemoryBlock received;
+    };
+
     void run() override
     {
         while (! threadShouldExit())
         {
-            pollfd fds[2] = { { listenFd, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
-            if (::poll (fds, 2, -1) < 0 && errno != EINTR)
-                return;
-            if (threadShouldExit() || (fds[1].revents & POLLIN) != 0)
-                return;
-            if ((fds[0].revents & POLLIN) == 0)
-                continue;
+            std::vector<pollfd> fds;
+            fds.push_back ({ wakePipe[0], POLLIN, 0 });
+            fds.push_back ({ listenFd, (short) (connections.size() < maxConnections ? POLLIN : 0), 0 });
+            for (auto& c : connections)
+                fds.push_back ({ c.fd, POLLIN, 0 });
 
-            const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0)
+            if (::poll (fds.data(), (nfds_t) fds.size(), pollTimeout()) < 0 && errno != EINTR)
+                return;
+            if (threadShouldExit() || (fds[0].revents & POLLIN) != 0)
+                return;
+
+            const auto now = juce::Time::getMillisecondCounter();
+            std::vector<Connection> kept;
+            for (size_t i = 0; i < connections.size(); ++i)
             {
-                serve (fd);
-                ::close (fd);
+                auto& c = connections[i];
+                const bool open = (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? advance (c)
+                                                                                            : ! deadlinePassed (c.deadline, now);
+                if (open)
+                    kept.push_back (std::move (c));
+                else
+                    ::close (c.fd);
             }
+            connections = std::move (kept);
+
+            if ((fds[1].revents & POLLIN) != 0)
+                acceptOne();
         }
     }
 
-    void serve (int fd)
+    static bool deadlinePassed (juce::uint32 deadline, juce::uint32 now) { return (juce::int32) (now - deadline) >= 0; }
+
+    int pollTimeout() const
     {
-        if (! peerIsThisUser (fd))
-            return;
-
-        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-        char header[8];
-        if (! transfer (fd, header, sizeof (header), false, deadline) || std::memcmp (header, magic, 4) != 0)
-            return;
-
-        const auto length = (juce::uint32) juce::ByteOrder::bigEndianInt (header + 4);
-        if (length > maxCommandLineBytes)
-            return;
-
-        juce::HeapBlock<char> text (length + 1, true);
-        if (! transfer (fd, text.get(), length, false, deadline))
-            return;
-
-        const auto commandLine = decodeUtf8 (text.get(), length);
-        char reply = ack;
-        transfer (fd, &reply, 1, true, deadline);
-
-        juce::MessageManager::callAsync ([cb = callback, commandLine] { cb (commandLine); });
+        if (connections.empty())
+            return -1;
+        const auto now = juce::Time::getMillisecondCounter();
+        juce::int32 soonest = std::numeric_limits<juce::int32>::max();
+        for (auto& c : connections)
+            soonest = std::min (soonest, (juce::int32) (c.deadline - now));
+        return std::max (0, (int) soonest);
     }
+
+    void acceptOne()
+    {
+        const int fd = ::accept4 (listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        if (! peerIsThisUser (fd))
+        {
+            ::close (fd);
+            return;
+        }
+        connections.push_back ({ fd, juce::Time::getMillisecondCounter() + requestMs, false, {} });
+    }
+
+    // Reads what the peer sent; false once the connection is done with.
+    bool advance (Connection& c)
+    {
+        char buffer[4096];
+        const auto n = ::recv (c.fd, buffer, sizeof (buffer), 0);
+        if (n < 0)
+            return errno == EINTR || errno == EAGAIN;
+        if (n == 0)
+            return false; // the peer gave up: whatever it sent is not run
+
+        if (c.acknowledged)
+        {
+            // The launch reports success only once this byte is sent, and
+            // once it is, the command runs: the two always agree.
+            if (buffer[0] == confirm)
+                juce::MessageManager::callAsync ([cb = callback, line = decodeUtf8 (static_cast<const char*> (c.received.getData()) + 8, c.received.getSize() - 8)] {
+                    cb (line);
+                });
+            return false;
+        }
+
+        c.received.append (buffer, (size_t) n);
+        const auto* bytes = static_cast<const char*> (c.received.getData());
+        if (c.received.getSize() < 8)
+            return true;
+        if (std::memcmp (bytes, magic, 4) != 0)
+            return false;
+        const auto length = (juce::uint32) juce::ByteOrder::bigEndianInt (bytes + 4);
+        if (length > maxCommandLineBytes || c.received.getSize() > 8 + (size_t) length)
+            return false;
+        if (c.received.getSize() < 8 + (size_t) length)
+            return true;
+
+        if (::send (c.fd, &ack, 1, MSG_NOSIGNAL) != 1)
+            return false;
+        c.acknowledged = true;
+        c.deadline = juce::Time::getMillisecondCounter() + confirmMs;
+        return true;
+    }
+
+    // A peer has this long to send its whole command line, and then to
+    // confirm after the answer; the second bound only catches a stopped peer,
+    // which answers at once when it runs.
+    static constexpr juce::uint32 requestMs = 2000, confirmMs = 30000;
+    static constexpr size_t maxConnections = 64;
 
     int listenFd;
     int wakePipe[2] { -1, -1 };
     std::function<void (const juce::String&)> callback;
+    std::vector<Connection> connections;
 };
 
 //==============================================================================
@@ -180,22 +260,53 @@ SingleInstance::Role SingleInstance::claimOrHandOff (const juce::String& command
         return Role::failed;
     }
 
-    if (::flock (lockFd, LOCK_EX | LOCK_NB) == 0)
-        return becomePrimary() ? Role::primary : Role::failed;
+    sockaddr_un address {};
+    if (! fillAddress (getSocketFile(), address))
+    {
+        error = "the runtime folder's path is too long for a socket";
+        return Role::failed;
+    }
+
+    if (commandLine.getNumBytesAsUTF8() > maxCommandLineBytes)
+    {
+        error = "the command line is too long to hand over";
+        return Role::failed;
+    }
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    // The kit that holds the lock may still be starting, or be on its way
+    // out: try until it listens, or until the lock is free to take.
+    for (;;)
+    {
+        if (::flock (lockFd, LOCK_EX | LOCK_NB) == 0)
+            return becomePrimary() ? Role::primary : Role::failed;
+
+        // Whatever went wrong, nothing was confirmed and nothing will run:
+        // trying again cannot make the command run twice.
+        if (handOff (address, commandLine, deadline))
+        {
+            ::close (lockFd);
+            lockFd = -1;
+            return Role::handedOff;
+        }
+
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            break;
+        juce::Thread::sleep (5);
+    }
 
     ::close (lockFd);
     lockFd = -1;
-    return handOff (commandLine) ? Role::handedOff : Role::failed;
+    if (error.isEmpty())
+        error = "the running kit does not answer";
+    return Role::failed;
 }
 
 bool SingleInstance::becomePrimary()
 {
     sockaddr_un address {};
-    if (! fillAddress (getSocketFile(), address))
-    {
-        error = "the runtime folder's path is too long for a socket";
-        return false;
-    }
+    fillAddress (getSocketFile(), address);
 
     ::unlink (address.sun_path); // left behind by a kit that crashed; we hold the lock
     listenFd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -209,55 +320,38 @@ bool SingleInstance::becomePrimary()
     return true;
 }
 
-bool SingleInstance::handOff (const juce::String& commandLine)
+bool SingleInstance::handOff (const sockaddr_un& address, const juce::String& commandLine, juce::uint32 deadline)
 {
-    sockaddr_un address {};
-    if (! fillAddress (getSocketFile(), address))
+    // Not blocking: with the kit's queue full, a blocking connect would wait
+    // past any deadline.
+    const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+
+    if (::connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
     {
-        error = "the runtime folder's path is too long for a socket";
+        ::close (fd);
         return false;
     }
 
     const auto bytes = commandLine.getNumBytesAsUTF8();
-    if (bytes > maxCommandLineBytes)
-    {
-        error = "the command line is too long to hand over";
-        return false;
-    }
+    char header[8];
+    std::memcpy (header, magic, 4);
+    const auto be = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) bytes);
+    std::memcpy (header + 4, &be, 4);
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    // The kit that holds the lock may still be starting: try until it listens.
-    while (juce::Time::getMillisecondCounter() < deadline)
-    {
-        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            break;
-
-        if (::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0)
-        {
-            char header[8];
-            std::memcpy (header, magic, 4);
-            const auto be = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) bytes);
-            std::memcpy (header + 4, &be, 4);
-
-            char reply = 0;
-            const bool ok = transfer (fd, header, sizeof (header), true, deadline)
-                            && transfer (fd, const_cast<char*> (commandLine.toRawUTF8()), bytes, true, deadline)
-                            && transfer (fd, &reply, 1, false, deadline) && reply == ack;
-            ::close (fd);
-            if (ok)
-                return true;
-            error = "the running kit did not take the command line";
-            return false;
-        }
-
-        ::close (fd);
-        juce::Thread::sleep (5);
-    }
-
-    error = "the running kit does not answer";
-    return false;
+    // Only a confirmation that the kit received makes the command run, and
+    // only a confirmation sent makes this launch report success; a launch
+    // that gives up before it closes the connection unconfirmed.
+    char reply = 0;
+    const bool ok = transfer (fd, header, sizeof (header), true, deadline)
+                    && transfer (fd, const_cast<char*> (commandLine.toRawUTF8()), bytes, true, deadline)
+                    && transfer (fd, &reply, 1, false, deadline) && reply == ack
+                    && ::send (fd, &confirm, 1, MSG_NOSIGNAL) == 1;
+    ::close (fd);
+    if (! ok)
+        error = "the running kit did not take the command line";
+    return ok;
 }
 
 bool SingleInstance::startListening (std::function<void (const juce::String&)> onCommandLine)
@@ -278,12 +372,15 @@ void SingleInstance::abandon()
 
 void SingleInstance::stop()
 {
+    // The name goes first: a launch from now on finds no socket and waits
+    // for the lock instead of handing its command line to a kit that ends.
+    if (listenFd >= 0)
+        ::unlink (getSocketFile().getFullPathName().toRawUTF8());
     listener.reset();
     if (listenFd >= 0)
     {
         ::close (listenFd);
         listenFd = -1;
-        ::unlink (getSocketFile().getFullPathName().toRawUTF8());
     }
     if (lockFd >= 0)
     {

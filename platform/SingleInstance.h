@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+
+struct sockaddr_un;
 #include <memory>
 
 namespace platform
@@ -14,9 +16,11 @@ namespace platform
     launch finds the lock taken, hands its command line over the socket and
     ends. Only peers of the same user are heard.
 
-    Wire form, both ways over one connection: the magic "QVK1", the length of
+    Wire form, both ways over one connection: the magic "QVK2", the length of
     the UTF-8 command line as 4 bytes big-endian, the bytes; the listener
-    answers the one byte 'A' once it has taken the text. */
+    answers the one byte 'A' once it has taken the text, and acts on it only
+    when the launch then sends the one byte 'C'. A launch that reports
+    failure has sent no 'C', so nothing it handed over runs later. */
 class SingleInstance
 {
 public:
@@ -58,7 +62,8 @@ private:
     class Listener;
 
     bool becomePrimary();
-    bool handOff (const juce::String& commandLine);
+    // True once the running kit has confirmed that it acts on the command line.
+    bool handOff (const sockaddr_un& address, const juce::String& commandLine, juce::uint32 deadline);
 
     Places places;
     juce::String lockName;

@@ -17,7 +17,7 @@ packages=(
     # tests, benchmarks, fuzzing
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-apps
-    python3 python3-websockets python3-jsonschema libxml2-utils librsvg2-bin jq libplist-utils icnsutils
+    python3 python3-websockets python3-jsonschema libxml2-utils librsvg2-bin jq libplist-utils icnsutils imagemagick
     # the MuseScore stand-in: qmllint (outside PATH), the qml runtime, the
     # modules the kit's plug-ins import, and Qt for its native plug-in
     qt6-declarative-dev-tools qml-qt6 qml6-module-qtquick qml6-module-qtqml

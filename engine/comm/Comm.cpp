@@ -63,7 +63,8 @@ bool Comm::appendLine (const juce::File& file, const juce::String& line)
         return text::replaceFileWithText (file, read.text + line + "\r\n");
     }
 
-    file.getParentDirectory().createDirectory();
+    if (! mailboxFolderReady())
+        return false;
     const auto bytes = text::toCrLfUtf8 (line + "\n");
     bool replacedLink = false;
     juce::String error;
@@ -92,9 +93,6 @@ Comm::Comm (LinkServices s, IProductMessageHandler& h)
       handler (h),
       webSocketManager (std::make_unique<WebSocketManager> (services.credentials, services.presenter, services.options))
 {
-    if (! services.mailboxFolder.isDirectory())
-        services.mailboxFolder.createDirectory();
-
     const auto state = text::readStateFile (getFile (stateFile));
     if (state.tree.isValid())
         stateTree = state.tree;
@@ -103,6 +101,13 @@ Comm::Comm (LinkServices s, IProductMessageHandler& h)
 }
 
 Comm::~Comm() = default;
+
+bool Comm::mailboxFolderReady() const
+{
+    if (services.mailboxFolder.isDirectory())
+        return true;
+    return services.hostFolder.isDirectory() && services.mailboxFolder.createDirectory();
+}
 
 juce::File Comm::getFile (const char* name) const
 {
@@ -123,6 +128,9 @@ void Comm::readCounters()
 
 bool Comm::writeGuestCommState()
 {
+    if (! mailboxFolderReady())
+        return false;
+
     const auto content = "currentMessageId=G" + juce::String (currentMessageId) + "\r\n"
                          + "lastReceived=H" + juce::String (lastReceived);
 
@@ -145,6 +153,9 @@ void Comm::reportStateWriteFailure()
 //==============================================================================
 int Comm::processHostOutbox()
 {
+    if (! services.mailboxFolder.isDirectory())
+        return 0; // the engine plug-in has written nothing, and there is nothing to record
+
     readCounters();
     stateWriteFailed = false;
 
@@ -204,6 +215,9 @@ bool Comm::processHostMessageLine (const juce::String& line)
 
 void Comm::sendMessage (juce::StringRef message)
 {
+    if (! mailboxFolderReady())
+        return; // no Sibelius has ever run for this user to read it
+
     readCounters();
     ++currentMessageId;
     if (! writeGuestCommState())
@@ -258,7 +272,8 @@ void Comm::housekeepGuestOutbox()
             content << line << "\r\n";
     }
 
-    text::replaceFileWithText (getFile (guestOutbox), content.toUTF8());
+    if (mailboxFolderReady())
+        text::replaceFileWithText (getFile (guestOutbox), content.toUTF8());
 }
 
 juce::String Comm::getGuestOutboxFileContents()
@@ -268,7 +283,8 @@ juce::String Comm::getGuestOutboxFileContents()
 
 void Comm::setGuestOutboxFileContents (juce::StringRef contents)
 {
-    text::replaceFileWithText (getFile (guestOutbox), juce::String (contents));
+    if (mailboxFolderReady())
+        text::replaceFileWithText (getFile (guestOutbox), juce::String (contents));
 }
 
 std::optional<int> Comm::readHostVersion() const
@@ -308,6 +324,7 @@ void Comm::purgePlaybackPendingResponses()
 void Comm::shutDown()
 {
     webSocketManager->closeSession();
-    text::writeValueTreeFile (getFile (stateFile), stateTree);
+    if (mailboxFolderReady())
+        text::writeValueTreeFile (getFile (stateFile), stateTree);
 }
 } // namespace comm

@@ -78,6 +78,7 @@ public:
 private:
     juce::File getFile (const char* name) const;
     bool appendLine (const juce::File& file, const juce::String& line);
+    bool mailboxFolderReady() const;
     juce::StringArray readMailboxLines (const char* name, bool& readable);
     void tell (const juce::String& message);
     void readCounters();

@@ -20,6 +20,11 @@ struct LinkServices
 
     /** The folder of the mailbox files (the kit temp folder). */
     juce::File mailboxFolder;
+
+    /** The user's Sibelius folder: the mailbox folder below it is made only
+        while it exists, since only Sibelius reads the mailbox, and a folder
+        made for nobody would make Sibelius look present to the installers. */
+    juce::File hostFolder;
 };
 
 /** The name under which the credential store keeps the session token that

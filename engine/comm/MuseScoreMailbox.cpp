@@ -5,36 +5,21 @@
 
 namespace comm
 {
-namespace
+MuseScoreMailbox::MuseScoreMailbox (juce::File commFolder, const juce::String& code)
+    : folder (std::move (commFolder)), lowerCode (code.toLowerCase())
 {
-    bool isVersionOne (const juce::var& v)
-    {
-        if (v.isInt() || v.isInt64())
-            return (juce::int64) v == 1;
-        return v.isDouble() && (double) v == 1.0;
-    }
-} // namespace
-
-juce::File MuseScoreMailbox::commandFile (const juce::File& commDir, const juce::String& productCode)
-{
-    return commDir.getChildFile (productCode + "-to-musescore.json");
 }
 
-juce::File MuseScoreMailbox::replyFile (const juce::File& commDir, const juce::String& productCode)
+juce::File MuseScoreMailbox::getCommandFile() const { return folder.getChildFile (lowerCode + "-to-musescore.json"); }
+
+juce::File MuseScoreMailbox::getReplyFile() const { return folder.getChildFile ("musescore-to-" + lowerCode + ".json"); }
+
+juce::String MuseScoreMailbox::withCrLf (const juce::String& text)
 {
-    return commDir.getChildFile ("musescore-to-" + productCode + ".json");
+    return text.replace ("\r\n", "\n").replace ("\r", "\n").replace ("\n", "\r\n");
 }
 
-bool MuseScoreMailbox::writeAtomically (const juce::File& target, const juce::String& text)
-{
-    // The plug-in runs on every platform MuseScore does and reads either line
-    // end; CRLF is what the mailbox has always carried.
-    const auto crlf = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
-    return platform::files::replaceFileAtomically (target, crlf);
-}
-
-juce::String MuseScoreMailbox::writeCommand (const juce::File& commDir, const juce::String& productCode,
-                                             const juce::String& cmd, const juce::NamedValueSet& body)
+juce::String MuseScoreMailbox::writeCommand (const juce::String& cmd, const juce::var& members) const
 {
     const auto id = juce::Uuid().toDashedString();
     auto* command = new juce::DynamicObject();
@@ -42,20 +27,24 @@ juce::String MuseScoreMailbox::writeCommand (const juce::File& commDir, const ju
     command->setProperty ("cmd", cmd);
     command->setProperty ("id", id);
     command->setProperty ("ts", 0);
-    for (const auto& member : body)
-        command->setProperty (member.name, member.value);
+    if (auto* own = members.getDynamicObject())
+        for (const auto& member : own->getProperties())
+            command->setProperty (member.name, member.value);
 
-    const auto text = juce::JSON::toString (juce::var (command), false, 15);
-    return writeAtomically (commandFile (commDir, productCode), text) ? id : juce::String();
+    const auto text = withCrLf (juce::JSON::toString (juce::var (command)));
+    if (! folder.createDirectory() || ! platform::files::replaceFileAtomically (getCommandFile(), text))
+        return {};
+    return id;
 }
 
-MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::File& commDir, const juce::String& productCode,
-                                                        const juce::String& id)
+MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::String& expectedId) const
 {
     Reply reply;
+    // A bounded read of a regular file only: the folder is shared with the
+    // plug-in, and a FIFO or a huge file there must not block or swamp the tool.
     platform::files::ReadOptions options;
     options.maxBytes = maxReplyBytes;
-    const auto read = platform::files::readRegularFile (replyFile (commDir, productCode), options);
+    const auto read = platform::files::readRegularFile (getReplyFile(), options);
     if (read.status != platform::files::ReadStatus::ok)
         return reply;
 
@@ -64,12 +53,13 @@ MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::File& commDi
     if (juce::JSON::parse (platform::decodeText (read.bytes.getData(), read.bytes.getSize()), parsed).failed()
         || parsed.getDynamicObject() == nullptr)
         return reply;
-    if (parsed["id"].toString() != id || ! isVersionOne (parsed["v"]))
+    const auto version = parsed.getProperty ("v", {});
+    const bool versionOne = (version.isInt() || version.isInt64() || version.isDouble()) && static_cast<double> (version) == 1.0;
+    if (parsed.getProperty ("id", {}).toString() != expectedId || ! versionOne)
         return reply;
-
     reply.pending = false;
-    reply.ok = (bool) parsed["ok"];
-    reply.error = parsed.hasProperty ("error") ? parsed["error"].toString() : juce::String();
+    reply.ok = parsed.getProperty ("ok", false);
+    reply.error = parsed.getProperty ("error", {}).toString();
     reply.body = parsed;
     return reply;
 }

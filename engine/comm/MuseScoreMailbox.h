@@ -2,49 +2,51 @@
 
 #include <juce_core/juce_core.h>
 
-// The MuseScore mailbox that tools share with their MuseScore plug-ins: in
-// the plug-in's communication folder, a command file the tool writes
-// ("<code>-to-musescore.json") and a reply file the plug-in writes
-// ("musescore-to-<code>.json"). Each tool adds its own commands and reply
-// content; the envelope ("v", "cmd", "id", "ts" and the reply's "v", "id",
-// "ok", "error") and the writing rules are these. Message thread.
 namespace comm
 {
+/** The file exchange between a tool and its MuseScore plug-in in a
+    communication folder: the tool writes one command object to
+    "<code>-to-musescore.json", the plug-in answers in
+    "musescore-to-<code>.json". Message thread. */
 class MuseScoreMailbox
 {
 public:
-    /** The reply matching a command, as read so far. */
     struct Reply
     {
-        bool pending = true; // no reply to this command yet
+        bool pending = true; // no valid reply found yet
         bool ok = false;
         juce::String error;
-        juce::var body; // the whole reply object once it matched
+        juce::var body; // the whole reply object, for the command's own members
     };
 
-    /** The command file of a tool with this lower-case product code. */
-    static juce::File commandFile (const juce::File& commDir, const juce::String& productCode);
+    /** code: the tool's product code, in any case. */
+    MuseScoreMailbox (juce::File commFolder, const juce::String& code);
 
-    /** The reply file of a tool with this lower-case product code. */
-    static juce::File replyFile (const juce::File& commDir, const juce::String& productCode);
+    juce::File getCommandFile() const;
+    juce::File getReplyFile() const;
 
-    /** Puts the text (CRLF line ends, UTF-8 without a byte-order mark) in
-        place of the target by one rename, so a reader sees the old file or
-        the new one whole; creates the folder. True when the target holds it. */
-    static bool writeAtomically (const juce::File& target, const juce::String& text);
+    /** Writes {v: 1, cmd, id: a new dashed UUID, ts: 0, then the members of
+        `members` in their order} as indented JSON with CR LF line ends,
+        replacing the command file by a single rename so that the plug-in
+        never reads half a command and the old one stays whole until then.
+        Answers the id, or the empty text when the file could not be
+        written. */
+    juce::String writeCommand (const juce::String& cmd, const juce::var& members = {}) const;
 
-    /** Writes the command {"v": 1, "cmd", "id": a new UUID, "ts": 0, then the
-        members of `body` in order} as indented JSON; the id, or an empty text
-        when the file could not be written. */
-    static juce::String writeCommand (const juce::File& commDir, const juce::String& productCode,
-                                      const juce::String& cmd, const juce::NamedValueSet& body);
-
-    /** Reads the reply file: it counts only as an object of "v" 1 whose "id"
-        is exactly `id`; anything else (missing, half-written, an answer to an
-        earlier command, another version) leaves the reply pending. */
-    static Reply tryReadReply (const juce::File& commDir, const juce::String& productCode, const juce::String& id);
+    /** The reply to the command of that id: found only when the reply file
+        is a regular file of at most maxReplyBytes (a byte-order mark is
+        allowed) that parses as an object whose "id" is the id and whose "v"
+        is 1. The file is left in place. */
+    Reply tryReadReply (const juce::String& expectedId) const;
 
     /** The bound on a reply file; a larger one is read as not there yet. */
     static constexpr juce::int64 maxReplyBytes = 64 * 1024 * 1024;
+
+    /** The text as written: LF and lone CR become CR LF. */
+    static juce::String withCrLf (const juce::String& text);
+
+private:
+    juce::File folder;
+    juce::String lowerCode;
 };
 } // namespace comm

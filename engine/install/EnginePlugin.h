@@ -13,12 +13,20 @@ struct EnginePlgContents
     static juce::String getEnginePlgContents();
 };
 
-/** The executable's path escaped for a single-quoted ManuScript string:
-    backslashes doubled, then a backslash before every "'". */
+/** The executable's path escaped for a single-quoted ManuScript string
+    inside a plug-in file's double-quoted method text: a backslash before
+    every backslash, "'" and '"'. */
 juce::String escapeForManuScriptString (const juce::String& path);
+
+/** The engine plug-in's text for a kit whose executable is at `exePath`;
+    empty, with the reason in `refusal`, when the path holds a character
+    that no ManuScript string can carry (a control character). */
+juce::String makeEnginePlgText (const juce::String& exePath, juce::String& refusal);
 
 /** Writes KWE.plg into the kit root with the app path token replaced by the
     running executable's path; false (nothing written) when the text is
-    empty or the kit root is missing. */
+    empty, the path cannot be carried (the reason in `refusal`) or the kit
+    root is missing. */
+bool installEnginePlgFile (const KitPaths& paths, juce::String& refusal);
 bool installEnginePlgFile (const KitPaths& paths);
 } // namespace engine

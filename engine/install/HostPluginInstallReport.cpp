@@ -22,6 +22,7 @@ struct Session
     KitPaths paths;
     juce::Time start;
     int failures = 0;
+    juce::StringArray notes;
     std::map<juce::String, ProductRecord> products; // ordered by code
 };
 
@@ -72,6 +73,7 @@ void HostPluginInstallReport::beginSession (const KitPaths& paths)
     auto& s = session();
     s.paths = paths;
     s.products.clear();
+    s.notes.clear();
     s.failures = 0;
     s.open = true;
     s.start = juce::Time::getCurrentTime();
@@ -88,11 +90,19 @@ void HostPluginInstallReport::recordFail (const juce::String& code, const juce::
     record (code, name, host, file, false, reason);
 }
 
+void HostPluginInstallReport::recordNote (const juce::String& note)
+{
+    if (auto& s = session(); s.open)
+        s.notes.add (note);
+}
+
 juce::String HostPluginInstallReport::buildLogText()
 {
     const auto& s = session();
     juce::String text;
     text << "Quorvia product install -- " << s.start.formatted ("%Y-%m-%d %H:%M:%S") << "\n";
+    for (const auto& note : s.notes)
+        text << note << "\n";
     for (const auto& [code, product] : s.products)
     {
         text << product.label << "\n";
@@ -125,11 +135,21 @@ juce::String HostPluginInstallReport::buildStatusJson()
     status->setProperty ("hasErrors", s.failures > 0);
     status->setProperty ("products", juce::var (products));
     status->setProperty ("failedProductCodes", failed);
+    if (! s.notes.isEmpty())
+        status->setProperty ("notes", s.notes);
     return juce::JSON::toString (juce::var (status), true);
 }
 
-juce::File HostPluginInstallReport::getLogFile (const KitPaths& paths) { return paths.getLogDirectory().getChildFile ("product-install.log"); }
-juce::File HostPluginInstallReport::getStatusFile (const KitPaths& paths) { return paths.getLogDirectory().getChildFile ("product-install-status.json"); }
+juce::File HostPluginInstallReport::getReportFolder (const KitPaths& paths)
+{
+    // Never through a kit root that is a link to elsewhere.
+    if (paths.isSibeliusPresent() && ! paths.getKitRoot().isSymbolicLink())
+        return paths.getLogDirectory();
+    return paths.getDataFolderWithoutSibelius().getChildFile ("log");
+}
+
+juce::File HostPluginInstallReport::getLogFile (const KitPaths& paths) { return getReportFolder (paths).getChildFile ("product-install.log"); }
+juce::File HostPluginInstallReport::getStatusFile (const KitPaths& paths) { return getReportFolder (paths).getChildFile ("product-install-status.json"); }
 
 void HostPluginInstallReport::endSession()
 {

@@ -32,6 +32,10 @@ public:
     static void recordFail (const juce::String& code, const juce::String& name, Host host, const juce::File& file,
                             const juce::String& reason);
 
+    /** Records why a whole host got nothing, as a line of its own; ignored
+        when no session is open. */
+    static void recordNote (const juce::String& note);
+
     /** Writes both report files and closes the session; ignored when none is
         open. A failure to write is not reported. */
     static void endSession();
@@ -45,10 +49,15 @@ public:
     /** The text of "product-install-status.json" for the open session. */
     static juce::String buildStatusJson();
 
-    /** "product-install.log" in the kit's log folder. */
+    /** The folder of both files: the kit's log folder while Sibelius is
+        present and the kit root is no link, else the "log" folder of the
+        kit's data folder. */
+    static juce::File getReportFolder (const KitPaths& paths);
+
+    /** "product-install.log" in the report folder. */
     static juce::File getLogFile (const KitPaths& paths);
 
-    /** "product-install-status.json" in the kit's log folder. */
+    /** "product-install-status.json" in the report folder. */
     static juce::File getStatusFile (const KitPaths& paths);
 };
 } // namespace engine

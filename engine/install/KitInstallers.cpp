@@ -24,11 +24,18 @@ void installHostPluginsForAllProducts (ProductMgr& productMgr)
         installers.installEnginePlgFile();
         installers.installRequiredSibeliusPluginFiles (codes);
     }
+    else
+    {
+        HostPluginInstallReport::recordNote ("Sibelius: nothing installed: this user has no Sibelius folder ("
+                                             + paths.getSibeliusFolder().getFullPathName()
+                                             + "). Run Sibelius once, then install again.");
+    }
     installers.installRequiredMuseScorePluginFiles (codes);
     installers.installRequiredStandaloneShortcuts (codes);
 
+    // A link in the kit root's place is not the kit's to reach through.
     const auto assistant = paths.getKitRoot().getChildFile ("QV_Corvent.plg");
-    if (assistant.existsAsFile() || assistant.isSymbolicLink())
+    if (! paths.getKitRoot().isSymbolicLink() && (assistant.existsAsFile() || assistant.isSymbolicLink()))
         assistant.deleteFile();
 
     HostPluginInstallReport::endSession();

@@ -89,11 +89,28 @@ bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter, c
 
     for (const auto& root : collectKitRoots (KitPaths (places)))
     {
+        // A link where the kit root belongs is not the kit's folder: it goes
+        // as the link, and nothing of what it points at is touched.
+        if (root.isSymbolicLink())
+        {
+            success = root.deleteFile() && success;
+            continue;
+        }
         if (! root.isDirectory())
             continue;
         removeWorkingFiles (root);
         if (removeSettings && ! root.deleteRecursively (false))
             success = false;
+    }
+
+    // What the installer kept for a user without Sibelius.
+    if (const auto own = KitPaths (places).getDataFolderWithoutSibelius(); own.isSymbolicLink())
+        own.deleteFile();
+    else if (own.isDirectory())
+    {
+        own.getChildFile ("log").deleteRecursively (false);
+        if (own.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+            own.deleteFile();
     }
 
     if (! success)

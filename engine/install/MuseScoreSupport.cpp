@@ -113,9 +113,30 @@ bool purgeMarkedMuseScorePluginsIn (const juce::File& pluginsFolder)
     {
         if (! child.getChildFile (museScoreMarkerFileName).existsAsFile())
             continue;
+
         // Not following links: a linked folder goes as the link, its target
         // never entered.
-        allGone = child.deleteRecursively (false) && allGone;
+        if (child.isSymbolicLink())
+        {
+            allGone = child.deleteFile() && allGone;
+            continue;
+        }
+
+        // A marker says whose folder it is, not what in it is the kit's: the
+        // user may keep files of their own there, and they stay.
+        for (const auto& name : text::readLines (child.getChildFile (museScoreInstallRecordFileName)))
+        {
+            const auto entry = name.trim();
+            if (entry.isEmpty() || entry == "." || entry == ".." || entry.containsAnyOf ("/\\"))
+                continue;
+            const auto f = child.getChildFile (entry);
+            if (f.exists() || f.isSymbolicLink())
+                allGone = f.deleteRecursively (false) && allGone;
+        }
+        child.getChildFile (museScoreInstallRecordFileName).deleteFile();
+        child.getChildFile (museScoreMarkerFileName).deleteFile();
+        if (child.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+            child.deleteFile();
     }
     return allGone;
 }

@@ -13,6 +13,10 @@ namespace engine
 /** The file directly inside a plug-in folder that marks it as the kit's. */
 inline constexpr const char* museScoreMarkerFileName = ".quorvia-kit";
 
+/** The file beside the marker that lists, one name a line, what the kit
+    wrote into the folder: the purge removes those and nothing else. */
+inline constexpr const char* museScoreInstallRecordFileName = ".quorvia-kit-files";
+
 /** True when MuseScore 4 (or MuseScore Studio) appears to be installed. */
 bool isMuseScore4Present (const platform::Places& places);
 
@@ -32,11 +36,12 @@ juce::File getConfiguredMuseScore4UserPluginsDir (const platform::Places& places
     trimmed; empty when no line matches. */
 juce::String readMyPluginsSetting (const juce::String& settingsText);
 
-/** Deletes every folder of the plug-ins folders that carries the kit's
-    marker; true when every one went. */
+/** Empties every folder of the plug-ins folders that carries the kit's
+    marker of what its install record lists, and deletes the folder once
+    nothing else is left in it; true when every listed entry went. */
 bool purgeMarkedMuseScorePlugins (const platform::Places& places);
 
-/** Deletes the marked child folders of one plug-ins folder (a symbolic link
-    as the link itself); true when every one went. */
+/** The same for the marked child folders of one plug-ins folder; a child
+    that is a symbolic link goes as the link itself, its target untouched. */
 bool purgeMarkedMuseScorePluginsIn (const juce::File& pluginsFolder);
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace engine
@@ -40,11 +41,13 @@ juce::String digestOf (const juce::File& file)
     return juce::SHA256 (file).toHexString();
 }
 
-// Whether the font file still holds what the marker says the kit wrote
-// (older markers carry no digest and are trusted; a link is the kit's).
+// Whether the font file still holds what the marker says the kit wrote. A
+// marker is a file anyone may write: without a digest it proves nothing, and
+// the kit writes plain files, never links.
 bool holdsWhatTheKitWrote (const juce::File& fontFile, const Marker& marker)
 {
-    return marker.digest.isEmpty() || fontFile.isSymbolicLink() || digestOf (fontFile) == marker.digest;
+    return marker.digest.isNotEmpty() && fontFile.existsAsFile() && ! fontFile.isSymbolicLink()
+           && digestOf (fontFile) == marker.digest;
 }
 
 // The kit owns a font file when a valid marker records it and the file still
@@ -80,6 +83,50 @@ bool writeFontFile (const juce::File& fontFile, const juce::MemoryBlock& data)
     return false;
 }
 
+// Removes the fonts that the markers of one folder record and still hold what
+// the kit wrote, and the markers; false when anything failed or was refused.
+bool purgeInstalledOsFontsIn (const juce::File& markerFolder, const juce::File& fontsFolder, platform::ProcessRunner& runner)
+{
+    if (markerFolder.isSymbolicLink())
+        return false; // a link to elsewhere is not the kit's folder: left as it is
+    if (! markerFolder.isDirectory())
+        return true;
+
+    int failures = 0;
+    for (const auto& markerFile : markerFolder.findChildFiles (juce::File::findFiles, false, "*" + markerSuffix))
+    {
+        const auto marker = readMarker (markerFile);
+        auto fontName = markerFile.getFileName();
+        if (fontName.endsWithIgnoreCase (markerSuffix))
+            fontName = fontName.dropLastCharacters (markerSuffix.length());
+
+        // A marker that names no font file of the kit's could only make the
+        // purge reach outside the fonts folder: it stays, as an invalid one.
+        if (! marker.has_value() || ! isOsFontAssetFileName (fontName) || ! isPlainFileName (fontName))
+        {
+            ++failures;
+            continue;
+        }
+
+        // A font that no longer holds what the kit wrote is the user's now.
+        if (const auto fontFile = fontsFolder.getChildFile (fontName); holdsWhatTheKitWrote (fontFile, *marker))
+        {
+            if (fontFile.deleteFile())
+                platform::userFonts::unregisterFont (fontFile, runner);
+            else
+                ++failures;
+        }
+
+        if (! markerFile.deleteFile())
+            ++failures;
+    }
+
+    if (markerFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+        markerFolder.deleteFile();
+
+    return failures == 0;
+}
+
 juce::String familyNameOf (const juce::String& fileName, const juce::MemoryBlock& data)
 {
     if (auto typeface = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize()))
@@ -96,7 +143,13 @@ bool isOsFontAssetFileName (const juce::String& fileName)
 
 juce::File getInstalledOsFontsMarkerFolder (const KitPaths& paths)
 {
-    return paths.getKitRoot().getChildFile ("installed-os-fonts");
+    return paths.getOwnFolder().getChildFile ("installed-os-fonts");
+}
+
+juce::Array<juce::File> getInstalledOsFontsMarkerFolders (const KitPaths& paths)
+{
+    return { paths.getKitRoot().getChildFile ("installed-os-fonts"),
+             paths.getDataFolderWithoutSibelius().getChildFile ("installed-os-fonts") };
 }
 
 bool installPerUserOsFontFromData (const platform::Places& places, platform::ProcessRunner& runner, const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode)
@@ -109,8 +162,11 @@ bool installPerUserOsFontFromData (const platform::Places& places, platform::Pro
         return false;
 
     const auto markerFolder = getInstalledOsFontsMarkerFolder (KitPaths (places));
+    if (markerFolder.isSymbolicLink())
+        return false; // the kit's records are not written through a link to elsewhere
     const auto fontFile = fontsFolder.getChildFile (fileName);
-    if (exists (fontFile) && ! isKitOwned (markerFolder, fontFile))
+    const auto folders = getInstalledOsFontsMarkerFolders (KitPaths (places));
+    if (exists (fontFile) && std::none_of (folders.begin(), folders.end(), [&] (const juce::File& f) { return isKitOwned (f, fontFile); }))
         return false; // the user's own font of that name stays as it is
 
     if (! writeFontFile (fontFile, data))
@@ -130,40 +186,9 @@ bool installPerUserOsFontFromData (const platform::Places& places, platform::Pro
 
 bool purgeInstalledOsFonts (const platform::Places& places, platform::ProcessRunner& runner)
 {
-    const auto markerFolder = getInstalledOsFontsMarkerFolder (KitPaths (places));
-    if (! markerFolder.isDirectory())
-        return true;
-
-    const auto fontsFolder = places.userFontsFolder();
-    int failures = 0;
-    for (const auto& markerFile : markerFolder.findChildFiles (juce::File::findFiles, false, "*" + markerSuffix))
-    {
-        const auto marker = readMarker (markerFile);
-        auto fontName = markerFile.getFileName();
-        if (fontName.endsWithIgnoreCase (markerSuffix))
-            fontName = fontName.dropLastCharacters (markerSuffix.length());
-
-        // A marker that names no font file of the kit's could only make the
-        // purge reach outside the fonts folder: it stays, as an invalid one.
-        if (! marker.has_value() || ! isOsFontAssetFileName (fontName) || ! isPlainFileName (fontName))
-        {
-            ++failures;
-            continue;
-        }
-
-        const auto fontFile = fontsFolder.getChildFile (fontName);
-        const bool ours = ! fontFile.existsAsFile() || holdsWhatTheKitWrote (fontFile, *marker);
-        if (ours && exists (fontFile) && ! fontFile.deleteFile())
-            ++failures;
-        platform::userFonts::unregisterFont (fontFile, runner);
-
-        if (! markerFile.deleteFile())
-            ++failures;
-    }
-
-    if (markerFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
-        markerFolder.deleteFile();
-
-    return failures == 0;
+    bool ok = true;
+    for (const auto& markerFolder : getInstalledOsFontsMarkerFolders (KitPaths (places)))
+        ok = purgeInstalledOsFontsIn (markerFolder, places.userFontsFolder(), runner) && ok;
+    return ok;
 }
 } // namespace engine

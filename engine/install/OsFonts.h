@@ -7,15 +7,20 @@
 #include <juce_core/juce_core.h>
 
 // Fonts the kit installs for the user whose places are given (carried by a
-// tool's MuseScore plug-in), each recorded by a marker file in the kit root so
+// tool's MuseScore plug-in), each recorded by a marker file in the kit's folder so
 // that exactly those fonts can be taken away again. Message thread.
 namespace engine
 {
 /** True for a file name ending in ".ttf" or ".otf", case ignored. */
 bool isOsFontAssetFileName (const juce::String& fileName);
 
-/** The kit root's "installed-os-fonts" folder, which holds the markers. */
+/** The "installed-os-fonts" folder of the kit's own folder
+    (KitPaths::getOwnFolder), where an install writes the markers. */
 juce::File getInstalledOsFontsMarkerFolder (const KitPaths& paths);
+
+/** Every folder where markers may be: the kit root's and the one of the
+    kit's data folder, written while the user had no Sibelius. */
+juce::Array<juce::File> getInstalledOsFontsMarkerFolders (const KitPaths& paths);
 
 /** Writes the font into the user fonts folder, registers it and writes its
     marker (product code, family name, content digest); true when all three
@@ -23,8 +28,10 @@ juce::File getInstalledOsFontsMarkerFolder (const KitPaths& paths);
     overwritten: the call answers false. */
 bool installPerUserOsFontFromData (const platform::Places& places, platform::ProcessRunner& runner, const juce::String& fileName, const juce::MemoryBlock& data, const juce::String& productCode);
 
-/** Removes every font recorded by a valid marker, with its marker, and the
-    marker folder once empty; true when nothing failed. A recorded font whose
-    file no longer holds what the kit wrote is left to the user. */
+/** Removes every font recorded by a valid marker, with its marker, and each
+    marker folder once empty; true when nothing failed. Only a font whose
+    file holds exactly what the marker's digest records is deleted: one that
+    changed, a link, or one recorded by a marker without a digest is left to
+    the user. A marker folder that is a link is left and answers false. */
 bool purgeInstalledOsFonts (const platform::Places& places, platform::ProcessRunner& runner);
 } // namespace engine

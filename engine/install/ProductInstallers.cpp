@@ -55,6 +55,10 @@ void forEachSupportingTool (ProductMgr& mgr, const std::vector<juce::String>& co
     }
 }
 
+// Said of a folder the kit expects to be its own that is a link to elsewhere:
+// nothing is written through it.
+const juce::String linkedFolderReason ("the folder is a link to elsewhere; it was left as it is");
+
 // The last component of an asset's name, with either separator.
 juce::String assetFileName (const juce::String& name)
 {
@@ -69,12 +73,19 @@ bool ProductInstallers::installEnginePlgFile()
         return true;
 
     const auto root = paths.getKitRoot();
-    const bool ok = root.createDirectory() && engine::installEnginePlgFile (paths);
     const auto file = root.getChildFile ("KWE.plg");
+    if (root.isSymbolicLink())
+    {
+        Report::recordFail ("KWE", "Engine", Report::Host::Engine, root, linkedFolderReason);
+        return false;
+    }
+
+    juce::String refusal;
+    const bool ok = root.createDirectory() && engine::installEnginePlgFile (paths, refusal);
     if (ok)
         Report::recordOk ("KWE", "Engine", Report::Host::Engine, file);
     else
-        Report::recordFail ("KWE", "Engine", Report::Host::Engine, file, "engine PLG was not written");
+        Report::recordFail ("KWE", "Engine", Report::Host::Engine, file, refusal.isNotEmpty() ? refusal : "engine PLG was not written");
     return ok;
 }
 
@@ -92,6 +103,12 @@ bool ProductInstallers::installRequiredSibeliusPluginFiles (std::vector<juce::St
 
         const auto name = p.getInternalName();
         const auto file = p.getPlgFile();
+        if (paths.getKitRoot().isSymbolicLink())
+        {
+            Report::recordFail (code, name, Report::Host::Sibelius, paths.getKitRoot(), linkedFolderReason);
+            allOk = false;
+            return;
+        }
         if (! text::replaceFileWithText (file, text))
         {
             Report::recordFail (code, name, Report::Host::Sibelius, file, "PLG file was not written");
@@ -126,7 +143,7 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
         const auto qml = engine::museScorePluginText (contents, exePath);
 
         const auto name = p.getInternalName();
-        auto fail = [&] (const juce::File& f, const char* reason) {
+        auto fail = [&] (const juce::File& f, const juce::String& reason) {
             Report::recordFail (code, name, Report::Host::MuseScore, f, reason);
             allOk = false;
         };
@@ -136,12 +153,17 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
         if (! pluginsDir.createDirectory())
             return fail (pluginsDir, "MuseScore plugins folder was not created");
         const auto toolDir = pluginsDir.getChildFile (name);
+        if (toolDir.isSymbolicLink())
+            return fail (toolDir, linkedFolderReason);
         if (! toolDir.createDirectory())
             return fail (toolDir, "MuseScore plugin folder was not created");
 
-        const bool tempOk = toolDir.getChildFile ("temp").createDirectory();
+        const auto temp = toolDir.getChildFile ("temp");
+        const bool tempOk = ! temp.isSymbolicLink() && temp.createDirectory();
+        juce::StringArray written { "temp" };
 
         const auto qmlFile = toolDir.getChildFile (name + ".qml");
+        written.add (qmlFile.getFileName());
         if (! text::replaceFileWithText (qmlFile, qml))
             return fail (qmlFile, "MuseScore plugin file was not written");
 
@@ -152,13 +174,16 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
             if (fileName.isEmpty() || fileName == "." || fileName == ".." || juce::File::isAbsolutePath (fileName)
                 || bytes.isEmpty())
                 continue;
+            written.addIfNotAlreadyThere (fileName);
             if (! toolDir.getChildFile (fileName).replaceWithData (bytes.getData(), bytes.getSize()))
                 assetsOk = false;
             if (engine::isOsFontAssetFileName (fileName) && ! engine::installPerUserOsFontFromData (places, mgr.getServices().runner(), fileName, bytes, code))
                 assetsOk = false;
         }
 
-        const bool markerOk = text::replaceFileWithText (toolDir.getChildFile (engine::museScoreMarkerFileName), code);
+        // The record first: a marker never stands without it.
+        const bool markerOk = text::replaceFileWithText (toolDir.getChildFile (engine::museScoreInstallRecordFileName), written.joinIntoString ("\n") + "\n")
+                              && text::replaceFileWithText (toolDir.getChildFile (engine::museScoreMarkerFileName), code);
 
         if (assetsOk && markerOk)
             Report::recordOk (code, name, Report::Host::MuseScore, toolDir);

@@ -93,7 +93,10 @@ void Kit::shutDown()
     if (hostAliveTimer != nullptr)
         hostAliveTimer->stopTimer();
     productMgr->shutDownAllProducts();
-    appState.storeToFile();
+    // The state lives in the kit temp folder below the Sibelius folder,
+    // which the kit never makes for a user who has not run Sibelius.
+    if (services.paths().isSibeliusPresent())
+        appState.storeToFile();
     comm->shutDown();
     started = false;
 }

@@ -10,7 +10,7 @@ juce::File below (const juce::File& folder, const char* path)
 } // namespace
 
 KitPaths::KitPaths (const platform::Places& places)
-    : sibeliusFolder (places.sibeliusUserFolder())
+    : sibeliusFolder (places.sibeliusUserFolder()), dataFolder (places.dataFolder())
 {
 }
 
@@ -19,3 +19,5 @@ juce::File KitPaths::getKitRoot() const { return below (sibeliusFolder, "Plugins
 juce::File KitPaths::getTempDirectory() const { return below (getKitRoot(), "App/temp"); }
 juce::File KitPaths::getLogDirectory() const { return below (getKitRoot(), "log"); }
 bool KitPaths::isSibeliusPresent() const { return sibeliusFolder.isDirectory(); }
+juce::File KitPaths::getDataFolderWithoutSibelius() const { return below (dataFolder, "Quorvia Tools"); }
+juce::File KitPaths::getOwnFolder() const { return isSibeliusPresent() ? getKitRoot() : getDataFolderWithoutSibelius(); }

@@ -30,6 +30,16 @@ public:
     /** True when the user's Sibelius folder exists (this user has run Sibelius). */
     bool isSibeliusPresent() const;
 
+    /** Where the kit keeps what is not Sibelius's (its install report and the
+        records of the fonts it installed) for a user without Sibelius: the
+        data folder's "Quorvia Tools". The kit never makes the Sibelius folder. */
+    juce::File getDataFolderWithoutSibelius() const;
+
+    /** The kit's own folder for that: the kit root while Sibelius is
+        present, else getDataFolderWithoutSibelius(). */
+    juce::File getOwnFolder() const;
+
 private:
     juce::File sibeliusFolder;
+    juce::File dataFolder;
 };

@@ -10,5 +10,5 @@ comm::LinkServices KitServices::linkServices (const juce::File& mailboxFolder) c
     auto options = link;
     if (! options.clock)
         options.clock = clock;
-    return { presenter, credentials, std::move (options), mailboxFolder };
+    return { presenter, credentials, std::move (options), mailboxFolder, paths().getSibeliusFolder() };
 }

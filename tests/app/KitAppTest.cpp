@@ -120,7 +120,15 @@ TEST_F (KitAppTest, RequestFileIsDeletedBeforeItIsJudged)
 
 TEST_F (KitAppTest, PurgeWinsAndQuitsWithoutTheHubOrStartingTheKit)
 {
+    // A plug-in folder the kit installed into MuseScore, which the purge takes.
+    const auto installed = services.places.documentsFolder().getChildFile ("MuseScore4/Plugins/Zeltran");
+    ASSERT_TRUE (installed.createDirectory());
+    installed.getChildFile (".quorvia-kit-files").replaceWithText ("Zeltran.qml\n");
+    installed.getChildFile ("Zeltran.qml").replaceWithText ("x");
+    installed.getChildFile (".quorvia-kit").replaceWithText ("ZLT");
+
     app->dispatchCommandLine ("--hub --purge-host-plugins", false);
+    EXPECT_FALSE (installed.exists());
     EXPECT_EQ (quits, 1);
     EXPECT_EQ (app->getHub(), nullptr);
     EXPECT_FALSE (app->getKit().isStarted());

@@ -1,6 +1,7 @@
 #include "app/KitApp.h"
 #include "engine/product/KitPaths.h"
 #include "platform/Places.h"
+#include "tests/app/KitProcess.h"
 #include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -8,32 +9,7 @@
 
 namespace
 {
-// The kit started as a program of its own, in the test's home.
-class KitProcess
-{
-public:
-    explicit KitProcess (juce::StringArray args, const juce::String& executable = QV_KIT_EXECUTABLE)
-    {
-        args.insert (0, executable);
-        started = process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
-    }
-
-    ~KitProcess()
-    {
-        if (process.isRunning())
-            process.kill();
-    }
-
-    bool exitsWithin (int ms) { return process.waitForProcessToFinish (ms); }
-    bool isRunning() const { return process.isRunning(); }
-    juce::uint32 exitCode() { return process.getExitCode(); }
-    juce::String output() { return process.readAllProcessOutput(); }
-
-    bool started = false;
-
-private:
-    juce::ChildProcess process;
-};
+using qvtest::KitProcess;
 
 // The kit processes learn where home is from the environment the test home
 // sets; the test finds their files through the same home's places.
@@ -118,8 +94,8 @@ TEST_F (KitProcessTest, TheRequestFileIsTakenByTheRunningKit)
 
 TEST_F (KitProcessTest, TheInstallerWritesTheEngineWithTheKitsOwnPathEscaped)
 {
-    // A kit installed under a folder whose name holds a quote and a backslash.
-    const auto folder = home.getHome().getChildFile ("It's \\ here");
+    // A kit installed under a folder whose name holds quotes and a backslash.
+    const auto folder = home.getHome().getChildFile ("It's \\ \"here\"");
     ASSERT_TRUE (folder.createDirectory());
     const auto kitCopy = folder.getChildFile ("quorvia-tools");
     ASSERT_TRUE (juce::File (QV_KIT_EXECUTABLE).copyFileTo (kitCopy));
@@ -131,7 +107,7 @@ TEST_F (KitProcessTest, TheInstallerWritesTheEngineWithTheKitsOwnPathEscaped)
     EXPECT_EQ (installer.exitCode(), 0u);
 
     const auto installed = paths.getKitRoot().getChildFile ("KWE.plg").loadFileAsString();
-    const auto escaped = kitCopy.getFullPathName().replace ("\\", "\\\\").replace ("'", "\\'");
+    const auto escaped = kitCopy.getFullPathName().replace ("\\", "\\\\").replace ("'", "\\'").replace ("\"", "\\\"");
     EXPECT_TRUE (installed.contains ("return '" + escaped + "';")) << installed.substring (0, 400);
     EXPECT_TRUE (installed.contains ("\r\n"));
     EXPECT_TRUE (paths.getKitRoot().getChildFile ("QV_Oxtera.plg").existsAsFile());

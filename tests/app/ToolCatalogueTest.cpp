@@ -20,7 +20,7 @@ struct Row
 const Row catalogue[] = {
     { "OXT", "Oxtera", "Oxtera", true, false, false, false, false, false },
     { "LV", "Lyrvane", "Lyrvane", true, false, false, false, false, false },
-    { "QLN", "Quellan", "Quellan", true, false, false, false, true, false },
+    { "QLN", "Quellan", "Quellan", true, false, false, false, false, false },
     { "TB", "Tembrel", "Tembrel", true, false, false, false, false, false },
     { "VD", "Vardex", "Vardex", true, false, false, false, false, false },
     { "MV", "Morvel", "Morvel", true, false, false, false, false, false },

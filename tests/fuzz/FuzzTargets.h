@@ -60,7 +60,19 @@ void pluginCacheLines (const std::uint8_t* data, size_t size);
 /** Reads the bytes as Kelvra's layout script: the pages read follow one
     another, and written back as a script they read the same. */
 void layoutScripts (const std::uint8_t* data, size_t size);
+
 /** Reads the bytes as the assistant's score context and labels it; the same
     bytes as the host's answer to each developer read and to a fixture run. */
 void scoreContexts (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as the body of the assistant service's chat reply, with
+    a success status and with an error status: a reply is either usable or
+    carries a sentence for the user, never both. */
+void chatReplies (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Zeltran's MuseScore reply file, and them and the
+    reply's snapshot as a snapshot to convert: a reply still pending carries
+    nothing, and every conversion either succeeds with bars or says why not. */
+void museScoreReplies (const std::uint8_t* data, size_t size);
+
 } // namespace qvfuzz

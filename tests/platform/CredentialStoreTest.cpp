@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 TEST (CredentialStore, MemoryStoreSetsReplacesAndRemoves)
 {
     auto store = platform::makeMemoryCredentialStore();
@@ -22,6 +24,9 @@ TEST (CredentialStore, WithoutASessionBusTheSystemStoreIsMemory)
     auto store = platform::makeSystemCredentialStore();
     store->set ("x", "y");
     EXPECT_EQ (store->get ("x"), "y");
+    // The secret never went to a Secret Service that this test cannot see.
+    const auto memory = platform::makeMemoryCredentialStore();
+    EXPECT_EQ (typeid (*store), typeid (*memory));
 
     if (saved != nullptr)
         ::setenv ("DBUS_SESSION_BUS_ADDRESS", keep.c_str(), 1);

@@ -116,10 +116,19 @@ TEST_F (DrawerOnScreen, DefaultClientSizeIs200)
 TEST_F (DrawerOnScreen, SecondToggleConcealsFromWhereTheRevealGotTo)
 {
     frame.setDrawer (&options, GadgetDrawer::Orientation::left, -1);
-    frame.toggleDrawer();
     auto* panel = options.getParentComponent();
-    // The left orientation's panel slides in from x = 210 (hidden) to 0.
-    ASSERT_TRUE (qvtest::runUntil ([panel] { return panel->getX() < 200; }, 2000));
+    // The left orientation's panel slides in from x = 210 (hidden) to 0. The
+    // slide runs on the clock, so a busy machine can miss its middle: then
+    // the drawer is closed again and the reveal tried anew.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        frame.toggleDrawer();
+        ASSERT_TRUE (qvtest::runUntil ([panel] { return panel->getX() < 200; }, 2000));
+        if (panel->getX() > 0)
+            break;
+        frame.toggleDrawer();
+        ASSERT_TRUE (qvtest::runUntil ([this] { return ! frame.isDrawerOpen() && options.getParentComponent()->getX() == 210; }, 2000));
+    }
     ASSERT_GT (panel->getX(), 0) << "caught on its way in";
 
     frame.toggleDrawer();

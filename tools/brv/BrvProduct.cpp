@@ -2,10 +2,19 @@
 
 #include "engine/product/PlgFileContents.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
+#include "tools/brv/window/BrvGadget.h"
+#include "ui/gadget/ReleaseLater.h"
 
 namespace brv
 {
 BrvProduct::BrvProduct() = default;
+
+BrvProduct::~BrvProduct()
+{
+    if (gadget != nullptr)
+        gadget->removeFromDesktop();
+    gadget.reset();
+}
 
 juce::String BrvProduct::getPlgFileContents()
 {
@@ -18,19 +27,40 @@ void BrvProduct::retrieveFilesOnce()
     if (filesRetrieved)
         return;
     filesRetrieved = true;
-    juce::ValueTree readState (ids::BRV_STATE);
-    attemptRetrieveStateFile (readState, stateFileName);
-    if (readState.hasType (ids::BRV_STATE))
-        state.getTree().copyPropertiesAndChildrenFrom (readState, nullptr);
+    retrieveStateFileInPlace (state.getTree(), stateFileName);
     juce::ValueTree readLibrary ("STATE");
     attemptRetrievePreferencesFile (readLibrary, libraryFileName);
     if (readLibrary.hasType ("STATE"))
-        library.copyPropertiesAndChildrenFrom (readLibrary, nullptr);
+        library->getTree().copyPropertiesAndChildrenFrom (readLibrary, nullptr);
 }
 
 void BrvProduct::onOpenInterface (bool, juce::String)
 {
     retrieveFilesOnce();
+    createAndShowGadget();
+}
+
+void BrvProduct::createAndShowGadget()
+{
+    gadget::releaseLater (gadget);
+    gadget = std::make_unique<BrvGadget> (state, *library);
+    gadget->setName (getDisplayName());
+    gadget->setPresenter (getServices().presenter.get());
+    gadget->onInsert = [this]
+    { insertDiagram(); };
+    gadget->onClose = [this]
+    { closeGadget(); };
+    showGadget (gadget.get(), GadgetState (state.getTree()));
+}
+
+void BrvProduct::closeGadget()
+{
+    if (gadget == nullptr)
+        return;
+    storeStateFile (state.getTree(), stateFileName);
+    storePreferencesFile (library->getTree(), libraryFileName);
+    // Usually called from the window's own close button.
+    gadget::releaseLater (gadget);
 }
 
 juce::var BrvProduct::buildInsertArg (const BrvState& state)

@@ -2,10 +2,15 @@
 
 #include "engine/product/Product.h"
 #include "tools/brv/BrvActions.h"
+#include "tools/brv/model/BrvLibraryState.h"
 #include "tools/brv/model/BrvState.h"
+
+#include <memory>
 
 namespace brv
 {
+class BrvGadget;
+
 /** The Brevon tool: cello chord diagrams drawn in its window, kept in a
     library and inserted into the score as SVG graphics. Message thread. */
 class BrvProduct : public Product
@@ -16,12 +21,18 @@ public:
     static constexpr const char* libraryFileName = "library.xml";
 
     BrvProduct();
+    ~BrvProduct() override;
 
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Brevon"; }
     juce::String getDisplayName() const override { return "Brevon"; }
     juce::String getPlgFileContents() override;
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    /** Opens a fresh window on the two trees, replacing an open one. */
+    void createAndShowGadget();
+    /** Writes both files, then lets the window go. */
+    void closeGadget();
 
     /** Sends the current diagram, its size and its SVG text to the host. */
     void insertDiagram();
@@ -30,14 +41,16 @@ public:
     static juce::var buildInsertArg (const BrvState& state);
 
     BrvState getState() const { return state; }
-    juce::ValueTree getLibrary() const { return library; }
+    juce::ValueTree getLibrary() const { return library->getTree(); }
+    BrvGadget* getGadget() const { return gadget.get(); }
 
 private:
     void retrieveFilesOnce();
 
+    std::unique_ptr<BrvGadget> gadget;
     BrvState state;
     BrvActionInsertDiagram insertAction;
-    juce::ValueTree library { "STATE" };
+    std::unique_ptr<BrvLibraryState> library = std::make_unique<BrvLibraryState>();
     bool filesRetrieved = false;
 };
 } // namespace brv

@@ -1,19 +1,76 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "tools/cvt/model/Preferences.h"
+#include "tools/cvt/model/State.h"
+#include "tools/cvt/service/CvtHttp.h"
+
+#include <memory>
 
 namespace cvt
 {
-/** The Corvent Assistant tool. */
+class AccountClient;
+class CvtGadget;
+
+/** The Corvent Assistant tool: owns the state and preferences trees, the
+    account client and, while open, the chat window. The device token lives
+    in the kit's credential store, never in the preferences file. Message
+    thread. */
 class Corvent : public Product
 {
 public:
     static constexpr const char* productCode = "CVT";
 
+    /** The credential store's entry for the device token. */
+    static constexpr const char* deviceTokenEntry = "cvt.deviceToken";
+
+    Corvent();
+
+    /** Closes the window first, writing the state file when it was open (the
+        kit quits with Sibelius, often with the window still open). */
+    ~Corvent() override;
+
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Corvent"; }
     juce::String getDisplayName() const override { return "Corvent Assistant"; }
     juce::String getPlgFileContents() override;
+
+    /** Opens the chat window; both arguments are ignored. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    /** Reads the state and preferences files and makes the account client.
+        The kit hands a tool its places only after building it, so this runs
+        on first use rather than in the constructor. */
+    void start();
+
+    /** Writes the preferences file without the device token, which goes to
+        the credential store (an empty token removes it there). */
+    void savePreferences();
+
+    /** Opens the chat window, or raises it when it is open. */
+    void createAndShowGadget();
+
+    /** Writes the state file and releases the chat window. */
+    void closeGadget();
+
+    /** Points the clients at a loopback stand-in: tests only, before start(). */
+    void setServiceEndpoint (ServiceEndpoint endpoint);
+
+    State getState() const { return State (state); }
+    Preferences getPreferences() const { return Preferences (prefs); }
+    AccountClient* getAccountClient() const { return accountClient.get(); }
+    CvtGadget* getGadget() const { return gadget.get(); }
+
+    /** The usage log's file in the preferences folder. */
+    juce::File getUsageLogFile();
+
+private:
+    juce::ValueTree state;
+    juce::ValueTree prefs;
+    std::unique_ptr<AccountClient> accountClient;
+    std::unique_ptr<CvtGadget> gadget;
+    std::unique_ptr<CvtGadget> closingGadget; // closed, released after its close handler returns
+    ServiceEndpoint endpoint = ServiceEndpoint::builtIn();
+    bool started = false;
 };
 } // namespace cvt

@@ -1,19 +1,57 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "music/Key.h"
+#include "tools/lv/LvActions.h"
+
+#include <memory>
 
 namespace lv
 {
-/** The Lyrvane tool. */
+class LvGadget;
+
+/** The Lyrvane tool: sets harp pedals from the key at the selection and
+    writes glissandi and pedal diagrams into the score. Message thread. */
 class Lyrvane : public Product
 {
 public:
     static constexpr const char* productCode = "LV";
 
+    Lyrvane();
+    ~Lyrvane() override;
+
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Lyrvane"; }
     juce::String getDisplayName() const override { return "Lyrvane"; }
     juce::String getPlgFileContents() override;
+
+    /** Sets the pedals from the payload's key, then shows a new window. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    /** The pedals of the key's signature; a key outside the key tables
+        keeps the pedaling held. */
+    void setPedalingFromKey (const music::Key& key);
+    /** Reads {name, isMajor}; an empty payload or one that is no JSON
+        changes nothing. */
+    void setPedalingFromPayload (const juce::String& payload);
+
+    void createAndShowGadget();
+    /** Saves "state.xml" and deletes the window; the tool stays. */
+    void closeGadget();
+    void apply();
+    void insertDiagram();
+
+    LvState getState() const { return state; }
+    LvGadget* getGadget() const { return gadget.get(); }
+
+private:
+    LvState state;
+    ActionApply applyAction;
+    ActionApplyPostProcess applyPostProcessAction;
+    ActionInsertDiagram insertDiagramAction;
+    ActionUndo undoAction;
+    ActionRedo redoAction;
+    std::unique_ptr<LvGadget> gadget;
+    bool stateRetrieved = false;
 };
 } // namespace lv

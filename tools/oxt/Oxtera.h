@@ -1,20 +1,31 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "tools/oxt/ConfigWin.h"
 #include "tools/oxt/IOxtera.h"
+#include "tools/oxt/TransportMgr.h"
+#include "tools/oxt/Wizard.h"
+#include "tools/oxt/au/AuMod.h"
 #include "tools/oxt/io/DecodeMode.h"
+#include "tools/oxt/window/KeyEditorWin.h"
 
 namespace oxt
 {
-/** The Oxtera tool. */
+/** The Oxtera tool: asks the host for the score of the selected passage,
+    loads it, opens the key editor window on it, keeps the tool state and
+    the preferences with their files, stores its metadata in the score when
+    the window closes, and undoes and redoes through the host.
+    Message thread only. */
 class Oxtera : public Product,
+               public ConfigWin::Listener,
+               public WizardManager::Listener,
                public IOxtera
 {
 public:
     static constexpr const char* productCode = "OXT";
+    static constexpr const char* stateFileName = "oxt-state.xml";
+    static constexpr const char* preferencesFileName = "oxt-preferences.xml";
 
-    /** Builds the tool unwired, with its empty score tree and the one score
-        and selection service over it, which live as long as the tool. */
     Oxtera();
     ~Oxtera() override;
 
@@ -22,12 +33,61 @@ public:
     juce::String getInternalName() const override { return "Oxtera"; }
     juce::String getDisplayName() const override { return "Oxtera"; }
     juce::String getPlgFileContents() override;
+    shared::ProductMetadata::ImageData getCoverImageData() const override;
+    bool supportsSibelius() const override { return true; }
+
+    /** The first opening of a run loads the automation preferences and shows
+        the welcome wizard until it was finished once; every opening then
+        toggles the key editor window (closing an open one, else retrieving
+        the score and opening it). The payload is not used. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
+    //==============================================================================
+    // IOxtera
+    void onAppMsg (const legacy::AppMsg& message) override;
+    comm::Comm* getComm() override { return Product::getComm(); }
     Score& getScore() override { return score; }
     SelectionSvc& getSelectionSvc() override { return selection; }
     Transport& getTransport() override { return transport; }
+    TransportMgr* getTransportMgr() override { return transportMgr.get(); }
+    preferences::OxtPreferences& getPreferences() override { return preferences; }
+    void savePreferences() override;
+    au::AuMod& getAuMod() override { return auMod; }
     MediaPeakCache& getMediaPeakCache() override { return peakCache; }
+    void closeAllWindows() override { closeKeyEditorWin(); }
+    OxtState getOxtState() override { return oxtState; }
+    void sendWsTransport (actions::Transport::Cmd cmd) override;
+    void sendWsPlayFrom (Poser poser) override;
+    void requestPlaybackLinePositionUpdate() override;
+    void toFront() override;
+    IProductActionSender& getProductActionSender() override { return *this; }
+    bool isTempoCurveLoadPending() const override { return tempoCurvePending; }
+    void requestTempoCurveAfterTrayOpened() override;
+    void sendUndo() override;
+    void sendRedo() override;
+    Track addAudioTrack (juce::StringRef name) override;
+
+    //==============================================================================
+    // The windows' listeners
+    using IOxtera::onMessage;
+    void onMessage (const ConfigWin::MessageType& type) override;
+    void onMessage (const WizardManager::MessageType& type) override;
+
+    //==============================================================================
+    void ifShouldShowWelcomeWizard (std::function<void()> continuation);
+    void retrieveAndOpenKeyEditor();
+    /** Asks the host for the score; the continuation (which opens the
+        window) runs only when the host answers with a score description. */
+    void retrieveScore (std::function<void()> continuation);
+    void retrieveScoreHandleReply (const juce::var& reply, bool includeTempoCurve, const std::function<void()>& continuation);
+    void showKeyEditorWin();
+    void closeKeyEditorWin();
+    bool isTempoTrayVisible();
+    void showConfigWin();
+    void storeScoreMetadata();
+    void storeAllStavesMetaData();
+    void sendUndoHandleReply (const juce::var& reply);
+    void sendRedoHandleReply (const juce::var& reply);
 
     /** Hands a score description from the host to the score loader, then
         does what follows a rebuilt score: the transport's play-line delay
@@ -37,11 +97,41 @@ public:
         JSON object, which changes nothing). */
     bool loadScore (const juce::var& reply, score::io::DecodeMode mode);
 
+    KeyEditorWin* getKeyEditorWin() { return keyEditorWin.get(); }
+    ConfigWin* getConfigWin() { return configWin.get(); }
+    WizardManager& getWizardManager() { return wizardManager; }
+
+    /** How the tool asks the application to quit (the user closed the
+        welcome page): the application's quit request unless replaced. */
+    std::function<void()> quitApplication;
+
 private:
-    juce::ValueTree scoreTree;
-    Score score;
-    SelectionSvc selection;
+    void loadFilesOnce();
+    void writeStateFile();
+    void sendUndoOrRedo (WebSocketAction& action, void (Oxtera::*handler) (const juce::var&));
+    void refreshAfterUndoOrRedo (const juce::var& reply);
+
+    juce::ValueTree preferencesTree;
+    preferences::OxtPreferences preferences;
     Transport transport;
     MediaPeakCache peakCache;
+    actions::RetrieveScore retrieveScoreAction;
+    actions::RequestTempoCurve requestTempoCurveAction;
+    actions::Undo undoAction;
+    actions::Redo redoAction;
+    bool tempoCurvePending = false;
+    juce::ValueTree stateTree;
+    OxtState oxtState;
+    juce::ValueTree scoreTree;
+    Score score;
+    TrackStyleSvc trackStyles;
+    SelectionSvc selection;
+    au::AuMod auMod;
+    KeyEditorContext keyEditorContext;
+    WizardManager wizardManager;
+    std::unique_ptr<TransportMgr> transportMgr;
+    std::unique_ptr<KeyEditorWin> keyEditorWin;
+    std::unique_ptr<ConfigWin> configWin;
+    bool filesLoaded = false;
 };
 } // namespace oxt

@@ -16,4 +16,6 @@ Transport::Transport (juce::ValueTree node)
 
 int Transport::getPlayLineDelayMillis() const { return static_cast<int> (tree[ids::playLineDelayMillis]); }
 void Transport::setPlayLineDelayMillis (int millis) { tree.setProperty (ids::playLineDelayMillis, millis, nullptr); }
+Poser Transport::getPlayFromPoser() const { return Poser::fromString (tree[ids::playFromPoser].toString()); }
+void Transport::setPlayFromPoser (Poser poser) { tree.setProperty (ids::playFromPoser, poser.toString(), nullptr); }
 } // namespace oxt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/oxt/model/Poser.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace oxt
@@ -19,6 +21,10 @@ public:
         milliseconds (0 when absent); set from the score's sound set. */
     int getPlayLineDelayMillis() const;
     void setPlayLineDelayMillis (int millis);
+
+    /** Where a play-from starts: the active region's start after each retrieval. */
+    Poser getPlayFromPoser() const;
+    void setPlayFromPoser (Poser poser);
 
 private:
     juce::ValueTree tree;

@@ -1,26 +1,302 @@
 #include "tools/qln/Quellan.h"
 
+#include "engine/comm/Comm.h"
 #include "engine/product/PlgFileContents.h"
+#include "platform/FrontmostApplication.h"
+#include "tools/qln/host/MuseScoreFileBridge.h"
+#include "tools/qln/window/QlnGadget.h"
+#include "ui/gfx/Dialogs.h"
 
 namespace qln
 {
+namespace
+{
+const char* stateFileName = "Quellan.xml";
+const char* preferencesFileName = "preferences.xml";
+const char* runInMuseScore = "Run the Quellan plugin in MuseScore.";
+constexpr int pollIntervalMs = 200;
+constexpr int pollsBeforeGivingUp = 20;
+} // namespace
+
+Quellan::Quellan()
+    : tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::none; })
+{
+    mapper = std::make_unique<QlnFingeringMapper> (preferences);
+    pollTimer.run = [this] { pollMuseScoreCommand(); };
+    presenceTimer.run = [this] { checkHostPresence(); };
+    queryForegroundHost = [] { return classifyBundleId (platform::frontmostApplicationBundleId()); };
+    isSibeliusAlive = [this] { return getComm() != nullptr && getComm()->isSibeliusAlive(); };
+    isHostAlive = [this] { return isAnySupportedHostAlive(); };
+}
+
+Quellan::~Quellan()
+{
+    pollTimer.stopTimer();
+    presenceTimer.stopTimer();
+    tracker.stop();
+    forgetPendingCommand();
+}
+
 juce::String Quellan::getPlgFileContents()
 {
     return PlgFileContents::fromResource ("sibelius/QV_Quellan.plg").get();
 }
 
-juce::String Quellan::getMuseScorePluginContents() const
+void Quellan::onOpenInterface (bool, juce::String payload)
 {
-    return PlgFileContents::fromResource ("musescore/Quellan/Quellan.qml").get();
+    if (! filesRetrieved)
+    {
+        // The kit hands the tool its places only after building it.
+        filesRetrieved = true;
+        retrieveStateFileInPlace (state.getTree(), stateFileName);
+        juce::ValueTree readPreferences (ids::PREFERENCES);
+        attemptRetrievePreferencesFile (readPreferences, preferencesFileName);
+        if (readPreferences.hasType (ids::PREFERENCES))
+            preferences.getTree().copyPropertiesAndChildrenFrom (readPreferences, nullptr);
+    }
+    applyHostSessionFromPayload (payload);
+    createAndShowGadget();
+}
+
+void Quellan::createAndShowGadget()
+{
+    gadget = std::make_unique<QlnGadget> (*this, state, preferences);
+    gadget->onClose = [this] { closeGadget(); };
+    gadget->onInsertDiagram = [this] { insertDiagram(); };
+    gadget->onAutoInsert = [this] { autoInsert(); };
+    gadget->onSelectDiagrams = [this] { selectDiagrams(); };
+    gadget->onTranspose = [this] { transpose(); };
+    showGadget (gadget.get(), GadgetState (state.getTree()));
+    tracker.start();
+    presenceTimer.startTimer (1000);
 }
 
 void Quellan::closeGadget()
 {
+    presenceTimer.stopTimer();
+    tracker.stop();
+    pollTimer.stopTimer();
+    forgetPendingCommand();
+    if (gadget != nullptr)
+    {
+        storeStateFile (state.getTree(), stateFileName);
+        storePreferencesFile (preferences.getTree(), preferencesFileName);
+        // The close button runs this from inside the window's own handler:
+        // the window leaves the screen now and is deleted once that handler
+        // has returned.
+        gadget->setVisible (false);
+        juce::MessageManager::callAsync ([closed = std::shared_ptr<QlnGadget> (gadget.release())] {});
+    }
     if (requestShutdown)
         requestShutdown();
 }
 
-void Quellan::onOpenInterface (bool, juce::String)
+void Quellan::checkHostPresence()
 {
+    if (gadget != nullptr && isHostAlive && ! isHostAlive())
+        closeGadget();
+}
+
+//==============================================================================
+void Quellan::insertDiagram()
+{
+    if (shouldUseMuseScore())
+        return startMuseScoreInsertDiagram();
+    QlnActionInsertDiagram action;
+    action.setArg (QlnActionInsertDiagram::buildArg (state));
+    sendAction (action, false);
+}
+
+void Quellan::autoInsert()
+{
+    if (shouldUseMuseScore())
+        return startMuseScoreAutoInsert();
+    autoInsertAction.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
+                                    {
+        if (! alive.expired())
+            autoInsertApply (reply, state.getFluteType()); });
+    sendAction (autoInsertAction, false);
+}
+
+void Quellan::selectDiagrams()
+{
+    if (shouldUseMuseScore())
+        return startMuseScoreSelectDiagrams();
+    sendAction (selectDiagramsAction, false);
+}
+
+void Quellan::transpose()
+{
+    if (shouldUseMuseScore())
+        return alert ("Transpose is not available in the MuseScore edition yet.");
+    transposeAction.setArg (QlnActionTranspose::buildArg (state));
+    sendAction (transposeAction, false);
+}
+
+void Quellan::autoInsertApply (juce::var notes, QlnFluteType type)
+{
+    if (auto* array = notes.getArray())
+        for (auto& note : *array)
+            if (auto* object = note.getDynamicObject())
+                ensureNoteNameOct (*object);
+    autoInsertApplyAction.setArg (QlnActionAutoInsertApply::buildArg (type, translateNotesToFingerings (notes)));
+    sendAction (autoInsertApplyAction, false);
+}
+
+void Quellan::ensureNoteNameOct (juce::DynamicObject& note)
+{
+    if (note.getProperty ("nameOct").toString().isNotEmpty())
+        return;
+    const int pitch = note.getProperty ("pitch");
+    if (pitch < 0 || pitch > 127)
+        return;
+    static const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    note.setProperty ("nameOct", juce::String (names[pitch % 12]) + juce::String (pitch / 12 - 1));
+}
+
+juce::var Quellan::translateNotesToFingerings (juce::var notes)
+{
+    mapper->loadCorrespondingPreset();
+    if (auto* array = notes.getArray())
+        for (auto& note : *array)
+            if (auto* object = note.getDynamicObject())
+                if (const auto fingering = mapper->getFingeringForNoteNameOct (state.getFluteType(), object->getProperty ("nameOct").toString()))
+                    object->setProperty ("fingering", fingering->toString());
+    return notes;
+}
+
+//==============================================================================
+void Quellan::applyHostSessionFromPayload (const juce::String& payload)
+{
+    pollTimer.stopTimer();
+    forgetPendingCommand();
+    auto kind = HostKind::Sibelius;
+    if (payload.trim().isNotEmpty())
+    {
+        const auto parsed = juce::JSON::parse (payload);
+        if (parsed.isObject() && parsed.getProperty ("host", {}).toString().trim().toLowerCase() == "musescore")
+        {
+            const auto dir = parsed.getProperty ("commDir", {}).toString();
+            // Only an absolute path names a folder; anything else would be
+            // read against whatever the current folder happens to be.
+            if (dir.isNotEmpty() && juce::File::isAbsolutePath (dir))
+                commFolder = juce::File (dir);
+            kind = HostKind::MuseScore;
+        }
+    }
+    sessionHost = kind;
+    tracker.seed (kind);
+}
+
+bool Quellan::shouldUseMuseScore() const
+{
+    auto kind = tracker.getCurrentKind();
+    if (kind == HostKind::none)
+        kind = sessionHost;
+    if (kind != HostKind::none)
+        return kind == HostKind::MuseScore;
+    return commFolder != juce::File() && commFolder.isDirectory() && ! (isSibeliusAlive && isSibeliusAlive());
+}
+
+void Quellan::forgetPendingCommand()
+{
+    pendingCommandId = {};
+    pendingCommand = PendingCommand::none;
+    pollCount = 0;
+}
+
+void Quellan::alert (const juce::String& text)
+{
+    if (const auto& presenter = getServices().presenter)
+        gfx::alert (*presenter, text, gadget.get());
+}
+
+void Quellan::startCommand (PendingCommand kind, const juce::String& id)
+{
+    pendingCommandId = id;
+    if (id.isEmpty())
+        return alert ("Could not write the MuseScore command file.");
+    pendingCommand = kind;
+    pollCount = 0;
+    pollTimer.startTimer (pollIntervalMs);
+}
+
+namespace
+{
+bool hasCommFolder (const juce::File& folder) { return folder != juce::File() && folder.isDirectory(); }
+} // namespace
+
+void Quellan::startMuseScoreInsertDiagram()
+{
+    pollTimer.stopTimer();
+    forgetPendingCommand();
+    if (! hasCommFolder (commFolder))
+        return alert (runInMuseScore);
+    startCommand (PendingCommand::insertDiagram,
+                  MuseScoreFileBridge::writeInsertDiagram (commFolder, state.getFingering().toString(), state.getFluteType().toString()));
+}
+
+void Quellan::startMuseScoreAutoInsert()
+{
+    pollTimer.stopTimer();
+    forgetPendingCommand();
+    if (! hasCommFolder (commFolder))
+        return alert (runInMuseScore);
+    autoInsertFluteType = state.getFluteType();
+    startCommand (PendingCommand::autoInsert, MuseScoreFileBridge::writeAutoInsert (commFolder));
+}
+
+void Quellan::startMuseScoreAutoInsertApply (juce::var fingerings, QlnFluteType type)
+{
+    pollTimer.stopTimer();
+    forgetPendingCommand();
+    if (! hasCommFolder (commFolder))
+        return alert (runInMuseScore);
+    startCommand (PendingCommand::autoInsertApply, MuseScoreFileBridge::writeAutoInsertApply (commFolder, type.toString(), fingerings));
+}
+
+void Quellan::startMuseScoreSelectDiagrams()
+{
+    pollTimer.stopTimer();
+    forgetPendingCommand();
+    if (! hasCommFolder (commFolder))
+        return alert (runInMuseScore);
+    startCommand (PendingCommand::selectDiagrams, MuseScoreFileBridge::writeSelectDiagrams (commFolder));
+}
+
+void Quellan::pollMuseScoreCommand()
+{
+    if (pendingCommandId.isEmpty() || pendingCommand == PendingCommand::none)
+    {
+        pollTimer.stopTimer();
+        return forgetPendingCommand();
+    }
+    const auto reply = MuseScoreFileBridge::tryReadReply (commFolder, pendingCommandId);
+    if (reply.pending)
+    {
+        if (++pollCount >= pollsBeforeGivingUp)
+        {
+            pollTimer.stopTimer();
+            forgetPendingCommand();
+            alert (runInMuseScore);
+        }
+        return;
+    }
+    const auto kind = pendingCommand;
+    pollTimer.stopTimer();
+    forgetPendingCommand();
+    if (! reply.ok)
+        return alert (reply.error.isNotEmpty() ? reply.error : juce::String ("MuseScore command failed."));
+    if (kind == PendingCommand::autoInsert)
+        handleMuseScoreAutoInsertReply (reply.notes);
+}
+
+void Quellan::handleMuseScoreAutoInsertReply (juce::var notes)
+{
+    if (auto* array = notes.getArray())
+        for (auto& note : *array)
+            if (auto* object = note.getDynamicObject())
+                ensureNoteNameOct (*object);
+    startMuseScoreAutoInsertApply (translateNotesToFingerings (notes), autoInsertFluteType);
 }
 } // namespace qln

@@ -1,23 +1,128 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "tools/qln/QlnActions.h"
+#include "tools/qln/host/ActiveHostTracker.h"
+#include "tools/qln/model/QlnPreferences.h"
+#include "tools/qln/model/QlnState.h"
+#include "tools/qln/preset/QlnFingeringMapper.h"
+
+#include <memory>
 
 namespace qln
 {
-/** The Quellan tool. */
+class QlnGadget;
+
+/** The Quellan tool: inserts flute fingering charts, one from the fingering
+    built in the window or one per selected note from a preset, selects
+    them and transposes for Nakai tablature, through Sibelius or through
+    the MuseScore mailbox. Message thread. */
 class Quellan : public Product
 {
 public:
     static constexpr const char* productCode = "QLN";
 
+    /** What a MuseScore command waits for. */
+    enum class PendingCommand
+    {
+        none = 0,
+        insertDiagram = 1,
+        autoInsert = 2,
+        autoInsertApply = 3,
+        selectDiagrams = 4
+    };
+
+    Quellan();
+    ~Quellan() override;
+
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Quellan"; }
     juce::String getDisplayName() const override { return "Quellan"; }
     juce::String getPlgFileContents() override;
-    juce::String getMuseScorePluginContents() const override;
+    juce::String getMuseScorePluginContents() const override { return {}; }
+    bool isInterfaceOpen() const override { return gadget != nullptr; }
 
-    /** Closes the tool's window and asks the kit to destroy the tool. */
-    void closeGadget();
+    /** Applies the host session of the payload, then shows a new window. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    void createAndShowGadget();
+    /** Writes both files when a window is open, deletes it and asks the kit
+        to destroy the tool. */
+    void closeGadget();
+
+    void insertDiagram();
+    void autoInsert();
+    void selectDiagrams();
+    void transpose();
+
+    void autoInsertApply (juce::var notes, QlnFluteType type);
+    /** Names a note that carries only a MIDI pitch (0 to 127) with sharps:
+        66 is "F#4". */
+    static void ensureNoteNameOct (juce::DynamicObject& note);
+    /** Gives every note object of the preset a fingering, in place. */
+    juce::var translateNotesToFingerings (juce::var notes);
+
+    // The host choice and the MuseScore route.
+    void applyHostSessionFromPayload (const juce::String& payload);
+    bool shouldUseMuseScore() const;
+    void startMuseScoreInsertDiagram();
+    void startMuseScoreAutoInsert();
+    void startMuseScoreAutoInsertApply (juce::var fingerings, QlnFluteType type);
+    void startMuseScoreSelectDiagrams();
+    void pollMuseScoreCommand();
+    void handleMuseScoreAutoInsertReply (juce::var notes);
+
+    /** What the tool asks of the platform; tests hand in their own. */
+    std::function<HostKind()> queryForegroundHost;
+    std::function<bool()> isSibeliusAlive;
+    std::function<bool()> isHostAlive;
+
+    QlnState getState() const { return state; }
+    QlnPreferences getPreferences() const { return preferences; }
+    QlnGadget* getGadget() const { return gadget.get(); }
+    ActiveHostTracker& getTracker() { return tracker; }
+    HostKind getSessionHost() const { return sessionHost; }
+    juce::File getCommFolder() const { return commFolder; }
+    juce::String getPendingCommandId() const { return pendingCommandId; }
+    PendingCommand getPendingCommand() const { return pendingCommand; }
+    bool isPolling() const { return pollTimer.isTimerRunning(); }
+    bool isCheckingHostPresence() const { return presenceTimer.isTimerRunning(); }
+
+private:
+    /** A message-thread timer that runs the function the tool gives it. */
+    struct FunctionTimer : juce::Timer
+    {
+        std::function<void()> run;
+        void timerCallback() override
+        {
+            if (run)
+                run();
+        }
+    };
+
+    void forgetPendingCommand();
+    void startCommand (PendingCommand kind, const juce::String& id);
+    void alert (const juce::String& text);
+    void checkHostPresence();
+
+    QlnState state;
+    QlnPreferences preferences;
+    QlnActionAutoInsert autoInsertAction;
+    QlnActionAutoInsertApply autoInsertApplyAction;
+    QlnActionSelectDiagrams selectDiagramsAction;
+    QlnActionTranspose transposeAction;
+    std::unique_ptr<QlnFingeringMapper> mapper;
+    std::unique_ptr<QlnGadget> gadget;
+
+    ActiveHostTracker tracker;
+    HostKind sessionHost = HostKind::none;
+    juce::File commFolder;
+    juce::String pendingCommandId;
+    PendingCommand pendingCommand = PendingCommand::none;
+    int pollCount = 0;
+    bool filesRetrieved = false;
+    QlnFluteType autoInsertFluteType;
+    FunctionTimer pollTimer;
+    FunctionTimer presenceTimer;
 };
 } // namespace qln

@@ -1,10 +1,31 @@
 #include "tools/syv/Sayvel.h"
 
 #include "engine/product/PlgFileContents.h"
+#include "resources/EmbeddedResources.h"
 #include "tools/syv/layout/SignatureLayoutSvc.h"
+#include "tools/syv/window/SyvGadget.h"
+#include "ui/gadget/GadgetState.h"
+#include "ui/gadget/ReleaseLater.h"
 
 namespace syv
 {
+Sayvel::Sayvel() = default;
+
+Sayvel::~Sayvel()
+{
+    // The state is saved only when the window is closed, not here.
+    if (gadget != nullptr)
+        gadget->removeFromDesktop();
+    gadget.reset();
+}
+
+shared::ProductMetadata::ImageData Sayvel::getCoverImageData() const
+{
+    if (const auto* r = resources::find ("images/syv-cover.png"))
+        return { r->data, r->storedSize };
+    return Product::getCoverImageData();
+}
+
 juce::String Sayvel::getPlgFileContents()
 {
     return PlgFileContents::fromResource ("sibelius/QV_Sayvel.plg").get();
@@ -16,16 +37,36 @@ void Sayvel::retrieveStateOnce()
     if (stateRetrieved)
         return;
     stateRetrieved = true;
-    juce::ValueTree read (ids::SYV_STATE);
-    attemptRetrieveStateFile (read, stateFileName);
-    if (read.hasType (ids::SYV_STATE))
-        state.getTree().copyPropertiesAndChildrenFrom (read, nullptr);
+    retrieveStateFileInPlace (state.getTree(), stateFileName);
 }
 
 void Sayvel::onOpenInterface (bool, juce::String payload)
 {
     retrieveStateOnce();
     loadSignatureFromPayload (payload);
+    createAndShowGadget();
+}
+
+void Sayvel::createAndShowGadget()
+{
+    retrieveStateOnce();
+    gadget::releaseLater (gadget);
+    gadget = std::make_unique<SyvGadget> (state);
+    gadget->setName (getDisplayName());
+    gadget->onClose = [this]
+    { closeGadget(); };
+    gadget->onApply = [this]
+    { apply(); };
+    showGadget (gadget.get(), GadgetState (state.getTree()));
+}
+
+void Sayvel::closeGadget()
+{
+    if (gadget == nullptr)
+        return;
+    storeStateFile (state.getTree(), stateFileName);
+    // Usually called from the window's own close button.
+    gadget::releaseLater (gadget);
 }
 
 void Sayvel::loadSignatureFromPayload (const juce::String& payload)

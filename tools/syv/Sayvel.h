@@ -4,8 +4,12 @@
 #include "tools/syv/SyvActions.h"
 #include "tools/syv/model/State.h"
 
+#include <memory>
+
 namespace syv
 {
+class SyvGadget;
+
 /** The Sayvel tool: custom maqam key signatures written per staff. "Apply"
     asks the host about the target staves ("preApply"), lays the signature
     out for each staff's clef and transposition and sends the result
@@ -16,21 +20,31 @@ public:
     static constexpr const char* productCode = "SYV";
     static constexpr const char* stateFileName = "Sayvel.xml";
 
+    Sayvel();
+    ~Sayvel() override;
+
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Sayvel"; }
     juce::String getDisplayName() const override { return "Sayvel"; }
     juce::String getPlgFileContents() override;
+    shared::ProductMetadata::ImageData getCoverImageData() const override;
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
     /** The tag text in effect at the selection replaces the editor's
         signature and heights; an empty or unreadable payload changes nothing. */
     void loadSignatureFromPayload (const juce::String& payload);
+    /** A new window on the state replaces any open one, at the saved place. */
+    void createAndShowGadget();
+    /** Saves the state file and deletes the window; the only place the
+        state is saved. Nothing happens without a window. */
+    void closeGadget();
     /** Sends "preApply" for the state's target; its reply goes to handlePreApply. */
     void apply();
     /** Lays out the signature for every staff that takes one and sends "apply". */
     void handlePreApply (const juce::var& reply);
 
     State getState() const { return state; }
+    SyvGadget* getGadget() const { return gadget.get(); }
 
 private:
     void retrieveStateOnce();
@@ -38,6 +52,7 @@ private:
     State state;
     ActionPreApply preApplyAction;
     ActionApply applyAction;
+    std::unique_ptr<SyvGadget> gadget;
     bool stateRetrieved = false;
 };
 } // namespace syv

@@ -5,6 +5,7 @@
 #include "resources/EmbeddedResources.h"
 #include "tools/tb/model/ScoreLoader.h"
 #include "tools/tb/window/TbGadget.h"
+#include "ui/gadget/ReleaseLater.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace tb
@@ -36,12 +37,8 @@ void Tembrel::retrieveStateOnce()
         return;
     stateRetrieved = true;
 
-    // Read into a spare tree and copy over, so the window, the generator and
-    // this tool keep sharing the one tree they hold.
-    juce::ValueTree read (ids::STATE);
-    attemptRetrieveStateFile (read, stateFileName);
-    if (read.hasType (ids::STATE))
-        state.getTree().copyPropertiesAndChildrenFrom (read, nullptr);
+    // In place: the window, the generator and this tool share the tree.
+    retrieveStateFileInPlace (state.getTree(), stateFileName);
 }
 
 shared::ProductMetadata::ImageData Tembrel::getCoverImageData() const
@@ -88,10 +85,7 @@ void Tembrel::closeGadget()
     // Usually called from the window's own close button: the window leaves the
     // screen at once and is deleted once that call has unwound, while a new
     // summons may already build the next one.
-    gadget->setVisible (false);
-    gadget->removeFromDesktop();
-    std::shared_ptr<TbGadget> closing (gadget.release());
-    juce::MessageManager::callAsync ([closing] {});
+    gadget::releaseLater (gadget);
 }
 
 void Tembrel::fetchAndWrite()

@@ -40,6 +40,10 @@ public:
     /** Paints the head flat in the colour; empty goes back to the gradient. */
     void setHeadColor (std::optional<juce::Colour> colour);
 
+    /** Shows the picture (not owned) in the body in place of the gradient;
+        null goes back to the gradient. */
+    void setBodyBackgroundImage (juce::Image* image) { body.setBackgroundImage (image); }
+
     /** The colour tools paint their titles and labels in; the frame itself
         does not use it. */
     void setOverlayColor (juce::Colour colour);

@@ -1,6 +1,8 @@
 #include "engine/comm/web-socket/WebSocketOptions.h"
 
 #include "platform/Environment.h"
+#include "platform/LoopbackListener.h"
+#include "platform/ProcessProbe.h"
 
 namespace comm
 {
@@ -24,5 +26,10 @@ std::optional<int> WebSocketOptions::portFromEnvironment()
 double WebSocketOptions::now() const
 {
     return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+}
+bool WebSocketOptions::mayConnectTo (int portNumber) const
+{
+    const bool runs = hostRuns ? hostRuns() : platform::countRunningApplications ("com.avid.sibelius") >= 1;
+    return runs && platform::isLoopbackListenerOfThisUser (portNumber);
 }
 } // namespace comm

@@ -34,6 +34,11 @@ struct WebSocketOptions
         connection is dropped after it. */
     int closeTimeoutMs = 1000;
 
+    /** Whether Sibelius runs for this user; empty: a process of this user
+        named as Sibelius is running. Tests that play Sibelius in their own
+        process say so here. Link's thread. */
+    std::function<bool()> hostRuns;
+
     /** The clock of reply deadlines, in ms; empty: the high-resolution
         millisecond counter. Called on the message thread and the link's thread. */
     std::function<double()> clock;
@@ -47,5 +52,11 @@ struct WebSocketOptions
 
     /** The clock's reading now, in ms. */
     double now() const;
+
+    /** Whether the kit may connect to the port and offer its token: the
+        user's own Sibelius runs (`hostRuns`) and the loopback listener of
+        the port belongs to this user. Anything else on the port could be any
+        program of any user, waiting for the token. */
+    bool mayConnectTo (int port) const;
 };
 } // namespace comm

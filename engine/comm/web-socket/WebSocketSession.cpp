@@ -56,7 +56,8 @@ WebSocketSession::WebSocketSession (asio::io_context& context, WebSocketOptions 
     : ioContext (context),
       options (std::move (opts)),
       closeFuture (closePromise.get_future().share()),
-      reconnectTimer (context)
+      reconnectTimer (context),
+      introTimer (context)
 {
 }
 
@@ -103,6 +104,14 @@ void WebSocketSession::run (juce::StringRef hostText, juce::StringRef portText)
     auto c = std::make_shared<Connection> (ioContext);
     connection = c;
     c->stream.read_message_max (maxIncomingFrameBytes);
+
+    // Nobody else's listener ever hears from the kit: without the user's own
+    // Sibelius behind the port, the kit acts as when no host is there.
+    if (! options.mayConnectTo (port.getIntValue()))
+    {
+        asio::post (ioContext, [self = shared_from_this(), c] { self->fail (c, asio::error::connection_refused); });
+        return;
+    }
 
     // Always the loopback address: Sibelius Connect listens nowhere else, and
     // no name is ever resolved.
@@ -155,15 +164,22 @@ void WebSocketSession::onSendSibeliusIntroThenReadReply (ConnectionPtr c, ErrorC
         return;
 
     if (ec)
-    {
-        setTokenAndReport ({});
         return fail (c, ec);
-    }
 
     if (readingIntroReply)
         return;
 
     readingIntroReply = true;
+
+    // A host that answers pings but never the intro would hold every call:
+    // the reply gets the upgrade's time, like the upgrade itself.
+    introTimer.expires_after (millis (options.handshakeTimeoutMs));
+    introTimer.async_wait ([self = shared_from_this(), c] (ErrorCode e)
+                           {
+                               std::scoped_lock lock (*self->queueMutex);
+                               if (! e && self->isCurrent (c) && ! c->open)
+                                   self->fail (c, asio::error::timed_out); });
+
     c->stream.async_read (c->readBuffer, [self = shared_from_this(), c] (ErrorCode e, std::size_t n)
                           { self->onReadSibIntroReplyThenReadLoop (c, e, n); });
 }
@@ -175,6 +191,7 @@ void WebSocketSession::onReadSibIntroReplyThenReadLoop (ConnectionPtr c, ErrorCo
         return;
 
     readingIntroReply = false;
+    introTimer.cancel();
     if (ec)
     {
         // Our own close ends the wait for the intro reply; that is no failure.
@@ -228,24 +245,36 @@ void WebSocketSession::fail (const ConnectionPtr& c, ErrorCode ec)
     if (! isCurrent (c))
         return;
 
+    const bool duringIntro = c->upgraded && ! c->open;
+    const bool wasOpen = c->open;
     dropConnection();
 
     if (ec == asio::error::connection_reset || ec == asio::error::connection_aborted)
     {
-        // The host refuses a token it does not know by dropping the connection;
-        // without a token the refusal is of the kit itself. The token is
-        // cleared below, as after every failure.
-        if (sessionToken.isNotEmpty())
+        // The host refuses a token it does not know by dropping the connection
+        // while the intro waits for its answer: only then is the token gone.
+        // Without a token the refusal is of the kit itself.
+        if (duringIntro && sessionToken.isNotEmpty())
+        {
+            setTokenAndReport ({});
             scheduleReconnect();
-        else
-            postAlert (connectionLostMessage);
+            return;
+        }
+        // A session that was open is taken up again, with the same token.
+        if (wasOpen)
+            return scheduleReconnect();
+        postAlert (connectionLostMessage);
     }
     else if (ec == asio::error::connection_refused)
     {
         postAlert (connectionRefusedMessage);
     }
-
-    setTokenAndReport ({});
+    else if (ec == asio::error::timed_out && duringIntro)
+    {
+        postAlert (connectionLostMessage);
+    }
+    // Any other failure (the idle time-out, a garbled frame, a network error)
+    // says nothing about the token, which stays for the next session.
 }
 
 void WebSocketSession::scheduleReconnect()
@@ -331,6 +360,7 @@ void WebSocketSession::dropConnection()
         beast::get_lowest_layer (connection->stream).close();
         connection.reset();
     }
+    introTimer.cancel();
     readingIntroReply = false;
 }
 

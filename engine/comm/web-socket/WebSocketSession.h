@@ -172,6 +172,7 @@ private:
     std::shared_future<void> closeFuture;
     juce::String sessionToken;
     boost::asio::steady_timer reconnectTimer;
+    boost::asio::steady_timer introTimer; // bounds the wait for the intro reply
 
     JUCE_DECLARE_NON_COPYABLE (WebSocketSession)
 };

@@ -214,7 +214,12 @@ MuseScore {
 
     // ---- the score
 
+    // Ticks per quarter note: a quarter note's own length where the score
+    // gives one, else the score's division.
     function scoreDivision() {
+        var quarter = fraction(1, 4);
+        if (quarter && quarter.ticks > 0)
+            return quarter.ticks;
         return division > 0 ? division : 480;
     }
 
@@ -436,16 +441,27 @@ MuseScore {
             }
             written += pitches.length;
             for (var t = 0; t < Math.min(previous.length, added.length); ++t) {
-                if (previous[t] && added[t]) {
-                    score.selection.select(previous[t], false);
-                    cmd("tie");
-                }
+                if (previous[t] && added[t])
+                    tieToNext(score, previous[t]);
             }
             previous = added;
             remaining -= piece;
             at = barEnd;
         }
         return written;
+    }
+
+    // Ties the note to the next of its pitch, the note the next piece just
+    // added: with a new tie element where MuseScore makes one, else by the
+    // "tie" command on the note selected alone.
+    function tieToNext(score, from) {
+        var tie = newElement(Element.TIE);
+        if (tie) {
+            from.add(tie);
+            return;
+        }
+        score.selection.select(from, false);
+        cmd("tie");
     }
 
     function findNote(chord, pitch) {

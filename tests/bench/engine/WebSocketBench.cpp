@@ -114,6 +114,7 @@ struct Kit
     {
         comm::WebSocketOptions options;
         options.port = standIn->getPort();
+        options.hostRuns = [] { return true; }; // the stand-in plays Sibelius in this process
         manager = std::make_unique<comm::WebSocketManager> (platform::makeMemoryCredentialStore(),
                                                              std::make_shared<qvtest::ScriptedPresenter>(), options);
 

@@ -65,7 +65,13 @@ struct CommTest : ::testing::Test
     RecordingHandler handler;
     std::unique_ptr<comm::Comm> comm;
 
-    void SetUp() override { comm = std::make_unique<comm::Comm> (sibelius.link(), handler); }
+    // This user has run Sibelius, whose engine plug-in made the mailbox.
+    void SetUp() override
+    {
+        home.createSibeliusFolder();
+        paths.getTempDirectory().createDirectory();
+        comm = std::make_unique<comm::Comm> (sibelius.link(), handler);
+    }
 
     void TearDown() override
     {
@@ -82,11 +88,6 @@ struct CommTest : ::testing::Test
     juce::String read (const char* name) const { return file (name).loadFileAsString(); }
 };
 } // namespace
-
-TEST_F (CommTest, ConstructionMakesTheTempFolder)
-{
-    EXPECT_TRUE (paths.getTempDirectory().isDirectory());
-}
 
 TEST_F (CommTest, OnlyLinesAboveTheLastTakenIdAreDispatched)
 {

@@ -9,34 +9,12 @@
 #include "tests/engine/product/FakeProduct.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/engine/install/InstallTestSupport.h"
+#include "tests/engine/install/SequenceFixture.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-struct SequenceFixture
-{
-    SequenceFixture()
-    {
-        nuv_registerAllProducts();
-        mgr.setServices (services.services());
-    }
-
-    juce::File root() const { return paths.getKitRoot(); }
-    juce::File museScorePlugins() const { return places.documentsFolder().getChildFile ("MuseScore4/Plugins"); }
-    void makeMuseScorePresent() const { places.documentsFolder().getChildFile ("MuseScore4").createDirectory(); }
-    juce::var status() const { return juce::JSON::parse (qvtest::rawText (engine::HostPluginInstallReport::getStatusFile (paths))); }
-
-    qvtest::TempHome home;
-    qvtest::TestServices services { home };
-    platform::Places places = services.places;
-    KitPaths paths = services.paths();
-    qvtest::NullActionSender sender;
-    ProductRegistry registry;
-    ProductMgr mgr { sender, registry };
-};
-} // namespace
+using qvtest::SequenceFixture;
 
 TEST (InstallSequence, InstallsEveryHostFileAndReportsIt)
 {

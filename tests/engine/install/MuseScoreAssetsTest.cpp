@@ -75,8 +75,10 @@ TEST (MuseScoreInstall, AssetsAreWrittenByTheirLastNameAndFontsAreInstalled)
     for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
         names.add (f.getFileName());
     names.sort (false);
-    EXPECT_EQ (names, juce::StringArray ({ ".quorvia-kit", "AssetTool.qml", "Chart.ttf", "b.png", "d.svg", "temp" }));
+    EXPECT_EQ (names, juce::StringArray ({ ".quorvia-kit", ".quorvia-kit-files", "AssetTool.qml", "Chart.ttf", "b.png", "d.svg", "temp" }));
     EXPECT_EQ (folder.getChildFile ("b.png").loadFileAsString(), "png");
+    EXPECT_EQ (juce::StringArray::fromLines (folder.getChildFile (".quorvia-kit-files").loadFileAsString().trim()),
+               juce::StringArray ({ "temp", "AssetTool.qml", "b.png", "d.svg", "Chart.ttf" }));
     EXPECT_EQ (folder.getParentDirectory().findChildFiles (juce::File::findFilesAndDirectories, false),
                juce::Array<juce::File> ({ folder }))
         << "the \"..\" asset lands nowhere";

@@ -13,13 +13,18 @@ juce::File settingsFile (const platform::Places& places, const char* name)
     return f;
 }
 
+// A plug-in folder holding "sub/file.qml"; a marked one as the installer
+// leaves it, with the record of what it wrote.
 juce::File makePluginFolder (const juce::File& parent, const juce::String& name, bool marked)
 {
     const auto folder = parent.getChildFile (name);
     folder.getChildFile ("sub").createDirectory();
     folder.getChildFile ("sub/file.qml").replaceWithText ("x");
     if (marked)
+    {
+        folder.getChildFile (engine::museScoreInstallRecordFileName).replaceWithText ("sub\n");
         folder.getChildFile (engine::museScoreMarkerFileName).replaceWithText ("ZLT");
+    }
     return folder;
 }
 } // namespace

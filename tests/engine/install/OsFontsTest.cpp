@@ -96,7 +96,8 @@ TEST (OsFonts, PurgeRemovesRecordedFontsAndKeepsInvalidMarkers)
     ASSERT_TRUE (engine::installPerUserOsFontFromData (places, platform::systemProcessRunner(), "C.ttf", systemFont ("DejaVuSansMono.ttf"), "QLN"));
     fontFile (places, "C.ttf").deleteFile(); // gone already: the marker still goes
 
-    // Older markers carry no digest; one with a blank second line is invalid.
+    // A marker without a digest proves nothing: its font stays, the marker
+    // goes. One with a blank second line is invalid.
     marker (places, "B.otf").replaceWithText ("QLN\r\nDejaVu Sans Bold\r\n");
     marker (places, "Bad.ttf").replaceWithText ("QLN\r\n\r\n");
     const auto traversal = engine::getInstalledOsFontsMarkerFolder (KitPaths (places)).getChildFile ("..marker"); // names no font file
@@ -104,7 +105,7 @@ TEST (OsFonts, PurgeRemovesRecordedFontsAndKeepsInvalidMarkers)
 
     EXPECT_FALSE (engine::purgeInstalledOsFonts (places, platform::systemProcessRunner()));
     EXPECT_FALSE (fontFile (places, "A.ttf").exists());
-    EXPECT_FALSE (fontFile (places, "B.otf").exists());
+    EXPECT_TRUE (fontFile (places, "B.otf").existsAsFile());
     for (const auto* gone : { "A.ttf", "B.otf", "C.ttf" })
         EXPECT_FALSE (marker (places, gone).exists()) << gone;
     EXPECT_TRUE (marker (places, "Bad.ttf").exists());

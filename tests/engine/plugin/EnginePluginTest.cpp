@@ -90,7 +90,7 @@ TEST_F (EnginePluginTest, APickInTheMenuSummonsTheKitWhichOpensTheTool)
 
     ASSERT_NE (live ("QLN"), nullptr);
     ASSERT_EQ (live ("QLN")->openings.size(), 1u);
-    EXPECT_EQ (live ("QLN")->openings[0].payload, "{}");
+    EXPECT_EQ (live ("QLN")->openings[0].payload, "");
 
     sibelius->withSession ([] (manuscript::Session& s) {
         ASSERT_EQ (s.getRecord().launches.size(), 1u);

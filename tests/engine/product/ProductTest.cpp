@@ -195,14 +195,29 @@ TEST_F (ProductMgrTest, ShutdownRequestsAreDeferredAndIdempotent)
 
 TEST_F (ProductMgrTest, AShutdownPostedAfterTheManagerWentDoesNothing)
 {
+    // A live manager holds a tool of the same code: the request of the tool
+    // whose manager went must reach neither the gone manager nor this one.
+    auto* survivor = mgr.getOrCreateProduct ("FAKE");
+    ASSERT_NE (survivor, nullptr);
+    const int live = FakeProduct::instances;
+
     std::function<void()> request;
     {
         ProductMgr shortLived (sender, registry);
         request = shortLived.getOrCreateProduct ("FAKE")->requestShutdown;
+        EXPECT_EQ (FakeProduct::instances, live + 1);
     }
+    EXPECT_EQ (FakeProduct::instances, live);
+
     request();
     qvtest::pumpMessages (30); // would touch the destroyed manager
-    SUCCEED();
+    EXPECT_EQ (mgr.findProductByCode ("FAKE"), survivor);
+    EXPECT_EQ (FakeProduct::instances, live);
+
+    // The live manager's own request still works after it.
+    survivor->requestShutdown();
+    EXPECT_TRUE (qvtest::runUntil ([this] { return mgr.findProductByCode ("FAKE") == nullptr; }));
+    EXPECT_EQ (FakeProduct::instances, live - 1);
 }
 
 TEST_F (ProductMgrTest, OnlyToolsThatOutliveTheirHostKeepTheKitWithoutHosts)

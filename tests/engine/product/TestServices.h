@@ -10,14 +10,19 @@ namespace qvtest
 {
 /** What a test hands the kit: a scripted presenter (kept here so the test
     can read and answer it), a credential store in memory, the default clock
-    and link options, and the places of the test's home. */
+    and link options (but for Sibelius counting as running), and the places
+    of the test's home. */
 struct TestServices
 {
     explicit TestServices (const TempHome& home) : places (home.places()) {}
 
     std::shared_ptr<ScriptedPresenter> presenter = std::make_shared<ScriptedPresenter>();
     std::shared_ptr<platform::CredentialStore> credentials = platform::makeMemoryCredentialStore();
-    comm::WebSocketOptions link;
+    comm::WebSocketOptions link = [] {
+        comm::WebSocketOptions o;
+        o.hostRuns = [] { return true; }; // a stand-in plays Sibelius in the test's process
+        return o;
+    }();
     platform::Places places;
     std::shared_ptr<platform::ProcessRunner> processes; // the system's when empty
 

@@ -2,6 +2,7 @@
 
 #include "tests/hosts/manuscript/Array.h"
 #include "tests/hosts/manuscript/Dictionary.h"
+#include "tests/hosts/manuscript/FakeScore.h"
 #include "tests/hosts/manuscript/Host.h"
 #include "tests/hosts/manuscript/Operators.h"
 #include "tests/hosts/manuscript/SparseArray.h"
@@ -136,6 +137,10 @@ const std::map<juce::String, Builtin>& Builtins::functions()
               return Value::boolean (args[0].isObject());
           } } },
         { "IsValid", { 1, 1, [] (BuiltinContext&, Args& args) {
+              // A closed score is the one object that stops being valid.
+              if (const auto host = args[0].as<HostObject>())
+                  if (const auto* score = dynamic_cast<const FakeScore*> (&host->getModel()))
+                      return Value::boolean (score->valid);
               return Value::boolean (args[0].isObject());
           } } },
         { "Round", { 1, 1, [] (BuiltinContext&, Args& args) {

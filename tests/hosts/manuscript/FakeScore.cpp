@@ -12,6 +12,11 @@ namespace manuscript
 FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemStaff (std::make_shared<FakeStaff>())
 {
     setBarLengths ({ 1024 });
+    auto full = std::make_shared<FakeDynamicPart>();
+    full->name = "Full Score";
+    full->isFullScore = true;
+    parts.push_back (full);
+    currentPart = full;
 }
 
 namespace
@@ -24,24 +29,9 @@ namespace
             auto bar = std::make_shared<FakeBar>();
             bar->number = (int) staff->bars.size() + 1;
             bar->length = length;
-            if (length % 256 == 0)
-                bar->numerator = length / 256;
-            else
-            {
-                bar->numerator = length / 128;
-                bar->denominator = 8;
-            }
             bar->staff = staff;
             staff->bars.push_back (bar);
         }
-    }
-
-    // A bar's note-rests run by position, then voice.
-    void insertInBarOrder (std::vector<std::shared_ptr<FakeNoteRest>>& noteRests, const std::shared_ptr<FakeNoteRest>& item)
-    {
-        const auto at = std::find_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr)
-                                      { return nr->position > item->position || (nr->position == item->position && nr->voice > item->voice); });
-        noteRests.insert (at, item);
     }
 
     std::vector<int> barLengths (const FakeStaff& staff)
@@ -69,6 +59,58 @@ FakeStaff& FakeScore::addStaff()
     return *staff;
 }
 
+FakeGraphic& FakeBar::addGraphic (int position, const juce::String& file)
+{
+    auto graphic = std::make_shared<FakeGraphic>();
+    graphic->position = position;
+    graphic->file = file;
+    graphic->bar = weak_from_this();
+    graphics.push_back (graphic);
+    return *graphic;
+}
+
+namespace
+{
+    // A bar's objects as NthBarObject counts them: by position, and at one
+    // position chord symbols, then notes, then graphics.
+    std::vector<Value> barObjectsByPosition (Host& host, FakeBar& b)
+    {
+        std::vector<std::pair<int, Value>> all;
+        for (const auto& gf : b.guitarFrames)
+            all.emplace_back (gf->position, host.getTypes().wrap ("GuitarFrame", gf));
+        for (const auto& n : b.notes)
+            all.emplace_back (n->position, host.getTypes().wrap ("Note", n));
+        for (const auto& g : b.graphics)
+            all.emplace_back (g->position, host.getTypes().wrap ("Graphic", g));
+        std::stable_sort (all.begin(), all.end(), [] (const auto& x, const auto& y) { return x.first < y.first; });
+        std::vector<Value> out;
+        for (auto& [position, v] : all)
+            out.push_back (std::move (v));
+        return out;
+    }
+
+    // Delete(): the object leaves the bar's list that holds it.
+    template <typename Item>
+    Value takeOutOfBar (Item& item, std::vector<std::shared_ptr<Item>> FakeBar::*list)
+    {
+        if (auto bar = item.bar.lock())
+        {
+            auto& held = (*bar).*list;
+            held.erase (std::remove_if (held.begin(), held.end(), [&item] (const auto& h) { return h.get() == &item; }), held.end());
+        }
+        item.bar.reset();
+        return Value();
+    }
+
+    double realArgument (const std::vector<Value>& args, size_t index, double fallback, const juce::String& where)
+    {
+        if (args.size() <= index)
+            return fallback;
+        const auto v = ops::toNumber (args[index], where);
+        return v.isReal() ? v.getReal() : (double) v.getInteger();
+    }
+} // namespace
+
 FakeGuitarFrame& FakeBar::addGuitarFrame (int position)
 {
     auto gf = std::make_shared<FakeGuitarFrame>();
@@ -86,70 +128,31 @@ std::shared_ptr<FakeNote> FakeBar::addNote (int position, int pitch, int duratio
     if (voice < 1 || voice > 4)
         throw ScriptError ("Bar.AddNote: there is no voice " + juce::String (voice));
 
-    auto note = std::make_shared<FakeNote>();
-    note->position = position;
-    note->pitch = pitch;
-    note->tied = tied;
-    note->voice = voice;
-    // Sibelius's own spelling: naturals and sharps from the chromatic pitch.
-    static constexpr int steps[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
-    note->diatonicPitch = (pitch / 12) * 7 + steps[pitch % 12];
-    note->bar = weak_from_this();
-
     auto chord = std::find_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr)
                                { return nr->position == position && nr->voice == voice; });
-    std::shared_ptr<FakeNoteRest> noteRest;
-    if (chord != noteRests.end())
-        noteRest = *chord;
-    else
+    if (chord == noteRests.end())
     {
-        noteRest = std::make_shared<FakeNoteRest>();
-        noteRest->position = position;
-        noteRest->duration = duration;
-        noteRest->voice = voice;
-        noteRest->bar = weak_from_this();
-        insertInBarOrder (noteRests, noteRest);
+        auto& added = addNoteRest (position, duration);
+        added.voice = voice;
+        chord = std::find_if (noteRests.begin(), noteRests.end(), [&added] (const auto& nr) { return nr.get() == &added; });
     }
-    // A chord's notes share its duration.
-    note->duration = noteRest->notes.empty() ? duration : noteRest->duration;
-    noteRest->duration = note->duration;
-    note->noteRest = noteRest;
-    noteRest->notes.insert (std::upper_bound (noteRest->notes.begin(), noteRest->notes.end(), pitch,
-                                              [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->pitch; }),
-                            note);
-
-    notes.insert (std::upper_bound (notes.begin(), notes.end(), position,
-                                    [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; }),
-                  note);
-    return note;
-}
-
-FakeNoteRest& FakeBar::addRest (int position, int duration, int voice)
-{
-    auto rest = std::make_shared<FakeNoteRest>();
-    rest->position = position;
-    rest->duration = duration;
-    rest->voice = voice;
-    rest->bar = weak_from_this();
-    insertInBarOrder (noteRests, rest);
-    return *rest;
-}
-
-FakeText& FakeBar::addText (int position, const juce::String& text)
-{
-    auto item = std::make_shared<FakeText>();
-    item->position = position;
-    item->text = text;
-    texts.push_back (item);
-    return *item;
+    auto& note = (*chord)->addNote (pitch);
+    note.tied = tied;
+    const auto held = (*chord)->notes.back();
+    // Sibelius keeps a chord's notes lowest first.
+    std::stable_sort ((*chord)->notes.begin(), (*chord)->notes.end(), [] (const auto& x, const auto& y) { return x->pitch < y->pitch; });
+    const auto at = std::upper_bound (notes.begin(), notes.end(), position,
+                                      [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; });
+    notes.insert (at, held);
+    return held;
 }
 
 void FakeBar::deleteBetween (int from, int to)
 {
-    const auto inside = [from, to] (int position) { return position >= from && position < to; };
-    notes.erase (std::remove_if (notes.begin(), notes.end(), [&] (const auto& n) { return inside (n->position); }), notes.end());
-    noteRests.erase (std::remove_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr) { return inside (nr->position); }), noteRests.end());
-    texts.erase (std::remove_if (texts.begin(), texts.end(), [&] (const auto& t) { return inside (t->position); }), texts.end());
+    const auto inside = [from, to] (const auto& item) { return item->position >= from && item->position < to; };
+    notes.erase (std::remove_if (notes.begin(), notes.end(), inside), notes.end());
+    noteRests.erase (std::remove_if (noteRests.begin(), noteRests.end(), inside), noteRests.end());
+    texts.erase (std::remove_if (texts.begin(), texts.end(), inside), texts.end());
 }
 
 void FakeScore::setPages (const std::vector<std::vector<int>>& systemBarCountsPerPage)
@@ -194,17 +197,16 @@ void FakeSelection::selectPassage (int firstBar, int lastBar, int top, int botto
     lastBarSr = lastSr;
 }
 
+void FakeSelection::selectNoteRests (std::vector<std::shared_ptr<FakeNoteRest>> selected)
+{
+    clear();
+    for (auto& nr : selected)
+        noteRests.push_back (nr);
+}
+
 void FakeSelection::clear()
 {
     *this = FakeSelection();
-}
-
-void FakeSelection::includeStaff (int staff)
-{
-    if (! isPassage)
-        return;
-    topStaff = std::min (topStaff, staff);
-    bottomStaff = std::max (bottomStaff, staff);
 }
 
 void registerScoreTypes (TypeRegistry& types)
@@ -267,19 +269,7 @@ void registerScoreTypes (TypeRegistry& types)
             const auto n = ops::toInteger (args[0], "Staff.NthBar");
             if (n < 1 || n > (int64_t) s.bars.size())
                 throw ScriptError ("Staff.NthBar: there is no bar " + juce::String (n));
-            return host.getTypes().wrap ("Bar", s.bars[(size_t) n - 1]); })
-        .property<FakeStaff> ("FullInstrumentName", [] (Host&, FakeStaff& s)
-                              { return Value::text (s.fullInstrumentName); })
-        .property<FakeStaff> ("ShortInstrumentName", [] (Host&, FakeStaff& s)
-                              { return Value::text (s.shortInstrumentName); })
-        .property<FakeStaff> ("InitialInstrumentType", [] (Host& host, FakeStaff& s)
-                              { return host.getTypes().wrap ("InstrumentType", s.weak_from_this().lock()); })
-        .method<FakeStaff> ("CurrentTimeSignature", 1, 1, [] (Host& host, FakeStaff& s, Args& args)
-                            {
-            const auto n = ops::toInteger (args[0], "Staff.CurrentTimeSignature");
-            if (n < 1 || n > (int64_t) s.bars.size())
-                throw ScriptError ("Staff.CurrentTimeSignature: there is no bar " + juce::String (n));
-            return host.getTypes().wrap ("TimeSignature", s.bars[(size_t) n - 1]); });
+            return host.getTypes().wrap ("Bar", s.bars[(size_t) n - 1]); });
 
     types.add ("Bar")
         .property<FakeBar> ("Length", [] (Host&, FakeBar& b)
@@ -298,10 +288,6 @@ void registerScoreTypes (TypeRegistry& types)
             { b.breakType = (int) ops::toInteger (v, "Bar.BreakType"); })
         .property<FakeBar> ("ParentStaff", [] (Host& host, FakeBar& b)
                             { return host.getTypes().wrap ("Staff", b.staff.lock()); })
-        .property<FakeBar> ("ExternalBarNumberString", [] (Host&, FakeBar& b)
-                            { return Value::text (b.externalNumber.isNotEmpty() ? b.externalNumber : juce::String (b.number)); })
-        .property<FakeBar> ("NumChildren", [] (Host&, FakeBar& b)
-                            { return Value::integer ((int64_t) (b.guitarFrames.size() + b.noteRests.size() + b.texts.size())); })
         .method<FakeBar> ("AddNote", 3, 5, [] (Host& host, FakeBar& b, Args& args)
                           {
             const auto tied = args.size() > 3 && ops::isTrue (args[3], "Bar.AddNote");
@@ -310,6 +296,30 @@ void registerScoreTypes (TypeRegistry& types)
                                          (int) ops::toInteger (args[1], "Bar.AddNote"),
                                          (int) ops::toInteger (args[2], "Bar.AddNote"), tied, voice);
             return host.getTypes().wrap ("Note", note); })
+        .property<FakeBar> ("BarObjectCount", [] (Host& host, FakeBar& b)
+                            { return Value::integer ((int64_t) barObjectsByPosition (host, b).size()); })
+        .method<FakeBar> ("NthBarObject", 1, 1, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            const auto objects = barObjectsByPosition (host, b);
+            const auto n = ops::toInteger (args[0], "Bar.NthBarObject");
+            if (n < 0 || n >= (int64_t) objects.size())
+                throw ScriptError ("Bar.NthBarObject: no object " + juce::String (n) + " in a bar of " + juce::String ((int) objects.size()));
+            return objects[(size_t) n]; })
+        .method<FakeBar> ("AddGraphic", 2, 6, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            const auto file = juce::File (ops::toText (args[0], "Bar.AddGraphic"));
+            const auto position = (int) ops::toInteger (args[1], "Bar.AddGraphic");
+            if (position < 0 || position > b.length)
+                throw ScriptError ("Bar.AddGraphic: position " + juce::String (position) + " is outside the bar");
+            if (! file.existsAsFile())
+                return Value::boolean (false);
+            auto& graphic = b.addGraphic (position, file.getFullPathName());
+            graphic.content = file.loadFileAsString();
+            graphic.dx = realArgument (args, 3, 0.0, "Bar.AddGraphic");
+            graphic.dy = realArgument (args, 4, 0.0, "Bar.AddGraphic");
+            graphic.scale = realArgument (args, 5, 1.0, "Bar.AddGraphic");
+            host.getRecord().files.push_back ({ file.getFullPathName(), "read" });
+            return Value::boolean (true); })
         .walk<FakeBar> ([] (Host& host, FakeBar& b, const juce::String& type)
                         {
             std::vector<Value> found;
@@ -319,50 +329,31 @@ void registerScoreTypes (TypeRegistry& types)
             if (type.isEmpty() || type == "BarObject" || type == "Note")
                 for (const auto& n : b.notes)
                     found.push_back (host.getTypes().wrap ("Note", n));
-            if (type == "NoteRest")
+            if (type.isEmpty() || type == "BarObject" || type == "NoteRest")
                 for (const auto& nr : b.noteRests)
                     found.push_back (host.getTypes().wrap ("NoteRest", nr));
-            if (type == "Text")
+            if (type.isEmpty() || type == "BarObject" || type == "Text")
                 for (const auto& t : b.texts)
                     found.push_back (host.getTypes().wrap ("Text", t));
+            walkNotation (host, b, type, found);
             return found; });
 
-    types.add ("NoteRest")
-        .property<FakeNoteRest> ("Position", [] (Host&, FakeNoteRest& nr)
-                                 { return Value::integer (nr.position); })
-        .property<FakeNoteRest> ("Duration", [] (Host&, FakeNoteRest& nr)
-                                 { return Value::integer (nr.duration); })
-        .property<FakeNoteRest> ("VoiceNumber", [] (Host&, FakeNoteRest& nr)
-                                 { return Value::integer (nr.voice); })
-        .property<FakeNoteRest> ("NoteCount", [] (Host&, FakeNoteRest& nr)
-                                 { return Value::integer ((int64_t) nr.notes.size()); })
-        .property<FakeNoteRest> ("ParentBar", [] (Host& host, FakeNoteRest& nr)
-                                 { return host.getTypes().wrap ("Bar", nr.bar.lock()); })
-        .walk<FakeNoteRest> ([] (Host& host, FakeNoteRest& nr, const juce::String& type)
-                             {
-            std::vector<Value> found;
-            if (type.isEmpty() || type == "Note")
-                for (const auto& n : nr.notes)
-                    found.push_back (host.getTypes().wrap ("Note", n));
-            return found; });
-
-    types.add ("Text")
-        .property<FakeText> ("Position", [] (Host&, FakeText& t)
-                             { return Value::integer (t.position); })
-        .property<FakeText> ("Text", [] (Host&, FakeText& t)
-                             { return Value::text (t.text); });
-
-    types.add ("InstrumentType")
-        .property<FakeStaff> ("StyleId", [] (Host&, FakeStaff& s)
-                              { return Value::text (s.instrumentStyleId); });
-
-    types.add ("TimeSignature")
-        .property<FakeBar> ("Numerator", [] (Host&, FakeBar& b)
-                            { return Value::integer (b.numerator); })
-        .property<FakeBar> ("Denominator", [] (Host&, FakeBar& b)
-                            { return Value::integer (b.denominator); });
+    types.add ("Graphic")
+        .property<FakeGraphic> ("Type", [] (Host&, FakeGraphic&)
+                                { return Value::text ("Graphic"); })
+        .property<FakeGraphic> ("Position", [] (Host&, FakeGraphic& g)
+                                { return Value::integer (g.position); })
+        .method<FakeGraphic> ("Select", 0, 0, [] (Host&, FakeGraphic& g, Args&)
+                              {
+            g.selected = true;
+            return Value(); })
+        .method<FakeGraphic> ("Delete", 0, 0, [] (Host&, FakeGraphic& g, Args&)
+                              {
+            return takeOutOfBar (g, &FakeBar::graphics); });
 
     types.add ("GuitarFrame")
+        .property<FakeGuitarFrame> ("Type", [] (Host&, FakeGuitarFrame&)
+                                    { return Value::text ("GuitarFrame"); })
         .property<FakeGuitarFrame> ("Position", [] (Host&, FakeGuitarFrame& g)
                                     { return Value::integer (g.position); })
         .property<FakeGuitarFrame> ("ChordNameAsPlainText", [] (Host&, FakeGuitarFrame& g)
@@ -389,14 +380,14 @@ void registerScoreTypes (TypeRegistry& types)
             return Value::object (array); });
 
     types.add ("Note")
+        .property<FakeNote> ("Type", [] (Host&, FakeNote&)
+                             { return Value::text ("NoteRest"); })
         .property<FakeNote> ("Position", [] (Host&, FakeNote& n)
                              { return Value::integer (n.position); })
         .property<FakeNote> ("Duration", [] (Host&, FakeNote& n)
                              { return Value::integer (n.duration); })
         .property<FakeNote> ("Pitch", [] (Host&, FakeNote& n)
                              { return Value::integer (n.pitch); })
-        .property<FakeNote> ("Tied", [] (Host&, FakeNote& n)
-                             { return Value::boolean (n.tied); })
         .property<FakeNote> (
             "DiatonicPitch",
             [] (Host&, FakeNote& n)
@@ -413,15 +404,12 @@ void registerScoreTypes (TypeRegistry& types)
             })
         .method<FakeNote> ("Delete", 0, 0, [] (Host&, FakeNote& n, Args&)
                            {
-            const auto isThis = [&n] (const auto& held) { return held.get() == &n; };
-            if (auto bar = n.bar.lock())
-                bar->notes.erase (std::remove_if (bar->notes.begin(), bar->notes.end(), isThis), bar->notes.end());
             // The chord it leaves stays, as a rest when it was its last note.
             if (auto chord = n.noteRest.lock())
-                chord->notes.erase (std::remove_if (chord->notes.begin(), chord->notes.end(), isThis), chord->notes.end());
-            n.bar.reset();
+                chord->notes.erase (std::remove_if (chord->notes.begin(), chord->notes.end(), [&n] (const auto& held) { return held.get() == &n; }),
+                                    chord->notes.end());
             n.noteRest.reset();
-            return Value(); });
+            return takeOutOfBar (n, &FakeBar::notes); });
 
     auto whole = [] (int FakeSelection::*field)
     {
@@ -443,26 +431,24 @@ void registerScoreTypes (TypeRegistry& types)
         .method<FakeSelection> ("Clear", 0, 0, [] (Host&, FakeSelection& s, Args&)
                                 {
             s.clear();
-            return Value(); })
-        .method<FakeSelection> ("SelectPassage", 2, 6, [] (Host& host, FakeSelection& s, Args& args)
-                                {
-            const auto score = host.getActiveScore();
-            const int count = score == nullptr ? 0 : (int) score->systemStaff->bars.size();
-            std::vector<int> v;
-            for (const auto& a : args)
-                v.push_back ((int) ops::toInteger (a, "Selection.SelectPassage"));
-            if (v[0] < 1 || v[1] < v[0] || v[1] > count)
-                throw ScriptError ("Selection.SelectPassage: no bars " + juce::String (v[0]) + " to " + juce::String (v[1]));
-            const int top = v.size() > 2 ? v[2] : 1;
-            const int bottom = v.size() > 3 ? v[3] : (int) score->staves.size();
-            // Without positions the passage holds its bars whole.
-            const int lastSr = v.size() > 5 ? v[5] : score->systemStaff->bars[(size_t) v[1] - 1]->length;
-            s.selectPassage (v[0], v[1], top, bottom, v.size() > 4 ? v[4] : 0, lastSr);
-            return Value(); })
-        .method<FakeSelection> ("IncludeStaff", 1, 1, [] (Host&, FakeSelection& s, Args& args)
-                                {
-            s.includeStaff ((int) ops::toInteger (args[0], "Selection.IncludeStaff"));
-            return Value(); })
+            return Value(); });
+    // The selection's walk is with its other members in FakeScoreObjects.cpp.
+
+    // Ties, voices and clearing a passage, for plug-ins that paste notes.
+    types.add ("Note")
+        .property<FakeNote> ("Tied", [] (Host&, FakeNote& n)
+                             { return Value::boolean (n.tied); });
+    types.add ("NoteRest")
+        .property<FakeNoteRest> ("VoiceNumber", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.voice); });
+    types.add ("Bar")
+        .property<FakeBar> ("NumChildren", [] (Host&, FakeBar& b)
+                            {
+            // Notes of a NoteRest are its children, not the bar's.
+            const auto loose = std::count_if (b.notes.begin(), b.notes.end(), [] (const auto& n) { return n->noteRest.expired(); });
+            return Value::integer ((int64_t) (b.guitarFrames.size() + b.noteRests.size() + b.texts.size() + b.graphics.size()
+                                              + b.objects.size() + (size_t) loose)); });
+    types.add ("Selection")
         .method<FakeSelection> ("Delete", 0, 0, [] (Host& host, FakeSelection& s, Args&)
                                 {
             const auto score = host.getActiveScore();
@@ -470,26 +456,20 @@ void registerScoreTypes (TypeRegistry& types)
                 return Value();
             for (const auto& staff : score->staves)
             {
-                if (staff->staffNum < s.topStaff || staff->staffNum > s.bottomStaff)
+                const auto included = std::find (s.includedStaves.begin(), s.includedStaves.end(), staff->staffNum) != s.includedStaves.end();
+                if (! included && (staff->staffNum < s.topStaff || staff->staffNum > s.bottomStaff))
                     continue;
                 for (int n = s.firstBarNumber; n <= s.lastBarNumber && n <= (int) staff->bars.size(); ++n)
                 {
                     auto& bar = *staff->bars[(size_t) n - 1];
-                    bar.deleteBetween (n == s.firstBarNumber ? s.firstBarSr : 0,
-                                       n == s.lastBarNumber ? s.lastBarSr : bar.length);
+                    // A last position of 0 holds the last bar whole, as for the passage's walk.
+                    const auto end = n == s.lastBarNumber && s.lastBarSr > 0 ? s.lastBarSr : bar.length;
+                    bar.deleteBetween (n == s.firstBarNumber ? s.firstBarSr : 0, end);
                 }
             }
-            return Value(); })
-        .walk<FakeSelection> ([] (Host& host, FakeSelection& s, const juce::String& type)
-                              {
-            // A passage's staves, top to bottom; nothing else is walked yet.
-            std::vector<Value> found;
-            const auto score = host.getActiveScore();
-            if (score == nullptr || ! s.isPassage || ! (type.isEmpty() || type == "Staff"))
-                return found;
-            for (const auto& staff : score->staves)
-                if (staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
-                    found.push_back (host.getTypes().wrap ("Staff", staff));
-            return found; });
+            return Value(); });
+
+    registerScoreObjectTypes (types);
+    registerNotationTypes (types);
 }
 } // namespace manuscript

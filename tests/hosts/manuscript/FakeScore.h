@@ -1,10 +1,16 @@
 #pragma once
 
+#include "tests/hosts/manuscript/FakeMusic.h"
 #include "tests/hosts/manuscript/HostObject.h"
+
+#include <map>
 
 namespace manuscript
 {
+class Host;
 class TypeRegistry;
+class FakeStaff;
+class FakeNoteRest;
 
 /** The score's selection. A passage covers bars FirstBarNumber to
     LastBarNumber of staves TopStaff to BottomStaff. */
@@ -19,18 +25,19 @@ public:
     int lastBarNumber = 0;
     int firstBarSr = 0;
     int lastBarSr = 0;
+    std::vector<int> includedStaves; // beyond TopStaff to BottomStaff (IncludeStaff)
+    std::vector<std::weak_ptr<FakeNoteRest>> noteRests; // single objects selected
 
     /** Selects a passage, as the user would. */
     void selectPassage (int firstBar, int lastBar, int top, int bottom, int firstSr = 0, int lastSr = 0);
 
+    /** Selects single NoteRests instead of a passage. */
+    void selectNoteRests (std::vector<std::shared_ptr<FakeNoteRest>> selected);
+
     /** Nothing selected. */
     void clear();
-
-    /** Widens a passage's staves to take in this one. */
-    void includeStaff (int staff);
 };
 
-class FakeStaff;
 class FakeBar;
 
 /** A chord symbol in a bar: where it stands, its name, root and bass, its
@@ -46,11 +53,10 @@ public:
     std::vector<int> closePitches;
 };
 
-class FakeNoteRest;
-
-/** A note in a bar: position and duration in ticks (its note-rest's), MIDI
-    pitch, diatonic pitch, whether it is tied to the next note, its voice (1
-    to 4) and the note-rest (chord) holding it. */
+/** A note: position and duration in ticks, MIDI pitch and diatonic pitch.
+    A note added with Bar.AddNote stands alone in its bar's notes; a note of
+    a chord (FakeBar::addNoteRest) belongs to its NoteRest, with the playback
+    values Sibelius keeps beside the written ones. */
 class FakeNote : public HostModel
 {
 public:
@@ -58,36 +64,110 @@ public:
     int duration = 256;
     int pitch = 60;
     int diatonicPitch = 35;
-    bool tied = false;
-    int voice = 1;
+    int accidental = 0;      // the runner's Sharp, Flat, Natural ... constants
+    int accidentalStyle = 0; // NormalAcc, HiddenAcc, CautionaryAcc
     std::weak_ptr<FakeBar> bar;
     std::weak_ptr<FakeNoteRest> noteRest;
+    int originalVelocity = 0, originalDuration = 0, originalDeltaSr = 0;
+    bool useOriginalVelocity = false, useOriginalDuration = false, useOriginalDeltaSr = false;
+    // Whether it is tied to the next note (Note.Tied, Bar.AddNote's fourth argument).
+    bool tied = false;
 };
 
-/** A note-rest of a bar: a chord of its notes (lowest pitch first), or a
-    rest when it holds none. */
-class FakeNoteRest : public HostModel
+/** An object of a bar other than a chord symbol, a note-rest, a text or a
+    key signature: a symbol, a time signature or a special barline, added by a plug-in or put
+    there by the test. Deleting it takes it out of its bar. */
+class FakeBarObject : public HostModel
+{
+public:
+    juce::String type; // "SymbolItem", "TimeSignature" or "SpecialBarline"
+    int position = 0;
+    int dx = 0;
+    int dy = 0;
+    int index = 0;            // a symbol's index
+    int barlineType = 0;      // a special barline's type
+    int magneticLayout = 0;   // UsesMagneticLayout
+    juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
+    std::weak_ptr<FakeBar> bar;
+};
+
+/** A tuplet with its numbers (3:2 ...) and the tuplet it lies in, if any. */
+class FakeTuplet : public HostModel
+{
+public:
+    int left = 3;
+    int right = 2;
+    std::shared_ptr<FakeTuplet> parent;
+};
+
+/** A NoteRest: a rest (no notes) or a chord of notes, at a position for a
+    duration, inside a tuplet or not. Its notes keep the order they were
+    added in (lowest first for a chord added by note names). */
+class FakeNoteRest : public HostModel,
+                     public std::enable_shared_from_this<FakeNoteRest>
 {
 public:
     int position = 0;
     int duration = 256;
-    int voice = 1;
     std::vector<std::shared_ptr<FakeNote>> notes;
+    std::shared_ptr<FakeTuplet> tuplet;
     std::weak_ptr<FakeBar> bar;
+    // The voice it is in, 1 to 4 (NoteRest.VoiceNumber).
+    int voice = 1;
+
+    /** A note of the chord, spelled with sharps unless the diatonic pitch
+        is given. */
+    FakeNote& addNote (int pitch);
+    FakeNote& addNote (int pitch, int diatonicPitch);
+
+    /** The lowest-sounding note; null for a rest. */
+    std::shared_ptr<FakeNote> lowest() const;
+
+    /** The names of the notes in order, joined by blanks ("C4 E4 G4"). */
+    juce::String describe() const;
 };
 
-/** A text object of a bar: where it stands and what it says. */
+/** A staff text. Sibelius keeps formatting codes (backslash, a letter, a
+    value, backslash: "\fArial\") inside the text; its plain text is the
+    text without them. */
 class FakeText : public HostModel
 {
 public:
     int position = 0;
-    juce::String text;
+    juce::String withFormatting;
+    juce::String styleId = "text.staff.expression";
+    int dx = 0, dy = 0;
+    int magneticLayout = 0; // UsesMagneticLayout
+    std::weak_ptr<FakeBar> bar;
+
+    juce::String getPlainText() const;
+};
+
+/** A hit point: a time in milliseconds and a label. */
+class FakeHitPoint : public HostModel
+{
+public:
+    int time = 0;
+    juce::String label;
+};
+
+/** A picture placed in a bar with Bar.AddGraphic: the file it came from,
+    that file's text when it was placed, where it stands, its offsets and
+    scale, and whether a plug-in selected it. */
+class FakeGraphic : public HostModel
+{
+public:
+    juce::String file;
+    juce::String content;
+    int position = 0;
+    double dx = 0.0, dy = 0.0, scale = 1.0;
+    bool selected = false;
+    std::weak_ptr<FakeBar> bar;
 };
 
 /** A bar of a staff: its number (1 for the first), its length in ticks, the
     page and system it lies on (from 0, through the score), its break type
-    (0 until a plug-in sets one), its time signature and external number, and
-    the chord symbols, notes, note-rests and texts in it. */
+    (0 until a plug-in sets one), and the chord symbols and notes in it. */
 class FakeBar : public HostModel,
                 public std::enable_shared_from_this<FakeBar>
 {
@@ -98,49 +178,86 @@ public:
     int system = 0;
     int breakType = 0;
     std::weak_ptr<FakeStaff> staff;
-    int numerator = 4, denominator = 4; // the time signature in force
-    juce::String externalNumber;        // empty: the bar's number
     std::vector<std::shared_ptr<FakeGuitarFrame>> guitarFrames;
-    std::vector<std::shared_ptr<FakeNote>> notes;          // kept in position order
-    std::vector<std::shared_ptr<FakeNoteRest>> noteRests; // by position, then voice
-    std::vector<std::shared_ptr<FakeText>> texts;
+    std::vector<std::shared_ptr<FakeNote>> notes; // kept in position order
+    std::vector<std::shared_ptr<FakeGraphic>> graphics; // in the order placed
+    std::vector<std::shared_ptr<FakeNoteRest>> noteRests; // kept in position order
+    std::vector<std::shared_ptr<FakeText>> texts; // kept in position order
+    juce::String externalNumber; // empty: the bar number
+    std::vector<std::shared_ptr<FakeBarObject>> objects; // symbols, time signatures, barlines: in the order added
 
     /** A chord symbol at the position; the test fills in the rest. */
     FakeGuitarFrame& addGuitarFrame (int position);
 
-    /** Adds a note as Sibelius's Bar.AddNote does: to the chord of that voice
-        at that position when there is one (a rest there becomes the chord),
-        else as a new note-rest. Throws ScriptError for a position outside the
-        bar, a duration below 1, a pitch outside 0..127 or a voice outside 1..4. */
+    // Key signatures are kept in the system staff's bars, since a key change
+    // holds for every staff.
+    std::vector<std::shared_ptr<FakeKeySignature>> keySignatures;
+
+    /** A chord of the named notes ("Bb3", "D4"; none for a rest) lasting a
+        quarter note, its notes lowest first, after those at the same
+        position. */
+    FakeNoteRest& addNoteRest (int position, const juce::StringArray& noteNames);
+
+    /** A graphic at the position, as if a user had placed one. */
+    FakeGraphic& addGraphic (int position, const juce::String& file = {});
+
+    /** A NoteRest holding notes of these pitches in this order (none for a
+        rest), after those at the same position. */
+    FakeNoteRest& addNoteRest (int position, int duration, std::initializer_list<int> pitches = {});
+
+    /** A staff text, after those at the same position. */
+    FakeText& addText (int position, const juce::String& withFormatting, const juce::String& styleId = "text.staff.expression");
+
+    /** A symbol, time signature or special barline of that type at the position. */
+    FakeBarObject& addObject (const juce::String& type, int position);
+
+    /** The bar's objects of that type, in the order added. */
+    std::vector<std::shared_ptr<FakeBarObject>> objectsOfType (const juce::String& type) const;
+
+    // Writing notes as Bar.AddNote does, and clearing part of a bar.
+    /** The note joins the chord of that voice at that position (a rest there
+        becomes the chord; the chord keeps its duration) or a new NoteRest
+        after those at its position, and the bar's notes. Throws ScriptError
+        for a position outside the bar, a duration below 1, a pitch outside
+        0..127 or a voice outside 1..4. */
     std::shared_ptr<FakeNote> addNote (int position, int pitch, int duration, bool tied = false, int voice = 1);
 
-    /** A rest of that voice. */
-    FakeNoteRest& addRest (int position, int duration, int voice = 1);
-
-    /** A text object; texts keep the order they were added in. */
-    FakeText& addText (int position, const juce::String& text);
-
-    /** Takes the note-rests and texts starting in [from, to) out of the bar. */
+    /** Takes the note-rests, notes and texts starting in [from, to) out of the bar. */
     void deleteBetween (int from, int to);
 };
 
-/** A staff of the score, holding its bars in order, with its instrument
-    names and the style id of its initial instrument type. */
-class FakeStaff : public HostModel,
-                  public std::enable_shared_from_this<FakeStaff>
+/** A staff of the score, holding its bars in order, with its instrument's
+    names and style, its solo and mute switches and its sound set. */
+class FakeStaff : public HostModel
 {
 public:
     int staffNum = 0;
-    juce::String fullInstrumentName, shortInstrumentName;
-    juce::String instrumentStyleId = "instrument.piano";
     std::vector<std::shared_ptr<FakeBar>> bars;
+    std::shared_ptr<FakeInstrumentType> initialInstrumentType = std::make_shared<FakeInstrumentType>();
+    juce::String fullName, shortName;
+    int solo = 0;
+    int muteMode = 2; // 0 muted, 1 half muted, 2 not muted
+    juce::String soundSet;
+    juce::String initialClefStyleId { "clef.treble" };
+};
+
+/** A dynamic part: the full score (the first part, holding every staff) or
+    a part holding some staves by number. */
+class FakeDynamicPart : public HostModel
+{
+public:
+    juce::String name;
+    bool isFullScore = false;
+    bool isScoreSubset = false;
+    std::vector<int> staffNums; // unused for the full score
 };
 
 /** The score open in the stand-in Sibelius. It holds what the plug-ins of the
     kit read and change so far: its file name, title, Other Information text,
     redraw switch and selection; staves, bars and their objects join it as the
     tools that use them arrive. */
-class FakeScore : public HostModel
+class FakeScore : public HostModel,
+                  public std::enable_shared_from_this<FakeScore>
 {
 public:
     FakeScore();
@@ -149,13 +266,26 @@ public:
     juce::String title;
     juce::String otherInformation;
     bool redraw = true;
+    bool valid = true; // false once closed: IsValid answers false
     std::shared_ptr<FakeSelection> selection;
+    std::vector<std::shared_ptr<FakeHitPoint>> hitPoints; // in time order
+    std::map<int, std::pair<int, int>> timeSignatures; // from a bar on; 4/4 before the first
+    int tempo = 120; // quarter notes a minute, all through the score
     std::shared_ptr<FakeStaff> systemStaff;
     std::vector<std::shared_ptr<FakeStaff>> staves; // staff n at n - 1
+    std::shared_ptr<FakeKeySignature> initialKey = std::make_shared<FakeKeySignature> ("C", true);
+    FakePlayback playback; // whether it plays (Sibelius.Playing) and the playback line
+    std::vector<std::shared_ptr<FakeDynamicPart>> parts; // the full score first
+    std::shared_ptr<FakeDynamicPart> currentPart;
+
+    /** A part holding these staves, after the others. */
+    FakeDynamicPart& addPart (const juce::String& name, const std::vector<int>& staffNums);
+
+    /** Whether the part holds the staff. */
+    bool partIncludes (const FakeDynamicPart& part, int staffNum) const;
 
     /** Gives the score bars of these lengths in ticks, numbered from 1, in
-        the system staff and in every staff; each bar's time signature is its
-        length in quarters over 4 (in eighths over 8 when that is not whole). */
+        the system staff and in every staff. */
     void setBarLengths (const std::vector<int>& lengths);
 
     /** Adds a staff below the others, with bars as long as the system staff's. */
@@ -169,10 +299,36 @@ public:
 
     /** One more than the highest page a bar of the system staff lies on. */
     int getPageCount() const;
+
+    /** Milliseconds from the start to the position at the score's tempo;
+        -1 for a position outside the score. */
+    int getLocationTime (int barNumber, int position) const;
+
+    /** The bar and position of a time (the last bar's end past the score). */
+    std::pair<int, int> locateTime (int milliseconds) const;
+
+    /** Adds a hit point in time order; answers its index. */
+    int addHitPoint (int time, const juce::String& label);
+
+    /** The time signature in force in the bar. */
+    std::pair<int, int> timeSignatureAt (int barNumber) const;
 };
 
 /** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame",
-    "NoteRest", "Note", "Text", "InstrumentType" and "TimeSignature" and
-    their members. */
+    "Note", "Graphic" and the objects of bars, staves and hit points, and their members. */
 void registerScoreTypes (TypeRegistry& types);
+
+/** The types of bar objects, staff details and hit points (part of
+    registerScoreTypes). */
+void registerScoreObjectTypes (TypeRegistry& types);
+
+/** Registers the notation a bar holds beyond chord symbols, notes, note-rests,
+    texts and key signatures: symbols, time signatures, barlines, instruments'
+    transpositions and dynamic parts, with their constants. */
+void registerNotationTypes (TypeRegistry& types);
+
+/** The bar's symbols, time signatures and barlines of the walk's type ("" and
+    "BarObject" take them all) and, for a "KeySignature" walk, its key
+    signatures, appended to found. */
+void walkNotation (Host& host, FakeBar& bar, const juce::String& type, std::vector<Value>& found);
 } // namespace manuscript

@@ -10,6 +10,7 @@ Host::Host (HostOptions o) : options (std::move (o))
 {
     registerSibeliusTypes (types);
     registerScoreTypes (types);
+    registerMusicTypes (types);
     activeScore = std::make_shared<FakeScore>();
 }
 

@@ -44,7 +44,8 @@ struct MenuEntry
 };
 
 /** What the plug-ins did that a user would see: message boxes, launched
-    programs, trace lines, menu entries, and the files they touched. */
+    programs, trace lines, menu entries, the files they touched and the
+    commands they executed. */
 struct HostRecord
 {
     std::vector<juce::String> messageBoxes;
@@ -52,6 +53,7 @@ struct HostRecord
     std::vector<juce::String> traces;
     std::vector<MenuEntry> menuEntries;
     std::vector<FileTouch> files;
+    std::vector<juce::String> executed; // Sibelius.Execute's commands, in order
 };
 
 /** The state of one stand-in Sibelius: its options, the open score, the
@@ -78,6 +80,10 @@ public:
     /** Sibelius.ActiveScore; null when no score is open. */
     const std::shared_ptr<FakeScore>& getActiveScore() const { return activeScore; }
     void setActiveScore (std::shared_ptr<FakeScore> score) { activeScore = std::move (score); }
+
+    /** Runs after Sibelius.Execute recorded a command: a test makes the
+        command do what it needs (an undo that changes the score). */
+    std::function<void (const juce::String& command)> onExecute;
 
     /** Makes an object for a plug-in and keeps track of it. */
     template <typename T, typename... Args>

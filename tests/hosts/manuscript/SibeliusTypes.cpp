@@ -54,6 +54,12 @@ void registerSibeliusTypes (TypeRegistry& types)
         .property<SibeliusModel> ("PathSeparator", [] (Host&, SibeliusModel&) { return Value::text ("/"); })
         .property<SibeliusModel> ("OSVersionString", [] (Host& host, SibeliusModel&) { return Value::text (host.getOptions().osVersionString); })
         .property<SibeliusModel> ("ActiveScore", [] (Host& host, SibeliusModel&) { return host.getTypes().wrap ("Score", host.getActiveScore()); })
+        .method<SibeliusModel> ("Execute", 1, 1, [] (Host& host, SibeliusModel&, Args& args) {
+            const auto command = ops::toText (args[0], "Sibelius.Execute");
+            host.getRecord().executed.push_back (command);
+            if (host.onExecute)
+                host.onExecute (command);
+            return Value::boolean (true); })
         .method<SibeliusModel> ("MessageBox", 1, 1, [] (Host& host, SibeliusModel&, Args& args) {
             host.getRecord().messageBoxes.push_back (ops::toText (args[0], "Sibelius.MessageBox"));
             return Value();

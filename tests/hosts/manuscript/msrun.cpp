@@ -1,14 +1,19 @@
 // msrun: the ManuScript runner from the command line.
 //
 //   msrun --check FILE.plg...
-//   msrun [--with FILE.plg]... [--user-folder DIR] FILE.plg METHOD [ARGUMENT]...
+//   msrun [--with FILE.plg]... [--user-folder DIR] [--score FILE.json] [--print-score]
+//         FILE.plg METHOD [ARGUMENT]... [--then METHOD [ARGUMENT]...]...
 //
 // --check loads the plug-ins together and prints every error the checker finds
 // (exit 1 when there is one). Otherwise METHOD of FILE's plug-in runs with the
 // arguments, each read as JSON or else taken as text, and the result, the
 // files touched, the message boxes, launches and trace lines are printed
 // (exit 0 when the method returned, 1 when it failed, 3 when it stopped).
+// --score opens the stand-in score read from JSON first; each --then runs
+// another method on the same plug-ins and score, while the ones before
+// returned; --print-score prints the score as JSON at the end.
 
+#include "tests/hosts/manuscript/FakeScoreJson.h"
 #include "tests/hosts/manuscript/JsonBridge.h"
 #include "tests/hosts/manuscript/Session.h"
 
@@ -24,7 +29,8 @@ void print (const juce::String& line)
 int usage()
 {
     std::cerr << "usage: msrun --check FILE.plg...\n"
-                 "       msrun [--with FILE.plg]... [--user-folder DIR] FILE.plg METHOD [ARGUMENT]...\n";
+                 "       msrun [--with FILE.plg]... [--user-folder DIR] [--score FILE.json] [--print-score]\n"
+                 "             FILE.plg METHOD [ARGUMENT]... [--then METHOD [ARGUMENT]...]...\n";
     return 2;
 }
 
@@ -76,6 +82,8 @@ int run (const juce::StringArray& args)
 {
     manuscript::HostOptions options;
     juce::Array<juce::File> files;
+    juce::File scoreFile;
+    bool printScore = false;
     int i = 0;
     for (; i < args.size(); ++i)
     {
@@ -83,6 +91,10 @@ int run (const juce::StringArray& args)
             files.add (fileArgument (args[++i]));
         else if (args[i] == "--user-folder" && i + 1 < args.size())
             options.userSibeliusFolder = fileArgument (args[++i]);
+        else if (args[i] == "--score" && i + 1 < args.size())
+            scoreFile = fileArgument (args[++i]);
+        else if (args[i] == "--print-score")
+            printScore = true;
         else if (args[i].startsWith ("--"))
             return usage();
         else
@@ -92,29 +104,67 @@ int run (const juce::StringArray& args)
         return usage();
 
     const auto main = fileArgument (args[i]);
-    const auto method = args[i + 1];
     files.add (main);
 
+    // The methods in turn: METHOD [ARGUMENT]... separated by --then.
+    std::vector<juce::StringArray> calls (1);
+    for (int a = i + 1; a < args.size(); ++a)
+    {
+        if (args[a] == "--then")
+            calls.emplace_back();
+        else
+            calls.back().add (args[a]);
+    }
+    for (const auto& call : calls)
+        if (call.isEmpty())
+            return usage();
+
     manuscript::Session session (options);
+    if (scoreFile != juce::File())
+    {
+        juce::var json;
+        if (const auto parsed = juce::JSON::parse (scoreFile.loadFileAsString(), json); parsed.failed())
+        {
+            std::cerr << "msrun: " << scoreFile.getFullPathName() << ": " << parsed.getErrorMessage() << "\n";
+            return 2;
+        }
+        try
+        {
+            session.setScore (manuscript::FakeScoreJson::fromJson (json));
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "msrun: " << scoreFile.getFullPathName() << ": " << e.what() << "\n";
+            return 2;
+        }
+    }
     if (! loadAll (session, files))
         return 1;
 
-    std::vector<manuscript::Value> arguments;
-    for (int a = i + 2; a < args.size(); ++a)
+    auto outcome = manuscript::CallResult::Outcome::returned;
+    for (const auto& call : calls)
     {
-        juce::var json;
-        if (juce::JSON::parse (args[a], json).wasOk())
-            arguments.push_back (manuscript::JsonBridge::fromJson (session.getHost(), json));
-        else
-            arguments.push_back (manuscript::Value::text (args[a]));
-    }
+        std::vector<manuscript::Value> arguments;
+        for (int a = 1; a < call.size(); ++a)
+        {
+            juce::var json;
+            if (juce::JSON::parse (call[a], json).wasOk())
+                arguments.push_back (manuscript::JsonBridge::fromJson (session.getHost(), json));
+            else
+                arguments.push_back (manuscript::Value::text (call[a]));
+        }
 
-    const auto result = session.call (main.getFileNameWithoutExtension(), method, std::move (arguments));
-    switch (result.outcome)
-    {
-        case manuscript::CallResult::Outcome::returned: print ("result: " + manuscript::JsonBridge::describe (result.value)); break;
-        case manuscript::CallResult::Outcome::stopped: print ("stopped" + (result.stopMessage.isEmpty() ? juce::String() : ": " + result.stopMessage)); break;
-        case manuscript::CallResult::Outcome::failed: print ("error: " + result.error.toString()); break;
+        const auto result = session.call (main.getFileNameWithoutExtension(), call[0], std::move (arguments));
+        outcome = result.outcome;
+        const auto prefix = calls.size() > 1 ? call[0] + " " : juce::String();
+        switch (result.outcome)
+        {
+            case manuscript::CallResult::Outcome::returned: print (prefix + "result: " + manuscript::JsonBridge::describe (result.value)); break;
+            case manuscript::CallResult::Outcome::stopped: print (prefix + "stopped" + (result.stopMessage.isEmpty() ? juce::String() : ": " + result.stopMessage)); break;
+            case manuscript::CallResult::Outcome::failed: print (prefix + "error: " + result.error.toString()); break;
+        }
+        if (outcome != manuscript::CallResult::Outcome::returned)
+            break;
     }
 
     const auto& record = session.getRecord();
@@ -125,8 +175,11 @@ int run (const juce::StringArray& args)
     printSection ("message boxes:", record.messageBoxes);
     printSection ("launched:", record.launches);
     printSection ("trace:", record.traces);
+    printSection ("executed:", record.executed);
+    if (printScore && session.getScore() != nullptr)
+        print ("score: " + juce::JSON::toString (manuscript::FakeScoreJson::toJson (*session.getScore()), true));
 
-    switch (result.outcome)
+    switch (outcome)
     {
         case manuscript::CallResult::Outcome::returned: return 0;
         case manuscript::CallResult::Outcome::failed: return 1;

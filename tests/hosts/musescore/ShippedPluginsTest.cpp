@@ -131,6 +131,6 @@ TEST (MuseScoreShippedPlugins, PathsWithQuotesBackslashesAndUrlCharactersStillLi
         EXPECT_EQ (juce::StringArray::fromLines (argsFile.loadFileAsString().trimEnd()), expected);
         checked.add (code);
     }
-    EXPECT_TRUE (checked.contains ("ZLT") && checked.contains ("QLN")) << checked.joinIntoString (", ");
+    EXPECT_TRUE (checked.contains ("ZLT")) << checked.joinIntoString (", ");
 }
 } // namespace

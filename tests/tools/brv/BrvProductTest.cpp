@@ -20,7 +20,6 @@ struct BrvInsert : ::testing::Test
     {
         tool.setServices (services.services());
         tool.setActionSender (&sender);
-        tool.openInterface ({});
     }
 };
 } // namespace

@@ -1,5 +1,6 @@
 // brvdrv: runs Brevon's core from the command line and prints JSON.
 
+#include "tools/brv/BrvProduct.h"
 #include "tools/brv/analysis/BrvFretboardAnalyzer.h"
 #include "tools/brv/glyphs/BrvChordNameDrawer.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
@@ -11,7 +12,9 @@ namespace
 const qvdrv::Driver driver { "brvdrv", "usage: brvdrv <subcommand> ...\n"
                     "  svg <fingering.json>    the SVG text of the fingering's diagram\n"
                     "  bass <fingering.json>   the bass note the fingering sounds, spelled for its chord name\n"
-                    "  root <chord-name>       how many leading characters of the chord name form its root\n" };
+                    "  root <chord-name>       how many leading characters of the chord name form its root\n"
+                    "  insertDiagram <state.xml>\n"
+                    "                          the argument of \"insertDiagram\" the tool sends for that state file\n" };
 
 int fail (const juce::String& message) { return driver.fail (message); }
 } // namespace
@@ -38,6 +41,17 @@ int main (int argc, char** argv)
         state.setFingeringText (text);
         const auto bass = brv::BrvFretboardAnalyzer (state).deduceBassNote();
         qvdrv::printObject ({ { "text", bass.text }, { "fretNumber", bass.fretNumber } });
+        return 0;
+    }
+    if (command == "insertDiagram")
+    {
+        juce::String text;
+        if (! qvdrv::readFile (arg, text))
+            return fail ("no such file: " + arg);
+        const auto tree = juce::ValueTree::fromXml (text);
+        if (! tree.hasType (brv::ids::BRV_STATE))
+            return fail ("not a Brevon state file: " + arg);
+        qvdrv::printJson (brv::BrvProduct::buildInsertArg (brv::BrvState (tree)));
         return 0;
     }
     if (command == "root")

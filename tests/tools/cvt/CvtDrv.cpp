@@ -20,6 +20,8 @@
 // and answers for the contract with the model (CvtDrvContract.cpp):
 //   cvtdrv tool NAME ARGS, prompt, tools, prompt-version, and
 //   cvtdrv CommandSchema.validate COMMANDS CONTEXT (members by qualified name)
+// and the assistant's service link (CvtDrvService.cpp): http, parse-reply,
+// machine-id, mailto.
 // On an Orvex error the error text alone, and exit status 1.
 // Exit status 2 for an unknown command or missing arguments.
 
@@ -32,6 +34,7 @@
 #include "tools/cvt/validator/ScriptValidator.h"
 
 #include "resources/EmbeddedResources.h"
+#include "tests/tools/cvt/CvtDrvService.h"
 
 #include "tests/tools/cvt/CvtDrvContract.h"
 
@@ -300,10 +303,12 @@ int main (int argc, char** argv)
         return status;
     if (const auto status = cvtdrv::runContractCommand (all); status >= 0)
         return status;
+    if (const auto status = cvtdrv::runServiceCommand (all); status >= 0)
+        return status;
     const auto found = all.empty() ? commands().end() : commands().find (all[0]);
     if (found == commands().end() || all.size() - 1 < found->second.minArgs)
     {
-        std::cerr << "usage: cvtdrv lex|parse|print|validate|validate-source|mutating FILE, cvtdrv selftest parser|printer, cvtdrv tool|prompt|tools|prompt-version, cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
+        std::cerr << "usage: cvtdrv lex|parse|print|validate|validate-source|mutating FILE, cvtdrv selftest parser|printer, cvtdrv tool|prompt|tools|prompt-version, cvtdrv http|parse-reply|machine-id|mailto ..., cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
         for (const auto& [name, command] : commands())
             std::cerr << " " << name;
         std::cerr << "\n";

@@ -1,5 +1,6 @@
 // lvdrv: runs Lyrvane's core from the command line and prints JSON.
 
+#include "tools/lv/Lyrvane.h"
 #include "tools/lv/model/LvPedaling.h"
 
 #include "tests/tools/support/DriverSupport.h"
@@ -8,7 +9,9 @@ namespace
 {
 const qvdrv::Driver driver { "lvdrv", "usage: lvdrv <subcommand> ...\n"
                     "  key <name> <major|minor>   the pedaling of a key (its tonic letter, then \"#\" or \"b\")\n"
-                    "  pedaling <text>            a pedaling text read and written back in its seven characters\n" };
+                    "  pedaling <text>            a pedaling text read and written back in its seven characters\n"
+                    "  apply [state-file]         the \"apply\" argument of a state (state.xml; an empty state when none)\n"
+                    "  open <payload> [pedaling]  the pedaling after a summons with that payload, from the pedaling given\n" };
 
 int fail (const juce::String& message) { return driver.fail (message); }
 } // namespace
@@ -32,6 +35,33 @@ int main (int argc, char** argv)
             return fail ("pedaling needs a text");
         const auto text = juce::String::fromUTF8 (argv[2]);
         qvdrv::printObject ({ { "text", text }, { "pedaling", lv::LvPedaling::fromString (text).toString() } });
+        return 0;
+    }
+    if (command == "apply")
+    {
+        lv::LvState state;
+        if (argc > 2)
+        {
+            juce::String text;
+            if (! qvdrv::readFile (argv[2], text))
+                return fail ("no such file: " + juce::String (argv[2]));
+            const auto tree = juce::ValueTree::fromXml (text);
+            if (! tree.hasType (lv::ids::STATE))
+                return fail ("not a Lyrvane state: " + juce::String (argv[2]));
+            state = lv::LvState (tree);
+        }
+        qvdrv::printJson (lv::ActionApply::buildArg (state));
+        return 0;
+    }
+    if (command == "open")
+    {
+        if (argc < 3)
+            return fail ("open needs a payload");
+        lv::Lyrvane tool;
+        if (argc > 3)
+            tool.getState().setPedaling (lv::LvPedaling::fromString (argv[3]));
+        tool.setPedalingFromPayload (juce::String::fromUTF8 (argv[2]));
+        qvdrv::printObject ({ { "payload", juce::String::fromUTF8 (argv[2]) }, { "pedaling", tool.getState().getPedaling().toString() } });
         return 0;
     }
     return driver.helpOrFail (command);

@@ -111,3 +111,36 @@ TEST_F (MorvelWindow, MovingTheWindowIsWhereItOpensNextTime)
     ASSERT_NE (tool->getGadget(), nullptr);
     EXPECT_EQ (tool->getGadget()->getScreenPosition(), juce::Point<int> (210, 140));
 }
+
+TEST_F (MorvelWindow, TheKnobDrawsItsRingsItsHandleAndTheSourceKeyDisc)
+{
+    auto& knob = body().knob;
+    ASSERT_EQ (knob.getWidth(), 160);
+    // A pixel at an angle clockwise from the top and a distance from the centre.
+    auto at = [] (const juce::Image& image, float degrees, float radius, juce::Point<float> offset = {})
+    {
+        const auto a = juce::degreesToRadians (degrees);
+        return image.getPixelAt (juce::roundToInt (80.0f + radius * std::sin (a) + offset.x), juce::roundToInt (80.0f - radius * std::cos (a) + offset.y));
+    };
+    auto dark = [] (juce::Colour c)
+    { return c.getAlpha() > 240 && c.getBrightness() < 0.2f; };
+
+    // Key mode on Bb (option 13, 312 degrees): a grey ring inside a black
+    // one, the needle towards Bb, and the disc under the Bb label.
+    const auto keyMode = qvtest::paintToImage (knob);
+    EXPECT_TRUE (qvtest::near (at (keyMode, 42.0f, 22.0f), juce::Colour (0xff666666), 8));
+    EXPECT_TRUE (qvtest::near (at (keyMode, 222.0f, 22.0f), juce::Colour (0xff666666), 8));
+    EXPECT_TRUE (dark (at (keyMode, 42.0f, 25.5f)));
+    EXPECT_TRUE (dark (at (keyMode, 312.0f, 30.0f)));
+    EXPECT_EQ (at (keyMode, 96.0f, 30.0f).getAlpha(), 0);
+    EXPECT_TRUE (qvtest::near (at (keyMode, 312.0f, 67.5f, { 0.0f, 8.0f }), juce::Colour (mv::kByKeyColour), 8));
+    EXPECT_EQ (at (keyMode, 96.0f, 67.5f, { 0.0f, 8.0f }).getAlpha(), 0); // no disc under E
+
+    // Interval mode with no interval: a blue ring, the needle on ".", no disc.
+    press (body().byInterval);
+    const auto intervalMode = qvtest::paintToImage (knob);
+    EXPECT_TRUE (qvtest::near (at (intervalMode, 42.0f, 22.0f), juce::Colour (mv::kIntervalBtnColor), 8));
+    EXPECT_TRUE (dark (at (intervalMode, 0.0f, 30.0f)));
+    EXPECT_EQ (at (intervalMode, 312.0f, 30.0f).getAlpha(), 0);
+    EXPECT_EQ (at (intervalMode, 312.0f, 67.5f, { 0.0f, 8.0f }).getAlpha(), 0);
+}

@@ -7,6 +7,10 @@
 //   omv-pdf content FILE PAGE   the page's joined contents, normalised (pages from 1)
 //   omv-pdf rewrite IN OUT      every page's contents parsed, serialized and stored
 //                               as a new Flate stream, in one incremental update
+//   omv-pdf round [--page N] [--set PROPERTY=VALUE]... IN OUT
+//                               rounds every page (or page N, from 1) with the state
+//                               tree's defaults or the given settings, writes the
+//                               result and prints the counters and the notes
 
 #include "tools/omv/pdf/Flate.h"
 #include "tools/omv/pdf/PdfDocument.h"
@@ -14,6 +18,8 @@
 #include "tools/omv/pdf/PdfParser.h"
 #include "tools/omv/rounding/ContentParser.h"
 #include "tools/omv/rounding/ContentSerializer.h"
+#include "tools/omv/rounding/PageDriver.h"
+#include "tools/omv/rounding/State.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -27,7 +33,8 @@ using namespace omv::pdf;
 
 int usage()
 {
-    std::cerr << "usage: omv-pdf info FILE | show FILE NUM | value TEXT | content FILE PAGE | rewrite IN OUT\n";
+    std::cerr << "usage: omv-pdf info FILE | show FILE NUM | value TEXT | content FILE PAGE | rewrite IN OUT\n"
+                 "       omv-pdf round [--page N] [--set PROPERTY=VALUE]... IN OUT\n";
     return 2;
 }
 
@@ -193,6 +200,71 @@ int rewrite (const char* inPath, const char* outPath)
     }
     return 0;
 }
+bool writeFile (const char* path, const std::string& bytes)
+{
+    std::ofstream out (path, std::ios::binary | std::ios::trunc);
+    out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
+    return static_cast<bool> (out.flush());
+}
+
+int roundCommand (int argc, char** argv)
+{
+    omv::State state;
+    auto tree = state.getTree();
+    int page = 0; // every page
+    std::vector<const char*> files;
+    for (int i = 2; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--page" && i + 1 < argc)
+        {
+            page = std::atoi (argv[++i]);
+            if (page < 1)
+                return usage();
+        }
+        else if (arg == "--set" && i + 1 < argc)
+        {
+            const std::string setting = argv[++i];
+            const auto equals = setting.find ('=');
+            const juce::Identifier property (setting.substr (0, equals == std::string::npos ? setting.size() : equals));
+            if (equals == std::string::npos || ! omv::State::isRoundingSetting (property))
+            {
+                std::cerr << "not a rounding setting: " << setting << "\n";
+                return 2;
+            }
+            tree.setProperty (property, juce::String (setting.substr (equals + 1)), nullptr);
+        }
+        else
+            files.push_back (argv[i]);
+    }
+    if (files.size() != 2)
+        return usage();
+
+    const auto doc = open (files[0]);
+    if (doc == nullptr)
+        return 1;
+    omv::rounding::RoundResult result;
+    try
+    {
+        result = omv::rounding::roundPdf (*doc, state.toRoundOptions(), page - 1, nullptr, nullptr);
+    }
+    catch (const PdfError& e)
+    {
+        std::cout << e.what() << "\n";
+        return 1;
+    }
+    if (! writeFile (files[1], result.pdf))
+    {
+        std::cerr << "cannot write " << files[1] << "\n";
+        return 1;
+    }
+    for (int c = 0; c < omv::rounding::RoundStats::counterCount; ++c)
+        if (*omv::rounding::RoundStats::nameOf (c) != 0)
+            std::cout << omv::rounding::RoundStats::nameOf (c) << ": " << result.stats.counts[static_cast<size_t> (c)] << "\n";
+    for (const auto& note : result.notes)
+        std::cout << "note: " << note << "\n";
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -208,5 +280,7 @@ int main (int argc, char** argv)
         return content (argv[2], argv[3]);
     if (command == "rewrite" && argc == 4)
         return rewrite (argv[2], argv[3]);
+    if (command == "round")
+        return roundCommand (argc, argv);
     return usage();
 }

@@ -10,3 +10,32 @@ inline juce::var loadFixture (const char* name)
     return juce::JSON::parse (juce::File (QV_OXT_FIXTURES).getChildFile (name));
 }
 } // namespace oxt::test
+
+namespace oxt::test
+{
+/** Whether jq reads every value as JSON (each written on its own, as the
+    host link sends an action's argument). */
+inline bool jqReadsEach (const juce::Array<juce::var>& values, juce::String& failure)
+{
+    const auto file = juce::File::createTempFile (".json");
+    for (const auto& value : values)
+    {
+        file.replaceWithText (juce::JSON::toString (value, true));
+        juce::ChildProcess jq;
+        if (! jq.start (juce::StringArray { "jq", "-e", ".", file.getFullPathName() }))
+        {
+            failure = "jq did not start";
+            return false;
+        }
+        const auto output = jq.readAllProcessOutput();
+        if (jq.getExitCode() != 0)
+        {
+            failure = juce::JSON::toString (value, true) + ": " + output;
+            file.deleteFile();
+            return false;
+        }
+    }
+    file.deleteFile();
+    return true;
+}
+} // namespace oxt::test

@@ -1,5 +1,6 @@
 // qlndrv: runs Quellan's core from the command line and prints JSON.
 
+#include "tools/qln/QlnActions.h"
 #include "tools/qln/model/FluteKey.h"
 #include "tools/qln/preset/QlnFactoryPreset.h"
 #include "tools/qln/preset/QlnFingeringMapper.h"
@@ -12,7 +13,9 @@ const qvdrv::Driver driver { "qlndrv", "usage: qlndrv <subcommand> ...\n"
                     "  lookup <SixHole|FiveHole> <note-with-octave> [preset-file]\n"
                     "      the fingering of a note in a preset (the factory preset when no file is given)\n"
                     "  key <flute-key> <Concert|NakaiTab>\n"
-                    "      the transposition of a flute key and the written range a flute plays\n" };
+                    "      the transposition of a flute key and the written range a flute plays\n"
+                    "  args [state-file]\n"
+                    "      the insertDiagram and transpose arguments of a state (Quellan.xml; an empty state when none)\n" };
 
 int fail (const juce::String& message) { return driver.fail (message); }
 
@@ -61,9 +64,28 @@ int key (const juce::StringArray& args)
     print (o);
     return 0;
 }
+int args (const juce::StringArray& a)
+{
+    qln::QlnState state;
+    if (! a.isEmpty())
+    {
+        juce::String text;
+        if (! qvdrv::readFile (a[0], text))
+            return fail ("no such file: " + a[0]);
+        const auto tree = juce::ValueTree::fromXml (text);
+        if (! tree.hasType (qln::ids::QLN_STATE))
+            return fail ("not a Quellan state: " + a[0]);
+        state = qln::QlnState (tree);
+    }
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("insertDiagram", qln::QlnActionInsertDiagram::buildArg (state));
+    o->setProperty ("transpose", qln::QlnActionTranspose::buildArg (state));
+    print (o);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    return driver.dispatch (argc, argv, { { "lookup", lookup }, { "key", key } });
+    return driver.dispatch (argc, argv, { { "lookup", lookup }, { "key", key }, { "args", args } });
 }

@@ -1,6 +1,7 @@
 // Paints the small tools' windows in the kit's look and writes each as a PNG
-// into the folder given: tembrel.png so far.
+// into the folder given: tembrel.png and brevon.png.
 
+#include "tools/brv/window/BrvGadget.h"
 #include "tools/tb/window/TbGadget.h"
 
 #include "tests/tools/support/DriverSupport.h"
@@ -15,6 +16,30 @@ struct IdleTembrel : tb::ITembrel
     void fetchAndWrite() override {}
     void closeGadget() override {}
 };
+
+// Brevon with a D minor diagram, its bass note and three library items.
+bool writeBrevon (const juce::File& folder)
+{
+    brv::BrvState state;
+    auto fingering = brv::BrvFingering::fromString ({});
+    fingering.setChordName ("Dm");
+    fingering.setStringMode (1, brv::BrvFingering::StringMode::Open);
+    fingering.setStringMode (4, brv::BrvFingering::StringMode::Muted);
+    fingering.addOrUpdateSpot (2, 3, 1);
+    fingering.addOrUpdateSpot (3, 5, 3);
+    fingering.setBassNote ({ "F", 3 });
+    state.setFingeringText (fingering.toString());
+    brv::BrvLibraryState library;
+    for (const auto* name : { "Dm", "G7", "Cmaj7" })
+    {
+        brv::BrvLibraryState::ItemList::Item item;
+        item.setStoreName (name);
+        item.setFingeringText (fingering.toString());
+        library.getOrCreateItemList().addItem (item);
+    }
+    brv::BrvGadget gadget (state, library);
+    return qvdrv::writeSnapshot (gadget, folder.getChildFile ("brevon.png"));
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -30,6 +55,8 @@ int main (int argc, char** argv)
         tb::TbGadget gadget (owner, state);
         gadget.setSize (gadget.getViewWidth(), gadget.getViewHeight());
         if (! qvdrv::writeSnapshot (gadget, folder.getChildFile ("tembrel.png")))
+            return 1;
+        if (! writeBrevon (folder))
             return 1;
         std::cout << "tool windows written to " << folder.getFullPathName() << "\n";
         return 0; });

@@ -1,5 +1,8 @@
 // syvdrv: runs Sayvel's core from the command line and prints JSON.
 
+#include "engine/product/IActionSender.h"
+#include "engine/comm/WebSocketAction.h"
+#include "tools/syv/Sayvel.h"
 #include "tools/syv/layout/SignatureLayoutSvc.h"
 
 #include "tests/tools/support/DriverSupport.h"
@@ -13,7 +16,9 @@ const qvdrv::Driver driver { "syvdrv", "usage: syvdrv <subcommand> ...\n"
                     "      the seven positions of a full sharp or flat series on a staff (centre default 41)\n"
                     "  written <tag-file> <diatonic> <chromatic> [<clef-style-id> <centre>]\n"
                     "      the written signature of a signature tag for a transposition (sounding minus written),\n"
-                    "      with its conventional dys on the clef given\n" };
+                    "      with its conventional dys on the clef given\n"
+                    "  apply <state.xml> <preApply-reply.json>\n"
+                    "      the argument of \"apply\" the tool sends for that state and \"preApply\" reply\n" };
 
 int fail (const juce::String& message) { return driver.fail (message); }
 
@@ -88,9 +93,49 @@ int written (const juce::StringArray& args)
     qvdrv::printJson (juce::var (o));
     return 0;
 }
+// Keeps the argument of the last action instead of sending it.
+struct LastActionSender : IActionSender
+{
+    juce::String method;
+    juce::var arg;
+    void sendAction (juce::StringRef, WebSocketAction& action, bool) override
+    {
+        method = action.getMethodName();
+        arg = action.getArg();
+    }
+    void sendActionWithPressureLimit (juce::StringRef plugin, WebSocketAction& action) override { sendAction (plugin, action, true); }
+    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
+};
+
+int apply (const juce::StringArray& args)
+{
+    if (args.size() != 2)
+        return fail ("apply needs a state file and a reply file");
+    juce::String stateText, replyText;
+    if (! qvdrv::readFile (args[0], stateText))
+        return fail ("no such file: " + args[0]);
+    if (! qvdrv::readFile (args[1], replyText))
+        return fail ("no such file: " + args[1]);
+    const auto stateTree = juce::ValueTree::fromXml (stateText);
+    if (! stateTree.hasType (syv::ids::SYV_STATE))
+        return fail ("the state file holds no SYV_STATE tree");
+    juce::var reply;
+    if (const auto parsed = juce::JSON::parse (replyText, reply); parsed.failed())
+        return fail ("the reply is not JSON: " + parsed.getErrorMessage());
+
+    syv::Sayvel tool;
+    LastActionSender sender;
+    tool.setActionSender (&sender);
+    tool.getState().getTree().copyPropertiesAndChildrenFrom (stateTree, nullptr);
+    tool.handlePreApply (reply);
+    if (sender.method != "apply")
+        return fail ("the tool sends nothing for this reply");
+    qvdrv::printJson (sender.arg);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    return driver.dispatch (argc, argv, { { "series", series }, { "written", written } });
+    return driver.dispatch (argc, argv, { { "series", series }, { "written", written }, { "apply", apply } });
 }

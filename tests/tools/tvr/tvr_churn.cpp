@@ -30,8 +30,9 @@ int main (int argc, char** argv)
             paths.getRestorableStoreFile(),
             { { "k", { "k", round % 2 == 0 ? a : b, "n", "v", {} } } },
             juce::Time::getCurrentTime());
-        // Ready once every file exists: a synced write can take seconds on a
-        // busy disk, and a kill before the first one would check nothing.
+        // Only after a whole round: on a busy disk the syncs of the first
+        // one can outlast the test's longest wait, which then killed the
+        // writer before it had ever written.
         if (round == 0)
             std::cout << "ready" << std::endl;
     }

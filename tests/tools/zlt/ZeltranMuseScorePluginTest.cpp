@@ -200,4 +200,14 @@ TEST_F (ZeltranQml, FailuresAnswerTheErrorTexts)
     }
     copy->stop();
     copy->wait();
+
+    // A whole score without bars of any length.
+    comm.getChildFile ("plugin-lock.json").deleteFile();
+    auto empty = start (json (R"({"title": "Empty", "staves": [{"partName": "Flute"}], "bars": [{"tick": 0, "ticks": 0}]})"));
+    const auto reply = awaitReply (MuseScoreFileBridge::writeFetchSelection (comm, true));
+    EXPECT_FALSE (reply.ok);
+    EXPECT_EQ (reply.error, "Score is empty.");
+    empty->stop();
+    const auto record = empty->wait();
+    EXPECT_EQ (record["errors"].size(), 0) << line (record);
 }

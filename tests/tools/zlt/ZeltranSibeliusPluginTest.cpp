@@ -30,13 +30,15 @@ struct ZeltranPlugin : ::testing::Test
         score->title = "Etude";
         score->fileName = "/scores/Etude.sib";
         auto& flute = score->addStaff();
-        flute.fullInstrumentName = "Flute";
-        flute.shortInstrumentName = "Fl.";
-        flute.instrumentStyleId = "instrument.wind.flute";
+        flute.fullName = "Flute";
+        flute.shortName = "Fl.";
+        flute.initialInstrumentType->styleId = "instrument.wind.flute";
         auto& piano = score->addStaff();
-        piano.fullInstrumentName = "Piano";
-        piano.shortInstrumentName = "Pno.";
+        piano.fullName = "Piano";
+        piano.shortName = "Pno.";
+        piano.initialInstrumentType->styleId = "instrument.piano";
         score->setBarLengths ({ 1024, 1024, 768 });
+        score->timeSignatures[3] = { 3, 4 };
     }
 
     manuscript::FakeBar& bar (int staff, int number) { return *score->staves[(size_t) staff - 1]->bars[(size_t) number - 1]; }
@@ -82,10 +84,10 @@ TEST_F (ZeltranPlugin, OffersItsMenuEntryAndTracesApply)
 TEST_F (ZeltranPlugin, FetchesTheSelectedBarsAndStaves)
 {
     // Staff 1, bar 2: a rest, a chord and a rest, so the chord is pot 2.
-    bar (1, 2).addRest (0, 256);
+    bar (1, 2).addNoteRest (0, 256);
     bar (1, 2).addNote (256, 64, 256, true);
     bar (1, 2).addNote (256, 60, 256);
-    bar (1, 2).addRest (512, 512);
+    bar (1, 2).addNoteRest (512, 512);
     bar (1, 2).addText (0, "~C7,100");
     bar (1, 2).addText (256, "~N5,3");
     bar (1, 2).addText (512, "dolce");
@@ -128,7 +130,8 @@ TEST_F (ZeltranPlugin, FetchesTheWholeScoreAndLeavesItSelected)
     const auto& sel = *score->selection;
     EXPECT_TRUE (sel.isPassage);
     EXPECT_EQ (std::vector<int> ({ sel.firstBarNumber, sel.lastBarNumber, sel.topStaff, sel.bottomStaff }),
-               std::vector<int> ({ 1, 3, 1, 2 }));
+               std::vector<int> ({ 1, 3, 1, 1 }));
+    EXPECT_EQ (sel.includedStaves, std::vector<int> ({ 2 }));
 }
 
 TEST_F (ZeltranPlugin, RepliesWithItsThreeFailures)
@@ -175,6 +178,7 @@ TEST_F (ZeltranPlugin, PastesNotesSplitOverBarLinesWithTies)
     {
         SCOPED_TRACE (c.name);
         score->setBarLengths ({ 1024, 1024, 1024, 1024, 1024 });
+        score->timeSignatures.clear();
         bar (2, 2).addNote (0, 40, 256); // only cleared when staff 2 is pasted to
         score->selection->selectPassage (c.bar, c.bar, 1, 1, c.position, 1024);
         EXPECT_EQ (line (call ("pasteMidi", json (juce::String (R"({"midiContent": )") + c.content + "}"))), R"({"success": true})");
@@ -188,6 +192,7 @@ TEST_F (ZeltranPlugin, PastesNotesSplitOverBarLinesWithTies)
 TEST_F (ZeltranPlugin, PasteClearsOnlyTheClipsArea)
 {
     score->setBarLengths ({ 1024, 1024, 1024 });
+    score->timeSignatures.clear();
     bar (1, 1).addNote (0, 48, 256);    // before the anchor: stays
     bar (1, 1).addNote (512, 50, 256);  // inside: cleared
     bar (1, 2).addNote (256, 52, 256);  // inside: cleared
@@ -198,4 +203,31 @@ TEST_F (ZeltranPlugin, PasteClearsOnlyTheClipsArea)
     call ("pasteMidi", json (R"({"midiContent": {"totalTicks": 1280, "staffList": [{"relativeStaffIndex": 0, "noteList": [[0, 60, 256, 90, 1]]}]}})"));
     EXPECT_EQ (staffContent (1), "1:0:1:256:48 1:256:1:256:60 2:512:1:256:53");
     EXPECT_TRUE (bar (1, 2).texts.empty());
+}
+
+TEST_F (ZeltranPlugin, PasteAtSelectedNoteRestsSelectsAgainThoseItKept)
+{
+    score->setBarLengths ({ 1024, 1024, 1024 });
+    score->timeSignatures.clear();
+    bar (1, 1).addNoteRest (256, 256, { 48 }); // the anchor, cleared by the paste
+    bar (1, 3).addNoteRest (0, 256, { 50 }).voice = 2;
+    score->selection->selectNoteRests ({ bar (1, 1).noteRests[0], bar (1, 3).noteRests[0] });
+
+    EXPECT_EQ (line (call ("pasteMidi", json (R"({"midiContent": {"totalTicks": 512, "staffList": [{"relativeStaffIndex": 0, "noteList": [[0, 60, 256, 90, 1]]}]}})"))),
+               R"({"success": true})");
+    EXPECT_EQ (staffContent (1), "1:256:1:256:60 3:0:2:256:50");
+    const auto& sel = *score->selection;
+    EXPECT_FALSE (sel.isPassage);
+    ASSERT_EQ (sel.noteRests.size(), 1u);
+    EXPECT_EQ (sel.noteRests[0].lock(), bar (1, 3).noteRests[0]);
+}
+
+TEST_F (ZeltranPlugin, PasteEndingOnABarLineLeavesTheNextBar)
+{
+    score->setBarLengths ({ 1024, 1024 });
+    score->timeSignatures.clear();
+    bar (1, 2).addNote (0, 52, 256);
+    score->selection->selectPassage (1, 1, 1, 1, 0, 1024);
+    call ("pasteMidi", json (R"({"midiContent": {"totalTicks": 1024, "staffList": [{"relativeStaffIndex": 0, "noteList": [[0, 60, 1024, 90, 1]]}]}})"));
+    EXPECT_EQ (staffContent (1), "1:0:1:1024:60 2:0:1:256:52");
 }

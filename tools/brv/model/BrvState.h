@@ -25,6 +25,9 @@ public:
     }
 
     juce::ValueTree getTree() const { return tree; }
+    /** The wrapper's own handle: JUCE keeps listeners per handle, so a
+        listener must be added here, never to a copy that dies. */
+    juce::ValueTree& getTree() { return tree; }
 
 private:
     juce::ValueTree tree;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/cvt/catalog/FieldSpec.h"
+#include "tools/cvt/catalog/FieldSchema.h"
 
 namespace cvt
 {

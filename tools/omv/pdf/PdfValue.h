@@ -92,6 +92,9 @@ bool isDelimiter (unsigned char c);
 /** The six PDF white-space bytes NUL TAB LF FF CR SPACE. */
 bool isWhiteSpace (unsigned char c);
 
+/** The value of a hexadecimal digit, -1 for any other byte. */
+int hexDigit (unsigned char c);
+
 /** The plain name of a name's text: one leading "/" dropped, "#xx" decoded
     where two hex digits follow, every other byte kept. */
 std::string decodeName (std::string_view text);

@@ -73,3 +73,15 @@ bool SidecarStore::save (Score score)
     return true;
 }
 } // namespace oxt::sidecar
+
+namespace oxt::sidecar
+{
+bool SidecarStore::ensureCreatedForFirstAudioTrack (Score score)
+{
+    const auto paths = pathsOf (score);
+    if (! hasSidecar (score, paths) || (paths.root.isDirectory() && paths.mediaPool.existsAsFile()))
+        return false;
+
+    return save (score);
+}
+} // namespace oxt::sidecar

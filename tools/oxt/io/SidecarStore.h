@@ -30,6 +30,11 @@ public:
         track's file; answers whether the media pool was written. */
     static bool save (Score score);
 
+    /** After the first audio track was added: saves a new sidecar when the
+        score has none yet (its folder or media pool missing); answers
+        whether it saved. */
+    static bool ensureCreatedForFirstAudioTrack (Score score);
+
     /** The sidecar's places for the score's host file; empty ones when the
         score has no absolute file path. */
     static SidecarPaths pathsOf (const Score& score);

@@ -39,6 +39,12 @@ inline const juce::Identifier SNAP_SETTINGS { "SNAP_SETTINGS" };
 inline const juce::Identifier MEDIA_REGISTRY { "MEDIA_REGISTRY" };
 inline const juce::Identifier MEDIA_ITEM { "MEDIA_ITEM" };
 
+// The tool state (oxt-state.xml), for every score
+inline const juce::Identifier OXT_STATE { "OXT_STATE" };
+inline const juce::Identifier ARRANGEMENT_STATE { "ARRANGEMENT_STATE" };
+inline const juce::Identifier TEMPO_STATE { "TEMPO_STATE" };
+inline const juce::Identifier SNAPPING { "SNAPPING" };
+
 // The transport's own tree (not part of the score)
 inline const juce::Identifier TRANSPORT { "TRANSPORT" };
 
@@ -122,6 +128,7 @@ inline const juce::Identifier spanToPoser { "spanToPoser" };
 // HITPOINT, SOUNDSET, TRANSPORT
 inline const juce::Identifier timeMillis { "timeMillis" };
 inline const juce::Identifier playLineDelayMillis { "playLineDelayMillis" };
+inline const juce::Identifier playFromPoser { "playFromPoser" };
 
 // KEY_EDITOR_STATE, CAMERA_STATE, SNAP_SETTINGS
 inline const juce::Identifier openNearMouse { "openNearMouse" };
@@ -132,6 +139,15 @@ inline const juce::Identifier zoomX { "zoomX" };
 inline const juce::Identifier scrollX { "scrollX" };
 inline const juce::Identifier enabled { "enabled" };
 inline const juce::Identifier quantizeValue { "quantizeValue" };
+
+// OXT_STATE, TEMPO_STATE, SNAPPING
+inline const juce::Identifier welcomeWizardFinished { "welcomeWizardFinished" };
+inline const juce::Identifier show { "show" };
+inline const juce::Identifier bpmViewRange { "bpmViewRange" };
+inline const juce::Identifier nodeReachShape { "nodeReachShape" };
+inline const juce::Identifier chompMode { "chompMode" };
+inline const juce::Identifier togglePosition { "togglePosition" };
+inline const juce::Identifier ticks { "ticks" };
 
 // MEDIA_ITEM
 inline const juce::Identifier location { "location" };

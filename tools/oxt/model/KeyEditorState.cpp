@@ -1,18 +1,10 @@
 #include "tools/oxt/model/KeyEditorState.h"
 
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/TreeDefaults.h"
 
 namespace oxt
 {
-namespace
-{
-    void setIfAbsent (juce::ValueTree& tree, const juce::Identifier& key, const juce::var& value)
-    {
-        if (! tree.hasProperty (key))
-            tree.setProperty (key, value, nullptr);
-    }
-} // namespace
-
 KeyEditorState::KeyEditorState (juce::ValueTree node)
     : tree (std::move (node))
 {

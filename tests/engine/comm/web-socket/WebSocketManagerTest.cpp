@@ -101,6 +101,7 @@ struct WebSocketLinkTest : ::testing::Test
         comm::WebSocketOptions o;
         o.port = port.value_or (standIn.getPort());
         o.reconnectDelayMs = 100;
+        o.hostRuns = [] { return true; }; // the stand-in plays Sibelius in this process
         o.clock = [offset = clockOffset]
         { return juce::Time::getMillisecondCounterHiRes() + offset->load(); };
         return o;
@@ -233,7 +234,7 @@ TEST_F (WebSocketLinkTest, NothingListeningShowsTheConnectAdviceOncePerAttempt)
     ASSERT_TRUE (waitForThreadEnd());
     qvtest::pumpMessages (50);
     EXPECT_EQ (alerts().size(), 1);
-    EXPECT_EQ (state.getWebSocketSessionToken(), "");
+    EXPECT_EQ (state.getWebSocketSessionToken(), "stale") << "nobody listening is no refusal of the token";
 
     // The next call starts everything again.
     manager->sendInvokePluginMsg ("QV_Test", "b", {}, replies.to ("b"));
@@ -510,20 +511,23 @@ TEST_F (WebSocketLinkTest, HostClosingEndsTheSessionQuietlyAndKeepsTheToken)
     EXPECT_EQ (state.getWebSocketSessionToken(), "standin-token");
 }
 
-TEST_F (WebSocketLinkTest, HostResettingAnOpenSessionGetsANewConnectionWithoutTheToken)
+TEST_F (WebSocketLinkTest, HostResettingAnOpenSessionGetsANewConnectionWithTheSameToken)
 {
     makeManager();
     openSession();
+    ASSERT_TRUE (qvtest::runUntil ([&]
+                                   { return state.getWebSocketSessionToken() == "standin-token"; }));
     standIn.setIssuedToken ("second-token");
 
+    // A broken connection is no refusal: the token the host gave is offered again.
     standIn.resetNewest();
     ASSERT_TRUE (waitForIntroOnConnection (2));
-    EXPECT_EQ (standIn.getConnections()[1].presentedToken, "");
+    EXPECT_EQ (standIn.getConnections()[1].presentedToken, "standin-token");
 
     manager->sendInvokePluginMsg ("QV_Test", "after", {}, replies.to ("after"));
     ASSERT_TRUE (waitForReplies (2));
-    ASSERT_TRUE (qvtest::runUntil ([&]
-                                   { return state.getWebSocketSessionToken() == "second-token"; }));
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (state.getWebSocketSessionToken(), "standin-token");
     EXPECT_TRUE (alerts().isEmpty());
 }
 
@@ -538,7 +542,7 @@ TEST_F (WebSocketLinkTest, IntroReplyWithoutATokenStillOpensTheSession)
     EXPECT_EQ (standIn.getConnections().at (0).presentedToken, "old");
 }
 
-TEST_F (WebSocketLinkTest, HostClosingInsteadOfTheIntroReplyClearsTheTokenWithoutAlert)
+TEST_F (WebSocketLinkTest, HostClosingInsteadOfTheIntroReplyKeepsTheTokenWithoutAlert)
 {
     state.setWebSocketSessionToken ("old");
     standIn.setHoldIntroReplies (true);
@@ -546,11 +550,11 @@ TEST_F (WebSocketLinkTest, HostClosingInsteadOfTheIntroReplyClearsTheTokenWithou
     manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
     ASSERT_TRUE (waitForIntroOnConnection (1));
 
+    // Only a reset at the intro refuses the token; a close says nothing of it.
     standIn.closeNewest (1000);
     ASSERT_TRUE (waitForThreadEnd());
-    ASSERT_TRUE (qvtest::runUntil ([&]
-                                   { return state.getWebSocketSessionToken().isEmpty(); }));
     qvtest::pumpMessages (200);
+    EXPECT_EQ (state.getWebSocketSessionToken(), "old");
     EXPECT_EQ (standIn.getConnections().size(), 1u);
     EXPECT_TRUE (alerts().isEmpty());
     EXPECT_EQ (replies.size(), 0u);

@@ -171,6 +171,16 @@ QObject* PluginRoot::newElement (int type)
     return nullptr;
 }
 
+Fraction* PluginRoot::fraction (int numerator, int denominator)
+{
+    if (denominator <= 0)
+    {
+        qmlEngine (this)->throwError (QString ("fraction: denominator %1 is not positive").arg (denominator));
+        return nullptr;
+    }
+    return new Fraction (numerator, denominator, division(), this);
+}
+
 void PluginRoot::finish (const QString& end)
 {
     if (finished)

@@ -97,6 +97,8 @@ public:
     Q_INVOKABLE void quit();
     Q_INVOKABLE void cmd (const QString& name);
     Q_INVOKABLE QObject* newElement (int type);
+    /** A time value at the score's division (480 without a score). */
+    Q_INVOKABLE Fraction* fraction (int numerator, int denominator);
 
     void classBegin() override;
     void componentComplete() override;

@@ -1,4 +1,4 @@
-#include "tools/cvt/catalog/FieldSpec.h"
+#include "tools/cvt/catalog/FieldSchema.h"
 
 namespace cvt
 {

@@ -1,0 +1,329 @@
+#include "tests/hosts/manuscript/FakeMusic.h"
+
+#include "tests/hosts/manuscript/FakeScore.h"
+#include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/Operators.h"
+#include "tests/hosts/manuscript/SibeliusTypes.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace manuscript
+{
+namespace
+{
+    using Args = std::vector<Value>;
+
+    constexpr int naturals[] = { 0, 2, 4, 5, 7, 9, 11 }; // C D E F G A B above C
+
+    int letterIndex (juce::juce_wchar c)
+    {
+        return juce::String ("CDEFGAB").indexOfChar (c);
+    }
+
+    // A letter and the "#" or "b" signs after it; what follows (an octave, " major")
+    // is not read.
+    struct Spelling
+    {
+        int letter = 0;
+        int accidentals = 0;
+        int length = 0; // characters read
+    };
+
+    std::optional<Spelling> readSpelling (const juce::String& text)
+    {
+        Spelling s;
+        s.letter = letterIndex (text[0]);
+        if (s.letter < 0)
+            return std::nullopt;
+        s.length = 1;
+        const auto sign = text[1];
+        if (sign == '#' || sign == 'b')
+            while (text[s.length] == sign)
+            {
+                s.accidentals += sign == '#' ? 1 : -1;
+                ++s.length;
+            }
+        return s;
+    }
+
+    Spelling keyNameArgument (const Value& v, const juce::String& where)
+    {
+        const auto text = ops::toText (v, where);
+        const auto s = readSpelling (text);
+        if (! s)
+            throw ScriptError (where + ": '" + text + "' does not start with a note letter");
+        return *s;
+    }
+
+    // The interval from one name to another, up or down within an octave: the
+    // degree as Transpose takes it and the quality's code.
+    struct NamedInterval
+    {
+        int degree = 0;
+        int code = -1;
+    };
+
+    NamedInterval intervalBetween (const Spelling& from, const Spelling& to, bool upward)
+    {
+        const auto& low = upward ? from : to;
+        const auto& high = upward ? to : from;
+        const int steps = (high.letter - low.letter + 7) % 7;
+        const int naturalSpan = steps == 0 ? 0 : (naturals[high.letter] - naturals[low.letter] + 12) % 12;
+        const int semitones = naturalSpan + high.accidentals - low.accidentals;
+        constexpr int baseSemitones[] = { 0, 2, 4, 5, 7, 9, 11 };
+        const int delta = semitones - baseSemitones[steps];
+        // Diminished, perfect or major, augmented; further alterations have no code.
+        const int code = delta >= -1 && delta <= 1 ? 5 + delta : -1;
+        return { upward ? steps : -steps, code };
+    }
+
+    // Transpose's interval: a degree counted from 0 (negative down; 0 is the
+    // unison downward, as the kit's plug-ins read it) and a quality code.
+    std::pair<int, int> transposition (int64_t degree, int64_t code)
+    {
+        if (degree > 50 || degree < -50)
+            throw ScriptError ("NoteRest.Transpose: degree " + juce::String (degree) + " is out of range");
+        if (code < 4 || code > 6)
+            throw ScriptError ("NoteRest.Transpose: interval type " + juce::String (code) + " is not one the runner models (4, 5 or 6)");
+        const int number = degree > 0 ? (int) degree + 1 : (int) degree - 1;
+        const int steps = std::abs (number) - 1;
+        const int semitones = 12 * (steps / 7) + naturals[steps % 7] + (int) code - 5;
+        const int sign = number > 0 ? 1 : -1;
+        return { sign * steps, sign * semitones };
+    }
+
+    std::shared_ptr<FakeBar> systemBar (Host& host, const FakeBar& bar)
+    {
+        const auto score = host.getActiveScore();
+        if (score == nullptr || bar.number < 1 || bar.number > (int) score->systemStaff->bars.size())
+            throw ScriptError ("Bar: the bar is in no score open in the runner");
+        return score->systemStaff->bars[(size_t) bar.number - 1];
+    }
+
+    bool booleanArgument (const Value& v, const juce::String& where)
+    {
+        if (! v.isBoolean())
+            throw ScriptError (where + " takes true or false, not " + v.describe());
+        return v.getBoolean();
+    }
+} // namespace
+
+std::optional<SpelledPitch> spellNoteName (const juce::String& name)
+{
+    const auto s = readSpelling (name);
+    if (! s || std::abs (s->accidentals) > 2)
+        return std::nullopt;
+    const auto octaveText = name.substring (s->length);
+    if (! octaveText.containsOnly ("-0123456789") || octaveText.isEmpty() || octaveText.lastIndexOfChar ('-') > 0)
+        return std::nullopt;
+    const int octave = octaveText.getIntValue();
+    SpelledPitch p { (octave + 1) * 12 + naturals[s->letter] + s->accidentals, (octave + 1) * 7 + s->letter };
+    if (p.pitch < 0 || p.pitch > 127 || p.diatonicPitch < 0)
+        return std::nullopt;
+    return p;
+}
+
+juce::String noteName (int pitch, int diatonicPitch)
+{
+    const int letter = diatonicPitch % 7;
+    const int octave = diatonicPitch / 7 - 1;
+    const int accidentals = pitch - ((octave + 1) * 12 + naturals[letter]);
+    return juce::String::charToString ("CDEFGAB"[letter])
+           + juce::String::repeatedString (accidentals > 0 ? "#" : "b", std::abs (accidentals))
+           + juce::String (octave);
+}
+
+std::shared_ptr<FakeNote> FakeNoteRest::lowest() const
+{
+    const auto low = std::min_element (notes.begin(), notes.end(), [] (const auto& a, const auto& b)
+                                       { return a->pitch < b->pitch; });
+    return low == notes.end() ? nullptr : *low;
+}
+
+juce::String FakeNoteRest::describe() const
+{
+    juce::StringArray names;
+    for (const auto& n : notes)
+        names.add (noteName (n->pitch, n->diatonicPitch));
+    return names.joinIntoString (" ");
+}
+
+juce::String FakeKeySignature::asText() const
+{
+    return tonic + (major ? " major" : " minor");
+}
+
+FakeNoteRest& FakeBar::addNoteRest (int position, const juce::StringArray& noteNames)
+{
+    std::vector<SpelledPitch> spelled;
+    for (const auto& name : noteNames)
+    {
+        const auto p = spellNoteName (name);
+        if (! p)
+            throw std::invalid_argument ("FakeBar::addNoteRest: no note named " + name.toStdString());
+        spelled.push_back (*p);
+    }
+    std::sort (spelled.begin(), spelled.end(), [] (const auto& x, const auto& y)
+               { return x.pitch < y.pitch; });
+    auto& nr = addNoteRest (position, 256);
+    for (const auto& p : spelled)
+        nr.addNote (p.pitch, p.diatonicPitch);
+    return nr;
+}
+
+std::vector<std::shared_ptr<FakeNoteRest>> passageNoteRests (const FakeScore& score, const FakeSelection& selection)
+{
+    std::vector<std::shared_ptr<FakeNoteRest>> found;
+    if (! selection.isPassage)
+        return found;
+    for (const auto& staff : score.staves)
+    {
+        if (staff->staffNum < selection.topStaff || staff->staffNum > selection.bottomStaff)
+            continue;
+        for (const auto& bar : staff->bars)
+        {
+            if (bar->number < selection.firstBarNumber || bar->number > selection.lastBarNumber)
+                continue;
+            for (const auto& nr : bar->noteRests)
+            {
+                if (bar->number == selection.firstBarNumber && nr->position < selection.firstBarSr)
+                    continue;
+                if (bar->number == selection.lastBarNumber && selection.lastBarSr > 0 && nr->position >= selection.lastBarSr)
+                    continue;
+                found.push_back (nr);
+            }
+        }
+    }
+    return found;
+}
+
+void registerMusicTypes (TypeRegistry& types)
+{
+    types.add ("Sibelius")
+        .property<SibeliusModel> ("Playing", [] (Host& host, SibeliusModel&)
+                                  {
+            const auto score = host.getActiveScore();
+            return Value::boolean (score != nullptr && score->playback.playing); })
+        .method<SibeliusModel> ("Play", 0, 0, [] (Host& host, SibeliusModel&, Args&)
+                                {
+            const auto score = host.getActiveScore();
+            if (score != nullptr)
+                score->playback.playing = true;
+            return Value::boolean (score != nullptr); })
+        .method<SibeliusModel> ("Stop", 0, 0, [] (Host& host, SibeliusModel&, Args&)
+                                {
+            if (const auto score = host.getActiveScore())
+                score->playback.playing = false;
+            return Value::boolean (true); })
+        .method<SibeliusModel> ("CalculateDegree", 3, 3, [] (Host&, SibeliusModel&, Args& args)
+                                {
+            const auto from = keyNameArgument (args[0], "Sibelius.CalculateDegree");
+            const auto to = keyNameArgument (args[1], "Sibelius.CalculateDegree");
+            return Value::integer (intervalBetween (from, to, ops::isTrue (args[2], "Sibelius.CalculateDegree")).degree); })
+        .method<SibeliusModel> ("CalculateInterval", 3, 3, [] (Host&, SibeliusModel&, Args& args)
+                                {
+            const auto from = keyNameArgument (args[0], "Sibelius.CalculateInterval");
+            const auto to = keyNameArgument (args[1], "Sibelius.CalculateInterval");
+            return Value::integer (intervalBetween (from, to, ops::isTrue (args[2], "Sibelius.CalculateInterval")).code); });
+
+    types.add ("Staff")
+        .property<FakeStaff> ("InitialInstrumentType", [] (Host& host, FakeStaff& s)
+                              { return host.getTypes().wrap ("InstrumentType", s.initialInstrumentType); });
+
+    types.add ("InstrumentType")
+        .property<FakeInstrumentType> ("Category", [] (Host&, FakeInstrumentType& t)
+                                       { return Value::integer (t.category); })
+        .property<FakeInstrumentType> ("StyleId", [] (Host&, FakeInstrumentType& t)
+                                       { return Value::text (t.styleId); });
+
+    types.add ("Bar")
+        .method<FakeBar> ("GetKeySignatureAt", 1, 1, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            const auto position = ops::toInteger (args[0], "Bar.GetKeySignatureAt");
+            const auto score = host.getActiveScore();
+            // The latest key signature at or before the position, back through the bars.
+            for (auto n = (size_t) systemBar (host, b)->number; n >= 1; --n)
+            {
+                const auto& held = score->systemStaff->bars[n - 1]->keySignatures;
+                for (auto it = held.rbegin(); it != held.rend(); ++it)
+                    if ((int) n < b.number || (*it)->position <= position)
+                        return host.getTypes().wrap ("KeySignature", *it);
+            }
+            return host.getTypes().wrap ("KeySignature", score->initialKey); })
+        .method<FakeBar> ("AddKeySignatureFromText", 4, 4, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            const auto position = (int) ops::toInteger (args[0], "Bar.AddKeySignatureFromText");
+            const auto name = ops::toText (args[1], "Bar.AddKeySignatureFromText");
+            const auto spelled = readSpelling (name);
+            if (! spelled || spelled->length != name.length() || std::abs (spelled->accidentals) > 1)
+                throw ScriptError ("Bar.AddKeySignatureFromText: '" + name + "' names no key");
+            const bool major = booleanArgument (args[2], "Bar.AddKeySignatureFromText");
+            if (booleanArgument (args[3], "Bar.AddKeySignatureFromText"))
+                throw ScriptError ("Bar.AddKeySignatureFromText: only false is modelled as its fourth argument");
+            if (position < 0 || position >= b.length)
+                throw ScriptError ("Bar.AddKeySignatureFromText: no position " + juce::String (position) + " in the bar");
+            auto& held = systemBar (host, b)->keySignatures;
+            held.erase (std::remove_if (held.begin(), held.end(), [position] (const auto& k) { return k->position == position; }), held.end());
+            auto key = std::make_shared<FakeKeySignature> (name, major, position);
+            const auto at = std::upper_bound (held.begin(), held.end(), position,
+                                              [] (int p, const std::shared_ptr<FakeKeySignature>& k) { return p < k->position; });
+            held.insert (at, key);
+            return host.getTypes().wrap ("KeySignature", key); });
+
+    types.add ("KeySignature")
+        .property<FakeKeySignature> ("AsText", [] (Host&, FakeKeySignature& k)
+                                     { return Value::text (k.asText()); })
+        .property<FakeKeySignature> ("Major", [] (Host&, FakeKeySignature& k)
+                                     { return Value::boolean (k.major); })
+        .property<FakeKeySignature> ("Position", [] (Host&, FakeKeySignature& k)
+                                     { return Value::integer (k.position); });
+
+    types.add ("Note")
+        .property<FakeNote> ("Name", [] (Host&, FakeNote& n)
+                             { return Value::text (noteName (n.pitch, n.diatonicPitch)); });
+
+    types.add ("NoteRest")
+        .property<FakeNoteRest> ("Position", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.position); })
+        .property<FakeNoteRest> ("Duration", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.duration); })
+        .property<FakeNoteRest> ("NoteCount", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer ((int64_t) nr.notes.size()); })
+        .property<FakeNoteRest> ("Lowest", [] (Host& host, FakeNoteRest& nr)
+                                 {
+            const auto low = nr.lowest();
+            return low == nullptr ? Value() : host.getTypes().wrap ("Note", low); })
+        .property<FakeNoteRest> ("ParentBar", [] (Host& host, FakeNoteRest& nr)
+                                 { return host.getTypes().wrap ("Bar", nr.bar.lock()); })
+        .property<FakeNoteRest> ("ParentTupletIfAny", [] (Host& host, FakeNoteRest& nr)
+                                 { return nr.tuplet == nullptr ? Value() : host.getTypes().wrap ("Tuplet", nr.tuplet); })
+        .method<FakeNoteRest> ("Transpose", 3, 3, [] (Host&, FakeNoteRest& nr, Args& args)
+                               {
+            const auto [steps, semitones] = transposition (ops::toInteger (args[0], "NoteRest.Transpose"),
+                                                           ops::toInteger (args[1], "NoteRest.Transpose"));
+            if (! booleanArgument (args[2], "NoteRest.Transpose"))
+                throw ScriptError ("NoteRest.Transpose: only true is modelled as its third argument (double accidentals kept)");
+            for (const auto& n : nr.notes)
+            {
+                const int pitch = n->pitch + semitones;
+                const int diatonic = n->diatonicPitch + steps;
+                const int letterPitch = diatonic < 0 ? -100 : (diatonic / 7) * 12 + naturals[diatonic % 7];
+                if (pitch < 0 || pitch > 127 || std::abs (pitch - letterPitch) > 2)
+                    throw ScriptError ("NoteRest.Transpose: " + noteName (n->pitch, n->diatonicPitch) + " cannot be transposed so far");
+            }
+            for (const auto& n : nr.notes)
+            {
+                n->pitch += semitones;
+                n->diatonicPitch += steps;
+            }
+            return Value::boolean (true); })
+        .walk<FakeNoteRest> ([] (Host& host, FakeNoteRest& nr, const juce::String& type)
+                             {
+            std::vector<Value> found;
+            if (type.isEmpty() || type == "Note")
+                for (const auto& n : nr.notes)
+                    found.push_back (host.getTypes().wrap ("Note", n));
+            return found; });
+}
+} // namespace manuscript

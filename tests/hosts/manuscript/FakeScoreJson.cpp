@@ -1,0 +1,206 @@
+#include "tests/hosts/manuscript/FakeScoreJson.h"
+
+#include <stdexcept>
+
+namespace manuscript
+{
+namespace
+{
+    [[noreturn]] void fail (const juce::String& what) { throw std::runtime_error (("score JSON: " + what).toStdString()); }
+
+    const juce::Array<juce::var>& arrayOf (const juce::var& value, const char* what)
+    {
+        static const juce::Array<juce::var> none;
+        if (value.isVoid())
+            return none;
+        if (! value.isArray())
+            fail (juce::String (what) + " must be an array");
+        return *value.getArray();
+    }
+
+    int intOf (const juce::var& object, const char* key, int fallback)
+    {
+        const auto value = object[key];
+        if (value.isVoid())
+            return fallback;
+        if (! (value.isInt() || value.isInt64() || value.isDouble() || value.isBool()))
+            fail (juce::String (key) + " must be a number");
+        return static_cast<int> (value);
+    }
+
+    juce::String textOf (const juce::var& object, const char* key) { return object[key].toString(); }
+
+    juce::var object (std::initializer_list<std::pair<const char*, juce::var>> fields)
+    {
+        auto* o = new juce::DynamicObject();
+        for (const auto& [name, value] : fields)
+            o->setProperty (name, value);
+        return juce::var (o);
+    }
+
+    void readNoteRest (FakeBar& bar, const juce::var& entry)
+    {
+        auto& nr = bar.addNoteRest (intOf (entry, "position", 0), intOf (entry, "duration", 256));
+        if (nr.position < 0 || nr.position >= bar.length || nr.duration < 1)
+            fail ("a NoteRest lies outside bar " + juce::String (bar.number));
+        std::shared_ptr<FakeTuplet> outer;
+        for (const auto& pair : arrayOf (entry["tuplets"], "tuplets"))
+        {
+            auto tuplet = std::make_shared<FakeTuplet>();
+            tuplet->left = static_cast<int> (pair[0]);
+            tuplet->right = static_cast<int> (pair[1]);
+            if (tuplet->left < 1 || tuplet->right < 1)
+                fail ("a tuplet needs two numbers above 0");
+            tuplet->parent = outer;
+            outer = tuplet;
+        }
+        nr.tuplet = outer;
+        for (const auto& n : arrayOf (entry["notes"], "notes"))
+        {
+            auto& note = nr.addNote (intOf (n, "pitch", 60));
+            if (note.pitch < 0 || note.pitch > 127)
+                fail ("pitch " + juce::String (note.pitch) + " is out of range");
+            note.originalVelocity = intOf (n, "originalVelocity", 0);
+            note.originalDuration = intOf (n, "originalDuration", 0);
+            note.originalDeltaSr = intOf (n, "originalDeltaSr", 0);
+            note.useOriginalVelocity = intOf (n, "useOriginalVelocity", 0) != 0;
+            note.useOriginalDuration = intOf (n, "useOriginalDuration", 0) != 0;
+            note.useOriginalDeltaSr = intOf (n, "useOriginalDeltaSr", 0) != 0;
+        }
+    }
+
+    juce::var writeNoteRest (const FakeNoteRest& nr)
+    {
+        juce::Array<juce::var> tuplets, notes;
+        for (auto t = nr.tuplet; t != nullptr; t = t->parent)
+            tuplets.insert (0, juce::Array<juce::var> { t->left, t->right });
+        for (const auto& n : nr.notes)
+            notes.add (object ({ { "pitch", n->pitch },
+                                 { "originalVelocity", n->originalVelocity },
+                                 { "originalDuration", n->originalDuration },
+                                 { "originalDeltaSr", n->originalDeltaSr },
+                                 { "useOriginalVelocity", n->useOriginalVelocity },
+                                 { "useOriginalDuration", n->useOriginalDuration },
+                                 { "useOriginalDeltaSr", n->useOriginalDeltaSr } }));
+        return object ({ { "position", nr.position }, { "duration", nr.duration }, { "tuplets", tuplets }, { "notes", notes } });
+    }
+} // namespace
+
+std::shared_ptr<FakeScore> FakeScoreJson::fromJson (const juce::var& json)
+{
+    if (! json.isObject())
+        fail ("the score must be an object");
+
+    auto score = std::make_shared<FakeScore>();
+    score->fileName = textOf (json, "fileName");
+    score->title = textOf (json, "title");
+    score->otherInformation = textOf (json, "otherInformation");
+    score->tempo = intOf (json, "tempo", 120);
+    if (score->tempo < 1)
+        fail ("tempo must be above 0");
+
+    std::vector<int> lengths;
+    for (const auto& length : arrayOf (json["bars"], "bars"))
+        lengths.push_back (static_cast<int> (length));
+    if (! lengths.empty())
+    {
+        if (std::any_of (lengths.begin(), lengths.end(), [] (int l)
+                         { return l < 1; }))
+            fail ("bar lengths must be above 0");
+        score->setBarLengths (lengths);
+    }
+    if (auto* numbers = json["externalBarNumbers"].getDynamicObject())
+        for (const auto& [bar, text] : numbers->getProperties())
+            if (const auto n = bar.toString().getIntValue(); n >= 1 && n <= (int) score->systemStaff->bars.size())
+                score->systemStaff->bars[(size_t) n - 1]->externalNumber = text.toString();
+
+    for (const auto& ts : arrayOf (json["timeSignatures"], "timeSignatures"))
+        score->timeSignatures[intOf (ts, "bar", 1)] = { intOf (ts, "numerator", 4), intOf (ts, "denominator", 4) };
+
+    for (const auto& entry : arrayOf (json["staves"], "staves"))
+    {
+        auto& staff = score->addStaff();
+        staff.fullName = textOf (entry, "name");
+        staff.shortName = textOf (entry, "shortName");
+        staff.initialInstrumentType->styleId = textOf (entry, "styleId");
+        staff.solo = intOf (entry, "solo", 0);
+        staff.muteMode = intOf (entry, "muteMode", 2);
+        staff.soundSet = textOf (entry, "soundSet");
+        for (const auto& barEntry : arrayOf (entry["bars"], "staff bars"))
+        {
+            const auto number = intOf (barEntry, "bar", 0);
+            if (number < 1 || number > (int) staff.bars.size())
+                fail ("staff " + juce::String (staff.staffNum) + " has no bar " + juce::String (number));
+            auto& bar = *staff.bars[(size_t) number - 1];
+            for (const auto& nr : arrayOf (barEntry["noteRests"], "noteRests"))
+                readNoteRest (bar, nr);
+            for (const auto& text : arrayOf (barEntry["texts"], "texts"))
+                bar.addText (intOf (text, "position", 0), textOf (text, "text"), text["styleId"].isVoid() ? juce::String ("text.staff.expression") : textOf (text, "styleId"));
+        }
+    }
+
+    for (const auto& hp : arrayOf (json["hitPoints"], "hitPoints"))
+        score->addHitPoint (intOf (hp, "time", 0), textOf (hp, "label"));
+
+    const auto selection = json["selection"];
+    if (selection["passage"].isArray())
+    {
+        const auto& p = *selection["passage"].getArray();
+        if (p.size() != 4)
+            fail ("a passage is [firstBar, lastBar, topStaff, bottomStaff]");
+        score->selection->selectPassage (p[0], p[1], p[2], p[3]);
+    }
+    std::vector<std::shared_ptr<FakeNoteRest>> selected;
+    for (const auto& at : arrayOf (selection["noteRests"], "selected noteRests"))
+    {
+        const int staff = at[0], bar = at[1], index = at[2];
+        if (staff < 1 || staff > (int) score->staves.size() || bar < 1 || bar > (int) score->staves[(size_t) staff - 1]->bars.size())
+            fail ("no staff " + juce::String (staff) + " bar " + juce::String (bar) + " to select in");
+        const auto& list = score->staves[(size_t) staff - 1]->bars[(size_t) bar - 1]->noteRests;
+        if (index < 0 || index >= (int) list.size())
+            fail ("no NoteRest " + juce::String (index) + " to select");
+        selected.push_back (list[(size_t) index]);
+    }
+    if (! selected.empty())
+        score->selection->selectNoteRests (selected);
+
+    score->playback.bar = intOf (json["playback"], "bar", 1);
+    score->playback.position = intOf (json["playback"], "position", 0);
+    return score;
+}
+
+juce::var FakeScoreJson::toJson (const FakeScore& score)
+{
+    juce::Array<juce::var> bars, signatures, staves, hitPoints;
+    auto* external = new juce::DynamicObject();
+    for (const auto& bar : score.systemStaff->bars)
+    {
+        bars.add (bar->length);
+        if (bar->externalNumber.isNotEmpty())
+            external->setProperty (juce::String (bar->number), bar->externalNumber);
+    }
+    for (const auto& [bar, signature] : score.timeSignatures)
+        signatures.add (object ({ { "bar", bar }, { "numerator", signature.first }, { "denominator", signature.second } }));
+
+    for (const auto& staff : score.staves)
+    {
+        juce::Array<juce::var> staffBars;
+        for (const auto& bar : staff->bars)
+        {
+            if (bar->noteRests.empty() && bar->texts.empty())
+                continue;
+            juce::Array<juce::var> noteRests, texts;
+            for (const auto& nr : bar->noteRests)
+                noteRests.add (writeNoteRest (*nr));
+            for (const auto& t : bar->texts)
+                texts.add (object ({ { "position", t->position }, { "text", t->withFormatting }, { "styleId", t->styleId } }));
+            staffBars.add (object ({ { "bar", bar->number }, { "noteRests", noteRests }, { "texts", texts } }));
+        }
+        staves.add (object ({ { "name", staff->fullName }, { "shortName", staff->shortName }, { "styleId", staff->initialInstrumentType->styleId }, { "solo", staff->solo }, { "muteMode", staff->muteMode }, { "soundSet", staff->soundSet }, { "bars", staffBars } }));
+    }
+    for (const auto& hp : score.hitPoints)
+        hitPoints.add (object ({ { "time", hp->time }, { "label", hp->label } }));
+
+    return object ({ { "fileName", score.fileName }, { "title", score.title }, { "otherInformation", score.otherInformation }, { "tempo", score.tempo }, { "bars", bars }, { "externalBarNumbers", juce::var (external) }, { "timeSignatures", signatures }, { "staves", staves }, { "hitPoints", hitPoints }, { "playback", object ({ { "bar", score.playback.bar }, { "position", score.playback.position } }) } });
+}
+} // namespace manuscript

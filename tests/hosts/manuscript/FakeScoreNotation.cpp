@@ -1,0 +1,258 @@
+// The notation of the stand-in score beyond chord symbols, note-rests, texts
+// and key signatures: what the signature plug-ins read and write in a bar.
+
+#include "tests/hosts/manuscript/FakeScore.h"
+
+#include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/Operators.h"
+#include "tests/hosts/manuscript/SibeliusTypes.h"
+#include "tests/hosts/manuscript/TypeRegistry.h"
+
+#include <algorithm>
+
+namespace manuscript
+{
+namespace
+{
+    using Args = std::vector<Value>;
+
+    // The runner's own values for Sibelius's constants.
+    const std::pair<const char*, int> kConstants[] = {
+        { "DoubleFlat", -2 }, { "Flat", -1 }, { "Natural", 0 }, { "Sharp", 1 }, { "DoubleSharp", 2 },
+        { "NormalAcc", 0 }, { "HiddenAcc", 1 }, { "CautionaryAcc", 2 }, { "BracketedAcc", 3 },
+        { "AlwaysDodge", 0 }, { "SuppressDodge", 1 }, { "AutoDodge", 2 },
+        { "SpecialBarlineStartRepeat", 0 }, { "SpecialBarlineEndRepeat", 1 }, { "SpecialBarlineDashed", 2 },
+        { "SpecialBarlineDouble", 3 }, { "SpecialBarlineFinal", 4 }, { "SpecialBarlineInvisible", 5 },
+    };
+
+    std::function<Value (Host&, FakeBarObject&)> intOf (int FakeBarObject::*field)
+    {
+        return [field] (Host&, FakeBarObject& o)
+        { return Value::integer (o.*field); };
+    }
+
+    std::function<void (Host&, FakeBarObject&, const Value&)> setIntOf (int FakeBarObject::*field, const char* where)
+    {
+        return [field, where] (Host&, FakeBarObject& o, const Value& v)
+        { o.*field = (int) ops::toInteger (v, where); };
+    }
+
+    int positionArgument (const Value& v, const FakeBar& bar, const char* where)
+    {
+        // -1 is the start of the bar, as Sibelius reads it.
+        const auto p = (int) ops::toInteger (v, where);
+        if (p > bar.length)
+            throw ScriptError (juce::String (where) + ": position " + juce::String (p) + " is past the bar's end");
+        return std::max (0, p);
+    }
+
+    Value wrapObject (Host& host, const std::shared_ptr<FakeBarObject>& o)
+    {
+        return host.getTypes().wrap (o->type, o);
+    }
+
+    ObjectType& barObjectType (TypeRegistry& types, const juce::String& name)
+    {
+        return types.add (name)
+            .property<FakeBarObject> ("Position", intOf (&FakeBarObject::position))
+            .property<FakeBarObject> ("Dx", intOf (&FakeBarObject::dx), setIntOf (&FakeBarObject::dx, "Dx"))
+            .property<FakeBarObject> ("Dy", intOf (&FakeBarObject::dy), setIntOf (&FakeBarObject::dy, "Dy"))
+            .property<FakeBarObject> ("UsesMagneticLayout", intOf (&FakeBarObject::magneticLayout), setIntOf (&FakeBarObject::magneticLayout, "UsesMagneticLayout"))
+            .property<FakeBarObject> ("ParentBar", [] (Host& host, FakeBarObject& o)
+                                      { return host.getTypes().wrap ("Bar", o.bar.lock()); })
+            .method<FakeBarObject> ("Delete", 0, 0, [] (Host&, FakeBarObject& o, Args&)
+                                    {
+                if (auto bar = o.bar.lock())
+                    bar->objects.erase (std::remove_if (bar->objects.begin(), bar->objects.end(), [&o] (const auto& held) { return held.get() == &o; }),
+                                        bar->objects.end());
+                o.bar.reset();
+                return Value(); });
+    }
+
+} // namespace
+
+FakeBarObject& FakeBar::addObject (const juce::String& type, int position)
+{
+    auto o = std::make_shared<FakeBarObject>();
+    o->type = type;
+    o->position = position;
+    o->bar = weak_from_this();
+    objects.push_back (o);
+    return *o;
+}
+
+std::vector<std::shared_ptr<FakeBarObject>> FakeBar::objectsOfType (const juce::String& type) const
+{
+    std::vector<std::shared_ptr<FakeBarObject>> found;
+    for (const auto& o : objects)
+        if (o->type == type)
+            found.push_back (o);
+    return found;
+}
+
+FakeDynamicPart& FakeScore::addPart (const juce::String& name, const std::vector<int>& staffNums)
+{
+    auto part = std::make_shared<FakeDynamicPart>();
+    part->name = name;
+    part->staffNums = staffNums;
+    parts.push_back (part);
+    return *part;
+}
+
+bool FakeScore::partIncludes (const FakeDynamicPart& part, int staffNum) const
+{
+    if (part.isFullScore)
+        return true;
+    return std::find (part.staffNums.begin(), part.staffNums.end(), staffNum) != part.staffNums.end();
+}
+
+void walkNotation (Host& host, FakeBar& bar, const juce::String& type, std::vector<Value>& found)
+{
+    // Key signatures stay out of untyped walks, which keep to what lies in a staff's bar.
+    if (type == "KeySignature")
+        for (const auto& k : bar.keySignatures)
+            found.push_back (host.getTypes().wrap ("KeySignature", k));
+    const bool all = type.isEmpty() || type == "BarObject";
+    for (const auto& o : bar.objects)
+        if (all || o->type == type)
+            found.push_back (wrapObject (host, o));
+}
+
+void registerNotationTypes (TypeRegistry& types)
+{
+    for (const auto& [name, value] : kConstants)
+        types.addConstant (name, Value::integer (value));
+
+    types.add ("Score")
+        .property<FakeScore> ("DynamicParts", [] (Host& host, FakeScore&)
+                              { return host.getTypes().wrap ("DynamicPartCollection", host.getActiveScore()); })
+        .property<FakeScore> (
+            "CurrentDynamicPart",
+            [] (Host& host, FakeScore& s)
+            { return host.getTypes().wrap ("DynamicPart", s.currentPart); },
+            [] (Host&, FakeScore& s, const Value& v)
+            {
+                const auto* host = v.isObject() ? dynamic_cast<const HostObject*> (v.getObject().get()) : nullptr;
+                const auto* part = host != nullptr ? dynamic_cast<FakeDynamicPart*> (&host->getModel()) : nullptr;
+                if (part == nullptr)
+                    throw ScriptError ("Score.CurrentDynamicPart takes a dynamic part, not " + v.describe());
+                for (const auto& held : s.parts)
+                    if (held.get() == part)
+                        s.currentPart = held;
+            });
+
+    types.add ("DynamicPartCollection")
+        .walk<FakeScore> ([] (Host& host, FakeScore& s, const juce::String&)
+                          {
+            std::vector<Value> found;
+            for (const auto& part : s.parts)
+                found.push_back (host.getTypes().wrap ("DynamicPart", part));
+            return found; });
+
+    types.add ("DynamicPart")
+        .property<FakeDynamicPart> ("IsFullScore", [] (Host&, FakeDynamicPart& p)
+                                    { return Value::boolean (p.isFullScore); })
+        .property<FakeDynamicPart> ("IsScoreSubset", [] (Host&, FakeDynamicPart& p)
+                                    { return Value::boolean (p.isScoreSubset); })
+        .walk<FakeDynamicPart> ([] (Host& host, FakeDynamicPart& p, const juce::String&)
+                                {
+            std::vector<Value> found;
+            if (const auto score = host.getActiveScore())
+                for (const auto& staff : score->staves)
+                    if (score->partIncludes (p, staff->staffNum))
+                        found.push_back (host.getTypes().wrap ("Staff", staff));
+            return found; });
+
+    types.add ("Staff")
+        .property<FakeStaff> ("InitialClefStyleId", [] (Host&, FakeStaff& s)
+                              { return Value::text (s.initialClefStyleId); });
+
+    types.add ("InstrumentType")
+        .property<FakeInstrumentType> ("DiatonicTransposition", [] (Host&, FakeInstrumentType& t)
+                                       { return Value::integer (t.diatonicTransposition); })
+        .property<FakeInstrumentType> ("ChromaticTransposition", [] (Host&, FakeInstrumentType& t)
+                                       { return Value::integer (t.chromaticTransposition); })
+        .property<FakeInstrumentType> ("HasKeySignatureOrTuning", [] (Host&, FakeInstrumentType& t)
+                                       { return Value::boolean (t.hasKeySignatureOrTuning); });
+
+    types.add ("Bar")
+        .method<FakeBar> ("GetInstrumentTypeAt", 1, 1, [] (Host& host, FakeBar& b, Args&)
+                          {
+            const auto staff = b.staff.lock();
+            return host.getTypes().wrap ("InstrumentType", staff != nullptr ? staff->initialInstrumentType : nullptr); })
+        .method<FakeBar> ("GetClefAt", 1, 1, [] (Host&, FakeBar&, Args&)
+                          { return Value(); })
+        .method<FakeBar> ("AddSymbol", 2, 2, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            auto& o = b.addObject ("SymbolItem", positionArgument (args[0], b, "Bar.AddSymbol"));
+            o.index = (int) ops::toInteger (args[1], "Bar.AddSymbol");
+            return wrapObject (host, b.objects.back()); })
+        .method<FakeBar> ("AddSpecialBarline", 1, 1, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            auto& o = b.addObject ("SpecialBarline", b.length);
+            o.barlineType = (int) ops::toInteger (args[0], "Bar.AddSpecialBarline");
+            return wrapObject (host, b.objects.back()); });
+
+    barObjectType (types, "SymbolItem")
+        .property<FakeBarObject> ("Index", intOf (&FakeBarObject::index))
+        .method<FakeBarObject> ("ShowInScore", 0, 0, [] (Host&, FakeBarObject& o, Args&)
+                                {
+            o.shownIn = "score";
+            return Value(); })
+        .method<FakeBarObject> ("ShowInParts", 0, 0, [] (Host&, FakeBarObject& o, Args&)
+                                {
+            o.shownIn = "parts";
+            return Value(); });
+    // Texts are main's FakeText; these are the members a plug-in places them with.
+    types.add ("Text")
+        .property<FakeText> (
+            "Dx", [] (Host&, FakeText& t)
+            { return Value::integer (t.dx); },
+            [] (Host&, FakeText& t, const Value& v)
+            { t.dx = (int) ops::toInteger (v, "Dx"); })
+        .property<FakeText> (
+            "Dy", [] (Host&, FakeText& t)
+            { return Value::integer (t.dy); },
+            [] (Host&, FakeText& t, const Value& v)
+            { t.dy = (int) ops::toInteger (v, "Dy"); })
+        .property<FakeText> (
+            "UsesMagneticLayout", [] (Host&, FakeText& t)
+            { return Value::integer (t.magneticLayout); },
+            [] (Host&, FakeText& t, const Value& v)
+            { t.magneticLayout = (int) ops::toInteger (v, "UsesMagneticLayout"); })
+        .property<FakeText> ("ParentBar", [] (Host& host, FakeText& t)
+                             { return host.getTypes().wrap ("Bar", t.bar.lock()); });
+    barObjectType (types, "TimeSignature");
+    barObjectType (types, "SpecialBarline")
+        .property<FakeBarObject> ("BarlineType", intOf (&FakeBarObject::barlineType));
+
+    types.add ("NoteRest")
+        .property<FakeNoteRest> ("GraceNote", [] (Host&, FakeNoteRest&)
+                                 { return Value::boolean (false); })
+        .method<FakeNoteRest> ("Select", 0, 0, [] (Host& host, FakeNoteRest& n, Args&)
+                               {
+            if (const auto score = host.getActiveScore())
+            {
+                // Selecting one object ends a passage.
+                score->selection->isPassage = false;
+                score->selection->noteRests.push_back (n.shared_from_this());
+            }
+            return Value(); });
+    types.add ("Note")
+        .property<FakeNote> ("WrittenDiatonicPitch", [] (Host&, FakeNote& n)
+                             { return Value::integer (n.diatonicPitch); })
+        .property<FakeNote> (
+            "Accidental",
+            [] (Host&, FakeNote& n)
+            { return Value::integer (n.accidental); },
+            [] (Host&, FakeNote& n, const Value& v)
+            { n.accidental = (int) ops::toInteger (v, "Note.Accidental"); })
+        .property<FakeNote> (
+            "AccidentalStyle",
+            [] (Host&, FakeNote& n)
+            { return Value::integer (n.accidentalStyle); },
+            [] (Host&, FakeNote& n, const Value& v)
+            { n.accidentalStyle = (int) ops::toInteger (v, "Note.AccidentalStyle"); });
+
+}
+} // namespace manuscript

@@ -1,0 +1,361 @@
+#include "tests/hosts/manuscript/FakeScore.h"
+
+#include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/Operators.h"
+#include "tests/hosts/manuscript/SparseArray.h"
+
+#include <algorithm>
+
+namespace manuscript
+{
+namespace
+{
+    template <typename T>
+    void insertByPosition (std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>& item)
+    {
+        const auto at = std::upper_bound (list.begin(), list.end(), item->position, [] (int p, const std::shared_ptr<T>& held)
+                                          { return p < held->position; });
+        list.insert (at, item);
+    }
+
+    // A list of simple holders that ask the model for one small object each.
+    struct SoundInfoModel : HostModel
+    {
+        juce::String soundSetName;
+    };
+    struct TimeSignatureModel : HostModel
+    {
+        int numerator = 4, denominator = 4;
+    };
+    struct HitPointListModel : HostModel
+    {
+        std::weak_ptr<FakeScore> score;
+    };
+    struct HitPointModel : HostModel
+    {
+        std::shared_ptr<FakeHitPoint> hitPoint;
+        std::weak_ptr<FakeScore> score;
+    };
+
+    std::shared_ptr<FakeScore> scoreOf (const std::weak_ptr<FakeScore>& weak)
+    {
+        auto score = weak.lock();
+        if (score == nullptr)
+            throw ScriptError ("the score of this object is closed");
+        return score;
+    }
+
+    int integerArg (const Value& v, const char* where) { return (int) ops::toInteger (v, where); }
+} // namespace
+
+//==============================================================================
+FakeNote& FakeNoteRest::addNote (int pitch)
+{
+    // Spelled with sharps: C C# D D# E F F# G G# A A# B.
+    constexpr int letters[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
+    const int octave = pitch >= 0 ? pitch / 12 : (pitch - 11) / 12;
+    return addNote (pitch, octave * 7 + letters[pitch - octave * 12]);
+}
+
+FakeNote& FakeNoteRest::addNote (int pitch, int diatonicPitch)
+{
+    auto note = std::make_shared<FakeNote>();
+    note->pitch = pitch;
+    note->diatonicPitch = diatonicPitch;
+    note->position = position;
+    note->duration = duration;
+    note->noteRest = weak_from_this();
+    note->bar = bar;
+    notes.push_back (note);
+    return *note;
+}
+
+FakeNoteRest& FakeBar::addNoteRest (int position, int duration, std::initializer_list<int> pitches)
+{
+    auto nr = std::make_shared<FakeNoteRest>();
+    nr->position = position;
+    nr->duration = duration;
+    nr->bar = weak_from_this();
+    insertByPosition (noteRests, nr);
+    for (const auto pitch : pitches)
+        nr->addNote (pitch);
+    return *nr;
+}
+
+FakeText& FakeBar::addText (int position, const juce::String& withFormatting, const juce::String& styleId)
+{
+    auto text = std::make_shared<FakeText>();
+    text->position = position;
+    text->withFormatting = withFormatting;
+    text->styleId = styleId;
+    text->bar = weak_from_this();
+    insertByPosition (texts, text);
+    return *text;
+}
+
+juce::String FakeText::getPlainText() const
+{
+    juce::String plain;
+    auto p = withFormatting.getCharPointer();
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+        if (c != '\\')
+        {
+            plain += juce::String::charToString (c);
+            continue;
+        }
+        // A code runs to its closing backslash.
+        while (! p.isEmpty() && p.getAndAdvance() != '\\')
+        {
+        }
+    }
+    return plain;
+}
+
+int FakeScore::getLocationTime (int barNumber, int position) const
+{
+    if (barNumber < 1 || barNumber > (int) systemStaff->bars.size() || position < 0)
+        return -1;
+    int ticks = position;
+    for (int i = 1; i < barNumber; ++i)
+        ticks += systemStaff->bars[(size_t) i - 1]->length;
+    // 256 ticks to a quarter note, `tempo` quarter notes a minute.
+    return (int) std::llround ((double) ticks * 60000.0 / (256.0 * tempo));
+}
+
+std::pair<int, int> FakeScore::locateTime (int milliseconds) const
+{
+    auto ticks = (int) std::llround ((double) milliseconds * 256.0 * tempo / 60000.0);
+    for (const auto& bar : systemStaff->bars)
+    {
+        if (ticks < bar->length)
+            return { bar->number, ticks };
+        ticks -= bar->length;
+    }
+    if (systemStaff->bars.empty())
+        return { 0, 0 };
+    return { systemStaff->bars.back()->number, systemStaff->bars.back()->length };
+}
+
+int FakeScore::addHitPoint (int time, const juce::String& label)
+{
+    auto hp = std::make_shared<FakeHitPoint>();
+    hp->time = time;
+    hp->label = label;
+    const auto at = std::upper_bound (hitPoints.begin(), hitPoints.end(), time, [] (int t, const std::shared_ptr<FakeHitPoint>& held)
+                                      { return t < held->time; });
+    const auto index = at - hitPoints.begin();
+    hitPoints.insert (at, hp);
+    return (int) index;
+}
+
+std::pair<int, int> FakeScore::timeSignatureAt (int barNumber) const
+{
+    std::pair<int, int> found { 4, 4 };
+    for (const auto& [from, signature] : timeSignatures)
+        if (from <= barNumber)
+            found = signature;
+    return found;
+}
+
+//==============================================================================
+void registerScoreObjectTypes (TypeRegistry& types)
+{
+    using Args = std::vector<Value>;
+
+    types.add ("Score")
+        .property<FakeScore> ("HitPoints", [] (Host& host, FakeScore& s)
+                              {
+            auto list = std::make_shared<HitPointListModel>();
+            list->score = s.weak_from_this();
+            return host.getTypes().wrap ("HitPointList", list); })
+        .property<FakeScore> ("PlaybackPosBarNumber", [] (Host&, FakeScore& s)
+                              { return Value::integer (s.playback.bar); })
+        .property<FakeScore> ("PlaybackPosPosition", [] (Host&, FakeScore& s)
+                              { return Value::integer (s.playback.position); })
+        .method<FakeScore> ("SetPlaybackPos", 2, 2, [] (Host&, FakeScore& s, Args& args)
+                            {
+            s.playback.bar = integerArg (args[0], "Score.SetPlaybackPos");
+            s.playback.position = integerArg (args[1], "Score.SetPlaybackPos");
+            return Value(); })
+        .method<FakeScore> ("GetLocationTime", 2, 2, [] (Host&, FakeScore& s, Args& args)
+                            { return Value::integer (s.getLocationTime (integerArg (args[0], "Score.GetLocationTime"),
+                                                                        integerArg (args[1], "Score.GetLocationTime"))); });
+
+    types.add ("Staff")
+        .property<FakeStaff> (
+            "FullInstrumentName", [] (Host&, FakeStaff& s)
+            { return Value::text (s.fullName); },
+            [] (Host&, FakeStaff& s, const Value& v)
+            { s.fullName = ops::toText (v, "Staff.FullInstrumentName"); })
+        .property<FakeStaff> (
+            "ShortInstrumentName", [] (Host&, FakeStaff& s)
+            { return Value::text (s.shortName); },
+            [] (Host&, FakeStaff& s, const Value& v)
+            { s.shortName = ops::toText (v, "Staff.ShortInstrumentName"); })
+        .property<FakeStaff> (
+            "Solo", [] (Host&, FakeStaff& s)
+            { return Value::integer (s.solo); },
+            [] (Host&, FakeStaff& s, const Value& v)
+            { s.solo = v.isBoolean() ? (v.getBoolean() ? 1 : 0) : integerArg (v, "Staff.Solo"); })
+        .property<FakeStaff> (
+            "MuteMode", [] (Host&, FakeStaff& s)
+            { return Value::integer (s.muteMode); },
+            [] (Host&, FakeStaff& s, const Value& v)
+            { s.muteMode = integerArg (v, "Staff.MuteMode"); })
+        .method<FakeStaff> ("SoundInfoAtPosition", 2, 2, [] (Host& host, FakeStaff& s, Args&)
+                            {
+            auto info = std::make_shared<SoundInfoModel>();
+            info->soundSetName = s.soundSet;
+            return host.getTypes().wrap ("SoundInfo", info); })
+        .method<FakeStaff> ("CurrentTimeSignature", 1, 1, [] (Host& host, FakeStaff& s, Args& args)
+                            {
+            auto signature = std::make_shared<TimeSignatureModel>();
+            const auto bar = integerArg (args[0], "Staff.CurrentTimeSignature");
+            if (const auto score = host.getActiveScore(); score != nullptr)
+                std::tie (signature->numerator, signature->denominator) = score->timeSignatureAt (bar);
+            (void) s;
+            return host.getTypes().wrap ("TimeSignature", signature); });
+
+    types.add ("SoundInfo")
+        .property<SoundInfoModel> ("SoundSetName", [] (Host&, SoundInfoModel& i)
+                                   { return Value::text (i.soundSetName); });
+    types.add ("TimeSignature")
+        .property<TimeSignatureModel> ("Numerator", [] (Host&, TimeSignatureModel& t)
+                                       { return Value::integer (t.numerator); })
+        .property<TimeSignatureModel> ("Denominator", [] (Host&, TimeSignatureModel& t)
+                                       { return Value::integer (t.denominator); });
+
+    types.add ("Bar")
+        .property<FakeBar> ("ExternalBarNumberString", [] (Host&, FakeBar& b)
+                            { return Value::text (b.externalNumber.isNotEmpty() ? b.externalNumber : juce::String (b.number)); })
+        .method<FakeBar> ("AddText", 3, 3, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            // -1 is the start of the bar, as Sibelius reads it.
+            const auto position = std::max (0, (int) integerArg (args[0], "Bar.AddText"));
+            if (position >= b.length)
+                throw ScriptError ("Bar.AddText: position " + juce::String (position) + " is outside the bar");
+            const auto& text = b.addText (position, ops::toText (args[1], "Bar.AddText"), ops::toText (args[2], "Bar.AddText"));
+            const auto held = std::find_if (b.texts.begin(), b.texts.end(), [&text] (const auto& t) { return t.get() == &text; });
+            return host.getTypes().wrap ("Text", *held); });
+
+    types.add ("Tuplet")
+        .property<FakeTuplet> ("Left", [] (Host&, FakeTuplet& t)
+                               { return Value::integer (t.left); })
+        .property<FakeTuplet> ("Right", [] (Host&, FakeTuplet& t)
+                               { return Value::integer (t.right); })
+        .property<FakeTuplet> ("ParentTupletIfAny", [] (Host& host, FakeTuplet& t)
+                               { return t.parent == nullptr ? Value() : host.getTypes().wrap ("Tuplet", t.parent); });
+
+    types.add ("Note")
+        .property<FakeNote> ("ParentNoteRest", [] (Host& host, FakeNote& n)
+                             {
+            auto nr = n.noteRest.lock();
+            if (nr == nullptr)
+                throw ScriptError ("Note.ParentNoteRest: this note was put in its bar outside any NoteRest");
+            return host.getTypes().wrap ("NoteRest", nr); })
+        .property<FakeNote> ("OriginalVelocity", [] (Host&, FakeNote& n)
+                             { return Value::integer (n.originalVelocity); })
+        .property<FakeNote> ("OriginalDuration", [] (Host&, FakeNote& n)
+                             { return Value::integer (n.originalDuration); })
+        .property<FakeNote> ("OriginalDeltaSr", [] (Host&, FakeNote& n)
+                             { return Value::integer (n.originalDeltaSr); })
+        .property<FakeNote> ("UseOriginalVelocityForPlayback", [] (Host&, FakeNote& n)
+                             { return Value::boolean (n.useOriginalVelocity); })
+        .property<FakeNote> ("UseOriginalDurationForPlayback", [] (Host&, FakeNote& n)
+                             { return Value::boolean (n.useOriginalDuration); })
+        .property<FakeNote> ("UseOriginalDeltaSrForPlayback", [] (Host&, FakeNote& n)
+                             { return Value::boolean (n.useOriginalDeltaSr); });
+
+    types.add ("Text")
+        .property<FakeText> ("Text", [] (Host&, FakeText& t)
+                             { return Value::text (t.getPlainText()); })
+        .property<FakeText> ("TextWithFormattingAsString", [] (Host&, FakeText& t)
+                             { return Value::text (t.withFormatting); })
+        .property<FakeText> ("Position", [] (Host&, FakeText& t)
+                             { return Value::integer (t.position); })
+        .property<FakeText> ("StyleId", [] (Host&, FakeText& t)
+                             { return Value::text (t.styleId); })
+        .method<FakeText> ("Delete", 0, 0, [] (Host&, FakeText& t, Args&)
+                           {
+            if (auto bar = t.bar.lock())
+                bar->texts.erase (std::remove_if (bar->texts.begin(), bar->texts.end(), [&t] (const auto& held) { return held.get() == &t; }),
+                                  bar->texts.end());
+            t.bar.reset();
+            return Value(); });
+
+    types.add ("HitPointList")
+        .method<HitPointListModel> ("CreateHitPoint", 2, 2, [] (Host&, HitPointListModel& l, Args& args)
+                                    { return Value::integer (scoreOf (l.score)->addHitPoint (integerArg (args[0], "HitPointList.CreateHitPoint"),
+                                                                                             ops::toText (args[1], "HitPointList.CreateHitPoint"))); })
+        .method<HitPointListModel> ("Clear", 0, 0, [] (Host&, HitPointListModel& l, Args&)
+                                    {
+            scoreOf (l.score)->hitPoints.clear();
+            return Value(); })
+        .walk<HitPointListModel> ([] (Host& host, HitPointListModel& l, const juce::String& type)
+                                  {
+            std::vector<Value> found;
+            if (! (type.isEmpty() || type == "HitPoint"))
+                return found;
+            const auto score = scoreOf (l.score);
+            for (const auto& hp : score->hitPoints)
+            {
+                auto model = std::make_shared<HitPointModel>();
+                model->hitPoint = hp;
+                model->score = score;
+                found.push_back (host.getTypes().wrap ("HitPoint", model));
+            }
+            return found; });
+
+    types.add ("HitPoint")
+        .property<HitPointModel> (
+            "Time", [] (Host&, HitPointModel& h)
+            { return Value::integer (h.hitPoint->time); },
+            [] (Host&, HitPointModel& h, const Value& v)
+            { h.hitPoint->time = integerArg (v, "HitPoint.Time"); })
+        .property<HitPointModel> (
+            "Label", [] (Host&, HitPointModel& h)
+            { return Value::text (h.hitPoint->label); },
+            [] (Host&, HitPointModel& h, const Value& v)
+            { h.hitPoint->label = ops::toText (v, "HitPoint.Label"); })
+        .property<HitPointModel> ("BarNumber", [] (Host&, HitPointModel& h)
+                                  { return Value::integer (scoreOf (h.score)->locateTime (h.hitPoint->time).first); })
+        .property<HitPointModel> ("Position", [] (Host&, HitPointModel& h)
+                                  { return Value::integer (scoreOf (h.score)->locateTime (h.hitPoint->time).second); });
+
+    types.add ("Selection")
+        .method<FakeSelection> ("SelectPassage", 4, 6, [] (Host&, FakeSelection& s, Args& args)
+                                {
+            // The sub-bar positions may be left out: whole bars.
+            auto arg = [&args] (size_t i) { return i < args.size() ? integerArg (args[i], "Selection.SelectPassage") : 0; };
+            s.selectPassage (arg (0), arg (1), arg (2), arg (3), arg (4), arg (5));
+            return Value(); })
+        .method<FakeSelection> ("IncludeStaff", 1, 1, [] (Host&, FakeSelection& s, Args& args)
+                                {
+            s.includedStaves.push_back (integerArg (args[0], "Selection.IncludeStaff"));
+            return Value(); })
+        .walk<FakeSelection> ([] (Host& host, FakeSelection& s, const juce::String& type)
+                              {
+            std::vector<Value> found;
+            const auto score = host.getActiveScore();
+            if (score == nullptr)
+                return found;
+            if (type == "NoteRest")
+                for (const auto& nr : passageNoteRests (*score, s))
+                    found.push_back (host.getTypes().wrap ("NoteRest", nr));
+            if (s.isPassage && (type.isEmpty() || type == "Staff"))
+            {
+                // A passage's staves, top to bottom, with those included besides.
+                for (const auto& staff : score->staves)
+                    if ((staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
+                        || std::find (s.includedStaves.begin(), s.includedStaves.end(), staff->staffNum) != s.includedStaves.end())
+                        found.push_back (host.getTypes().wrap ("Staff", staff));
+            }
+            if (! s.isPassage && (type.isEmpty() || type == "NoteRest"))
+                for (const auto& weak : s.noteRests)
+                    if (const auto nr = weak.lock())
+                        found.push_back (host.getTypes().wrap ("NoteRest", nr));
+            return found; });
+}
+} // namespace manuscript

@@ -1,0 +1,151 @@
+// The hand-off between launches: what runs is what the later launch reports,
+// and no idle or slow peer holds the kit's socket for everyone else.
+
+#include "platform/SingleInstance.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using platform::SingleInstance;
+
+namespace
+{
+// A raw peer on the kit's socket, speaking as much of the wire form as a
+// test wants.
+class RawPeer
+{
+public:
+    explicit RawPeer (const juce::File& socketFile)
+    {
+        fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = socketFile.getFullPathName();
+        std::memcpy (address.sun_path, path.toRawUTF8(), (size_t) path.getNumBytesAsUTF8());
+        connected = ::connect (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    }
+
+    ~RawPeer() { ::close (fd); }
+
+    void sendBytes (const std::string& bytes) { ASSERT_EQ (::send (fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t) bytes.size()); }
+
+    void sendRequest (const std::string& commandLine)
+    {
+        std::string header = "QVK2";
+        const auto n = (juce::uint32) commandLine.size();
+        header += { (char) (n >> 24), (char) (n >> 16), (char) (n >> 8), (char) n };
+        sendBytes (header + commandLine);
+    }
+
+    // The listener's one-byte answer, read from the message thread while its
+    // loop runs (the answer comes from the listener's own thread).
+    char answer()
+    {
+        char reply = 0;
+        qvtest::runUntil ([&] { return ::recv (fd, &reply, 1, MSG_DONTWAIT) == 1; }, 3000);
+        return reply;
+    }
+
+    bool connected = false;
+
+private:
+    int fd = -1;
+};
+
+struct HandOffTest : ::testing::Test
+{
+    qvtest::TempHome home;
+    SingleInstance first { home.places() };
+    juce::StringArray received;
+
+    void SetUp() override
+    {
+        ASSERT_EQ (first.claimOrHandOff ("--hub"), SingleInstance::Role::primary) << first.getError();
+    }
+
+    void listen()
+    {
+        ASSERT_TRUE (first.startListening ([this] (const juce::String& s) { received.add (s); }));
+    }
+};
+} // namespace
+
+TEST_F (HandOffTest, ALaunchThatGaveUpBeforeTheKitListenedLeavesNothingToRunLater)
+{
+    // The kit is slow to start: the launch's request waits in the socket's
+    // queue until the launch reports failure and ends.
+    SingleInstance late (home.places(), "kit", 300);
+    ASSERT_EQ (late.claimOrHandOff ("--purge-host-plugins"), SingleInstance::Role::failed);
+
+    listen();
+    qvtest::pumpMessages (500);
+    EXPECT_TRUE (received.isEmpty()) << received.joinIntoString (" | ");
+
+    // The next launch is served as ever.
+    SingleInstance next (home.places());
+    EXPECT_EQ (next.claimOrHandOff ("--hub"), SingleInstance::Role::handedOff) << next.getError();
+    EXPECT_TRUE (qvtest::runUntil ([&] { return received == juce::StringArray ("--hub"); }));
+}
+
+TEST_F (HandOffTest, ARequestAnsweredButNeverConfirmedDoesNotRun)
+{
+    listen();
+    {
+        RawPeer peer (first.getSocketFile());
+        ASSERT_TRUE (peer.connected);
+        peer.sendRequest ("--uninstall");
+        EXPECT_EQ (peer.answer(), 'A');
+    } // ends without confirming, as a launch past its deadline does
+
+    {
+        RawPeer peer (first.getSocketFile());
+        peer.sendRequest ("--hub");
+        EXPECT_EQ (peer.answer(), 'A');
+        peer.sendBytes ("C");
+        EXPECT_TRUE (qvtest::runUntil ([&] { return ! received.isEmpty(); }));
+    }
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (received, juce::StringArray ("--hub"));
+}
+
+TEST_F (HandOffTest, IdleAndSlowPeersDoNotHoldUpAnotherLaunch)
+{
+    listen();
+
+    // One peer connects and says nothing; another sends half its header and
+    // stalls; several more connect and idle.
+    RawPeer idle (first.getSocketFile());
+    RawPeer slow (first.getSocketFile());
+    ASSERT_TRUE (idle.connected && slow.connected);
+    slow.sendBytes ("QVK");
+    std::vector<std::unique_ptr<RawPeer>> more;
+    for (int i = 0; i < 8; ++i)
+        more.push_back (std::make_unique<RawPeer> (first.getSocketFile()));
+
+    // A launch that waits well under the time the kit gives a slow peer
+    // is still served.
+    juce::Thread::launch ([this] {
+        SingleInstance next (home.places(), "kit", 1000);
+        if (next.claimOrHandOff ("--open-product tvr") != SingleInstance::Role::handedOff)
+            juce::MessageManager::callAsync ([this, why = next.getError()] { received.add ("failed: " + why); });
+    });
+    EXPECT_TRUE (qvtest::runUntil ([&] { return ! received.isEmpty(); }, 3000));
+    EXPECT_EQ (received, juce::StringArray ("--open-product tvr"));
+}
+
+TEST_F (HandOffTest, ALaunchArrivingAsTheKitEndsBecomesTheKit)
+{
+    // The kit ends while a launch is waiting for it: the launch takes the
+    // lock itself rather than reporting that nobody answers.
+    SingleInstance next (home.places(), "kit", 3000);
+    auto done = std::async (std::launch::async, [&] { return next.claimOrHandOff ("--hub"); });
+    juce::Thread::sleep (100);
+    first.stop();
+    EXPECT_EQ (done.get(), SingleInstance::Role::primary) << next.getError();
+}

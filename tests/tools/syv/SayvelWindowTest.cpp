@@ -1,0 +1,80 @@
+#include "tools/syv/Sayvel.h"
+#include "tools/syv/window/SyvGadget.h"
+
+#include "tests/engine/product/TestServices.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tools/support/RecordingActionSender.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String tag() { return juce::File (QV_SYV_FIXTURES).getChildFile ("rast-like.json").loadFileAsString(); }
+
+struct SayvelSummons : ::testing::Test
+{
+    qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    qvtest::RecordingActionSender sender;
+    std::unique_ptr<syv::Sayvel> tool = std::make_unique<syv::Sayvel>();
+
+    SayvelSummons()
+    {
+        tool->setServices (services.services());
+        tool->setActionSender (&sender);
+    }
+
+    juce::File stateFile() { return tool->getStateDir().getChildFile ("Sayvel.xml"); }
+};
+} // namespace
+
+TEST_F (SayvelSummons, EachSummonsOpensANewWindowOnThePayload)
+{
+    tool->onOpenInterface (true, tag());
+    auto* first = tool->getGadget();
+    ASSERT_NE (first, nullptr);
+    EXPECT_TRUE (first->isShowing());
+    EXPECT_EQ (first->getBuilder().getView().getNumSlotWidgets(), 2);
+
+    tool->onOpenInterface (false, "");
+    ASSERT_NE (tool->getGadget(), nullptr);
+    EXPECT_NE (tool->getGadget(), first);
+    EXPECT_EQ (tool->getGadget()->getBuilder().getView().getNumSlotWidgets(), 2); // an empty payload keeps it
+
+    tool->getGadget()->getApplyButton().onClick();
+    EXPECT_EQ (sender.getMethods().joinIntoString (","), "preApply");
+    EXPECT_FALSE (stateFile().exists());
+}
+
+TEST_F (SayvelSummons, ClosingSavesTheStateAndDestructionDoesNot)
+{
+    tool->onOpenInterface (true, tag());
+    tool->getState().getTree().setProperty (syv::ids::applyTarget, "SelectedStaves", nullptr);
+    tool->getGadget()->onClose();
+    EXPECT_EQ (tool->getGadget(), nullptr);
+    const auto saved = juce::parseXML (stateFile());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("applyTarget"), "SelectedStaves");
+    EXPECT_NE (saved->getChildByName ("SIGNATURE_LAYOUT"), nullptr);
+    const auto text = stateFile().loadFileAsString();
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')); // every line ends in CR LF
+    juce::ChildProcess xmllint;
+    ASSERT_TRUE (xmllint.start (juce::StringArray { "xmllint", "--noout", stateFile().getFullPathName() }));
+    xmllint.waitForProcessToFinish (10000);
+    EXPECT_EQ (xmllint.getExitCode(), 0u);
+    qvtest::pumpMessages (10);
+
+    // A new tool reads it back; only closing saves, destruction does not.
+    tool = std::make_unique<syv::Sayvel>();
+    tool->setServices (services.services());
+    tool->setActionSender (&sender);
+    tool->onOpenInterface (true, "");
+    EXPECT_EQ (tool->getState().getApplyTarget().value, syv::ApplyTarget::SelectedStaves);
+    EXPECT_EQ (tool->getGadget()->getBuilder().getView().getNumSlotWidgets(), 2);
+    tool->getState().getTree().setProperty (syv::ids::applyTarget, "AllStaves", nullptr);
+    const auto file = stateFile();
+    tool.reset();
+    const auto kept = juce::parseXML (file);
+    ASSERT_NE (kept, nullptr);
+    EXPECT_EQ (kept->getStringAttribute ("applyTarget"), "SelectedStaves");
+}

@@ -1,0 +1,263 @@
+// The tool's flows: opening and closing the window, Confirm Exit, Apply
+// with and without Sibelius, and the engine folder button. The Sibelius
+// probe is scripted here; the end-to-end test runs the real one.
+
+#include "tools/tvr/Tovrin.h"
+#include "tests/engine/install/InstallTestSupport.h"
+#include "tests/engine/product/TestServices.h"
+#include "tests/tools/tvr/TvrTestSupport.h"
+#include "tests/tools/tvr/TvrWindowSupport.h"
+#include "tools/tvr/cache/PloguePluginCatalogMgr.h"
+#include "tools/tvr/window/TvrDialog.h"
+#include "tools/tvr/window/TvrGadget.h"
+
+#include <deque>
+
+using tvr::Tovrin;
+
+namespace
+{
+/** Answers pgrep from a queue (the last answer repeats), records every
+    call and starts nothing. */
+struct ProbeRunner : platform::ProcessRunner
+{
+    std::deque<bool> running { false };
+    std::vector<juce::StringArray> calls;
+
+    platform::ProcessOutcome run (const juce::StringArray& argv, int) override
+    {
+        calls.push_back (argv);
+        const bool now = running.front();
+        if (running.size() > 1)
+            running.pop_front();
+        return now ? platform::ProcessOutcome { true, true, 0, "4242 Sibelius" } : platform::ProcessOutcome { true, true, 1, "" };
+    }
+    bool start (const juce::StringArray& argv) override
+    {
+        calls.push_back (argv);
+        return true;
+    }
+    int count (const juce::String& program) const
+    {
+        return (int) std::count_if (calls.begin(), calls.end(), [&] (const auto& c)
+                                    { return c[0] == program; });
+    }
+};
+
+struct Tool : ::testing::Test
+{
+    qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    std::shared_ptr<ProbeRunner> runner = std::make_shared<ProbeRunner>();
+    std::unique_ptr<Tovrin> tool = std::make_unique<Tovrin>();
+    juce::File engine;
+    int shutdowns = 0;
+
+    void SetUp() override
+    {
+        home.createSibeliusFolder();
+        services.processes = runner;
+        tool->setServices (services.services());
+        tool->requestShutdown = [this]
+        { ++shutdowns; };
+        engine = tvr::PloguePathsSvc (services.places).engineFolder();
+        put ("vstfilelist_x64.cache", "/v/A.vst:3:4\r\n/v/B.vst:5:6\r\n");
+        put ("vst_x64.cache", "/v/A.vst;;Alpha;Acme;1\r\n/v/B.vst;;Beta;Bee;0\r\n");
+        put ("vst_filter_x64.cache", "/v/B.vst:5:6\r\n");
+    }
+
+    void TearDown() override
+    {
+        tool.reset();
+        settle();
+    }
+
+    void put (const juce::String& name, const juce::String& bytes) { tvrtest::EngineFolder::put (engine.getChildFile (name), bytes); }
+
+    std::map<juce::String, juce::String> snapshot() const
+    {
+        std::map<juce::String, juce::String> files;
+        for (const auto& f : engine.findChildFiles (juce::File::findFiles, true, "*"))
+            files[f.getRelativePathFrom (engine)] = tvrtest::EngineFolder::bytes (f);
+        return files;
+    }
+
+    tvr::TvrGadget& open()
+    {
+        tool->openInterface ({});
+        return *tool->getGadget();
+    }
+
+    // Alpha to the blacklist, Beta back to available.
+    void moveBothWays()
+    {
+        auto& g = *tool->getGadget();
+        g.getAvailableList().setAllSelected (true);
+        g.transferToBlacklist();
+        EXPECT_TRUE (tvrtest::clickRow (g.getBlacklistedList(), "/v/B.vst"));
+        g.transferToAvailable();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+};
+} // namespace
+
+TEST_F (Tool, ClosingWithNothingPendingClosesAtOnceAndSavesTheState)
+{
+    auto& g = open();
+    EXPECT_TRUE (tool->isInterfaceOpen());
+    EXPECT_TRUE (g.isOnDesktop());
+    tvrtest::search (g.getSearchBox(), "beta");
+
+    g.onClose();
+    EXPECT_EQ (tool->getConfirmExitDialog(), nullptr);
+    EXPECT_FALSE (tool->isInterfaceOpen());
+    EXPECT_EQ (shutdowns, 1);
+    const auto saved = juce::parseXML (tool->getStateDir().getChildFile ("Tovrin.xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("search"), "beta");
+    settle();
+
+    // The next tool reads it back.
+    tool = std::make_unique<Tovrin>();
+    tool->setServices (services.services());
+    EXPECT_EQ (open().getSearchBox().getText(), "beta");
+}
+
+TEST_F (Tool, ConfirmExitCancelKeepsTheMovesAndExitDropsThem)
+{
+    const auto before = snapshot();
+    auto& g = open();
+    moveBothWays();
+    ASSERT_TRUE (g.hasPendingChanges());
+
+    g.getCancelButton().onClick();
+    auto* confirm = tool->getConfirmExitDialog();
+    ASSERT_NE (confirm, nullptr);
+    EXPECT_TRUE (confirm->isOnDesktop());
+    EXPECT_EQ (confirm->getContentComponent()->getWidth(), 480);
+    confirm->getLeftButton().onClick();
+    EXPECT_EQ (tool->getConfirmExitDialog(), confirm); // posted, not inside its own button
+    settle();
+    EXPECT_EQ (tool->getConfirmExitDialog(), nullptr);
+    EXPECT_TRUE (tool->isInterfaceOpen());
+    EXPECT_TRUE (g.hasPendingChanges());
+    EXPECT_EQ (shutdowns, 0);
+
+    g.onClose();
+    ASSERT_NE (tool->getConfirmExitDialog(), nullptr);
+    tool->getConfirmExitDialog()->getRightButton().onClick();
+    settle();
+    EXPECT_EQ (tool->getConfirmExitDialog(), nullptr);
+    EXPECT_FALSE (tool->isInterfaceOpen());
+    EXPECT_EQ (shutdowns, 1);
+    EXPECT_EQ (snapshot(), before);
+    EXPECT_EQ (runner->count ("pgrep"), 0);
+}
+
+TEST_F (Tool, ApplyWithNothingPendingWritesNothing)
+{
+    const auto before = snapshot();
+    auto& g = open();
+    g.getApplyButton().onClick();
+    EXPECT_EQ (g.getStatusMessage(), "No pending changes.");
+    EXPECT_EQ (g.getStatusLine().getText(), "No pending changes.");
+    EXPECT_EQ (snapshot(), before);
+    EXPECT_EQ (runner->count ("pgrep"), 0);
+}
+
+TEST_F (Tool, ApplyWaitsInCloseSibeliusUntilTryAgainFindsItGone)
+{
+    const auto before = snapshot();
+    auto& g = open();
+    moveBothWays();
+    runner->running = { true };
+
+    g.getApplyButton().onClick();
+    auto* dialog = tool->getRequestCloseSibeliusDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isAlwaysOnTop());
+    dialog->getRightButton().onClick(); // still running
+    settle();
+    EXPECT_EQ (tool->getRequestCloseSibeliusDialog(), dialog);
+    EXPECT_EQ (snapshot(), before);
+    EXPECT_TRUE (g.hasPendingChanges());
+
+    runner->running = { false };
+    dialog->getRightButton().onClick();
+    settle();
+    EXPECT_EQ (tool->getRequestCloseSibeliusDialog(), nullptr);
+    EXPECT_EQ (g.getStatusMessage(), "Restore applied. | Blacklist applied.");
+    EXPECT_FALSE (g.hasPendingChanges());
+    EXPECT_EQ (tvrtest::EngineFolder::bytes (engine.getChildFile ("vst_filter_x64.cache")), "/v/A.vst:3:4\r\n");
+    ASSERT_EQ (g.getBlacklistedList().getRows().size(), 1);
+    EXPECT_EQ (g.getBlacklistedList().getRows()[0].key, "/v/A.vst");
+    EXPECT_EQ (g.getAvailableList().getRows().size(), 1);
+}
+
+TEST_F (Tool, CancelInCloseSibeliusKeepsTheMoves)
+{
+    auto& g = open();
+    moveBothWays();
+    runner->running = { true };
+    g.getApplyButton().onClick();
+    ASSERT_NE (tool->getRequestCloseSibeliusDialog(), nullptr);
+    tool->getRequestCloseSibeliusDialog()->closeButtonPressed();
+    settle();
+    EXPECT_EQ (tool->getRequestCloseSibeliusDialog(), nullptr);
+    EXPECT_EQ (g.getPendingBlacklistPaths(), juce::StringArray ("/v/A.vst"));
+    EXPECT_EQ (g.getPendingRestorePaths(), juce::StringArray ("/v/B.vst"));
+}
+
+TEST_F (Tool, SibeliusStartedAfterTheCheckIsRefusedAndTheMovesDropped)
+{
+    const auto before = snapshot();
+    auto& g = open();
+    moveBothWays();
+    // Gone when Apply asks, back before the first write.
+    runner->running = { false, true };
+    g.getApplyButton().onClick();
+    EXPECT_EQ (tool->getRequestCloseSibeliusDialog(), nullptr);
+    EXPECT_EQ (g.getStatusMessage(), "Quit Sibelius before restoring plugins. | Quit Sibelius before applying blacklist.");
+    EXPECT_FALSE (g.hasPendingChanges());
+    EXPECT_EQ (snapshot(), before);
+    ASSERT_EQ (g.getBlacklistedList().getRows().size(), 1);
+    EXPECT_EQ (g.getBlacklistedList().getRows()[0].key, "/v/B.vst");
+}
+
+TEST_F (Tool, TheEngineFolderButtonOpensTheFolderOrSaysItIsMissing)
+{
+    auto& g = open();
+    g.getEngineFolderButton().onClick();
+    EXPECT_EQ (g.getStatusMessage(), "Opened PlogueEngine folder in Explorer/Finder.");
+    ASSERT_EQ (runner->count ("xdg-open"), 1);
+    EXPECT_EQ (runner->calls.back(), juce::StringArray (juce::StringArray { "xdg-open", engine.getFullPathName() }));
+
+    // A row's "Reveal" shows the folder that holds the plug-in.
+    g.onReveal (engine.getChildFile ("vst_x64.cache"));
+    ASSERT_EQ (runner->count ("xdg-open"), 2);
+    EXPECT_EQ (runner->calls.back(), juce::StringArray (juce::StringArray { "xdg-open", engine.getFullPathName() }));
+
+    engine.deleteRecursively();
+    g.getEngineFolderButton().onClick();
+    EXPECT_EQ (g.getStatusMessage(), "PlogueEngine folder not found.");
+    EXPECT_EQ (runner->count ("xdg-open"), 2);
+}
+
+TEST_F (Tool, ASecondSummonsReplacesTheWindowFromTheRefreshedFiles)
+{
+    auto& first = open();
+    moveBothWays();
+    put ("vst_filter_x64.cache", "");
+    tool->openInterface ({});
+    auto* second = tool->getGadget();
+    ASSERT_NE (second, &first);
+    EXPECT_FALSE (second->hasPendingChanges());
+    EXPECT_EQ (second->getAvailableList().getRows().size(), 2);
+    settle();
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 1);
+}

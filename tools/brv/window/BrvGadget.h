@@ -1,0 +1,82 @@
+#pragma once
+
+#include "tools/brv/model/BrvLibraryState.h"
+#include "tools/brv/model/BrvState.h"
+#include "tools/brv/window/BrvDiagramBuilder.h"
+#include "tools/brv/window/BrvLibraryWidget.h"
+#include "ui/gadget/Gadget2.h"
+#include "ui/gadget/GadgetButton.h"
+
+#include <functional>
+
+namespace brv
+{
+/** The three latched size buttons; "Mid" stands for "Default". */
+class BrvDiagramSizeWidget : public juce::Component,
+                             private juce::ValueTree::Listener
+{
+public:
+    explicit BrvDiagramSizeWidget (BrvState state);
+    ~BrvDiagramSizeWidget() override;
+
+    void syncFromState();
+    void resized() override;
+
+    GadgetButton& getSmall() { return small; }
+    GadgetButton& getMid() { return mid; }
+    GadgetButton& getBig() { return big; }
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+
+    GadgetButton small, mid, big;
+    BrvState state;
+};
+
+/** Brevon's window: the diagram editor on the left; on the right the insert
+    button, the sizes, the bass-note button and the library. Every control
+    works on the tool's two trees. Message thread. */
+class BrvGadget : public Gadget2,
+                  private juce::ValueTree::Listener
+{
+public:
+    BrvGadget (BrvState state, BrvLibraryState library);
+    ~BrvGadget() override;
+
+    std::function<void()> onInsert;
+
+    /** Where the library asks before removing an item. */
+    void setPresenter (platform::IPresenter* presenter) { libraryWidget.setPresenter (presenter); }
+
+    void syncFromState();
+    void toggleBassNote();
+    void addToLibrary();
+    /** The name, without a trailing " (n)", made unique in the library by a
+        " (n)" one above the highest taken. */
+    juce::String utilsCreateUniqueName (juce::String name);
+
+    void paintBodyOverlays (juce::Graphics& g) override;
+    void paintOverlays (juce::Graphics& g) override;
+    void afterResized() override;
+
+    GadgetButton& getInsertButton() { return insertButton; }
+    GadgetButton& getAddToLibraryButton() { return addToLibraryButton; }
+    GadgetButton& getBassNoteButton() { return bassNoteButton; }
+    BrvDiagramBuilder& getDiagramBuilder() { return diagramBuilder; }
+    BrvDiagramSizeWidget& getSizeWidget() { return sizeWidget; }
+    BrvLibraryWidget& getLibraryWidget() { return libraryWidget; }
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+
+    BrvState state;
+    BrvLibraryState library;
+    GadgetButton insertButton, addToLibraryButton, bassNoteButton;
+    BrvDiagramBuilder diagramBuilder;
+    BrvDiagramSizeWidget sizeWidget;
+    BrvLibraryWidget libraryWidget;
+    juce::Image logo, background;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrvGadget)
+};
+} // namespace brv

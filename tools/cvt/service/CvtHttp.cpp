@@ -1,0 +1,285 @@
+#include "tools/cvt/service/CvtHttp.h"
+
+#include "engine/product/AppInfo.h"
+#include "engine/text/OutsideText.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <thread>
+
+namespace cvt
+{
+//==============================================================================
+ServiceEndpoint ServiceEndpoint::builtIn() { return { QV_CVT_SERVICE_URL, false }; }
+
+ServiceEndpoint ServiceEndpoint::loopback (int port) { return { "http://127.0.0.1:" + juce::String (port), true }; }
+
+juce::String ServiceEndpoint::webDomain() { return QV_CVT_SERVICE_DOMAIN; }
+
+juce::String ServiceEndpoint::unreachableSentence() { return "Could not reach " + webDomain() + ". Check your internet connection."; }
+
+//==============================================================================
+/** One request on its way: the stream while it is open, and whether it was
+    cancelled (by its owner or by its deadline). */
+struct RequestLifeline::InFlight
+{
+    std::mutex lock;
+    juce::WebInputStream* stream = nullptr;
+    bool cancelled = false;
+    double deadlineMs = 0;
+
+    void cancel()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        cancelled = true;
+        if (stream != nullptr)
+            stream->cancel();
+    }
+};
+
+void RequestLifeline::end()
+{
+    alive = false;
+    std::vector<std::shared_ptr<InFlight>> toCancel;
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        toCancel.swap (requests);
+    }
+    for (auto& request : toCancel)
+        request->cancel();
+}
+
+bool RequestLifeline::attach (const std::shared_ptr<InFlight>& request)
+{
+    const std::lock_guard<std::mutex> hold (lock);
+    if (! alive)
+        return false;
+    requests.push_back (request);
+    return true;
+}
+
+void RequestLifeline::detach (const std::shared_ptr<InFlight>& request)
+{
+    const std::lock_guard<std::mutex> hold (lock);
+    requests.erase (std::remove (requests.begin(), requests.end(), request), requests.end());
+}
+
+namespace
+{
+    /** The largest reply the client reads; a longer one counts as unreachable. */
+    constexpr juce::int64 maxReplyBytes = 16 * 1024 * 1024;
+
+    double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    /** Cancels requests that pass their deadline. JUCE's stream bounds only the
+    connection and a stalled transfer; a reply that trickles in faster than
+    that stall limit would otherwise hold its thread for as long as the
+    server likes. One thread for the process, started on first use. */
+    class DeadlineWatch
+    {
+    public:
+        static DeadlineWatch& get()
+        {
+            static DeadlineWatch watch;
+            return watch;
+        }
+
+        void add (std::shared_ptr<RequestLifeline::InFlight> request)
+        {
+            {
+                const std::lock_guard<std::mutex> hold (lock);
+                watched.push_back (std::move (request));
+                if (! worker.joinable())
+                    worker = std::thread ([this]
+                                          { run(); });
+            }
+            wake.notify_all();
+        }
+
+        void remove (const std::shared_ptr<RequestLifeline::InFlight>& request)
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            watched.erase (std::remove (watched.begin(), watched.end(), request), watched.end());
+        }
+
+        ~DeadlineWatch()
+        {
+            {
+                const std::lock_guard<std::mutex> hold (lock);
+                stopping = true;
+            }
+            wake.notify_all();
+            if (worker.joinable())
+                worker.join();
+        }
+
+    private:
+        void run()
+        {
+            std::unique_lock<std::mutex> hold (lock);
+            while (! stopping)
+            {
+                std::vector<std::shared_ptr<RequestLifeline::InFlight>> expired;
+                const auto now = nowMs();
+                for (auto it = watched.begin(); it != watched.end();)
+                {
+                    if ((*it)->deadlineMs <= now)
+                    {
+                        expired.push_back (*it);
+                        it = watched.erase (it);
+                    }
+                    else
+                        ++it;
+                }
+                if (! expired.empty())
+                {
+                    hold.unlock();
+                    for (auto& request : expired)
+                        request->cancel();
+                    hold.lock();
+                    continue;
+                }
+                wake.wait_for (hold, std::chrono::milliseconds (watched.empty() ? 1000 : 25));
+            }
+        }
+
+        std::mutex lock;
+        std::condition_variable wake;
+        std::vector<std::shared_ptr<RequestLifeline::InFlight>> watched;
+        std::thread worker;
+        bool stopping = false;
+    };
+
+    CvtHttpResponse unreachable() { return {}; }
+} // namespace
+
+//==============================================================================
+juce::String CvtHttp::buildHeaders (const Request& request)
+{
+    juce::StringArray lines;
+    if (request.bearerToken.isNotEmpty())
+        lines.add ("Authorization: Bearer " + request.bearerToken);
+    if (isPost (request))
+        lines.add ("Content-Type: application/json");
+    if (request.sendVersion)
+    {
+        lines.add ("X-CVT-Version: " + appInfo::getAppVersionString());
+        if (request.turnId.isNotEmpty())
+            lines.add ("X-CVT-Turn: " + request.turnId);
+    }
+    return lines.joinIntoString ("\r\n");
+}
+
+bool CvtHttp::isAllowedAddress (const Request& request)
+{
+    const juce::URL url (request.url);
+    const auto scheme = url.getScheme().toLowerCase();
+    if (scheme == "https")
+        return url.getDomain().isNotEmpty();
+    return scheme == "http" && request.loopbackStandIn && url.getDomain() == "127.0.0.1";
+}
+
+void CvtHttp::readErrorObject (CvtHttpResponse& response)
+{
+    const auto error = response.body.getProperty ("error", {});
+    if (! error.isObject())
+        return;
+    const auto asText = [] (const juce::var& v)
+    {
+        if (v.isBool())
+            return juce::String (static_cast<bool> (v) ? "true" : "false");
+        return v.isVoid() || v.isUndefined() ? juce::String() : v.toString();
+    };
+    response.errorCode = asText (error.getProperty ("code", {}));
+    response.errorMessage = asText (error.getProperty ("message", {}));
+}
+
+CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<RequestLifeline>& lifeline)
+{
+    if (! isAllowedAddress (request))
+        return unreachable();
+
+    auto flight = std::make_shared<RequestLifeline::InFlight>();
+    flight->deadlineMs = nowMs() + juce::jmax (1, request.timeoutMs);
+    if (lifeline != nullptr && ! lifeline->attach (flight))
+        return unreachable();
+    DeadlineWatch::get().add (flight);
+
+    const bool post = isPost (request);
+    juce::URL url (request.url);
+    if (post)
+        url = url.withPOSTData (request.body);
+
+    CvtHttpResponse response;
+    juce::MemoryOutputStream reply;
+    bool tooLong = false;
+    {
+        juce::WebInputStream stream (url, post);
+        stream.withExtraHeaders (buildHeaders (request))
+            .withConnectionTimeout (request.timeoutMs)
+            .withNumRedirectsToFollow (0);
+
+        bool cancelled = false;
+        {
+            const std::lock_guard<std::mutex> hold (flight->lock);
+            cancelled = flight->cancelled;
+            if (! cancelled)
+                flight->stream = &stream;
+        }
+
+        // A connection that ends before a status line is no reply at all.
+        if (! cancelled && stream.connect (nullptr) && stream.getStatusCode() != 0)
+        {
+            response.connected = true;
+            response.status = stream.getStatusCode();
+            char buffer[8192];
+            for (;;)
+            {
+                const auto got = stream.read (buffer, (int) sizeof (buffer));
+                if (got <= 0)
+                    break;
+                reply.write (buffer, (size_t) got);
+                if ((juce::int64) reply.getDataSize() > maxReplyBytes)
+                {
+                    tooLong = true;
+                    break;
+                }
+            }
+        }
+
+        const std::lock_guard<std::mutex> hold (flight->lock);
+        flight->stream = nullptr;
+        if (flight->cancelled)
+            response.connected = false;
+    }
+
+    DeadlineWatch::get().remove (flight);
+    if (lifeline != nullptr)
+        lifeline->detach (flight);
+
+    if (! response.connected || tooLong)
+        return unreachable();
+
+    juce::var body;
+    if (text::parseOutsideJsonValue (reply.toUTF8(), body).wasOk())
+        response.body = body;
+    readErrorObject (response);
+    return response;
+}
+
+void CvtHttp::performAsync (Request request, std::shared_ptr<RequestLifeline> lifeline, std::function<void (CvtHttpResponse)> callback)
+{
+    auto task = [request = std::move (request), lifeline, callback]() mutable
+    {
+        auto response = perform (request, lifeline);
+        juce::MessageManager::callAsync ([lifeline, callback = std::move (callback), response = std::move (response)]
+                                         {
+            if ((lifeline == nullptr || lifeline->isAlive()) && callback)
+                callback (response); });
+    };
+    if (! juce::Thread::launch (std::move (task)) && callback)
+        callback (unreachable());
+}
+} // namespace cvt

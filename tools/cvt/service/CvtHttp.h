@@ -1,0 +1,115 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace cvt
+{
+/** The answer to one request to the assistant service. */
+struct CvtHttpResponse
+{
+    bool connected = false; ///< a reply came (false: unreachable, timed out or cancelled)
+    int status = 0; ///< the HTTP status
+    juce::var body; ///< the reply parsed as JSON; void when it is not JSON
+    juce::String errorCode; ///< the body's error.code as text
+    juce::String errorMessage; ///< the body's error.message as text
+};
+
+/** Where the assistant service is. Shipped builds know one https address (a
+    build setting); only a test in the same process can point the clients at
+    a loopback stand-in, by building the endpoint itself. */
+struct ServiceEndpoint
+{
+    juce::String baseUrl;
+    bool loopbackStandIn = false; ///< plain http to 127.0.0.1 is allowed
+
+    /** The build's https address. */
+    static ServiceEndpoint builtIn();
+
+    /** http://127.0.0.1:PORT, for tests only. */
+    static ServiceEndpoint loopback (int port);
+
+    juce::String urlFor (const juce::String& path) const { return baseUrl + path; }
+
+    /** The maker's web domain, as the "Could not reach" sentence names it. */
+    static juce::String webDomain();
+
+    /** "Could not reach " + the domain + ". Check your internet connection." */
+    static juce::String unreachableSentence();
+};
+
+/** Shared by a client and every request it has in flight. The client's
+    destructor calls end(): answers still to come are dropped and the
+    requests are cancelled at once, so their threads end within a second. */
+class RequestLifeline
+{
+public:
+    /** Any thread. */
+    bool isAlive() const { return alive.load(); }
+
+    /** Drops later answers and cancels the requests in flight. Any thread. */
+    void end();
+
+    struct InFlight;
+
+private:
+    friend class CvtHttp;
+    bool attach (const std::shared_ptr<InFlight>& request);
+    void detach (const std::shared_ptr<InFlight>& request);
+
+    std::atomic<bool> alive { true };
+    std::mutex lock;
+    std::vector<std::shared_ptr<InFlight>> requests;
+};
+
+/** The assistant's only way to its service: one JSON request over HTTPS,
+    answered as a CvtHttpResponse. A request is bounded as a whole by its
+    time-out (connecting, sending and a slow or trickling reply together),
+    follows no redirect and is never retried. Nothing but https goes out,
+    except plain http to the loopback stand-in of a test, so the bearer token
+    never travels in the clear. */
+class CvtHttp
+{
+public:
+    struct Request
+    {
+        juce::String url; ///< base address + path
+        juce::String bearerToken; ///< sent as "Authorization: Bearer" when not empty
+        juce::String body; ///< JSON text; a non-empty body makes a POST
+        bool forcePost = false; ///< a POST even with an empty body
+        bool sendVersion = true; ///< adds "X-CVT-Version" and, with a turn id, "X-CVT-Turn"
+        juce::String turnId; ///< the usage log's turn id
+        int timeoutMs = 30000; ///< the whole request's time-out, in ms (chat: 90000)
+        bool loopbackStandIn = false; ///< from the endpoint: http to 127.0.0.1 allowed
+    };
+
+    static constexpr int chatTimeoutMs = 90000;
+
+    /** True for a POST: forced, or with a body. */
+    static bool isPost (const Request& request) { return request.forcePost || request.body.isNotEmpty(); }
+
+    /** The extra header lines, joined with "\r\n", no trailing line break. */
+    static juce::String buildHeaders (const Request& request);
+
+    /** True when the address may be sent to: https, or http to 127.0.0.1
+        when the request comes from the loopback stand-in's endpoint. */
+    static bool isAllowedAddress (const Request& request);
+
+    /** Performs the request on the calling thread. The lifeline, when
+        given, can cancel it from another thread. */
+    static CvtHttpResponse perform (const Request& request, const std::shared_ptr<RequestLifeline>& lifeline = {});
+
+    /** Performs the request on a thread of its own and calls back on the
+        message thread with the answer, unless the lifeline has ended by
+        then. An empty callback sends and forgets. */
+    static void performAsync (Request request, std::shared_ptr<RequestLifeline> lifeline, std::function<void (CvtHttpResponse)> callback);
+
+    /** The body's error object read into the response's texts. */
+    static void readErrorObject (CvtHttpResponse& response);
+};
+} // namespace cvt

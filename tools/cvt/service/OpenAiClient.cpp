@@ -1,0 +1,173 @@
+#include "tools/cvt/service/OpenAiClient.h"
+
+#include "engine/text/OutsideText.h"
+
+namespace cvt
+{
+OpenAiClient::OpenAiClient() = default;
+
+OpenAiClient::~OpenAiClient() { lifeline->end(); }
+
+juce::String OpenAiClient::buildBody (const juce::var& messages, const juce::Array<juce::var>& tools)
+{
+    auto* body = new juce::DynamicObject();
+    body->setProperty ("messages", messages);
+    body->setProperty ("tools", juce::var (tools));
+    body->setProperty ("tool_choice", "auto");
+    body->setProperty ("parallel_tool_calls", false);
+    return juce::JSON::toString (juce::var (body), true, 15);
+}
+
+void OpenAiClient::request (const OpenAiConnection& connection, const juce::var& messages, const juce::Array<juce::var>& tools, std::function<void (OpenAiReply)> callback)
+{
+    CvtHttp::Request request;
+    request.url = connection.url;
+    request.bearerToken = connection.deviceToken;
+    request.body = buildBody (messages, tools);
+    request.turnId = connection.turnId;
+    request.timeoutMs = CvtHttp::chatTimeoutMs;
+    request.loopbackStandIn = connection.loopbackStandIn;
+
+    std::function<void (CvtHttpResponse)> task;
+    if (callback)
+        task = [callback] (CvtHttpResponse response)
+        { callback (parseResponse (response)); };
+    CvtHttp::performAsync (request, lifeline, task);
+}
+
+// The scan follows JSON's string grammar only as far as needed: inside a
+// string an unescaped quote ends it; outside, a "" followed (after white
+// space) by a colon is an empty key.
+bool OpenAiClient::hasEmptyPropertyName (const juce::String& json)
+{
+    bool inString = false;
+    bool escaped = false;
+    for (auto p = json.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c != '"')
+            continue;
+        auto next = p + 1;
+        if (*next == '"')
+        {
+            auto after = next + 1;
+            while (*after == ' ' || *after == '\t' || *after == '\n' || *after == '\r')
+                ++after;
+            if (*after == ':')
+                return true;
+        }
+        inString = true;
+    }
+    return false;
+}
+
+OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
+{
+    OpenAiReply reply;
+    reply.httpStatus = response.status;
+    if (! response.connected)
+    {
+        reply.error = ServiceEndpoint::unreachableSentence();
+        return reply;
+    }
+    if (response.status != 200)
+    {
+        reply.errorCode = response.errorCode;
+        reply.urls = response.body.getProperty ("urls", {});
+        reply.error = response.errorMessage.isNotEmpty() ? response.errorMessage
+                                                         : "Corvent Assistant server error " + juce::String (response.status) + ".";
+        return reply;
+    }
+
+    const auto usage = response.body.getProperty ("usage", {});
+    reply.promptTokens = (int) usage.getProperty ("prompt_tokens", 0);
+    reply.cachedTokens = (int) usage.getProperty ("prompt_tokens_details", {}).getProperty ("cached_tokens", 0);
+    reply.completionTokens = (int) usage.getProperty ("completion_tokens", 0);
+
+    const auto choices = response.body.getProperty ("choices", {});
+    if (! choices.isArray() || choices.size() == 0)
+    {
+        reply.error = "OpenAI returned an empty response.";
+        return reply;
+    }
+
+    const auto message = choices[0].getProperty ("message", {});
+    const auto content = message.getProperty ("content", {});
+    if (content.isString())
+        reply.content = content.toString();
+
+    const auto toolCalls = message.getProperty ("tool_calls", {});
+    if (! toolCalls.isArray() || toolCalls.size() == 0)
+    {
+        reply.ok = true;
+        return reply;
+    }
+
+    const auto call = toolCalls[0];
+    const auto function = call.getProperty ("function", {});
+    const auto rawArguments = function.getProperty ("arguments", {});
+    juce::var arguments;
+    if (rawArguments.isObject() || rawArguments.isArray())
+        arguments = rawArguments;
+    else if (rawArguments.isString() || rawArguments.isVoid() || rawArguments.isUndefined())
+    {
+        const auto argumentText = rawArguments.isString() ? rawArguments.toString() : juce::String();
+        if (argumentText.isEmpty())
+        {
+            reply.error = "The AI returned empty tool arguments.";
+            return reply;
+        }
+        if (hasEmptyPropertyName (argumentText))
+        {
+            reply.error = "The AI returned invalid tool arguments (empty JSON property name).";
+            return reply;
+        }
+        if (text::parseOutsideJsonValue (argumentText, arguments).failed())
+        {
+            reply.error = "The AI returned invalid tool arguments.";
+            return reply;
+        }
+    }
+    else
+    {
+        reply.error = "The AI returned tool arguments in an unexpected form.";
+        return reply;
+    }
+
+    reply.hasToolCall = true;
+    reply.toolName = function.getProperty ("name", {}).toString();
+    reply.toolArguments = arguments;
+    reply.toolCallId = call.getProperty ("id", {}).toString();
+
+    const auto summary = arguments.getProperty ("summary", {});
+    if (reply.toolName == "execute_score_commands")
+    {
+        reply.summary = summary.isVoid() ? juce::String() : summary.toString();
+        reply.commands = arguments.getProperty ("commands", {});
+    }
+    else if (summary.isString())
+        reply.summary = summary.toString();
+
+    auto* assistant = new juce::DynamicObject();
+    assistant->setProperty ("role", "assistant");
+    if (reply.content.isNotEmpty())
+        assistant->setProperty ("content", reply.content);
+    juce::Array<juce::var> calls;
+    calls.add (call);
+    assistant->setProperty ("tool_calls", calls);
+    reply.assistantMessage = juce::var (assistant);
+
+    reply.ok = true;
+    return reply;
+}
+} // namespace cvt

@@ -1,0 +1,452 @@
+#include "tools/omv/rounding/ContentWalk.h"
+
+#include "tools/omv/rounding/BeamPlans.h"
+#include "tools/omv/rounding/PaintedPath.h"
+
+#include <cmath>
+
+namespace omv::rounding
+{
+namespace
+{
+ContentOp bare (const char* op) { return { op, {}, std::nullopt }; }
+
+void classify (const std::vector<ContentOp>& path, const std::string& paintOp, int opIndex, const Matrix& ctm, double lineWidth, Geometry& g)
+{
+    const auto subpaths = parseSubpaths (path);
+    if (subpaths.size() != 1 || ! subpaths[0].onlyLines)
+        return;
+    const auto& s = subpaths[0];
+    if (paintOp == "S" && ! s.closed && s.points.size() == 2)
+    {
+        const auto a = apply (ctm, s.points[0]), b = apply (ctm, s.points[1]);
+        if (std::abs (b.x - a.x) < 0.01 && std::abs (b.y - a.y) > 0.01)
+            g.stems.push_back ({ opIndex, ctm, (a.x + b.x) / 2.0, a.y, b.y, std::hypot (ctm[0], ctm[1]) * lineWidth });
+        else if (std::abs (b.y - a.y) < 0.01 && std::abs (b.x - a.x) > 0.01)
+            g.hlines.push_back ({ opIndex, ctm, (a.y + b.y) / 2.0, std::min (a.x, b.x), std::max (a.x, b.x), std::hypot (ctm[2], ctm[3]) * lineWidth });
+        return;
+    }
+    if (! isFillPaint (paintOp))
+        return;
+    auto pts = dedupClosed (s.points);
+    if (pts.size() != 4)
+        return;
+    for (auto& p : pts)
+        p = apply (ctm, p);
+    std::vector<int> vertical;
+    for (int k = 0; k < 4; ++k)
+        if (std::abs (pts[static_cast<size_t> (k)].x - pts[static_cast<size_t> ((k + 1) % 4)].x) < 0.01)
+            vertical.push_back (k);
+    if (vertical.size() != 2 || (vertical[1] - vertical[0]) % 2 != 0
+        || std::abs (pts[static_cast<size_t> (vertical[0])].x - pts[static_cast<size_t> (vertical[1])].x) < 0.01)
+        return;
+    Beam beam;
+    beam.opIndex = opIndex;
+    beam.ctm = ctm;
+    beam.points = pts;
+    for (size_t e = 0; e < 2; ++e)
+        beam.edges[e] = { vertical[e], (vertical[e] + 1) % 4, pts[static_cast<size_t> (vertical[e])].x };
+    g.beams.push_back (std::move (beam));
+}
+
+/** The content walk of one stream. */
+class Walk
+{
+public:
+    Walk (const std::vector<ContentOp>& input, const TransformOptions& o) : ops (input), options (o)
+    {
+        state.ctm = o.baseMatrix;
+        state.strokeColor = o.baseStrokeColor;
+        state.fillColor = o.baseFillColor;
+    }
+
+    TransformResult run()
+    {
+        const bool needGeometry = options.lineBulgePct > 0.0 || options.barlineInkPt > 0.0 || options.smoothStemOnHead
+                                  || options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0;
+        Geometry geometry;
+        if (needGeometry)
+            geometry = collectGeometry (ops, options.baseMatrix);
+        if (options.smoothStemOnHead && ! geometry.stems.empty() && ! options.noteheadGlyphs.empty())
+            blends = planNoteheadBlends (ops, geometry, options.noteheadGlyphs, options.fontMetrics, options.baseMatrix);
+        if (options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0)
+            beamPlans = planBeams (geometry, options);
+        if (options.barlineInkPt > 0.0)
+            barlineInk = planBarlineInk (geometry, options);
+        if (options.lineBulgePct > 0.0)
+            beamEnds = planBeamEnds (geometry);
+        replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
+
+        auto& out = result.ops;
+        out.reserve (ops.size() + ops.size() / 2);
+        if (options.roundStrokes)
+        {
+            out.push_back (makeOp ("J", { 1.0 }));
+            out.push_back (makeOp ("j", { 1.0 }));
+        }
+
+        for (size_t i = 0; i < ops.size(); ++i)
+        {
+            const auto& op = ops[i];
+            if (isPathConstruction (op.op))
+                pendingPath.push_back (op);
+            else if (op.op == "W" || op.op == "W*")
+            {
+                clipPending = true;
+                flushPath();
+                out.push_back (op);
+            }
+            else if (isPathPaint (op.op))
+                paint (op, static_cast<int> (i));
+            else
+            {
+                flushPath();
+                other (op);
+            }
+        }
+        flushPath();
+        return std::move (result);
+    }
+
+private:
+    void flushPath()
+    {
+        result.ops.insert (result.ops.end(), pendingPath.begin(), pendingPath.end());
+        pendingPath.clear();
+    }
+
+    void paint (const ContentOp& op, int index)
+    {
+        if (pendingPath.empty())
+        {
+            clipPending = false;
+            result.ops.push_back (op);
+            return;
+        }
+        PaintContext context { pendingPath, state, clipPending, options, beamPlans, barlineInk, beamEnds, blends.joinedEnds, result.stats, result.ops, afterPaintOps };
+        const bool replaced = rewritePaintedPath (context, op, index);
+        clipPending = false;
+        if (! replaced)
+            result.ops.push_back (op);
+        result.ops.insert (result.ops.end(), afterPaintOps.begin(), afterPaintOps.end());
+        afterPaintOps.clear();
+    }
+
+    static Color colourOf (const ContentOp& op, const Color& previous, bool setsSpace)
+    {
+        Color c;
+        if (setsSpace)
+        {
+            c.hasColorSpace = true;
+            c.colorSpace = op.operands.empty() ? std::string ("/DeviceGray") : op.operands[0].text;
+            return c;
+        }
+        const bool general = op.op == "SC" || op.op == "SCN" || op.op == "sc" || op.op == "scn";
+        c.hasColorSpace = general && previous.hasColorSpace;
+        c.colorSpace = general ? previous.colorSpace : std::string();
+        c.colorOp = op.op;
+        c.hasColorOp = true;
+        c.colorOperands = op.operands;
+        return c;
+    }
+
+    void other (const ContentOp& op)
+    {
+        auto& out = result.ops;
+        const auto& o = op.op;
+        if (applyStackOrMatrix (op, state, stack))
+        {
+            out.push_back (op);
+            return;
+        }
+        if (o == "w")
+        {
+            if (firstIsNumber (op))
+                state.lineWidth = op.operands[0].number;
+        }
+        else if (o == "J" || o == "j")
+        {
+            if (o == "J" && firstIsNumber (op))
+                state.lineCap = op.operands[0].number;
+            if (options.roundStrokes)
+            {
+                out.push_back (makeOp (o, { 1.0 }));
+                return;
+            }
+        }
+        else if (o == "CS" || o == "SC" || o == "SCN" || o == "G" || o == "RG" || o == "K")
+            state.strokeColor = colourOf (op, state.strokeColor, o == "CS");
+        else if (o == "cs" || o == "sc" || o == "scn" || o == "g" || o == "rg" || o == "k")
+            state.fillColor = colourOf (op, state.fillColor, o == "cs");
+        else if (o == "BT")
+        {
+            state.inText = true;
+            applyTextStateRule (op, state);
+        }
+        else if (o == "ET")
+            state.inText = false;
+        else if (o == "Tf" || o == "Tm" || o == "Td" || o == "TD" || o == "T*" || o == "Tz" || o == "Tc")
+            applyTextStateRule (op, state);
+        else if (o == "Tj" || o == "TJ" || o == "'")
+        {
+            if (o == "'")
+                applyTextStateRule (op, state);
+            if (replaceNoteheads && show (op))
+                return;
+        }
+        else if (o == "Do")
+        {
+            if (! op.operands.empty())
+                result.formCalls.push_back ({ stripSlash (op.operands[0].text), state.ctm, state.strokeColor, state.fillColor });
+        }
+        else if (o == "d")
+            state.dashed = ! op.operands.empty() && op.operands[0].kind == Token::Array && ! op.operands[0].items.empty();
+        out.push_back (op);
+    }
+
+    void advance (Matrix& t, const ShowItem& item) const
+    {
+        const double tx = item.isAdjustment
+                              ? adjustmentTextAdvance (state, item.token.number)
+                              : glyphTextAdvance (state, options.fontMetrics, item.code, findNoteheadGlyph (options.noteheadGlyphs, state.fontName, item.code));
+        advanceTextMatrix (t, tx);
+    }
+
+    const NoteheadOutline* blendedAt (const ShowItem& item, const Matrix& t, bool invertible) const
+    {
+        if (item.isAdjustment || ! invertible)
+            return nullptr;
+        const auto origin = apply (state.ctm, { t[4], t[5] });
+        return blends.find (state.fontName, item.code, placement100 (origin.x), placement100 (origin.y));
+    }
+
+    /** Rebuilds a show whose glyphs include blended noteheads; false when
+        the operation is to be copied as it came. */
+    bool show (const ContentOp& op)
+    {
+        std::vector<ShowItem> items;
+        if (! decodeShowItems (op, items))
+            return false;
+        const auto inverse = invert (state.ctm);
+
+        bool any = false;
+        Matrix scan = state.textMatrix;
+        for (const auto& item : items)
+        {
+            if (blendedAt (item, scan, inverse.has_value()) != nullptr)
+            {
+                any = true;
+                break;
+            }
+            advance (scan, item);
+        }
+        if (! any || ! state.inText)
+        {
+            for (const auto& item : items)
+                advance (state.textMatrix, item);
+            return false;
+        }
+
+        auto& out = result.ops;
+        if (op.op == "'")
+            out.push_back (bare ("T*"));
+        savedLine = state.lineMatrix;
+        Matrix R = state.textMatrix;
+        Matrix S = R;
+        std::vector<Token> run;
+        int replaced = 0;
+
+        auto flush = [&]
+        {
+            if (run.empty())
+                return;
+            if (! state.inText)
+                reopen (S);
+            if (run.size() == 1 && run[0].kind == Token::HexString)
+                out.push_back ({ "Tj", { run[0] }, std::nullopt });
+            else
+                out.push_back ({ "TJ", { makeArrayToken (run) }, std::nullopt });
+            run.clear();
+        };
+
+        for (const auto& item : items)
+        {
+            if (const auto* outline = blendedAt (item, R, true))
+            {
+                flush();
+                if (state.inText)
+                {
+                    out.push_back (bare ("ET"));
+                    state.inText = false;
+                }
+                out.push_back (bare ("q"));
+                for (auto& c : fillColorOps (state.fillColor))
+                    out.push_back (std::move (c));
+                for (auto& c : outlineShape (*outline, *inverse))
+                    out.push_back (std::move (c));
+                out.push_back (bare (outline->hasHole ? "f*" : "f"));
+                out.push_back (bare ("Q"));
+                advance (R, item);
+                S = R;
+                state.textMatrix = R;
+                ++replaced;
+            }
+            else
+            {
+                if (run.empty())
+                    S = R;
+                run.push_back (item.token);
+                advance (R, item);
+            }
+        }
+        flush();
+        state.textMatrix = R;
+        if (! state.inText)
+            reopen (R);
+        result.stats[RoundStats::blendedNoteheads] += replaced;
+        return true;
+    }
+
+    /** Opens a text object at P, keeping the input's line matrix where P
+        lies on its baseline, so later "T*" and "Td" land as they did. */
+    void reopen (const Matrix& P)
+    {
+        auto& out = result.ops;
+        out.push_back (bare ("BT"));
+        state.inText = true;
+        const double w = state.fontSize * state.horizontalScale;
+        const auto& L = savedLine;
+        bool sameShape = true;
+        for (size_t i = 0; i < 4; ++i)
+            sameShape = sameShape && std::abs (P[i] - L[i]) <= 1e-4;
+        if (std::abs (w) > 1e-8 && sameShape)
+        {
+            bool found = true;
+            double f = 0.0, miss = 0.0;
+            if (std::abs (L[0]) > 1e-8 && std::abs (L[0]) >= std::abs (L[1]))
+            {
+                f = (P[4] - L[4]) / L[0];
+                miss = f * L[1] + L[5] - P[5];
+            }
+            else if (std::abs (L[1]) > 1e-8)
+            {
+                f = (P[5] - L[5]) / L[1];
+                miss = f * L[0] + L[4] - P[4];
+            }
+            else
+                found = std::abs (P[4] - L[4]) < 0.001 && std::abs (P[5] - L[5]) < 0.001;
+            if (found && std::abs (miss) < 0.001)
+            {
+                out.push_back (makeOp ("Tm", { L[0], L[1], L[2], L[3], L[4], L[5] }));
+                if (std::abs (f) > 1e-4)
+                    out.push_back ({ "TJ", { makeArrayToken ({ numToken (f * -1000.0 / w) }) }, std::nullopt });
+                state.lineMatrix = L;
+                state.textMatrix = P;
+                return;
+            }
+        }
+        out.push_back (makeOp ("Tm", { P[0], P[1], P[2], P[3], P[4], P[5] }));
+        state.lineMatrix = state.textMatrix = P;
+    }
+
+    const std::vector<ContentOp>& ops;
+    const TransformOptions& options;
+    TransformResult result;
+    TransformState state;
+    std::vector<TransformState> stack;
+    std::vector<ContentOp> pendingPath;
+    std::vector<ContentOp> afterPaintOps;
+    bool clipPending = false;
+    NoteheadBlendPlan blends;
+    BeamPlans beamPlans;
+    std::map<int, ShapeList> barlineInk;
+    std::map<int, std::array<bool, 2>> beamEnds;
+    bool replaceNoteheads = false;
+    Matrix savedLine = kIdentity;
+};
+} // namespace
+
+Geometry collectGeometry (const std::vector<ContentOp>& ops, const Matrix& baseMatrix)
+{
+    struct Small
+    {
+        Matrix ctm;
+        double lineWidth = 1.0;
+    };
+    Geometry g;
+    Small state { baseMatrix, 1.0 };
+    std::vector<Small> stack;
+    std::vector<ContentOp> pendingPath;
+    bool clipPending = false;
+
+    for (size_t i = 0; i < ops.size(); ++i)
+    {
+        const auto& op = ops[i];
+        if (isPathConstruction (op.op))
+            pendingPath.push_back (op);
+        else if (op.op == "W" || op.op == "W*")
+            clipPending = true;
+        else if (isPathPaint (op.op))
+        {
+            if (! pendingPath.empty() && ! clipPending)
+                classify (pendingPath, op.op, static_cast<int> (i), state.ctm, state.lineWidth, g);
+            pendingPath.clear();
+            clipPending = false;
+        }
+        else
+        {
+            pendingPath.clear();
+            if (! applyStackOrMatrix (op, state, stack) && op.op == "w" && firstIsNumber (op))
+                state.lineWidth = op.operands[0].number;
+        }
+    }
+    return g;
+}
+
+std::vector<ContentOp> outlineShape (const NoteheadOutline& outline, const Matrix& matrix)
+{
+    std::vector<ContentOp> out;
+    if (outline.outer.empty())
+        return out;
+    appendContourOps (out, outline.outer, matrix);
+    if (outline.hasHole)
+        appendContourOps (out, outline.inner, matrix);
+    return out;
+}
+
+bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items)
+{
+    items.clear();
+    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && op.operands[0].kind == Token::HexString)
+        appendCidHex (op.operands[0], items);
+    else if (op.op == "TJ" && op.operands.size() == 1 && op.operands[0].kind == Token::Array)
+    {
+        for (const auto& element : op.operands[0].items)
+        {
+            if (element.kind == Token::HexString)
+            {
+                if (! appendCidHex (element, items))
+                {
+                    items.clear();
+                    return false;
+                }
+            }
+            else if (element.kind == Token::Number)
+                items.push_back ({ true, element, 0 });
+            else
+            {
+                items.clear();
+                return false;
+            }
+        }
+    }
+    else
+        return false;
+    return ! items.empty();
+}
+
+TransformResult transformOps (const std::vector<ContentOp>& ops, const TransformOptions& options)
+{
+    return Walk (ops, options).run();
+}
+} // namespace omv::rounding

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tools/omv/rounding/NoteheadGeometry.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Plans how stems flow into their noteheads: replays the stream's text to
+// find where each notehead glyph is drawn, matches every stem to the
+// notehead at one of its ends, and builds for each matched notehead an
+// outline whose contour bends smoothly into both edges of the stem. Every
+// geometric dead end quietly leaves the glyph as text.
+namespace omv::rounding
+{
+/** One blended notehead, in device space. */
+struct NoteheadOutline
+{
+    std::string fontName;
+    int code = 0;
+    /** The glyph origin's device position times 100, rounded. */
+    int x100 = 0;
+    int y100 = 0;
+    bool hasHole = false;
+    std::vector<PathSeg> outer;
+    std::vector<PathSeg> inner;
+};
+
+struct NoteheadBlendPlan
+{
+    /** By the stem's operation index: the end (0 for y0, 1 for y1) on a notehead. */
+    std::map<int, int> joinedEnds;
+    /** At most one per font, code and rounded origin. */
+    std::vector<NoteheadOutline> outlines;
+
+    const NoteheadOutline* find (const std::string& font, int code, int x100, int y100) const;
+};
+
+/** A device coordinate times 100, rounded to the nearest integer: how a
+    glyph's placement is compared between the plan and the walk. */
+int placement100 (double coordinate);
+
+NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const Geometry& geometry, const NoteheadGlyphMap& noteheadGlyphs,
+                                      const FontMetricsMap& fontMetrics, const Matrix& baseMatrix);
+} // namespace omv::rounding

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "tools/omv/rounding/NoteheadFonts.h"
+#include "tools/omv/rounding/RoundingRecords.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The geometric toolkit of notehead blending and ink fillets: glyph codes
+// out of text shows, glyph outlines placed on the page, crossings with a
+// vertical line, walks along an outline by arc length, cut pieces as cubic
+// path segments, and path operations written back. All pure.
+namespace omv::rounding
+{
+/** A quadratic from p0 through ctrl to p1, or the line p0 to p1. */
+struct QuadSeg
+{
+    Point p0, ctrl, p1;
+    bool isLine = false;
+};
+
+/** A cubic Bézier piece, or the line p0 to p3. */
+struct PathSeg
+{
+    Point p0, c1, c2, p3;
+    bool isLine = false;
+};
+
+/** A position on an outline: segment index, parameter and point. */
+struct CurvePos
+{
+    int segment = 0;
+    double t = 0.0;
+    Point point;
+};
+
+/** One step of a text show: a glyph code or a "TJ" number. */
+struct ShowEvent
+{
+    bool isAdjustment = false;
+    double adjustment = 0.0;
+    int code = 0;
+};
+
+/** One glyph as a one-glyph hex string token with its code, or a "TJ"
+    number token. */
+struct ShowItem
+{
+    bool isAdjustment = false;
+    Token token;
+    int code = 0;
+};
+
+std::string decodePdfHex (const std::string& text);
+void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out);
+/** "<XXXX>" of a 2-byte code, upper-case. */
+Token cidHexToken (int code);
+/** One item per 2-byte code; true when the string held at least two bytes. */
+bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out);
+const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const std::string& font, int code);
+/** The units per em for a glyph: the font's metrics, else the glyph
+    record's, else 1000. */
+double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph);
+/** Advance in font units, 0 when unknown. */
+double glyphAdvanceUnits (const FontMetricsMap& metrics, const std::string& font, int code, const NoteheadGlyph* glyph);
+/** How far the text matrix moves over one shown glyph (its record may be
+    null) or one "TJ" number, in text space; word spacing and rise play no part. */
+double glyphTextAdvance (const TextState& text, const FontMetricsMap& metrics, int code, const NoteheadGlyph* glyph);
+double adjustmentTextAdvance (const TextState& text, double adjustment);
+/** The text matrix moved along its x axis by tx. */
+void advanceTextMatrix (Matrix& textMatrix, double tx);
+
+Point evaluate (const QuadSeg& seg, double t);
+/** The derivative at t. */
+Point tangent (const QuadSeg& seg, double t);
+std::vector<QuadSeg> contourSegments (const std::vector<NoteheadPoint>& contour, const Matrix& m);
+std::vector<CurvePos> verticalCrossings (const std::vector<QuadSeg>& segs, double x);
+double curveLength (const QuadSeg& seg, double t0, double t1);
+std::optional<CurvePos> walkContour (const std::vector<QuadSeg>& segs, const CurvePos& from, int direction, double distance);
+void appendSlice (std::vector<PathSeg>& out, const QuadSeg& seg, double t0, double t1);
+/** Outline parameters u = i + t; the range never wraps. */
+void appendParamRange (std::vector<PathSeg>& out, const std::vector<QuadSeg>& segs, double u0, double u1);
+bool cubicHitsHole (const PathSeg& seg, const std::vector<Point>& hole);
+/** The closed fillet in the corner P between unit directions a and b:
+    setback s, k = tan of half the corner angle, overlap o into the ink,
+    points mapped by m. Six operations. */
+std::vector<ContentOp> filletShapeOps (Point corner, Point a, Point b, double setback, double tanHalf, double overlap, const Matrix& m);
+void appendContourOps (std::vector<ContentOp>& out, const std::vector<PathSeg>& segs, const Matrix& m);
+} // namespace omv::rounding

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tools/omv/pdf/PdfDocument.h"
+#include "tools/omv/rounding/RoundOptions.h"
+
+#include <functional>
+
+// One rounding run over a loaded document: each selected page's content
+// streams are joined, rewritten and stored as one new stream with a copy of
+// the page that points to it, then the Form XObjects the page draws, each
+// at most once; the result is an incremental update of the file.
+namespace omv::rounding
+{
+/** pageIndex below 0 selects every page, from 0 one page. Both callbacks
+    may be empty and run on the calling thread; cancel is polled before each
+    page and before the update is written. PdfError and memory exhaustion
+    pass to the caller. */
+RoundResult roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex, std::function<void (int done, int total)> progress,
+                      std::function<bool()> cancel);
+} // namespace omv::rounding

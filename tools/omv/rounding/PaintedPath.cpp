@@ -1,0 +1,282 @@
+#include "tools/omv/rounding/PaintedPath.h"
+
+#include "tools/omv/rounding/ShapeBuilders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace omv::rounding
+{
+namespace
+{
+std::uint32_t fnv1a (const std::string& text)
+{
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : text)
+    {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+double mulberry32 (std::uint32_t s)
+{
+    std::uint32_t t = s;
+    t = (t ^ (t >> 15)) * (t | 1u);
+    t = t ^ (t + (t ^ (t >> 7)) * (t | 61u));
+    return static_cast<double> (t ^ (t >> 14)) / 4294967296.0;
+}
+
+template <typename Map>
+bool has (const Map& map, int key)
+{
+    return map.find (key) != map.end();
+}
+} // namespace
+
+std::pair<double, double> bulgeFactors (int bulgeSeed, const std::string& streamKey, int opIndex, int end, double bulgeRandomPct)
+{
+    const double p = bulgeRandomPct / 100.0;
+    if (! (p > 0.0))
+        return { 1.0, 1.0 };
+    const auto key = std::to_string (bulgeSeed) + "|" + streamKey + "|" + std::to_string (opIndex) + "|" + std::to_string (end);
+    const auto h = fnv1a (key);
+    double r[4];
+    for (std::uint32_t k = 1; k <= 4; ++k)
+        r[k - 1] = mulberry32 (h + k * 0x6D2B79F5u);
+    const double fA = ((r[0] + r[1]) - 1.0) * (p * 0.3) + 1.0;
+    const double fB = ((r[2] + r[3]) - 1.0) * (p * 0.15) + 1.0;
+    return { fA, fB };
+}
+
+bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex)
+{
+    const auto& op = paintOp.op;
+    const bool isStroke = op == "S";
+    const bool isFill = isFillPaint (op);
+    const bool closesSubpaths = op == "b" || op == "b*" || op == "s" || op == "f" || op == "F" || op == "f*";
+    const bool strokes = op == "S" || op == "s" || op == "B" || op == "B*" || op == "b" || op == "b*";
+    const auto& o = cx.options;
+    const auto& st = cx.state;
+    const double w = st.lineWidth;
+
+    auto subpaths = parseSubpaths (cx.pendingPath);
+    bool changed = false;
+
+    auto finish = [&] (bool replaced)
+    {
+        if (! replaced)
+        {
+            if (changed)
+                for (const auto& s : subpaths)
+                    cx.out.insert (cx.out.end(), s.ops.begin(), s.ops.end());
+            else
+                cx.out.insert (cx.out.end(), cx.pendingPath.begin(), cx.pendingPath.end());
+            if (strokes)
+                ++cx.stats[RoundStats::strokes];
+        }
+        cx.pendingPath.clear();
+        return replaced;
+    };
+    auto replace = [&] (const std::vector<ContentOp>& outline, const char* fillOp)
+    {
+        cx.out.push_back ({ "q", {}, std::nullopt });
+        for (auto& c : fillColorOps (st.strokeColor))
+            cx.out.push_back (std::move (c));
+        cx.out.insert (cx.out.end(), outline.begin(), outline.end());
+        cx.out.push_back ({ fillOp, {}, std::nullopt });
+        cx.out.push_back ({ "Q", {}, std::nullopt });
+        ++cx.stats[RoundStats::strokes];
+        return finish (true);
+    };
+
+    const double det = determinant (st.ctm);
+    if (cx.clipPending || det == 0.0 || std::isnan (det))
+        return finish (false);
+
+    const bool single = subpaths.size() == 1;
+    if (isStroke && single)
+        if (const auto s = cx.beamPlans.shortenedStems.find (opIndex); s != cx.beamPlans.shortenedStems.end())
+        {
+            const auto [p, q] = s->second;
+            subpaths[0].points = { p, q };
+            subpaths[0].ops = { makeOp ("m", { p.x, p.y }), makeOp ("l", { q.x, q.y }) };
+            ++cx.stats[RoundStats::stemsFromPlan];
+            changed = true;
+        }
+
+    const double scale = std::sqrt (std::abs (det));
+
+    if (isFill && single)
+        if (const auto b = cx.beamPlans.beamFills.find (opIndex); b != cx.beamPlans.beamFills.end())
+        {
+            if (auto rounded = roundedPolygonOps (b->second.polygon, o.fillRadiusPt / scale, b->second.roundCorner))
+            {
+                subpaths[0].ops = std::move (*rounded);
+                ++cx.stats[RoundStats::roundedFills];
+            }
+            else
+                subpaths[0].ops = sharpPolygonOps (b->second.polygon);
+            subpaths[0].onlyLines = false;
+            ++cx.stats[RoundStats::beamsFromPlan];
+            changed = true;
+        }
+
+    if (isFill)
+        if (const auto ink = cx.beamPlans.beamInk.find (opIndex); ink != cx.beamPlans.beamInk.end())
+        {
+            for (const auto& shape : ink->second)
+            {
+                cx.afterPaintOps.insert (cx.afterPaintOps.end(), shape.begin(), shape.end());
+                cx.afterPaintOps.push_back ({ "f", {}, std::nullopt });
+            }
+            cx.stats[RoundStats::beamInkShapes] += static_cast<std::int32_t> (ink->second.size());
+        }
+
+    if (isStroke)
+        if (const auto ink = cx.barlineInk.find (opIndex); ink != cx.barlineInk.end())
+        {
+            cx.afterPaintOps.push_back ({ "q", {}, std::nullopt });
+            for (auto& c : fillColorOps (st.strokeColor))
+                cx.afterPaintOps.push_back (std::move (c));
+            for (const auto& shape : ink->second)
+            {
+                cx.afterPaintOps.insert (cx.afterPaintOps.end(), shape.begin(), shape.end());
+                cx.afterPaintOps.push_back ({ "f", {}, std::nullopt });
+            }
+            cx.afterPaintOps.push_back ({ "Q", {}, std::nullopt });
+            cx.stats[RoundStats::barlineInkShapes] += static_cast<std::int32_t> (ink->second.size());
+        }
+
+    const bool straightLine = single && subpaths[0].onlyLines && ! subpaths[0].closed && subpaths[0].points.size() == 2;
+    const auto joined = cx.joinedEnds.find (opIndex);
+    const bool joinedEnd[2] = { joined != cx.joinedEnds.end() && joined->second == 0, joined != cx.joinedEnds.end() && joined->second == 1 };
+
+    if (isStroke && ! st.dashed && o.lineBulgePct > 0.0 && w > 0.0 && straightLine)
+    {
+        const auto onBeam = cx.beamEnds.find (opIndex);
+        std::array<BulgeEnd, 2> ends;
+        int keptOnBeam = 0;
+        for (int e = 0; e < 2; ++e)
+        {
+            const bool beamEnd = onBeam != cx.beamEnds.end() && onBeam->second[static_cast<size_t> (e)];
+            keptOnBeam += beamEnd ? 1 : 0;
+            if (joinedEnd[e])
+                ends[static_cast<size_t> (e)] = { 0.0, 0.0, true };
+            else if (beamEnd)
+                ends[static_cast<size_t> (e)] = { 0.0, 0.0, false };
+            else
+            {
+                const auto [fA, fB] = bulgeFactors (o.bulgeSeed, o.streamKey, opIndex, e, o.bulgeRandomPct);
+                ends[static_cast<size_t> (e)] = { std::max (0.0, ((o.lineBulgePct * w) / 100.0) * fA), fB * (w * o.lineBulgeLength), false };
+            }
+        }
+        const bool roundEnds = st.lineCap == 1.0 || (o.lineRadiusPt <= 0.0 && o.roundStrokes);
+        const double radius = roundEnds ? std::numeric_limits<double>::infinity() : o.lineRadiusPt / scale;
+        auto extension = [&] (int e)
+        {
+            if (joinedEnd[e])
+                return 0.0;
+            return st.lineCap == 2.0 || (roundEnds && st.lineCap != 0.0) ? w / 2.0 : 0.0;
+        };
+        const auto& pts = subpaths[0].points;
+        if (auto outline = bulgedStrokeOps (pts[0], pts[1], w, ends, extension (0), extension (1), radius, std::clamp (o.lineBulgeShape, 0.0, 1.0)))
+        {
+            ++cx.stats[RoundStats::bulgedLines];
+            cx.stats[RoundStats::beamEndsKept] += keptOnBeam;
+            return replace (*outline, "f");
+        }
+    }
+
+    if (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && straightLine)
+    {
+        const double ext = st.lineCap == 2.0 ? w / 2.0 : 0.0;
+        const bool j0 = joinedEnd[0], j1 = joinedEnd[1];
+        const auto& pts = subpaths[0].points;
+        if (const auto rect = strokeRectangle (pts[0], pts[1], w, j0 ? 0.0 : ext, j1 ? 0.0 : ext))
+        {
+            std::optional<std::vector<bool>> flags;
+            if (j0 || j1)
+                flags = std::vector<bool> { ! j0, ! j1, ! j1, ! j0 };
+            if (auto outline = roundedPolygonOps (*rect, std::min (w / 2.0, o.lineRadiusPt / scale), flags))
+            {
+                ++cx.stats[RoundStats::roundedLines];
+                return replace (*outline, "f");
+            }
+        }
+    }
+
+    if ((op == "S" || op == "s") && ! st.dashed && o.otherRadiusPt > 0.0 && w > 0.0 && single && subpaths[0].onlyLines
+        && (subpaths[0].closed || closesSubpaths))
+        if (const auto box = axisAlignedRect (subpaths[0].points))
+        {
+            const double h = w / 2.0, r = o.otherRadiusPt / scale;
+            const auto [lo, hi] = *box;
+            auto ring = roundedOrSharpPolygon ({ { lo.x - h, lo.y - h }, { hi.x + h, lo.y - h }, { hi.x + h, hi.y + h }, { lo.x - h, hi.y + h } }, r);
+            const char* fillOp = "f";
+            if (lo.x + h < hi.x - h && lo.y + h < hi.y - h)
+            {
+                const auto inner = roundedOrSharpPolygon ({ { lo.x + h, lo.y + h }, { hi.x - h, lo.y + h }, { hi.x - h, hi.y - h }, { lo.x + h, hi.y - h } }, r);
+                ring.insert (ring.end(), inner.begin(), inner.end());
+                fillOp = "f*";
+            }
+            ++cx.stats[RoundStats::roundedBoxes];
+            return replace (ring, fillOp);
+        }
+
+    if (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && single && ! subpaths[0].closed && subpaths[0].onlyCurves
+        && ! subpaths[0].cubics.empty())
+        if (auto outline = roundedCubicStrokeOps (subpaths[0].cubics, w, std::min (w / 2.0, o.lineRadiusPt / scale)))
+        {
+            ++cx.stats[RoundStats::roundedCurves];
+            return replace (*outline, "f");
+        }
+
+    if (isStroke && o.roundStrokes && st.lineCap == 0.0 && w > 0.0)
+        for (auto& s : subpaths)
+        {
+            const size_t n = s.points.size();
+            if (! s.onlyLines || s.closed || n < 2)
+                continue;
+            auto& p = s.points;
+            const auto d0 = p[1] - p[0], dn = p[n - 1] - p[n - 2];
+            const double L0 = length (d0), Ln = length (dn);
+            if (L0 == 0.0 || Ln == 0.0)
+                continue;
+            const double t0 = std::min (n == 2 ? L0 / 2.0 : L0, w / 2.0);
+            const double tn = std::min (n == 2 ? Ln / 2.0 : Ln, w / 2.0);
+            p[0] = p[0] + d0 * (t0 / L0);
+            p[n - 1] = p[n - 1] - dn * (tn / Ln);
+            s.ops.clear();
+            for (size_t i = 0; i < n; ++i)
+                s.ops.push_back (makeOp (i == 0 ? "m" : "l", { p[i].x, p[i].y }));
+            ++cx.stats[RoundStats::trimmedButtLines];
+            changed = true;
+        }
+
+    if (isFill && o.fillRadiusPt > 0.0)
+        for (auto& s : subpaths)
+        {
+            if (! s.onlyLines || ! (s.closed || closesSubpaths))
+                continue;
+            if (const auto box = axisAlignedRect (s.points))
+            {
+                const auto a = apply (st.ctm, box->first), b = apply (st.ctm, box->second);
+                const double dx = std::abs (b.x - a.x), dy = std::abs (b.y - a.y);
+                if (dx >= 1.0 && dx <= 30.0 && dy >= 0.5 && dy <= 10.0 && dx / dy >= 1.5 && dx / dy <= 5.0)
+                    continue;
+            }
+            if (auto rounded = roundedPolygonOps (s.points, o.fillRadiusPt / scale))
+            {
+                s.ops = std::move (*rounded);
+                ++cx.stats[RoundStats::roundedFills];
+                changed = true;
+            }
+        }
+
+    return finish (false);
+}
+} // namespace omv::rounding

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tools/omv/rounding/BeamPlans.h"
+#include "tools/omv/rounding/NoteheadBlends.h"
+#include "tools/omv/rounding/RoundOptions.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+// Decides, for one painted path, whether it is a shape the tool rounds and
+// what it becomes; everything else is written exactly as it came.
+namespace omv::rounding
+{
+/** What the content walk lends one call; nothing is owned or kept. */
+struct PaintContext
+{
+    std::vector<ContentOp>& pendingPath;
+    const TransformState& state;
+    const bool& clipPending;
+    const TransformOptions& options;
+    const BeamPlans& beamPlans;
+    const std::map<int, ShapeList>& barlineInk;
+    const std::map<int, std::array<bool, 2>>& beamEnds;
+    const std::map<int, int>& joinedEnds;
+    RoundStats& stats;
+    std::vector<ContentOp>& out;
+    std::vector<ContentOp>& afterPaintOps;
+};
+
+/** Writes the pending path (rewritten or as it came) to `out` and empties
+    it. True when the painting operation was replaced by a complete drawing
+    and must not be copied. `opIndex` is the painting operation's index in
+    the walk's input, the key of every plan. */
+bool rewritePaintedPath (PaintContext& context, const ContentOp& paintOp, int opIndex);
+
+/** The repeatable random factors (width, length) of one stroke end: exactly
+    1 and 1 unless bulgeRandomPct is above 0. */
+std::pair<double, double> bulgeFactors (int bulgeSeed, const std::string& streamKey, int opIndex, int end, double bulgeRandomPct);
+} // namespace omv::rounding

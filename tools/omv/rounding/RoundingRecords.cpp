@@ -1,0 +1,289 @@
+#include "tools/omv/rounding/RoundingRecords.h"
+
+#include <cmath>
+#include <limits>
+
+namespace omv::rounding
+{
+namespace
+{
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+} // namespace
+
+double dot (Point a, Point b) { return a.x * b.x + a.y * b.y; }
+
+double length (Point a) { return std::hypot (a.x, a.y); }
+
+bool nearlyEqual (Point a, Point b) { return std::abs (a.x - b.x) < 1e-6 && std::abs (a.y - b.y) < 1e-6; }
+
+Matrix mul (const Matrix& a, const Matrix& b)
+{
+    return { a[0] * b[0] + a[1] * b[2],
+             a[0] * b[1] + a[1] * b[3],
+             a[2] * b[0] + a[3] * b[2],
+             a[2] * b[1] + a[3] * b[3],
+             a[4] * b[0] + a[5] * b[2] + b[4],
+             a[4] * b[1] + a[5] * b[3] + b[5] };
+}
+
+double determinant (const Matrix& m) { return m[0] * m[3] - m[1] * m[2]; }
+
+std::optional<Matrix> invert (const Matrix& m)
+{
+    const double d = determinant (m);
+    if (d == 0.0 || std::isnan (d))
+        return std::nullopt;
+    return Matrix { m[3] / d, -m[1] / d, -m[2] / d, m[0] / d, (m[2] * m[5] - m[3] * m[4]) / d, (m[1] * m[4] - m[0] * m[5]) / d };
+}
+
+Point apply (const Matrix& m, Point p) { return { m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5] }; }
+
+std::vector<double> nums (const std::vector<Token>& tokens)
+{
+    std::vector<double> out;
+    out.reserve (tokens.size());
+    for (const auto& t : tokens)
+        out.push_back (t.kind == Token::Number ? t.number : nan);
+    return out;
+}
+
+std::string stripSlash (const std::string& text) { return ! text.empty() && text[0] == '/' ? text.substr (1) : text; }
+
+ContentOp makeOp (std::string op, const std::vector<double>& numbers)
+{
+    ContentOp out;
+    out.op = std::move (op);
+    out.operands.reserve (numbers.size());
+    for (double n : numbers)
+        out.operands.push_back (numToken (n));
+    return out;
+}
+
+bool isPathConstruction (const std::string& op)
+{
+    return op == "m" || op == "l" || op == "c" || op == "v" || op == "y" || op == "h" || op == "re";
+}
+
+bool isPathPaint (const std::string& op) { return op == "S" || op == "s" || op == "n" || isFillPaint (op); }
+
+bool isFillPaint (const std::string& op)
+{
+    return op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" || op == "b" || op == "b*";
+}
+
+bool firstIsNumber (const ContentOp& op) { return ! op.operands.empty() && op.operands[0].kind == Token::Number; }
+
+std::string toLower (std::string text)
+{
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char> (c - 'A' + 'a');
+    return text;
+}
+
+std::string colorSpaceOrDefault (const Color& colour)
+{
+    return colour.hasColorSpace && ! colour.colorSpace.empty() ? colour.colorSpace : std::string ("/DeviceGray");
+}
+
+std::vector<ContentOp> fillColorOps (const Color& colour)
+{
+    const auto& op = colour.colorOp;
+    if (op == "G" || op == "RG" || op == "K" || op == "g" || op == "rg" || op == "k")
+        return { ContentOp { toLower (op), colour.colorOperands, std::nullopt } };
+
+    std::vector<ContentOp> out;
+    out.push_back (ContentOp { "cs", { rawToken (colorSpaceOrDefault (colour)) }, std::nullopt });
+    if (colour.hasColorOp)
+        out.push_back (ContentOp { toLower (op), colour.colorOperands, std::nullopt });
+    return out;
+}
+
+std::optional<Matrix> matrixOperands (const ContentOp& op)
+{
+    if (op.operands.size() != 6)
+        return std::nullopt;
+    Matrix m;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        if (op.operands[i].kind != Token::Number || ! std::isfinite (op.operands[i].number))
+            return std::nullopt;
+        m[i] = op.operands[i].number;
+    }
+    return m;
+}
+
+void moveTextLine (TextState& text, double tx, double ty)
+{
+    auto& l = text.lineMatrix;
+    l = { l[0], l[1], l[2], l[3], tx * l[0] + ty * l[2] + l[4], tx * l[1] + ty * l[3] + l[5] };
+    text.textMatrix = l;
+}
+
+void applyTextStateRule (const ContentOp& op, TextState& text)
+{
+    const auto& o = op.op;
+    if (o == "BT")
+    {
+        text.textMatrix = text.lineMatrix = kIdentity;
+    }
+    else if (o == "Tf")
+    {
+        if (op.operands.empty())
+            return;
+        text.fontName = stripSlash (op.operands[0].text);
+        if (op.operands.size() > 1 && op.operands[1].kind == Token::Number)
+            text.fontSize = op.operands[1].number;
+    }
+    else if (o == "Tm")
+    {
+        if (const auto m = matrixOperands (op))
+            text.textMatrix = text.lineMatrix = *m;
+    }
+    else if (o == "Td" || o == "TD")
+    {
+        if (op.operands.size() < 2)
+            return;
+        const auto n = nums (op.operands);
+        if (o == "TD")
+            text.leading = -n[1];
+        moveTextLine (text, n[0], n[1]);
+    }
+    else if (o == "T*" || o == "'")
+    {
+        moveTextLine (text, 0.0, -text.leading);
+    }
+    else if (o == "Tz")
+    {
+        if (firstIsNumber (op) && op.operands[0].number != 0.0)
+            text.horizontalScale = op.operands[0].number / 100.0;
+    }
+    else if (o == "Tc")
+    {
+        if (firstIsNumber (op))
+            text.charSpacing = op.operands[0].number;
+    }
+}
+
+std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
+{
+    std::vector<Subpath> out;
+    Point current { nan, nan };
+    Point movePoint { nan, nan };
+    int index = -1;
+
+    auto startSubpath = [&] (Point start, const ContentOp& op, bool lines, bool curves, bool closed)
+    {
+        Subpath s;
+        s.start = start;
+        s.points.push_back (start);
+        s.ops.push_back (op);
+        s.onlyLines = lines;
+        s.onlyCurves = curves;
+        s.closed = closed;
+        out.push_back (std::move (s));
+        index = static_cast<int> (out.size()) - 1;
+    };
+    // "l", "c", "v", "y" after a closed subpath, or with none, begin an
+    // implicit one at the current point that can never be a polyline.
+    auto continueOrStart = [&] (const ContentOp& op)
+    {
+        if (index < 0 || out[static_cast<size_t> (index)].closed)
+            startSubpath (current, op, false, true, false);
+        else
+            out[static_cast<size_t> (index)].ops.push_back (op);
+    };
+
+    for (const auto& op : ops)
+    {
+        const auto num = nums (op.operands);
+        bool invalid = false;
+        for (double v : num)
+            if (std::isnan (v))
+                invalid = true;
+        auto at = [&] (size_t i) { return i < num.size() ? num[i] : nan; };
+
+        const auto& o = op.op;
+        if (o == "m")
+        {
+            invalid = invalid || num.size() < 2;
+            const Point p { at (0), at (1) };
+            current = movePoint = p;
+            startSubpath (p, op, true, true, false);
+        }
+        else if (o == "l")
+        {
+            invalid = invalid || num.size() < 2;
+            const Point p { at (0), at (1) };
+            continueOrStart (op);
+            auto& s = out[static_cast<size_t> (index)];
+            s.points.push_back (p);
+            s.onlyCurves = false;
+            current = p;
+        }
+        else if (o == "c" || o == "v" || o == "y")
+        {
+            continueOrStart (op);
+            auto& s = out[static_cast<size_t> (index)];
+            s.onlyLines = false;
+            const size_t needed = o == "c" ? 6 : 4;
+            if (num.size() >= needed)
+            {
+                Cubic c;
+                c.p0 = current;
+                if (o == "c")
+                    c = { current, { at (0), at (1) }, { at (2), at (3) }, { at (4), at (5) } };
+                else if (o == "v")
+                    c = { current, current, { at (0), at (1) }, { at (2), at (3) } };
+                else
+                    c = { current, { at (0), at (1) }, { at (2), at (3) }, { at (2), at (3) } };
+                s.cubics.push_back (c);
+                s.points.push_back (c.p3);
+                current = c.p3;
+            }
+            else
+            {
+                s.onlyCurves = false;
+                current = num.size() >= 2 ? Point { num[num.size() - 2], num[num.size() - 1] } : Point { nan, nan };
+            }
+        }
+        else if (o == "h")
+        {
+            if (index >= 0)
+            {
+                auto& s = out[static_cast<size_t> (index)];
+                s.ops.push_back (op);
+                s.closed = true;
+            }
+            current = movePoint;
+        }
+        else if (o == "re")
+        {
+            invalid = invalid || num.size() < 4;
+            const double x = at (0), y = at (1), w = at (2), h = at (3);
+            startSubpath ({ x, y }, op, true, false, true);
+            auto& s = out.back();
+            s.points = { { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h } };
+            current = movePoint = { x, y };
+        }
+
+        if (invalid && index >= 0)
+        {
+            auto& s = out[static_cast<size_t> (index)];
+            s.onlyLines = s.onlyCurves = false;
+        }
+    }
+    return out;
+}
+
+std::vector<Point> dedupClosed (const std::vector<Point>& points)
+{
+    std::vector<Point> out;
+    for (const auto& p : points)
+        if (out.empty() || ! nearlyEqual (p, out.back()))
+            out.push_back (p);
+    if (out.size() >= 2 && nearlyEqual (out.back(), out.front()))
+        out.pop_back();
+    return out;
+}
+} // namespace omv::rounding

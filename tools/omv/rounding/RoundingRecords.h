@@ -1,0 +1,199 @@
+#pragma once
+
+#include "tools/omv/rounding/ContentToken.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The small records and pure helpers that the content walk, the painted-path
+// rewrite, the shape builders and the two planners share: matrices, colours,
+// the walk's graphics state, the geometry of classified shapes, subpaths and
+// the rules by which text operators move the text position.
+namespace omv::rounding
+{
+/** a b c d e f in PDF order: (x, y) maps to (a x + c y + e, b x + d y + f). */
+using Matrix = std::array<double, 6>;
+
+inline constexpr Matrix kIdentity { 1.0, 0.0, 0.0, 1.0, 0.0, 0.0 };
+
+struct Point
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+
+inline Point operator+ (Point a, Point b) { return { a.x + b.x, a.y + b.y }; }
+inline Point operator- (Point a, Point b) { return { a.x - b.x, a.y - b.y }; }
+inline Point operator* (Point a, double k) { return { a.x * k, a.y * k }; }
+inline Point operator* (double k, Point a) { return { a.x * k, a.y * k }; }
+double dot (Point a, Point b);
+double length (Point a);
+/** Both coordinates within 1e-6. */
+bool nearlyEqual (Point a, Point b);
+
+/** A then B: the matrix that maps by A and then by B. */
+Matrix mul (const Matrix& a, const Matrix& b);
+/** Empty when the determinant is 0 or not a number. */
+std::optional<Matrix> invert (const Matrix& m);
+Point apply (const Matrix& m, Point p);
+/** a d - b c. */
+double determinant (const Matrix& m);
+
+/** One value per token: a Number's value, NaN for any other kind. */
+std::vector<double> nums (const std::vector<Token>& tokens);
+std::string stripSlash (const std::string& text);
+/** The operator with one numToken per number. */
+ContentOp makeOp (std::string op, const std::vector<double>& numbers);
+bool isPathConstruction (const std::string& op);
+bool isPathPaint (const std::string& op);
+bool isFillPaint (const std::string& op);
+/** The operation has operands and the first is a Number. */
+bool firstIsNumber (const ContentOp& op);
+
+/** The colour a colour-space or colour operator set. */
+struct Color
+{
+    bool hasColorSpace = true;
+    std::string colorSpace = "/DeviceGray";
+    std::string colorOp;
+    bool hasColorOp = false;
+    std::vector<Token> colorOperands;
+};
+
+std::string toLower (std::string text);
+std::string colorSpaceOrDefault (const Color& colour);
+/** Operations that make the colour the fill colour. */
+std::vector<ContentOp> fillColorOps (const Color& colour);
+
+/** The six operands of "cm" or "Tm" when they are exactly six finite numbers. */
+std::optional<Matrix> matrixOperands (const ContentOp& op);
+
+/** "q" pushes the state, "Q" pops it (nothing on an empty stack), "cm" with
+    six finite numbers multiplies it into the state's ctm; true for these
+    three operators, which every walk over a stream follows alike. */
+template <typename State>
+bool applyStackOrMatrix (const ContentOp& op, State& state, std::vector<State>& stack)
+{
+    if (op.op == "q")
+        stack.push_back (state);
+    else if (op.op == "Q")
+    {
+        if (! stack.empty())
+        {
+            state = stack.back();
+            stack.pop_back();
+        }
+    }
+    else if (op.op == "cm")
+    {
+        if (const auto m = matrixOperands (op))
+            state.ctm = mul (*m, state.ctm);
+    }
+    else
+        return false;
+    return true;
+}
+
+/** The text fields of a graphics state, moved by the text operators. */
+struct TextState
+{
+    Matrix textMatrix = kIdentity;
+    Matrix lineMatrix = kIdentity;
+    double fontSize = 1.0;
+    double horizontalScale = 1.0;
+    double charSpacing = 0.0;
+    std::string fontName;
+    double leading = 0.0;
+};
+
+/** Applies "BT", "Tf", "Tm", "Td", "TD", "T*", "Tz", "Tc" and the line move
+    of "'" to the text fields; every other operator changes nothing. */
+void applyTextStateRule (const ContentOp& op, TextState& text);
+/** The line matrix moved by (tx, ty) in its own space; the text matrix
+    follows it. */
+void moveTextLine (TextState& text, double tx, double ty);
+
+/** The content walk's graphics state, copied whole by "q". */
+struct TransformState : TextState
+{
+    Matrix ctm = kIdentity;
+    double lineWidth = 1.0;
+    double lineCap = 0.0; // 0 butt, 1 round, 2 projecting square
+    Color strokeColor;
+    Color fillColor;
+    bool inText = false;
+    /** A non-empty dash pattern ("d") is in force: strokes keep their dashes. */
+    bool dashed = false;
+};
+
+/** A straight vertical stroke in device space. */
+struct Stem
+{
+    int opIndex = 0;
+    Matrix ctm = kIdentity;
+    double x = 0.0;
+    double y0 = 0.0;
+    double y1 = 0.0;
+    double width = 0.0;
+};
+
+/** A straight horizontal stroke in device space. */
+struct HLine
+{
+    int opIndex = 0;
+    Matrix ctm = kIdentity;
+    double y = 0.0;
+    double x0 = 0.0;
+    double x1 = 0.0;
+    double width = 0.0;
+};
+
+/** One vertical side of a beam: corners `from` and `to` = (from + 1) mod 4. */
+struct BeamEdge
+{
+    int from = 0;
+    int to = 1;
+    double x = 0.0;
+};
+
+/** A filled four-sided shape with two opposite vertical sides. */
+struct Beam
+{
+    int opIndex = 0;
+    Matrix ctm = kIdentity;
+    std::vector<Point> points;
+    std::array<BeamEdge, 2> edges;
+};
+
+/** The classified shapes of one stream, in painting order. */
+struct Geometry
+{
+    std::vector<Stem> stems;
+    std::vector<Beam> beams;
+    std::vector<HLine> hlines;
+};
+
+struct Cubic
+{
+    Point p0, p1, p2, p3;
+};
+
+/** One subpath of a collected path, in the path's own user space. */
+struct Subpath
+{
+    Point start;
+    std::vector<Point> points;
+    std::vector<Cubic> cubics;
+    std::vector<ContentOp> ops;
+    bool closed = false;
+    bool onlyLines = false;
+    bool onlyCurves = false;
+};
+
+/** The subpaths of a list of path-construction operations; never fails. */
+std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops);
+/** Repeats (within 1e-6) dropped, and a last point equal to the first. */
+std::vector<Point> dedupClosed (const std::vector<Point>& points);
+} // namespace omv::rounding

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/comm/WebSocketAction.h"
+#include "tools/oxt/model/Poser.h"
+#include "tools/oxt/model/Score.h"
+#include "tools/oxt/model/Staff.h"
+
+namespace oxt::actions
+{
+#define QV_OXT_ACTION(ClassName, method)                               \
+    class ClassName final : public WebSocketAction                     \
+    {                                                                  \
+    public:                                                            \
+        juce::String getMethodName() const override { return method; } \
+    };
+
+QV_OXT_ACTION (RetrieveScore, "retrieveScore")
+QV_OXT_ACTION (RequestTempoCurve, "requestTempoCurve")
+QV_OXT_ACTION (Undo, "undo")
+QV_OXT_ACTION (Redo, "redo")
+QV_OXT_ACTION (StoreScoreMetadata, "storeScoreMetadata")
+QV_OXT_ACTION (StoreAllStavesMetaData, "storeAllStavesMetaData")
+QV_OXT_ACTION (StaffSolo, "staffSolo")
+QV_OXT_ACTION (StaffMute, "staffMute")
+QV_OXT_ACTION (SetTrackProps, "setTrackProps")
+QV_OXT_ACTION (AddHitPoint, "addHitPoint")
+QV_OXT_ACTION (EditHitPoint, "editHitPoint")
+QV_OXT_ACTION (DeleteHitPoint, "deleteHitPoint")
+
+#undef QV_OXT_ACTION
+
+/** "transport": the host's play, stop and locate commands. */
+class Transport final : public WebSocketAction
+{
+public:
+    enum Cmd
+    {
+        PlayStop = 0,
+        Rewind = 1,
+        FastForward = 2,
+        Play = 3,
+        Stop = 4,
+        PlayFrom = 5
+    };
+
+    juce::String getMethodName() const override { return "transport"; }
+
+    /** The command's name on the wire; "Unknown" outside the list. */
+    static juce::String cmdName (Cmd cmd);
+
+    /** {"transportAction": name}. */
+    void buildAndSetArg (Cmd cmd);
+
+    /** {"transportAction": name, "barId": bar id, "pos": tick offset}. */
+    void buildAndSetArg (Cmd cmd, Poser poser);
+
+    Cmd getCmd() const { return cmd; }
+
+private:
+    Cmd cmd = PlayStop;
+};
+
+/** {"dataStr": record}. Records are not escaped: a text field must not
+    hold its record's separators. */
+void setArgWithDataStr (WebSocketAction& action, juce::StringRef record);
+
+/** "3;T;1,2,3": the staff, "T" or "F", then the staves of every track in
+    track order (tracks without a staff left out). */
+juce::String buildStaffSoloDataStr (Staff& staff, bool solo, Score& score);
+
+/** "2,H": the staff, then "M" muted, "H" half muted or "N" not muted. */
+juce::String buildStaffMuteDataStr (Staff& staff, Staff::Mute mute);
+
+/** "staffIndex:4|name:Flute|shortName:Fl.". */
+juce::String buildSetTrackPropsDataStr (const Staff& staff);
+
+/** The staff ids of every track of the score's track list, in track order
+    (audio tracks give none). */
+juce::Array<int> staffIdsInTrackOrder (Score& score);
+} // namespace oxt::actions

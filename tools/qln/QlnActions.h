@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/comm/WebSocketAction.h"
+#include "tools/qln/model/QlnState.h"
+
+namespace qln
+{
+/** Puts one chart of {fingering, fluteType} at the start of the selection. */
+struct QlnActionInsertDiagram final : WebSocketAction
+{
+    juce::String getMethodName() const override { return "insertDiagram"; }
+    /** The fingering always goes as six characters. */
+    static juce::var buildArg (const QlnState& state);
+};
+
+/** Asks for the selected notes: an array of {staff, bar, position, nameOct}. */
+struct QlnActionAutoInsert final : WebSocketAction
+{
+    juce::String getMethodName() const override { return "autoInsert"; }
+};
+
+/** Puts a chart at every note object that carries a fingering. */
+struct QlnActionAutoInsertApply final : WebSocketAction
+{
+    juce::String getMethodName() const override { return "autoInsertApply"; }
+    static juce::var buildArg (QlnFluteType type, const juce::var& fingerings);
+};
+
+/** Narrows the selection to the charts. */
+struct QlnActionSelectDiagrams final : WebSocketAction
+{
+    juce::String getMethodName() const override { return "selectDiagrams"; }
+};
+
+/** Transposes the selection between concert pitch and Nakai tablature. */
+struct QlnActionTranspose final : WebSocketAction
+{
+    juce::String getMethodName() const override { return "transpose"; }
+    /** {fluteKey, intoNewPart, newPartPlace, newPartSize, direction,
+        playableNotesInfo, transposeInterval, concertOctaves}, in that order. */
+    static juce::var buildArg (const QlnState& state);
+};
+} // namespace qln

@@ -1,0 +1,49 @@
+#include "tools/qln/host/MuseScoreFileBridge.h"
+
+#include "engine/comm/MuseScoreMailbox.h"
+
+namespace qln
+{
+namespace
+{
+comm::MuseScoreMailbox mailbox (const juce::File& folder) { return { folder, "qln" }; }
+} // namespace
+
+juce::String MuseScoreFileBridge::writeInsertDiagram (const juce::File& folder, const juce::String& fingering, const juce::String& fluteType)
+{
+    auto* members = new juce::DynamicObject();
+    members->setProperty ("fingering", fingering);
+    members->setProperty ("fluteType", fluteType);
+    return mailbox (folder).writeCommand ("insertDiagram", juce::var (members));
+}
+
+juce::String MuseScoreFileBridge::writeAutoInsert (const juce::File& folder)
+{
+    return mailbox (folder).writeCommand ("autoInsert");
+}
+
+juce::String MuseScoreFileBridge::writeAutoInsertApply (const juce::File& folder, const juce::String& fluteType, const juce::var& fingerings)
+{
+    auto* members = new juce::DynamicObject();
+    members->setProperty ("fluteType", fluteType);
+    members->setProperty ("fingerings", fingerings);
+    return mailbox (folder).writeCommand ("autoInsertApply", juce::var (members));
+}
+
+juce::String MuseScoreFileBridge::writeSelectDiagrams (const juce::File& folder)
+{
+    return mailbox (folder).writeCommand ("selectDiagrams");
+}
+
+MuseScoreReply MuseScoreFileBridge::tryReadReply (const juce::File& folder, const juce::String& expectedId)
+{
+    const auto found = mailbox (folder).tryReadReply (expectedId);
+    MuseScoreReply reply;
+    reply.pending = found.pending;
+    reply.ok = found.ok;
+    reply.error = found.error;
+    if (! found.pending)
+        reply.notes = found.body.getProperty ("notes", {});
+    return reply;
+}
+} // namespace qln

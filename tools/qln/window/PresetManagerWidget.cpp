@@ -1,0 +1,250 @@
+#include "tools/qln/window/PresetManagerWidget.h"
+
+#include "engine/product/Product.h"
+#include "platform/FileManager.h"
+#include "tools/qln/window/QlnConstants.h"
+#include "ui/gfx/Dialogs.h"
+#include "ui/gfx/FontStyle.h"
+
+namespace qln
+{
+PresetManagerCurrentLabel::PresetManagerCurrentLabel (QlnPreferences p) : preferences (std::move (p))
+{
+    listened = preferences.getTree();
+    listened.addListener (this);
+}
+
+PresetManagerCurrentLabel::~PresetManagerCurrentLabel() { listened.removeListener (this); }
+
+void PresetManagerCurrentLabel::setEnabled (bool shouldBeEnabled)
+{
+    enabled = shouldBeEnabled;
+    repaint();
+}
+
+juce::String PresetManagerCurrentLabel::getShownName() const
+{
+    const auto path = preferences.getUserPresetFile().value_or ("");
+    if (path.isEmpty())
+        return {};
+    return juce::File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension();
+}
+
+void PresetManagerCurrentLabel::paint (juce::Graphics& g)
+{
+    const auto border = enabled ? juce::Colour (0xff111111) : juce::Colour (0xff111111).brighter (0.2f);
+    g.fillAll (enabled ? juce::Colours::white : juce::Colours::white.darker (0.6f));
+    g.setColour (border);
+    g.drawRect (getLocalBounds(), 1);
+    gfx::setFont (g, gfx::FontStyle (26));
+    g.drawText (getShownName(), getLocalBounds().reduced (3), juce::Justification::centredRight);
+}
+
+void PresetManagerCurrentLabel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property == ids::userPresetFile)
+        repaint();
+}
+
+//==============================================================================
+PresetManagerDialogNew::Content::Content()
+{
+    nameEditor.setText ("user-preset-1", false);
+    createButton.text = "Create";
+    cancelButton.text = "Cancel";
+    createButton.onClick = [this]
+    {
+        if (onCreate)
+            onCreate (nameEditor.getText());
+    };
+    cancelButton.onClick = [this]
+    {
+        if (onCancel)
+            onCancel();
+    };
+    addAndMakeVisible (nameEditor);
+    addAndMakeVisible (createButton);
+    addAndMakeVisible (cancelButton);
+    setSize (400, 200);
+}
+
+void PresetManagerDialogNew::Content::paint (juce::Graphics& g)
+{
+    g.fillAll (QlnConstants::kMainColorDark);
+    g.setColour (QlnConstants::kOverlayColor);
+    gfx::setFont (g, gfx::FontStyle (25));
+    g.drawText ("NEW PRESET", 10, 20, 200, 20, juce::Justification::centredLeft);
+}
+
+void PresetManagerDialogNew::Content::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    nameEditor.setBounds (10, 50, w - 20, 20);
+    cancelButton.setBounds (10, h - 50, 80, 40);
+    createButton.setBounds (w - 20 - 150, h - 50, 160, 40);
+}
+
+PresetManagerDialogNew::PresetManagerDialogNew()
+    : juce::DocumentWindow ("New Preset", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+{
+    setUsingNativeTitleBar (true);
+    setContentNonOwned (&content, true);
+    setResizable (false, false);
+}
+
+void PresetManagerDialogNew::closeButtonPressed()
+{
+    if (content.onCancel)
+        content.onCancel();
+}
+
+//==============================================================================
+PresetManagerWidget::PresetManagerWidget (Product& p, QlnPreferences prefs)
+    : product (p), preferences (prefs), currentLabel (prefs)
+{
+    factoryButton.text = "Factory Preset";
+    customButton.text = "Custom Preset";
+    loadButton.text = "Load Preset";
+    createButton.text = "Create New";
+    editButton.text = "Edit...";
+    factoryButton.setRoundBorders (true, false, false, true);
+    customButton.setRoundBorders (false, true, true, false);
+    factoryButton.type = customButton.type = GadgetButton::toggle;
+    factoryButton.onClick = [this] { preferences.setPresetMode ("Factory"); syncFromPreferences(); };
+    customButton.onClick = [this] { preferences.setPresetMode ("User"); syncFromPreferences(); };
+    loadButton.onClick = [this] { loadPreset(); };
+    createButton.onClick = [this] { showDialogNew(); };
+    editButton.onClick = [this] { editPreset(); };
+    for (auto* b : { &factoryButton, &customButton, &loadButton, &createButton, &editButton })
+        addAndMakeVisible (b);
+    addAndMakeVisible (currentLabel);
+
+    chooseFile = [this] (const juce::String& title, const juce::File& start, const juce::String& pattern, std::function<void (juce::File)> picked)
+    {
+        fileChooser = std::make_unique<juce::FileChooser> (title, start, pattern, true);
+        fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                  [picked] (const juce::FileChooser& chooser)
+                                  {
+                                      const auto result = chooser.getResult();
+                                      if (result != juce::File())
+                                          picked (result);
+                                  });
+    };
+    syncFromPreferences();
+    listened = preferences.getTree();
+    listened.addListener (this);
+}
+
+PresetManagerWidget::~PresetManagerWidget() { listened.removeListener (this); }
+
+void PresetManagerWidget::syncFromPreferences()
+{
+    const bool factory = ! preferences.usesUserPreset();
+    factoryButton.setPressed (factory);
+    customButton.setPressed (! factory);
+    for (auto* b : { &loadButton, &createButton, &editButton })
+    {
+        b->active = ! factory;
+        b->repaint();
+    }
+    currentLabel.setEnabled (! factory);
+    repaint();
+}
+
+void PresetManagerWidget::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property == ids::presetMode)
+        syncFromPreferences();
+}
+
+juce::File PresetManagerWidget::getOrCreatePresetsDir()
+{
+    auto dir = product.getPreferencesDir().getChildFile ("Presets");
+    if (! dir.isDirectory())
+        dir.createDirectory();
+    return dir;
+}
+
+juce::String PresetManagerWidget::getPresetFileExtension() const { return "." + product.getCode().toLowerCase() + "-preset.txt"; }
+
+void PresetManagerWidget::alert (const juce::String& text)
+{
+    if (const auto& presenter = product.getServices().presenter)
+        gfx::alert (*presenter, text, this);
+}
+
+void PresetManagerWidget::open (const juce::File& file)
+{
+    platform::fileManager::openWithDefaultApplication (file, product.getServices().runner());
+}
+
+void PresetManagerWidget::loadPreset()
+{
+    chooseFile ("Select preset file folder...", getOrCreatePresetsDir(), "*.txt", [this] (juce::File picked)
+                {
+        if (picked.existsAsFile())
+            preferences.setUserPresetFile (picked.getFullPathName()); });
+}
+
+void PresetManagerWidget::showDialogNew()
+{
+    dialogNew = std::make_unique<PresetManagerDialogNew>();
+    auto& content = dialogNew->getContent();
+    content.onCreate = [this] (juce::String name) { createNewPreset (name); };
+    content.onCancel = [this]
+    {
+        // Runs from inside the dialog's own handler: let it return first.
+        juce::MessageManager::callAsync ([closed = std::shared_ptr<PresetManagerDialogNew> (dialogNew.release())] {});
+    };
+    dialogNew->centreWithSize (400, 200);
+    dialogNew->setAlwaysOnTop (true);
+    dialogNew->setVisible (true);
+}
+
+void PresetManagerWidget::createNewPreset (juce::String name)
+{
+    // The name is the user's: it may only name a file inside "Presets".
+    const auto legal = juce::File::createLegalFileName (name.trim());
+    if (legal.isEmpty() || legal != name.trim() || legal.startsWithChar ('.'))
+        return alert ("Please choose a name made of letters, digits, spaces, dashes or underscores.");
+
+    const auto file = getOrCreatePresetsDir().getChildFile (legal + getPresetFileExtension());
+    if (file.exists())
+        return alert ("File already exists. Please choose another name.");
+    const auto text = newPresetText ? newPresetText() : juce::String();
+    const auto crlf = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+    if (! file.replaceWithText (crlf, false, false, nullptr))
+        return alert ("Could not create preset file.");
+    preferences.setUserPresetFile (file.getFullPathName());
+    if (dialogNew != nullptr)
+        juce::MessageManager::callAsync ([closed = std::shared_ptr<PresetManagerDialogNew> (dialogNew.release())] {});
+    open (file);
+}
+
+void PresetManagerWidget::editPreset()
+{
+    const auto path = preferences.getUserPresetFile().value_or ("");
+    if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        return open (juce::File (path));
+    alert ("Could not find the file on disk. Please create a new one or load it again.");
+}
+
+void PresetManagerWidget::paint (juce::Graphics& g)
+{
+    g.setColour (QlnConstants::kColorCream);
+    gfx::setFont (g, gfx::FontStyle (25));
+    g.drawText ("MANAGE PRESETS", 10, 10, getWidth() - 20, 20, juce::Justification::centredLeft);
+}
+
+void PresetManagerWidget::resized()
+{
+    const int e = getWidth() - 20;
+    factoryButton.setBounds (10, 40, e / 2, 40);
+    customButton.setBounds (e / 2 + 10, 40, e / 2, 40);
+    loadButton.setBounds (10, 100, 80, 40);
+    currentLabel.setBounds (e - 110, 100, 120, 40);
+    createButton.setBounds (10, 160, 80, 40);
+    editButton.setBounds (e - 50, 160, 60, 20);
+}
+} // namespace qln

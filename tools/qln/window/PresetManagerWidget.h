@@ -1,0 +1,111 @@
+#pragma once
+
+#include "tools/qln/model/QlnPreferences.h"
+#include "ui/gadget/GadgetButton.h"
+#include "ui/widgets/DarkTextEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class Product;
+
+namespace qln
+{
+/** Shows the name of the user preset file, without ".txt". */
+class PresetManagerCurrentLabel : public juce::Component,
+                                  private juce::ValueTree::Listener
+{
+public:
+    explicit PresetManagerCurrentLabel (QlnPreferences preferences);
+    ~PresetManagerCurrentLabel() override;
+
+    void setEnabled (bool shouldBeEnabled);
+    bool isLabelEnabled() const { return enabled; }
+    juce::String getShownName() const;
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+
+    QlnPreferences preferences;
+    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
+    bool enabled = true;
+};
+
+/** The "New Preset" window: a name and Create or Cancel. */
+class PresetManagerDialogNew : public juce::DocumentWindow
+{
+public:
+    struct Content : juce::Component
+    {
+        Content();
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+
+        DarkTextEditor nameEditor;
+        GadgetButton createButton, cancelButton;
+        std::function<void (juce::String)> onCreate;
+        std::function<void()> onCancel;
+    };
+
+    PresetManagerDialogNew();
+    void closeButtonPressed() override;
+
+    Content& getContent() { return content; }
+
+private:
+    Content content;
+};
+
+/** The presets drawer: factory or user preset, load, create and edit the
+    user preset. Works on the preferences tree and the preset files only. */
+class PresetManagerWidget : public juce::Component,
+                            private juce::ValueTree::Listener
+{
+public:
+    /** Asks the user for an existing file, without blocking; calls back
+        with the file picked (never when the user cancels). */
+    using FileChooserFn = std::function<void (const juce::String& title, const juce::File& start, const juce::String& pattern,
+                                              std::function<void (juce::File)> picked)>;
+
+    PresetManagerWidget (Product& product, QlnPreferences preferences);
+    ~PresetManagerWidget() override;
+
+    /** The text a new preset starts with. */
+    std::function<juce::String()> newPresetText;
+    /** The platform's native chooser unless a test hands in its own. */
+    FileChooserFn chooseFile;
+
+    void syncFromPreferences();
+    void showDialogNew();
+    void createNewPreset (juce::String name);
+    juce::File getOrCreatePresetsDir();
+    juce::String getPresetFileExtension() const;
+    void editPreset();
+    void loadPreset();
+
+    GadgetButton& getFactoryButton() { return factoryButton; }
+    GadgetButton& getCustomButton() { return customButton; }
+    GadgetButton& getLoadButton() { return loadButton; }
+    GadgetButton& getCreateButton() { return createButton; }
+    GadgetButton& getEditButton() { return editButton; }
+    PresetManagerCurrentLabel& getCurrentLabel() { return currentLabel; }
+    PresetManagerDialogNew* getDialogNew() const { return dialogNew.get(); }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void alert (const juce::String& text);
+    void open (const juce::File& file);
+
+    Product& product;
+    QlnPreferences preferences;
+    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
+    GadgetButton factoryButton, customButton, loadButton, createButton, editButton;
+    PresetManagerCurrentLabel currentLabel;
+    std::unique_ptr<PresetManagerDialogNew> dialogNew;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+};
+} // namespace qln
