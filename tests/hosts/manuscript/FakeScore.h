@@ -70,6 +70,8 @@ public:
     std::weak_ptr<FakeNoteRest> noteRest;
     int originalVelocity = 0, originalDuration = 0, originalDeltaSr = 0;
     bool useOriginalVelocity = false, useOriginalDuration = false, useOriginalDeltaSr = false;
+    // Whether it is tied to the next note (Note.Tied, Bar.AddNote's fourth argument).
+    bool tied = false;
 };
 
 /** An object of a bar other than a chord symbol, a note-rest, a text or a
@@ -111,6 +113,8 @@ public:
     std::vector<std::shared_ptr<FakeNote>> notes;
     std::shared_ptr<FakeTuplet> tuplet;
     std::weak_ptr<FakeBar> bar;
+    // The voice it is in, 1 to 4 (NoteRest.VoiceNumber).
+    int voice = 1;
 
     /** A note of the chord, spelled with sharps unless the diatonic pitch
         is given. */
@@ -210,6 +214,17 @@ public:
 
     /** The bar's objects of that type, in the order added. */
     std::vector<std::shared_ptr<FakeBarObject>> objectsOfType (const juce::String& type) const;
+
+    // Writing notes as Bar.AddNote does, and clearing part of a bar.
+    /** The note joins the chord of that voice at that position (a rest there
+        becomes the chord; the chord keeps its duration) or a new NoteRest
+        after those at its position, and the bar's notes. Throws ScriptError
+        for a position outside the bar, a duration below 1, a pitch outside
+        0..127 or a voice outside 1..4. */
+    std::shared_ptr<FakeNote> addNote (int position, int pitch, int duration, bool tied = false, int voice = 1);
+
+    /** Takes the note-rests, notes and texts starting in [from, to) out of the bar. */
+    void deleteBetween (int from, int to);
 };
 
 /** A staff of the score, holding its bars in order, with its instrument's
