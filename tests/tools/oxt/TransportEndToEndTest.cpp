@@ -1,7 +1,5 @@
-#include "OxtTestSupport.h"
-#include "tests/hosts/manuscript/FakeScoreJson.h"
+#include "OxteraEndToEnd.h"
 #include "tests/support/TestSupport.h"
-#include "tests/tools/support/ToolEndToEnd.h"
 #include "tools/oxt/Oxtera.h"
 #include "tools/oxt/audio/MediaProbe.h"
 #include "tools/oxt/model/Ids.h"
@@ -12,30 +10,10 @@ using namespace oxt;
 
 namespace
 {
-/** The kit against the stand-in Sibelius over the three-staff fixture (the
-    flute soloed, its sound set NotePerformer), the welcome already seen. */
-struct TransportEndToEnd : qvtest::ToolEndToEnd
+/** The kit over the fixture score (the flute soloed, its sound set
+    NotePerformer). */
+struct TransportEndToEnd : test::OxteraEndToEndBase
 {
-    std::shared_ptr<manuscript::FakeScore> score;
-
-    void SetUp() override
-    {
-        qvtest::ToolEndToEnd::SetUp();
-        const auto state = paths.getTempDirectory().getChildFile ("Oxtera").getChildFile ("oxt-state.xml");
-        ASSERT_TRUE (state.getParentDirectory().createDirectory());
-        ASSERT_TRUE (state.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?><OXT_STATE welcomeWizardFinished="1"/>)"));
-        score = manuscript::FakeScoreJson::fromJson (test::loadFixture ("host-two-staves.json"));
-        sibelius->withSession ([this] (manuscript::Session& s) { s.setScore (score); });
-    }
-
-    template <typename Fn>
-    auto inHost (Fn&& fn)
-    {
-        decltype (fn()) result {};
-        sibelius->withSession ([&] (manuscript::Session&) { result = fn(); });
-        return result;
-    }
-
     Oxtera* open()
     {
         auto* tool = dynamic_cast<Oxtera*> (summon ("OXT"));
