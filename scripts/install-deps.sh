@@ -25,6 +25,8 @@ packages=(
     qt6-base-dev qt6-declarative-dev
     # Zeltran's MIDI files checked by readers that are not the kit's
     python3-mido midicsv
+    # Oxtera's peaks checked against WAV files that sox makes, lengths by soxi
+    sox
     # the PDF checks: qpdf --check, pdfinfo and pdftoppm
     qpdf poppler-utils
     # the installers: font cache refresh, process lookup
