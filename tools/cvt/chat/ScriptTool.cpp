@@ -141,6 +141,8 @@ namespace
 
 var ScriptTool::cloneJsonVar (const var& value)
 {
+    if (value.isVoid())
+        return {};
     var copy;
     if (! text::parseOutsideJsonValue (juce::JSON::toString (value, true), copy).wasOk())
         return {};

@@ -48,7 +48,7 @@ public:
         `error` set at the first label that maps to no single bar. */
     static bool convertNodeBars (juce::var& node, const juce::var& context, const juce::String& path, juce::String& error);
 
-    /** A deep copy through JSON text; what does not survive becomes void. */
+    /** A deep copy through JSON text; void stays void, and so does anything the text cannot carry. */
     static juce::var cloneJsonVar (const juce::var& value);
 };
 } // namespace cvt
