@@ -471,5 +471,6 @@ void registerScoreTypes (TypeRegistry& types)
 
     registerScoreObjectTypes (types);
     registerNotationTypes (types);
+    registerLayoutTypes (types);
 }
 } // namespace manuscript

@@ -90,6 +90,8 @@ public:
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
     juce::String styleId;     // a clef's style ("clef.bass")
     std::weak_ptr<FakeBar> bar;
+    // An "InstrumentChange": the instrument style it changes to.
+    juce::String styleId;
 };
 
 /** A tuplet with its numbers (3:2 ...) and the tuplet it lies in, if any. */
@@ -140,6 +142,10 @@ public:
     int dx = 0, dy = 0;
     int magneticLayout = 0; // UsesMagneticLayout
     std::weak_ptr<FakeBar> bar;
+    // Title-page texts: hidden or not, the initial font and its size in points (-1: none).
+    bool hidden = false;
+    juce::String initialFontName { "Times New Roman" };
+    int initialFontSize = -1;
 
     juce::String getPlainText() const;
 };
@@ -186,6 +192,8 @@ public:
     std::vector<std::shared_ptr<FakeText>> texts; // kept in position order
     juce::String externalNumber; // empty: the bar number
     std::vector<std::shared_ptr<FakeBarObject>> objects; // symbols, time signatures, barlines: in the order added
+    // Layout: the blank pages before the bar (a title page before bar 1).
+    int numBlankPagesBefore = 0;
 
     /** A chord symbol at the position; the test fills in the rest. */
     FakeGuitarFrame& addGuitarFrame (int position);
@@ -240,6 +248,11 @@ public:
     int muteMode = 2; // 0 muted, 1 half muted, 2 not muted
     juce::String soundSet;
     juce::String initialClefStyleId { "clef.treble" };
+    // Instruments over staves: staves of the instrument from its top staff,
+    // a small (ossia) staff, the instrument style the staff starts with.
+    int numStavesInSameInstrument = 1;
+    bool small = false;
+    juce::String initialStyleId;
 };
 
 /** A dynamic part: the full score (the first part, holding every staff) or
@@ -251,6 +264,35 @@ public:
     bool isFullScore = false;
     bool isScoreSubset = false;
     std::vector<int> staffNums; // unused for the full score
+};
+
+/** A group of staves joined by barlines, or a bracket or brace over
+    staves (bracketType: the runner's BracketBrace or BracketSub, anything
+    else a plain bracket), by top and bottom staff number. */
+class FakeStaffGroup : public HostModel
+{
+public:
+    int topStaveNum = 1;
+    int bottomStaveNum = 1;
+    int bracketType = 0;
+};
+
+/** The score's document setup, lengths kept in millimetres and read in the
+    units set last, and the two engraving rules of staff spacing. Units,
+    page size, orientation and margin type hold the runner's constants
+    (Session's getHost().getTypes().getConstants()); 0, none of them, reads
+    as millimetres and as each table's fallback. */
+class FakeDocumentSetup : public HostModel
+{
+public:
+    int units = 0;
+    int pageSize = 0;
+    int orientation = 0;
+    int marginType = 0;
+    double pageWidth = 210.0, pageHeight = 297.0, staffSize = 7.0;
+    double pageTopMargin = 15.0, pageBottomMargin = 15.0, pageLeftMargin = 15.0, pageRightMargin = 15.0;
+    double rightPageLeftMargin = 15.0, rightPageRightMargin = 15.0;
+    double spacesBetweenStaves = 9.0, spacesBetweenSystems = 13.0;
 };
 
 /** The score open in the stand-in Sibelius. It holds what the plug-ins of the
@@ -278,6 +320,12 @@ public:
     FakePlayback playback; // whether it plays (Sibelius.Playing) and the playback line
     std::vector<std::shared_ptr<FakeDynamicPart>> parts; // the full score first
     std::shared_ptr<FakeDynamicPart> currentPart;
+    // Layout: barline groups, brackets and braces, document setup and
+    // engraving rules, the staff height in millimetres.
+    std::vector<std::shared_ptr<FakeStaffGroup>> barlineGroups;
+    std::vector<std::shared_ptr<FakeStaffGroup>> brackets;
+    std::shared_ptr<FakeDocumentSetup> documentSetup = std::make_shared<FakeDocumentSetup>();
+    double staffHeight = 7.0;
 
     /** A part holding these staves, after the others. */
     FakeDynamicPart& addPart (const juce::String& name, const std::vector<int>& staffNums);
@@ -327,6 +375,12 @@ void registerScoreObjectTypes (TypeRegistry& types);
     texts and key signatures: symbols, time signatures, barlines, instruments'
     transpositions and dynamic parts, with their constants. */
 void registerNotationTypes (TypeRegistry& types);
+
+/** The score's layout and instruments over staves: barline groups,
+    brackets, document setup, engraving rules, small staves, instrument
+    styles and changes, blank pages, title-page text details, with their
+    constants. */
+void registerLayoutTypes (TypeRegistry& types);
 
 /** The bar's symbols, time signatures and barlines of the walk's type ("" and
     "BarObject" take them all) and, for a "KeySignature" walk, its key

@@ -4,6 +4,7 @@
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
 #include "tools/cvt/catalog/SibeliusHelp.h"
+#include "tools/cvt/chat/ScriptTool.h"
 #include "tools/cvt/contract/ScriptFixtures.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
@@ -408,7 +409,7 @@ juce::var ReadTools::buildScriptRequest (const juce::String& test, const juce::v
         error = checked.error;
         return {};
     }
-    auto copy = cloneJsonVar (payload);
+    auto copy = ScriptTool::cloneJsonVar (payload);
     if (! copy.isObject())
     {
         error = "script payload is not valid JSON";
@@ -419,7 +420,7 @@ juce::var ReadTools::buildScriptRequest (const juce::String& test, const juce::v
 
 juce::String ReadTools::formatScriptResult (const juce::var& result)
 {
-    const auto answer = cloneJsonVar (result);
+    const auto answer = ScriptTool::cloneJsonVar (result);
     const auto error = answer["error"].toString();
     auto out = newObject();
     auto* o = out.getDynamicObject();
@@ -463,12 +464,5 @@ void addQuarterField (juce::DynamicObject& target, const juce::var& source, cons
     }
     // std::round takes halves away from zero, as the listing promises.
     target.setProperty (to, std::round ((double) ticks / ticksPerQuarter * 1000.0) / 1000.0);
-}
-
-juce::var cloneJsonVar (const juce::var& value)
-{
-    if (value.isVoid())
-        return {};
-    return juce::JSON::parse (juce::JSON::toString (value, true, 15));
 }
 } // namespace cvt
