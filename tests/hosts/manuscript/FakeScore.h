@@ -88,10 +88,8 @@ public:
     int barlineType = 0;      // a special barline's type
     int magneticLayout = 0;   // UsesMagneticLayout
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
-    juce::String styleId;     // a clef's style ("clef.bass")
+    juce::String styleId;     // a clef's style ("clef.bass"), or the instrument an "InstrumentChange" changes to
     std::weak_ptr<FakeBar> bar;
-    // An "InstrumentChange": the instrument style it changes to.
-    juce::String styleId;
 };
 
 /** A tuplet with its numbers (3:2 ...) and the tuplet it lies in, if any. */
