@@ -107,7 +107,9 @@ juce::var buildExportArgForStem (const VdState& state, const VdScoreState& score
     {
         auto* entry = new juce::DynamicObject();
         entry->setProperty (ids::id, stem.getId());
-        entry->setProperty (ids::name, stem.getName());
+        // The host builds a file path from the name: a name read back from a
+        // score never reaches it with a separator in it.
+        entry->setProperty (ids::name, juce::File::createLegalFileName (stem.getName()));
         stems.add (juce::var (entry));
     }
     arg->setProperty (ids::stemList, stems);
