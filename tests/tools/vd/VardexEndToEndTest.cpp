@@ -47,15 +47,6 @@ struct VardexEndToEnd : qvtest::ToolEndToEnd
             score->selection->selectPassage (1, 2, 1, 2); });
     }
 
-    template <typename Read>
-    auto read (Read r)
-    {
-        decltype (r()) value {};
-        sibelius->withSession ([&] (manuscript::Session&)
-                               { value = r(); });
-        return value;
-    }
-
     juce::String tagsOfStaff (int index)
     {
         return read ([&]
