@@ -35,6 +35,8 @@ packages=(
     fonts-dejavu-core fonts-liberation
     # the open display faces embedded in place of the kit's own two
     fonts-comfortaa fonts-manrope
+    # audio files made and measured by Vardex's tests
+    sox
 )
 
 missing=()

@@ -472,5 +472,6 @@ void registerScoreTypes (TypeRegistry& types)
     registerScoreObjectTypes (types);
     registerNotationTypes (types);
     registerLayoutTypes (types);
+    registerAudioExportTypes (types);
 }
 } // namespace manuscript

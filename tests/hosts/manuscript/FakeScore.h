@@ -359,6 +359,17 @@ public:
 
     /** The time signature in force in the bar. */
     std::pair<int, int> timeSignatureAt (int barNumber) const;
+
+    // Audio export: every SaveAsAudio and SaveAsCompressedAudio call, in order.
+    struct AudioExport
+    {
+        juce::String file;
+        bool compressed = false;
+        juce::String quality; // the bit depth, or the bit rate when compressed
+        juce::String sampleRate;
+        std::vector<int> staves; // the staves selected, in staff order
+    };
+    std::vector<AudioExport> audioExports;
 };
 
 /** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame",
@@ -384,4 +395,8 @@ void registerLayoutTypes (TypeRegistry& types);
     "BarObject" take them all) and, for a "KeySignature" walk, its key
     signatures, appended to found. */
 void walkNotation (Host& host, FakeBar& bar, const juce::String& type, std::vector<Value>& found);
+
+/** Score.SaveAsAudio and Score.SaveAsCompressedAudio (part of
+    registerScoreTypes). */
+void registerAudioExportTypes (TypeRegistry& types);
 } // namespace manuscript
