@@ -19,4 +19,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/syv/syv_showcase" "$o
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/tvr/tvr_showcase" "$out"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/cvt/cvt_showcase" "$out"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/oxt/oxt_showcase" "$out"
+# Omvelle's main window with an engraved fixture in both panes.
+cmake --build "$build" --target omv_showcase -j "${JOBS:-4}" > /dev/null
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/omv/ui/omv_showcase" "$out"
 ls "$out"/*.png
