@@ -4,6 +4,7 @@
 #include "tests/hosts/manuscript/HostObject.h"
 
 #include <map>
+#include <optional>
 
 namespace manuscript
 {
@@ -263,6 +264,12 @@ public:
     std::vector<std::shared_ptr<FakeDynamicPart>> parts; // the full score first
     std::shared_ptr<FakeDynamicPart> currentPart;
 
+    // PDF export: SaveAs (with 'PDF') and ExportPartsAsPDF write these bytes
+    // at the path asked for (nothing when the test gives none), and each call
+    // is recorded as its method name, a blank and the path.
+    std::optional<juce::MemoryBlock> pdfToWrite;
+    juce::StringArray pdfExports;
+
     /** A part holding these staves, after the others. */
     FakeDynamicPart& addPart (const juce::String& name, const std::vector<int>& staffNums);
 
@@ -311,6 +318,9 @@ void registerScoreObjectTypes (TypeRegistry& types);
     texts and key signatures: symbols, time signatures, barlines, instruments'
     transpositions and dynamic parts, with their constants. */
 void registerNotationTypes (TypeRegistry& types);
+
+/** The score's PDF export, SaveAs and ExportPartsAsPDF (part of registerScoreTypes). */
+void registerScorePdfTypes (TypeRegistry& types);
 
 /** The bar's symbols, time signatures and barlines of the walk's type ("" and
     "BarObject" take them all) and, for a "KeySignature" walk, its key
