@@ -22,4 +22,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/cvt/cvt_showcase" "$o
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/oxt/oxt_showcase" "$out"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/vd/vd_showcase" "$out"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/vnk/vnk_showcase" "$out"
+# Omvelle's main window with an engraved fixture in both panes.
+cmake --build "$build" --target omv_showcase -j "${JOBS:-4}" > /dev/null
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/omv/ui/omv_showcase" "$out"
 ls "$out"/*.png

@@ -473,5 +473,6 @@ void registerScoreTypes (TypeRegistry& types)
     registerNotationTypes (types);
     registerLayoutTypes (types);
     registerAudioExportTypes (types);
+    registerScorePdfTypes (types);
 }
 } // namespace manuscript

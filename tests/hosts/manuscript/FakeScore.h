@@ -4,6 +4,7 @@
 #include "tests/hosts/manuscript/HostObject.h"
 
 #include <map>
+#include <optional>
 
 namespace manuscript
 {
@@ -325,6 +326,12 @@ public:
     std::shared_ptr<FakeDocumentSetup> documentSetup = std::make_shared<FakeDocumentSetup>();
     double staffHeight = 7.0;
 
+    // PDF export: SaveAs (with 'PDF') and ExportPartsAsPDF write these bytes
+    // at the path asked for (nothing when the test gives none), and each call
+    // is recorded as its method name, a blank and the path.
+    std::optional<juce::MemoryBlock> pdfToWrite;
+    juce::StringArray pdfExports;
+
     /** A part holding these staves, after the others. */
     FakeDynamicPart& addPart (const juce::String& name, const std::vector<int>& staffNums);
 
@@ -390,6 +397,8 @@ void registerNotationTypes (TypeRegistry& types);
     styles and changes, blank pages, title-page text details, with their
     constants. */
 void registerLayoutTypes (TypeRegistry& types);
+/** The score's PDF export, SaveAs and ExportPartsAsPDF (part of registerScoreTypes). */
+void registerScorePdfTypes (TypeRegistry& types);
 
 /** The bar's symbols, time signatures and barlines of the walk's type ("" and
     "BarObject" take them all) and, for a "KeySignature" walk, its key
