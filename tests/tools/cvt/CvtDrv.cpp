@@ -30,6 +30,7 @@
 #include "tools/cvt/catalog/CatalogLoader.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
 
+#include "tools/cvt/chat/ScriptRejectionLog.h"
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
@@ -252,11 +253,9 @@ int runScriptCommand (const Args& all)
     }
     if (command == "subtests" && all.size() == 1)
     {
-        // The rejection log's self tests are not in the kit yet: its line is
-        // empty, as the self-check reads it.
         std::cout << cvt::ScriptParser::runSelfTests().toStdString() << "\n"
                   << cvt::ScriptPrinter::runSelfTests().toStdString() << "\n"
-                  << "\n";
+                  << cvt::ScriptRejectionLog::runSelfTests().toStdString() << "\n";
         return 0;
     }
     const bool validatorCommand = command == "validate" || command == "validate-source" || command == "mutating";

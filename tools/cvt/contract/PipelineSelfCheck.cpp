@@ -1,6 +1,7 @@
 #include "tools/cvt/contract/PipelineSelfCheck.h"
 
 #include "tools/cvt/catalog/ObjectCatalog.h"
+#include "tools/cvt/chat/ScriptRejectionLog.h"
 #include "tools/cvt/chat/ScriptTool.h"
 #include "tools/cvt/contract/CommandSchema.h"
 #include "tools/cvt/script/ScriptParser.h"
@@ -14,8 +15,6 @@ namespace cvt
 {
 SelfCheckParts pipelineSelfCheckParts()
 {
-    // Not here yet: the script tool's preparation of a runScript call and
-    // its result texts, and the rejection log's self tests.
     SelfCheckParts parts;
     parts.validate = [] (juce::var& tree) { return ScriptValidator::validate (tree); };
     parts.isMutating = [] (const juce::var& tree) { return ScriptValidator::isMutating (tree); };
@@ -24,10 +23,22 @@ SelfCheckParts pipelineSelfCheckParts()
         const auto parsed = ScriptParser::parse (source);
         return SelfCheckParts::Parsed { parsed.ok, parsed.script, parsed.error };
     };
+    parts.prepare = [] (const juce::var& arguments, const juce::var& scoreContext)
+    {
+        const auto prepared = ScriptTool::prepare (arguments, scoreContext);
+        return SelfCheckParts::Prepared { prepared.ok, prepared.error, prepared.payload, prepared.rejectionCategory, prepared.rejectionConstruct };
+    };
     parts.promptSection = [] { return ScriptTool::promptSection(); };
+    parts.formatUserResult = [] (const juce::var& result, const juce::String& summary, bool devMode)
+    { return ScriptTool::formatUserResult (result, summary, devMode); };
+    parts.formatToolResult = [] (const juce::var& result) { return ScriptTool::formatToolResult (result); };
+    parts.userResultFailed = [] (const juce::var& result) { return ScriptTool::userResultFailed (result); };
+    parts.formatGenericFailure = [] (const juce::String& detail, bool devMode) { return ScriptTool::formatGenericFailure (detail, devMode); };
+    parts.describeDryRun = [] (const juce::var& result, const juce::var& scoreContext) { return ScriptTool::describeDryRun (result, scoreContext); };
     parts.contextForModel = [] (const juce::var& context) { return CommandSchema::getContextForModel (context); };
     parts.parserSelfTests = [] { return ScriptParser::runSelfTests(); };
     parts.printerSelfTests = [] { return ScriptPrinter::runSelfTests(); };
+    parts.rejectionSelfTests = [] { return ScriptRejectionLog::runSelfTests(); };
     parts.catalogue = &ObjectCatalog::tables();
     return parts;
 }

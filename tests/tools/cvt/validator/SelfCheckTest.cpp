@@ -57,33 +57,14 @@ juce::var run (const SelfCheckParts& parts)
 /** The texts that only a script tool, a rejection log or a prompt that the
     kit does not have yet can satisfy: the steps that judge them fail on the
     shipped pipeline today, each with exactly this text. */
-const juce::StringArray& awaitedByOtherParts()
-{
-    static const juce::StringArray texts {
-        "prepare strips spans (AST): prepare failed: the script tool cannot prepare a runScript call",
-        "prepare from source: prepare failed: the script tool cannot prepare a runScript call",
-        "prepare bad source: expected Orvex: line, got \"the script tool cannot prepare a runScript call\"",
-        "prompt map drifted from the degree scale",
-        "prompt is missing the compiled score map",
-        "prompt should include the helpers index from the catalog",
-        "prompt should teach Orvex",
-        // the parser's own check of the prompt
-        "prompt missing \"" + juce::String::fromUTF8 (cvt::ObjectCatalog::stringInterfaceText().c_str()) + "\"",
-        "rejection self-tests did not return JSON",
-    };
-    return texts;
-}
-
-TEST (PipelineSelfCheck, ShippedPipelineFailsOnlyWhereItsPartsAreMissing)
+TEST (PipelineSelfCheck, TheShippedPipelinePassesEveryCheck)
 {
     const auto parts = cvt::pipelineSelfCheckParts();
     const auto text = cvt::ScriptValidator::runSelfTests();
     EXPECT_EQ (text, cvt::runSelfCheck (parts));
     const auto report = run (parts);
-    const auto failures = failuresOf (report);
-    for (const auto& failure : failures)
-        EXPECT_TRUE (awaitedByOtherParts().contains (failure)) << failure;
-    EXPECT_EQ (failures.size(), awaitedByOtherParts().size()) << failures.joinIntoString ("\n");
+    EXPECT_TRUE ((bool) report["ok"]) << failuresOf (report).joinIntoString ("\n");
+    EXPECT_TRUE (failuresOf (report).isEmpty()) << failuresOf (report).joinIntoString ("\n");
 }
 
 /** Stand-ins for what the script tool and the rejection log will answer,
