@@ -405,5 +405,6 @@ void registerScoreTypes (TypeRegistry& types)
 
     registerScoreObjectTypes (types);
     registerNotationTypes (types);
+    registerNoteEditTypes (types);
 }
 } // namespace manuscript
