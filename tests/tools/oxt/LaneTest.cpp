@@ -1,6 +1,6 @@
+#include "tools/oxt/lanes/Lane.h"
 #include "tools/oxt/lanes/Cursors.h"
 #include "tools/oxt/lanes/Icons.h"
-#include "tools/oxt/lanes/Lane.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <gtest/gtest.h>
@@ -205,12 +205,18 @@ TEST (LaneCursors, EveryKindHasItsPictureAndHotSpot)
         int width, height, hotX, hotY;
     };
     const Case cases[] = {
-        { cursors::LeftResize, 30, 30, 15, 15 }, { cursors::RightResize, 30, 31, 15, 15 },
-        { cursors::LeftRightResize, 30, 30, 15, 15 }, { cursors::Pencil, 30, 30, 4, 28 },
-        { cursors::Crayon, 30, 30, 5, 25 }, { cursors::Eraser, 30, 30, 14, 25 },
-        { cursors::Lasso, 30, 30, 15, 15 }, { cursors::Phantom, 30, 30, 4, 28 },
-        { cursors::Chomp, 30, 30, 4, 28 }, { cursors::HitPointer, 30, 30, 4, 28 },
-        { cursors::VerticalResize, 30, 30, 15, 15 }, { cursors::Scissors, 30, 30, 15, 12 },
+        { cursors::LeftResize, 30, 30, 15, 15 },
+        { cursors::RightResize, 30, 31, 15, 15 },
+        { cursors::LeftRightResize, 30, 30, 15, 15 },
+        { cursors::Pencil, 30, 30, 4, 28 },
+        { cursors::Crayon, 30, 30, 5, 25 },
+        { cursors::Eraser, 30, 30, 14, 25 },
+        { cursors::Lasso, 30, 30, 15, 15 },
+        { cursors::Phantom, 30, 30, 4, 28 },
+        { cursors::Chomp, 30, 30, 4, 28 },
+        { cursors::HitPointer, 30, 30, 4, 28 },
+        { cursors::VerticalResize, 30, 30, 15, 15 },
+        { cursors::Scissors, 30, 30, 15, 12 },
     };
     for (const auto& c : cases)
     {

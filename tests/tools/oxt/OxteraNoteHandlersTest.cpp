@@ -67,7 +67,7 @@ TEST_F (NoteHandlers, CommandNotesAreWrittenAcrossBarLines)
     const auto before = commands();
     send ("commandNoteInsert", "1,1,768,60,90,256"); // ends on the bar line
     send ("commandNoteInsert", "1,3,768,62,80,256"); // ends on the staff's last bar line
-    send ("commandNoteInsert", "1,2,0,64,70,1000");  // ends inside bar 3
+    send ("commandNoteInsert", "1,2,0,64,70,1000"); // ends inside bar 3
     EXPECT_EQ (commands(), before + " 1:768:~N60,90 2:0:~N60,0 2:0:~N64,70 3:232:~N64,0 3:768:~N62,80");
 
     const auto& text = *score->staves[0]->bars[0]->texts.back();

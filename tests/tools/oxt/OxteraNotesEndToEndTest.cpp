@@ -121,8 +121,10 @@ TEST_F (NotesEndToEnd, PhantomNoteDrawnMovedReloadedAndErased)
     // A new retrieval brings it back as a phantom note of the flute.
     dropLanes();
     bool loaded = false;
-    tool->retrieveScore ([&loaded] { loaded = true; });
-    ASSERT_TRUE (waitFor ([&] { return loaded; }));
+    tool->retrieveScore ([&loaded]
+                         { loaded = true; });
+    ASSERT_TRUE (waitFor ([&]
+                          { return loaded; }));
     juce::StringArray phantoms;
     for (const auto& node : Staff (tool->getScore().getStaff (1)).getNoteListSt())
         if (Note (node).isPhantom())
@@ -139,13 +141,15 @@ TEST_F (NotesEndToEnd, PhantomNoteDrawnMovedReloadedAndErased)
 TEST_F (NotesEndToEnd, WrittenNoteMovedAndItsVelocityDrawn)
 {
     // E4 of the chord at 256 in bar 1: x 40 to 80 on pitch 64's row.
-    const auto e4 = [this] () -> manuscript::FakeNote& { return *score->staves[0]->bars[0]->noteRests[1]->notes[1]; };
+    const auto e4 = [this]() -> manuscript::FakeNote&
+    { return *score->staves[0]->bars[0]->noteRests[1]->notes[1]; };
     const float y = 100.0f - 4.0f * 18.0f + 5.0f;
     ASSERT_EQ (grid().classifyHit (60, y).kind, RollHitResult::NoteBody);
 
     gesture (60, y, { 8, 16 });
     ASSERT_TRUE (waitFor ([&]
-                          { return inHost ([&] { return e4().useOriginalDeltaSr; }); }))
+                          { return inHost ([&]
+                                           { return e4().useOriginalDeltaSr; }); }))
         << sibelius->getFailures().joinIntoString ("\n");
     inHost ([&]
             {
@@ -161,14 +165,22 @@ TEST_F (NotesEndToEnd, WrittenNoteMovedAndItsVelocityDrawn)
     velTool.strokeDown (58, 27, juce::ModifierKeys::leftButtonModifier);
     velTool.strokeUp();
     ASSERT_TRUE (waitFor ([&]
-                          { return inHost ([&] { return e4().useOriginalVelocity; }); }));
-    EXPECT_EQ (inHost ([&] { return e4().originalVelocity; }), 100);
+                          { return inHost ([&]
+                                           { return e4().useOriginalVelocity; }); }));
+    EXPECT_EQ (inHost ([&]
+                       { return e4().originalVelocity; }),
+               100);
 
     // An empty stroke sends an empty "noteVel", which changes nothing.
-    const auto before = inHost ([&] { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); });
+    const auto before = inHost ([&]
+                                { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); });
     velTool.strokeDown (700, 27, juce::ModifierKeys::leftButtonModifier);
     velTool.strokeUp();
-    waitFor ([] { return false; }, 500); // the host's turn
-    EXPECT_EQ (inHost ([&] { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); }), before);
+    waitFor ([]
+             { return false; },
+             500); // the host's turn
+    EXPECT_EQ (inHost ([&]
+                       { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); }),
+               before);
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }

@@ -166,7 +166,8 @@ TEST (RollPort, ZoomScrollAndCentring)
     RollPort port (f.staff, f.tools, f.context(), nullptr, f.styles);
     port.setSize (320, 300);
     int callbacks = 0;
-    port.scrollCallback = [&] { ++callbacks; };
+    port.scrollCallback = [&]
+    { ++callbacks; };
 
     port.setScrollDocY (-5.0f);
     EXPECT_EQ (port.getScrollDocY(), 0.0f);
@@ -226,7 +227,7 @@ TEST (RollGrid, ClassifiesHitsAndEndBands)
 {
     ToolFixture f;
     f.phantom (1, 256, 60, 256); // x 40 to 80, y 100 to 118
-    f.phantom (2, 0, 60, 77);    // 12 pixels wide, from x 160
+    f.phantom (2, 0, 60, 77); // 12 pixels wide, from x 160
 
     struct Case
     {
@@ -234,9 +235,17 @@ TEST (RollGrid, ClassifiesHitsAndEndBands)
         int kind;
     };
     const Case cases[] = {
-        { 39, 105, 0 }, { 40, 105, 2 }, { 50, 105, 2 }, { 51, 105, 1 }, { 69, 105, 1 },
-        { 70, 105, 3 }, { 79, 105, 3 }, { 80, 105, 0 }, { 50, 118, 0 },
-        { 170, 105, 2 }, { 171, 105, 3 },
+        { 39, 105, 0 },
+        { 40, 105, 2 },
+        { 50, 105, 2 },
+        { 51, 105, 1 },
+        { 69, 105, 1 },
+        { 70, 105, 3 },
+        { 79, 105, 3 },
+        { 80, 105, 0 },
+        { 50, 118, 0 },
+        { 170, 105, 2 },
+        { 171, 105, 3 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (f.grid().classifyHit (c.x, c.y).kind, c.kind) << c.x << "," << c.y;
@@ -326,12 +335,12 @@ TEST (RollNote, ColoursByKindSelectionAndVelocity)
 TEST (RollPaint, NotesMarksAndWrittenPositionBar)
 {
     ToolFixture f;
-    auto selected = f.phantom (1, 0, 60, 256);          // x 0 to 40
-    auto late = f.written (1, 512, 60, 256);             // sounds 32 ticks late
+    auto selected = f.phantom (1, 0, 60, 256); // x 0 to 40
+    auto late = f.written (1, 512, 60, 256); // sounds 32 ticks late
     late.getValueTree().setProperty (ids::soundDelta, 160, nullptr).setProperty (ids::useSoundDelta, true, nullptr);
     auto gone = f.phantom (2, 0, 60, 256);
     gone.getValueTree().setProperty (ids::deleteRequested, true, nullptr);
-    f.phantom (3, 0, 120, 256);                          // far above the view
+    f.phantom (3, 0, 120, 256); // far above the view
     f.tools.selection.setSelected (selected, true);
 
     const auto image = paintGrid (f.grid());
@@ -506,7 +515,8 @@ TEST (RollGridTool, LassoWithAndWithoutShiftAndAModeChangeEndsIt)
     f.tools.selection.setSelected (a, true);
     EXPECT_EQ (f.lanes.hints, f.tool.get());
 
-    const auto lasso = [&f] (juce::ModifierKeys mods) {
+    const auto lasso = [&f] (juce::ModifierKeys mods)
+    {
         f.tool->pointerDown (f.at (230, 125, mods), f.grid().classifyHit (230, 125));
         f.tool->pointerDrag (f.at (150, 90, mods, -80, -35), f.grid().classifyHit (150, 90));
         f.tool->pointerUp (f.at (150, 90, mods));
@@ -546,8 +556,7 @@ TEST (RollGridTool, CursorsFollowTheHover)
         float x, y;
         cursors::Type type;
     };
-    for (const auto& c : { Case { 45, 105, cursors::LeftResize }, Case { 75, 105, cursors::RightResize },
-                           Case { 60, 105, cursors::Normal }, Case { 300, 200, cursors::Lasso } })
+    for (const auto& c : { Case { 45, 105, cursors::LeftResize }, Case { 75, 105, cursors::RightResize }, Case { 60, 105, cursors::Normal }, Case { 300, 200, cursors::Lasso } })
         EXPECT_EQ (f.tool->pointerHover (f.at (c.x, c.y), f.grid().classifyHit (c.x, c.y)), c.type) << c.x;
 
     f.editorState.setActiveTool (KeyEditorActiveTool::Phantom);

@@ -131,7 +131,7 @@ TEST (VelLane, TagStaysInsideTheLane)
     VelFixture f;
     f.lane().showTag (Poser (1, 256), 127); // at the very top: flips below
     EXPECT_EQ (f.lane().getTag().viewBounds(), juce::Rectangle<float> (28, 16, 24, 16));
-    f.lane().showTag (Poser (1, 0), 0);     // left edge: moved inside
+    f.lane().showTag (Poser (1, 0), 0); // left edge: moved inside
     EXPECT_EQ (f.lane().getTag().viewBounds(), juce::Rectangle<float> (0, 93, 24, 16));
     f.lane().hideTag();
     EXPECT_TRUE (f.lane().getTag().viewBounds().isEmpty());
@@ -149,7 +149,8 @@ TEST (VelLane, PaintsSticksMarkersAndSharedPositions)
     juce::ignoreUnused (shared);
 
     const auto image = f.paint();
-    const auto dashes = [&] (int x) {
+    const auto dashes = [&] (int x)
+    {
         int grey = 0;
         for (int y = 0; y < 127; ++y)
             grey += image.getPixelAt (x, y).getBrightness() > 0.35f ? 1 : 0;

@@ -16,7 +16,8 @@ juce::Image makeScissorsImage (int size, juce::Colour fill, juce::Colour outline
     rings.addEllipse (4.0f, 18.0f, 8.0f, 8.0f);
     rings.addEllipse (18.0f, 18.0f, 8.0f, 8.0f);
 
-    const auto stroke = [] (float width) {
+    const auto stroke = [] (float width)
+    {
         return juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
     };
 

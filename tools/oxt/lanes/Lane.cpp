@@ -97,8 +97,7 @@ void Lane::requestRepaint (juce::Rectangle<float> area)
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
 
-    const juce::Rectangle<int> rounded (roundHalfEven (area.getX()), roundHalfEven (area.getY()),
-                                        roundHalfEven (area.getWidth()), roundHalfEven (area.getHeight()));
+    const juce::Rectangle<int> rounded (roundHalfEven (area.getX()), roundHalfEven (area.getY()), roundHalfEven (area.getWidth()), roundHalfEven (area.getHeight()));
     const auto clipped = rounded.expanded (1).getIntersection (getLocalBounds());
     if (! clipped.isEmpty())
         repaint (clipped);
@@ -169,11 +168,11 @@ void Lane::paintBarAndBeatsGrid (juce::Graphics& g)
     const auto colours = getBackgroundThemeColors();
     const auto height = static_cast<float> (getHeight());
 
-    forEachVisibleBar ([&] (Bar& bar) {
+    forEachVisibleBar ([&] (Bar& bar)
+                       {
         g.setColour (colours.barLine);
         g.fillRect (juce::Rectangle<float> (static_cast<float> (roundHalfEven (tickPositionToViewX (bar.getGlobalPos()))), 0.0f, 1.0f, height));
-        drawBarSubdivs (g, bar, colours.beatLine, height, 0.0f);
-    });
+        drawBarSubdivs (g, bar, colours.beatLine, height, 0.0f); });
 }
 
 void Lane::drawBarSubdivs (juce::Graphics& g, Bar& bar, const juce::Colour& colour, float bottom, float top)
@@ -197,7 +196,8 @@ void Lane::paintSnapGrid (juce::Graphics& g)
     const auto colour = getBackgroundThemeColors().snapLine;
     const auto height = static_cast<float> (getHeight());
 
-    forEachVisibleBar ([&] (Bar& bar) { drawBarSnapGrid (g, bar, height, 0.0f, step, colour); });
+    forEachVisibleBar ([&] (Bar& bar)
+                       { drawBarSnapGrid (g, bar, height, 0.0f, step, colour); });
 }
 
 void Lane::drawBarSnapGrid (juce::Graphics& g, Bar& bar, float bottom, float top, int snapTicks, juce::Colour colour)

@@ -47,8 +47,7 @@ namespace
 
 juce::String CommandNoteInsert::buildPayloadFromNote (Note note)
 {
-    return join ({ str (note.getStaffId()), str (num (note, ids::barId)), str (num (note, ids::pos)),
-                   str (num (note, ids::pitch)), str (num (note, ids::vel)), str (num (note, ids::dur)) });
+    return join ({ str (note.getStaffId()), str (num (note, ids::barId)), str (num (note, ids::pos)), str (num (note, ids::pitch)), str (num (note, ids::vel)), str (num (note, ids::dur)) });
 }
 
 juce::String NoteErase::buildRecord (const Note& note)
@@ -71,12 +70,9 @@ juce::String NoteSound::buildRecord (const Note& note)
     if (note.isPhantom())
     {
         const auto idf = idfOf (note);
-        return join ({ "C", staff, str (idf.barId), str (idf.pos), str (num (note, ids::pitch)), str (idf.dur),
-                       str (num (note, ids::barId)), str (num (note, ids::pos)), str (num (note, ids::dur)) });
+        return join ({ "C", staff, str (idf.barId), str (idf.pos), str (num (note, ids::pitch)), str (idf.dur), str (num (note, ids::barId)), str (num (note, ids::pos)), str (num (note, ids::dur)) });
     }
-    return join ({ "W", staff, str (num (note, ids::barId)), str (num (note, ids::potNum)), str (num (note, ids::index)), {},
-                   flag (note, ids::useSoundDelta) ? str (num (note, ids::soundDelta)) : juce::String ("F"),
-                   flag (note, ids::useSoundDur) ? str (num (note, ids::soundDur)) : juce::String ("F") });
+    return join ({ "W", staff, str (num (note, ids::barId)), str (num (note, ids::potNum)), str (num (note, ids::index)), {}, flag (note, ids::useSoundDelta) ? str (num (note, ids::soundDelta)) : juce::String ("F"), flag (note, ids::useSoundDur) ? str (num (note, ids::soundDur)) : juce::String ("F") });
 }
 
 const juce::String& NoteSound::addNote (Note& note)

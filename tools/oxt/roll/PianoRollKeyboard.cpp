@@ -67,7 +67,8 @@ void PianoRollLaneHeader::setRollPort (IRollPort& port)
 
 void PianoRollLaneHeader::wireRollPortScrollRepaint (RollPort& port)
 {
-    port.scrollCallback = [safe = juce::Component::SafePointer<PianoRollLaneHeader> (this)] {
+    port.scrollCallback = [safe = juce::Component::SafePointer<PianoRollLaneHeader> (this)]
+    {
         if (safe != nullptr && safe->keyboard != nullptr)
             safe->keyboard->repaint();
     };

@@ -324,10 +324,10 @@ void RollGridTool::sendEraseMessage()
 void RollGridTool::removeDeleteRequestedNotes()
 {
     std::vector<std::pair<Staff, Note>> doomed;
-    forEachNote ([&] (const Staff& staff, Note note) {
+    forEachNote ([&] (const Staff& staff, Note note)
+                 {
         if (static_cast<bool> (note.getValueTree().getProperty (ids::deleteRequested, false)))
-            doomed.emplace_back (staff, note);
-    });
+            doomed.emplace_back (staff, note); });
     for (auto& [staff, note] : doomed)
         staff.removeNote (note);
 }
@@ -411,7 +411,8 @@ void RollGridTool::onNoteMouseDrag (const PointerEvent& e)
         const bool written = note.isWritten();
         const auto p = written ? note.getCalcSoundPos() : note.getPos();
         const auto d = written ? note.getCalcSoundDur() : note.getDur();
-        const auto toWritten = [&] (int ticks) { return written ? note.soundTicksFromTimelineTicks (ticks) : ticks; };
+        const auto toWritten = [&] (int ticks)
+        { return written ? note.soundTicksFromTimelineTicks (ticks) : ticks; };
 
         int newPos = p, newDur = d;
         switch (editSubMode)
@@ -440,7 +441,8 @@ void RollGridTool::sendEditNoteMessage()
     actions::NoteSound action;
     auto& score = tools.getScore();
 
-    forEachNote ([&] (const Staff&, Note note) {
+    forEachNote ([&] (const Staff&, Note note)
+                 {
         if (! static_cast<bool> (note.getValueTree().getProperty (ids::previewMode, false)))
             return;
 
@@ -458,8 +460,7 @@ void RollGridTool::sendEditNoteMessage()
         {
             note.commitPreview();
             action.addNote (note);
-        }
-    });
+        } });
 
     // Sent even when nothing moved: a click sounds the selection.
     actions::setArgWithDataStr (action, action.getDataStr());

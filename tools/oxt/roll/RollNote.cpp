@@ -165,7 +165,8 @@ juce::String RollNote::getDebugInfo() const
         const auto idf = Note::PhantomIdf::fromString (tree[ids::phantomIdf].toString());
         return juce::String (note.getBarId()) + "." + juce::String (note.getPos()) + " | Idf:" + juce::String (idf.barId) + "." + juce::String (idf.pos);
     }
-    const auto yn = [this] (const juce::Identifier& key) { return static_cast<bool> (tree.getProperty (key, false)) ? "Y" : "N"; };
+    const auto yn = [this] (const juce::Identifier& key)
+    { return static_cast<bool> (tree.getProperty (key, false)) ? "Y" : "N"; };
     return "W:d" + juce::String (note.getDur()) + "sd=" + juce::String (note.getCalcSoundDur()) + yn (ids::useSoundDur)
            + "dlt=" + juce::String (static_cast<int> (tree.getProperty (ids::soundDelta, 0))) + yn (ids::useSoundDelta)
            + "prev=" + (static_cast<bool> (tree.getProperty (ids::previewMode, false)) ? "1" : "0");

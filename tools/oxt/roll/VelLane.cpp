@@ -88,33 +88,33 @@ float VelLane::stickX (const Note& note) const
 VelHit VelLane::classifyHit (float x) const
 {
     VelHit hit;
-    forEachNote ([&] (const Note& note) {
+    forEachNote ([&] (const Note& note)
+                 {
         const auto sx = stickX (note);
         if (hit.kind == 0 && x >= sx && x <= sx + hitWidth)
-            hit = { 1, getRollNoteGlobalPos (note) };
-    });
+            hit = { 1, getRollNoteGlobalPos (note) }; });
     return hit;
 }
 
 std::map<int, std::vector<juce::ValueTree>> VelLane::findNotesAtViewX (float x) const
 {
     std::map<int, std::vector<juce::ValueTree>> found;
-    forEachNote ([&] (const Note& note) {
+    forEachNote ([&] (const Note& note)
+                 {
         const auto sx = stickX (note);
         if (x >= sx && x <= sx + hitWidth)
-            found[getRollNoteGlobalPos (note)].push_back (note.getValueTree());
-    });
+            found[getRollNoteGlobalPos (note)].push_back (note.getValueTree()); });
     return found;
 }
 
 std::map<int, PositionSelectionState> VelLane::buildPositionSelectionMap() const
 {
     std::map<int, PositionSelectionState> positions;
-    forEachNote ([&] (const Note& note) {
+    forEachNote ([&] (const Note& note)
+                 {
         auto& state = positions[getRollNoteGlobalPos (note)];
         ++state.count;
-        state.selected += note.isSelected() ? 1 : 0;
-    });
+        state.selected += note.isSelected() ? 1 : 0; });
     return positions;
 }
 
@@ -151,12 +151,12 @@ void VelLane::beforePaint (juce::Graphics& g)
 
     const auto positions = buildPositionSelectionMap();
     const auto width = static_cast<float> (getWidth());
-    forEachNote ([&] (const Note& note) {
+    forEachNote ([&] (const Note& note)
+                 {
         const auto x = stickX (note);
         if (x + stickWidth < -2.0f || x > width + 12.0f)
             return;
-        drawStick (g, note, x, positions);
-    });
+        drawStick (g, note, x, positions); });
 
     g.setColour (juce::Colour (0xff000000));
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, 1.0f));
