@@ -1,47 +1,19 @@
-#include "OxtTestSupport.h"
-#include "platform/TextDecoding.h"
-#include "resources/EmbeddedResources.h"
-#include "tests/hosts/manuscript/FakeScoreJson.h"
-#include "tests/hosts/manuscript/JsonBridge.h"
-#include "tests/hosts/manuscript/Session.h"
-
-#include <gtest/gtest.h>
+#include "OxtHostPlugin.h"
 
 namespace
 {
-/** The stand-in Sibelius with the kit's plug-ins over the fixture score
-    (bars of 1024, 768 and 1024 ticks), after a retrieval has set the
-    working score. */
-struct NoteHandlers : ::testing::Test
+/** The host plug-in over the fixture score (bars of 1024, 768 and 1024
+    ticks), after a retrieval has set the working score. */
+struct NoteHandlers : oxt::test::HostPluginFixture
 {
-    manuscript::Session session;
-    std::shared_ptr<manuscript::FakeScore> score;
-
     NoteHandlers()
     {
-        for (const auto* name : { "KWE", "QV_Oxtera" })
-        {
-            const auto bytes = resources::load (std::string ("sibelius/") + name + ".plg");
-            for (const auto& e : session.load (name, platform::decodeText (bytes.data(), bytes.size())))
-                ADD_FAILURE() << e.toString();
-        }
-        score = manuscript::FakeScoreJson::fromJson (oxt::test::loadFixture ("host-two-staves.json"));
-        session.setScore (score);
         call ("retrieveScore", juce::JSON::parse (R"({"dataStr": ""})"));
-    }
-
-    juce::var call (const char* method, const juce::var& arg)
-    {
-        const auto result = session.call ("QV_Oxtera", method, { manuscript::JsonBridge::fromJson (session.getHost(), arg) });
-        EXPECT_EQ (result.outcome, manuscript::CallResult::Outcome::returned) << method << ": " << result.error.toString();
-        return manuscript::JsonBridge::toJson (result.value);
     }
 
     void send (const char* method, const juce::String& records)
     {
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("dataStr", records);
-        EXPECT_EQ (call (method, juce::var (o)), juce::var (false)) << method;
+        EXPECT_EQ (call (method, dataStr (records)), juce::var (false)) << method;
     }
 
     // The note commands of a staff as "bar:position:text", in bar and position order.
