@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/Transport.h"
+#include "tools/oxt/model/Poser.h"
 #include "tools/oxt/actions/ShellActions.h"
 #include "tools/oxt/audio/MediaPeakCache.h"
 #include "tools/oxt/model/OxtState.h"
@@ -19,6 +19,7 @@ class Comm;
 
 namespace oxt
 {
+class Transport;
 class TransportMgr;
 
 namespace au

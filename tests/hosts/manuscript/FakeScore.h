@@ -29,6 +29,9 @@ public:
     std::vector<int> includedStaves; // beyond TopStaff to BottomStaff (IncludeStaff)
     std::vector<std::weak_ptr<FakeNoteRest>> noteRests; // single objects selected
 
+    // Notes a plug-in selected one by one (Note.Select), in the order selected.
+    std::vector<std::weak_ptr<FakeNote>> notes;
+
     /** Selects a passage, as the user would. */
     void selectPassage (int firstBar, int lastBar, int top, int bottom, int firstSr = 0, int lastSr = 0);
 
@@ -332,6 +335,9 @@ public:
     std::optional<juce::MemoryBlock> pdfToWrite;
     juce::StringArray pdfExports;
 
+    // How often a plug-in moved the view to the selection (Sibelius.MoveActiveViewToSelection).
+    int viewMovesToSelection = 0;
+
     /** A part holding these staves, after the others. */
     FakeDynamicPart& addPart (const juce::String& name, const std::vector<int>& staffNums);
 
@@ -399,6 +405,10 @@ void registerNotationTypes (TypeRegistry& types);
 void registerLayoutTypes (TypeRegistry& types);
 /** The score's PDF export, SaveAs and ExportPartsAsPDF (part of registerScoreTypes). */
 void registerScorePdfTypes (TypeRegistry& types);
+/** What the note edits of a plug-in use beyond the score's notes and texts:
+    notes' playback values set, Note.Select and
+    Sibelius.MoveActiveViewToSelection (part of registerScoreTypes). */
+void registerNoteEditTypes (TypeRegistry& types);
 
 /** The bar's symbols, time signatures and barlines of the walk's type ("" and
     "BarObject" take them all) and, for a "KeySignature" walk, its key

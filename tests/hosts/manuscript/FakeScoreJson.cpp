@@ -193,7 +193,7 @@ juce::var FakeScoreJson::toJson (const FakeScore& score)
             for (const auto& nr : bar->noteRests)
                 noteRests.add (writeNoteRest (*nr));
             for (const auto& t : bar->texts)
-                texts.add (object ({ { "position", t->position }, { "text", t->withFormatting }, { "styleId", t->styleId } }));
+                texts.add (object ({ { "position", t->position }, { "text", t->withFormatting }, { "styleId", t->styleId }, { "dy", t->dy }, { "magneticLayout", t->magneticLayout } }));
             staffBars.add (object ({ { "bar", bar->number }, { "noteRests", noteRests }, { "texts", texts } }));
         }
         staves.add (object ({ { "name", staff->fullName }, { "shortName", staff->shortName }, { "styleId", staff->initialInstrumentType->styleId }, { "solo", staff->solo }, { "muteMode", staff->muteMode }, { "soundSet", staff->soundSet }, { "bars", staffBars } }));
@@ -201,6 +201,18 @@ juce::var FakeScoreJson::toJson (const FakeScore& score)
     for (const auto& hp : score.hitPoints)
         hitPoints.add (object ({ { "time", hp->time }, { "label", hp->label } }));
 
-    return object ({ { "fileName", score.fileName }, { "title", score.title }, { "otherInformation", score.otherInformation }, { "tempo", score.tempo }, { "bars", bars }, { "externalBarNumbers", juce::var (external) }, { "timeSignatures", signatures }, { "staves", staves }, { "hitPoints", hitPoints }, { "playback", object ({ { "bar", score.playback.bar }, { "position", score.playback.position } }) } });
+    // Notes selected one by one: where each lies (its NoteRest counted from 1
+    // in its bar, the note from 0 in its NoteRest).
+    juce::Array<juce::var> selectedNotes;
+    for (const auto& weak : score.selection->notes)
+        if (const auto note = weak.lock())
+            for (const auto& staff : score.staves)
+                for (const auto& bar : staff->bars)
+                    for (size_t r = 0; r < bar->noteRests.size(); ++r)
+                        for (size_t i = 0; i < bar->noteRests[r]->notes.size(); ++i)
+                            if (bar->noteRests[r]->notes[i] == note)
+                                selectedNotes.add (object ({ { "staff", staff->staffNum }, { "bar", bar->number }, { "noteRest", (int) r + 1 }, { "note", (int) i }, { "pitch", note->pitch } }));
+
+    return object ({ { "fileName", score.fileName }, { "title", score.title }, { "otherInformation", score.otherInformation }, { "tempo", score.tempo }, { "bars", bars }, { "externalBarNumbers", juce::var (external) }, { "timeSignatures", signatures }, { "staves", staves }, { "hitPoints", hitPoints }, { "selectedNotes", selectedNotes }, { "viewMovesToSelection", score.viewMovesToSelection }, { "playback", object ({ { "bar", score.playback.bar }, { "position", score.playback.position } }) } });
 }
 } // namespace manuscript

@@ -1,9 +1,4 @@
-#include "OxtTestSupport.h"
-#include "platform/TextDecoding.h"
-#include "resources/EmbeddedResources.h"
-#include "tests/hosts/manuscript/FakeScoreJson.h"
-#include "tests/hosts/manuscript/JsonBridge.h"
-#include "tests/hosts/manuscript/Session.h"
+#include "OxtHostPlugin.h"
 #include "tools/oxt/io/ScoreLoader.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/Note.h"
@@ -15,42 +10,11 @@ using namespace oxt;
 
 namespace
 {
-/** The stand-in Sibelius with the kit's engine plug-in and Oxtera's, over the
-    fixture score of two staves (a passage of bars 1 and 2 selected). */
-struct HostPlugin : ::testing::Test
+struct HostPlugin : test::HostPluginFixture
 {
-    manuscript::Session session;
-    std::shared_ptr<manuscript::FakeScore> score;
-
-    HostPlugin()
-    {
-        for (const auto* name : { "KWE", "QV_Oxtera" })
-        {
-            const auto bytes = resources::load (std::string ("sibelius/") + name + ".plg");
-            for (const auto& e : session.load (name, platform::decodeText (bytes.data(), bytes.size())))
-                ADD_FAILURE() << e.toString();
-        }
-        score = manuscript::FakeScoreJson::fromJson (test::loadFixture ("host-two-staves.json"));
-        session.setScore (score);
-    }
-
-    juce::var call (const char* method, const juce::var& arg)
-    {
-        const auto result = session.call ("QV_Oxtera", method, { manuscript::JsonBridge::fromJson (session.getHost(), arg) });
-        EXPECT_EQ (result.outcome, manuscript::CallResult::Outcome::returned) << method << ": " << result.error.toString();
-        return manuscript::JsonBridge::toJson (result.value);
-    }
-
     juce::var retrieve (bool includeTempoCurve = true)
     {
         return call ("retrieveScore", juce::JSON::parse (juce::String ("{\"dataStr\": \"\", \"includeTempoCurve\": ") + (includeTempoCurve ? "true" : "false") + "}"));
-    }
-
-    juce::var dataStr (const juce::String& record)
-    {
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("dataStr", record);
-        return juce::var (o);
     }
 
     juce::StringArray hitPointLabels()

@@ -1,12 +1,16 @@
-// oxtdrv: runs Oxtera's audio side from the command line.
+// oxtdrv: runs Oxtera's audio side and prints its note records, from the
+// command line.
 
 #include "tools/oxt/audio/PeakBuilder.h"
 #include "tools/oxt/audio/PeaksIo.h"
 #include "tools/oxt/audio/TempoMap.h"
 #include "tools/oxt/io/ScoreLoader.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/roll/NoteActions.h"
 
 #include "tests/tools/support/DriverSupport.h"
+
+#include <iostream>
 
 namespace
 {
@@ -14,7 +18,11 @@ const qvdrv::Driver driver { "oxtdrv", "usage: oxtdrv <subcommand> ...\n"
                                        "  tempo-map <description.json> <tick> <seconds>\n"
                                        "                          the tick reached that many seconds after the tick on the\n"
                                        "                          tempo curve of a score description (as \"retrieveScore\" answers)\n"
-                                       "  peaks <wav> <out>       writes the peaks file of the audio file; prints its sizes\n" };
+                                       "  peaks <wav> <out>       writes the peaks file of the audio file; prints its sizes\n"
+                                       "  note-records <notes.json>\n"
+                                       "                          for an array of NOTE property objects, each with the \"staffId\"\n"
+                                       "                          of its staff: one line per note action, its records of all the\n"
+                                       "                          notes joined by \";\" as the tool sends them\n" };
 
 int tempoMap (const juce::StringArray& args)
 {
@@ -55,10 +63,59 @@ int peaks (const juce::StringArray& args)
                           { "peaks", (int) buffer->getLevels()[0].mins.size() } });
     return 0;
 }
+
+int noteRecords (const juce::StringArray& args)
+{
+    if (args.size() != 1)
+        return driver.fail ("note-records takes one file");
+
+    juce::String text;
+    if (! qvdrv::readFile (args[0], text))
+        return driver.fail ("no such file: " + args[0]);
+    const auto json = juce::JSON::parse (text);
+    if (! json.isArray())
+        return driver.fail ("expected a JSON array of notes");
+
+    juce::Array<juce::ValueTree> staves;
+    std::vector<oxt::Note> notes;
+    for (const auto& entry : *json.getArray())
+    {
+        auto* object = entry.getDynamicObject();
+        if (object == nullptr)
+            return driver.fail ("every note is a JSON object");
+
+        juce::ValueTree staff (oxt::ids::STAFF);
+        staff.setProperty (oxt::ids::id, entry["staffId"], nullptr);
+        juce::ValueTree note (oxt::ids::NOTE);
+        for (const auto& [name, value] : object->getProperties())
+            if (name.toString() != "staffId")
+                note.setProperty (name, value, nullptr);
+        juce::ValueTree list (oxt::ids::NOTELIST);
+        list.appendChild (note, nullptr);
+        staff.appendChild (list, nullptr);
+        staves.add (staff); // keeps the staff alive with its note
+        notes.emplace_back (note);
+    }
+
+    juce::StringArray inserts, sounds, erases;
+    oxt::actions::NoteVel vel;
+    for (auto& note : notes)
+    {
+        inserts.add (oxt::actions::CommandNoteInsert::buildPayloadFromNote (note));
+        sounds.add (oxt::actions::NoteSound::buildRecord (note));
+        erases.add (oxt::actions::NoteErase::buildRecord (note));
+        vel.addAffectedNoteState (note.getValueTree());
+    }
+    std::cout << "commandNoteInsert: " << inserts.joinIntoString (";") << "\n"
+              << "noteSound: " << sounds.joinIntoString (";") << "\n"
+              << "noteErase: " << erases.joinIntoString (";") << "\n"
+              << "noteVel: " << vel.buildVelocityPayload() << "\n";
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    return driver.dispatch (argc, argv, { { "tempo-map", tempoMap }, { "peaks", peaks } });
+    return driver.dispatch (argc, argv, { { "tempo-map", tempoMap }, { "peaks", peaks }, { "note-records", noteRecords } });
 }

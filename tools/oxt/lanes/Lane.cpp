@@ -1,0 +1,227 @@
+#include "tools/oxt/lanes/Lane.h"
+
+#include "tools/oxt/model/Bar.h"
+#include "tools/oxt/model/Ids.h"
+
+#include <cmath>
+
+namespace oxt
+{
+namespace
+{
+    // Halves go to even, like the camera's own rounding of the scroll.
+    int roundHalfEven (double value)
+    {
+        return static_cast<int> (std::nearbyint (value));
+    }
+} // namespace
+
+Lane::Lane (LaneContext contextToUse)
+    : score (contextToUse.getScore()), context (std::move (contextToUse))
+{
+}
+
+float Lane::getZoomX() const
+{
+    return context.getCameraState().getZoomX();
+}
+
+float Lane::tickPositionToViewX (int ticks) const
+{
+    const auto scroll = roundHalfEven (context.getCameraState().getScrollX());
+    return static_cast<float> (ticks - scroll) * getZoomX();
+}
+
+float Lane::poserToViewX (int barId, int pos) const
+{
+    return tickPositionToViewX (poserToTicks (barId, pos));
+}
+
+float Lane::poserToViewX (const Poser& poser) const
+{
+    return poserToViewXOp (poser).value_or (tickPositionToViewX (0));
+}
+
+std::optional<float> Lane::poserToViewXOp (const Poser& poser) const
+{
+    const Bar bar (score.getBar (poser.getBarId()));
+    if (! bar.isValid())
+        return std::nullopt;
+    return tickPositionToViewX (bar.getGlobalPos() + poser.getPos());
+}
+
+float Lane::tickDurationToViewWidth (int ticks) const
+{
+    return static_cast<float> (ticks) * getZoomX();
+}
+
+float Lane::viewWidthToTicks (float width) const
+{
+    return width / getZoomX();
+}
+
+int Lane::poserToTicks (int barId, int pos) const
+{
+    return score.poserToTicks (barId, pos);
+}
+
+float Lane::viewXToTicks (float x) const
+{
+    return x / getZoomX() + context.getCameraState().getScrollX();
+}
+
+std::optional<Poser> Lane::viewXtoPoser (float x) const
+{
+    return score.ticksToPoser (roundHalfEven (viewXToTicks (x)));
+}
+
+float Lane::getScoreViewLeft() const
+{
+    return tickPositionToViewX (0);
+}
+
+float Lane::getScoreViewRight() const
+{
+    return tickPositionToViewX (score.getTotalTicks());
+}
+
+bool Lane::barIntersectsViewX (const Bar& bar, float x0, float x1) const
+{
+    const auto start = tickPositionToViewX (bar.getGlobalPos());
+    const auto end = tickPositionToViewX (bar.getGlobalPos() + bar.getLength());
+    return start <= x1 && end >= x0;
+}
+
+void Lane::requestRepaint (juce::Rectangle<float> area)
+{
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return;
+
+    const juce::Rectangle<int> rounded (roundHalfEven (area.getX()), roundHalfEven (area.getY()), roundHalfEven (area.getWidth()), roundHalfEven (area.getHeight()));
+    const auto clipped = rounded.expanded (1).getIntersection (getLocalBounds());
+    if (! clipped.isEmpty())
+        repaint (clipped);
+}
+
+void Lane::addObject (LaneElem& element)
+{
+    elements.push_back (&element);
+}
+
+void Lane::removeObject (LaneElem& element)
+{
+    std::erase (elements, &element);
+}
+
+LaneElem* Lane::getObjectUnderMouse (float x, float y) const
+{
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+    {
+        const auto b = (*it)->viewBounds();
+        if (x >= b.getX() && y >= b.getY() && x < b.getRight() && y < b.getBottom())
+            return *it;
+    }
+    return nullptr;
+}
+
+void Lane::paint (juce::Graphics& g)
+{
+    beforePaint (g);
+
+    const auto area = getLocalBounds().toFloat().expanded (2.0f);
+    if (! area.isEmpty())
+    {
+        for (auto* element : elements)
+        {
+            const auto b = element->viewBounds();
+            if (b.getWidth() > 0.0f && b.getHeight() > 0.0f && b.intersects (area))
+                element->paint (g);
+        }
+    }
+
+    afterPaint (g);
+}
+
+Lane::ThemeColours Lane::getBackgroundThemeColors() const
+{
+    return { juce::Colour (0xff666666), juce::Colour (0x33000000), juce::Colours::black.withAlpha (0.125f) };
+}
+
+template <typename Fn>
+void Lane::forEachVisibleBar (Fn&& fn)
+{
+    const auto list = score.findBarList();
+    if (! list)
+        return;
+
+    const auto width = static_cast<float> (getWidth());
+    for (const auto& node : *list)
+    {
+        Bar bar (node);
+        if (barIntersectsViewX (bar, -2.0f, width + 2.0f))
+            fn (bar);
+    }
+}
+
+void Lane::paintBarAndBeatsGrid (juce::Graphics& g)
+{
+    const auto colours = getBackgroundThemeColors();
+    const auto height = static_cast<float> (getHeight());
+
+    forEachVisibleBar ([&] (Bar& bar)
+                       {
+        g.setColour (colours.barLine);
+        g.fillRect (juce::Rectangle<float> (static_cast<float> (roundHalfEven (tickPositionToViewX (bar.getGlobalPos()))), 0.0f, 1.0f, height));
+        drawBarSubdivs (g, bar, colours.beatLine, height, 0.0f); });
+}
+
+void Lane::drawBarSubdivs (juce::Graphics& g, Bar& bar, const juce::Colour& colour, float bottom, float top)
+{
+    auto beat = bar.getMeter().getBeatTicks();
+    if (beat <= 0)
+        beat = 256;
+
+    const auto length = bar.getLength();
+    const auto start = tickPositionToViewX (bar.getGlobalPos());
+    const auto step = tickDurationToViewWidth (beat);
+
+    g.setColour (colour);
+    for (int k = 1; k * beat < length; ++k)
+        g.fillRect (juce::Rectangle<float> (start + static_cast<float> (k) * step, top, 1.0f, bottom - top));
+}
+
+void Lane::paintSnapGrid (juce::Graphics& g)
+{
+    const auto step = context.getSnapSettings().toSnapTicks();
+    const auto colour = getBackgroundThemeColors().snapLine;
+    const auto height = static_cast<float> (getHeight());
+
+    forEachVisibleBar ([&] (Bar& bar)
+                       { drawBarSnapGrid (g, bar, height, 0.0f, step, colour); });
+}
+
+void Lane::drawBarSnapGrid (juce::Graphics& g, Bar& bar, float bottom, float top, int snapTicks, juce::Colour colour)
+{
+    if (snapTicks < 1)
+        return;
+
+    const auto length = bar.getLength();
+    auto step = snapTicks;
+    auto width = tickDurationToViewWidth (step);
+    // Lines closer than 5 pixels would grey the lane out: thin them.
+    while (width < 5.0f && step < length)
+    {
+        step *= 2;
+        width = tickDurationToViewWidth (step);
+    }
+
+    const auto start = tickPositionToViewX (bar.getGlobalPos());
+    const auto count = length / step;
+    g.setColour (colour);
+    for (int k = 1; k <= count; ++k)
+    {
+        const auto x = start + static_cast<float> (k) * width;
+        g.drawLine (x, top, x, bottom, 1.0f);
+    }
+}
+} // namespace oxt

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "tools/oxt/lanes/ILane.h"
+#include "tools/oxt/lanes/LaneContext.h"
+#include "tools/oxt/lanes/LaneElem.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace oxt
+{
+class Bar;
+
+/** A horizontal time lane of the key editor: the shared camera's mapping
+    between ticks and view pixels, a list of elements painted in order and
+    hit in reverse order, and the bar, beat and snap grids. The camera is
+    read at every call, never cached. Message thread only. */
+class Lane : public ILane,
+             public virtual juce::Component
+{
+public:
+    explicit Lane (LaneContext context);
+    ~Lane() override = default;
+
+    float tickPositionToViewX (int ticks) const override;
+    float poserToViewX (int barId, int pos) const override;
+    float poserToViewX (const Poser& poser) const override;
+    float tickDurationToViewWidth (int ticks) const override;
+    float viewWidthToTicks (float width) const override;
+    int poserToTicks (int barId, int pos) const override;
+    float viewXToTicks (float x) const override;
+    std::optional<Poser> viewXtoPoser (float x) const override;
+    void requestRepaint (juce::Rectangle<float> area) override;
+
+    virtual void beforePaint (juce::Graphics&) {}
+    virtual void afterPaint (juce::Graphics&) {}
+    /** beforePaint, the elements that meet the lane, then afterPaint. */
+    void paint (juce::Graphics& g) override;
+
+    /** Appends the element (no check for duplicates); later ones paint on top. */
+    void addObject (LaneElem& element);
+    /** Removes every occurrence of the element. */
+    void removeObject (LaneElem& element);
+    /** The topmost element whose bounds contain the point, or null. */
+    LaneElem* getObjectUnderMouse (float x, float y) const;
+    const std::vector<LaneElem*>& getObjects() const { return elements; }
+
+    /** Pixels per tick, 0.15625 when the camera has none. */
+    float getZoomX() const;
+    /** Empty when the bar id is not in the score. */
+    std::optional<float> poserToViewXOp (const Poser& poser) const;
+    float viewXToDocX (float x) const { return viewXToTicks (x); }
+    float viewWidthToDocWidth (float width) const { return viewWidthToTicks (width); }
+    float getScoreViewLeft() const;
+    float getScoreViewRight() const;
+    bool barIntersectsViewX (const Bar& bar, float x0, float x1) const;
+
+    struct ThemeColours
+    {
+        juce::Colour barLine, beatLine, snapLine;
+    };
+    /** Bar lines, beat lines and snap lines (the last drawn at alpha 0.125). */
+    ThemeColours getBackgroundThemeColors() const;
+
+    void paintBarAndBeatsGrid (juce::Graphics& g);
+    void paintSnapGrid (juce::Graphics& g);
+    void drawBarSubdivs (juce::Graphics& g, Bar& bar, const juce::Colour& colour, float bottom, float top);
+    void drawBarSnapGrid (juce::Graphics& g, Bar& bar, float bottom, float top, int snapTicks, juce::Colour colour);
+
+    const LaneContext& getLaneContext() const { return context; }
+    Score& getLaneScore() { return score; }
+
+private:
+    template <typename Fn>
+    void forEachVisibleBar (Fn&& fn);
+
+    Score score;
+    LaneContext context;
+    std::vector<LaneElem*> elements;
+};
+} // namespace oxt

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tools/oxt/lanes/ToolCanvas.h"
+#include "tools/oxt/model/Staff.h"
+
+namespace oxt
+{
+namespace roll
+{
+    class RollPort;
+}
+
+/** What a lasso selects: the notes of the piano rolls or the audio clips. */
+enum class LassoTarget : int
+{
+    Notes = 0,
+    Clips = 1
+};
+
+/** What the key editor's track-lanes area does for the lanes' tools: the
+    window implements it over its track rows. Message thread only. */
+class MultiLaneSvc
+{
+public:
+    virtual ~MultiLaneSvc() = default;
+
+    /** A point of a component in the coordinates of the track-lanes area. */
+    virtual juce::Point<float> containerPointFrom (const juce::Component* component, juce::Point<float> position) = 0;
+
+    virtual void repaintContainer() = 0;
+    virtual void repaintAllRollGrids() = 0;
+
+    /** Lasso across the track rows, in track-lanes coordinates: without add
+        the track selection is cleared; every row the rectangle meets is
+        selected and, inside it, the notes (or clips) meeting it selected,
+        the others of that kind deselected unless add. */
+    virtual void selectInContainerRect (juce::Rectangle<float> rect, bool add, LassoTarget target) = 0;
+
+    /** The painter drawn over the whole track-lanes area (null for none). */
+    virtual void setHintsPainter (ToolCanvas::HintsPainter* painter) = 0;
+
+    /** The roll port of the track row that shows the staff, or null. */
+    virtual roll::RollPort* getTrackLaneRollPort (const Staff& staff) = 0;
+};
+} // namespace oxt

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "tools/oxt/lanes/Lane.h"
+#include "tools/oxt/lanes/Tool.h"
+#include "tools/oxt/lanes/ToolCanvas.h"
+#include "tools/oxt/model/KeyEditorState.h"
+#include "tools/oxt/roll/MultiLaneSvc.h"
+#include "tools/oxt/roll/RollInterfaces.h"
+
+namespace oxt
+{
+class IOxtera;
+}
+
+namespace oxt::roll
+{
+enum class RollGridToolMode : int
+{
+    Pointer = 0,
+    Phantom = 1,
+    Scissors = 2
+};
+
+enum class EditNoteSubMode : int
+{
+    Move = 0,
+    ResizeStart = 1,
+    ResizeEnd = 2
+};
+
+/** A pointer event as the tool reads it: the component it happened in, the
+    position there, the modifiers and the distance dragged since the press. */
+struct PointerEvent
+{
+    juce::Component* component = nullptr;
+    juce::Point<float> position;
+    juce::ModifierKeys mods;
+    juce::Point<float> dragDistance;
+
+    static PointerEvent from (const juce::MouseEvent& e);
+};
+
+/** The one mouse tool of the key editor's note grids: selects tracks and
+    notes, moves and resizes notes, draws phantom notes, erases and
+    lassoes; each edit changes the score tree at once and each finished
+    gesture sends one host action. Its mode follows the key editor state's
+    activeTool. Message thread only. */
+class RollGridTool : public Tool,
+                     public ToolCanvas::HintsPainter,
+                     private juce::ValueTree::Listener
+{
+public:
+    RollGridTool (MultiLaneSvc& multiLane, Lane& referenceLane, KeyEditorState& state, IOxtera& tools);
+    ~RollGridTool() override;
+
+    void handleMouseDown (const juce::MouseEvent& e, const void* target) override;
+    void handleMouseDrag (const juce::MouseEvent&) override {}
+    void handleMouseDrag (const juce::MouseEvent& e, const RollHitResult& hit);
+    void handleMouseUp (const juce::MouseEvent& e) override;
+    void updateCursor (const juce::MouseEvent& e, const RollHitResult& hit);
+
+    /** The same gestures from a pointer event (tests and the mouse forms). */
+    void pointerDown (const PointerEvent& e, const RollHitResult& hit);
+    void pointerDrag (const PointerEvent& e, const RollHitResult& hit);
+    void pointerUp (const PointerEvent& e);
+    /** Sets the cursor on the event's component and remembers the hover. */
+    cursors::Type pointerHover (const PointerEvent& e, const RollHitResult& hit);
+
+    void setMode (RollGridToolMode mode);
+    RollGridToolMode getMode() const { return mode; }
+    void paintHints (ToolCanvas& canvas, juce::Graphics& g) override;
+
+    /** The cursor a hover would set now, without setting it. */
+    cursors::Type chooseCursor (const RollHitResult& hit, float x) const;
+    static EditNoteSubMode subModeFromHit (const RollHitResult& hit, float x);
+
+    bool isLassoVisible() const { return lassoVisible; }
+    juce::Rectangle<float> getLassoRect() const { return lassoRect; }
+    bool isGestureRunning() const { return noteEdit || erasing || phantomDraw || lassoActive; }
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void refreshCursorForLastHover();
+    void endLasso();
+    void startLasso (const PointerEvent& e, LassoTarget target);
+    void onEraseMouseDrag (const RollHitResult& hit);
+    void onPhantomMouseDown (const PointerEvent& e, const RollHitResult& hit);
+    void onPhantomMouseDrag (const PointerEvent& e);
+    void onPhantomMouseUp();
+    void onNoteMouseDown (const RollHitResult& hit);
+    void onNoteMouseDrag (const PointerEvent& e);
+    void activatePreviewForSelectedNotes();
+    void sendEditNoteMessage();
+    void sendEraseMessage();
+    void removeDeleteRequestedNotes();
+    SnapSettings snapSettings() const;
+    template <typename Fn>
+    void forEachNote (Fn&& fn);
+
+    MultiLaneSvc& multiLane;
+    Lane& referenceLane;
+    KeyEditorState keyEditorState;
+    juce::ValueTree stateTree;
+    IOxtera& tools;
+
+    RollGridToolMode mode = RollGridToolMode::Pointer;
+    EditNoteSubMode editSubMode = EditNoteSubMode::Move;
+
+    juce::Component::SafePointer<juce::Component> mouseDownComponent;
+    juce::Component::SafePointer<juce::Component> hoverComponent;
+    std::optional<RollHitResult> hoverHit;
+    float hoverX = 0.0f;
+
+    bool noteEdit = false, erasing = false, phantomDraw = false, lassoActive = false;
+    bool erasedAny = false;
+    juce::ValueTree phantomNote;
+
+    bool lassoVisible = false, lassoAdd = false;
+    LassoTarget lassoTarget = LassoTarget::Notes;
+    juce::Point<int> lassoStart;
+    juce::Rectangle<float> lassoRect;
+};
+} // namespace oxt::roll
