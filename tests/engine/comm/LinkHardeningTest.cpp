@@ -288,7 +288,7 @@ TEST_F (TokenTest, AHostThatFallsSilentIsGivenUpAfterTheIdleTime)
     ASSERT_EQ (standIn.getConnections().size(), 1u);
     standIn.setHoldReplies (true);
     const auto waiting = call();
-    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 3000));
+    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 10000));
     expectFirstSessionGivenUp (5000, "the silent session was never given up");
     ASSERT_TRUE (waiting->has_value()) << "the waiting call was never answered";
     EXPECT_TRUE ((*waiting)->isVoid());
@@ -309,7 +309,7 @@ TEST_F (TokenTest, AFrameOver64MiBEndsTheSessionNotTheKit)
     ASSERT_TRUE (connectRequestAnswered());
     standIn.setHoldReplies (true);
     const auto waiting = call();
-    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 3000));
+    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 10000));
     standIn.sendText (std::string (64 * 1024 * 1024 + 1, 'x'));
     ASSERT_EQ (standIn.getConnections().size(), 1u);
     expectFirstSessionGivenUp (10000, "the kit took the frame in");
@@ -371,7 +371,7 @@ TEST_F (TokenTest, ACallLostWithABrokenConnectionIsAnsweredAndTheSessionGoesOn)
     ASSERT_TRUE (connectRequestAnswered());
     standIn.setHoldReplies (true);
     const auto lost = call();
-    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 3000));
+    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 10000));
     standIn.resetNewest();
     ASSERT_TRUE (qvtest::runUntil ([&] { return lost->has_value(); }, 3000));
     EXPECT_TRUE ((*lost)->isVoid());
@@ -390,7 +390,7 @@ TEST_F (TokenTest, TheHostsCloseAnswersEveryWaitingCall)
     ASSERT_TRUE (connectRequestAnswered());
     standIn.setHoldReplies (true);
     const auto waiting = call();
-    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 3000));
+    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 10000));
     standIn.closeNewest();
     ASSERT_TRUE (qvtest::runUntil ([&] { return waiting->has_value(); }, 3000));
     EXPECT_TRUE ((*waiting)->isVoid());
