@@ -72,18 +72,17 @@ ClipLibraryItemWidget::ClipLibraryItemWidget (State s, int slotNumber, ApplyLibr
 
 ClipLibraryItemWidget::~ClipLibraryItemWidget()
 {
-    if (observed)
-        observed->getTree().removeListener (this);
+    observedNode.removeListener (this);
 }
 
 void ClipLibraryItemWidget::observe (const ClipLibraryItem& item)
 {
     if (observed && observed->getTree() == item.getTree())
         return;
-    if (observed)
-        observed->getTree().removeListener (this);
+    observedNode.removeListener (this);
     observed = item;
-    observed->getTree().addListener (this);
+    observedNode = item.getTree();
+    observedNode.addListener (this);
 }
 
 void ClipLibraryItemWidget::syncChipFromItem()
@@ -98,7 +97,7 @@ void ClipLibraryItemWidget::syncChipFromItem()
 
 void ClipLibraryItemWidget::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (observed && tree == observed->getTree() && (property == ClipLibraryItem::chipContent || property == ClipLibraryItem::transferMode))
+    if (observed && tree == observedNode && (property == ClipLibraryItem::chipContent || property == ClipLibraryItem::transferMode))
         syncChipFromItem();
 }
 

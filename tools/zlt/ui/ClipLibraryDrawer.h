@@ -68,6 +68,7 @@ private:
     int number;
     ApplyLibraryChip onApply;
     std::optional<ClipLibraryItem> observed;
+    juce::ValueTree observedNode; // the listener lives on this handle
     LibraryChipContainer chip;
     GadgetButton storeButton;
     GadgetButton loadButton;

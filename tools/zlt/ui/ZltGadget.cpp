@@ -26,6 +26,7 @@ void call (const std::function<void()>& f)
 ZltGadget::ZltGadget (State s, std::function<juce::File()> dragFolder)
     : Gadget2 (GadgetState (s.getTree())),
       state (s),
+      stateTree (s.getTree()),
       chipArea (state, std::move (dragFolder))
 {
     optionsDrawer = std::make_unique<OptionsDrawer> (state);
@@ -93,14 +94,14 @@ ZltGadget::ZltGadget (State s, std::function<juce::File()> dragFolder)
 
     syncFromState();
     syncImportFileWatcher();
-    state.getTree().addListener (this);
+    stateTree.addListener (this);
     logo = loadLogo();
     afterResized();
 }
 
 ZltGadget::~ZltGadget()
 {
-    state.getTree().removeListener (this);
+    stateTree.removeListener (this);
     watcher.stop();
     // The drawer shows a drawer object of this gadget: take it off first.
     setDrawer (nullptr, GadgetDrawer::Orientation::right, 180);
@@ -121,7 +122,7 @@ void ZltGadget::setTransferMode (TransferMode mode)
 
 void ZltGadget::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree == state.getTree() && property == State::transferMode)
+    if (tree == stateTree && property == State::transferMode)
         syncFromState();
 }
 

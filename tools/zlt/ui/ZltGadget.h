@@ -88,6 +88,7 @@ private:
     GadgetButton optionsButton;
     GadgetButton plusButton;
     State state;
+    juce::ValueTree stateTree; // the listener lives on this handle
     ChipContainerWidget chipArea;
     ImportFileWatcher watcher;
     std::unique_ptr<OptionsDrawer> optionsDrawer;
