@@ -1,8 +1,8 @@
-#include "tools/zlt/tracking/ActiveHostTracker.h"
+#include "engine/comm/ActiveHostTracker.h"
 
 #include "platform/FrontmostApplication.h"
 
-namespace zlt
+namespace comm
 {
 HostKind classifyBundleId (const juce::String& bundleId)
 {
@@ -33,4 +33,4 @@ void ActiveHostTracker::timerCallback()
     if (kind != HostKind::None)
         current = kind;
 }
-} // namespace zlt
+} // namespace comm
