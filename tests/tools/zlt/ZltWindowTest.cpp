@@ -1,4 +1,5 @@
 #include "tests/support/TestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
 #include "tools/zlt/ui/Constants.h"
 #include "tools/zlt/ui/ZltGadget.h"
@@ -14,9 +15,7 @@ const char* importClip = R"({"staffList": [{"relativeStaffIndex": 0, "noteList":
 
 juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::Point<float> downAt = {})
 {
-    auto& source = *juce::Desktop::getInstance().getMouseSource (0);
-    const auto now = juce::Time::getCurrentTime();
-    return { source, at, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downAt, now, 1, false };
+    return qvtest::mouseEventAt (c, at, downAt);
 }
 
 void click (juce::Component& c)
@@ -215,13 +214,7 @@ TEST_F (GadgetFixture, TheChipSlidesInAndSettles)
 
 TEST_F (GadgetFixture, AnEmptyWellIsDarkAndAsksForMidiOnlyInImportMode)
 {
-    const auto paintWell = [this]
-    {
-        juce::Image image (juce::Image::ARGB, 120, 60, true);
-        juce::Graphics g (image);
-        chips().paintEntireComponent (g, false);
-        return image;
-    };
+    const auto paintWell = [this] { return qvtest::paintToImage (chips()); };
     const auto countGreen = [] (const juce::Image& image)
     {
         int n = 0;
