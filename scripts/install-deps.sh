@@ -25,14 +25,20 @@ packages=(
     qt6-base-dev qt6-declarative-dev
     # Zeltran's MIDI files checked by readers that are not the kit's
     python3-mido midicsv
+    # Oxtera's peaks checked against WAV files that sox makes, lengths by soxi
+    sox
     # the PDF checks: qpdf --check, pdfinfo and pdftoppm
     qpdf poppler-utils
+    # Omvelle's page previews, drawn by poppler behind the renderer's backend
+    libpoppler-cpp-dev
     # the installers: font cache refresh, process lookup
     fontconfig procps
     # the open fonts embedded in place of the platform's own
     fonts-dejavu-core fonts-liberation
     # the open display faces embedded in place of the kit's own two
     fonts-comfortaa fonts-manrope
+    # audio files made and measured by Vardex's tests
+    sox
 )
 
 missing=()

@@ -234,6 +234,8 @@ P = {
     "Tuplet.PlayedDuration": {"unit": "ticks", "description": "the span the tuplet takes in the bar"},
     "HitPoint.Time": {"unit": "milliseconds"},
     "SparseArray.length": {"type": "number", "description": "number of items"},
+    "Staff.FullInstrumentName": {"type": "string"},
+    "Plugin.Name": {"type": "string"},
 }
 
 # Method facts: args, returns, notes.
@@ -246,9 +248,12 @@ M = {
     "SystemStaff.NthBar": {"args": ["number"], "returns": "Bar"},
     "Bar.NthBarObject": {"args": ["number"], "returns": "BarObject"},
     "SparseArray.push": {"note": "Runner arg cap is 4; call push again for more."},
+    "SparseArray.includes": {"returns": "boolean"},
+    "SparseArray.indexOf": {"returns": "number"},
     "Tuplet.AddNote": {"note": "Positions inside a tuplet are unscaled: the second note of a quarter triplet is at 256, not 341."},
 }
-TRANSPOSE_NOTE = ("Degree is 0-based diatonic: 0 unison, 7 octave, 12 a thirteenth; the quality is from intervalTypes. "
+TRANSPOSE_NOTE = ("Degree is 0-based diatonic: 0 is a unison, 7 an octave, 12 a thirteenth; the quality is from intervalTypes. "
+                  "An octave up is 7 with IntervalPerfect, never Pitch+12: a semitone count is not a degree. "
                   "Pitch is read-only; to add a notehead use AddNote.")
 DEGREE_SCALE = {"degreeArg": 0, "qualityArg": 1, "unison": 0, "octave": 7, "thirteenth": 12, "perfectResidues": [0, 3, 4],
                 "perfectQualities": ["IntervalPerfect", "IntervalAugmented", "IntervalDiminished"],

@@ -1,6 +1,7 @@
 #include "engine/comm/MuseScoreMailbox.h"
 
 #include "platform/SafeFiles.h"
+#include "platform/TextDecoding.h"
 
 namespace comm
 {
@@ -39,12 +40,22 @@ juce::String MuseScoreMailbox::writeCommand (const juce::String& cmd, const juce
 MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::String& expectedId) const
 {
     Reply reply;
-    const auto file = getReplyFile();
-    if (! file.existsAsFile())
+    // A bounded read of a regular file only: the folder is shared with the
+    // plug-in, and a FIFO or a huge file there must not block or swamp the tool.
+    platform::files::ReadOptions options;
+    options.maxBytes = maxReplyBytes;
+    const auto read = platform::files::readRegularFile (getReplyFile(), options);
+    if (read.status != platform::files::ReadStatus::ok)
         return reply;
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
-    if (! parsed.isObject() || parsed.getProperty ("id", {}).toString() != expectedId
-        || static_cast<int> (parsed.getProperty ("v", 0)) != 1)
+
+    juce::var parsed;
+    // A JSON array counts as an object to juce::var, hence the object test.
+    if (juce::JSON::parse (platform::decodeText (read.bytes.getData(), read.bytes.getSize()), parsed).failed()
+        || parsed.getDynamicObject() == nullptr)
+        return reply;
+    const auto version = parsed.getProperty ("v", {});
+    const bool versionOne = (version.isInt() || version.isInt64() || version.isDouble()) && static_cast<double> (version) == 1.0;
+    if (parsed.getProperty ("id", {}).toString() != expectedId || ! versionOne)
         return reply;
     reply.pending = false;
     reply.ok = parsed.getProperty ("ok", false);

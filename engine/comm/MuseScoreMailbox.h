@@ -34,9 +34,13 @@ public:
     juce::String writeCommand (const juce::String& cmd, const juce::var& members = {}) const;
 
     /** The reply to the command of that id: found only when the reply file
-        parses as an object whose "id" is the id and whose "v" is 1. The
-        file is left in place. */
+        is a regular file of at most maxReplyBytes (a byte-order mark is
+        allowed) that parses as an object whose "id" is the id and whose "v"
+        is 1. The file is left in place. */
     Reply tryReadReply (const juce::String& expectedId) const;
+
+    /** The bound on a reply file; a larger one is read as not there yet. */
+    static constexpr juce::int64 maxReplyBytes = 64 * 1024 * 1024;
 
     /** The text as written: LF and lone CR become CR LF. */
     static juce::String withCrLf (const juce::String& text);

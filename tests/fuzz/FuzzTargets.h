@@ -70,4 +70,9 @@ void scoreContexts (const std::uint8_t* data, size_t size);
     carries a sentence for the user, never both. */
 void chatReplies (const std::uint8_t* data, size_t size);
 
+/** Reads the bytes as Zeltran's MuseScore reply file, and them and the
+    reply's snapshot as a snapshot to convert: a reply still pending carries
+    nothing, and every conversion either succeeds with bars or says why not. */
+void museScoreReplies (const std::uint8_t* data, size_t size);
+
 } // namespace qvfuzz

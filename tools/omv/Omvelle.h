@@ -1,21 +1,68 @@
 #pragma once
 
+#include "engine/comm/WebSocketAction.h"
 #include "engine/product/Product.h"
+#include "tools/omv/HostScoreStatusWindow.h"
+#include "tools/omv/rounding/State.h"
+#include "tools/omv/ui/CallbackTimer.h"
+#include "tools/omv/ui/MainWindow.h"
 
 namespace omv
 {
-/** The Omvelle tool. */
+/** Has Sibelius save the active score as a PDF: {scoreAndParts}. */
+struct ActionLoadHostScore final : WebSocketAction
+{
+    juce::String getMethodName() const override { return "loadHostScore"; }
+};
+
+/** The Omvelle tool: its state, its window and "Load current score", which
+    asks Sibelius to export the open score and opens the PDF it wrote. */
 class Omvelle : public Product
 {
 public:
     static constexpr const char* productCode = "OMV";
+    static constexpr const char* stateFileName = "Omvelle.xml";
+
+    using CallbackTimer = omv::CallbackTimer;
+
+    Omvelle();
+    ~Omvelle() override;
 
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Omvelle"; }
     juce::String getDisplayName() const override { return "Omvelle"; }
     juce::String getPlgFileContents() override;
+    shared::ProductMetadata::ImageData getCoverImageData() const override;
+    bool supportsSibelius() const override { return true; }
+    bool supportsMuseScore() const override { return false; }
     bool supportsStandAlone() const override { return true; }
     bool outlivesSummonerHost() const override { return true; }
+    bool isInterfaceOpen() const override { return mainWindow != nullptr; }
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    void openWindow();
+    void closeWindow();
+    void loadHostScore();
+    void hostScoreProbeHandleReply (int requestId, juce::var reply);
+    void loadHostScoreHandleReply (juce::var reply);
+    void finishHostScoreLoad();
+    void storeState();
+
+    State getState() const { return State (tree); }
+    MainWindow* getMainWindow() { return mainWindow.get(); }
+    HostScoreStatusWindow* getStatusWindow() { return statusWindow.get(); }
+    int getHostRequestId() const { return hostRequestId; }
+
+private:
+    void retrieveStateOnce();
+    void alert (const juce::String& text);
+
+    juce::ValueTree tree;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<HostScoreStatusWindow> statusWindow;
+    ActionLoadHostScore loadAction;
+    CallbackTimer hintTimer;
+    int hostRequestId = 0;
+    bool stateRetrieved = false;
 };
 } // namespace omv

@@ -265,7 +265,7 @@ void Oxtera::closeKeyEditorWin()
     score.getOrCreateScoreMetaData().getOrCreateKeyEditorState().setWindowState (keyEditorWin->getWindowStateAsString());
     storeScoreMetadata();
     storeAllStavesMetaData();
-    sidecar::SidecarStore::save (score);
+    audio::SidecarMedia::save (score, &peakCache);
     writeStateFile();
     keyEditorWin.reset();
 }

@@ -1,19 +1,73 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "tools/vd/VdActions.h"
+#include "tools/vd/model/VdState.h"
+
+#include <memory>
 
 namespace vd
 {
-/** The Vardex tool. */
+class VdGadget;
+
+/** The Vardex tool: keeps the score's stems (groups of staves) and exports
+    the ticked ones as audio files, one host request at a time. Message
+    thread. */
 class Vardex : public Product
 {
 public:
     static constexpr const char* productCode = "VD";
 
+    Vardex();
+    ~Vardex() override;
+
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Vardex"; }
     juce::String getDisplayName() const override { return "Vardex"; }
     juce::String getPlgFileContents() override;
+    bool isInterfaceOpen() const override { return gadget != nullptr; }
+
+    /** Loads the score's folder and stored stems from the payload and shows
+        a new window; the first argument is not used. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    /** The score's folder, "|", and the stored per-score XML. */
+    void processInitialPayload (const juce::String& payload);
+    void createAndShowGadget();
+
+    /** Writes the tool state file and the stems into the score, and
+        releases the window. */
+    void closeGadget();
+    void storeScoreState();
+
+    void addStemFromSelection();
+    void removeStem (int stemId);
+
+    /** Queues the ticked stems and sends the first. */
+    void exportStems();
+    void exportNextStem();
+    void exportStemsHandleReply (const juce::var& reply);
+
+    /** Re-encodes a file the host wrote when the user asked for the other
+        container; touches only files directly in the export folder. */
+    void convertToFileFormat (const juce::File& file, const juce::String& audioFormat);
+
+    /** Shows the export folder in the file manager when it exists. */
+    void openExportFolder();
+
+    VdState getState() const { return state; }
+    VdScoreState getScoreState() const { return scoreState; }
+    VdGadget* getGadget() const { return gadget.get(); }
+
+private:
+    void storeFiles();
+
+    VdState state;
+    VdScoreState scoreState;
+    std::unique_ptr<VdGadget> gadget;
+    VdActionExportStems exportAction;
+    juce::Array<int> exportQueue;
+    int exportIndex = 0;
+    int exportRun = 0; // counts export starts
 };
 } // namespace vd

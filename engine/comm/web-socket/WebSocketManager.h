@@ -63,7 +63,9 @@ public:
         the message thread, unless the call is dropped: more than `maxPending`
         pressure-limited replies awaited, or no reply within `timeoutMs` when
         `expires`. A "transport" call with a callback always expires (3000 ms
-        unless given). */
+        unless given). Any other call ends for sure: with no reply within its
+        bound (`timeoutMs`, else the options' `callTimeoutMs`), or when its
+        session is lost, the callback gets a void value. */
     void sendInvokePluginMsg (juce::String pluginName,
                               juce::String methodName,
                               juce::var arg,

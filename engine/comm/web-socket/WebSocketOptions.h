@@ -34,6 +34,12 @@ struct WebSocketOptions
         connection is dropped after it. */
     int closeTimeoutMs = 1000;
 
+    /** Longest wait for the reply to a call that has no timeout of its own,
+        in ms: well above the slowest thing a host plug-in does (a whole-score
+        export), so only a peer that has stopped answering reaches it. The
+        caller then gets the value a lost session gives. */
+    int callTimeoutMs = 300000;
+
     /** Whether Sibelius runs for this user; empty: a process of this user
         named as Sibelius is running. Tests that play Sibelius in their own
         process say so here. Link's thread. */

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <utility>
 
 namespace comm
 {
@@ -57,12 +59,18 @@ WebSocketSession::WebSocketSession (asio::io_context& context, WebSocketOptions 
       options (std::move (opts)),
       closeFuture (closePromise.get_future().share()),
       reconnectTimer (context),
-      introTimer (context)
+      introTimer (context),
+      replyTimer (context)
 {
 }
 
 WebSocketSession::~WebSocketSession()
 {
+    // The kit's own close drops what still waits, for the kit is going away;
+    // any other end of the session answers every caller still waiting.
+    if (! closeRequested)
+        answerLostCalls ([] (int, const PendingResponseEntry& e)
+                         { return ! e.expires; });
     dropPendingResponses ([] (const PendingResponseEntry&)
                           { return true; });
     closePromise.set_value();
@@ -261,20 +269,28 @@ void WebSocketSession::fail (const ConnectionPtr& c, ErrorCode ec)
             return;
         }
         // A session that was open is taken up again, with the same token.
+        // The calls it had written are lost with the connection; those
+        // still queued go out on the next one.
         if (wasOpen)
+        {
+            answerLostCalls ([this] (int msgId, const PendingResponseEntry& e)
+                             { return ! e.expires && ! isQueued (msgId); });
             return scheduleReconnect();
-        postAlert (connectionLostMessage);
+        }
+        tellUserOfLossOnce();
     }
     else if (ec == asio::error::connection_refused)
     {
         postAlert (connectionRefusedMessage);
     }
-    else if (ec == asio::error::timed_out && duringIntro)
+    else if ((ec == asio::error::timed_out && duringIntro) || wasOpen)
     {
-        postAlert (connectionLostMessage);
+        // A host that never answered the intro, fell silent, sent a garbled
+        // or oversized frame: the session ends here and its callers are
+        // answered as it goes. None of it says anything about the token,
+        // which stays for the next session.
+        tellUserOfLossOnce();
     }
-    // Any other failure (the idle time-out, a garbled frame, a network error)
-    // says nothing about the token, which stays for the next session.
 }
 
 void WebSocketSession::scheduleReconnect()
@@ -361,6 +377,7 @@ void WebSocketSession::dropConnection()
         connection.reset();
     }
     introTimer.cancel();
+    replyTimer.cancel();
     readingIntroReply = false;
 }
 
@@ -369,6 +386,12 @@ void WebSocketSession::setTokenAndReport (const juce::String& token)
     sessionToken = token;
     if (onSessionTokenChanged)
         onSessionTokenChanged (token);
+}
+
+void WebSocketSession::tellUserOfLossOnce()
+{
+    if (! std::exchange (userToldOfLoss, true))
+        postAlert (connectionLostMessage);
 }
 
 void WebSocketSession::postAlert (const juce::String& message)
@@ -409,9 +432,12 @@ void WebSocketSession::sendInvokePluginMsg (int msgId,
             return;
     }
 
+    // Every awaited reply has a bound: its own timeout, else the link's.
     std::optional<double> deadline;
     if (timeoutMs.has_value())
         deadline = madeAtMs.value_or (options.now()) + *timeoutMs;
+    else if (onResponse && ! expires)
+        deadline = madeAtMs.value_or (options.now()) + options.callTimeoutMs;
 
     queueInvokePluginMsg (msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), deadline, expires, maxPending.has_value());
 }
@@ -479,6 +505,100 @@ void WebSocketSession::pumpQueues()
 
     writeNextFromQueue (playbackQueue, writingPlayback, true);
     writeNextFromQueue (normalQueue, writingNormal, false);
+    armReplyTimer();
+}
+
+void WebSocketSession::armReplyTimer()
+{
+    std::scoped_lock lock (*queueMutex);
+
+    // Before the session opens, the connect and intro bounds hold instead.
+    if (connection == nullptr || ! connection->open)
+        return;
+
+    std::optional<double> earliest;
+    for (const auto& [msgId, e] : pendingResponses)
+        if (! e.expires && e.deadline.has_value())
+            earliest = std::min (*e.deadline, earliest.value_or (*e.deadline));
+
+    if (! earliest.has_value())
+    {
+        replyTimer.cancel();
+        return;
+    }
+
+    replyTimer.expires_after (millis ((int) std::ceil (*earliest - options.now()) + 1));
+    replyTimer.async_wait ([weak = weak_from_this()] (ErrorCode ec)
+                           {
+                               if (ec)
+                                   return;
+                               if (auto self = weak.lock())
+                               {
+                                   std::scoped_lock lock2 (*self->queueMutex);
+                                   self->endOverdueCalls();
+                                   self->armReplyTimer();
+                               } });
+}
+
+void WebSocketSession::endOverdueCalls()
+{
+    const double now = options.now();
+    bool anyOverdue = false;
+    answerLostCalls ([now, &anyOverdue] (int, const PendingResponseEntry& e)
+                     {
+                         const bool overdue = ! e.expires && e.deadline.has_value() && *e.deadline <= now;
+                         anyOverdue = anyOverdue || overdue;
+                         return overdue; });
+
+    // A host this slow has stopped answering: say so once.
+    if (anyOverdue)
+        tellUserOfLossOnce();
+}
+
+bool WebSocketSession::isQueued (int msgId) const
+{
+    const auto has = [msgId] (const std::deque<PendingInvoke>& queue)
+    { return std::any_of (queue.begin(), queue.end(), [msgId] (const PendingInvoke& p) { return p.msgId == msgId; }); };
+    return has (playbackQueue) || has (normalQueue);
+}
+
+void WebSocketSession::answerLostCalls (const std::function<bool (int msgId, const PendingResponseEntry&)>& isLost)
+{
+    std::optional<std::scoped_lock<std::recursive_mutex>> lock;
+    if (queueMutex != nullptr)
+        lock.emplace (*queueMutex);
+
+    std::vector<std::function<void (juce::var)>> lost;
+    for (auto it = pendingResponses.begin(); it != pendingResponses.end();)
+    {
+        if (isLost (it->first, it->second))
+        {
+            // A call its caller has given up on must not run later either,
+            // unless it is already on its way.
+            const bool inFlight = (writingPlayback && ! playbackQueue.empty() && playbackQueue.front().msgId == it->first)
+                                  || (writingNormal && ! normalQueue.empty() && normalQueue.front().msgId == it->first);
+            if (! inFlight && queueMutex != nullptr)
+                erasePendingInvokeByMsgId (it->first);
+
+            lost.push_back (std::move (it->second.onResponse));
+            it = pendingResponses.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+
+    for (auto& callback : lost)
+        juce::MessageManager::callAsync ([callback = std::move (callback)]
+                                         {
+                                             try
+                                             {
+                                                 callback (lostSessionValue());
+                                             }
+                                             catch (...)
+                                             {
+                                             } });
 }
 
 void WebSocketSession::writeNextFromQueue (std::deque<PendingInvoke>& queue, bool& writingFlag, bool isPlayback)

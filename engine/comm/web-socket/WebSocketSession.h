@@ -29,7 +29,10 @@ struct PendingInvoke
     // The reply callback waits in the pending-reply table, not here.
 };
 
-/** A reply awaited: only calls with a callback have one. */
+/** A reply awaited: only calls with a callback have one. An expiring reply
+    is dropped unanswered after its deadline (the caller asks again); any other
+    is answered with a void value at its deadline or when its session is lost,
+    so that no caller waits for good. */
 struct PendingResponseEntry
 {
     std::function<void (juce::var)> onResponse;
@@ -98,6 +101,9 @@ public:
     /** Drops every expired and every pressure-limited awaited reply. Any thread. */
     void purgePlaybackPendingResponses();
 
+    /** The value a caller gets when its reply will never come. */
+    static juce::var lostSessionValue() { return {}; }
+
     /** Messages the user sees when the link fails. */
     static inline const juce::String connectionLostMessage { "Could not stablish connection with Sibelius. Please retry." };
     static inline const juce::String connectionRefusedMessage {
@@ -155,6 +161,11 @@ private:
     void purgeExpiredPendingResponses();
     void purgePollPendingResponses();
     void dropPendingResponses (const std::function<bool (const PendingResponseEntry&)>& shouldDrop);
+    void answerLostCalls (const std::function<bool (int msgId, const PendingResponseEntry&)>& isLost);
+    bool isQueued (int msgId) const;
+    void armReplyTimer();
+    void endOverdueCalls();
+    void tellUserOfLossOnce();
     bool onLinkThread() const;
 
     std::recursive_mutex* queueMutex = nullptr;
@@ -173,6 +184,8 @@ private:
     juce::String sessionToken;
     boost::asio::steady_timer reconnectTimer;
     boost::asio::steady_timer introTimer; // bounds the wait for the intro reply
+    boost::asio::steady_timer replyTimer; // wakes at the earliest bound of an awaited reply
+    bool userToldOfLoss = false;
 
     JUCE_DECLARE_NON_COPYABLE (WebSocketSession)
 };

@@ -110,6 +110,24 @@ struct TokenTest : ::testing::Test
 
     juce::String stored() const { return store->get (comm::sessionTokenName); }
 
+    // A call whose answer (if any) lands in the returned slot.
+    std::shared_ptr<std::optional<juce::var>> call (const juce::String& method = "echo")
+    {
+        auto answer = std::make_shared<std::optional<juce::var>>();
+        manager->sendInvokePluginMsg ("QV_Probe", method, "sent", [answer] (juce::var v) { *answer = v; });
+        return answer;
+    }
+
+    void remake (std::function<void (comm::WebSocketOptions&)> adjust)
+    {
+        comm::WebSocketOptions o;
+        o.port = standIn.getPort();
+        o.reconnectDelayMs = 50;
+        o.hostRuns = [] { return true; };
+        adjust (o);
+        manager = std::make_unique<comm::WebSocketManager> (store, presenter, o);
+    }
+
     // The first session ended within the time, the link's thread with it; an
     // ending of the kit's own keeps the token and tells the user at most once.
     void expectFirstSessionGivenUp (int withinMs, const char* otherwise)
@@ -176,12 +194,13 @@ TEST_F (TokenTest, AMissingIntroReplyEndsTheSessionInBoundedTimeAndTellsTheUserO
     o.hostRuns = [] { return true; };
     manager = std::make_unique<comm::WebSocketManager> (store, presenter, o);
 
-    bool answered = false;
-    manager->sendInvokePluginMsg ("KWE", "connectRequest", {}, [&answered] (juce::var) { answered = true; });
+    std::optional<juce::var> answer;
+    manager->sendInvokePluginMsg ("KWE", "connectRequest", {}, [&answer] (juce::var v) { answer = v; });
     ASSERT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning() && ! presenter->messages().isEmpty(); }, 5000));
     qvtest::pumpMessages (200);
     EXPECT_EQ (presenter->messages(), juce::StringArray (comm::WebSocketSession::connectionLostMessage));
-    EXPECT_FALSE (answered);
+    ASSERT_TRUE (answer.has_value()) << "the waiting call was never answered";
+    EXPECT_TRUE (answer->isVoid());
     EXPECT_EQ (stored(), "kept");
     ASSERT_EQ (standIn.getConnections().size(), 1u);
     EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections()[0].ended; }, 2000));
@@ -267,7 +286,14 @@ TEST_F (TokenTest, AHostThatFallsSilentIsGivenUpAfterTheIdleTime)
 
     ASSERT_TRUE (connectRequestAnswered());
     ASSERT_EQ (standIn.getConnections().size(), 1u);
+    standIn.setHoldReplies (true);
+    const auto waiting = call();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 3000));
     expectFirstSessionGivenUp (5000, "the silent session was never given up");
+    ASSERT_TRUE (waiting->has_value()) << "the waiting call was never answered";
+    EXPECT_TRUE ((*waiting)->isVoid());
+    EXPECT_EQ (presenter->messages(), juce::StringArray (comm::WebSocketSession::connectionLostMessage));
+    standIn.setHoldReplies (false);
 
     // The next call finds a fresh session, with the same token.
     standIn.setNeverAnswerClose (false);
@@ -281,10 +307,93 @@ TEST_F (TokenTest, AHostThatFallsSilentIsGivenUpAfterTheIdleTime)
 TEST_F (TokenTest, AFrameOver64MiBEndsTheSessionNotTheKit)
 {
     ASSERT_TRUE (connectRequestAnswered());
+    standIn.setHoldReplies (true);
+    const auto waiting = call();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 3000));
     standIn.sendText (std::string (64 * 1024 * 1024 + 1, 'x'));
     ASSERT_EQ (standIn.getConnections().size(), 1u);
     expectFirstSessionGivenUp (10000, "the kit took the frame in");
+    ASSERT_TRUE (waiting->has_value()) << "the waiting call was never answered";
+    EXPECT_TRUE ((*waiting)->isVoid());
+    EXPECT_EQ (presenter->messages().size(), 1);
+    standIn.setHoldReplies (false);
 
     ASSERT_TRUE (connectRequestAnswered());
     EXPECT_EQ (standIn.getConnections().back().presentedToken, "kept");
+}
+
+// A peer that takes calls in but answers none of them (or answers garbage)
+// held every caller, and the tool waiting on it, for good.
+TEST_F (TokenTest, ACallThatIsNeverAnsweredEndsAtItsBoundAndTheUserIsToldOnce)
+{
+    remake ([] (comm::WebSocketOptions& o) { o.callTimeoutMs = 400; });
+    ASSERT_TRUE (connectRequestAnswered());
+
+    standIn.setHoldReplies (true);
+    const auto first = call();
+    const auto second = call();
+    standIn.sendText ("}{ not a reply");
+    EXPECT_TRUE (qvtest::runUntil ([&] { return first->has_value() && second->has_value(); }, 5000));
+    ASSERT_TRUE (first->has_value() && second->has_value());
+    EXPECT_TRUE ((*first)->isVoid());
+    EXPECT_TRUE ((*second)->isVoid());
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (presenter->messages(), juce::StringArray (comm::WebSocketSession::connectionLostMessage));
+
+    // The late replies find nobody waiting; the session itself goes on.
+    standIn.releaseHeldReplies();
+    standIn.setHoldReplies (false);
+    qvtest::pumpMessages (200);
+    EXPECT_TRUE ((*first)->isVoid());
+    const auto third = call();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return third->has_value(); }, 3000));
+    EXPECT_EQ ((*third)->toString(), "sent");
+    EXPECT_EQ (standIn.getConnections().size(), 1u);
+
+    // A call with a timeout of its own that expires is a poll: it is dropped
+    // unanswered, as before, and says nothing to the user.
+    standIn.setHoldReplies (true);
+    auto polled = std::make_shared<bool> (false);
+    manager->sendInvokePluginMsgWithPressureLimit ("QV_Probe", "poll", {}, [polled] (juce::var) { *polled = true; });
+    qvtest::pumpMessages (1200);
+    manager->purgePlaybackPendingResponses();
+    standIn.releaseHeldReplies();
+    qvtest::pumpMessages (200);
+    EXPECT_FALSE (*polled);
+    EXPECT_EQ (presenter->messages().size(), 1);
+}
+
+// A connection that breaks under an open session is taken up again: the
+// call it had written is lost with it and answered so; the user is not
+// troubled by a reconnect that works.
+TEST_F (TokenTest, ACallLostWithABrokenConnectionIsAnsweredAndTheSessionGoesOn)
+{
+    ASSERT_TRUE (connectRequestAnswered());
+    standIn.setHoldReplies (true);
+    const auto lost = call();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 3000));
+    standIn.resetNewest();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return lost->has_value(); }, 3000));
+    EXPECT_TRUE ((*lost)->isVoid());
+
+    standIn.setHoldReplies (false);
+    const auto next = call();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return next->has_value(); }, 3000));
+    EXPECT_EQ ((*next)->toString(), "sent");
+    EXPECT_EQ (standIn.getConnections().size(), 2u);
+    EXPECT_TRUE (presenter->messages().isEmpty()) << presenter->messages().joinIntoString ("\n");
+}
+
+// A host that closes the session (Sibelius quits) answers whoever waits.
+TEST_F (TokenTest, TheHostsCloseAnswersEveryWaitingCall)
+{
+    ASSERT_TRUE (connectRequestAnswered());
+    standIn.setHoldReplies (true);
+    const auto waiting = call();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 3000));
+    standIn.closeNewest();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return waiting->has_value(); }, 3000));
+    EXPECT_TRUE ((*waiting)->isVoid());
+    EXPECT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning(); }, 3000));
+    standIn.setHoldReplies (false);
 }

@@ -2,7 +2,9 @@
 
 #include "tests/hosts/manuscript/HostObject.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 // The musical side of the fake score: key signatures, instrument types,
 // playback and the spelling of notes (note-rests and notes are in
@@ -49,6 +51,14 @@ struct FakePlayback
     bool playing = false;
     int bar = 1;
     int position = 0;
+
+    // The transport's records (FakeTransport.cpp): the staves selected when
+    // Play was last called (empty: the whole score), and the selection kept by
+    // Selection.StoreCurrentSelection.
+    std::vector<int> stavesSelectedAtPlay;
+    int plays = 0;
+    int stops = 0;
+    std::shared_ptr<class FakeSelection> storedSelection;
 };
 
 /** A note named with its letter, accidentals and octave ("C4" is MIDI 60,
@@ -72,4 +82,11 @@ std::vector<std::shared_ptr<FakeNoteRest>> passageNoteRests (const FakeScore& sc
     music needs, and registers "NoteRest", "KeySignature" and
     "InstrumentType". */
 void registerMusicTypes (TypeRegistry& types);
+
+/** The transport's members beyond Play, Stop and SetPlaybackPos: the playback
+    line as CurrentPlaybackPosBar and CurrentPlaybackPosSr, Sibelius.GoToStart,
+    the selection's StoreCurrentSelection and RestoreSelection, and a Play and
+    a Stop that keep count, Play recording the staves selected (registered
+    after registerMusicTypes). */
+void registerTransportTypes (TypeRegistry& types);
 } // namespace manuscript

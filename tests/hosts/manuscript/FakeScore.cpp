@@ -119,6 +119,42 @@ FakeGuitarFrame& FakeBar::addGuitarFrame (int position)
     return *gf;
 }
 
+std::shared_ptr<FakeNote> FakeBar::addNote (int position, int pitch, int duration, bool tied, int voice)
+{
+    if (position < 0 || position >= length || duration <= 0)
+        throw ScriptError ("Bar.AddNote: no room for a note at " + juce::String (position) + " lasting " + juce::String (duration));
+    if (pitch < 0 || pitch > 127)
+        throw ScriptError ("Bar.AddNote: pitch " + juce::String (pitch) + " is out of range");
+    if (voice < 1 || voice > 4)
+        throw ScriptError ("Bar.AddNote: there is no voice " + juce::String (voice));
+
+    auto chord = std::find_if (noteRests.begin(), noteRests.end(), [&] (const auto& nr)
+                               { return nr->position == position && nr->voice == voice; });
+    if (chord == noteRests.end())
+    {
+        auto& added = addNoteRest (position, duration);
+        added.voice = voice;
+        chord = std::find_if (noteRests.begin(), noteRests.end(), [&added] (const auto& nr) { return nr.get() == &added; });
+    }
+    auto& note = (*chord)->addNote (pitch);
+    note.tied = tied;
+    const auto held = (*chord)->notes.back();
+    // Sibelius keeps a chord's notes lowest first.
+    std::stable_sort ((*chord)->notes.begin(), (*chord)->notes.end(), [] (const auto& x, const auto& y) { return x->pitch < y->pitch; });
+    const auto at = std::upper_bound (notes.begin(), notes.end(), position,
+                                      [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; });
+    notes.insert (at, held);
+    return held;
+}
+
+void FakeBar::deleteBetween (int from, int to)
+{
+    const auto inside = [from, to] (const auto& item) { return item->position >= from && item->position < to; };
+    notes.erase (std::remove_if (notes.begin(), notes.end(), inside), notes.end());
+    noteRests.erase (std::remove_if (noteRests.begin(), noteRests.end(), inside), noteRests.end());
+    texts.erase (std::remove_if (texts.begin(), texts.end(), inside), texts.end());
+}
+
 void FakeScore::setPages (const std::vector<std::vector<int>>& systemBarCountsPerPage)
 {
     int total = 0;
@@ -252,23 +288,13 @@ void registerScoreTypes (TypeRegistry& types)
             { b.breakType = (int) ops::toInteger (v, "Bar.BreakType"); })
         .property<FakeBar> ("ParentStaff", [] (Host& host, FakeBar& b)
                             { return host.getTypes().wrap ("Staff", b.staff.lock()); })
-        .method<FakeBar> ("AddNote", 3, 4, [] (Host& host, FakeBar& b, Args& args)
+        .method<FakeBar> ("AddNote", 3, 5, [] (Host& host, FakeBar& b, Args& args)
                           {
-            auto note = std::make_shared<FakeNote>();
-            note->position = (int) ops::toInteger (args[0], "Bar.AddNote");
-            note->pitch = (int) ops::toInteger (args[1], "Bar.AddNote");
-            note->duration = (int) ops::toInteger (args[2], "Bar.AddNote");
-            if (note->position < 0 || note->position >= b.length || note->duration <= 0)
-                throw ScriptError ("Bar.AddNote: no room for a note at " + juce::String (note->position) + " lasting " + juce::String (note->duration));
-            if (note->pitch < 0 || note->pitch > 127)
-                throw ScriptError ("Bar.AddNote: pitch " + juce::String (note->pitch) + " is out of range");
-            // Sibelius's own spelling: naturals and sharps from the chromatic pitch.
-            static constexpr int steps[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
-            note->diatonicPitch = (note->pitch / 12) * 7 + steps[note->pitch % 12];
-            note->bar = b.weak_from_this();
-            const auto at = std::upper_bound (b.notes.begin(), b.notes.end(), note->position,
-                                              [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; });
-            b.notes.insert (at, note);
+            const auto tied = args.size() > 3 && ops::isTrue (args[3], "Bar.AddNote");
+            const auto voice = args.size() > 4 ? (int) ops::toInteger (args[4], "Bar.AddNote") : 1;
+            const auto note = b.addNote ((int) ops::toInteger (args[0], "Bar.AddNote"),
+                                         (int) ops::toInteger (args[1], "Bar.AddNote"),
+                                         (int) ops::toInteger (args[2], "Bar.AddNote"), tied, voice);
             return host.getTypes().wrap ("Note", note); })
         .property<FakeBar> ("BarObjectCount", [] (Host& host, FakeBar& b)
                             { return Value::integer ((int64_t) barObjectsByPosition (host, b).size()); })
@@ -378,6 +404,11 @@ void registerScoreTypes (TypeRegistry& types)
             })
         .method<FakeNote> ("Delete", 0, 0, [] (Host&, FakeNote& n, Args&)
                            {
+            // The chord it leaves stays, as a rest when it was its last note.
+            if (auto chord = n.noteRest.lock())
+                chord->notes.erase (std::remove_if (chord->notes.begin(), chord->notes.end(), [&n] (const auto& held) { return held.get() == &n; }),
+                                    chord->notes.end());
+            n.noteRest.reset();
             return takeOutOfBar (n, &FakeBar::notes); });
 
     auto whole = [] (int FakeSelection::*field)
@@ -403,7 +434,45 @@ void registerScoreTypes (TypeRegistry& types)
             return Value(); });
     // The selection's walk is with its other members in FakeScoreObjects.cpp.
 
+    // Ties, voices and clearing a passage, for plug-ins that paste notes.
+    types.add ("Note")
+        .property<FakeNote> ("Tied", [] (Host&, FakeNote& n)
+                             { return Value::boolean (n.tied); });
+    types.add ("NoteRest")
+        .property<FakeNoteRest> ("VoiceNumber", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.voice); });
+    types.add ("Bar")
+        .property<FakeBar> ("NumChildren", [] (Host&, FakeBar& b)
+                            {
+            // Notes of a NoteRest are its children, not the bar's.
+            const auto loose = std::count_if (b.notes.begin(), b.notes.end(), [] (const auto& n) { return n->noteRest.expired(); });
+            return Value::integer ((int64_t) (b.guitarFrames.size() + b.noteRests.size() + b.texts.size() + b.graphics.size()
+                                              + b.objects.size() + (size_t) loose)); });
+    types.add ("Selection")
+        .method<FakeSelection> ("Delete", 0, 0, [] (Host& host, FakeSelection& s, Args&)
+                                {
+            const auto score = host.getActiveScore();
+            if (score == nullptr || ! s.isPassage)
+                return Value();
+            for (const auto& staff : score->staves)
+            {
+                const auto included = std::find (s.includedStaves.begin(), s.includedStaves.end(), staff->staffNum) != s.includedStaves.end();
+                if (! included && (staff->staffNum < s.topStaff || staff->staffNum > s.bottomStaff))
+                    continue;
+                for (int n = s.firstBarNumber; n <= s.lastBarNumber && n <= (int) staff->bars.size(); ++n)
+                {
+                    auto& bar = *staff->bars[(size_t) n - 1];
+                    // A last position of 0 holds the last bar whole, as for the passage's walk.
+                    const auto end = n == s.lastBarNumber && s.lastBarSr > 0 ? s.lastBarSr : bar.length;
+                    bar.deleteBetween (n == s.firstBarNumber ? s.firstBarSr : 0, end);
+                }
+            }
+            return Value(); });
+
     registerScoreObjectTypes (types);
     registerNotationTypes (types);
+    registerLayoutTypes (types);
+    registerAudioExportTypes (types);
+    registerScorePdfTypes (types);
 }
 } // namespace manuscript

@@ -4,6 +4,7 @@
 #include "tests/hosts/manuscript/HostObject.h"
 
 #include <map>
+#include <optional>
 
 namespace manuscript
 {
@@ -70,15 +71,17 @@ public:
     std::weak_ptr<FakeNoteRest> noteRest;
     int originalVelocity = 0, originalDuration = 0, originalDeltaSr = 0;
     bool useOriginalVelocity = false, useOriginalDuration = false, useOriginalDeltaSr = false;
+    // Whether it is tied to the next note (Note.Tied, Bar.AddNote's fourth argument).
+    bool tied = false;
 };
 
 /** An object of a bar other than a chord symbol, a note-rest, a text or a
-    key signature: a symbol, a time signature or a special barline, added by a plug-in or put
-    there by the test. Deleting it takes it out of its bar. */
+    key signature: a symbol, a time signature, a special barline or a clef
+    change, added by a plug-in or put there by the test. Deleting it takes it out of its bar. */
 class FakeBarObject : public HostModel
 {
 public:
-    juce::String type; // "SymbolItem", "TimeSignature" or "SpecialBarline"
+    juce::String type; // "SymbolItem", "TimeSignature", "SpecialBarline" or "Clef"
     int position = 0;
     int dx = 0;
     int dy = 0;
@@ -86,6 +89,7 @@ public:
     int barlineType = 0;      // a special barline's type
     int magneticLayout = 0;   // UsesMagneticLayout
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
+    juce::String styleId;     // a clef's style ("clef.bass"), or the instrument an "InstrumentChange" changes to
     std::weak_ptr<FakeBar> bar;
 };
 
@@ -110,6 +114,8 @@ public:
     std::vector<std::shared_ptr<FakeNote>> notes;
     std::shared_ptr<FakeTuplet> tuplet;
     std::weak_ptr<FakeBar> bar;
+    // The voice it is in, 1 to 4 (NoteRest.VoiceNumber).
+    int voice = 1;
 
     /** A note of the chord, spelled with sharps unless the diatonic pitch
         is given. */
@@ -135,6 +141,10 @@ public:
     int dx = 0, dy = 0;
     int magneticLayout = 0; // UsesMagneticLayout
     std::weak_ptr<FakeBar> bar;
+    // Title-page texts: hidden or not, the initial font and its size in points (-1: none).
+    bool hidden = false;
+    juce::String initialFontName { "Times New Roman" };
+    int initialFontSize = -1;
 
     juce::String getPlainText() const;
 };
@@ -181,6 +191,8 @@ public:
     std::vector<std::shared_ptr<FakeText>> texts; // kept in position order
     juce::String externalNumber; // empty: the bar number
     std::vector<std::shared_ptr<FakeBarObject>> objects; // symbols, time signatures, barlines: in the order added
+    // Layout: the blank pages before the bar (a title page before bar 1).
+    int numBlankPagesBefore = 0;
 
     /** A chord symbol at the position; the test fills in the rest. */
     FakeGuitarFrame& addGuitarFrame (int position);
@@ -209,6 +221,17 @@ public:
 
     /** The bar's objects of that type, in the order added. */
     std::vector<std::shared_ptr<FakeBarObject>> objectsOfType (const juce::String& type) const;
+
+    // Writing notes as Bar.AddNote does, and clearing part of a bar.
+    /** The note joins the chord of that voice at that position (a rest there
+        becomes the chord; the chord keeps its duration) or a new NoteRest
+        after those at its position, and the bar's notes. Throws ScriptError
+        for a position outside the bar, a duration below 1, a pitch outside
+        0..127 or a voice outside 1..4. */
+    std::shared_ptr<FakeNote> addNote (int position, int pitch, int duration, bool tied = false, int voice = 1);
+
+    /** Takes the note-rests, notes and texts starting in [from, to) out of the bar. */
+    void deleteBetween (int from, int to);
 };
 
 /** A staff of the score, holding its bars in order, with its instrument's
@@ -224,6 +247,11 @@ public:
     int muteMode = 2; // 0 muted, 1 half muted, 2 not muted
     juce::String soundSet;
     juce::String initialClefStyleId { "clef.treble" };
+    // Instruments over staves: staves of the instrument from its top staff,
+    // a small (ossia) staff, the instrument style the staff starts with.
+    int numStavesInSameInstrument = 1;
+    bool small = false;
+    juce::String initialStyleId;
 };
 
 /** A dynamic part: the full score (the first part, holding every staff) or
@@ -235,6 +263,35 @@ public:
     bool isFullScore = false;
     bool isScoreSubset = false;
     std::vector<int> staffNums; // unused for the full score
+};
+
+/** A group of staves joined by barlines, or a bracket or brace over
+    staves (bracketType: the runner's BracketBrace or BracketSub, anything
+    else a plain bracket), by top and bottom staff number. */
+class FakeStaffGroup : public HostModel
+{
+public:
+    int topStaveNum = 1;
+    int bottomStaveNum = 1;
+    int bracketType = 0;
+};
+
+/** The score's document setup, lengths kept in millimetres and read in the
+    units set last, and the two engraving rules of staff spacing. Units,
+    page size, orientation and margin type hold the runner's constants
+    (Session's getHost().getTypes().getConstants()); 0, none of them, reads
+    as millimetres and as each table's fallback. */
+class FakeDocumentSetup : public HostModel
+{
+public:
+    int units = 0;
+    int pageSize = 0;
+    int orientation = 0;
+    int marginType = 0;
+    double pageWidth = 210.0, pageHeight = 297.0, staffSize = 7.0;
+    double pageTopMargin = 15.0, pageBottomMargin = 15.0, pageLeftMargin = 15.0, pageRightMargin = 15.0;
+    double rightPageLeftMargin = 15.0, rightPageRightMargin = 15.0;
+    double spacesBetweenStaves = 9.0, spacesBetweenSystems = 13.0;
 };
 
 /** The score open in the stand-in Sibelius. It holds what the plug-ins of the
@@ -262,6 +319,18 @@ public:
     FakePlayback playback; // whether it plays (Sibelius.Playing) and the playback line
     std::vector<std::shared_ptr<FakeDynamicPart>> parts; // the full score first
     std::shared_ptr<FakeDynamicPart> currentPart;
+    // Layout: barline groups, brackets and braces, document setup and
+    // engraving rules, the staff height in millimetres.
+    std::vector<std::shared_ptr<FakeStaffGroup>> barlineGroups;
+    std::vector<std::shared_ptr<FakeStaffGroup>> brackets;
+    std::shared_ptr<FakeDocumentSetup> documentSetup = std::make_shared<FakeDocumentSetup>();
+    double staffHeight = 7.0;
+
+    // PDF export: SaveAs (with 'PDF') and ExportPartsAsPDF write these bytes
+    // at the path asked for (nothing when the test gives none), and each call
+    // is recorded as its method name, a blank and the path.
+    std::optional<juce::MemoryBlock> pdfToWrite;
+    juce::StringArray pdfExports;
 
     /** A part holding these staves, after the others. */
     FakeDynamicPart& addPart (const juce::String& name, const std::vector<int>& staffNums);
@@ -297,6 +366,17 @@ public:
 
     /** The time signature in force in the bar. */
     std::pair<int, int> timeSignatureAt (int barNumber) const;
+
+    // Audio export: every SaveAsAudio and SaveAsCompressedAudio call, in order.
+    struct AudioExport
+    {
+        juce::String file;
+        bool compressed = false;
+        juce::String quality; // the bit depth, or the bit rate when compressed
+        juce::String sampleRate;
+        std::vector<int> staves; // the staves selected, in staff order
+    };
+    std::vector<AudioExport> audioExports;
 };
 
 /** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame",
@@ -312,8 +392,20 @@ void registerScoreObjectTypes (TypeRegistry& types);
     transpositions and dynamic parts, with their constants. */
 void registerNotationTypes (TypeRegistry& types);
 
+/** The score's layout and instruments over staves: barline groups,
+    brackets, document setup, engraving rules, small staves, instrument
+    styles and changes, blank pages, title-page text details, with their
+    constants. */
+void registerLayoutTypes (TypeRegistry& types);
+/** The score's PDF export, SaveAs and ExportPartsAsPDF (part of registerScoreTypes). */
+void registerScorePdfTypes (TypeRegistry& types);
+
 /** The bar's symbols, time signatures and barlines of the walk's type ("" and
     "BarObject" take them all) and, for a "KeySignature" walk, its key
     signatures, appended to found. */
 void walkNotation (Host& host, FakeBar& bar, const juce::String& type, std::vector<Value>& found);
+
+/** Score.SaveAsAudio and Score.SaveAsCompressedAudio (part of
+    registerScoreTypes). */
+void registerAudioExportTypes (TypeRegistry& types);
 } // namespace manuscript

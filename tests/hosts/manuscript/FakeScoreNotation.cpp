@@ -69,6 +69,29 @@ namespace
                 return Value(); });
     }
 
+    // The clef in force at a position: the latest clef change of the staff
+    // up to it (-1 is the bar's start), else the staff's initial clef, which
+    // Sibelius gives as a clef without a style.
+    std::shared_ptr<FakeBarObject> clefAt (const FakeBar& bar, int position)
+    {
+        std::shared_ptr<FakeBarObject> found;
+        if (const auto staff = bar.staff.lock())
+            for (const auto& each : staff->bars)
+            {
+                for (const auto& o : each->objects)
+                    if (o->type == "Clef" && (each.get() != &bar || o->position <= std::max (0, position))
+                        && (found == nullptr || found->bar.lock().get() != each.get() || o->position >= found->position))
+                        found = o;
+                if (each.get() == &bar)
+                    break;
+            }
+        if (found == nullptr)
+        {
+            found = std::make_shared<FakeBarObject>();
+            found->type = "Clef";
+        }
+        return found;
+    }
 } // namespace
 
 FakeBarObject& FakeBar::addObject (const juce::String& type, int position)
@@ -180,8 +203,8 @@ void registerNotationTypes (TypeRegistry& types)
                           {
             const auto staff = b.staff.lock();
             return host.getTypes().wrap ("InstrumentType", staff != nullptr ? staff->initialInstrumentType : nullptr); })
-        .method<FakeBar> ("GetClefAt", 1, 1, [] (Host&, FakeBar&, Args&)
-                          { return Value(); })
+        .method<FakeBar> ("GetClefAt", 1, 1, [] (Host& host, FakeBar& b, Args& args)
+                          { return wrapObject (host, clefAt (b, (int) ops::toInteger (args[0], "Bar.GetClefAt"))); })
         .method<FakeBar> ("AddSymbol", 2, 2, [] (Host& host, FakeBar& b, Args& args)
                           {
             auto& o = b.addObject ("SymbolItem", positionArgument (args[0], b, "Bar.AddSymbol"));
@@ -223,6 +246,9 @@ void registerNotationTypes (TypeRegistry& types)
         .property<FakeText> ("ParentBar", [] (Host& host, FakeText& t)
                              { return host.getTypes().wrap ("Bar", t.bar.lock()); });
     barObjectType (types, "TimeSignature");
+    barObjectType (types, "Clef")
+        .property<FakeBarObject> ("StyleId", [] (Host&, FakeBarObject& o)
+                                  { return Value::text (o.styleId); });
     barObjectType (types, "SpecialBarline")
         .property<FakeBarObject> ("BarlineType", intOf (&FakeBarObject::barlineType));
 

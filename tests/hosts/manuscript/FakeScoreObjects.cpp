@@ -253,7 +253,7 @@ void registerScoreObjectTypes (TypeRegistry& types)
                              {
             auto nr = n.noteRest.lock();
             if (nr == nullptr)
-                throw ScriptError ("Note.ParentNoteRest: this runner keeps notes added with Bar.AddNote outside NoteRests");
+                throw ScriptError ("Note.ParentNoteRest: this note was put in its bar outside any NoteRest");
             return host.getTypes().wrap ("NoteRest", nr); })
         .property<FakeNote> ("OriginalVelocity", [] (Host&, FakeNote& n)
                              { return Value::integer (n.originalVelocity); })

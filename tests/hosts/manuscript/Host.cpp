@@ -11,6 +11,7 @@ Host::Host (HostOptions o) : options (std::move (o))
     registerSibeliusTypes (types);
     registerScoreTypes (types);
     registerMusicTypes (types);
+    registerTransportTypes (types);
     activeScore = std::make_shared<FakeScore>();
 }
 

@@ -45,11 +45,13 @@ struct Kit
 };
 
 // What a shipped text does when run: start the kit for its tool with
-// MuseScore as the host and its own temp folder, then quit.
+// MuseScore as the host and its own temp folder, then quit; a text that
+// serves its tool's mailbox keeps running until MuseScore ends it.
 void expectSummons (const juce::var& record, const juce::String& program, const juce::String& code,
                     const juce::File& pluginFolder, bool started)
 {
-    EXPECT_EQ (record["end"].toString(), "quit") << dump (record);
+    const bool serves = code == "ZLT";
+    EXPECT_EQ (record["end"].toString(), serves ? "timeLimit" : "quit") << dump (record);
     EXPECT_EQ (record["errors"].size(), 0) << dump (record);
     ASSERT_EQ (record["processes"].size(), 1) << dump (record);
     const auto process = record["processes"][0];
@@ -78,7 +80,9 @@ TEST (MuseScoreShippedPlugins, EveryInstalledTextLintsAndSummonsTheKit)
 
         const auto lint = MuseScoreStandIn::lint (qml);
         EXPECT_TRUE (lint.ok) << lint.output;
-        expectSummons (host.run (qml), exe, code, folder, false);
+        MuseScoreStandIn::RunOptions options;
+        options.timeLimitMs = 1500;
+        expectSummons (host.run (qml, options), exe, code, folder, false);
     }
     EXPECT_TRUE (tools.contains ("Zeltran")) << tools.joinIntoString (", ").toStdString();
 }
@@ -119,6 +123,7 @@ TEST (MuseScoreShippedPlugins, PathsWithQuotesBackslashesAndUrlCharactersStillLi
         argsFile.deleteFile();
         MuseScoreStandIn::RunOptions options;
         options.allowStart = true;
+        options.timeLimitMs = 1500;
         expectSummons (host.run (qml, options), program.getFullPathName(), code, folder, true);
         EXPECT_TRUE (qvtest::runUntil ([&] { return argsFile.loadFileAsString().endsWithChar ('\n'); }, 10000));
         const juce::StringArray expected { "--open-product", code, "--host", "musescore", "--comm-dir",

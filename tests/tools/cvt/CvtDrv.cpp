@@ -21,13 +21,16 @@
 //   cvtdrv tool NAME ARGS, prompt, tools, prompt-version, and
 //   cvtdrv CommandSchema.validate COMMANDS CONTEXT (members by qualified name)
 // and the assistant's service link (CvtDrvService.cpp): http, parse-reply,
-// machine-id, mailto.
+// machine-id, mailto;
+// and the chat's script tool (CvtDrvScriptTool.cpp): prepare, classify,
+// with-dry-run, dry-run-text, user-result, tool-result, selftest rejection.
 // On an Orvex error the error text alone, and exit status 1.
 // Exit status 2 for an unknown command or missing arguments.
 
 #include "tools/cvt/catalog/CatalogLoader.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
 
+#include "tools/cvt/chat/ScriptRejectionLog.h"
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
@@ -37,6 +40,7 @@
 #include "tests/tools/cvt/CvtDrvService.h"
 
 #include "tests/tools/cvt/CvtDrvContract.h"
+#include "tests/tools/cvt/CvtDrvScriptTool.h"
 
 #include <functional>
 #include <iostream>
@@ -241,6 +245,19 @@ int runScriptCommand (const Args& all)
         std::cout << report.toStdString() << "\n";
         return (bool) juce::JSON::parse (report)["ok"] ? 0 : 1;
     }
+    if (command == "selfcheck" && all.size() == 1)
+    {
+        const auto report = cvt::ScriptValidator::runSelfTests();
+        std::cout << report.toStdString() << "\n";
+        return (bool) juce::JSON::parse (report)["ok"] ? 0 : 1;
+    }
+    if (command == "subtests" && all.size() == 1)
+    {
+        std::cout << cvt::ScriptParser::runSelfTests().toStdString() << "\n"
+                  << cvt::ScriptPrinter::runSelfTests().toStdString() << "\n"
+                  << cvt::ScriptRejectionLog::runSelfTests().toStdString() << "\n";
+        return 0;
+    }
     const bool validatorCommand = command == "validate" || command == "validate-source" || command == "mutating";
     if ((command != "lex" && command != "parse" && command != "print" && ! validatorCommand) || all.size() != 2)
         return -1;
@@ -303,12 +320,14 @@ int main (int argc, char** argv)
         return status;
     if (const auto status = cvtdrv::runContractCommand (all); status >= 0)
         return status;
+    if (const auto status = cvtdrv::runScriptToolCommand (all); status >= 0)
+        return status;
     if (const auto status = cvtdrv::runServiceCommand (all); status >= 0)
         return status;
     const auto found = all.empty() ? commands().end() : commands().find (all[0]);
     if (found == commands().end() || all.size() - 1 < found->second.minArgs)
     {
-        std::cerr << "usage: cvtdrv lex|parse|print|validate|validate-source|mutating FILE, cvtdrv selftest parser|printer, cvtdrv tool|prompt|tools|prompt-version, cvtdrv http|parse-reply|machine-id|mailto ..., cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
+        std::cerr << "usage: cvtdrv lex|parse|print|validate|validate-source|mutating FILE, cvtdrv selftest parser|printer|rejection, cvtdrv selfcheck|subtests, cvtdrv tool|prompt|tools|prompt-version, cvtdrv http|parse-reply|machine-id|mailto ..., cvtdrv prepare|classify|with-dry-run|dry-run-text|user-result|tool-result ..., cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
         for (const auto& [name, command] : commands())
             std::cerr << " " << name;
         std::cerr << "\n";

@@ -1,8 +1,7 @@
 #include "tools/cvt/contract/ReadTools.h"
 
 #include "tools/cvt/catalog/ObjectCatalog.h"
-#include "tools/cvt/script/ScriptParser.h"
-#include "tools/cvt/script/ScriptPrinter.h"
+#include "tools/cvt/validator/ScriptValidator.h"
 
 #include <gtest/gtest.h>
 
@@ -133,20 +132,9 @@ TEST (ReadToolsRun, CatalogueToolsPassThroughAndUnknownNames)
     EXPECT_EQ (ReadTools::runLocal ("noSuchTool", {}), R"({"error": "unknown tool \"noSuchTool\""})");
 }
 
-TEST (ReadToolsRun, CatalogTestsMergeTheLanguageReports)
+TEST (ReadToolsRun, CatalogTestsAnswerThePipelineSelfCheck)
 {
-    // The validator and the script tool are still being filled, so the
-    // report may hold failures; what matters is that every case is counted.
-    const auto report = run ("dev_runCatalogTests", "{}");
-    EXPECT_EQ (keys (report).joinIntoString (","), (bool) report["ok"] ? "ok,passed,failed,failures,note" : "ok,passed,failed,failures");
-    int cases = 0;
-    for (const auto& part : { cvt::ScriptParser::runSelfTests(), cvt::ScriptPrinter::runSelfTests() })
-    {
-        const auto parsed = juce::JSON::parse (part);
-        cases += (int) parsed["passed"] + (int) parsed["failed"];
-    }
-    EXPECT_EQ ((int) report["passed"] + (int) report["failed"], cases);
-    EXPECT_EQ (report["failures"].size(), (int) report["failed"]);
+    EXPECT_EQ (ReadTools::runLocal ("dev_runCatalogTests", {}), cvt::ScriptValidator::runSelfTests());
 }
 
 TEST (HostReads, RequestsByTool)

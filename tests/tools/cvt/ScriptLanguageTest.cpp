@@ -535,29 +535,15 @@ TEST (OrvexPrinter, SelfTestsPassAndExamplesPrintAsLaidOut)
 
 namespace
 {
-// Every parser case passes except those that wait for the script tool's
-// prompt section, and the programs that reach members the teaching catalogue
-// does not type yet (Staff.FullInstrumentName and the result of a list's
-// includes are "any" there, and the validator refuses a member of an untyped
-// value); once those land the report is all green.
-TEST (OrvexParser, SelfTestsPassButForThePromptAndUntypedCatalogueMembers)
+// Every case of the parser's own report passes; a failure names its case.
+TEST (OrvexParser, SelfTestsPass)
 {
     const auto report = juce::JSON::parse (ScriptParser::runSelfTests());
-    const juce::StringArray waiting {
-        "prompt missing ", "list includes and indexOf:", "string methods:", "piano staff names inferred from push:",
-        "piano staff names annotated string list:", "staff list inferred then indexed:", "null search then act without annotation:",
-        "null string names for moveInstrument:", "null search-then-act fixture:",
-    };
-    EXPECT_EQ ((int) report["passed"] + (int) report["failed"], 215);
-    EXPECT_EQ ((int) report["failed"], waiting.size());
+    EXPECT_EQ ((int) report["passed"] + (int) report["failed"], 214);
+    EXPECT_EQ ((int) report["failed"], 0);
     if (auto* failures = report["failures"].getArray())
         for (const auto& failure : *failures)
-        {
-            bool named = false;
-            for (const auto& prefix : waiting)
-                named = named || failure.toString().startsWith (prefix);
-            EXPECT_TRUE (named) << failure.toString();
-        }
+            ADD_FAILURE() << failure.toString();
 }
 
 TEST (OrvexSelfTests, TreeComparisonAndSpans)

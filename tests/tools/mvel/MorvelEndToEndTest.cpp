@@ -32,16 +32,6 @@ struct MorvelEndToEnd : qvtest::ToolEndToEnd
         return tool;
     }
 
-    // Reads the score on the stand-in's side.
-    template <typename Read>
-    auto read (Read r)
-    {
-        decltype (r()) value {};
-        sibelius->withSession ([&] (manuscript::Session&)
-                               { value = r(); });
-        return value;
-    }
-
     juce::String passageNotes()
     {
         return read ([this]

@@ -1,6 +1,4 @@
-#include "OxtTestSupport.h"
-#include "tests/hosts/manuscript/FakeScoreJson.h"
-#include "tests/tools/support/ToolEndToEnd.h"
+#include "OxteraEndToEnd.h"
 #include "tools/oxt/Oxtera.h"
 #include "tools/oxt/ReplyAppliers.h"
 #include "tools/oxt/model/Ids.h"
@@ -9,33 +7,9 @@ using namespace oxt;
 
 namespace
 {
-/** The whole kit against the stand-in Sibelius, over the fixture score of
-    two staves with a passage selected, the welcome already seen. */
-struct OxteraEndToEnd : qvtest::ToolEndToEnd
+/** The kit over the fixture score, counting the tool's hit points. */
+struct OxteraEndToEnd : test::OxteraEndToEndBase
 {
-    std::shared_ptr<manuscript::FakeScore> score;
-
-    void SetUp() override
-    {
-        qvtest::ToolEndToEnd::SetUp();
-        const auto state = paths.getTempDirectory().getChildFile ("Oxtera").getChildFile ("oxt-state.xml");
-        ASSERT_TRUE (state.getParentDirectory().createDirectory());
-        ASSERT_TRUE (state.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?><OXT_STATE welcomeWizardFinished="1"/>)"));
-        score = manuscript::FakeScoreJson::fromJson (test::loadFixture ("host-two-staves.json"));
-        sibelius->withSession ([this] (manuscript::Session& s)
-                               { s.setScore (score); });
-    }
-
-    /** Reads the stand-in's score alone. */
-    template <typename Fn>
-    auto inHost (Fn&& fn)
-    {
-        decltype (fn()) result {};
-        sibelius->withSession ([&] (manuscript::Session&)
-                               { result = fn(); });
-        return result;
-    }
-
     int hitPointsOf (Oxtera& tool) { return tool.getScore().getOrCreateHitPointList().getValueTree().getNumChildren(); }
 };
 } // namespace

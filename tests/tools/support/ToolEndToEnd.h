@@ -40,6 +40,17 @@ protected:
     /** The live tool of the code, or null. */
     Product* live (const juce::String& code);
 
+    /** Runs r on the stand-in's side (where its score lives) and answers
+        what r answers. */
+    template <typename Read>
+    auto read (Read r)
+    {
+        decltype (r()) value {};
+        sibelius->withSession ([&] (manuscript::Session&)
+                               { value = r(); });
+        return value;
+    }
+
     TempHome home;
     TestServices services { home };
     KitPaths paths = services.paths();

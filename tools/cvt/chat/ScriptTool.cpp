@@ -1,9 +1,410 @@
 #include "tools/cvt/chat/ScriptTool.h"
 
+#include "engine/text/OutsideText.h"
+#include "resources/EmbeddedResources.h"
+#include "tools/cvt/catalog/FieldSchema.h"
+#include "tools/cvt/catalog/ObjectCatalog.h"
+#include "tools/cvt/catalog/ScoreContextHelpers.h"
+#include "tools/cvt/chat/ScriptRejectionLog.h"
+#include "tools/cvt/script/ScriptParser.h"
+#include "tools/cvt/validator/ScriptValidator.h"
+
+#include <map>
+
 namespace cvt
 {
+namespace
+{
+    using juce::var;
+
+    var newObject() { return var (new juce::DynamicObject()); }
+
+    var typedString (const char* description)
+    {
+        auto o = newObject();
+        o.getDynamicObject()->setProperty ("type", "string");
+        o.getDynamicObject()->setProperty ("description", description);
+        return o;
+    }
+
+    juce::String utf8 (const std::string& s) { return juce::String::fromUTF8 (s.data(), (int) s.size()); }
+
+    juce::String resourceText (const char* name) { return utf8 (resources::loadText (name)); }
+
+    var defaultOptions()
+    {
+        auto o = newObject();
+        o.getDynamicObject()->setProperty ("dryRun", false);
+        o.getDynamicObject()->setProperty ("maxSteps", 10000);
+        o.getDynamicObject()->setProperty ("trace", false);
+        return o;
+    }
+
+    bool isNumber (const var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
+
+    /** The whole number a JSON number holds; nothing for fractions, booleans and the rest. */
+    std::optional<int> wholeNumber (const var& v)
+    {
+        if (! isNumber (v))
+            return std::nullopt;
+        return cmd::toInt (v);
+    }
+
+    void reject (ScriptTool::Prepared& prepared, const juce::String& error, const juce::String& stage)
+    {
+        prepared.error = error;
+        const auto rejection = ScriptRejectionLog::classify (error, stage);
+        prepared.rejectionCategory = rejection.category;
+        prepared.rejectionConstruct = rejection.construct;
+    }
+
+    bool convertBarLiteral (var& literal, const var& context, const juce::String& path, juce::String& error)
+    {
+        const auto value = wholeNumber (literal);
+        if (! value || *value == 0)
+            return true;
+        juce::String mappingError;
+        if (const auto internal = cmd::printedToInternal (context, *value, mappingError))
+        {
+            literal = *internal;
+            return true;
+        }
+        error = path + ": " + (mappingError.isNotEmpty() ? mappingError : "cannot convert printed bar " + juce::String (*value));
+        return false;
+    }
+
+    bool executionCrashed (const var& result)
+    {
+        const auto execution = result["execution"].toString();
+        if (execution == "crashed")
+            return true;
+        if (execution == "ok")
+            return false;
+        return result["error"].toString().isNotEmpty();
+    }
+
+    bool isTrue (const var& v) { return v.isBool() ? (bool) v : cmd::toInt (v).value_or (0) != 0; }
+
+    juce::String typeWords (const juce::String& type)
+    {
+        if (type.isEmpty())
+            return "object";
+        static const std::map<juce::String, juce::String> words {
+            { "NoteRest", "note rest" }, { "Note", "note" }, { "BarObject", "item" }, { "Staff", "staff" }, { "Bar", "bar" },
+        };
+        const auto found = words.find (type);
+        return found != words.end() ? found->second : type;
+    }
+
+    juce::String proposalLine (const var& row, const var& context)
+    {
+        const auto& obj = row["obj"];
+        const auto type = obj["type"].toString();
+        const bool isObject = obj.getDynamicObject() != nullptr;
+        const bool generic = ! isObject || type.isEmpty() || type == "object" || type == "null" || type == "value";
+
+        juce::String target = "an object";
+        if (isObject)
+        {
+            juce::StringArray details;
+            if (const auto staff = wholeNumber (obj["staffNum"]))
+                details.add (cmd::staffName (context, *staff));
+            if (const auto bar = wholeNumber (obj["bar"]))
+                details.add ("bar " + cmd::printedBar (context, *bar));
+            if (const auto pitch = wholeNumber (obj["pitch"]))
+                details.add ("MIDI " + juce::String (*pitch));
+            target = typeWords (type);
+            if (! details.isEmpty())
+                target << " on " << details.joinIntoString (", ");
+        }
+
+        const auto op = row["op"].toString();
+        const auto member = op == "setProp" ? row["prop"].toString() : row["method"].toString();
+        const auto change = [&] { return generic && member.isNotEmpty() ? "Change " + member : "Change " + target; };
+        if (op == "setProp")
+        {
+            if (member == "Hidden")
+                return (isTrue (row["value"]) ? "Hide " : "Show ") + target;
+            if (member == "Small")
+                return isTrue (row["value"]) ? "Make " + target + " a small staff" : "Unmark " + target + " as a small staff";
+            return change();
+        }
+        if (member == "Transpose")
+            return "Transpose " + target;
+        if (member == "Delete")
+            return "Delete " + target;
+        if (member == "AddNote")
+            return "Add a note to " + target;
+        return change();
+    }
+} // namespace
+
+var ScriptTool::cloneJsonVar (const var& value)
+{
+    if (value.isVoid())
+        return {};
+    var copy;
+    if (! text::parseOutsideJsonValue (juce::JSON::toString (value, true), copy).wasOk())
+        return {};
+    return copy;
+}
+
+var ScriptTool::buildToolDefinition()
+{
+    auto numbering = newObject();
+    numbering.getDynamicObject()->setProperty ("type", "string");
+    numbering.getDynamicObject()->setProperty ("enum", juce::Array<var> { "printed", "internal" });
+    numbering.getDynamicObject()->setProperty ("description", "printed (default) = user bar numbers in NthBar args and args fromBar/toBar/bar. internal = already 1-based internal bars.");
+
+    auto properties = newObject();
+    auto* p = properties.getDynamicObject();
+    p->setProperty ("summary", typedString ("One short imperative instruction for the user (e.g. 'Transpose selected high notes up an octave'). Never past tense. Never use internal names."));
+    p->setProperty ("source", typedString ("Orvex source. The script has no parameters. A parameter type is optional. Talk to the user with print of a full sentence. See few-shots."));
+    p->setProperty ("barNumbering", numbering);
+
+    auto parameters = newObject();
+    parameters.getDynamicObject()->setProperty ("type", "object");
+    parameters.getDynamicObject()->setProperty ("properties", properties);
+    parameters.getDynamicObject()->setProperty ("required", juce::Array<var> { "summary", "source" });
+
+    return buildFunctionTool ("runScript",
+                              "Walk live score objects with Orvex (branch/loop/method calls). Score edits go through this tool. execute_score_commands is only for undo and noteFeedback.",
+                              false, parameters);
+}
+
 juce::String ScriptTool::promptSection()
 {
-    return "\nLive walks (runScript):\n";
+    // The three fixed texts are data files so that they stay exactly as
+    // written; the catalogue's parts between them follow the catalogue.
+    juce::String section = resourceText ("cvt/script-prompt-a.txt");
+    section << utf8 (ObjectCatalog::stringInterfaceText()) << "\n";
+    section << resourceText ("cvt/script-prompt-b.txt");
+    section << utf8 (ObjectCatalog::scoreMap()) << utf8 (ObjectCatalog::helpersIndexText());
+    section << resourceText ("cvt/script-prompt-c.txt");
+    return section;
+}
+
+bool ScriptTool::convertNodeBars (var& node, const var& context, const juce::String& path, juce::String& error)
+{
+    if (auto* array = node.getArray())
+    {
+        for (int i = 0; i < array->size(); ++i)
+            if (! convertNodeBars (array->getReference (i), context, path + "[" + juce::String (i) + "]", error))
+                return false;
+        return true;
+    }
+    auto* object = node.getDynamicObject();
+    if (object == nullptr)
+        return true;
+
+    if (object->getProperty ("op").toString() == "callMethod" && object->getProperty ("method").toString() == "NthBar")
+    {
+        auto target = object->getProperty ("obj");
+        if (! convertNodeBars (target, context, path + ".obj", error))
+            return false;
+        object->setProperty ("obj", target);
+        auto args = object->getProperty ("args");
+        if (! convertNodeBars (args, context, path + ".args", error))
+            return false;
+        if (auto* list = args.getArray(); list != nullptr && ! list->isEmpty() && isNumber (list->getReference (0)))
+            if (! convertBarLiteral (list->getReference (0), context, path + ".args[0]", error))
+                return false;
+        object->setProperty ("args", args);
+        return true;
+    }
+
+    auto& members = object->getProperties();
+    for (int i = 0; i < members.size(); ++i)
+    {
+        auto value = members.getValueAt (i);
+        if (! convertNodeBars (value, context, path + "." + members.getName (i).toString(), error))
+            return false;
+        members.set (members.getName (i), value);
+    }
+    return true;
+}
+
+ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context)
+{
+    Prepared prepared;
+    if (args.getDynamicObject() == nullptr)
+    {
+        prepared.error = "runScript: missing arguments";
+        return prepared;
+    }
+    prepared.summary = args["summary"].toString().trim();
+    if (prepared.summary.isEmpty())
+    {
+        prepared.error = "runScript: missing summary";
+        return prepared;
+    }
+
+    auto copy = cloneJsonVar (args);
+    auto* call = copy.getDynamicObject();
+    if (call == nullptr)
+    {
+        prepared.error = "runScript: arguments are not an object";
+        return prepared;
+    }
+    const auto source = call->getProperty ("source").toString();
+    const bool convertBars = call->getProperty ("barNumbering").toString() != "internal";
+    for (const auto* name : { "summary", "barNumbering", "source", "args" })
+        call->removeProperty (name);
+
+    if (source.isNotEmpty())
+    {
+        const auto parsed = ScriptParser::parse (source);
+        if (! parsed.ok)
+        {
+            reject (prepared, parsed.error, "parse");
+            return prepared;
+        }
+        auto* tree = parsed.script.getDynamicObject();
+        if (tree == nullptr || ! tree->getProperty ("functions").isArray() || ! tree->hasProperty ("body"))
+        {
+            reject (prepared, "runScript: parser returned no script", "validate");
+            return prepared;
+        }
+        call->setProperty ("functions", tree->getProperty ("functions"));
+        call->setProperty ("body", tree->getProperty ("body"));
+        call->removeProperty ("routine");
+        call->removeProperty ("callees");
+    }
+    else if (! call->getProperty ("functions").isArray() || ! call->hasProperty ("body"))
+    {
+        prepared.error = "runScript: missing source";
+        return prepared;
+    }
+
+    auto options = call->getProperty ("options");
+    if (options.isVoid())
+        options = defaultOptions();
+
+    auto functions = call->getProperty ("functions");
+    auto body = call->getProperty ("body");
+    if (convertBars)
+    {
+        juce::String error;
+        if (! convertNodeBars (functions, context, "functions", error) || ! convertNodeBars (body, context, "body", error))
+        {
+            reject (prepared, error, "validate");
+            return prepared;
+        }
+    }
+
+    auto payload = newObject();
+    payload.getDynamicObject()->setProperty ("functions", functions);
+    payload.getDynamicObject()->setProperty ("body", body);
+    payload.getDynamicObject()->setProperty ("options", options);
+    if (const auto checked = ScriptValidator::validate (payload); ! checked.ok)
+    {
+        reject (prepared, checked.error, "validate");
+        return prepared;
+    }
+
+    prepared.mutating = ScriptValidator::isMutating (payload);
+    prepared.payload = ScriptParser::stripSpans (payload);
+    prepared.ok = true;
+    return prepared;
+}
+
+var ScriptTool::withDryRun (const var& payload, bool dryRun)
+{
+    auto copy = cloneJsonVar (payload);
+    if (auto* object = copy.getDynamicObject())
+    {
+        auto options = object->getProperty ("options");
+        if (options.getDynamicObject() == nullptr)
+            options = newObject();
+        auto* o = options.getDynamicObject();
+        o->setProperty ("dryRun", dryRun);
+        if (! o->hasProperty ("maxSteps"))
+            o->setProperty ("maxSteps", 10000);
+        if (! o->hasProperty ("trace"))
+            o->setProperty ("trace", false);
+        object->setProperty ("options", options);
+    }
+    return copy;
+}
+
+juce::String ScriptTool::describeDryRun (const var& result, const var& context)
+{
+    juce::StringArray lines;
+    if (auto* log = result["log"].getArray())
+        for (const auto& row : *log)
+            if (const auto op = row["op"].toString(); op == "setProp" || op == "callMethod")
+                lines.add ("- " + proposalLine (row, context));
+    if (lines.isEmpty())
+        return "This will change the score.";
+    return "This will:\n" + lines.joinIntoString ("\n");
+}
+
+bool ScriptTool::userResultFailed (const var& result)
+{
+    return executionCrashed (result) || result["outcome"].toString() == "failed";
+}
+
+juce::String ScriptTool::formatGenericFailure (const juce::String& detail, bool withDetail)
+{
+    juce::String text = "I couldn't do that. Try saying it another way.";
+    if (withDetail && detail.isNotEmpty())
+        text << "\n" << detail;
+    return text;
+}
+
+juce::String ScriptTool::formatUserResult (const var& result, const juce::String& summary, bool withDetail)
+{
+    if (executionCrashed (result))
+    {
+        const auto error = result["error"].toString();
+        if (error.contains ("STEP_BUDGET"))
+            return "That needed too many steps. Try a smaller range.";
+        if (error.contains ("CALL_DEPTH"))
+            return "That was nested too deeply. Try a simpler request.";
+        return formatGenericFailure (error, withDetail);
+    }
+    if (auto* messages = result["messages"].getArray(); messages != nullptr && ! messages->isEmpty())
+    {
+        juce::StringArray texts;
+        for (const auto& message : *messages)
+            texts.add (message["text"].toString());
+        return texts.joinIntoString ("\n");
+    }
+    return summary.isEmpty() ? juce::String ("Done.") : summary + "\nDone.";
+}
+
+juce::String ScriptTool::formatToolResult (const var& result)
+{
+    const auto copy = cloneJsonVar (result);
+    const bool crashed = executionCrashed (copy);
+    auto messages = copy["messages"];
+    if (! messages.isArray())
+        messages = juce::Array<var>();
+
+    auto outcome = copy["outcome"].toString();
+    if (outcome.isEmpty())
+    {
+        outcome = "completed";
+        for (const auto& message : *messages.getArray())
+        {
+            const auto level = message["level"].toString();
+            if (level == "error")
+            {
+                outcome = "failed";
+                break;
+            }
+            if (level == "warning")
+                outcome = "warnings";
+        }
+    }
+
+    auto answer = newObject();
+    auto* a = answer.getDynamicObject();
+    a->setProperty ("execution", crashed ? "crashed" : "ok");
+    a->setProperty ("outcome", outcome);
+    a->setProperty ("messages", messages);
+    if (crashed)
+        a->setProperty ("error", copy["error"].toString());
+    return juce::JSON::toString (answer, false);
 }
 } // namespace cvt

@@ -4,12 +4,51 @@
 
 namespace cvt
 {
-/** The runScript tool of the chat. For now only its section of the system
-    prompt, and that holds just its heading: the teaching of the language is
-    still to come. */
+/** The runScript tool of the chat: everything about it that does not depend
+    on the state of a turn. Its definition and its section of the system
+    prompt; the preparation of a call (parse, printed bars to internal ones,
+    validation, the refusal's category, whether it changes the score); the
+    run options of a dry run; the "This will:" proposal made from a dry run's
+    log; and the texts a host result becomes for the user and for the model.
+    Static members only; message thread. */
 class ScriptTool
 {
 public:
+    ScriptTool() = delete;
+
+    /** A runScript call made ready for the host. */
+    struct Prepared
+    {
+        bool ok = false;
+        juce::String error;             ///< why not; empty when ok
+        juce::String summary;           ///< trimmed; set whenever the arguments are an object
+        bool mutating = false;          ///< set only when ok
+        juce::var payload;              ///< {functions, body, options} without spans; only when ok
+        juce::String rejectionCategory; ///< set when parsing, bar conversion or validation refused
+        juce::String rejectionConstruct;
+    };
+
+    static juce::var buildToolDefinition();
     static juce::String promptSection();
+
+    /** args: the tool call's parsed arguments; context: the score context. */
+    static Prepared prepare (const juce::var& args, const juce::var& context);
+
+    /** A copy of the payload whose options carry dryRun and the defaults. */
+    static juce::var withDryRun (const juce::var& payload, bool dryRun);
+
+    static juce::String describeDryRun (const juce::var& result, const juce::var& context);
+    static bool userResultFailed (const juce::var& result);
+    static juce::String formatGenericFailure (const juce::String& detail, bool withDetail);
+    static juce::String formatUserResult (const juce::var& result, const juce::String& summary, bool withDetail);
+    /** The result for the model as JSON text on several lines. */
+    static juce::String formatToolResult (const juce::var& result);
+
+    /** Rewrites printed bar literals of NthBar calls in place; false with
+        `error` set at the first label that maps to no single bar. */
+    static bool convertNodeBars (juce::var& node, const juce::var& context, const juce::String& path, juce::String& error);
+
+    /** A deep copy through JSON text; void stays void, and so does anything the text cannot carry. */
+    static juce::var cloneJsonVar (const juce::var& value);
 };
 } // namespace cvt

@@ -24,33 +24,6 @@ namespace
         return prompt;
     }
 
-    /** The runScript tool as the chat's script tool describes it: not strict,
-        so that barNumbering may be left out. Kept here until the script tool
-        builds its own definition. */
-    juce::var runScriptToolDefinition()
-    {
-        auto properties = newObject();
-        auto* p = properties.getDynamicObject();
-        const auto typed = [] (const char* type)
-        {
-            auto o = newObject();
-            o.getDynamicObject()->setProperty ("type", type);
-            return o;
-        };
-        p->setProperty ("summary", typed ("string"));
-        p->setProperty ("source", typed ("string"));
-        auto numbering = typed ("string");
-        numbering.getDynamicObject()->setProperty ("enum", juce::Array<juce::var> { "printed", "internal" });
-        p->setProperty ("barNumbering", numbering);
-
-        auto parameters = newObject();
-        parameters.getDynamicObject()->setProperty ("type", "object");
-        parameters.getDynamicObject()->setProperty ("properties", properties);
-        parameters.getDynamicObject()->setProperty ("required", juce::Array<juce::var> { "summary", "source" });
-
-        return buildFunctionTool ("runScript", "Run one Orvex script on the live score: reads print their answer, edits change the score.", false, parameters);
-    }
-
     juce::var executeScoreCommandsDefinition()
     {
         juce::Array<juce::var> variants;
@@ -83,7 +56,7 @@ namespace
     {
         static const juce::var tools = []
         {
-            juce::Array<juce::var> list { executeScoreCommandsDefinition(), runScriptToolDefinition() };
+            juce::Array<juce::var> list { executeScoreCommandsDefinition(), ScriptTool::buildToolDefinition() };
             for (const auto& spec : ReadTools::all())
                 list.add (ReadTools::buildToolDefinition (spec));
             return juce::var (list);

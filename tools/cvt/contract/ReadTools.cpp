@@ -4,6 +4,7 @@
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
 #include "tools/cvt/catalog/SibeliusHelp.h"
+#include "tools/cvt/chat/ScriptTool.h"
 #include "tools/cvt/contract/ScriptFixtures.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
@@ -146,41 +147,6 @@ namespace
         return oneLine (answer);
     }
 
-    /** The language's own self tests, merged into one report. The validator
-        will run its checks before these and hand back the same form. */
-    juce::String catalogSelfTestReport()
-    {
-        int passed = 0, failed = 0;
-        juce::Array<juce::var> failures;
-        const auto merge = [&] (const juce::String& report, const char* which)
-        {
-            const auto parsed = juce::JSON::parse (report);
-            if (! parsed.isObject())
-            {
-                ++failed;
-                failures.add (juce::String (which) + " self-tests did not return JSON");
-                return;
-            }
-            passed += (int) parsed["passed"];
-            failed += (int) parsed["failed"];
-            if (auto* list = parsed["failures"].getArray())
-                for (const auto& f : *list)
-                    failures.add (f.toString());
-        };
-        merge (ScriptParser::runSelfTests(), "parser");
-        merge (ScriptPrinter::runSelfTests(), "printer");
-
-        auto answer = newObject();
-        auto* o = answer.getDynamicObject();
-        o->setProperty ("ok", failed == 0);
-        o->setProperty ("passed", passed);
-        o->setProperty ("failed", failed);
-        o->setProperty ("failures", failures);
-        if (failed == 0)
-            o->setProperty ("note", "Every catalog and validator self-test passed.");
-        return oneLine (answer);
-    }
-
     juce::var fixtureArguments (const juce::String& test, const juce::var& args)
     {
         auto argObject = newObject();
@@ -317,7 +283,7 @@ juce::String ReadTools::runLocal (const juce::String& name, const juce::var& arg
     if (name == "findConcept")
         return search (&ObjectCatalog::findConcept);
     if (name == "dev_runCatalogTests")
-        return catalogSelfTestReport();
+        return ScriptValidator::runSelfTests();
     if (name == "resolveTuplet")
         return resolveTuplet (args);
     return errorAnswer ("unknown tool \"" + name + "\"");
@@ -443,7 +409,7 @@ juce::var ReadTools::buildScriptRequest (const juce::String& test, const juce::v
         error = checked.error;
         return {};
     }
-    auto copy = cloneJsonVar (payload);
+    auto copy = ScriptTool::cloneJsonVar (payload);
     if (! copy.isObject())
     {
         error = "script payload is not valid JSON";
@@ -454,7 +420,7 @@ juce::var ReadTools::buildScriptRequest (const juce::String& test, const juce::v
 
 juce::String ReadTools::formatScriptResult (const juce::var& result)
 {
-    const auto answer = cloneJsonVar (result);
+    const auto answer = ScriptTool::cloneJsonVar (result);
     const auto error = answer["error"].toString();
     auto out = newObject();
     auto* o = out.getDynamicObject();
@@ -498,12 +464,5 @@ void addQuarterField (juce::DynamicObject& target, const juce::var& source, cons
     }
     // std::round takes halves away from zero, as the listing promises.
     target.setProperty (to, std::round ((double) ticks / ticksPerQuarter * 1000.0) / 1000.0);
-}
-
-juce::var cloneJsonVar (const juce::var& value)
-{
-    if (value.isVoid())
-        return {};
-    return juce::JSON::parse (juce::JSON::toString (value, true, 15));
 }
 } // namespace cvt

@@ -60,6 +60,4 @@ juce::String barToken (const juce::var& context, int bar);
 /** `target[to]` = `source[from]` ticks in quarter notes: an integer when
     whole, else rounded to 3 places; nothing when `source` lacks `from`. */
 void addQuarterField (juce::DynamicObject& target, const juce::var& source, const juce::Identifier& from, const juce::Identifier& to);
-/** A deep copy through JSON text; void stays void, and so does anything the text cannot carry. */
-juce::var cloneJsonVar (const juce::var& value);
 } // namespace cvt

@@ -41,8 +41,7 @@ public:
     /** The language's acceptance catalogue: every built-in case of what the
         parser accepts, which tree it builds and with which sentence it
         refuses, as a one-line JSON report {ok, passed, failed[, failures]}.
-        Valid programs also pass the validator, and the system prompt's script
-        section is checked for its teachings. */
+        Valid programs also pass the validator. */
     static juce::String runSelfTests();
 };
 } // namespace cvt

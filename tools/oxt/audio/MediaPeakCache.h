@@ -1,20 +1,72 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tools/oxt/audio/AudioWaveformBuffer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <map>
+#include <memory>
 
 namespace oxt
 {
-/** The tool's cache of waveform peaks per media id. For now it only knows
-    the peaks folder of the score's sidecar, where its peaks files live.
-    Message thread only. */
-class MediaPeakCache
+/** The tool's waveform peaks per media id: read from the peaks folder when
+    a peaks file of the source's current stamp is there, else built on two
+    "Peak builder" threads, which write the peaks file themselves. A change
+    message goes out each time a build result is taken in. Entries live as
+    long as the cache. Message thread only. */
+class MediaPeakCache : public juce::ChangeBroadcaster
 {
 public:
-    /** Points the cache at a peaks folder (an empty File for none). */
+    struct Entry
+    {
+        std::shared_ptr<const AudioWaveformBuffer> buffer;
+        bool savedToPeaksDir = false;
+        juce::uint64 buildTicket = 0;
+        MediaFileStamp pendingStamp;
+    };
+
+    MediaPeakCache();
+    ~MediaPeakCache() override;
+
+    /** Finds or creates the id's entry and asks for its peaks. */
+    void acquire (const juce::String& mediaId, const juce::File& source);
+
+    /** Ends one acquisition; the entry and its peaks stay. */
+    void release (const juce::String& mediaId);
+
+    /** Asks for a known id's peaks again: a changed source is noticed here. */
+    void ensureLoaded (const juce::String& mediaId, const juce::File& source);
+
+    /** Drops a known id's peaks; a build still running for it goes unseen. */
+    void invalidate (const juce::String& mediaId);
+
+    const AudioWaveformBuffer* find (juce::StringRef mediaId) const;
+    bool isPending (juce::StringRef mediaId) const;
+
+    /** A new folder marks every entry not saved, so that the next flush
+        writes all held peaks there. */
     void setPeaksDir (const juce::File& folder);
     juce::File getPeaksDir() const { return peaksDir; }
 
+    /** Writes the peaks not yet saved into the peaks folder, when it exists. */
+    void flushToPeaksDir();
+
+    /** The id's peaks file in the peaks folder; empty without a folder, or
+        for an id that is no plain file name. */
+    juce::File peaksFileFor (const juce::String& mediaId) const;
+
+    const Entry* getEntry (juce::StringRef mediaId) const;
+
 private:
+    class BuildJob;
+
+    std::map<juce::String, Entry> entries;
     juce::File peaksDir;
+    juce::uint64 ticketCounter = 0;
+    juce::ThreadPool pool;
+    JUCE_DECLARE_WEAK_REFERENCEABLE (MediaPeakCache)
+
+    void request (Entry& entry, const juce::String& mediaId, const juce::File& source);
+    void onBuildFinished (const juce::String& mediaId, juce::uint64 ticket, std::shared_ptr<const AudioWaveformBuffer> buffer, bool written);
 };
 } // namespace oxt

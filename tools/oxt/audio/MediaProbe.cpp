@@ -44,3 +44,55 @@ void applyProbe (MediaItem item, const juce::File& file)
     probe (item, file, formats);
 }
 } // namespace oxt::audio
+
+#include "tools/oxt/audio/TempoMap.h"
+
+namespace oxt::audio
+{
+juce::String registerFile (MediaRegistry registry, const juce::File& file)
+{
+    const auto fullPath = file.getFullPathName();
+    juce::String existing;
+
+    registry.forEach ([&] (MediaItem item) {
+        if (existing.isEmpty() && item.getLocation() != "local" && item.getPath() == fullPath)
+            existing = item.getMediaId();
+    });
+
+    if (existing.isNotEmpty())
+        return existing;
+
+    juce::ValueTree node (ids::MEDIA_ITEM);
+    const auto mediaId = juce::Uuid().toDashedString();
+    node.setProperty (ids::mediaId, mediaId, nullptr);
+    node.setProperty (ids::location, "external", nullptr);
+    node.setProperty (ids::path, fullPath, nullptr);
+    node.setProperty (ids::displayName, file.getFileName(), nullptr);
+    applyProbe (MediaItem (node), file);
+    registry.getValueTree().appendChild (node, nullptr);
+    return mediaId;
+}
+
+std::optional<AudioClip> addFullLengthClip (Track track, MediaRegistry registry, Score score, juce::String mediaId, int startTicks)
+{
+    if (mediaId.isEmpty() || ! track.isAudio())
+        return std::nullopt;
+
+    const auto item = registry.find (mediaId);
+    if (! item)
+        return track.addClip (mediaId, startTicks, 0, 0, 0, 1.0f);
+
+    const auto node = item->getValueTree();
+    const auto length = static_cast<juce::int64> (node.getProperty (ids::lengthInSamples, 0));
+    const auto sampleRate = static_cast<double> (node.getProperty (ids::sampleRate, 0.0));
+    auto lengthTicks = 0;
+
+    if (length > 0 && sampleRate > 0.0)
+    {
+        const auto endTick = TempoMap::fromScore (score).tickAtSecondsFrom (startTicks, static_cast<double> (length) / sampleRate);
+        lengthTicks = juce::jmax (0, endTick - startTicks);
+    }
+
+    return track.addClip (mediaId, startTicks, lengthTicks, 0, length, 1.0f);
+}
+} // namespace oxt::audio

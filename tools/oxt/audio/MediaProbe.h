@@ -1,6 +1,10 @@
 #pragma once
 
 #include "tools/oxt/model/MediaRegistry.h"
+#include "tools/oxt/model/Score.h"
+#include "tools/oxt/model/Track.h"
+
+#include <optional>
 
 namespace oxt::audio
 {
@@ -12,4 +16,14 @@ void resolveAll (MediaRegistry registry);
     into the item; without a reader the status becomes Unsupported for an
     existing file, else Missing, and the measurements stay. */
 void applyProbe (MediaItem item, const juce::File& file);
+
+/** The media id of the external item with exactly this path, or of a new
+    one (a fresh dashed UUID, probed before it joins the registry). A file
+    that is missing or no audio is registered all the same, with its status. */
+juce::String registerFile (MediaRegistry registry, const juce::File& file);
+
+/** Appends to an audio track a clip over the whole media item from
+    startTicks, its length in ticks from the score's tempo; an unregistered
+    id gets a clip of no length. Nothing for an empty id or a notation track. */
+std::optional<AudioClip> addFullLengthClip (Track track, MediaRegistry registry, Score score, juce::String mediaId, int startTicks);
 } // namespace oxt::audio

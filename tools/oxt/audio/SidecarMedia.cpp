@@ -20,4 +20,20 @@ bool SidecarMedia::load (Score score, MediaPeakCache* peakCache)
 
     return loaded != SidecarStore::Loaded::nothing;
 }
+
+bool SidecarMedia::save (Score score, MediaPeakCache* peakCache)
+{
+    using sidecar::SidecarStore;
+
+    if (! SidecarStore::save (score))
+        return false;
+
+    if (peakCache != nullptr)
+    {
+        peakCache->setPeaksDir (SidecarStore::pathsOf (score).peaks);
+        peakCache->flushToPeaksDir();
+    }
+
+    return true;
+}
 } // namespace oxt::audio

@@ -17,5 +17,10 @@ public:
         probes every media item again. False when there is no sidecar or its
         media pool could not be read. */
     static bool load (Score score, MediaPeakCache* peakCache);
+
+    /** sidecar::SidecarStore::save, then (when a peak cache is given and the
+        save went through) points the cache at the sidecar's peaks folder and
+        has it write the peaks it holds that are not there yet. */
+    static bool save (Score score, MediaPeakCache* peakCache);
 };
 } // namespace oxt::audio

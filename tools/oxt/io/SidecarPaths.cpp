@@ -27,6 +27,22 @@ juce::File SidecarPaths::trackJson (const juce::String& trackId) const
     return tracks.getChildFile (trackId + ".json");
 }
 
+namespace
+{
+    bool isPlainFileName (const juce::String& name)
+    {
+        return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\") && ! name.containsChar (0);
+    }
+} // namespace
+
+juce::File SidecarPaths::mediaPeaksIn (const juce::File& peaksFolder, const juce::String& mediaId)
+{
+    if (peaksFolder == juce::File() || ! isPlainFileName (mediaId))
+        return {};
+
+    return peaksFolder.getChildFile (mediaId + ".peaks");
+}
+
 bool SidecarPaths::ensureDirs() const
 {
     for (const auto& folder : { root, tracks, peaks, audio, cache })

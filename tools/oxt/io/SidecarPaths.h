@@ -24,6 +24,11 @@ struct SidecarPaths
         tracks folder. */
     juce::File trackJson (const juce::String& trackId) const;
 
+    /** The peaks file of a media id: (id).peaks in the folder; an empty File
+        for an id that is no plain file name, so that nothing is written or
+        deleted outside the peaks folder. */
+    static juce::File mediaPeaksIn (const juce::File& peaksFolder, const juce::String& mediaId);
+
     /** Creates root, tracks, peaks, audio and cache, stopping at the first
         that cannot be created; true when all five exist afterwards. */
     bool ensureDirs() const;

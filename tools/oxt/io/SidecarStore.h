@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/oxt/io/SidecarPaths.h"
+#include "tools/oxt/model/MediaRegistry.h"
 #include "tools/oxt/model/Score.h"
 
 namespace oxt::sidecar
@@ -27,16 +28,26 @@ public:
     static Loaded load (Score score);
 
     /** Writes the folders, the manifest, the media pool and every audio
-        track's file; answers whether the media pool was written. */
+        track's file, then removes the peaks and cache files of media no
+        longer registered; answers whether the media pool was written. A
+        media pool on disk that cannot be read is left alone, with the track
+        files, and the save answers false. */
     static bool save (Score score);
 
-    /** After the first audio track was added: saves a new sidecar when the
-        score has none yet (its folder or media pool missing); answers
-        whether it saved. */
+    /** After an audio track was added: creates the folders and the manifest
+        when the sidecar root does not exist yet (true when it does). */
     static bool ensureCreatedForFirstAudioTrack (Score score);
+
+    /** The decoded-audio file of a media id in the cache folder:
+        id-size-modifiedMillis.wav. */
+    static juce::String cacheFileName (const juce::String& mediaId, const juce::File& source);
 
     /** The sidecar's places for the score's host file; empty ones when the
         score has no absolute file path. */
     static SidecarPaths pathsOf (const Score& score);
+
+private:
+    static void removeStalePeaksFiles (const SidecarPaths& paths, const MediaRegistry& registry);
+    static void removeStaleCacheFiles (const SidecarPaths& paths, MediaRegistry registry);
 };
 } // namespace oxt::sidecar

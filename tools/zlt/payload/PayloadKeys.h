@@ -47,4 +47,11 @@ inline const juce::Identifier positionInBar { "positionInBar" };
 inline const juce::Identifier division { "division" };
 inline const juce::Identifier tick { "tick" };
 inline const juce::Identifier durationTicks { "durationTicks" };
+
+// MuseScore mailbox: the fetch command and the snapshot of its reply
+inline const juce::Identifier fullScore { "fullScore" };
+inline const juce::Identifier snapshot { "snapshot" };
+inline const juce::Identifier lengthTicks { "lengthTicks" };
+inline const juce::Identifier staffIdx { "staffIdx" };
+inline const juce::Identifier name { "name" };
 } // namespace zlt::keys

@@ -243,7 +243,10 @@ TEST_F (WebSocketLinkTest, NothingListeningShowsTheConnectAdviceOncePerAttempt)
     ASSERT_TRUE (waitForThreadEnd());
     qvtest::pumpMessages (50);
     EXPECT_EQ (alerts().size(), 2);
-    EXPECT_EQ (replies.size(), 0u);
+    // Each call ends with its session, answered with the lost-session value.
+    EXPECT_EQ (replies.size(), 2u);
+    EXPECT_TRUE (replies.valueOf ("a").isVoid());
+    EXPECT_TRUE (replies.valueOf ("b").isVoid());
 }
 
 TEST_F (WebSocketLinkTest, RefusedTokenReconnectsOnceWithoutItAfterTheDelay)
@@ -284,7 +287,8 @@ TEST_F (WebSocketLinkTest, SecondRefusalShowsTheRetryMessage)
     EXPECT_EQ (standIn.getConnections().at (1).presentedToken, "");
     EXPECT_EQ (alerts().size(), 1);
     EXPECT_EQ (state.getWebSocketSessionToken(), "");
-    EXPECT_EQ (replies.size(), 0u);
+    EXPECT_EQ (replies.size(), 1u);
+    EXPECT_TRUE (replies.valueOf ("a").isVoid());
 }
 
 TEST_F (WebSocketLinkTest, CallsWaitingForTheIntroGoPlaybackFirstAndCoalesced)
@@ -557,7 +561,8 @@ TEST_F (WebSocketLinkTest, HostClosingInsteadOfTheIntroReplyKeepsTheTokenWithout
     EXPECT_EQ (state.getWebSocketSessionToken(), "old");
     EXPECT_EQ (standIn.getConnections().size(), 1u);
     EXPECT_TRUE (alerts().isEmpty());
-    EXPECT_EQ (replies.size(), 0u);
+    EXPECT_EQ (replies.size(), 1u);
+    EXPECT_TRUE (replies.valueOf ("a").isVoid());
 }
 
 TEST_F (WebSocketLinkTest, ThrowingCallbackAndGoneOwnerDoNotDisturbTheLink)

@@ -11,6 +11,7 @@ void FakeProcess::start (const QString& command)
 {
     auto* engine = qmlEngine (this);
     auto* record = engine != nullptr ? qobject_cast<RunRecord*> (engine->property ("qvRunRecord").value<QObject*>()) : nullptr;
+    lastStarted = false;
     const auto words = QProcess::splitCommand (command);
     if (words.isEmpty())
     {
@@ -39,6 +40,12 @@ void FakeProcess::start (const QString& command)
                                                 { "program", program },
                                                 { "arguments", QJsonArray::fromStringList (arguments) },
                                                 { "started", started } });
+    lastStarted = started;
+}
+
+bool FakeProcess::waitForFinished (int)
+{
+    return lastStarted;
 }
 
 PluginRoot::PluginRoot (QQuickItem* parent) : QQuickItem (parent)
@@ -162,6 +169,16 @@ QObject* PluginRoot::newElement (int type)
     // How an element made here joins the score is not modelled: nothing is
     // made, and a plug-in takes the way it has for that case.
     return nullptr;
+}
+
+Fraction* PluginRoot::fraction (int numerator, int denominator)
+{
+    if (denominator <= 0)
+    {
+        qmlEngine (this)->throwError (QString ("fraction: denominator %1 is not positive").arg (denominator));
+        return nullptr;
+    }
+    return new Fraction (numerator, denominator, division(), this);
 }
 
 void PluginRoot::finish (const QString& end)

@@ -64,6 +64,13 @@ public:
     /** Splits the command as Qt does (blanks separate, double quotes group,
         three double quotes stand for one). */
     Q_INVOKABLE void start (const QString& command);
+
+    /** Whether the last command started: a started program runs detached,
+        so it counts as finished at once; its exit code is not modelled. */
+    Q_INVOKABLE bool waitForFinished (int msecs = 30000);
+
+private:
+    bool lastStarted = false;
 };
 
 /** The root type of a plug-in text: an item, as a plug-in may show itself. */
@@ -90,6 +97,8 @@ public:
     Q_INVOKABLE void quit();
     Q_INVOKABLE void cmd (const QString& name);
     Q_INVOKABLE QObject* newElement (int type);
+    /** A time value at the score's division (480 without a score). */
+    Q_INVOKABLE Fraction* fraction (int numerator, int denominator);
 
     void classBegin() override;
     void componentComplete() override;

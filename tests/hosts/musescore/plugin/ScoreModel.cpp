@@ -49,6 +49,11 @@ Measure::Measure (int tick, int ticks, Fraction* n, Fraction* a, QObject* parent
 
 Note::Note (int pitch, Chord* chord) : QObject (chord), key (pitch) {}
 
+void Note::add (QObject*)
+{
+    chord()->score.refuse ("Note.add: adding an element to a note is not modelled; tie notes with cmd(\"tie\")");
+}
+
 Chord* Note::chord() const
 {
     return static_cast<Chord*> (QObject::parent());

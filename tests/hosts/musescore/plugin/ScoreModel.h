@@ -143,6 +143,10 @@ public:
     Tie* tieForward();
     Tie* tieBack();
 
+    /** How an element made by newElement() joins a note is not modelled:
+        refused. */
+    Q_INVOKABLE void add (QObject* element);
+
     /** The note this one is tied to: same pitch in the chord of the same
         track that starts where this chord ends. */
     Note* tiedTo() const;

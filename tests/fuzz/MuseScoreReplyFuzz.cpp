@@ -1,0 +1,40 @@
+#include "tests/fuzz/FuzzTargets.h"
+#include "tools/zlt/musescore/MuseScoreFileBridge.h"
+#include "tools/zlt/musescore/MuseScoreSnapshot.h"
+
+#include <cstdlib>
+
+namespace qvfuzz
+{
+void museScoreReplies (const std::uint8_t* data, size_t size)
+{
+    // One folder for the whole run: the reply is read from a file, as the
+    // tool reads it, bounds and byte-order mark included.
+    static const auto folder = juce::File::createTempFile ("zlt-reply-fuzz");
+    static const bool made = folder.createDirectory();
+    if (! made || size > 1 << 20)
+        return;
+
+    const auto replyFile = folder.getChildFile ("musescore-to-zlt.json");
+    if (! replyFile.replaceWithData (data, size))
+        return;
+
+    const juce::String id = "1b4e28ba-2fa1-11d2-883f-0016d3cca427";
+    const auto reply = zlt::MuseScoreFileBridge::tryReadReply (folder, id);
+    if (reply.pending && (reply.ok || reply.error.isNotEmpty() || ! reply.snapshot.isVoid()))
+        std::abort();
+
+    // Every snapshot, whatever it holds, becomes a payload that says whether it worked.
+    for (const auto& snapshot : { reply.snapshot, juce::JSON::parse (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size)) })
+    {
+        const auto payload = zlt::museScoreSnapshotToExportPayload (snapshot);
+        const auto success = payload.getProperty ("success", juce::var());
+        if (! success.isBool())
+            std::abort();
+        if ((bool) success && (! payload["barList"].isArray() || payload["barList"].size() == 0 || ! payload["staffList"].isArray()))
+            std::abort();
+        if (! (bool) success && payload["error"].toString().isEmpty())
+            std::abort();
+    }
+}
+} // namespace qvfuzz

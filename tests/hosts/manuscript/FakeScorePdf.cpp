@@ -1,0 +1,38 @@
+#include "tests/hosts/manuscript/FakeScore.h"
+#include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/Operators.h"
+
+namespace manuscript
+{
+namespace
+{
+Value exportPdf (Host& host, FakeScore& s, const Value& pathValue, const juce::String& where)
+{
+    const auto path = ops::toText (pathValue, where);
+    if (! juce::File::isAbsolutePath (path))
+        throw ScriptError (where + " needs a full path, not '" + path + "'");
+    s.pdfExports.add (where.fromFirstOccurrenceOf (".", false, false) + " " + path);
+    if (! s.pdfToWrite.has_value())
+        return Value::boolean (false);
+    const juce::File file (path);
+    const bool ok = file.replaceWithData (s.pdfToWrite->getData(), s.pdfToWrite->getSize());
+    if (ok)
+        host.touch (file, "PDF exported");
+    return Value::boolean (ok);
+}
+} // namespace
+
+void registerScorePdfTypes (TypeRegistry& types)
+{
+    using Args = std::vector<Value>;
+    types.add ("Score")
+        .method<FakeScore> ("SaveAs", 2, 2, [] (Host& host, FakeScore& s, Args& args) {
+            if (ops::toText (args[1], "Score.SaveAs") != "PDF")
+                throw ScriptError ("Score.SaveAs: the runner saves only the type 'PDF'");
+            return exportPdf (host, s, args[0], "Score.SaveAs");
+        })
+        .method<FakeScore> ("ExportPartsAsPDF", 1, 4, [] (Host& host, FakeScore& s, Args& args) {
+            return exportPdf (host, s, args[0], "Score.ExportPartsAsPDF");
+        });
+}
+} // namespace manuscript

@@ -1,0 +1,197 @@
+#include "tests/engine/product/TestServices.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tools/support/RecordingActionSender.h"
+#include "tools/omv/Omvelle.h"
+#include "tools/omv/rounding/Ids.h"
+
+#include <gtest/gtest.h>
+
+namespace ids = omv::ids;
+
+namespace
+{
+juce::File fixture (const char* name) { return juce::File (QV_OMV_FIXTURES).getChildFile (name); }
+
+// Omvelle with a recording sender: the test plays Sibelius.
+struct OmvelleFixture : ::testing::Test
+{
+    qvtest::RecordingActionSender sender;
+    qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    std::unique_ptr<omv::Omvelle> tool = std::make_unique<omv::Omvelle>();
+    int shutdowns = 0;
+
+    OmvelleFixture()
+    {
+        tool->setServices (services.services());
+        tool->setActionSender (&sender);
+        tool->requestShutdown = [this] { ++shutdowns; };
+    }
+
+    omv::MainView& view() { return tool->getMainWindow()->getMainView(); }
+    juce::String status() { return tool->getStatusWindow() != nullptr ? tool->getStatusWindow()->getText() : juce::String ("(none)"); }
+    juce::StringArray alerts() const { return services.presenter->messages(); }
+
+    // "Load current score" up to the host's answer to the probe.
+    void startExportAndAnswerProbe()
+    {
+        tool->loadHostScore();
+        ASSERT_EQ (sender.connectionRequests.size(), 1u);
+        sender.connectionRequests[0] (juce::var (true));
+        ASSERT_EQ (sender.getMethods(), juce::StringArray ("loadHostScore"));
+    }
+};
+} // namespace
+
+TEST_F (OmvelleFixture, IsTheToolTheKitExpects)
+{
+    EXPECT_EQ (tool->getCode(), "OMV");
+    EXPECT_EQ (tool->getInternalName(), "Omvelle");
+    EXPECT_EQ (tool->getDisplayName(), "Omvelle");
+    EXPECT_TRUE (tool->supportsSibelius());
+    EXPECT_FALSE (tool->supportsMuseScore());
+    EXPECT_TRUE (tool->supportsStandAlone());
+    EXPECT_TRUE (tool->outlivesSummonerHost());
+    EXPECT_TRUE (tool->getPlgFileContents().contains ("loadHostScore"));
+    const auto cover = tool->getCoverImageData();
+    ASSERT_GT (cover.size, 8u);
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (cover.data, cover.size).isValid());
+}
+
+TEST_F (OmvelleFixture, APayloadWithAnAbsolutePdfPathOpensIt)
+{
+    EXPECT_FALSE (tool->isInterfaceOpen());
+    tool->onOpenInterface (true, "{\"pdfPath\": \"waltz.pdf\"}");
+    ASSERT_TRUE (tool->isInterfaceOpen());
+    qvtest::pumpMessages (200);
+    EXPECT_EQ (view().getCurrentFile(), juce::File());
+
+    for (const char* payload : { "not json", "[]", "{}" })
+        tool->onOpenInterface (false, payload);
+    const auto path = fixture ("waltz.pdf").getFullPathName();
+    tool->onOpenInterface (false, juce::JSON::toString (juce::JSON::parse ("{\"pdfPath\": " + juce::JSON::toString (path) + "}")));
+    ASSERT_TRUE (qvtest::runUntil ([&] { return view().getCurrentFile() == fixture ("waltz.pdf"); }, 20000));
+}
+
+TEST_F (OmvelleFixture, HostExportProbesHintsSendsAndOpensTheReply)
+{
+    tool->openWindow();
+    tool->getState().getTree().setProperty (ids::scoreAndParts, true, nullptr);
+    tool->loadHostScore();
+    EXPECT_EQ (status(), "Exporting Sibelius score as PDF...");
+    EXPECT_FALSE (tool->getMainWindow()->isAlwaysOnTop());
+    EXPECT_FALSE (view().getSettings().loadCurrentScoreButton.active);
+    ASSERT_EQ (sender.connectionRequests.size(), 1u);
+
+    tool->loadHostScore(); // ignored while one runs
+    EXPECT_EQ (sender.connectionRequests.size(), 1u);
+
+    ASSERT_TRUE (qvtest::runUntil ([&] { return status() == "Click Allow in Sibelius to continue."; }, 3000));
+    sender.connectionRequests[0] (juce::var());
+    EXPECT_EQ (status(), "Exporting Sibelius score as PDF...");
+    ASSERT_EQ (sender.getMethods(), juce::StringArray ("loadHostScore"));
+    EXPECT_EQ (juce::JSON::toString (sender.getSent()[0].arg, true), R"({"scoreAndParts": true})");
+    EXPECT_FALSE (sender.getSent()[0].withPressureLimit);
+
+    qvtest::TempFolder scoreFolder;
+    auto reply = juce::JSON::parse (R"({"ok": true})");
+    reply.getDynamicObject()->setProperty ("pdfPath", fixture ("waltz.pdf").getFullPathName());
+    reply.getDynamicObject()->setProperty ("scoreFolder", scoreFolder.get().getFullPathName());
+    sender.replyToLast (reply);
+    EXPECT_EQ (tool->getStatusWindow(), nullptr);
+    EXPECT_TRUE (view().getSettings().loadCurrentScoreButton.active);
+    EXPECT_TRUE (tool->getMainWindow()->isAlwaysOnTop());
+    ASSERT_TRUE (qvtest::runUntil ([&] { return view().getCurrentFile() == fixture ("waltz.pdf"); }, 20000));
+    EXPECT_EQ (tool->getState().getTree()[ids::lastFolder].toString(), scoreFolder.get().getFullPathName());
+    EXPECT_TRUE (alerts().isEmpty());
+}
+
+TEST_F (OmvelleFixture, AQuickProbeAnswerNeverShowsTheHint)
+{
+    tool->openWindow();
+    tool->loadHostScore();
+    sender.connectionRequests[0] (juce::var());
+    qvtest::pumpMessages (700);
+    EXPECT_EQ (status(), "Exporting Sibelius score as PDF...");
+    EXPECT_EQ (juce::JSON::toString (sender.getSent()[0].arg, true), R"({"scoreAndParts": false})");
+}
+
+TEST_F (OmvelleFixture, EachBadReplyGivesItsAlert)
+{
+    tool->openWindow();
+    const std::pair<const char*, const char*> cases[] = {
+        { "\"text\"", "Could not load the current score from Sibelius." },
+        { R"({"ok": false, "error": "No active score in Sibelius."})", "No active score in Sibelius." },
+        { R"({"ok": false, "error": ""})", "Could not load the current score from Sibelius." },
+        { R"({"ok": false})", "Could not load the current score from Sibelius." },
+        { R"({"ok": true, "pdfPath": ""})", "Sibelius did not write a PDF." },
+        { R"({"ok": true, "pdfPath": "/no/such/file.pdf", "scoreFolder": ""})", "Sibelius did not write a PDF." },
+    };
+    for (const auto& [reply, alert] : cases)
+    {
+        sender.clear();
+        services.presenter->shown.clear();
+        startExportAndAnswerProbe();
+        sender.replyToLast (juce::JSON::parse (reply));
+        EXPECT_EQ (alerts(), juce::StringArray (alert)) << reply;
+        EXPECT_EQ (tool->getStatusWindow(), nullptr);
+        EXPECT_TRUE (view().getSettings().loadCurrentScoreButton.active);
+    }
+}
+
+TEST_F (OmvelleFixture, ClosingTheStatusWindowAbandonsTheExport)
+{
+    tool->openWindow();
+    startExportAndAnswerProbe();
+    tool->getStatusWindow()->onClose();
+    EXPECT_EQ (tool->getStatusWindow(), nullptr);
+    EXPECT_TRUE (view().getSettings().loadCurrentScoreButton.active);
+    EXPECT_TRUE (tool->getMainWindow()->isAlwaysOnTop());
+
+    auto reply = juce::JSON::parse (R"({"ok": true, "scoreFolder": ""})");
+    reply.getDynamicObject()->setProperty ("pdfPath", fixture ("waltz.pdf").getFullPathName());
+    sender.replyToLast (reply);
+    qvtest::pumpMessages (300);
+    EXPECT_EQ (view().getCurrentFile(), juce::File());
+    EXPECT_TRUE (alerts().isEmpty());
+
+    // A late probe answer after the main window closed is ignored too.
+    tool->loadHostScore();
+    const int before = (int) sender.getSent().size();
+    tool->closeWindow();
+    sender.connectionRequests.back() (juce::var());
+    EXPECT_EQ ((int) sender.getSent().size(), before);
+    EXPECT_EQ (shutdowns, 1);
+}
+
+TEST_F (OmvelleFixture, CloseWritesTheStateAndReopeningReturnsToThePlace)
+{
+    tool->openWindow();
+    tool->getMainWindow()->setBounds (60, 70, 1000, 700);
+    const auto placed = tool->getMainWindow()->getScreenBounds();
+    tool->getState().getTree().setProperty (ids::lineRadiusPt, 0.7, nullptr);
+    tool->closeWindow();
+    EXPECT_FALSE (tool->isInterfaceOpen());
+    EXPECT_EQ (shutdowns, 1);
+    qvtest::pumpMessages (50);
+
+    const auto file = tool->getStateDir().getChildFile ("Omvelle.xml");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("lineRadiusPt"), "0.7");
+
+    // A new tool reads the file on its first opening and sits where the last one was.
+    tool = std::make_unique<omv::Omvelle>();
+    tool->setServices (services.services());
+    tool->setActionSender (&sender);
+    tool->openWindow();
+    EXPECT_EQ (tool->getMainWindow()->getScreenBounds(), placed);
+    EXPECT_EQ ((double) tool->getState().getTree()[ids::lineRadiusPt], 0.7);
+    EXPECT_EQ (tool->getState().getTree()[ids::specifyCornerRadius], juce::var (true));
+
+    // Opening an open window only brings it forward.
+    auto* window = tool->getMainWindow();
+    tool->onOpenInterface (false, "");
+    EXPECT_EQ (tool->getMainWindow(), window);
+}

@@ -1,0 +1,225 @@
+#include "tests/support/TestSupport.h"
+#include "tools/omv/ui/PdfiumRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using omv::PageBackend;
+using omv::PageSize;
+using omv::PdfiumRenderer;
+
+namespace
+{
+// A backend over fake documents whose bytes name them: "A", "B"... Every
+// call is logged; a document named "locked" is refused, "empty" has no
+// pages, and page 1 of any document has no readable size.
+struct FakeBackend : PageBackend
+{
+    std::mutex m;
+    std::vector<std::string> log;
+    juce::WaitableEvent started { true };
+    juce::WaitableEvent gate { true };
+    juce::WaitableEvent renderGate { true };
+    std::atomic<bool> holdRenders { false };
+    std::atomic<bool> inRender { false };
+    int pageCount = 8;
+
+    void note (const std::string& s)
+    {
+        const std::lock_guard l (m);
+        log.push_back (s);
+    }
+    std::vector<std::string> entries (const std::string& prefix)
+    {
+        const std::lock_guard l (m);
+        std::vector<std::string> out;
+        for (auto& e : log)
+            if (e.rfind (prefix, 0) == 0)
+                out.push_back (e);
+        return out;
+    }
+
+    void initialise() override { gate.wait(); }
+    Document loadDocument (const std::string& bytes, int& error) override
+    {
+        if (bytes == "locked")
+        {
+            error = errPassword;
+            return nullptr;
+        }
+        note ("open " + bytes);
+        return new std::string (bytes);
+    }
+    void closeDocument (Document d) override
+    {
+        note ("close " + *static_cast<std::string*> (d));
+        delete static_cast<std::string*> (d);
+    }
+    int getPageCount (Document d) override
+    {
+        note ("count " + *static_cast<std::string*> (d));
+        return *static_cast<std::string*> (d) == "empty" ? 0 : pageCount;
+    }
+    bool getPageSize (Document, int index, double& w, double& h) override
+    {
+        w = 100 + index;
+        h = 200;
+        return index != 1;
+    }
+    Page loadPage (Document d, int index) override
+    {
+        if (index >= pageCount)
+            return nullptr;
+        return new std::string (*static_cast<std::string*> (d) + std::to_string (index));
+    }
+    void closePage (Page p) override
+    {
+        note ("closePage " + *static_cast<std::string*> (p));
+        delete static_cast<std::string*> (p);
+    }
+    bool renderPage (Page p, juce::Image::BitmapData&, double, double x, double) override
+    {
+        if (holdRenders)
+        {
+            inRender = true;
+            renderGate.wait();
+            inRender = false;
+        }
+        note ("render " + *static_cast<std::string*> (p) + " x" + std::to_string ((int) x));
+        return true;
+    }
+};
+
+FakeBackend* makeFake()
+{
+    auto* fake = new FakeBackend();
+    fake->gate.signal();
+    return fake;
+}
+
+struct RendererFixture : ::testing::Test
+{
+    FakeBackend* fake = makeFake();
+    std::unique_ptr<PdfiumRenderer> renderer { new PdfiumRenderer (std::unique_ptr<PageBackend> (fake)) };
+    std::map<std::string, PdfiumRenderer::Bytes> docs;
+    int rendered = 0;
+
+    PdfiumRenderer::Bytes doc (const std::string& name)
+    {
+        auto& d = docs[name];
+        if (d == nullptr)
+            d = std::make_shared<const std::string> (name);
+        return d;
+    }
+    void render (int slot, const std::string& name, int page, int x, int w = 10, int h = 10)
+    {
+        PdfiumRenderer::RenderRequest rq { doc (name), page, 1.0, (double) x, 0.0, w, h };
+        renderer->render (slot, rq, [this] (juce::Image, PdfiumRenderer::RenderRequest) { ++rendered; });
+    }
+    std::pair<std::vector<PageSize>, juce::String> load (const std::string& name)
+    {
+        std::optional<std::pair<std::vector<PageSize>, juce::String>> result;
+        renderer->loadDocument (doc (name), [&] (std::vector<PageSize> p, juce::String e) { result.emplace (p, e); });
+        EXPECT_TRUE (qvtest::runUntil ([&] { return result.has_value(); }));
+        return result.value_or (std::pair<std::vector<PageSize>, juce::String> {});
+    }
+    void settle() { qvtest::pumpMessages (150); }
+};
+} // namespace
+
+TEST_F (RendererFixture, QueuedLoadsGoBeforeAWaitingRenderAndInOrder)
+{
+    fake->gate.reset();
+    render (0, "A", 0, 1);
+    int loaded = 0;
+    std::vector<std::string> order;
+    for (auto name : { "B", "C" })
+        renderer->loadDocument (doc (name), [&, name] (std::vector<PageSize>, juce::String) { order.push_back (name), ++loaded; });
+    fake->gate.signal();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return loaded == 2 && rendered == 1; }));
+    const auto log = fake->entries ("");
+    const std::vector<std::string> firstThree (log.begin(), log.begin() + 4);
+    EXPECT_EQ (firstThree, (std::vector<std::string> { "open B", "count B", "open C", "count C" }));
+    EXPECT_EQ (order, (std::vector<std::string> { "B", "C" }));
+    EXPECT_EQ (fake->entries ("render"), std::vector<std::string> { "render A0 x1" });
+}
+
+TEST_F (RendererFixture, SlotsAlternateAndANewerRequestReplacesTheWaitingOne)
+{
+    fake->holdRenders = true;
+    render (0, "A", 0, 1);
+    ASSERT_TRUE (qvtest::runUntil ([&] { return fake->inRender.load(); }));
+    render (0, "A", 0, 2);
+    render (1, "B", 0, 3);
+    render (0, "A", 0, 4);
+    fake->holdRenders = false;
+    fake->renderGate.signal();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return rendered == 3; }));
+    settle();
+    EXPECT_EQ (rendered, 3);
+    EXPECT_EQ (fake->entries ("render"), (std::vector<std::string> { "render A0 x1", "render B0 x3", "render A0 x4" }));
+}
+
+TEST_F (RendererFixture, LeastRecentlyUsedPagesAndDocumentsAreClosed)
+{
+    load ("A");
+    for (int page = 0; page < 5; ++page)
+    {
+        render (0, "A", page, 0);
+        ASSERT_TRUE (qvtest::runUntil ([&] { return rendered == page + 1; }));
+    }
+    EXPECT_EQ (fake->entries ("close"), std::vector<std::string> { "closePage A0" });
+    load ("B");
+    load ("C");
+    load ("A"); // a cache hit, which makes B the oldest
+    EXPECT_EQ (fake->entries ("open"), (std::vector<std::string> { "open A", "open B", "open C" }));
+    load ("D");
+    EXPECT_EQ (fake->entries ("close"), (std::vector<std::string> { "closePage A0", "close B" }));
+    load ("E");
+    EXPECT_EQ (fake->entries ("close"), (std::vector<std::string> { "closePage A0", "close B", "close C" }));
+    load ("B");
+    EXPECT_EQ (fake->entries ("close"), (std::vector<std::string> { "closePage A0", "close B", "close C", "closePage A1",
+                                                                    "closePage A2", "closePage A3", "closePage A4", "close A" }));
+}
+
+TEST_F (RendererFixture, SizesOutOfRangeAndMissingPagesGiveNoCallback)
+{
+    load ("A");
+    const std::tuple<int, int, int, int> cases[] = { { 0, 10, 0, 0 },     { 10, 0, 0, 0 },    { 16385, 1, 0, 0 },
+                                                     { 1, 16385, 0, 0 }, { 16384, 1, 0, 1 }, { 10, 10, 8, 0 } };
+    for (const auto& [w, h, page, expected] : cases)
+    {
+        rendered = 0;
+        render (0, "A", page, 0, w, h);
+        settle();
+        EXPECT_EQ (rendered, expected) << w << "x" << h << " page " << page;
+    }
+}
+
+TEST_F (RendererFixture, LoadReportsSizesAndErrors)
+{
+    const auto [sizes, error] = load ("A");
+    ASSERT_EQ (sizes.size(), 8u);
+    EXPECT_EQ (error, "");
+    EXPECT_EQ (sizes[0], (PageSize { 100, 200 }));
+    EXPECT_EQ (sizes[1], (PageSize { 612, 792 }));
+
+    EXPECT_EQ (load ("locked").second, "password protected");
+    EXPECT_EQ (load ("empty").second, "the PDF has no pages");
+    EXPECT_TRUE (load ("empty").first.empty());
+
+    std::optional<juce::String> nullError;
+    renderer->loadDocument (nullptr, [&] (std::vector<PageSize>, juce::String e) { nullError = e; });
+    ASSERT_TRUE (qvtest::runUntil ([&] { return nullError.has_value(); }));
+    EXPECT_EQ (*nullError, "no document");
+
+    const std::pair<int, const char*> table[] = { { 2, "file not found or could not be opened" },
+                                                  { 3, "not a PDF or corrupted" },
+                                                  { 4, "password protected" },
+                                                  { 5, "unsupported security scheme" },
+                                                  { 6, "page not found or content error" },
+                                                  { 1, "unknown error" } };
+    for (const auto& [code, text] : table)
+        EXPECT_EQ (PdfiumRenderer::errorText (code), text);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "OxtTestSupport.h"
+#include "tests/hosts/manuscript/FakeScoreJson.h"
+#include "tests/tools/support/ToolEndToEnd.h"
+
+namespace oxt::test
+{
+/** The whole kit against the stand-in Sibelius, over the fixture score of
+    three staves with a passage of two selected, the welcome already seen. */
+struct OxteraEndToEndBase : qvtest::ToolEndToEnd
+{
+    std::shared_ptr<manuscript::FakeScore> score;
+
+    void SetUp() override
+    {
+        qvtest::ToolEndToEnd::SetUp();
+        const auto state = paths.getTempDirectory().getChildFile ("Oxtera").getChildFile ("oxt-state.xml");
+        ASSERT_TRUE (state.getParentDirectory().createDirectory());
+        ASSERT_TRUE (state.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?><OXT_STATE welcomeWizardFinished="1"/>)"));
+        score = manuscript::FakeScoreJson::fromJson (loadFixture ("host-two-staves.json"));
+        sibelius->withSession ([this] (manuscript::Session& s)
+                               { s.setScore (score); });
+    }
+
+    /** Reads the stand-in's score alone. */
+    template <typename Fn>
+    auto inHost (Fn&& fn)
+    {
+        decltype (fn()) result {};
+        sibelius->withSession ([&] (manuscript::Session&)
+                               { result = fn(); });
+        return result;
+    }
+};
+} // namespace oxt::test

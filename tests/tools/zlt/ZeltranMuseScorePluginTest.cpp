@@ -1,0 +1,213 @@
+#include "resources/EmbeddedResources.h"
+#include "tests/hosts/musescore/TestPlugins.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tools/zlt/ZltTestSupport.h"
+#include "tools/zlt/musescore/MuseScoreFileBridge.h"
+#include "tools/zlt/musescore/MuseScoreSnapshot.h"
+
+using qvhosts::MuseScoreStandIn;
+using zlt::MuseScoreFileBridge;
+using zlttest::json;
+using zlttest::line;
+
+namespace
+{
+// Zeltran's MuseScore plug-in, installed in a plug-in folder of its own,
+// running under the MuseScore stand-in; the tests talk to it through the
+// kit's side of the mailbox.
+struct ZeltranQml : ::testing::Test
+{
+    qvtest::TempFolder work;
+    MuseScoreStandIn host { work / "host" };
+    juce::File folder = work / "Plugins/Zeltran";
+    juce::File comm = folder.getChildFile ("temp");
+    juce::File qml;
+
+    ZeltranQml()
+    {
+        comm.createDirectory();
+        const auto bytes = resources::load ("musescore/Zeltran/Zeltran.qml");
+        const auto text = juce::String::fromUTF8 ((const char*) bytes.data(), (int) bytes.size());
+        qml = qvhosts::writePlugin (folder, "Zeltran", text.replace ("[NUV_APP_PATH]", "/opt/quorvia/quorvia-tools"));
+    }
+
+    std::unique_ptr<MuseScoreStandIn::Copy> start (const juce::var& score = qvhosts::smallScore())
+    {
+        MuseScoreStandIn::RunOptions options;
+        options.score = score;
+        options.timeLimitMs = 20000;
+        auto copy = host.start (qml, options);
+        // Serving once the lock names a leader.
+        EXPECT_TRUE (qvtest::runUntil ([&] { return comm.getChildFile ("plugin-lock.json").loadFileAsString().contains ("leader"); }, 10000));
+        return copy;
+    }
+
+    // The reply to the command, waited for as the tool polls.
+    zlt::MuseScoreReply awaitReply (const juce::String& id, int timeoutMs = 5000)
+    {
+        zlt::MuseScoreReply reply;
+        qvtest::runUntil ([&] { reply = MuseScoreFileBridge::tryReadReply (comm, id); return ! reply.pending; }, timeoutMs);
+        return reply;
+    }
+
+    juce::var replyFile() const { return juce::JSON::parse (comm.getChildFile ("musescore-to-zlt.json")); }
+
+    static int countWrites (const juce::var& record, const juce::String& name)
+    {
+        int n = 0;
+        if (const auto* files = record["filesWritten"].getArray())
+            for (const auto& f : *files)
+                n += f.toString().endsWith ("/" + name) ? 1 : 0;
+        return n;
+    }
+
+    // Staff 0's chords after the run as "tick:ticks:pitch[~]", tied notes marked.
+    static std::string chords (const juce::var& record, int staff)
+    {
+        juce::StringArray out;
+        if (const auto* list = record["score"]["chords"].getArray())
+            for (const auto& c : *list)
+                if ((int) c["staff"] == staff)
+                    for (const auto& n : *c["notes"].getArray())
+                        out.add (c["tick"].toString() + ":" + c["ticks"].toString() + ":" + n["pitch"].toString() + ((bool) n["tie"] ? "~" : ""));
+        return out.joinIntoString (" ").toStdString();
+    }
+};
+} // namespace
+
+TEST_F (ZeltranQml, LintsClean)
+{
+    const auto lint = MuseScoreStandIn::lint (qml);
+    EXPECT_TRUE (lint.ok) << lint.output;
+}
+
+// The mailbox for real: the kit's bridge writes a fetch and a paste and reads
+// the plug-in's replies.
+TEST_F (ZeltranQml, FetchesAndPastesThroughTheMailbox)
+{
+    auto copy = start();
+
+    // The small score's selection is bar 2 of the first staff.
+    const auto fetchId = MuseScoreFileBridge::writeFetchSelection (comm, false);
+    const auto fetched = awaitReply (fetchId);
+    ASSERT_FALSE (fetched.pending);
+    EXPECT_TRUE (fetched.ok) << fetched.error;
+    const auto payload = zlt::museScoreSnapshotToExportPayload (fetched.snapshot);
+    EXPECT_EQ (line (payload["barList"]), R"([{"barNumber": 2, "externalBarNumber": "2", "meter": "4/4", "length": 1024}])");
+    EXPECT_EQ (line (payload["staffList"][0]["header"]["fullInstrumentName"]), R"("Flute 1")");
+    EXPECT_EQ (line (payload["staffList"][0]["staffBarList"]),
+               R"([{"barNumber": 2, "potList": [{"position": 0, "duration": 1024, "voice": 1, "noteList": [{"pitch": 65, "tied": false}], "potNum": 1}], "commandList": []}])");
+
+    // A note of a bar and a half in a clip of division 240 (the score has
+    // 480): a whole bar tied to half a bar, counted twice. Written at once
+    // after the fetch, within the same second of the file's clock.
+    const auto pasteId = MuseScoreFileBridge::writePasteSelection (comm, json (R"({"division": 240, "totalTicks": 1440,
+        "staffList": [{"relativeStaffIndex": 0, "noteList": [{"tick": 0, "durationTicks": 1440, "pitch": 72, "voice": 0}]}]})"));
+    const auto pasted = awaitReply (pasteId);
+    ASSERT_FALSE (pasted.pending);
+    EXPECT_TRUE (pasted.ok) << pasted.error;
+    EXPECT_EQ ((int) replyFile()["notesWritten"], 2);
+
+    copy->stop();
+    const auto record = copy->wait();
+    EXPECT_EQ (record["errors"].size(), 0) << line (record);
+    EXPECT_EQ (chords (record, 0).substr (chords (record, 0).find ("1920:")), "1920:1920:72~ 3840:960:72");
+
+    // The launch carries the kit's arguments; nothing is written outside
+    // the plug-in's folder.
+    ASSERT_EQ (record["processes"].size(), 1);
+    EXPECT_EQ (line (record["processes"][0]["arguments"]),
+               line (qvhosts::textList ({ "--open-product", "ZLT", "--host", "musescore", "--comm-dir", comm.getFullPathName() })));
+    for (const auto& written : *record["filesWritten"].getArray())
+        EXPECT_TRUE (written.toString().startsWith (folder.getFullPathName() + "/")) << written.toString();
+}
+
+TEST_F (ZeltranQml, APasteStopsAtTheEndOfTheScore)
+{
+    auto copy = start();
+    // From bar 2 (of 4/4, then 3/4): 1920 + 1440 ticks fit, the rest is lost.
+    const auto id = MuseScoreFileBridge::writePasteSelection (comm, json (R"({"division": 480, "totalTicks": 7680,
+        "staffList": [{"relativeStaffIndex": 0, "noteList": [{"tick": 0, "durationTicks": 7680, "pitch": 60, "voice": 1}]}]})"));
+    const auto reply = awaitReply (id);
+    EXPECT_TRUE (reply.ok) << reply.error;
+    EXPECT_EQ ((int) replyFile()["notesWritten"], 2);
+    copy->stop();
+    const auto record = copy->wait();
+    EXPECT_EQ (record["errors"].size(), 0) << line (record);
+    EXPECT_EQ (chords (record, 0), "0:480:60~ 480:480:60 960:120:62 960:960:64 960:960:67 1920:1920:60~ 3840:1440:60");
+}
+
+TEST_F (ZeltranQml, TwoCopiesElectOneLeader)
+{
+    auto first = start();
+    auto second = host.start (qml, {});
+    juce::Thread::sleep (2500);
+    second->stop();
+    first->stop();
+    const auto a = first->wait();
+    const auto b = second->wait();
+    // The second asked once (its challenge) and then stayed idle.
+    EXPECT_EQ (countWrites (b, "plugin-lock.json"), 1) << line (b);
+    EXPECT_GE (countWrites (a, "plugin-lock.json"), 5) << line (a);
+}
+
+TEST_F (ZeltranQml, OldAndRepeatedCommandsAreNotCarriedOut)
+{
+    const auto oldId = MuseScoreFileBridge::writeFetchSelection (comm, false);
+    auto copy = start();
+    juce::Thread::sleep (1000);
+    EXPECT_TRUE (MuseScoreFileBridge::tryReadReply (comm, oldId).pending);
+
+    const auto id = MuseScoreFileBridge::writeFetchSelection (comm, true);
+    EXPECT_FALSE (awaitReply (id).pending);
+
+    // The same command written again (a new file, the same id) is ignored.
+    const auto text = juce::JSON::toString (juce::JSON::parse (comm.getChildFile ("zlt-to-musescore.json")));
+    comm.getChildFile ("musescore-to-zlt.json").deleteFile();
+    MuseScoreFileBridge::writeAtomically (comm.getChildFile ("zlt-to-musescore.json"), text);
+    juce::Thread::sleep (1500);
+    EXPECT_FALSE (comm.getChildFile ("musescore-to-zlt.json").exists());
+    copy->stop();
+    copy->wait();
+}
+
+TEST_F (ZeltranQml, FailuresAnswerTheErrorTexts)
+{
+    {
+        auto copy = start (juce::var());
+        const auto id = MuseScoreFileBridge::writeFetchSelection (comm, false);
+        EXPECT_EQ (awaitReply (id).error, "No score.");
+        copy->stop();
+        const auto record = copy->wait();
+        EXPECT_EQ (record["errors"].size(), 0) << line (record);
+    }
+    // A copy that finds its predecessor's lock still fresh would stay idle.
+    comm.getChildFile ("plugin-lock.json").deleteFile();
+    auto score = qvhosts::smallScore();
+    score.getDynamicObject()->removeProperty ("selection");
+    auto copy = start (score);
+    // One command at a time, each awaited, as the tool sends them.
+    const std::function<juce::String()> commands[] = {
+        [&] { return MuseScoreFileBridge::writeFetchSelection (comm, false); },
+        [&] { return MuseScoreFileBridge::writePasteSelection (comm, json (R"({"division": 480, "totalTicks": 480, "staffList": []})")); },
+    };
+    for (const auto& write : commands)
+    {
+        const auto reply = awaitReply (write());
+        EXPECT_FALSE (reply.pending);
+        EXPECT_FALSE (reply.ok);
+        EXPECT_EQ (reply.error, "Select a range of bars first.");
+    }
+    copy->stop();
+    copy->wait();
+
+    // A whole score without bars of any length.
+    comm.getChildFile ("plugin-lock.json").deleteFile();
+    auto empty = start (json (R"({"title": "Empty", "staves": [{"partName": "Flute"}], "bars": [{"tick": 0, "ticks": 0}]})"));
+    const auto reply = awaitReply (MuseScoreFileBridge::writeFetchSelection (comm, true));
+    EXPECT_FALSE (reply.ok);
+    EXPECT_EQ (reply.error, "Score is empty.");
+    empty->stop();
+    const auto record = empty->wait();
+    EXPECT_EQ (record["errors"].size(), 0) << line (record);
+}

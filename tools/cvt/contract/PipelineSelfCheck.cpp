@@ -1,0 +1,47 @@
+#include "tools/cvt/contract/PipelineSelfCheck.h"
+
+#include "tools/cvt/catalog/ObjectCatalog.h"
+#include "tools/cvt/chat/ScriptRejectionLog.h"
+#include "tools/cvt/chat/ScriptTool.h"
+#include "tools/cvt/contract/CommandSchema.h"
+#include "tools/cvt/script/ScriptParser.h"
+#include "tools/cvt/script/ScriptPrinter.h"
+#include "tools/cvt/validator/ScriptValidator.h"
+
+// The self-check's harness lives with the validator, which cannot see the
+// parser, the script tool or the reduced context above it; this is where the
+// real parts are handed to it.
+namespace cvt
+{
+SelfCheckParts pipelineSelfCheckParts()
+{
+    SelfCheckParts parts;
+    parts.validate = [] (juce::var& tree) { return ScriptValidator::validate (tree); };
+    parts.isMutating = [] (const juce::var& tree) { return ScriptValidator::isMutating (tree); };
+    parts.parse = [] (const juce::String& source)
+    {
+        const auto parsed = ScriptParser::parse (source);
+        return SelfCheckParts::Parsed { parsed.ok, parsed.script, parsed.error };
+    };
+    parts.prepare = [] (const juce::var& arguments, const juce::var& scoreContext)
+    {
+        const auto prepared = ScriptTool::prepare (arguments, scoreContext);
+        return SelfCheckParts::Prepared { prepared.ok, prepared.error, prepared.payload, prepared.rejectionCategory, prepared.rejectionConstruct };
+    };
+    parts.promptSection = [] { return ScriptTool::promptSection(); };
+    parts.formatUserResult = [] (const juce::var& result, const juce::String& summary, bool devMode)
+    { return ScriptTool::formatUserResult (result, summary, devMode); };
+    parts.formatToolResult = [] (const juce::var& result) { return ScriptTool::formatToolResult (result); };
+    parts.userResultFailed = [] (const juce::var& result) { return ScriptTool::userResultFailed (result); };
+    parts.formatGenericFailure = [] (const juce::String& detail, bool devMode) { return ScriptTool::formatGenericFailure (detail, devMode); };
+    parts.describeDryRun = [] (const juce::var& result, const juce::var& scoreContext) { return ScriptTool::describeDryRun (result, scoreContext); };
+    parts.contextForModel = [] (const juce::var& context) { return CommandSchema::getContextForModel (context); };
+    parts.parserSelfTests = [] { return ScriptParser::runSelfTests(); };
+    parts.printerSelfTests = [] { return ScriptPrinter::runSelfTests(); };
+    parts.rejectionSelfTests = [] { return ScriptRejectionLog::runSelfTests(); };
+    parts.catalogue = &ObjectCatalog::tables();
+    return parts;
+}
+
+juce::String ScriptValidator::runSelfTests() { return runSelfCheck (pipelineSelfCheckParts()); }
+} // namespace cvt

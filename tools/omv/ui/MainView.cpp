@@ -1,0 +1,617 @@
+#include "tools/omv/ui/MainView.h"
+
+#include "platform/KeyModifiers.h"
+#include "tools/omv/rounding/Ids.h"
+#include "tools/omv/rounding/PageDriver.h"
+
+namespace omv
+{
+juce::String percentLabel (const juce::String& text, int done, int total)
+{
+    if (total < 2)
+        return text;
+    return text + " (" + juce::String (done * 100 / total) + "%)";
+}
+
+ExportBar::ExportBar()
+{
+    button.setComponentID ("btnExport_");
+    button.text = "Export rounded PDF...";
+    button.backgroundColour = theme::kGadget;
+    button.textColour = theme::kText;
+    button.setWantsKeyboardFocus (false);
+    setButtonEnabled (false);
+    button.onClick = [this] {
+        if (onExport)
+            onExport();
+    };
+    addAndMakeVisible (button);
+}
+
+void ExportBar::setButtonEnabled (bool shouldEnable)
+{
+    button.active = shouldEnable;
+    button.setEnabled (shouldEnable);
+    button.repaint();
+}
+
+void ExportBar::resized()
+{
+    button.setBounds (16, 12, std::max (0, getWidth() - 32), 40);
+}
+
+void ExportBar::paint (juce::Graphics& g)
+{
+    g.fillAll (theme::kBackground);
+    g.setColour (theme::kBorder);
+    g.fillRect (0, 0, getWidth(), 1);
+}
+
+RoundingOverlay::RoundingOverlay()
+{
+    setOpaque (false);
+    setVisible (false);
+    setInterceptsMouseClicks (true, true);
+}
+
+void RoundingOverlay::setText (const juce::String& t)
+{
+    if (t == text)
+        return;
+    text = t;
+    repaint();
+}
+
+void RoundingOverlay::showModal()
+{
+    setVisible (true);
+    toFront (false);
+    if (! isCurrentlyModal())
+        enterModalState (true);
+    repaint();
+}
+
+void RoundingOverlay::hideModal()
+{
+    if (isCurrentlyModal())
+        exitModalState (0);
+    setVisible (false);
+}
+
+void RoundingOverlay::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black.withAlpha (0.45f));
+    const auto font = theme::uiFont (16);
+    const int t = juce::roundToInt (font.getStringWidthFloat (text));
+    const int w = std::max (t, 232) + 48;
+    const juce::Rectangle<int> box (getWidth() / 2 - w / 2, getHeight() / 2 - 40, w, 80);
+    g.setColour (theme::kSurface);
+    g.fillRoundedRectangle (box.toFloat(), 8.0f);
+    g.setColour (theme::kBorder);
+    g.drawRoundedRectangle (box.toFloat(), 8.0f, 1.0f);
+    g.setColour (theme::kText);
+    g.setFont (font);
+    g.drawText (text, box, juce::Justification::centred, true);
+}
+
+MainView::MainView (State s)
+    : state (s), settings (s), toolbar (controller), originalPane (controller, renderer, 0), roundedPane (controller, renderer, 1)
+{
+    setLookAndFeel (&lookAndFeel);
+    setOpaque (true);
+    setWantsKeyboardFocus (true);
+
+    settingsViewport.setViewedComponent (&settings, false);
+    settingsViewport.setScrollBarsShown (true, false);
+    settingsViewport.setScrollBarThickness (8);
+    settingsViewport.setWantsKeyboardFocus (false);
+    addAndMakeVisible (settingsViewport);
+    addAndMakeVisible (exportBar);
+    addAndMakeVisible (toolbar);
+    addAndMakeVisible (originalPane);
+    addAndMakeVisible (roundedPane);
+    addChildComponent (overlay);
+
+    originalPane.setEmptyText ("Load a Sibelius PDF to begin");
+    updatePaneLabels();
+
+    settings.onChooseFile = [this] { chooseFile(); };
+    settings.onLoadHostScore = [this] {
+        if (onLoadHostScore)
+            onLoadHostScore();
+    };
+    exportBar.onExport = [this] { exportRounded(); };
+    toolbar.onCompare = [this] (bool held) { compareButtonChanged (held); };
+    originalPane.onRendered = [this] {
+        if (controller.isComparing())
+            roundedPane.repaint();
+    };
+    revealTimer.callback = [this] { progressRevealFired(); };
+
+    listenedTree.addListener (this);
+    controller.addListener (this);
+}
+
+MainView::~MainView()
+{
+    controller.removeListener (this);
+    listenedTree.removeListener (this);
+    revealTimer.stopTimer();
+    stopTimer();
+    overlay.hideModal();
+    // Queued jobs go; a running one has ten seconds, and whatever it posts
+    // afterwards finds no view.
+    pool.removeAllJobs (true, 10000);
+    setLookAndFeel (nullptr);
+}
+
+void MainView::resized()
+{
+    const auto b = getLocalBounds();
+    const int w = b.getWidth(), h = b.getHeight();
+    const int column = std::min (w, 310);
+    const int barHeight = std::min (h, 64);
+    exportBar.setBounds (0, h - barHeight, column, barHeight);
+    settingsViewport.setBounds (0, 0, column, h - barHeight);
+    settings.setWidthAndLayout (310 - settingsViewport.getScrollBarThickness());
+
+    const int divider = std::min (w - column, 1);
+    const int rx = column + divider;
+    const int r = w - rx;
+    const int toolbarHeight = std::min (h, 40);
+    toolbar.setBounds (rx, 0, r, toolbarHeight);
+    int p = (r - 10) / 2;
+    if (p < 1)
+        p = 0;
+    p = std::min (p, r);
+    const int gap = std::min (r - p, 10);
+    originalPane.setBounds (rx, toolbarHeight, p, h - toolbarHeight);
+    roundedPane.setBounds (rx + p + gap, toolbarHeight, r - p - gap, h - toolbarHeight);
+    controller.setViewportSize (originalPane.getWidth(), originalPane.getHeight());
+    overlay.setBounds (b);
+}
+
+void MainView::paint (juce::Graphics& g)
+{
+    g.fillAll (theme::kBackground);
+    g.setColour (theme::kBorder);
+    g.fillRect (310, 0, 1, getHeight());
+    g.fillRect (originalPane.getRight(), originalPane.getY(), roundedPane.getX() - originalPane.getRight(), originalPane.getHeight());
+}
+
+juce::File MainView::getStartFolder() const
+{
+    const auto last = state.getTree()[ids::lastFolder].toString();
+    if (last.isNotEmpty() && juce::File::isAbsolutePath (last) && juce::File (last).isDirectory())
+        return juce::File (last);
+    if (currentFile.existsAsFile())
+        return currentFile.getParentDirectory();
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+juce::File MainView::getProposedExportFile() const
+{
+    auto base = currentFile.getFileNameWithoutExtension();
+    if (base.isEmpty())
+        base = "score";
+    return getStartFolder().getChildFile (base + " - Rounded.pdf");
+}
+
+void MainView::chooseFile()
+{
+    chooser = std::make_unique<juce::FileChooser> ("Choose a Sibelius PDF", getStartFolder(), "*.pdf", true, false, nullptr);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [safe = juce::Component::SafePointer<MainView> (this)] (const juce::FileChooser& fc) {
+                              const auto file = fc.getResult();
+                              if (auto* view = safe.getComponent(); view != nullptr && file.existsAsFile())
+                                  view->openFile (file, std::nullopt);
+                          });
+}
+
+bool MainView::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ! files.isEmpty();
+}
+
+void MainView::fileDragEnter (const juce::StringArray&, int, int)
+{
+    settings.setDropHighlight (true);
+}
+
+void MainView::fileDragExit (const juce::StringArray&)
+{
+    settings.setDropHighlight (false);
+}
+
+void MainView::filesDropped (const juce::StringArray& files, int, int)
+{
+    settings.setDropHighlight (false);
+    if (! files.isEmpty())
+        openFile (juce::File (files[0]), std::nullopt);
+}
+
+void MainView::openFile (const juce::File& file, const std::optional<juce::File>& scoreFolder)
+{
+    settings.setError ({});
+    if (! file.getFileExtension().equalsIgnoreCase (".pdf"))
+    {
+        settings.setError ("Please choose a PDF file.");
+        return;
+    }
+    toolbar.setBusyText ("Reading PDF...");
+    const int id = ++loadRequestId;
+    pool.addJob ([file, scoreFolder, id, safe = juce::Component::SafePointer<MainView> (this)] {
+        LoadResult result;
+        juce::MemoryBlock block;
+        if (! file.loadFileAsData (block))
+            result.error = "Could not read " + file.getFileName() + ".";
+        else
+        {
+            std::string bytes (static_cast<const char*> (block.getData()), block.getSize());
+            block.reset();
+            try
+            {
+                std::string error;
+                result.document = pdf::PdfDocument::load (std::move (bytes), error);
+                if (result.document == nullptr)
+                    result.error = "Could not open " + file.getFileName() + ": " + juce::String (error);
+            }
+            catch (const std::exception& e)
+            {
+                result.error = "Could not open " + file.getFileName() + ": " + juce::String (e.what());
+            }
+        }
+        juce::MessageManager::callAsync ([safe, id, file, scoreFolder, result = std::move (result)]() mutable {
+            if (auto* view = safe.getComponent())
+                view->fileLoaded (id, file, scoreFolder, std::move (result));
+        });
+    });
+}
+
+void MainView::fileLoaded (int id, const juce::File& file, const std::optional<juce::File>& scoreFolder, LoadResult result)
+{
+    if (id != loadRequestId)
+        return;
+    toolbar.setBusyText ({});
+    if (result.error.isNotEmpty())
+    {
+        settings.setError (result.error);
+        return;
+    }
+    currentFile = file;
+    sourceDocument = result.document;
+    sourceBytes = std::shared_ptr<const std::string> (sourceDocument, &sourceDocument->getData());
+    roundedBytes = nullptr;
+    exportCache = nullptr;
+    exportCacheValid = exporting = previewPending = false;
+    roundedPage = 0;
+    generation->fetch_add (1);
+    revealTimer.stopTimer();
+    progressRevealed = false;
+    overlay.hideModal();
+    updatePaneLabels();
+
+    if (scoreFolder.has_value())
+    {
+        if (scoreFolder->isDirectory())
+            state.getTree().setProperty (ids::lastFolder, scoreFolder->getFullPathName(), nullptr);
+    }
+    else
+        state.getTree().setProperty (ids::lastFolder, file.getParentDirectory().getFullPathName(), nullptr);
+
+    const int pages = (int) sourceDocument->getPages().size();
+    settings.setFileName (file.getFileName() + " (" + juce::String (pages) + (pages == 1 ? " page)" : " pages)"));
+    exportBar.setButtonEnabled (false);
+
+    originalPane.setDocument (sourceBytes, false);
+    roundedPane.setDocument (nullptr, false);
+    controller.setPages ({});
+
+    renderer.loadDocument (sourceBytes, [safe = juce::Component::SafePointer<MainView> (this), bytes = sourceBytes] (std::vector<PageSize> sizes,
+                                                                                                           juce::String error) {
+        auto* view = safe.getComponent();
+        if (view == nullptr || view->sourceBytes != bytes)
+            return;
+        if (error.isEmpty())
+        {
+            view->controller.setPages (std::move (sizes));
+            view->controller.setZoom (ViewController::zoom100);
+        }
+        else
+            view->settings.setError ("The preview could not open this PDF: " + error);
+    });
+
+    stopTimer();
+    processNow();
+}
+
+void MainView::processNow()
+{
+    if (sourceDocument == nullptr || exporting)
+        return;
+    roundedPage = controller.getPageIndex();
+    progressRevealed = false;
+    progressInOverlay = false;
+    progressDone = progressTotal = 0;
+    overlay.hideModal();
+    revealTimer.startTimer (250);
+    updatePaneLabels();
+    submitRounding (roundedPage, JobKind::Preview, {});
+}
+
+void MainView::submitRounding (int pageIndex, JobKind kind, const juce::File& target)
+{
+    const int g = generation->fetch_add (1) + 1;
+    auto options = state.toRoundOptions();
+    pool.addJob ([document = sourceDocument, options, g, pageIndex, kind, target, counter = generation,
+                  safe = juce::Component::SafePointer<MainView> (this)] {
+        if (counter->load() != g)
+            return;
+        RoundJobResult r;
+        r.kind = kind;
+        r.target = target;
+        try
+        {
+            r.result = rounding::roundPdf (
+                *document, options, pageIndex,
+                [safe, counter, g] (int done, int total) {
+                    juce::MessageManager::callAsync ([safe, counter, g, done, total] {
+                        if (auto* view = safe.getComponent(); view != nullptr && counter->load() == g)
+                            view->roundingProgress (g, done, total);
+                    });
+                },
+                [counter, g] { return counter->load() != g; });
+        }
+        catch (const std::exception& e)
+        {
+            r.error = e.what();
+        }
+        juce::MessageManager::callAsync ([safe, g, document, r = std::move (r)]() mutable {
+            if (auto* view = safe.getComponent())
+                view->roundingDone (g, document, std::move (r));
+        });
+    });
+}
+
+void MainView::roundingProgress (int id, int done, int total)
+{
+    if (id != generation->load())
+        return;
+    progressDone = done;
+    progressTotal = total;
+    if (! progressRevealed)
+        return;
+    if (! progressInOverlay)
+        updatePaneLabels();
+    else
+        overlay.setText (percentLabel ("Rounding...", done, total));
+}
+
+void MainView::progressRevealFired()
+{
+    revealTimer.stopTimer();
+    progressRevealed = true;
+    if (! progressInOverlay)
+        updatePaneLabels();
+    else
+    {
+        overlay.setText (percentLabel ("Rounding...", progressDone, progressTotal));
+        overlay.showModal();
+    }
+}
+
+void MainView::roundingDone (int id, std::shared_ptr<const pdf::PdfDocument> document, RoundJobResult r)
+{
+    if (id != generation->load() || document != sourceDocument)
+        return;
+    const bool isExport = r.kind == JobKind::Export;
+    if (isExport)
+    {
+        exporting = false;
+        exportBar.setButtonEnabled (true);
+    }
+    revealTimer.stopTimer();
+    progressRevealed = false;
+    overlay.hideModal();
+    updatePaneLabels();
+    if (r.result.cancelled)
+        return;
+    if (r.error.isNotEmpty())
+    {
+        settings.setError ("Rounding failed: " + r.error);
+        if (isExport && previewPending)
+            processNow();
+        return;
+    }
+    settings.setError ({});
+    roundedBytes = std::make_shared<const std::string> (std::move (r.result.pdf));
+    roundedPane.setDocument (roundedBytes, true);
+    exportBar.setButtonEnabled (true);
+    if (! isExport)
+        return;
+
+    // An export that left pages or forms as they were is not a plain
+    // success: its notes stay in view once the file is written.
+    juce::StringArray notes;
+    for (const auto& note : r.result.notes)
+        notes.add (juce::String (note));
+    if (previewPending)
+    {
+        exportCache = nullptr;
+        exportCacheValid = false;
+    }
+    else
+    {
+        exportCache = roundedBytes;
+        exportCacheValid = true;
+        exportCacheNotes = notes.joinIntoString ("\n");
+    }
+    if (writeRoundedFile (r.target, roundedBytes) && ! notes.isEmpty())
+        settings.setError (notes.joinIntoString ("\n"));
+    if (previewPending)
+        processNow();
+}
+
+void MainView::updatePaneLabels()
+{
+    originalPane.setLabel ("ORIGINAL", false);
+    if (controller.isComparing())
+        roundedPane.setLabel ("ORIGINAL (COMPARING)", true);
+    else if (progressRevealed && ! progressInOverlay)
+        roundedPane.setLabel (percentLabel ("Rounding", progressDone, progressTotal), true);
+    else
+        roundedPane.setLabel ("ROUNDED", false);
+}
+
+void MainView::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != listenedTree || ! State::isRoundingSetting (property))
+        return;
+    if (exporting)
+    {
+        previewPending = true;
+        return;
+    }
+    exportCacheValid = false;
+    exportCache = nullptr;
+    startTimer (250);
+}
+
+void MainView::timerCallback()
+{
+    stopTimer();
+    processNow();
+}
+
+void MainView::viewChanged()
+{
+    if (controller.getPageIndex() == roundedPage)
+        return;
+    roundedPage = controller.getPageIndex();
+    if (! exportCacheValid && ! exporting && sourceDocument != nullptr)
+        processNow();
+}
+
+void MainView::setComparing (bool on)
+{
+    roundedPane.setMirrorSource (on ? &originalPane : nullptr);
+    controller.setComparing (on);
+    updatePaneLabels();
+}
+
+void MainView::compareButtonChanged (bool held)
+{
+    compareButtonHeld = held;
+    if (compareKeyHeld)
+    {
+        if (! controller.isComparing())
+            setComparing (true);
+        return;
+    }
+    if (held != controller.isComparing())
+        setComparing (held);
+}
+
+void MainView::compareKeyReleased()
+{
+    compareKeyHeld = false;
+    if (compareButtonHeld != controller.isComparing())
+        setComparing (compareButtonHeld);
+}
+
+bool MainView::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::pageDownKey)
+    {
+        controller.goToPage (controller.getPageIndex() + 1);
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::pageUpKey)
+    {
+        controller.goToPage (controller.getPageIndex() - 1);
+        return true;
+    }
+    const auto c = key.getTextCharacter();
+    const bool isB = c == 'b' || c == 'B' || key.getKeyCode() == 'b' || key.getKeyCode() == 'B';
+    const auto mods = platform::toKitModifiers (key.getModifiers());
+    if (isB && ! mods.command && ! mods.option && ! mods.control)
+    {
+        compareKeyHeld = true;
+        if (! controller.isComparing())
+            setComparing (true);
+        return true;
+    }
+    return false;
+}
+
+bool MainView::keyStateChanged (bool)
+{
+    if (compareKeyHeld && ! juce::KeyPress::isKeyCurrentlyDown ('b') && ! juce::KeyPress::isKeyCurrentlyDown ('B'))
+    {
+        compareKeyReleased();
+        return true;
+    }
+    return false;
+}
+
+void MainView::focusLost (FocusChangeType)
+{
+    if (compareKeyHeld)
+        compareKeyReleased();
+}
+
+void MainView::exportRounded()
+{
+    if (sourceDocument == nullptr)
+        return;
+    chooser = std::make_unique<juce::FileChooser> ("Export rounded PDF", getProposedExportFile(), "*.pdf", true);
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [safe = juce::Component::SafePointer<MainView> (this)] (const juce::FileChooser& fc) {
+                              const auto file = fc.getResult();
+                              auto* view = safe.getComponent();
+                              if (view == nullptr || file == juce::File())
+                                  return;
+                              view->startExport (withPdfExtension (file));
+                          });
+}
+
+juce::File MainView::withPdfExtension (const juce::File& chosen)
+{
+    return chosen.hasFileExtension ("pdf") ? chosen : chosen.withFileExtension (".pdf");
+}
+
+void MainView::startExport (const juce::File& file)
+{
+    if (sourceDocument == nullptr || exporting)
+        return;
+    if (exportCacheValid && exportCache != nullptr)
+    {
+        if (writeRoundedFile (file, exportCache) && exportCacheNotes.isNotEmpty())
+            settings.setError (exportCacheNotes);
+        return;
+    }
+    exporting = true;
+    previewPending = false;
+    exportBar.setButtonEnabled (false);
+    progressInOverlay = true;
+    progressDone = progressTotal = 0;
+    progressRevealed = false;
+    overlay.hideModal();
+    revealTimer.startTimer (1000);
+    updatePaneLabels();
+    submitRounding (-1, JobKind::Export, file);
+}
+
+bool MainView::writeRoundedFile (const juce::File& file, std::shared_ptr<const std::string> bytes)
+{
+    if (bytes != nullptr && file.replaceWithData (bytes->data(), bytes->size()))
+    {
+        settings.setError ({});
+        state.getTree().setProperty (ids::lastFolder, file.getParentDirectory().getFullPathName(), nullptr);
+        return true;
+    }
+    settings.setError ("Could not write " + file.getFullPathName() + ".");
+    return false;
+}
+} // namespace omv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/comm/WebSocketAction.h"
+#include "tools/oxt/model/Poser.h"
+
+namespace oxt::actions
+{
+/** "setPlayLinePos" {"dataStr": "bar,offset"}: the host stops and moves its
+    playback line there; it answers the position record or false. */
+class SetPlayLinePos final : public WebSocketAction
+{
+public:
+    juce::String getMethodName() const override { return "setPlayLinePos"; }
+    void buildAndSetArg (Poser poser);
+};
+
+/** "updatePlaybackLinePosition", no argument: the host's playback position. */
+class UpdatePlaybackLinePosition final : public WebSocketAction
+{
+public:
+    juce::String getMethodName() const override { return "updatePlaybackLinePosition"; }
+};
+
+/** "skipToStart" {"dataStr": ""}: the host's go-to-start; no reply is used. */
+class SkipToStart final : public WebSocketAction
+{
+public:
+    juce::String getMethodName() const override { return "skipToStart"; }
+    SkipToStart();
+};
+} // namespace oxt::actions

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/comm/WebSocketAction.h"
+#include "tools/vd/model/VdState.h"
+
+namespace vd
+{
+/** Tags the selected staves with a new stem id; the reply names them. */
+struct VdActionAddStemFromSelection final : WebSocketAction
+{
+    juce::String getMethodName() const override { return "addStemFromSelection"; }
+};
+
+/** Removes a stem's tags from the score. */
+struct VdActionRemoveStem final : WebSocketAction
+{
+    juce::String getMethodName() const override { return "removeStem"; }
+};
+
+/** Renders one stem as an audio file; kept for the tool's life. */
+struct VdActionExportStems final : WebSocketAction
+{
+    juce::String getMethodName() const override { return "exportStems"; }
+
+    void buildAndSetArgForStem (const VdState& state, const VdScoreState& scoreState, int stemId)
+    {
+        setArg (buildExportArgForStem (state, scoreState, stemId));
+    }
+};
+} // namespace vd

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Re-encoding an exported stem into the container the user asked for.
+namespace vd::io
+{
+/** How a conversion went. */
+enum class ConversionOutcome
+{
+    notNeeded,      // no target container, or the file already has it
+    refused,        // the file is not directly in the export folder, or is a link
+    unreadable,     // no reader for the file, or no writer for the target
+    failed,         // the copy or its check failed; the source file stays
+    converted       // the target holds the audio and the source is gone
+};
+
+/** The extension that audioFormat asks for (".wav" for "Wav", ".aiff" for
+    "Aiff"), or the empty text when the file is to stay as written. */
+juce::String targetExtensionFor (const juce::String& audioFormat);
+
+/** Converts the file to the container that audioFormat asks for, beside
+    it under the same name. Only a file that lies directly in exportFolder
+    is touched. The audio is written to a temporary sibling, closed, read
+    back and compared (length, rate, channels, bits) before it replaces the
+    target; only then is the source deleted. Message thread or any one
+    thread. */
+ConversionOutcome convertToFileFormat (const juce::File& file, const juce::String& audioFormat, const juce::File& exportFolder);
+} // namespace vd::io

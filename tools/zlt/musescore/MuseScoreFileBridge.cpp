@@ -1,0 +1,46 @@
+#include "tools/zlt/musescore/MuseScoreFileBridge.h"
+
+#include "engine/comm/MuseScoreMailbox.h"
+#include "platform/SafeFiles.h"
+#include "tools/zlt/payload/PayloadKeys.h"
+
+namespace zlt
+{
+namespace
+{
+    comm::MuseScoreMailbox mailbox (const juce::File& commDir) { return { commDir, "zlt" }; }
+}
+
+bool MuseScoreFileBridge::writeAtomically (const juce::File& target, const juce::String& text)
+{
+    return platform::files::replaceFileAtomically (target, comm::MuseScoreMailbox::withCrLf (text));
+}
+
+juce::String MuseScoreFileBridge::writeFetchSelection (const juce::File& commDir, bool fullScore)
+{
+    auto* members = new juce::DynamicObject();
+    members->setProperty (keys::fullScore, fullScore);
+    return mailbox (commDir).writeCommand ("fetchSelection", juce::var (members));
+}
+
+juce::String MuseScoreFileBridge::writePasteSelection (const juce::File& commDir, const juce::var& pasteBody)
+{
+    if (pasteBody.getDynamicObject() == nullptr) // an array is an "object" to juce::var
+        return {};
+    auto* members = new juce::DynamicObject();
+    for (const auto& key : { keys::division, keys::totalTicks, keys::staffList })
+        members->setProperty (key, pasteBody[key]);
+    return mailbox (commDir).writeCommand ("pasteSelection", juce::var (members));
+}
+
+MuseScoreReply MuseScoreFileBridge::tryReadReply (const juce::File& commDir, const juce::String& id)
+{
+    const auto read = mailbox (commDir).tryReadReply (id);
+    MuseScoreReply reply;
+    reply.pending = read.pending;
+    reply.ok = read.ok;
+    reply.error = read.error;
+    reply.snapshot = read.body[keys::snapshot];
+    return reply;
+}
+} // namespace zlt

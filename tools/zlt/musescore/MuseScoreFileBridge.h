@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Zeltran's side of the MuseScore mailbox: it writes "fetchSelection" and
+// "pasteSelection" commands to "zlt-to-musescore.json" in the plug-in's
+// communication folder and reads the matching reply from
+// "musescore-to-zlt.json". Message thread.
+namespace zlt
+{
+/** What reading the reply file found. */
+struct MuseScoreReply
+{
+    bool pending = true; // no reply to the command yet: poll again
+    bool ok = false;
+    juce::String error;
+    juce::var snapshot; // a fetch's snapshot; void when absent
+};
+
+class MuseScoreFileBridge
+{
+public:
+    /** Replaces the target with the text in one rename (CRLF line ends, no
+        byte-order mark), creating its folder; true when it now holds it. */
+    static bool writeAtomically (const juce::File& target, const juce::String& text);
+
+    /** Writes a fetch of the selection (or of the whole score); the command's
+        id, or an empty text when the file could not be written. */
+    static juce::String writeFetchSelection (const juce::File& commDir, bool fullScore);
+
+    /** Writes a paste of the MuseScore paste body ("division", "totalTicks",
+        "staffList", copied unchanged); the id, or an empty text when the body
+        is not an object or the file could not be written. */
+    static juce::String writePasteSelection (const juce::File& commDir, const juce::var& pasteBody);
+
+    /** The reply to the command of this id; pending while there is none. */
+    static MuseScoreReply tryReadReply (const juce::File& commDir, const juce::String& id);
+};
+} // namespace zlt
