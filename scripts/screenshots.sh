@@ -4,12 +4,13 @@
 # the kit's hub window, and the small tools' windows (Tembrel's and
 # Brevon's gadgets, Morvel's, Kelvra's, Sayvel's and Tovrin's windows,
 # Corvent's chat window and dialogs, Oxtera's welcome wizard, Vardex's and
-# Vinsker's windows), written as PNG screenshots into
+# Vinsker's windows, Zeltran's window with an export clip and in import
+# mode), written as PNG screenshots into
 # build/screenshots/.
 set -euo pipefail
 build="${1:-build}"
 out="$build/screenshots"
-cmake --build "$build" --target ui_showcase hub_showcase tools_showcase kr_showcase mvel_showcase syv_showcase tvr_showcase cvt_showcase oxt_showcase vd_showcase vnk_showcase -j "${JOBS:-4}" > /dev/null
+cmake --build "$build" --target ui_showcase hub_showcase tools_showcase kr_showcase mvel_showcase syv_showcase tvr_showcase cvt_showcase oxt_showcase vd_showcase vnk_showcase zlt_showcase -j "${JOBS:-4}" > /dev/null
 mkdir -p "$out"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/ui/ui_showcase" "$out"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/app/hub_showcase" "$out"
@@ -25,4 +26,5 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/vnk/vnk_showcase" "$o
 # Omvelle's main window with an engraved fixture in both panes.
 cmake --build "$build" --target omv_showcase -j "${JOBS:-4}" > /dev/null
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/omv/ui/omv_showcase" "$out"
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/zlt/zlt_showcase" "$out"
 ls "$out"/*.png

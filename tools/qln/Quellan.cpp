@@ -2,7 +2,6 @@
 
 #include "engine/comm/Comm.h"
 #include "engine/product/PlgFileContents.h"
-#include "platform/FrontmostApplication.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
 #include "tools/qln/window/QlnGadget.h"
 #include "ui/gfx/Dialogs.h"
@@ -19,12 +18,12 @@ constexpr int pollsBeforeGivingUp = 20;
 } // namespace
 
 Quellan::Quellan()
-    : tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::none; })
+    : tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::None; })
 {
     mapper = std::make_unique<QlnFingeringMapper> (preferences);
     pollTimer.run = [this] { pollMuseScoreCommand(); };
     presenceTimer.run = [this] { checkHostPresence(); };
-    queryForegroundHost = [] { return classifyBundleId (platform::frontmostApplicationBundleId()); };
+    queryForegroundHost = comm::queryForegroundNotationHost;
     isSibeliusAlive = [this] { return getComm() != nullptr && getComm()->isSibeliusAlive(); };
     isHostAlive = [this] { return isAnySupportedHostAlive(); };
 }
@@ -190,10 +189,10 @@ void Quellan::applyHostSessionFromPayload (const juce::String& payload)
 
 bool Quellan::shouldUseMuseScore() const
 {
-    auto kind = tracker.getCurrentKind();
-    if (kind == HostKind::none)
+    auto kind = tracker.getCurrent();
+    if (kind == HostKind::None)
         kind = sessionHost;
-    if (kind != HostKind::none)
+    if (kind != HostKind::None)
         return kind == HostKind::MuseScore;
     return commFolder != juce::File() && commFolder.isDirectory() && ! (isSibeliusAlive && isSibeliusAlive());
 }

@@ -115,7 +115,7 @@ private:
     std::unique_ptr<QlnGadget> gadget;
 
     ActiveHostTracker tracker;
-    HostKind sessionHost = HostKind::none;
+    HostKind sessionHost = HostKind::None;
     juce::File commFolder;
     juce::String pendingCommandId;
     PendingCommand pendingCommand = PendingCommand::none;

@@ -1,9 +1,64 @@
 #include "tools/zlt/Zeltran.h"
 
 #include "engine/product/PlgFileContents.h"
+#include "engine/text/OutsideText.h"
+#include "resources/EmbeddedResources.h"
+#include "tools/zlt/midi/MidiFileReader.h"
+#include "tools/zlt/musescore/MuseScoreFileBridge.h"
+#include "tools/zlt/musescore/MuseScoreSnapshot.h"
+#include "tools/zlt/payload/PayloadConversions.h"
+#include "tools/zlt/payload/ScorePayload.h"
+#include "tools/zlt/payload/SnapSettings.h"
+#include "tools/zlt/payload/TransferMode.h"
+#include "tools/zlt/ui/ZltGadget.h"
+#include "ui/gfx/Dialogs.h"
 
 namespace zlt
 {
+namespace
+{
+const char* stateFileName = "Zeltran.xml";
+const char* runInMuseScore = "Run the Zeltran plugin in MuseScore.";
+const char* couldNotWriteCommand = "Could not write the MuseScore command file.";
+const char* couldNotConvert = "Could not convert clip for paste.";
+constexpr int pollIntervalMs = 200;
+constexpr int pollsBeforeGivingUp = 20;
+// While the plug-in keeps its heartbeat, a slow fetch is waited for this long.
+constexpr juce::int64 longestWaitForServingPluginMs = 60 * 1000;
+
+bool isFolder (const juce::File& folder) { return folder != juce::File() && folder.isDirectory(); }
+
+juce::var object (std::initializer_list<std::pair<const char*, juce::var>> members)
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [name, value] : members)
+        o->setProperty (name, value);
+    return juce::var (o);
+}
+} // namespace
+
+Zeltran::Zeltran()
+    : tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::None; })
+{
+    pollTimer.run = [this] { pollMuseScoreCommand(); };
+    queryForegroundHost = queryForegroundNotationHost;
+    wallClock = [] { return juce::Time::currentTimeMillis(); };
+    state.migrateLegacyChipContent();
+    state.ensureSnapSettingsDefault();
+}
+
+Zeltran::~Zeltran()
+{
+    tracker.stop();
+    pollTimer.stopTimer();
+    clearPendingCommand();
+    // The kit quits with its host while the window is open: keep the clip,
+    // the library and the options for the next time.
+    if (gadget != nullptr)
+        storeState();
+    gadget.reset();
+}
+
 juce::String Zeltran::getPlgFileContents()
 {
     return PlgFileContents::fromResource ("sibelius/QV_Zeltran.plg").get();
@@ -14,13 +69,363 @@ juce::String Zeltran::getMuseScorePluginContents() const
     return PlgFileContents::fromResource ("musescore/Zeltran/Zeltran.qml").get();
 }
 
+std::vector<std::pair<juce::String, juce::MemoryBlock>> Zeltran::getMuseScorePluginAssets() const
+{
+    const auto bytes = resources::load ("musescore/Zeltran/thumbnail.png");
+    if (bytes.empty())
+        return {};
+    return { { "thumbnail.png", juce::MemoryBlock (bytes.data(), bytes.size()) } };
+}
+
+shared::ProductMetadata::ImageData Zeltran::getCoverImageData() const
+{
+    if (const auto* r = resources::find ("images/zlt-cover.png"))
+        return { r->data, r->storedSize };
+    return Product::getCoverImageData();
+}
+
+juce::File Zeltran::getDragFolder() const
+{
+    juce::String error;
+    return getServices().places.secureRuntimeFolder (error);
+}
+
+//==============================================================================
+void Zeltran::retrieveStateOnce()
+{
+    if (stateRetrieved)
+        return;
+    // The kit hands the tool its places only after building it.
+    stateRetrieved = true;
+    retrieveStateFileInPlace (state.getTree(), stateFileName);
+    state.migrateLegacyChipContent();
+    state.ensureSnapSettingsDefault();
+}
+
+void Zeltran::storeState()
+{
+    storeStateFile (state.getTree(), stateFileName);
+}
+
+void Zeltran::onOpenInterface (bool, juce::String payload)
+{
+    retrieveStateOnce();
+    applyHostSessionFromPayload (payload);
+    createAndShowGadget();
+}
+
+void Zeltran::applyHostSessionFromPayload (const juce::String& payload)
+{
+    pollTimer.stopTimer();
+    clearPendingCommand();
+    auto kind = HostKind::Sibelius;
+    if (payload.trim().isNotEmpty())
+    {
+        juce::var parsed;
+        if (text::parseOutsideJson (payload, parsed).wasOk() && parsed.getDynamicObject() != nullptr
+            && parsed.getProperty ("host", {}).toString().trim().toLowerCase() == "musescore")
+        {
+            kind = HostKind::MuseScore;
+            const auto dir = parsed.getProperty ("commDir", {}).toString();
+            // Only an absolute path names a folder; anything else would be
+            // read against whatever the current folder happens to be.
+            if (dir.isNotEmpty() && juce::File::isAbsolutePath (dir))
+                museScoreCommDir = juce::File (dir);
+        }
+    }
+    summonerHostKind = kind;
+    tracker.seed (kind);
+}
+
+void Zeltran::createAndShowGadget()
+{
+    // A summons while the window is open replaces it.
+    if (gadget != nullptr)
+    {
+        gadget->setVisible (false);
+        juce::MessageManager::callAsync ([old = std::shared_ptr<ZltGadget> (gadget.release())] {});
+    }
+    gadget = std::make_unique<ZltGadget> (state, [this] { return getDragFolder(); });
+    gadget->onClose = [this] { closeGadget(); };
+    gadget->onMainButton = [this]
+    {
+        if (TransferMode::fromString (state.getTree()[State::transferMode].toString()).value == TransferMode::Import)
+            pasteMidi();
+        else
+            fetchMidi();
+    };
+    gadget->onFullScore = [this] { fetchFullScoreMidi(); };
+    gadget->onMidiFilesDropped = [this] (juce::Array<juce::File> files) { handleMidiFilesDropped (files); };
+    gadget->onImportFileChanged = [this] { reloadWatchedImportFile(); };
+    showGadget (gadget.get(), GadgetState (state.getTree()));
+    tracker.start();
+}
+
 void Zeltran::closeGadget()
 {
+    tracker.stop();
+    pollTimer.stopTimer();
+    clearPendingCommand();
+    if (gadget != nullptr)
+    {
+        storeState();
+        // The close button runs this from inside the window's own handler:
+        // the window leaves the screen now and is deleted once that handler
+        // has returned.
+        gadget->setVisible (false);
+        juce::MessageManager::callAsync ([closed = std::shared_ptr<ZltGadget> (gadget.release())] {});
+    }
     if (requestShutdown)
         requestShutdown();
 }
 
-void Zeltran::onOpenInterface (bool, juce::String)
+void Zeltran::resetToExportMode()
 {
+    state.getTree().setProperty (State::transferMode, TransferMode { TransferMode::Export }.toString(), nullptr);
+    state.getTree().setProperty (State::importFileToWatch, juce::String(), nullptr);
+}
+
+HostKind Zeltran::getRoute() const
+{
+    const auto current = tracker.getCurrent();
+    return current != HostKind::None ? current : summonerHostKind;
+}
+
+void Zeltran::setLamp (int status)
+{
+    if (gadget != nullptr)
+        gadget->setClipStatusLed (static_cast<GadgetLed::Status> (status));
+}
+
+void Zeltran::alert (const juce::String& message)
+{
+    if (const auto& presenter = getServices().presenter)
+        gfx::alert (*presenter, message, gadget.get());
+}
+
+//==============================================================================
+void Zeltran::fetchMidi() { startFetch (false); }
+
+void Zeltran::fetchFullScoreMidi() { startFetch (true); }
+
+void Zeltran::startFetch (bool fullScore)
+{
+    // Back to export mode before the lamp turns yellow: the window relights
+    // the lamp from the clip whenever the mode changes.
+    if (gadget != nullptr)
+        gadget->clearMidiClip();
+    resetToExportMode();
+    setLamp (GadgetLed::busy);
+    const auto route = getRoute();
+    lastFetchHost = route == HostKind::MuseScore ? HostKind::MuseScore : HostKind::Sibelius;
+    if (route == HostKind::MuseScore)
+        return startMuseScoreFetch (fullScore);
+
+    WebSocketAction& action = fullScore ? static_cast<WebSocketAction&> (fetchFullScoreMidiAction) : fetchMidiAction;
+    action.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
+                          {
+                              if (! alive.expired())
+                                  fetchMidiHandleReply (reply);
+                          });
+    action.setArg (object ({ { "includeAutomation", state.getIncludeAutomation() } }));
+    sendAction (action, false);
+}
+
+void Zeltran::clearPendingCommand()
+{
+    pendingCommandId = {};
+    pendingCommand = PendingCommand::none;
+    pollCount = 0;
+}
+
+void Zeltran::startPolling (PendingCommand kind, const juce::String& id)
+{
+    pendingCommandId = id;
+    pendingCommand = kind;
+    pollCount = 0;
+    commandWrittenAt = wallClock ? wallClock() : juce::Time::currentTimeMillis();
+    pollTimer.startTimer (pollIntervalMs);
+}
+
+void Zeltran::startMuseScoreFetch (bool fullScore)
+{
+    pollTimer.stopTimer();
+    clearPendingCommand();
+    if (! isFolder (museScoreCommDir))
+    {
+        setLamp (GadgetLed::off);
+        return alert (runInMuseScore);
+    }
+    const auto id = MuseScoreFileBridge::writeFetchSelection (museScoreCommDir, fullScore);
+    if (id.isEmpty())
+    {
+        setLamp (GadgetLed::off);
+        return alert (couldNotWriteCommand);
+    }
+    startPolling (PendingCommand::fetch, id);
+}
+
+void Zeltran::startMuseScorePaste (const juce::var& importPayload)
+{
+    pollTimer.stopTimer();
+    clearPendingCommand();
+    if (! isFolder (museScoreCommDir))
+        return alert (runInMuseScore);
+    const auto body = importPayloadToMuseScorePaste (importPayload, 480);
+    if (body.getDynamicObject() == nullptr)
+        return alert (couldNotConvert);
+    const auto id = MuseScoreFileBridge::writePasteSelection (museScoreCommDir, body);
+    if (id.isEmpty())
+        return alert (couldNotWriteCommand);
+    startPolling (PendingCommand::paste, id);
+}
+
+bool Zeltran::museScorePluginIsServing() const
+{
+    // The plug-in's leader writes its heartbeat into the lock at every poll;
+    // one later than the command shows it is alive and busy with it.
+    const auto read = text::readTextFileWithin (museScoreCommDir.getChildFile ("plugin-lock.json"), text::maxRequestFileBytes);
+    juce::var lock;
+    if (! read.ok() || read.text.isEmpty() || text::parseOutsideJson (read.text, lock).failed() || lock.getDynamicObject() == nullptr)
+        return false;
+    if (! lock["v"].isInt() && ! lock["v"].isInt64() && ! lock["v"].isDouble())
+        return false;
+    const auto heartbeat = lock["hb"];
+    return (int) lock["v"] == 1 && lock["leader"].toString().isNotEmpty()
+           && (heartbeat.isInt() || heartbeat.isInt64() || heartbeat.isDouble())
+           && (juce::int64) heartbeat > commandWrittenAt;
+}
+
+void Zeltran::pollMuseScoreCommand()
+{
+    if (pendingCommandId.isEmpty() || pendingCommand == PendingCommand::none)
+    {
+        pollTimer.stopTimer();
+        return clearPendingCommand();
+    }
+    const auto reply = MuseScoreFileBridge::tryReadReply (museScoreCommDir, pendingCommandId);
+    if (reply.pending)
+    {
+        if (++pollCount < pollsBeforeGivingUp)
+            return;
+        const auto now = wallClock ? wallClock() : juce::Time::currentTimeMillis();
+        if (museScorePluginIsServing() && now - commandWrittenAt < longestWaitForServingPluginMs)
+            return;
+        const auto kind = pendingCommand;
+        pollTimer.stopTimer();
+        clearPendingCommand();
+        if (kind == PendingCommand::fetch)
+            setLamp (GadgetLed::off);
+        return alert (runInMuseScore);
+    }
+
+    const auto kind = pendingCommand;
+    pollTimer.stopTimer();
+    clearPendingCommand();
+    if (kind == PendingCommand::fetch)
+    {
+        if (reply.ok)
+            return fetchMidiHandleReply (museScoreSnapshotToExportPayload (reply.snapshot));
+        return fetchMidiHandleReply (object ({ { "success", false },
+                                               { "error", reply.error.isNotEmpty() ? reply.error : juce::String ("Could not fetch MIDI from MuseScore.") } }));
+    }
+    if (! reply.ok)
+        alert (reply.error.isNotEmpty() ? reply.error : juce::String ("Could not paste into MuseScore."));
+}
+
+void Zeltran::fetchMidiHandleReply (const juce::var& reply)
+{
+    const juce::String failure = juce::String ("Could not fetch MIDI from ") + (lastFetchHost == HostKind::MuseScore ? "MuseScore" : "Sibelius") + ".";
+    if (reply.getDynamicObject() == nullptr)
+    {
+        setLamp (GadgetLed::off);
+        return alert (failure);
+    }
+    if (reply.hasProperty ("success") && ! varToBool (reply["success"]))
+    {
+        juce::String message;
+        if (reply.hasProperty ("error"))
+            message = reply["error"].toString();
+        if (message.isEmpty() && reply.hasProperty ("message"))
+            message = reply["message"].toString();
+        if (message.isEmpty())
+            message = failure;
+        setLamp (GadgetLed::off);
+        return alert (message);
+    }
+    state.setChipContentVar (reply);
+    state.getTree().setProperty (State::importFileToWatch, juce::String(), nullptr);
+    state.getTree().setProperty (State::transferMode, TransferMode { TransferMode::Export }.toString(), nullptr);
+    if (gadget != nullptr)
+        gadget->setExportClip (reply);
+}
+
+//==============================================================================
+void Zeltran::pasteMidi()
+{
+    auto clip = state.getChipContentVar();
+    if (clip.getDynamicObject() == nullptr)
+        return alert ("No clip to paste.");
+    if (isExportScorePayload (clip))
+    {
+        clip = exportPayloadToImportPayload (clip);
+        if (clip.getDynamicObject() == nullptr)
+            return alert (couldNotConvert);
+    }
+    if (getRoute() == HostKind::MuseScore)
+        return startMuseScorePaste (clip);
+
+    pasteMidiAction.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
+                                   {
+                                       if (alive.expired() || reply.getDynamicObject() == nullptr)
+                                           return;
+                                       if (reply.hasProperty ("success") && ! varToBool (reply["success"]) && reply["error"].toString().isNotEmpty())
+                                           alert (reply["error"].toString());
+                                   });
+    pasteMidiAction.setArg (object ({ { "midiContent", buildPasteMidiContent (clip) } }));
+    sendAction (pasteMidiAction, false);
+}
+
+void Zeltran::applyImportPayload (const juce::var& importPayload)
+{
+    state.setChipContentVar (importPayload);
+    state.getTree().setProperty (State::transferMode, TransferMode { TransferMode::Import }.toString(), nullptr);
+    if (gadget != nullptr)
+        gadget->setImportClip (importPayload);
+}
+
+void Zeltran::handleMidiFilesDropped (const juce::Array<juce::File>& files)
+{
+    const auto snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString());
+    juce::var payload;
+    juce::StringArray errors;
+    const auto result = parseMidiFilesToScorePayload (files, payload, snap, &errors);
+    if (result.failed())
+        return alert (result.getErrorMessage());
+    if (! errors.isEmpty())
+        alert ("Some files could not be imported:\n" + errors.joinIntoString ("\n"));
+    state.getTree().setProperty (State::importFileToWatch, files.size() == 1 ? files[0].getFullPathName() : juce::String(), nullptr);
+    applyImportPayload (payload);
+    if (gadget == nullptr)
+        return;
+    if (files.size() == 1)
+        gadget->notifyImportFileLoaded (files[0]);
+    else
+        gadget->syncImportFileWatcher();
+}
+
+void Zeltran::reloadWatchedImportFile()
+{
+    const auto path = state.getTree()[State::importFileToWatch].toString();
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+        return;
+    const juce::File file (path);
+    const auto snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString());
+    juce::var payload;
+    if (parseMidiFileToScorePayload (file, payload, snap).failed())
+        return;
+    applyImportPayload (payload);
+    if (gadget != nullptr)
+        gadget->notifyImportFileLoaded (file);
 }
 } // namespace zlt

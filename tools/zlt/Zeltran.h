@@ -1,24 +1,130 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "tools/zlt/ZltActions.h"
+#include "tools/zlt/model/State.h"
+#include "tools/zlt/tracking/ActiveHostTracker.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <memory>
 
 namespace zlt
 {
-/** The Zeltran tool. */
+class ZltGadget;
+
+/** The Zeltran tool: moves one clip at a time between the notation program
+    last in front (Sibelius through host actions, MuseScore through the
+    mailbox in its plug-in's folder) and MIDI files: a fetched selection is
+    dragged out as a MIDI file, dropped MIDI files are pasted into the
+    selection. Message thread. */
 class Zeltran : public Product
 {
 public:
     static constexpr const char* productCode = "ZLT";
+
+    /** What a MuseScore command waits for. */
+    enum class PendingCommand : juce::int32
+    {
+        none = 0,
+        fetch = 1,
+        paste = 2
+    };
+
+    Zeltran();
+    ~Zeltran() override;
 
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Zeltran"; }
     juce::String getDisplayName() const override { return "Zeltran"; }
     juce::String getPlgFileContents() override;
     bool supportsMuseScore() const override { return true; }
+    bool isInterfaceOpen() const override { return gadget != nullptr; }
     juce::String getMuseScorePluginContents() const override;
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override;
+    shared::ProductMetadata::ImageData getCoverImageData() const override;
 
-    /** Closes the tool's window and asks the kit to destroy the tool. */
-    void closeGadget();
+    /** Reads the host session of the payload, then shows a new window. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
+
+    void applyHostSessionFromPayload (const juce::String& payload);
+    void createAndShowGadget();
+    /** Stops the timers, writes "Zeltran.xml", deletes the window and asks
+        the kit to destroy the tool. */
+    void closeGadget();
+    void resetToExportMode();
+
+    void fetchMidi();
+    void fetchFullScoreMidi();
+    void startMuseScoreFetch (bool fullScore);
+    void startMuseScorePaste (const juce::var& importPayload);
+    void pollMuseScoreCommand();
+    void fetchMidiHandleReply (const juce::var& reply);
+    void applyImportPayload (const juce::var& importPayload);
+    void handleMidiFilesDropped (const juce::Array<juce::File>& files);
+    void reloadWatchedImportFile();
+    void pasteMidi();
+
+    /** The route of a fetch or paste: the program last in front, else the
+        one that summoned the tool. */
+    HostKind getRoute() const;
+
+    /** What the tool asks of the platform; tests hand in their own. */
+    std::function<HostKind()> queryForegroundHost;
+    /** Milliseconds since 1970, the clock of the MuseScore plug-in's heartbeat. */
+    std::function<juce::int64()> wallClock;
+
+    State getState() const { return state; }
+    ZltGadget* getGadget() const { return gadget.get(); }
+    ActiveHostTracker& getTracker() { return tracker; }
+    HostKind getSummonerHostKind() const { return summonerHostKind; }
+    HostKind getLastFetchHost() const { return lastFetchHost; }
+    juce::File getMuseScoreCommDir() const { return museScoreCommDir; }
+    juce::String getPendingCommandId() const { return pendingCommandId; }
+    PendingCommand getPendingCommand() const { return pendingCommand; }
+    int getPollCount() const { return pollCount; }
+    bool isPolling() const { return pollTimer.isTimerRunning(); }
+
+    /** The drag file's folder: the per-user runtime folder, made safe. */
+    juce::File getDragFolder() const;
+
+private:
+    /** A message-thread timer that runs the function the tool gives it. */
+    struct MuseScorePollTimer : juce::Timer
+    {
+        std::function<void()> run;
+        void timerCallback() override
+        {
+            if (run)
+                run();
+        }
+    };
+
+    void startFetch (bool fullScore);
+    void clearPendingCommand();
+    void startPolling (PendingCommand kind, const juce::String& id);
+    bool museScorePluginIsServing() const;
+    void setLamp (int status);
+    void alert (const juce::String& text);
+    void retrieveStateOnce();
+    void storeState();
+
+    std::unique_ptr<ZltGadget> gadget;
+    State state;
+    ActiveHostTracker tracker;
+    HostKind summonerHostKind = HostKind::None;
+    HostKind lastFetchHost = HostKind::Sibelius;
+    juce::File museScoreCommDir;
+    juce::String pendingCommandId;
+    PendingCommand pendingCommand = PendingCommand::none;
+    int pollCount = 0;
+    MuseScorePollTimer pollTimer;
+    ActionFetchMidi fetchMidiAction;
+    ActionFetchFullScoreMidi fetchFullScoreMidiAction;
+    ActionPasteMidi pasteMidiAction;
+
+    juce::int64 commandWrittenAt = 0; // wall clock, for the serving plug-in's heartbeat
+    bool stateRetrieved = false;
 };
 } // namespace zlt

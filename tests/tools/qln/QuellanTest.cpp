@@ -19,7 +19,7 @@ struct QuellanFixture : ::testing::Test
     qvtest::TestServices services { home };
     qvtest::TempFolder comm;
     std::unique_ptr<qln::Quellan> tool = std::make_unique<qln::Quellan>();
-    qln::HostKind front = qln::HostKind::none;
+    qln::HostKind front = qln::HostKind::None;
     bool sibeliusAlive = true;
 
     QuellanFixture()
@@ -134,8 +134,8 @@ TEST (QuellanHostChoice, BundleIdsAreClassifiedWhateverTheirCase)
     const std::pair<const char*, qln::HostKind> cases[] = {
         { "com.avid.sibelius", qln::HostKind::Sibelius },   { "COM.Avid.Sibelius75", qln::HostKind::Sibelius },
         { "org.musescore.MuseScore4", qln::HostKind::MuseScore }, { "MUSESCORE", qln::HostKind::MuseScore },
-        { "com.avid.sibelius2024", qln::HostKind::none },   { "com.avid", qln::HostKind::none },
-        { "", qln::HostKind::none },
+        { "com.avid.sibelius2024", qln::HostKind::None },   { "com.avid", qln::HostKind::None },
+        { "", qln::HostKind::None },
     };
     for (const auto& [id, kind] : cases)
         EXPECT_EQ (qln::classifyBundleId (id), kind) << id;
@@ -160,7 +160,7 @@ TEST_F (QuellanFixture, TheSessionPayloadAndTheFrontHostChooseTheRoute)
     front = qln::HostKind::Sibelius;
     tool->getTracker().timerCallback();
     EXPECT_FALSE (tool->shouldUseMuseScore());
-    front = qln::HostKind::none;
+    front = qln::HostKind::None;
     tool->getTracker().timerCallback();
     EXPECT_FALSE (tool->shouldUseMuseScore());
 

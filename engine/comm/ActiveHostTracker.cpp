@@ -1,0 +1,36 @@
+#include "engine/comm/ActiveHostTracker.h"
+
+#include "platform/FrontmostApplication.h"
+
+namespace comm
+{
+HostKind classifyBundleId (const juce::String& bundleId)
+{
+    const auto id = bundleId.toLowerCase();
+    if (id == "com.avid.sibelius" || id == "com.avid.sibelius75")
+        return HostKind::Sibelius;
+    if (id.contains ("musescore"))
+        return HostKind::MuseScore;
+    return HostKind::None;
+}
+
+HostKind queryForegroundNotationHost()
+{
+    // The platform answers empty for its own process and for programs it
+    // does not know, both of which are None here.
+    return classifyBundleId (platform::frontmostApplicationBundleId());
+}
+
+void ActiveHostTracker::seed (HostKind kind)
+{
+    if (kind != HostKind::None)
+        current = kind;
+}
+
+void ActiveHostTracker::timerCallback()
+{
+    const auto kind = queryForeground ? queryForeground() : HostKind::None;
+    if (kind != HostKind::None)
+        current = kind;
+}
+} // namespace comm

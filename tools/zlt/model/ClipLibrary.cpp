@@ -1,0 +1,40 @@
+#include "tools/zlt/model/ClipLibrary.h"
+
+namespace zlt
+{
+const juce::Identifier ClipLibrary::CLIP_LIBRARY { "CLIP_LIBRARY" };
+const juce::Identifier ClipLibrary::ITEMLIST { "ITEMLIST" };
+
+std::optional<juce::ValueTree> ClipLibrary::findItemList() const
+{
+    auto list = tree.getChildWithName (ITEMLIST);
+    if (! list.isValid())
+        return std::nullopt;
+    return list;
+}
+
+std::optional<ClipLibraryItem> ClipLibrary::findItemByNumber (int n) const
+{
+    if (const auto list = findItemList())
+        for (const auto& child : *list)
+            if (child.hasType (ClipLibraryItem::CLIP_LIBRARY_ITEM) && ClipLibraryItem (child).getNumber() == n)
+                return ClipLibraryItem (child);
+    return std::nullopt;
+}
+
+ClipLibraryItem ClipLibrary::getOrCreateItemByNumber (int n)
+{
+    if (auto found = findItemByNumber (n))
+        return *found;
+    auto list = tree.getChildWithName (ITEMLIST);
+    if (! list.isValid())
+    {
+        list = juce::ValueTree (ITEMLIST);
+        tree.appendChild (list, nullptr);
+    }
+    juce::ValueTree item (ClipLibraryItem::CLIP_LIBRARY_ITEM);
+    item.setProperty (ClipLibraryItem::number, n, nullptr);
+    list.appendChild (item, nullptr);
+    return ClipLibraryItem (item);
+}
+} // namespace zlt

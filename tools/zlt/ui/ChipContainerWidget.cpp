@@ -1,0 +1,290 @@
+#include "tools/zlt/ui/ChipContainerWidget.h"
+
+#include "tools/zlt/midi/MidiFileWriter.h"
+#include "tools/zlt/payload/ScorePayload.h"
+#include "tools/zlt/ui/Constants.h"
+#include "tools/zlt/ui/ZltMidiClipPreviewRenderer.h"
+#include "ui/gfx/FontStyle.h"
+
+namespace zlt
+{
+namespace
+{
+void paintChip (juce::Graphics& g, const juce::Component& chip, const IChipContainerWidget& area, juce::Colour face, juce::Colour outline)
+{
+    const auto bounds = chip.getLocalBounds().toFloat();
+    g.setColour (face);
+    g.fillRoundedRectangle (bounds, 2.0f);
+    if (area.hasClipPreviewImage())
+        g.drawImage (area.getClipPreviewImage(),
+                     { bounds.getX() + 1.0f, bounds.getY() + 1.0f, std::max (bounds.getWidth() - 2.0f, 0.0f), std::max (bounds.getHeight() - 2.0f, 0.0f) },
+                     juce::RectanglePlacement::stretchToFit);
+    g.setColour (outline);
+    g.drawRoundedRectangle (bounds.reduced (0.75f), 2.0f, 1.5f);
+}
+} // namespace
+
+//==============================================================================
+ExportChip::ExportChip (IChipContainerWidget& a)
+    : area (a)
+{
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    startExternalDrag = [this] (const juce::File& file)
+    { juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this); };
+}
+
+void ExportChip::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragStarted || e.getDistanceFromDragStart() < 8)
+        return;
+    if (! area.ensureExportMidiFile() || ! area.getMidiFile().existsAsFile())
+        return;
+    dragStarted = true;
+    if (startExternalDrag)
+        startExternalDrag (area.getMidiFile());
+}
+
+void ExportChip::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    g.setColour (juce::Colours::black.withAlpha (0.75f));
+    g.fillRoundedRectangle (bounds.translated (2.0f, 2.0f), 2.0f);
+    paintChip (g, *this, area, Constants::kExportChipFill, Constants::kColorExportDraggerBorder);
+}
+
+void ImportChip::paint (juce::Graphics& g)
+{
+    paintChip (g, *this, area, Constants::kImportChipFill, Constants::kColorImportDraggerBorder);
+}
+
+//==============================================================================
+ChipContainerWidget::ChipContainerWidget (State& s, std::function<juce::File()> folder)
+    : state (s), dragFolder (std::move (folder))
+{
+    exportChip = std::make_unique<ExportChip> (*this);
+    importChip = std::make_unique<ImportChip> (*this);
+    addChildComponent (*exportChip);
+    addChildComponent (*importChip);
+    exportChip->addMouseListener (this, false);
+    importChip->addMouseListener (this, false);
+    setSize (120, 60);
+    updateChipVisibility();
+}
+
+ChipContainerWidget::~ChipContainerWidget()
+{
+    stopTimer();
+}
+
+bool ChipContainerWidget::isImportMode() const
+{
+    return TransferMode::fromString (state.getTree()[State::transferMode].toString()).value == TransferMode::Import;
+}
+
+juce::Component* ChipContainerWidget::shownChip() const
+{
+    return isImportMode() ? static_cast<juce::Component*> (importChip.get()) : exportChip.get();
+}
+
+void ChipContainerWidget::updateChipVisibility()
+{
+    const bool hasClip = scorePayload.isObject();
+    exportChip->setVisible (hasClip && ! isImportMode());
+    importChip->setVisible (hasClip && isImportMode());
+}
+
+void ChipContainerWidget::layoutChips()
+{
+    const auto chipBounds = getLocalBounds().reduced (14);
+    exportChip->setBounds (chipBounds);
+    importChip->setBounds (chipBounds);
+}
+
+void ChipContainerWidget::resized()
+{
+    layoutChips();
+    if (scorePayload.isObject())
+        rebuildClipPreview();
+}
+
+void ChipContainerWidget::mouseEnter (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == shownChip())
+        layoutChips();
+}
+
+void ChipContainerWidget::mouseExit (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == shownChip())
+        layoutChips();
+}
+
+void ChipContainerWidget::setClip (const juce::var& payload, TransferMode mode)
+{
+    state.getTree().setProperty (State::transferMode, mode.toString(), nullptr);
+    midiFile = juce::File();
+    scorePayload = payload;
+    updateChipVisibility();
+    if (payload.isObject())
+        startChipAnimation();
+    layoutChips();
+    rebuildClipPreview();
+    repaint();
+}
+
+void ChipContainerWidget::setExportClip (const juce::var& payload)
+{
+    setClip (payload, { TransferMode::Export });
+}
+
+void ChipContainerWidget::setImportClip (const juce::var& payload)
+{
+    setClip (payload, { TransferMode::Import });
+}
+
+void ChipContainerWidget::clearClip()
+{
+    stopTimer();
+    exportChip->setTransform ({});
+    importChip->setTransform ({});
+    animationProgress = 0.0f;
+    midiFile = juce::File();
+    scorePayload = juce::var();
+    clipPreviewImage = {};
+    hasClipPreview = false;
+    updateChipVisibility();
+    repaint();
+}
+
+void ChipContainerWidget::syncFromState()
+{
+    scorePayload = state.getChipContentVar();
+    midiFile = juce::File();
+    updateChipVisibility();
+    layoutChips();
+    if (scorePayload.isObject())
+        rebuildClipPreview();
+    repaint();
+}
+
+void ChipContainerWidget::rebuildClipPreview()
+{
+    hasClipPreview = false;
+    clipPreviewImage = {};
+    auto* chip = shownChip();
+    if (! scorePayload.isObject() || chip == nullptr || ! chip->isVisible())
+        return;
+    clipPreviewImage = juce::Image (juce::Image::ARGB, std::max (1, chip->getWidth()), std::max (1, chip->getHeight()), true);
+    ZltMidiClipPreviewRenderer::renderToImage (scorePayload, clipPreviewImage, isImportMode() ? Constants::kImportChipFill : Constants::kExportChipFill);
+    hasClipPreview = clipPreviewImage.isValid();
+}
+
+void ChipContainerWidget::startChipAnimation()
+{
+    animationProgress = 0.0f;
+    if (auto* chip = shownChip())
+        chip->setTransform ({});
+    startTimerHz (60);
+}
+
+void ChipContainerWidget::timerCallback()
+{
+    animationProgress += 0.05f;
+    auto* chip = shownChip();
+    if (animationProgress >= 1.0f)
+    {
+        stopTimer();
+        animationProgress = 1.0f;
+        if (chip != nullptr)
+            chip->setTransform ({});
+        return;
+    }
+    // Ease-out-back: the chip slides in from down right and overshoots a little.
+    const float x = animationProgress - 1.0f;
+    const float offset = (1.0f - (1.0f + 2.70158f * x * x * x + 1.70158f * x * x)) * 20.0f;
+    if (chip != nullptr)
+        chip->setTransform (juce::AffineTransform::translation (offset, offset));
+}
+
+void ChipContainerWidget::paint (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().reduced (10).toFloat();
+    const bool importMode = isImportMode();
+    g.setColour (importMode ? Constants::kChipContainerImportFill : Constants::kColorExportChipContainerFill);
+    g.fillRoundedRectangle (area, 5.0f);
+    if (scorePayload.isObject())
+        return;
+    const auto inset = area.reduced (std::min (4.0f, area.getWidth() / 2.0f), std::min (4.0f, area.getHeight() / 2.0f));
+    g.setColour (juce::Colours::black.withAlpha (0.75f));
+    g.fillRoundedRectangle (inset, 3.0f);
+    if (! importMode)
+        return;
+    g.setColour (Constants::kChipContainerImportFill);
+    gfx::setFont (g, gfx::FontStyle (26));
+    g.drawFittedText ("DROP MIDI\n HERE", area.toNearestInt(), juce::Justification::centred, 2, 1.0f);
+}
+
+//==============================================================================
+bool ChipContainerWidget::isMidiFile (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+    return file.existsAsFile() && (extension == ".mid" || extension == ".midi");
+}
+
+bool ChipContainerWidget::isExportClipRedrop (const juce::File& file) const
+{
+    return ! isImportMode() && midiFile.existsAsFile() && file.getFullPathName() == midiFile.getFullPathName();
+}
+
+namespace
+{
+// A dropped path names a file only when it is absolute.
+juce::File droppedFile (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+} // namespace
+
+bool ChipContainerWidget::isInterestedInFileDrag (const juce::StringArray& paths)
+{
+    for (const auto& path : paths)
+    {
+        const auto file = droppedFile (path);
+        if (isMidiFile (file))
+            return ! isExportClipRedrop (file);
+    }
+    return false;
+}
+
+void ChipContainerWidget::filesDropped (const juce::StringArray& paths, int, int)
+{
+    juce::Array<juce::File> files;
+    for (const auto& path : paths)
+    {
+        const auto file = droppedFile (path);
+        if (! isMidiFile (file))
+            continue;
+        if (isExportClipRedrop (file))
+            return;
+        files.add (file);
+    }
+    if (! files.isEmpty() && onFilesDropped)
+        onFilesDropped (files);
+}
+
+bool ChipContainerWidget::ensureExportMidiFile()
+{
+    const auto clip = state.getChipContentVar();
+    if (clip.isObject() && isExportScorePayload (clip) && dragFolder)
+    {
+        const auto folder = dragFolder();
+        if (folder.isDirectory())
+        {
+            const auto target = folder.getChildFile (dragFileName);
+            if (writeMidiFileFromScoreData (target, clip).wasOk())
+                midiFile = target;
+        }
+    }
+    return midiFile.existsAsFile();
+}
+} // namespace zlt

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "tools/zlt/model/State.h"
+#include "tools/zlt/payload/TransferMode.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+namespace zlt
+{
+/** The chip area as its chips see it. */
+class IChipContainerWidget
+{
+public:
+    virtual ~IChipContainerWidget() = default;
+
+    /** The drag file, or an invalid file when none was written. */
+    virtual juce::File getMidiFile() const = 0;
+
+    /** Writes the current export clip as the drag file; true when it exists. */
+    virtual bool ensureExportMidiFile() = 0;
+
+    virtual bool hasClipPreviewImage() const = 0;
+    virtual const juce::Image& getClipPreviewImage() const = 0;
+
+    /** The clip shown, void when none. */
+    virtual const juce::var& getScorePayloadForPreview() const = 0;
+};
+
+/** The chip of an export clip: dragged out of the window, it becomes a MIDI
+    file in the drop target. At most one drag per press. */
+class ExportChip : public juce::Component
+{
+public:
+    explicit ExportChip (IChipContainerWidget& area);
+
+    /** Starts the platform's drag of one file (copy only). */
+    std::function<void (const juce::File&)> startExternalDrag;
+
+    void mouseDown (const juce::MouseEvent&) override { dragStarted = false; }
+    void mouseUp (const juce::MouseEvent&) override { dragStarted = false; }
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    IChipContainerWidget& area;
+    bool dragStarted = false;
+};
+
+/** The chip of an import clip, waiting to be pasted. */
+class ImportChip : public juce::Component
+{
+public:
+    explicit ImportChip (IChipContainerWidget& chipArea) : area (chipArea) {}
+    void paint (juce::Graphics& g) override;
+
+private:
+    IChipContainerWidget& area;
+};
+
+/** The well in the gadget's head: shows the current clip as a chip of its
+    direction with a piano-roll picture, takes dropped MIDI files (not the
+    tool's own drag file dropped back) and gives the export clip out as a
+    MIDI file. Its direction follows "transferMode" of the state. Message
+    thread. */
+class ChipContainerWidget : public juce::Component,
+                            public IChipContainerWidget,
+                            public juce::FileDragAndDropTarget,
+                            private juce::Timer
+{
+public:
+    static constexpr const char* dragFileName = "NUV_Zeltran_clip.mid";
+
+    /** dragFolder: where the drag file goes (the per-user runtime folder);
+        an invalid folder means no drag file can be written. */
+    ChipContainerWidget (State& state, std::function<juce::File()> dragFolder);
+    ~ChipContainerWidget() override;
+
+    /** Called with the MIDI files of a drop, in the order given. */
+    std::function<void (juce::Array<juce::File>)> onFilesDropped;
+
+    void setExportClip (const juce::var& payload);
+    void setImportClip (const juce::var& payload);
+    void clearClip();
+    void syncFromState();
+    void updateChipVisibility();
+    void rebuildClipPreview();
+    void startChipAnimation();
+
+    /** An existing file whose extension, in any case, is ".mid" or ".midi". */
+    static bool isMidiFile (const juce::File& file);
+
+    /** The tool's own drag file dropped back while in export mode. */
+    bool isExportClipRedrop (const juce::File& file) const;
+
+    bool isInterestedInFileDrag (const juce::StringArray& paths) override;
+    void filesDropped (const juce::StringArray& paths, int x, int y) override;
+
+    juce::File getMidiFile() const override { return midiFile; }
+    bool ensureExportMidiFile() override;
+    bool hasClipPreviewImage() const override { return hasClipPreview; }
+    const juce::Image& getClipPreviewImage() const override { return clipPreviewImage; }
+    const juce::var& getScorePayloadForPreview() const override { return scorePayload; }
+
+    ExportChip& getExportChip() { return *exportChip; }
+    ImportChip& getImportChip() { return *importChip; }
+    float getAnimationProgress() const { return animationProgress; }
+    bool isAnimating() const { return isTimerRunning(); }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+
+    /** One step of the chip's slide-in. */
+    void timerCallback() override;
+
+private:
+    bool isImportMode() const;
+    juce::Component* shownChip() const;
+    void layoutChips();
+    void setClip (const juce::var& payload, TransferMode mode);
+
+    float animationProgress = 0.0f;
+    State& state;
+    std::function<juce::File()> dragFolder;
+    std::unique_ptr<ExportChip> exportChip;
+    std::unique_ptr<ImportChip> importChip;
+    juce::File midiFile;
+    juce::var scorePayload;
+    juce::Image clipPreviewImage;
+    bool hasClipPreview = false;
+};
+} // namespace zlt
