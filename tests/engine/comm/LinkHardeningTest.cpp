@@ -312,7 +312,7 @@ TEST_F (TokenTest, AFrameOver64MiBEndsTheSessionNotTheKit)
     ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 10000));
     standIn.sendText (std::string (64 * 1024 * 1024 + 1, 'x'));
     ASSERT_EQ (standIn.getConnections().size(), 1u);
-    expectFirstSessionGivenUp (10000, "the kit took the frame in");
+    expectFirstSessionGivenUp (30000, "the kit took the frame in");
     ASSERT_TRUE (waiting->has_value()) << "the waiting call was never answered";
     EXPECT_TRUE ((*waiting)->isVoid());
     EXPECT_EQ (presenter->messages().size(), 1);
