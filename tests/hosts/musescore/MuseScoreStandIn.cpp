@@ -49,6 +49,8 @@ std::unique_ptr<MuseScoreStandIn::Copy> MuseScoreStandIn::start (const juce::Fil
     }
     if (options.allowStart)
         args.add ("--allow-start");
+    if (! options.newElements)
+        args.add ("--no-new-elements");
     args.add (plugin.getFullPathName());
 
     if (! copy->process.start (args))

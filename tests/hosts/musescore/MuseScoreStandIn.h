@@ -27,6 +27,7 @@ public:
         juce::var score;       // the fake score's JSON form; void for none
         int timeLimitMs = 10000;
         bool allowStart = false; // QProcess really starts programs
+        bool newElements = true; // false: newElement() makes nothing
     };
 
     /** One copy of a plug-in running under qmlrun. */

@@ -31,10 +31,11 @@ struct ZeltranQml : ::testing::Test
         qml = qvhosts::writePlugin (folder, "Zeltran", text.replace ("[NUV_APP_PATH]", "/opt/quorvia/quorvia-tools"));
     }
 
-    std::unique_ptr<MuseScoreStandIn::Copy> start (const juce::var& score = qvhosts::smallScore())
+    std::unique_ptr<MuseScoreStandIn::Copy> start (const juce::var& score = qvhosts::smallScore(), bool newElements = true)
     {
         MuseScoreStandIn::RunOptions options;
         options.score = score;
+        options.newElements = newElements;
         options.timeLimitMs = 20000;
         auto copy = host.start (qml, options);
         // Serving once the lock names a leader.
@@ -120,6 +121,29 @@ TEST_F (ZeltranQml, FetchesAndPastesThroughTheMailbox)
                line (qvhosts::textList ({ "--open-product", "ZLT", "--host", "musescore", "--comm-dir", comm.getFullPathName() })));
     for (const auto& written : *record["filesWritten"].getArray())
         EXPECT_TRUE (written.toString().startsWith (folder.getFullPathName() + "/")) << written.toString();
+}
+
+// A note split over a bar line is tied with a new tie element where the host
+// makes one, else by the "tie" command on the note selected alone: the same
+// score either way.
+TEST_F (ZeltranQml, APastedNoteIsTiedOverTheBarLineEitherWay)
+{
+    for (const bool newElements : { true, false })
+    {
+        SCOPED_TRACE (newElements ? "tie element" : "tie command");
+        auto copy = start (qvhosts::smallScore(), newElements);
+        const auto pasteId = MuseScoreFileBridge::writePasteSelection (comm, json (R"({"division": 480, "totalTicks": 2880,
+            "staffList": [{"relativeStaffIndex": 0, "noteList": [{"tick": 0, "durationTicks": 2880, "pitch": 72, "voice": 0}]}]})"));
+        const auto pasted = awaitReply (pasteId);
+        ASSERT_FALSE (pasted.pending);
+        EXPECT_TRUE (pasted.ok) << pasted.error;
+        copy->stop();
+        const auto record = copy->wait();
+        EXPECT_EQ (record["errors"].size(), 0) << line (record);
+        const auto staff = chords (record, 0);
+        EXPECT_EQ (staff.substr (staff.find ("1920:")), "1920:1920:72~ 3840:960:72");
+        comm.getChildFile ("plugin-lock.json").deleteFile();
+    }
 }
 
 TEST_F (ZeltranQml, APasteStopsAtTheEndOfTheScore)

@@ -86,6 +86,8 @@ void PluginRoot::classBegin()
             timeLimit = args.at (++i).toInt();
         else if (a == "--allow-start")
             record->allowStart = true;
+        else if (a == "--no-new-elements")
+            record->noNewElements = true;
         else
             record->error ("qmlrun: unknown argument " + a);
     }
@@ -166,9 +168,12 @@ QObject* PluginRoot::newElement (int type)
 {
     if (type != Element::NOTE && type != Element::CHORD && type != Element::TIE)
         qmlEngine (this)->throwError (QString ("newElement: no element kind %1").arg (type));
-    // How an element made here joins the score is not modelled: nothing is
-    // made, and a plug-in takes the way it has for that case.
-    return nullptr;
+    // A tie joins a note through Note.add. How a new note or chord would join
+    // the score is not modelled: nothing is made, and a plug-in takes the way
+    // it has for that case; so does a host told to make no elements at all.
+    if (type != Element::TIE || (record != nullptr && record->noNewElements))
+        return nullptr;
+    return new Tie (nullptr, nullptr); // owned by the script
 }
 
 Fraction* PluginRoot::fraction (int numerator, int denominator)

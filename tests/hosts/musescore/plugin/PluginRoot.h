@@ -39,6 +39,7 @@ public:
 
     QJsonArray statusTexts, filesRead, filesWritten, filesRemoved, processes, errors;
     bool allowStart = false;
+    bool noNewElements = false; // newElement() makes nothing, as some hosts do
 
     /** Follows the plug-in's own statusText property, when it has one. */
     void watchStatus (QObject* root);

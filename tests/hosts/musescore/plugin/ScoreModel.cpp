@@ -49,9 +49,18 @@ Measure::Measure (int tick, int ticks, Fraction* n, Fraction* a, QObject* parent
 
 Note::Note (int pitch, Chord* chord) : QObject (chord), key (pitch) {}
 
-void Note::add (QObject*)
+void Note::add (QObject* element)
 {
-    chord()->score.refuse ("Note.add: adding an element to a note is not modelled; tie notes with cmd(\"tie\")");
+    auto& score = chord()->score;
+    auto* tie = qobject_cast<Tie*> (element);
+    if (tie == nullptr || tie->startNote() != nullptr)
+        return score.refuse ("Note.add: only a new Tie from newElement joins a note");
+    if (tiedTo() == nullptr)
+        return score.refuse (QString ("Note.add: the note of pitch %1 at tick %2 has no note of its pitch right after it")
+                                 .arg (key)
+                                 .arg (chord()->start));
+    if (score.change())
+        tied = true;
 }
 
 Chord* Note::chord() const

@@ -143,8 +143,9 @@ public:
     Tie* tieForward();
     Tie* tieBack();
 
-    /** How an element made by newElement() joins a note is not modelled:
-        refused. */
+    /** Joins a new Tie (from newElement) to the note: the note is tied to
+        the note of its pitch right after it, inside a step. Anything else,
+        or a note with nothing to tie to, is refused. */
     Q_INVOKABLE void add (QObject* element);
 
     /** The note this one is tied to: same pitch in the chord of the same
@@ -157,7 +158,8 @@ private:
     int key;
 };
 
-/** A tie between two notes, read only: ties are made by the "tie" command. */
+/** A tie between two notes, read only; one made by newElement() joins no
+    note until Note.add takes it. */
 class Tie : public QObject
 {
     Q_OBJECT
