@@ -11,6 +11,15 @@ namespace
 {
 using Args = std::vector<Value>;
 
+struct PluginListModel : HostModel
+{
+};
+
+struct InstalledPluginModel : HostModel
+{
+    Host::InstalledPlugin plugin;
+};
+
 // Sharps of a major key by tonic; a minor key has those of its relative major.
 int sharpsOf (const FakeKeySignature& key)
 {
@@ -79,6 +88,51 @@ void registerCommandTypes (TypeRegistry& types)
     types.add ("NoteRest")
         .property<FakeNoteRest> ("Type", [] (Host&, FakeNoteRest&)
                                  { return Value::text ("NoteRest"); });
+
+    types.add ("Sibelius")
+        .property<SibeliusModel> ("Plugins", [] (Host& host, SibeliusModel&)
+                                  { return host.getTypes().wrap ("PluginList", std::make_shared<PluginListModel>()); })
+        .property<SibeliusModel> ("HouseStyles", [] (Host& host, SibeliusModel&)
+                                  { return host.getTypes().wrap ("HouseStyleList", std::make_shared<PluginListModel>()); });
+    types.add ("HouseStyleList")
+        .walk<PluginListModel> ([] (Host& host, PluginListModel&, const juce::String&)
+                                {
+            std::vector<Value> found;
+            for (const auto& name : host.houseStyles)
+                found.push_back (Value::text (name));
+            return found; });
+    types.add ("PluginList")
+        .method<PluginListModel> ("Contains", 1, 1, [] (Host& host, PluginListModel&, Args& args)
+                                  {
+            // Sibelius keys its plug-in list by file name without extension.
+            const auto name = ops::toText (args[0], "PluginList.Contains");
+            for (const auto& plugin : host.installedPlugins)
+                if (plugin.fileName.upToLastOccurrenceOf (".", false, false) == name)
+                    return Value::boolean (true);
+            return Value::boolean (false); })
+        .walk<PluginListModel> ([] (Host& host, PluginListModel&, const juce::String&)
+                                {
+            std::vector<Value> found;
+            for (const auto& plugin : host.installedPlugins)
+            {
+                auto model = std::make_shared<InstalledPluginModel>();
+                model->plugin = plugin;
+                found.push_back (host.getTypes().wrap ("Plugin", model));
+            }
+            return found; });
+    types.add ("Plugin")
+        .property<InstalledPluginModel> ("Name", [] (Host&, InstalledPluginModel& p)
+                                         { return Value::text (p.plugin.menuName); })
+        .property<InstalledPluginModel> ("File", [] (Host& host, InstalledPluginModel& p)
+                                         {
+            auto model = std::make_shared<InstalledPluginModel>();
+            model->plugin = p.plugin;
+            return host.getTypes().wrap ("PluginFile", model); });
+    types.add ("PluginFile")
+        .property<InstalledPluginModel> ("NameNoPath", [] (Host&, InstalledPluginModel& p)
+                                         { return Value::text (p.plugin.fileName.upToLastOccurrenceOf (".", false, false)); })
+        .property<InstalledPluginModel> ("NameWithExt", [] (Host&, InstalledPluginModel& p)
+                                         { return Value::text (p.plugin.fileName); });
 
     types.add ("KeySignature")
         .property<FakeKeySignature> ("Sharps", [] (Host&, FakeKeySignature& k)

@@ -404,3 +404,31 @@ TEST_F (CorventCommands, TextObjectsOfTheSystemStaffFirstThenTheListedStaves)
     EXPECT_EQ (cut["items"].size(), 1);
     EXPECT_TRUE ((bool) cut["truncated"]);
 }
+
+TEST_F (CorventCommands, PluginsAndHouseStylesListedWithoutAScoreAndRunByAnyOfTheirNames)
+{
+    session.getHost().installedPlugins = { { "Tidy Up Rests", "TidyRests.plg" }, { "Add Fingering", "Fingering.plg" } };
+    session.getHost().houseStyles = { "Standard", "Jazz" };
+    ASSERT_TRUE (session.load ("TidyRests", "{\n\tRun \"(arg) {\n\tSibelius.Execute('tidied');\n}\"\n}").empty());
+
+    const auto withScore = session.getScore();
+    session.setScore (nullptr);
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "listPlugins"})"))),
+               R"({"success": true, "plugins": [{"name": "Tidy Up Rests", "id": "TidyRests"}, {"name": "Add Fingering", "id": "Fingering"}]})");
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "listHouseStyles"})"))), R"({"success": true, "houseStyles": [{"name": "Standard"}, {"name": "Jazz"}]})");
+    session.setScore (withScore);
+
+    struct Case
+    {
+        const char* command;
+        const char* outcome;
+    };
+    for (const auto& c : std::initializer_list<Case> {
+             { R"({"type": "runPlugin", "pluginName": "TidyRests"})", "ok: Ran the plug-in TidyRests." },
+             { R"({"type": "runPlugin", "pluginName": "Tidy Up Rests"})", "ok: Ran the plug-in TidyRests." },
+             { R"({"type": "runPlugin", "pluginName": "TidyRests.plg"})", "ok: Ran the plug-in TidyRests." },
+             { R"({"type": "runPlugin", "pluginName": "Tidy"})",
+               "failed: Plug-in 'Tidy' is not installed. Call listPlugins and use an id or menu name from that list." } })
+        EXPECT_EQ (runOne (c.command), c.outcome) << c.command;
+    EXPECT_EQ (session.getRecord().executed, (std::vector<juce::String> { "tidied", "tidied", "tidied" }));
+}
