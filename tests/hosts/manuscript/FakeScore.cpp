@@ -475,5 +475,6 @@ void registerScoreTypes (TypeRegistry& types)
     registerAudioExportTypes (types);
     registerScorePdfTypes (types);
     registerNoteEditTypes (types);
+    registerCommandTypes (types);
 }
 } // namespace manuscript

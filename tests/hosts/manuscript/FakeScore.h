@@ -148,6 +148,8 @@ public:
     bool hidden = false;
     juce::String initialFontName { "Times New Roman" };
     int initialFontSize = -1;
+    // Text.Select (FakeScoreCommands.cpp): whether a plug-in selected it.
+    bool selected = false;
 
     juce::String getPlainText() const;
 };
@@ -337,6 +339,10 @@ public:
 
     // How often a plug-in moved the view to the selection (Sibelius.MoveActiveViewToSelection).
     int viewMovesToSelection = 0;
+    // Parts shown by Sibelius.ShowDynamicPart (FakeScoreCommands.cpp), by
+    // name in order; a name in refusedParts is refused.
+    juce::StringArray shownParts;
+    juce::StringArray refusedParts;
 
     /** A part holding these staves, after the others. */
     FakeDynamicPart& addPart (const juce::String& name, const std::vector<int>& staffNums);
@@ -418,4 +424,10 @@ void walkNotation (Host& host, FakeBar& bar, const juce::String& type, std::vect
 /** Score.SaveAsAudio and Score.SaveAsCompressedAudio (part of
     registerScoreTypes). */
 void registerAudioExportTypes (TypeRegistry& types);
+
+/** The members an assistant's commands and reads use: a system passage,
+    showing a part, selecting a text, the playback line's end, the system
+    staff's flag, a staff's current key and a key's sharps (part of
+    registerScoreTypes). */
+void registerCommandTypes (TypeRegistry& types);
 } // namespace manuscript

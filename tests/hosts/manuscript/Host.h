@@ -85,6 +85,17 @@ public:
         command do what it needs (an undo that changes the score). */
     std::function<void (const juce::String& command)> onExecute;
 
+    /** Sibelius.Plugins and Sibelius.HouseStyles (FakeScoreCommands.cpp):
+        each installed plug-in's menu name and file name with its extension,
+        and the house styles offered, as a test gives them. */
+    struct InstalledPlugin
+    {
+        juce::String menuName;
+        juce::String fileName;
+    };
+    std::vector<InstalledPlugin> installedPlugins;
+    juce::StringArray houseStyles;
+
     /** Makes an object for a plug-in and keeps track of it. */
     template <typename T, typename... Args>
     std::shared_ptr<T> make (Args&&... args)

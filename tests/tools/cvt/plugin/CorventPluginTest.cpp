@@ -176,3 +176,259 @@ TEST_F (CorventPlugin, DocumentSetupInMillimetresWithTitleTexts)
     first.numBlankPagesBefore = 0;
     EXPECT_EQ (oneLine (call ("getScoreContext")["DocumentSetup"]["TitlePageTexts"]), "[]");
 }
+
+// The command list and the reads, on a score of eight bars (the third
+// printed "2a") over two pages each of two systems of two bars, with a
+// flute and an oboe.
+namespace
+{
+struct CorventCommands : CorventPlugin
+{
+    CorventCommands()
+    {
+        score().setPages ({ { 2, 2 }, { 2, 2 } });
+        score().systemStaff->bars[2]->externalNumber = "2a";
+        addStaff ("Flute");
+        addStaff ("Oboe");
+    }
+
+    juce::var run (const juce::var& command) { return run (juce::Array<juce::var> { command }); }
+
+    juce::var run (const juce::Array<juce::var>& commands)
+    {
+        auto* arg = new juce::DynamicObject();
+        arg->setProperty ("commands", commands);
+        return call ("executeCommands", juce::var (arg));
+    }
+
+    static juce::var json (const char* text) { return juce::JSON::parse (juce::String (text)); }
+
+    // "ok: summary" or "failed: error" of one result record.
+    static juce::String outcome (const juce::var& result)
+    {
+        return (bool) result["success"] ? "ok: " + result["summary"].toString() : "failed: " + result["error"].toString();
+    }
+
+    juce::String runOne (const char* command) { return outcome (run (json (command))["results"][0]); }
+};
+} // namespace
+
+TEST_F (CorventCommands, WithoutAScoreEveryListFailsOnceAndAnswersTheEmptyContext)
+{
+    session.setScore (nullptr);
+    EXPECT_EQ (oneLine (run (json (R"({"type": "undo"})"))),
+               R"({"results": [{"type": "executeCommands", "success": false, "error": "No score is open in Sibelius.", "summary": ""}], )"
+               R"("context": {"success": false, "error": "No score is open in Sibelius."}})");
+    EXPECT_TRUE (session.getRecord().executed.empty());
+}
+
+TEST_F (CorventCommands, PassagesTakeTheirDefaultsAndFailuresLeaveTheSelection)
+{
+    const auto first = run (json (R"({"type": "selectPassage", "fromBar": 3, "topStaff": 2})"));
+    EXPECT_EQ (outcome (first["results"][0]), "ok: Selected bars 2a-2a.");
+    EXPECT_EQ (oneLine (first["context"]["selection"]), R"({"isPassage": true, "firstBar": 3, "lastBar": 3, "staffNums": [2]})");
+
+    const auto failed = run (juce::Array<juce::var> { json (R"({"type": "selectPassage", "fromBar": 1, "toBar": 12})"),
+                                                      json (R"({"type": "selectPassage", "fromBar": 1, "topStaff": 1, "bottomStaff": 3})"),
+                                                      json (R"({"type": "selectPassage", "fromBar": 0, "system": true})"),
+                                                      json (R"({"type": "paint", "fromBar": 1})"),
+                                                      json (R"({"fromBar": 1})") });
+    const juce::StringArray expected { "failed: Bars 1-12 are out of range (score has 8 bars).", "failed: Staves 1-3 do not exist.",
+                                       "failed: Bars 0-0 are out of range (score has 8 bars).", "failed: Unknown command type: paint",
+                                       "failed: Unknown command type: " };
+    ASSERT_EQ (failed["results"].size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (outcome (failed["results"][i]), expected[i]);
+    EXPECT_EQ (failed["results"][3]["type"].toString(), "paint");
+    EXPECT_EQ (oneLine (failed["context"]["selection"]), oneLine (first["context"]["selection"]));
+
+    EXPECT_EQ (runOne (R"({"type": "selectPassage", "fromBar": 2, "toBar": 4, "system": true})"), "ok: Selected bars 2-4 (all staves).");
+    EXPECT_TRUE (score().selection->isSystemPassage);
+    EXPECT_EQ (score().selection->bottomStaff, 2);
+}
+
+TEST_F (CorventCommands, SelectObjectsByKindAndNamesTheStavesFound)
+{
+    score().staves[0]->bars[0]->addText (0, "mf");
+    score().staves[0]->bars[1]->addText (256, "dolce", "text.staff.technique");
+    score().staves[1]->bars[1]->addText (0, "p");
+    score().staves[1]->bars[5]->addText (0, "f");
+    score().staves[0]->bars[1]->addNoteRest (0, 256);
+    score().staves[0]->bars[1]->addNoteRest (256, 256, { 60 });
+
+    struct Case
+    {
+        const char* command;
+        const char* outcome;
+    };
+    for (const auto& c : std::initializer_list<Case> {
+             { R"({"type": "selectObjects", "staffNums": [1, 9], "toBar": 4, "kinds": ["dynamics"]})", "ok: Selected 1 object(s) on 1 staff (Flute) in bars 1-4." },
+             { R"({"type": "selectObjects", "staffNums": [1, 2], "fromBar": 1, "toBar": 8, "kinds": ["dynamics", "text"]})",
+               "ok: Selected 4 object(s) on 2 staves (Flute, Oboe) in bars 1-8." },
+             { R"({"type": "selectObjects", "staffNums": [1], "fromBar": 1, "toBar": 8, "kinds": ["slurs"]})", "ok: Selected 0 object(s) in bars 1-8." },
+             { R"({"type": "selectObjects", "staffNums": [1], "fromBar": 9, "kinds": ["all"]})", "failed: Bars 9-9 are out of range (score has 8 bars)." } })
+        EXPECT_EQ (runOne (c.command), c.outcome) << c.command;
+
+    EXPECT_TRUE (score().staves[1]->bars[5]->texts[0]->selected);
+
+    // A new selection replaces the last; "rests" takes the rest alone.
+    EXPECT_EQ (runOne (R"({"type": "selectObjects", "staffNums": [2, 1], "fromBar": 2, "kinds": ["rests"]})"), "ok: Selected 1 object(s) on 1 staff (Flute) in bars 2-2.");
+    ASSERT_EQ (score().selection->noteRests.size(), 1u);
+    EXPECT_TRUE (score().selection->noteRests[0].lock()->notes.empty());
+}
+
+TEST_F (CorventCommands, HostCommandsUndoAndPlayback)
+{
+    struct Case
+    {
+        const char* command;
+        const char* outcome;
+    };
+    for (const auto& c : std::initializer_list<Case> {
+             { R"({"type": "undo"})", "ok: Undid the last change." },
+             { R"({"type": "runSibeliusCommand"})", "failed: No command given." },
+             { R"({"type": "runSibeliusCommand", "commandId": "zoom_in"})", "ok: Ran the Sibelius command zoom_in." },
+             { R"({"type": "runPlugin"})", "failed: No plug-in name given." },
+             { R"({"type": "playback", "action": "pause"})", "ok: Playing." },
+             { R"({"type": "playback", "fromBar": 9})", "failed: Bar 9 is out of range (score has 8 bars)." },
+             { R"({"type": "playback", "fromBar": 3})", "ok: Playing from bar 2a." } })
+        EXPECT_EQ (runOne (c.command), c.outcome) << c.command;
+    EXPECT_EQ (session.getRecord().executed, (std::vector<juce::String> { "undo", "zoom_in" }));
+    EXPECT_TRUE (score().playback.playing);
+    EXPECT_EQ (score().playback.bar, 3);
+
+    EXPECT_EQ (runOne (R"({"type": "playback", "action": "goToEnd"})"), "ok: Moved the playback line to the end.");
+    EXPECT_FALSE (score().playback.playing);
+    EXPECT_EQ (score().playback.bar, 8);
+    EXPECT_EQ (runOne (R"({"type": "playback", "action": "goToStart"})"), "ok: Moved the playback line to the start.");
+    EXPECT_EQ (score().playback.bar, 1);
+    EXPECT_EQ (runOne (R"({"type": "playback", "action": "stop"})"), "ok: Stopped playback.");
+}
+
+TEST_F (CorventCommands, GoToAPageOrABar)
+{
+    EXPECT_EQ (runOne (R"({"type": "goTo", "page": 99})"), "failed: Page 99 does not exist (the score has 2 pages).");
+    EXPECT_EQ (runOne (R"({"type": "goTo", "bar": 9})"), "failed: Bar 9 is out of range (score has 8 bars).");
+    EXPECT_TRUE (session.getRecord().executed.empty());
+    EXPECT_EQ (runOne (R"({"type": "goTo", "page": 2, "bar": 1})"), "ok: Went to page 2 (bar 5).");
+    EXPECT_EQ (score().selection->firstBarNumber, 5);
+    EXPECT_TRUE (score().selection->isSystemPassage);
+    EXPECT_EQ (runOne (R"({"type": "goTo", "bar": 3})"), "ok: Went to bar 2a.");
+    EXPECT_EQ (session.getRecord().executed, (std::vector<juce::String> { "goto_selection_start", "goto_selection_start" }));
+}
+
+TEST_F (CorventCommands, PartsShownByTheirStavesAndClosed)
+{
+    EXPECT_EQ (runOne (R"({"type": "closeParts"})"), "ok: Closed 0 part tab(s).");
+    EXPECT_EQ (runOne (R"({"type": "showPart", "staffNum": 1, "name": "Flute"})"), "failed: There is no part for Flute yet; ask me to create parts first.");
+    score().addPart ("Winds", { 1, 2 });
+    score().addPart ("Flute", { 1 });
+    score().addPart ("Oboe", { 2 });
+    score().refusedParts.add ("Oboe");
+    score().shownParts.clear();
+
+    struct Case
+    {
+        const char* command;
+        const char* outcome;
+    };
+    for (const auto& c : std::initializer_list<Case> {
+             { R"({"type": "showPart", "staffNum": 1, "name": "Flute"})", "ok: Showing the Flute part." },
+             { R"({"type": "showPart", "staffNums": [2, 1], "name": "winds"})", "ok: Showing the winds part." },
+             { R"({"type": "showPart", "staffNum": 3, "staffNums": [2, 3]})", "failed: Staff 3 does not exist." },
+             { R"({"type": "showPart", "staffNum": 2, "name": "Oboe"})", "failed: Sibelius could not show the Oboe part." },
+             { R"({"type": "showPart"})", "ok: Showing the full score." } })
+        EXPECT_EQ (runOne (c.command), c.outcome) << c.command;
+    EXPECT_EQ (score().shownParts, (juce::StringArray { "Flute", "Winds", "Full Score" }));
+
+    score().shownParts.clear();
+    EXPECT_EQ (runOne (R"({"type": "closeParts"})"), "ok: Closed 2 part tab(s).");
+    EXPECT_EQ (score().shownParts, (juce::StringArray { "Winds", "Flute", "Full Score" }));
+    EXPECT_EQ (session.getRecord().executed, (std::vector<juce::String> { "close_tab", "close_tab" }));
+    EXPECT_TRUE (score().currentPart->isFullScore);
+}
+
+TEST_F (CorventCommands, ReadsCheckTheScoreBarsAndTool)
+{
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "getNotes", "fromBar": 2, "toBar": 9})"))),
+               R"({"success": false, "error": "Bars 2-9 are out of range (score has 8 bars)."})");
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "getChords"})"))), R"({"success": false, "error": "Unknown read tool: getChords"})");
+    session.setScore (nullptr);
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "getSignatures"})"))), R"({"success": false, "error": "No score is open in Sibelius."})");
+}
+
+TEST_F (CorventCommands, NotesAreLinesUpToTheLimitOfTheWholeReply)
+{
+    auto& bar = *score().staves[0]->bars[1];
+    bar.addNoteRest (0, 256, { 60, 64 });
+    for (int i = 1; i < 5; ++i)
+        bar.addNoteRest (i * 128, 128);
+    score().staves[1]->bars[1]->addNoteRest (0, 512, { 62 });
+
+    const auto all = call ("readScore", json (R"({"tool": "getNotes", "fromBar": 2, "staffNums": [9, 2]})"));
+    EXPECT_EQ (oneLine (all), R"({"success": true, "staves": [{"staffNum": 9, "notes": []}, {"staffNum": 2, "notes": ["2,0,512,1,62:36"]}], "truncated": false})");
+
+    const auto cut = call ("readScore", json (R"({"tool": "getNotes", "fromBar": 1, "toBar": 2, "staffNums": [1, 2], "maxNotes": 3})"));
+    EXPECT_EQ (oneLine (cut["staves"]), R"([{"staffNum": 1, "notes": ["2,0,256,1,60:35 64:37", "2,128,128,1,", "2,256,128,1,"]}, {"staffNum": 2, "notes": []}])");
+    EXPECT_TRUE ((bool) cut["truncated"]);
+}
+
+TEST_F (CorventCommands, SignaturesRowAtTheFirstBarAndAtEachChange)
+{
+    const auto plain = call ("readScore", json (R"({"tool": "getSignatures", "fromBar": 1, "toBar": 4})"));
+    EXPECT_EQ (oneLine (plain), R"x({"success": true, "changes": [{"bar": 1, "key": "C major (major, 0 sharps; negative = flats)", "time": "4/4", "length": 1024}], "tempo": []})x");
+
+    score().systemStaff->bars[4]->keySignatures.push_back (std::make_shared<manuscript::FakeKeySignature> ("E", false));
+    score().timeSignatures[7] = { 3, 4 };
+    for (const auto bar : { 6, 7 })
+        score().systemStaff->bars[(size_t) bar]->length = 768;
+    const auto changed = call ("readScore", json (R"({"tool": "getSignatures", "fromBar": 4, "toBar": 8})"));
+    EXPECT_EQ (oneLine (changed["changes"]),
+               R"x([{"bar": 4, "key": "C major (major, 0 sharps; negative = flats)", "time": "4/4", "length": 1024}, )x"
+               R"x({"bar": 5, "key": "E minor (minor, 1 sharps; negative = flats)", "time": "4/4", "length": 1024}, )x"
+               R"x({"bar": 7, "key": "E minor (minor, 1 sharps; negative = flats)", "time": "3/4", "length": 768}])x");
+}
+
+TEST_F (CorventCommands, TextObjectsOfTheSystemStaffFirstThenTheListedStaves)
+{
+    score().staves[1]->bars[0]->addText (0, "p");
+    score().systemStaff->bars[1]->addText (0, "Allegro", "text.system.tempo");
+    score().staves[0]->bars[0]->addText (512, "dolce", "text.staff.technique");
+
+    const auto items = call ("readScore", json (R"({"tool": "getTextObjects", "toBar": 2, "staffNums": [2, 1, 5]})"));
+    EXPECT_EQ (oneLine (items),
+               R"({"success": true, "items": [{"staffNum": 0, "bar": 2, "pos": 0, "kind": "text", "style": "text.system.tempo", "text": "Allegro", "endBar": 0, "endPos": 0}, )"
+               R"({"staffNum": 2, "bar": 1, "pos": 0, "kind": "text", "style": "text.staff.expression", "text": "p", "endBar": 0, "endPos": 0}, )"
+               R"({"staffNum": 1, "bar": 1, "pos": 512, "kind": "text", "style": "text.staff.technique", "text": "dolce", "endBar": 0, "endPos": 0}], "truncated": false})");
+    const auto cut = call ("readScore", json (R"({"tool": "getTextObjects", "toBar": 2, "staffNums": [2, 1], "maxItems": 1})"));
+    EXPECT_EQ (cut["items"].size(), 1);
+    EXPECT_TRUE ((bool) cut["truncated"]);
+}
+
+TEST_F (CorventCommands, PluginsAndHouseStylesListedWithoutAScoreAndRunByAnyOfTheirNames)
+{
+    session.getHost().installedPlugins = { { "Tidy Up Rests", "TidyRests.plg" }, { "Add Fingering", "Fingering.plg" } };
+    session.getHost().houseStyles = { "Standard", "Jazz" };
+    ASSERT_TRUE (session.load ("TidyRests", "{\n\tRun \"(arg) {\n\tSibelius.Execute('tidied');\n}\"\n}").empty());
+
+    const auto withScore = session.getScore();
+    session.setScore (nullptr);
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "listPlugins"})"))),
+               R"({"success": true, "plugins": [{"name": "Tidy Up Rests", "id": "TidyRests"}, {"name": "Add Fingering", "id": "Fingering"}]})");
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "listHouseStyles"})"))), R"({"success": true, "houseStyles": [{"name": "Standard"}, {"name": "Jazz"}]})");
+    session.setScore (withScore);
+
+    struct Case
+    {
+        const char* command;
+        const char* outcome;
+    };
+    for (const auto& c : std::initializer_list<Case> {
+             { R"({"type": "runPlugin", "pluginName": "TidyRests"})", "ok: Ran the plug-in TidyRests." },
+             { R"({"type": "runPlugin", "pluginName": "Tidy Up Rests"})", "ok: Ran the plug-in TidyRests." },
+             { R"({"type": "runPlugin", "pluginName": "TidyRests.plg"})", "ok: Ran the plug-in TidyRests." },
+             { R"({"type": "runPlugin", "pluginName": "Tidy"})",
+               "failed: Plug-in 'Tidy' is not installed. Call listPlugins and use an id or menu name from that list." } })
+        EXPECT_EQ (runOne (c.command), c.outcome) << c.command;
+    EXPECT_EQ (session.getRecord().executed, (std::vector<juce::String> { "tidied", "tidied", "tidied" }));
+}

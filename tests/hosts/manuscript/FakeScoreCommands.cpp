@@ -1,0 +1,141 @@
+#include "tests/hosts/manuscript/FakeMusic.h"
+#include "tests/hosts/manuscript/FakeScore.h"
+#include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/HostObject.h"
+#include "tests/hosts/manuscript/Operators.h"
+#include "tests/hosts/manuscript/SibeliusTypes.h"
+
+namespace manuscript
+{
+namespace
+{
+using Args = std::vector<Value>;
+
+struct PluginListModel : HostModel
+{
+};
+
+struct InstalledPluginModel : HostModel
+{
+    Host::InstalledPlugin plugin;
+};
+
+// Sharps of a major key by tonic; a minor key has those of its relative major.
+int sharpsOf (const FakeKeySignature& key)
+{
+    static const juce::StringArray fifths { "Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#" };
+    static const juce::StringArray minorFifths { "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#", "G#", "D#", "A#" };
+    const auto index = (key.major ? fifths : minorFifths).indexOf (key.tonic);
+    return index < 0 ? 0 : index - 7;
+}
+} // namespace
+
+void registerCommandTypes (TypeRegistry& types)
+{
+    types.add ("Selection")
+        .method<FakeSelection> ("SelectSystemPassage", 2, 4, [] (Host& host, FakeSelection& s, Args& args)
+                                {
+            const auto bar = [&args] (size_t i) { return (int) ops::toInteger (args[i], "Selection.SelectSystemPassage"); };
+            const auto score = host.getActiveScore();
+            s.selectPassage (bar (0), bar (1), 1, score != nullptr ? (int) score->staves.size() : 0);
+            s.isSystemPassage = true;
+            return Value(); });
+
+    types.add ("Text")
+        .method<FakeText> ("Select", 0, 0, [] (Host& host, FakeText& t, Args&)
+                           {
+            if (const auto score = host.getActiveScore())
+                score->selection->isPassage = false;
+            t.selected = true;
+            return Value(); });
+
+    types.add ("Sibelius")
+        .method<SibeliusModel> ("ShowDynamicPart", 1, 1, [] (Host& host, SibeliusModel&, Args& args)
+                                {
+            const auto score = host.getActiveScore();
+            const auto object = args[0].as<HostObject>();
+            const auto* part = object != nullptr ? dynamic_cast<FakeDynamicPart*> (&object->getModel()) : nullptr;
+            if (score == nullptr || part == nullptr || score->refusedParts.contains (part->name))
+                return Value::boolean (false);
+            score->shownParts.add (part->name);
+            return Value::boolean (true); })
+        .method<SibeliusModel> ("GoToEnd", 0, 0, [] (Host& host, SibeliusModel&, Args&)
+                                {
+            if (const auto score = host.getActiveScore())
+            {
+                score->playback.bar = (int) score->systemStaff->bars.size();
+                score->playback.position = 0;
+            }
+            return Value(); });
+
+    types.add ("Staff")
+        .property<FakeStaff> ("IsSystemStaff", [] (Host& host, FakeStaff& s)
+                              {
+            const auto score = host.getActiveScore();
+            return Value::boolean (score != nullptr && score->systemStaff.get() == &s); })
+        .method<FakeStaff> ("CurrentKeySignature", 1, 1, [] (Host& host, FakeStaff&, Args& args)
+                            {
+            const auto score = host.getActiveScore();
+            if (score == nullptr)
+                return Value();
+            // The last key signature placed in this bar or an earlier one.
+            const auto bar = (int) ops::toInteger (args[0], "Staff.CurrentKeySignature");
+            for (auto n = std::min (bar, (int) score->systemStaff->bars.size()); n >= 1; --n)
+                if (const auto& held = score->systemStaff->bars[(size_t) n - 1]->keySignatures; ! held.empty())
+                    return host.getTypes().wrap ("KeySignature", held.back());
+            return host.getTypes().wrap ("KeySignature", score->initialKey); });
+
+    types.add ("NoteRest")
+        .property<FakeNoteRest> ("Type", [] (Host&, FakeNoteRest&)
+                                 { return Value::text ("NoteRest"); });
+
+    types.add ("Sibelius")
+        .property<SibeliusModel> ("Plugins", [] (Host& host, SibeliusModel&)
+                                  { return host.getTypes().wrap ("PluginList", std::make_shared<PluginListModel>()); })
+        .property<SibeliusModel> ("HouseStyles", [] (Host& host, SibeliusModel&)
+                                  { return host.getTypes().wrap ("HouseStyleList", std::make_shared<PluginListModel>()); });
+    types.add ("HouseStyleList")
+        .walk<PluginListModel> ([] (Host& host, PluginListModel&, const juce::String&)
+                                {
+            std::vector<Value> found;
+            for (const auto& name : host.houseStyles)
+                found.push_back (Value::text (name));
+            return found; });
+    types.add ("PluginList")
+        .method<PluginListModel> ("Contains", 1, 1, [] (Host& host, PluginListModel&, Args& args)
+                                  {
+            // Sibelius keys its plug-in list by file name without extension.
+            const auto name = ops::toText (args[0], "PluginList.Contains");
+            for (const auto& plugin : host.installedPlugins)
+                if (plugin.fileName.upToLastOccurrenceOf (".", false, false) == name)
+                    return Value::boolean (true);
+            return Value::boolean (false); })
+        .walk<PluginListModel> ([] (Host& host, PluginListModel&, const juce::String&)
+                                {
+            std::vector<Value> found;
+            for (const auto& plugin : host.installedPlugins)
+            {
+                auto model = std::make_shared<InstalledPluginModel>();
+                model->plugin = plugin;
+                found.push_back (host.getTypes().wrap ("Plugin", model));
+            }
+            return found; });
+    types.add ("Plugin")
+        .property<InstalledPluginModel> ("Name", [] (Host&, InstalledPluginModel& p)
+                                         { return Value::text (p.plugin.menuName); })
+        .property<InstalledPluginModel> ("File", [] (Host& host, InstalledPluginModel& p)
+                                         {
+            auto model = std::make_shared<InstalledPluginModel>();
+            model->plugin = p.plugin;
+            return host.getTypes().wrap ("PluginFile", model); });
+    types.add ("PluginFile")
+        .property<InstalledPluginModel> ("NameNoPath", [] (Host&, InstalledPluginModel& p)
+                                         { return Value::text (p.plugin.fileName.upToLastOccurrenceOf (".", false, false)); })
+        .property<InstalledPluginModel> ("NameWithExt", [] (Host&, InstalledPluginModel& p)
+                                         { return Value::text (p.plugin.fileName); });
+
+    types.add ("KeySignature")
+        .property<FakeKeySignature> ("Sharps", [] (Host&, FakeKeySignature& k)
+                                     { return Value::integer (sharpsOf (k)); });
+}
+} // namespace manuscript
