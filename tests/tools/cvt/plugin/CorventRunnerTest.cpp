@@ -214,3 +214,100 @@ TEST_F (CorventRunner, OnlyTopLevelStatementsRunAndWithoutAScoreNothingDoes)
     EXPECT_EQ (oneLine (runTree (json (R"({"functions": [], "body": [{"op": "print", "value": 1}]})"))),
                R"({"execution": "crashed", "outcome": "completed", "messages": [], "steps": 0, "log": [], "context": null, "error": "No score is open in Sibelius."})");
 }
+
+namespace
+{
+// Flute (with an ossia shown in bars 2 and 3), Oboe, Violin I and Violin II.
+struct CorventInstrumentOperations : CorventRunner
+{
+    CorventInstrumentOperations()
+    {
+        auto& score = *session.getScore();
+        score.staves[0]->numStavesInSameInstrument = 2;
+        auto& ossia = score.addStaff();
+        ossia.fullName = "Flute";
+        ossia.small = true;
+        ossia.initialStyleId = "instrument.other.none.hidden";
+        ossia.bars[1]->addObject ("InstrumentChange", 0).styleId = "instrument.wind.flute";
+        ossia.bars[3]->addObject ("InstrumentChange", 0).styleId = "instrument.other.none.hidden";
+        for (const auto* name : { "Oboe", "Violin I", "Violin II" })
+            score.addStaff().fullName = name;
+    }
+
+    juce::StringArray staffNames()
+    {
+        juce::StringArray names;
+        for (const auto& staff : session.getScore()->staves)
+            names.add (staff->fullName);
+        return names;
+    }
+};
+} // namespace
+
+TEST_F (CorventInstrumentOperations, DryRunsLogThePlanOrFailWithItsCheck)
+{
+    struct Case
+    {
+        const char* call;
+        const char* logOrError;
+    };
+    const Case cases[] = {
+        { R"(moveInstrument(score, "Flute", "top"))", R"({"op": "moveInstrument", "steps": 0, "direction": "", "mover": "Flute", "where": "top", "anchor": ""})" },
+        { R"(moveInstrument(score, "Flute", "bottom"))", R"({"op": "moveInstrument", "steps": 3, "direction": "down", "mover": "Flute", "where": "bottom", "anchor": ""})" },
+        { R"(moveInstrument(score, "violin ii", "above", "Oboe"))", R"({"op": "moveInstrument", "steps": 2, "direction": "up", "mover": "violin ii", "where": "above", "anchor": "Oboe"})" },
+        { R"(moveInstrument(score, "Oboe", "below", "Oboe"))", "Cannot move an instrument relative to itself" },
+        { R"(moveInstrument(score, "Flute", "above"))", "above/below needs an anchor instrument name" },
+        { R"(moveInstrument(score, "Flute", "sideways"))", "where must be above, below, top, or bottom" },
+        { R"(moveInstrument(score, "violin", "top"))", "Ambiguous instrument 'violin': Violin I, Violin II. Ask which one." },
+        { R"(moveInstrument(score, "Tuba", "top"))", "Instrument not found: Tuba" },
+        { R"(removeInstrument(score, "violin i"))", R"({"op": "removeInstrument", "name": "Violin I", "staffNum": 4, "staves": 1})" },
+        { R"(removeInstrument(score, "flute"))", R"({"op": "removeInstrument", "name": "Flute", "staffNum": 1, "staves": 2})" },
+        { R"(addOssia(score, "Oboe", "below", 2, 3))", R"({"op": "addOssia", "instrument": "Oboe", "where": "below", "fromBar": 2, "toBar": 3, "staffNum": 3})" },
+        { R"(addOssia(score, "Flute", "below", 2, 3))", R"({"op": "addOssia", "instrument": "Flute", "where": "below", "fromBar": 2, "toBar": 3, "staffNum": 1})" },
+        { R"(addOssia(score, "Oboe", "above", 1, 4))", "an ossia cannot cover every bar; ask which bars, or add a full-length extra staff instead" },
+        { R"(addOssia(score, "Oboe", "above", 3, 2))", "toBar must be greater than or equal to fromBar" },
+        { R"(addOssia(score, "Oboe", "above", 2, 5))", "Bars 2-5 are out of range (score has 4 bars)" },
+        { R"(addOssia(score, "Oboe", "inside", 2, 3))", "where must be above or below" },
+        { R"(setOssiaRange(score, 2, 2, 3))", R"({"op": "setOssiaRange", "staffNum": 2, "fromBar": 2, "toBar": 3, "name": "Flute"})" },
+        { R"(setOssiaRange(score, 2, 3, 4))", R"({"op": "setOssiaRange", "staffNum": 2, "fromBar": 3, "toBar": 4, "name": "Flute"})" },
+        { R"(setOssiaRange(score, 1, 2, 3))", "Staff 1 is not an ossia" },
+        { R"(setOssiaRange(score, 9, 2, 3))", "Staff 9 does not exist" },
+        { R"(removeStaff(score, 2))", R"x({"op": "removeStaff", "staffNum": 2, "name": "ossia (Flute)"})x" },
+        { R"(removeStaff(score, 9))", "Staff 9 does not exist" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = run (juce::String ("const score = Sibelius.ActiveScore;\nHelpers.") + c.call + ";\n", true);
+        const auto got = result["execution"].toString() == "crashed" ? result["error"].toString() : oneLine (result["log"][0]);
+        EXPECT_EQ (got, c.logOrError) << c.call << "\n" << oneLine (result);
+    }
+    EXPECT_TRUE (session.getRecord().executed.empty());
+    EXPECT_EQ (staffNames().joinIntoString ("|"), "Flute|Flute|Oboe|Violin I|Violin II");
+}
+
+TEST_F (CorventInstrumentOperations, RealRunsChangeTheScoreOrSayWhyNot)
+{
+    // Checks hold in the real run as in the dry run.
+    auto result = run ("Helpers.moveInstrument(Sibelius.ActiveScore, \"Flute\", \"above\");");
+    EXPECT_EQ (result["error"].toString(), "above/below needs an anchor instrument name");
+
+    // Already in place: success without a host command.
+    result = run ("Helpers.moveInstrument(Sibelius.ActiveScore, \"Flute\", \"top\");\nprint(\"moved\");");
+    EXPECT_EQ (texts (result), "info:moved");
+    EXPECT_TRUE (session.getRecord().executed.empty());
+
+    // A host that moves nothing: the moves are asked for, and the result says
+    // the instrument did not arrive.
+    result = run ("Helpers.moveInstrument(Sibelius.ActiveScore, \"Flute\", \"bottom\");");
+    EXPECT_EQ (result["error"].toString(), "Sibelius did not move Flute all the way. Undo to get the old order back.");
+    EXPECT_EQ (session.getRecord().executed, (std::vector<juce::String> (3, "move_instruments_down")));
+
+    // An ossia already showing the bars asked for is left alone.
+    result = run ("Helpers.setOssiaRange(Sibelius.ActiveScore, 2, 2, 3);\nprint(\"same\");");
+    EXPECT_EQ (texts (result), "info:same");
+
+    result = run ("Helpers.removeStaff(Sibelius.ActiveScore, 5);");
+    EXPECT_EQ (result["execution"].toString(), "ok") << oneLine (result);
+    EXPECT_EQ (staffNames().joinIntoString ("|"), "Flute|Flute|Oboe|Violin I");
+    EXPECT_EQ (result["context"]["staffList"].size(), 4);
+}
