@@ -204,6 +204,22 @@ TEST_F (CorventRunner, ADryRunStopsAtTheFirstUseOfAMethodResult)
     EXPECT_EQ (oneLine (result["log"]), R"([{"op": "callMethod", "obj": {"type": "object"}, "method": "NthStaff", "args": [1]}])");
 }
 
+TEST_F (CorventRunner, ADryRunWalksTheSelectedPassage)
+{
+    auto& score = *session.getScore();
+    // Graphics stand for any bar object the walk meets.
+    score.staves[0]->bars[0]->addGraphic (0);
+    score.staves[0]->bars[0]->addGraphic (256);
+    score.staves[0]->bars[1]->addGraphic (0);
+    score.staves[0]->bars[2]->addGraphic (0); // outside the passage
+    score.selection->selectPassage (1, 2, 1, 1);
+
+    const auto result = run ("const score = Sibelius.ActiveScore;\nfor (const obj of score.Selection) {\n  if (obj.Type == \"Graphic\") {\n    obj.Hidden = true;\n  }\n}", true);
+    EXPECT_EQ (result["execution"].toString(), "ok") << oneLine (result);
+    ASSERT_EQ (result["log"].size(), 3) << oneLine (result);
+    EXPECT_EQ (oneLine (result["log"][2]), R"({"op": "setProp", "obj": {"type": "object"}, "prop": "Hidden", "value": true})");
+}
+
 TEST_F (CorventRunner, OnlyTopLevelStatementsRunAndWithoutAScoreNothingDoes)
 {
     const auto result = run ("function never() {\n  print(\"no\");\n}");
