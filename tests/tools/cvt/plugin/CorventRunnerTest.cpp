@@ -220,6 +220,14 @@ TEST_F (CorventRunner, ADryRunWalksTheSelectedPassage)
     EXPECT_EQ (oneLine (result["log"][2]), R"({"op": "setProp", "obj": {"type": "object"}, "prop": "Hidden", "value": true})");
 }
 
+TEST_F (CorventRunner, ATracedRunLogsEveryEvaluatedNode)
+{
+    const auto result = runTree (json (R"({"functions": [], "options": {"trace": true}, "body": [
+        {"op": "let", "name": "t", "value": {"op": "getProp", "obj": {"op": "var", "name": "Sibelius"}, "prop": "ActiveScore"}}]})"));
+    EXPECT_EQ (oneLine (result["log"]), R"([{"op": "let", "name": "t"}, {"op": "getProp", "prop": "ActiveScore"}, {"op": "var", "name": "Sibelius"}])");
+    EXPECT_EQ ((int) result["steps"], 3);
+}
+
 TEST_F (CorventRunner, OnlyTopLevelStatementsRunAndWithoutAScoreNothingDoes)
 {
     const auto result = run ("function never() {\n  print(\"no\");\n}");
