@@ -1,6 +1,9 @@
 #include "tests/hosts/manuscript/Array.h"
 #include "tests/hosts/manuscript/Builtins.h"
 #include "tests/hosts/manuscript/Diagnostic.h"
+#include "tests/hosts/manuscript/FakeScore.h"
+#include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/HostObject.h"
 #include "tests/hosts/manuscript/Operators.h"
 #include "tests/hosts/manuscript/SparseArray.h"
 
@@ -85,6 +88,25 @@ const std::map<juce::String, Builtin>& Builtins::utils()
         { "min", { 2, 2, [] (BuiltinContext&, Args& args) {
               const auto less = ops::apply (ast::Operator::less, args[1], args[0], {});
               return less.getBoolean() ? args[1] : args[0];
+          } } },
+        // Deleting a staff: the active score's staff (given as a Staff or by
+        // number) leaves it and the staves below move up one number.
+        { "DeleteStaff", { 2, 3, [] (BuiltinContext& context, Args& args) {
+              const auto score = context.host.getActiveScore();
+              if (score == nullptr)
+                  fail ("utils.DeleteStaff without an open score");
+              int number = 0;
+              const auto object = args[1].as<HostObject>();
+              if (auto* staff = object != nullptr ? dynamic_cast<FakeStaff*> (&object->getModel()) : nullptr)
+                  number = staff->staffNum;
+              else
+                  number = (int) ops::roundToInteger (args[1], "utils.DeleteStaff", [] (double d) { return std::trunc (d); }).getInteger();
+              if (number < 1 || number > (int) score->staves.size())
+                  fail ("utils.DeleteStaff of staff " + juce::String (number) + ", which does not exist");
+              score->staves.erase (score->staves.begin() + (number - 1));
+              for (size_t i = 0; i < score->staves.size(); ++i)
+                  score->staves[i]->staffNum = (int) i + 1;
+              return Value();
           } } },
     };
     return table;
