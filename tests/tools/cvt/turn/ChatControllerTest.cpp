@@ -1,3 +1,4 @@
+#include "tests/engine/product/RecordingSender.h"
 #include "tests/hosts/assistant/AssistantStandIn.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/cvt/CvtTestSupport.h"
@@ -11,25 +12,7 @@ using qvhosts::AssistantStandIn;
 
 namespace
 {
-/** Keeps what the controller sends; the test plays the host plug-in. */
-struct FakeSender : IProductActionSender
-{
-    struct Sent
-    {
-        juce::String method;
-        juce::var arg;
-        bool pressureLimited;
-        std::function<void (juce::var)> onResponse;
-    };
-    std::vector<Sent> sent;
-
-    void sendAction (WebSocketAction& action, bool limited) override { sent.push_back ({ action.getMethodName(), action.getArg(), limited, action.getOnResponse() }); }
-    void sendActionWithPressureLimit (WebSocketAction& action) override { sendAction (action, true); }
-    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
-    void purgePlaybackPendingResponses() override {}
-
-    void answerLast (const juce::var& reply) { sent.back().onResponse (reply); }
-};
+using FakeSender = qvtest::RecordingSender;
 
 juce::var json (const char* text) { return juce::JSON::parse (juce::String::fromUTF8 (text)); }
 
