@@ -3,6 +3,7 @@
 #include "engine/product/PlgFileContents.h"
 #include "tools/cvt/model/Ids.h"
 #include "tools/cvt/service/AccountClient.h"
+#include "tools/cvt/turn/ChatController.h"
 #include "tools/cvt/ui/CvtGadget.h"
 #include "ui/gadget/GadgetState.h"
 
@@ -22,6 +23,7 @@ Corvent::~Corvent()
         storeStateFile (state, stateFileName);
     gadget.reset();
     closingGadget.reset();
+    chatController.reset();
     accountClient.reset();
 }
 
@@ -66,6 +68,8 @@ void Corvent::start()
         endpoint,
         getServices().runner());
 
+    chatController = std::make_unique<ChatController> (State (state), preferences, *accountClient, *this, getUsageLogFile());
+
     // A token left in the file by an older kit moves to the store now rather
     // than lying in plain text until the next sign-in.
     if (fileHeldToken)
@@ -103,8 +107,18 @@ void Corvent::createAndShowGadget()
     { closeGadget(); };
     shown->onPreferencesChanged = [this]
     { savePreferences(); };
+    auto* chat = chatController.get();
+    shown->onSend = [chat] (juce::String line) { chat->send (line); };
+    shown->onExecute = [chat] { chat->confirmPending(); };
+    shown->onCancel = [chat] { chat->cancelPending(); };
+    shown->onUndo = [chat] { chat->undo(); };
+    shown->onClear = [chat] { chat->clearChat(); };
+    shown->getFeedbackDraft = [chat] { return chat->getFeedbackDraft(); };
+    shown->onSubmitFeedback = [chat] (FeedbackDraft draft, juce::String text, bool details, bool anonymous, std::function<void (bool, juce::String)> done)
+    { chat->submitFeedback (std::move (draft), std::move (text), details, anonymous, std::move (done)); };
     shown->usageLogFile = getUsageLogFile();
     showStandardWindow (shown, GadgetState (state));
+    chatController->showWelcomeIfSignedOut();
     accountClient->fetchAccount();
 }
 

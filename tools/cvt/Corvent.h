@@ -10,6 +10,7 @@
 namespace cvt
 {
 class AccountClient;
+class ChatController;
 class CvtGadget;
 
 /** The Corvent Assistant tool: owns the state and preferences trees, the
@@ -59,6 +60,7 @@ public:
     State getState() const { return State (state); }
     Preferences getPreferences() const { return Preferences (prefs); }
     AccountClient* getAccountClient() const { return accountClient.get(); }
+    ChatController* getChatController() const { return chatController.get(); }
     CvtGadget* getGadget() const { return gadget.get(); }
 
     /** The usage log's file in the preferences folder. */
@@ -68,6 +70,7 @@ private:
     juce::ValueTree state;
     juce::ValueTree prefs;
     std::unique_ptr<AccountClient> accountClient;
+    std::unique_ptr<ChatController> chatController;
     std::unique_ptr<CvtGadget> gadget;
     std::unique_ptr<CvtGadget> closingGadget; // closed, released after its close handler returns
     ServiceEndpoint endpoint = ServiceEndpoint::builtIn();

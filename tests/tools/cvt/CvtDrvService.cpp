@@ -4,12 +4,16 @@
 //   cvtdrv parse-reply STATUS FILE     a chat reply body parsed as the turn loop sees it
 //   cvtdrv machine-id [TEXT]           the device id of TEXT (this computer's without)
 //   cvtdrv mailto REQUEST OUTCOME EXPECTED [TURN]   the feedback mail link
+//   cvtdrv log-turn DIR                one executed turn appended to DIR's usage log
 
 #include "tests/tools/cvt/CvtDrvService.h"
 
+#include "tools/cvt/chat/ScriptRejectionLog.h"
+#include "tools/cvt/contract/CommandSchema.h"
 #include "tools/cvt/service/AccountClient.h"
 #include "tools/cvt/service/CvtHttp.h"
 #include "tools/cvt/service/OpenAiClient.h"
+#include "tools/cvt/service/TurnLogger.h"
 #include "tools/cvt/ui/FeedbackDialog.h"
 
 #include <iostream>
@@ -100,6 +104,26 @@ namespace
         const auto encodedBody = link.fromFirstOccurrenceOf ("&body=", false, false);
         return print (object ({ { "link", link }, { "encodedBodyLength", encodedBody.length() }, { "body", body } }));
     }
+
+    int logTurn (const std::vector<std::string>& a)
+    {
+        if (a.size() != 2)
+            return usage ("log-turn DIR");
+        const auto log = juce::File::getCurrentWorkingDirectory().getChildFile (text (a[1])).getChildFile (cvt::TurnLogger::fileName);
+        cvt::TurnLogger logger (log, cvt::Preferences (cvt::makeEmptyPreferences()),
+                                [] (const juce::File& counts, const juce::String& category, const juce::String& construct, bool enabled)
+                                { cvt::ScriptRejectionLog::record (counts, { category, construct }, enabled); });
+        logger.beginTurn ("proxy", cvt::CommandSchema::getPromptVersion(), "Make bar 1 forte");
+        logger.setContext (cvt::TurnLogger::summariseContext (juce::JSON::parse (
+            R"({"barCount": 4, "selection": {"type": "bars", "from": 1, "to": 1}, "staffList": [{"fullInstrumentName": "Flute", "label": "Flute"}], "barlineGroups": []})")));
+        logger.addAttempt (juce::JSON::parse (R"({"source": "x ="})"), "Orvex: line 1: unexpected end", "x =");
+        logger.addAttempt (juce::JSON::parse (R"([{"type": "addDynamic", "bar": 1, "text": "f"}])"), {}, {});
+        logger.addReadStep ("get_teaching_tip", object ({ { "id", "dynamics" } }), 240, {});
+        logger.addUsage (1200, 800, 60);
+        logger.addUsage (1300, 1200, 40);
+        logger.logExecuted (juce::JSON::parse (R"([{"ok": true}])"));
+        return print (object ({ { "log", log.getFullPathName() }, { "turnId", logger.getCurrentTurnId() } }));
+    }
 } // namespace
 
 int runServiceCommand (const std::vector<std::string>& all)
@@ -115,6 +139,8 @@ int runServiceCommand (const std::vector<std::string>& all)
         return machineId (all);
     if (command == "mailto")
         return mailto (all);
+    if (command == "log-turn")
+        return logTurn (all);
     return -1;
 }
 } // namespace cvtdrv

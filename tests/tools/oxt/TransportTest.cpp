@@ -1,3 +1,4 @@
+#include "tests/engine/product/RecordingSender.h"
 #include "tests/support/TestSupport.h"
 #include "tools/oxt/Oxtera.h"
 #include "tools/oxt/TransportMgr.h"
@@ -10,24 +11,8 @@ using namespace oxt;
 namespace
 {
 /** Keeps what the transport sends; the test plays the host. */
-struct FakeSender : IProductActionSender
+struct FakeSender : qvtest::RecordingSender
 {
-    struct Sent
-    {
-        juce::String method;
-        juce::var arg;
-        bool pressureLimited;
-        std::function<void (juce::var)> onResponse;
-    };
-
-    std::vector<Sent> sent;
-    int purges = 0;
-
-    void sendAction (WebSocketAction& action, bool limited) override { sent.push_back ({ action.getMethodName(), action.getArg(), limited, action.getOnResponse() }); }
-    void sendActionWithPressureLimit (WebSocketAction& action) override { sendAction (action, true); }
-    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
-    void purgePlaybackPendingResponses() override { ++purges; }
-
     juce::StringArray methods() const
     {
         juce::StringArray out;

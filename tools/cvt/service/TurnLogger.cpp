@@ -1,0 +1,258 @@
+#include "tools/cvt/service/TurnLogger.h"
+
+namespace cvt
+{
+namespace
+{
+void setOn (const juce::var& object, const juce::Identifier& key, const juce::var& value)
+{
+    if (auto* o = object.getDynamicObject())
+        o->setProperty (key, value);
+}
+
+juce::var lastOf (const juce::var& array)
+{
+    if (auto* a = array.getArray(); a != nullptr && ! a->isEmpty())
+        return a->getLast();
+    return {};
+}
+} // namespace
+
+TurnLogger::TurnLogger (juce::File file, Preferences prefs, RejectionRecorder recorder, Clock clockToUse)
+    : logFile (std::move (file)), preferences (std::move (prefs)), recordRejection (std::move (recorder)), clock (std::move (clockToUse))
+{
+    if (! clock)
+        clock = [] { return juce::Time::getCurrentTime(); };
+}
+
+juce::var TurnLogger::createEvent (const juce::String& event, const juce::String& turnId) const
+{
+    auto* record = new juce::DynamicObject();
+    record->setProperty ("event", event);
+    record->setProperty ("turnId", turnId);
+    record->setProperty ("time", clock().toISO8601 (true));
+    return juce::var (record);
+}
+
+void TurnLogger::beginTurn (const juce::String& model, const juce::String& promptVersion, const juce::String& request)
+{
+    if (open)
+        finishTurn ("abandoned", {}, {});
+    currentTurnId = juce::Uuid().toString(); // 32 hex digits, no dashes
+    attempts.clear();
+    readSteps.clear();
+    calls = promptTokens = cachedTokens = completionTokens = 0;
+    open = true;
+    currentTurn = createEvent ("turn", currentTurnId);
+    setOn (currentTurn, "model", model);
+    setOn (currentTurn, "promptVersion", promptVersion);
+    setOn (currentTurn, "request", request);
+}
+
+juce::var TurnLogger::summariseContext (const juce::var& context)
+{
+    auto* summary = new juce::DynamicObject();
+    summary->setProperty ("barCount", context["barCount"]);
+    summary->setProperty ("hasPrintedBars", context["printedBars"].isArray());
+    juce::StringArray instruments;
+    juce::Array<juce::var> staves, groups;
+    if (auto* staffList = context["staffList"].getArray())
+        for (const auto& staff : *staffList)
+        {
+            instruments.addIfNotAlreadyThere (staff["fullInstrumentName"].toString(), false);
+            staves.add (staff["label"]);
+        }
+    if (auto* barlineGroups = context["barlineGroups"].getArray())
+        for (const auto& group : *barlineGroups)
+            if ((int) group["fromStaffNum"] < (int) group["toStaffNum"])
+                groups.add (group["label"]);
+    juce::Array<juce::var> instrumentNames;
+    for (const auto& name : instruments)
+        instrumentNames.add (name);
+    summary->setProperty ("instruments", instrumentNames);
+    summary->setProperty ("staves", staves);
+    summary->setProperty ("barlineGroups", groups);
+    summary->setProperty ("selection", context["selection"]);
+    return juce::var (summary);
+}
+
+void TurnLogger::setContext (juce::var context)
+{
+    if (open)
+        setOn (currentTurn, "context", context);
+}
+
+void TurnLogger::addAttempt (juce::var commands, const juce::String& validationError, const juce::String& source)
+{
+    if (! open)
+        return;
+    auto* attempt = new juce::DynamicObject();
+    attempt->setProperty ("commands", commands);
+    if (validationError.isNotEmpty())
+        attempt->setProperty ("validationError", validationError);
+    if (source.isNotEmpty())
+        attempt->setProperty ("source", source);
+    attempts.add (juce::var (attempt));
+}
+
+void TurnLogger::setLastAttemptHostError (const juce::String& hostError)
+{
+    if (hostError.isEmpty())
+        return;
+    if (open && ! attempts.isEmpty())
+        setOn (attempts.getLast(), "hostError", hostError);
+    else if (! open)
+        setOn (lastOf (lastTurn["attempts"]), "hostError", hostError);
+}
+
+void TurnLogger::addScriptRejection (const juce::String& category, const juce::String& construct)
+{
+    if (category.isEmpty() || construct.isEmpty())
+        return;
+    if (open && ! attempts.isEmpty())
+    {
+        setOn (attempts.getLast(), "rejectionCategory", category);
+        setOn (attempts.getLast(), "rejectionConstruct", construct);
+    }
+    if (recordRejection)
+        recordRejection (logFile.getSiblingFile (countsFileName), category, construct, loggingOn());
+}
+
+void TurnLogger::addUsage (int prompt, int cached, int completion)
+{
+    if (! open)
+        return;
+    ++calls;
+    promptTokens += prompt;
+    cachedTokens += cached;
+    completionTokens += completion;
+}
+
+void TurnLogger::setFlag (const juce::Identifier& flag)
+{
+    if (open)
+        setOn (currentTurn, flag, true);
+}
+
+void TurnLogger::addReadStep (const juce::String& tool, juce::var args, int resultChars, const juce::String& error)
+{
+    if (! open)
+        return;
+    auto* step = new juce::DynamicObject();
+    step->setProperty ("tool", tool);
+    step->setProperty ("args", args);
+    step->setProperty ("resultChars", resultChars);
+    if (error.isNotEmpty())
+        step->setProperty ("error", error);
+    readSteps.add (juce::var (step));
+}
+
+void TurnLogger::finishTurn (const juce::String& outcome, const juce::String& detail, juce::var results)
+{
+    if (! open)
+        return;
+    open = false;
+    setOn (currentTurn, "outcome", outcome);
+    if (detail.isNotEmpty())
+        setOn (currentTurn, "detail", detail);
+    setOn (currentTurn, "attempts", attempts);
+    setOn (currentTurn, "retries", juce::jmax (0, attempts.size() - 1));
+    if (! readSteps.isEmpty())
+        setOn (currentTurn, "readSteps", readSteps);
+    setOn (currentTurn, "calls", calls);
+    setOn (currentTurn, "promptTokens", promptTokens);
+    setOn (currentTurn, "cachedTokens", cachedTokens);
+    setOn (currentTurn, "completionTokens", completionTokens);
+    if (! results.isVoid())
+        setOn (currentTurn, "results", results);
+    lastTurn = currentTurn.clone();
+    write (currentTurn);
+    currentTurn = juce::var();
+    if (outcome == "executed")
+    {
+        lastExecutedTurnId = currentTurnId;
+        lastExecutedAt = clock();
+    }
+}
+
+void TurnLogger::logExecuted (juce::var results)
+{
+    if (open)
+    {
+        finishTurn ("executed", {}, results);
+        return;
+    }
+    auto record = createEvent ("executed", currentTurnId);
+    setOn (record, "results", results);
+    write (record);
+    updateLastTurn (currentTurnId, "results", results);
+    lastExecutedTurnId = currentTurnId;
+    lastExecutedAt = clock();
+}
+
+void TurnLogger::logCancelled()
+{
+    write (createEvent ("cancelled", currentTurnId));
+    updateLastTurn (currentTurnId, "cancelled", true);
+}
+
+bool TurnLogger::logUndo()
+{
+    if (lastExecutedTurnId.isEmpty())
+        return false;
+    const auto seconds = (double) (clock() - lastExecutedAt).inMilliseconds() / 1000.0;
+    const auto within = seconds <= undoWindowSeconds;
+    if (within)
+    {
+        auto record = createEvent ("undone", lastExecutedTurnId);
+        setOn (record, "secondsAfterExecute", seconds);
+        write (record);
+        updateLastTurn (lastExecutedTurnId, "undone", true);
+    }
+    // A second undo is not the one right after the execution.
+    lastExecutedTurnId = {};
+    return within;
+}
+
+void TurnLogger::logFeedback (const juce::String& text, const juce::String& request)
+{
+    auto record = createEvent ("feedback", currentTurnId);
+    setOn (record, "text", text);
+    setOn (record, "request", request);
+    write (record);
+}
+
+void TurnLogger::logFeedbackRequest (const juce::String& turnId, const juce::String& expected, const juce::String& actual, const juce::String& request, bool uploaded)
+{
+    auto record = createEvent ("feedbackRequest", turnId);
+    setOn (record, "request", request);
+    setOn (record, "actual", actual);
+    setOn (record, "expected", expected);
+    setOn (record, "uploaded", uploaded);
+    write (record);
+}
+
+void TurnLogger::updateLastTurn (const juce::String& turnId, const juce::Identifier& key, const juce::var& value)
+{
+    if (turnId.isNotEmpty() && lastTurn.isObject() && lastTurn["turnId"].toString() == turnId)
+        setOn (lastTurn, key, value);
+}
+
+void TurnLogger::write (const juce::var& record) const
+{
+    if (! loggingOn())
+        return;
+    // Failures drop the record: the log must never stop the assistant.
+    logFile.getParentDirectory().createDirectory();
+    if (logFile.getSize() > rotateAboveBytes)
+    {
+        const auto older = logFile.getSiblingFile (logFile.getFileName() + ".1");
+        older.deleteFile();
+        logFile.moveFileTo (older);
+    }
+    juce::FileOutputStream out (logFile, 16384);
+    if (! out.openedOk())
+        return;
+    out << juce::JSON::toString (record, true, 15) << "\n";
+}
+} // namespace cvt

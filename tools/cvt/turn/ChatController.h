@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/product/Product.h"
+#include "tools/cvt/chat/FeedbackDraft.h"
+#include "tools/cvt/chat/HostActions.h"
+#include "tools/cvt/model/Preferences.h"
+#include "tools/cvt/model/State.h"
+#include "tools/cvt/service/AccountClient.h"
+#include "tools/cvt/service/OpenAiClient.h"
+#include "tools/cvt/service/TurnLogger.h"
+
+#include <juce_events/juce_events.h>
+
+namespace cvt
+{
+/** The engine of the assistant's chat: one typed line becomes a turn that
+    asks the host for the score context, sends the conversation to the
+    service and shows the answer. Everything the user sees goes through the
+    state tree. Message thread only. */
+class ChatController : private juce::Timer
+{
+public:
+    /** What tests replace: the host time-out's timer and length, and the
+        usage log's clock. Empty functions mean the real ones. */
+    struct Options
+    {
+        int hostTimeoutMs = 15000;
+        std::function<void (int ms)> startHostTimer;
+        std::function<void()> stopHostTimer;
+        TurnLogger::Clock clock;
+    };
+
+    ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, juce::File usageLogFile);
+    ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, juce::File usageLogFile, Options options);
+    ~ChatController() override;
+
+    void send (juce::String line);
+    void confirmPending();
+    void cancelPending();
+
+    void undo();
+    void clearChat();
+    /** Called each time the chat window opens. */
+    void showWelcomeIfSignedOut();
+    void addWelcome();
+    FeedbackDraft getFeedbackDraft() const;
+    void submitFeedback (FeedbackDraft draft, juce::String whatShouldHaveHappened, bool includeTechnicalDetails, bool anonymous, std::function<void (bool ok, juce::String message)> done);
+
+    /** The feedback report's details fitted to the upload's limit: void when
+        even the trimmed record is too large. */
+    static juce::var fitDetails (const juce::var& details);
+    static constexpr int maxDetailsBytes = 20000;
+
+    /** The host did not answer in time (the timer's end; tests call it). */
+    void hostTimedOut();
+
+    /** The conversation resent with every turn, oldest first. */
+    const juce::Array<juce::var>& getHistory() const { return history; }
+    int getReadStepCount() const { return readStepCount; }
+    TurnLogger& getTurnLogger() { return turnLogger; }
+
+    static constexpr int maxHistory = 12;
+    static bool isCancelWord (const juce::String& line);
+    static bool isConfirmWord (const juce::String& line);
+    static bool usesJargon (const juce::String& text);
+    static juce::String hostTimeoutText();
+
+private:
+    void timerCallback() override;
+
+    bool hasConnection() const;
+    void sendToHost (WebSocketAction& action, const juce::var& arg, std::function<void (ChatController&, juce::var)> handler);
+    void onScoreContext (const juce::var& reply);
+    void buildMessages();
+    void appendTechniquePrefetch();
+    void requestAi();
+    OpenAiConnection makeConnection() const;
+    void onAiReply (const OpenAiReply& reply);
+    void onToolCall (const OpenAiReply& reply);
+    void finishWithError (const juce::String& text, const juce::StringArray& actions = {});
+    void setIdle();
+    void onUndoReply (const juce::var& reply);
+    void addToHistory (const juce::String& role, const juce::String& content);
+    juce::String lastHistoryUserText() const;
+    void addReadStepFromTip (const juce::String& tool, juce::var args, const juce::String& tip);
+
+    State state;
+    Preferences preferences;
+    AccountClient& accountClient;
+    IProductActionSender& actionSender;
+    OpenAiClient chatClient;
+    TurnLogger turnLogger;
+    ActionGetScoreContext scoreContextAction;
+    ActionExecuteCommands executeCommandsAction;
+    ActionReadScore readScoreAction;
+    ActionUndo undoAction;
+    ActionRunScript runScriptAction;
+    juce::var scoreContext;
+    juce::var pendingCommands;
+    juce::var pendingScript;
+    juce::String pendingSummary;
+    juce::String requestText;
+    juce::Array<juce::var> history;
+    juce::Array<juce::var> turnMessages;
+    int validationRetryCount = 0;
+    int readStepCount = 0;
+    int hostRequestSerial = 0;
+    bool waitingForHost = false;
+    Options options;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ChatController)
+    JUCE_DECLARE_NON_COPYABLE (ChatController)
+};
+} // namespace cvt
