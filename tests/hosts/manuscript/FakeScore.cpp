@@ -474,5 +474,6 @@ void registerScoreTypes (TypeRegistry& types)
     registerLayoutTypes (types);
     registerAudioExportTypes (types);
     registerScorePdfTypes (types);
+    registerChartTypes (types);
 }
 } // namespace manuscript
