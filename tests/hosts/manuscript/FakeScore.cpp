@@ -476,5 +476,6 @@ void registerScoreTypes (TypeRegistry& types)
     registerScorePdfTypes (types);
     registerNoteEditTypes (types);
     registerCommandTypes (types);
+    registerChartTypes (types);
 }
 } // namespace manuscript

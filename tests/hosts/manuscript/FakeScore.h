@@ -65,6 +65,8 @@ class FakeNote : public HostModel
 {
 public:
     int position = 0;
+    // Fingering charts: the red of the note's colour (Note.ColorRed), 0 to 255.
+    int colorRed = 0;
     int duration = 256;
     int pitch = 60;
     int diatonicPitch = 35;
@@ -174,6 +176,8 @@ public:
     double dx = 0.0, dy = 0.0, scale = 1.0;
     bool selected = false;
     std::weak_ptr<FakeBar> bar;
+    // Charts in dynamic parts: whether ShowInParts was asked.
+    bool shownInParts = false;
 };
 
 /** A bar of a staff: its number (1 for the first), its length in ticks, the
@@ -314,6 +318,8 @@ public:
     juce::String otherInformation;
     bool redraw = true;
     bool valid = true; // false once closed: IsValid answers false
+    // Charts in dynamic parts: whether the score is a part (Score.IsDynamicPart).
+    bool isDynamicPart = false;
     std::shared_ptr<FakeSelection> selection;
     std::vector<std::shared_ptr<FakeHitPoint>> hitPoints; // in time order
     std::map<int, std::pair<int, int>> timeSignatures; // from a bar on; 4/4 before the first
@@ -415,6 +421,7 @@ void registerScorePdfTypes (TypeRegistry& types);
     notes' playback values set, Note.Select and
     Sibelius.MoveActiveViewToSelection (part of registerScoreTypes). */
 void registerNoteEditTypes (TypeRegistry& types);
+void registerChartTypes (TypeRegistry& types); // FakeScoreCharts.cpp
 
 /** The bar's symbols, time signatures and barlines of the walk's type ("" and
     "BarObject" take them all) and, for a "KeySignature" walk, its key

@@ -352,6 +352,16 @@ void registerScoreObjectTypes (TypeRegistry& types)
                         || std::find (s.includedStaves.begin(), s.includedStaves.end(), staff->staffNum) != s.includedStaves.end())
                         found.push_back (host.getTypes().wrap ("Staff", staff));
             }
+            // A passage's staff texts, by the same bounds as its note-rests.
+            if (s.isPassage && type == "Text")
+                for (const auto& staff : score->staves)
+                    if (staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
+                        for (const auto& bar : staff->bars)
+                            if (bar->number >= s.firstBarNumber && bar->number <= s.lastBarNumber)
+                                for (const auto& text : bar->texts)
+                                    if (! (bar->number == s.firstBarNumber && text->position < s.firstBarSr)
+                                        && ! (bar->number == s.lastBarNumber && s.lastBarSr > 0 && text->position >= s.lastBarSr))
+                                        found.push_back (host.getTypes().wrap ("Text", text));
             if (! s.isPassage && (type.isEmpty() || type == "NoteRest"))
                 for (const auto& weak : s.noteRests)
                     if (const auto nr = weak.lock())

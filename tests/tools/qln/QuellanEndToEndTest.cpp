@@ -1,0 +1,85 @@
+#include "tests/tools/support/ToolEndToEnd.h"
+#include "tools/qln/Quellan.h"
+#include "tools/qln/window/QlnGadget.h"
+
+namespace
+{
+struct QuellanEndToEnd : qvtest::ToolEndToEnd
+{
+    // Summons Quellan on a flute staff whose first bar holds F#4, Bb4 and A4,
+    // with the bar selected, and waits for its window.
+    qln::Quellan* summonOnAFluteBar()
+    {
+        sibelius->withSession ([] (manuscript::Session& s)
+                               {
+            auto& score = *s.getScore();
+            auto& staff = score.addStaff();
+            staff.bars[0]->addNoteRest (0, { "F#4" });
+            staff.bars[0]->addNoteRest (256, { "Bb4" });
+            staff.bars[0]->addNoteRest (512, { "A4" });
+            score.selection->selectPassage (1, 1, 1, 1); });
+        auto* tool = dynamic_cast<qln::Quellan*> (summon ("QLN"));
+        if (tool == nullptr || ! waitFor ([tool]
+                                          { return tool->getGadget() != nullptr; }))
+            return nullptr;
+        // No process named Sibelius runs here: the stand-in is the host.
+        tool->isHostAlive = []
+        { return true; };
+        return tool;
+    }
+
+    std::vector<std::shared_ptr<manuscript::FakeGraphic>> graphicsOfFirstBar()
+    {
+        std::vector<std::shared_ptr<manuscript::FakeGraphic>> graphics;
+        sibelius->withSession ([&] (manuscript::Session& s)
+                               { graphics = s.getScore()->staves[0]->bars[0]->graphics; });
+        return graphics;
+    }
+};
+
+// xmllint's verdict on the text: 0 when it is well-formed XML.
+int xmllintExitCode (const juce::File& folder, const juce::String& text)
+{
+    const auto file = folder.getChildFile ("chart.svg");
+    file.replaceWithText (text);
+    juce::ChildProcess lint;
+    if (! lint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }))
+        return -1;
+    lint.waitForProcessToFinish (10000);
+    return (int) lint.getExitCode();
+}
+} // namespace
+
+TEST_F (QuellanEndToEnd, InsertPlacesTheChartOfTheFingeringAsAWellFormedSvg)
+{
+    auto* tool = summonOnAFluteBar();
+    ASSERT_NE (tool, nullptr);
+    tool->getState().setFingering (qln::QlnFingering::fromString ("1H0000"));
+    tool->getState().setFluteType (qln::QlnFluteType::fromString ("SixHole"));
+    tool->insertDiagram();
+    ASSERT_TRUE (waitFor ([this]
+                          { return ! graphicsOfFirstBar().empty(); }));
+
+    const auto graphics = graphicsOfFirstBar();
+    ASSERT_EQ (graphics.size(), 1u);
+    const auto svg = graphics[0]->content;
+    EXPECT_EQ (graphics[0]->position, 0);
+    EXPECT_EQ (xmllintExitCode (home.getHome(), svg), 0) << svg;
+    // Hole 0 filled, hole 1 half filled, the lower hand below its gap.
+    EXPECT_TRUE (svg.contains ("<circle cx='7.09' cy='13' r='2.5' fill='black'")) << svg;
+    EXPECT_TRUE (svg.contains ("<path d='M7.06,21.7a2.34,2.34,0,0,1,0-4.67Z'")) << svg;
+    EXPECT_TRUE (svg.contains ("cy='36' r='2.5' fill='none'")) << svg;
+
+    // A second chart at the same place replaces the first.
+    tool->getState().setFingering (qln::QlnFingering::fromString ("111111"));
+    tool->insertDiagram();
+    ASSERT_TRUE (waitFor ([this]
+                          {
+        const auto now = graphicsOfFirstBar();
+        return now.size() == 1 && ! now[0]->content.contains ("M7.06"); }));
+    sibelius->withSession ([] (manuscript::Session& s)
+                           {
+        const auto& executed = s.getRecord().executed;
+        EXPECT_NE (std::find (executed.begin(), executed.end(), "optimize_staff_spacing"), executed.end()); });
+    EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
+}
