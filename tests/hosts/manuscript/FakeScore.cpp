@@ -449,8 +449,10 @@ void registerScoreTypes (TypeRegistry& types)
             return Value::integer ((int64_t) (b.guitarFrames.size() + b.noteRests.size() + b.texts.size() + b.graphics.size()
                                               + b.objects.size() + (size_t) loose)); });
     types.add ("Selection")
-        .method<FakeSelection> ("Delete", 0, 0, [] (Host& host, FakeSelection& s, Args&)
+        .method<FakeSelection> ("Delete", 0, 1, [] (Host& host, FakeSelection& s, Args& args)
                                 {
+            if (deleteSelectedStructure (host, s, ! args.empty() && ops::isTrue (args[0], "Selection.Delete")))
+                return Value();
             const auto score = host.getActiveScore();
             if (score == nullptr || ! s.isPassage)
                 return Value();
@@ -477,5 +479,6 @@ void registerScoreTypes (TypeRegistry& types)
     registerNoteEditTypes (types);
     registerCommandTypes (types);
     registerChartTypes (types);
+    registerScorePartTypes (types);
 }
 } // namespace manuscript

@@ -202,6 +202,9 @@ public:
     std::vector<std::shared_ptr<FakeBarObject>> objects; // symbols, time signatures, barlines: in the order added
     // Layout: the blank pages before the bar (a title page before bar 1).
     int numBlankPagesBefore = 0;
+    // Part making: the gap before the bar, and whether a multi-bar rest holds it.
+    int gapBefore = 0;
+    bool inMultiRest = false;
 
     /** A chord symbol at the position; the test fills in the rest. */
     FakeGuitarFrame& addGuitarFrame (int position);
@@ -395,6 +398,12 @@ public:
         std::vector<int> staves; // the staves selected, in staff order
     };
     std::vector<AudioExport> audioExports;
+
+    // Part scores: the score's other information fields, the multi-rest
+    // switch, and the files SaveAs (with 'SIBL') and Save wrote, in order.
+    juce::String partName, subtitle, composer, arranger, dedication;
+    bool showMultiRests = false;
+    juce::StringArray savedFiles;
 };
 
 /** Registers the types "Score", "Selection", "Staff", "Bar", "GuitarFrame",
@@ -437,4 +446,19 @@ void registerAudioExportTypes (TypeRegistry& types);
     staff's flag, a staff's current key and a key's sharps (part of
     registerScoreTypes). */
 void registerCommandTypes (TypeRegistry& types);
+/** Open scores and what a plug-in needs to make a part score from a
+    template: Sibelius.Open and the open-score list, saving in Sibelius's own
+    format, new instruments, inserted bars, copy and paste, the score's
+    fields, system texts, bar gaps (part of registerScoreTypes; registered
+    last, since it extends the types registered before it). */
+void registerScorePartTypes (TypeRegistry& types);
+
+/** Score.SaveAs with 'SIBL': writes a marker file at the full path, makes it
+    the score's file and answers whether it was written. */
+Value saveScoreAs (Host& host, FakeScore& score, const Value& path);
+
+/** Selection.Delete's changes of structure: a system passage takes its bars
+    out of every staff; with removeStaves, a passage of whole staves takes
+    the staves out. Answers false for a passage of neither kind. */
+bool deleteSelectedStructure (Host& host, FakeSelection& selection, bool removeStaves);
 } // namespace manuscript

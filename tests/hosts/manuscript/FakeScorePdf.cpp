@@ -27,8 +27,11 @@ void registerScorePdfTypes (TypeRegistry& types)
     using Args = std::vector<Value>;
     types.add ("Score")
         .method<FakeScore> ("SaveAs", 2, 2, [] (Host& host, FakeScore& s, Args& args) {
-            if (ops::toText (args[1], "Score.SaveAs") != "PDF")
-                throw ScriptError ("Score.SaveAs: the runner saves only the type 'PDF'");
+            const auto type = ops::toText (args[1], "Score.SaveAs");
+            if (type == "SIBL")
+                return saveScoreAs (host, s, args[0]);
+            if (type != "PDF")
+                throw ScriptError ("Score.SaveAs: the runner saves only the types 'PDF' and 'SIBL'");
             return exportPdf (host, s, args[0], "Score.SaveAs");
         })
         .method<FakeScore> ("ExportPartsAsPDF", 1, 4, [] (Host& host, FakeScore& s, Args& args) {

@@ -8,6 +8,7 @@
 namespace manuscript
 {
 class FakeScore;
+class FakeBar;
 
 /** How the stand-in Sibelius presents itself to the plug-ins it runs. */
 struct HostOptions
@@ -95,6 +96,13 @@ public:
     };
     std::vector<InstalledPlugin> installedPlugins;
     juce::StringArray houseStyles;
+    // Scores opened beside the active one. Sibelius.Open asks describeScore
+    // for the score at a path (null: it cannot be opened); openScores holds
+    // every open score in the order opened; clipboard holds what
+    // Selection.Copy took, staff by staff, bar by bar.
+    std::function<std::shared_ptr<FakeScore> (const juce::String& path)> describeScore;
+    std::vector<std::shared_ptr<FakeScore>> openScores;
+    std::vector<std::vector<std::shared_ptr<FakeBar>>> clipboard;
 
     /** Makes an object for a plug-in and keeps track of it. */
     template <typename T, typename... Args>

@@ -1,0 +1,376 @@
+#include "tests/hosts/manuscript/Array.h"
+#include "tests/hosts/manuscript/FakeScore.h"
+#include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/Operators.h"
+#include "tests/hosts/manuscript/SibeliusTypes.h"
+
+#include <algorithm>
+
+namespace manuscript
+{
+namespace
+{
+using Args = std::vector<Value>;
+
+int wholeArg (const Value& v, const char* where) { return (int) ops::toInteger (v, where); }
+
+// Every open score: the active one counts as open even before a plug-in
+// opened another beside it.
+std::vector<std::shared_ptr<FakeScore>>& openScores (Host& host)
+{
+    auto& open = host.openScores;
+    open.erase (std::remove_if (open.begin(), open.end(), [] (const auto& s) { return s == nullptr || ! s->valid; }), open.end());
+    if (const auto& active = host.getActiveScore(); active != nullptr && active->valid
+                                                    && std::find (open.begin(), open.end(), active) == open.end())
+        open.insert (open.begin(), active);
+    return open;
+}
+
+std::shared_ptr<FakeScore> scoreOfSelection (Host& host, const FakeSelection& selection)
+{
+    for (const auto& score : openScores (host))
+        if (score->selection.get() == &selection)
+            return score;
+    return nullptr;
+}
+
+std::shared_ptr<FakeScore> scoreOfStaff (Host& host, const FakeStaff* staff)
+{
+    for (const auto& score : openScores (host))
+    {
+        if (score->systemStaff.get() == staff)
+            return score;
+        for (const auto& s : score->staves)
+            if (s.get() == staff)
+                return score;
+    }
+    return nullptr;
+}
+
+void renumber (FakeStaff& staff)
+{
+    for (size_t i = 0; i < staff.bars.size(); ++i)
+        staff.bars[i]->number = (int) i + 1;
+}
+
+// The staves of a passage, top to bottom.
+std::vector<int> passageStaves (const FakeSelection& s)
+{
+    std::vector<int> nums;
+    for (int n = s.topStaff; n <= s.bottomStaff; ++n)
+        nums.push_back (n);
+    for (const auto n : s.includedStaves)
+        if (std::find (nums.begin(), nums.end(), n) == nums.end())
+            nums.push_back (n);
+    std::sort (nums.begin(), nums.end());
+    return nums;
+}
+
+// Puts the notes and texts of one bar into another, at the same positions.
+void copyBarContents (const FakeBar& from, FakeBar& to)
+{
+    for (const auto& nr : from.noteRests)
+        for (const auto& note : nr->notes)
+            if (nr->position < to.length)
+                to.addNote (nr->position, note->pitch, nr->duration, note->tied, nr->voice);
+    for (const auto& text : from.texts)
+        if (text->position < to.length)
+            to.addText (text->position, text->withFormatting, text->styleId);
+}
+
+void writeScoreFile (Host& host, FakeScore& s, const juce::File& file)
+{
+    juce::String marker;
+    marker << "Sibelius score (stand-in): " << (int) s.staves.size() << " staves, " << (int) s.systemStaff->bars.size() << " bars\n";
+    if (file.replaceWithText (marker))
+    {
+        s.savedFiles.add (file.getFullPathName());
+        host.touch (file, "saved");
+    }
+}
+
+// A formatting code runs from a backslash to the next backslash; the
+// pieces are the codes and the runs of text between them.
+Value formattedPieces (Host& host, const juce::String& text)
+{
+    auto array = host.make<Array>();
+    juce::String run;
+    for (int i = 0; i < text.length(); ++i)
+    {
+        const auto close = text[i] == '\\' ? text.indexOfChar (i + 1, '\\') : -1;
+        if (close < 0)
+        {
+            run += text[i];
+            continue;
+        }
+        if (run.isNotEmpty())
+            array->elements.push_back (Value::text (run));
+        run.clear();
+        array->elements.push_back (Value::text (text.substring (i, close + 1)));
+        i = close;
+    }
+    if (run.isNotEmpty())
+        array->elements.push_back (Value::text (run));
+    return Value::object (array);
+}
+
+ObjectType::Getter textGetter (juce::String FakeScore::* field)
+{
+    return [field] (Host&, HostModel& m) { return Value::text (dynamic_cast<FakeScore&> (m).*field); };
+}
+} // namespace
+
+Value saveScoreAs (Host& host, FakeScore& s, const Value& pathValue)
+{
+    const auto path = ops::toText (pathValue, "Score.SaveAs");
+    if (! juce::File::isAbsolutePath (path))
+        throw ScriptError ("Score.SaveAs needs a full path, not '" + path + "'");
+    const juce::File file (path);
+    if (! file.getParentDirectory().isDirectory())
+        return Value::boolean (false);
+    writeScoreFile (host, s, file);
+    if (! file.existsAsFile())
+        return Value::boolean (false);
+    s.fileName = file.getFullPathName();
+    return Value::boolean (true);
+}
+
+bool deleteSelectedStructure (Host& host, FakeSelection& s, bool removeStaves)
+{
+    const auto score = scoreOfSelection (host, s);
+    if (score == nullptr || ! s.isPassage)
+        return false;
+    if (s.isSystemPassage)
+    {
+        auto cut = [&s] (FakeStaff& staff)
+        {
+            const auto first = std::clamp (s.firstBarNumber, 1, (int) staff.bars.size() + 1) - 1;
+            const auto last = std::clamp (s.lastBarNumber, first, (int) staff.bars.size());
+            staff.bars.erase (staff.bars.begin() + first, staff.bars.begin() + last);
+            renumber (staff);
+        };
+        cut (*score->systemStaff);
+        for (const auto& staff : score->staves)
+            cut (*staff);
+        s.clear();
+        return true;
+    }
+    const auto wholeStaves = s.firstBarNumber <= 1 && s.lastBarNumber >= (int) score->systemStaff->bars.size() && s.firstBarSr == 0 && s.lastBarSr == 0;
+    if (! removeStaves || ! wholeStaves)
+        return false;
+    const auto nums = passageStaves (s);
+    auto& staves = score->staves;
+    staves.erase (std::remove_if (staves.begin(), staves.end(), [&nums] (const auto& staff)
+                                  { return std::find (nums.begin(), nums.end(), staff->staffNum) != nums.end(); }),
+                  staves.end());
+    for (size_t i = 0; i < staves.size(); ++i)
+        staves[i]->staffNum = (int) i + 1;
+    s.clear();
+    return true;
+}
+
+void registerScorePartTypes (TypeRegistry& types)
+{
+    types.add ("Sibelius")
+        .method<SibeliusModel> ("Open", 1, 2, [] (Host& host, SibeliusModel&, Args& args)
+                                {
+            const auto path = ops::toText (args[0], "Sibelius.Open");
+            if (! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile() || host.describeScore == nullptr)
+                return Value::boolean (false);
+            auto score = host.describeScore (path);
+            if (score == nullptr)
+                return Value::boolean (false);
+            score->fileName = juce::File (path).getFullPathName();
+            score->valid = true;
+            openScores (host).push_back (score);
+            host.setActiveScore (score);
+            return Value::boolean (true); })
+        .property<SibeliusModel> ("ScoreCount", [] (Host& host, SibeliusModel&)
+                                  { return Value::integer ((int64_t) openScores (host).size()); })
+        .method<SibeliusModel> ("NthScore", 1, 1, [] (Host& host, SibeliusModel&, Args& args)
+                                {
+            const auto n = ops::toInteger (args[0], "Sibelius.NthScore");
+            const auto& open = openScores (host);
+            if (n < 0 || n >= (int64_t) open.size())
+                throw ScriptError ("Sibelius.NthScore: there is no score " + juce::String (n));
+            return host.getTypes().wrap ("Score", open[(size_t) n]); })
+        .method<SibeliusModel> ("CloseAllWindowsForScore", 2, 2, [] (Host& host, SibeliusModel&, Args& args)
+                                {
+            // Closing never saves here: a plug-in that wants the file saves first.
+            const auto closing = args[0].as<HostObject>();
+            auto* score = closing != nullptr ? dynamic_cast<FakeScore*> (&closing->getModel()) : nullptr;
+            if (score == nullptr)
+                throw ScriptError ("Sibelius.CloseAllWindowsForScore needs a score, not " + args[0].describe());
+            auto& open = openScores (host);
+            const auto wasActive = host.getActiveScore().get() == score;
+            score->valid = false;
+            open.erase (std::remove_if (open.begin(), open.end(), [score] (const auto& s) { return s.get() == score; }), open.end());
+            if (wasActive)
+                host.setActiveScore (open.empty() ? nullptr : open.back());
+            return Value::boolean (true); });
+
+    types.add ("Score")
+        .method<FakeScore> ("Save", 0, 0, [] (Host& host, FakeScore& s, Args&)
+                            {
+            if (! juce::File::isAbsolutePath (s.fileName))
+                return Value::boolean (false);
+            writeScoreFile (host, s, juce::File (s.fileName));
+            return Value::boolean (true); })
+        .property<FakeScore> ("PartName", textGetter (&FakeScore::partName),
+                              [] (Host&, FakeScore& s, const Value& v) { s.partName = ops::toText (v, "Score.PartName"); })
+        .property<FakeScore> ("Subtitle", textGetter (&FakeScore::subtitle),
+                              [] (Host&, FakeScore& s, const Value& v) { s.subtitle = ops::toText (v, "Score.Subtitle"); })
+        .property<FakeScore> ("Composer", textGetter (&FakeScore::composer),
+                              [] (Host&, FakeScore& s, const Value& v) { s.composer = ops::toText (v, "Score.Composer"); })
+        .property<FakeScore> ("Arranger", textGetter (&FakeScore::arranger),
+                              [] (Host&, FakeScore& s, const Value& v) { s.arranger = ops::toText (v, "Score.Arranger"); })
+        .property<FakeScore> ("Dedication", textGetter (&FakeScore::dedication),
+                              [] (Host&, FakeScore& s, const Value& v) { s.dedication = ops::toText (v, "Score.Dedication"); })
+        .property<FakeScore> (
+            "ShowMultiRests", [] (Host&, FakeScore& s)
+            { return Value::boolean (s.showMultiRests); },
+            [] (Host&, FakeScore& s, const Value& v)
+            { s.showMultiRests = ops::isTrue (v, "Score.ShowMultiRests"); })
+        .method<FakeScore> ("CreateInstrumentAtBottom", 1, 2, [] (Host&, FakeScore& s, Args& args)
+                            {
+            s.addStaff().initialStyleId = ops::toText (args[0], "Score.CreateInstrumentAtBottom");
+            return Value::boolean (true); })
+        .method<FakeScore> ("InsertBars", 2, 3, [] (Host&, FakeScore& s, Args& args)
+                            {
+            // The new bars go before the bar named; one past the last appends.
+            const auto count = wholeArg (args[0], "Score.InsertBars");
+            const auto before = wholeArg (args[1], "Score.InsertBars");
+            const auto length = args.size() > 2 ? wholeArg (args[2], "Score.InsertBars") : 1024;
+            if (count < 1 || length < 1 || before < 1 || before > (int) s.systemStaff->bars.size() + 1)
+                throw ScriptError ("Score.InsertBars: cannot insert " + juce::String (count) + " bars before bar " + juce::String (before));
+            auto insert = [&] (const std::shared_ptr<FakeStaff>& staff)
+            {
+                for (int i = 0; i < count; ++i)
+                {
+                    auto bar = std::make_shared<FakeBar>();
+                    bar->length = length;
+                    bar->staff = staff;
+                    staff->bars.insert (staff->bars.begin() + (before - 1 + i), bar);
+                }
+                renumber (*staff);
+            };
+            insert (s.systemStaff);
+            for (const auto& staff : s.staves)
+                insert (staff);
+            return Value(); });
+
+    types.add ("Selection")
+        .method<FakeSelection> ("SelectSystemPassage", 2, 4, [] (Host& host, FakeSelection& s, Args& args)
+                                {
+            const auto score = scoreOfSelection (host, s);
+            s.selectPassage (wholeArg (args[0], "Selection.SelectSystemPassage"), wholeArg (args[1], "Selection.SelectSystemPassage"),
+                             1, score != nullptr ? (int) score->staves.size() : 1);
+            s.isSystemPassage = true;
+            return Value(); })
+        .method<FakeSelection> ("Copy", 0, 0, [] (Host& host, FakeSelection& s, Args&)
+                                {
+            const auto score = scoreOfSelection (host, s);
+            if (score == nullptr || ! s.isPassage)
+                return Value();
+            host.clipboard.clear();
+            for (const auto n : passageStaves (s))
+            {
+                if (n < 1 || n > (int) score->staves.size())
+                    continue;
+                std::vector<std::shared_ptr<FakeBar>> bars;
+                const auto& staff = *score->staves[(size_t) n - 1];
+                for (int b = s.firstBarNumber; b <= s.lastBarNumber && b <= (int) staff.bars.size(); ++b)
+                {
+                    auto copy = std::make_shared<FakeBar>();
+                    copy->length = staff.bars[(size_t) b - 1]->length;
+                    copyBarContents (*staff.bars[(size_t) b - 1], *copy);
+                    bars.push_back (copy);
+                }
+                host.clipboard.push_back (bars);
+            }
+            return Value(); })
+        .method<FakeSelection> ("Paste", 0, 0, [] (Host& host, FakeSelection& s, Args&)
+                                {
+            // Pasted from the selection's first bar of its top staff down,
+            // as far as the score reaches.
+            const auto score = scoreOfSelection (host, s);
+            if (score == nullptr || ! s.isPassage)
+                return Value();
+            for (size_t i = 0; i < host.clipboard.size(); ++i)
+            {
+                const auto staffIndex = (size_t) s.topStaff - 1 + i;
+                if (staffIndex >= score->staves.size())
+                    break;
+                auto& staff = *score->staves[staffIndex];
+                for (size_t b = 0; b < host.clipboard[i].size(); ++b)
+                {
+                    const auto barIndex = (size_t) s.firstBarNumber - 1 + b;
+                    if (barIndex < staff.bars.size())
+                        copyBarContents (*host.clipboard[i][b], *staff.bars[barIndex]);
+                }
+            }
+            return Value(); });
+
+    types.add ("Bar")
+        .property<FakeBar> (
+            "GapBefore", [] (Host&, FakeBar& b)
+            { return Value::integer (b.gapBefore); },
+            [] (Host&, FakeBar& b, const Value& v)
+            { b.gapBefore = wholeArg (v, "Bar.GapBefore"); })
+        .property<FakeBar> ("InMultiRest", [] (Host&, FakeBar& b)
+                            { return Value::boolean (b.inMultiRest); })
+        .method<FakeBar> ("AddTimeSignature", 4, 4, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            const auto score = scoreOfStaff (host, b.staff.lock().get());
+            if (score == nullptr)
+                throw ScriptError ("Bar.AddTimeSignature: the bar is in no open score");
+            score->timeSignatures[b.number] = { wholeArg (args[0], "Bar.AddTimeSignature"), wholeArg (args[1], "Bar.AddTimeSignature") };
+            return Value::boolean (true); });
+
+    types.add ("Text")
+        .property<FakeText> ("TextWithFormatting", [] (Host& host, FakeText& t)
+                             { return formattedPieces (host, t.withFormatting); });
+    types.add ("Text")
+        .property<FakeText> (
+            "Text", [] (Host&, FakeText& t)
+            { return Value::text (t.getPlainText()); },
+            [] (Host&, FakeText& t, const Value& v)
+            { t.withFormatting = ops::toText (v, "Text.Text"); });
+
+    // A text of the system staff is a SystemTextItem: the members of a
+    // Text, under its own type name, found by a SystemTextItem walk.
+    auto& item = types.add ("SystemTextItem");
+    for (const auto& [name, property] : types.add ("Text").getProperties())
+    {
+        if (property.set)
+            item.property<HostModel> (name, [get = property.get] (Host& h, HostModel& m) { return get (h, m); },
+                                      [set = property.set] (Host& h, HostModel& m, const Value& v) { set (h, m, v); });
+        else
+            item.property<HostModel> (name, [get = property.get] (Host& h, HostModel& m) { return get (h, m); });
+    }
+    for (const auto& [name, method] : types.add ("Text").getMethods())
+        item.method<HostModel> (name, method.minArguments, method.maxArguments,
+                                [call = method.call] (Host& h, HostModel& m, Args& a) { return call (h, m, a); });
+    item.property<HostModel> ("Type", [] (Host&, HostModel&) { return Value::text ("SystemTextItem"); });
+
+    auto& bar = types.add ("Bar");
+    bar.walk<HostModel> ([barWalk = bar.getWalker()] (Host& host, HostModel& m, const juce::String& type)
+                         {
+        auto& b = dynamic_cast<FakeBar&> (m);
+        const auto staff = b.staff.lock();
+        const auto systemBar = staff != nullptr && scoreOfStaff (host, staff.get()) != nullptr
+                               && scoreOfStaff (host, staff.get())->systemStaff == staff;
+        if (! systemBar)
+            return barWalk (host, m, type);
+        std::vector<Value> found;
+        if (type == "SystemTextItem" || type.isEmpty() || type == "BarObject")
+            for (const auto& t : b.texts)
+                found.push_back (host.getTypes().wrap ("SystemTextItem", t));
+        if (type != "SystemTextItem")
+            for (auto& v : barWalk (host, m, type == "Text" ? juce::String ("Text") : type))
+                if (! (type.isEmpty() || type == "BarObject") || v.as<HostObject>() == nullptr
+                    || dynamic_cast<FakeText*> (&v.as<HostObject>()->getModel()) == nullptr)
+                    found.push_back (v);
+        return found; });
+}
+} // namespace manuscript
