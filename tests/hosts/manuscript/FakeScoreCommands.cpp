@@ -32,15 +32,7 @@ int sharpsOf (const FakeKeySignature& key)
 
 void registerCommandTypes (TypeRegistry& types)
 {
-    types.add ("Selection")
-        .method<FakeSelection> ("SelectSystemPassage", 2, 4, [] (Host& host, FakeSelection& s, Args& args)
-                                {
-            const auto bar = [&args] (size_t i) { return (int) ops::toInteger (args[i], "Selection.SelectSystemPassage"); };
-            const auto score = host.getActiveScore();
-            s.selectPassage (bar (0), bar (1), 1, score != nullptr ? (int) score->staves.size() : 0);
-            s.isSystemPassage = true;
-            return Value(); });
-
+    // Selection.SelectSystemPassage is with the part-score members (FakeScoreParts.cpp).
     types.add ("Text")
         .method<FakeText> ("Select", 0, 0, [] (Host& host, FakeText& t, Args&)
                            {
