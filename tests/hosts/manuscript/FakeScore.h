@@ -92,6 +92,7 @@ public:
     int dy = 0;
     int index = 0;            // a symbol's index
     int barlineType = 0;      // a special barline's type
+    int numerator = 4, denominator = 4; // a time signature's
     int magneticLayout = 0;   // UsesMagneticLayout
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
     juce::String styleId;     // a clef's style ("clef.bass"), or the instrument an "InstrumentChange" changes to

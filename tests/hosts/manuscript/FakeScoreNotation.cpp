@@ -245,7 +245,11 @@ void registerNotationTypes (TypeRegistry& types)
             { t.magneticLayout = (int) ops::toInteger (v, "UsesMagneticLayout"); })
         .property<FakeText> ("ParentBar", [] (Host& host, FakeText& t)
                              { return host.getTypes().wrap ("Bar", t.bar.lock()); });
-    barObjectType (types, "TimeSignature");
+    barObjectType (types, "TimeSignature")
+        .property<FakeBarObject> ("Numerator", intOf (&FakeBarObject::numerator))
+        .property<FakeBarObject> ("Denominator", intOf (&FakeBarObject::denominator))
+        .property<FakeBarObject> ("AllowCautionary", [] (Host&, FakeBarObject&)
+                                  { return Value::boolean (true); });
     barObjectType (types, "Clef")
         .property<FakeBarObject> ("StyleId", [] (Host&, FakeBarObject& o)
                                   { return Value::text (o.styleId); });

@@ -46,6 +46,10 @@ struct VinskerPlugin : ::testing::Test
         full->staves[2]->bars[0]->addNoteRest (0, 512, { 76 });
         full->systemStaff->bars[0]->addText (0, "\\fArial\\Suite in \\s12\\D", "text.system.page_aligned.title");
         full->systemStaff->bars[1]->gapBefore = 3;
+        auto& threeFour = full->systemStaff->bars[1]->addObject ("TimeSignature", 0);
+        threeFour.numerator = 3;
+        threeFour.denominator = 4;
+        full->systemStaff->bars[2]->addText (128, "Andante", "text.system.tempo");
 
         templateFile.replaceWithText ("template");
         session.getHost().describeScore = [this] (const juce::String& path)
@@ -152,6 +156,12 @@ TEST_F (VinskerPlugin, MakesAPartScoreFromTheTemplate)
     EXPECT_EQ (part.staves[1]->bars[2]->notes[0]->pitch, 48);
     EXPECT_TRUE (part.staves[0]->bars[0]->notes.empty());
     EXPECT_EQ (part.systemStaff->bars[1]->gapBefore, 2);
+    // The full score's time signatures and tempo texts, bar for bar.
+    EXPECT_EQ (part.timeSignatureAt (2), std::make_pair (3, 4));
+    ASSERT_EQ (part.systemStaff->bars[2]->texts.size(), 1u);
+    EXPECT_EQ (part.systemStaff->bars[2]->texts[0]->withFormatting, "Andante");
+    EXPECT_EQ (part.systemStaff->bars[2]->texts[0]->styleId, "text.system.tempo");
+    EXPECT_EQ (part.systemStaff->bars[2]->texts[0]->position, 128);
     // The title went into the template's own first bar, which the inserted
     // bars now stand before; the tag and the tempo text are gone.
     juce::StringArray texts;
@@ -173,6 +183,45 @@ TEST_F (VinskerPlugin, MakesAPartScoreFromTheTemplate)
     ASSERT_EQ (lastTemplate->staves.size(), 1u);
     EXPECT_EQ (lastTemplate->staves[0]->bars[0]->notes[0]->pitch, 76);
     EXPECT_EQ (makePart (5, templateFile.getFullPathName()), juce::var (true));
+    EXPECT_EQ (messages(), "");
+}
+
+// PDFs of the full score and of parts made before, and opening a part.
+TEST_F (VinskerPlugin, MakesPdfsAndOpensAPart)
+{
+    call ("fetchPartList", "{}");
+    ASSERT_EQ (makePart (0, templateFile.getFullPathName()), juce::var (true)) << messages();
+    const auto partFile = folder / "parts/Piano.sib";
+    ASSERT_TRUE (partFile.existsAsFile());
+
+    juce::MemoryBlock pdf ("%PDF-1.4 test", 13);
+    full->pdfToWrite = pdf;
+    const auto fullPdf = call ("createPdfFullScore", "{}");
+    EXPECT_EQ (fullPdf["pdfFilePath"].toString(), (folder / "parts/Suite.pdf").getFullPathName());
+    EXPECT_EQ ((folder / "parts/Suite.pdf").getSize(), 13);
+
+    // A part file opens as a score of its own, which writes its PDF beside it.
+    std::shared_ptr<FakeScore> opened;
+    session.getHost().describeScore = [&] (const juce::String& path)
+    {
+        if (path != partFile.getFullPathName())
+            return std::shared_ptr<FakeScore>();
+        opened = std::make_shared<FakeScore>();
+        opened->pdfToWrite = pdf;
+        return opened;
+    };
+    EXPECT_EQ (makePart (0, templateFile.getFullPathName(), "MakePdfs"), juce::var (true)) << messages();
+    ASSERT_NE (opened, nullptr);
+    EXPECT_EQ (opened->pdfExports.joinIntoString (","), "SaveAs " + (folder / "parts/Piano.pdf").getFullPathName());
+    EXPECT_FALSE (opened->valid) << "closed once its PDF is written";
+    // A part never made has no file to open: nothing is written for it.
+    EXPECT_EQ (makePart (1, templateFile.getFullPathName(), "MakePdfs"), juce::var (true));
+    EXPECT_FALSE ((folder / "parts/Violin.pdf").exists());
+
+    session.setScore (full);
+    EXPECT_EQ (call ("openPart", R"({"partIndex": 0, "mode": "sib"})"), juce::var (true));
+    EXPECT_EQ (session.getScore(), opened);
+    EXPECT_EQ (call ("openPart", R"({"partIndex": 7, "mode": "sib"})"), juce::var (false));
     EXPECT_EQ (messages(), "");
 }
 
