@@ -23,10 +23,6 @@ namespace
     {
         juce::String soundSetName;
     };
-    struct TimeSignatureModel : HostModel
-    {
-        int numerator = 4, denominator = 4;
-    };
     struct HitPointListModel : HostModel
     {
         std::weak_ptr<FakeScore> score;
@@ -211,7 +207,10 @@ void registerScoreObjectTypes (TypeRegistry& types)
             return host.getTypes().wrap ("SoundInfo", info); })
         .method<FakeStaff> ("CurrentTimeSignature", 1, 1, [] (Host& host, FakeStaff& s, Args& args)
                             {
-            auto signature = std::make_shared<TimeSignatureModel>();
+            // The same kind of object as a time signature found in a bar,
+            // standing in no bar.
+            auto signature = std::make_shared<FakeBarObject>();
+            signature->type = "TimeSignature";
             const auto bar = integerArg (args[0], "Staff.CurrentTimeSignature");
             if (const auto score = host.getActiveScore(); score != nullptr)
                 std::tie (signature->numerator, signature->denominator) = score->timeSignatureAt (bar);
@@ -221,11 +220,7 @@ void registerScoreObjectTypes (TypeRegistry& types)
     types.add ("SoundInfo")
         .property<SoundInfoModel> ("SoundSetName", [] (Host&, SoundInfoModel& i)
                                    { return Value::text (i.soundSetName); });
-    types.add ("TimeSignature")
-        .property<TimeSignatureModel> ("Numerator", [] (Host&, TimeSignatureModel& t)
-                                       { return Value::integer (t.numerator); })
-        .property<TimeSignatureModel> ("Denominator", [] (Host&, TimeSignatureModel& t)
-                                       { return Value::integer (t.denominator); });
+    // A time signature's members are with the other bar objects'.
 
     types.add ("Bar")
         .property<FakeBar> ("ExternalBarNumberString", [] (Host&, FakeBar& b)
