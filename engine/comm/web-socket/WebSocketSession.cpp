@@ -543,12 +543,8 @@ void WebSocketSession::armReplyTimer()
 void WebSocketSession::endOverdueCalls()
 {
     const double now = options.now();
-    bool anyOverdue = false;
-    answerLostCalls ([now, &anyOverdue] (int, const PendingResponseEntry& e)
-                     {
-                         const bool overdue = ! e.expires && e.deadline.has_value() && *e.deadline <= now;
-                         anyOverdue = anyOverdue || overdue;
-                         return overdue; });
+    const bool anyOverdue = answerLostCalls ([now] (int, const PendingResponseEntry& e)
+                                             { return ! e.expires && e.deadline.has_value() && *e.deadline <= now; });
 
     // A host this slow has stopped answering: say so once.
     if (anyOverdue)
@@ -562,34 +558,22 @@ bool WebSocketSession::isQueued (int msgId) const
     return has (playbackQueue) || has (normalQueue);
 }
 
-void WebSocketSession::answerLostCalls (const std::function<bool (int msgId, const PendingResponseEntry&)>& isLost)
+bool WebSocketSession::answerLostCalls (const PendingResponsePredicate& isLost)
 {
     std::optional<std::scoped_lock<std::recursive_mutex>> lock;
     if (queueMutex != nullptr)
         lock.emplace (*queueMutex);
 
-    std::vector<std::function<void (juce::var)>> lost;
-    for (auto it = pendingResponses.begin(); it != pendingResponses.end();)
+    auto lost = takePendingResponses (isLost);
+    for (auto& [msgId, callback] : lost)
     {
-        if (isLost (it->first, it->second))
-        {
-            // A call its caller has given up on must not run later either,
-            // unless it is already on its way.
-            const bool inFlight = (writingPlayback && ! playbackQueue.empty() && playbackQueue.front().msgId == it->first)
-                                  || (writingNormal && ! normalQueue.empty() && normalQueue.front().msgId == it->first);
-            if (! inFlight && queueMutex != nullptr)
-                erasePendingInvokeByMsgId (it->first);
+        // A call its caller has given up on must not run later either,
+        // unless it is already on its way.
+        const bool inFlight = (writingPlayback && ! playbackQueue.empty() && playbackQueue.front().msgId == msgId)
+                              || (writingNormal && ! normalQueue.empty() && normalQueue.front().msgId == msgId);
+        if (! inFlight && queueMutex != nullptr)
+            erasePendingInvokeByMsgId (msgId);
 
-            lost.push_back (std::move (it->second.onResponse));
-            it = pendingResponses.erase (it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
-
-    for (auto& callback : lost)
         juce::MessageManager::callAsync ([callback = std::move (callback)]
                                          {
                                              try
@@ -599,6 +583,8 @@ void WebSocketSession::answerLostCalls (const std::function<bool (int msgId, con
                                              catch (...)
                                              {
                                              } });
+    }
+    return ! lost.empty();
 }
 
 void WebSocketSession::writeNextFromQueue (std::deque<PendingInvoke>& queue, bool& writingFlag, bool isPlayback)
@@ -691,14 +677,14 @@ void WebSocketSession::handleIncomingMessage (juce::StringRef text)
                                          } });
 }
 
-void WebSocketSession::dropPendingResponses (const std::function<bool (const PendingResponseEntry&)>& shouldDrop)
+std::vector<std::pair<int, std::function<void (juce::var)>>> WebSocketSession::takePendingResponses (const PendingResponsePredicate& pick)
 {
-    std::vector<std::function<void (juce::var)>> dropped;
+    std::vector<std::pair<int, std::function<void (juce::var)>>> taken;
     for (auto it = pendingResponses.begin(); it != pendingResponses.end();)
     {
-        if (shouldDrop (it->second))
+        if (pick (it->first, it->second))
         {
-            dropped.push_back (std::move (it->second.onResponse));
+            taken.emplace_back (it->first, std::move (it->second.onResponse));
             it = pendingResponses.erase (it);
         }
         else
@@ -706,6 +692,14 @@ void WebSocketSession::dropPendingResponses (const std::function<bool (const Pen
             ++it;
         }
     }
+    return taken;
+}
+
+void WebSocketSession::dropPendingResponses (const std::function<bool (const PendingResponseEntry&)>& shouldDrop)
+{
+    std::vector<std::function<void (juce::var)>> dropped;
+    for (auto& [msgId, callback] : takePendingResponses ([&shouldDrop] (int, const PendingResponseEntry& e) { return shouldDrop (e); }))
+        dropped.push_back (std::move (callback));
     releaseOnMessageThread (std::move (dropped));
 }
 

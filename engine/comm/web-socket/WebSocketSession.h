@@ -16,6 +16,8 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace comm
 {
@@ -161,7 +163,11 @@ private:
     void purgeExpiredPendingResponses();
     void purgePollPendingResponses();
     void dropPendingResponses (const std::function<bool (const PendingResponseEntry&)>& shouldDrop);
-    void answerLostCalls (const std::function<bool (int msgId, const PendingResponseEntry&)>& isLost);
+    using PendingResponsePredicate = std::function<bool (int msgId, const PendingResponseEntry&)>;
+    /** Takes the awaited replies the predicate picks out of the table, with their callbacks. */
+    std::vector<std::pair<int, std::function<void (juce::var)>>> takePendingResponses (const PendingResponsePredicate& pick);
+    /** Answers the picked callers with the lost-session value; true when there were any. */
+    bool answerLostCalls (const PendingResponsePredicate& isLost);
     bool isQueued (int msgId) const;
     void armReplyTimer();
     void endOverdueCalls();
