@@ -3,7 +3,7 @@
 // juce::Graphics alone; a frame of 16 ms is the yardstick for both.
 
 #include "tests/tools/oxt/RollTestSupport.h"
-#include "tools/oxt/window/TrackStyleSvc.h"
+#include "tools/oxt/track/TrackStyleSvc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "tools/oxt/roll/NoteActions.h"
 #include "tools/oxt/roll/PianoRollKeyboard.h"
 #include "tools/oxt/roll/RollGridTool.h"
-#include "tools/oxt/window/TrackStyleSvc.h"
+#include "tools/oxt/track/TrackStyleSvc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "tools/oxt/model/Ids.h"
-#include "tools/oxt/window/TrackStyleSvc.h"
+#include "tools/oxt/track/TrackStyleSvc.h"
 
 #include <gtest/gtest.h>
 

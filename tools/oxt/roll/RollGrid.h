@@ -5,7 +5,7 @@
 #include "tools/oxt/lanes/ToolCanvas.h"
 #include "tools/oxt/model/KeyEditorState.h"
 #include "tools/oxt/roll/RollNote.h"
-#include "tools/oxt/window/TrackStyleSvc.h"
+#include "tools/oxt/track/TrackStyleSvc.h"
 
 #include <memory>
 #include <vector>

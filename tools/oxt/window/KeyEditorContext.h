@@ -2,7 +2,7 @@
 
 #include "tools/oxt/model/KeyEditorState.h"
 #include "tools/oxt/model/Score.h"
-#include "tools/oxt/window/TrackStyleSvc.h"
+#include "tools/oxt/track/TrackStyleSvc.h"
 
 namespace oxt
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/oxt/window/TrackIconPainter.h"
-#include "tools/oxt/window/TrackStyleFactoryPresetSvc.h"
+#include "tools/oxt/track/TrackIconPainter.h"
+#include "tools/oxt/track/TrackStyleFactoryPresetSvc.h"
 
 namespace oxt
 {

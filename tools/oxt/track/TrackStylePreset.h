@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/window/TrackIconRegistry.h"
+#include "tools/oxt/track/TrackIconRegistry.h"
 
 #include <juce_graphics/juce_graphics.h>
 

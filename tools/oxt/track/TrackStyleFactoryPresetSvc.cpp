@@ -1,4 +1,4 @@
-#include "tools/oxt/window/TrackStyleFactoryPresetSvc.h"
+#include "tools/oxt/track/TrackStyleFactoryPresetSvc.h"
 
 #include "tools/oxt/model/KeyEditorConstants.h"
 

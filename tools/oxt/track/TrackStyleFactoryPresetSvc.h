@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/oxt/model/Staff.h"
-#include "tools/oxt/window/TrackStylePreset.h"
+#include "tools/oxt/track/TrackStylePreset.h"
 
 #include <vector>
 

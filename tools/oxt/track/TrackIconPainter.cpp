@@ -1,4 +1,4 @@
-#include "tools/oxt/window/TrackIconPainter.h"
+#include "tools/oxt/track/TrackIconPainter.h"
 
 #include <cmath>
 

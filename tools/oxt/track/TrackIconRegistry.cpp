@@ -1,4 +1,4 @@
-#include "tools/oxt/window/TrackIconRegistry.h"
+#include "tools/oxt/track/TrackIconRegistry.h"
 
 #include "resources/EmbeddedResources.h"
 

@@ -1,4 +1,4 @@
-#include "tools/oxt/window/TrackStyleSvc.h"
+#include "tools/oxt/track/TrackStyleSvc.h"
 
 #include "tools/oxt/model/Ids.h"
 
