@@ -2,7 +2,9 @@
 
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/chat/ScriptRejectionLog.h"
+#include "tools/cvt/chat/ScriptTool.h"
 #include "tools/cvt/contract/CommandSchema.h"
+#include "tools/cvt/contract/ReadTools.h"
 #include "tools/cvt/model/ChatMessage.h"
 
 namespace cvt
@@ -28,6 +30,45 @@ const char* const emptyAnswerText = "I'm not sure what to do with that.";
 const char* const noContextText = "Could not read the score from Sibelius.";
 const char* const undoneText = "Undid the last change.";
 const char* const signedOutText = "You've been signed out. Sign in to continue.";
+const char* const invalidToolCallText = "The AI returned an invalid tool call.";
+const char* const tooManyStepsText = "The assistant needed too many steps. Try a more specific request.";
+const char* const readLimitText = "Read limit reached. Answer now with what you already know, or call execute_score_commands.";
+const char* const truncatedText = "\n[Result truncated. Ask for fewer staves or bars at a time.]";
+const char* const notedText = "Noted for improvement.";
+const char* const noResultText = "Sibelius did not report any result.";
+const char* const proposalEnd = "\nPress Enter or Execute to apply, or Cancel.";
+
+// What the model is told after an invalid script or command list, after
+// "Validation failed: <error>" and the score's bar count.
+const char* const retryAdvice[] = {
+    " Nothing was changed. Fix the Orvex source and call runScript again.",
+    " Syntax and catalog errors cite Orvex: line N.",
+    " Prefer findTechnique with the user's request words first (or copy a Matching technique recipes fence already in the request tip). "
+    "Then describeObject, lookupVocabulary, lookupKnowledge, or findCommand if needed -- do not invent Score/Staff move APIs or other names.",
+    " For Score, one group slice is partial: check the describeObject index, omit group, or try bars/instruments before telling the user Sibelius cannot do it.",
+    " Function parameters may omit a type when every call passes the same type. Do not put a return type on the header.",
+    " Empty [] and null may omit a type when a later push or assignment shows it. If the error shows a line to write, write that line.",
+    " return is only inside a function. Tell the user with print.",
+    " Ask the user a short question only if their intent is genuinely unclear."
+};
+
+// The service's own error codes: the sentence shown and the button under it.
+struct ServiceError
+{
+    const char* code;
+    const char* text;
+    const char* action;
+};
+const ServiceError serviceErrors[] = {
+    { "signed_out", "You've been signed out.", "signIn" },
+    { "too_large", "This request is too large. Try a smaller passage.", "" },
+    { "upgrade_required", "Please update Quorvia Tools.", "update" },
+    { "rate_limited", "Too many requests, wait a moment.", "" },
+    { "ai_unavailable", "The AI service didn't answer. Try again.", "" },
+    { "ai_busy", "The AI service is busy. Try again in a moment.", "" },
+    { "unavailable", "Corvent Assistant is temporarily unavailable.", "" },
+    { "not_configured", "Corvent Assistant is temporarily unavailable.", "" },
+};
 
 juce::String answerWord (const juce::String& line)
 {
@@ -73,6 +114,14 @@ bool ChatController::usesJargon (const juce::String& text)
         if (text.contains (word))
             return true;
     return false;
+}
+
+ChatController::ServiceErrorText ChatController::serviceErrorText (const juce::String& code, const juce::String& fallback)
+{
+    for (const auto& e : serviceErrors)
+        if (code == e.code)
+            return { e.text, *e.action != 0 ? juce::StringArray { e.action } : juce::StringArray() };
+    return { fallback, {} };
 }
 
 juce::String ChatController::hostTimeoutText()
@@ -145,7 +194,7 @@ void ChatController::send (juce::String line)
     sendToHost (scoreContextAction, juce::var(), [] (ChatController& c, juce::var reply) { c.onScoreContext (reply); });
 }
 
-void ChatController::sendToHost (WebSocketAction& action, const juce::var& arg, std::function<void (ChatController&, juce::var)> handler)
+void ChatController::sendToHost (WebSocketAction& action, juce::var arg, std::function<void (ChatController&, juce::var)> handler)
 {
     waitingForHost = true;
     options.startHostTimer (options.hostTimeoutMs);
@@ -187,8 +236,7 @@ void ChatController::onScoreContext (const juce::var& reply)
         finishWithError (error.isNotEmpty() ? error : juce::String (noContextText));
         return;
     }
-    scoreContext = reply;
-    CommandSchema::prepareContext (scoreContext);
+    setContextFrom (reply);
     turnLogger.setContext (TurnLogger::summariseContext (scoreContext));
     buildMessages();
     appendTechniquePrefetch();
@@ -274,7 +322,10 @@ void ChatController::onAiReply (const OpenAiReply& reply)
     accountClient.applyUrls (reply.urls);
     if (! reply.ok)
     {
-        finishWithError (reply.error);
+        if (reply.errorCode.isNotEmpty())
+            finishWithProxyError (reply);
+        else
+            finishWithError (reply.error);
         return;
     }
     if (reply.hasToolCall)
@@ -292,10 +343,330 @@ void ChatController::onAiReply (const OpenAiReply& reply)
     setIdle();
 }
 
-void ChatController::onToolCall (const OpenAiReply&)
+void ChatController::setContextFrom (const juce::var& context)
 {
-    // Tool calls are not carried out yet: the turn ends rather than hang.
-    finishWithError ("The assistant asked for a step this version cannot carry out yet.");
+    scoreContext = context;
+    CommandSchema::prepareContext (scoreContext);
+}
+
+void ChatController::onToolCall (const OpenAiReply& reply)
+{
+    if (reply.toolName == "runScript")
+        handleRunScript (reply);
+    else if (reply.toolName == "execute_score_commands")
+        handleCommands (reply);
+    else
+        handleReadTool (reply);
+}
+
+void ChatController::appendToolResult (const OpenAiReply& reply, juce::String result)
+{
+    if (result.length() > maxToolResultChars)
+        result = result.substring (0, maxToolResultChars) + truncatedText;
+    turnMessages.add (reply.assistantMessage);
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("role", "tool");
+    o->setProperty ("tool_call_id", reply.toolCallId);
+    o->setProperty ("content", result);
+    turnMessages.add (juce::var (o));
+}
+
+void ChatController::handleReadTool (const OpenAiReply& reply)
+{
+    if (reply.toolCallId.isEmpty())
+    {
+        finishWithError (invalidToolCallText);
+        return;
+    }
+    if (readStepCount > maxReadSteps)
+    {
+        finishWithError (tooManyStepsText);
+        return;
+    }
+    if (readStepCount == maxReadSteps)
+    {
+        ++readStepCount; // the next read call ends the turn
+        appendToolResult (reply, readLimitText);
+        requestAi();
+        return;
+    }
+    ++readStepCount;
+
+    const auto* spec = ReadTools::find (reply.toolName);
+    if (spec == nullptr)
+    {
+        turnLogger.addReadStep (reply.toolName, reply.toolArguments, 0, "unknown tool");
+        appendToolResult (reply, "Error: unknown tool \"" + reply.toolName + "\".");
+        requestAi();
+        return;
+    }
+    if (spec->local)
+    {
+        const auto result = ReadTools::runLocal (reply.toolName, reply.toolArguments);
+        turnLogger.addReadStep (reply.toolName, reply.toolArguments, result.length(), {});
+        appendToolResult (reply, result);
+        requestAi();
+        return;
+    }
+    juce::String error;
+    const auto request = ReadTools::prepareHostRequest (reply.toolName, reply.toolArguments, scoreContext, error);
+    if (error.isNotEmpty())
+    {
+        turnLogger.addReadStep (reply.toolName, reply.toolArguments, 0, error);
+        appendToolResult (reply, "Invalid arguments: " + error + ". Fix them and call the tool again.");
+        requestAi();
+        return;
+    }
+    sendToHost (readScoreAction, request, [reply] (ChatController& c, juce::var hostReply)
+                {
+                    const auto result = ReadTools::formatHostResult (reply.toolName, reply.toolArguments, hostReply, c.scoreContext);
+                    c.turnLogger.addReadStep (reply.toolName, reply.toolArguments, result.length(), {});
+                    c.appendToolResult (reply, result);
+                    c.requestAi();
+                });
+}
+
+bool ChatController::retryAfterValidationError (const OpenAiReply& reply, const juce::String& error)
+{
+    if (validationRetryCount >= maxValidationRetries || reply.toolCallId.isEmpty())
+        return false;
+    ++validationRetryCount;
+    auto text = "Validation failed: " + error + " The score has " + juce::String ((int) scoreContext.getProperty ("barCount", 0)) + " bars.";
+    for (const auto* advice : retryAdvice)
+        text << advice;
+    appendToolResult (reply, text);
+    requestAi();
+    return true;
+}
+
+void ChatController::failValidation (const juce::String& error)
+{
+    turnLogger.finishTurn ("failed", error, {});
+    state.addMessage ("error", ScriptTool::formatGenericFailure (error, state.getChatDevMode()));
+    setIdle();
+}
+
+void ChatController::handleRunScript (const OpenAiReply& reply)
+{
+    if (reply.toolCallId.isEmpty())
+    {
+        finishWithError (invalidToolCallText);
+        return;
+    }
+    const auto prepared = ScriptTool::prepare (reply.toolArguments, scoreContext);
+    turnLogger.addAttempt (prepared.ok ? prepared.payload : reply.toolArguments, prepared.ok ? juce::String() : prepared.error,
+                           reply.toolArguments["source"].toString());
+    if (prepared.ok)
+    {
+        if (usesJargon (prepared.summary))
+            turnLogger.setFlag ("jargon");
+        sendScript (prepared.payload, prepared.summary, preferences.getConfirmBeforeExecute() && prepared.mutating);
+        return;
+    }
+    turnLogger.addScriptRejection (prepared.rejectionCategory, prepared.rejectionConstruct);
+    if (! retryAfterValidationError (reply, prepared.error))
+        failValidation (prepared.error);
+}
+
+void ChatController::sendScript (juce::var payload, juce::String summary, bool dryRun)
+{
+    sendToHost (runScriptAction, ScriptTool::withDryRun (payload, dryRun), [payload, summary, dryRun] (ChatController& c, juce::var reply)
+                { c.onScriptResponse (reply, payload, summary, dryRun); });
+}
+
+void ChatController::onScriptResponse (juce::var reply, juce::var payload, juce::String summary, bool dryRun)
+{
+    if (reply["context"].isObject())
+        setContextFrom (reply["context"]);
+    const auto error = reply["error"].toString();
+    const bool withDetail = state.getChatDevMode();
+    if (dryRun)
+    {
+        if (error.isNotEmpty())
+        {
+            turnLogger.setLastAttemptHostError (error);
+            turnLogger.finishTurn ("failed", error, {});
+            state.addMessage ("error", ScriptTool::formatUserResult (reply, {}, withDetail));
+            setIdle();
+            return;
+        }
+        pendingScript = payload;
+        pendingSummary = summary;
+        turnLogger.finishTurn ("proposed", summary, {});
+        state.addMessage ("proposal", ScriptTool::describeDryRun (reply, scoreContext) + proposalEnd);
+        state.setAwaitingConfirmation (true);
+        setIdle();
+        return;
+    }
+
+    const auto text = ScriptTool::formatUserResult (reply, summary, withDetail);
+    const bool failed = ScriptTool::userResultFailed (reply);
+    auto* edit = new juce::DynamicObject();
+    edit->setProperty ("type", "edit");
+    edit->setProperty ("success", ! failed);
+    edit->setProperty ("summary", summary);
+    if (failed && error.isNotEmpty())
+        edit->setProperty ("error", error);
+    const juce::var results (juce::Array<juce::var> { juce::var (edit) });
+    if (failed)
+    {
+        const auto hostError = error.isNotEmpty() ? error : juce::String ("script reported an error");
+        turnLogger.setLastAttemptHostError (hostError);
+        turnLogger.finishTurn ("failed", hostError, results);
+    }
+    else
+    {
+        turnLogger.logExecuted (results);
+    }
+    addToHistory ("user", requestText);
+    addToHistory ("assistant", summary + "\nResult:\n" + text);
+    state.addMessage (failed ? "error" : "assistant", text);
+    setIdle();
+}
+
+void ChatController::handleCommands (const OpenAiReply& reply)
+{
+    const auto checked = CommandSchema::validate (reply.commands, scoreContext);
+    turnLogger.addAttempt (reply.commands, checked.ok ? juce::String() : checked.error, {});
+    if (! checked.ok)
+    {
+        if (! retryAfterValidationError (reply, checked.error))
+            failValidation (checked.error);
+        return;
+    }
+    const auto remaining = runLocalCommands (checked.commands);
+    if (remaining.size() == 0)
+    {
+        addToHistory ("user", requestText);
+        addToHistory ("assistant", notedText);
+        juce::StringArray detail;
+        for (const auto& part : { reply.summary, reply.content })
+            if (part.trim().isNotEmpty())
+                detail.add (part);
+        turnLogger.finishTurn ("text", detail.isEmpty() ? juce::String (notedText) : detail.joinIntoString ("\n"), {});
+        state.addMessage ("assistant", notedText);
+        setIdle();
+        return;
+    }
+    if (preferences.getConfirmBeforeExecute() && CommandSchema::requiresConfirmation (remaining))
+    {
+        pendingCommands = remaining;
+        pendingSummary = reply.summary;
+        if (usesJargon (reply.summary))
+            turnLogger.setFlag ("jargon");
+        turnLogger.finishTurn ("proposed", reply.summary, {});
+        state.addMessage ("proposal", "This will:\n" + describeCommands (remaining) + proposalEnd);
+        state.setAwaitingConfirmation (true);
+        setIdle();
+        return;
+    }
+    execute (remaining, reply.summary);
+}
+
+juce::var ChatController::runLocalCommands (juce::var commands)
+{
+    juce::Array<juce::var> kept;
+    bool noted = false;
+    if (auto* list = commands.getArray())
+        for (const auto& command : *list)
+        {
+            if (! CommandSchema::isLocal (command))
+            {
+                kept.add (command);
+                continue;
+            }
+            if (command["type"].toString() == "noteFeedback")
+            {
+                turnLogger.logFeedback (command["text"].toString(), requestText);
+                noted = true;
+            }
+        }
+    if (noted && ! kept.isEmpty())
+        state.addMessage ("info", notedText);
+    return juce::var (kept);
+}
+
+juce::String ChatController::describeCommands (juce::var commands) const
+{
+    juce::StringArray lines;
+    if (auto* list = commands.getArray())
+        for (const auto& command : *list)
+            lines.add ("- " + CommandSchema::describe (command, scoreContext));
+    return lines.joinIntoString ("\n");
+}
+
+void ChatController::execute (juce::var commands, juce::String summary)
+{
+    executeCommandsAction.setCommands (commands);
+    // A copy: handing the action its own argument back would free it mid-assignment.
+    sendToHost (executeCommandsAction, juce::var (executeCommandsAction.getArg()), [summary] (ChatController& c, juce::var reply)
+                { c.onExecuteResponse (reply, summary); });
+}
+
+void ChatController::onExecuteResponse (juce::var reply, juce::String summary)
+{
+    juce::String staffChange, barlineChange;
+    if (reply["context"].isObject())
+    {
+        const auto before = scoreContext;
+        setContextFrom (reply["context"]);
+        staffChange = CommandSchema::describeStaffChanges (before, scoreContext);
+        barlineChange = CommandSchema::describeBarlineChanges (before, scoreContext);
+    }
+    juce::Array<juce::var> results;
+    if (auto* list = reply["results"].getArray())
+        results = *list;
+    juce::StringArray lines;
+    bool failed = false;
+    for (const auto& result : results)
+    {
+        if ((bool) result["success"])
+            lines.add (result["summary"].toString());
+        else
+        {
+            lines.add ("Failed: " + result["error"].toString());
+            failed = true;
+        }
+    }
+    if (lines.isEmpty())
+    {
+        lines.add (noResultText);
+        failed = true;
+    }
+    const auto changeRecord = [] (const char* type, const juce::String& text)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("type", type);
+        o->setProperty ("success", true);
+        o->setProperty ("summary", text);
+        return juce::var (o);
+    };
+    if (staffChange.isNotEmpty())
+    {
+        lines.add (staffChange);
+        results.add (changeRecord ("staffChanges", staffChange));
+    }
+    if (barlineChange.isNotEmpty())
+    {
+        // One sentence is enough for the user when the staves changed too.
+        if (staffChange.isEmpty())
+            lines.add (barlineChange);
+        results.add (changeRecord ("barlineChanges", barlineChange));
+    }
+    turnLogger.logExecuted (juce::var (results));
+    const auto text = lines.joinIntoString ("\n");
+    addToHistory ("user", requestText);
+    addToHistory ("assistant", summary + "\nResult:\n" + text);
+    state.addMessage (failed ? "error" : "assistant", text);
+    setIdle();
+}
+
+void ChatController::finishWithProxyError (const OpenAiReply& reply)
+{
+    const auto shown = serviceErrorText (reply.errorCode, reply.error);
+    if (reply.errorCode == "signed_out")
+        accountClient.markSignedOut();
+    finishWithError (shown.text, shown.actions);
 }
 
 void ChatController::confirmPending()
@@ -303,9 +674,17 @@ void ChatController::confirmPending()
     if (! state.isAwaitingConfirmation() || state.isBusy())
         return;
     state.setAwaitingConfirmation (false);
-    // Carrying out a proposal comes with the tool calls; until then it is dropped.
-    pendingScript = juce::var();
+    state.setBusy (true);
+    if (pendingScript.isObject())
+    {
+        const auto payload = pendingScript;
+        pendingScript = juce::var();
+        sendScript (payload, pendingSummary, false);
+        return;
+    }
+    const auto commands = pendingCommands;
     pendingCommands = juce::var();
+    execute (commands, pendingSummary);
 }
 
 void ChatController::cancelPending()
@@ -357,10 +736,7 @@ void ChatController::undo()
 void ChatController::onUndoReply (const juce::var& reply)
 {
     if (reply["context"].isObject())
-    {
-        scoreContext = reply["context"];
-        CommandSchema::prepareContext (scoreContext);
-    }
+        setContextFrom (reply["context"]);
     // The plug-in answers success even when no score is open; its context
     // then carries the reason, and nothing was undone.
     const bool failed = ! (bool) reply.getProperty ("success", true) || ! (bool) reply["context"].getProperty ("success", true);

@@ -60,16 +60,31 @@ public:
     TurnLogger& getTurnLogger() { return turnLogger; }
 
     static constexpr int maxHistory = 12;
+    /** Read steps a turn may use (tips included) before the model is told to answer. */
+    static constexpr int maxReadSteps = 5;
+    /** Invalid scripts or command lists a turn may send back to the model. */
+    static constexpr int maxValidationRetries = 2;
+    /** Longer tool results are cut before they go back to the model. */
+    static constexpr int maxToolResultChars = 30000;
     static bool isCancelWord (const juce::String& line);
     static bool isConfirmWord (const juce::String& line);
     static bool usesJargon (const juce::String& text);
     static juce::String hostTimeoutText();
 
+    /** What a service error code shows: its sentence and the buttons under
+        it; a code the table does not know shows the service's own text. */
+    struct ServiceErrorText
+    {
+        juce::String text;
+        juce::StringArray actions;
+    };
+    static ServiceErrorText serviceErrorText (const juce::String& code, const juce::String& fallback);
+
 private:
     void timerCallback() override;
 
     bool hasConnection() const;
-    void sendToHost (WebSocketAction& action, const juce::var& arg, std::function<void (ChatController&, juce::var)> handler);
+    void sendToHost (WebSocketAction& action, juce::var arg, std::function<void (ChatController&, juce::var)> handler);
     void onScoreContext (const juce::var& reply);
     void buildMessages();
     void appendTechniquePrefetch();
@@ -77,6 +92,20 @@ private:
     OpenAiConnection makeConnection() const;
     void onAiReply (const OpenAiReply& reply);
     void onToolCall (const OpenAiReply& reply);
+    void handleReadTool (const OpenAiReply& reply);
+    void handleRunScript (const OpenAiReply& reply);
+    void handleCommands (const OpenAiReply& reply);
+    bool retryAfterValidationError (const OpenAiReply& reply, const juce::String& error);
+    void appendToolResult (const OpenAiReply& reply, juce::String result);
+    void sendScript (juce::var payload, juce::String summary, bool dryRun);
+    void onScriptResponse (juce::var reply, juce::var payload, juce::String summary, bool dryRun);
+    juce::var runLocalCommands (juce::var commands);
+    juce::String describeCommands (juce::var commands) const;
+    void execute (juce::var commands, juce::String summary);
+    void onExecuteResponse (juce::var reply, juce::String summary);
+    void finishWithProxyError (const OpenAiReply& reply);
+    void setContextFrom (const juce::var& context);
+    void failValidation (const juce::String& error);
     void finishWithError (const juce::String& text, const juce::StringArray& actions = {});
     void setIdle();
     void onUndoReply (const juce::var& reply);

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "tests/engine/product/RecordingSender.h"
+#include "tests/hosts/assistant/AssistantStandIn.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tools/cvt/CvtTestSupport.h"
+#include "tools/cvt/model/ChatMessage.h"
+#include "tools/cvt/turn/ChatController.h"
+
+#include <gtest/gtest.h>
+
+namespace chattest
+{
+using cvt::ChatController;
+using qvhosts::AssistantStandIn;
+using FakeSender = qvtest::RecordingSender;
+
+inline juce::var json (const char* text) { return juce::JSON::parse (juce::String::fromUTF8 (text)); }
+
+inline const char* const scoreContext = R"({"success": true, "barCount": 8, "selection": null,
+    "staffList": [{"staffNum": 1, "fullInstrumentName": "Flute", "shortInstrumentName": "Fl."}], "barlineGroups": []})";
+
+/** A controller with its service stand-in, a fake host and a clock and
+    timer the test drives. */
+struct Turn
+{
+    qvtest::TempFolder folder;
+    cvttest::FreshTrees trees;
+    AssistantStandIn service;
+    cvttest::RecordingRunner runner;
+    cvt::AccountClient account { trees.state, trees.prefs, [] {}, cvt::ServiceEndpoint::loopback (service.getPort()), runner };
+    FakeSender host;
+    juce::Time now { 2026, 2, 5, 14, 7, 9, 0, true };
+    int timerStarts = 0, timerStops = 0;
+    std::unique_ptr<ChatController> controller;
+
+    explicit Turn (bool signedIn = true)
+    {
+        if (signedIn)
+            trees.prefs.setDeviceToken ("device-token");
+        ChatController::Options options;
+        options.startHostTimer = [this] (int ms)
+        {
+            EXPECT_EQ (ms, 15000);
+            ++timerStarts;
+        };
+        options.stopHostTimer = [this] { ++timerStops; };
+        options.clock = [this] { return now; };
+        controller = std::make_unique<ChatController> (trees.state, trees.prefs, account, host, folder / "cvt-usage-log.jsonl", options);
+    }
+
+    juce::StringArray messages() const
+    {
+        juce::StringArray out;
+        auto list = const_cast<cvt::State&> (trees.state).getMessagesTree();
+        for (int i = 0; i < list.getNumChildren(); ++i)
+        {
+            cvt::ChatMessage m (list.getChild (i));
+            out.add (m.getRole() + ": " + m.getText() + (m.getActionList().isEmpty() ? juce::String() : " [" + m.getActionList().joinIntoString (",") + "]"));
+        }
+        return out;
+    }
+
+    std::vector<juce::var> logLines() const
+    {
+        std::vector<juce::var> out;
+        juce::StringArray lines;
+        lines.addLines ((folder / "cvt-usage-log.jsonl").loadFileAsString());
+        lines.removeEmptyStrings();
+        for (const auto& l : lines)
+            out.push_back (juce::JSON::parse (l));
+        return out;
+    }
+
+    /** Sends a line, answers the context and lets the service answer `reply`. */
+    void textTurn (const juce::String& line, const std::string& answer)
+    {
+        service.enqueue ("/api/cvt/chat", { 200, R"({"choices":[{"message":{"role":"assistant","content":")" + answer + R"("}}],"usage":{"prompt_tokens":10,"completion_tokens":2}})" });
+        controller->send (line);
+        host.answerLast (json (scoreContext));
+        ASSERT_TRUE (qvtest::runUntil ([this] { return ! trees.state.isBusy(); }));
+    }
+
+    /** Queues a model reply that calls one tool. */
+    void enqueueToolCall (const juce::String& name, const juce::var& arguments, const juce::String& id = "call_1")
+    {
+        auto* function = new juce::DynamicObject();
+        function->setProperty ("name", name);
+        function->setProperty ("arguments", juce::JSON::toString (arguments, true));
+        auto* call = new juce::DynamicObject();
+        call->setProperty ("id", id);
+        call->setProperty ("type", "function");
+        call->setProperty ("function", juce::var (function));
+        auto* message = new juce::DynamicObject();
+        message->setProperty ("role", "assistant");
+        message->setProperty ("content", juce::var());
+        message->setProperty ("tool_calls", juce::Array<juce::var> { juce::var (call) });
+        auto* choice = new juce::DynamicObject();
+        choice->setProperty ("message", juce::var (message));
+        auto* body = new juce::DynamicObject();
+        body->setProperty ("choices", juce::Array<juce::var> { juce::var (choice) });
+        service.enqueue ("/api/cvt/chat", { 200, juce::JSON::toString (juce::var (body), true).toStdString() });
+    }
+
+    /** Sends a line and answers the score context with `context`. */
+    void start (const juce::String& line, const char* context = scoreContext)
+    {
+        controller->send (line);
+        ASSERT_FALSE (host.sent.empty());
+        host.answerLast (json (context));
+    }
+
+    /** Waits until the turn is idle again. */
+    bool settles() { return qvtest::runUntil ([this] { return ! trees.state.isBusy(); }); }
+
+    /** Waits until the controller has sent its nth host action. */
+    bool hostGot (size_t n) { return qvtest::runUntil ([this, n] { return host.sent.size() >= n; }); }
+
+    /** The messages of the model request i, as sent. */
+    juce::var sentMessages (size_t i) const { return juce::JSON::parse (juce::String (service.getRequests().at (i).body))["messages"]; }
+
+    juce::String lastShown() const
+    {
+        const auto shown = messages();
+        return shown.isEmpty() ? juce::String() : shown[shown.size() - 1];
+    }
+};
+} // namespace chattest
