@@ -1,5 +1,6 @@
 #include "engine/product/ProductMgr.h"
 #include "tests/hosts/assistant/AssistantStandIn.h"
+#include "tests/tools/cvt/turn/ChatTurnFixture.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 #include "tools/cvt/Corvent.h"
 #include "tools/cvt/model/State.h"
@@ -31,9 +32,7 @@ std::string renameCall()
     args->setProperty ("summary", "Rename the score");
     args->setProperty ("barNumbering", "internal");
     args->setProperty ("source", "const score = Sibelius.ActiveScore;\nscore.Title = \"Sonata\";");
-    const auto arguments = juce::JSON::toString (juce::var (args), true);
-    return R"({"choices":[{"message":{"role":"assistant","content":null,"tool_calls":[{"id":"call_1","type":"function","function":{"name":"runScript","arguments":)"
-           + juce::JSON::toString (arguments).toStdString() + R"(}}]}}],"usage":{"prompt_tokens":10,"completion_tokens":5}})";
+    return chattest::toolCallReply ("runScript", juce::var (args));
 }
 } // namespace
 

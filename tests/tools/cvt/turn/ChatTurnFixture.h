@@ -20,6 +20,27 @@ inline juce::var json (const char* text) { return juce::JSON::parse (juce::Strin
 inline const char* const scoreContext = R"({"success": true, "barCount": 8, "selection": null,
     "staffList": [{"staffNum": 1, "fullInstrumentName": "Flute", "shortInstrumentName": "Fl."}], "barlineGroups": []})";
 
+/** The service's reply body of a model answer that calls one tool. */
+inline std::string toolCallReply (const juce::String& name, const juce::var& arguments, const juce::String& id = "call_1")
+{
+    auto* function = new juce::DynamicObject();
+    function->setProperty ("name", name);
+    function->setProperty ("arguments", juce::JSON::toString (arguments, true));
+    auto* call = new juce::DynamicObject();
+    call->setProperty ("id", id);
+    call->setProperty ("type", "function");
+    call->setProperty ("function", juce::var (function));
+    auto* message = new juce::DynamicObject();
+    message->setProperty ("role", "assistant");
+    message->setProperty ("content", juce::var());
+    message->setProperty ("tool_calls", juce::Array<juce::var> { juce::var (call) });
+    auto* choice = new juce::DynamicObject();
+    choice->setProperty ("message", juce::var (message));
+    auto* body = new juce::DynamicObject();
+    body->setProperty ("choices", juce::Array<juce::var> { juce::var (choice) });
+    return juce::JSON::toString (juce::var (body), true).toStdString();
+}
+
 /** A controller with its service stand-in, a fake host and a clock and
     timer the test drives. */
 struct Turn
@@ -84,22 +105,7 @@ struct Turn
     /** Queues a model reply that calls one tool. */
     void enqueueToolCall (const juce::String& name, const juce::var& arguments, const juce::String& id = "call_1")
     {
-        auto* function = new juce::DynamicObject();
-        function->setProperty ("name", name);
-        function->setProperty ("arguments", juce::JSON::toString (arguments, true));
-        auto* call = new juce::DynamicObject();
-        call->setProperty ("id", id);
-        call->setProperty ("type", "function");
-        call->setProperty ("function", juce::var (function));
-        auto* message = new juce::DynamicObject();
-        message->setProperty ("role", "assistant");
-        message->setProperty ("content", juce::var());
-        message->setProperty ("tool_calls", juce::Array<juce::var> { juce::var (call) });
-        auto* choice = new juce::DynamicObject();
-        choice->setProperty ("message", juce::var (message));
-        auto* body = new juce::DynamicObject();
-        body->setProperty ("choices", juce::Array<juce::var> { juce::var (choice) });
-        service.enqueue ("/api/cvt/chat", { 200, juce::JSON::toString (juce::var (body), true).toStdString() });
+        service.enqueue ("/api/cvt/chat", { 200, toolCallReply (name, arguments, id) });
     }
 
     /** Sends a line and answers the score context with `context`. */
