@@ -25,7 +25,7 @@ void OpenAiClient::request (const OpenAiConnection& connection, const juce::var&
     request.bearerToken = connection.deviceToken;
     request.body = buildBody (messages, tools);
     request.turnId = connection.turnId;
-    request.timeoutMs = CvtHttp::chatTimeoutMs;
+    request.timeoutMs = connection.timeoutMs;
     request.loopbackStandIn = connection.loopbackStandIn;
 
     std::function<void (CvtHttpResponse)> task;

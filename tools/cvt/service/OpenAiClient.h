@@ -11,6 +11,7 @@ struct OpenAiConnection
     juce::String deviceToken; ///< trimmed; the bearer credential
     juce::String turnId; ///< sent as "X-CVT-Turn"
     bool loopbackStandIn = false; ///< from the endpoint (tests only)
+    int timeoutMs = CvtHttp::chatTimeoutMs; ///< the whole request's; shorter only in tests
 };
 
 /** A chat reply made ready for the turn loop. */

@@ -299,6 +299,7 @@ OpenAiConnection ChatController::makeConnection() const
     connection.loopbackStandIn = accountClient.getEndpoint().loopbackStandIn;
     connection.deviceToken = preferences.getDeviceToken().trim();
     connection.turnId = turnLogger.getCurrentTurnId();
+    connection.timeoutMs = options.serviceTimeoutMs;
     return connection;
 }
 

@@ -20,11 +20,13 @@ namespace cvt
 class ChatController : private juce::Timer
 {
 public:
-    /** What tests replace: the host time-out's timer and length, and the
-        usage log's clock. Empty functions mean the real ones. */
+    /** What tests replace: the host time-out's timer and length, the
+        service request's time-out and the usage log's clock. Empty
+        functions mean the real ones. */
     struct Options
     {
         int hostTimeoutMs = 15000;
+        int serviceTimeoutMs = CvtHttp::chatTimeoutMs;
         std::function<void (int ms)> startHostTimer;
         std::function<void()> stopHostTimer;
         TurnLogger::Clock clock;

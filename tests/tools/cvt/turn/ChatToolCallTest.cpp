@@ -365,3 +365,31 @@ TEST (ChatServiceErrors, EachCodeShowsItsOwnTextAndButton)
         EXPECT_EQ (t.trees.prefs.getDeviceToken().isEmpty(), juce::String (c.code) == "signed_out");
     }
 }
+
+TEST (ChatToolCalls, EveryTurnEndsWhenTheServiceOrTheHostFallsSilent)
+{
+    Turn t (true, 500);
+    t.enqueueToolCall ("resolveTuplet", tuplet());
+    t.service.enqueue ("/api/cvt/chat", { 200, "{}", qvhosts::AssistantStandIn::Behaviour::hang });
+    t.start ("Hello there");
+    ASSERT_TRUE (t.settles());
+    EXPECT_EQ (t.service.getRequests().size(), 2u);
+    EXPECT_TRUE (t.lastShown().startsWith ("error: ")) << t.lastShown();
+    EXPECT_EQ (t.logLines().back()["outcome"].toString(), "failed");
+
+    // The host falls silent over a script's dry run.
+    t.enqueueToolCall ("runScript", scriptArgs ("Rename", renameSource));
+    t.start ("Call the score Sonata");
+    ASSERT_TRUE (t.hostGot (3));
+    EXPECT_TRUE (t.trees.state.isBusy());
+    t.controller->hostTimedOut();
+    EXPECT_FALSE (t.trees.state.isBusy());
+    EXPECT_FALSE (t.trees.state.isAwaitingConfirmation());
+    EXPECT_EQ (t.lastShown(), "error: " + ChatController::hostTimeoutText());
+
+    t.controller->undo(); // the buttons work again
+    EXPECT_EQ (t.host.sent.back().method, "undo");
+    t.controller->hostTimedOut();
+    t.controller->clearChat();
+    EXPECT_TRUE (t.messages().isEmpty());
+}

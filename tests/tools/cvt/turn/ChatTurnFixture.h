@@ -55,7 +55,7 @@ struct Turn
     int timerStarts = 0, timerStops = 0;
     std::unique_ptr<ChatController> controller;
 
-    explicit Turn (bool signedIn = true)
+    explicit Turn (bool signedIn = true, int serviceTimeoutMs = cvt::CvtHttp::chatTimeoutMs)
     {
         if (signedIn)
             trees.prefs.setDeviceToken ("device-token");
@@ -67,6 +67,7 @@ struct Turn
         };
         options.stopHostTimer = [this] { ++timerStops; };
         options.clock = [this] { return now; };
+        options.serviceTimeoutMs = serviceTimeoutMs;
         controller = std::make_unique<ChatController> (trees.state, trees.prefs, account, host, folder / "cvt-usage-log.jsonl", options);
     }
 
