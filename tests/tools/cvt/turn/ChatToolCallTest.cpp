@@ -393,3 +393,30 @@ TEST (ChatToolCalls, EveryTurnEndsWhenTheServiceOrTheHostFallsSilent)
     t.controller->clearChat();
     EXPECT_TRUE (t.messages().isEmpty());
 }
+
+TEST (ChatScripts, AnotherLineCancelsTheProposalBeforeItIsSent)
+{
+    Turn t;
+    t.enqueueToolCall ("runScript", scriptArgs ("Rename the score", renameSource));
+    t.service.enqueue ("/api/cvt/chat", { 200, R"({"choices":[{"message":{"role":"assistant","content":"Sure."}}]})" });
+    t.start ("Call the score Sonata");
+    ASSERT_TRUE (t.hostGot (2));
+    t.host.answerLast (json (R"({"execution": "ok", "log": []})"));
+    ASSERT_TRUE (t.trees.state.isAwaitingConfirmation());
+
+    t.controller->send ("no thanks");
+    EXPECT_FALSE (t.trees.state.isAwaitingConfirmation());
+    const auto shown = t.messages();
+    EXPECT_EQ (shown[shown.size() - 2], "info: Cancelled.");
+    EXPECT_EQ (shown[shown.size() - 1], "user: no thanks");
+    EXPECT_EQ (t.controller->getHistory()[1]["content"].toString(), "Rename the score (cancelled by the user)");
+    t.host.answerLast (json (chattest::scoreContext));
+    ASSERT_TRUE (t.settles());
+    EXPECT_EQ (t.lastShown(), "assistant: Sure.");
+    EXPECT_EQ (t.host.sent.size(), 3u); // the proposal never ran
+
+    const auto log = t.logLines();
+    ASSERT_EQ (log.size(), 3u);
+    EXPECT_EQ (log[1]["event"].toString(), "cancelled");
+    EXPECT_EQ (log[1]["turnId"].toString(), log[0]["turnId"].toString());
+}
