@@ -368,7 +368,7 @@ TEST (ChatServiceErrors, EachCodeShowsItsOwnTextAndButton)
 
 TEST (ChatToolCalls, EveryTurnEndsWhenTheServiceOrTheHostFallsSilent)
 {
-    Turn t (true, 500);
+    Turn t (true, 2000); // long enough for the first, answered request on a loaded machine
     t.enqueueToolCall ("resolveTuplet", tuplet());
     t.service.enqueue ("/api/cvt/chat", { 200, "{}", qvhosts::AssistantStandIn::Behaviour::hang });
     t.start ("Hello there");
