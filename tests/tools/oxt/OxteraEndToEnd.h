@@ -23,6 +23,15 @@ struct OxteraEndToEndBase : qvtest::ToolEndToEnd
                                { s.setScore (score); });
     }
 
+    /** Runs jq's filter over a file; its output, trimmed. */
+    static juce::String jq (const juce::String& filter, const juce::File& file)
+    {
+        juce::ChildProcess process;
+        if (! process.start (juce::StringArray { "jq", "-r", filter, file.getFullPathName() }))
+            return "jq did not start";
+        return process.readAllProcessOutput().trim();
+    }
+
     /** Reads the stand-in's score alone. */
     template <typename Fn>
     auto inHost (Fn&& fn)

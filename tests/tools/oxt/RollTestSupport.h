@@ -4,6 +4,7 @@
 #include "tools/oxt/IOxtera.h"
 #include "tools/oxt/Transport.h"
 #include "tools/oxt/au/AuMod.h"
+#include "tools/oxt/lanes/AudioLane.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/roll/MultiLaneSvc.h"
 #include "tools/oxt/roll/RollPort.h"
@@ -88,6 +89,9 @@ struct FakeMultiLane : public MultiLaneSvc
         for (size_t i = 0; i < ports.size(); ++i)
             if (component == &ports[i]->getGrid() || component == ports[i])
                 return position.translated (0.0f, static_cast<float> (i) * rowHeight);
+        for (size_t i = 0; i < audioLanes.size(); ++i)
+            if (component == audioLanes[i])
+                return position.translated (0.0f, static_cast<float> (ports.size() + i) * rowHeight);
         return position;
     }
     void repaintContainer() override { ++containerRepaints; }
@@ -96,6 +100,8 @@ struct FakeMultiLane : public MultiLaneSvc
     void selectInContainerRect (juce::Rectangle<float> rect, bool add, LassoTarget target) override
     {
         lassoCalls.push_back ({ rect, add });
+        if (target == LassoTarget::Clips)
+            selectClipsInAudioRows (rect, add);
         if (target != LassoTarget::Notes)
             return;
         for (size_t i = 0; i < ports.size(); ++i)
@@ -115,6 +121,21 @@ struct FakeMultiLane : public MultiLaneSvc
                 return port;
         return nullptr;
     }
+
+    // Audio lanes, as rows below the rolls; the test says which lane the
+    // mouse is over.
+    AudioLane* findAudioLaneAt (juce::Point<int>) override { return laneUnderMouse; }
+    std::vector<AudioLane*> getAudioLanesInOrder() override { return audioLanes; }
+    void selectClipsInAudioRows (juce::Rectangle<float> rect, bool add)
+    {
+        for (size_t i = 0; i < audioLanes.size(); ++i)
+        {
+            const auto top = static_cast<float> (ports.size() + i) * rowHeight;
+            audioLanes[i]->selectClipsWithinRect (rect.translated (0.0f, -top), add);
+        }
+    }
+    std::vector<AudioLane*> audioLanes;
+    AudioLane* laneUnderMouse = nullptr;
 
     std::vector<roll::RollPort*> ports;
     float rowHeight = 300.0f;

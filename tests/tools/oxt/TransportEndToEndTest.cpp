@@ -21,15 +21,6 @@ struct TransportEndToEnd : test::OxteraEndToEndBase
         EXPECT_TRUE (tool != nullptr && waitFor ([&] { return tool->getKeyEditorWin() != nullptr; })) << sibelius->getFailures().joinIntoString ("\n");
         return tool;
     }
-
-    /** Runs jq's filter over a file; its output, trimmed. */
-    static juce::String jq (const juce::String& filter, const juce::File& file)
-    {
-        juce::ChildProcess process;
-        if (! process.start (juce::StringArray { "jq", "-r", filter, file.getFullPathName() }))
-            return "jq did not start";
-        return process.readAllProcessOutput().trim();
-    }
 };
 } // namespace
 
