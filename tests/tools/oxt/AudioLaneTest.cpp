@@ -515,3 +515,39 @@ TEST (RollGridToolOnClips, LassoOnClipsAndAModeChangeCancelsADrag)
     EXPECT_EQ (b.getStartTicks(), 1200);
     EXPECT_TRUE (f.tools.sender.sent.empty());
 }
+
+TEST (RollGridToolOnClips, TheLaneForwardsItsMouseAndMovesTheHover)
+{
+    ToolOnLanes f;
+    auto& lane = f.lane (0);
+    auto clip = f.track (0).addClip ("m", 400, 400, 0, 0, 1.0f); // x 100..200
+    const auto event = [&] (float x, juce::ModifierKeys mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, 30.0f }, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &lane, &lane, now, { x, 30.0f }, now, 1, false);
+    };
+
+    lane.mouseMove (event (150, {}));
+    EXPECT_EQ (lane.getHoveredClip().getValueTree(), clip.getValueTree());
+    EXPECT_TRUE (lane.findElem (clip)->isHovered());
+    lane.mouseMove (event (300, {}));
+    EXPECT_FALSE (lane.findElem (clip)->isHovered());
+
+    // Only the left button reaches the tool.
+    lane.mouseDown (event (150, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_FALSE (f.track (0).isSelected());
+    lane.mouseDown (event (150, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_TRUE (f.track (0).isSelected() && clip.isSelected());
+    EXPECT_TRUE (f.tool->isClipDragRunning());
+    lane.mouseUp (event (150, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_FALSE (f.tool->isGestureRunning());
+
+    // Scissors hide the hover and show the line, which leaving the lane clears.
+    lane.mouseMove (event (150, {}));
+    f.editorState.setActiveTool (KeyEditorActiveTool::Scissors);
+    lane.mouseMove (event (150, {}));
+    EXPECT_FALSE (lane.getHoveredClip().isValid());
+    EXPECT_EQ (lane.getSplitLineX(), std::optional<float> (150.0f));
+    lane.mouseExit (event (900, {}));
+    EXPECT_FALSE (lane.getSplitLineX().has_value());
+}

@@ -11,14 +11,6 @@ namespace
     tracks standing as the key editor's rows and the roll grid tool on them. */
 struct AudioLanesEndToEnd : test::OxteraEndToEndBase
 {
-    Oxtera* open()
-    {
-        auto* tool = dynamic_cast<Oxtera*> (summon ("OXT"));
-        EXPECT_NE (tool, nullptr);
-        EXPECT_TRUE (tool != nullptr && waitFor ([&] { return tool->getKeyEditorWin() != nullptr; })) << sibelius->getFailures().joinIntoString ("\n");
-        return tool;
-    }
-
     // One row per audio track, 800 x 60 pixels each, at 4 ticks a pixel.
     struct Rows
     {

@@ -14,13 +14,6 @@ namespace
     NotePerformer). */
 struct TransportEndToEnd : test::OxteraEndToEndBase
 {
-    Oxtera* open()
-    {
-        auto* tool = dynamic_cast<Oxtera*> (summon ("OXT"));
-        EXPECT_NE (tool, nullptr);
-        EXPECT_TRUE (tool != nullptr && waitFor ([&] { return tool->getKeyEditorWin() != nullptr; })) << sibelius->getFailures().joinIntoString ("\n");
-        return tool;
-    }
 };
 } // namespace
 
