@@ -3,6 +3,7 @@
 #include "OxtTestSupport.h"
 #include "tests/hosts/manuscript/FakeScoreJson.h"
 #include "tests/tools/support/ToolEndToEnd.h"
+#include "tools/oxt/Oxtera.h"
 
 namespace oxt::test
 {
@@ -21,6 +22,24 @@ struct OxteraEndToEndBase : qvtest::ToolEndToEnd
         score = manuscript::FakeScoreJson::fromJson (loadFixture ("host-two-staves.json"));
         sibelius->withSession ([this] (manuscript::Session& s)
                                { s.setScore (score); });
+    }
+
+    /** Summons the tool and waits for its key editor window. */
+    Oxtera* open()
+    {
+        auto* tool = dynamic_cast<Oxtera*> (summon ("OXT"));
+        EXPECT_NE (tool, nullptr);
+        EXPECT_TRUE (tool != nullptr && waitFor ([&] { return tool->getKeyEditorWin() != nullptr; })) << sibelius->getFailures().joinIntoString ("\n");
+        return tool;
+    }
+
+    /** Runs jq's filter over a file; its output, trimmed. */
+    static juce::String jq (const juce::String& filter, const juce::File& file)
+    {
+        juce::ChildProcess process;
+        if (! process.start (juce::StringArray { "jq", "-r", filter, file.getFullPathName() }))
+            return "jq did not start";
+        return process.readAllProcessOutput().trim();
     }
 
     /** Reads the stand-in's score alone. */

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "engine/product/Product.h"
-#include "tools/oxt/IOxtera.h"
-#include "tools/oxt/Transport.h"
-#include "tools/oxt/au/AuMod.h"
-#include "tools/oxt/model/Ids.h"
+#include "FakeOxtera.h"
+#include "tools/oxt/lanes/AudioLane.h"
 #include "tools/oxt/roll/MultiLaneSvc.h"
 #include "tools/oxt/roll/RollPort.h"
 
@@ -12,73 +9,6 @@
 
 namespace oxt::test
 {
-/** An action as it was sent: its method and its "dataStr". */
-struct SentAction
-{
-    juce::String method, dataStr;
-};
-
-/** Records every action sent through it. */
-struct RecordingSender : public IProductActionSender
-{
-    void sendAction (WebSocketAction& action, bool) override
-    {
-        sent.push_back ({ action.getMethodName(), action.getArg()["dataStr"].toString() });
-    }
-    void sendActionWithPressureLimit (WebSocketAction& action) override { sendAction (action, true); }
-    void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
-    void purgePlaybackPendingResponses() override {}
-
-    std::vector<SentAction> sent;
-};
-
-/** The tool as the lanes see it: a score, its selection and a sender. */
-struct FakeOxtera : public IOxtera
-{
-    void onAppMsg (const legacy::AppMsg&) override {}
-    comm::Comm* getComm() override { return nullptr; }
-    Score& getScore() override { return score; }
-    SelectionSvc& getSelectionSvc() override { return selection; }
-    Transport& getTransport() override { return transport; }
-    TransportMgr* getTransportMgr() override { return nullptr; }
-    preferences::OxtPreferences& getPreferences() override { return preferences; }
-    void savePreferences() override {}
-    au::AuMod& getAuMod() override { return auMod; }
-    MediaPeakCache& getMediaPeakCache() override { return peaks; }
-    void closeAllWindows() override {}
-    OxtState getOxtState() override { return OxtState (juce::ValueTree ("OXT_STATE")); }
-    void sendWsTransport (actions::Transport::Cmd) override {}
-    void sendWsPlayFrom (Poser) override {}
-    void requestPlaybackLinePositionUpdate() override {}
-    void toFront() override {}
-    IProductActionSender& getProductActionSender() override { return sender; }
-    bool isTempoCurveLoadPending() const override { return false; }
-    void requestTempoCurveAfterTrayOpened() override {}
-    void sendUndo() override {}
-    void sendRedo() override {}
-    Track addAudioTrack (juce::StringRef name) override { return score.addAudioTrack (name); }
-
-    /** Gives the score bars 1 to `bars` of 1024 ticks and one staff (id 1)
-        with its track; answers the staff. */
-    Staff addBarsAndStaff (int bars)
-    {
-        for (int id = 1; id <= bars; ++id)
-        {
-            score.getOrCreateBar (id);
-            score.setBarLength (id, 1024);
-        }
-        return Staff (score.getOrCreateStaff (1));
-    }
-
-    Score score { juce::ValueTree (ids::SCORE) };
-    SelectionSvc selection { score };
-    Transport transport;
-    preferences::OxtPreferences preferences { juce::ValueTree ("OXT_PREFERENCES") };
-    au::AuMod auMod { *this };
-    MediaPeakCache peaks;
-    RecordingSender sender;
-};
-
 /** The key editor's track-lanes area over real rolls stacked one above the
     other, each `rowHeight` high, in track order. */
 struct FakeMultiLane : public MultiLaneSvc
@@ -88,6 +18,9 @@ struct FakeMultiLane : public MultiLaneSvc
         for (size_t i = 0; i < ports.size(); ++i)
             if (component == &ports[i]->getGrid() || component == ports[i])
                 return position.translated (0.0f, static_cast<float> (i) * rowHeight);
+        for (size_t i = 0; i < audioLanes.size(); ++i)
+            if (component == audioLanes[i])
+                return position.translated (0.0f, static_cast<float> (ports.size() + i) * rowHeight);
         return position;
     }
     void repaintContainer() override { ++containerRepaints; }
@@ -96,6 +29,8 @@ struct FakeMultiLane : public MultiLaneSvc
     void selectInContainerRect (juce::Rectangle<float> rect, bool add, LassoTarget target) override
     {
         lassoCalls.push_back ({ rect, add });
+        if (target == LassoTarget::Clips)
+            selectClipsInAudioRows (rect, add);
         if (target != LassoTarget::Notes)
             return;
         for (size_t i = 0; i < ports.size(); ++i)
@@ -115,6 +50,21 @@ struct FakeMultiLane : public MultiLaneSvc
                 return port;
         return nullptr;
     }
+
+    // Audio lanes, as rows below the rolls; the test says which lane the
+    // mouse is over.
+    AudioLane* findAudioLaneAt (juce::Point<int>) override { return laneUnderMouse; }
+    std::vector<AudioLane*> getAudioLanesInOrder() override { return audioLanes; }
+    void selectClipsInAudioRows (juce::Rectangle<float> rect, bool add)
+    {
+        for (size_t i = 0; i < audioLanes.size(); ++i)
+        {
+            const auto top = static_cast<float> (ports.size() + i) * rowHeight;
+            audioLanes[i]->selectClipsWithinRect (rect.translated (0.0f, -top), add);
+        }
+    }
+    std::vector<AudioLane*> audioLanes;
+    AudioLane* laneUnderMouse = nullptr;
 
     std::vector<roll::RollPort*> ports;
     float rowHeight = 300.0f;

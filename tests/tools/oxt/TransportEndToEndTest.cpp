@@ -14,22 +14,6 @@ namespace
     NotePerformer). */
 struct TransportEndToEnd : test::OxteraEndToEndBase
 {
-    Oxtera* open()
-    {
-        auto* tool = dynamic_cast<Oxtera*> (summon ("OXT"));
-        EXPECT_NE (tool, nullptr);
-        EXPECT_TRUE (tool != nullptr && waitFor ([&] { return tool->getKeyEditorWin() != nullptr; })) << sibelius->getFailures().joinIntoString ("\n");
-        return tool;
-    }
-
-    /** Runs jq's filter over a file; its output, trimmed. */
-    static juce::String jq (const juce::String& filter, const juce::File& file)
-    {
-        juce::ChildProcess process;
-        if (! process.start (juce::StringArray { "jq", "-r", filter, file.getFullPathName() }))
-            return "jq did not start";
-        return process.readAllProcessOutput().trim();
-    }
 };
 } // namespace
 

@@ -13,7 +13,8 @@ namespace oxt
     a peaks file of the source's current stamp is there, else built on two
     "Peak builder" threads, which write the peaks file themselves. A change
     message goes out each time a build result is taken in. Entries live as
-    long as the cache. Message thread only. */
+    long as the cache. The lookups and acquisitions are virtual so that the
+    lanes' tests can watch them. Message thread only. */
 class MediaPeakCache : public juce::ChangeBroadcaster
 {
 public:
@@ -29,19 +30,19 @@ public:
     ~MediaPeakCache() override;
 
     /** Finds or creates the id's entry and asks for its peaks. */
-    void acquire (const juce::String& mediaId, const juce::File& source);
+    virtual void acquire (const juce::String& mediaId, const juce::File& source);
 
     /** Ends one acquisition; the entry and its peaks stay. */
-    void release (const juce::String& mediaId);
+    virtual void release (const juce::String& mediaId);
 
     /** Asks for a known id's peaks again: a changed source is noticed here. */
-    void ensureLoaded (const juce::String& mediaId, const juce::File& source);
+    virtual void ensureLoaded (const juce::String& mediaId, const juce::File& source);
 
     /** Drops a known id's peaks; a build still running for it goes unseen. */
-    void invalidate (const juce::String& mediaId);
+    virtual void invalidate (const juce::String& mediaId);
 
-    const AudioWaveformBuffer* find (juce::StringRef mediaId) const;
-    bool isPending (juce::StringRef mediaId) const;
+    virtual const AudioWaveformBuffer* find (juce::StringRef mediaId) const;
+    virtual bool isPending (juce::StringRef mediaId) const;
 
     /** A new folder marks every entry not saved, so that the next flush
         writes all held peaks there. */

@@ -3,8 +3,12 @@
 #include "tools/oxt/lanes/ToolCanvas.h"
 #include "tools/oxt/model/Staff.h"
 
+#include <vector>
+
 namespace oxt
 {
+class AudioLane;
+
 namespace roll
 {
     class RollPort;
@@ -41,5 +45,17 @@ public:
 
     /** The roll port of the track row that shows the staff, or null. */
     virtual roll::RollPort* getTrackLaneRollPort (const Staff& staff) = 0;
+
+    /** The audio lane of the showing audio-track row whose screen bounds
+        contain the point; null outside the track-lanes area or on no audio
+        row. */
+    virtual AudioLane* findAudioLaneAt (juce::Point<int> screenPosition)
+    {
+        juce::ignoreUnused (screenPosition);
+        return nullptr;
+    }
+
+    /** The audio lanes of the audio-track rows, top to bottom. */
+    virtual std::vector<AudioLane*> getAudioLanesInOrder() { return {}; }
 };
 } // namespace oxt

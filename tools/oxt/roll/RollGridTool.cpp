@@ -4,6 +4,7 @@
 #include "platform/KeyModifiers.h"
 #include "tools/oxt/IOxtera.h"
 #include "tools/oxt/actions/ShellActions.h"
+#include "tools/oxt/lanes/AudioClipSplit.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/NotePreviewInfo.h"
@@ -42,7 +43,7 @@ namespace
 
 PointerEvent PointerEvent::from (const juce::MouseEvent& e)
 {
-    return { e.eventComponent, e.position, e.mods, e.getOffsetFromDragStart().toFloat() };
+    return { e.eventComponent, e.position, e.mods, e.getOffsetFromDragStart().toFloat(), e.mouseWasDraggedSinceMouseDown() };
 }
 
 RollGridTool::RollGridTool (MultiLaneSvc& multiLaneToUse, Lane& lane, KeyEditorState& state, IOxtera& toolsToUse)
@@ -79,6 +80,12 @@ void RollGridTool::forEachNote (Fn&& fn)
 void RollGridTool::setMode (RollGridToolMode newMode)
 {
     endLasso();
+    if (clipDragging)
+        clipDrag.cancel();
+    if (clipTrimming)
+        clipTrim.cancel();
+    clipDragging = clipTrimming = false;
+    clearSplitLine();
     mode = newMode;
     multiLane.setHintsPainter (mode == RollGridToolMode::Pointer ? this : nullptr);
     refreshCursorForLastHover();
@@ -108,6 +115,10 @@ cursors::Type RollGridTool::chooseCursor (const RollHitResult& hit, float x) con
         return cursors::Eraser;
     if (mode == RollGridToolMode::Scissors)
         return hit.clip ? cursors::Scissors : cursors::Normal;
+    if (clipTrimming)
+        return clipTrim.getEdge() == AudioClipGroupTrim::Edge::End ? cursors::RightResize : cursors::LeftResize;
+    if (clipDragging)
+        return cursors::PointingHand;
     if (hit.kind == RollHitResult::ClipStart)
         return cursors::LeftResize;
     if (hit.kind == RollHitResult::ClipEnd)
@@ -134,6 +145,8 @@ cursors::Type RollGridTool::chooseCursor (const RollHitResult& hit, float x) con
 
 cursors::Type RollGridTool::pointerHover (const PointerEvent& e, const RollHitResult& hit)
 {
+    if (mode == RollGridToolMode::Scissors)
+        updateSplitLine (e, hit);
     const auto type = chooseCursor (hit, e.position.x);
     if (e.component != nullptr)
         e.component->setMouseCursor (cursors::get (type));
@@ -182,13 +195,24 @@ void RollGridTool::pointerDown (const PointerEvent& e, const RollHitResult& hit)
     else if (const auto track = Track::fromStaff (hit.staff))
         lanes::selectFromMouse (selection, *track, e.mods);
 
-    // Splitting, trimming and dragging clips belong to the audio lanes.
     if (mode == RollGridToolMode::Scissors)
+    {
+        if (hit.track && hit.clip)
+            if (const auto tick = splitTicksFor (e, hit))
+            {
+                splitClip (Track (*hit.track), AudioClip (*hit.clip), *tick, mediaRegistry());
+                updateSplitLine (e, hit);
+            }
         return;
+    }
 
     if (hit.track)
     {
-        if (! hit.clip && mode == RollGridToolMode::Pointer)
+        if (hit.kind == RollHitResult::ClipStart || hit.kind == RollHitResult::ClipEnd)
+            startClipTrim (hit);
+        else if (hit.clip)
+            startClipDrag (hit);
+        else if (mode == RollGridToolMode::Pointer)
             startLasso (e, LassoTarget::Clips);
         return;
     }
@@ -218,7 +242,20 @@ void RollGridTool::pointerDown (const PointerEvent& e, const RollHitResult& hit)
 
 void RollGridTool::pointerDrag (const PointerEvent& e, const RollHitResult& hit)
 {
-    if (lassoActive)
+    if (clipTrimming)
+    {
+        if (e.dragged)
+            clipTrim.update (clipDeltaTicks (e), snapSettings());
+    }
+    else if (clipDragging)
+    {
+        if (e.dragged)
+        {
+            const auto screen = e.component != nullptr ? e.component->localPointToGlobal (e.position).roundToInt() : e.position.roundToInt();
+            clipDrag.update (clipDeltaTicks (e), snapSettings(), multiLane.findAudioLaneAt (screen));
+        }
+    }
+    else if (lassoActive)
     {
         const auto point = multiLane.containerPointFrom (e.component, e.position).roundToInt();
         lassoRect = juce::Rectangle<int> (lassoStart, point).toFloat();
@@ -239,7 +276,17 @@ void RollGridTool::pointerDrag (const PointerEvent& e, const RollHitResult& hit)
 
 void RollGridTool::pointerUp (const PointerEvent&)
 {
-    if (lassoActive)
+    if (clipTrimming)
+    {
+        clipTrim.commit();
+        clipTrimming = false;
+    }
+    else if (clipDragging)
+    {
+        clipDrag.commit();
+        clipDragging = false;
+    }
+    else if (lassoActive)
         endLasso();
     else if (erasing)
     {
@@ -254,6 +301,67 @@ void RollGridTool::pointerUp (const PointerEvent&)
         noteEdit = false;
     }
     mouseDownComponent = nullptr;
+}
+
+MediaRegistry RollGridTool::mediaRegistry()
+{
+    return tools.getScore().getOrCreateScoreMetaData().getOrCreateMediaRegistry();
+}
+
+int RollGridTool::clipDeltaTicks (const PointerEvent& e) const
+{
+    return roundToInt (referenceLane.viewWidthToTicks (e.dragDistance.x));
+}
+
+void RollGridTool::startClipTrim (const RollHitResult& hit)
+{
+    AudioClip clip (*hit.clip);
+    if (! clip.isSelected())
+        tools.getSelectionSvc().selectOnly (clip);
+    const auto edge = hit.kind == RollHitResult::ClipEnd ? AudioClipGroupTrim::Edge::End : AudioClipGroupTrim::Edge::Start;
+    clipTrim.begin (tools.getSelectionSvc(), edge, mediaRegistry());
+    clipTrimming = true;
+}
+
+void RollGridTool::startClipDrag (const RollHitResult& hit)
+{
+    AudioClip clip (*hit.clip);
+    if (! clip.isSelected())
+        tools.getSelectionSvc().selectOnly (clip);
+    clipDrag.begin (tools.getSelectionSvc(), Track (*hit.track));
+    clipDragging = true;
+}
+
+std::optional<int> RollGridTool::splitTicksFor (const PointerEvent& e, const RollHitResult& hit) const
+{
+    auto* lane = dynamic_cast<AudioLane*> (e.component);
+    if (lane == nullptr || ! hit.clip)
+        return std::nullopt;
+    const auto tick = snapSettings().snapToFloor (roundToInt (lane->viewXToTicks (e.position.x)));
+    if (! canSplitAt (AudioClip (*hit.clip), tick))
+        return std::nullopt;
+    return tick;
+}
+
+void RollGridTool::updateSplitLine (const PointerEvent& e, const RollHitResult& hit)
+{
+    auto* lane = dynamic_cast<AudioLane*> (e.component);
+    if (splitLane != nullptr && splitLane.getComponent() != lane)
+        splitLane->setSplitLineX (std::nullopt);
+    splitLane = lane;
+    if (lane == nullptr)
+        return;
+    if (const auto tick = splitTicksFor (e, hit))
+        lane->setSplitLineX (lane->tickPositionToViewX (*tick));
+    else
+        lane->setSplitLineX (std::nullopt);
+}
+
+void RollGridTool::clearSplitLine()
+{
+    if (splitLane != nullptr)
+        splitLane->setSplitLineX (std::nullopt);
+    splitLane = nullptr;
 }
 
 void RollGridTool::startLasso (const PointerEvent& e, LassoTarget target)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "tools/oxt/lanes/AudioClipGroupTrim.h"
+#include "tools/oxt/lanes/HitTool.h"
 #include "tools/oxt/lanes/Lane.h"
-#include "tools/oxt/lanes/Tool.h"
 #include "tools/oxt/lanes/ToolCanvas.h"
 #include "tools/oxt/model/KeyEditorState.h"
+#include "tools/oxt/roll/AudioClipGroupDrag.h"
 #include "tools/oxt/roll/MultiLaneSvc.h"
 #include "tools/oxt/roll/RollInterfaces.h"
 
@@ -36,16 +38,19 @@ struct PointerEvent
     juce::Point<float> position;
     juce::ModifierKeys mods;
     juce::Point<float> dragDistance;
+    /** Whether the mouse has moved since the press: clip gestures wait for it. */
+    bool dragged = true;
 
     static PointerEvent from (const juce::MouseEvent& e);
 };
 
 /** The one mouse tool of the key editor's note grids: selects tracks and
     notes, moves and resizes notes, draws phantom notes, erases and
-    lassoes; each edit changes the score tree at once and each finished
-    gesture sends one host action. Its mode follows the key editor state's
+    lassoes; on audio lanes it trims, drags and splits clips and lassoes
+    them. Each note edit changes the score tree at once and each finished
+    note gesture sends one host action. Its mode follows the key editor state's
     activeTool. Message thread only. */
-class RollGridTool : public Tool,
+class RollGridTool : public HitTool,
                      public ToolCanvas::HintsPainter,
                      private juce::ValueTree::Listener
 {
@@ -55,9 +60,10 @@ public:
 
     void handleMouseDown (const juce::MouseEvent& e, const void* target) override;
     void handleMouseDrag (const juce::MouseEvent&) override {}
-    void handleMouseDrag (const juce::MouseEvent& e, const RollHitResult& hit);
+    void handleMouseDrag (const juce::MouseEvent& e, const RollHitResult& hit) override;
     void handleMouseUp (const juce::MouseEvent& e) override;
-    void updateCursor (const juce::MouseEvent& e, const RollHitResult& hit);
+    void updateCursor (const juce::MouseEvent& e, const RollHitResult& hit) override;
+    bool isScissorsMode() const override { return mode == RollGridToolMode::Scissors; }
 
     /** The same gestures from a pointer event (tests and the mouse forms). */
     void pointerDown (const PointerEvent& e, const RollHitResult& hit);
@@ -76,7 +82,15 @@ public:
 
     bool isLassoVisible() const { return lassoVisible; }
     juce::Rectangle<float> getLassoRect() const { return lassoRect; }
-    bool isGestureRunning() const { return noteEdit || erasing || phantomDraw || lassoActive; }
+    bool isGestureRunning() const { return noteEdit || erasing || phantomDraw || lassoActive || clipDragging || clipTrimming; }
+    bool isClipDragRunning() const { return clipDragging; }
+    bool isClipTrimRunning() const { return clipTrimming; }
+    const AudioClipGroupDrag& getClipDrag() const { return clipDrag; }
+
+    /** The snapped tick at which the scissors would split the hit clip, when
+        the event lies in an audio lane and the tick is far enough from the
+        clip's ends. */
+    std::optional<int> splitTicksFor (const PointerEvent& e, const RollHitResult& hit) const;
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -94,6 +108,12 @@ private:
     void sendEraseMessage();
     void removeDeleteRequestedNotes();
     SnapSettings snapSettings() const;
+    void startClipTrim (const RollHitResult& hit);
+    void startClipDrag (const RollHitResult& hit);
+    void updateSplitLine (const PointerEvent& e, const RollHitResult& hit);
+    void clearSplitLine();
+    int clipDeltaTicks (const PointerEvent& e) const;
+    MediaRegistry mediaRegistry();
     template <typename Fn>
     void forEachNote (Fn&& fn);
 
@@ -114,6 +134,11 @@ private:
     bool noteEdit = false, erasing = false, phantomDraw = false, lassoActive = false;
     bool erasedAny = false;
     juce::ValueTree phantomNote;
+
+    AudioClipGroupDrag clipDrag { multiLane };
+    AudioClipGroupTrim clipTrim;
+    bool clipDragging = false, clipTrimming = false;
+    juce::Component::SafePointer<AudioLane> splitLane;
 
     bool lassoVisible = false, lassoAdd = false;
     LassoTarget lassoTarget = LassoTarget::Notes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/oxt/lanes/Cursors.h"
+#include "tools/oxt/lanes/RollHitResult.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/Staff.h"
 
@@ -18,29 +19,6 @@ class RollNote;
 /** Document units of one key row at zoom 1, and the roll's height. */
 inline constexpr float natKeyHeight = 18.0f;
 inline constexpr float rollDocHeight = 128.0f * natKeyHeight;
-
-/** What lies under the pointer in a track row. */
-struct RollHitResult
-{
-    enum Kind
-    {
-        Empty = 0,
-        NoteBody = 1,
-        NoteStart = 2,
-        NoteEnd = 3,
-        ClipBody = 4,
-        ClipStart = 5,
-        ClipEnd = 6
-    };
-
-    int kind = Empty;
-    RollNote* note = nullptr;
-    Staff staff { juce::ValueTree (ids::STAFF) };
-    std::optional<juce::ValueTree> noteTree;
-    /** Present only for hits in an audio lane. */
-    std::optional<juce::ValueTree> track;
-    std::optional<juce::ValueTree> clip;
-};
 
 class IRollGrid;
 

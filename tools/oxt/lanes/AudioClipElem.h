@@ -1,0 +1,64 @@
+#pragma once
+
+#include "tools/oxt/lanes/LaneElem.h"
+#include "tools/oxt/model/AudioClip.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace oxt
+{
+class AudioLane;
+
+/** One clip of an audio lane: a rounded blue shape over the lane's height
+    with a name strip and the waveform of the part of the media it plays.
+    The static painters are shared with the lane's move ghosts. Message
+    thread only. */
+class AudioClipElem : public LaneElem,
+                      public juce::ValueTree::Listener
+{
+public:
+    /** Listens to the clip and syncs from it. */
+    AudioClipElem (AudioLane& lane, AudioClip clip);
+    ~AudioClipElem() override;
+
+    void paint (juce::Graphics& g) override;
+    /** At the clip's start, over the lane's height. */
+    juce::Rectangle<float> viewBounds() const override;
+
+    void syncFromClip();
+    void setViewHeight (float height);
+    void setDimmed (bool dimmed);
+    void setHovered (bool hovered);
+    void invalidateSnapshot() { snapshot = {}; }
+
+    AudioClip getClip() const { return clip; }
+    bool isDimmed() const { return dimmed; }
+    bool isHovered() const { return hovered; }
+    const juce::Image& getSnapshot() const { return snapshot; }
+
+    static void paintClipIn (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, juce::Rectangle<int> visible, bool withName);
+    static void paintClipName (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> area, float height, float alpha);
+    static void paintClipContent (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, juce::Rectangle<int> area);
+    /** Only on clips at least 8 px high and 24 px wide. */
+    static void paintTrimHandles (juce::Graphics& g, juce::Rectangle<int> clipRect);
+    /** Reuses the snapshot while the clip's size is unchanged. */
+    static void paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, juce::Image& snapshot);
+    /** The clip cut to the lane plus 6 px on each side. */
+    static juce::Rectangle<float> clipShapeBounds (juce::Rectangle<int> clipRect, const AudioLane& lane);
+    static float clipCornerRadius (juce::Rectangle<float> shape);
+
+    /** The name strip's height: the clip's, at most 20 px. */
+    static int stripHeight (int clipHeight);
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    AudioLane& audioLane;
+    AudioClip clip;
+    juce::ValueTree clipTree;
+    float viewHeight = 0.0f;
+    bool dimmed = false;
+    bool hovered = false;
+    juce::Image snapshot;
+};
+} // namespace oxt

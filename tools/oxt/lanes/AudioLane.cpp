@@ -1,0 +1,504 @@
+#include "tools/oxt/lanes/AudioLane.h"
+
+#include "tools/oxt/audio/MediaProbe.h"
+#include "tools/oxt/lanes/HitTool.h"
+#include "tools/oxt/model/Ids.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace oxt
+{
+namespace
+{
+    MediaRegistry registryOf (Score& score)
+    {
+        return score.getOrCreateScoreMetaData().getOrCreateMediaRegistry();
+    }
+
+    const juce::String& basicFormatExtensions()
+    {
+        static const juce::String extensions = []
+        {
+            juce::AudioFormatManager manager;
+            manager.registerBasicFormats();
+            juce::StringArray all;
+            for (auto* format : manager)
+                all.addArray (format->getFileExtensions());
+            return all.joinIntoString (";");
+        }();
+        return extensions;
+    }
+} // namespace
+
+AudioLane::AudioLane (Track trackToShow, LaneContext laneContext, MediaPeakCache& cache, Tool* toolToUse)
+    : Lane (std::move (laneContext)),
+      track (std::move (trackToShow)),
+      registry (registryOf (getLaneScore())),
+      trackTree (track.getValueTree()),
+      registryTree (registry.getValueTree()),
+      peakCache (cache),
+      tool (toolToUse)
+{
+    trackTree.addListener (this);
+    registryTree.addListener (this);
+    peakCache.addChangeListener (this);
+    syncFromState();
+}
+
+AudioLane::~AudioLane()
+{
+    peakCache.removeChangeListener (this);
+    registryTree.removeListener (this);
+    trackTree.removeListener (this);
+    for (const auto& id : acquiredMediaIds)
+        peakCache.release (id);
+    acquiredMediaIds.clear();
+    for (auto& elem : clipElems)
+        removeObject (*elem);
+    clipElems.clear();
+}
+
+AudioClipElem* AudioLane::findElem (const AudioClip& clip) const
+{
+    for (const auto& elem : clipElems)
+        if (elem->getClip().getValueTree() == clip.getValueTree())
+            return elem.get();
+    return nullptr;
+}
+
+void AudioLane::syncFromState()
+{
+    std::vector<AudioClip> clips;
+    if (track.isAudio())
+        track.forEachClip ([&] (AudioClip clip)
+                           { clips.push_back (clip); });
+
+    const auto shown = [&] (const AudioClip& clip)
+    {
+        return std::any_of (clips.begin(), clips.end(), [&] (const AudioClip& c)
+                            { return c.getValueTree() == clip.getValueTree(); });
+    };
+
+    for (auto it = clipElems.begin(); it != clipElems.end();)
+    {
+        if (shown ((*it)->getClip()))
+            ++it;
+        else
+        {
+            removeObject (**it);
+            it = clipElems.erase (it);
+        }
+    }
+
+    if (hoveredClip.isValid() && ! shown (hoveredClip))
+        hoveredClip = AudioClip (juce::ValueTree());
+
+    for (const auto& clip : clips)
+        if (findElem (clip) == nullptr)
+        {
+            clipElems.push_back (std::make_unique<AudioClipElem> (*this, clip));
+            addObject (*clipElems.back());
+        }
+
+    for (auto& elem : clipElems)
+        elem->setViewHeight (static_cast<float> (getHeight()));
+
+    reloadWaveformsFromTrack();
+    repaint();
+}
+
+void AudioLane::reloadWaveformsFromTrack()
+{
+    std::vector<juce::String> wanted;
+    for (const auto& elem : clipElems)
+    {
+        const auto id = elem->getClip().getMediaId().trim();
+        if (id.isNotEmpty() && std::find (wanted.begin(), wanted.end(), id) == wanted.end())
+            wanted.push_back (id);
+    }
+
+    for (auto i = static_cast<int> (acquiredMediaIds.size()) - 1; i >= 0; --i)
+    {
+        const auto id = acquiredMediaIds[static_cast<size_t> (i)];
+        if (std::find (wanted.begin(), wanted.end(), id) == wanted.end())
+        {
+            peakCache.release (id);
+            acquiredMediaIds.erase (acquiredMediaIds.begin() + i);
+        }
+    }
+
+    for (const auto& id : wanted)
+    {
+        if (registry.getStatus (id) != MediaStatusNames::Ok)
+            continue;
+        const auto file = registry.resolveFile (id);
+        if (! file.existsAsFile())
+            continue;
+        if (std::find (acquiredMediaIds.begin(), acquiredMediaIds.end(), id) != acquiredMediaIds.end())
+            peakCache.ensureLoaded (id, file);
+        else
+        {
+            peakCache.acquire (id, file);
+            acquiredMediaIds.push_back (id);
+        }
+    }
+    repaint();
+}
+
+roll::RollHitResult AudioLane::hitAt (juce::Point<float> p) const
+{
+    roll::RollHitResult hit;
+    hit.track = trackTree;
+    const auto* under = getObjectUnderMouse (p.x, p.y);
+    if (under == nullptr)
+        return hit;
+    for (const auto& elem : clipElems)
+    {
+        if (elem.get() != under)
+            continue;
+        const auto b = elem->viewBounds();
+        const auto edge = std::min (b.getWidth() / 3.0f, 8.0f);
+        hit.clip = elem->getClip().getValueTree();
+        if (p.x < b.getX() + edge)
+            hit.kind = roll::RollHitResult::ClipStart;
+        else if (p.x >= b.getRight() - edge)
+            hit.kind = roll::RollHitResult::ClipEnd;
+        else
+            hit.kind = roll::RollHitResult::ClipBody;
+    }
+    return hit;
+}
+
+void AudioLane::selectClipsWithinRect (const juce::Rectangle<float>& rect, bool add)
+{
+    for (auto& elem : clipElems)
+    {
+        auto clip = elem->getClip();
+        if (elem->viewBounds().intersects (rect))
+            clip.setSelected (true);
+        else if (! add && clip.isSelected())
+            clip.setSelected (false);
+    }
+}
+
+juce::Rectangle<int> AudioLane::ghostRect (const AudioClip& clip, int startTicks) const
+{
+    return { juce::roundToInt (tickPositionToViewX (startTicks)), 0,
+             juce::roundToInt (tickDurationToViewWidth (std::max (1, clip.getLengthTicks()))), getHeight() };
+}
+
+void AudioLane::showMoveGhost (AudioClip clip, int startTicks)
+{
+    const auto it = std::find_if (moveGhosts.begin(), moveGhosts.end(), [&] (const MoveGhost& ghost)
+                                  { return ghost.clip.getValueTree() == clip.getValueTree(); });
+    if (it == moveGhosts.end())
+    {
+        moveGhosts.push_back ({ clip, startTicks, {} });
+        repaint (ghostRect (clip, startTicks));
+        return;
+    }
+    if (it->startTicks == startTicks)
+        return;
+    const auto old = ghostRect (clip, it->startTicks);
+    it->startTicks = startTicks;
+    repaint (old.getUnion (ghostRect (clip, startTicks)));
+}
+
+void AudioLane::clearMoveGhost (AudioClip clip)
+{
+    const auto it = std::find_if (moveGhosts.begin(), moveGhosts.end(), [&] (const MoveGhost& ghost)
+                                  { return ghost.clip.getValueTree() == clip.getValueTree(); });
+    if (it == moveGhosts.end())
+        return;
+    const auto area = ghostRect (clip, it->startTicks);
+    moveGhosts.erase (it);
+    repaint (area);
+}
+
+void AudioLane::setClipDimmed (AudioClip clip, bool dimmed)
+{
+    if (auto* elem = findElem (clip))
+        elem->setDimmed (dimmed);
+}
+
+void AudioLane::repaintSplitStrip (float x)
+{
+    repaint (juce::Rectangle<float> (x - 1.0f, 0.0f, 2.0f, static_cast<float> (getHeight())).getSmallestIntegerContainer());
+}
+
+void AudioLane::setSplitLineX (std::optional<float> x)
+{
+    if (x == splitLineX)
+        return;
+    if (splitLineX)
+        repaintSplitStrip (*splitLineX);
+    splitLineX = x;
+    if (splitLineX)
+        repaintSplitStrip (*splitLineX);
+}
+
+void AudioLane::setHoveredClip (AudioClipElem* elem)
+{
+    const auto newClip = elem != nullptr ? elem->getClip() : AudioClip (juce::ValueTree());
+    if (newClip.getValueTree() == hoveredClip.getValueTree())
+        return;
+    if (auto* old = hoveredClip.isValid() ? findElem (hoveredClip) : nullptr)
+        old->setHovered (false);
+    hoveredClip = newClip;
+    if (elem != nullptr)
+        elem->setHovered (true);
+}
+
+const AudioWaveformBuffer* AudioLane::findWaveform (const juce::String& mediaId) const
+{
+    return peakCache.find (mediaId);
+}
+
+bool AudioLane::isWaveformPending (const juce::String& mediaId) const
+{
+    return peakCache.isPending (mediaId);
+}
+
+juce::String AudioLane::getResolvedPath (const juce::String& mediaId) const
+{
+    if (mediaId.isEmpty())
+        return {};
+    const auto file = registry.resolveFile (mediaId);
+    return file == juce::File() ? juce::String() : file.getFullPathName();
+}
+
+juce::String AudioLane::getMediaDisplayName (const juce::String& mediaId) const
+{
+    if (mediaId.isEmpty())
+        return {};
+    if (const auto item = registry.find (mediaId))
+    {
+        const auto name = item->getValueTree()[ids::displayName].toString();
+        if (name.isNotEmpty())
+            return name;
+    }
+    const auto file = registry.resolveFile (mediaId);
+    return file == juce::File() ? juce::String() : file.getFileName();
+}
+
+bool AudioLane::isAudioFile (const juce::File& file)
+{
+    return file.existsAsFile() && file.hasFileExtension (basicFormatExtensions());
+}
+
+void AudioLane::beforePaint (juce::Graphics& g)
+{
+    auto background = juce::Colour (0xff333333);
+    if (track.isSelected())
+        background = background.brighter (0.12f);
+    g.fillAll (background);
+    g.setColour (juce::Colour (0xff444444));
+    g.drawRect (getLocalBounds(), 1);
+}
+
+void AudioLane::afterPaint (juce::Graphics& g)
+{
+    const auto height = static_cast<float> (getHeight());
+    for (auto& ghost : moveGhosts)
+    {
+        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
+        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, rect, 0.5f, ghost.snapshot);
+        const auto shape = AudioClipElem::clipShapeBounds (rect, *this);
+        if (! shape.isEmpty())
+        {
+            const juce::Rectangle<float> outline (shape.getX() + 0.5f, shape.getY() + 0.5f, std::max (0.0f, shape.getWidth() - 1.0f), std::max (0.0f, shape.getHeight() - 1.0f));
+            g.setColour (juce::Colour (0xff3fa9f5));
+            g.drawRoundedRectangle (outline, AudioClipElem::clipCornerRadius (shape), 1.0f);
+        }
+    }
+
+    if (splitLineX)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
+        g.fillRect (juce::Rectangle<float> (*splitLineX - 0.5f, 0.0f, 1.0f, height));
+    }
+
+    const auto scoreRight = getScoreViewRight();
+    const auto right = static_cast<float> (getWidth());
+    if (scoreRight < right)
+    {
+        g.setColour (juce::Colour (0xcc000000));
+        g.fillRect (juce::Rectangle<float> (scoreRight, 0.0f, right - scoreRight, height));
+    }
+
+    if (dropLineShown)
+    {
+        g.setColour (juce::Colour (0xff3fa9f5));
+        g.fillRect (juce::Rectangle<float> (dropLineX - 1.0f, 0.0f, 2.0f, height));
+    }
+}
+
+void AudioLane::resized()
+{
+    for (auto& elem : clipElems)
+        elem->setViewHeight (static_cast<float> (getHeight()));
+}
+
+void AudioLane::mouseDown (const juce::MouseEvent& e)
+{
+    if (tool == nullptr || ! e.mods.isLeftButtonDown())
+        return;
+    const auto hit = hitAt (e.position);
+    tool->handleMouseDown (e, &hit);
+}
+
+void AudioLane::mouseDrag (const juce::MouseEvent& e)
+{
+    if (auto* hitTool = dynamic_cast<HitTool*> (tool))
+        hitTool->handleMouseDrag (e, hitAt (e.position));
+}
+
+void AudioLane::mouseUp (const juce::MouseEvent& e)
+{
+    if (tool != nullptr)
+        tool->handleMouseUp (e);
+}
+
+void AudioLane::mouseMove (const juce::MouseEvent& e)
+{
+    auto* hitTool = dynamic_cast<HitTool*> (tool);
+    if (hitTool != nullptr && hitTool->isScissorsMode())
+        setHoveredClip (nullptr);
+    else
+    {
+        AudioClipElem* under = nullptr;
+        if (const auto* obj = getObjectUnderMouse (e.position.x, e.position.y))
+            for (auto& elem : clipElems)
+                if (elem.get() == obj)
+                    under = elem.get();
+        setHoveredClip (under);
+    }
+    if (hitTool != nullptr)
+        hitTool->updateCursor (e, hitAt (e.position));
+}
+
+void AudioLane::mouseExit (const juce::MouseEvent&)
+{
+    setHoveredClip (nullptr);
+    if (splitLineX)
+    {
+        repaintSplitStrip (*splitLineX);
+        splitLineX.reset();
+    }
+}
+
+int AudioLane::dropTickAt (int x) const
+{
+    const auto ticks = static_cast<int> (std::nearbyint (viewXToTicks (static_cast<float> (x))));
+    return getLaneContext().getSnapSettings().snapToFloor (ticks);
+}
+
+void AudioLane::showDropLineAt (int x)
+{
+    const auto lineX = tickPositionToViewX (std::max (0, dropTickAt (x)));
+    if (dropLineShown && dropLineX == lineX)
+        return;
+    dropLineShown = true;
+    dropLineX = lineX;
+    repaint();
+}
+
+void AudioLane::hideDropLine()
+{
+    if (! dropLineShown)
+        return;
+    dropLineShown = false;
+    dropLineX = 0.0f;
+    repaint();
+}
+
+bool AudioLane::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    if (! track.isAudio())
+        return false;
+    for (const auto& path : files)
+        if (isAudioFile (juce::File (path)))
+            return true;
+    return false;
+}
+
+void AudioLane::fileDragEnter (const juce::StringArray&, int x, int)
+{
+    showDropLineAt (x);
+}
+
+void AudioLane::fileDragMove (const juce::StringArray&, int x, int)
+{
+    showDropLineAt (x);
+}
+
+void AudioLane::fileDragExit (const juce::StringArray&)
+{
+    hideDropLine();
+}
+
+void AudioLane::filesDropped (const juce::StringArray& files, int x, int)
+{
+    hideDropLine();
+    auto start = std::max (0, dropTickAt (x));
+    for (const auto& path : files)
+    {
+        const juce::File file (path);
+        if (! isAudioFile (file))
+            continue;
+        const auto id = audio::registerFile (registry, file);
+        if (registry.getStatus (id) != MediaStatusNames::Ok)
+            continue;
+        if (const auto clip = audio::addFullLengthClip (track, registry, getLaneScore(), id, start))
+            start += std::max (0, clip->getLengthTicks());
+    }
+    repaint();
+}
+
+void AudioLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree == trackTree)
+    {
+        if (property == ids::selected)
+            repaint();
+        else if (property == ids::trackType)
+            syncFromState();
+        return;
+    }
+    if (property == ids::path || property == ids::status)
+    {
+        if (tree.hasType (ids::MEDIA_ITEM))
+            peakCache.invalidate (tree[ids::mediaId].toString().trim());
+        else
+            for (const auto& id : acquiredMediaIds)
+                peakCache.invalidate (id);
+        reloadWaveformsFromTrack();
+    }
+    else if (property == ids::displayName)
+        repaint();
+}
+
+void AudioLane::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
+{
+    if (parent == trackTree && child.hasType (ids::AUDIO_CLIP))
+        syncFromState();
+}
+
+void AudioLane::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
+{
+    if (parent == trackTree && child.hasType (ids::AUDIO_CLIP))
+        syncFromState();
+}
+
+void AudioLane::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    for (auto& ghost : moveGhosts)
+        ghost.snapshot = {};
+    for (auto& elem : clipElems)
+        elem->invalidateSnapshot();
+    repaint();
+}
+} // namespace oxt

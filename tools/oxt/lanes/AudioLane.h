@@ -1,0 +1,139 @@
+#pragma once
+
+#include "tools/oxt/audio/MediaPeakCache.h"
+#include "tools/oxt/lanes/AudioClipElem.h"
+#include "tools/oxt/lanes/Lane.h"
+#include "tools/oxt/lanes/RollHitResult.h"
+#include "tools/oxt/lanes/Tool.h"
+#include "tools/oxt/model/MediaRegistry.h"
+#include "tools/oxt/model/Track.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace oxt
+{
+/** The lane of an audio track's row: one element per AUDIO_CLIP of the
+    track, each with the waveform of the part of the media it plays. It takes
+    audio files dropped from the desktop as new clips, forwards its mouse to
+    the roll grid tool with a hit result, and shows the clip gestures'
+    previews: move ghosts, dimmed clips and the scissors line. Its peaks come
+    from the tool's cache, which it holds for the media ids of its clips.
+    Message thread only. */
+class AudioLane : public Lane,
+                  public juce::ValueTree::Listener,
+                  public juce::FileDragAndDropTarget,
+                  private juce::ChangeListener
+{
+public:
+    /** A clip being dragged onto this lane, drawn translucent at its
+        previewed start. */
+    struct MoveGhost
+    {
+        AudioClip clip;
+        int startTicks = 0;
+        juce::Image snapshot;
+    };
+
+    AudioLane (Track track, LaneContext context, MediaPeakCache& cache, Tool* tool);
+    ~AudioLane() override;
+
+    /** Rebuilds the elements from the track's clips (none for a notation
+        track), keeping those that still show a clip. */
+    void syncFromState();
+
+    /** Brings the cache's acquisitions in line with the clips' media ids. */
+    void reloadWaveformsFromTrack();
+
+    /** What lies under a lane point: the track, and the topmost clip with
+        its edge or body. */
+    roll::RollHitResult hitAt (juce::Point<float> p) const;
+
+    /** Lasso in lane coordinates: clips meeting the rectangle are selected,
+        the others deselected unless add. */
+    void selectClipsWithinRect (const juce::Rectangle<float>& rect, bool add);
+
+    void showMoveGhost (AudioClip clip, int startTicks);
+    void clearMoveGhost (AudioClip clip);
+    void setClipDimmed (AudioClip clip, bool dimmed);
+
+    /** The scissors line at a view x, or none. */
+    void setSplitLineX (std::optional<float> x);
+
+    /** Moves the hover mark (and the trim handles) to an element, or clears
+        it with null. */
+    void setHoveredClip (AudioClipElem* elem);
+
+    const AudioWaveformBuffer* findWaveform (const juce::String& mediaId) const;
+    bool isWaveformPending (const juce::String& mediaId) const;
+
+    /** The full path of the id's resolved file; empty for an empty id or one
+        that does not resolve. */
+    juce::String getResolvedPath (const juce::String& mediaId) const;
+
+    /** The item's display name, else the resolved file's name; empty when
+        neither exists. */
+    juce::String getMediaDisplayName (const juce::String& mediaId) const;
+
+    /** An existing file with an extension of the basic audio formats (any case). */
+    static bool isAudioFile (const juce::File& file);
+
+    Track getTrack() const { return track; }
+    MediaRegistry getRegistry() const { return registry; }
+    Tool* getTool() const { return tool; }
+    const std::vector<std::unique_ptr<AudioClipElem>>& getClipElems() const { return clipElems; }
+    AudioClipElem* findElem (const AudioClip& clip) const;
+    const std::vector<juce::String>& getAcquiredMediaIds() const { return acquiredMediaIds; }
+    const std::vector<MoveGhost>& getMoveGhosts() const { return moveGhosts; }
+    std::optional<float> getSplitLineX() const { return splitLineX; }
+    bool isDropLineShown() const { return dropLineShown; }
+    float getDropLineX() const { return dropLineX; }
+    AudioClip getHoveredClip() const { return hoveredClip; }
+
+    /** The rectangle a ghost at this start is drawn in. */
+    juce::Rectangle<int> ghostRect (const AudioClip& clip, int startTicks) const;
+
+    void beforePaint (juce::Graphics& g) override;
+    void afterPaint (juce::Graphics& g) override;
+
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    int dropTickAt (int x) const;
+    void showDropLineAt (int x);
+    void hideDropLine();
+    void repaintSplitStrip (float x);
+
+    Track track;
+    MediaRegistry registry;
+    juce::ValueTree trackTree, registryTree;
+    MediaPeakCache& peakCache;
+    Tool* tool = nullptr;
+    std::vector<std::unique_ptr<AudioClipElem>> clipElems;
+    std::vector<juce::String> acquiredMediaIds;
+    float dropLineX = 0.0f;
+    bool dropLineShown = false;
+    std::optional<float> splitLineX;
+    std::vector<MoveGhost> moveGhosts;
+    AudioClip hoveredClip { juce::ValueTree() };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (AudioLane)
+};
+} // namespace oxt

@@ -1,0 +1,64 @@
+#include "tools/oxt/track/BtnMute.h"
+
+#include "engine/product/Product.h"
+#include "tools/oxt/actions/ShellActions.h"
+#include "tools/oxt/model/Ids.h"
+
+namespace oxt::header
+{
+BtnMute::BtnMute (Track t, IOxtera& oxtera)
+    : track (std::move (t)),
+      tool (oxtera)
+{
+    label = "M";
+    onColour = juce::Colour (0xffffa500u);
+    trackTree = track.getValueTree();
+    trackTree.addListener (this);
+    syncStateLocally();
+}
+
+BtnMute::~BtnMute()
+{
+    trackTree.removeListener (this);
+}
+
+void BtnMute::syncStateLocally()
+{
+    if (track.isAudio())
+        isOn = readTrackFlag (track.getValueTree(), ids::mute);
+    else if (const auto staff = track.findStaff())
+        isOn = staff->getMute() == Staff::Muted;
+    else
+        isOn = false;
+}
+
+void BtnMute::mouseDown (const juce::MouseEvent&)
+{
+    tool.getSelectionSvc().selectOnly (track);
+
+    if (track.isAudio())
+    {
+        toggleTrackFlag (track.getValueTree(), ids::mute);
+        return;
+    }
+
+    if (auto staff = track.findStaff())
+    {
+        const auto mode = staff->getMute() == Staff::Muted ? Staff::NotMuted : Staff::Muted;
+        staff->setMute (mode);
+
+        actions::StaffMute action;
+        actions::setArgWithDataStr (action, actions::buildStaffMuteDataStr (*staff, mode));
+        tool.getProductActionSender().sendAction (action, false);
+    }
+}
+
+void BtnMute::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property != ids::mute)
+        return;
+
+    syncStateLocally();
+    repaint();
+}
+} // namespace oxt::header

@@ -1,0 +1,65 @@
+#include "tools/oxt/track/BtnSolo.h"
+
+#include "engine/product/Product.h"
+#include "tools/oxt/actions/ShellActions.h"
+#include "tools/oxt/model/Ids.h"
+
+namespace oxt::header
+{
+BtnSolo::BtnSolo (Track t, Score s, IOxtera& oxtera)
+    : track (std::move (t)),
+      score (std::move (s)),
+      tool (oxtera)
+{
+    label = "S";
+    onColour = juce::Colour (0xfff5f32fu);
+    trackTree = track.getValueTree();
+    trackTree.addListener (this);
+    syncStateLocally();
+}
+
+BtnSolo::~BtnSolo()
+{
+    trackTree.removeListener (this);
+}
+
+void BtnSolo::syncStateLocally()
+{
+    if (track.isAudio())
+        isOn = readTrackFlag (track.getValueTree(), ids::solo);
+    else if (const auto staff = track.findStaff())
+        isOn = staff->getSolo();
+    else
+        isOn = false;
+}
+
+void BtnSolo::mouseDown (const juce::MouseEvent&)
+{
+    tool.getSelectionSvc().selectOnly (track);
+
+    if (track.isAudio())
+    {
+        toggleTrackFlag (track.getValueTree(), ids::solo);
+        return;
+    }
+
+    if (auto staff = track.findStaff())
+    {
+        const auto solo = ! staff->getSolo();
+        staff->setSolo (solo);
+
+        actions::StaffSolo action;
+        actions::setArgWithDataStr (action, actions::buildStaffSoloDataStr (*staff, solo, score));
+        tool.getProductActionSender().sendAction (action, false);
+    }
+}
+
+void BtnSolo::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property != ids::solo)
+        return;
+
+    syncStateLocally();
+    repaint();
+}
+} // namespace oxt::header
