@@ -229,6 +229,7 @@ TEST (TracksArea, SyncKeepsRowsByTrackKey)
     // Headers know their lanes; the lanes column finds rows by track or staff.
     auto& lanes = a.area().getLanesColumn();
     EXPECT_EQ (a.area().getHeadersColumn().getHeader (2)->getTrackLane(), &a.lane (2));
+    EXPECT_NE (a.area().getHeadersColumn().getHeader (2)->keyboardStrip.getKeyboard(), nullptr) << "the strip follows the row's roll";
     EXPECT_EQ (lanes.getTrackLane (a.tools.score.getStaff (1)), lane1);
     EXPECT_EQ (lanes.getTrackLane (juce::ValueTree (ids::STAFF)), nullptr) << "a staff without id";
     EXPECT_EQ (lanes.getTrackLane (juce::ValueTree (ids::NOTE)), nullptr);
