@@ -17,7 +17,7 @@ TrackPropsPanel::TrackPropsPanel (Track t, IOxtera& oxtera, TrackStyleSvc& style
 
     for (auto* editor : { &nameEditor, &shortNameEditor })
     {
-        editor->setFont (gfx::getFont (gfx::FontStyle { 14 }));
+        editor->applyFontToAllText (gfx::getFont (gfx::FontStyle { 14 }));
         editor->onReturnKey = [this] { submitAndClose(); };
         addAndMakeVisible (*editor);
     }

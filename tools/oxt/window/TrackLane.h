@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tools/oxt/roll/RollPort.h"
+#include "tools/oxt/roll/VelocityLane.h"
+
+namespace oxt
+{
+/** The editing surface of one track row: a notation track's piano roll,
+    with the velocity lane laid over its lower half when the staff's
+    metadata asks for it. A track without a staff (an audio track) builds
+    its sub-lanes on a staff of its own that belongs to no tree. A lane never
+    changes staff: a track whose key changes gets a new row at the next
+    sync. Message thread only. */
+class TrackLane : public juce::Component,
+                  private juce::ValueTree::Listener
+{
+public:
+    TrackLane (Track track, IOxtera& tool, LaneContext context, Tool* noteTool, TrackStyleSvc& styleService);
+    ~TrackLane() override;
+
+    /** Shows the piano roll for a notation track, hides it and the overlay
+        for an audio track. A track that turns from audio into notation gets
+        its overlay back at the next showLane or automationLaneControl change. */
+    void syncContentFromTrack();
+
+    /** Shows the overlay that the staff's showLane asks for, creating an
+        empty STAFF_META_DATA on a staff without one. */
+    void syncOverlayFromTrack();
+
+    Track getTrack() const { return track; }
+    roll::RollPort& getRollPort() { return rollPort; }
+    ve::VelCon& getVelCon() { return velCon; }
+    PianoRollLane& getPianoRollLane() { return pianoRollLane; }
+    VelocityLane& getVelocityLane() { return velocityLane; }
+
+    /** The piano roll gets the whole row; a visible overlay the lower half,
+        leaving the roll's 20-pixel scroll bar free. */
+    void resized() override;
+
+    /** A staff over a new STAFF node of no tree, for tracks without one. */
+    static Staff staffForSubLanes (const Track& track);
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void hideOverlays();
+
+    IOxtera& tool;
+    Track track;
+    // JUCE keeps a tree's listeners in the handle they were added to.
+    juce::ValueTree trackTree;
+    PianoRollLane pianoRollLane;
+    VelocityLane velocityLane;
+    roll::RollPort& rollPort;
+    ve::VelCon& velCon;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackLane)
+};
+} // namespace oxt
