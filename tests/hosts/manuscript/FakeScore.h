@@ -367,6 +367,15 @@ public:
     /** Adds a staff below the others, with bars as long as the system staff's. */
     FakeStaff& addStaff();
 
+    // Ossia staves (FakeScoreLayout.cpp): a staff put in at an index of
+    // staves (0: above every staff), the staves numbered again; and the top
+    // staff of the instrument holding a staff, counted by each top staff's
+    // numStavesInSameInstrument from staff 1.
+    FakeStaff& insertStaff (int index);
+    int instrumentTopOf (int staffNum) const;
+    /** Takes staff n out; its instrument keeps one staff fewer. */
+    void removeStaff (int staffNum);
+
     /** Lays the score out in pages: for each page the bar counts of its
         systems, in order. The score gets as many bars of 1024 ticks as the
         layout holds, each on its page and system (both counted from 0

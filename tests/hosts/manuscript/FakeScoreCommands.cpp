@@ -85,7 +85,11 @@ void registerCommandTypes (TypeRegistry& types)
         .property<SibeliusModel> ("Plugins", [] (Host& host, SibeliusModel&)
                                   { return host.getTypes().wrap ("PluginList", std::make_shared<PluginListModel>()); })
         .property<SibeliusModel> ("HouseStyles", [] (Host& host, SibeliusModel&)
-                                  { return host.getTypes().wrap ("HouseStyleList", std::make_shared<PluginListModel>()); });
+                                  { return host.getTypes().wrap ("HouseStyleList", std::make_shared<PluginListModel>()); })
+        .method<SibeliusModel> ("Cmd", 1, 1, [] (Host& host, SibeliusModel&, Args& args)
+                                {
+            const auto found = host.commandIds.find (ops::toText (args[0], "Sibelius.Cmd"));
+            return Value::text (found != host.commandIds.end() ? found->second : juce::String()); });
     types.add ("HouseStyleList")
         .walk<PluginListModel> ([] (Host& host, PluginListModel&, const juce::String&)
                                 {
@@ -102,6 +106,8 @@ void registerCommandTypes (TypeRegistry& types)
                 if (plugin.fileName.upToLastOccurrenceOf (".", false, false) == name)
                     return Value::boolean (true);
             return Value::boolean (false); })
+        .property<PluginListModel> ("NumChildren", [] (Host& host, PluginListModel&)
+                                    { return Value::integer ((int64_t) host.installedPlugins.size()); })
         .walk<PluginListModel> ([] (Host& host, PluginListModel&, const juce::String&)
                                 {
             std::vector<Value> found;
