@@ -97,6 +97,11 @@ public:
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
     juce::String styleId;     // a clef's style ("clef.bass"), or the instrument an "InstrumentChange" changes to
     std::weak_ptr<FakeBar> bar;
+    // Rehearsal marks and lines ("RehearsalMark", "Slur", "CrescendoLine" ...):
+    // the mark's text, where a line ends, and whether a plug-in selected it.
+    juce::String text;
+    int endBarNumber = 0, endPosition = 0;
+    bool selected = false;
 };
 
 /** A tuplet with its numbers (3:2 ...) and the tuplet it lies in, if any. */
@@ -122,6 +127,9 @@ public:
     std::weak_ptr<FakeBar> bar;
     // The voice it is in, 1 to 4 (NoteRest.VoiceNumber).
     int voice = 1;
+    // Whether it is hidden, and its offsets (NoteRest.Hidden, Dx, Dy).
+    bool hidden = false;
+    int dx = 0, dy = 0;
 
     /** A note of the chord, spelled with sharps unless the diatonic pitch
         is given. */

@@ -132,6 +132,29 @@ void registerCommandTypes (TypeRegistry& types)
         .property<InstalledPluginModel> ("NameWithExt", [] (Host&, InstalledPluginModel& p)
                                          { return Value::text (p.plugin.fileName); });
 
+    // The fields the assistant's developer read dumps of each selected object.
+    types.add ("NoteRest")
+        .property<FakeNoteRest> (
+            "Hidden", [] (Host&, FakeNoteRest& nr)
+            { return Value::boolean (nr.hidden); },
+            [] (Host&, FakeNoteRest& nr, const Value& v)
+            { nr.hidden = ops::isTrue (v, "NoteRest.Hidden"); })
+        .property<FakeNoteRest> ("Dx", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.dx); })
+        .property<FakeNoteRest> ("Dy", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.dy); });
+    types.add ("Graphic")
+        .property<FakeGraphic> ("VoiceNumber", [] (Host&, FakeGraphic&)
+                                { return Value::integer (1); })
+        .property<FakeGraphic> ("Hidden", [] (Host&, FakeGraphic&)
+                                { return Value::boolean (false); })
+        .property<FakeGraphic> ("Dx", [] (Host&, FakeGraphic& g)
+                                { return Value::real (g.dx); })
+        .property<FakeGraphic> ("Dy", [] (Host&, FakeGraphic& g)
+                                { return Value::real (g.dy); })
+        .property<FakeGraphic> ("ParentBar", [] (Host& host, FakeGraphic& g)
+                                { return host.getTypes().wrap ("Bar", g.bar.lock()); });
+
     types.add ("KeySignature")
         .property<FakeKeySignature> ("Sharps", [] (Host&, FakeKeySignature& k)
                                      { return Value::integer (sharpsOf (k)); });

@@ -214,14 +214,6 @@ void registerLayoutTypes (TypeRegistry& types)
             auto& change = b.addObject ("InstrumentChange", position);
             change.styleId = ops::toText (args[1], "Bar.AddInstrumentChange");
             return host.getTypes().wrap ("InstrumentChange", b.objects.back()); });
-    types.add ("InstrumentChange")
-        .method<FakeBarObject> ("Delete", 0, 0, [] (Host&, FakeBarObject& o, Args&)
-                                {
-            if (auto bar = o.bar.lock())
-                bar->objects.erase (std::remove_if (bar->objects.begin(), bar->objects.end(), [&o] (const auto& held) { return held.get() == &o; }),
-                                    bar->objects.end());
-            o.bar.reset();
-            return Value(); });
 
     types.add ("Text")
         .property<FakeText> ("Type", [] (Host&, FakeText&)
