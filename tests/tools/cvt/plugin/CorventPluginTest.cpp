@@ -494,3 +494,40 @@ TEST_F (CorventCommands, TheDeveloperReadDumpsTheSelectedObjectsUpToItsLimit)
                R"({"success": true, "isPassage": false, "objectCount": 1, "objects": [)"
                R"({"Type": "NoteRest", "bar": 2, "pos": 768, "staffNum": 2, "VoiceNumber": 2, "Hidden": true, "Dx": 0, "Dy": 0}], "truncated": false})");
 }
+
+TEST_F (CorventCommands, TheDeveloperProbeRunsOneIndirectionAndRestoresWhatItChanged)
+{
+    score().staves[0]->bars[0]->addNoteRest (256, 256, { 62 });
+    struct Case
+    {
+        const char* arg;
+        const char* reply;
+    };
+    const Case cases[] = {
+        { R"({"test": "getProp"})", R"({"success": true, "test": "getProp", "mutated": false, "leftForUndo": false, "observations": ["Pitch read by name: 62"]})" },
+        { R"({"test": "call1"})", R"({"success": true, "test": "call1", "mutated": false, "leftForUndo": false, "observations": ["GetKeySignatureAt called by name: C major"]})" },
+        { R"({"test": "call3"})", R"({"success": true, "test": "call3", "mutated": true, "leftForUndo": false, "observations": ["AddText called by name with three arguments; the text was deleted again"]})" },
+        { R"({"test": "call4"})", R"({"success": true, "test": "call4", "mutated": true, "leftForUndo": false, "observations": ["AddNote called by name with four arguments; the note was deleted again"]})" },
+        { R"({"test": "loop", "count": 25})", R"({"success": true, "test": "loop", "mutated": false, "leftForUndo": false, "observations": ["a while loop ran 25 passes"]})" },
+        { R"({"test": "recurse"})", R"({"success": true, "test": "recurse", "mutated": false, "leftForUndo": false, "observations": ["a method called itself to depth 64"]})" },
+        { R"({"test": "setPropStaffSize"})",
+          R"({"success": true, "test": "setPropStaffSize", "mutated": true, "leftForUndo": false, "observations": ["StaffSize set by name from 7 to 8 mm", "StaffSize restored to 7 mm"]})" },
+        { R"({"test": "fly"})", R"({"success": false, "error": "Unknown probe test: fly"})" },
+    };
+    for (const auto& c : cases)
+    {
+        auto arg = json (c.arg);
+        arg.getDynamicObject()->setProperty ("tool", "dev_probeScriptAccess");
+        EXPECT_EQ (oneLine (call ("readScore", arg)), c.reply) << c.arg;
+    }
+    EXPECT_EQ (score().staves[0]->bars[0]->texts.size(), 0u);
+    EXPECT_EQ (score().staves[0]->bars[0]->noteRests[0]->notes.size(), 1u);
+
+    // Undo's probe leaves the staff a millimetre larger for the Undo button.
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "dev_probeScriptAccess", "test": "undo"})"))["leftForUndo"]), "true");
+    EXPECT_DOUBLE_EQ (score().documentSetup->staffSize, 8.0);
+
+    score().staves[0]->bars[0]->noteRests.clear();
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "dev_probeScriptAccess", "test": "getProp"})"))),
+               R"({"success": false, "error": "Select a note first, or put one in staff 1 bar 1."})");
+}
