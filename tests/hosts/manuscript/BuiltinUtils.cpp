@@ -103,9 +103,7 @@ const std::map<juce::String, Builtin>& Builtins::utils()
                   number = (int) ops::roundToInteger (args[1], "utils.DeleteStaff", [] (double d) { return std::trunc (d); }).getInteger();
               if (number < 1 || number > (int) score->staves.size())
                   fail ("utils.DeleteStaff of staff " + juce::String (number) + ", which does not exist");
-              score->staves.erase (score->staves.begin() + (number - 1));
-              for (size_t i = 0; i < score->staves.size(); ++i)
-                  score->staves[i]->staffNum = (int) i + 1;
+              score->removeStaff (number);
               return Value();
           } } },
     };

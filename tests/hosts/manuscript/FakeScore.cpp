@@ -59,6 +59,16 @@ FakeStaff& FakeScore::addStaff()
     return *staff;
 }
 
+FakeStaff& FakeScore::insertStaff (int index)
+{
+    auto staff = std::make_shared<FakeStaff>();
+    fillBars (staff, barLengths (*systemStaff));
+    staves.insert (staves.begin() + std::clamp (index, 0, (int) staves.size()), staff);
+    for (size_t i = 0; i < staves.size(); ++i)
+        staves[i]->staffNum = (int) i + 1;
+    return *staff;
+}
+
 FakeGraphic& FakeBar::addGraphic (int position, const juce::String& file)
 {
     auto graphic = std::make_shared<FakeGraphic>();

@@ -97,6 +97,11 @@ public:
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
     juce::String styleId;     // a clef's style ("clef.bass"), or the instrument an "InstrumentChange" changes to
     std::weak_ptr<FakeBar> bar;
+    // Rehearsal marks and lines ("RehearsalMark", "Slur", "CrescendoLine" ...):
+    // the mark's text, where a line ends, and whether a plug-in selected it.
+    juce::String text;
+    int endBarNumber = 0, endPosition = 0;
+    bool selected = false;
 };
 
 /** A tuplet with its numbers (3:2 ...) and the tuplet it lies in, if any. */
@@ -122,6 +127,9 @@ public:
     std::weak_ptr<FakeBar> bar;
     // The voice it is in, 1 to 4 (NoteRest.VoiceNumber).
     int voice = 1;
+    // Whether it is hidden, and its offsets (NoteRest.Hidden, Dx, Dy).
+    bool hidden = false;
+    int dx = 0, dy = 0;
 
     /** A note of the chord, spelled with sharps unless the diatonic pitch
         is given. */
@@ -366,6 +374,15 @@ public:
 
     /** Adds a staff below the others, with bars as long as the system staff's. */
     FakeStaff& addStaff();
+
+    // Ossia staves (FakeScoreLayout.cpp): a staff put in at an index of
+    // staves (0: above every staff), the staves numbered again; and the top
+    // staff of the instrument holding a staff, counted by each top staff's
+    // numStavesInSameInstrument from staff 1.
+    FakeStaff& insertStaff (int index);
+    int instrumentTopOf (int staffNum) const;
+    /** Takes staff n out; its instrument keeps one staff fewer. */
+    void removeStaff (int staffNum);
 
     /** Lays the score out in pages: for each page the bar counts of its
         systems, in order. The score gets as many bars of 1024 ticks as the

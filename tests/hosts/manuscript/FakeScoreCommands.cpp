@@ -85,7 +85,11 @@ void registerCommandTypes (TypeRegistry& types)
         .property<SibeliusModel> ("Plugins", [] (Host& host, SibeliusModel&)
                                   { return host.getTypes().wrap ("PluginList", std::make_shared<PluginListModel>()); })
         .property<SibeliusModel> ("HouseStyles", [] (Host& host, SibeliusModel&)
-                                  { return host.getTypes().wrap ("HouseStyleList", std::make_shared<PluginListModel>()); });
+                                  { return host.getTypes().wrap ("HouseStyleList", std::make_shared<PluginListModel>()); })
+        .method<SibeliusModel> ("Cmd", 1, 1, [] (Host& host, SibeliusModel&, Args& args)
+                                {
+            const auto found = host.commandIds.find (ops::toText (args[0], "Sibelius.Cmd"));
+            return Value::text (found != host.commandIds.end() ? found->second : juce::String()); });
     types.add ("HouseStyleList")
         .walk<PluginListModel> ([] (Host& host, PluginListModel&, const juce::String&)
                                 {
@@ -102,6 +106,8 @@ void registerCommandTypes (TypeRegistry& types)
                 if (plugin.fileName.upToLastOccurrenceOf (".", false, false) == name)
                     return Value::boolean (true);
             return Value::boolean (false); })
+        .property<PluginListModel> ("NumChildren", [] (Host& host, PluginListModel&)
+                                    { return Value::integer ((int64_t) host.installedPlugins.size()); })
         .walk<PluginListModel> ([] (Host& host, PluginListModel&, const juce::String&)
                                 {
             std::vector<Value> found;
@@ -125,6 +131,29 @@ void registerCommandTypes (TypeRegistry& types)
                                          { return Value::text (p.plugin.fileName.upToLastOccurrenceOf (".", false, false)); })
         .property<InstalledPluginModel> ("NameWithExt", [] (Host&, InstalledPluginModel& p)
                                          { return Value::text (p.plugin.fileName); });
+
+    // The fields the assistant's developer read dumps of each selected object.
+    types.add ("NoteRest")
+        .property<FakeNoteRest> (
+            "Hidden", [] (Host&, FakeNoteRest& nr)
+            { return Value::boolean (nr.hidden); },
+            [] (Host&, FakeNoteRest& nr, const Value& v)
+            { nr.hidden = ops::isTrue (v, "NoteRest.Hidden"); })
+        .property<FakeNoteRest> ("Dx", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.dx); })
+        .property<FakeNoteRest> ("Dy", [] (Host&, FakeNoteRest& nr)
+                                 { return Value::integer (nr.dy); });
+    types.add ("Graphic")
+        .property<FakeGraphic> ("VoiceNumber", [] (Host&, FakeGraphic&)
+                                { return Value::integer (1); })
+        .property<FakeGraphic> ("Hidden", [] (Host&, FakeGraphic&)
+                                { return Value::boolean (false); })
+        .property<FakeGraphic> ("Dx", [] (Host&, FakeGraphic& g)
+                                { return Value::real (g.dx); })
+        .property<FakeGraphic> ("Dy", [] (Host&, FakeGraphic& g)
+                                { return Value::real (g.dy); })
+        .property<FakeGraphic> ("ParentBar", [] (Host& host, FakeGraphic& g)
+                                { return host.getTypes().wrap ("Bar", g.bar.lock()); });
 
     types.add ("KeySignature")
         .property<FakeKeySignature> ("Sharps", [] (Host&, FakeKeySignature& k)

@@ -12,6 +12,8 @@ namespace manuscript
 {
 namespace
 {
+    using Args = std::vector<Value>;
+
     // How many of the current units one millimetre is; the units are the
     // runner's DocumentSetupUnits constants (anything else is millimetres).
     double unitsPerMillimetre (Host& host, int units)
@@ -68,6 +70,43 @@ namespace
         std::weak_ptr<FakeScore> score;
         bool brackets = false;
     };
+
+    // An ossia staff next to a staff, over bars from..to: a small staff of
+    // the same instrument, hidden by its style and shown by instrument
+    // changes to the instrument's style at the start of from and back to
+    // the hidden style after to.
+    Value addOssiaStaff (Host& host, FakeStaff& staff, Args& args, bool above, const char* where)
+    {
+        const auto score = host.getActiveScore();
+        if (score == nullptr || staff.staffNum < 1 || staff.staffNum > (int) score->staves.size()
+            || score->staves[(size_t) staff.staffNum - 1].get() != &staff)
+            throw ScriptError (juce::String (where) + " of a staff outside the active score");
+        const auto from = (int) ops::toInteger (args[1], where);
+        const auto to = (int) ops::toInteger (args[2], where);
+        if (from < 1 || to < from || to > (int) staff.bars.size())
+            throw ScriptError (juce::String (where) + ": bars " + juce::String (from) + "-" + juce::String (to) + " are not in the staff");
+
+        const auto hidden = juce::String ("instrument.other.none.hidden");
+        const auto top = score->instrumentTopOf (staff.staffNum);
+        const auto count = score->staves[(size_t) top - 1]->numStavesInSameInstrument;
+        const auto shownStyle = staff.initialStyleId == hidden || staff.initialStyleId.isEmpty() ? juce::String ("instrument.ossia") : staff.initialStyleId;
+        auto& ossia = score->insertStaff (above ? staff.staffNum - 1 : staff.staffNum);
+        ossia.fullName = staff.fullName;
+        ossia.shortName = staff.shortName;
+        ossia.initialInstrumentType = staff.initialInstrumentType;
+        ossia.small = true;
+        ossia.initialStyleId = hidden;
+        ossia.bars[(size_t) from - 1]->addObject ("InstrumentChange", 0).styleId = shownStyle;
+        if (to < (int) ossia.bars.size())
+            ossia.bars[(size_t) to]->addObject ("InstrumentChange", 0).styleId = hidden;
+
+        // The instrument keeps its count on its top staff, which the ossia
+        // becomes when it goes above the old top.
+        score->staves[(size_t) top - 1]->numStavesInSameInstrument = std::max (1, count) + 1;
+        if (ossia.staffNum == top)
+            score->staves[(size_t) top]->numStavesInSameInstrument = 1;
+        return host.getTypes().wrap ("Staff", score->staves[(size_t) ossia.staffNum - 1]);
+    }
 
     std::shared_ptr<FakeScore> lockScore (const std::weak_ptr<FakeScore>& weak)
     {
@@ -160,6 +199,22 @@ void registerLayoutTypes (TypeRegistry& types)
         .property<FakeBarObject> ("Type", [] (Host&, FakeBarObject&)
                                   { return Value::text ("InstrumentChange"); });
 
+    // Ossia staves and the instrument changes that show and hide them.
+    types.add ("Staff")
+        .method<FakeStaff> ("AddStaffAbove", 3, 3, [] (Host& host, FakeStaff& s, Args& args)
+                            { return addOssiaStaff (host, s, args, true, "Staff.AddStaffAbove"); })
+        .method<FakeStaff> ("AddStaffBelow", 3, 3, [] (Host& host, FakeStaff& s, Args& args)
+                            { return addOssiaStaff (host, s, args, false, "Staff.AddStaffBelow"); });
+    types.add ("Bar")
+        .method<FakeBar> ("AddInstrumentChange", 2, 6, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            const auto position = (int) ops::toInteger (args[0], "Bar.AddInstrumentChange");
+            if (position < 0 || position > b.length)
+                throw ScriptError ("Bar.AddInstrumentChange: position " + juce::String (position) + " is outside the bar");
+            auto& change = b.addObject ("InstrumentChange", position);
+            change.styleId = ops::toText (args[1], "Bar.AddInstrumentChange");
+            return host.getTypes().wrap ("InstrumentChange", b.objects.back()); });
+
     types.add ("Text")
         .property<FakeText> ("Type", [] (Host&, FakeText&)
                              { return Value::text ("Text"); })
@@ -169,5 +224,30 @@ void registerLayoutTypes (TypeRegistry& types)
                              { return Value::text (t.initialFontName); })
         .property<FakeText> ("InitialFontSize", [] (Host&, FakeText& t)
                              { return Value::integer (t.initialFontSize); });
+}
+int FakeScore::instrumentTopOf (int staffNum) const
+{
+    int top = 1;
+    for (int n = 1; n <= (int) staves.size() && n <= staffNum;)
+    {
+        top = n;
+        n += std::max (1, staves[(size_t) n - 1]->numStavesInSameInstrument);
+    }
+    return top;
+}
+
+void FakeScore::removeStaff (int staffNum)
+{
+    const auto top = instrumentTopOf (staffNum);
+    const auto count = std::max (1, staves[(size_t) top - 1]->numStavesInSameInstrument);
+    if (count > 1)
+    {
+        // The count moves down to the staff that becomes the top.
+        staves[(size_t) top - 1]->numStavesInSameInstrument = 1;
+        staves[(size_t) (staffNum == top ? top : top - 1)]->numStavesInSameInstrument = count - 1;
+    }
+    staves.erase (staves.begin() + (staffNum - 1));
+    for (size_t i = 0; i < staves.size(); ++i)
+        staves[i]->staffNum = (int) i + 1;
 }
 } // namespace manuscript

@@ -60,6 +60,15 @@ namespace
             .property<FakeBarObject> ("UsesMagneticLayout", intOf (&FakeBarObject::magneticLayout), setIntOf (&FakeBarObject::magneticLayout, "UsesMagneticLayout"))
             .property<FakeBarObject> ("ParentBar", [] (Host& host, FakeBarObject& o)
                                       { return host.getTypes().wrap ("Bar", o.bar.lock()); })
+            .property<FakeBarObject> ("Type", [] (Host&, FakeBarObject& o)
+                                      { return Value::text (o.type); })
+            .method<FakeBarObject> ("Select", 0, 0, [] (Host& host, FakeBarObject& o, Args&)
+                                    {
+                // Selected one by one: the selection is then no passage.
+                if (const auto score = host.getActiveScore())
+                    score->selection->isPassage = false;
+                o.selected = true;
+                return Value(); })
             .method<FakeBarObject> ("Delete", 0, 0, [] (Host&, FakeBarObject& o, Args&)
                                     {
                 if (auto bar = o.bar.lock())
@@ -255,6 +264,19 @@ void registerNotationTypes (TypeRegistry& types)
                                   { return Value::text (o.styleId); });
     barObjectType (types, "SpecialBarline")
         .property<FakeBarObject> ("BarlineType", intOf (&FakeBarObject::barlineType));
+    // An ossia's instrument changes (FakeScoreLayout.cpp) are bar objects too.
+    barObjectType (types, "InstrumentChange");
+
+    // Rehearsal marks and lines.
+    barObjectType (types, "RehearsalMark")
+        .property<FakeBarObject> ("MarkAsText", [] (Host&, FakeBarObject& o)
+                                  { return Value::text (o.text); });
+    for (const auto* line : { "Line", "Slur", "CrescendoLine", "DiminuendoLine", "Trill", "RitardLine", "OctavaLine", "GlissandoLine", "PedalLine", "RepeatTimeLine", "ArpeggioLine" })
+        barObjectType (types, line)
+            .property<FakeBarObject> ("StyleId", [] (Host&, FakeBarObject& o)
+                                      { return Value::text (o.styleId); })
+            .property<FakeBarObject> ("EndBarNumber", intOf (&FakeBarObject::endBarNumber))
+            .property<FakeBarObject> ("EndPosition", intOf (&FakeBarObject::endPosition));
 
     types.add ("NoteRest")
         .property<FakeNoteRest> ("GraceNote", [] (Host&, FakeNoteRest&)

@@ -4,6 +4,7 @@
 #include "tests/hosts/manuscript/TypeRegistry.h"
 
 #include <functional>
+#include <map>
 
 namespace manuscript
 {
@@ -96,6 +97,8 @@ public:
     };
     std::vector<InstalledPlugin> installedPlugins;
     juce::StringArray houseStyles;
+    // Sibelius.Cmd (FakeScoreCommands.cpp): command ids by display name, as a test gives them.
+    std::map<juce::String, juce::String> commandIds;
     // Scores opened beside the active one. Sibelius.Open asks describeScore
     // for the score at a path (null: it cannot be opened); openScores holds
     // every open score in the order opened; clipboard holds what

@@ -650,6 +650,19 @@ Value Interpreter::readIndex (const Value& object, const Value& index)
     }
     if (auto dictionary = object.as<Dictionary>())
         return dictionary->getProperty (textKey (index, "Reading a Dictionary with []"));
+    if (auto hostObject = object.as<HostObject>())
+    {
+        // A list of the model that counts its NumChildren gives them by index, in the order it walks them.
+        const auto& type = hostObject->getType();
+        if (type.findProperty ("NumChildren") != nullptr && type.getWalker() != nullptr)
+        {
+            const auto children = type.getWalker() (host, hostObject->getModel(), {});
+            const auto i = ops::toInteger (index, "a " + type.getName() + "'s index");
+            if (i < 0 || i >= (int64_t) children.size())
+                fail ("the index " + juce::String (i) + " is outside the " + type.getName() + " of " + juce::String ((int64_t) children.size()) + " elements");
+            return children[(size_t) i];
+        }
+    }
     if (object.isNull())
         fail ("reading [" + index.describe() + "] of null");
     fail ("reading [" + index.describe() + "] of " + object.describe() + " is refused");

@@ -39,7 +39,7 @@ const RunCase runCases[] = {
     // texts
     { .body = "() {\n\treturn 'a' & 1 & 2.5 & 'b';\n}", .result = "\"a12.5b\"" },
     { .body = "() {\n\treturn 'it\\'s' & Length('a\\nb');\n}", .result = "\"it's3\"" },
-    { .body = "() {\n\treturn 'a' & true;\n}", .error = "not a boolean", .line = 2 },
+    { .body = "() {\n\treturn 'a' & true & false;\n}", .result = "\"atruefalse\"" },
     { .body = "() {\n\treturn 'a' & null;\n}", .error = "needs a text or a number, not null", .line = 2 },
     // comparisons and conditions
     { .body = "() {\n\treturn CreateSparseArray(2 = 2.0, '2' = 2, 'a' = 'A', null = null, 1 != 2, '2' = '2.0', null = 0);\n}",

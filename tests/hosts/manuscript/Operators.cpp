@@ -246,8 +246,11 @@ Value apply (ast::Operator op, const Value& a, const Value& b, const Limits& lim
 
         case ast::Operator::concat:
         {
-            const auto left = toText (a, "'&'");
-            const auto right = toText (b, "'&'");
+            // Sibelius writes a boolean joined to text as the word that names it.
+            const auto joined = [] (const Value& v)
+            { return v.isBoolean() ? juce::String (v.getBoolean() ? "true" : "false") : toText (v, "'&'"); };
+            const auto left = joined (a);
+            const auto right = joined (b);
             if (left.length() + right.length() > limits.maxTextLength.value)
                 fail (limits.maxTextLength.errorText ("a text longer than " + juce::String (limits.maxTextLength.value) + " characters"));
             return Value::text (left + right);

@@ -432,3 +432,102 @@ TEST_F (CorventCommands, PluginsAndHouseStylesListedWithoutAScoreAndRunByAnyOfTh
         EXPECT_EQ (runOne (c.command), c.outcome) << c.command;
     EXPECT_EQ (session.getRecord().executed, (std::vector<juce::String> { "tidied", "tidied", "tidied" }));
 }
+
+TEST_F (CorventCommands, TempoMarksRehearsalMarksAndLinesAreFoundByTheirKinds)
+{
+    auto& system = *score().systemStaff;
+    system.bars[0]->addText (0, "Allegro", "text.system.tempo");
+    system.bars[0]->addText (0, "Sonata", "text.system.page_aligned.title");
+    system.bars[1]->addObject ("RehearsalMark", 0).text = "A";
+    auto& hairpin = score().staves[0]->bars[0]->addObject ("CrescendoLine", 256);
+    hairpin.styleId = "line.staff.hairpin.crescendo";
+    hairpin.endBarNumber = 2;
+    auto& slur = score().staves[1]->bars[1]->addObject ("Slur", 0);
+    slur.styleId = "line.staff.slur.down";
+    slur.endBarNumber = 2;
+    slur.endPosition = 512;
+    score().staves[0]->bars[0]->addObject ("SymbolItem", 512);
+
+    struct Case
+    {
+        const char* kinds;
+        const char* outcome;
+    };
+    for (const auto& c : std::initializer_list<Case> {
+             { R"(["tempo"])", "ok: Selected 1 object(s) on the system staff in bars 1-4." },
+             { R"(["rehearsalMarks"])", "ok: Selected 1 object(s) on the system staff in bars 1-4." },
+             { R"(["hairpins"])", "ok: Selected 1 object(s) on 1 staff (Flute) in bars 1-4." },
+             { R"(["slurs"])", "ok: Selected 1 object(s) on 1 staff (Oboe) in bars 1-4." },
+             { R"(["all"])", "ok: Selected 5 object(s) on 2 staves (Flute, Oboe) and the system staff in bars 1-4." },
+             { R"(["lines"])", "ok: Selected 2 object(s) on 2 staves (Flute, Oboe) in bars 1-4." } })
+        EXPECT_EQ (runOne ((juce::String (R"({"type": "selectObjects", "staffNums": [1, 2], "toBar": 4, "kinds": )") + c.kinds + "}").toRawUTF8()), c.outcome)
+            << c.kinds;
+    EXPECT_TRUE (hairpin.selected);
+    EXPECT_TRUE (slur.selected);
+
+    // The text read lists the marks and lines with their own fields.
+    const auto items = call ("readScore", json (R"({"tool": "getTextObjects", "toBar": 2, "staffNums": [1, 2]})"))["items"];
+    ASSERT_EQ (items.size(), 5);
+    EXPECT_EQ (oneLine (items[2]), R"({"staffNum": 0, "bar": 2, "pos": 0, "kind": "rehearsalMark", "style": "", "text": "A", "endBar": 0, "endPos": 0})");
+    EXPECT_EQ (oneLine (items[4]), R"({"staffNum": 2, "bar": 2, "pos": 0, "kind": "line", "style": "line.staff.slur.down", "text": "", "endBar": 2, "endPos": 512})");
+}
+
+TEST_F (CorventCommands, TheDeveloperReadDumpsTheSelectedObjectsUpToItsLimit)
+{
+    auto& bar = *score().staves[1]->bars[1];
+    bar.addGraphic (0).dx = 12.5;
+    bar.addGraphic (256);
+    score().staves[1]->bars[2]->addGraphic (512);
+    score().staves[0]->bars[1]->addGraphic (0); // outside the passage
+    score().selection->selectPassage (2, 3, 2, 2);
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "dev_getSelectedObjects", "maxItems": 2})"))),
+               R"({"success": true, "isPassage": true, "objectCount": 3, "objects": [)"
+               R"({"Type": "Graphic", "bar": 2, "pos": 0, "staffNum": 2, "VoiceNumber": 1, "Hidden": false, "Dx": 12.5, "Dy": 0.0}, )"
+               R"({"Type": "Graphic", "bar": 2, "pos": 256, "staffNum": 2, "VoiceNumber": 1, "Hidden": false, "Dx": 0.0, "Dy": 0.0}], )"
+               R"("truncated": true, "firstBar": 2, "lastBar": 3, "staffNums": [2], "isSystemPassage": false})");
+
+    auto& rest = bar.addNoteRest (768, {});
+    rest.voice = 2;
+    rest.hidden = true;
+    score().selection->selectNoteRests ({ bar.noteRests[0] });
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "dev_getSelectedObjects"})"))),
+               R"({"success": true, "isPassage": false, "objectCount": 1, "objects": [)"
+               R"({"Type": "NoteRest", "bar": 2, "pos": 768, "staffNum": 2, "VoiceNumber": 2, "Hidden": true, "Dx": 0, "Dy": 0}], "truncated": false})");
+}
+
+TEST_F (CorventCommands, TheDeveloperProbeRunsOneIndirectionAndRestoresWhatItChanged)
+{
+    score().staves[0]->bars[0]->addNoteRest (256, 256, { 62 });
+    struct Case
+    {
+        const char* arg;
+        const char* reply;
+    };
+    const Case cases[] = {
+        { R"({"test": "getProp"})", R"({"success": true, "test": "getProp", "mutated": false, "leftForUndo": false, "observations": ["Pitch read by name: 62"]})" },
+        { R"({"test": "call1"})", R"({"success": true, "test": "call1", "mutated": false, "leftForUndo": false, "observations": ["GetKeySignatureAt called by name: C major"]})" },
+        { R"({"test": "call3"})", R"({"success": true, "test": "call3", "mutated": true, "leftForUndo": false, "observations": ["AddText called by name with three arguments; the text was deleted again"]})" },
+        { R"({"test": "call4"})", R"({"success": true, "test": "call4", "mutated": true, "leftForUndo": false, "observations": ["AddNote called by name with four arguments; the note was deleted again"]})" },
+        { R"({"test": "loop", "count": 25})", R"({"success": true, "test": "loop", "mutated": false, "leftForUndo": false, "observations": ["a while loop ran 25 passes"]})" },
+        { R"({"test": "recurse"})", R"({"success": true, "test": "recurse", "mutated": false, "leftForUndo": false, "observations": ["a method called itself to depth 64"]})" },
+        { R"({"test": "setPropStaffSize"})",
+          R"({"success": true, "test": "setPropStaffSize", "mutated": true, "leftForUndo": false, "observations": ["StaffSize set by name from 7 to 8 mm", "StaffSize restored to 7 mm"]})" },
+        { R"({"test": "fly"})", R"({"success": false, "error": "Unknown probe test: fly"})" },
+    };
+    for (const auto& c : cases)
+    {
+        auto arg = json (c.arg);
+        arg.getDynamicObject()->setProperty ("tool", "dev_probeScriptAccess");
+        EXPECT_EQ (oneLine (call ("readScore", arg)), c.reply) << c.arg;
+    }
+    EXPECT_EQ (score().staves[0]->bars[0]->texts.size(), 0u);
+    EXPECT_EQ (score().staves[0]->bars[0]->noteRests[0]->notes.size(), 1u);
+
+    // Undo's probe leaves the staff a millimetre larger for the Undo button.
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "dev_probeScriptAccess", "test": "undo"})"))["leftForUndo"]), "true");
+    EXPECT_DOUBLE_EQ (score().documentSetup->staffSize, 8.0);
+
+    score().staves[0]->bars[0]->noteRests.clear();
+    EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "dev_probeScriptAccess", "test": "getProp"})"))),
+               R"({"success": false, "error": "Select a note first, or put one in staff 1 bar 1."})");
+}

@@ -78,6 +78,7 @@ TEST_F (CorventRunner, ScriptsPrintTheirValues)
         { "print(null);", "info:null" },
         { "print([1, 2]);", "info:[object]" },
         { "print(2.5);", "info:2.5" },
+        { "print(true);\nprint(1 > 2);\nprint(\"is \" + (1 < 2));", "info:true|info:false|info:is true" },
         { "print(\"a\" + 1);", "info:a1" },
         { "print(7 % 4 + 10 / 2 - 3 * 2);", "info:2" },
         { "let t = 0;\nfor (let i = 0; i < 5; i = i + 1) {\n  if (i == 3) {\n    continue;\n  }\n  t = t + i;\n}\nprint(t);", "info:7" },
@@ -119,12 +120,7 @@ TEST_F (CorventRunner, StringMembers)
     };
     for (const auto& c : cases)
     {
-        // How Sibelius writes a boolean as text is not known, so boolean
-        // answers are printed through a branch.
-        const juce::String printed (c.printed);
-        const auto source = printed == "true" || printed == "false"
-                                ? juce::String ("if (") + c.expression + ") {\n  print(\"[true]\");\n} else {\n  print(\"[false]\");\n}"
-                                : juce::String ("const r = ") + c.expression + ";\nprint(\"[\" + r + \"]\");";
+        const auto source = juce::String ("const r = ") + c.expression + ";\nprint(\"[\" + r + \"]\");";
         const auto result = run (source);
         EXPECT_EQ (texts (result), juce::String ("info:[") + c.printed + "]") << c.expression << "\n" << oneLine (result);
     }
@@ -239,6 +235,42 @@ TEST_F (CorventRunner, OnlyTopLevelStatementsRunAndWithoutAScoreNothingDoes)
                R"({"execution": "crashed", "outcome": "completed", "messages": [], "steps": 0, "log": [], "context": null, "error": "No score is open in Sibelius."})");
 }
 
+TEST_F (CorventRunner, ScriptsRunAnotherPlugInAndLookUpCommandIds)
+{
+    for (const auto& error : session.load ("QV_Echo", "{\n\tRun \"(arg) {\nSibelius.MessageBox('echo ' & arg.word);\n}\"\n}\n"))
+        ADD_FAILURE() << error.toString();
+    session.getHost().installedPlugins = { { "Metronome", "QV_Metronome.plg" }, { "Echo", "QV_Echo.plg" } };
+    session.getHost().commandIds["Flip"] = "flip";
+    // As the plug-in card teaches: the list by index, Run on the match.
+    const auto source = "const plugins = Sibelius.Plugins;\nfor (let i = 0; i < plugins.NumChildren; i++) {\n  const plugin = plugins[i];\n"
+                        "  if (plugin.Name.toLowerCase().includes(\"echo\")) {\n    plugin.Run({ word: \"hi\" });\n  }\n}\nprint(Sibelius.Cmd(\"Flip\"));";
+
+    const auto dry = run (source, true);
+    EXPECT_EQ (dry["execution"].toString(), "ok") << oneLine (dry);
+    EXPECT_TRUE (session.getRecord().messageBoxes.empty());
+
+    const auto real = run (source);
+    EXPECT_EQ (real["execution"].toString(), "ok") << oneLine (real);
+    EXPECT_EQ (texts (real), "info:flip");
+    EXPECT_EQ (session.getRecord().messageBoxes, std::vector<juce::String> { "echo hi" });
+
+    struct Case
+    {
+        const char* tree;
+        const char* error;
+    };
+    const Case cases[] = {
+        { R"({"functions": [], "body": [{"op": "callMethod", "obj": {"op": "var", "name": "Sibelius"}, "method": "Cmd", "args": ["Flip", 2]}]})", "Cmd takes 1 argument" },
+        { R"({"functions": [], "body": [{"op": "callMethod", "obj": {"op": "var", "name": "Sibelius"}, "method": "IsValid", "args": []}]})", "IsValid takes 1 argument" },
+        { R"({"functions": [], "body": [{"op": "callMethod", "method": "Run", "args": [],
+              "obj": {"op": "index", "a": {"op": "getProp", "obj": {"op": "var", "name": "Sibelius"}, "prop": "Plugins"}, "i": 2}}]})",
+          "Run needs a Plugin with File.NameNoPath" },
+    };
+    session.getHost().installedPlugins.push_back ({ "Nameless", "" });
+    for (const auto& c : cases)
+        EXPECT_EQ (runTree (json (c.tree))["error"].toString(), c.error) << c.tree;
+}
+
 namespace
 {
 // Flute (with an ossia shown in bars 2 and 3), Oboe, Violin I and Violin II.
@@ -256,6 +288,19 @@ struct CorventInstrumentOperations : CorventRunner
         ossia.bars[3]->addObject ("InstrumentChange", 0).styleId = "instrument.other.none.hidden";
         for (const auto* name : { "Oboe", "Violin I", "Violin II" })
             score.addStaff().fullName = name;
+    }
+
+    // Each staff of a result's context: its number, "~from-to" for an
+    // ossia, its instrument's top staff and its name.
+    static juce::String staves (const var& result)
+    {
+        juce::StringArray lines;
+        if (auto* list = result["context"]["staffList"].getArray())
+            for (const auto& staff : *list)
+                lines.add (staff["staffNum"].toString()
+                           + (staff["kind"] == var ("ossia") ? "~" + staff["ossiaFromBar"].toString() + "-" + staff["ossiaToBar"].toString() : juce::String())
+                           + "@" + staff["instrumentTopStaffNum"].toString() + " " + staff["fullInstrumentName"].toString());
+        return lines.joinIntoString ("|");
     }
 
     juce::StringArray staffNames()
@@ -286,6 +331,13 @@ TEST_F (CorventInstrumentOperations, DryRunsLogThePlanOrFailWithItsCheck)
         { R"(moveInstrument(score, "Tuba", "top"))", "Instrument not found: Tuba" },
         { R"(removeInstrument(score, "violin i"))", R"({"op": "removeInstrument", "name": "Violin I", "staffNum": 4, "staves": 1})" },
         { R"(removeInstrument(score, "flute"))", R"({"op": "removeInstrument", "name": "Flute", "staffNum": 1, "staves": 2})" },
+        // A whole number is a staff: its instrument goes; the same digits as
+        // text are a name.
+        { R"(removeInstrument(score, 4))", R"({"op": "removeInstrument", "name": "Violin I", "staffNum": 4, "staves": 1})" },
+        { R"(removeInstrument(score, 2))", R"({"op": "removeInstrument", "name": "Flute", "staffNum": 1, "staves": 2})" },
+        { R"(removeInstrument(score, 9))", "Staff 9 does not exist" },
+        { R"(removeInstrument(score, 0))", "Staff 0 does not exist" },
+        { R"(removeInstrument(score, "4"))", "Instrument not found: 4" },
         { R"(addOssia(score, "Oboe", "below", 2, 3))", R"({"op": "addOssia", "instrument": "Oboe", "where": "below", "fromBar": 2, "toBar": 3, "staffNum": 3})" },
         { R"(addOssia(score, "Flute", "below", 2, 3))", R"({"op": "addOssia", "instrument": "Flute", "where": "below", "fromBar": 2, "toBar": 3, "staffNum": 1})" },
         { R"(addOssia(score, "Oboe", "above", 1, 4))", "an ossia cannot cover every bar; ask which bars, or add a full-length extra staff instead" },
@@ -334,4 +386,35 @@ TEST_F (CorventInstrumentOperations, RealRunsChangeTheScoreOrSayWhyNot)
     EXPECT_EQ (result["execution"].toString(), "ok") << oneLine (result);
     EXPECT_EQ (staffNames().joinIntoString ("|"), "Flute|Flute|Oboe|Violin I");
     EXPECT_EQ (result["context"]["staffList"].size(), 4);
+}
+
+TEST_F (CorventInstrumentOperations, OssiasAreAddedAndReshapedAndInstrumentsRemovedForReal)
+{
+    auto result = run ("Helpers.addOssia(Sibelius.ActiveScore, \"Oboe\", \"above\", 2, 3);");
+    EXPECT_EQ (result["execution"].toString(), "ok") << oneLine (result);
+    EXPECT_EQ (staves (result), "1@1 Flute|2~2-3@1 Flute|3~2-3@3 Oboe|4@3 Oboe|5@5 Violin I|6@6 Violin II");
+
+    result = run ("Helpers.addOssia(Sibelius.ActiveScore, \"Violin II\", \"below\", 4, 4);");
+    EXPECT_EQ (staves (result), "1@1 Flute|2~2-3@1 Flute|3~2-3@3 Oboe|4@3 Oboe|5@5 Violin I|6@6 Violin II|7~4-4@6 Violin II");
+
+    // The flute's ossia moves to bars 3 and 4: its old changes go, one new
+    // change shows it from bar 3 with the flute's style.
+    result = run ("Helpers.setOssiaRange(Sibelius.ActiveScore, 2, 3, 4);");
+    EXPECT_EQ (result["execution"].toString(), "ok") << oneLine (result);
+    EXPECT_EQ (staves (result).upToFirstOccurrenceOf ("|3", false, false), "1@1 Flute|2~3-4@1 Flute");
+    juce::StringArray changes;
+    for (const auto& bar : session.getScore()->staves[1]->bars)
+        for (const auto& change : bar->objectsOfType ("InstrumentChange"))
+            changes.add (juce::String (bar->number) + ":" + change->styleId);
+    EXPECT_EQ (changes.joinIntoString (" "), "3:instrument.wind.flute");
+
+    // By staff number (a staff of the oboe's), then by name.
+    result = run ("const score = Sibelius.ActiveScore;\nconst n = 4;\nHelpers.removeInstrument(score, n);\nHelpers.removeInstrument(score, \"violin ii\");");
+    EXPECT_EQ (result["execution"].toString(), "ok") << oneLine (result);
+    EXPECT_EQ (staves (result), "1@1 Flute|2~3-4@1 Flute|3@3 Violin I");
+
+    // An ossia taken out leaves its instrument one staff smaller.
+    result = run ("Helpers.removeStaff(Sibelius.ActiveScore, 2);");
+    EXPECT_EQ (staves (result), "1@1 Flute|2@2 Violin I");
+    EXPECT_TRUE (session.getRecord().executed.empty());
 }
