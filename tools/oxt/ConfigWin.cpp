@@ -1,14 +1,50 @@
 #include "tools/oxt/ConfigWin.h"
 
+#include "engine/product/AppInfo.h"
+
 namespace oxt
 {
-ConfigWin::ConfigWin (Listener& l, IOxtera& t)
-    : juce::DocumentWindow ("Oxtera Preferences", juce::Colour (0xfff0f0f0), juce::DocumentWindow::closeButton),
-      listener (l),
-      tools (t)
+ConfigWin::Content::Content (ConfigWin& owner, IOxtera& tools) : panel (tools)
 {
-    setUsingNativeTitleBar (true);
+    addAndMakeVisible (panel);
+    addAndMakeVisible (cancel);
+    addAndMakeVisible (save);
+    cancel.onClick = [&owner] { owner.report (Closed); };
+    save.onClick = [this, &owner]
+    {
+        panel.savePreferences();
+        owner.report (PreferencesSaved);
+        owner.report (Closed);
+    };
+    panel.loadCurrentValues();
 }
 
-void ConfigWin::closeButtonPressed() { listener.onMessage (Closed); }
+juce::Rectangle<int> ConfigWin::Content::getButtonsRegion() const { return { 20, tabRows * 40 + 130, 560, 30 }; }
+
+void ConfigWin::Content::resized()
+{
+    panel.setBounds (0, 0, getWidth(), getHeight() - 50);
+    const auto region = getButtonsRegion();
+    cancel.setBounds (360, region.getY(), 60, region.getHeight());
+    save.setBounds (430, region.getY(), 150, region.getHeight());
+}
+
+ConfigWin::ConfigWin (Listener& l, IOxtera& t)
+    : juce::DocumentWindow (appInfo::getAppNameWithVersion() + " - Preferences", juce::Colour (0xfff0f0f0), juce::DocumentWindow::closeButton),
+      listener (l),
+      tools (t),
+      content (*this, t)
+{
+    setUsingNativeTitleBar (true);
+    setContentNonOwned (&content, false);
+}
+
+void ConfigWin::resized()
+{
+    juce::DocumentWindow::resized();
+    // Taller than the window: only its upper part, down to the buttons, shows.
+    content.setBounds (0, 0, getWidth(), tabRows * 40 + 360);
+}
+
+void ConfigWin::closeButtonPressed() { report (Closed); }
 } // namespace oxt
