@@ -82,6 +82,24 @@ TEST (AuLane, CurveStepsAtAJumpAndRampsOtherwise)
     EXPECT_FALSE (f.lane().getFillPath().contains (60.0f, 10.0f));
 }
 
+TEST (AuLane, NodesLeftOfTheViewStillShapeTheVisibleRamp)
+{
+    AuFixture f;
+    f.tools.score.getOrCreateScoreMetaData().getOrCreateKeyEditorState().getOrCreateCameraState().setScrollX (512.0f);
+    auto curve = f.curve();
+    curve.addNode (1, 0, 127, Node::Ramp);   // x -80
+    curve.addNode (1, 256, 0, Node::Ramp);   // x -40, y 200
+    curve.addNode (3, 0, 127, Node::Ramp);   // x 240, y 6
+    curve.addNode (4, 1000, 0, Node::Jump);  // past the view's right edge
+    curve.addNode (4, 1010, 127, Node::Ramp);
+    f.con->setSize (300, 206);
+    f.paint();
+    const auto& fill = f.lane().getFillPath();
+    EXPECT_TRUE (fill.contains (100.0f, 150.0f));
+    EXPECT_FALSE (fill.contains (100.0f, 60.0f));
+    EXPECT_TRUE (fill.contains (280.0f, 20.0f)); // held at 127 up to the jump beyond the edge
+}
+
 TEST (AuLane, EmptyCurvesWingsAndCentreHalo)
 {
     AuFixture f;

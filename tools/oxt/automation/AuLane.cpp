@@ -362,8 +362,14 @@ void AuLane::drawCurve (juce::Graphics& g)
     const auto& score = getLaneContext().getScore();
     const auto fine = isPitchBendNp();
     const auto centreValue = fine ? 512 : 64;
+    const auto width = static_cast<float> (getWidth());
     juce::Point<float> previous (-1.0f, -1.0f);
     auto first = true;
+    // Segments wholly left or right of the view are neither stroked nor
+    // added to the fill one by one: their edges cannot reach the view, so
+    // only the last point before it (and the first after it) matters.
+    std::optional<juce::Point<float>> pendingLeft;
+    auto pastRight = false;
 
     for (const auto& child : curve.getValueTree())
     {
@@ -377,7 +383,24 @@ void AuLane::drawCurve (juce::Graphics& g)
         const auto value = node.getVal();
         const auto y = valToViewY (value);
         const auto type = static_cast<int> (node.getType());
-        drawNode (g, x, y, type, isBipolar() && value == centreValue);
+
+        if (! first && ((x < 0.0f && previous.x < 0.0f) || pastRight))
+        {
+            if (! pastRight && (type == Node::Ramp || type == Node::Jump))
+                pendingLeft = juce::Point<float> (x, y);
+            if (x > -12.0f && x < width + 12.0f)
+                drawNode (g, x, y, type, isBipolar() && value == centreValue);
+            previous = { x, y };
+            continue;
+        }
+        if (pendingLeft)
+        {
+            fillPath.lineTo (*pendingLeft);
+            pendingLeft.reset();
+        }
+
+        if (x > -12.0f && x < width + 12.0f)
+            drawNode (g, x, y, type, isBipolar() && value == centreValue);
         g.setColour (curveColor);
 
         if (first)
@@ -401,7 +424,11 @@ void AuLane::drawCurve (juce::Graphics& g)
         }
         previous = { x, y };
         first = false;
+        pastRight = x > width;
     }
+
+    if (pendingLeft)
+        fillPath.lineTo (*pendingLeft);
 
     if (first)
         drawPassingPath (g);
