@@ -4,17 +4,19 @@
 
 namespace oxt
 {
-ConfigWin::Content::Content (ConfigWin& owner, IOxtera& tools) : panel (tools)
+ConfigWin::Content::Content (IOxtera& tools, std::function<void (MessageType)> reportTo) : panel (tools), report (std::move (reportTo))
 {
     addAndMakeVisible (panel);
     addAndMakeVisible (cancel);
     addAndMakeVisible (save);
-    cancel.onClick = [&owner] { owner.report (Closed); };
-    save.onClick = [this, &owner]
+    cancel.onClick = [this] { report (Closed); };
+    save.onClick = [this]
     {
         panel.savePreferences();
-        owner.report (PreferencesSaved);
-        owner.report (Closed);
+        // The report of the save may delete the window, and this with it.
+        auto reportNow = report;
+        reportNow (PreferencesSaved);
+        reportNow (Closed);
     };
     panel.loadCurrentValues();
 }
@@ -33,7 +35,7 @@ ConfigWin::ConfigWin (Listener& l, IOxtera& t)
     : juce::DocumentWindow (appInfo::getAppNameWithVersion() + " - Preferences", juce::Colour (0xfff0f0f0), juce::DocumentWindow::closeButton),
       listener (l),
       tools (t),
-      content (*this, t)
+      content (t, [this] (MessageType type) { report (type); })
 {
     setUsingNativeTitleBar (true);
     setContentNonOwned (&content, false);

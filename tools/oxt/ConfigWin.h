@@ -23,11 +23,12 @@ public:
 
     using Listener = gfx::MessageListener<MessageType>;
 
-    /** The panel, its two buttons, and the "buttons" region below it. */
+    /** The panel, its two buttons, and the "buttons" region below it; the
+        buttons' reports go to `report`. */
     class Content : public juce::Component
     {
     public:
-        Content (ConfigWin& owner, IOxtera& tools);
+        Content (IOxtera& tools, std::function<void (MessageType)> report);
 
         au::pref::AuPref& getPanel() { return panel; }
         juce::TextButton& getCancelButton() { return cancel; }
@@ -40,6 +41,7 @@ public:
         au::pref::AuPref panel;
         juce::TextButton cancel { "Cancel" };
         juce::TextButton save { "Save Preferences" };
+        std::function<void (MessageType)> report;
     };
 
     ConfigWin (Listener& listener, IOxtera& tools);
