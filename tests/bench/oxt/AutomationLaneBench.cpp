@@ -4,6 +4,8 @@
 
 #include "tests/tools/oxt/AutomationLaneSupport.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -106,11 +108,5 @@ BENCHMARK (BM_DrawingStep)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    // Components and timers want a message manager, as in the kit.
-    juce::MessageManager::getInstance();
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    juce::MessageManager::deleteInstance();
-    return 0;
+    return oxt::bench::runWithMessageManager (argc, argv);
 }

@@ -38,10 +38,9 @@ struct AuFixture
 
     /** A gesture through the lane's own mouse routing: press at the first
         point, drag through the others, release at the last. */
-    void gesture (std::initializer_list<juce::Point<float>> points, juce::ModifierKeys mods, int id = 2)
+    void gesture (const std::vector<juce::Point<float>>& all, juce::ModifierKeys mods, int id = 2)
     {
         auto& l = lane (id);
-        const std::vector<juce::Point<float>> all (points);
         l.mouseDown (event (l, all.front().x, all.front().y, mods));
         for (size_t i = 1; i < all.size(); ++i)
             l.mouseDrag (event (l, all[i].x, all[i].y, mods));

@@ -5,20 +5,26 @@
 using namespace oxt;
 using namespace oxt::test;
 
+namespace
+{
+// A gesture from its first point through the others, what the curve holds
+// after it and the record it sent.
+struct GestureCase
+{
+    const char* name;
+    juce::ModifierKeys mods;
+    std::vector<juce::Point<float>> points;
+    const char* nodes;
+    const char* record;
+};
+} // namespace
+
 // A bar is 160 px and 1024 ticks: 6.4 ticks to the pixel, the tool's grid
 // step of 64 ticks 10 px. y 6 is 127, y 103 is 63, y 200 is 0.
 
 TEST (AuLaneTool, DrawingSnapsRampsAndSendsTheTouchedRange)
 {
-    struct Case
-    {
-        const char* name;
-        juce::ModifierKeys mods;
-        std::vector<juce::Point<float>> points;
-        const char* nodes;
-        const char* record;
-    };
-    const Case cases[] = {
+    const GestureCase cases[] = {
         { "ramps on the grid, the last value in each step",
           leftButton,
           { { 1, 6 }, { 5, 200 }, { 12, 103 }, { 25, 6 }, { 31, 200 } },
@@ -34,12 +40,7 @@ TEST (AuLaneTool, DrawingSnapsRampsAndSendsTheTouchedRange)
     {
         SCOPED_TRACE (c.name);
         AuFixture f;
-        const auto& points = c.points;
-        auto& lane = f.lane();
-        lane.mouseDown (f.event (lane, points.front().x, points.front().y, c.mods));
-        for (size_t i = 1; i < points.size(); ++i)
-            lane.mouseDrag (f.event (lane, points[i].x, points[i].y, c.mods));
-        lane.mouseUp (f.event (lane, points.back().x, points.back().y, c.mods));
+        f.gesture (c.points, c.mods);
         EXPECT_EQ (f.nodes(), c.nodes);
         ASSERT_EQ (f.sent().size(), 1u);
         EXPECT_EQ (f.sent()[0].method, "editCurve");
@@ -64,15 +65,7 @@ TEST (AuLaneTool, ANodeBetweenTwoCarriesItsNeighbours)
 
 TEST (AuLaneTool, ErasingSendsTheSurvivorsAroundTheErasedRun)
 {
-    struct Case
-    {
-        const char* name;
-        juce::ModifierKeys mods;
-        std::vector<juce::Point<float>> points;
-        const char* nodes;
-        const char* record;
-    };
-    const Case cases[] = {
+    const GestureCase cases[] = {
         { "right drag over three nodes", rightButton, { { 35, 50 }, { 90, 50 }, { 125, 50 } }, "1,0,10R 2,0,50R", "11;1;1,0,10:1:2,0,50:1" },
         { "Control with the left button", controlLeft, { { 35, 50 }, { 125, 50 } }, "1,0,10R 2,0,50R", "11;1;1,0,10:1:2,0,50:1" },
         { "nothing before the first erased node", rightButton, { { 0, 50 }, { 45, 50 } }, "1,512,30R 1,768,40R 2,0,50R", "11;1;1,0,10:0:1,512,30:1" },

@@ -18,11 +18,8 @@ struct AutomationEndToEnd : test::OxteraEndToEndBase
     void SetUp() override
     {
         test::OxteraEndToEndBase::SetUp();
-        tool = dynamic_cast<Oxtera*> (summon ("OXT"));
+        tool = summonUntilKeyEditorWin<Oxtera>();
         ASSERT_NE (tool, nullptr);
-        ASSERT_TRUE (waitFor ([&]
-                              { return tool->getKeyEditorWin() != nullptr; }))
-            << sibelius->getFailures().joinIntoString ("\n");
         buildLanes();
     }
 

@@ -4,18 +4,8 @@ namespace
 {
 /** The host plug-in over the fixture score (bars of 1024, 768 and 1024
     ticks), after a retrieval has set the working score. */
-struct CurveHandlers : oxt::test::HostPluginFixture
+struct CurveHandlers : oxt::test::RetrievedHostPluginFixture
 {
-    CurveHandlers()
-    {
-        call ("retrieveScore", juce::JSON::parse (R"({"dataStr": ""})"));
-    }
-
-    void send (const char* method, const juce::String& record)
-    {
-        EXPECT_EQ (call (method, dataStr (record)), juce::var (false)) << method;
-    }
-
     std::vector<std::shared_ptr<manuscript::FakeText>> texts (int staff = 1)
     {
         std::vector<std::shared_ptr<manuscript::FakeText>> all;

@@ -23,6 +23,26 @@ struct OxteraEndToEndBase : qvtest::ToolEndToEnd
                                { s.setScore (score); });
     }
 
+    /** Summons the tool and waits for its key editor window; null (with a
+        test failure) when either does not come. */
+    template <typename Tool>
+    Tool* summonUntilKeyEditorWin()
+    {
+        auto* tool = dynamic_cast<Tool*> (summon ("OXT"));
+        if (tool == nullptr)
+        {
+            ADD_FAILURE() << "no Oxtera";
+            return nullptr;
+        }
+        if (! waitFor ([&]
+                       { return tool->getKeyEditorWin() != nullptr; }))
+        {
+            ADD_FAILURE() << "no key editor window: " << sibelius->getFailures().joinIntoString ("\n");
+            return nullptr;
+        }
+        return tool;
+    }
+
     /** Reads the stand-in's score alone. */
     template <typename Fn>
     auto inHost (Fn&& fn)
