@@ -109,3 +109,20 @@ TEST (AuLaneTool, ControlInTheMiddleOfADrawingOnlyLeavesTheGrid)
     EXPECT_EQ (f.nodes(), "1,0,63R 1,77,63R");
     EXPECT_EQ (f.sent().back().method, "editCurve");
 }
+
+TEST (AuLaneTool, TheEraseZoneAndTrailShowWhileErasing)
+{
+    AuFixture f;
+    f.curve().addNode (1, 256, 10, Node::Ramp);
+    auto& lane = f.lane();
+    lane.mouseDown (f.event (lane, 35, 50, rightButton));
+    lane.mouseDrag (f.event (lane, 125, 150, rightButton));
+    auto image = f.paint();
+    EXPECT_EQ (image.getPixelAt (50, 30).getARGB(), 0xffccccccu);  // in the zone
+    EXPECT_EQ (image.getPixelAt (125, 150).getARGB(), 0xffbbbbbbu); // on the trail
+    EXPECT_EQ (image.getPixelAt (150, 30).getAlpha(), 0);           // past the zone
+
+    lane.mouseUp (f.event (lane, 125, 150, rightButton));
+    image = f.paint();
+    EXPECT_EQ (image.getPixelAt (50, 30).getAlpha(), 0);
+}
