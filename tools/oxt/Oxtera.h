@@ -5,7 +5,7 @@
 #include "tools/oxt/IOxtera.h"
 #include "tools/oxt/TransportMgr.h"
 #include "tools/oxt/Wizard.h"
-#include "tools/oxt/au/AuMod.h"
+#include "tools/oxt/automation/AuMod.h"
 #include "tools/oxt/io/DecodeMode.h"
 #include "tools/oxt/window/KeyEditorWin.h"
 

@@ -5,6 +5,8 @@
 #include "tests/tools/oxt/RollTestSupport.h"
 #include "tools/oxt/track/TrackStyleSvc.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -115,11 +117,5 @@ BENCHMARK (BM_LassoRectanglesJuce)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    // Components and timers want a message manager, as in the kit.
-    juce::MessageManager::getInstance();
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    juce::MessageManager::deleteInstance();
-    return 0;
+    return oxt::bench::runWithMessageManager (argc, argv);
 }

@@ -89,6 +89,11 @@ const std::map<juce::String, Builtin>& Builtins::utils()
               const auto less = ops::apply (ast::Operator::less, args[1], args[0], {});
               return less.getBoolean() ? args[1] : args[0];
           } } },
+        // The size of a controller step, which the curve handlers count in.
+        { "AbsoluteValue", { 1, 1, [] (BuiltinContext&, Args& args) {
+              const auto v = ops::toNumber (args[0], "utils.AbsoluteValue");
+              return v.isReal() ? Value::real (std::abs (v.getReal())) : Value::integer (v.getInteger() < 0 ? -v.getInteger() : v.getInteger());
+          } } },
         // Deleting a staff: the active score's staff (given as a Staff or by
         // number) leaves it and the staves below move up one number.
         { "DeleteStaff", { 2, 3, [] (BuiltinContext& context, Args& args) {

@@ -3,7 +3,7 @@
 #include "engine/product/Product.h"
 #include "tools/oxt/IOxtera.h"
 #include "tools/oxt/Transport.h"
-#include "tools/oxt/au/AuMod.h"
+#include "tools/oxt/automation/AuMod.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt::test

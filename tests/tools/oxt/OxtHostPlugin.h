@@ -44,4 +44,19 @@ struct HostPluginFixture : ::testing::Test
         return juce::var (o);
     }
 };
+
+/** The same after a retrieval has set the working score; `send` calls an
+    edit handler with {"dataStr": records}, which answers false. */
+struct RetrievedHostPluginFixture : HostPluginFixture
+{
+    RetrievedHostPluginFixture()
+    {
+        call ("retrieveScore", juce::JSON::parse (R"({"dataStr": ""})"));
+    }
+
+    void send (const char* method, const juce::String& records)
+    {
+        EXPECT_EQ (call (method, dataStr (records)), juce::var (false)) << method;
+    }
+};
 } // namespace oxt::test

@@ -1,8 +1,11 @@
 // Paints Oxtera's windows in the kit's look and writes each as a PNG into the
-// folder given: the welcome wizard's page, and a piano roll with its
-// keyboard and velocity lane.
+// folder given: the welcome wizard's page, a piano roll with its keyboard
+// and velocity lane, the configuration window, and an automation lane with
+// its node panel open above the tag.
 
+#include "tools/oxt/ConfigWin.h"
 #include "tools/oxt/Wizard.h"
+#include "tools/oxt/automation/AuCon.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/roll/PianoRollKeyboard.h"
 #include "tools/oxt/roll/VelocityLane.h"
@@ -65,6 +68,55 @@ bool writeRoll (const juce::File& file)
     port.setScrollDocY (52.0f * 18.0f);
     return qvdrv::writeSnapshot (frame, file);
 }
+
+// The preferences as the window shows them: its upper 660 px.
+bool writeConfigWin (const juce::File& file)
+{
+    oxt::test::FakeOxtera tools;
+    tools.auMod.loadDefaultPref();
+    oxt::ConfigWin::Content content (tools, [] (oxt::ConfigWin::MessageType) {});
+    juce::Component frame;
+    frame.setSize (600, oxt::ConfigWin::tabRows * 40 + 180);
+    frame.addAndMakeVisible (content);
+    content.setBounds (0, 0, 600, oxt::ConfigWin::tabRows * 40 + 360);
+    return qvdrv::writeSnapshot (frame, file);
+}
+
+// The expression lane of a staff with ramps and a jump, the tag on a node,
+// and the node panel as it opens above the tag.
+bool writeNodePanel (const juce::File& file)
+{
+    oxt::test::FakeOxtera tools;
+    auto staff = tools.addBarsAndStaff (4);
+    tools.auMod.loadDefaultPref();
+    auto curve = staff.getOrCreateCurve (11);
+    const std::tuple<int, int, int, oxt::Node::Type> nodes[] = {
+        { 1, 0, 30, oxt::Node::Jump }, { 1, 512, 90, oxt::Node::Ramp }, { 2, 256, 70, oxt::Node::Ramp }, { 2, 768, 110, oxt::Node::Jump }, { 3, 512, 20, oxt::Node::Ramp },
+    };
+    for (const auto& [bar, pos, value, type] : nodes)
+        curve.addNode (bar, pos, value, type);
+
+    auto state = tools.score.getOrCreateScoreMetaData().getOrCreateKeyEditorState();
+    auto camera = state.getOrCreateCameraState();
+    camera.setZoomX (0.25f);
+    const oxt::LaneContext context (tools.score, camera, oxt::SnapSettings (state.getOrCreateSnapSettings()));
+
+    juce::Component frame;
+    frame.setSize (780, 340);
+    oxt::au::AuCon con (staff, tools, context);
+    frame.addAndMakeVisible (con);
+    con.setBounds (0, 134, 780, 206);
+    con.setActiveLane (2);
+    auto& lane = *con.getLane (2);
+    lane.showTag (*curve.getNodeAtPoser (oxt::Poser (2, 256)));
+    lane.getTag().setEditing (true);
+
+    oxt::au::nodePanel::NodePanel panel (*lane.getTaggedNode(), 127, false);
+    const auto tag = lane.getTag().viewBounds();
+    frame.addAndMakeVisible (panel);
+    panel.setBounds (juce::roundToInt (tag.getCentreX()) - 50, 134 + juce::roundToInt (tag.getY()) - 116, 100, 100);
+    return qvdrv::writeSnapshot (frame, file);
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -77,6 +129,10 @@ int main (int argc, char** argv)
         if (! qvdrv::writeSnapshot (page, folder.getChildFile ("oxtera-welcome.png")))
             return 1;
         if (! writeRoll (folder.getChildFile ("oxtera-roll.png")))
+            return 1;
+        if (! writeConfigWin (folder.getChildFile ("oxtera-preferences.png")))
+            return 1;
+        if (! writeNodePanel (folder.getChildFile ("oxtera-node-panel.png")))
             return 1;
         std::cout << "Oxtera's windows written to " << folder.getFullPathName() << "\n";
         return 0; });

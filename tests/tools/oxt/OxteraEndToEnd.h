@@ -24,14 +24,28 @@ struct OxteraEndToEndBase : qvtest::ToolEndToEnd
                                { s.setScore (score); });
     }
 
-    /** Summons the tool and waits for its key editor window. */
-    Oxtera* open()
+    /** Summons the tool and waits for its key editor window; null (with a
+        test failure) when either does not come. */
+    template <typename Tool>
+    Tool* summonUntilKeyEditorWin()
     {
-        auto* tool = dynamic_cast<Oxtera*> (summon ("OXT"));
-        EXPECT_NE (tool, nullptr);
-        EXPECT_TRUE (tool != nullptr && waitFor ([&] { return tool->getKeyEditorWin() != nullptr; })) << sibelius->getFailures().joinIntoString ("\n");
+        auto* tool = dynamic_cast<Tool*> (summon ("OXT"));
+        if (tool == nullptr)
+        {
+            ADD_FAILURE() << "no Oxtera";
+            return nullptr;
+        }
+        if (! waitFor ([&]
+                       { return tool->getKeyEditorWin() != nullptr; }))
+        {
+            ADD_FAILURE() << "no key editor window: " << sibelius->getFailures().joinIntoString ("\n");
+            return nullptr;
+        }
         return tool;
     }
+
+    /** Summons the tool and waits for its key editor window. */
+    Oxtera* open() { return summonUntilKeyEditorWin<Oxtera>(); }
 
     /** Runs jq's filter over a file; its output, trimmed. */
     static juce::String jq (const juce::String& filter, const juce::File& file)

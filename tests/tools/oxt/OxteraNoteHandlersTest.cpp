@@ -4,18 +4,8 @@ namespace
 {
 /** The host plug-in over the fixture score (bars of 1024, 768 and 1024
     ticks), after a retrieval has set the working score. */
-struct NoteHandlers : oxt::test::HostPluginFixture
+struct NoteHandlers : oxt::test::RetrievedHostPluginFixture
 {
-    NoteHandlers()
-    {
-        call ("retrieveScore", juce::JSON::parse (R"({"dataStr": ""})"));
-    }
-
-    void send (const char* method, const juce::String& records)
-    {
-        EXPECT_EQ (call (method, dataStr (records)), juce::var (false)) << method;
-    }
-
     // The note commands of a staff as "bar:position:text", in bar and position order.
     juce::String commands (int staff = 1)
     {

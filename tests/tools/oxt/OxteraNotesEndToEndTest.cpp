@@ -27,11 +27,8 @@ struct NotesEndToEnd : test::OxteraEndToEndBase
     void SetUp() override
     {
         test::OxteraEndToEndBase::SetUp();
-        tool = dynamic_cast<Oxtera*> (summon ("OXT"));
+        tool = summonUntilKeyEditorWin<Oxtera>();
         ASSERT_NE (tool, nullptr);
-        ASSERT_TRUE (waitFor ([&]
-                              { return tool->getKeyEditorWin() != nullptr; }))
-            << sibelius->getFailures().joinIntoString ("\n");
         buildLanes();
     }
 

@@ -12,6 +12,11 @@
 
 #include <iostream>
 
+namespace oxtdrv
+{
+int pitchBend (const juce::StringArray& args);
+}
+
 namespace
 {
 const qvdrv::Driver driver { "oxtdrv", "usage: oxtdrv <subcommand> ...\n"
@@ -22,7 +27,9 @@ const qvdrv::Driver driver { "oxtdrv", "usage: oxtdrv <subcommand> ...\n"
                                        "  note-records <notes.json>\n"
                                        "                          for an array of NOTE property objects, each with the \"staffId\"\n"
                                        "                          of its staff: one line per note action, its records of all the\n"
-                                       "                          notes joined by \";\" as the tool sends them\n" };
+                                       "                          notes joined by \";\" as the tool sends them\n"
+                                       "  pitch-bend NAME ARG...  what that pitch-bend mapping function answers (view-y-to-val,\n"
+                                       "                          val-to-view-y, semitones-to-val, snap, tag-label, decode)\n" };
 
 int tempoMap (const juce::StringArray& args)
 {
@@ -117,5 +124,5 @@ int noteRecords (const juce::StringArray& args)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    return driver.dispatch (argc, argv, { { "tempo-map", tempoMap }, { "peaks", peaks }, { "note-records", noteRecords } });
+    return driver.dispatch (argc, argv, { { "tempo-map", tempoMap }, { "peaks", peaks }, { "note-records", noteRecords }, { "pitch-bend", oxtdrv::pitchBend } });
 }

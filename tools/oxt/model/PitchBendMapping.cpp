@@ -1,6 +1,9 @@
 #include "tools/oxt/model/PitchBendMapping.h"
 #include "tools/oxt/model/ReadRules.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace oxt::midi
 {
 namespace
@@ -10,7 +13,52 @@ namespace
     constexpr int coarseCentre = 64;
     constexpr int coarseMax = 127;
     constexpr int wheelCentre = 8192;
+    int scaleMax (bool fine) { return fine ? fineMax : coarseMax; }
+
+    // Halves go to the even neighbour, as the rest of the lanes round.
+    int roundEven (double value) { return static_cast<int> (std::nearbyint (value)); }
 } // namespace
+
+int viewYToPitchBendVal (int y, int laneHeight, int margin, bool fine)
+{
+    const auto top = scaleMax (fine);
+    const auto fraction = static_cast<float> (y - margin) / static_cast<float> (laneHeight - 2 * margin);
+    return juce::jlimit (0, top, top - roundEven (static_cast<double> (fraction) * top));
+}
+
+int pitchBendValToViewY (int val, int laneHeight, int margin, bool fine)
+{
+    const auto top = scaleMax (fine);
+    return margin + roundEven (static_cast<double> (top - val) / top * (laneHeight - 2 * margin));
+}
+
+int semitonesToPitchBendNpVal (float semitones)
+{
+    return juce::jlimit (0, fineMax, roundEven (static_cast<double> (semitones) * 256.0 + fineCentre));
+}
+
+int snapPitchBendNpValToDragGrid (int val)
+{
+    const auto semitones = (val - fineCentre) / 256.0;
+    const auto snapped = std::nearbyint (semitones / 0.05) * 0.05;
+    if (snapped < -2.0)
+        return 0;
+    return juce::jlimit (0, fineMax, roundEven (std::min (snapped, 2.0) * 256.0 + fineCentre));
+}
+
+juce::String formatPitchBendTagLabel (int val, bool fine)
+{
+    if (fine)
+    {
+        const auto semitones = static_cast<float> (val - fineCentre) / 256.0f;
+        if (std::abs (semitones) < 0.005f)
+            return "0";
+        return (semitones > 0.0f ? "+" : "") + juce::String (semitones, 2);
+    }
+    if (val <= coarseCentre)
+        return juce::String (val - coarseCentre);
+    return "+" + juce::String (val - coarseCentre);
+}
 
 int parseIntAfterComma (const juce::String& text, int from)
 {

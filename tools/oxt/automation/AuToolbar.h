@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ui/gfx/MessageSender.h"
+#include "ui/gui/Message.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace oxt
+{
+class IOxtera;
+}
+
+namespace oxt::au
+{
+/** kind 1: the tab of lane `laneId` was clicked. */
+class AuToolbarMsg : public gui::Message
+{
+public:
+    int laneId = 0;
+};
+
+using AuToolbarMsgSender = gfx::MessageSender<AuToolbarMsg>;
+
+/** One automation tab: its lane's colour (lighter under the mouse) and
+    label; a press runs the click callback. */
+class AuTab : public juce::Component
+{
+public:
+    AuTab (int laneId, const juce::String& label, juce::Colour colour);
+
+    std::function<void()> onClick;
+
+    int getLaneId() const { return laneId; }
+    const juce::String& getLabel() const { return label; }
+    juce::Colour getColour() const { return colour; }
+    bool isHover() const { return hover; }
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+private:
+    int laneId = 0;
+    juce::String label;
+    juce::Colour colour { 0xff999999 };
+    bool hover = false;
+};
+
+/** The automation tab bar: one 40 px tab per shown lane configuration,
+    5 px apart, in list order. Only its tabs take clicks. */
+class AuToolbar : public juce::Component,
+                  public AuToolbarMsgSender
+{
+public:
+    static constexpr int tabWidth = 40;
+    static constexpr int tabGap = 5;
+
+    AuToolbar();
+
+    /** Replaces the tabs by the module's shown configurations. */
+    void loadTabs (IOxtera& tools);
+    void addTab (int laneId, const juce::String& label, juce::Colour colour);
+
+    const std::vector<std::unique_ptr<AuTab>>& getTabs() const { return tabs; }
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+
+private:
+    std::vector<std::unique_ptr<AuTab>> tabs;
+};
+} // namespace oxt::au
