@@ -174,6 +174,12 @@ TEST_F (Editor, ShiftClickAddsAHitPointThatTheReplyOpens)
     tool.answerLast (R"({"hitPointList": [{"id": 0, "bar": 3, "position": 300, "time": 5000, "label": "A"}, {"id": 1, "bar": 3, "position": 1152, "time": 9000, "label": "B"}]})");
     ASSERT_EQ (ruler().getLabels().size(), 2u);
     EXPECT_FALSE (label (0).isOpen() || label (1).isOpen());
+
+    // A reply that comes after the ruler has gone is dropped.
+    click ({ 100.0f, 30.0f }, shift);
+    view.reset();
+    tool.answerLast (R"({"hitPointList": [], "addedId": 0})");
+    EXPECT_EQ (tool.score.getOrCreateHitPointList().getValueTree().getNumChildren(), 3);
 }
 
 TEST_F (Editor, TheFormRenamesDeletesAndKeepsANameTheHostWouldRefuse)
