@@ -232,6 +232,15 @@ TEST_F (Editor, DraggingAnOpenLabelMovesItOnRelease)
     EXPECT_EQ (cue.getMouseStatus(), HitPointLabelElem::Idle);
     EXPECT_FLOAT_EQ (cue.getViewX(), 640.0f);
 
+    // A reply that re-creates the labels while one is held: the release
+    // finds nothing to move.
+    press ({ 650.0f, 30.0f });
+    EXPECT_EQ (cue.getMouseStatus(), HitPointLabelElem::Pressed);
+    tool.answerLast (R"({"hitPointList": [{"id": 0, "bar": 5, "position": 0, "time": 8000, "label": "Cue"}, {"id": 1, "bar": 1, "position": 0, "time": 0, "label": "Start"}]})");
+    ruler().mouseDrag (mouseAt (ruler(), { 700.0f, 30.0f }, {}, juce::Point<float> (650.0f, 30.0f)));
+    release ({ 700.0f, 30.0f });
+    EXPECT_EQ (tool.recorder.sent.size(), 1u);
+
     // Dropped where no bar is, the label goes back and nothing is sent.
     auto& start = label (1);
     click ({ 10.0f, 33.0f });

@@ -54,6 +54,8 @@ void HitPointLabelsContainer::removeHitPointLabel (HitPoint hitPoint)
         const auto& held = (*it)->getHitPoint();
         if (held && held->getValueTree() == hitPoint.getValueTree())
         {
+            if (onLabelRemoved)
+                onLabelRemoved (**it);
             lane.removeObject (**it);
             labels.erase (it);
             return;

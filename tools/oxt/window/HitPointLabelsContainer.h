@@ -43,6 +43,11 @@ public:
 
     const std::vector<std::unique_ptr<HitPointLabelElem>>& getLabels() const { return labels; }
 
+    /** Called with each label just before it is destroyed, so that nothing
+        keeps a pointer to it (a reply may re-create the labels while one is
+        held by the mouse). */
+    std::function<void (HitPointLabelElem&)> onLabelRemoved;
+
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;

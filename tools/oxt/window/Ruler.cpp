@@ -22,10 +22,13 @@ Ruler::Ruler (Transport& t, LaneContext laneContext, IOxtera& to)
     pressTool = rulerTool.get();
     hoverTool = rulerTool.get();
     rulerTool->connectToCanvas (*this);
+    onLabelRemoved = [this] (HitPointLabelElem& label)
+    { rulerTool->forgetLabel (label); };
 }
 
 Ruler::~Ruler()
 {
+    onLabelRemoved = nullptr;
     setHintsPainter (nullptr);
     removeObject (playFromButton);
 }

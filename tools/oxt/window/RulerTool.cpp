@@ -148,6 +148,12 @@ void RulerTool::onHitPointLabelMouseDrag (HitPointLabelElem& label, const juce::
     ruler.repaint();
 }
 
+void RulerTool::forgetLabel (const HitPointLabelElem& label)
+{
+    if (heldLabel == &label)
+        heldLabel = nullptr;
+}
+
 void RulerTool::handleMouseUp (const juce::MouseEvent& e)
 {
     if (heldLabel != nullptr)

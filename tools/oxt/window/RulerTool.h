@@ -78,6 +78,9 @@ public:
 
     int getGesture() const { return gesture; }
 
+    /** Lets go of the label when it is the one held. */
+    void forgetLabel (const HitPointLabelElem& label);
+
 private:
     void onLowerStripeMouseDown (const juce::MouseEvent& e);
     void onHitPointLabelMouseDrag (HitPointLabelElem& label, const juce::MouseEvent& e);
