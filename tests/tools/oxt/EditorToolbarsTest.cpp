@@ -54,6 +54,31 @@ TEST_F (Toolbars, TimeAndPositionDisplaysFollowTheTransport)
     EXPECT_EQ (position.getDisplayPoser(), (PlayLineDisplayPoser { 7, 2, 44 }));
 }
 
+TEST_F (Toolbars, PositionDisplayShowsTheBarOverFaintLeadingZeros)
+{
+    PoserDisplay position (tool.transport);
+    position.setSize (110, 26);
+    // In the left half of the bar box: lit digits, faint ones, or nothing.
+    auto leftOfBarBox = [&] (int barId)
+    {
+        tool.transport.setPlayLinePoser ({ barId, 0 });
+        const auto image = qvtest::paintToImage (position);
+        int lit = 0, faint = 0;
+        for (int x = 5; x < 22; ++x)
+            for (int y = 0; y < 23; ++y)
+            {
+                const auto c = image.getPixelAt (x, y);
+                lit += qvtest::near (c, juce::Colour (0xfff9b233), 40) ? 1 : 0;
+                faint += (c.getBlue() > c.getRed() + 20 && c.getBlue() > 0x50) ? 1 : 0;
+            }
+        return std::pair (lit, faint);
+    };
+    const auto seven = leftOfBarBox (7);
+    EXPECT_EQ (seven.first, 0);
+    EXPECT_GT (seven.second, 0);
+    EXPECT_GT (leftOfBarBox (1234).first, 0);
+}
+
 TEST_F (Toolbars, PlayButtonFollowsTheHostNotThePress)
 {
     PlayButton button (tool.transport, tool);
