@@ -3,7 +3,7 @@
 #include "engine/product/Product.h"
 #include "tools/oxt/ConfigWin.h"
 #include "tools/oxt/IOxtera.h"
-#include "tools/oxt/TransportMgr.h"
+#include "tools/oxt/transport/TransportMgr.h"
 #include "tools/oxt/Wizard.h"
 #include "tools/oxt/automation/AuMod.h"
 #include "tools/oxt/io/DecodeMode.h"

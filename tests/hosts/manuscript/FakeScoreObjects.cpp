@@ -308,7 +308,13 @@ void registerScoreObjectTypes (TypeRegistry& types)
             "Time", [] (Host&, HitPointModel& h)
             { return Value::integer (h.hitPoint->time); },
             [] (Host&, HitPointModel& h, const Value& v)
-            { h.hitPoint->time = integerArg (v, "HitPoint.Time"); })
+            {
+                h.hitPoint->time = integerArg (v, "HitPoint.Time");
+                // The host keeps its list in time order: a moved hit point takes its new place.
+                auto& list = scoreOf (h.score)->hitPoints;
+                std::stable_sort (list.begin(), list.end(), [] (const std::shared_ptr<FakeHitPoint>& a, const std::shared_ptr<FakeHitPoint>& b)
+                                  { return a->time < b->time; });
+            })
         .property<HitPointModel> (
             "Label", [] (Host&, HitPointModel& h)
             { return Value::text (h.hitPoint->label); },

@@ -2,7 +2,7 @@
 
 #include "engine/product/Product.h"
 #include "tools/oxt/IOxtera.h"
-#include "tools/oxt/Transport.h"
+#include "tools/oxt/transport/Transport.h"
 #include "tools/oxt/automation/AuMod.h"
 #include "tools/oxt/model/Ids.h"
 

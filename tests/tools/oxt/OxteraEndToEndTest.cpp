@@ -1,6 +1,7 @@
 #include "OxteraEndToEnd.h"
 #include "tools/oxt/Oxtera.h"
-#include "tools/oxt/ReplyAppliers.h"
+#include "tools/oxt/transport/ReplyAppliers.h"
+#include "tools/oxt/window/HitPointActions.h"
 #include "tools/oxt/model/Ids.h"
 
 using namespace oxt;

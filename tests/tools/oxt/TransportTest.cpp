@@ -1,7 +1,7 @@
 #include "tests/engine/product/RecordingSender.h"
 #include "tests/support/TestSupport.h"
 #include "tools/oxt/Oxtera.h"
-#include "tools/oxt/TransportMgr.h"
+#include "tools/oxt/transport/TransportMgr.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <gtest/gtest.h>

@@ -23,9 +23,6 @@ QV_OXT_ACTION (StoreAllStavesMetaData, "storeAllStavesMetaData")
 QV_OXT_ACTION (StaffSolo, "staffSolo")
 QV_OXT_ACTION (StaffMute, "staffMute")
 QV_OXT_ACTION (SetTrackProps, "setTrackProps")
-QV_OXT_ACTION (AddHitPoint, "addHitPoint")
-QV_OXT_ACTION (EditHitPoint, "editHitPoint")
-QV_OXT_ACTION (DeleteHitPoint, "deleteHitPoint")
 
 #undef QV_OXT_ACTION
 

@@ -17,10 +17,12 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
-    /** Pixels per tick; ticks at the left edge. */
+    /** Pixels per tick; a zoom that is not a positive finite number reads
+        as the default. */
     float getZoomX() const;
     void setZoomX (float pixelsPerTick);
 
+    /** Ticks at the left edge; a scroll that is not finite reads as 0. */
     float getScrollX() const;
     void setScrollX (float ticks);
 

@@ -1,4 +1,4 @@
-#include "tools/oxt/TransportMgr.h"
+#include "tools/oxt/transport/TransportMgr.h"
 
 #include "engine/product/Product.h"
 

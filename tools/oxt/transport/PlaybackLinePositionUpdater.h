@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/Transport.h"
+#include "tools/oxt/transport/Transport.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/oxt/PlaybackLinePositionUpdater.h"
-#include "tools/oxt/Transport.h"
+#include "tools/oxt/transport/PlaybackLinePositionUpdater.h"
+#include "tools/oxt/transport/Transport.h"
 #include "tools/oxt/actions/ShellActions.h"
 #include "tools/oxt/actions/TransportActions.h"
 #include "tools/oxt/model/Poser.h"

@@ -1,4 +1,4 @@
-#include "tools/oxt/PlaybackLinePositionUpdater.h"
+#include "tools/oxt/transport/PlaybackLinePositionUpdater.h"
 
 #include "engine/product/Product.h"
 #include "tools/oxt/actions/TransportActions.h"

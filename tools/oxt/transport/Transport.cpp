@@ -1,4 +1,4 @@
-#include "tools/oxt/Transport.h"
+#include "tools/oxt/transport/Transport.h"
 
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/Meter.h"
@@ -43,8 +43,9 @@ Transport::~Transport()
 
 void Transport::setPlayStatus (int status)
 {
-    tree.setProperty (transportIds::playStatus, status, nullptr);
+    // Listeners of playStatus ask isPlaying(): it must already answer anew.
     playing->store (status == playingStatus);
+    tree.setProperty (transportIds::playStatus, status, nullptr);
 }
 
 void Transport::play()

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "tools/oxt/lanes/LaneElem.h"
+#include "tools/oxt/model/HitPoint.h"
+#include "tools/oxt/window/HitPointForm.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace oxt
+{
+class IOxtera;
+
+/** One hit point's yellow label in the ruler's lower stripe. A click opens
+    it with its form; an open label can be dragged. Owned by the labels
+    container; the ruler's element list only refers to it. Message thread
+    only. */
+class HitPointLabelElem final : public LaneElem
+{
+public:
+    enum MouseStatus
+    {
+        Idle = 0,
+        Hovered = 1,
+        Pressed = 2,
+        Dragging = 3
+    };
+
+    static inline const juce::Colour kBgColor { 0xccfcee21 };
+    static inline const juce::Colour kTextColor { 0xff333333 };
+    static inline const juce::Colour kBorderColor { 0xff333333 };
+
+    HitPointLabelElem (ILane& lane, IOxtera& tool, juce::Component& ruler);
+    ~HitPointLabelElem();
+
+    /** Called when a closed label is clicked; set by the container. */
+    std::function<void (HitPointLabelElem&)> onClick;
+
+    void setHitPoint (std::optional<HitPoint> hp) { hitPoint = std::move (hp); }
+    const std::optional<HitPoint>& getHitPoint() const { return hitPoint; }
+
+    /** Stores the status and repaints the ruler, only on a change. */
+    void setMouseStatus (MouseStatus status);
+    MouseStatus getMouseStatus() const { return mouseStatus; }
+
+    /** The drag x while dragging; else the view x of the hit point (0
+        without one; tick 0 for a bar not in the score). */
+    float getViewX() const;
+    void setDragX (float x) { dragX = x; }
+
+    /** (x, 28, 100, 12), lifted to y 25 while open. */
+    juce::Rectangle<float> viewBounds() const override;
+    void paint (juce::Graphics& g) override;
+    juce::String getDebugInfo() const override { return "HitPointLabelElem"; }
+
+    bool isOpen() const { return isOpenFlag; }
+    void open();
+    void close();
+
+    /** Opens a new form on the desktop under the label (nothing without a
+        hit point). */
+    void showHitPointForm();
+
+    /** The open form, or null. */
+    HitPointForm* getForm() const { return form.get(); }
+
+    /** Takes the form away at once; it is deleted only once the call that
+        asked for it (its own button or mouse callback) has returned. */
+    void destroyForm();
+
+private:
+    IOxtera& tool;
+    juce::Component& ruler;
+    std::optional<HitPoint> hitPoint;
+    std::unique_ptr<HitPointForm> form;
+    MouseStatus mouseStatus = Idle;
+    bool isOpenFlag = false;
+    float dragX = 0.0f;
+
+    // Forms taken away but possibly still inside their own callback; the
+    // token lets the deferred deletion know this label still exists.
+    std::vector<std::unique_ptr<HitPointForm>> retiredForms;
+    std::shared_ptr<int> lifeToken = std::make_shared<int> (0);
+};
+} // namespace oxt

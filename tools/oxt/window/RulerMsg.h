@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/gfx/MessageListener.h"
+#include "ui/gfx/MessageSender.h"
+
+namespace oxt::ruler
+{
+/** A request from the ruler, sent by value. Kind 0, the only kind sent, asks
+    for zoomX pixels per tick with anchorDocX (ticks) kept under
+    anchorViewX (pixels); receivers ignore other kinds. */
+struct RulerMsg
+{
+    float anchorDocX = 0.0f;
+    float anchorViewX = 0.0f;
+    float zoomX = 0.0f;
+    int kind = 0;
+};
+
+using RulerMsgSender = gfx::MessageSender<RulerMsg>;
+
+/** Receives the ruler's messages through onRulerMsg. */
+class RulerMsgListener : public gfx::MessageListener<RulerMsg>
+{
+public:
+    void onMessage (const RulerMsg& message) override { onRulerMsg (message); }
+    virtual void onRulerMsg (const RulerMsg& message) = 0;
+};
+} // namespace oxt::ruler

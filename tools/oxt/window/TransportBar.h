@@ -1,0 +1,109 @@
+#pragma once
+
+#include "tools/oxt/transport/Transport.h"
+#include "tools/oxt/window/TempoDisplay.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace oxt
+{
+class IOxtera;
+
+/** Starts or stops the host's playback; its look follows the host's answer
+    (playStatus), not the press. */
+class PlayButton : public juce::Component,
+                   public juce::ValueTree::Listener
+{
+public:
+    static constexpr int preferredWidth = 40;
+
+    PlayButton (Transport& transport, IOxtera& tool);
+    ~PlayButton() override;
+
+    /** 1 while playing, else 0. */
+    int getState() const { return state; }
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+private:
+    int state = 0;
+    Transport& transport;
+    IOxtera& tool;
+    juce::ValueTree listened; // JUCE keeps listeners per handle
+};
+
+/** The play line's bar, beat and tick, the bar over faint leading zeros. */
+class PoserDisplay : public juce::Component,
+                     public juce::ValueTree::Listener
+{
+public:
+    static constexpr int preferredWidth = 110;
+    static constexpr int preferredHeight = 28;
+
+    explicit PoserDisplay (Transport& transport);
+    ~PoserDisplay() override;
+
+    const PlayLineDisplayPoser& getDisplayPoser() const { return displayPoser; }
+
+    void paint (juce::Graphics& g) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+private:
+    PlayLineDisplayPoser displayPoser;
+    Transport& transport;
+    juce::ValueTree listened;
+};
+
+/** The play line's time as minutes, seconds and hundredths. */
+class TimeDisplay : public juce::Component,
+                    public juce::ValueTree::Listener
+{
+public:
+    static constexpr int preferredWidth = 110;
+
+    explicit TimeDisplay (Transport& transport);
+    ~TimeDisplay() override;
+
+    /** "MM:SS:HH", each part at least two digits, minutes unlimited; "-"
+        for a negative time. */
+    static juce::String formatTime (int milliseconds);
+
+    const juce::String& getText() const { return text; }
+
+    void paint (juce::Graphics& g) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+private:
+    void readTime();
+
+    juce::String text;
+    Transport& transport;
+    std::unique_ptr<juce::Drawable> clockIcon;
+    juce::ValueTree listened;
+};
+
+/** The right-hand part of the main toolbar: play button, position, time and
+    tempo. It paints nothing itself. */
+class TransportBar : public juce::Component
+{
+public:
+    TransportBar (Transport& transport, IOxtera& tool);
+
+    PlayButton& getPlayButton() { return playButton; }
+    PoserDisplay& getPoserDisplay() { return poserDisplay; }
+    TimeDisplay& getTimeDisplay() { return timeDisplay; }
+    TempoDisplay& getTempoDisplay() { return *tempoDisplay; }
+
+    void resized() override;
+
+private:
+    TimeDisplay timeDisplay;
+    PoserDisplay poserDisplay;
+    PlayButton playButton;
+    std::unique_ptr<TempoDisplay> tempoDisplay;
+};
+} // namespace oxt
