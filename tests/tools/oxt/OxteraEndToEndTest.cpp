@@ -1,6 +1,6 @@
 #include "OxteraEndToEnd.h"
 #include "tools/oxt/Oxtera.h"
-#include "tools/oxt/ReplyAppliers.h"
+#include "tools/oxt/tempo/ReplyAppliers.h"
 #include "tools/oxt/model/Ids.h"
 
 using namespace oxt;

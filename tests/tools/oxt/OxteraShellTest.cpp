@@ -3,7 +3,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tools/oxt/Oxtera.h"
-#include "tools/oxt/ReplyAppliers.h"
+#include "tools/oxt/tempo/ReplyAppliers.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tools/oxt/ReplyAppliers.h"
+#include "tools/oxt/tempo/ReplyAppliers.h"
 
 #include "tools/oxt/IOxtera.h"
 #include "tools/oxt/io/ScoreLoader.h"
