@@ -40,7 +40,7 @@ void TempoMarkElem::syncFromPoint()
 {
     tickPosition = lane.poserToTicks (point.getBarId(), point.getPos());
     const auto spanTo = point.getSpanToPoser();
-    const auto span = spanTo.isClear() ? 0 : score.ticksDiff (point.getPoser(), spanTo);
+    const auto span = spanTo.isClear() ? 0 : score.ticksDiff (spanTo, point.getPoser());
     if (span > 0)
         setFixedViewWidth (lane.tickDurationToViewWidth (span));
     else
@@ -54,7 +54,7 @@ juce::Rectangle<float> TempoMarkElem::viewBounds() const
     const auto spanTo = point.getSpanToPoser();
     auto width = 100.0f;
     if (! spanTo.isClear() && spanTo > point.getPoser())
-        width = lane.tickDurationToViewWidth (score.ticksDiff (point.getPoser(), spanTo));
+        width = lane.tickDurationToViewWidth (score.ticksDiff (spanTo, point.getPoser()));
     return { x, y, width, 20.0f };
 }
 
