@@ -30,6 +30,22 @@ struct ArgSender : public IProductActionSender
     juce::String lastArgJson() const { return sent.empty() ? juce::String() : juce::JSON::toString (sent.back().arg, true); }
 };
 
+/** A tempo curve as "type bar:pos=val shape", in curve order, muted points with a "-". */
+inline juce::String describeCurve (const Curve2& curve)
+{
+    juce::StringArray all;
+    for (const auto& child : curve.getValueTree().getChildWithName (ids::CORE))
+    {
+        CurvePoint p (child);
+        auto text = CurvePoint::Type_toString (p.getType()) + juce::String (p.getBarId()) + ":" + juce::String (p.getPos()) + "="
+                    + juce::String (p.getVal(), 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + CurvePoint::ReachShape_toString (p.getReachShape());
+        if (! p.plays())
+            text << "-";
+        all.add (text);
+    }
+    return all.joinIntoString (" ");
+}
+
 /** The tool as the tempo tray sees it: one kept tool state, a score of
     four 4/4 bars whose tempo curve starts at 100 BPM, the play-line
     requests counted. */
@@ -83,21 +99,7 @@ struct TempoOxtera : public FakeOxtera
         return mark;
     }
 
-    /** The curve as "type bar:pos=val shape", muted marks with a "-". */
-    juce::String describeCurve()
-    {
-        juce::StringArray all;
-        for (const auto& child : curve().getValueTree().getChildWithName (ids::CORE))
-        {
-            CurvePoint p (child);
-            auto text = CurvePoint::Type_toString (p.getType()) + juce::String (p.getBarId()) + ":" + juce::String (p.getPos()) + "="
-                        + juce::String (p.getVal(), 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + CurvePoint::ReachShape_toString (p.getReachShape());
-            if (! p.plays())
-                text << "-";
-            all.add (text);
-        }
-        return all.joinIntoString (" ");
-    }
+    juce::String describeCurve() { return oxt::test::describeCurve (curve()); }
 
     juce::ValueTree state { "OXT_STATE" };
     ArgSender argSender;
