@@ -1,4 +1,6 @@
 #include "TempoTestSupport.h"
+
+#include <gtest/gtest.h>
 #include "tests/support/TestSupport.h"
 
 using namespace oxt;

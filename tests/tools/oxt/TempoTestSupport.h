@@ -4,8 +4,6 @@
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/tempo/TempoActions.h"
 
-#include <gtest/gtest.h>
-
 namespace oxt::test
 {
 /** Records each action sent with its whole argument. */

@@ -1,4 +1,6 @@
 #include "TempoTestSupport.h"
+
+#include <gtest/gtest.h>
 #include "tools/oxt/tempo/TempoTray.h"
 
 using namespace oxt;

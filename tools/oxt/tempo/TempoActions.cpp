@@ -45,6 +45,9 @@ namespace
             last = poser;
     }
 
+    // The model keeps values to two decimals in floats: the host gets them without float noise.
+    juce::var bpmVar (float val) { return std::round ((double) val * 100.0) / 100.0; }
+
     juce::var poserVar (const Poser& poser)
     {
         auto* o = new juce::DynamicObject();
@@ -58,7 +61,7 @@ namespace
         auto* o = new juce::DynamicObject();
         o->setProperty ("barId", point.getBarId());
         o->setProperty ("pos", point.getPos());
-        o->setProperty ("val", (double) point.getVal());
+        o->setProperty ("val", bpmVar (point.getVal()));
         if (withShape)
             o->setProperty ("reachShape", CurvePoint::ReachShape_toString (point.getReachShape()));
         return juce::var (o);
@@ -285,7 +288,7 @@ juce::var EditTempoCurve::buildWebSocketArg()
                 continue;
             auto* o = new juce::DynamicObject();
             o->setProperty ("pos", n.getPos());
-            o->setProperty ("val", (double) n.getVal());
+            o->setProperty ("val", bpmVar (n.getVal()));
             o->setProperty ("reachShape", CurvePoint::ReachShape_toString (n.getReachShape()));
             barNodes.add (juce::var (o));
         }
