@@ -27,4 +27,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/vnk/vnk_showcase" "$o
 cmake --build "$build" --target omv_showcase -j "${JOBS:-4}" > /dev/null
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/omv/ui/omv_showcase" "$out"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/zlt/zlt_showcase" "$out"
+# Oxtera's tempo tray: its curve and marks, loading, and its header's controls in both states.
+cmake --build "$build" --target oxt_tempo_showcase -j "${JOBS:-4}" > /dev/null
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/oxt/oxt_tempo_showcase" "$out"
 ls "$out"/*.png
