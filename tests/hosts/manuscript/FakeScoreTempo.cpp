@@ -93,12 +93,24 @@ namespace
         return n;
     }
 
-    void setPlayed (int& unplayed, int pass, bool played)
+    // Texts and lines keep the passes they do not play on as bits of unplayedPasses.
+    template <typename Model>
+    void addPassMembers (ObjectType& type)
     {
-        if (played)
-            unplayed &= ~(1 << (pass - 1));
-        else
-            unplayed |= 1 << (pass - 1);
+        type.method<Model> ("GetPlayedOnNthPass", 1, 1, [] (Host&, Model& m, Args& args)
+                            {
+                const auto pass = passArg (args[0], "GetPlayedOnNthPass");
+                return Value::boolean (pass.has_value() && (m.unplayedPasses & (1 << (*pass - 1))) == 0); })
+            .template method<Model> ("SetPlayedOnNthPass", 2, 2, [] (Host&, Model& m, Args& args)
+                                     {
+                if (const auto pass = passArg (args[0], "SetPlayedOnNthPass"))
+                {
+                    if (ops::isTrue (args[1], "SetPlayedOnNthPass"))
+                        m.unplayedPasses &= ~(1 << (*pass - 1));
+                    else
+                        m.unplayedPasses |= 1 << (*pass - 1);
+                }
+                return Value(); });
     }
 
     std::shared_ptr<FakeScore> scoreOfBar (Host& host, const std::shared_ptr<FakeBar>& bar)
@@ -198,21 +210,15 @@ double FakeScore::millisecondsAtTick (int tick) const
 void registerTempoTypes (TypeRegistry& types)
 {
     for (const auto* typeName : { "Text", "SystemTextItem" })
+    {
         types.add (typeName)
             .property<FakeText> ("CurrentTempo", [] (Host& host, FakeText& t)
                                  {
                 if (const auto mark = t.metronomeMark(); mark.has_value())
                     return *mark == std::floor (*mark) ? Value::integer ((int) *mark) : Value::real (*mark);
-                return currentTempoAt (host, t.bar.lock(), t.position); })
-            .method<FakeText> ("GetPlayedOnNthPass", 1, 1, [] (Host&, FakeText& t, Args& args)
-                               {
-                const auto pass = passArg (args[0], "GetPlayedOnNthPass");
-                return Value::boolean (pass.has_value() && (t.unplayedPasses & (1 << (*pass - 1))) == 0); })
-            .method<FakeText> ("SetPlayedOnNthPass", 2, 2, [] (Host&, FakeText& t, Args& args)
-                               {
-                if (const auto pass = passArg (args[0], "SetPlayedOnNthPass"))
-                    setPlayed (t.unplayedPasses, *pass, ops::isTrue (args[1], "SetPlayedOnNthPass"));
-                return Value(); });
+                return currentTempoAt (host, t.bar.lock(), t.position); });
+        addPassMembers<FakeText> (types.add (typeName));
+    }
 
     types.add ("RitardLine")
         .property<FakeRitardLine> ("Type", [] (Host&, FakeRitardLine&)
@@ -226,16 +232,8 @@ void registerTempoTypes (TypeRegistry& types)
         .property<FakeRitardLine> ("ParentBar", [] (Host& host, FakeRitardLine& l)
                                    { return host.getTypes().wrap ("Bar", l.bar.lock()); })
         .property<FakeRitardLine> ("CurrentTempo", [] (Host& host, FakeRitardLine& l)
-                                   { return currentTempoAt (host, l.bar.lock(), l.position); })
-        .method<FakeRitardLine> ("GetPlayedOnNthPass", 1, 1, [] (Host&, FakeRitardLine& l, Args& args)
-                                 {
-            const auto pass = passArg (args[0], "GetPlayedOnNthPass");
-            return Value::boolean (pass.has_value() && (l.unplayedPasses & (1 << (*pass - 1))) == 0); })
-        .method<FakeRitardLine> ("SetPlayedOnNthPass", 2, 2, [] (Host&, FakeRitardLine& l, Args& args)
-                                 {
-            if (const auto pass = passArg (args[0], "SetPlayedOnNthPass"))
-                setPlayed (l.unplayedPasses, *pass, ops::isTrue (args[1], "SetPlayedOnNthPass"));
-            return Value(); });
+                                   { return currentTempoAt (host, l.bar.lock(), l.position); });
+    addPassMembers<FakeRitardLine> (types.add ("RitardLine"));
 
     // A system bar's walk finds its lines after what it found before.
     auto& bar = types.add ("Bar");

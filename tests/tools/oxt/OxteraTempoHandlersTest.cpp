@@ -1,4 +1,5 @@
 #include "OxtHostPlugin.h"
+#include "TempoHostTexts.h"
 
 namespace
 {
@@ -18,20 +19,7 @@ struct TempoHandlers : oxt::test::HostPluginFixture
         return systemBar (bar).addText (position, text, "text.system.tempo");
     }
 
-    // The system staff's tempo texts as "bar:position:plain text", in bar and position order.
-    juce::String texts()
-    {
-        juce::StringArray found;
-        for (const auto& bar : score->systemStaff->bars)
-        {
-            auto held = bar->texts;
-            std::stable_sort (held.begin(), held.end(), [] (const auto& a, const auto& b) { return a->position < b->position; });
-            for (const auto& text : held)
-                if (text->styleId == "text.system.tempo")
-                    found.add (juce::String (bar->number) + ":" + juce::String (text->position) + ":" + text->getPlainText());
-        }
-        return found.joinIntoString (" ");
-    }
+    juce::String texts() { return oxt::test::tempoTexts (*score); }
 
     juce::var curve() { return call ("requestTempoCurve", juce::JSON::parse ("{}"))["tempoCurve"]; }
 
@@ -162,7 +150,7 @@ TEST_F (TempoHandlers, AnEditMutesMarksReplacesItsCoreAndRampsIntoTheAnchors)
                  "anchorAfter": {"barId": 3, "pos": 0, "val": 64, "reachShape": "R"},
                  "bars": [{"barId": 1, "nodes": [{"pos": 256, "val": 62, "reachShape": "R"}, {"pos": 768, "val": 62, "reachShape": "J"}]}]}})");
     call ("editTempoCurve", arg);
-    EXPECT_EQ (texts(), "1:0:Adagio q=60 1:128:~.q=61 1:256:~/q=62 1:768:~|q=62 2:256:~.q=63 3:0:~/q=64");
+    EXPECT_EQ (texts(), "1:0:Adagio q=60- 1:128:~.q=61 1:256:~/q=62 1:768:~|q=62 2:256:~.q=63 3:0:~/q=64");
     EXPECT_EQ (systemBar (1).texts.front()->unplayedPasses, 0xff);
 
     // Without an edit the mutings still apply; "play" restores passes 1 to 8.

@@ -1,4 +1,5 @@
 #include "OxteraEndToEnd.h"
+#include "TempoHostTexts.h"
 #include "TempoTestSupport.h"
 #include "tools/oxt/Oxtera.h"
 #include "tools/oxt/tempo/TempoTray.h"
@@ -62,22 +63,10 @@ struct TempoEndToEnd : test::OxteraEndToEndBase
 
     juce::String curve() { return test::describeCurve (tool->getScore().getOrCreateTempoCurve()); }
 
-    // The system staff's tempo texts as "bar:position:text", muted marks with a "-".
     juce::String texts()
     {
         return inHost ([this]
-                       {
-            juce::StringArray found;
-            for (const auto& bar : score->systemStaff->bars)
-            {
-                auto held = bar->texts;
-                std::stable_sort (held.begin(), held.end(), [] (const auto& a, const auto& b) { return a->position < b->position; });
-                for (const auto& text : held)
-                    if (text->styleId == "text.system.tempo")
-                        found.add (juce::String (bar->number) + ":" + juce::String (text->position) + ":" + text->getPlainText()
-                                   + (text->unplayedPasses != 0 ? "-" : ""));
-            }
-            return found.joinIntoString (" "); });
+                       { return test::tempoTexts (*score); });
     }
 
     bool hostHas (const juce::String& expected)
