@@ -16,7 +16,7 @@ namespace
 struct TempoEndToEnd : test::OxteraEndToEndBase
 {
     Oxtera* tool = nullptr;
-    OxtTempoState state { juce::ValueTree() };
+    OxtTempoState state { juce::ValueTree (ids::TEMPO_STATE) }; // the tool's own, once it is open
     std::unique_ptr<TempoTray> tray;
 
     void SetUp() override
