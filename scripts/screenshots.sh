@@ -30,4 +30,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/zlt/zlt_showcase" "$o
 # Oxtera's audio track row: its header, clips, a ghost, the scissors line.
 cmake --build "$build" --target oxt_audio_lanes_showcase -j "${JOBS:-4}" > /dev/null
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/oxt/oxt_audio_lanes_showcase" "$out"
+# Oxtera's tempo tray: its curve and marks, loading, and its header's controls in both states.
+cmake --build "$build" --target oxt_tempo_showcase -j "${JOBS:-4}" > /dev/null
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/oxt/oxt_tempo_showcase" "$out"
 ls "$out"/*.png

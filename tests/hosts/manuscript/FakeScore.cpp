@@ -490,5 +490,6 @@ void registerScoreTypes (TypeRegistry& types)
     registerCommandTypes (types);
     registerChartTypes (types);
     registerScorePartTypes (types);
+    registerTempoTypes (types);
 }
 } // namespace manuscript

@@ -163,6 +163,25 @@ public:
     bool selected = false;
 
     juce::String getPlainText() const;
+
+    // Tempo texts: bit n - 1 set when the text does not play on pass n (Set/GetPlayedOnNthPass).
+    int unplayedPasses = 0;
+    /** The tempo a text of the style "text.system.tempo" sets: the number after its "q="; none for other texts. */
+    std::optional<double> metronomeMark() const;
+};
+
+/** A ritardando or accelerando line of the system staff: where it starts,
+    the ticks it spans, its style's name, the tempo it reaches at its end (the
+    test sets it) and the passes it does not play on (bit n - 1 for pass n). */
+class FakeRitardLine : public HostModel
+{
+public:
+    int position = 0;
+    int duration = 1024;
+    juce::String styleAsText { "rit." };
+    double endTempo = 60.0;
+    int unplayedPasses = 0;
+    std::weak_ptr<FakeBar> bar;
 };
 
 /** A hit point: a time in milliseconds and a label. */
@@ -253,6 +272,10 @@ public:
 
     /** Takes the note-rests, notes and texts starting in [from, to) out of the bar. */
     void deleteBetween (int from, int to);
+
+    // Tempo lines of the system staff's bars, in the order added.
+    std::vector<std::shared_ptr<FakeRitardLine>> ritardLines;
+    FakeRitardLine& addRitardLine (int position, int duration, double endTempo, const juce::String& styleAsText = "rit.");
 };
 
 /** A staff of the score, holding its bars in order, with its instrument's
@@ -393,9 +416,21 @@ public:
     /** One more than the highest page a bar of the system staff lies on. */
     int getPageCount() const;
 
-    /** Milliseconds from the start to the position at the score's tempo;
-        -1 for a position outside the score. */
+    /** Milliseconds from the start to the position, played at the tempo in
+        force (`tempo` until the system staff's tempo texts and lines change
+        it, see tempoAtTick); -1 for a position outside the score. */
     int getLocationTime (int barNumber, int position) const;
+
+    // The playback clock (FakeScoreTempo.cpp): ticks from the score's start.
+    /** The quarter notes a minute at a tick: `tempo`, then each playing
+        tempo text's metronome mark from its position on, and across each
+        playing line a straight ramp from the tempo at its start to its end
+        tempo. With atOrAfter false, what holds just before the tick. */
+    double tempoAtTick (double tick, bool atOrAfter = true) const;
+    /** Milliseconds from the start to a tick. */
+    double millisecondsAtTick (int tick) const;
+    /** The ticks from the start to a bar's position (its bar's own length not checked). */
+    int absoluteTick (int barNumber, int position) const;
 
     /** The bar and position of a time (the last bar's end past the score). */
     std::pair<int, int> locateTime (int milliseconds) const;
@@ -449,6 +484,10 @@ void registerScorePdfTypes (TypeRegistry& types);
     Sibelius.MoveActiveViewToSelection (part of registerScoreTypes). */
 void registerNoteEditTypes (TypeRegistry& types);
 void registerChartTypes (TypeRegistry& types); // FakeScoreCharts.cpp
+/** Tempo texts' CurrentTempo and played passes, ritardando lines and the
+    system bars' walks of them (FakeScoreTempo.cpp; registered after
+    registerScorePartTypes, whose SystemTextItem it extends). */
+void registerTempoTypes (TypeRegistry& types);
 
 /** The bar's symbols, time signatures and barlines of the walk's type ("" and
     "BarObject" take them all) and, for a "KeySignature" walk, its key

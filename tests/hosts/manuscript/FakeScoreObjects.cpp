@@ -113,16 +113,29 @@ int FakeScore::getLocationTime (int barNumber, int position) const
 {
     if (barNumber < 1 || barNumber > (int) systemStaff->bars.size() || position < 0)
         return -1;
-    int ticks = position;
-    for (int i = 1; i < barNumber; ++i)
-        ticks += systemStaff->bars[(size_t) i - 1]->length;
-    // 256 ticks to a quarter note, `tempo` quarter notes a minute.
-    return (int) std::llround ((double) ticks * 60000.0 / (256.0 * tempo));
+    return (int) std::llround (millisecondsAtTick (absoluteTick (barNumber, position)));
 }
 
 std::pair<int, int> FakeScore::locateTime (int milliseconds) const
 {
-    auto ticks = (int) std::llround ((double) milliseconds * 256.0 * tempo / 60000.0);
+    // The tick whose time lies nearest, found on the playback clock.
+    int total = 0;
+    for (const auto& bar : systemStaff->bars)
+        total += bar->length;
+    int lo = 0, hi = total;
+    while (lo < hi)
+    {
+        const auto mid = lo + (hi - lo + 1) / 2;
+        if (millisecondsAtTick (mid) <= milliseconds)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    auto ticks = lo;
+    if (lo < total && millisecondsAtTick (lo + 1) - milliseconds <= milliseconds - millisecondsAtTick (lo))
+        ticks = lo + 1;
+    if (milliseconds > millisecondsAtTick (total))
+        ticks = total + 1;
     for (const auto& bar : systemStaff->bars)
     {
         if (ticks < bar->length)

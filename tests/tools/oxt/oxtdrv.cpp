@@ -9,6 +9,7 @@
 #include "tools/oxt/roll/NoteActions.h"
 
 #include "tests/tools/support/DriverSupport.h"
+#include "OxtdrvTempo.h"
 
 #include <iostream>
 
@@ -29,7 +30,14 @@ const qvdrv::Driver driver { "oxtdrv", "usage: oxtdrv <subcommand> ...\n"
                                        "                          of its staff: one line per note action, its records of all the\n"
                                        "                          notes joined by \";\" as the tool sends them\n"
                                        "  pitch-bend NAME ARG...  what that pitch-bend mapping function answers (view-y-to-val,\n"
-                                       "                          val-to-view-y, semitones-to-val, snap, tag-label, decode)\n" };
+                                       "                          val-to-view-y, semitones-to-val, snap, tag-label, decode)\n"
+                                       "  tempo-draw <description.json> [--snap off|TICKS] [--chomp on|off] [--shape J|R] BAR:OFFSET:BPM...\n"
+                                       "                          one drawing gesture through the presses on the description's\n"
+                                       "                          tempo curve; prints {\"points\", \"editTempoCurve\": its argument}\n"
+                                       "  tempo-erase <description.json> BAR:OFFSET...\n"
+                                       "                          one erasing gesture; prints {\"points\", \"eraseTempoCurve\"}\n"
+                                       "  tempo-restore <description.json> BAR:OFFSET\n"
+                                       "                          restores the mark there; prints {\"points\", \"restoreMark\"}\n" };
 
 int tempoMap (const juce::StringArray& args)
 {
@@ -124,5 +132,6 @@ int noteRecords (const juce::StringArray& args)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    return driver.dispatch (argc, argv, { { "tempo-map", tempoMap }, { "peaks", peaks }, { "note-records", noteRecords }, { "pitch-bend", oxtdrv::pitchBend } });
+    return driver.dispatch (argc, argv, { { "tempo-map", tempoMap }, { "peaks", peaks }, { "note-records", noteRecords }, { "pitch-bend", oxtdrv::pitchBend },
+                                          { "tempo-draw", oxtdrvTempoDraw }, { "tempo-erase", oxtdrvTempoErase }, { "tempo-restore", oxtdrvTempoRestore } });
 }

@@ -1,0 +1,418 @@
+#include "tools/oxt/tempo/TempoActions.h"
+
+#include "engine/product/Product.h"
+#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/model/Ids.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace oxt::actions
+{
+namespace
+{
+    // The host writes a tempo text for every node; "q=0" would play as the
+    // default tempo, so a drawn tempo never goes below 1 BPM.
+    constexpr float lowestDrawnBpm = 1.0f;
+    constexpr int playLineRequestDelayMs = 500;
+
+    CurvePoint newNode (const Poser& at, float val, ReachShape shape)
+    {
+        juce::ValueTree tree (ids::CURVEPOINT);
+        tree.setProperty (ids::type, CurvePoint::Type_toString (CurvePoint::Type::Node), nullptr);
+        tree.setProperty (ids::barId, at.getBarId(), nullptr);
+        tree.setProperty (ids::pos, at.getPos(), nullptr);
+        tree.setProperty (ids::val, val, nullptr);
+        tree.setProperty (ids::reachShape, CurvePoint::ReachShape_toString (shape), nullptr);
+        return CurvePoint (tree);
+    }
+
+    /** The playing point now at the node's place: the node itself, or the
+        point that addOrUpdatePoint updated in its stead. */
+    CurvePoint pointInCurve (const Curve2& curve, const CurvePoint& node)
+    {
+        for (auto& same : curve.findPointsAtPoser (node.getPoser()))
+            if (same.plays())
+                return same;
+        return node;
+    }
+
+    void growToInclude (Poser& first, Poser& last, const Poser& poser)
+    {
+        if (first.isClear() || first > poser)
+            first = poser;
+        if (last.isClear() || last < poser)
+            last = poser;
+    }
+
+    // The model keeps values to two decimals in floats: the host gets them without float noise.
+    juce::var bpmVar (float val) { return std::round ((double) val * 100.0) / 100.0; }
+
+    juce::var poserVar (const Poser& poser)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("barId", poser.getBarId());
+        o->setProperty ("pos", poser.getPos());
+        return juce::var (o);
+    }
+
+    juce::var pointVar (const CurvePoint& point, bool withShape)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("barId", point.getBarId());
+        o->setProperty ("pos", point.getPos());
+        o->setProperty ("val", bpmVar (point.getVal()));
+        if (withShape)
+            o->setProperty ("reachShape", CurvePoint::ReachShape_toString (point.getReachShape()));
+        return juce::var (o);
+    }
+
+    Poser playLineOf (const PlayLineSource& source)
+    {
+        return source ? source() : Poser (0, 0);
+    }
+
+    // Only a weak reference to the tool's interface is captured: the action
+    // and its tempo tool may be gone by then, and so may the tool itself.
+    void requestPlayLineLater (IOxtera& tools)
+    {
+        juce::WeakReference<legacy::AppMsgListener> weak (&tools);
+        juce::Timer::callAfterDelay (playLineRequestDelayMs, [weak]
+                                     {
+            if (auto* alive = dynamic_cast<IOxtera*> (weak.get()))
+                alive->requestPlaybackLinePositionUpdate(); });
+    }
+} // namespace
+
+//==============================================================================
+EditTempoCurve::EditTempoCurve (Score& scoreToUse, IOxtera& toolsToUse, PlayLineSource playLineToUse)
+    : score (scoreToUse), curve (scoreToUse.getOrCreateTempoCurve()), tools (toolsToUse), playLine (std::move (playLineToUse))
+{
+}
+
+OxtTempoState EditTempoCurve::tempoState() { return tools.getOxtState().getOrCreateTempoState(); }
+
+void EditTempoCurve::begin()
+{
+    curve = score.getOrCreateTempoCurve();
+    editFrom.clear();
+    editTo.clear();
+    lastNode.reset();
+    leadingHolder.reset();
+    trailingHolder.reset();
+    markMutings.clear();
+    open = 1;
+}
+
+void EditTempoCurve::growRange (const Poser& poser) { growToInclude (editFrom, editTo, poser); }
+
+void EditTempoCurve::insertOrUpdateNode (int barId, int pos, float val)
+{
+    const auto target = score.getRealPoser (barId, pos);
+    if (! target.has_value())
+        return;
+
+    auto state = tempoState();
+    auto snapping = state.getSnapping();
+    const auto step = snapping.isEnabled() ? std::max (1, snapping.getTicks()) : 1;
+    const auto shape = state.getNodeReachShape();
+    const auto cell = (double) target->getPos() / step;
+
+    std::optional<Poser> nodePos;
+    if (! state.getChompMode())
+    {
+        nodePos = score.getRealPoser (target->getBarId(), (int) std::round (cell) * step);
+        if (! nodePos.has_value())
+            return;
+    }
+    else
+    {
+        auto cellStart = score.getRealPoser (target->getBarId(), (int) std::floor (cell) * step);
+        if (! cellStart.has_value())
+            return;
+        const auto extra = (step == 1 && shape == ReachShape::Ramp) ? 1 : 0;
+        auto cellEnd = score.getRealPoser (cellStart->getBarId(), cellStart->getPos() + step + extra);
+        if (! cellEnd.has_value())
+            return;
+        addOrUpdateChompHolders (*cellStart, *cellEnd);
+        if (shape == ReachShape::Jump)
+            nodePos = cellStart;
+        else
+            nodePos = score.getRealPoser (cellEnd->getBarId(), cellEnd->getPos() - 1).value_or (*target);
+    }
+
+    auto node = newNode (*nodePos, std::max (lowestDrawnBpm, val), shape);
+
+    auto rangeFrom = lastNode.has_value() ? lastNode->getPoser() : *nodePos;
+    auto rangeTo = *nodePos;
+    if (rangeTo < rangeFrom)
+        std::swap (rangeFrom, rangeTo);
+
+    for (auto& mark : findMarksPollutedByRange (rangeFrom, rangeTo))
+        manualizeMark (mark);
+
+    curve.addOrUpdatePoint (node);
+    const auto placed = pointInCurve (curve, node);
+
+    for (auto& between : curve.findNodesExcl (rangeFrom, rangeTo))
+        curve.removePoint (between);
+
+    lastNode = placed;
+    growRange (*nodePos);
+}
+
+void EditTempoCurve::addOrUpdateChompHolders (Poser& cellStart, Poser& cellEnd)
+{
+    const auto& before = editFrom.isClear() ? cellStart : editFrom;
+    const auto justBefore = score.getRealPoser (before.getBarId(), before.getPos() - 1);
+    const auto previousTempo = std::max (lowestDrawnBpm, curve.getValueAtPoser (justBefore.value_or (cellStart)));
+
+    auto place = [this, previousTempo] (const Poser& at)
+    {
+        auto holder = newNode (at, previousTempo, ReachShape::Jump);
+        curve.addOrUpdatePoint (holder);
+        growRange (at);
+        return pointInCurve (curve, holder);
+    };
+
+    if (tempoState().getNodeReachShape() == ReachShape::Ramp)
+    {
+        if (leadingHolder.has_value() && leadingHolder->getPoser() > cellStart)
+        {
+            curve.removePoint (*leadingHolder);
+            leadingHolder.reset();
+        }
+        if (! leadingHolder.has_value())
+            leadingHolder = place (cellStart);
+    }
+
+    if (trailingHolder.has_value() && trailingHolder->getPoser() < cellEnd)
+    {
+        curve.removePoint (*trailingHolder);
+        trailingHolder.reset();
+    }
+    if (! trailingHolder.has_value())
+        trailingHolder = place (cellEnd);
+}
+
+std::vector<CurvePoint> EditTempoCurve::findMarksPollutedByRange (const Poser& from, const Poser& to) const
+{
+    std::vector<CurvePoint> marks;
+    for (const auto& child : curve.getValueTree().getChildWithName (ids::CORE))
+    {
+        CurvePoint point (child);
+        if (point.getType() != CurvePoint::Type::Mark || ! point.plays())
+            continue;
+        const auto spanTo = point.getSpanToPoser();
+        if (spanTo.isClear())
+            continue;
+        if (point.getPoser() <= to && spanTo >= from)
+            marks.push_back (point);
+    }
+    return marks;
+}
+
+void EditTempoCurve::muteMark (CurvePoint mark)
+{
+    mark.setMutedFromString (CurvePoint::Muted_toString (CurvePoint::Muted::Muted));
+    markMutings.push_back ({ mark, false });
+}
+
+void EditTempoCurve::manualizeMark (CurvePoint mark)
+{
+    if (mark.plays())
+        muteMark (mark);
+
+    curve.addOrUpdatePoint (newNode (mark.getPoser(), mark.getVal(), ReachShape::Jump));
+
+    const auto from = mark.getPoser();
+    const auto to = mark.getSpanToPoser();
+    for (const auto& child : curve.getValueTree().getChildWithName (ids::CORE))
+    {
+        CurvePoint point (child);
+        if (point.getType() == CurvePoint::Type::Probe && point.getPoser() > from && ! (point.getPoser() > to))
+        {
+            point.setTypeFromString (CurvePoint::Type_toString (CurvePoint::Type::Node));
+            growRange (point.getPoser());
+        }
+    }
+}
+
+juce::var EditTempoCurve::buildWebSocketArg()
+{
+    auto* argument = new juce::DynamicObject();
+    argument->setProperty ("playLinePoser", poserVar (playLineOf (playLine)));
+
+    juce::Array<juce::var> mutings;
+    for (const auto& m : markMutings)
+    {
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("barId", m.mark.getBarId());
+        o->setProperty ("pos", m.mark.getPos());
+        o->setProperty ("mode", m.plays ? "play" : "mute");
+        mutings.add (juce::var (o));
+    }
+    argument->setProperty ("markMutings", mutings);
+
+    std::vector<CurvePoint> nodes;
+    if (! editFrom.isClear() && ! editTo.isClear())
+        nodes = curve.findNodesIncl (editFrom, editTo);
+
+    if (nodes.empty())
+    {
+        argument->setProperty ("edit", juce::var());
+        return juce::var (argument);
+    }
+
+    auto* edit = new juce::DynamicObject();
+    const auto before = curve.findAnchorBeforePoint (nodes.front());
+    const auto after = curve.findAnchorAfterPoint (nodes.back());
+    edit->setProperty ("anchorBefore", before.has_value() ? pointVar (*before, false) : juce::var());
+    edit->setProperty ("coreFrom", pointVar (nodes.front(), true));
+    edit->setProperty ("coreTo", pointVar (nodes.back(), true));
+    edit->setProperty ("anchorAfter", after.has_value() ? pointVar (*after, true) : juce::var());
+
+    std::vector<int> barIds;
+    for (const auto& n : nodes)
+        if (std::find (barIds.begin(), barIds.end(), n.getBarId()) == barIds.end())
+            barIds.push_back (n.getBarId());
+    std::sort (barIds.begin(), barIds.end());
+
+    juce::Array<juce::var> bars;
+    for (const auto barId : barIds)
+    {
+        juce::Array<juce::var> barNodes;
+        for (const auto& n : nodes)
+        {
+            if (n.getBarId() != barId)
+                continue;
+            auto* o = new juce::DynamicObject();
+            o->setProperty ("pos", n.getPos());
+            o->setProperty ("val", bpmVar (n.getVal()));
+            o->setProperty ("reachShape", CurvePoint::ReachShape_toString (n.getReachShape()));
+            barNodes.add (juce::var (o));
+        }
+        auto* bar = new juce::DynamicObject();
+        bar->setProperty ("barId", barId);
+        bar->setProperty ("nodes", barNodes);
+        bars.add (juce::var (bar));
+    }
+    edit->setProperty ("bars", bars);
+    argument->setProperty ("edit", juce::var (edit));
+    return juce::var (argument);
+}
+
+void EditTempoCurve::commit (IProductActionSender& sender)
+{
+    if (! isOpen())
+        return;
+    setArg (buildWebSocketArg());
+    sender.sendAction (*this, false);
+    open = 0;
+    requestPlayLineLater (tools);
+}
+
+//==============================================================================
+EraseTempoCurve::EraseTempoCurve (Curve2 curveToUse, IOxtera& toolsToUse, PlayLineSource playLineToUse)
+    : curve (std::move (curveToUse)), tools (toolsToUse), playLine (std::move (playLineToUse))
+{
+}
+
+void EraseTempoCurve::begin()
+{
+    erased.clear();
+    zoneFrom.clear();
+    zoneTo.clear();
+    open = 1;
+}
+
+void EraseTempoCurve::eraseZoneByExpandingLimit (Poser poser)
+{
+    growToInclude (zoneFrom, zoneTo, poser);
+    for (auto& node : curve.findNodesIncl (zoneFrom, zoneTo))
+    {
+        erased.push_back (node);
+        curve.removePoint (node);
+    }
+}
+
+void EraseTempoCurve::sortErasedNodesVector()
+{
+    std::stable_sort (erased.begin(), erased.end(), [] (const CurvePoint& a, const CurvePoint& b)
+                      { return std::make_pair (a.getBarId(), a.getPos()) < std::make_pair (b.getBarId(), b.getPos()); });
+}
+
+juce::var EraseTempoCurve::buildWebSocketArg()
+{
+    auto* argument = new juce::DynamicObject();
+    argument->setProperty ("playLinePoser", poserVar (playLineOf (playLine)));
+    if (erased.empty())
+    {
+        argument->setProperty ("from", juce::var());
+        argument->setProperty ("to", juce::var());
+        return juce::var (argument);
+    }
+
+    auto boundary = [] (const CurvePoint& point, bool withShape, bool inclusive)
+    {
+        auto v = pointVar (point, withShape);
+        v.getDynamicObject()->setProperty ("boundary", inclusive ? "inclusive" : "exclusive");
+        return v;
+    };
+
+    const auto& first = erased.front();
+    const auto& last = erased.back();
+    const auto before = curve.findAnchorBeforePoser (first.getPoser());
+    const auto after = curve.findAnchorAfterPoser (last.getPoser());
+    argument->setProperty ("from", before.has_value() ? boundary (*before, false, false) : boundary (first, false, true));
+    argument->setProperty ("to", after.has_value() ? boundary (*after, true, false) : boundary (last, true, true));
+    return juce::var (argument);
+}
+
+void EraseTempoCurve::commit (IProductActionSender& sender)
+{
+    if (! isOpen())
+        return;
+    if (erased.empty())
+    {
+        open = 0;
+        return;
+    }
+    sortErasedNodesVector();
+    setArg (buildWebSocketArg());
+    sender.sendAction (*this, false);
+    open = 0;
+    requestPlayLineLater (tools);
+}
+
+//==============================================================================
+RestoreMark::RestoreMark (IOxtera& toolsToUse, PlayLineSource playLineToUse)
+    : tools (toolsToUse), playLine (std::move (playLineToUse))
+{
+}
+
+void RestoreMark::begin()
+{
+    mark.reset();
+    open = 1;
+}
+
+void RestoreMark::restoreMark (CurvePoint markToRestore)
+{
+    markToRestore.setMutedFromString (CurvePoint::Muted_toString (CurvePoint::Muted::Played));
+    mark = markToRestore;
+}
+
+void RestoreMark::commit (IProductActionSender& sender)
+{
+    if (open != 0 && mark.has_value())
+    {
+        auto* argument = new juce::DynamicObject();
+        argument->setProperty ("playLinePoser", poserVar (playLineOf (playLine)));
+        argument->setProperty ("mark", poserVar (Poser (mark->getBarId(), mark->getPos())));
+        setArg (juce::var (argument));
+        sender.sendAction (*this, false);
+    }
+    open = 0;
+}
+} // namespace oxt::actions
