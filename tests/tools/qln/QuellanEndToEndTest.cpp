@@ -6,6 +6,9 @@ namespace
 {
 struct QuellanEndToEnd : qvtest::ToolEndToEnd
 {
+    // No process named Sibelius runs here: the stand-in is the host.
+    QuellanEndToEnd() { services.hosts.sibeliusRuns = [] { return true; }; }
+
     // Summons Quellan on a flute staff whose first bar holds F#4, Bb4 and A4,
     // with the bar selected, and waits for its window.
     qln::Quellan* summonOnAFluteBar()
@@ -22,9 +25,6 @@ struct QuellanEndToEnd : qvtest::ToolEndToEnd
         if (tool == nullptr || ! waitFor ([tool]
                                           { return tool->getGadget() != nullptr; }))
             return nullptr;
-        // No process named Sibelius runs here: the stand-in is the host.
-        tool->isHostAlive = []
-        { return true; };
         return tool;
     }
 
