@@ -479,6 +479,7 @@ void registerScoreTypes (TypeRegistry& types)
     registerNoteEditTypes (types);
     registerCommandTypes (types);
     registerChartTypes (types);
+    registerGlissandoTypes (types);
     registerScorePartTypes (types);
 }
 } // namespace manuscript

@@ -78,6 +78,10 @@ public:
     bool useOriginalVelocity = false, useOriginalDuration = false, useOriginalDeltaSr = false;
     // Whether it is tied to the next note (Note.Tied, Bar.AddNote's fourth argument).
     bool tied = false;
+    // Written-out glissandi: hidden notes, notehead styles, passes a note is silent on.
+    bool hidden = false;
+    int noteStyle = 0;
+    std::vector<int> silentPasses;
 };
 
 /** An object of a bar other than a chord symbol, a note-rest, a text or a
@@ -122,6 +126,13 @@ public:
     std::weak_ptr<FakeBar> bar;
     // The voice it is in, 1 to 4 (NoteRest.VoiceNumber).
     int voice = 1;
+    // Written-out glissandi: beam code (0 until set), stem weight and cross-staff
+    // as the test gives them, vertical offset, hiding.
+    int beam = 0;
+    int stemweight = 0;
+    int crossStaff = 0;
+    int dy = 0;
+    bool hidden = false;
 
     /** A note of the chord, spelled with sharps unless the diatonic pitch
         is given. */
@@ -168,6 +179,21 @@ public:
 /** A picture placed in a bar with Bar.AddGraphic: the file it came from,
     that file's text when it was placed, where it stands, its offsets and
     scale, and whether a plug-in selected it. */
+/** A line of a bar (Bar.AddLine): a slur, a glissando or a plain line from
+    a position for a duration, with its style and offsets. */
+class FakeLine : public HostModel
+{
+public:
+    int position = 0;
+    int duration = 0;
+    juce::String styleId;
+    int dx = 0, dy = 0, rhDx = 0, rhDy = 0;
+    int magneticLayout = 0; // UsesMagneticLayout
+    bool hidden = false;
+    bool selected = false;
+    std::weak_ptr<FakeBar> bar;
+};
+
 class FakeGraphic : public HostModel
 {
 public:
@@ -197,6 +223,7 @@ public:
     std::vector<std::shared_ptr<FakeGuitarFrame>> guitarFrames;
     std::vector<std::shared_ptr<FakeNote>> notes; // kept in position order
     std::vector<std::shared_ptr<FakeGraphic>> graphics; // in the order placed
+    std::vector<std::shared_ptr<FakeLine>> lines; // lines and slurs, in the order added
     std::vector<std::shared_ptr<FakeNoteRest>> noteRests; // kept in position order
     std::vector<std::shared_ptr<FakeText>> texts; // kept in position order
     juce::String externalNumber; // empty: the bar number
@@ -432,6 +459,7 @@ void registerScorePdfTypes (TypeRegistry& types);
     Sibelius.MoveActiveViewToSelection (part of registerScoreTypes). */
 void registerNoteEditTypes (TypeRegistry& types);
 void registerChartTypes (TypeRegistry& types); // FakeScoreCharts.cpp
+void registerGlissandoTypes (TypeRegistry& types); // FakeScoreGlissandi.cpp
 
 /** The bar's symbols, time signatures and barlines of the walk's type ("" and
     "BarObject" take them all) and, for a "KeySignature" walk, its key
