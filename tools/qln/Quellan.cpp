@@ -1,6 +1,5 @@
 #include "tools/qln/Quellan.h"
 
-#include "engine/comm/Comm.h"
 #include "engine/product/PlgFileContents.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
 #include "tools/qln/window/QlnGadget.h"
