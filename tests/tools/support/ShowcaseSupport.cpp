@@ -5,6 +5,20 @@
 
 #include <iostream>
 
+// Last: Xlib's macros (None, Bool, Status) clash with the names above.
+#include <X11/Xlib.h>
+
+namespace
+{
+// Windows put on the desktop go on a bare virtual display, where some
+// window-manager atoms do not exist; Xlib's default handler would end the
+// program over them.
+int ignoreXErrors (Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
 namespace qvdrv
 {
 int runShowcase (int argc, char** argv, const char* name, const char* argument, const std::function<int (const juce::File& folder)>& paint)
@@ -14,6 +28,7 @@ int runShowcase (int argc, char** argv, const char* name, const char* argument, 
         std::cerr << "usage: " << name << " " << argument << "\n";
         return 2;
     }
+    XSetErrorHandler (ignoreXErrors);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     NuvLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
