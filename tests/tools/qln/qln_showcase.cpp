@@ -26,19 +26,7 @@ int main (int argc, char** argv)
             state.setTransposeDirection (qln::TransposeDirection::fromString ("NakaiTab"));
 
             qln::QlnGadget gadget (tool, state, tool.getPreferences());
-            gadget.setTopLeftPosition (40, 40);
-            gadget.addToDesktop (0);
-            gadget.setVisible (true);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-            gadget.toggleTransposeDrawer();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (900);
-
-            const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
-            const auto image = qvdrv::composeScreen (screen);
-            const auto area = gadget.getScreenBounds().withWidth (gadget.getWidth() + 260).expanded (20).getIntersection (image.getBounds());
-            const auto file = folder.getChildFile ("quellan.png");
-            file.getParentDirectory().createDirectory();
-            result = image.isValid() && qvdrv::writePng (image.getClippedImage (area), file) ? 0 : 1;
+            result = qvdrv::writeDesktopShot (gadget, { 40, 40 }, [&gadget] { gadget.toggleTransposeDrawer(); }, folder.getChildFile ("quellan.png")) ? 0 : 1;
             gadget.setDrawer (nullptr, GadgetDrawer::Orientation::right, -1);
         }
         home.deleteRecursively();

@@ -36,4 +36,24 @@ int runShowcase (int argc, char** argv, const char* name, const char* argument, 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     return result;
 }
+
+bool writeDesktopShot (juce::Component& window, juce::Point<int> at, const std::function<void()>& open, const juce::File& file)
+{
+    window.setTopLeftPosition (at);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    if (open)
+        open();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (900);
+
+    auto& desktop = juce::Desktop::getInstance();
+    const auto image = composeScreen (desktop.getDisplays().getPrimaryDisplay()->totalArea);
+    juce::Rectangle<int> shown;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* each = desktop.getComponent (i); each->isVisible())
+            shown = shown.isEmpty() ? each->getScreenBounds() : shown.getUnion (each->getScreenBounds());
+    file.getParentDirectory().createDirectory();
+    return image.isValid() && writePng (image.getClippedImage (shown.expanded (20).getIntersection (image.getBounds())), file);
+}
 } // namespace qvdrv
