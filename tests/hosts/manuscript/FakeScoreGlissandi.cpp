@@ -14,28 +14,19 @@ namespace
 {
     using Args = std::vector<Value>;
 
-    std::function<Value (Host&, FakeNoteRest&)> intOf (int FakeNoteRest::*field)
+    // A whole-number member of a note-rest or a line, read and set.
+    template <typename Model>
+    std::function<Value (Host&, Model&)> intOf (int Model::*field)
     {
-        return [field] (Host&, FakeNoteRest& nr)
-        { return Value::integer (nr.*field); };
+        return [field] (Host&, Model& m)
+        { return Value::integer (m.*field); };
     }
 
-    std::function<void (Host&, FakeNoteRest&, const Value&)> setIntOf (int FakeNoteRest::*field, const char* where)
+    template <typename Model>
+    std::function<void (Host&, Model&, const Value&)> setIntOf (int Model::*field, const char* where)
     {
-        return [field, where] (Host&, FakeNoteRest& nr, const Value& v)
-        { nr.*field = (int) ops::toInteger (v, where); };
-    }
-
-    std::function<Value (Host&, FakeLine&)> lineInt (int FakeLine::*field)
-    {
-        return [field] (Host&, FakeLine& l)
-        { return Value::integer (l.*field); };
-    }
-
-    std::function<void (Host&, FakeLine&, const Value&)> setLineInt (int FakeLine::*field, const char* where)
-    {
-        return [field, where] (Host&, FakeLine& l, const Value& v)
-        { l.*field = (int) ops::toInteger (v, where); };
+        return [field, where] (Host&, Model& m, const Value& v)
+        { m.*field = (int) ops::toInteger (v, where); };
     }
 
     bool booleanOf (const Value& v, const juce::String& where)
@@ -172,13 +163,13 @@ void registerGlissandoTypes (TypeRegistry& types)
                              { return Value::text (lineType (l.styleId)); })
         .property<FakeLine> ("StyleId", [] (Host&, FakeLine& l)
                              { return Value::text (l.styleId); })
-        .property<FakeLine> ("Position", lineInt (&FakeLine::position))
-        .property<FakeLine> ("Duration", lineInt (&FakeLine::duration))
-        .property<FakeLine> ("Dx", lineInt (&FakeLine::dx), setLineInt (&FakeLine::dx, "Line.Dx"))
-        .property<FakeLine> ("Dy", lineInt (&FakeLine::dy), setLineInt (&FakeLine::dy, "Line.Dy"))
-        .property<FakeLine> ("RhDx", lineInt (&FakeLine::rhDx), setLineInt (&FakeLine::rhDx, "Line.RhDx"))
-        .property<FakeLine> ("RhDy", lineInt (&FakeLine::rhDy), setLineInt (&FakeLine::rhDy, "Line.RhDy"))
-        .property<FakeLine> ("UsesMagneticLayout", lineInt (&FakeLine::magneticLayout), setLineInt (&FakeLine::magneticLayout, "Line.UsesMagneticLayout"))
+        .property<FakeLine> ("Position", intOf (&FakeLine::position))
+        .property<FakeLine> ("Duration", intOf (&FakeLine::duration))
+        .property<FakeLine> ("Dx", intOf (&FakeLine::dx), setIntOf (&FakeLine::dx, "Line.Dx"))
+        .property<FakeLine> ("Dy", intOf (&FakeLine::dy), setIntOf (&FakeLine::dy, "Line.Dy"))
+        .property<FakeLine> ("RhDx", intOf (&FakeLine::rhDx), setIntOf (&FakeLine::rhDx, "Line.RhDx"))
+        .property<FakeLine> ("RhDy", intOf (&FakeLine::rhDy), setIntOf (&FakeLine::rhDy, "Line.RhDy"))
+        .property<FakeLine> ("UsesMagneticLayout", intOf (&FakeLine::magneticLayout), setIntOf (&FakeLine::magneticLayout, "Line.UsesMagneticLayout"))
         .property<FakeLine> (
             "Hidden",
             [] (Host&, FakeLine& l)
