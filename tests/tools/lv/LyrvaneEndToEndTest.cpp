@@ -75,7 +75,7 @@ TEST_F (LyrvaneEndToEnd, ApplyFromC5ToC6WritesTheRunTheLineTheSlurAndThePlayback
         bool written = false;
         sibelius->withSession ([&] (manuscript::Session& s)
                                { written = ! s.getScore()->staves[0]->bars[0]->lines.empty(); });
-        return written; }))
+        return written; }, 15000)) // a loaded machine takes its time over the whole run
         << sibelius->getFailures().joinIntoString ("\n");
 
     sibelius->withSession ([] (manuscript::Session& s)

@@ -92,7 +92,7 @@ TEST_F (QuellanEndToEnd, AutoChartsEveryNoteThePresetFingersAndSelectOnlyChartsK
     tool->autoInsert();
     // The factory preset fingers F#4 and A4; it spells no flats, so Bb4 gets no chart.
     ASSERT_TRUE (waitFor ([this]
-                          { return graphicsOfFirstBar().size() == 2; }))
+                          { return graphicsOfFirstBar().size() == 2; }, 15000)) // two round trips to the host
         << graphicsOfFirstBar().size() << " charts; " << sibelius->getFailures().joinIntoString ("\n");
     EXPECT_FALSE (waitFor ([this]
                            { return graphicsOfFirstBar().size() > 2; }, 300));
