@@ -5,7 +5,8 @@
 # Brevon's gadgets, Morvel's, Kelvra's, Sayvel's and Tovrin's windows,
 # Corvent's chat window and dialogs, Oxtera's welcome wizard, Vardex's and
 # Vinsker's windows, Zeltran's window with an export clip and in import
-# mode), written as PNG screenshots into
+# mode, Quellan's and Lyrvane's windows with a drawer open), written as PNG
+# screenshots into
 # build/screenshots/.
 set -euo pipefail
 build="${1:-build}"
@@ -33,4 +34,8 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/oxt/oxt_audio_lanes_s
 # Oxtera's tempo tray: its curve and marks, loading, and its header's controls in both states.
 cmake --build "$build" --target oxt_tempo_showcase -j "${JOBS:-4}" > /dev/null
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/oxt/oxt_tempo_showcase" "$out"
+# Quellan's window with its transpose drawer, Lyrvane's with its options drawer.
+cmake --build "$build" --target qln_showcase lv_showcase -j "${JOBS:-4}" > /dev/null
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/qln/qln_showcase" "$out"
+xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/lv/lv_showcase" "$out"
 ls "$out"/*.png

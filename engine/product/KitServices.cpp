@@ -1,5 +1,9 @@
 #include "engine/product/KitServices.h"
 
+#include "engine/product/RunningHosts.h"
+#include "platform/FrontmostApplication.h"
+#include "platform/ProcessProbe.h"
+
 double KitServices::now() const
 {
     return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
@@ -11,4 +15,22 @@ comm::LinkServices KitServices::linkServices (const juce::File& mailboxFolder) c
     if (! options.clock)
         options.clock = clock;
     return { presenter, credentials, std::move (options), mailboxFolder, paths().getSibeliusFolder() };
+}
+
+bool KitServices::isSibeliusRunning() const
+{
+    if (hosts.sibeliusRuns)
+        return hosts.sibeliusRuns();
+    // At least one: with two instances the kit must not quit under a live host.
+    return platform::countRunningApplications ("com.avid.sibelius") >= 1;
+}
+
+bool KitServices::isMuseScoreRunning() const
+{
+    return hosts.museScoreRuns ? hosts.museScoreRuns() : engine::isMuseScoreAlive();
+}
+
+juce::String KitServices::frontmostApplicationBundleId() const
+{
+    return hosts.frontmostBundleId ? hosts.frontmostBundleId() : platform::frontmostApplicationBundleId();
 }

@@ -38,6 +38,20 @@ struct KitServices
 
     platform::ProcessRunner& runner() const { return processes != nullptr ? *processes : platform::systemProcessRunner(); }
 
+    /** Which notation programs run and which one is in front; the system's
+        process probe and active window where a function is empty. */
+    struct HostProbes
+    {
+        std::function<bool()> sibeliusRuns;
+        std::function<bool()> museScoreRuns;
+        std::function<juce::String()> frontmostBundleId; // "" when none the kit knows
+    };
+    HostProbes hosts;
+
+    bool isSibeliusRunning() const;
+    bool isMuseScoreRunning() const;
+    juce::String frontmostApplicationBundleId() const;
+
     /** Whether the kit installs the crash handler (the application does;
         tests that build a kit in their own process do not). */
     bool installCrashHandler = true;

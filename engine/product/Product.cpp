@@ -149,9 +149,9 @@ void Product::processHostMessageStr (juce::StringRef message, juce::StringRef pa
 
 bool Product::isAnySupportedHostAlive() const
 {
-    if (supportsSibelius() && comm != nullptr && comm->isSibeliusAlive())
+    if (supportsSibelius() && services.isSibeliusRunning())
         return true;
-    return supportsMuseScore() && engine::isMuseScoreAlive();
+    return supportsMuseScore() && services.isMuseScoreRunning();
 }
 
 juce::File Product::getStateDir()

@@ -1,6 +1,5 @@
 #include "tools/qln/Quellan.h"
 
-#include "engine/comm/Comm.h"
 #include "engine/product/PlgFileContents.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
 #include "tools/qln/window/QlnGadget.h"
@@ -18,14 +17,11 @@ constexpr int pollsBeforeGivingUp = 20;
 } // namespace
 
 Quellan::Quellan()
-    : tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::None; })
+    : tracker ([this] { return classifyBundleId (getServices().frontmostApplicationBundleId()); })
 {
     mapper = std::make_unique<QlnFingeringMapper> (preferences);
     pollTimer.run = [this] { pollMuseScoreCommand(); };
     presenceTimer.run = [this] { checkHostPresence(); };
-    queryForegroundHost = comm::queryForegroundNotationHost;
-    isSibeliusAlive = [this] { return getComm() != nullptr && getComm()->isSibeliusAlive(); };
-    isHostAlive = [this] { return isAnySupportedHostAlive(); };
 }
 
 Quellan::~Quellan()
@@ -92,7 +88,7 @@ void Quellan::closeGadget()
 
 void Quellan::checkHostPresence()
 {
-    if (gadget != nullptr && isHostAlive && ! isHostAlive())
+    if (gadget != nullptr && ! isAnySupportedHostAlive())
         closeGadget();
 }
 
@@ -194,7 +190,7 @@ bool Quellan::shouldUseMuseScore() const
         kind = sessionHost;
     if (kind != HostKind::None)
         return kind == HostKind::MuseScore;
-    return commFolder != juce::File() && commFolder.isDirectory() && ! (isSibeliusAlive && isSibeliusAlive());
+    return commFolder != juce::File() && commFolder.isDirectory() && ! getServices().isSibeliusRunning();
 }
 
 void Quellan::forgetPendingCommand()
@@ -287,7 +283,7 @@ void Quellan::pollMuseScoreCommand()
     if (! reply.ok)
         return alert (reply.error.isNotEmpty() ? reply.error : juce::String ("MuseScore command failed."));
     if (kind == PendingCommand::autoInsert)
-        handleMuseScoreAutoInsertReply (reply.notes);
+        handleMuseScoreAutoInsertReply (reply.body.getProperty ("notes", {}));
 }
 
 void Quellan::handleMuseScoreAutoInsertReply (juce::var notes)

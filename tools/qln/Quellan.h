@@ -72,11 +72,6 @@ public:
     void pollMuseScoreCommand();
     void handleMuseScoreAutoInsertReply (juce::var notes);
 
-    /** What the tool asks of the platform; tests hand in their own. */
-    std::function<HostKind()> queryForegroundHost;
-    std::function<bool()> isSibeliusAlive;
-    std::function<bool()> isHostAlive;
-
     QlnState getState() const { return state; }
     QlnPreferences getPreferences() const { return preferences; }
     QlnGadget* getGadget() const { return gadget.get(); }

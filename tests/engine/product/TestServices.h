@@ -25,6 +25,7 @@ struct TestServices
     }();
     platform::Places places;
     std::shared_ptr<platform::ProcessRunner> processes; // the system's when empty
+    KitServices::HostProbes hosts;                        // the system's probes where empty
 
     /** The services as the kit takes them. */
     KitServices services() const
@@ -35,6 +36,7 @@ struct TestServices
         s.link = link;
         s.places = places;
         s.processes = processes;
+        s.hosts = hosts;
         s.installCrashHandler = false;
         return s;
     }

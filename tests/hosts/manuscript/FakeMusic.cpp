@@ -259,11 +259,11 @@ void registerMusicTypes (TypeRegistry& types)
             if (! spelled || spelled->length != name.length() || std::abs (spelled->accidentals) > 1)
                 throw ScriptError ("Bar.AddKeySignatureFromText: '" + name + "' names no key");
             const bool major = booleanArgument (args[2], "Bar.AddKeySignatureFromText");
-            if (booleanArgument (args[3], "Bar.AddKeySignatureFromText"))
-                throw ScriptError ("Bar.AddKeySignatureFromText: only false is modelled as its fourth argument");
+            const bool staffOnly = booleanArgument (args[3], "Bar.AddKeySignatureFromText");
             if (position < 0 || position >= b.length)
                 throw ScriptError ("Bar.AddKeySignatureFromText: no position " + juce::String (position) + " in the bar");
-            auto& held = systemBar (host, b)->keySignatures;
+            // A key for one staff alone stays in that staff's bar.
+            auto& held = staffOnly ? b.keySignatures : systemBar (host, b)->keySignatures;
             held.erase (std::remove_if (held.begin(), held.end(), [position] (const auto& k) { return k->position == position; }), held.end());
             auto key = std::make_shared<FakeKeySignature> (name, major, position);
             const auto at = std::upper_bound (held.begin(), held.end(), position,
@@ -281,7 +281,7 @@ void registerMusicTypes (TypeRegistry& types)
 
     types.add ("Note")
         .property<FakeNote> ("Name", [] (Host&, FakeNote& n)
-                             { return Value::text (noteName (n.pitch, n.diatonicPitch)); });
+                             { return Value::text (noteName (n.pitch, n.diatonicPitch).trimCharactersAtEnd ("-0123456789")); });
 
     types.add ("NoteRest")
         .property<FakeNoteRest> ("Position", [] (Host&, FakeNoteRest& nr)
@@ -298,12 +298,13 @@ void registerMusicTypes (TypeRegistry& types)
                                  { return host.getTypes().wrap ("Bar", nr.bar.lock()); })
         .property<FakeNoteRest> ("ParentTupletIfAny", [] (Host& host, FakeNoteRest& nr)
                                  { return nr.tuplet == nullptr ? Value() : host.getTypes().wrap ("Tuplet", nr.tuplet); })
-        .method<FakeNoteRest> ("Transpose", 3, 3, [] (Host&, FakeNoteRest& nr, Args& args)
+        .method<FakeNoteRest> ("Transpose", 3, 4, [] (Host&, FakeNoteRest& nr, Args& args)
                                {
             const auto [steps, semitones] = transposition (ops::toInteger (args[0], "NoteRest.Transpose"),
                                                            ops::toInteger (args[1], "NoteRest.Transpose"));
-            if (! booleanArgument (args[2], "NoteRest.Transpose"))
-                throw ScriptError ("NoteRest.Transpose: only true is modelled as its third argument (double accidentals kept)");
+            const bool keepDouble = booleanArgument (args[2], "NoteRest.Transpose");
+            if (args.size() > 3 && booleanArgument (args[3], "NoteRest.Transpose"))
+                throw ScriptError ("NoteRest.Transpose: only false is modelled as its fourth argument (key signatures left alone)");
             for (const auto& n : nr.notes)
             {
                 const int pitch = n->pitch + semitones;
@@ -316,6 +317,11 @@ void registerMusicTypes (TypeRegistry& types)
             {
                 n->pitch += semitones;
                 n->diatonicPitch += steps;
+                // Without double accidentals a double sharp or flat is spelled
+                // on the neighbouring letter.
+                const int accidentals = n->pitch - ((n->diatonicPitch / 7) * 12 + naturals[n->diatonicPitch % 7]);
+                if (! keepDouble && std::abs (accidentals) == 2)
+                    n->diatonicPitch += accidentals > 0 ? 1 : -1;
             }
             return Value::boolean (true); })
         .walk<FakeNoteRest> ([] (Host& host, FakeNoteRest& nr, const juce::String& type)

@@ -68,11 +68,14 @@ TEST (ManuScriptMusic, TransposesEveryNoteOfANoteRestAndRefusesWhatItDoesNotMode
         EXPECT_EQ (chord.describe(), juce::String (c.notes).isEmpty() ? "C4 E4" : c.notes);
     }
 
+    // Without double accidentals an augmented seventh up from E4 is E5, not D##5.
     Session session;
-    session.getScore()->addStaff().bars[0]->addNoteRest (0, { "C4" });
+    auto& simplified = session.getScore()->addStaff().bars[0]->addNoteRest (0, { "E4" });
     session.getScore()->selection->selectPassage (1, 1, 1, 1);
-    mstest::loadOk (session, "M", mstest::pluginText ({ { "Simplify", "() {\n\tfor each NoteRest nr in Sibelius.ActiveScore.Selection {\n\t\tnr.Transpose(1, 5, false);\n\t}\n\treturn null;\n}" } }));
-    EXPECT_TRUE (session.call ("M", "Simplify").error.message.contains ("only true is modelled"));
+    mstest::loadOk (session, "M", mstest::pluginText ({ { "Simplify", "(keys) {\n\tfor each NoteRest nr in Sibelius.ActiveScore.Selection {\n\t\tnr.Transpose(6, 6, false, keys);\n\t}\n\treturn null;\n}" } }));
+    EXPECT_TRUE (session.call ("M", "Simplify", { Value::boolean (true) }).error.message.contains ("only false is modelled"));
+    EXPECT_TRUE (session.call ("M", "Simplify", { Value::boolean (false) }).returned());
+    EXPECT_EQ (simplified.describe(), "E5");
 }
 
 TEST (ManuScriptMusic, WalksAPassagesNoteRestsAndReadsTheirLowestNotes)
@@ -99,7 +102,7 @@ TEST (ManuScriptMusic, WalksAPassagesNoteRestsAndReadsTheirLowestNotes)
     const auto result = session.call ("M", "Walk");
     ASSERT_TRUE (result.returned()) << result.error.toString();
     // From position 256 of bar 1 to before 256 of bar 3.
-    EXPECT_EQ (mstest::json (result.value), R"(["1:Bb3:0", "2:rest:0", "3:F##5:0", "2:D2:1"])");
+    EXPECT_EQ (mstest::json (result.value), R"(["1:Bb:0", "2:rest:0", "3:F##:0", "2:D:1"])");
 }
 
 TEST (ManuScriptMusic, KeySignaturesHoldFromWhereTheyAreAddedForEveryStaff)

@@ -489,6 +489,7 @@ void registerScoreTypes (TypeRegistry& types)
     registerNoteEditTypes (types);
     registerCommandTypes (types);
     registerChartTypes (types);
+    registerGlissandoTypes (types);
     registerScorePartTypes (types);
     registerTempoTypes (types);
 }

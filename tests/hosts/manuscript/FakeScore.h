@@ -78,6 +78,10 @@ public:
     bool useOriginalVelocity = false, useOriginalDuration = false, useOriginalDeltaSr = false;
     // Whether it is tied to the next note (Note.Tied, Bar.AddNote's fourth argument).
     bool tied = false;
+    // Written-out glissandi: hidden notes, notehead styles, passes a note is silent on.
+    bool hidden = false;
+    int noteStyle = 0;
+    std::vector<int> silentPasses;
 };
 
 /** An object of a bar other than a chord symbol, a note-rest, a text or a
@@ -130,6 +134,11 @@ public:
     // Whether it is hidden, and its offsets (NoteRest.Hidden, Dx, Dy).
     bool hidden = false;
     int dx = 0, dy = 0;
+    // Written-out glissandi: beam code (0 until set), stem weight and
+    // cross-staff as the test gives them.
+    int beam = 0;
+    int stemweight = 0;
+    int crossStaff = 0;
 
     /** A note of the chord, spelled with sharps unless the diatonic pitch
         is given. */
@@ -195,6 +204,21 @@ public:
 /** A picture placed in a bar with Bar.AddGraphic: the file it came from,
     that file's text when it was placed, where it stands, its offsets and
     scale, and whether a plug-in selected it. */
+/** A line of a bar (Bar.AddLine): a slur, a glissando or a plain line from
+    a position for a duration, with its style and offsets. */
+class FakeLine : public HostModel
+{
+public:
+    int position = 0;
+    int duration = 0;
+    juce::String styleId;
+    int dx = 0, dy = 0, rhDx = 0, rhDy = 0;
+    int magneticLayout = 0; // UsesMagneticLayout
+    bool hidden = false;
+    bool selected = false;
+    std::weak_ptr<FakeBar> bar;
+};
+
 class FakeGraphic : public HostModel
 {
 public:
@@ -224,6 +248,7 @@ public:
     std::vector<std::shared_ptr<FakeGuitarFrame>> guitarFrames;
     std::vector<std::shared_ptr<FakeNote>> notes; // kept in position order
     std::vector<std::shared_ptr<FakeGraphic>> graphics; // in the order placed
+    std::vector<std::shared_ptr<FakeLine>> lines; // lines and slurs, in the order added
     std::vector<std::shared_ptr<FakeNoteRest>> noteRests; // kept in position order
     std::vector<std::shared_ptr<FakeText>> texts; // kept in position order
     juce::String externalNumber; // empty: the bar number
@@ -488,6 +513,7 @@ void registerChartTypes (TypeRegistry& types); // FakeScoreCharts.cpp
     system bars' walks of them (FakeScoreTempo.cpp; registered after
     registerScorePartTypes, whose SystemTextItem it extends). */
 void registerTempoTypes (TypeRegistry& types);
+void registerGlissandoTypes (TypeRegistry& types); // FakeScoreGlissandi.cpp
 
 /** The bar's symbols, time signatures and barlines of the walk's type ("" and
     "BarObject" take them all) and, for a "KeySignature" walk, its key

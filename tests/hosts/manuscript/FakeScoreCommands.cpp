@@ -132,17 +132,12 @@ void registerCommandTypes (TypeRegistry& types)
         .property<InstalledPluginModel> ("NameWithExt", [] (Host&, InstalledPluginModel& p)
                                          { return Value::text (p.plugin.fileName); });
 
-    // The fields the assistant's developer read dumps of each selected object.
+    // The fields the assistant's developer read dumps of each selected object
+    // (a note rest's Hidden and Dy are the glissando writer's, in
+    // FakeScoreGlissandi.cpp).
     types.add ("NoteRest")
-        .property<FakeNoteRest> (
-            "Hidden", [] (Host&, FakeNoteRest& nr)
-            { return Value::boolean (nr.hidden); },
-            [] (Host&, FakeNoteRest& nr, const Value& v)
-            { nr.hidden = ops::isTrue (v, "NoteRest.Hidden"); })
         .property<FakeNoteRest> ("Dx", [] (Host&, FakeNoteRest& nr)
-                                 { return Value::integer (nr.dx); })
-        .property<FakeNoteRest> ("Dy", [] (Host&, FakeNoteRest& nr)
-                                 { return Value::integer (nr.dy); });
+                                 { return Value::integer (nr.dx); });
     types.add ("Graphic")
         .property<FakeGraphic> ("VoiceNumber", [] (Host&, FakeGraphic&)
                                 { return Value::integer (1); })

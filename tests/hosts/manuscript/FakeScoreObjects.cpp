@@ -358,7 +358,7 @@ void registerScoreObjectTypes (TypeRegistry& types)
             if (type == "NoteRest")
                 for (const auto& nr : passageNoteRests (*score, s))
                     found.push_back (host.getTypes().wrap ("NoteRest", nr));
-            if (s.isPassage && (type.isEmpty() || type == "Staff"))
+            if (s.isPassage && type == "Staff")
             {
                 // A passage's staves, top to bottom, with those included besides.
                 for (const auto& staff : score->staves)
@@ -376,6 +376,30 @@ void registerScoreObjectTypes (TypeRegistry& types)
                                     if (! (bar->number == s.firstBarNumber && text->position < s.firstBarSr)
                                         && ! (bar->number == s.lastBarNumber && s.lastBarSr > 0 && text->position >= s.lastBarSr))
                                         found.push_back (host.getTypes().wrap ("Text", text));
+            // Untyped, a passage gives its bar objects, as Sibelius does: its
+            // note-rests, then staff by staff its texts and graphics.
+            if (s.isPassage && type.isEmpty())
+            {
+                for (const auto& nr : passageNoteRests (*score, s))
+                    found.push_back (host.getTypes().wrap ("NoteRest", nr));
+                auto inPassage = [&s] (int barNumber, int position)
+                {
+                    return barNumber >= s.firstBarNumber && barNumber <= s.lastBarNumber
+                           && ! (barNumber == s.firstBarNumber && position < s.firstBarSr)
+                           && ! (barNumber == s.lastBarNumber && s.lastBarSr > 0 && position >= s.lastBarSr);
+                };
+                for (const auto& staff : score->staves)
+                    if (staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
+                        for (const auto& bar : staff->bars)
+                        {
+                            for (const auto& text : bar->texts)
+                                if (inPassage (bar->number, text->position))
+                                    found.push_back (host.getTypes().wrap ("Text", text));
+                            for (const auto& graphic : bar->graphics)
+                                if (inPassage (bar->number, graphic->position))
+                                    found.push_back (host.getTypes().wrap ("Graphic", graphic));
+                        }
+            }
             if (! s.isPassage && (type.isEmpty() || type == "NoteRest"))
                 for (const auto& weak : s.noteRests)
                     if (const auto nr = weak.lock())

@@ -68,10 +68,13 @@ TEST_F (QlnHostPlugin, ATiedChainOfOnePitchIsOneNoteAndAnotherPitchStartsAnother
     bar->addNote (0, 66, 256, true);
     bar->addNote (256, 66, 256, true); // tied on to a note of another pitch
     bar->addNote (512, 69, 256);
-    const auto notes = call ("autoInsert");
+    const auto notes = call ("autoInsert", "null"); // the kit always hands an argument
     ASSERT_EQ (notes.size(), 2);
     EXPECT_EQ ((int) notes[0]["position"], 0);
     EXPECT_EQ ((int) notes[1]["position"], 512);
+    // The name carries no octave of its own: the plug-in adds it once.
+    EXPECT_EQ (notes[0]["nameOct"].toString(), "F#4");
+    EXPECT_EQ (notes[1]["nameOct"].toString(), "A4");
     EXPECT_EQ ((int) notes[1]["staff"], 1);
     EXPECT_EQ ((int) notes[1]["bar"], 1);
 }

@@ -24,10 +24,10 @@ struct QlnWindowFixture : ::testing::Test
     {
         runner->answer ("xdg-open", qvtest::ScriptedRunner::exitCode (0));
         services.processes = runner;
+        services.hosts.sibeliusRuns = [this] { return hostAlive; };
+        services.hosts.museScoreRuns = [] { return false; };
         tool->setServices (services.services());
         tool->setActionSender (&sender);
-        tool->isHostAlive = [this] { return hostAlive; };
-        tool->isSibeliusAlive = [this] { return hostAlive; };
         tool->requestShutdown = [this] { ++shutdowns; };
     }
 

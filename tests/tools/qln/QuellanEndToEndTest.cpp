@@ -6,6 +6,9 @@ namespace
 {
 struct QuellanEndToEnd : qvtest::ToolEndToEnd
 {
+    // No process named Sibelius runs here: the stand-in is the host.
+    QuellanEndToEnd() { services.hosts.sibeliusRuns = [] { return true; }; }
+
     // Summons Quellan on a flute staff whose first bar holds F#4, Bb4 and A4,
     // with the bar selected, and waits for its window.
     qln::Quellan* summonOnAFluteBar()
@@ -22,9 +25,6 @@ struct QuellanEndToEnd : qvtest::ToolEndToEnd
         if (tool == nullptr || ! waitFor ([tool]
                                           { return tool->getGadget() != nullptr; }))
             return nullptr;
-        // No process named Sibelius runs here: the stand-in is the host.
-        tool->isHostAlive = []
-        { return true; };
         return tool;
     }
 
@@ -81,5 +81,75 @@ TEST_F (QuellanEndToEnd, InsertPlacesTheChartOfTheFingeringAsAWellFormedSvg)
                            {
         const auto& executed = s.getRecord().executed;
         EXPECT_NE (std::find (executed.begin(), executed.end(), "optimize_staff_spacing"), executed.end()); });
+    EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
+}
+
+TEST_F (QuellanEndToEnd, AutoChartsEveryNoteThePresetFingersAndSelectOnlyChartsKeepsThem)
+{
+    auto* tool = summonOnAFluteBar();
+    ASSERT_NE (tool, nullptr);
+    tool->getState().setFluteType (qln::QlnFluteType::fromString ("SixHole"));
+    tool->autoInsert();
+    // The factory preset fingers F#4 and A4; it spells no flats, so Bb4 gets no chart.
+    ASSERT_TRUE (waitFor ([this]
+                          { return graphicsOfFirstBar().size() == 2; }, 15000)) // two round trips to the host
+        << graphicsOfFirstBar().size() << " charts; " << sibelius->getFailures().joinIntoString ("\n");
+    EXPECT_FALSE (waitFor ([this]
+                           { return graphicsOfFirstBar().size() > 2; }, 300));
+    const auto graphics = graphicsOfFirstBar();
+    EXPECT_EQ (graphics[0]->position, 0);
+    EXPECT_EQ (graphics[1]->position, 512);
+    EXPECT_EQ (graphics[0]->content.indexOf ("fill='none'"), -1) << graphics[0]->content; // 111111
+    EXPECT_EQ (graphics[1]->content.indexOf ("fill='none'"), graphics[1]->content.lastIndexOf ("fill='none'")) << graphics[1]->content; // 111110
+
+    tool->selectDiagrams();
+    ASSERT_TRUE (waitFor ([this]
+                          {
+        const auto now = graphicsOfFirstBar();
+        return now.size() == 2 && now[0]->selected && now[1]->selected; }));
+    sibelius->withSession ([] (manuscript::Session& s)
+                           {
+        const auto& selection = *s.getScore()->selection;
+        EXPECT_FALSE (selection.isPassage);
+        EXPECT_TRUE (selection.noteRests.empty()); });
+    EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
+}
+
+TEST_F (QuellanEndToEnd, TransposeToNakaiAddsFourSharpsColoursTheUncomfortableNoteAndSpellsFlatsAsSharps)
+{
+    sibelius->withSession ([] (manuscript::Session& s)
+                           {
+        auto& score = *s.getScore();
+        auto& staff = score.addStaff();
+        staff.bars[0]->addNoteRest (0, { "G4" });
+        staff.bars[0]->addNoteRest (256, { "Bb4" }).notes[0]->accidental = -1; // a written flat
+        staff.bars[0]->addNoteRest (512, { "A4" });
+        score.selection->selectPassage (1, 1, 1, 1); });
+    auto* tool = dynamic_cast<qln::Quellan*> (summon ("QLN"));
+    ASSERT_NE (tool, nullptr);
+    ASSERT_TRUE (waitFor ([tool]
+                          { return tool->getGadget() != nullptr; }));
+    tool->getState().setTransposeFluteKey ("F#");
+    tool->getState().setTransposeIntoNewPart (false);
+    tool->getState().setTransposeDirection (qln::TransposeDirection::fromString ("NakaiTab"));
+    tool->transpose();
+
+    ASSERT_TRUE (waitFor ([this]
+                          {
+        size_t keys = 0;
+        sibelius->withSession ([&] (manuscript::Session& s)
+                               { keys = s.getScore()->staves[0]->bars[0]->keySignatures.size(); });
+        return keys == 1u; }));
+    sibelius->withSession ([] (manuscript::Session& s)
+                           {
+        auto& score = *s.getScore();
+        const auto& bar = *score.staves[0]->bars[0];
+        EXPECT_EQ (bar.keySignatures[0]->asText(), "E major"); // four sharps, on this staff alone
+        EXPECT_TRUE (score.systemStaff->bars[0]->keySignatures.empty());
+        EXPECT_EQ (bar.noteRests[0]->notes[0]->colorRed, 255); // MIDI 67
+        EXPECT_EQ (bar.noteRests[1]->notes[0]->colorRed, 0);
+        EXPECT_EQ (bar.noteRests[1]->describe(), "A#4");
+        EXPECT_EQ (bar.noteRests[2]->describe(), "A4");
+        EXPECT_TRUE (score.redraw); });
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }

@@ -24,10 +24,11 @@ struct QuellanFixture : ::testing::Test
 
     QuellanFixture()
     {
+        services.hosts.frontmostBundleId = [this]
+        { return front == qln::HostKind::Sibelius ? "com.avid.sibelius" : front == qln::HostKind::MuseScore ? "org.musescore.MuseScore" : ""; };
+        services.hosts.sibeliusRuns = [this] { return sibeliusAlive; };
         tool->setServices (services.services());
         tool->setActionSender (&sender);
-        tool->queryForegroundHost = [this] { return front; };
-        tool->isSibeliusAlive = [this] { return sibeliusAlive; };
     }
 
     juce::StringArray alerts() const

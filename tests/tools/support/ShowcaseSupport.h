@@ -13,4 +13,9 @@ namespace qvdrv
 // exit 2. Otherwise runs paint with the folder (from the working folder) in
 // the kit's look, and answers its exit code.
 int runShowcase (int argc, char** argv, const char* name, const char* argument, const std::function<int (const juce::File& folder)>& paint);
+
+// Puts the window on the desktop at the point, runs open (a drawer or a menu
+// opening) once it shows, and writes the desktop around every window then
+// shown as a PNG in place of the file; true when written.
+bool writeDesktopShot (juce::Component& window, juce::Point<int> at, const std::function<void()>& open, const juce::File& file);
 } // namespace qvdrv

@@ -1,7 +1,5 @@
 #include "tools/qln/host/MuseScoreFileBridge.h"
 
-#include "engine/comm/MuseScoreMailbox.h"
-
 namespace qln
 {
 namespace
@@ -35,15 +33,8 @@ juce::String MuseScoreFileBridge::writeSelectDiagrams (const juce::File& folder)
     return mailbox (folder).writeCommand ("selectDiagrams");
 }
 
-MuseScoreReply MuseScoreFileBridge::tryReadReply (const juce::File& folder, const juce::String& expectedId)
+comm::MuseScoreMailbox::Reply MuseScoreFileBridge::tryReadReply (const juce::File& folder, const juce::String& expectedId)
 {
-    const auto found = mailbox (folder).tryReadReply (expectedId);
-    MuseScoreReply reply;
-    reply.pending = found.pending;
-    reply.ok = found.ok;
-    reply.error = found.error;
-    if (! found.pending)
-        reply.notes = found.body.getProperty ("notes", {});
-    return reply;
+    return mailbox (folder).tryReadReply (expectedId);
 }
 } // namespace qln

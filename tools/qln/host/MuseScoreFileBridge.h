@@ -1,18 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "engine/comm/MuseScoreMailbox.h"
 
 namespace qln
 {
-/** A reply of the MuseScore plug-in; pending while none answers the
-    command. */
-struct MuseScoreReply
-{
-    bool pending = true;
-    bool ok = false;
-    juce::String error;
-    juce::var notes;
-};
 
 /** Quellan's commands in the MuseScore mailbox of a comm folder
     ("qln-to-musescore.json", answered in "musescore-to-qln.json"). Each
@@ -25,6 +16,8 @@ struct MuseScoreFileBridge
     static juce::String writeAutoInsertApply (const juce::File& folder, const juce::String& fluteType, const juce::var& fingerings);
     static juce::String writeSelectDiagrams (const juce::File& folder);
 
-    static MuseScoreReply tryReadReply (const juce::File& folder, const juce::String& expectedId);
+    /** The plug-in's reply to the command of that id, read as every tool's
+        mailbox reads one; an "autoInsert" reply carries its "notes". */
+    static comm::MuseScoreMailbox::Reply tryReadReply (const juce::File& folder, const juce::String& expectedId);
 };
 } // namespace qln

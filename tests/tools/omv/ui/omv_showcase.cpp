@@ -10,22 +10,9 @@
 
 #include <iostream>
 
-// Last: Xlib's macros (None, Bool, Status) clash with the names above.
-#include <X11/Xlib.h>
-
-namespace
-{
-// The window goes on a bare virtual display, where some window-manager atoms
-// do not exist; Xlib's default handler would end the program over them.
-int ignoreXErrors (Display*, XErrorEvent*)
-{
-    return 0;
-}
-} // namespace
-
 int main (int argc, char** argv)
 {
-    XSetErrorHandler (ignoreXErrors);
+    // runShowcase keeps Xlib's errors on a bare virtual display from ending the program.
     return qvdrv::runShowcase (argc, argv, "omv_showcase", "<folder>", [] (const juce::File& folder) {
         juce::ValueTree tree (omv::ids::OMV_STATE);
         tree.setProperty (omv::ids::windowState, "0 0 1240 700", nullptr);

@@ -1,0 +1,105 @@
+#include "tests/engine/product/TestServices.h"
+#include "tests/hosts/musescore/TestPlugins.h"
+#include "tests/support/TestSupport.h"
+#include "tools/qln/Quellan.h"
+
+#include <gtest/gtest.h>
+
+using qvhosts::MuseScoreStandIn;
+
+namespace
+{
+// Quellan over the MuseScore mailbox, answered by a test plug-in running
+// under the MuseScore stand-in on a flute bar of F#4, Bb4 and A4, the bar
+// selected.
+struct QuellanMuseScore : ::testing::Test
+{
+    qvtest::TempFolder work;
+    MuseScoreStandIn host { work / "host" };
+    juce::File folder = work / "Plugins/QuellanAnswers";
+    juce::File comm = folder.getChildFile ("temp");
+    qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    std::unique_ptr<qln::Quellan> tool;
+    std::unique_ptr<MuseScoreStandIn::Copy> copy;
+
+    void SetUp() override
+    {
+        comm.createDirectory();
+        const auto text = juce::File (QV_QLN_FIXTURES).getChildFile ("QuellanAnswers.qml").loadFileAsString();
+        const auto qml = qvhosts::writePlugin (folder, "QuellanAnswers", text);
+        MuseScoreStandIn::RunOptions options;
+        options.score = juce::JSON::parse (R"({
+            "title": "Flute", "scoreName": "flute", "division": 480,
+            "staves": [ { "partName": "Flute", "longName": "Flute" } ],
+            "bars": [ { "tick": 0, "ticks": 1920, "timeSig": [4, 4] } ],
+            "chords": [
+                { "staff": 0, "voice": 0, "tick": 0, "ticks": 480, "notes": [ { "pitch": 66 } ] },
+                { "staff": 0, "voice": 0, "tick": 480, "ticks": 480, "notes": [ { "pitch": 70 } ] },
+                { "staff": 0, "voice": 0, "tick": 960, "ticks": 480, "notes": [ { "pitch": 69 } ] } ],
+            "selection": { "startTick": 0, "endTick": 1920, "startStaff": 0, "endStaff": 1 } })");
+        options.timeLimitMs = 30000;
+        copy = host.start (qml, options);
+        ASSERT_TRUE (qvtest::runUntil ([this] { return comm.getChildFile ("ready").existsAsFile(); }, 15000));
+
+        // Only MuseScore runs, and nothing the kit knows is in front.
+        services.hosts.sibeliusRuns = [] { return false; };
+        services.hosts.museScoreRuns = [] { return true; };
+        services.hosts.frontmostBundleId = [] { return juce::String(); };
+        tool = std::make_unique<qln::Quellan>();
+        tool->setServices (services.services());
+        tool->applyHostSessionFromPayload (R"({"host": "MuseScore", "commDir": ")" + comm.getFullPathName() + "\"}");
+    }
+
+    void TearDown() override
+    {
+        tool.reset();
+        if (copy != nullptr)
+        {
+            copy->stop();
+            const auto record = copy->wait();
+            EXPECT_EQ (record["errors"].size(), 0) << juce::JSON::toString (record["errors"]);
+        }
+    }
+
+    // The charts the plug-in placed, as "staff:tick:fingering".
+    juce::StringArray charts() const
+    {
+        juce::StringArray placed;
+        const auto parsed = juce::JSON::parse (comm.getChildFile ("charts.json"));
+        if (const auto* list = parsed.getArray())
+            for (const auto& c : *list)
+                placed.add (c["staff"].toString() + ":" + c["tick"].toString() + ":" + c["fingering"].toString());
+        return placed;
+    }
+
+    bool settled() const { return tool->getPendingCommand() == qln::Quellan::PendingCommand::none && ! tool->isPolling(); }
+};
+} // namespace
+
+TEST_F (QuellanMuseScore, AutoAsksForTheNotesAndTheChartsLandWhereThePresetFingersThem)
+{
+    ASSERT_TRUE (tool->shouldUseMuseScore());
+    tool->autoInsert();
+    EXPECT_EQ (tool->getPendingCommand(), qln::Quellan::PendingCommand::autoInsert);
+    // The reply to "autoInsert" sends "autoInsertApply" on its own.
+    ASSERT_TRUE (qvtest::runUntil ([this] { return charts().size() == 3; }, 10000)) << charts().joinIntoString (", ");
+    ASSERT_TRUE (qvtest::runUntil ([this] { return settled(); }, 5000));
+    // The plug-in answers pitches alone, which the tool names with sharps:
+    // MIDI 70 is A#4, which the preset fingers.
+    EXPECT_EQ (charts().joinIntoString (", "), "0:0:111111, 0:480:111101, 0:960:111110");
+    EXPECT_TRUE (services.presenter->shown.empty());
+}
+
+TEST_F (QuellanMuseScore, InsertAndSelectOnlyChartsAreAnsweredWithoutAnAlert)
+{
+    tool->getState().setFingering (qln::QlnFingering::fromString ("1H0000"));
+    tool->insertDiagram();
+    ASSERT_TRUE (qvtest::runUntil ([this] { return charts().size() == 1 && settled(); }, 10000));
+    EXPECT_EQ (charts()[0], "0:0:1H0000");
+
+    tool->selectDiagrams();
+    EXPECT_EQ (tool->getPendingCommand(), qln::Quellan::PendingCommand::selectDiagrams);
+    ASSERT_TRUE (qvtest::runUntil ([this] { return settled(); }, 10000));
+    EXPECT_TRUE (services.presenter->shown.empty());
+}
