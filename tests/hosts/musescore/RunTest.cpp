@@ -26,6 +26,19 @@ juce::String json (const char* text)
     return dump (juce::JSON::parse (text));
 }
 
+// Each attempt's error message, as a text reported them, holds its expected part.
+void expectRefusals (const juce::var& record, std::initializer_list<const char*> expected)
+{
+    const auto refused = lastStatus (record);
+    ASSERT_EQ (refused.size(), static_cast<int> (expected.size())) << dump (record);
+    int i = 0;
+    for (const auto* part : expected)
+    {
+        EXPECT_TRUE (refused[i].toString().contains (part)) << i << ": " << refused[i].toString().toStdString();
+        ++i;
+    }
+}
+
 struct PluginRun
 {
     juce::var run (const juce::String& text, MuseScoreStandIn::RunOptions options = {})
@@ -207,6 +220,61 @@ MuseScore {
     EXPECT_EQ (dump (chords[6]), json (R"({"notes": [{"pitch": 50, "tie": false}], "staff": 1, "tick": 1920, "ticks": 480, "voice": 1})"));
 }
 
+TEST (MuseScoreRun, PicturesJoinTheScoreOnAChordOrAtTheCursorInsideAStep)
+{
+    PluginRun r;
+    const auto record = r.run (R"(import QtQuick 2.0
+import MuseScore 3.0
+
+MuseScore {
+    property string statusText: ""
+    onRun: {
+        var refused = [];
+        var atCursor = newElement(Element.IMAGE);
+        var attempts = [
+            function() { curScore.newCursor().add(atCursor); },
+            function() { curScore.startCmd(); var c = curScore.newCursor(); c.rewindToTick(5280); c.add(atCursor); },
+            function() { curScore.newCursor().add(newElement(Element.TIE)); }
+        ];
+        for (var i = 0; i < attempts.length; ++i) {
+            try { attempts[i](); refused.push(""); } catch (e) { refused.push(e.message); }
+        }
+        var cursor = curScore.newCursor();
+        cursor.rewindToTick(240);
+        atCursor.path = "/charts/a.svg";
+        cursor.add(atCursor);
+        atCursor.imageWidth = 2.5;
+        try { curScore.newCursor().element.add(atCursor); refused.push(""); } catch (e) { refused.push(e.message); }
+        var onChord = newElement(Element.IMAGE);
+        onChord.path = "/charts/b.svg";
+        onChord.imageHeight = 8;
+        cursor.staffIdx = 1;
+        cursor.voice = 1;
+        cursor.rewindToTick(1920);
+        cursor.element.add(onChord);
+        curScore.endCmd();
+        statusText = JSON.stringify(refused);
+        quit();
+    }
+}
+)", { qvhosts::smallScore() });
+
+    ASSERT_EQ (record["end"].toString(), "quit") << dump (record);
+    EXPECT_EQ (record["errors"].size(), 0) << dump (record);
+    expectRefusals (record, { "outside startCmd()/endCmd()", "end of the score", "only a new image", "already in the score" });
+
+    // A picture keeps what was set on it after it was placed; one placed
+    // between chords stands where the cursor stood.
+    EXPECT_EQ (dump (record["score"]["images"]), json (R"([
+        { "imageHeight": 0, "imageWidth": 2.5, "path": "/charts/a.svg", "staff": 0, "tick": 240, "voice": 0 },
+        { "imageHeight": 8, "imageWidth": 0, "path": "/charts/b.svg", "staff": 1, "tick": 1920, "voice": 1 } ])"));
+    EXPECT_EQ (dump (record["steps"]), json (R"([{"changes": 2}])"));
+
+    // The score file carries pictures in, as the record gives them out.
+    EXPECT_EQ (dump (r.run ("import MuseScore 3.0\nMuseScore { onRun: quit() }", { juce::JSON::parse (dump (record["score"])) })["score"]["images"]),
+               dump (record["score"]["images"]));
+}
+
 TEST (MuseScoreRun, WhatTheStandInDoesNotKnowIsRefusedAndChangesNothing)
 {
     PluginRun r;
@@ -237,12 +305,8 @@ MuseScore {
 }
 )", { qvhosts::smallScore() });
 
-    const auto refused = lastStatus (record);
-    ASSERT_EQ (refused.size(), 7) << dump (record);
-    const char* expected[] = { "outside startCmd()/endCmd()", "'undo' is not modelled", "no step is open",
-                               "crosses the bar line at 1920", "outside 0..127", "no note is selected", "no staff 2" };
-    for (int i = 0; i < 7; ++i)
-        EXPECT_TRUE (refused[i].toString().contains (expected[i])) << i << ": " << refused[i].toString().toStdString();
+    expectRefusals (record, { "outside startCmd()/endCmd()", "'undo' is not modelled", "no step is open",
+                              "crosses the bar line at 1920", "outside 0..127", "no note is selected", "no staff 2" });
 
     // An uncaught refusal names the file and line, and no change made a step.
     EXPECT_TRUE (dump (record["errors"]).contains ("Plugin.qml:23")) << dump (record);

@@ -22,12 +22,16 @@ struct QuellanMuseScore : ::testing::Test
     qvtest::TestServices services { home };
     std::unique_ptr<qln::Quellan> tool;
     std::unique_ptr<MuseScoreStandIn::Copy> copy;
+    juce::var record;
 
     void SetUp() override
     {
         comm.createDirectory();
         const auto text = juce::File (QV_QLN_FIXTURES).getChildFile ("QuellanAnswers.qml").loadFileAsString();
         const auto qml = qvhosts::writePlugin (folder, "QuellanAnswers", text);
+        // Only members the stand-in models, as MuseScore would run them.
+        const auto lint = MuseScoreStandIn::lint (qml);
+        EXPECT_TRUE (lint.ok) << lint.warnings.joinIntoString ("\n") << lint.output;
         MuseScoreStandIn::RunOptions options;
         options.score = juce::JSON::parse (R"({
             "title": "Flute", "scoreName": "flute", "division": 480,
@@ -54,23 +58,35 @@ struct QuellanMuseScore : ::testing::Test
     void TearDown() override
     {
         tool.reset();
-        if (copy != nullptr)
+        endRun();
+        EXPECT_EQ (record["errors"].size(), 0) << juce::JSON::toString (record["errors"]);
+    }
+
+    // Stops MuseScore; its record holds the score as it was left.
+    void endRun()
+    {
+        if (copy != nullptr && record.isVoid())
         {
             copy->stop();
-            const auto record = copy->wait();
-            EXPECT_EQ (record["errors"].size(), 0) << juce::JSON::toString (record["errors"]);
+            record = copy->wait();
         }
     }
 
-    // The charts the plug-in placed, as "staff:tick:fingering".
-    juce::StringArray charts() const
+    // The chart pictures in MuseScore's score once it has stopped, as
+    // "staff:tick:picture file name", and the undoable steps that made them.
+    juce::String chartsInScore()
     {
+        endRun();
         juce::StringArray placed;
-        const auto parsed = juce::JSON::parse (comm.getChildFile ("charts.json"));
-        if (const auto* list = parsed.getArray())
+        if (const auto* list = record["score"]["images"].getArray())
             for (const auto& c : *list)
-                placed.add (c["staff"].toString() + ":" + c["tick"].toString() + ":" + c["fingering"].toString());
-        return placed;
+            {
+                const juce::File picture (c["path"].toString());
+                EXPECT_EQ (picture.getParentDirectory(), comm.getChildFile ("charts"));
+                EXPECT_GT (static_cast<double> (c["imageWidth"]), 0.0);
+                placed.add (c["staff"].toString() + ":" + c["tick"].toString() + ":" + picture.getFileName());
+            }
+        return placed.joinIntoString (", ") + " in steps " + juce::JSON::toString (record["steps"], true);
     }
 
     bool settled() const { return tool->getPendingCommand() == qln::Quellan::PendingCommand::none && ! tool->isPolling(); }
@@ -83,23 +99,23 @@ TEST_F (QuellanMuseScore, AutoAsksForTheNotesAndTheChartsLandWhereThePresetFinge
     tool->autoInsert();
     EXPECT_EQ (tool->getPendingCommand(), qln::Quellan::PendingCommand::autoInsert);
     // The reply to "autoInsert" sends "autoInsertApply" on its own.
-    ASSERT_TRUE (qvtest::runUntil ([this] { return charts().size() == 3; }, 10000)) << charts().joinIntoString (", ");
-    ASSERT_TRUE (qvtest::runUntil ([this] { return settled(); }, 5000));
-    // The plug-in answers pitches alone, which the tool names with sharps:
-    // MIDI 70 is A#4, which the preset fingers.
-    EXPECT_EQ (charts().joinIntoString (", "), "0:0:111111, 0:480:111101, 0:960:111110");
+    ASSERT_TRUE (qvtest::runUntil ([this] { return settled(); }, 15000));
     EXPECT_TRUE (services.presenter->shown.empty());
+    // The plug-in answers pitches alone, which the tool names with sharps:
+    // MIDI 70 is A#4, which the preset fingers. All three charts are one step.
+    EXPECT_EQ (chartsInScore(), "0:0:SixHole-111111.svg, 0:480:SixHole-111101.svg, 0:960:SixHole-111110.svg"
+                                " in steps [{\"changes\": 3}]");
 }
 
 TEST_F (QuellanMuseScore, InsertAndSelectOnlyChartsAreAnsweredWithoutAnAlert)
 {
     tool->getState().setFingering (qln::QlnFingering::fromString ("1H0000"));
     tool->insertDiagram();
-    ASSERT_TRUE (qvtest::runUntil ([this] { return charts().size() == 1 && settled(); }, 10000));
-    EXPECT_EQ (charts()[0], "0:0:1H0000");
+    ASSERT_TRUE (qvtest::runUntil ([this] { return settled(); }, 10000));
 
     tool->selectDiagrams();
     EXPECT_EQ (tool->getPendingCommand(), qln::Quellan::PendingCommand::selectDiagrams);
     ASSERT_TRUE (qvtest::runUntil ([this] { return settled(); }, 10000));
     EXPECT_TRUE (services.presenter->shown.empty());
+    EXPECT_EQ (chartsInScore(), "0:0:SixHole-1H0000.svg in steps [{\"changes\": 1}]");
 }

@@ -166,12 +166,17 @@ void PluginRoot::cmd (const QString& name)
 
 QObject* PluginRoot::newElement (int type)
 {
-    if (type != Element::NOTE && type != Element::CHORD && type != Element::TIE)
+    if (type != Element::NOTE && type != Element::CHORD && type != Element::TIE && type != Element::IMAGE)
         qmlEngine (this)->throwError (QString ("newElement: no element kind %1").arg (type));
-    // A tie joins a note through Note.add. How a new note or chord would join
-    // the score is not modelled: nothing is made, and a plug-in takes the way
-    // it has for that case; so does a host told to make no elements at all.
-    if (type != Element::TIE || (record != nullptr && record->noNewElements))
+    // A tie joins a note through Note.add, an image the score through
+    // Chord.add or Cursor.add. How a new note or chord would join the score
+    // is not modelled: nothing is made, and a plug-in takes the way it has
+    // for that case; so does a host told to make no elements at all.
+    if (record != nullptr && record->noNewElements)
+        return nullptr;
+    if (type == Element::IMAGE)
+        return new Image(); // owned by the script until it is placed
+    if (type != Element::TIE)
         return nullptr;
     return new Tie (nullptr, nullptr); // owned by the script
 }

@@ -18,7 +18,8 @@ public:
     {
         NOTE = 1,
         CHORD = 2,
-        TIE = 3
+        TIE = 3,
+        IMAGE = 4
     };
     Q_ENUM (Type)
 };

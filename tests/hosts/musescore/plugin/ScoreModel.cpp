@@ -128,6 +128,11 @@ QQmlListProperty<Staff> Score::staves()
     return readOnlyList (this, &staffList);
 }
 
+void Chord::add (QObject* element)
+{
+    score.placeImage (element, staff, voiceIndex, start, "Chord.add");
+}
+
 Selection::Selection (Score& s) : QObject (&s), score (s) {}
 
 void Selection::setRange (int from, int to, int top, int bottom)
@@ -352,6 +357,13 @@ void Cursor::addNote (int pitch, bool addToChord)
     place (at);
 }
 
+void Cursor::add (QObject* element)
+{
+    if (at >= score.endTick())
+        return score.refuse ("Cursor.add: the cursor stands at the end of the score");
+    score.placeImage (element, staff, voiceIndex, at, "Cursor.add");
+}
+
 QString Score::load (const QJsonObject& json)
 {
     titleText = json.value ("title").toString();
@@ -411,6 +423,25 @@ QString Score::load (const QJsonObject& json)
         chords.append (chord);
     }
 
+    const auto imageList = json.value ("images").toArray();
+    if (imageList.size() > maxItems)
+        return "the score is too large";
+    for (const auto& i : imageList)
+    {
+        const auto o = i.toObject();
+        auto* image = new Image (this);
+        image->staff = o.value ("staff").toInt();
+        image->voice = o.value ("voice").toInt();
+        if (image->staff < 0 || image->staff >= nstaves() || image->voice < 0 || image->voice > 3)
+            return QString ("an image names staff %1, voice %2, which the score does not have").arg (image->staff).arg (image->voice);
+        image->tick = o.value ("tick").toInt();
+        image->path = o.value ("path").toString();
+        image->width = o.value ("imageWidth").toDouble();
+        image->height = o.value ("imageHeight").toDouble();
+        image->placed = true;
+        images.append (image);
+    }
+
     if (json.value ("selection").isObject())
     {
         const auto o = json.value ("selection").toObject();
@@ -449,6 +480,15 @@ QJsonObject Score::toJson() const
 
     QJsonObject json { { "title", titleText }, { "scoreName", name },  { "division", division },
                        { "staves", staves },   { "bars", bars },       { "chords", chordList } };
+    if (! images.isEmpty())
+    {
+        QJsonArray imageList;
+        for (const auto* i : images)
+            imageList.append (QJsonObject { { "staff", i->staff },      { "voice", i->voice },
+                                            { "tick", i->tick },        { "path", i->path },
+                                            { "imageWidth", i->width }, { "imageHeight", i->height } });
+        json.insert ("images", imageList);
+    }
     if (selected->range)
         json.insert ("selection", QJsonObject { { "startTick", selected->startTick },
                                                 { "endTick", selected->endTick },
@@ -575,4 +615,23 @@ bool Score::deleteSelectedRange()
             removeChord (c);
     dropBrokenTies();
     return true;
+}
+
+void Score::placeImage (QObject* element, int staff, int voice, int tick, const char* where)
+{
+    auto* image = qobject_cast<Image*> (element);
+    if (image == nullptr)
+        return refuse (QString ("%1: only a new image from newElement(Element.IMAGE) is placed this way").arg (where));
+    if (image->placed)
+        return refuse (QString ("%1: the image is already in the score").arg (where));
+    if (! change())
+        return;
+    // The score keeps it from now on, whatever the script drops.
+    QJSEngine::setObjectOwnership (image, QJSEngine::CppOwnership);
+    image->setParent (this);
+    image->placed = true;
+    image->staff = staff;
+    image->voice = voice;
+    image->tick = tick;
+    images.append (image);
 }

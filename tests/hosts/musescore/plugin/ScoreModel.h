@@ -177,6 +177,27 @@ private:
     QPointer<Note> start, end;
 };
 
+/** A picture a plug-in places in the score: made by newElement(Element.IMAGE)
+    and added to a chord or at a cursor. The stand-in keeps its file path and
+    size as the plug-in sets them and never reads the file. It has no type
+    name: a plug-in never names it, and one would hide QtQuick's Image. */
+class Image : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY (QString path MEMBER path)
+    Q_PROPERTY (double imageWidth MEMBER width)
+    Q_PROPERTY (double imageHeight MEMBER height)
+
+public:
+    using QObject::QObject;
+
+    QString path;
+    double width = 0, height = 0;
+    bool placed = false;
+    int staff = 0, voice = 0, tick = 0;
+};
+
 class Chord : public QObject
 {
     Q_OBJECT
@@ -201,6 +222,9 @@ public:
     Fraction* duration() const { return written; }
     Fraction* actualDuration() const { return written; }
     QQmlListProperty<Note> notes();
+
+    /** Places a new Image on the chord, inside a step. */
+    Q_INVOKABLE void add (QObject* element);
 
     int end() const { return start + length; }
     void setLength (int ticks);
@@ -285,6 +309,9 @@ public:
     Q_INVOKABLE bool next();
     Q_INVOKABLE void setDuration (int numerator, int denominator);
     Q_INVOKABLE void addNote (int pitch, bool addToChord = false);
+    /** Places a new Image on the cursor's track where it stands, inside a
+        step; refused at the end of the score. */
+    Q_INVOKABLE void add (QObject* element);
 
 private:
     void place (int tick);
@@ -352,6 +379,10 @@ public:
     int changesInStep = 0;
 
     QList<Chord*> chords;
+
+    // Pictures placed in the score.
+    void placeImage (QObject* element, int staff, int voice, int tick, const char* where);
+    QList<Image*> images;
 
 private:
     QString titleText, name;
