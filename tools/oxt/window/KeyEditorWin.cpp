@@ -1,5 +1,6 @@
 #include "tools/oxt/window/KeyEditorWin.h"
 
+#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
@@ -12,31 +13,8 @@ KeyEditorContext::KeyEditorContext (Score s, TrackStyleSvc& styles)
 }
 
 //==============================================================================
-KeyEditor::KeyEditor (KeyEditorContext& c)
-    : context (c)
-{
-}
-
-void KeyEditor::centerContentVertically() {}
-void KeyEditor::scrollToActiveRegion() {}
-void KeyEditor::restoreUiState() {}
-
-void KeyEditor::setTempoCurveLoadingOverlayVisible (bool visible)
-{
-    overlayVisible = visible;
-    repaint();
-}
-
-void KeyEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff2b2b2b));
-    g.setColour (juce::Colours::white.withAlpha (0.6f));
-    g.drawText (context.getScore().getTitle(), getLocalBounds().reduced (8), juce::Justification::topLeft, true);
-}
-
-//==============================================================================
-KeyEditorHub::KeyEditorHub (KeyEditorContext& context)
-    : editor (context)
+KeyEditorHub::KeyEditorHub (KeyEditorContext& context, IOxtera& tool)
+    : editor (context, tool.getTransport(), tool)
 {
     addAndMakeVisible (editor);
 }
@@ -50,7 +28,7 @@ KeyEditorWin::KeyEditorWin (IOxtera& t, KeyEditorContext c)
     : juce::DocumentWindow ("Oxtera", juce::Colour (0xff2b2b2b), juce::DocumentWindow::allButtons),
       tools (t),
       context (std::move (c)),
-      hub (std::make_unique<KeyEditorHub> (context))
+      hub (std::make_unique<KeyEditorHub> (context, tools))
 {
     setUsingNativeTitleBar (true);
     setResizable (true, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/window/KeyEditor.h"
 #include "tools/oxt/window/KeyEditorContext.h"
 #include "ui/legacy/AppMsg.h"
 
@@ -9,33 +10,11 @@ namespace oxt
 {
 class IOxtera;
 
-/** The key editor: the tracks, lanes and rolls of the score. So far the
-    frame the tool shell drives; its lanes join it later. */
-class KeyEditor : public juce::Component
-{
-public:
-    explicit KeyEditor (KeyEditorContext& context);
-
-    void centerContentVertically();
-    void scrollToActiveRegion();
-    void restoreUiState();
-
-    /** Shows or hides the tempo tray's loading overlay. */
-    void setTempoCurveLoadingOverlayVisible (bool visible);
-    bool isTempoCurveLoadingOverlayVisible() const { return overlayVisible; }
-
-    void paint (juce::Graphics& g) override;
-
-private:
-    KeyEditorContext& context;
-    bool overlayVisible = false;
-};
-
 /** The key editor window's content: the editor under its toolbars. */
 class KeyEditorHub : public juce::Component
 {
 public:
-    explicit KeyEditorHub (KeyEditorContext& context);
+    KeyEditorHub (KeyEditorContext& context, IOxtera& tool);
 
     /** Rereads the automation preferences after the preferences window saved them. */
     void refreshPreferences();
