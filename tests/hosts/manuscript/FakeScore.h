@@ -115,6 +115,9 @@ public:
     int left = 3;
     int right = 2;
     std::shared_ptr<FakeTuplet> parent;
+
+    // The note value the numbers count, in ticks (an eighth-note triplet: 128).
+    int unit = 256;
 };
 
 /** A NoteRest: a rest (no notes) or a chord of notes, at a position for a

@@ -138,6 +138,17 @@ void registerCommandTypes (TypeRegistry& types)
     types.add ("NoteRest")
         .property<FakeNoteRest> ("Dx", [] (Host&, FakeNoteRest& nr)
                                  { return Value::integer (nr.dx); });
+    // The shared fields a selection dump reads of texts, symbols and lines
+    // ("Line" itself is the added line's, with its own Hidden).
+    types.add ("Text")
+        .property<FakeText> ("VoiceNumber", [] (Host&, FakeText&)
+                             { return Value::integer (1); });
+    for (const auto* kind : { "SymbolItem", "RehearsalMark", "Slur", "CrescendoLine", "DiminuendoLine", "Trill", "RitardLine", "OctavaLine", "GlissandoLine", "PedalLine", "RepeatTimeLine", "ArpeggioLine" })
+        types.add (kind)
+            .property<FakeBarObject> ("VoiceNumber", [] (Host&, FakeBarObject&)
+                                      { return Value::integer (1); })
+            .property<FakeBarObject> ("Hidden", [] (Host&, FakeBarObject&)
+                                      { return Value::boolean (false); });
     types.add ("Graphic")
         .property<FakeGraphic> ("VoiceNumber", [] (Host&, FakeGraphic&)
                                 { return Value::integer (1); })

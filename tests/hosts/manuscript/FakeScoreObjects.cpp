@@ -256,6 +256,11 @@ void registerScoreObjectTypes (TypeRegistry& types)
         .property<FakeTuplet> ("ParentTupletIfAny", [] (Host& host, FakeTuplet& t)
                                { return t.parent == nullptr ? Value() : host.getTypes().wrap ("Tuplet", t.parent); });
 
+    // What a tuplet counts in, for plug-ins that dump a selection's fields.
+    types.add ("Tuplet")
+        .property<FakeTuplet> ("Unit", [] (Host&, FakeTuplet& t)
+                               { return Value::integer (t.unit); });
+
     types.add ("Note")
         .property<FakeNote> ("ParentNoteRest", [] (Host& host, FakeNote& n)
                              {
@@ -404,6 +409,24 @@ void registerScoreObjectTypes (TypeRegistry& types)
                 for (const auto& weak : s.noteRests)
                     if (const auto nr = weak.lock())
                         found.push_back (host.getTypes().wrap ("NoteRest", nr));
+            // Untyped, single objects also give the texts and bar objects
+            // selected one by one, system staff first, then staff by staff.
+            if (! s.isPassage && type.isEmpty())
+            {
+                std::vector<std::shared_ptr<FakeStaff>> staves { score->systemStaff };
+                staves.insert (staves.end(), score->staves.begin(), score->staves.end());
+                for (const auto& staff : staves)
+                    if (staff != nullptr)
+                        for (const auto& bar : staff->bars)
+                        {
+                            for (const auto& text : bar->texts)
+                                if (text->selected)
+                                    found.push_back (host.getTypes().wrap ("Text", text));
+                            for (const auto& object : bar->objects)
+                                if (object->selected)
+                                    found.push_back (host.getTypes().wrap (object->type, object));
+                        }
+            }
             return found; });
 }
 } // namespace manuscript

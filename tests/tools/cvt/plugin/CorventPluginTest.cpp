@@ -492,7 +492,38 @@ TEST_F (CorventCommands, TheDeveloperReadDumpsTheSelectedObjectsUpToItsLimit)
     score().selection->selectNoteRests ({ bar.noteRests[0] });
     EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "dev_getSelectedObjects"})"))),
                R"({"success": true, "isPassage": false, "objectCount": 1, "objects": [)"
-               R"({"Type": "NoteRest", "bar": 2, "pos": 768, "staffNum": 2, "VoiceNumber": 2, "Hidden": true, "Dx": 0, "Dy": 0}], "truncated": false})");
+               R"({"Type": "NoteRest", "bar": 2, "pos": 768, "staffNum": 2, "VoiceNumber": 2, "Hidden": true, "Dx": 0, "Dy": 0, )"
+               R"("Duration": 0, "NoteCount": 0, "notes": []}], "truncated": false})");
+}
+
+TEST_F (CorventCommands, TheDeveloperReadAddsTheFieldsOfEachKindOfObject)
+{
+    auto& bar = *score().staves[0]->bars[1];
+    auto& chord = bar.addNoteRest (0, 128, { 60, 64 });
+    chord.tuplet = std::make_shared<manuscript::FakeTuplet>();
+    chord.tuplet->unit = 128;
+    chord.notes[1]->tied = true;
+    bar.addText (256, "dolce", "text.staff.expression").selected = true;
+    auto& hairpin = bar.addObject ("CrescendoLine", 512);
+    hairpin.styleId = "line.staff.hairpin.crescendo";
+    hairpin.endBarNumber = 3;
+    hairpin.endPosition = 256;
+    hairpin.selected = true;
+    bar.addObject ("SymbolItem", 768).selected = true; // a kind with only the shared fields
+    score().selection->selectNoteRests ({ bar.noteRests[0] });
+
+    const auto objects = call ("readScore", json (R"({"tool": "dev_getSelectedObjects"})"))["objects"];
+    ASSERT_EQ (objects.size(), 4);
+    const char* const expected[] = {
+        R"({"Type": "NoteRest", "bar": 2, "pos": 0, "staffNum": 1, "VoiceNumber": 1, "Hidden": false, "Dx": 0, "Dy": 0, "Duration": 128, "NoteCount": 2, )"
+        R"("notes": [{"Pitch": 60, "Name": "C", "Tied": false}, {"Pitch": 64, "Name": "E", "Tied": true}], "tupletUnit": 128})",
+        R"({"Type": "Text", "bar": 2, "pos": 256, "staffNum": 1, "VoiceNumber": 1, "Hidden": false, "Dx": 0, "Dy": 0, "StyleId": "text.staff.expression", "Text": "dolce"})",
+        R"({"Type": "CrescendoLine", "bar": 2, "pos": 512, "staffNum": 1, "VoiceNumber": 1, "Hidden": false, "Dx": 0, "Dy": 0, )"
+        R"("StyleId": "line.staff.hairpin.crescendo", "EndBarNumber": 3, "EndPosition": 256})",
+        R"({"Type": "SymbolItem", "bar": 2, "pos": 768, "staffNum": 1, "VoiceNumber": 1, "Hidden": false, "Dx": 0, "Dy": 0})",
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (oneLine (objects[i]), expected[i]) << i;
 }
 
 TEST_F (CorventCommands, TheDeveloperProbeRunsOneIndirectionAndRestoresWhatItChanged)
@@ -512,6 +543,8 @@ TEST_F (CorventCommands, TheDeveloperProbeRunsOneIndirectionAndRestoresWhatItCha
         { R"({"test": "recurse"})", R"({"success": true, "test": "recurse", "mutated": false, "leftForUndo": false, "observations": ["a method called itself to depth 64"]})" },
         { R"({"test": "setPropStaffSize"})",
           R"({"success": true, "test": "setPropStaffSize", "mutated": true, "leftForUndo": false, "observations": ["StaffSize set by name from 7 to 8 mm", "StaffSize restored to 7 mm"]})" },
+        { R"({"test": "call0"})", R"({"success": true, "test": "call0", "mutated": false, "leftForUndo": false, "observations": ["Select called by name with no argument"]})" },
+        { R"({"test": "call2"})", R"({"success": true, "test": "call2", "mutated": true, "leftForUndo": false, "observations": ["AddSymbol called by name with two arguments; the symbol was deleted again"]})" },
         { R"({"test": "fly"})", R"({"success": false, "error": "Unknown probe test: fly"})" },
     };
     for (const auto& c : cases)
@@ -521,7 +554,11 @@ TEST_F (CorventCommands, TheDeveloperProbeRunsOneIndirectionAndRestoresWhatItCha
         EXPECT_EQ (oneLine (call ("readScore", arg)), c.reply) << c.arg;
     }
     EXPECT_EQ (score().staves[0]->bars[0]->texts.size(), 0u);
+    EXPECT_EQ (score().staves[0]->bars[0]->objects.size(), 0u);
     EXPECT_EQ (score().staves[0]->bars[0]->noteRests[0]->notes.size(), 1u);
+    // The call without arguments selected the probed note rest.
+    ASSERT_EQ (score().selection->noteRests.size(), 1u);
+    EXPECT_EQ (score().selection->noteRests[0].lock(), score().staves[0]->bars[0]->noteRests[0]);
 
     // Undo's probe leaves the staff a millimetre larger for the Undo button.
     EXPECT_EQ (oneLine (call ("readScore", json (R"({"tool": "dev_probeScriptAccess", "test": "undo"})"))["leftForUndo"]), "true");
