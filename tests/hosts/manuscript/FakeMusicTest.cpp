@@ -105,6 +105,22 @@ TEST (ManuScriptMusic, WalksAPassagesNoteRestsAndReadsTheirLowestNotes)
     EXPECT_EQ (mstest::json (result.value), R"(["1:Bb:0", "2:rest:0", "3:F##:0", "2:D:1"])");
 }
 
+TEST (ManuScriptMusic, ClearingTheSelectionForgetsTextsSelectedOneByOne)
+{
+    Session session;
+    auto& score = *session.getScore();
+    score.setBarLengths ({ 1024 });
+    auto& staff = score.addStaff();
+    staff.bars[0]->addText (0, "dolce");
+    mstest::loadOk (session, "M", mstest::pluginText ({ { "Pick", "() {\n\tfor each Text t in Sibelius.ActiveScore.NthStaff(1).NthBar(1) {\n\t\tt.Select();\n\t}\n\treturn null;\n}" },
+                                                         { "Count", "() {\n\tn = 0;\n\tfor each obj in Sibelius.ActiveScore.Selection {\n\t\tn = n + 1;\n\t}\n\treturn n;\n}" },
+                                                         { "Clear", "() {\n\tSibelius.ActiveScore.Selection.Clear();\n\treturn null;\n}" } }));
+    ASSERT_TRUE (session.call ("M", "Pick").returned());
+    EXPECT_EQ (mstest::json (session.call ("M", "Count").value), "1");
+    ASSERT_TRUE (session.call ("M", "Clear").returned());
+    EXPECT_EQ (mstest::json (session.call ("M", "Count").value), "0");
+}
+
 TEST (ManuScriptMusic, KeySignaturesHoldFromWhereTheyAreAddedForEveryStaff)
 {
     Session session;

@@ -438,9 +438,25 @@ void registerScoreTypes (TypeRegistry& types)
         .property<FakeSelection> ("LastBarNumber", whole (&FakeSelection::lastBarNumber))
         .property<FakeSelection> ("FirstBarSr", whole (&FakeSelection::firstBarSr))
         .property<FakeSelection> ("LastBarSr", whole (&FakeSelection::lastBarSr))
-        .method<FakeSelection> ("Clear", 0, 0, [] (Host&, FakeSelection& s, Args&)
+        .method<FakeSelection> ("Clear", 0, 0, [] (Host& host, FakeSelection& s, Args&)
                                 {
             s.clear();
+            // Texts and bar objects selected one by one are selected no more,
+            // or an untyped walk of the next selection would list them again.
+            if (const auto score = host.getActiveScore())
+            {
+                std::vector<std::shared_ptr<FakeStaff>> staves { score->systemStaff };
+                staves.insert (staves.end(), score->staves.begin(), score->staves.end());
+                for (const auto& staff : staves)
+                    if (staff != nullptr)
+                        for (const auto& bar : staff->bars)
+                        {
+                            for (const auto& text : bar->texts)
+                                text->selected = false;
+                            for (const auto& object : bar->objects)
+                                object->selected = false;
+                        }
+            }
             return Value(); });
     // The selection's walk is with its other members in FakeScoreObjects.cpp.
 

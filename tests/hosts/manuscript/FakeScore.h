@@ -204,9 +204,6 @@ public:
     juce::String label;
 };
 
-/** A picture placed in a bar with Bar.AddGraphic: the file it came from,
-    that file's text when it was placed, where it stands, its offsets and
-    scale, and whether a plug-in selected it. */
 /** A line of a bar (Bar.AddLine): a slur, a glissando or a plain line from
     a position for a duration, with its style and offsets. */
 class FakeLine : public HostModel
@@ -222,6 +219,9 @@ public:
     std::weak_ptr<FakeBar> bar;
 };
 
+/** A picture placed in a bar with Bar.AddGraphic: the file it came from,
+    that file's text when it was placed, where it stands, its offsets and
+    scale, and whether a plug-in selected it. */
 class FakeGraphic : public HostModel
 {
 public:

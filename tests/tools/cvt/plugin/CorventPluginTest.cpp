@@ -261,15 +261,23 @@ TEST_F (CorventCommands, SelectObjectsByKindAndNamesTheStavesFound)
         const char* command;
         const char* outcome;
     };
-    for (const auto& c : std::initializer_list<Case> {
-             { R"({"type": "selectObjects", "staffNums": [1, 9], "toBar": 4, "kinds": ["dynamics"]})", "ok: Selected 1 object(s) on 1 staff (Flute) in bars 1-4." },
-             { R"({"type": "selectObjects", "staffNums": [1, 2], "fromBar": 1, "toBar": 8, "kinds": ["dynamics", "text"]})",
-               "ok: Selected 4 object(s) on 2 staves (Flute, Oboe) in bars 1-8." },
-             { R"({"type": "selectObjects", "staffNums": [1], "fromBar": 1, "toBar": 8, "kinds": ["slurs"]})", "ok: Selected 0 object(s) in bars 1-8." },
-             { R"({"type": "selectObjects", "staffNums": [1], "fromBar": 9, "kinds": ["all"]})", "failed: Bars 9-9 are out of range (score has 8 bars)." } })
+    const Case first[] = {
+        { R"({"type": "selectObjects", "staffNums": [1, 9], "toBar": 4, "kinds": ["dynamics"]})", "ok: Selected 1 object(s) on 1 staff (Flute) in bars 1-4." },
+        { R"({"type": "selectObjects", "staffNums": [1, 2], "fromBar": 1, "toBar": 8, "kinds": ["dynamics", "text"]})",
+          "ok: Selected 4 object(s) on 2 staves (Flute, Oboe) in bars 1-8." }
+    };
+    for (const auto& c : first)
         EXPECT_EQ (runOne (c.command), c.outcome) << c.command;
-
     EXPECT_TRUE (score().staves[1]->bars[5]->texts[0]->selected);
+
+    // Each selection starts from nothing: the text of the last is selected no more.
+    const Case then[] = {
+        { R"({"type": "selectObjects", "staffNums": [1], "fromBar": 1, "toBar": 8, "kinds": ["slurs"]})", "ok: Selected 0 object(s) in bars 1-8." },
+        { R"({"type": "selectObjects", "staffNums": [1], "fromBar": 9, "kinds": ["all"]})", "failed: Bars 9-9 are out of range (score has 8 bars)." }
+    };
+    for (const auto& c : then)
+        EXPECT_EQ (runOne (c.command), c.outcome) << c.command;
+    EXPECT_FALSE (score().staves[1]->bars[5]->texts[0]->selected);
 
     // A new selection replaces the last; "rests" takes the rest alone.
     EXPECT_EQ (runOne (R"({"type": "selectObjects", "staffNums": [2, 1], "fromBar": 2, "kinds": ["rests"]})"), "ok: Selected 1 object(s) on 1 staff (Flute) in bars 2-2.");
