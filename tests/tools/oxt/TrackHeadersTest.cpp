@@ -160,4 +160,25 @@ TEST (TrackHeader, ATrackTurningAudioSwapsItsContent)
     EXPECT_FALSE (header->soloButton.isVisible());
     EXPECT_FALSE (header->keyboardStrip.isVisible());
     EXPECT_TRUE (header->heightHandle.isVisible());
+    EXPECT_TRUE (header->audioLaneHeader.isVisible());
+    EXPECT_EQ (header->audioLaneHeader.getBounds(), juce::Rectangle<int> (0, 0, 100, 120));
+    EXPECT_EQ (header->heightHandle.getBounds(), juce::Rectangle<int> (0, 116, 100, 4)) << "the handle stays over it";
+
+    h.track.getValueTree().setProperty (ids::trackType, "Notation", nullptr);
+    EXPECT_FALSE (header->audioLaneHeader.isVisible());
+    EXPECT_TRUE (header->nameLabel.isVisible());
+}
+
+TEST (TrackHeader, AnAudioTrackShowsTheAudioLaneHeader)
+{
+    Header h (true);
+    auto& t = *h.header;
+    EXPECT_TRUE (t.audioLaneHeader.isVisible());
+    EXPECT_FALSE (t.nameLabel.isVisible());
+    EXPECT_FALSE (t.muteButton.isVisible());
+    EXPECT_EQ (t.audioLaneHeader.getBounds(), juce::Rectangle<int> (0, 0, 100, 120));
+
+    // The audio lane header's own name label selects the track.
+    t.audioLaneHeader.getNameLabel().mouseDown (Header::event (t.audioLaneHeader.getNameLabel(), 5.0f));
+    EXPECT_TRUE (h.track.isSelected());
 }

@@ -254,18 +254,57 @@ TEST (TrackLane, OverlaysFollowTheStaffMetadata)
     md.setShowLane (LaneType::None);
     EXPECT_FALSE (lane.getVelocityLane().isVisible());
 
+    // Without a configuration of the controller no automation shows.
     md.setShowLane (LaneType::Automation);
     md.setAutomationLaneControl (7);
     EXPECT_FALSE (lane.getVelocityLane().isVisible());
+    EXPECT_FALSE (lane.getAutomationLane().isVisible());
 
-    // An audio row shows no roll and no overlay, whatever its metadata says.
+    // With the default tabs: controller 7 is configuration 3, pitch bend 6.
+    a.tools.auMod.loadDefaultPref();
+    md.setAutomationLaneControl (0);
+    md.setAutomationLaneControl (7);
+    lane.setSize (400, 121);
+    EXPECT_TRUE (lane.getAutomationLane().isVisible());
+    EXPECT_TRUE (lane.getAuCon().isVisible());
+    EXPECT_EQ (lane.getAuCon().getActiveLaneId(), 3);
+    EXPECT_EQ (lane.getAutomationLane().getBounds(), juce::Rectangle<int> (0, 61, 380, 60));
+    EXPECT_TRUE (lane.auLaneIsVisible (3));
+    EXPECT_FALSE (lane.auLaneIsVisible (1)) << "another configuration";
+    EXPECT_FALSE (lane.auLaneIsVisible (99)) << "no such configuration";
+    md.setAutomationLaneControl (-2);
+    EXPECT_EQ (lane.getAuCon().getActiveLaneId(), 6);
+    EXPECT_TRUE (lane.auLaneIsVisible (6));
+    md.setAutomationLaneControl (99);
+    EXPECT_FALSE (lane.getAutomationLane().isVisible());
+    EXPECT_FALSE (lane.auLaneIsVisible (6));
+
+    // Velocity replaces the automation overlay.
+    md.setAutomationLaneControl (7);
+    md.setShowLane (LaneType::Velocity);
+    EXPECT_TRUE (lane.getVelocityLane().isVisible());
+    EXPECT_FALSE (lane.getAutomationLane().isVisible());
+    EXPECT_FALSE (lane.auLaneIsVisible (3));
+
+    // An audio row shows its audio lane over the whole row and no overlay,
+    // whatever its metadata says.
     auto& audioLane = a.lane (1);
+    audioLane.setSize (400, 150);
     EXPECT_FALSE (audioLane.getPianoRollLane().isVisible());
     EXPECT_FALSE (audioLane.getVelocityLane().isVisible());
+    EXPECT_FALSE (audioLane.getAutomationLane().isVisible());
+    EXPECT_TRUE (audioLane.getAudioLane().isVisible());
+    EXPECT_EQ (audioLane.getAudioLane().getBounds(), juce::Rectangle<int> (0, 0, 400, 150));
+    EXPECT_FALSE (lane.getAudioLane().isVisible());
 
-    // A track turning audio keeps its row and drops its roll.
+    // A track turning audio keeps its row, drops its roll and overlay and
+    // shows its audio lane.
     a.tools.score.getTrackList().getChild (0).setProperty (ids::trackType, "Audio", nullptr);
     EXPECT_FALSE (lane.getPianoRollLane().isVisible());
+    EXPECT_FALSE (lane.getVelocityLane().isVisible());
+    EXPECT_TRUE (lane.getAudioLane().isVisible());
+    EXPECT_FALSE (lane.auLaneIsVisible (3));
+    juce::ignoreUnused (drums);
 }
 
 TEST (TrackLanes, LassoSelectsTracksAndNotesAcrossRows)

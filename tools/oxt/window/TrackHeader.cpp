@@ -11,6 +11,7 @@ TrackHeader::TrackHeader (Track t, Score score, IOxtera& oxtera, TrackStyleSvc& 
       soloButton (t, score, oxtera),
       muteButton (t, oxtera),
       propsPanel (t, oxtera, styles),
+      audioLaneHeader (t, score, oxtera, styles),
       heightHandle (t),
       tool (oxtera),
       track (t),
@@ -39,6 +40,7 @@ TrackHeader::TrackHeader (Track t, Score score, IOxtera& oxtera, TrackStyleSvc& 
     };
 
     addChildComponent (keyboardStrip);
+    addChildComponent (audioLaneHeader);
     addAndMakeVisible (heightHandle);
 
     trackTree = track.getValueTree();
@@ -71,12 +73,12 @@ void TrackHeader::setRollPort (roll::IRollPort* port)
 
 void TrackHeader::syncContentFromTrack()
 {
-    // An audio track's header shows the audio lane header, which its own
-    // lane type brings; the notation widgets stand aside.
     const auto notation = ! track.isAudio();
 
     for (auto* c : std::initializer_list<juce::Component*> { &nameLabel, &soloButton, &muteButton, &keyboardStrip })
         c->setVisible (notation);
+
+    audioLaneHeader.setVisible (! notation);
 
     if (notation)
         syncFromTrack();
@@ -99,7 +101,11 @@ void TrackHeader::resized()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    if (! track.isAudio())
+    if (track.isAudio())
+    {
+        audioLaneHeader.setBounds (getLocalBounds());
+    }
+    else
     {
         const auto k = std::min (w, 30);
         nameLabel.setBounds (10, 4, w - k - 10, 20);
@@ -154,7 +160,10 @@ void TrackHeader::mouseDown (const juce::MouseEvent& e)
 void TrackHeader::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (property == ids::selected && tree.hasType (ids::TRACK))
+    {
         repaint();
+        audioLaneHeader.repaint();
+    }
     else if (property == ids::trackType)
         syncContentFromTrack();
     else if ((property == ids::showLane || property == ids::automationLaneControl) && ! track.isAudio())

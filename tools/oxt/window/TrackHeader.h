@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/lanes/AudioLaneHeader.h"
 #include "tools/oxt/roll/PianoRollKeyboard.h"
 #include "tools/oxt/roll/RollPort.h"
 #include "tools/oxt/track/BtnMute.h"
@@ -17,7 +18,8 @@ class TrackLane;
 /** The header of one track row: a notation track's name, colour and
     picture, its solo and mute buttons, the keyboard strip that follows the
     staff's piano roll, the properties panel that its name label opens, and
-    the height handle along its bottom edge. A click on it selects its
+    the height handle along its bottom edge; an audio track's audio lane
+    header in their place. A click on it selects its
     track. Message thread only. */
 class TrackHeader : public juce::Component,
                     private juce::ValueTree::Listener,
@@ -34,8 +36,8 @@ public:
         vertical scroll; null is ignored. */
     void setRollPort (roll::IRollPort* port);
 
-    /** Shows the notation widgets, or none for an audio track, and lays
-        the header out again. */
+    /** Shows the notation widgets, or the audio lane header for an audio
+        track, and lays the header out again. */
     void syncContentFromTrack();
 
     /** Makes sure a staff has its STAFF_META_DATA, then lays out again. */
@@ -55,6 +57,7 @@ public:
     TrackPropsPanel propsPanel;
     ClickOutsideWatcher propsPanelWatcher;
     roll::PianoRollLaneHeader keyboardStrip;
+    AudioLaneHeader audioLaneHeader;
     TrackHeightResizeHandle heightHandle;
 
 private:

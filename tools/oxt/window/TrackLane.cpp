@@ -1,5 +1,7 @@
 #include "tools/oxt/window/TrackLane.h"
 
+#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/automation/AuMod.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
@@ -16,12 +18,17 @@ TrackLane::TrackLane (Track t, IOxtera& oxtera, LaneContext context, Tool* noteT
     : tool (oxtera),
       track (std::move (t)),
       pianoRollLane (staffForSubLanes (track), tool, context, noteTool, styleService),
+      automationLane (staffForSubLanes (track), tool, context),
       velocityLane (staffForSubLanes (track), context, tool),
+      audioLane (track, context, tool.getMediaPeakCache(), noteTool),
       rollPort (pianoRollLane.getRollPort()),
+      auCon (automationLane.getAuCon()),
       velCon (velocityLane.getVelCon())
 {
     addAndMakeVisible (pianoRollLane);
+    addChildComponent (automationLane);
     addChildComponent (velocityLane);
+    addChildComponent (audioLane);
     trackTree = track.getValueTree();
     trackTree.addListener (this);
     syncContentFromTrack();
@@ -33,8 +40,24 @@ TrackLane::~TrackLane()
     trackTree.removeListener (this);
 }
 
+namespace
+{
+    // The first configuration of the controller, as the key editor's tabs
+    // list them; -2 is pitch bend on both sides.
+    const au::AuMod::AuLaneConfig* findLaneConfig (IOxtera& tool, int controller)
+    {
+        for (const auto& config : tool.getAuMod().getLaneConfigs())
+            if (config.controller == controller)
+                return &config;
+
+        return nullptr;
+    }
+} // namespace
+
 void TrackLane::hideOverlays()
 {
+    auCon.setVisible (false);
+    automationLane.setVisible (false);
     velCon.setVisible (false);
     velocityLane.setVisible (false);
     resized();
@@ -44,11 +67,27 @@ void TrackLane::syncContentFromTrack()
 {
     const auto audio = track.isAudio();
     pianoRollLane.setVisible (! audio);
+    audioLane.setVisible (audio);
 
     if (audio)
         hideOverlays();
 
     resized();
+}
+
+bool TrackLane::auLaneIsVisible (int id) const
+{
+    const auto staff = track.findStaff();
+    const auto meta = staff ? staff->findStaffMetaData() : std::nullopt;
+
+    if (! meta || meta->getShowLane() != LaneType::Automation)
+        return false;
+
+    for (const auto& config : tool.getAuMod().getLaneConfigs())
+        if (config.id == id)
+            return config.controller == meta->getAutomationLaneControl() && auCon.isVisible();
+
+    return false;
 }
 
 void TrackLane::syncOverlayFromTrack()
@@ -65,6 +104,8 @@ void TrackLane::syncOverlayFromTrack()
 
     if (lane == LaneType::Velocity)
     {
+        auCon.setVisible (false);
+        automationLane.setVisible (false);
         velCon.setVisible (true);
         velocityLane.setVisible (true);
         resized();
@@ -72,25 +113,49 @@ void TrackLane::syncOverlayFromTrack()
         return;
     }
 
-    // No automation lane is built in a row yet, so "Automation" shows no
-    // overlay, as a setting without a matching lane does.
+    if (lane == LaneType::Automation)
+    {
+        const auto control = staff->getOrCreateStaffMetaData().getAutomationLaneControl();
+        const auto* config = findLaneConfig (tool, control);
+
+        if (config != nullptr && config->id != 0)
+        {
+            velCon.setVisible (false);
+            velocityLane.setVisible (false);
+            automationLane.setVisible (true);
+            auCon.setActiveLane (config->id);
+            auCon.setVisible (true);
+            resized();
+            automationLane.toFront (false);
+            return;
+        }
+    }
+
+    // A controller that no configuration covers shows no overlay.
     hideOverlays();
 }
 
 void TrackLane::resized()
 {
     const auto bounds = getLocalBounds();
-    pianoRollLane.setBounds (bounds);
 
     if (track.isAudio())
-        return;
-
-    const auto half = bounds.getHeight() / 2;
-
-    if (velocityLane.isVisible())
     {
-        velocityLane.setBounds (0, bounds.getHeight() - half, std::max (bounds.getWidth() - 20, 0), half);
-        velocityLane.toFront (false);
+        audioLane.setBounds (bounds);
+        return;
+    }
+
+    pianoRollLane.setBounds (bounds);
+    const auto half = bounds.getHeight() / 2;
+    const juce::Rectangle<int> lowerHalf (0, bounds.getHeight() - half, std::max (bounds.getWidth() - 20, 0), half);
+
+    for (auto* overlay : std::initializer_list<juce::Component*> { &automationLane, &velocityLane })
+    {
+        if (overlay->isVisible())
+        {
+            overlay->setBounds (lowerHalf);
+            overlay->toFront (false);
+        }
     }
 }
 

@@ -85,6 +85,18 @@ TrackLane* TrackLanesArea::getTrackLane (const juce::ValueTree& node)
     return nullptr;
 }
 
+AudioLane* TrackLanesArea::findAudioLaneAt (juce::Point<int> screenPoint)
+{
+    if (! getScreenBounds().contains (screenPoint))
+        return nullptr;
+
+    for (auto& lane : lanes)
+        if (lane->getTrack().isAudio() && lane->isShowing() && lane->getScreenBounds().contains (screenPoint))
+            return &lane->getAudioLane();
+
+    return nullptr;
+}
+
 void TrackLanesArea::applyLayout (int i)
 {
     const auto* row = layout.row (i);
@@ -156,6 +168,23 @@ roll::RollPort* TrackLanesMultiLaneSvc::getTrackLaneRollPort (const Staff& staff
     return lane != nullptr ? &lane->getRollPort() : nullptr;
 }
 
+AudioLane* TrackLanesMultiLaneSvc::findAudioLaneAt (juce::Point<int> screenPoint)
+{
+    return lanes.findAudioLaneAt (screenPoint);
+}
+
+std::vector<AudioLane*> TrackLanesMultiLaneSvc::getAudioLanesInOrder()
+{
+    std::vector<AudioLane*> found;
+
+    lanes.forEachLane ([&] (TrackLane& lane) {
+        if (lane.getTrack().isAudio())
+            found.push_back (&lane.getAudioLane());
+    });
+
+    return found;
+}
+
 void TrackLanesMultiLaneSvc::selectInContainerRect (juce::Rectangle<float> rect, bool add, LassoTarget target)
 {
     auto& selection = tool.getSelectionSvc();
@@ -173,9 +202,20 @@ void TrackLanesMultiLaneSvc::selectInContainerRect (juce::Rectangle<float> rect,
         if (overlap.getWidth() > 0.0f && overlap.getHeight() > 0.0f)
             selection.addTrack (lane.getTrack());
 
+        if (lane.getTrack().isAudio())
+        {
+            if (target == LassoTarget::Clips)
+            {
+                auto& audioLane = lane.getAudioLane();
+                audioLane.selectClipsWithinRect (audioLane.getLocalArea (&lanes, rect), add);
+            }
+
+            return;
+        }
+
         const auto staff = lane.getTrack().findStaff();
 
-        if (lane.getTrack().isAudio() || ! staff || target != LassoTarget::Notes)
+        if (! staff || target != LassoTarget::Notes)
             return;
 
         auto* row = getTrackLane (*staff);

@@ -40,6 +40,10 @@ public:
         for anything else. */
     TrackLane* getTrackLane (const juce::ValueTree& node);
 
+    /** The audio lane of the first showing audio row whose screen bounds
+        contain the point; null outside the column or on no such row. */
+    AudioLane* findAudioLaneAt (juce::Point<int> screenPoint);
+
     /** Places lane i at its row: (0, viewTop, column width, height). */
     void applyLayout (int i);
 
@@ -91,6 +95,12 @@ public:
 
     /** The row showing the staff, or null. */
     TrackLane* getTrackLane (const Staff& staff) const;
+
+    AudioLane* findAudioLaneAt (juce::Point<int> screenPoint) override;
+
+    /** The audio lanes of the audio rows, top to bottom: the clip group
+        drag's lane indices. */
+    std::vector<AudioLane*> getAudioLanesInOrder() override;
 
 private:
     TrackLanesArea& lanes;
