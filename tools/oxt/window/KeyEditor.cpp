@@ -343,19 +343,10 @@ void KeyEditor::hideAuCon()
 
 void KeyEditor::toggleAuCon (int laneId)
 {
-    // A row shows a tab's lane when its staff asks for automation on that
-    // tab's controller; the rows follow exactly these two properties.
     bool shown = false;
-    if (const auto controller = auLaneController (laneId); controller && tracksArea != nullptr)
+    if (tracksArea != nullptr)
         tracksArea->forEachLane ([&] (TrackLane& lane)
-                                 {
-                                     if (auto staff = lane.getTrack().findStaff(); staff && ! lane.getTrack().isAudio())
-                                     {
-                                         const auto meta = staff->getOrCreateStaffMetaData();
-                                         if (meta.getShowLane() == LaneType::Automation && meta.getAutomationLaneControl() == *controller)
-                                             shown = true;
-                                     }
-                                 });
+                                 { shown = shown || lane.auLaneIsVisible (laneId); });
     if (shown)
         hideAuCon();
     else
