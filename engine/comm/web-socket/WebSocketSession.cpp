@@ -184,7 +184,7 @@ void WebSocketSession::onSendSibeliusIntroThenReadReply (ConnectionPtr c, ErrorC
     introTimer.expires_after (millis (options.handshakeTimeoutMs));
     introTimer.async_wait ([self = shared_from_this(), c] (ErrorCode e)
                            {
-                               std::scoped_lock lock (*self->queueMutex);
+                               std::scoped_lock queueLock (*self->queueMutex);
                                if (! e && self->isCurrent (c) && ! c->open)
                                    self->fail (c, asio::error::timed_out); });
 

@@ -220,8 +220,12 @@ TEST_F (CorventProduct, NoFileAndNoOutputHoldsTheTokenAfterSignInChatAndFeedback
     EXPECT_TRUE (xmllintPasses (stateFile()));
     EXPECT_TRUE (xmllintPasses (prefsFile()));
     for (const auto& r : standIn.getRequests())
+    {
         if (r.path != "/api/cvt/auth/verify")
+        {
             EXPECT_EQ (r.header ("authorization"), "Bearer tok-SECRET-4f9a1c") << r.path;
+        }
+    }
 }
 
 TEST_F (CorventProduct, TheSettingsOpenButtonRevealsTheUsageLogWhenThereIsOne)

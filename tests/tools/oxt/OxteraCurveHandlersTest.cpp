@@ -65,8 +65,12 @@ TEST_F (CurveHandlers, StepsAcrossBarLinesAndRedrawnNeighbours)
     EXPECT_EQ (count ("~.C11,"), 126);
     for (const auto& bar : score->staves[0]->bars)
         for (const auto& text : bar->texts)
+        {
             if (text->getPlainText().startsWith ("~.C11,"))
+            {
                 EXPECT_TRUE (bar->number == 1 ? text->position > 512 : (bar->number == 2 && text->position < 256)) << bar->number << ":" << text->position;
+            }
+        }
 
     // One node drawn between the two: both sides are written anew.
     send ("editCurve", "11;1;1,512,0,0;1,768,100,1;1,768,100,1;2,256,127,1;1:768,100,1");

@@ -120,7 +120,9 @@ TEST_F (SayvelPlugin, WhereTheSignatureStartsDecidesBarlineAndPadding)
         EXPECT_EQ (dxs (1, c.start), c.symbols);
         EXPECT_EQ (tags (1, c.start), 1u);
         if (c.start > 1)
+        {
             EXPECT_EQ (score->systemStaff->bars[(size_t) c.start - 2]->objectsOfType ("SpecialBarline").size(), c.doubleBarlines);
+        }
     }
     EXPECT_TRUE (session.getRecord().messageBoxes.empty());
 }
@@ -172,7 +174,7 @@ TEST_F (SayvelPlugin, PlaybackFollowsTheSignatureOncePerNote)
     auto& plainB = b1.addNoteRest (0, 256).addNote (71, 41);
     auto& cautionaryB = b1.addNoteRest (256, 256).addNote (71, 41);
     cautionaryB.accidentalStyle = 2; // CautionaryAcc
-    auto& quarterE = b1.addNoteRest (512, 256).addNote (76, 44);
+    b1.addNoteRest (512, 256).addNote (76, 44); // a plain E
     auto& sharpE = b1.addNoteRest (768, 256).addNote (77, 44);
     sharpE.accidental = 1; // a written sharp wins
 

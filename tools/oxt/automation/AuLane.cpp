@@ -66,8 +66,8 @@ void AuTagElem::paint (juce::Graphics& g)
     g.drawText (label, bounds, juce::Justification::centred, true);
 }
 
-AuLane::AuLane (Staff staffToShow, int control, LaneContext context, IOxtera& t)
-    : Lane (std::move (context)),
+AuLane::AuLane (Staff staffToShow, int control, LaneContext laneContext, IOxtera& t)
+    : Lane (std::move (laneContext)),
       tools (t),
       staff (std::move (staffToShow)),
       staffTree (staff.getValueTree()),
@@ -153,15 +153,15 @@ void AuLane::findAndShowNearestTag (float x, float)
     const auto p = viewXtoPoser (x);
     if (! p)
         return;
-    const auto& score = getLaneContext().getScore();
+    const auto& laneScore = getLaneContext().getScore();
     const auto reach = static_cast<int> (std::ceil (viewWidthToDocWidth (tag.getViewWidthValue()) / 2.0f));
-    const auto lo = score.getRealPoser (p->getBarId(), p->getPos() - reach);
-    const auto hi = score.getRealPoser (p->getBarId(), p->getPos() + reach);
+    const auto lo = laneScore.getRealPoser (p->getBarId(), p->getPos() - reach);
+    const auto hi = laneScore.getRealPoser (p->getBarId(), p->getPos() + reach);
     const auto previous = lo ? curve.getLastNodeIncl (*lo, *p) : std::nullopt;
     const auto next = hi ? curve.getFirstNodeIncl (*p, *hi) : std::nullopt;
 
     if (previous && next)
-        showTag (score.ticksDiff (*p, previous->getPoser()) < score.ticksDiff (next->getPoser(), *p) ? *previous : *next);
+        showTag (laneScore.ticksDiff (*p, previous->getPoser()) < laneScore.ticksDiff (next->getPoser(), *p) ? *previous : *next);
     else if (previous)
         showTag (*previous);
     else if (next)
@@ -359,7 +359,7 @@ void AuLane::drawCurve (juce::Graphics& g)
 {
     fillPath.clear();
     g.setColour (curveColor);
-    const auto& score = getLaneContext().getScore();
+    const auto& laneScore = getLaneContext().getScore();
     const auto fine = isPitchBendNp();
     const auto centreValue = fine ? 512 : 64;
     const auto width = static_cast<float> (getWidth());
@@ -376,7 +376,7 @@ void AuLane::drawCurve (juce::Graphics& g)
         if (! child.hasType (ids::NODE))
             continue;
         const Node node (child);
-        const auto ticks = score.poserToTicksOp (node.getBarId(), node.getPos());
+        const auto ticks = laneScore.poserToTicksOp (node.getBarId(), node.getPos());
         if (! ticks)
             continue;
         const auto x = tickPositionToViewX (*ticks);

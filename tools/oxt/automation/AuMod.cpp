@@ -24,14 +24,14 @@ namespace
 void AuMod::AuLaneConfig::setColorPreset (const juce::String& name)
 {
     colorPreset = name;
-    const auto id = getColorPresetId (name);
-    if (id < 0)
+    const auto presetId = getColorPresetId (name);
+    if (presetId < 0)
     {
         tabColor = juce::Colour (0xff999999);
         curveColor = juce::Colour (0xff666666);
         return;
     }
-    const auto& preset = getColorPresets().at (id);
+    const auto& preset = getColorPresets().at (presetId);
     tabColor = preset.tabColor;
     curveColor = preset.curveColor;
 }

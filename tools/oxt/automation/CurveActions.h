@@ -14,7 +14,7 @@ namespace oxt::actions
     Record: controller id; staff id; left wing; first node; last node;
     right wing; bar groups ("bar:pos,val,ramp|..." joined by "#"). A node
     entry is "bar,pos,val,ramp" with ramp 1 for a ramp node, else 0. */
-class EditCurve : public WebSocketAction
+class EditCurve final : public WebSocketAction
 {
 public:
     EditCurve (Staff staff, juce::int8 controlNum);
@@ -42,7 +42,7 @@ private:
 /** The zone an erase gesture swept and the extremes of what it removed.
     Record: controller id; staff id; then, when nodes were removed, one
     interval "from:fromIsNode:to:toIsNode" with each end "bar,pos,val". */
-class EraseCurve : public WebSocketAction
+class EraseCurve final : public WebSocketAction
 {
 public:
     explicit EraseCurve (Staff staff);

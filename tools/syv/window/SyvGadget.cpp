@@ -127,8 +127,8 @@ void SyvGadget::afterResized()
 void SyvGadget::paintBodyOverlays (juce::Graphics& g)
 {
     // The body paints in its own coordinates.
-    const auto body = getBodyBounds().getPosition().toFloat();
-    const auto area = getBodyClientArea().translated (-body.x, -body.y);
+    const auto bodyOrigin = getBodyBounds().getPosition().toFloat();
+    const auto area = getBodyClientArea().translated (-bodyOrigin.x, -bodyOrigin.y);
     g.setColour (kOptionsPanelColor);
     g.fillRoundedRectangle (area.getX(), area.getY() + 280.0f, 140.0f, 80.0f, 5.0f);
 }
@@ -137,8 +137,8 @@ void SyvGadget::paintOverlays (juce::Graphics& g)
 {
     if (headImage.isValid())
     {
-        const auto head = getHeadClientArea();
-        g.drawImage (headImage, head, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+        const auto headArea = getHeadClientArea();
+        g.drawImage (headImage, headArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
     }
     const auto area = getBodyClientArea();
     g.setColour (Constants::kOverlayColor);
