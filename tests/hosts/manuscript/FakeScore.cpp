@@ -59,6 +59,15 @@ FakeStaff& FakeScore::addStaff()
     return *staff;
 }
 
+std::vector<std::shared_ptr<FakeStaff>> FakeScore::stavesSystemFirst() const
+{
+    std::vector<std::shared_ptr<FakeStaff>> all;
+    if (systemStaff != nullptr)
+        all.push_back (systemStaff);
+    all.insert (all.end(), staves.begin(), staves.end());
+    return all;
+}
+
 FakeStaff& FakeScore::insertStaff (int index)
 {
     auto staff = std::make_shared<FakeStaff>();
@@ -444,19 +453,14 @@ void registerScoreTypes (TypeRegistry& types)
             // Texts and bar objects selected one by one are selected no more,
             // or an untyped walk of the next selection would list them again.
             if (const auto score = host.getActiveScore())
-            {
-                std::vector<std::shared_ptr<FakeStaff>> staves { score->systemStaff };
-                staves.insert (staves.end(), score->staves.begin(), score->staves.end());
-                for (const auto& staff : staves)
-                    if (staff != nullptr)
-                        for (const auto& bar : staff->bars)
-                        {
-                            for (const auto& text : bar->texts)
-                                text->selected = false;
-                            for (const auto& object : bar->objects)
-                                object->selected = false;
-                        }
-            }
+                for (const auto& staff : score->stavesSystemFirst())
+                    for (const auto& bar : staff->bars)
+                    {
+                        for (const auto& text : bar->texts)
+                            text->selected = false;
+                        for (const auto& object : bar->objects)
+                            object->selected = false;
+                    }
             return Value(); });
     // The selection's walk is with its other members in FakeScoreObjects.cpp.
 

@@ -389,6 +389,10 @@ public:
     int tempo = 120; // quarter notes a minute, all through the score
     std::shared_ptr<FakeStaff> systemStaff;
     std::vector<std::shared_ptr<FakeStaff>> staves; // staff n at n - 1
+
+    /** Every staff with its bars, the system staff first, then staff by
+        staff: the order a walk of objects selected one by one takes. */
+    std::vector<std::shared_ptr<FakeStaff>> stavesSystemFirst() const;
     std::shared_ptr<FakeKeySignature> initialKey = std::make_shared<FakeKeySignature> ("C", true);
     FakePlayback playback; // whether it plays (Sibelius.Playing) and the playback line
     std::vector<std::shared_ptr<FakeDynamicPart>> parts; // the full score first

@@ -413,19 +413,16 @@ void registerScoreObjectTypes (TypeRegistry& types)
             // selected one by one, system staff first, then staff by staff.
             if (! s.isPassage && type.isEmpty())
             {
-                std::vector<std::shared_ptr<FakeStaff>> staves { score->systemStaff };
-                staves.insert (staves.end(), score->staves.begin(), score->staves.end());
-                for (const auto& staff : staves)
-                    if (staff != nullptr)
-                        for (const auto& bar : staff->bars)
-                        {
-                            for (const auto& text : bar->texts)
-                                if (text->selected)
-                                    found.push_back (host.getTypes().wrap ("Text", text));
-                            for (const auto& object : bar->objects)
-                                if (object->selected)
-                                    found.push_back (host.getTypes().wrap (object->type, object));
-                        }
+                for (const auto& staff : score->stavesSystemFirst())
+                    for (const auto& bar : staff->bars)
+                    {
+                        for (const auto& text : bar->texts)
+                            if (text->selected)
+                                found.push_back (host.getTypes().wrap ("Text", text));
+                        for (const auto& object : bar->objects)
+                            if (object->selected)
+                                found.push_back (host.getTypes().wrap (object->type, object));
+                    }
             }
             return found; });
 }
