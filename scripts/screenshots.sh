@@ -38,4 +38,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/oxt/oxt_tempo_showcas
 cmake --build "$build" --target qln_showcase lv_showcase -j "${JOBS:-4}" > /dev/null
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/qln/qln_showcase" "$out"
 xvfb-run -a -s "-screen 0 1280x720x24" "$build/tests/tools/lv/lv_showcase" "$out"
+# Oxtera's key editor window: two staves, a velocity lane, an audio track, hit points, the tempo tray.
+cmake --build "$build" --target oxt_key_editor_showcase -j "${JOBS:-4}" > /dev/null
+xvfb-run -a -s "-screen 0 1280x900x24" "$build/tests/tools/oxt/oxt_key_editor_showcase" "$out"
 ls "$out"/*.png

@@ -9,25 +9,11 @@
 #include "tests/tools/support/ShowcaseSupport.h"
 #include "tools/oxt/lanes/AudioLaneHeader.h"
 
-#include <cmath>
 #include <iostream>
 
 namespace
 {
-oxt::AudioWaveformBuffer drumPeaks (juce::int64 samples)
-{
-    const auto count = static_cast<size_t> ((samples + 255) / 256);
-    std::vector<juce::int8> mins (count), maxs (count);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const auto beat = static_cast<double> (i % 94) / 94.0;
-        maxs[i] = static_cast<juce::int8> (8 + 110.0 * std::exp (-6.0 * beat) * (0.7 + 0.3 * std::sin (static_cast<double> (i) * 0.7)));
-        mins[i] = static_cast<juce::int8> (-maxs[i]);
-    }
-    oxt::AudioWaveformBuffer buffer;
-    buffer.set (oxt::AudioWaveformBuffer::buildLevels (mins, maxs), samples, 1, 48000.0, {});
-    return buffer;
-}
+using oxt::test::drumPeaks;
 
 bool writeAudioLane (const juce::File& file)
 {

@@ -8,6 +8,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -32,6 +33,23 @@ struct RecordingPeakCache : public MediaPeakCache
     std::map<juce::String, AudioWaveformBuffer> buffers;
     std::set<juce::String> pending;
 };
+
+/** The peaks of a drum loop at 48 kHz, one level per 256 samples: a
+    decaying hit every 94 levels, for the showcases' waveforms. */
+inline AudioWaveformBuffer drumPeaks (juce::int64 samples)
+{
+    const auto count = static_cast<size_t> ((samples + 255) / 256);
+    std::vector<juce::int8> mins (count), maxs (count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto beat = static_cast<double> (i % 94) / 94.0;
+        maxs[i] = static_cast<juce::int8> (8 + 110.0 * std::exp (-6.0 * beat) * (0.7 + 0.3 * std::sin (static_cast<double> (i) * 0.7)));
+        mins[i] = static_cast<juce::int8> (-maxs[i]);
+    }
+    AudioWaveformBuffer buffer;
+    buffer.set (AudioWaveformBuffer::buildLevels (mins, maxs), samples, 1, 48000.0, {});
+    return buffer;
+}
 
 /** A silent 16-bit WAV of the given frames at 48 kHz. */
 inline void writeSilentWav (const juce::File& file, int frames, int channels = 1, int sampleRate = 48000)

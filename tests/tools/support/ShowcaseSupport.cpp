@@ -56,4 +56,32 @@ bool writeDesktopShot (juce::Component& window, juce::Point<int> at, const std::
     file.getParentDirectory().createDirectory();
     return image.isValid() && writePng (image.getClippedImage (shown.expanded (20).getIntersection (image.getBounds())), file);
 }
+
+Backdrop::Backdrop() { setOpaque (true); }
+
+void Backdrop::paint (juce::Graphics& g)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd9dde2), 0.0f, 0.0f, juce::Colour (0xffaab2bb), 0.0f, static_cast<float> (getHeight()), false));
+    g.fillAll();
+}
+
+bool writeWindowOverBackdrop (juce::Component& window, juce::Point<int> at, const juce::File& file)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    Backdrop backdrop;
+    backdrop.setBounds (screen);
+    backdrop.addToDesktop (0);
+    backdrop.setVisible (true);
+    window.setTopLeftPosition (at);
+    // A window may put itself on the desktop with its own style.
+    if (! window.isOnDesktop())
+        window.addToDesktop (0);
+    window.setVisible (true);
+    window.toFront (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (900);
+
+    const auto image = composeScreen (screen);
+    file.getParentDirectory().createDirectory();
+    return image.isValid() && writePng (image.getClippedImage (window.getScreenBounds().expanded (20).getIntersection (image.getBounds())), file);
+}
 } // namespace qvdrv

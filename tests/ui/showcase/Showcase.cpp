@@ -30,6 +30,7 @@
 #include "ui/widgets/Slider.h"
 
 #include "tests/tools/support/DriverSupport.h"
+#include "tests/tools/support/ShowcaseSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <iostream>
@@ -46,18 +47,6 @@ int ignoreXErrors (Display*, XErrorEvent*)
 {
     return 0;
 }
-
-class Backdrop : public juce::Component
-{
-public:
-    Backdrop() { setOpaque (true); }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd9dde2), 0.0f, 0.0f, juce::Colour (0xffaab2bb), 0.0f, static_cast<float> (getHeight()), false));
-        g.fillAll();
-    }
-};
 
 class PresetList : public juce::Component
 {
@@ -488,7 +477,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
-        Backdrop backdrop;
+        qvdrv::Backdrop backdrop;
         backdrop.setBounds (screen);
         backdrop.addToDesktop (0);
         backdrop.setVisible (true);
