@@ -96,9 +96,8 @@ TEST_F (KeyEditorEndToEnd, TheWindowShowsOneNamedRowPerStaffOfThePassage)
         EXPECT_TRUE (header->nameLabel.isShowing());
         EXPECT_EQ (header->getTrack().getDisplayName(), hostNames[i]);
         EXPECT_TRUE (header->getTrackLane() != nullptr && header->getTrackLane()->isShowing());
-        EXPECT_TRUE (window->getKeyEditor()->getLocalBounds().contains (header->getBoundsInParent()
-                                                                            .translated (0, headers().getY() + window->getKeyEditor()->getTracksArea().getY())))
-            << "row " << i << " lies inside the editor";
+        auto* editor = window->getKeyEditor();
+        EXPECT_TRUE (editor->getLocalBounds().contains (editor->getLocalArea (header, header->getLocalBounds()))) << "row " << i << " lies inside the editor";
     }
     EXPECT_LT (headers().getHeader (0)->getY(), headers().getHeader (1)->getY()) << "in the score's order";
 }
@@ -129,9 +128,12 @@ TEST_F (KeyEditorEndToEnd, AShiftClickOnTheRulerAddsAHitPointToTheScore)
             {
         const auto added = std::find_if (score->hitPoints.begin(), score->hitPoints.end(), [] (const auto& h)
                                          { return h->label == "New hit point"; });
-        EXPECT_NE (added, score->hitPoints.end());
-        if (added != score->hitPoints.end())
-            EXPECT_NEAR ((*added)->time, millis, 1.0) << "at the clicked bar " << poser->getBarId() << ", tick " << poser->getPos();
+        if (added == score->hitPoints.end())
+        {
+            ADD_FAILURE() << "no new hit point in the host";
+            return 0;
+        }
+        EXPECT_NEAR ((*added)->time, millis, 1.0) << "at the clicked bar " << poser->getBarId() << ", tick " << poser->getPos();
         return 0; });
 
     // The host's list comes back to the tool, the new hit point with its id.
