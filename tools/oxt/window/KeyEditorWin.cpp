@@ -41,6 +41,8 @@ KeyEditorHub::KeyEditorHub (IOxtera& t, juce::DocumentWindow& window, KeyEditorC
 
     addAndMakeVisible (velTab);
     cfgButton.setButtonText ("CFG");
+    // Square sides leave the short label room in its 40 px.
+    cfgButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
     addAndMakeVisible (cfgButton);
     cfgButton.onClick = [this] { tool.onAppMsg ({ 1 }); };
 

@@ -120,6 +120,9 @@ public:
 
     int getDesktopWindowStyleFlags() const override;
 
+    /** None: the hub draws the window's frame and fills it to the edges. */
+    juce::BorderSize<int> getBorderThickness() override { return {}; }
+
     /** Space plays or stops, Escape clears the selection, Delete and
         Backspace delete the selected clips (all without modifiers);
         Control+Z and Control+Y undo and redo in the host. Every key that

@@ -109,6 +109,7 @@ UndoRedoButton::UndoRedoButton (IOxtera& t, std::string_view iconName)
     {
         // The arrow is only a picture: presses belong to the button.
         icon->setInterceptsMouseClicks (false, false);
+        icon->setOriginWithOriginalSize ({ 3.0f, 6.0f });
         addAndMakeVisible (*icon);
     }
 }
@@ -121,12 +122,6 @@ void UndoRedoButton::paint (juce::Graphics& g)
     g.fillRect (0, 1, getWidth(), 1);
     g.setColour (juce::Colour (0xff666666));
     gfx::drawRoundedRect (g, getLocalBounds().toFloat(), 2.0f, 1.0f, true, true, false, false);
-}
-
-void UndoRedoButton::resized()
-{
-    if (icon != nullptr)
-        icon->setTransformToFit ({ 3.0f, 6.0f, 20.0f, 20.0f }, juce::RectanglePlacement::centred);
 }
 
 void UndoRedoButton::setButtonState (State newState)

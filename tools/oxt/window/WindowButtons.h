@@ -71,7 +71,6 @@ public:
     juce::Drawable* getIcon() { return icon.get(); }
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
