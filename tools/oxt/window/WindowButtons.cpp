@@ -20,6 +20,21 @@ namespace
 } // namespace
 
 //==============================================================================
+void HoverTextButton::mouseEnter (const juce::MouseEvent& e)
+{
+    hover = true;
+    juce::TextButton::mouseEnter (e);
+    repaint();
+}
+
+void HoverTextButton::mouseExit (const juce::MouseEvent& e)
+{
+    hover = false;
+    juce::TextButton::mouseExit (e);
+    repaint();
+}
+
+//==============================================================================
 CloseButton::CloseButton()
     : image (windowPictures::loadImage ("close.png"))
 {
@@ -37,20 +52,6 @@ void CloseButton::paintButton (juce::Graphics& g, bool, bool)
     // The picture's alpha filled in white: only its shape counts.
     g.setColour (juce::Colours::white);
     g.drawImageAt (image, 9, 9, true);
-}
-
-void CloseButton::mouseEnter (const juce::MouseEvent& e)
-{
-    hover = true;
-    juce::TextButton::mouseEnter (e);
-    repaint();
-}
-
-void CloseButton::mouseExit (const juce::MouseEvent& e)
-{
-    hover = false;
-    juce::TextButton::mouseExit (e);
-    repaint();
 }
 
 //==============================================================================
@@ -86,19 +87,6 @@ void MaximizeButton::mouseDown (const juce::MouseEvent&)
     repaint();
 }
 
-void MaximizeButton::mouseEnter (const juce::MouseEvent& e)
-{
-    hover = true;
-    juce::TextButton::mouseEnter (e);
-    repaint();
-}
-
-void MaximizeButton::mouseExit (const juce::MouseEvent& e)
-{
-    hover = false;
-    juce::TextButton::mouseExit (e);
-    repaint();
-}
 
 //==============================================================================
 UndoRedoButton::UndoRedoButton (IOxtera& t, std::string_view iconName)

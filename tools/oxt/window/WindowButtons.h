@@ -9,36 +9,42 @@ namespace oxt
 {
 class IOxtera;
 
+/** A text button that paints itself from its own hover flag. */
+class HoverTextButton : public juce::TextButton
+{
+public:
+    bool isHover() const { return hover; }
+
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+
+protected:
+    bool hover = false;
+};
+
 /** The red square in the window's top-right corner. Its click action is
     set by the window. */
-class CloseButton : public juce::TextButton
+class CloseButton : public HoverTextButton
 {
 public:
     static constexpr juce::uint32 baseColour = 0xffff1a30;
 
     CloseButton();
 
-    bool isHover() const { return hover; }
-
     void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
 
 private:
-    bool hover = false;
     juce::Image image;
 };
 
 /** Toggles the window's full screen; its picture says which way a press
     goes. */
-class MaximizeButton : public juce::TextButton
+class MaximizeButton : public HoverTextButton
 {
 public:
     static constexpr juce::uint32 baseColour = 0xff999999;
 
     explicit MaximizeButton (juce::DocumentWindow& window);
-
-    bool isHover() const { return hover; }
 
     /** The picture painted now: minimise while full screen, else maximise
         (larger under the mouse). */
@@ -46,12 +52,9 @@ public:
 
     void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
     void mouseDown (const juce::MouseEvent& e) override;
-    void mouseEnter (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
 
 private:
     juce::DocumentWindow& window;
-    bool hover = false;
     juce::Image maximizeImage, maximizeHoverImage, minimizeImage;
 };
 
