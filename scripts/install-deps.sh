@@ -16,7 +16,7 @@ packages=(
     libboost1.81-dev libsecret-1-dev
     # tests, benchmarks, fuzzing
     googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    xvfb xauth x11-apps
+    xvfb xauth x11-apps x11-utils xdotool
     python3 python3-websockets python3-jsonschema libxml2-utils librsvg2-bin jq libplist-utils icnsutils imagemagick
     # the MuseScore stand-in: qmllint (outside PATH), the qml runtime, the
     # modules the kit's plug-ins import, and Qt for its native plug-in

@@ -161,6 +161,16 @@ TEST (KeyEditor, FollowsTheTempoStateAndTheTrackList)
 
     f.tools.score.getOrCreateStaff (2);
     EXPECT_EQ (e.getTracksArea().getLanesColumn().getNumTracks(), 3);
+
+    // A bar taken away shortens the horizontal scroll range; the window's
+    // first width is the score's width plus the editor's margins.
+    auto& range = e.getViewport().getScrollBar();
+    EXPECT_EQ (range.getMaximumRangeLimit(), 40 * 1024);
+    auto bars = f.tools.score.getBarList();
+    bars.removeChild (bars.getNumChildren() - 1, nullptr);
+    EXPECT_EQ (range.getMaximumRangeLimit(), f.tools.score.getTotalTicks());
+    EXPECT_LT (f.tools.score.getTotalTicks(), 40 * 1024);
+    EXPECT_EQ (e.calcInitialWidth (0), juce::roundToIntAccurate (e.getViewport().getScoreViewWidth()) + 120);
 }
 
 TEST (KeyEditor, OpensAtTheStoredZoomOrTheBaseZoom)

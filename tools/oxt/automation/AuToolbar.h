@@ -25,6 +25,14 @@ public:
 
 using AuToolbarMsgSender = gfx::MessageSender<AuToolbarMsg>;
 
+/** Hears the tab bar's messages in onAuToolbarMsg. */
+class AuToolbarMsgListener : public gfx::MessageListener<AuToolbarMsg>
+{
+public:
+    void onMessage (const AuToolbarMsg& message) override { onAuToolbarMsg (message); }
+    virtual void onAuToolbarMsg (const AuToolbarMsg& message) = 0;
+};
+
 /** One automation tab: its lane's colour (lighter under the mouse) and
     label; a press runs the click callback. */
 class AuTab : public juce::Component

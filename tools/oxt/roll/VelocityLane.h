@@ -8,10 +8,21 @@
 namespace oxt
 {
 /** What the velocity tab asks of the key editor window: kind 0 shows the
-    velocity lanes of every staff, kind 1 hides them. */
+    velocity lanes of every staff, kind 1 hides them; 2 and 3 turn the
+    command-note working mode on and off. */
 struct KeyEditorHubMsg
 {
     int kind = 0;
+};
+
+using KeyEditorHubMsgSender = gfx::MessageSender<KeyEditorHubMsg>;
+
+/** Hears the hub's messages in onKeyEditorHubMsg. */
+class KeyEditorHubMsgListener : public gfx::MessageListener<KeyEditorHubMsg>
+{
+public:
+    void onMessage (const KeyEditorHubMsg& message) override { onKeyEditorHubMsg (message); }
+    virtual void onKeyEditorHubMsg (const KeyEditorHubMsg& message) = 0;
 };
 
 namespace ve
@@ -33,7 +44,7 @@ namespace ve
 
     /** The "Ve" tab: toggles the velocity lanes of every staff. */
     class VelTab : public gui::Tab,
-                   public gfx::MessageSender<KeyEditorHubMsg>
+                   public KeyEditorHubMsgSender
     {
     public:
         VelTab();

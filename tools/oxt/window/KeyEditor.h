@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/comm/MessageListener.h"
 #include "tools/oxt/model/OxtState.h"
 #include "tools/oxt/roll/RollGridTool.h"
 #include "tools/oxt/tempo/TempoTray.h"
@@ -23,6 +24,7 @@ class IOxtera;
     horizontal zoom anchored on the play line, shows and hides the staves'
     sub-lanes and follows the score tree. Message thread only. */
 class KeyEditor : public IKeyEditor,
+                  public comm::MessageListener,
                   private ruler::RulerMsgListener,
                   private juce::ValueTree::Listener,
                   public juce::ScrollBar::Listener
@@ -37,6 +39,8 @@ public:
 
     // What the window and its hub ask.
     void refreshPreferences() override {}
+    /** The editor takes no named host messages of its own. */
+    void onMessage (juce::String, juce::String) override {}
     void showVelCon() override;
     void setCommandNoteWorkingMode (bool) override {}
     int getRulerLeft() override { return 70; }
@@ -86,6 +90,8 @@ public:
     void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
 
 private:
+    // Both bases take messages named onMessage; the ruler's reaches onRulerMsg.
+    using ruler::RulerMsgListener::onMessage;
     void onRulerMsg (const ruler::RulerMsg& message) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;

@@ -2,26 +2,48 @@
 
 #include "resources/EmbeddedResources.h"
 
-namespace oxt::toolbarPictures
+namespace oxt
 {
 namespace
 {
-    std::string pathOf (std::string_view name) { return "oxt/toolbar/" + std::string (name); }
+    std::unique_ptr<juce::Drawable> drawableAt (const std::string& path)
+    {
+        const auto bytes = resources::load (path);
+        if (bytes.empty())
+            return nullptr;
+        return juce::Drawable::createFromImageData (bytes.data(), bytes.size());
+    }
+
+    juce::Image imageAt (const std::string& path)
+    {
+        const auto bytes = resources::load (path);
+        if (bytes.empty())
+            return {};
+        return juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+    }
 } // namespace
 
-std::unique_ptr<juce::Drawable> loadDrawable (std::string_view name)
+namespace toolbarPictures
 {
-    const auto bytes = resources::load (pathOf (name));
-    if (bytes.empty())
-        return nullptr;
-    return juce::Drawable::createFromImageData (bytes.data(), bytes.size());
-}
+    std::unique_ptr<juce::Drawable> loadDrawable (std::string_view name) { return drawableAt ("oxt/toolbar/" + std::string (name)); }
+    juce::Image loadImage (std::string_view name) { return imageAt ("oxt/toolbar/" + std::string (name)); }
+} // namespace toolbarPictures
 
-juce::Image loadImage (std::string_view name)
+namespace windowPictures
 {
-    const auto bytes = resources::load (pathOf (name));
-    if (bytes.empty())
-        return {};
-    return juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
-}
-} // namespace oxt::toolbarPictures
+    std::unique_ptr<juce::Drawable> loadDrawable (std::string_view name) { return drawableAt ("oxt/window/" + std::string (name)); }
+
+    juce::Image loadImage (std::string_view name)
+    {
+        const auto path = "oxt/window/" + std::string (name);
+        const auto hash = juce::String (path).hashCode64();
+        if (auto cached = juce::ImageCache::getFromHashCode (hash); cached.isValid())
+            return cached;
+
+        auto image = imageAt (path);
+        if (image.isValid())
+            juce::ImageCache::addImageToCache (image, hash);
+        return image;
+    }
+} // namespace windowPictures
+} // namespace oxt
