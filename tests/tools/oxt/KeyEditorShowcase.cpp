@@ -92,6 +92,10 @@ int main (int argc, char** argv)
         TrackStyleSvc styles;
         auto window = std::make_unique<KeyEditorWin> (tool, KeyEditorContext (tool.score, styles));
         window->setSize (1100, 840);
+        // A bare virtual display has no compositing manager, so JUCE turns the
+        // window's clear background opaque black; a desktop with one shows it
+        // clear, as here.
+        window->setColour (juce::ResizableWindow::backgroundColourId, juce::Colours::transparentBlack);
         if (auto* editor = window->getKeyEditor())
             editor->centerContentVertically();
         const bool written = qvdrv::writeWindowOverBackdrop (*window, { 60, 20 }, folder.getChildFile ("oxtera-key-editor.png"));
