@@ -88,6 +88,7 @@ int main (int argc, char** argv)
                                {
         folder.createDirectory();
         ShowcaseTool tool;
+        tool.auMod.loadPref(); // no preferences saved: the default tabs
         fillScore (tool);
         TrackStyleSvc styles;
         auto window = std::make_unique<KeyEditorWin> (tool, KeyEditorContext (tool.score, styles));

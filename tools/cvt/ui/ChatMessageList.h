@@ -48,6 +48,9 @@ public:
         bool dragging = false;
 
         bool hasSelection() const { return ! (anchor == caret); }
+        // The component's own hit test (x, y) stays as JUCE's; this one
+        // finds the text position under a point.
+        using juce::Component::hitTest;
         Position hitTest (juce::Point<float> point) const;
         static int characterIndexAt (const Bubble& bubble, juce::Point<float> point);
         void selectWordAt (Position position);
