@@ -1,9 +1,6 @@
 #include "AutomationLaneSupport.h"
 #include "OxtTestSupport.h"
-#include "tests/engine/product/TestServices.h"
-#include "tests/support/TestSupport.h"
-#include "tests/tools/support/RecordingActionSender.h"
-#include "tools/oxt/Oxtera.h"
+#include "OxteraOnRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +9,11 @@ using namespace oxt::test;
 
 namespace
 {
-struct ConfigWindow : ::testing::Test
+struct ConfigWindow : OxteraOnRecorder
 {
-    qvtest::TempHome home;
-    qvtest::TestServices services { home };
-    qvtest::RecordingActionSender sender;
-    std::unique_ptr<Oxtera> tool = std::make_unique<Oxtera>();
-
     ConfigWindow()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
-        const auto state = services.paths().getTempDirectory().getChildFile ("Oxtera").getChildFile ("oxt-state.xml");
-        state.getParentDirectory().createDirectory();
-        state.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?><OXT_STATE welcomeWizardFinished="1"/>)");
+        writeState (R"(<OXT_STATE welcomeWizardFinished="1"/>)");
         tool->openInterface ({});
         sender.reply (0, loadFixture ("two-staves-full-score.json"));
     }

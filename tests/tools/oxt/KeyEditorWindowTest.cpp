@@ -1,9 +1,6 @@
 #include "FakeOxtera.h"
 #include "OxtTestSupport.h"
-#include "tests/engine/product/TestServices.h"
-#include "tests/support/TestSupport.h"
-#include "tests/tools/support/RecordingActionSender.h"
-#include "tools/oxt/Oxtera.h"
+#include "OxteraOnRecorder.h"
 #include "tools/oxt/window/KeyEditorWin.h"
 
 #include <gtest/gtest.h>
@@ -204,21 +201,9 @@ TEST_F (Window, KeysTypedOnTheDisplayReachTheKeyTable)
 namespace
 {
 // The tool itself, its host replies given by the test.
-struct Placement : ::testing::Test
+struct Placement : test::OxteraOnRecorder
 {
-    qvtest::TempHome home;
-    qvtest::TestServices services { home };
-    qvtest::RecordingActionSender sender;
-    std::unique_ptr<Oxtera> tool = std::make_unique<Oxtera>();
-
-    Placement()
-    {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
-        const auto state = services.paths().getTempDirectory().getChildFile ("Oxtera").getChildFile ("oxt-state.xml");
-        EXPECT_TRUE (state.getParentDirectory().createDirectory());
-        EXPECT_TRUE (state.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?><OXT_STATE welcomeWizardFinished="1"/>)"));
-    }
+    Placement() { writeState (R"(<OXT_STATE welcomeWizardFinished="1"/>)"); }
 
     /** Opens the window as the host answers with the fixture score and that
         score metadata. */

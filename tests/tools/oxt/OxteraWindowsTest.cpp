@@ -1,9 +1,6 @@
 #include "OxtTestSupport.h"
+#include "OxteraOnRecorder.h"
 #include "engine/product/AppInfo.h"
-#include "tests/engine/product/TestServices.h"
-#include "tests/support/TestSupport.h"
-#include "tests/tools/support/RecordingActionSender.h"
-#include "tools/oxt/Oxtera.h"
 #include "tools/oxt/io/SidecarPaths.h"
 #include "tools/oxt/model/Ids.h"
 
@@ -13,28 +10,14 @@ using namespace oxt;
 
 namespace
 {
-struct Windows : ::testing::Test
+struct Windows : test::OxteraOnRecorder
 {
-    qvtest::TempHome home;
-    qvtest::TestServices services { home };
-    qvtest::RecordingActionSender sender;
-    std::unique_ptr<Oxtera> tool = std::make_unique<Oxtera>();
     int quits = 0;
 
     Windows()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
         tool->quitApplication = [this]
         { ++quits; };
-    }
-
-    juce::File stateFile() { return services.paths().getTempDirectory().getChildFile ("Oxtera").getChildFile ("oxt-state.xml"); }
-
-    void writeState (const char* xml)
-    {
-        ASSERT_TRUE (stateFile().getParentDirectory().createDirectory());
-        ASSERT_TRUE (stateFile().replaceWithText (juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xml));
     }
 
     static void settle()
