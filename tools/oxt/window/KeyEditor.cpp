@@ -82,7 +82,6 @@ KeyEditor::KeyEditor (KeyEditorContext c, Transport& t, IOxtera& toolToUse)
     resized();
     repaint();
 
-    togglePosition = tempoState.getToggleSizePosition();
     tempoTree = tempoState.getValueTree();
     tempoTree.addListener (this);
 
@@ -122,9 +121,10 @@ int KeyEditor::calcInitialWidth (int)
 int KeyEditor::getTrayHeight() const
 {
     const int v = viewport != nullptr ? viewport->getHeight() : 0;
-    if (togglePosition == OxtTempoState::Bottom)
+    const auto position = tempoState.getToggleSizePosition();
+    if (position == OxtTempoState::Bottom)
         return v - 60;
-    if (togglePosition == OxtTempoState::Middle)
+    if (position == OxtTempoState::Middle)
         return getHeight() > v ? trayBaseHeight + (v - 260) / 2 : trayBaseHeight;
     return trayBaseHeight;
 }
@@ -163,13 +163,8 @@ void KeyEditor::setZoomRatioXWithPlayLineAnchor (float ratio)
 {
     if (viewport == nullptr)
         return;
-    const float r = juce::jlimit (minZoomRatioX, maxZoomRatioX, ratio);
     const float viewX = viewport->poserToViewX (transport.getPlayLinePoser());
-    const float docX = viewport->viewXToDocX (viewX);
-    viewport->setZoomX (baseZoomX * r);
-    zoomRatioX = r;
-    viewport->setScrollX (docX - viewport->viewWidthToDocWidth (viewX), true);
-    viewport->repaint();
+    applyZoomRatioX (ratio, viewport->viewXToDocX (viewX), viewX);
 }
 
 void KeyEditor::onRulerMsg (const ruler::RulerMsg& message)
@@ -178,10 +173,14 @@ void KeyEditor::onRulerMsg (const ruler::RulerMsg& message)
         return;
     const float ratio = message.zoomX / baseZoomX;
     hZoomer.setValue (ratio);
-    const float r = juce::jlimit (minZoomRatioX, maxZoomRatioX, ratio);
-    viewport->setZoomX (baseZoomX * r);
-    zoomRatioX = r;
-    viewport->setScrollX (message.anchorDocX - viewport->viewWidthToDocWidth (message.anchorViewX), true);
+    applyZoomRatioX (ratio, message.anchorDocX, message.anchorViewX);
+}
+
+void KeyEditor::applyZoomRatioX (float ratio, float anchorDocX, float anchorViewX)
+{
+    zoomRatioX = juce::jlimit (minZoomRatioX, maxZoomRatioX, ratio);
+    viewport->setZoomX (baseZoomX * zoomRatioX);
+    viewport->setScrollX (anchorDocX - viewport->viewWidthToDocWidth (anchorViewX), true);
     viewport->repaint();
 }
 
@@ -410,7 +409,6 @@ void KeyEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
     }
     else if (tree.hasType (ids::TEMPO_STATE) && property == ids::togglePosition)
     {
-        togglePosition = tempoState.getToggleSizePosition();
         resized();
         repaint();
     }

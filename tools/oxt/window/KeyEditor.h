@@ -97,6 +97,8 @@ private:
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
+    /** Zooms to the ratio, clamped, keeping the document x under the view x. */
+    void applyZoomRatioX (float ratio, float anchorDocX, float anchorViewX);
     void updateTrackLayout();
     void syncTracks();
     void updateHScrollRange();
@@ -128,7 +130,6 @@ private:
     std::unique_ptr<MainToolbar> mainToolbar;
     TempoTab tempoTab;
     int trayBaseHeight = 200;
-    int togglePosition = 1;
 
     // JUCE hands a wheel event that bubbles up from a lane to this editor as
     // well as to it as the lane's mouse listener; the second copy is dropped.
