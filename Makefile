@@ -7,11 +7,12 @@ BUILDTYPE ?= RelWithDebInfo
 ARGS      ?=
 FUZZ_SECONDS ?= 60
 
-CCACHE := $(shell command -v ccache 2>/dev/null)
 # Line tables and function names, no variables: backtraces stay readable and
 # the heavy template sources compile up to 40% faster than with full -g.
 OPTFLAGS := -O2 -g1 -DNDEBUG
-CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) \
+# The compiler launcher (ccache) is chosen by CMake when it configures, after
+# the packages are installed: cmake/QuorviaLauncher.cmake.
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) \
 	"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(OPTFLAGS)" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$(OPTFLAGS)"
 
 .PHONY: all deps configure build run test sanitize bench fuzz screenshots clean
@@ -28,7 +29,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@scripts/run-kit.sh $(BUILD)/engine/quorvia-tools $(ARGS)
+	@scripts/run-kit.sh $(BUILD) $(ARGS)
 
 test: build
 	@scripts/run-tests.sh $(BUILD) $(JOBS)

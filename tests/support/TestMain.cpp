@@ -3,12 +3,14 @@
 // use timers. Every test program runs in a home folder of its own, made
 // here and removed at the end, so no test ever touches the user's files.
 
+#include "platform/Display.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <iostream>
 
 // Last: Xlib's macros (None, Bool, Status) clash with the names above.
 #include <X11/Xlib.h>
@@ -27,6 +29,17 @@ int ignoreXErrors (Display*, XErrorEvent*)
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+
+    // Listing the tests opens nothing; running them without a display would
+    // end deep inside the window system with a segmentation fault, so the
+    // program says what it needs instead.
+    if (juce::String why; ! GTEST_FLAG_GET (list_tests) && ! platform::canOpenDisplay (why))
+    {
+        std::cerr << "This test program opens windows and needs a display: " << why
+                  << "\nRun it under a virtual display (xvfb-run -a), as make test does." << std::endl;
+        return 1;
+    }
+
     qvtest::TempHome home;
     qvtest::keepCrashHandlerOutOfKitProcesses();
     XSetErrorHandler (ignoreXErrors);

@@ -1,0 +1,97 @@
+# Precompiled headers. Nearly all of a cold build's time went into reading
+# JUCE's headers again in each of about a thousand sources; instead the
+# common headers (cmake/pch/) are compiled twice in all, once for the kit
+# and once for the tests, and every target that builds on JUCE reuses one of
+# them. Both donors compile with the flags and definitions every JUCE target
+# has, so GCC accepts their header for all of them (-Winvalid-pch says so
+# when it would not).
+
+option(QV_PRECOMPILE_HEADERS "Compile the common headers once and reuse them in every target" ON)
+
+# qv_links(<target> <library> <var>): whether the target links the library,
+# directly or through the libraries it links.
+function(qv_links target library var)
+    get_property(known GLOBAL PROPERTY QV_LINKS_${library}_${target} SET)
+    if(known)
+        get_property(result GLOBAL PROPERTY QV_LINKS_${library}_${target})
+        set(${var} ${result} PARENT_SCOPE)
+        return()
+    endif()
+    set(result OFF)
+    get_target_property(type ${target} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(direct ${target} LINK_LIBRARIES)
+        if(direct)
+            list(APPEND links ${direct})
+        endif()
+    endif()
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+        list(APPEND links ${interface})
+    endif()
+    foreach(link IN LISTS links)
+        if(link STREQUAL library)
+            set(result ON)
+            break()
+        endif()
+        if(TARGET ${link} AND NOT link MATCHES "::")
+            qv_links(${link} ${library} linked)
+            if(linked)
+                set(result ON)
+                break()
+            endif()
+        endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY QV_LINKS_${library}_${target} ${result})
+    set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
+# qv_targets_of(<dir> <var>): every target defined in a folder and below it.
+function(qv_targets_of dir var)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(child IN LISTS children)
+        qv_targets_of(${child} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${var} ${targets} PARENT_SCOPE)
+endfunction()
+
+# qv_precompile_headers(): gives every C++ target that builds on JUCE the
+# precompiled kit headers, or the test headers when it also links GoogleTest
+# (whose definitions the test headers were made with).
+function(qv_precompile_headers)
+    if(NOT QV_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    set(donors quorvia_pch)
+    add_library(quorvia_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
+    target_link_libraries(quorvia_pch PRIVATE quorvia_juce quorvia_warnings)
+    target_precompile_headers(quorvia_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/KitHeaders.h)
+    if(TARGET GTest::gtest)
+        list(APPEND donors quorvia_test_pch)
+        add_library(quorvia_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
+        target_link_libraries(quorvia_test_pch PRIVATE quorvia_juce GTest::gtest quorvia_warnings)
+        target_precompile_headers(quorvia_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/TestHeaders.h)
+    endif()
+
+    qv_targets_of(${PROJECT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(target IN_LIST donors OR target STREQUAL "quorvia_juce"
+           OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            continue()
+        endif()
+        qv_links(${target} quorvia_juce links_juce)
+        if(NOT links_juce)
+            continue()
+        endif()
+        qv_links(${target} GTest::gtest links_gtest)
+        if(TARGET quorvia_test_pch AND links_gtest)
+            target_precompile_headers(${target} REUSE_FROM quorvia_test_pch)
+        else()
+            target_precompile_headers(${target} REUSE_FROM quorvia_pch)
+        endif()
+    endforeach()
+endfunction()
