@@ -58,28 +58,40 @@ function(qv_targets_of dir var)
     set(${var} ${targets} PARENT_SCOPE)
 endfunction()
 
+# qv_add_pch_donor(<name> <header> <pic|pie> <libraries>...): an object
+# library that compiles one precompiled header for the targets that reuse
+# it. GCC takes a precompiled header only where the position-independence
+# flag matches, so libraries (-fPIC) and programs (-fPIE) get one each.
+function(qv_add_pch_donor name header kind)
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
+    target_link_libraries(${name} PRIVATE ${ARGN} quorvia_warnings)
+    if(kind STREQUAL "pie")
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(${name} PRIVATE -fPIE)
+    endif()
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
+endfunction()
+
 # qv_precompile_headers(): gives every C++ target that builds on JUCE the
 # precompiled kit headers, or the test headers when it also links GoogleTest
-# (whose definitions the test headers were made with).
+# (whose definitions the test headers were made with); a program gets the
+# donor made for programs.
 function(qv_precompile_headers)
     if(NOT QV_PRECOMPILE_HEADERS)
         return()
     endif()
-    set(donors quorvia_pch)
-    add_library(quorvia_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
-    target_link_libraries(quorvia_pch PRIVATE quorvia_juce quorvia_warnings)
-    target_precompile_headers(quorvia_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/KitHeaders.h)
+    set(flavours kit)
+    qv_add_pch_donor(quorvia_pch_kit_pic KitHeaders.h pic quorvia_juce)
+    qv_add_pch_donor(quorvia_pch_kit_pie KitHeaders.h pie quorvia_juce)
     if(TARGET GTest::gtest)
-        list(APPEND donors quorvia_test_pch)
-        add_library(quorvia_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
-        target_link_libraries(quorvia_test_pch PRIVATE quorvia_juce GTest::gtest quorvia_warnings)
-        target_precompile_headers(quorvia_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/TestHeaders.h)
+        qv_add_pch_donor(quorvia_pch_test_pic TestHeaders.h pic quorvia_juce GTest::gtest)
+        qv_add_pch_donor(quorvia_pch_test_pie TestHeaders.h pie quorvia_juce GTest::gtest)
     endif()
 
     qv_targets_of(${PROJECT_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
-        if(target IN_LIST donors OR target STREQUAL "quorvia_juce"
+        if(target MATCHES "^quorvia_pch_" OR target STREQUAL "quorvia_juce"
            OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
             continue()
         endif()
@@ -87,11 +99,15 @@ function(qv_precompile_headers)
         if(NOT links_juce)
             continue()
         endif()
+        set(flavour kit)
         qv_links(${target} GTest::gtest links_gtest)
-        if(TARGET quorvia_test_pch AND links_gtest)
-            target_precompile_headers(${target} REUSE_FROM quorvia_test_pch)
-        else()
-            target_precompile_headers(${target} REUSE_FROM quorvia_pch)
+        if(links_gtest AND TARGET GTest::gtest)
+            set(flavour test)
         endif()
+        set(kind pic)
+        if(type STREQUAL "EXECUTABLE")
+            set(kind pie)
+        endif()
+        target_precompile_headers(${target} REUSE_FROM quorvia_pch_${flavour}_${kind})
     endforeach()
 endfunction()

@@ -66,7 +66,9 @@ TEST (RunCommand, CheckFailsWhenTheKitIsMissing)
         const auto record = build.getChildFile ("kit-program");
         record.deleteFile();
         if (c.record != nullptr)
+        {
             ASSERT_TRUE (record.replaceWithText (c.record));
+        }
 
         const auto outcome = run ({ checkRunCommand, runKit, build.getFullPathName(), "--purge-host-plugins" });
         ASSERT_TRUE (outcome.finished);
