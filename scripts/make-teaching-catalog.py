@@ -8,11 +8,19 @@ the model does not state is never made up: an unknown member, argument or
 result type is "any" (argument types stay empty), flags are false, numbers 0,
 and a description repeats the member's name.
 
+The same file is the ManuScript stand-in's list of host members. Its
+memberFacts give, per "Kind.Member", the type of a property or method result
+with the reason for it ("type", "why"), where a member added for the host
+plug-ins comes from ("from"), and "teach": false for a member (or, on a kind,
+a kind) the plug-ins use but the assistant is not to learn.
+
 Scripts written by the model must not start programs, reach files beyond the
 score or publish it, so the methods and command ids that would are left out
 below (LEFT_OUT_*); the score's own Save, Save As and Export stay.
 
 Run: /usr/bin/python3 scripts/make-teaching-catalog.py
+(or with --check resources/cvt/teaching-catalog.json to test that the shipped
+catalogue is the model's)
 """
 import json
 import os
@@ -21,6 +29,17 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 MODEL = json.load(open(os.path.join(HERE, "teaching-catalog", "host-model.json"), encoding="utf-8"))
+FACTS = MODEL.get("memberFacts", {})
+
+
+def taught(key):
+    return FACTS.get(key, {}).get("teach", True)
+
+
+def fact_type(key, fallback):
+    """The type and whether it is a list: "[Kind]" is a list of Kind."""
+    t = FACTS.get(key, {}).get("type", fallback)
+    return (t[1:-1], True) if t.startswith("[") else (t, False)
 OUT = os.path.join(ROOT, "resources", "cvt", "teaching-catalog.json")
 
 # Methods that launch programs or create, read, append to, rename or delete
@@ -38,7 +57,8 @@ INTERVAL_TYPES = MODEL["nameSlices"]["intervalTypes"]
 # ---------------------------------------------------------------------------
 # Texts of the prompt
 NON_MAP_KINDS = {"DocumentSetup", "EngravingRules", "Helpers"}
-MAP_KINDS = [k["id"] for k in MODEL["kinds"] if k["id"] not in NON_MAP_KINDS]
+TAUGHT_KINDS = [k for k in MODEL["kinds"] if k.get("teach", True)]
+MAP_KINDS = [k["id"] for k in TAUGHT_KINDS if k["id"] not in NON_MAP_KINDS]
 
 SCORE_MAP = "\n".join([
     "- Score map: getProp ActiveScore → Score → Staff (StaffCount + NthStaff, 1-based) → Bar (BarCount + NthBar, 1-based) → "
@@ -308,7 +328,7 @@ def objects():
     for p in MODEL["bag"]:
         bag_by_owner.setdefault(p["owner"], []).append(p)
     out = []
-    for k in MODEL["kinds"]:
+    for k in TAUGHT_KINDS:
         kid = k["id"]
         rec = {"id": kid, "kind": k["kind"]}
         if k["extends"]:
@@ -331,8 +351,11 @@ def objects():
             members = MODEL["members"].get(kid, {"properties": [], "methods": []})
             for name, writable in members["properties"]:
                 key = kid + "." + name
+                if not taught(key):
+                    continue
                 facts = P.get(key, {})
-                rec_p = {"name": name, "type": facts.get("type", "any"), "writable": writable, "collection": False}
+                ptype, plist = fact_type(key, facts.get("type", "any"))
+                rec_p = {"name": name, "type": ptype, "writable": writable, "collection": plist}
                 if "unit" in facts:
                     rec_p["unit"] = facts["unit"]
                 rec_p["description"] = facts.get("description", name)
@@ -347,14 +370,16 @@ def objects():
                 if name in LEFT_OUT_METHODS.get(kid, []):
                     continue
                 key = kid + "." + name
+                if not taught(key):
+                    continue
                 facts = M.get(key, {})
-                returns = facts.get("returns", "any")
+                returns, rlist = fact_type(key, facts.get("returns", "any"))
                 args = facts.get("args", [])
                 note = facts.get("note", "")
                 if kid == "Helpers":
                     returns = "boolean"
                     note = HELPER_NOTES[name]
-                rec_m = {"name": name, "minArgs": lo, "maxArgs": hi, "returns": returns, "returnsCollection": False,
+                rec_m = {"name": name, "minArgs": lo, "maxArgs": hi, "returns": returns, "returnsCollection": rlist,
                          "indexBase": INDEX_BASES.get(key, -1)}
                 if name == "Transpose":
                     args = ["number", "IntervalType"]
@@ -451,10 +476,9 @@ function deleteSelectedTuplets()
       list.push(obj);
     }
   }
-  for (let i = 0; i < list.length; i++) {
-    list[i].Delete();
+  for (const tup of list) {
+    tup.Delete();
   }
-  print("Deleted " + list.length + " tuplets.");
 }
 """),
     "copy-passage": "Copy music with the Selection methods only: SelectPassage over the source bars and staves, Copy, then "
@@ -733,9 +757,17 @@ def document():
 
 
 def main():
+    # With --check FILE: whether FILE is what the host model gives now.
     text = json.dumps(document(), ensure_ascii=False, indent=1) + "\n"
+    if len(sys.argv) == 3 and sys.argv[1] == "--check":
+        with open(sys.argv[2], encoding="utf-8", newline="") as f:
+            if f.read() != text:
+                print(sys.argv[2], "is not what the host model gives: run", os.path.relpath(__file__, ROOT))
+                return 1
+        print(sys.argv[2], "matches the host model")
+        return 0
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
-    with open(OUT, "w", encoding="utf-8") as f:
+    with open(OUT, "w", encoding="utf-8", newline="") as f:
         f.write(text)
     print("wrote", os.path.relpath(OUT, ROOT), len(text.encode("utf-8")), "bytes")
 

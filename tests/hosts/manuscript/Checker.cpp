@@ -1,6 +1,8 @@
 #include "tests/hosts/manuscript/Checker.h"
 
 #include "tests/hosts/manuscript/Builtins.h"
+#include "tests/hosts/manuscript/HostMembers.h"
+#include "tests/hosts/manuscript/Interpreter.h"
 
 #include <set>
 
@@ -8,45 +10,25 @@ namespace manuscript
 {
 namespace
 {
-// The members of the Sibelius object that a plug-in may name.
-const juce::StringArray& sibeliusMembers()
+const HostMembers& hostModel()
 {
-    // The Sibelius object's members as the host documents them; the runner
-    // models some of them (see its README), the rest fail when a run reaches them.
-    static const juce::StringArray names = juce::StringArray::fromTokens (
-        "ActiveScore Playing Plugins HouseStyles ApplicationLanguage ApplicationLanguageIsoString AvailableCommands "
-        "CommandCategories CurrentTime CurrentDateShort CurrentDateLong CurrentDate EarlierVersionNames FontFamilies "
-        "LocalizedApplicationLanguage ManuscriptPapers OSVersionString PathSeparator ProgramVersion ScoreCount "
-        "SuppressDefaultScreenreaderText ViewAnnotations ViewAttachmentLines ViewBarNumbers ViewComments ViewHandles "
-        "ViewHiddenObjects ViewHighlights ViewLayoutMarks ViewNoteVelocities ViewNoteColors ViewPageMargins "
-        "ViewPlaybackLine ViewReplayMarker "
-        "Execute Cmd IsValid Play Stop GoToStart GoToEnd NthScore ShowDynamicPart MoveActiveViewToBar "
-        "MoveActiveViewToSelection SelectFileToOpen SelectFileToSave SelectFolder Print AppendLineToFile "
-        "AppendLineToRTFFile AppendTextFile CalculateDegree CalculateInterval Close CloseAllWindows "
-        "CloseAllWindowsForScore CloseWindow CommandExists CreateFolder CreateRTFFile CreateTextFile "
-        "EarlierVersionIdFromName FileExists FolderExists FindCommandId FindCommandName FindStyleId "
-        "GetCurrentScoreViewType GetDocumentsFolder GetElapsedCentiSeconds GetElapsedMilliSeconds GetElapsedSeconds "
-        "GetFile GetFolder GetListOfCommandNamesInCategory GetNotesForChord GetNotesForGuitarChord GetScoresFolder "
-        "GetSyllabifier GetUserApplicationDataFolder GetUserSibeliusFolder IsDynamicPartOpen IsFontFamilyInstalled "
-        "LaunchApplication LiveTempoTap MakeSafeFileName New Open PlayFromSelection PlayFromStart "
-        "PrependScreenreaderText PrintAllDynamicParts RandomNumber RandomSeed RandomSeedTime ResetStopWatch "
-        "ReadTextFile ScreenreaderText SetCurrentScoreViewType ShowTraceWindow StartLiveTempoRecording "
-        "StopLiveTempoRecording MessageBox YesNoMessageBox ShowDialog",
-        " ", "");
-    return names;
+    return HostMembers::get();
 }
 
-// The object type names a typed for each may name.
-const juce::StringArray& objectTypeNames()
+juce::String nearestNote (const juce::String& name, const juce::StringArray& names)
 {
-    static const juce::StringArray names = juce::StringArray::fromTokens (
-        "Score Selection Staff SystemStaff Bar BarObject NoteRest Note Text SystemTextItem Line Slur CrescendoLine "
-        "DiminuendoLine Trill RitardLine OctavaLine GlissandoLine PedalLine RepeatTimeLine ArpeggioLine Tuplet Clef "
-        "KeySignature TimeSignature LyricItem RehearsalMark SpecialBarline BarRest InstrumentChange Comment "
-        "SymbolItem Graphic PageNumberChange GuitarFrame GuitarScaleDiagram Barline Barlines DynamicPart "
-        "DynamicPartCollection InstrumentType InstrumentTypeList HitPoint HitPointList BracketsAndBraces Bracket "
-        "SoundInfo Component ComponentList File Folder Plugin PluginList",
-        " ", "");
+    const auto nearest = HostMembers::nearest (name, names);
+    return nearest.isEmpty() ? juce::String() : " (the nearest listed is '" + nearest + "')";
+}
+
+juce::StringArray sibeliusMemberNames()
+{
+    juce::StringArray names;
+    const auto& kind = hostModel().getKinds().at ("Sibelius");
+    for (const auto& [name, p] : kind.properties)
+        names.add (name);
+    for (const auto& [name, m] : kind.methods)
+        names.add (name);
     return names;
 }
 } // namespace
@@ -55,8 +37,9 @@ const juce::StringArray& objectTypeNames()
 class Checker::MethodChecker
 {
 public:
-    MethodChecker (const Checker& c, const Plugin& p, const ast::Method& m, const std::set<juce::String>& attached, bool attachedKnown, std::vector<Diagnostic>& out)
-        : checker (c), plugin (p), method (m), attachedNames (attached), attachedNamesKnown (attachedKnown), errors (out)
+    MethodChecker (const Checker& c, const Plugin& p, const ast::Method& m, const std::set<juce::String>& attached, bool attachedKnown,
+                   const std::set<juce::String>& defined, std::vector<Diagnostic>& out)
+        : checker (c), plugin (p), method (m), attachedNames (attached), attachedNamesKnown (attachedKnown), definedNames (defined), errors (out)
     {
     }
 
@@ -129,7 +112,7 @@ private:
         {
             const auto& node = static_cast<const ast::ForEach&> (stmt);
             checkNotReserved (node.variable, stmt, "a loop variable");
-            if (node.typeFilter.isNotEmpty() && ! objectTypeNames().contains (node.typeFilter) && checker.types.find (node.typeFilter) == nullptr)
+            if (node.typeFilter.isNotEmpty() && ! hostModel().hasKind (node.typeFilter) && checker.types.find (node.typeFilter) == nullptr)
                 report (stmt, "for each " + node.typeFilter + ": there is no object type '" + node.typeFilter + "'");
         }
         ast::visitParts (stmt, [this] (const ast::Expr& e) { check (e); }, [this] (const ast::Block& b) { check (b); });
@@ -184,8 +167,8 @@ private:
             {
                 if (object.identifier == "Sibelius")
                 {
-                    if (! sibeliusMembers().contains (member))
-                        report (node, "Sibelius has no member '" + member + "'");
+                    if (hostModel().findProperty ("Sibelius", member) == nullptr && hostModel().findMethod ("Sibelius", member) == nullptr)
+                        report (node, "Sibelius has no member '" + member + "'" + nearestNote (member, sibeliusMemberNames()));
                     return;
                 }
                 if (object.identifier == "Self" || isPluginName (object.identifier))
@@ -197,7 +180,55 @@ private:
         }
         if (node.indirect)
             checkIndirect (node, member);
+        else
+            checkListedMember (node, member);
         check (*node.object);
+    }
+
+    // A name the plug-in texts give themselves: a method, a global, a
+    // dictionary key they set, a method they attach.
+    bool isDefinedName (const juce::String& name) const
+    {
+        return definedNames.count (name) != 0 || attachedNames.count (name) != 0;
+    }
+
+    // object.member read or set, where the object's kind is known only at run
+    // time: some kind of the host model, or the language's containers, must
+    // have a member of that name.
+    void checkListedMember (const ast::Node& at, const juce::String& member)
+    {
+        // The host names its members in capitals; a lower-case name is a
+        // dictionary key, the plug-in's own or one of the kit's messages.
+        const auto& model = hostModel();
+        if (member[0] < 'A' || member[0] > 'Z' || model.listsProperty (member) || model.listsMethod (member) || isDefinedName (member)
+            || Interpreter::sparseArrayMembers().contains (member) || Interpreter::arrayMembers().contains (member))
+            return;
+        report (at, "no kind of the host model has a member '" + member + "'" + nearestNote (member, model.allPropertyNames()));
+    }
+
+    // object.Method(arguments) on an object of the host model: some kind must
+    // list the method, and with this many arguments.
+    void checkListedMethod (const ast::Call& call)
+    {
+        const auto& name = call.method;
+        if (isDefinedName (name) || Interpreter::dictionaryMethods().contains (name) || Interpreter::sparseArrayMembers().contains (name))
+            return;
+        const auto listed = hostModel().methodsNamed (name);
+        if (listed.empty())
+        {
+            report (call, "no kind of the host model has a method '" + name + "'" + nearestNote (name, hostModel().allMethodNames()));
+            return;
+        }
+        const int given = (int) call.arguments.size();
+        juce::StringArray allowed;
+        for (const auto* m : listed)
+        {
+            if (given >= m->minArguments && given <= m->maxArguments)
+                return;
+            allowed.add (m->kind + "." + name + " takes " + Builtins::describeArgumentCount (m->minArguments, m->maxArguments));
+        }
+        report (call, name + " is given " + juce::String (given) + (given == 1 ? " argument" : " arguments") + ", which no kind allows: "
+                          + allowed.joinIntoString (", "));
     }
 
     void check (const ast::Expr& expr)
@@ -314,15 +345,10 @@ private:
                 }
                 if (name.identifier == "Sibelius")
                 {
-                    if (const auto* type = checker.types.find ("Sibelius"); type != nullptr && type->findMethod (call.method) != nullptr)
-                    {
-                        const auto* m = type->findMethod (call.method);
+                    if (const auto* m = hostModel().findMethod ("Sibelius", call.method))
                         checkCount (call, "Sibelius." + call.method, m->minArguments, m->maxArguments);
-                    }
-                    else if (! sibeliusMembers().contains (call.method))
-                    {
-                        report (call, "Sibelius has no method '" + call.method + "'");
-                    }
+                    else
+                        report (call, "Sibelius has no method '" + call.method + "'" + nearestNote (call.method, sibeliusMemberNames()));
                     return;
                 }
                 if (name.identifier == Builtins::utilsName)
@@ -356,9 +382,13 @@ private:
         // The objects of the Sibelius model name their members in capitals;
         // a lower-case name can only be a method some plug-in attached.
         const auto first = call.method[0];
-        if (attachedNamesKnown && first >= 'a' && first <= 'z' && attachedNames.count (call.method) == 0
-            && Builtins::utils().count (call.method) == 0)
-            report (call, "call to ." + call.method + "(), which no loaded plug-in attaches with SetMethod");
+        if (first >= 'a' && first <= 'z')
+        {
+            if (attachedNamesKnown && attachedNames.count (call.method) == 0 && Builtins::utils().count (call.method) == 0)
+                report (call, "call to ." + call.method + "(), which no loaded plug-in attaches with SetMethod");
+            return;
+        }
+        checkListedMethod (call);
     }
 
     void checkSetMethod (const ast::Call& call)
@@ -381,6 +411,7 @@ private:
     const ast::Method& method;
     const std::set<juce::String>& attachedNames;
     bool attachedNamesKnown;
+    const std::set<juce::String>& definedNames;
     std::vector<Diagnostic>& errors;
     std::set<juce::String> reportedNames;
 };
@@ -416,6 +447,37 @@ bool collectAttachedNames (const ast::Expr& expr, std::set<juce::String>& names)
     return known;
 }
 
+// The names a method gives to dictionaries: members it sets (d.key = value)
+// and the keys of CreateDictionary('key', value, ...).
+void collectDictionaryKeys (const ast::Expr& expr, std::set<juce::String>& names)
+{
+    if (expr.kind == ast::ExprKind::call)
+    {
+        const auto& call = static_cast<const ast::Call&> (expr);
+        if (call.object == nullptr && ! call.indirect && call.method == "CreateDictionary")
+            for (size_t i = 0; i < call.arguments.size(); i += 2)
+                if (call.arguments[i]->kind == ast::ExprKind::literal)
+                    if (const auto& v = static_cast<const ast::Literal&> (*call.arguments[i]).value; v.isText())
+                        names.insert (v.getText());
+    }
+    ast::visitChildren (expr, [&] (const ast::Expr& child) { collectDictionaryKeys (child, names); });
+}
+
+void collectDictionaryKeys (const ast::Block& block, std::set<juce::String>& names)
+{
+    for (const auto& stmt : block)
+    {
+        if (stmt->kind == ast::StmtKind::assign)
+            if (const auto& target = *static_cast<const ast::Assign&> (*stmt).target; target.kind == ast::ExprKind::member)
+                if (const auto& member = static_cast<const ast::Member&> (target); ! member.indirect)
+                    names.insert (member.member);
+        ast::visitParts (
+            *stmt,
+            [&] (const ast::Expr& e) { collectDictionaryKeys (e, names); },
+            [&] (const ast::Block& inner) { collectDictionaryKeys (inner, names); });
+    }
+}
+
 bool collectAttachedNames (const ast::Block& block, std::set<juce::String>& names)
 {
     bool known = true;
@@ -430,16 +492,24 @@ bool collectAttachedNames (const ast::Block& block, std::set<juce::String>& name
 
 std::vector<Diagnostic> Checker::run() const
 {
-    std::set<juce::String> attached;
+    std::set<juce::String> attached, defined;
     bool attachedKnown = true;
     for (const auto& [name, plugin] : plugins)
+    {
         for (const auto& [methodName, method] : plugin->getMethods())
+        {
+            defined.insert (methodName);
             attachedKnown &= collectAttachedNames (method.body, attached);
+            collectDictionaryKeys (method.body, defined);
+        }
+        for (const auto& [global, value] : plugin->getGlobals())
+            defined.insert (global);
+    }
 
     std::vector<Diagnostic> errors;
     for (const auto& [name, plugin] : plugins)
         for (const auto& [methodName, method] : plugin->getMethods())
-            MethodChecker (*this, *plugin, method, attached, attachedKnown, errors).run();
+            MethodChecker (*this, *plugin, method, attached, attachedKnown, defined, errors).run();
 
     std::stable_sort (errors.begin(), errors.end(), [] (const Diagnostic& a, const Diagnostic& b) {
         if (a.plugin != b.plugin)

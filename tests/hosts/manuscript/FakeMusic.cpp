@@ -79,16 +79,37 @@ namespace
     }
 
     // Transpose's interval: a degree counted from 0 (negative down; 0 is the
-    // unison downward, as the kit's plug-ins read it) and a quality code.
-    std::pair<int, int> transposition (int64_t degree, int64_t code)
+    // unison downward, as the kit's plug-ins read it) and a quality: the
+    // kit's plug-ins pass a code (4 minor, or diminished on a unison, fourth
+    // or fifth; 5 major or perfect; 6 augmented), the assistant's scripts one
+    // of the constants IntervalMajor, IntervalMinor, IntervalPerfect,
+    // IntervalAugmented and IntervalDiminished.
+    std::pair<int, int> transposition (const Host& host, int64_t degree, int64_t quality)
     {
         if (degree > 50 || degree < -50)
             throw ScriptError ("NoteRest.Transpose: degree " + juce::String (degree) + " is out of range");
-        if (code < 4 || code > 6)
-            throw ScriptError ("NoteRest.Transpose: interval type " + juce::String (code) + " is not one the runner models (4, 5 or 6)");
         const int number = degree > 0 ? (int) degree + 1 : (int) degree - 1;
         const int steps = std::abs (number) - 1;
-        const int semitones = 12 * (steps / 7) + naturals[steps % 7] + (int) code - 5;
+        const bool perfect = steps % 7 == 0 || steps % 7 == 3 || steps % 7 == 4;
+        auto is = [&host, quality] (const char* constant)
+        {
+            const auto* value = host.getTypes().findConstant (constant);
+            return value != nullptr && value->isInteger() && ops::toInteger (*value, constant) == quality;
+        };
+        int offset = 0; // semitones from the major or perfect interval
+        if (quality >= 4 && quality <= 6)
+            offset = (int) quality - 5;
+        else if (is ("IntervalMajor") || is ("IntervalPerfect"))
+            offset = 0;
+        else if (is ("IntervalMinor"))
+            offset = -1;
+        else if (is ("IntervalAugmented"))
+            offset = 1;
+        else if (is ("IntervalDiminished"))
+            offset = perfect ? -1 : -2;
+        else
+            throw ScriptError ("NoteRest.Transpose: interval type " + juce::String (quality) + " is not one the runner models (4, 5, 6 or an Interval constant)");
+        const int semitones = 12 * (steps / 7) + naturals[steps % 7] + offset;
         const int sign = number > 0 ? 1 : -1;
         return { sign * steps, sign * semitones };
     }
@@ -106,6 +127,32 @@ namespace
         if (! v.isBoolean())
             throw ScriptError (where + " takes true or false, not " + v.describe());
         return v.getBoolean();
+    }
+    // Moves every note by the interval (Transpose's degree, type and whether
+    // double accidentals stay), or none when one would go out of range.
+    Value transposeNotes (const Host& host, const std::vector<FakeNote*>& notes, Args& args, const juce::String& what)
+    {
+        const auto [steps, semitones] = transposition (host, ops::toInteger (args[0], what), ops::toInteger (args[1], what));
+        const bool keepDouble = args.size() > 2 && booleanArgument (args[2], what);
+        for (const auto* n : notes)
+        {
+            const int pitch = n->pitch + semitones;
+            const int diatonic = n->diatonicPitch + steps;
+            const int letterPitch = diatonic < 0 ? -100 : (diatonic / 7) * 12 + naturals[diatonic % 7];
+            if (pitch < 0 || pitch > 127 || std::abs (pitch - letterPitch) > 2)
+                throw ScriptError (what + ": " + noteName (n->pitch, n->diatonicPitch) + " cannot be transposed so far");
+        }
+        for (auto* n : notes)
+        {
+            n->pitch += semitones;
+            n->diatonicPitch += steps;
+            // Without double accidentals a double sharp or flat is spelled
+            // on the neighbouring letter.
+            const int accidentals = n->pitch - ((n->diatonicPitch / 7) * 12 + naturals[n->diatonicPitch % 7]);
+            if (! keepDouble && std::abs (accidentals) == 2)
+                n->diatonicPitch += accidentals > 0 ? 1 : -1;
+        }
+        return Value::boolean (true);
     }
 } // namespace
 
@@ -281,7 +328,9 @@ void registerMusicTypes (TypeRegistry& types)
 
     types.add ("Note")
         .property<FakeNote> ("Name", [] (Host&, FakeNote& n)
-                             { return Value::text (noteName (n.pitch, n.diatonicPitch).trimCharactersAtEnd ("-0123456789")); });
+                             { return Value::text (noteName (n.pitch, n.diatonicPitch).trimCharactersAtEnd ("-0123456789")); })
+        .method<FakeNote> ("Transpose", 2, 3, [] (Host& host, FakeNote& n, Args& args)
+                           { return transposeNotes (host, { &n }, args, "Note.Transpose"); });
 
     types.add ("NoteRest")
         .property<FakeNoteRest> ("Position", [] (Host&, FakeNoteRest& nr)
@@ -298,32 +347,12 @@ void registerMusicTypes (TypeRegistry& types)
                                  { return host.getTypes().wrap ("Bar", nr.bar.lock()); })
         .property<FakeNoteRest> ("ParentTupletIfAny", [] (Host& host, FakeNoteRest& nr)
                                  { return nr.tuplet == nullptr ? Value() : host.getTypes().wrap ("Tuplet", nr.tuplet); })
-        .method<FakeNoteRest> ("Transpose", 3, 4, [] (Host&, FakeNoteRest& nr, Args& args)
+        .method<FakeNoteRest> ("Transpose", 2, 3, [] (Host& host, FakeNoteRest& nr, Args& args)
                                {
-            const auto [steps, semitones] = transposition (ops::toInteger (args[0], "NoteRest.Transpose"),
-                                                           ops::toInteger (args[1], "NoteRest.Transpose"));
-            const bool keepDouble = booleanArgument (args[2], "NoteRest.Transpose");
-            if (args.size() > 3 && booleanArgument (args[3], "NoteRest.Transpose"))
-                throw ScriptError ("NoteRest.Transpose: only false is modelled as its fourth argument (key signatures left alone)");
+            std::vector<FakeNote*> notes;
             for (const auto& n : nr.notes)
-            {
-                const int pitch = n->pitch + semitones;
-                const int diatonic = n->diatonicPitch + steps;
-                const int letterPitch = diatonic < 0 ? -100 : (diatonic / 7) * 12 + naturals[diatonic % 7];
-                if (pitch < 0 || pitch > 127 || std::abs (pitch - letterPitch) > 2)
-                    throw ScriptError ("NoteRest.Transpose: " + noteName (n->pitch, n->diatonicPitch) + " cannot be transposed so far");
-            }
-            for (const auto& n : nr.notes)
-            {
-                n->pitch += semitones;
-                n->diatonicPitch += steps;
-                // Without double accidentals a double sharp or flat is spelled
-                // on the neighbouring letter.
-                const int accidentals = n->pitch - ((n->diatonicPitch / 7) * 12 + naturals[n->diatonicPitch % 7]);
-                if (! keepDouble && std::abs (accidentals) == 2)
-                    n->diatonicPitch += accidentals > 0 ? 1 : -1;
-            }
-            return Value::boolean (true); })
+                notes.push_back (n.get());
+            return transposeNotes (host, notes, args, "NoteRest.Transpose"); })
         .walk<FakeNoteRest> ([] (Host& host, FakeNoteRest& nr, const juce::String& type)
                              {
             std::vector<Value> found;

@@ -72,9 +72,11 @@ TEST (ManuScriptMusic, TransposesEveryNoteOfANoteRestAndRefusesWhatItDoesNotMode
     Session session;
     auto& simplified = session.getScore()->addStaff().bars[0]->addNoteRest (0, { "E4" });
     session.getScore()->selection->selectPassage (1, 1, 1, 1);
-    mstest::loadOk (session, "M", mstest::pluginText ({ { "Simplify", "(keys) {\n\tfor each NoteRest nr in Sibelius.ActiveScore.Selection {\n\t\tnr.Transpose(6, 6, false, keys);\n\t}\n\treturn null;\n}" } }));
-    EXPECT_TRUE (session.call ("M", "Simplify", { Value::boolean (true) }).error.message.contains ("only false is modelled"));
-    EXPECT_TRUE (session.call ("M", "Simplify", { Value::boolean (false) }).returned());
+    // A fourth argument is refused: the host's NoteRest.Transpose takes three.
+    mstest::loadOk (session, "M", mstest::pluginText ({ { "Simplify", "() {\n\tfor each NoteRest nr in Sibelius.ActiveScore.Selection {\n\t\tnr.Transpose(6, 6, false);\n\t}\n\treturn null;\n}" },
+                                                        { "Four", "() {\n\tfor each NoteRest nr in Sibelius.ActiveScore.Selection {\n\t\tnr.Transpose(6, 6, false, false);\n\t}\n\treturn null;\n}" } }));
+    EXPECT_TRUE (session.call ("M", "Four").error.message.contains ("NoteRest.Transpose takes 2 to 3 arguments")) << session.call ("M", "Four").error.toString();
+    EXPECT_TRUE (session.call ("M", "Simplify").returned());
     EXPECT_EQ (simplified.describe(), "E5");
 }
 

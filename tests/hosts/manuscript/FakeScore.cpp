@@ -11,6 +11,7 @@ namespace manuscript
 {
 FakeScore::FakeScore() : selection (std::make_shared<FakeSelection>()), systemStaff (std::make_shared<FakeStaff>())
 {
+    systemStaff->isSystemStaff = true;
     setBarLengths ({ 1024 });
     auto full = std::make_shared<FakeDynamicPart>();
     full->name = "Full Score";
@@ -97,8 +98,13 @@ namespace
         std::vector<std::pair<int, Value>> all;
         for (const auto& gf : b.guitarFrames)
             all.emplace_back (gf->position, host.getTypes().wrap ("GuitarFrame", gf));
+        // A chord is one object of the bar; its notes are its own, not the
+        // bar's. A note held loose in the bar is its own chord.
+        for (const auto& nr : b.noteRests)
+            all.emplace_back (nr->position, host.getTypes().wrap ("NoteRest", nr));
         for (const auto& n : b.notes)
-            all.emplace_back (n->position, host.getTypes().wrap ("Note", n));
+            if (n->noteRest.expired())
+                all.emplace_back (n->position, host.getTypes().wrap ("Note", n));
         for (const auto& g : b.graphics)
             all.emplace_back (g->position, host.getTypes().wrap ("Graphic", g));
         std::stable_sort (all.begin(), all.end(), [] (const auto& x, const auto& y) { return x.first < y.first; });
@@ -276,7 +282,7 @@ void registerScoreTypes (TypeRegistry& types)
         .property<FakeScore> ("PageCount", [] (Host&, FakeScore& s)
                               { return Value::integer (s.getPageCount()); })
         .property<FakeScore> ("SystemStaff", [] (Host& host, FakeScore& s)
-                              { return host.getTypes().wrap ("Staff", s.systemStaff); });
+                              { return host.getTypes().wrap ("SystemStaff", s.systemStaff); });
 
     types.add ("Staff")
         .property<FakeStaff> ("BarCount", [] (Host&, FakeStaff& s)
@@ -306,7 +312,9 @@ void registerScoreTypes (TypeRegistry& types)
             [] (Host&, FakeBar& b, const Value& v)
             { b.breakType = (int) ops::toInteger (v, "Bar.BreakType"); })
         .property<FakeBar> ("ParentStaff", [] (Host& host, FakeBar& b)
-                            { return host.getTypes().wrap ("Staff", b.staff.lock()); })
+                            {
+            const auto staff = b.staff.lock();
+            return host.getTypes().wrap (staff != nullptr && staff->isSystemStaff ? "SystemStaff" : "Staff", staff); })
         .method<FakeBar> ("AddNote", 3, 5, [] (Host& host, FakeBar& b, Args& args)
                           {
             const auto tied = args.size() > 3 && ops::isTrue (args[3], "Bar.AddNote");
@@ -398,7 +406,10 @@ void registerScoreTypes (TypeRegistry& types)
                 array->push (Value::integer (p));
             return Value::object (array); });
 
+    // A note the score holds loose in a bar is its own one-note chord: to a
+    // plug-in walking the bar it is a NoteRest, and a Note when read as one.
     types.add ("Note")
+        .answersAs ({ "Note", "NoteRest" })
         .property<FakeNote> ("Type", [] (Host&, FakeNote&)
                              { return Value::text ("NoteRest"); })
         .property<FakeNote> ("Position", [] (Host&, FakeNote& n)
@@ -471,13 +482,6 @@ void registerScoreTypes (TypeRegistry& types)
     types.add ("NoteRest")
         .property<FakeNoteRest> ("VoiceNumber", [] (Host&, FakeNoteRest& nr)
                                  { return Value::integer (nr.voice); });
-    types.add ("Bar")
-        .property<FakeBar> ("NumChildren", [] (Host&, FakeBar& b)
-                            {
-            // Notes of a NoteRest are its children, not the bar's.
-            const auto loose = std::count_if (b.notes.begin(), b.notes.end(), [] (const auto& n) { return n->noteRest.expired(); });
-            return Value::integer ((int64_t) (b.guitarFrames.size() + b.noteRests.size() + b.texts.size() + b.graphics.size()
-                                              + b.objects.size() + (size_t) loose)); });
     types.add ("Selection")
         .method<FakeSelection> ("Delete", 0, 1, [] (Host& host, FakeSelection& s, Args& args)
                                 {

@@ -312,6 +312,7 @@ class FakeStaff : public HostModel
 {
 public:
     int staffNum = 0;
+    bool isSystemStaff = false; // the score's system staff, a SystemStaff to plug-ins
     std::vector<std::shared_ptr<FakeBar>> bars;
     std::shared_ptr<FakeInstrumentType> initialInstrumentType = std::make_shared<FakeInstrumentType>();
     juce::String fullName, shortName;

@@ -125,8 +125,8 @@ void registerCommandTypes (TypeRegistry& types)
                                          {
             auto model = std::make_shared<InstalledPluginModel>();
             model->plugin = p.plugin;
-            return host.getTypes().wrap ("PluginFile", model); });
-    types.add ("PluginFile")
+            return host.getTypes().wrap ("File", model); });
+    types.add ("File")
         .property<InstalledPluginModel> ("NameNoPath", [] (Host&, InstalledPluginModel& p)
                                          { return Value::text (p.plugin.fileName.upToLastOccurrenceOf (".", false, false)); })
         .property<InstalledPluginModel> ("NameWithExt", [] (Host&, InstalledPluginModel& p)

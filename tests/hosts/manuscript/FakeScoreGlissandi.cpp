@@ -110,12 +110,6 @@ void registerGlissandoTypes (TypeRegistry& types)
             { return Value::integer (n.noteStyle); },
             [] (Host&, FakeNote& n, const Value& v)
             { n.noteStyle = (int) ops::toInteger (v, "Note.NoteStyle"); })
-        .property<FakeNote> (
-            "AccidentalType",
-            [] (Host&, FakeNote& n)
-            { return Value::integer (n.accidentalStyle); },
-            [] (Host&, FakeNote& n, const Value& v)
-            { n.accidentalStyle = (int) ops::toInteger (v, "Note.AccidentalType"); })
         .method<FakeNote> ("SetPlayedOnNthPass", 2, 2, [] (Host&, FakeNote& n, Args& args)
                            {
             const auto pass = (int) ops::toInteger (args[0], "Note.SetPlayedOnNthPass");

@@ -153,9 +153,10 @@ void registerLayoutTypes (TypeRegistry& types)
             .property<FakeStaffGroup> ("TopStaveNum", [] (Host&, FakeStaffGroup& g)
                                        { return Value::integer (g.topStaveNum); })
             .property<FakeStaffGroup> ("BottomStaveNum", [] (Host&, FakeStaffGroup& g)
-                                       { return Value::integer (g.bottomStaveNum); })
-            .property<FakeStaffGroup> ("BracketType", [] (Host&, FakeStaffGroup& g)
-                                       { return Value::integer (g.bracketType); });
+                                       { return Value::integer (g.bottomStaveNum); });
+    types.add ("Bracket")
+        .property<FakeStaffGroup> ("BracketType", [] (Host&, FakeStaffGroup& g)
+                                   { return Value::integer (g.bracketType); });
 
     auto& setup = types.add ("DocumentSetup");
     integer (setup, "Units", &FakeDocumentSetup::units);

@@ -179,10 +179,6 @@ void registerScoreObjectTypes (TypeRegistry& types)
             auto list = std::make_shared<HitPointListModel>();
             list->score = s.weak_from_this();
             return host.getTypes().wrap ("HitPointList", list); })
-        .property<FakeScore> ("PlaybackPosBarNumber", [] (Host&, FakeScore& s)
-                              { return Value::integer (s.playback.bar); })
-        .property<FakeScore> ("PlaybackPosPosition", [] (Host&, FakeScore& s)
-                              { return Value::integer (s.playback.position); })
         .method<FakeScore> ("SetPlaybackPos", 2, 2, [] (Host&, FakeScore& s, Args& args)
                             {
             s.playback.bar = integerArg (args[0], "Score.SetPlaybackPos");
@@ -218,13 +214,15 @@ void registerScoreObjectTypes (TypeRegistry& types)
             auto info = std::make_shared<SoundInfoModel>();
             info->soundSetName = s.soundSet;
             return host.getTypes().wrap ("SoundInfo", info); })
+        ;
+    types.add ("SystemStaff")
         .method<FakeStaff> ("CurrentTimeSignature", 1, 1, [] (Host& host, FakeStaff& s, Args& args)
                             {
             // The same kind of object as a time signature found in a bar,
             // standing in no bar.
             auto signature = std::make_shared<FakeBarObject>();
             signature->type = "TimeSignature";
-            const auto bar = integerArg (args[0], "Staff.CurrentTimeSignature");
+            const auto bar = integerArg (args[0], "SystemStaff.CurrentTimeSignature");
             if (const auto score = host.getActiveScore(); score != nullptr)
                 std::tie (signature->numerator, signature->denominator) = score->timeSignatureAt (bar);
             (void) s;
@@ -338,7 +336,7 @@ void registerScoreObjectTypes (TypeRegistry& types)
             { return Value::text (h.hitPoint->label); },
             [] (Host&, HitPointModel& h, const Value& v)
             { h.hitPoint->label = ops::toText (v, "HitPoint.Label"); })
-        .property<HitPointModel> ("BarNumber", [] (Host&, HitPointModel& h)
+        .property<HitPointModel> ("Bar", [] (Host&, HitPointModel& h)
                                   { return Value::integer (scoreOf (h.score)->locateTime (h.hitPoint->time).first); })
         .property<HitPointModel> ("Position", [] (Host&, HitPointModel& h)
                                   { return Value::integer (scoreOf (h.score)->locateTime (h.hitPoint->time).second); });

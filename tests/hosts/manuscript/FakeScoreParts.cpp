@@ -210,11 +210,12 @@ void registerScorePartTypes (TypeRegistry& types)
             return Value::boolean (true); });
 
     types.add ("Score")
-        .method<FakeScore> ("Save", 0, 0, [] (Host& host, FakeScore& s, Args&)
+        .method<FakeScore> ("Save", 1, 1, [] (Host& host, FakeScore& s, Args& args)
                             {
-            if (! juce::File::isAbsolutePath (s.fileName))
+            const auto fileName = ops::toText (args[0], "Score.Save");
+            if (! juce::File::isAbsolutePath (fileName))
                 return Value::boolean (false);
-            writeScoreFile (host, s, juce::File (s.fileName));
+            writeScoreFile (host, s, juce::File (fileName));
             return Value::boolean (true); })
         .property<FakeScore> ("PartName", textGetter (&FakeScore::partName),
                               [] (Host&, FakeScore& s, const Value& v) { s.partName = ops::toText (v, "Score.PartName"); })
@@ -317,7 +318,7 @@ void registerScorePartTypes (TypeRegistry& types)
             { return Value::integer (b.gapBefore); },
             [] (Host&, FakeBar& b, const Value& v)
             { b.gapBefore = wholeArg (v, "Bar.GapBefore"); })
-        .property<FakeBar> ("InMultiRest", [] (Host&, FakeBar& b)
+        .property<FakeBar> ("InMultirest", [] (Host&, FakeBar& b)
                             { return Value::boolean (b.inMultiRest); })
         .method<FakeBar> ("AddTimeSignature", 4, 4, [] (Host& host, FakeBar& b, Args& args)
                           {

@@ -1,6 +1,7 @@
 #include "tests/hosts/manuscript/Host.h"
 
 #include "tests/hosts/manuscript/FakeScore.h"
+#include "tests/hosts/manuscript/HostMembers.h"
 #include "tests/hosts/manuscript/SibeliusTypes.h"
 #include "platform/Places.h"
 
@@ -12,6 +13,12 @@ Host::Host (HostOptions o) : options (std::move (o))
     registerScoreTypes (types);
     registerMusicTypes (types);
     registerTransportTypes (types);
+
+    // The system staff is a staff of the stand-in's score, answering only what
+    // the host's SystemStaff lists.
+    const auto& model = HostMembers::get();
+    types.add ("SystemStaff").adoptFrom (*types.find ("Staff"), [&model] (const juce::String& member)
+                                         { return model.findProperty ("SystemStaff", member) != nullptr || model.findMethod ("SystemStaff", member) != nullptr; });
     activeScore = std::make_shared<FakeScore>();
 }
 

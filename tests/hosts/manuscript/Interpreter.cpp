@@ -1,5 +1,7 @@
 #include "tests/hosts/manuscript/Interpreter.h"
 
+#include "tests/hosts/manuscript/HostMembers.h"
+
 #include "tests/hosts/manuscript/Array.h"
 #include "tests/hosts/manuscript/Builtins.h"
 #include "tests/hosts/manuscript/Dictionary.h"
@@ -495,6 +497,7 @@ Value Interpreter::callMember (Frame& frame, const Value& object, const juce::St
     if (auto hostObject = object.as<HostObject>())
     {
         const auto& type = hostObject->getType();
+        checkListed (type, member);
         const auto* method = type.findMethod (member);
         if (method == nullptr)
         {
@@ -568,6 +571,26 @@ Value Interpreter::callDictionary (const std::shared_ptr<Dictionary>& dictionary
     return call (*plugin, attached->method, std::move (withThis));
 }
 
+// A score object answers only the members its kind lists in the host model,
+// whatever the stand-in happens to model: a plug-in that reads a name the real
+// host lacks fails here, not in Sibelius. Types that are no kind of the host
+// (made by a test for its own needs) are left to what they register.
+void Interpreter::checkListed (const ObjectType& type, const juce::String& member)
+{
+    const auto& model = HostMembers::get();
+    bool anyKind = false;
+    for (const auto& kind : type.getKinds())
+    {
+        if (! model.hasKind (kind))
+            continue;
+        anyKind = true;
+        if (model.findProperty (kind, member) != nullptr || model.findMethod (kind, member) != nullptr)
+            return;
+    }
+    if (anyKind)
+        fail (type.getKinds().joinIntoString (" or ") + " has no member '" + member + "': the host model lists none of that name");
+}
+
 Value Interpreter::readMember (const Value& object, const juce::String& member)
 {
     if (auto dictionary = object.as<Dictionary>())
@@ -590,6 +613,7 @@ Value Interpreter::readMember (const Value& object, const juce::String& member)
     if (auto hostObject = object.as<HostObject>())
     {
         const auto& type = hostObject->getType();
+        checkListed (type, member);
         if (const auto* property = type.findProperty (member))
             return property->get (host, hostObject->getModel());
         if (type.findMethod (member) != nullptr)
@@ -618,6 +642,7 @@ void Interpreter::writeMember (const Value& object, const juce::String& member, 
     if (auto hostObject = object.as<HostObject>())
     {
         const auto& type = hostObject->getType();
+        checkListed (type, member);
         const auto* property = type.findProperty (member);
         if (property == nullptr)
             fail ("a " + type.getName() + " has no property '" + member + "' in this runner");
@@ -652,9 +677,10 @@ Value Interpreter::readIndex (const Value& object, const Value& index)
         return dictionary->getProperty (textKey (index, "Reading a Dictionary with []"));
     if (auto hostObject = object.as<HostObject>())
     {
-        // A list of the model that counts its NumChildren gives them by index, in the order it walks them.
+        // A list of the model that counts its NumChildren gives them by index,
+        // in the order it walks them; so does a chord its NoteCount notes.
         const auto& type = hostObject->getType();
-        if (type.findProperty ("NumChildren") != nullptr && type.getWalker() != nullptr)
+        if ((type.findProperty ("NumChildren") != nullptr || type.findProperty ("NoteCount") != nullptr) && type.getWalker() != nullptr)
         {
             const auto children = type.getWalker() (host, hostObject->getModel(), {});
             const auto i = ops::toInteger (index, "a " + type.getName() + "'s index");

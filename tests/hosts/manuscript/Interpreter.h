@@ -8,6 +8,7 @@ namespace manuscript
 class Host;
 class Session;
 class Dictionary;
+class ObjectType;
 struct Builtin;
 
 /** Runs plug-in methods on a session's plug-ins and host. One interpreter
@@ -62,6 +63,7 @@ private:
     Value evaluateCall (Frame& frame, const ast::Call& call);
     Value callMember (Frame& frame, const Value& object, const juce::String& member, std::vector<Value>& arguments);
     Value callDictionary (const std::shared_ptr<Dictionary>& dictionary, const juce::String& member, std::vector<Value>& arguments);
+    void checkListed (const ObjectType& type, const juce::String& member);
     Value readMember (const Value& object, const juce::String& member);
     void writeMember (const Value& object, const juce::String& member, const Value& value);
     Value readIndex (const Value& object, const Value& index);

@@ -35,9 +35,19 @@ public:
         Method call;
     };
 
-    explicit ObjectType (const juce::String& typeName) : name (typeName) {}
+    explicit ObjectType (const juce::String& typeName) : name (typeName), kinds (typeName) {}
 
     const juce::String& getName() const { return name; }
+
+    /** The kinds of the host model whose members this type may answer: its
+        own name, unless one model of the stand-in stands for more than one
+        kind (a lone note that is its own chord answers as Note and NoteRest). */
+    ObjectType& answersAs (const juce::StringArray& hostKinds)
+    {
+        kinds = hostKinds;
+        return *this;
+    }
+    const juce::StringArray& getKinds() const { return kinds; }
 
     /** Adds a read-only property whose model is of class Model. */
     template <typename Model>
@@ -76,6 +86,21 @@ public:
         return *this;
     }
 
+    /** Takes over the members of another type that `keep` accepts, and its
+        walker, where this type has none of its own: one model serving two
+        kinds of the host, each with the members its kind lists. */
+    void adoptFrom (const ObjectType& other, const std::function<bool (const juce::String& member)>& keep)
+    {
+        for (const auto& [member, property] : other.properties)
+            if (keep (member))
+                properties.emplace (member, property);
+        for (const auto& [member, method] : other.methods)
+            if (keep (member))
+                methods.emplace (member, method);
+        if (walker == nullptr)
+            walker = other.walker;
+    }
+
     const Property* findProperty (const juce::String& member) const;
     const MethodEntry* findMethod (const juce::String& member) const;
     const Walker& getWalker() const { return walker; }
@@ -94,6 +119,7 @@ private:
     }
 
     juce::String name;
+    juce::StringArray kinds;
     std::map<juce::String, Property> properties;
     std::map<juce::String, MethodEntry> methods;
     Walker walker;

@@ -1,5 +1,7 @@
 #include "tools/cvt/contract/CommandSchema.h"
 
+#include "resources/EmbeddedResources.h"
+#include "tools/cvt/catalog/CatalogLoader.h"
 #include "tools/cvt/catalog/CommandRegistry.h"
 #include "tools/cvt/chat/ScriptTool.h"
 
@@ -182,8 +184,13 @@ TEST (SystemPrompt, PartsInOrderAndVersionRecomputes)
     EXPECT_EQ (version, CommandSchema::getPromptVersion());
     EXPECT_EQ (version.length(), 8);
     EXPECT_TRUE (version.containsOnly ("0123456789abcdef"));
-    const auto hash = CommandSchema::hashText (prompt + juce::JSON::toString (CommandSchema::getToolDefinitions(), true, 15));
+    const auto catalogue = resources::loadText (cvt::kTeachingCatalogResource);
+    const auto catalogueText = juce::String::fromUTF8 (catalogue.data(), (int) catalogue.size());
+    const auto hash = CommandSchema::hashText (prompt + juce::JSON::toString (CommandSchema::getToolDefinitions(), true, 15) + catalogueText);
     EXPECT_EQ (version, juce::String::toHexString ((juce::int64) (hash >> 32)).paddedLeft ('0', 8));
+    // The catalogue counts: the version of the prompt and tools alone differs.
+    const auto withoutCatalogue = CommandSchema::hashText (prompt + juce::JSON::toString (CommandSchema::getToolDefinitions(), true, 15));
+    EXPECT_NE (version, juce::String::toHexString ((juce::int64) (withoutCatalogue >> 32)).paddedLeft ('0', 8));
     // The same recurrence as JUCE's own 64-bit string hash.
     EXPECT_EQ ((juce::int64) CommandSchema::hashText (juce::String::fromUTF8 ("Orvex \xc3\xa9")), juce::String::fromUTF8 ("Orvex \xc3\xa9").hashCode64());
 }

@@ -31,6 +31,7 @@
 #include "tools/cvt/catalog/ObjectCatalog.h"
 
 #include "tools/cvt/chat/ScriptRejectionLog.h"
+#include "tools/cvt/chat/ScriptTool.h"
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
@@ -241,7 +242,7 @@ int runScriptCommand (const Args& all)
     const auto command = arg (all, 0);
     if (command == "selftest" && (arg (all, 1) == "printer" || arg (all, 1) == "parser"))
     {
-        const auto report = arg (all, 1) == "parser" ? cvt::ScriptParser::runSelfTests() : cvt::ScriptPrinter::runSelfTests();
+        const auto report = arg (all, 1) == "parser" ? cvt::ScriptParser::runSelfTests (cvt::ScriptTool::promptSection()) : cvt::ScriptPrinter::runSelfTests();
         std::cout << report.toStdString() << "\n";
         return (bool) juce::JSON::parse (report)["ok"] ? 0 : 1;
     }
@@ -253,7 +254,7 @@ int runScriptCommand (const Args& all)
     }
     if (command == "subtests" && all.size() == 1)
     {
-        std::cout << cvt::ScriptParser::runSelfTests().toStdString() << "\n"
+        std::cout << cvt::ScriptParser::runSelfTests (cvt::ScriptTool::promptSection()).toStdString() << "\n"
                   << cvt::ScriptPrinter::runSelfTests().toStdString() << "\n"
                   << cvt::ScriptRejectionLog::runSelfTests().toStdString() << "\n";
         return 0;
@@ -292,7 +293,7 @@ int runScriptCommand (const Args& all)
     if (command == "validate")
     {
         var tree;
-        if (const auto read = juce::JSON::parse (source, tree); read.failed())
+        if (const auto read = cvtdrv::parseJsonValue (source, tree); read.failed())
             return answer (false, {}, "not JSON: " + read.getErrorMessage());
         const auto result = cvt::ScriptValidator::validate (tree);
         return answer (true, object ({ { "ok", result.ok }, { "error", result.error } }), {}) + (result.ok ? 0 : 1);

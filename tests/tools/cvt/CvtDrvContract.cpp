@@ -22,6 +22,19 @@
 
 namespace cvtdrv
 {
+juce::Result parseJsonValue (const juce::String& text, juce::var& value)
+{
+    // Wrapped in a list, any value is a JSON document; a text holding more
+    // than one value (as "1, 2") is still refused.
+    juce::var list;
+    if (auto result = juce::JSON::parse ("[" + text + "\n]", list); result.failed())
+        return result;
+    if (! list.isArray() || list.size() != 1)
+        return juce::Result::fail ("not one JSON value");
+    value = list[0];
+    return juce::Result::ok();
+}
+
 namespace
 {
     using juce::var;
@@ -39,7 +52,7 @@ namespace
     {
         const auto s = juce::String::fromUTF8 (text.c_str());
         var parsed;
-        if (juce::JSON::parse (s, parsed).wasOk())
+        if (parseJsonValue (s, parsed).wasOk())
             return parsed;
         return s;
     }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 using qvhosts::AssistantStandIn;
 
 namespace
@@ -298,7 +301,12 @@ TEST_F (ChatWindow, SettingsRefuseBadInputAndSignInAgainstTheStandIn)
 
 TEST_F (ChatWindow, AnAnswerAfterTheSettingsCloseIsDropped)
 {
-    auto dialog = std::make_unique<cvt::SettingsDialog> (prefs, cvt::AccountStatus (state.getAccountStatus()), account, juce::File(), runner);
+    // The dialog lives in storage of the test's own: once it is destroyed the
+    // bytes are marked, so an answer that still reached it (setting its
+    // pending flag, its message line) changes them or crashes, where freed
+    // memory might have gone unnoticed.
+    alignas (cvt::SettingsDialog) static unsigned char storage[sizeof (cvt::SettingsDialog)];
+    auto* dialog = new (storage) cvt::SettingsDialog (prefs, cvt::AccountStatus (state.getAccountStatus()), account, juce::File(), runner);
     AssistantStandIn::Reply slow;
     slow.behaviour = AssistantStandIn::Behaviour::delay;
     slow.delayMs = 300;
@@ -307,9 +315,11 @@ TEST_F (ChatWindow, AnAnswerAfterTheSettingsCloseIsDropped)
     dialog->getContent().emailField.setText ("ada@example.com");
     dialog->sendCode();
     ASSERT_TRUE (standIn.waitForRequests (1));
-    dialog.reset();
+    dialog->~SettingsDialog();
+    std::memset (storage, 0x5a, sizeof (storage));
     qvtest::pumpMessages (800); // the answer arrives and finds the dialog gone
-    SUCCEED();
+    EXPECT_TRUE (std::all_of (std::begin (storage), std::end (storage), [] (unsigned char b) { return b == 0x5a; }))
+        << "the late answer reached the closed dialog";
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 // The Orvex front end: tokens, trees, every teaching sentence with its line,
 // the lowering against the shipped catalogue, and the printer.
 
+#include "tools/cvt/chat/ScriptTool.h"
 #include "tools/cvt/script/ExampleScripts.h"
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptParser.h"
@@ -538,8 +539,8 @@ namespace
 // Every case of the parser's own report passes; a failure names its case.
 TEST (OrvexParser, SelfTestsPass)
 {
-    const auto report = juce::JSON::parse (ScriptParser::runSelfTests());
-    EXPECT_EQ ((int) report["passed"] + (int) report["failed"], 214);
+    const auto report = juce::JSON::parse (ScriptParser::runSelfTests (cvt::ScriptTool::promptSection()));
+    EXPECT_EQ ((int) report["passed"] + (int) report["failed"], 215);
     EXPECT_EQ ((int) report["failed"], 0);
     if (auto* failures = report["failures"].getArray())
         for (const auto& failure : *failures)

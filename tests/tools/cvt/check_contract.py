@@ -2,7 +2,9 @@
 """Checks the contract with the model through cvtdrv: every tool's
 parameters is a valid JSON Schema (the draft 2020-12 meta-schema), and the
 prompt version is the high half of the 64-bit string hash (hash * 101 + code
-point) of `cvtdrv prompt` followed by `cvtdrv tools`, the same on two runs."""
+point) of `cvtdrv prompt` followed by `cvtdrv tools` and the teaching
+catalogue's text, the same on two runs."""
+import os
 import json
 import subprocess
 import sys
@@ -44,7 +46,10 @@ def main(cvtdrv):
         sys.exit("execute_score_commands accepts an unknown command")
 
     prompt = run(cvtdrv, "prompt")
-    expected = version_of(prompt + tools_text)
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+    with open(os.path.join(root, "resources", "cvt", "teaching-catalog.json"), encoding="utf-8") as f:
+        catalogue = f.read()
+    expected = version_of(prompt + tools_text + catalogue)
     versions = {run(cvtdrv, "prompt-version").strip() for _ in range(2)}
     if versions != {expected}:
         sys.exit("prompt versions %s, recomputed %s" % (sorted(versions), expected))

@@ -88,9 +88,12 @@ TEST_F (LyrvaneEndToEnd, ApplyFromC5ToC6WritesTheRunTheLineTheSlurAndThePlayback
         for (const auto& nr : bar.noteRests)
         {
             const auto& top = *nr->notes.back();
-            run.add (juce::String (nr->position) + ":" + nr->describe() + (top.hidden ? " hidden" : "") + (top.accidental != 0 ? " acc" + juce::String (top.accidental) : ""));
+            run.add (juce::String (nr->position) + ":" + nr->describe() + (top.hidden ? " hidden" : ""));
         }
-        EXPECT_EQ (run.joinIntoString (" "), "0:C5 16:D5 32:E5 48:F5 acc1 64:G5 80:A5 96:B5 112:C6 hidden 768:C6");
+        // The F sounds sharp as written: its pitch is the pedal's (the host's
+        // Accidental is read-only), its accidental shown as a reminder.
+        EXPECT_EQ (run.joinIntoString (" "), "0:C5 16:D5 32:E5 48:F#5 64:G5 80:A5 96:B5 112:C6 hidden 768:C6");
+        EXPECT_EQ (bar.noteRests[3]->notes.back()->accidentalStyle, 2);
         for (size_t i = 0; i + 1 < bar.noteRests.size(); ++i)
             EXPECT_EQ (bar.noteRests[i]->duration, 16);
 

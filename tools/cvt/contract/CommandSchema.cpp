@@ -1,5 +1,7 @@
 #include "tools/cvt/contract/CommandSchema.h"
 
+#include "resources/EmbeddedResources.h"
+#include "tools/cvt/catalog/CatalogLoader.h"
 #include "tools/cvt/catalog/CommandRegistry.h"
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
 #include "tools/cvt/chat/ScriptTool.h"
@@ -87,7 +89,11 @@ const juce::String& CommandSchema::getPromptVersion()
 {
     static const juce::String version = []
     {
-        const auto hash = hashText (getSystemPrompt() + juce::JSON::toString (toolList(), true, 15));
+        // The teaching catalogue is taught too, through the lookup tools: a
+        // member's new type is a new version as much as a new prompt line.
+        const auto catalogue = resources::loadText (kTeachingCatalogResource);
+        const auto hash = hashText (getSystemPrompt() + juce::JSON::toString (toolList(), true, 15)
+                                    + juce::String::fromUTF8 (catalogue.data(), (int) catalogue.size()));
         return juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', 16).substring (0, 8);
     }();
     return version;

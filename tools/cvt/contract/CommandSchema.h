@@ -29,7 +29,8 @@ public:
     /** A deep copy of the tool list: execute_score_commands, runScript, then the read tools. */
     static juce::var getToolDefinitions();
     /** 8 lowercase hexadecimal digits: the high half of the 64-bit string hash
-        of the prompt followed by the tool list's one-line JSON. */
+        of the prompt followed by the tool list's one-line JSON and the
+        teaching catalogue's text. */
     static const juce::String& getPromptVersion();
 
     /** Checks the commands in order; stops at the first failure. */

@@ -36,7 +36,7 @@ SelfCheckParts pipelineSelfCheckParts()
     parts.formatGenericFailure = [] (const juce::String& detail, bool devMode) { return ScriptTool::formatGenericFailure (detail, devMode); };
     parts.describeDryRun = [] (const juce::var& result, const juce::var& scoreContext) { return ScriptTool::describeDryRun (result, scoreContext); };
     parts.contextForModel = [] (const juce::var& context) { return CommandSchema::getContextForModel (context); };
-    parts.parserSelfTests = [] { return ScriptParser::runSelfTests(); };
+    parts.parserSelfTests = [] { return ScriptParser::runSelfTests (ScriptTool::promptSection()); };
     parts.printerSelfTests = [] { return ScriptPrinter::runSelfTests(); };
     parts.rejectionSelfTests = [] { return ScriptRejectionLog::runSelfTests(); };
     parts.catalogue = &ObjectCatalog::tables();

@@ -41,7 +41,9 @@ public:
     /** The language's acceptance catalogue: every built-in case of what the
         parser accepts, which tree it builds and with which sentence it
         refuses, as a one-line JSON report {ok, passed, failed[, failures]}.
-        Valid programs also pass the validator. */
-    static juce::String runSelfTests();
+        Valid programs also pass the validator. One case checks the script
+        tool's prompt section, which the caller hands in (it is written above
+        this library). */
+    static juce::String runSelfTests (const juce::String& promptSection);
 };
 } // namespace cvt

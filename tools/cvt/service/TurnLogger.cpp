@@ -99,9 +99,11 @@ void TurnLogger::setLastAttemptHostError (const juce::String& hostError)
 {
     if (hostError.isEmpty())
         return;
+    // An open turn without attempts of its own leaves the error to the last
+    // turn's attempt, whose script the host ran (a confirmed proposal).
     if (open && ! attempts.isEmpty())
         setOn (attempts.getLast(), "hostError", hostError);
-    else if (! open)
+    else
         setOn (lastOf (lastTurn["attempts"]), "hostError", hostError);
 }
 

@@ -162,6 +162,14 @@ TEST (TurnLogger, HostErrorsLandOnTheLatestAttemptOpenOrWritten)
     f.logger.setLastAttemptHostError ({});
     EXPECT_EQ (f.lines().at (0)["attempts"][0]["hostError"].toString(), "Bar 99 does not exist.");
     EXPECT_EQ (f.logger.getLastTurn()["attempts"][0]["hostError"].toString(), "Later failure.");
+
+    // A new turn without attempts of its own: the error is the last turn's.
+    // It used to be dropped.
+    f.logger.beginTurn ("proxy", "v7", "next");
+    f.logger.setLastAttemptHostError ("Confirmed proposal failed.");
+    EXPECT_EQ (f.logger.getLastTurn()["attempts"][0]["hostError"].toString(), "Confirmed proposal failed.");
+    f.logger.finishTurn ("answered", {}, {});
+    EXPECT_FALSE (f.lines().back()["attempts"].size() > 0);
 }
 
 TEST (TurnLogger, UndoCountsOnlyWithinAMinuteOfTheExecutionAndOnlyOnce)

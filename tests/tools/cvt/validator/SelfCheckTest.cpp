@@ -1,4 +1,5 @@
 #include "tools/cvt/catalog/ObjectCatalog.h"
+#include "tools/cvt/chat/ScriptTool.h"
 #include "tools/cvt/contract/PipelineSelfCheck.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
@@ -137,22 +138,7 @@ SelfCheckParts withScriptToolStandIns (SelfCheckParts parts)
         return lines.joinIntoString ("\n");
     };
     parts.rejectionSelfTests = [] { return juce::String (R"({"ok": true, "passed": 3, "failed": 0})"); };
-    // The parser's self tests read the real prompt section for themselves:
-    // that one case counts as passed here.
-    parts.parserSelfTests = []
-    {
-        auto report = juce::JSON::parse (cvt::ScriptParser::runSelfTests());
-        juce::Array<juce::var> kept;
-        if (auto* failures = report["failures"].getArray())
-            for (const auto& failure : *failures)
-                if (! failure.toString().startsWith ("prompt missing \"interface String {"))
-                    kept.add (failure);
-        const int dropped = report["failures"].size() - kept.size();
-        report.getDynamicObject()->setProperty ("passed", (int) report["passed"] + dropped);
-        report.getDynamicObject()->setProperty ("failed", kept.size());
-        report.getDynamicObject()->setProperty ("failures", kept);
-        return juce::JSON::toString (report, true);
-    };
+    parts.parserSelfTests = [] { return cvt::ScriptParser::runSelfTests (cvt::ScriptTool::promptSection()); };
     return parts;
 }
 

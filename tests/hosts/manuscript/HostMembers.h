@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace manuscript
+{
+/** The members of Sibelius's object model as the project transcribes them
+    once, in scripts/teaching-catalog/host-model.json (the same file the
+    assistant's teaching catalogue is made from): each kind, the kind it
+    extends, its properties with their types and its methods with their
+    argument counts and results. The checker refuses a member no kind lists,
+    and the stand-in score answers only the members its object's kind lists,
+    so a plug-in cannot lean on a name the real host does not have. */
+class HostMembers
+{
+public:
+    struct Property
+    {
+        juce::String kind;
+        juce::String name;
+        bool writable = false;
+        juce::String type; // "boolean", "number", "string", a kind, "[Kind]" for a list, or "any"
+    };
+
+    struct Method
+    {
+        juce::String kind;
+        juce::String name;
+        int minArguments = 0;
+        int maxArguments = 0;
+        juce::String returns; // as Property::type
+    };
+
+    /** The model read from the project's host-model file, once per process.
+        A missing or broken file throws std::runtime_error naming it. */
+    static const HostMembers& get();
+
+    /** Reads the model from the JSON text of a host-model file; an error
+        message for a text that is not one. */
+    static std::optional<HostMembers> parse (const juce::String& json, juce::String& error);
+
+    bool hasKind (const juce::String& kind) const { return kinds.count (kind) != 0; }
+
+    /** The member as `kind` lists it, itself or through the kinds it extends. */
+    const Property* findProperty (const juce::String& kind, const juce::String& member) const;
+    const Method* findMethod (const juce::String& kind, const juce::String& member) const;
+
+    /** Every kind's method of that name. */
+    std::vector<const Method*> methodsNamed (const juce::String& member) const;
+
+    /** Whether some kind lists a property (or a method) of that name. */
+    bool listsProperty (const juce::String& member) const { return propertyNames.count (member) != 0; }
+    bool listsMethod (const juce::String& member) const { return methodNames.count (member) != 0; }
+
+    /** The kind and the kinds it extends, nearest first. */
+    juce::StringArray lineage (const juce::String& kind) const;
+
+    /** The name among `names` closest in spelling to `name` (ties go to the
+        first in order); empty only for no names. */
+    static juce::String nearest (const juce::String& name, const juce::StringArray& names);
+
+    /** Every property name (methods: every method name) some kind lists. */
+    juce::StringArray allPropertyNames() const;
+    juce::StringArray allMethodNames() const;
+
+    struct Kind
+    {
+        juce::String extends;
+        std::map<juce::String, Property> properties;
+        std::map<juce::String, Method> methods;
+    };
+    const std::map<juce::String, Kind>& getKinds() const { return kinds; }
+
+private:
+    std::map<juce::String, Kind> kinds;
+    std::map<juce::String, int> propertyNames;
+    std::map<juce::String, int> methodNames;
+};
+} // namespace manuscript
