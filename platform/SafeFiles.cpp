@@ -191,6 +191,15 @@ bool replaceFileAtomically (const juce::File& file, const juce::String& text)
     return replaceFileAtomically (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+bool removeLinkAt (const juce::File& path)
+{
+    struct stat st {};
+    const auto name = path.getFullPathName();
+    if (name.isEmpty() || ::lstat (name.toRawUTF8(), &st) != 0 || ! S_ISLNK (st.st_mode))
+        return false;
+    return ::unlink (name.toRawUTF8()) == 0;
+}
+
 bool isKitTemporaryName (const juce::String& fileName)
 {
     return fileName.startsWithChar ('.') && fileName.contains (temporaryMark);

@@ -56,6 +56,11 @@ bool replaceFileAtomically (const juce::File& file, const void* data, size_t siz
 /** The same for a text, written as UTF-8. */
 bool replaceFileAtomically (const juce::File& file, const juce::String& text);
 
+/** When the path itself is a symbolic link (dangling or not), removes the
+    link, never what it points at, and answers true; anything else at the
+    path is left alone and the answer is false. */
+bool removeLinkAt (const juce::File& path);
+
 /** True for the name of a temporary file that replaceFileAtomically makes. */
 bool isKitTemporaryName (const juce::String& fileName);
 

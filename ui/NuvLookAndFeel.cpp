@@ -1,5 +1,6 @@
 #include "ui/NuvLookAndFeel.h"
 
+#include "ui/gfx/FittingText.h"
 #include "ui/gfx/FontStyle.h"
 #include "ui/gfx/Fonts.h"
 
@@ -130,7 +131,29 @@ void NuvLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button
     const int textWidth = width - leftIndent - rightIndent;
 
     if (textWidth > 0)
-        g.drawText (button.getButtonText(), leftIndent, yIndent, textWidth, height - 2 * yIndent, juce::Justification::centred, false);
+        gfx::drawFittingText (g, button.getButtonText(), juce::Rectangle<int> (leftIndent, yIndent, textWidth, height - 2 * yIndent).toFloat(),
+                              juce::Justification::centred, font);
+}
+
+void NuvLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    if (! label.isBeingEdited())
+    {
+        // A text too long for the label is drawn smaller, never cut short.
+        const auto font = getLabelFont (label);
+        const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        gfx::drawFittingText (g, label.getText(), area, label.getJustificationType(), font,
+                              juce::jmax (1, (int) (area.getHeight() / font.getHeight())));
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+    else if (label.isEnabled())
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+    }
+    g.drawRect (label.getLocalBounds());
 }
 
 void NuvLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)

@@ -19,6 +19,8 @@ public:
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isHighlighted, bool isDown) override;
     void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isHighlighted, bool isDown) override;
+    /** The label's text, made smaller until it fits the label (never cut short). */
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowFont() override;
     juce::Font getPopupMenuFont() override;

@@ -34,7 +34,12 @@ juce::String Vardex::getPlgFileContents()
 
 void Vardex::onOpenInterface (bool, juce::String payload)
 {
-    processInitialPayload (payload);
+    // The payload was read from the score before the stems added in the
+    // open window reached it: those are stored now and stay on show.
+    if (gadget != nullptr && isSummonFromShownScore (payload))
+        storeScoreState();
+    else
+        processInitialPayload (payload);
     sendActionConnectionRequest ([this, alive = getLifetimeToken()] (juce::var)
                                  {
         if (! alive.expired() && gadget != nullptr)
@@ -46,6 +51,8 @@ void Vardex::processInitialPayload (const juce::String& payload)
 {
     const auto folder = payload.upToFirstOccurrenceOf ("|", false, false);
     const auto xml = payload.fromFirstOccurrenceOf ("|", false, false);
+    shownFolder = folder;
+    shownXml = xml;
 
     juce::ValueTree stored;
     if (xml.isNotEmpty() && ! text::parseOutsideXmlTree (xml, stored).wasOk())
@@ -54,6 +61,12 @@ void Vardex::processInitialPayload (const juce::String& payload)
 
     if (scoreState.getExportFolder().isEmpty())
         scoreState.setExportFolder (folder);
+}
+
+bool Vardex::isSummonFromShownScore (const juce::String& payload) const
+{
+    return payload.upToFirstOccurrenceOf ("|", false, false) == shownFolder
+           && payload.fromFirstOccurrenceOf ("|", false, false) == shownXml;
 }
 
 void Vardex::createAndShowGadget()
@@ -103,6 +116,7 @@ void Vardex::storeScoreState()
     if (auto* link = getComm())
     {
         ActionStoreScoreState action (sectionName, scoreState.getTree());
+        shownXml = action.getDataString().fromFirstOccurrenceOf ("|", false, false);
         action.begin();
         action.commit (*link);
     }

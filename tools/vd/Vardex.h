@@ -28,7 +28,11 @@ public:
     bool isInterfaceOpen() const override { return gadget != nullptr; }
 
     /** Loads the score's folder and stored stems from the payload and shows
-        a new window; the first argument is not used. */
+        a new window; the first argument is not used. A summons from the
+        score whose stems the open window shows (same folder, and the score
+        holds what the window last loaded or stored) first stores the shown
+        stems into the score and keeps them, instead of taking the older
+        list the payload carries. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
     /** The score's folder, "|", and the stored per-score XML. */
@@ -61,6 +65,11 @@ public:
 
 private:
     void storeFiles();
+    bool isSummonFromShownScore (const juce::String& payload) const;
+
+    // What the shown stem list was taken from or last written as: the
+    // score's folder and the XML text the score holds.
+    juce::String shownFolder, shownXml;
 
     VdState state;
     VdScoreState scoreState;

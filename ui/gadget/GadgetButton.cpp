@@ -1,6 +1,7 @@
 #include "ui/gadget/GadgetButton.h"
 
 #include "ui/gadget/RaisedFace.h"
+#include "ui/gfx/FittingText.h"
 #include "ui/gfx/FontStyle.h"
 
 const juce::Colour GadgetButton::Colors::yellow { 0xfff9d023 };
@@ -134,8 +135,7 @@ void GadgetButton::paint (juce::Graphics& g)
     raised.paint (g, bounds);
 
     g.setColour (label);
-    gfx::setFont (g, gfx::FontStyle { 15 });
-    g.drawText (text, gadget::RaisedFace::bevelArea (bounds), juce::Justification::centred, true);
+    gfx::drawFittingText (g, text, gadget::RaisedFace::bevelArea (bounds), juce::Justification::centred, gfx::getFont (gfx::FontStyle { 15 }));
 
     paintDecorations (g);
     if (onPaintDecorations)

@@ -39,7 +39,7 @@ TEST (BrvFretboardAnalyzer, LowestSoundingNote)
         { "D at 7 ties the open A: the A string first", stateWith ("", { { 2, 7 } }, { 4, 3 }), "A", 0 },
         { "Bb asks for flats", stateWith ("Bb", { { 4, 3 } }, {}), "Eb", 3 },
         { "F#m does not", stateWith ("F#m", { { 4, 3 } }, {}), "D#", 3 },
-        { "F: B becomes Cb", stateWith ("F", { { 3, 4 } }, { 4 }), "Cb", 4 },
+        { "F: B stays B (it once read Cb)", stateWith ("F", { { 3, 4 } }, { 4 }), "B", 4 },
         { "everything muted", stateWith ("", {}, { 1, 2, 3, 4 }), "C", 4 },
     };
     for (const auto& c : cases)

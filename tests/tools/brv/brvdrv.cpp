@@ -6,6 +6,7 @@
 #include "tools/brv/svg/BrvSvgBuilder.h"
 
 #include "tests/tools/support/DriverSupport.h"
+#include "ui/NuvLookAndFeel.h"
 
 namespace
 {
@@ -21,8 +22,11 @@ int fail (const juce::String& message) { return driver.fail (message); }
 
 int main (int argc, char** argv)
 {
-    // Fonts are laid out through the message thread's machinery.
+    // Fonts are laid out through the message thread's machinery, and found
+    // through the kit's look, as in the kit (the music face's stand-in).
     juce::ScopedJuceInitialiser_GUI juce;
+    NuvLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
     const auto command = qvdrv::commandOf (argc, argv);
     const juce::String arg = argc > 2 ? juce::String::fromUTF8 (argv[2]) : juce::String();
 

@@ -59,7 +59,7 @@ TEST (QlnPreset, LookupsInTheFactoryPreset)
     EXPECT_EQ (lookUp (m, five, "G#4"), "1111H0");
     EXPECT_EQ (lookUp (m, five, "A#4"), "111010");
     EXPECT_EQ (lookUp (m, six, "A5"), "0011H0");
-    EXPECT_EQ (lookUp (m, six, "Bb4"), "none"); // no respelling
+    EXPECT_EQ (lookUp (m, six, "Bb4"), "111101"); // the preset's A#4
     EXPECT_EQ (lookUp (m, six, "G4"), "none");
     EXPECT_EQ (lookUp (m, six, "f#4"), "none");
 }

@@ -97,7 +97,7 @@ TEST_F (QuellanFixture, AutoChartsTheNotesThePresetSpellsWithTheTypeCurrentAtThe
     const auto& notes = *arg["fingerings"].getArray();
     ASSERT_EQ (notes.size(), 3);
     EXPECT_TRUE (notes[0].hasProperty ("fingering"));
-    EXPECT_FALSE (notes[1].hasProperty ("fingering")); // the factory preset spells with sharps
+    EXPECT_TRUE (notes[1].hasProperty ("fingering")); // Bb4 finds the preset's A#4
     EXPECT_TRUE (notes[2].hasProperty ("fingering"));
     EXPECT_EQ ((int) notes[1]["position"], 256); // every member goes back
 

@@ -4,6 +4,7 @@
 #include "tools/brv/window/BrvGadget.h"
 #include "tools/tb/window/TbGadget.h"
 
+#include "tests/tools/showcase/BrvShowcaseDiagram.h"
 #include "tests/tools/support/DriverSupport.h"
 #include "tests/tools/support/ShowcaseSupport.h"
 
@@ -17,20 +18,14 @@ struct IdleTembrel : tb::ITembrel
     void closeGadget() override {}
 };
 
-// Brevon with a D minor diagram, its bass note and three library items.
+// Brevon with an F major diagram, its bass note and three library items.
 bool writeBrevon (const juce::File& folder)
 {
     brv::BrvState state;
-    auto fingering = brv::BrvFingering::fromString ({});
-    fingering.setChordName ("Dm");
-    fingering.setStringMode (1, brv::BrvFingering::StringMode::Open);
-    fingering.setStringMode (4, brv::BrvFingering::StringMode::Muted);
-    fingering.addOrUpdateSpot (2, 3, 1);
-    fingering.addOrUpdateSpot (3, 5, 3);
-    fingering.setBassNote ({ "F", 3 });
+    const auto fingering = qvshow::brevonShowcaseFingering();
     state.setFingeringText (fingering.toString());
     brv::BrvLibraryState library;
-    for (const auto* name : { "Dm", "G7", "Cmaj7" })
+    for (const auto* name : { "F", "G7", "Cmaj7" })
     {
         brv::BrvLibraryState::ItemList::Item item;
         item.setStoreName (name);

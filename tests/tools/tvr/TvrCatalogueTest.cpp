@@ -180,7 +180,7 @@ TEST (TvrCatalogue, FailuresLeaveTheFilesAsTheyWere)
         k.breakIt (c);
         const auto vstKnown = c.bytes (c.file ("vst_x64.cache"));
         EXPECT_FALSE (c.catalogue.applyBlacklist ({ "/v/A.vst" }));
-        EXPECT_EQ (c.catalogue.getLastMessage(), "Blacklist finished with errors.");
+        EXPECT_TRUE (c.catalogue.getLastMessage().startsWith ("Blacklist finished with errors: ")) << c.catalogue.getLastMessage();
         EXPECT_EQ (c.bytes (c.file ("vst_x64.cache")), vstKnown);
         EXPECT_FALSE (c.file ("vst_filter_x64.cache").existsAsFile());
     }
@@ -199,7 +199,7 @@ TEST (TvrCatalogue, ASecondFileThatFailsPutsTheFirstBack)
     ASSERT_TRUE (r.catalogue.applyBlacklist ({ "/v/B.vst" }));
     blockWrites (r.file ("vst_x64.cache"));
     EXPECT_FALSE (r.catalogue.restorePlugins ({ "/v/B.vst" }));
-    EXPECT_EQ (r.catalogue.getLastMessage(), "Restore finished with errors.");
+    EXPECT_TRUE (r.catalogue.getLastMessage().startsWith ("Restore finished with errors: ")) << r.catalogue.getLastMessage();
     EXPECT_EQ (r.bytes (r.file ("vst_filter_x64.cache")), "/v/B.vst:5:6\r\n");
     EXPECT_TRUE (RestorableStore::loadRestorable (r.paths.getRestorableStoreFile()).hasProperty ("/v/B.vst"));
 }

@@ -43,27 +43,58 @@ BrvFingering::BassNote BrvFretboardAnalyzer::deduceBassNote() const
 
 juce::String BrvFretboardAnalyzer::correctEnharmonic (const juce::String& noteName) const
 {
-    const auto chord = fingering().getChordName();
-    bool flats = chord.startsWith ("F") && ! chord.startsWith ("F#");
-    for (const char* prefix : { "Bb", "Eb", "Ab", "Db", "Gb", "Cb" })
-        flats = flats || chord.startsWith (prefix);
+    // Places on the circle of fifths, F at -1, C at 0, G at 1, and so on:
+    // Fb is -8, B# 12.
+    static const juce::String letters ("FCGDAEB");
+    const auto placeOf = [] (const juce::String& name) -> std::optional<int>
+    {
+        if (name.isEmpty() || ! letters.containsChar (name[0]))
+            return std::nullopt;
+        const int natural = letters.indexOfChar (name[0]) - 1;
+        const auto accidental = name.substring (1, 2);
+        return natural + (accidental == "#" ? 7 : accidental == "b" ? -7 : 0);
+    };
+    const auto nameOf = [] (int place)
+    {
+        const int shifted = place + 1;
+        const int letter = ((shifted % 7) + 7) % 7;
+        const int accidentals = (shifted - letter) / 7;
+        return juce::String::charToString (letters[letter]) + (accidentals > 0 ? "#" : accidentals < 0 ? "b" : "");
+    };
 
-    static const std::pair<const char*, const char*> toFlats[] { { "A#", "Bb" }, { "D#", "Eb" }, { "G#", "Ab" },
-                                                                 { "C#", "Db" }, { "F#", "Gb" }, { "B", "Cb" } };
-    static const std::pair<const char*, const char*> toSharps[] { { "Bb", "A#" }, { "Eb", "D#" }, { "Ab", "G#" }, { "Db", "C#" },
-                                                                  { "Gb", "F#" }, { "Cb", "B" },  { "Fb", "E" } };
-    if (flats)
+    const auto chord = fingering().getChordName();
+    const auto root = placeOf (chord);
+    const auto note = placeOf (noteName);
+    if (! root || ! note)
+        return noteName;
+    const auto afterRoot = chord.substring (chord[1] == '#' || chord[1] == 'b' ? 2 : 1);
+    const bool minor = (afterRoot.startsWith ("m") && ! afterRoot.startsWith ("maj")) || afterRoot.startsWith ("-");
+    const int signature = *root - (minor ? 3 : 0);
+
+    // The chromatic notes of a key sit around the step above its tonic: in
+    // C, C# Eb F# Ab Bb; in A minor, G# and D#.
+    const int centre = *root + 1;
+    const int pitchClass = ((*note * 7) % 12 + 12) % 12;
+    std::optional<int> best;
+    for (int place = -8; place <= 12; ++place)
     {
-        for (const auto& [from, to] : toFlats)
-            if (noteName == from)
-                return to;
+        if (((place * 7) % 12 + 12) % 12 != pitchClass)
+            continue;
+        const int distance = std::abs (place - centre);
+        if (! best)
+            best = place;
+        else if (const int bestDistance = std::abs (*best - centre); distance < bestDistance)
+            best = place;
+        else if (distance == bestDistance)
+        {
+            // Two spellings as far from the key: a natural first (E, not Fb,
+            // under Eb minor), else the side of the key's signature.
+            const bool natural = place >= -1 && place <= 5;
+            const bool bestNatural = *best >= -1 && *best <= 5;
+            if (natural || (! bestNatural && signature >= 0))
+                best = place;
+        }
     }
-    else
-    {
-        for (const auto& [from, to] : toSharps)
-            if (noteName == from)
-                return to;
-    }
-    return noteName;
+    return nameOf (*best);
 }
 } // namespace brv

@@ -22,7 +22,11 @@ public:
         "C" at fret 4 when every string is muted. */
     BrvFingering::BassNote deduceBassNote() const;
 
-    /** The name spelled with flats when the chord name asks for flats, with sharps otherwise. */
+    /** The note respelled within the key of the chord name's root: the
+        spelling nearest the key on the circle of fifths, at most one sharp
+        or flat (Bb under G minor, B under F major, F# under G minor), ties
+        going to the side of the key's signature. A chord name without a
+        root letter leaves the note as it is. */
     juce::String correctEnharmonic (const juce::String& noteName) const;
 
 private:

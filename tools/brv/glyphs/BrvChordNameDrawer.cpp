@@ -1,7 +1,21 @@
 #include "tools/brv/glyphs/BrvChordNameDrawer.h"
 
+#include "music/MusicSymbols.h"
+
 namespace brv
 {
+namespace
+{
+    // A sharp or flat is the music face's own character, drawn as the symbol
+    // that the open face standing in for it holds (the kit's look resolves
+    // "Opus Std" to that face).
+    juce::String glyphText (juce::juce_wchar c, bool isSign)
+    {
+        const auto text = juce::String::charToString (c);
+        return isSign ? music::toMusicSymbols ("Opus Std", text) : text;
+    }
+} // namespace
+
 juce::Font BrvChordNameDrawer::textFont (float h)
 {
     return juce::Font (juce::Font::getDefaultSansSerifFontName(), h, juce::Font::bold);
@@ -59,7 +73,7 @@ std::vector<BrvChordNameDrawer::PlacedCharacter> BrvChordNameDrawer::layOut (con
         }
         x += d;
         placed.push_back ({ c, font, x, y });
-        x += font.getStringWidthFloat (juce::String::charToString (c));
+        x += font.getStringWidthFloat (glyphText (c, isSign));
     }
     return placed;
 }
@@ -68,7 +82,7 @@ juce::Path BrvChordNameDrawer::buildPath (const juce::String& text, float height
 {
     juce::GlyphArrangement glyphs;
     for (const auto& p : layOut (text, height))
-        glyphs.addLineOfText (p.font, juce::String::charToString (p.character), p.x, p.y);
+        glyphs.addLineOfText (p.font, glyphText (p.character, p.character == '#' || p.character == 'b'), p.x, p.y);
     juce::Path path;
     glyphs.createPath (path);
     return path;

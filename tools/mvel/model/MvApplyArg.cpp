@@ -5,6 +5,29 @@
 
 namespace mvel
 {
+namespace
+{
+    // A key's place on the circle of fifths (sharps positive, flats negative).
+    int fifthsOfKey (const music::Pitch& tonic, bool major)
+    {
+        constexpr int letterFifths[] = { 0, 2, 4, -1, 1, 3, 5 }; // C D E F G A B
+        const int diatonic = tonic.getDiatonicNumber();
+        const int accidentals = tonic.getMidiNumber() - music::Pitch::fromDiatonicNumberAndAcc (diatonic, 0).getMidiNumber();
+        return letterFifths[((diatonic % 7) + 7) % 7] + 7 * accidentals - (major ? 0 : 3);
+    }
+} // namespace
+
+music::Pitch spellKeyWithinSevenAccidentals (const music::Pitch& tonic, bool major)
+{
+    const int fifths = fifthsOfKey (tonic, major);
+    // D# major (nine sharps) is written Eb major, Fb major (eight flats) E major.
+    if (fifths > 7)
+        return music::Pitch::fromDiatonicNumberAndMidiNumber (tonic.getDiatonicNumber() + 1, tonic.getMidiNumber());
+    if (fifths < -7)
+        return music::Pitch::fromDiatonicNumberAndMidiNumber (tonic.getDiatonicNumber() - 1, tonic.getMidiNumber());
+    return tonic;
+}
+
 juce::String subActionName (ApplySubAction sub)
 {
     switch (sub)
@@ -45,8 +68,9 @@ juce::var buildApplyArg (const MvState& state, ApplySubAction sub)
             {
                 const auto source = mv::Key::fromString (tree[mv::IDs::sourceKey].toString());
                 const auto tonic = music::Pitch::fromString (juce::String (source.getName()) + "0");
+                const auto moved = music::Utils::transposePitchByInterval (tonic, interval);
                 arg->setProperty (mv::IDs::destKeyName,
-                                  music::Utils::transposePitchByInterval (tonic, interval).toStringNoOctave());
+                                  spellKeyWithinSevenAccidentals (moved, source.getType() == mv::Key::Major).toStringNoOctave());
             }
         }
     }

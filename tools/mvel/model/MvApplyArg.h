@@ -1,5 +1,6 @@
 #pragma once
 
+#include "music/Pitch.h"
 #include "tools/mvel/model/MvState.h"
 
 namespace mvel
@@ -18,6 +19,11 @@ enum class ApplySubAction : int
     sends the interval's host quality code and zero-based degree, and for a
     signature also the source key's tonic moved by the interval. */
 juce::var buildApplyArg (const MvState& state, ApplySubAction sub);
+
+/** The tonic of a key spelled so that its signature has at most seven sharps
+    or flats: the same sounding note on the neighbouring letter when the
+    given spelling would need more (D# major becomes Eb major). */
+music::Pitch spellKeyWithinSevenAccidentals (const music::Pitch& tonic, bool major);
 
 /** "TransposeMusic", "InsertSignature" or "Play". */
 juce::String subActionName (ApplySubAction sub);

@@ -1,5 +1,6 @@
 #include "tools/mvel/window/MvGadget.h"
 
+#include "ui/gfx/FittingText.h"
 #include "ui/gfx/FontStyle.h"
 #include "ui/gfx/Fonts.h"
 
@@ -147,14 +148,15 @@ void MvGadgetBody::paintOverlays (juce::Graphics& g)
 {
     g.setColour (juce::Colours::black);
     g.drawImageAt (logo, 10, 23);
-    g.setFont (gfx::getFont (gfx::FontStyle { 7 }).withHeight (18.0f));
+    const auto captionFont = gfx::getFont (gfx::FontStyle { 7 }).withHeight (18.0f);
     g.setColour (juce::Colour (0xff111111));
     const auto front = getFrontBounds();
     const juce::Rectangle<int> row ((int) (front.getX() + 10.0f), (int) (front.getY() + 215.0f), getWidth() - 20, 20);
     // Each caption keeps to its half of the row, so that the substitute face,
-    // wider than the one the captions were sized for, never overlaps them.
-    g.drawText ("KEY SIGNATURE", row.withWidth (row.getWidth() / 2), juce::Justification::centredLeft, true);
-    g.drawText ("TRANSPOSE", row.withTrimmedLeft (row.getWidth() / 2), juce::Justification::centredRight, true);
+    // wider than the one the captions were sized for, never overlaps them;
+    // one that does not fit its half is drawn smaller.
+    gfx::drawFittingText (g, "KEY SIGNATURE", row.withWidth (row.getWidth() / 2).toFloat(), juce::Justification::centredLeft, captionFont);
+    gfx::drawFittingText (g, "TRANSPOSE", row.withTrimmedLeft (row.getWidth() / 2).toFloat(), juce::Justification::centredRight, captionFont);
 }
 
 MvGadget::MvGadget (IMorvel& tool, MvState s) : state (s)

@@ -2,6 +2,7 @@
 
 #include "tools/oxt/lanes/AudioLane.h"
 #include "tools/oxt/model/Ids.h"
+#include "ui/gfx/FittingText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,7 +211,7 @@ void AudioClipElem::paintClipContent (juce::Graphics& g, const AudioLane& lane, 
     if (lane.isWaveformPending (id))
     {
         g.setColour (stripColour());
-        g.drawText ("Building peaks...", inner, juce::Justification::centredLeft, true);
+        gfx::drawFittingText (g, "Building peaks...", inner.toFloat(), juce::Justification::centredLeft, juce::Font (textHeight), 2);
         return;
     }
 

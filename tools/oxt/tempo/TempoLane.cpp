@@ -1,6 +1,7 @@
 #include "tools/oxt/tempo/TempoLane.h"
 
 #include "tools/oxt/model/Ids.h"
+#include "ui/gfx/FittingText.h"
 #include "ui/gfx/FontStyle.h"
 #include "ui/gfx/Shapes.h"
 
@@ -65,11 +66,10 @@ void TempoMarkElem::paint (juce::Graphics& g)
     g.setColour (fillColour);
     gfx::fillRoundedRect (g, box, 1.0f, true, true, true, true);
     g.setColour (textColour.withMultipliedAlpha (alpha));
-    gfx::setFont (g, gfx::FontStyle { 3 });
     auto textArea = box.reduced (4.0f);
     textArea.setWidth (std::max (0.0f, textArea.getWidth()));
     textArea.setHeight (std::max (0.0f, textArea.getHeight()));
-    g.drawText (point.getLabel(), textArea, juce::Justification::centredLeft, true);
+    gfx::drawFittingText (g, point.getLabel(), textArea, juce::Justification::centredLeft, gfx::getFont (gfx::FontStyle { 3 }));
     g.setColour (outlineColour.withMultipliedAlpha (alpha));
     gfx::drawRoundedRect (g, box, 1.0f, 1.0f, true, true, true, true);
 }

@@ -18,11 +18,21 @@ void HitPointAction::commit (IProductActionSender& sender)
 {
     if (! active)
         return;
+    if (! labelAllowed())
+    {
+        active = false;
+        return;
+    }
     auto* object = new juce::DynamicObject();
     object->setProperty ("dataStr", buildDataString());
     setArg (juce::var (object));
     sender.sendAction (*this, false);
     active = false;
+}
+
+bool HitPointAction::labelAllowed() const
+{
+    return ! hitPoint || isLabelAllowed (hitPoint->getValueTree()[ids::label].toString());
 }
 
 //==============================================================================
@@ -46,7 +56,7 @@ HitPoint AddHitPoint::addHitPoint (HitPointList list, const Poser& poser)
 
 juce::String AddHitPoint::buildDataString() const
 {
-    if (! hitPoint)
+    if (! hitPoint || ! labelAllowed())
         return {};
     const auto node = hitPoint->getValueTree();
     return node[ids::label].toString() + ";" + positionOf (node);
@@ -60,10 +70,18 @@ void EditHitPoint::begin()
     newPoser.reset();
 }
 
-void EditHitPoint::updateHitPoint (HitPoint hp, const juce::String& label)
+bool EditHitPoint::updateHitPoint (HitPoint hp, const juce::String& label)
 {
+    // Refused here, not only in the form: a label with ";" would split the
+    // record, and the host would refuse it and empty the tool's hit points.
+    if (! isLabelAllowed (label))
+    {
+        active = false;
+        return false;
+    }
     hitPoint = std::move (hp);
     hitPoint->getValueTree().setProperty (ids::label, label, nullptr);
+    return true;
 }
 
 void EditHitPoint::updateHitPointPoser (HitPoint hp, const Poser& poser)
@@ -77,7 +95,7 @@ void EditHitPoint::updateHitPointPoser (HitPoint hp, const Poser& poser)
 
 juce::String EditHitPoint::buildDataString() const
 {
-    if (! hitPoint)
+    if (! hitPoint || ! labelAllowed())
         return {};
     const auto node = hitPoint->getValueTree();
     auto record = juce::String (intOf (node, ids::id)) + ";" + node[ids::label].toString() + ";";

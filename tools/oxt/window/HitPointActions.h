@@ -18,16 +18,25 @@ class HitPointAction : public WebSocketAction
 {
 public:
     /** Sends {"dataStr": buildDataString()} once, when active, and makes
-        the action inactive; a second commit without begin() sends nothing. */
+        the action inactive; a second commit without begin() sends nothing.
+        A record whose label holds ";" (the record's own separator, which the
+        host refuses, emptying the hit points) is never sent. */
     void commit (IProductActionSender& sender);
+
+    /** False for a label the record cannot carry: one holding ";". */
+    static bool isLabelAllowed (const juce::String& label) { return ! label.containsChar (';'); }
 
     bool isActive() const { return active; }
 
-    /** The record; empty without a hit point. */
+    /** The record; empty without a hit point, or with a label that
+        isLabelAllowed refuses. */
     virtual juce::String buildDataString() const = 0;
 
 protected:
     ~HitPointAction() = default;
+
+    /** True when the hit point's label may travel in a record. */
+    bool labelAllowed() const;
 
     bool active = false;
     std::optional<HitPoint> hitPoint;
@@ -56,8 +65,10 @@ public:
 
     void begin();
 
-    /** Keeps the hit point and writes the label on its node. */
-    void updateHitPoint (HitPoint hp, const juce::String& label);
+    /** Keeps the hit point and writes the label on its node; a label that
+        isLabelAllowed refuses changes nothing, ends the action (its commit
+        sends nothing) and answers false. */
+    bool updateHitPoint (HitPoint hp, const juce::String& label);
 
     /** Keeps the hit point and the new position, written on its node. */
     void updateHitPointPoser (HitPoint hp, const Poser& poser);

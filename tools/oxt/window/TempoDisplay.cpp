@@ -3,6 +3,7 @@
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/transport/Transport.h"
 #include "tools/oxt/window/ToolbarPictures.h"
+#include "ui/gfx/FittingText.h"
 #include "ui/gfx/FontStyle.h"
 #include "ui/gfx/Shapes.h"
 
@@ -43,9 +44,10 @@ void TempoDisplay::paint (juce::Graphics& g)
     gfx::fillRoundedRect (g, bounds, 5.0f, true, true, true, true);
     g.setColour (juce::Colour (0xff1b304c));
     gfx::fillRoundedRect (g, { 0.0f, 0.0f, bounds.getWidth(), juce::jmax (0.0f, static_cast<float> (getHeight() / 2)) }, 5.0f, true, true, false, false);
-    gfx::setFont (g, gfx::FontStyle { 0 });
     g.setColour (textColour);
-    g.drawText (getText(), juce::Rectangle<int> (20, 0, 30, getHeight()), juce::Justification::centred, true);
+    // The whole tempo, made smaller when it is wider than the box ("100.0").
+    const auto box = juce::Rectangle<int> (20, 0, juce::jmax (30, getWidth() - 24), getHeight()).toFloat();
+    gfx::drawFittingText (g, getText(), box, juce::Justification::centred, gfx::getFont (gfx::FontStyle { 0 }));
 }
 
 void TempoDisplay::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

@@ -29,8 +29,17 @@ public:
         of two equal keys wins. Every other line is ignored. */
     void loadPresetFromString (const juce::String& text);
 
-    /** The fingering stored under exactly that key (no respelling, case counts). */
+    /** The fingering stored under that key, or else under any other spelling
+        of the same sounding note (Db5 finds C#5, Bb4 finds A#4), so that a
+        note spelled by Sibelius and the pitch sent by MuseScore find the same
+        chart. Letters are upper case; the first key in order wins among
+        several spellings of one note. */
     std::optional<QlnFingering> getFingeringForNoteNameOct (QlnFluteType type, const juce::String& noteNameOct) const;
+
+    /** The MIDI number a note name with octave stands for ("C#5" 73,
+        "Db5" 73, "Cb4" 71: the octave is the sounding pitch's), or none when
+        the text is not such a name. */
+    static std::optional<int> soundingPitchOf (const juce::String& noteNameOct);
 
     /** The loaded section of a flute type (empty when it has none). */
     std::map<juce::String, QlnFingering> getSection (QlnFluteType type) const;

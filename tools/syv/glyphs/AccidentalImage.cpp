@@ -1,5 +1,7 @@
 #include "tools/syv/glyphs/AccidentalImage.h"
 
+#include "music/MusicSymbols.h"
+
 #include <cmath>
 
 namespace syv
@@ -12,7 +14,9 @@ juce::Font AccidentalImage::getFont (const Accidental& accidental, float height)
 juce::Image AccidentalImage::getImageWithHeight (const Accidental& accidental, float h)
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (getFont (accidental, h), accidental.getProps().glyph, 0.0f, 0.0f);
+    // The music face's own character, as the symbol the embedded open face draws.
+    const auto face = Accidental::fontName (accidental.getProps().font);
+    glyphs.addLineOfText (getFont (accidental, h), ::music::toMusicSymbols (face, accidental.getProps().glyph), 0.0f, 0.0f);
     juce::Path path;
     glyphs.createPath (path);
 

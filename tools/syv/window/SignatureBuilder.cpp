@@ -1,5 +1,6 @@
 #include "tools/syv/window/SignatureBuilder.h"
 
+#include "music/MusicSymbols.h"
 #include "tools/syv/glyphs/AccidentalImage.h"
 
 #include <cmath>
@@ -191,13 +192,20 @@ void SignatureView::paint (juce::Graphics& g)
 
 void SignatureView::paintClef (juce::Graphics& g, int top)
 {
+    // The music face's treble clef, drawn from the embedded open face that
+    // stands in for it and scaled to seven staff spaces whatever its design size.
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (juce::Font ("Opus Std", kClefFontHeight, juce::Font::plain), "&", 0.0f, 0.0f);
-    const auto box = glyphs.getBoundingBox (0, -1, true);
+    glyphs.addLineOfText (juce::Font ("Opus Std", kClefFontHeight, juce::Font::plain), ::music::toMusicSymbols ("Opus Std", "&"), 0.0f, 0.0f);
+    juce::Path clef;
+    glyphs.createPath (clef);
+    const auto box = clef.getBounds();
+    if (box.getHeight() <= 0.0f)
+        return;
+    const float scale = 7.0f * (float) kLineSpacing / box.getHeight();
     const float centreY = (float) (top + 3 * kLineSpacing + kClefDy);
-    glyphs.moveRangeOfGlyphs (0, -1, (float) kClefX - box.getX(), centreY - box.getCentreY());
+    clef.applyTransform (juce::AffineTransform::translation (-box.getX(), -box.getCentreY()).scaled (scale).translated ((float) kClefX, centreY));
     g.setColour (kStaffColor);
-    glyphs.draw (g);
+    g.fillPath (clef);
 }
 
 void SignatureView::paintAccidentals (juce::Graphics& g, int top)

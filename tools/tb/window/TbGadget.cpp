@@ -1,6 +1,7 @@
 #include "tools/tb/window/TbGadget.h"
 
 #include "resources/EmbeddedResources.h"
+#include "ui/gfx/FittingText.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace tb
@@ -39,11 +40,12 @@ void TbGadgetHead::postPaint (juce::Graphics& g)
     for (auto* knob : { &thirdKnob, &fifthKnob, &octaveKnob })
         shadow.drawForPath (g, knob->getPathForShadow());
 
-    g.setFont (gfx::getFont (gfx::FontStyle { 7 }).withHeight (12.0f));
+    const auto captionFont = gfx::getFont (gfx::FontStyle { 7 }).withHeight (12.0f);
     g.setColour (juce::Colour (0xfffff4c5));
     const std::pair<GadgetKnob*, const char*> labels[] = { { &thirdKnob, "THIRD" }, { &fifthKnob, "FIFTH" }, { &octaveKnob, "OCTAVE" } };
     for (const auto& [knob, text] : labels)
-        g.drawText (text, knob->getX(), knob->getY() + thirdKnob.getHeight(), thirdKnob.getWidth(), 20, juce::Justification::centred, true);
+        gfx::drawFittingText (g, text, juce::Rectangle<int> (knob->getX(), knob->getY() + thirdKnob.getHeight(), thirdKnob.getWidth(), 20).toFloat(),
+                              juce::Justification::centred, captionFont);
 }
 
 TbGadgetBody::TbGadgetBody (IGadget& owningFrame, ITembrel& o) : GadgetBody (owningFrame), owner (o), logo (loadLogo())

@@ -85,10 +85,16 @@ juce::int64 readInt64 (const juce::String& text)
 
 juce::String renderForFile (const juce::File& file, const juce::String& text)
 {
+    // The file's first line end is the one it keeps; a file without one
+    // (new, empty, or a single row with no end) gets CR LF.
     const auto old = readFile (file);
-    const bool keepLf = old.containsChar ('\n') && ! old.contains ("\r\n");
+    const auto firstEnd = old.indexOfAnyOf ("\r\n");
     const auto lf = text.replace ("\r\n", "\n");
-    return keepLf ? lf : lf.replace ("\n", "\r\n");
+    if (firstEnd >= 0 && old[firstEnd] == '\n')
+        return lf;
+    if (firstEnd >= 0 && old[firstEnd + 1] != '\n')
+        return lf.replace ("\n", "\r");
+    return lf.replace ("\n", "\r\n");
 }
 
 bool holds (const juce::File& file, const juce::String& bytes)

@@ -18,9 +18,9 @@ juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separa
     other character; no digits read as 0. */
 juce::int64 readInt64 (const juce::String& text);
 
-/** The bytes a rewrite of `file` with `text` (LF line ends) would leave: the
-    file keeps LF line ends when it has only those, and gets CR LF where it
-    had them, or when it is new or empty. */
+/** The bytes a rewrite of `file` with `text` (LF line ends) would leave:
+    the file keeps the line end its first line has (LF, CR LF or a lone CR);
+    a file that has none yet (new, empty, one row without an end) gets CR LF. */
 juce::String renderForFile (const juce::File& file, const juce::String& text);
 
 /** Whether the file holds exactly these bytes (a missing file holds "" ). */

@@ -2,6 +2,7 @@
 
 #include "platform/Places.h"
 #include "platform/ProcessRunner.h"
+#include "platform/SafeFiles.h"
 
 namespace tvr
 {
@@ -42,6 +43,17 @@ AuCachePaths PloguePathsSvc::getAuCaches() const
 }
 
 juce::File PloguePathsSvc::getBackupsDir() const { return folder.getChildFile ("TovrinBackups"); }
+void PloguePathsSvc::reclaimBackups() const
+{
+    if (! exists())
+        return;
+    platform::files::removeLinkAt (getBackupsDir());
+    platform::files::removeLinkAt (getRestorableStoreFile());
+    platform::files::removeStaleTemporaries (folder);
+    if (getBackupsDir().isDirectory())
+        platform::files::removeStaleTemporaries (getBackupsDir());
+}
+
 juce::File PloguePathsSvc::getLegacyBackupsDir() const { return folder.getChildFile ("DornvaleBackups"); }
 juce::File PloguePathsSvc::getRestorableStoreFile() const { return getBackupsDir().getChildFile ("restorable-known.json"); }
 

@@ -42,7 +42,10 @@ void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
 void PloguePluginCatalogMgr::refresh()
 {
     if (paths.exists())
+    {
+        paths.reclaimBackups();
         ensureRestorableStoreMigrated();
+    }
     list.clear();
     if (! paths.exists())
         return;
@@ -100,21 +103,35 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
             return Outcome::refused;
     }
 
+    // A link put in place of the backup folder since the last look goes
+    // before anything is written into it.
+    paths.reclaimBackups();
     const auto backupsDir = paths.getBackupsDir();
     const auto at = now();
     const auto filterBackup = VstCacheSvc::backupCacheFile (c.filter, backupsDir, c.filterBase, at);
     const auto knownBackup = VstCacheSvc::backupCacheFile (c.known, backupsDir, c.knownBase, at);
     if (filterBackup == juce::File() || knownBackup == juce::File())
+    {
+        errors.add ("cannot back up " + c.filter.getFileName() + " and " + c.known.getFileName() + " in " + backupsDir.getFileName());
         return Outcome::failed;
+    }
 
     if (c.beforeWrites && ! c.beforeWrites())
+    {
+        errors.add ("cannot record the removed rows in " + paths.getRestorableStoreFile().getFileName());
         return Outcome::failed;
+    }
 
     const bool filterExisted = c.filter.exists();
-    if (filterChanges && ! platform::files::replaceFileAtomically (c.filter, filterBytes))
-        return Outcome::failed;
-    if (knownChanges && ! platform::files::replaceFileAtomically (c.known, knownBytes))
+    juce::String error;
+    if (filterChanges && ! platform::files::replaceFileAtomically (c.filter, filterBytes.toRawUTF8(), filterBytes.getNumBytesAsUTF8(), error))
     {
+        errors.add (error);
+        return Outcome::failed;
+    }
+    if (knownChanges && ! platform::files::replaceFileAtomically (c.known, knownBytes.toRawUTF8(), knownBytes.getNumBytesAsUTF8(), error))
+    {
+        errors.add (error);
         // The two files only make sense together: put the first one back.
         if (filterChanges)
         {
@@ -137,6 +154,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
 bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, const juce::String& refusal, const juce::String& title, const FormatStep& vstStep, const FormatStep& auStep)
 {
     lastMessage.clear();
+    errors.clear();
     refusedForSibelius = false;
     if (PloguePathsSvc::isSibeliusRunning (runner))
     {
@@ -183,6 +201,9 @@ bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, c
     refresh();
     lastMessage = ! ok ? title + " finished with errors." : wrote ? title + " applied."
                                                                   : title + ": nothing to change.";
+    // Each plug-in's own error, so the user knows which one went wrong.
+    if (! ok && ! errors.isEmpty())
+        lastMessage = title + " finished with errors: " + errors.joinIntoString ("; ");
     return ok;
 }
 
@@ -203,6 +224,7 @@ bool PloguePluginCatalogMgr::applyBlacklist (const juce::StringArray& keys)
             for (const auto& r : plan.removedKnown)
                 removed.push_back ({ r.key, { r.path, r.rawLine, r.name, r.vendor, {} } });
             run ({ vst.filter, vst.known, "vst_filter_x64", "vst_x64", plan.filterText, plan.knownText, remember (removed), {} });
+            errors.addArray (plan.errors);
             return plan.errors.isEmpty();
         },
         [&] (const juce::StringArray& auKeys, const RunChange& run)
@@ -213,6 +235,7 @@ bool PloguePluginCatalogMgr::applyBlacklist (const juce::StringArray& keys)
             for (const auto& r : plan.removedKnown)
                 removed.push_back ({ r.key, { r.key, r.rawLine, r.name, r.vendor, {} } });
             run ({ au.filter, au.known, "au_filter_x64", "au_x64", plan.filterText, plan.knownText, remember (removed), {} });
+            errors.addArray (plan.errors);
             return plan.errors.isEmpty();
         });
 }

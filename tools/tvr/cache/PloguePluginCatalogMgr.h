@@ -87,6 +87,7 @@ private:
     AuCacheSvc::BundleLookup bundleLookup;
     juce::Array<PluginInfo> list;
     juce::String lastMessage;
+    juce::StringArray errors; // of the change under way: plans' and writes' own words
     bool refusedForSibelius = false;
 };
 } // namespace tvr

@@ -105,6 +105,8 @@ TvrGadget::TvrGadget (State s, PloguePluginCatalogMgr* c)
     statusLine.setColour (juce::Label::textColourId, Constants::kOverlayColor.withAlpha (0.85f));
     statusLine.setJustificationType (juce::Justification::centred);
     statusLine.setMinimumHorizontalScale (0.75f);
+    // Two lines: a result with each plug-in's error is drawn smaller, never cut.
+    statusLine.setFont (juce::Font (12.0f));
 
     for (auto* child : std::initializer_list<juce::Component*> { &searchBox, &availableAll, &availableList, &toBlacklistButton, &toAvailableButton, &blacklistedAll, &blacklistedList, &engineFolderButton, &cancelButton, &applyButton, &statusLine })
         addAndMakeVisible (child);
@@ -133,6 +135,8 @@ void TvrGadget::setCatalog (PloguePluginCatalogMgr* c)
 void TvrGadget::setStatusMessage (const juce::String& text)
 {
     statusLine.setText (text, juce::dontSendNotification);
+    // The whole text on hover, however small the line had to draw it.
+    statusLine.setTooltip (text);
 }
 
 juce::StringArray TvrGadget::getPendingBlacklistPaths() const

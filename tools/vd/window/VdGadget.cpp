@@ -2,6 +2,7 @@
 
 #include "engine/product/CrashHandler.h"
 #include "tools/vd/model/VdConstants.h"
+#include "ui/gfx/FittingText.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace vd
@@ -94,10 +95,12 @@ void VdGadget::paintOverlays (juce::Graphics& g)
     const auto bodyArea = getBodyClientArea();
     const auto headArea = getHeadClientArea();
     const auto list = stemList.getBounds();
-    gfx::setFont (g, gfx::FontStyle (26));
-    g.drawFittedText ("ADD FROM SELECTION", juce::Rectangle<float> (bodyArea.getX() + 10, bodyArea.getY() + 15, 60, 40).toNearestInt(),
-                      juce::Justification::centred, 2, 1.0f);
-    g.drawText ("TOGGLE ALL", list.getX() + 140, list.getBottom() + 10, 60, 12, juce::Justification::centredRight, false);
+    const auto captionFont = gfx::getFont (gfx::FontStyle (26));
+    gfx::drawFittingText (g, "ADD FROM SELECTION", juce::Rectangle<float> (bodyArea.getX() + 10, bodyArea.getY() + 15, 60, 40),
+                          juce::Justification::centred, captionFont, 2);
+    gfx::drawFittingText (g, "TOGGLE ALL", juce::Rectangle<int> (list.getX() + 140, list.getBottom() + 10, 60, 12).toFloat(),
+                          juce::Justification::centredRight, captionFont);
+    g.setFont (captionFont);
     g.drawText ("EXPORT FOLDER", (int) headArea.getX() + 20, (int) headArea.getY() + 10, 400, 20, juce::Justification::centredLeft, false);
 
     gfx::setFont (g, gfx::FontStyle (0));
