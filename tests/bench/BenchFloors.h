@@ -73,7 +73,7 @@ public:
             const auto floor = medianMs.find (pair.floor);
             if (subject == medianMs.end() || floor == medianMs.end())
                 continue; // filtered out, or it failed
-            std::printf ("%-44s %12.4f   %-44s %12.4f %7.2fx\n", pair.subject.c_str(), subject->second, pair.floor.c_str(), floor->second,
+            std::printf ("%-44s %12.4f   %-44s %12.4f %7.3gx\n", pair.subject.c_str(), subject->second, pair.floor.c_str(), floor->second,
                          floor->second > 0.0 ? subject->second / floor->second : 0.0);
         }
         std::fflush (stdout);
