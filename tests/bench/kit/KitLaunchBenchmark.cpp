@@ -46,6 +46,10 @@ void BM_LaterLaunchHandOff (benchmark::State& state)
     const auto socket = home.places().runtimeFolderPath().getChildFile ("kit.sock");
     for (int i = 0; i < 500 && ! socket.exists(); ++i)
         juce::Thread::sleep (10);
+    // The socket listens before the kit has finished starting: hand-offs
+    // until then wait for its start, which is not what is measured here.
+    for (int i = 0; i < 3; ++i)
+        runKit ("--hub");
 
     for (auto _ : state)
         if (runKit ("--hub") != 0)
