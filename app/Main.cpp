@@ -23,8 +23,6 @@ juce::JUCEApplicationBase* createKitApp()
 
 int main (int argc, char* argv[])
 {
-    nuv_registerAllProducts();
-
     claimedInstance = std::make_unique<platform::SingleInstance> (platform::Places::fromEnvironment());
     switch (claimedInstance->claimOrHandOff (platform::joinCommandLine (argc, argv)))
     {
@@ -45,6 +43,10 @@ int main (int argc, char* argv[])
         std::cerr << "Quorvia Tools: " << why << std::endl;
         return 1;
     }
+
+    // The tools register only in the kit that runs: a later launch has
+    // handed its command line over before any of them is built.
+    nuv_registerAllProducts();
 
     juce::JUCEApplicationBase::createInstance = &createKitApp;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));

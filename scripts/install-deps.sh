@@ -29,6 +29,8 @@ packages=(
     sox
     # the PDF checks: qpdf --check, pdfinfo and pdftoppm
     qpdf poppler-utils
+    # Omvelle's benchmark: mutool clean as a second floor beside qpdf
+    mupdf-tools
     # Omvelle's page previews, drawn by poppler behind the renderer's backend
     libpoppler-cpp-dev
     # the installers: font cache refresh, process lookup

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of the build folder, one after the other.
-set -euo pipefail
+# Runs every benchmark program of the build folder one by one, never two at
+# once, so that none measures beside another. Each prints its medians beside
+# its floors; a benchmark that fails is reported and the others still run.
+# Extra arguments go to every benchmark (e.g. --benchmark_repetitions=15).
+set -uo pipefail
 build="${1:-build}"
 shopt -s nullglob
+failed=()
 for b in "$build"/bench/bench_*; do
     echo "== $(basename "$b")"
     if [ -z "${DISPLAY:-}" ]; then
@@ -10,4 +14,12 @@ for b in "$build"/bench/bench_*; do
     else
         "$b" "${@:2}"
     fi
+    status=$?
+    if [ $status -ne 0 ]; then
+        failed+=("$(basename "$b") ($status)")
+    fi
 done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "failed: ${failed[*]}"
+    exit 1
+fi

@@ -134,14 +134,13 @@ bool Comm::writeGuestCommState()
     const auto content = "currentMessageId=G" + juce::String (currentMessageId) + "\r\n"
                          + "lastReceived=H" + juce::String (lastReceived);
 
-    // A lost write would make the engine plug-in skip or repeat ids later;
-    // a busy disk or a virus scanner gets a second and third chance.
+    // A lost write would make the engine plug-in skip or repeat ids later.
+    // This runs on the message thread, so a failed write is tried again at
+    // once rather than after a pause; one that keeps failing is refused, and
+    // the unread line waits for the next read of the outbox.
     for (int attempt = 0; attempt < 3; ++attempt)
-    {
         if (text::replaceFileWithText (getFile (guestCommState), content))
             return true;
-        juce::Thread::sleep (20);
-    }
     return false;
 }
 

@@ -6,6 +6,8 @@
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptParser.h"
 
+#include "tests/bench/BenchFloors.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -77,4 +79,13 @@ void juceJsonFloor (benchmark::State& state)
 BENCHMARK (juceJsonFloor)->Unit (benchmark::kMicrosecond);
 BENCHMARK (lexOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (parseAndStrip)->Unit (benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+namespace
+{
+const bool floors = qvbench::floorOf ("parseAndStrip", "juceJsonFloor")
+                    && qvbench::floorOf ("lexOnly", "juceJsonFloor");
+} // namespace
+
+int main (int argc, char** argv)
+{
+    return qvbench::runWithFloors (argc, argv);
+}

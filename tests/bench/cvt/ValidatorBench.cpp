@@ -3,12 +3,15 @@
 // functions whose return types the inference passes learn one link per pass,
 // so it settles on the seventh pass and the eighth confirms it. Yardstick:
 // well under one 60 Hz frame (16 ms), since the script tool validates on the
-// message thread.
+// message thread. The floors: one walk of the checker over the same tree
+// (the validator makes up to eight), and the parse alone.
 
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/validator/Checker.h"
 #include "tools/cvt/validator/ScriptValidator.h"
+
+#include "tests/bench/BenchFloors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,4 +92,33 @@ void parseAndValidate (benchmark::State& state)
 
 BENCHMARK (validateLargest)->Unit (benchmark::kMicrosecond);
 BENCHMARK (parseAndValidate)->Unit (benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+void checkOnce (benchmark::State& state)
+{
+    cvt::ObjectCatalog::tables();
+    auto tree = cvt::ScriptParser::parse (script()).script;
+    for (auto _ : state)
+    {
+        cvt::Checker checker;
+        checker.checkScript (tree);
+        benchmark::DoNotOptimize (checker.nodeCount);
+    }
+}
+BENCHMARK (checkOnce)->Unit (benchmark::kMicrosecond);
+
+void parseOnly (benchmark::State& state)
+{
+    const auto& source = script();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (cvt::ScriptParser::parse (source).script);
+}
+BENCHMARK (parseOnly)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+const bool floors = qvbench::floorOf ("validateLargest", "checkOnce") && qvbench::floorOf ("parseAndValidate", "parseOnly");
+} // namespace
+
+int main (int argc, char** argv)
+{
+    return qvbench::runWithFloors (argc, argv);
+}

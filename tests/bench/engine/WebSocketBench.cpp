@@ -1,13 +1,15 @@
 // Round-trip time and calls per second of the kit's WebSocket link against
 // the Connect stand-in, beside a bare synchronous Beast client on the same
-// server as the floor. The kit's round trip crosses to its link thread and
-// back to the message thread, as it does in the kit; it should stay within
-// three times the floor's.
+// server as the floor; the medians of interleaved repetitions side by side.
+// The kit's round trip crosses to its link thread and back to the message
+// thread, as it does in the kit; its median should stay within twice the
+// floor's.
 
 #include "tests/support/ScriptedPresenter.h"
 #include "engine/comm/web-socket/HostInvocation.h"
 #include "engine/comm/web-socket/WebSocketManager.h"
 #include "platform/CredentialStore.h"
+#include "tests/bench/BenchFloors.h"
 #include "tests/hosts/connect/ConnectStandIn.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +21,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace
@@ -32,16 +33,6 @@ constexpr int callsPerBatch = 256;
 constexpr int roundTripsPerIteration = 100;
 
 qvhosts::ConnectStandIn* standIn = nullptr;
-
-// The best round trip over all runs: on a shared machine the minimum is what
-// compares two latencies, the mean mostly measures the neighbours.
-double floorRoundTripUs = 0, kitRoundTripUs = 0;
-
-void keepBest (double& best, double measured)
-{
-    if (measured > 0 && (best == 0 || measured < best))
-        best = measured;
-}
 
 // The kit's message thread: JUCE's own dispatch loop, which sleeps in poll
 // until a posted call arrives.
@@ -146,7 +137,6 @@ void BM_FloorRoundTrip (benchmark::State& state)
         }
     }
     const auto roundTripUs = microsecondsPerIteration (state, std::chrono::steady_clock::now() - start) / roundTripsPerIteration;
-    keepBest (floorRoundTripUs, roundTripUs);
     state.counters["round_trip_us"] = roundTripUs;
 }
 
@@ -184,7 +174,6 @@ void BM_KitRoundTrip (benchmark::State& state)
         chain.finished.wait();
     }
     const auto roundTripUs = microsecondsPerIteration (state, std::chrono::steady_clock::now() - start) / roundTripsPerIteration;
-    keepBest (kitRoundTripUs, roundTripUs);
     state.counters["round_trip_us"] = roundTripUs;
 }
 
@@ -224,31 +213,23 @@ void BM_KitCallsPerSecond (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * callsPerBatch);
 }
 
-BENCHMARK (BM_FloorRoundTrip)->UseRealTime()->Repetitions (5);
-BENCHMARK (BM_KitRoundTrip)->UseRealTime()->Repetitions (5);
-BENCHMARK (BM_FloorCallsPerSecond)->UseRealTime();
-BENCHMARK (BM_KitCallsPerSecond)->UseRealTime();
+BENCHMARK (BM_FloorRoundTrip)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_KitRoundTrip)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FloorCallsPerSecond)->UseRealTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_KitCallsPerSecond)->UseRealTime()->Unit (benchmark::kMicrosecond);
+
+const bool floors = qvbench::floorOf ("BM_KitRoundTrip", "BM_FloorRoundTrip")
+                    && qvbench::floorOf ("BM_KitCallsPerSecond", "BM_FloorCallsPerSecond");
 } // namespace
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
     MessageThread messageThread;
     qvhosts::ConnectStandIn server;
     standIn = &server;
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    if (floorRoundTripUs > 0 && kitRoundTripUs > 0)
-        std::printf ("best round trip: kit %.1f us, floor %.1f us: %.2f times the floor (aim: at most 3)\n",
-                     kitRoundTripUs,
-                     floorRoundTripUs,
-                     kitRoundTripUs / floorRoundTripUs);
+    const auto result = qvbench::runWithFloors (argc, argv);
 
     standIn = nullptr;
-    return 0;
+    return result;
 }

@@ -1,65 +1,57 @@
-// Omvelle's rounding: the 20-page LilyPond score rounded with the default
-// settings, from loading its bytes to the written update, beside qpdf
-// rewriting the same file with `qpdf --recompress-flate
-// --compression-level=6` (every stream inflated and deflated again).
+// Omvelle's rounding of the 20-page LilyPond score with the default
+// settings, as a whole process (omv-pdf round: loading the bytes, rounding
+// every page, writing the update), beside two floors run the same way, as
+// processes started without a shell: qpdf rewriting the same file with every
+// stream inflated and deflated again (`qpdf --recompress-flate
+// --compression-level=6`), and mupdf's `mutool clean` rewriting it.
 // Yardstick: the rounding takes at most twice qpdf's time.
 
-#include "tools/omv/rounding/PageDriver.h"
+#include "tests/bench/BenchFloors.h"
+#include "tests/bench/BenchProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
 {
-const std::string& scoreBytes()
-{
-    static const std::string bytes = []
-    {
-        std::ifstream in (QV_OMV_BENCH_SCORE, std::ios::binary);
-        return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
-    }();
-    return bytes;
-}
+const std::string score = QV_OMV_BENCH_SCORE;
+const std::string out = QV_OMV_BENCH_OUT;
 
-void RoundScore (benchmark::State& state)
+void runEach (benchmark::State& state, const std::vector<std::string>& command, const char* failure)
 {
-    const auto& bytes = scoreBytes();
-    if (bytes.empty())
-    {
-        state.SkipWithError ("the benchmark score is missing");
-        return;
-    }
-    size_t written = 0;
     for (auto _ : state)
-    {
-        std::string error;
-        const auto doc = omv::pdf::PdfDocument::load (bytes, error);
-        const auto result = omv::rounding::roundPdf (*doc, omv::rounding::RoundOptions {}, -1, nullptr, nullptr);
-        written = result.pdf.size();
-        benchmark::DoNotOptimize (written);
-    }
-    state.counters["bytes"] = static_cast<double> (written);
-}
-BENCHMARK (RoundScore)->Unit (benchmark::kMillisecond);
-
-void QpdfRecompress (benchmark::State& state)
-{
-    const std::string out = QV_OMV_BENCH_OUT;
-    const std::string command = "qpdf --recompress-flate --compression-level=6 '" QV_OMV_BENCH_SCORE "' '" + out + "'";
-    for (auto _ : state)
-        if (std::system (command.c_str()) != 0)
+        if (qvbench::runProcess (command) != 0)
         {
-            state.SkipWithError ("qpdf failed (scripts/install-deps.sh installs it)");
+            state.SkipWithError (failure);
             break;
         }
     std::remove (out.c_str());
 }
-BENCHMARK (QpdfRecompress)->Unit (benchmark::kMillisecond);
+
+void RoundScore (benchmark::State& state)
+{
+    runEach (state, { QV_OMV_PDF, "round", score, out }, "omv-pdf round failed");
+}
+BENCHMARK (RoundScore)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+void QpdfRecompress (benchmark::State& state)
+{
+    runEach (state, { "qpdf", "--recompress-flate", "--compression-level=6", score, out }, "qpdf failed (scripts/install-deps.sh installs it)");
+}
+BENCHMARK (QpdfRecompress)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+void MutoolClean (benchmark::State& state)
+{
+    runEach (state, { "mutool", "clean", score, out }, "mutool failed (scripts/install-deps.sh installs mupdf-tools)");
+}
+BENCHMARK (MutoolClean)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+const bool floors = qvbench::floorOf ("RoundScore", "QpdfRecompress") && qvbench::floorOf ("RoundScore", "MutoolClean");
 } // namespace
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    return qvbench::runWithFloors (argc, argv);
+}

@@ -1,10 +1,13 @@
 // One drag step of 200 selected audio clips over four audio lanes: the
 // group drag's update (ghosts moved on every lane, the clips dimmed in
-// their places) and the four lanes painted with their ghosts, against a
-// frame of 16 ms.
+// their places) and the four lanes painted with their ghosts, beside its
+// floor: the same clip rectangles filled with juce::Graphics alone; a frame
+// of 16 ms is the yardstick.
 
 #include "tests/tools/oxt/AudioLaneSupport.h"
 #include "tools/oxt/roll/AudioClipGroupDrag.h"
+
+#include "tests/bench/BenchFloors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,16 +77,42 @@ void BM_DragStepOf200Clips (benchmark::State& state)
     state.counters["frame_ms"] = 16;
 }
 BENCHMARK (BM_DragStepOf200Clips)->Unit (benchmark::kMillisecond);
+
+void BM_FillSameRectanglesJuce (benchmark::State& state)
+{
+    auto& l = lanes();
+    std::vector<juce::Image> images;
+    std::vector<std::vector<juce::Rectangle<float>>> rects (numLanes);
+    for (int i = 0; i < numLanes; ++i)
+    {
+        images.emplace_back (juce::Image::ARGB, 1600, 80, true);
+        for (auto* element : l.fixture.lane (i).getObjects())
+            rects[static_cast<size_t> (i)].push_back (element->viewBounds());
+    }
+    for (auto _ : state)
+        for (int i = 0; i < numLanes; ++i)
+        {
+            juce::Graphics g (images[static_cast<size_t> (i)]);
+            g.fillAll (juce::Colours::darkgrey);
+            for (const auto& r : rects[static_cast<size_t> (i)])
+            {
+                g.setColour (juce::Colour (0xff336699));
+                g.fillRect (r);
+            }
+        }
+    state.counters["frame_ms"] = 16;
+}
+BENCHMARK (BM_FillSameRectanglesJuce)->Unit (benchmark::kMillisecond);
+
+const bool floors = qvbench::floorOf ("BM_DragStepOf200Clips", "BM_FillSameRectanglesJuce");
 } // namespace
 
 int main (int argc, char** argv)
 {
     // Components want a message manager, as in the kit.
     juce::MessageManager::getInstance();
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const auto result = qvbench::runWithFloors (argc, argv);
     made.reset();
     juce::MessageManager::deleteInstance();
-    return 0;
+    return result;
 }

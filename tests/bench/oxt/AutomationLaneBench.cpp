@@ -6,6 +6,8 @@
 
 #include "BenchMain.h"
 
+#include "tests/bench/BenchFloors.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -104,6 +106,12 @@ void BM_DrawingStep (benchmark::State& state)
     state.counters["frame_ms"] = 16;
 }
 BENCHMARK (BM_DrawingStep)->Unit (benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+const bool floors = qvbench::floorOf ("BM_PaintAutomationLane", "BM_StrokeSamePolylineJuce")
+                    && qvbench::floorOf ("BM_DrawingStep", "BM_StrokeSamePolylineJuce");
 } // namespace
 
 int main (int argc, char** argv)

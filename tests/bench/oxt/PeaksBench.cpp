@@ -1,10 +1,13 @@
 // Oxtera's waveform peaks of a one-hour 48 kHz stereo WAV: the peaks build
 // beside reading the same file with JUCE's reader (the build should cost
-// little more than the read), the read of its peaks file, and drawing the
-// whole waveform 1,600 pixels wide (well under a 16 ms frame).
+// little more than the read), the read of its peaks file beside loading its
+// bytes, and drawing the whole waveform 1,600 pixels wide (well under a 16 ms
+// frame) beside filling as many columns.
 
 #include "tools/oxt/audio/PeakBuilder.h"
 #include "tools/oxt/audio/PeaksIo.h"
+
+#include "tests/bench/BenchFloors.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -59,14 +62,14 @@ void BM_JuceReadOfTheWav (benchmark::State& state)
         benchmark::DoNotOptimize (block.getSample (0, 0));
     }
 }
-BENCHMARK (BM_JuceReadOfTheWav)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_JuceReadOfTheWav)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 void BM_PeakBuild (benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize (oxt::PeakBuilder::build (files().wav.getFile(), {}));
 }
-BENCHMARK (BM_PeakBuild)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_PeakBuild)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 void BM_PeaksFileRead (benchmark::State& state)
 {
@@ -77,6 +80,17 @@ void BM_PeaksFileRead (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PeaksFileRead)->Unit (benchmark::kMillisecond);
+
+// The floor of the peaks file's read: its bytes loaded into memory.
+void BM_PeaksFileBytes (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        juce::MemoryBlock bytes;
+        benchmark::DoNotOptimize (files().peaks.getFile().loadFileAsData (bytes));
+    }
+}
+BENCHMARK (BM_PeaksFileBytes)->Unit (benchmark::kMillisecond);
 
 void BM_DrawWaveform1600px (benchmark::State& state)
 {
@@ -91,6 +105,31 @@ void BM_DrawWaveform1600px (benchmark::State& state)
     state.counters["frame_ms"] = 16;
 }
 BENCHMARK (BM_DrawWaveform1600px)->Unit (benchmark::kMillisecond);
+
+// The floor of the drawing: one vertical bar per pixel column, each of the
+// waveform's height, filled with juce::Graphics alone.
+void BM_FillColumnsJuce (benchmark::State& state)
+{
+    juce::Image image (juce::Image::ARGB, 1600, 120, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        for (int x = 0; x < 1600; ++x)
+            g.fillRect (juce::Rectangle<float> (static_cast<float> (x), 60.0f - static_cast<float> (x % 50), 1.0f, 2.0f * static_cast<float> (x % 50)));
+    }
+}
+BENCHMARK (BM_FillColumnsJuce)->Unit (benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+namespace
+{
+const bool floors = qvbench::floorOf ("BM_PeakBuild", "BM_JuceReadOfTheWav")
+                    && qvbench::floorOf ("BM_PeaksFileRead", "BM_PeaksFileBytes")
+                    && qvbench::floorOf ("BM_DrawWaveform1600px", "BM_FillColumnsJuce");
+} // namespace
+
+int main (int argc, char** argv)
+{
+    return qvbench::runWithFloors (argc, argv);
+}

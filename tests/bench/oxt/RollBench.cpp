@@ -1,25 +1,28 @@
-// Painting a 1,600 x 600 piano roll of a staff of 10,000 notes, and one
-// lasso step over it, each beside filling the same rectangles with
-// juce::Graphics alone; a frame of 16 ms is the yardstick for both.
+// Painting a 1,600 x 600 piano roll of a staff of 10,000 and of 100,000
+// notes, and one lasso step over it, each beside its floor: filling the same
+// rectangles with juce::Graphics alone, and testing the same rectangles
+// against the lasso. The roll visits only the notes in view, so both sizes
+// should take the same time; a frame of 16 ms is the yardstick.
 
 #include "tests/tools/oxt/RollTestSupport.h"
 #include "tools/oxt/track/TrackStyleSvc.h"
 
 #include "BenchMain.h"
+#include "tests/bench/BenchFloors.h"
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace
 {
-constexpr int numNotes = 10000;
-constexpr int numBars = numNotes / 16;
-
 // Sixteenth notes in runs up and down two octaves from C3, every third note
 // a phantom one, the view on bars 100 to 110 around middle C.
 struct Roll
 {
-    Roll()
+    explicit Roll (int numNotes)
     {
+        const auto numBars = numNotes / 16;
         auto staff = tools.addBarsAndStaff (numBars);
         for (int i = 0; i < numNotes; ++i)
             staff.addNote (1 + i / 16, (i % 16) * 64, 48 + (i * 5) % 24, 64, i % 3 == 0 ? oxt::Note::Phantom : oxt::Note::Written);
@@ -52,17 +55,22 @@ struct Roll
     std::unique_ptr<oxt::roll::RollPort> port;
 };
 
-// Built once and kept to the end of the program, past the message manager.
-Roll& roll()
+// Built once for each size and kept to the end of the program, past the
+// message manager.
+Roll& roll (const benchmark::State& state)
 {
-    static auto* r = new Roll();
+    static std::map<int, Roll*> rolls;
+    const auto numNotes = static_cast<int> (state.range (0));
+    auto& r = rolls[numNotes];
+    if (r == nullptr)
+        r = new Roll (numNotes);
     return *r;
 }
 
 void BM_PaintRoll (benchmark::State& state)
 {
     juce::Image image (juce::Image::ARGB, 1600, 600, true);
-    auto& grid = roll().grid();
+    auto& grid = roll (state).grid();
     for (auto _ : state)
     {
         juce::Graphics g (image);
@@ -70,12 +78,12 @@ void BM_PaintRoll (benchmark::State& state)
     }
     state.counters["frame_ms"] = 16;
 }
-BENCHMARK (BM_PaintRoll)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PaintRoll)->Unit (benchmark::kMillisecond)->Arg (10000)->Arg (100000);
 
 void BM_FillSameRectanglesJuce (benchmark::State& state)
 {
     juce::Image image (juce::Image::ARGB, 1600, 600, true);
-    const auto rects = roll().rectangles();
+    const auto rects = roll (state).rectangles();
     for (auto _ : state)
     {
         juce::Graphics g (image);
@@ -88,21 +96,21 @@ void BM_FillSameRectanglesJuce (benchmark::State& state)
     state.counters["rectangles"] = static_cast<double> (rects.size());
     state.counters["frame_ms"] = 16;
 }
-BENCHMARK (BM_FillSameRectanglesJuce)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FillSameRectanglesJuce)->Unit (benchmark::kMillisecond)->Arg (10000)->Arg (100000);
 
 void BM_LassoStep (benchmark::State& state)
 {
-    auto& grid = roll().grid();
+    auto& grid = roll (state).grid();
     for (auto _ : state)
         grid.selectNotesWithinRect ({ 200.0f, 100.0f, 900.0f, 300.0f }, false);
     state.counters["frame_ms"] = 16;
 }
-BENCHMARK (BM_LassoStep)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LassoStep)->Unit (benchmark::kMillisecond)->Arg (10000)->Arg (100000);
 
 void BM_LassoRectanglesJuce (benchmark::State& state)
 {
     const juce::Rectangle<float> lasso (200.0f, 100.0f, 900.0f, 300.0f);
-    const auto rects = roll().rectangles();
+    const auto rects = roll (state).rectangles();
     for (auto _ : state)
     {
         int met = 0;
@@ -112,7 +120,12 @@ void BM_LassoRectanglesJuce (benchmark::State& state)
     }
     state.counters["frame_ms"] = 16;
 }
-BENCHMARK (BM_LassoRectanglesJuce)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LassoRectanglesJuce)->Unit (benchmark::kMillisecond)->Arg (10000)->Arg (100000);
+
+const bool floors = qvbench::floorOf ("BM_PaintRoll/10000", "BM_FillSameRectanglesJuce/10000")
+                    && qvbench::floorOf ("BM_PaintRoll/100000", "BM_FillSameRectanglesJuce/100000")
+                    && qvbench::floorOf ("BM_LassoStep/10000", "BM_LassoRectanglesJuce/10000")
+                    && qvbench::floorOf ("BM_LassoStep/100000", "BM_LassoRectanglesJuce/100000");
 } // namespace
 
 int main (int argc, char** argv)

@@ -5,6 +5,8 @@
 #include "tools/oxt/io/ScoreLoader.h"
 #include "tools/oxt/model/Ids.h"
 
+#include "tests/bench/BenchFloors.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -109,4 +111,12 @@ void BM_LoadDescription (benchmark::State& state)
 BENCHMARK (BM_ParseDescription)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_LoadDescription)->Unit (benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+namespace
+{
+const bool floors = qvbench::floorOf ("BM_LoadDescription", "BM_ParseDescription");
+} // namespace
+
+int main (int argc, char** argv)
+{
+    return qvbench::runWithFloors (argc, argv);
+}

@@ -7,6 +7,8 @@
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include "tests/bench/BenchFloors.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -97,4 +99,12 @@ void Refresh (benchmark::State& state)
 BENCHMARK (Refresh)->Unit (benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+namespace
+{
+const bool floors = qvbench::floorOf ("Refresh", "ReadFilesOnce");
+} // namespace
+
+int main (int argc, char** argv)
+{
+    return qvbench::runWithFloors (argc, argv);
+}

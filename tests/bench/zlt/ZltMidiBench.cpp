@@ -1,10 +1,14 @@
 // Zeltran's MIDI files: reading a file of 10,000 note events into the import
-// payload, beside juce::MidiFile::readFrom of the same bytes (the reader's
-// first step), and writing an export payload of as many events. Yardstick:
-// the whole read costs at most 1.2 times JUCE's read.
+// payload, beside its floor juce::MidiFile::readFrom of the same bytes (the
+// reader's first step, without matching note-offs, which the reader does
+// itself); and writing an export payload, beside juce::MidiFile::writeTo of
+// the file the writer makes of it. Yardstick: the whole read costs at most
+// 1.5 times JUCE's read.
 
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/midi/MidiFileWriter.h"
+
+#include "tests/bench/BenchFloors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +85,7 @@ void BM_JuceReadFrom (benchmark::State& state)
         juce::MemoryInputStream in (bytes, false);
         juce::MidiFile file;
         int type = 0;
-        benchmark::DoNotOptimize (file.readFrom (in, true, &type));
+        benchmark::DoNotOptimize (file.readFrom (in, false, &type));
     }
 }
 BENCHMARK (BM_JuceReadFrom)->Unit (benchmark::kMillisecond);
@@ -108,6 +112,29 @@ void BM_WriteMidiFile (benchmark::State& state)
     }
 }
 BENCHMARK (BM_WriteMidiFile)->Unit (benchmark::kMillisecond);
+
+void BM_JuceWriteTo (benchmark::State& state)
+{
+    juce::MemoryBlock written;
+    if (! zlt::writeMidiDataFromScoreData (makeExportPayload(), written).wasOk())
+        state.SkipWithError ("the writer failed");
+    juce::MemoryInputStream in (written, false);
+    juce::MidiFile file;
+    file.readFrom (in, false);
+    for (auto _ : state)
+    {
+        juce::MemoryBlock bytes;
+        juce::MemoryOutputStream out (bytes, false);
+        benchmark::DoNotOptimize (file.writeTo (out, 1));
+    }
+}
+BENCHMARK (BM_JuceWriteTo)->Unit (benchmark::kMillisecond);
+
+const bool floors = qvbench::floorOf ("BM_ReadImportPayload", "BM_JuceReadFrom")
+                    && qvbench::floorOf ("BM_WriteMidiFile", "BM_JuceWriteTo");
 } // namespace
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    return qvbench::runWithFloors (argc, argv);
+}

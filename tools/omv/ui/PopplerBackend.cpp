@@ -1,4 +1,4 @@
-#include "tools/omv/ui/PageBackend.h"
+#include "tools/omv/ui/PopplerModuleApi.h"
 
 #include <poppler-document.h>
 #include <poppler-global.h>
@@ -6,8 +6,10 @@
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace omv
 {
@@ -15,7 +17,7 @@ namespace
 {
 void quiet (const std::string&, void*) {}
 
-class PopplerBackend final : public PageBackend
+class PopplerBackend final : public poppler_module::Backend
 {
 public:
     void initialise() override
@@ -26,30 +28,30 @@ public:
             poppler::set_debug_error_function (quiet, nullptr);
             return true;
         }();
-        juce::ignoreUnused (silenced);
+        (void) silenced;
     }
 
-    Document loadDocument (const std::string& bytes, int& error) override
+    void* loadDocument (const std::string& bytes, int& error) override
     {
         std::unique_ptr<poppler::document> doc (poppler::document::load_from_raw_data (bytes.data(), (int) bytes.size()));
         if (doc == nullptr)
         {
-            error = errFormat;
+            error = poppler_module::errFormat;
             return nullptr;
         }
         if (doc->is_locked())
         {
-            error = errPassword;
+            error = poppler_module::errPassword;
             return nullptr;
         }
         return doc.release();
     }
 
-    void closeDocument (Document document) override { delete static_cast<poppler::document*> (document); }
+    void closeDocument (void* document) override { delete static_cast<poppler::document*> (document); }
 
-    int getPageCount (Document document) override { return static_cast<poppler::document*> (document)->pages(); }
+    int getPageCount (void* document) override { return static_cast<poppler::document*> (document)->pages(); }
 
-    bool getPageSize (Document document, int index, double& width, double& height) override
+    bool getPageSize (void* document, int index, double& width, double& height) override
     {
         std::unique_ptr<poppler::page> page (static_cast<poppler::document*> (document)->create_page (index));
         if (page == nullptr)
@@ -63,14 +65,14 @@ public:
         return width > 0 && height > 0;
     }
 
-    Page loadPage (Document document, int index) override
+    void* loadPage (void* document, int index) override
     {
         return static_cast<poppler::document*> (document)->create_page (index);
     }
 
-    void closePage (Page page) override { delete static_cast<poppler::page*> (page); }
+    void closePage (void* page) override { delete static_cast<poppler::page*> (page); }
 
-    bool renderPage (Page page, juce::Image::BitmapData& bitmap, double scale, double x, double y) override
+    bool renderPage (void* page, const poppler_module::Raster& bitmap, double scale, double x, double y) override
     {
         poppler::page_renderer renderer;
         renderer.set_render_hints (poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
@@ -86,14 +88,18 @@ public:
         const int rows = std::min (bitmap.height, image.height());
         const size_t rowBytes = (size_t) std::min (bitmap.width, image.width()) * 4;
         for (int row = 0; row < rows; ++row)
-            std::memcpy (bitmap.getLinePointer (row), image.const_data() + (size_t) row * (size_t) image.bytes_per_row(), rowBytes);
+            std::memcpy (bitmap.data + (size_t) row * (size_t) bitmap.lineStride, image.const_data() + (size_t) row * (size_t) image.bytes_per_row(), rowBytes);
         return true;
     }
 };
 } // namespace
 
-std::unique_ptr<PageBackend> makePopplerBackend()
-{
-    return std::make_unique<PopplerBackend>();
-}
 } // namespace omv
+
+// The module's one entry: the kit loads this file when a renderer first
+// needs poppler (PopplerModule.cpp), so that poppler and the libraries it
+// pulls in load with it rather than at every launch of the kit.
+extern "C" __attribute__ ((visibility ("default"))) omv::poppler_module::Backend* qv_omv_make_poppler_backend()
+{
+    return new omv::PopplerBackend();
+}

@@ -113,9 +113,15 @@ void Lane::removeObject (LaneElem& element)
     std::erase (elements, &element);
 }
 
+std::vector<LaneElem*> Lane::getObjectsInColumns (float, float) const
+{
+    return elements;
+}
+
 LaneElem* Lane::getObjectUnderMouse (float x, float y) const
 {
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+    const auto candidates = getObjectsInColumns (x, x);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
     {
         const auto b = (*it)->viewBounds();
         if (x >= b.getX() && y >= b.getY() && x < b.getRight() && y < b.getBottom())
@@ -131,7 +137,7 @@ void Lane::paint (juce::Graphics& g)
     const auto area = getLocalBounds().toFloat().expanded (2.0f);
     if (! area.isEmpty())
     {
-        for (auto* element : elements)
+        for (auto* element : getObjectsInColumns (area.getX(), area.getRight()))
         {
             const auto b = element->viewBounds();
             if (b.getWidth() > 0.0f && b.getHeight() > 0.0f && b.intersects (area))
@@ -154,11 +160,33 @@ void Lane::forEachVisibleBar (Fn&& fn)
     if (! list)
         return;
 
+    // The bars lie in time order, each starting where the one before ends,
+    // so the first that reaches the view is found by halving and the walk
+    // stops at the first that starts past it: a paint costs the bars in
+    // view, not the bars of the score.
     const auto width = static_cast<float> (getWidth());
-    for (const auto& node : *list)
+    const auto x0 = -2.0f;
+    const auto x1 = width + 2.0f;
+    int first = 0;
+    for (int count = list->getNumChildren(); count > 0;)
     {
-        Bar bar (node);
-        if (barIntersectsViewX (bar, -2.0f, width + 2.0f))
+        const auto half = count / 2;
+        const Bar bar (list->getChild (first + half));
+        if (tickPositionToViewX (bar.getGlobalPos() + bar.getLength()) < x0)
+        {
+            first += half + 1;
+            count -= half + 1;
+        }
+        else
+            count = half;
+    }
+
+    for (auto i = first; i < list->getNumChildren(); ++i)
+    {
+        Bar bar (list->getChild (i));
+        if (tickPositionToViewX (bar.getGlobalPos()) > x1)
+            break;
+        if (barIntersectsViewX (bar, x0, x1))
             fn (bar);
     }
 }
@@ -218,10 +246,12 @@ void Lane::drawBarSnapGrid (juce::Graphics& g, Bar& bar, float bottom, float top
     const auto start = tickPositionToViewX (bar.getGlobalPos());
     const auto count = length / step;
     g.setColour (colour);
+    // Each line a one-pixel column centred on x, as drawLine would stroke
+    // it, without building a path for it.
     for (int k = 1; k <= count; ++k)
     {
         const auto x = start + static_cast<float> (k) * width;
-        g.drawLine (x, top, x, bottom, 1.0f);
+        g.fillRect (juce::Rectangle<float> (x - 0.5f, std::min (top, bottom), 1.0f, std::abs (bottom - top)));
     }
 }
 } // namespace oxt

@@ -46,6 +46,11 @@ public:
     LaneElem* getObjectUnderMouse (float x, float y) const;
     const std::vector<LaneElem*>& getObjects() const { return elements; }
 
+    /** The elements whose bounds may meet the view columns x0 to x1, in
+        paint order; a lane that indexes its elements by time may leave out
+        those that cannot. Every element by default. */
+    virtual std::vector<LaneElem*> getObjectsInColumns (float x0, float x1) const;
+
     /** Pixels per tick, 0.15625 when the camera has none. */
     float getZoomX() const;
     /** Empty when the bar id is not in the score. */

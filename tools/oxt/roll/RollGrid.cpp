@@ -4,12 +4,25 @@
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/roll/RollGridTool.h"
 
+#include "music/MidiUtils.h"
 #include "platform/KeyModifiers.h"
+#include "ui/gfx/FontStyle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 namespace oxt::roll
 {
+namespace
+{
+    bool startsBefore (const RollNote* a, const RollNote* b)
+    {
+        return std::make_tuple (a->getSpanStart(), a->order) < std::make_tuple (b->getSpanStart(), b->order);
+    }
+} // namespace
+
 RollGrid::RollGrid (LaneContext laneContext, IOxtera& toolsToUse, TrackStyleSvc& styles, IRollPort& portToUse, Staff staffToShow, Tool* toolToUse)
     : Lane (std::move (laneContext)),
       port (portToUse),
@@ -30,11 +43,14 @@ RollGrid::RollGrid (LaneContext laneContext, IOxtera& toolsToUse, TrackStyleSvc&
         trackTree = track->getValueTree();
         trackTree.addListener (&rowSelectionListener);
     }
+    scoreTree = getLaneScore().getValueTree();
+    scoreTree.addListener (&barListener);
     syncRollNotesFromTrack();
 }
 
 RollGrid::~RollGrid()
 {
+    scoreTree.removeListener (&barListener);
     trackTree.removeListener (&rowSelectionListener);
     keyEditorTree.removeListener (this);
     staffTree.removeListener (this);
@@ -66,27 +82,241 @@ void RollGrid::syncRollNotesFromTrack()
     {
         const auto node = (*it)->getNote().getValueTree();
         if (! node.isValid() || node.getParent() != list)
-        {
-            removeObject (**it);
-            it = rollNotes.erase (it);
-        }
+            it = removeRollNote (it);
         else
             ++it;
     }
 
-    for (const auto& child : list)
-        if (child.hasType (ids::NOTE))
-            addRollNote (Note (child));
+    // The notes keep the list's order unless a note was inserted before
+    // others, so each is looked for first just after the one before it.
+    std::vector<bool> shown (static_cast<size_t> (list.getNumChildren()), false);
+    int hint = 0;
+    for (const auto& rollNote : rollNotes)
+    {
+        const auto node = rollNote->getNote().getValueTree();
+        const auto at = hint < list.getNumChildren() && list.getChild (hint) == node ? hint : list.indexOf (node);
+        if (at >= 0)
+        {
+            shown[static_cast<size_t> (at)] = true;
+            hint = at + 1;
+        }
+    }
+
+    for (int i = 0; i < list.getNumChildren(); ++i)
+        if (const auto child = list.getChild (i); ! shown[static_cast<size_t> (i)] && child.hasType (ids::NOTE))
+            appendRollNote (Note (child));
+}
+
+int RollGrid::findRollNote (const juce::ValueTree& node, int hint) const
+{
+    const auto count = static_cast<int> (rollNotes.size());
+    if (hint >= 0 && hint < count && rollNotes[static_cast<size_t> (hint)]->getNote().getValueTree() == node)
+        return hint;
+    for (int i = count; --i >= 0;)
+        if (rollNotes[static_cast<size_t> (i)]->getNote().getValueTree() == node)
+            return i;
+    return -1;
 }
 
 void RollGrid::addRollNote (Note note)
 {
-    for (const auto& existing : rollNotes)
-        if (existing->getNote().getValueTree() == note.getValueTree())
-            return;
+    if (findRollNote (note.getValueTree(), static_cast<int> (rollNotes.size()) - 1) < 0)
+        appendRollNote (std::move (note));
+}
 
-    rollNotes.push_back (std::make_unique<RollNote> (*this, note));
-    addObject (*rollNotes.back());
+void RollGrid::appendRollNote (Note note)
+{
+    auto* rollNote = rollNotes.emplace_back (std::make_unique<RollNote> (*this, std::move (note))).get();
+    rollNote->order = nextOrder++;
+    if (rollNote->isSelected())
+        selectedNotes.insert (rollNote);
+    longestSpan = std::max (longestSpan, rollNote->getSpanTicks());
+
+    // Appended at its place when the index is in order and the note goes
+    // last (as when a staff is read in time order); else sorted when next asked.
+    if (indexSorted && ! spansStale && ! byStart.empty() && startsBefore (rollNote, byStart.back()))
+        indexSorted = false;
+    byStart.push_back (rollNote);
+    addObject (*rollNote);
+}
+
+std::vector<std::unique_ptr<RollNote>>::iterator RollGrid::removeRollNote (std::vector<std::unique_ptr<RollNote>>::iterator it)
+{
+    auto* rollNote = it->get();
+    removeObject (*rollNote);
+    selectedNotes.erase (rollNote);
+
+    auto at = byStart.end();
+    if (indexSorted && ! spansStale)
+        at = std::lower_bound (byStart.begin(), byStart.end(), rollNote, startsBefore);
+    if (at == byStart.end() || *at != rollNote)
+        at = std::find (byStart.begin(), byStart.end(), rollNote);
+    if (at != byStart.end())
+        byStart.erase (at);
+
+    return rollNotes.erase (it);
+}
+
+void RollGrid::rollNoteSpanChanged (RollNote& note, int oldStart)
+{
+    longestSpan = std::max (longestSpan, note.getSpanTicks());
+    if (! indexSorted || spansStale)
+    {
+        indexSorted = false;
+        return;
+    }
+
+    const auto before = [oldStart] (const RollNote* a, const RollNote* key)
+    { return std::make_tuple (a->getSpanStart(), a->order) < std::make_tuple (oldStart, key->order); };
+    // The moved note is out of order with its neighbours: look for it by its
+    // old key, whose place the others still keep.
+    auto at = std::lower_bound (byStart.begin(), byStart.end(), &note, [&] (const RollNote* a, const RollNote* key)
+                                { return a != key && before (a, key); });
+    if (at == byStart.end() || *at != &note)
+        at = std::find (byStart.begin(), byStart.end(), &note);
+    if (at == byStart.end())
+        return;
+
+    byStart.erase (at);
+    byStart.insert (std::upper_bound (byStart.begin(), byStart.end(), &note, startsBefore), &note);
+}
+
+void RollGrid::rollNoteSelectionChanged (RollNote& note)
+{
+    if (note.isSelected())
+        selectedNotes.insert (&note);
+    else
+        selectedNotes.erase (&note);
+}
+
+void RollGrid::barsChanged()
+{
+    spansStale = true;
+    totalTicks.reset();
+}
+
+void RollGrid::refreshStaleSpans() const
+{
+    if (! spansStale)
+        return;
+
+    spansStale = false;
+    longestSpan = 0;
+    for (const auto& note : rollNotes)
+    {
+        note->refreshSpan();
+        longestSpan = std::max (longestSpan, note->getSpanTicks());
+    }
+    indexSorted = false;
+}
+
+void RollGrid::sortIndex() const
+{
+    refreshStaleSpans();
+    if (! indexSorted)
+    {
+        std::sort (byStart.begin(), byStart.end(), startsBefore);
+        indexSorted = true;
+    }
+}
+
+std::vector<RollNote*> RollGrid::getRollNotesInColumns (float x0, float x1) const
+{
+    sortIndex();
+
+    // A rectangle is its span at the zoom, rounded, at least 3 pixels wide:
+    // 4 pixels and a tick more on each side keep every note that meets.
+    const auto ticksAt = [this] (float x, double margin)
+    {
+        const auto t = static_cast<double> (viewXToTicks (x)) + margin;
+        return static_cast<juce::int64> (std::clamp (t, -4.0e12, 4.0e12));
+    };
+    const auto pixel = static_cast<double> (viewWidthToTicks (1.0f));
+    const auto t0 = ticksAt (std::min (x0, x1), -4.0 * pixel - 1.0);
+    const auto t1 = ticksAt (std::max (x0, x1), 4.0 * pixel + 1.0);
+
+    const auto first = std::partition_point (byStart.begin(), byStart.end(), [&] (const RollNote* n)
+                                             { return n->getSpanStart() < t0 - longestSpan; });
+    std::vector<RollNote*> found;
+    for (auto it = first; it != byStart.end() && (*it)->getSpanStart() <= t1; ++it)
+        if (juce::int64 { (*it)->getSpanStart() } + std::max (0, (*it)->getSpanTicks()) >= t0)
+            found.push_back (*it);
+
+    std::sort (found.begin(), found.end(), [] (const RollNote* a, const RollNote* b)
+               { return a->order < b->order; });
+    return found;
+}
+
+std::vector<LaneElem*> RollGrid::getObjectsInColumns (float x0, float x1) const
+{
+    // The roll's only elements are its notes.
+    if (getObjects().size() != rollNotes.size())
+        return Lane::getObjectsInColumns (x0, x1);
+
+    const auto notes = getRollNotesInColumns (x0, x1);
+    return { notes.begin(), notes.end() };
+}
+
+void RollGrid::drawNoteName (juce::Graphics& g, int pitch, juce::Rectangle<float> area)
+{
+    if (! g.getInternalContext().clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
+    if (! noteNameFont)
+        noteNameFont = gfx::getFont (gfx::FontStyle { 11 });
+
+    const auto key = std::make_tuple (pitch, area.getWidth(), area.getHeight());
+    auto found = noteNameLayouts.find (key);
+    if (found == noteNameLayouts.end())
+    {
+        // Widths and heights vary little within a roll; a zoom brings new ones.
+        if (noteNameLayouts.size() >= 1024)
+            noteNameLayouts.clear();
+
+        juce::GlyphArrangement layout;
+        layout.addCurtailedLineOfText (*noteNameFont, utils::midi::pitchToNoteName (static_cast<juce::int8> (pitch)), 0.0f, 0.0f, area.getWidth(), false);
+        layout.justifyGlyphs (0, layout.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), juce::Justification::centredLeft);
+        found = noteNameLayouts.emplace (key, std::move (layout)).first;
+    }
+    found->second.draw (g, juce::AffineTransform::translation (area.getX(), area.getY()));
+}
+
+void RollGrid::drawNoteOutline (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour)
+{
+    const auto stroke = [colour] (juce::Graphics& target, juce::Rectangle<float> area)
+    {
+        target.setColour (colour);
+        target.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 1.0f, 1.0f);
+    };
+
+    const auto whole = r.withPosition (std::round (r.getX()), std::round (r.getY()));
+    const auto w = static_cast<int> (r.getWidth());
+    const auto h = static_cast<int> (r.getHeight());
+    const bool copyable = whole == r && static_cast<float> (w) == r.getWidth() && static_cast<float> (h) == r.getHeight()
+                          && w > 0 && h > 0 && w * h <= 65536 && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    if (! copyable)
+    {
+        stroke (g, r);
+        return;
+    }
+
+    const auto key = std::make_tuple (w, h, colour.getARGB());
+    auto found = noteOutlines.find (key);
+    if (found == noteOutlines.end())
+    {
+        if (noteOutlines.size() >= 256)
+            noteOutlines.clear();
+
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics ig (image);
+            stroke (ig, { 0.0f, 0.0f, r.getWidth(), r.getHeight() });
+        }
+        found = noteOutlines.emplace (key, std::move (image)).first;
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageAt (found->second, static_cast<int> (r.getX()), static_cast<int> (r.getY()));
 }
 
 EffectiveTrackStyle RollGrid::getTrackStyle() const
@@ -99,36 +329,46 @@ RollHitResult RollGrid::classifyHit (float x, float y)
     RollHitResult hit;
     hit.staff = staff;
 
-    auto* element = getObjectUnderMouse (x, y);
-    for (const auto& note : rollNotes)
+    if (auto* note = dynamic_cast<RollNote*> (getObjectUnderMouse (x, y)); note != nullptr)
     {
-        if (note.get() != element)
-            continue;
-
         const auto b = note->viewBounds();
-        hit.note = note.get();
+        hit.note = note;
         if (x <= b.getX() + 10.0f)
             hit.kind = RollHitResult::NoteStart;
         else if (x >= b.getRight() - 10.0f)
             hit.kind = RollHitResult::NoteEnd;
         else
             hit.kind = RollHitResult::NoteBody;
-        break;
     }
     return hit;
 }
 
 void RollGrid::selectNotesWithinRect (const juce::Rectangle<float>& rect, bool add)
 {
-    auto& selection = tools.getSelectionSvc();
-    for (const auto& rollNote : rollNotes)
+    // Only the notes in the rectangle's columns can meet it, and only the
+    // selected ones can need clearing.
+    std::vector<RollNote*> meeting;
+    if (! rect.isEmpty())
+        for (auto* rollNote : getRollNotesInColumns (rect.getX(), rect.getRight()))
+            if (rollNote->getViewBounds().intersects (rect))
+                meeting.push_back (rollNote);
+
+    std::vector<RollNote*> leaving;
+    if (! add)
     {
-        const auto note = rollNote->getNote();
-        if (rollNote->getViewBounds().intersects (rect) && ! rect.isEmpty())
-            selection.setSelected (note, true);
-        else if (! add && note.isSelected())
-            selection.setSelected (note, false);
+        const std::unordered_set<RollNote*> staying (meeting.begin(), meeting.end());
+        for (auto* rollNote : selectedNotes)
+            if (! staying.contains (rollNote))
+                leaving.push_back (rollNote);
+        std::sort (leaving.begin(), leaving.end(), [] (const RollNote* a, const RollNote* b)
+                   { return a->order < b->order; });
     }
+
+    auto& selection = tools.getSelectionSvc();
+    for (auto* rollNote : leaving)
+        selection.setSelected (rollNote->getNote(), false);
+    for (auto* rollNote : meeting)
+        selection.setSelected (rollNote->getNote(), true);
 }
 
 void RollGrid::beforePaint (juce::Graphics& g)
@@ -160,14 +400,16 @@ void RollGrid::beforePaint (juce::Graphics& g)
         {
             // The E-F and B-C boundaries.
             g.setColour (juce::Colours::grey);
-            g.drawLine (0.0f, y, width, y, 1.0f);
+            g.fillRect (juce::Rectangle<float> (0.0f, y - 0.5f, width, 1.0f));
         }
     }
 
     paintBarAndBeatsGrid (g);
     paintSnapGrid (g);
 
-    const auto scoreEnd = getScoreViewRight();
+    if (! totalTicks)
+        totalTicks = getLaneScore().getTotalTicks();
+    const auto scoreEnd = tickPositionToViewX (*totalTicks);
     g.setColour (getBackgroundThemeColors().barLine);
     g.fillRect (juce::Rectangle<float> (scoreEnd, 0.0f, 2.0f, height));
 
@@ -247,22 +489,61 @@ void RollGrid::mouseEnter (const juce::MouseEvent& e)
     mouseMove (e);
 }
 
-void RollGrid::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child)
+void RollGrid::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
 {
-    if (child.hasType (ids::NOTE))
+    if (! child.hasType (ids::NOTE))
+        return;
+    // A note added to a list whose every other child has its note already
+    // needs no walk over the staff.
+    if (parent == staff.getNoteListSt() && static_cast<int> (rollNotes.size()) + 1 == parent.getNumChildren())
+        appendRollNote (Note (child));
+    else
         syncRollNotesFromTrack();
 }
 
-void RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int)
+void RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, int index)
 {
-    if (child.hasType (ids::NOTE))
-        syncRollNotesFromTrack();
+    if (! child.hasType (ids::NOTE))
+        return;
+    // The notes follow the list's order, so the child's old index is the
+    // first place to look.
+    if (const auto at = findRollNote (child, index); at >= 0)
+        removeRollNote (rollNotes.begin() + at);
 }
 
 void RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
     if (tree.hasType (ids::NOTE) || tree.hasType (ids::SNAP_SETTINGS))
         repaint();
+}
+
+void RollGrid::BarListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (tree.hasType (ids::BAR))
+        grid.barsChanged();
+}
+
+void RollGrid::BarListener::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
+{
+    if (parent.hasType (ids::BARLIST) || child.hasType (ids::BARLIST))
+        grid.barsChanged();
+}
+
+void RollGrid::BarListener::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
+{
+    if (parent.hasType (ids::BARLIST) || child.hasType (ids::BARLIST))
+        grid.barsChanged();
+}
+
+void RollGrid::BarListener::valueTreeChildOrderChanged (juce::ValueTree& parent, int, int)
+{
+    if (parent.hasType (ids::BARLIST))
+        grid.barsChanged();
+}
+
+void RollGrid::BarListener::valueTreeRedirected (juce::ValueTree&)
+{
+    grid.barsChanged();
 }
 
 void RollGrid::RowSelectionListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

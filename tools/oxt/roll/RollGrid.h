@@ -7,7 +7,11 @@
 #include "tools/oxt/roll/RollNote.h"
 #include "tools/oxt/track/TrackStyleSvc.h"
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 namespace oxt
@@ -51,6 +55,33 @@ public:
     /** Follows the staff's NOTELIST: gone notes removed, new ones appended. */
     void syncRollNotesFromTrack();
     void addRollNote (Note note);
+
+    /** The notes whose rectangles may meet the view columns x0 to x1, in
+        paint order, found through the index of notes by time: a few beyond
+        the edges, never one that meets them and is left out. */
+    std::vector<RollNote*> getRollNotesInColumns (float x0, float x1) const;
+    std::vector<LaneElem*> getObjectsInColumns (float x0, float x1) const override;
+
+    /** The notes whose selected flag is set. */
+    const std::unordered_set<RollNote*>& getSelectedRollNotes() const { return selectedNotes; }
+
+    /** From a note's listener: its span moved from oldStart, or its flag changed. */
+    void rollNoteSpanChanged (RollNote& note, int oldStart);
+    void rollNoteSelectionChanged (RollNote& note);
+    /** Reads every note's span again after the bars changed; cheap when they did not. */
+    void refreshStaleSpans() const;
+
+    /** Draws a pitch's name left in the area and centred on its height, as
+        Graphics::drawText would in the notes' font. The layouts are kept by
+        text and area size: JUCE's own cache holds fewer layouts than a
+        roll shows notes, and would lay out every name at every paint. */
+    void drawNoteName (juce::Graphics& g, int pitch, juce::Rectangle<float> area);
+
+    /** Strokes a note's one-pixel rounded outline inside r, as
+        drawRoundedRectangle would. At whole pixels and a scale of 1 the
+        outline is stroked once for each size and colour and then copied:
+        stroking a path is most of a note's paint. */
+    void drawNoteOutline (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour);
     EffectiveTrackStyle getTrackStyle() const;
 
     RollHitResult classifyHit (float x, float y);
@@ -74,9 +105,33 @@ private:
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     RollGridTool* rollTool() const;
+    std::vector<std::unique_ptr<RollNote>>::iterator removeRollNote (std::vector<std::unique_ptr<RollNote>>::iterator it);
+    void appendRollNote (Note note);
+    /** The position of the note of a node in rollNotes, looked for at hint first; -1 when none. */
+    int findRollNote (const juce::ValueTree& node, int hint) const;
+    void sortIndex() const;
+    void barsChanged();
 
     IRollPort& port;
     std::vector<std::unique_ptr<RollNote>> rollNotes;
+
+    // The notes by the tick their rectangle starts at (then by order), and
+    // the longest span among them: a note meets ticks t0 to t1 only when it
+    // starts between t0 minus that span and t1. Sorted lazily, after a sync
+    // or a change of bars; one moved note is moved in place.
+    mutable std::vector<RollNote*> byStart;
+    mutable bool indexSorted = true;
+    mutable bool spansStale = false;
+    mutable int longestSpan = 0;
+    // The score's length in ticks, summed again only after a bar changed.
+    mutable std::optional<int> totalTicks;
+    juce::int64 nextOrder = 0;
+    std::unordered_set<RollNote*> selectedNotes;
+
+    std::optional<juce::Font> noteNameFont;
+    std::map<std::tuple<int, float, float>, juce::GlyphArrangement> noteNameLayouts;
+    std::map<std::tuple<int, int, juce::uint32>, juce::Image> noteOutlines;
+
     Staff staff;
     juce::ValueTree staffTree;
     IOxtera& tools;
@@ -94,5 +149,20 @@ private:
     };
     RowSelectionListener rowSelectionListener { *this };
     juce::ValueTree trackTree;
+
+    // Marks every note's span stale when a bar of the score changes, or the
+    // bar list itself.
+    struct BarListener : public juce::ValueTree::Listener
+    {
+        explicit BarListener (RollGrid& g) : grid (g) {}
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&) override;
+        void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+        void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int) override;
+        void valueTreeChildOrderChanged (juce::ValueTree& parent, int, int) override;
+        void valueTreeRedirected (juce::ValueTree&) override;
+        RollGrid& grid;
+    };
+    BarListener barListener { *this };
+    juce::ValueTree scoreTree;
 };
 } // namespace oxt::roll

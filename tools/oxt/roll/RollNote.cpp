@@ -1,10 +1,8 @@
 #include "tools/oxt/roll/RollNote.h"
 
-#include "music/MidiUtils.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/NotePreviewInfo.h"
 #include "tools/oxt/roll/RollGrid.h"
-#include "ui/gfx/FontStyle.h"
 #include "ui/gfx/Shapes.h"
 
 #include <cmath>
@@ -21,6 +19,8 @@ RollNote::RollNote (RollGrid& gridToUse, Note noteToShow)
 {
     tree.addListener (this);
     syncStateLocally();
+    refreshSpan();
+    selected = note.isSelected();
 }
 
 RollNote::~RollNote()
@@ -34,28 +34,48 @@ void RollNote::syncStateLocally()
     tickDuration = note.getDur();
 }
 
-float RollNote::getViewX() const
+bool RollNote::refreshSpan()
 {
-    if (static_cast<bool> (tree.getProperty (ids::previewMode, false)))
-    {
-        const auto preview = NotePreviewInfo::fromString (tree[ids::previewInfo].toString());
-        return lane.poserToViewX (Poser (preview.barId, preview.pos));
-    }
-    return lane.poserToViewX (note.getBarId(), note.isWritten() ? note.getCalcSoundPos() : note.getPos());
-}
-
-float RollNote::getViewWidth() const
-{
+    int start = 0;
     int ticks = 0;
     if (static_cast<bool> (tree.getProperty (ids::previewMode, false)))
     {
         const auto preview = NotePreviewInfo::fromString (tree[ids::previewInfo].toString());
+        start = lane.poserToTicks (preview.barId, preview.pos);
         ticks = note.isWritten() ? note.getVisualTicksForSound (preview.dur) : preview.dur;
     }
     else
+    {
+        start = lane.poserToTicks (note.getBarId(), note.isWritten() ? note.getCalcSoundPos() : note.getPos());
         ticks = note.isWritten() ? note.getVisualSoundDurTicks() : note.getDur();
+    }
 
-    return juce::jmax (3.0f, lane.tickDurationToViewWidth (ticks));
+    const bool changed = start != spanStart || ticks != spanTicks;
+    spanStart = start;
+    spanTicks = ticks;
+    return changed;
+}
+
+int RollNote::getSpanStart() const
+{
+    grid.refreshStaleSpans();
+    return spanStart;
+}
+
+int RollNote::getSpanTicks() const
+{
+    grid.refreshStaleSpans();
+    return spanTicks;
+}
+
+float RollNote::getViewX() const
+{
+    return lane.tickPositionToViewX (getSpanStart());
+}
+
+float RollNote::getViewWidth() const
+{
+    return juce::jmax (3.0f, lane.tickDurationToViewWidth (getSpanTicks()));
 }
 
 juce::Rectangle<float> RollNote::getOriginalViewBounds() const
@@ -81,7 +101,6 @@ juce::Rectangle<float> RollNote::viewBounds() const
 RollNote::Colours RollNote::getColours() const
 {
     const bool previewing = static_cast<bool> (tree.getProperty (ids::previewMode, false));
-    const bool selected = note.isSelected();
 
     Colours c;
     c.outline = previewing ? juce::Colour (0xff00ff00) : (selected ? juce::Colour (0xff3fa9f5) : juce::Colour (0xcc000000));
@@ -104,7 +123,6 @@ void RollNote::paint (juce::Graphics& g)
     const auto r = viewBounds();
     const auto land = grid.getLandType (getOriginalViewBounds());
     const auto colours = getColours();
-    const bool selected = note.isSelected();
     const bool previewing = static_cast<bool> (tree.getProperty (ids::previewMode, false));
     const auto frame = juce::Colour (0xff3fa9f5);
     const auto overlay = juce::Colour (0x990065a3);
@@ -135,8 +153,7 @@ void RollNote::paint (juce::Graphics& g)
         g.drawRect (r.expanded (1.0f), 3.0f);
     }
 
-    g.setColour (colours.outline);
-    g.drawRoundedRectangle (r.getX() + 0.5f, r.getY() + 0.5f, r.getWidth() - 1.0f, r.getHeight() - 1.0f, 1.0f, 1.0f);
+    grid.drawNoteOutline (g, r, colours.outline);
 
     if (selected)
     {
@@ -153,9 +170,8 @@ void RollNote::paint (juce::Graphics& g)
     }
 
     g.setColour (juce::Colour (0xddffffff));
-    gfx::setFont (g, gfx::FontStyle { 11 });
     const auto text = juce::Rectangle<float> (r.getX() + 4.0f, r.getY() + 4.0f, juce::jmax (0.0f, r.getWidth() - 8.0f), juce::jmax (0.0f, r.getHeight() - 8.0f));
-    g.drawText (utils::midi::pitchToNoteName (static_cast<juce::int8> (note.getPitch())), text, juce::Justification::centredLeft, false);
+    grid.drawNoteName (g, note.getPitch(), text);
 }
 
 juce::String RollNote::getDebugInfo() const
@@ -176,12 +192,27 @@ void RollNote::valueTreePropertyChanged (juce::ValueTree& changed, const juce::I
 {
     if (changed != tree)
         return;
-    if (property == ids::selected || property == ids::deleteRequested || property == ids::previewMode || property == ids::previewInfo)
-        grid.repaint();
-    else if (property == ids::pos || property == ids::dur || property == ids::pitch || property == ids::soundDur || property == ids::soundVel)
+
+    if (property == ids::selected)
     {
-        syncStateLocally();
+        if (const auto now = note.isSelected(); now != selected)
+        {
+            selected = now;
+            grid.rollNoteSelectionChanged (*this);
+        }
         grid.repaint();
+        return;
     }
+
+    // Any other property may move the rectangle: the pair of the preview, the
+    // sounding offset and length, the tuplet scale, the bar.
+    const auto oldStart = spanStart;
+    syncStateLocally();
+    if (refreshSpan())
+        grid.rollNoteSpanChanged (*this, oldStart);
+
+    if (property == ids::deleteRequested || property == ids::previewMode || property == ids::previewInfo
+        || property == ids::pos || property == ids::dur || property == ids::pitch || property == ids::soundDur || property == ids::soundVel)
+        grid.repaint();
 }
 } // namespace oxt::roll

@@ -33,6 +33,20 @@ public:
     /** Tick position and duration from the note's bar, pos and dur. */
     void syncStateLocally();
 
+    /** The ticks where the note's rectangle starts and how many it covers
+        (the drag preview's while one is shown), read from the note and its
+        bar when they change rather than at every paint. */
+    int getSpanStart() const;
+    int getSpanTicks() const;
+    /** Reads the span again from the model; true when it changed. */
+    bool refreshSpan();
+
+    /** The note's selected flag, kept from the model by the note's listener. */
+    bool isSelected() const { return selected; }
+
+    /** The order in which the grid took the note: later notes paint on top. */
+    juce::int64 order = 0;
+
     Note getNote() const { return note; }
 
     struct Colours
@@ -48,5 +62,8 @@ private:
     RollGrid& grid;
     Note note;
     juce::ValueTree tree;
+    int spanStart = 0;
+    int spanTicks = 0;
+    bool selected = false;
 };
 } // namespace oxt::roll

@@ -310,10 +310,6 @@ namespace
         juce::Array<juce::var> staffList;
         juce::int64 totalTicks = 1;
 
-        juce::DynamicObject prototype;
-        for (const auto* key : { &keys::relativeTicks, &keys::pitch, &keys::duration, &keys::velocity, &keys::relativeBarIndex, &keys::positionInBar, &keys::voice })
-            prototype.setProperty (*key, 0);
-
         for (size_t s = 0; s < staves.size(); ++s)
         {
             juce::Array<juce::var> noteList;
@@ -321,16 +317,17 @@ namespace
 
             for (const auto& note : staves[s])
             {
-                // A copy of the laid-out object costs one block for its
-                // members instead of a block grown member by member.
-                auto* object = new juce::DynamicObject (prototype);
-                object->setProperty (keys::relativeTicks, note.relativeTicks);
-                object->setProperty (keys::pitch, note.pitch);
-                object->setProperty (keys::duration, note.duration);
-                object->setProperty (keys::velocity, note.velocity);
-                object->setProperty (keys::relativeBarIndex, note.relativeBarIndex);
-                object->setProperty (keys::positionInBar, note.positionInBar);
-                object->setProperty (keys::voice, note.voice);
+                // Set straight into an empty object: its first member takes
+                // a block that holds all seven.
+                auto* object = new juce::DynamicObject();
+                auto& properties = object->getProperties();
+                properties.set (keys::relativeTicks, note.relativeTicks);
+                properties.set (keys::pitch, note.pitch);
+                properties.set (keys::duration, note.duration);
+                properties.set (keys::velocity, note.velocity);
+                properties.set (keys::relativeBarIndex, note.relativeBarIndex);
+                properties.set (keys::positionInBar, note.positionInBar);
+                properties.set (keys::voice, note.voice);
                 noteList.add (juce::var (object));
 
                 totalTicks = juce::jmax (totalTicks, juce::int64 { note.relativeTicks } + juce::jmax (1, note.duration));
@@ -365,7 +362,9 @@ juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::v
     juce::MidiFile file;
     int fileType = 1;
 
-    if (! file.readFrom (in, true, &fileType))
+    // JUCE's matching of note-offs is not asked for: the reader pairs the
+    // notes itself, and the matching costs a scan ahead for every note-on.
+    if (! file.readFrom (in, false, &fileType))
         return juce::Result::fail ("Could not read MIDI file.");
 
     const auto division = static_cast<int> (file.getTimeFormat());

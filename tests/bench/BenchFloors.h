@@ -1,0 +1,122 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Every benchmark of the kit names its floor: the same work done by the
+// plainest means at hand (JUCE alone, a bare process, a system tool),
+// measured in the same run and in the same way. The run repeats each
+// benchmark, interleaves the repetitions of all of them in random order (so
+// the machine's drift falls on both sides alike), warms each up first (so
+// neither side pays for growing the heap), and ends with a table of the
+// medians side by side and their ratio.
+namespace qvbench
+{
+struct FloorPair
+{
+    std::string subject;
+    std::string floor;
+};
+
+inline std::vector<FloorPair>& floorPairs()
+{
+    static std::vector<FloorPair> pairs;
+    return pairs;
+}
+
+/** Names `floor` as the floor of `subject` (benchmark names with their
+    arguments, e.g. "BM_PaintRoll/10000"); returns true so that it can
+    initialise a static beside the benchmarks. */
+inline bool floorOf (std::string subject, std::string floor)
+{
+    floorPairs().push_back ({ std::move (subject), std::move (floor) });
+    return true;
+}
+
+/** The console's report, plus the median wall time of each benchmark kept
+    for the table of floors. */
+class FloorReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+        {
+            const auto name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.error_occurred)
+                failed[name] = true;
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medianMs[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit) * 1000.0;
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                medianMs.try_emplace (name, run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit) * 1000.0);
+        }
+    }
+
+    void Finalize() override
+    {
+        benchmark::ConsoleReporter::Finalize();
+        if (floorPairs().empty())
+            return;
+
+        std::printf ("\nmedians beside their floors (wall time, ms)\n");
+        std::printf ("%-44s %12s   %-44s %12s %8s\n", "benchmark", "median", "floor", "median", "ratio");
+        for (const auto& pair : floorPairs())
+        {
+            const auto subject = medianMs.find (pair.subject);
+            const auto floor = medianMs.find (pair.floor);
+            if (subject == medianMs.end() || floor == medianMs.end())
+                continue; // filtered out, or it failed
+            std::printf ("%-44s %12.4f   %-44s %12.4f %7.3gx\n", pair.subject.c_str(), subject->second, pair.floor.c_str(), floor->second,
+                         floor->second > 0.0 ? subject->second / floor->second : 0.0);
+        }
+        std::fflush (stdout);
+    }
+
+    std::map<std::string, double> medianMs;
+    std::map<std::string, bool> failed;
+};
+
+/** Runs the benchmarks named on the command line with the defaults above
+    (each one the command line does not set): 9 repetitions reported as
+    aggregates, interleaved, a warm-up of 0.2 s. */
+inline int runWithFloors (int argc, char** argv)
+{
+    std::vector<std::string> extra;
+    const auto given = [&] (const char* flag)
+    {
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp (argv[i], flag, std::strlen (flag)) == 0)
+                return true;
+        return false;
+    };
+    if (! given ("--benchmark_repetitions"))
+        extra.push_back ("--benchmark_repetitions=9");
+    if (! given ("--benchmark_report_aggregates_only") && ! given ("--benchmark_display_aggregates_only"))
+        extra.push_back ("--benchmark_display_aggregates_only=true");
+    if (! given ("--benchmark_enable_random_interleaving"))
+        extra.push_back ("--benchmark_enable_random_interleaving=true");
+    if (! given ("--benchmark_min_warmup_time"))
+        extra.push_back ("--benchmark_min_warmup_time=0.2");
+
+    std::vector<char*> args (argv, argv + argc);
+    for (auto& e : extra)
+        args.push_back (e.data());
+    auto count = static_cast<int> (args.size());
+    args.push_back (nullptr);
+
+    benchmark::Initialize (&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments (count, args.data()))
+        return 1;
+    FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+} // namespace qvbench
