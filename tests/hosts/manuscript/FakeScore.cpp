@@ -91,9 +91,9 @@ FakeGraphic& FakeBar::addGraphic (int position, const juce::String& file)
 namespace
 {
     // A bar's objects as NthBarObject counts them: every object in it, by
-    // position, and at one position chord symbols, note-rests, texts (a
-    // system bar's as SystemTextItems), lines, other objects (symbols,
-    // clefs, hairpins ...), ritardando lines and graphics.
+    // position, and at one position chord symbols, note-rests (and loose
+    // notes), texts (a system bar's as SystemTextItems), lines, other
+    // objects (symbols, clefs, hairpins ...), ritardando lines and graphics.
     std::vector<Value> barObjectsByPosition (Host& host, FakeBar& b)
     {
         const auto& types = host.getTypes();
@@ -103,8 +103,13 @@ namespace
         std::vector<std::pair<int, Value>> all;
         for (const auto& gf : b.guitarFrames)
             all.emplace_back (gf->position, types.wrap ("GuitarFrame", gf));
+        // A chord is one object of the bar; its notes are its own. A note
+        // held loose in the bar stands for itself.
         for (const auto& nr : b.noteRests)
             all.emplace_back (nr->position, types.wrap ("NoteRest", nr));
+        for (const auto& n : b.notes)
+            if (n->noteRest.expired())
+                all.emplace_back (n->position, types.wrap ("Note", n));
         for (const auto& t : b.texts)
             all.emplace_back (t->position, types.wrap (systemBar ? "SystemTextItem" : "Text", t));
         for (const auto& l : b.lines)
