@@ -1,0 +1,117 @@
+#include "OxteraEndToEnd.h"
+#include "TempoHostTexts.h"
+#include "TempoTestSupport.h"
+#include "tools/oxt/Oxtera.h"
+#include "tools/oxt/tempo/TempoHeader.h"
+#include "tools/oxt/tempo/TempoTray.h"
+#include "tools/oxt/window/KeyEditor.h"
+#include "tools/oxt/window/KeyEditorWin.h"
+#include "tools/oxt/window/TrackHeader.h"
+#include "tools/oxt/window/TrackHeadersArea.h"
+#include "tools/oxt/window/TracksArea.h"
+
+using namespace oxt;
+
+namespace
+{
+/** The whole kit against the stand-in Sibelius over the saved fixture score
+    (bars of 1024, 768 and 1024 ticks at 120 BPM, "Allegro q=132" at bar 3),
+    its key editor window summoned and its edits made on the window's own
+    lanes and buttons, the results read from the stand-in's score. */
+struct WindowEndToEnd : test::OxteraEndToEndBase
+{
+    Oxtera* tool = nullptr;
+    KeyEditor* editor = nullptr;
+
+    void SetUp() override
+    {
+        test::OxteraEndToEndBase::SetUp();
+        inHost ([this]
+                {
+            score->systemStaff->bars[2]->addText (0, "Allegro q=132", "text.system.tempo");
+            return 0; });
+        tool = open();
+        ASSERT_NE (tool, nullptr);
+        editor = tool->getKeyEditorWin()->getKeyEditor();
+        ASSERT_NE (editor, nullptr);
+    }
+
+    static juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
+                                 now, at, now, 1, false);
+    }
+
+    static void click (juce::Component& c)
+    {
+        const auto centre = c.getLocalBounds().getCentre().toFloat();
+        c.mouseDown (mouse (c, centre, juce::ModifierKeys::leftButtonModifier));
+        c.mouseUp (mouse (c, centre, juce::ModifierKeys::leftButtonModifier));
+    }
+
+    juce::String texts()
+    {
+        return inHost ([this] { return test::tempoTexts (*score); });
+    }
+
+    juce::String curve() { return test::describeCurve (tool->getScore().getOrCreateTempoCurve()); }
+};
+} // namespace
+
+// The tray opens from the window's tempo tab, which asks the host for the
+// curve; a ramp drawn on the tray's own lane reaches the score as tempo
+// texts, and the host reads it back.
+TEST_F (WindowEndToEnd, ARampDrawnOnTheWindowsTempoLaneReachesTheScore)
+{
+    click (editor->getTempoTab());
+    ASSERT_TRUE (waitFor ([this] { return curve().contains ("M3:0=132J"); })) << curve() << sibelius->getFailures().joinIntoString ("\n");
+    auto& lane = editor->getTempoTray().getLane();
+    ASSERT_GT (lane.getWidth(), 0);
+    ASSERT_GT (lane.getHeight(), 0);
+
+    // The saved score left the view scrolled and zoomed: back to the start
+    // at 40 pixels a quarter note, so that bar lines fall on whole pixels.
+    auto camera = tool->getScore().getOrCreateScoreMetaData().getOrCreateKeyEditorState().getOrCreateCameraState();
+    camera.setZoomX (0.15625f);
+    camera.setScrollX (0.0f);
+    editor->getTempoState().setChompMode (false); // a node drawn stays where it is drawn
+    editor->getTempoState().setNodeReachShape (ReachShape::Ramp);
+    editor->getTempoState().getSnapping().utilSetTicksWithOff ("256");
+    const juce::Point<float> from { std::round (lane.poserToViewX (1, 0)), std::round (lane.valToViewY (100.0f)) };
+    const juce::Point<float> to { std::round (lane.poserToViewX (2, 0)), std::round (lane.valToViewY (104.0f)) };
+    ASSERT_EQ (from.x, 0.0f);
+    ASSERT_TRUE (lane.getLocalBounds().toFloat().contains (to)) << to.toString() << " outside " << lane.getLocalBounds().toString();
+    lane.mouseDown (mouse (lane, from, juce::ModifierKeys::leftButtonModifier));
+    lane.mouseDrag (mouse (lane, to, juce::ModifierKeys::leftButtonModifier));
+    lane.mouseUp (mouse (lane, to, juce::ModifierKeys::leftButtonModifier));
+
+    EXPECT_EQ (curve(), juce::String ("N1:0=100R N2:0=104R M3:0=132J"));
+    ASSERT_TRUE (waitFor ([this] { return texts() == "1:0:~/q=100 1:256:~.q=101 1:512:~.q=102 1:768:~.q=103 2:0:~/q=104 3:0:Allegro q=132"; }))
+        << texts() << sibelius->getFailures().joinIntoString ("\n");
+
+    // Closed and opened again, the tray loads the curve the host now holds.
+    click (editor->getTempoTab());
+    tool->getScore().getOrCreateTempoCurve().clear();
+    click (editor->getTempoTab());
+    ASSERT_TRUE (waitFor ([this] { return curve() == "N1:0=100R N2:0=104R M3:0=132J"; })) << curve();
+    EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
+}
+
+// Solo pressed on a staff's header in the window reaches the score.
+TEST_F (WindowEndToEnd, SoloPressedInTheWindowReachesTheScore)
+{
+    auto& headers = editor->getTracksArea().getHeadersColumn();
+    TrackHeader* cello = nullptr;
+    ASSERT_TRUE (waitFor ([&]
+                          {
+        for (int i = 0; i < headers.getNumHeaders(); ++i)
+            if (auto* h = headers.getHeader (i); h != nullptr && h->getTrack().getDisplayName().contains ("Cello"))
+                cello = h;
+        return cello != nullptr; }));
+    ASSERT_EQ (inHost ([this] { return score->staves[1]->solo; }), 0);
+    click (cello->soloButton);
+    ASSERT_TRUE (waitFor ([this] { return inHost ([this] { return score->staves[1]->solo; }) == 1; }))
+        << sibelius->getFailures().joinIntoString ("\n");
+    EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
+}
