@@ -8,6 +8,8 @@
 #include "tools/oxt/window/KeyEditorWin.h"
 #include "tools/oxt/window/TrackHeader.h"
 #include "tools/oxt/window/TrackHeadersArea.h"
+#include "tools/oxt/window/TrackLane.h"
+#include "tools/oxt/window/TrackLanesArea.h"
 #include "tools/oxt/window/TracksArea.h"
 
 using namespace oxt;
@@ -36,11 +38,12 @@ struct WindowEndToEnd : test::OxteraEndToEndBase
         ASSERT_NE (editor, nullptr);
     }
 
-    static juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
+    /** A mouse event at a point of c; a drag names where it was pressed. */
+    static juce::MouseEvent mouse (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods, std::optional<juce::Point<float>> pressedAt = {})
     {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c,
-                                 now, at, now, 1, false);
+                                 now, pressedAt.value_or (at), now, 1, false);
     }
 
     static void click (juce::Component& c)
@@ -56,6 +59,29 @@ struct WindowEndToEnd : test::OxteraEndToEndBase
     }
 
     juce::String curve() { return test::describeCurve (tool->getScore().getOrCreateTempoCurve()); }
+
+    // The view back at the start at 40 pixels a quarter note (the saved
+    // score left it scrolled and zoomed), so that bar lines fall on whole
+    // pixels: bar 2 runs from x 160.
+    void viewFromTheStart()
+    {
+        auto camera = tool->getScore().getOrCreateScoreMetaData().getOrCreateKeyEditorState().getOrCreateCameraState();
+        camera.setZoomX (0.15625f);
+        camera.setScrollX (0.0f);
+    }
+
+    // The flute's note commands as "bar:position:text".
+    juce::String commands()
+    {
+        return inHost ([this]
+                       {
+            juce::StringArray found;
+            for (const auto& bar : score->staves[0]->bars)
+                for (const auto& text : bar->texts)
+                    if (text->getPlainText().startsWith ("~N"))
+                        found.add (juce::String (bar->number) + ":" + juce::String (text->position) + ":" + text->getPlainText());
+            return found.joinIntoString (" "); });
+    }
 };
 } // namespace
 
@@ -70,11 +96,7 @@ TEST_F (WindowEndToEnd, ARampDrawnOnTheWindowsTempoLaneReachesTheScore)
     ASSERT_GT (lane.getWidth(), 0);
     ASSERT_GT (lane.getHeight(), 0);
 
-    // The saved score left the view scrolled and zoomed: back to the start
-    // at 40 pixels a quarter note, so that bar lines fall on whole pixels.
-    auto camera = tool->getScore().getOrCreateScoreMetaData().getOrCreateKeyEditorState().getOrCreateCameraState();
-    camera.setZoomX (0.15625f);
-    camera.setScrollX (0.0f);
+    viewFromTheStart();
     editor->getTempoState().setChompMode (false); // a node drawn stays where it is drawn
     editor->getTempoState().setNodeReachShape (ReachShape::Ramp);
     editor->getTempoState().getSnapping().utilSetTicksWithOff ("256");
@@ -83,8 +105,8 @@ TEST_F (WindowEndToEnd, ARampDrawnOnTheWindowsTempoLaneReachesTheScore)
     ASSERT_EQ (from.x, 0.0f);
     ASSERT_TRUE (lane.getLocalBounds().toFloat().contains (to)) << to.toString() << " outside " << lane.getLocalBounds().toString();
     lane.mouseDown (mouse (lane, from, juce::ModifierKeys::leftButtonModifier));
-    lane.mouseDrag (mouse (lane, to, juce::ModifierKeys::leftButtonModifier));
-    lane.mouseUp (mouse (lane, to, juce::ModifierKeys::leftButtonModifier));
+    lane.mouseDrag (mouse (lane, to, juce::ModifierKeys::leftButtonModifier, from));
+    lane.mouseUp (mouse (lane, to, juce::ModifierKeys::leftButtonModifier, from));
 
     EXPECT_EQ (curve(), juce::String ("N1:0=100R N2:0=104R M3:0=132J"));
     ASSERT_TRUE (waitFor ([this] { return texts() == "1:0:~/q=100 1:256:~.q=101 1:512:~.q=102 1:768:~.q=103 2:0:~/q=104 3:0:Allegro q=132"; }))
@@ -113,5 +135,38 @@ TEST_F (WindowEndToEnd, SoloPressedInTheWindowReachesTheScore)
     click (cello->soloButton);
     ASSERT_TRUE (waitFor ([this] { return inHost ([this] { return score->staves[1]->solo; }) == 1; }))
         << sibelius->getFailures().joinIntoString ("\n");
+    EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
+}
+
+// A phantom note drawn with the mouse on the flute's own roll in the window
+// reaches the score as note commands.
+TEST_F (WindowEndToEnd, APhantomNoteDrawnOnTheWindowsRollReachesTheScore)
+{
+    const juce::String existing = "1:256:~N72,100";
+    ASSERT_EQ (commands(), existing);
+    TrackLane* flute = nullptr;
+    ASSERT_TRUE (waitFor ([&]
+                          {
+        for (auto& lane : editor->getTracksArea().getLanesColumn().getTrackLanePtrs())
+            if (lane != nullptr && lane->getTrack().getDisplayName().contains ("Flute"))
+                flute = lane.getComponent();
+        return flute != nullptr; }));
+    viewFromTheStart();
+    auto editorState = tool->getScore().getOrCreateScoreMetaData().getOrCreateKeyEditorState();
+    SnapSettings (editorState.getOrCreateSnapSettings()).setEnabled (false);
+    editorState.setActiveTool (KeyEditorActiveTool::Phantom);
+    auto& port = flute->getRollPort();
+    port.setScrollDocY (67.0f * 18.0f - 100.0f); // pitch 60's row starts at y 100
+    auto& grid = port.getGrid();
+    ASSERT_GT (grid.getWidth(), 220);
+
+    // On pitch 62's row at bar 2, 128 ticks in, 256 long.
+    grid.mouseDown (mouse (grid, { 180, 70 }, juce::ModifierKeys::leftButtonModifier));
+    const juce::Point<float> pressed { 180, 70 };
+    grid.mouseDrag (mouse (grid, { 181, 70 }, juce::ModifierKeys::leftButtonModifier, pressed));
+    grid.mouseDrag (mouse (grid, { 220, 70 }, juce::ModifierKeys::leftButtonModifier, pressed));
+    grid.mouseUp (mouse (grid, { 220, 70 }, juce::ModifierKeys::leftButtonModifier, pressed));
+    ASSERT_TRUE (waitFor ([&] { return commands() == existing + " 2:128:~N62,100 2:384:~N62,0"; }))
+        << commands() << sibelius->getFailures().joinIntoString ("\n");
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }
