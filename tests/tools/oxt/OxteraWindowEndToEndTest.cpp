@@ -10,6 +10,8 @@
 #include "tools/oxt/window/TrackHeadersArea.h"
 #include "tools/oxt/window/TrackLane.h"
 #include "tools/oxt/window/TrackLanesArea.h"
+#include "tools/oxt/roll/VelLane.h"
+#include "tools/oxt/roll/VelocityLane.h"
 #include "tools/oxt/window/TracksArea.h"
 
 using namespace oxt;
@@ -68,6 +70,19 @@ struct WindowEndToEnd : test::OxteraEndToEndBase
         auto camera = tool->getScore().getOrCreateScoreMetaData().getOrCreateKeyEditorState().getOrCreateCameraState();
         camera.setZoomX (0.15625f);
         camera.setScrollX (0.0f);
+    }
+
+    // The lane of the staff whose name holds the text, once the window shows it.
+    TrackLane* laneOf (const juce::String& name)
+    {
+        TrackLane* found = nullptr;
+        waitFor ([&]
+                 {
+            for (auto& lane : editor->getTracksArea().getLanesColumn().getTrackLanePtrs())
+                if (lane != nullptr && lane->getTrack().getDisplayName().contains (name))
+                    found = lane.getComponent();
+            return found != nullptr; });
+        return found;
     }
 
     // The flute's note commands as "bar:position:text".
@@ -144,13 +159,8 @@ TEST_F (WindowEndToEnd, APhantomNoteDrawnOnTheWindowsRollReachesTheScore)
 {
     const juce::String existing = "1:256:~N72,100";
     ASSERT_EQ (commands(), existing);
-    TrackLane* flute = nullptr;
-    ASSERT_TRUE (waitFor ([&]
-                          {
-        for (auto& lane : editor->getTracksArea().getLanesColumn().getTrackLanePtrs())
-            if (lane != nullptr && lane->getTrack().getDisplayName().contains ("Flute"))
-                flute = lane.getComponent();
-        return flute != nullptr; }));
+    auto* flute = laneOf ("Flute");
+    ASSERT_NE (flute, nullptr);
     viewFromTheStart();
     auto editorState = tool->getScore().getOrCreateScoreMetaData().getOrCreateKeyEditorState();
     SnapSettings (editorState.getOrCreateSnapSettings()).setEnabled (false);
@@ -168,5 +178,32 @@ TEST_F (WindowEndToEnd, APhantomNoteDrawnOnTheWindowsRollReachesTheScore)
     grid.mouseUp (mouse (grid, { 220, 70 }, juce::ModifierKeys::leftButtonModifier, pressed));
     ASSERT_TRUE (waitFor ([&] { return commands() == existing + " 2:128:~N62,100 2:384:~N62,0"; }))
         << commands() << sibelius->getFailures().joinIntoString ("\n");
+    EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
+}
+
+// The velocity lane opens from the window's tab; a stroke over a written
+// note's stick at the height of 100 sets its live velocity in the score.
+TEST_F (WindowEndToEnd, AVelocityDrawnInTheWindowsVelocityLaneReachesTheScore)
+{
+    auto* flute = laneOf ("Flute");
+    ASSERT_NE (flute, nullptr);
+    viewFromTheStart();
+    click (tool->getKeyEditorWin()->getKeyEditorHub()->getVelTab());
+    auto& lane = flute->getVelCon().getLane();
+    ASSERT_TRUE (waitFor ([&] { return lane.isShowing() && lane.getHeight() > 0; }));
+    int y = -1;
+    for (int i = 0; i < lane.getHeight() && y < 0; ++i)
+        if (lane.viewYToVal (i) == 100)
+            y = i;
+    ASSERT_GE (y, 0);
+
+    // The chord of C4 and E4 at 256 in bar 1: E4 plays its written velocity.
+    const auto e4 = [this]() -> manuscript::FakeNote& { return *score->staves[0]->bars[0]->noteRests[1]->notes[1]; };
+    ASSERT_FALSE (inHost ([&] { return e4().useOriginalVelocity; }));
+    const juce::Point<float> at { std::round (lane.poserToViewX (1, 256)) + 1.0f, (float) y };
+    lane.mouseDown (mouse (lane, at, juce::ModifierKeys::leftButtonModifier));
+    lane.mouseUp (mouse (lane, at, juce::ModifierKeys::leftButtonModifier));
+    ASSERT_TRUE (waitFor ([&] { return inHost ([&] { return e4().useOriginalVelocity; }); })) << sibelius->getFailures().joinIntoString ("\n");
+    EXPECT_EQ (inHost ([&] { return e4().originalVelocity; }), 100);
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }
