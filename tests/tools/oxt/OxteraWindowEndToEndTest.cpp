@@ -10,6 +10,9 @@
 #include "tools/oxt/window/TrackHeadersArea.h"
 #include "tools/oxt/window/TrackLane.h"
 #include "tools/oxt/window/TrackLanesArea.h"
+#include "tools/oxt/automation/AuCon.h"
+#include "tools/oxt/automation/AuLane.h"
+#include "tools/oxt/automation/AuToolbar.h"
 #include "tools/oxt/roll/VelLane.h"
 #include "tools/oxt/roll/VelocityLane.h"
 #include "tools/oxt/window/TracksArea.h"
@@ -85,18 +88,21 @@ struct WindowEndToEnd : test::OxteraEndToEndBase
         return found;
     }
 
-    // The flute's note commands as "bar:position:text".
-    juce::String commands()
+    // The flute's texts that begin with `start`, as "bar:position:text".
+    juce::String fluteTexts (const juce::String& start)
     {
-        return inHost ([this]
+        return inHost ([this, start]
                        {
             juce::StringArray found;
             for (const auto& bar : score->staves[0]->bars)
                 for (const auto& text : bar->texts)
-                    if (text->getPlainText().startsWith ("~N"))
+                    if (text->getPlainText().startsWith (start))
                         found.add (juce::String (bar->number) + ":" + juce::String (text->position) + ":" + text->getPlainText());
             return found.joinIntoString (" "); });
     }
+
+    // The flute's note commands.
+    juce::String commands() { return fluteTexts ("~N"); }
 };
 } // namespace
 
@@ -205,5 +211,34 @@ TEST_F (WindowEndToEnd, AVelocityDrawnInTheWindowsVelocityLaneReachesTheScore)
     lane.mouseUp (mouse (lane, at, juce::ModifierKeys::leftButtonModifier));
     ASSERT_TRUE (waitFor ([&] { return inHost ([&] { return e4().useOriginalVelocity; }); })) << sibelius->getFailures().joinIntoString ("\n");
     EXPECT_EQ (inHost ([&] { return e4().originalVelocity; }), 100);
+    EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
+}
+
+// The expression lane opens from the window's automation tab; a ramp drawn
+// on it from 0 to 127 reaches the score as controller texts.
+TEST_F (WindowEndToEnd, AnExpressionRampDrawnInTheWindowReachesTheScore)
+{
+    auto* flute = laneOf ("Flute");
+    ASSERT_NE (flute, nullptr);
+    viewFromTheStart();
+    au::AuTab* expression = nullptr;
+    for (const auto& tab : tool->getKeyEditorWin()->getKeyEditorHub()->getAuToolbar().getTabs())
+        if (tab->getLaneId() == 2)
+            expression = tab.get();
+    ASSERT_NE (expression, nullptr);
+    click (*expression);
+    auto* lane = flute->getAuCon().getLane (2);
+    ASSERT_NE (lane, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return lane->isShowing() && lane->getHeight() > 0; }));
+
+    // From 0 at the bar's start up to 127 at 512 ticks (x 80 at 160 pixels a bar).
+    const juce::Point<float> from { 1.0f, lane->valToViewY (0) };
+    const juce::Point<float> to { 81.0f, lane->valToViewY (127) };
+    lane->mouseDown (mouse (*lane, from, juce::ModifierKeys::leftButtonModifier));
+    lane->mouseDrag (mouse (*lane, to, juce::ModifierKeys::leftButtonModifier, from));
+    lane->mouseUp (mouse (*lane, to, juce::ModifierKeys::leftButtonModifier, from));
+    ASSERT_TRUE (waitFor ([&] { return juce::StringArray::fromTokens (fluteTexts ("~.C11,"), " ", "").size() == 126; }))
+        << fluteTexts ("~") << sibelius->getFailures().joinIntoString ("\n");
+    EXPECT_EQ (fluteTexts ("~-C11,"), "1:0:~-C11,0 1:512:~-C11,127");
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }
