@@ -1,4 +1,6 @@
 #include "OxteraEndToEnd.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tools/oxt/AudioLaneSupport.h"
 #include "TempoHostTexts.h"
 #include "TempoTestSupport.h"
 #include "tools/oxt/Oxtera.h"
@@ -13,6 +15,7 @@
 #include "tools/oxt/automation/AuCon.h"
 #include "tools/oxt/automation/AuLane.h"
 #include "tools/oxt/automation/AuToolbar.h"
+#include "tools/oxt/lanes/AudioLane.h"
 #include "tools/oxt/roll/VelLane.h"
 #include "tools/oxt/roll/VelocityLane.h"
 #include "tools/oxt/window/TracksArea.h"
@@ -240,5 +243,46 @@ TEST_F (WindowEndToEnd, AnExpressionRampDrawnInTheWindowReachesTheScore)
     ASSERT_TRUE (waitFor ([&] { return juce::StringArray::fromTokens (fluteTexts ("~.C11,"), " ", "").size() == 126; }))
         << fluteTexts ("~") << sibelius->getFailures().joinIntoString ("\n");
     EXPECT_EQ (fluteTexts ("~-C11,"), "1:0:~-C11,0 1:512:~-C11,127");
+    EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
+}
+
+// A sound file dropped on an audio track's lane in the window becomes a clip
+// that closing the window saves beside the score (the sidecar) and in the
+// score's metadata; summoned again, the window shows it on that track.
+TEST_F (WindowEndToEnd, AClipDroppedOnTheWindowsAudioLaneIsSavedAndComesBack)
+{
+    // The score saved in a folder of its own: the window opens on it again.
+    qvtest::TempFolder folder;
+    tool->openInterface ({});
+    ASSERT_EQ (tool->getKeyEditorWin(), nullptr);
+    inHost ([&] { score->fileName = (folder / "Song.sib").getFullPathName(); return 0; });
+    tool->openInterface ({});
+    ASSERT_TRUE (waitFor ([&] { return tool->getKeyEditorWin() != nullptr; }));
+    editor = tool->getKeyEditorWin()->getKeyEditor();
+    const auto kick = folder / "kick.wav";
+    test::writeSilentWav (kick, 48000);
+    const auto drums = tool->addAudioTrack ("Drums");
+    auto* row = laneOf ("Drums");
+    ASSERT_NE (row, nullptr);
+    auto& lane = row->getAudioLane();
+    ASSERT_TRUE (lane.isInterestedInFileDrag ({ kick.getFullPathName() }));
+    lane.filesDropped ({ kick.getFullPathName() }, 0, lane.getHeight() / 2);
+    ASSERT_EQ (lane.getClipElems().size(), 1u);
+    const auto length = lane.getClipElems()[0]->getClip().getLengthTicks();
+    ASSERT_GT (length, 0);
+
+    tool->openInterface ({}); // closes the window, saving the sidecar
+    ASSERT_EQ (tool->getKeyEditorWin(), nullptr);
+    const auto trackFile = (folder / "Song.qvan").getChildFile ("tracks").getChildFile (drums.getId() + ".json");
+    EXPECT_EQ (jq ("[.clips[] | \"\\(.startTicks)+\\(.lengthTicks)\"] | join(\" \")", trackFile), "0+" + juce::String (length));
+    ASSERT_TRUE (waitFor ([&] { return inHost ([&] { return score->otherInformation.contains ("audioTracks"); }); }));
+
+    tool->openInterface ({});
+    ASSERT_TRUE (waitFor ([&] { return tool->getKeyEditorWin() != nullptr; }));
+    editor = tool->getKeyEditorWin()->getKeyEditor();
+    auto* again = laneOf ("Drums");
+    ASSERT_NE (again, nullptr);
+    ASSERT_TRUE (waitFor ([&] { return again->getAudioLane().getClipElems().size() == 1u; }));
+    EXPECT_EQ (again->getAudioLane().getClipElems()[0]->getClip().getLengthTicks(), length);
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }
