@@ -68,6 +68,8 @@ juce::String escapeForQmlStringLiteral (const juce::String& text)
 
 juce::String museScorePluginText (const juce::String& contents, const juce::String& exePath)
 {
-    return contents.replace ("[NUV_APP_PATH]", escapeForQmlStringLiteral (exePath.replaceCharacter ('\\', '/')));
+    // Only the system's own separator becomes "/": where a backslash is
+    // no separator (Linux) it is part of a file name and stays.
+    return contents.replace ("[NUV_APP_PATH]", escapeForQmlStringLiteral (exePath.replace (juce::File::getSeparatorString(), "/")));
 }
 } // namespace engine

@@ -21,6 +21,7 @@ juce::String escapeForQmlStringLiteral (const juce::String& text);
 
 /** A tool's MuseScore plug-in text as the installer writes it for the kit's
     executable at exePath: "[NUV_APP_PATH]" replaced by the path, with "/"
-    for every backslash and escaped for a string literal. */
+    for the system's separator (a backslash on Linux is part of a name and
+    stays) and escaped for a string literal. */
 juce::String museScorePluginText (const juce::String& contents, const juce::String& exePath);
 } // namespace engine

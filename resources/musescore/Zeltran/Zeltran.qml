@@ -25,11 +25,24 @@ MuseScore {
     property string statusText: "Waiting for Zeltran…"
     property string instanceId: Math.floor(Math.random() * 2176782336).toString(36) + Date.now().toString(36)
     property bool isLeader: false
+    property bool launchPending: false
 
     FileIO { id: commandFile }
     FileIO { id: otherFile }
-    QProcess { id: kitProcess }
+    QProcess {
+        id: kitProcess
+        onStarted: zeltran.kitLaunched(true)
+        onErrorOccurred: function(error) { zeltran.kitLaunched(false); }
+    }
     QProcess { id: helperProcess }
+
+    // How long the kit may take to start before the launch counts as failed.
+    Timer {
+        id: launchTimer
+        interval: 5000
+        repeat: false
+        onTriggered: zeltran.kitLaunched(false)
+    }
 
     Timer {
         id: pollTimer
@@ -498,12 +511,23 @@ MuseScore {
             }
         } else {
             // No bundle: the request goes as arguments, never through a file
-            // in the shared temporary folder.
+            // in the shared temporary folder. The process reports whether it
+            // started; a program that never does counts as failed after 5 s.
+            launchPending = true;
+            launchTimer.restart();
             kitProcess.start(quoted(zltExe) + args);
-            statusText = "Launched Zeltran. Waiting for copy or paste…";
             return;
         }
         statusText = "Could not launch Zeltran.";
+    }
+
+    // The first word from the kit's process after a launch decides the status.
+    function kitLaunched(ok) {
+        if (!launchPending)
+            return;
+        launchPending = false;
+        launchTimer.stop();
+        statusText = ok ? "Launched Zeltran. Waiting for copy or paste…" : "Could not launch Zeltran.";
     }
 
     // The bundle's request: written beside the mailbox, then copied to the

@@ -91,22 +91,36 @@ FakeGraphic& FakeBar::addGraphic (int position, const juce::String& file)
 
 namespace
 {
-    // A bar's objects as NthBarObject counts them: by position, and at one
-    // position chord symbols, then notes, then graphics.
+    // A bar's objects as NthBarObject counts them: every object in it, by
+    // position, and at one position chord symbols, note-rests (and loose
+    // notes), texts (a system bar's as SystemTextItems), lines, other
+    // objects (symbols, clefs, hairpins ...), ritardando lines and graphics.
     std::vector<Value> barObjectsByPosition (Host& host, FakeBar& b)
     {
+        const auto& types = host.getTypes();
+        // Staves count from 1; the system staff has no number.
+        const auto staff = b.staff.lock();
+        const bool systemBar = staff != nullptr && staff->staffNum == 0;
         std::vector<std::pair<int, Value>> all;
         for (const auto& gf : b.guitarFrames)
-            all.emplace_back (gf->position, host.getTypes().wrap ("GuitarFrame", gf));
-        // A chord is one object of the bar; its notes are its own, not the
-        // bar's. A note held loose in the bar is its own chord.
+            all.emplace_back (gf->position, types.wrap ("GuitarFrame", gf));
+        // A chord is one object of the bar; its notes are its own. A note
+        // held loose in the bar stands for itself.
         for (const auto& nr : b.noteRests)
-            all.emplace_back (nr->position, host.getTypes().wrap ("NoteRest", nr));
+            all.emplace_back (nr->position, types.wrap ("NoteRest", nr));
         for (const auto& n : b.notes)
             if (n->noteRest.expired())
-                all.emplace_back (n->position, host.getTypes().wrap ("Note", n));
+                all.emplace_back (n->position, types.wrap ("Note", n));
+        for (const auto& t : b.texts)
+            all.emplace_back (t->position, types.wrap (systemBar ? "SystemTextItem" : "Text", t));
+        for (const auto& l : b.lines)
+            all.emplace_back (l->position, types.wrap ("Line", l));
+        for (const auto& o : b.objects)
+            all.emplace_back (o->position, types.wrap (o->type, o));
+        for (const auto& l : b.ritardLines)
+            all.emplace_back (l->position, types.wrap ("RitardLine", l));
         for (const auto& g : b.graphics)
-            all.emplace_back (g->position, host.getTypes().wrap ("Graphic", g));
+            all.emplace_back (g->position, types.wrap ("Graphic", g));
         std::stable_sort (all.begin(), all.end(), [] (const auto& x, const auto& y) { return x.first < y.first; });
         std::vector<Value> out;
         for (auto& [position, v] : all)

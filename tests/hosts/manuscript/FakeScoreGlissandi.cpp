@@ -43,6 +43,10 @@ namespace
             return "Slur";
         if (styleId.startsWith ("line.staff.gliss"))
             return "GlissandoLine";
+        if (styleId.startsWith ("line.staff.hairpin.crescendo"))
+            return "CrescendoLine";
+        if (styleId.startsWith ("line.staff.hairpin.diminuendo"))
+            return "DiminuendoLine";
         return "Line";
     }
 } // namespace

@@ -69,6 +69,23 @@ namespace
         }
     }
 
+    // text := { "position", "text" (with its formatting codes), "styleId",
+    //           "hidden", "unplayedPasses" (bit n - 1: silent on pass n) }
+    void readText (FakeBar& bar, const juce::var& entry, const juce::String& defaultStyle)
+    {
+        auto& text = bar.addText (intOf (entry, "position", 0), textOf (entry, "text"),
+                                  entry["styleId"].isVoid() ? defaultStyle : textOf (entry, "styleId"));
+        if (text.position < 0 || text.position > bar.length)
+            fail ("a text lies outside bar " + juce::String (bar.number));
+        text.hidden = intOf (entry, "hidden", 0) != 0;
+        text.unplayedPasses = intOf (entry, "unplayedPasses", 0);
+    }
+
+    juce::var writeText (const FakeText& t)
+    {
+        return object ({ { "position", t.position }, { "text", t.withFormatting }, { "styleId", t.styleId }, { "dy", t.dy }, { "magneticLayout", t.magneticLayout }, { "hidden", t.hidden }, { "unplayedPasses", t.unplayedPasses } });
+    }
+
     juce::var writeNoteRest (const FakeNoteRest& nr)
     {
         juce::Array<juce::var> tuplets, notes;
@@ -126,6 +143,8 @@ std::shared_ptr<FakeScore> FakeScoreJson::fromJson (const juce::var& json)
         staff.solo = intOf (entry, "solo", 0);
         staff.muteMode = intOf (entry, "muteMode", 2);
         staff.soundSet = textOf (entry, "soundSet");
+        if (! entry["clef"].isVoid())
+            staff.initialClefStyleId = textOf (entry, "clef");
         for (const auto& barEntry : arrayOf (entry["bars"], "staff bars"))
         {
             const auto number = intOf (barEntry, "bar", 0);
@@ -135,7 +154,33 @@ std::shared_ptr<FakeScore> FakeScoreJson::fromJson (const juce::var& json)
             for (const auto& nr : arrayOf (barEntry["noteRests"], "noteRests"))
                 readNoteRest (bar, nr);
             for (const auto& text : arrayOf (barEntry["texts"], "texts"))
-                bar.addText (intOf (text, "position", 0), textOf (text, "text"), text["styleId"].isVoid() ? juce::String ("text.staff.expression") : textOf (text, "styleId"));
+                readText (bar, text, "text.staff.expression");
+            for (const auto& clef : arrayOf (barEntry["clefs"], "clefs"))
+            {
+                auto& change = bar.addObject ("Clef", intOf (clef, "position", 0));
+                change.styleId = textOf (clef, "styleId");
+                if (change.position < 0 || change.position > bar.length || ! change.styleId.startsWith ("clef."))
+                    fail ("a clef change in bar " + juce::String (number) + " needs a position in the bar and a clef style");
+            }
+        }
+    }
+
+    for (const auto& barEntry : arrayOf (json["systemStaff"], "systemStaff"))
+    {
+        const auto number = intOf (barEntry, "bar", 0);
+        if (number < 1 || number > (int) score->systemStaff->bars.size())
+            fail ("the system staff has no bar " + juce::String (number));
+        auto& bar = *score->systemStaff->bars[(size_t) number - 1];
+        for (const auto& text : arrayOf (barEntry["texts"], "system texts"))
+            readText (bar, text, "text.system.tempo");
+        for (const auto& line : arrayOf (barEntry["ritardLines"], "ritardLines"))
+        {
+            auto& added = bar.addRitardLine (intOf (line, "position", 0), intOf (line, "duration", 1024),
+                                             line["endTempo"].isVoid() ? 60.0 : static_cast<double> (line["endTempo"]),
+                                             line["style"].isVoid() ? juce::String ("rit.") : textOf (line, "style"));
+            added.unplayedPasses = intOf (line, "unplayedPasses", 0);
+            if (added.position < 0 || added.position > bar.length || added.duration < 0 || added.endTempo <= 0.0)
+                fail ("a ritardando line in system bar " + juce::String (number) + " needs a position in the bar, a duration and a tempo above 0");
         }
     }
 
@@ -187,16 +232,32 @@ juce::var FakeScoreJson::toJson (const FakeScore& score)
         juce::Array<juce::var> staffBars;
         for (const auto& bar : staff->bars)
         {
-            if (bar->noteRests.empty() && bar->texts.empty())
+            const auto clefChanges = bar->objectsOfType ("Clef");
+            if (bar->noteRests.empty() && bar->texts.empty() && clefChanges.empty())
                 continue;
-            juce::Array<juce::var> noteRests, texts;
+            juce::Array<juce::var> noteRests, texts, clefs;
             for (const auto& nr : bar->noteRests)
                 noteRests.add (writeNoteRest (*nr));
             for (const auto& t : bar->texts)
-                texts.add (object ({ { "position", t->position }, { "text", t->withFormatting }, { "styleId", t->styleId }, { "dy", t->dy }, { "magneticLayout", t->magneticLayout } }));
-            staffBars.add (object ({ { "bar", bar->number }, { "noteRests", noteRests }, { "texts", texts } }));
+                texts.add (writeText (*t));
+            for (const auto& c : clefChanges)
+                clefs.add (object ({ { "position", c->position }, { "styleId", c->styleId } }));
+            staffBars.add (object ({ { "bar", bar->number }, { "noteRests", noteRests }, { "texts", texts }, { "clefs", clefs } }));
         }
-        staves.add (object ({ { "name", staff->fullName }, { "shortName", staff->shortName }, { "styleId", staff->initialInstrumentType->styleId }, { "solo", staff->solo }, { "muteMode", staff->muteMode }, { "soundSet", staff->soundSet }, { "bars", staffBars } }));
+        staves.add (object ({ { "name", staff->fullName }, { "shortName", staff->shortName }, { "styleId", staff->initialInstrumentType->styleId }, { "clef", staff->initialClefStyleId }, { "solo", staff->solo }, { "muteMode", staff->muteMode }, { "soundSet", staff->soundSet }, { "bars", staffBars } }));
+    }
+
+    juce::Array<juce::var> systemBars;
+    for (const auto& bar : score.systemStaff->bars)
+    {
+        if (bar->texts.empty() && bar->ritardLines.empty())
+            continue;
+        juce::Array<juce::var> texts, lines;
+        for (const auto& t : bar->texts)
+            texts.add (writeText (*t));
+        for (const auto& l : bar->ritardLines)
+            lines.add (object ({ { "position", l->position }, { "duration", l->duration }, { "style", l->styleAsText }, { "endTempo", l->endTempo }, { "unplayedPasses", l->unplayedPasses } }));
+        systemBars.add (object ({ { "bar", bar->number }, { "texts", texts }, { "ritardLines", lines } }));
     }
     for (const auto& hp : score.hitPoints)
         hitPoints.add (object ({ { "time", hp->time }, { "label", hp->label } }));
@@ -213,6 +274,6 @@ juce::var FakeScoreJson::toJson (const FakeScore& score)
                             if (bar->noteRests[r]->notes[i] == note)
                                 selectedNotes.add (object ({ { "staff", staff->staffNum }, { "bar", bar->number }, { "noteRest", (int) r + 1 }, { "note", (int) i }, { "pitch", note->pitch } }));
 
-    return object ({ { "fileName", score.fileName }, { "title", score.title }, { "otherInformation", score.otherInformation }, { "tempo", score.tempo }, { "bars", bars }, { "externalBarNumbers", juce::var (external) }, { "timeSignatures", signatures }, { "staves", staves }, { "hitPoints", hitPoints }, { "selectedNotes", selectedNotes }, { "viewMovesToSelection", score.viewMovesToSelection }, { "playback", object ({ { "bar", score.playback.bar }, { "position", score.playback.position } }) } });
+    return object ({ { "fileName", score.fileName }, { "title", score.title }, { "otherInformation", score.otherInformation }, { "tempo", score.tempo }, { "bars", bars }, { "externalBarNumbers", juce::var (external) }, { "timeSignatures", signatures }, { "staves", staves }, { "systemStaff", systemBars }, { "hitPoints", hitPoints }, { "selectedNotes", selectedNotes }, { "viewMovesToSelection", score.viewMovesToSelection }, { "playback", object ({ { "bar", score.playback.bar }, { "position", score.playback.position } }) } });
 }
 } // namespace manuscript

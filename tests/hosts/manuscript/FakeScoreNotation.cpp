@@ -214,6 +214,15 @@ void registerNotationTypes (TypeRegistry& types)
             return host.getTypes().wrap ("InstrumentType", staff != nullptr ? staff->initialInstrumentType : nullptr); })
         .method<FakeBar> ("GetClefAt", 1, 1, [] (Host& host, FakeBar& b, Args& args)
                           { return wrapObject (host, clefAt (b, (int) ops::toInteger (args[0], "Bar.GetClefAt"))); })
+        .method<FakeBar> ("AddClef", 2, 3, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            // A transposing clef (the third argument) is not modelled: the
+            // staff shows the concert clef.
+            auto& o = b.addObject ("Clef", positionArgument (args[0], b, "Bar.AddClef"));
+            o.styleId = ops::toText (args[1], "Bar.AddClef");
+            if (! o.styleId.startsWith ("clef."))
+                throw ScriptError ("Bar.AddClef: '" + o.styleId + "' is no clef style");
+            return wrapObject (host, b.objects.back()); })
         .method<FakeBar> ("AddSymbol", 2, 2, [] (Host& host, FakeBar& b, Args& args)
                           {
             auto& o = b.addObject ("SymbolItem", positionArgument (args[0], b, "Bar.AddSymbol"));

@@ -34,6 +34,13 @@ std::shared_ptr<FakeScore> scoreOfSelection (Host& host, const FakeSelection& se
     return nullptr;
 }
 
+// A clipboard id argument: only Sibelius's own clipboard, 0, is modelled.
+void clipboardArgument (const std::vector<Value>& args, size_t index, const char* where)
+{
+    if (args.size() > index && wholeArg (args[index], where) != 0)
+        throw ScriptError (juce::String (where) + ": only clipboard 0 is modelled");
+}
+
 std::shared_ptr<FakeScore> scoreOfStaff (Host& host, const FakeStaff* staff)
 {
     for (const auto& score : openScores (host))
@@ -236,6 +243,18 @@ void registerScorePartTypes (TypeRegistry& types)
                             {
             s.addStaff().initialStyleId = ops::toText (args[0], "Score.CreateInstrumentAtBottom");
             return Value::boolean (true); })
+        // Where Sibelius puts an instrument by its score order is not
+        // modelled: both put the new staff below the others.
+        .method<FakeScore> ("CreateInstrumentReturnStave", 1, 2, [] (Host& host, FakeScore& s, Args& args)
+                            {
+            auto& staff = s.addStaff();
+            staff.initialStyleId = ops::toText (args[0], "Score.CreateInstrumentReturnStave");
+            return host.getTypes().wrap ("Staff", s.staves.back()); })
+        .method<FakeScore> ("CreateInstrumentAtBottomReturnStave", 1, 2, [] (Host& host, FakeScore& s, Args& args)
+                            {
+            auto& staff = s.addStaff();
+            staff.initialStyleId = ops::toText (args[0], "Score.CreateInstrumentAtBottomReturnStave");
+            return host.getTypes().wrap ("Staff", s.staves.back()); })
         .method<FakeScore> ("InsertBars", 2, 3, [] (Host&, FakeScore& s, Args& args)
                             {
             // The new bars go before the bar named; one past the last appends.
@@ -268,8 +287,9 @@ void registerScorePartTypes (TypeRegistry& types)
                              1, score != nullptr ? (int) score->staves.size() : 1);
             s.isSystemPassage = true;
             return Value(); })
-        .method<FakeSelection> ("Copy", 0, 0, [] (Host& host, FakeSelection& s, Args&)
+        .method<FakeSelection> ("Copy", 0, 1, [] (Host& host, FakeSelection& s, Args& args)
                                 {
+            clipboardArgument (args, 0, "Selection.Copy");
             const auto score = scoreOfSelection (host, s);
             if (score == nullptr || ! s.isPassage)
                 return Value();
@@ -288,6 +308,31 @@ void registerScorePartTypes (TypeRegistry& types)
                     bars.push_back (copy);
                 }
                 host.clipboard.push_back (bars);
+            }
+            return Value(); })
+        .method<FakeSelection> ("PasteToPosition", 3, 4, [] (Host& host, FakeSelection& s, Args& args)
+                                {
+            // The copied bars, whole, from that bar of that staff down, as
+            // far as the score reaches; a paste inside a bar is not modelled.
+            const auto staffNum = wholeArg (args[0], "Selection.PasteToPosition");
+            const auto barNum = wholeArg (args[1], "Selection.PasteToPosition");
+            const auto position = wholeArg (args[2], "Selection.PasteToPosition");
+            clipboardArgument (args, 3, "Selection.PasteToPosition");
+            const auto score = scoreOfSelection (host, s);
+            if (score == nullptr || staffNum < 1 || staffNum > (int) score->staves.size()
+                || barNum < 1 || barNum > (int) score->staves[(size_t) staffNum - 1]->bars.size())
+                throw ScriptError ("Selection.PasteToPosition: there is no bar " + juce::String (barNum) + " of staff " + juce::String (staffNum));
+            if (position > 0)
+                throw ScriptError ("Selection.PasteToPosition: pasting at position " + juce::String (position) + " inside a bar is not modelled");
+            for (size_t i = 0; i < host.clipboard.size(); ++i)
+            {
+                const auto staffIndex = (size_t) staffNum - 1 + i;
+                if (staffIndex >= score->staves.size())
+                    break;
+                auto& staff = *score->staves[staffIndex];
+                for (size_t b = 0; b < host.clipboard[i].size(); ++b)
+                    if (const auto barIndex = (size_t) barNum - 1 + b; barIndex < staff.bars.size())
+                        copyBarContents (*host.clipboard[i][b], *staff.bars[barIndex]);
             }
             return Value(); })
         .method<FakeSelection> ("Paste", 0, 0, [] (Host& host, FakeSelection& s, Args&)

@@ -1,7 +1,86 @@
 #include "tests/hosts/musescore/MuseScoreStandIn.h"
 
+#include <map>
+
 namespace qvhosts
 {
+namespace
+{
+    // The versions a module of the stand-in provides, major to highest
+    // minor, read from the exports of its type information
+    // ("MuseScore/Score 3.0"); empty for a module the stand-in lacks.
+    std::map<int, int> providedVersions (const juce::String& uri)
+    {
+        std::map<int, int> versions;
+        const auto folder = juce::File (QV_QML_IMPORTS).getChildFile (uri.replaceCharacter ('.', '/'));
+        for (const auto& types : folder.findChildFiles (juce::File::findFiles, false, "*.qmltypes"))
+            for (const auto& line : juce::StringArray::fromLines (types.loadFileAsString()))
+            {
+                if (! line.trimStart().startsWith ("exports:"))
+                    continue;
+                auto rest = line.fromFirstOccurrenceOf ("[", false, false);
+                while (rest.contains ("\""))
+                {
+                    const auto exported = rest.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+                    rest = rest.fromFirstOccurrenceOf ("\"", false, false).fromFirstOccurrenceOf ("\"", false, false);
+                    if (! exported.startsWith (uri + "/"))
+                        continue;
+                    const auto version = exported.fromLastOccurrenceOf (" ", false, false);
+                    const int major = version.upToFirstOccurrenceOf (".", false, false).getIntValue();
+                    const int minor = version.fromFirstOccurrenceOf (".", false, false).getIntValue();
+                    const auto held = versions.find (major);
+                    versions[major] = held == versions.end() ? minor : std::max (held->second, minor);
+                }
+            }
+        return versions;
+    }
+
+    // qmllint takes any version of a module it finds, but the runtime (and
+    // MuseScore) refuse a version the module does not provide: an import
+    // of the stand-in's modules must name a major version it exports and a
+    // minor version no higher than that major's highest. A versionless
+    // import is refused too, since Qt 5 requires the version.
+    juce::StringArray checkImportVersions (const juce::File& qmlFile)
+    {
+        juce::StringArray warnings;
+        const auto lines = juce::StringArray::fromLines (qmlFile.loadFileAsString());
+        for (int i = 0; i < lines.size(); ++i)
+        {
+            const auto& line = lines[i];
+            const auto trimmed = line.trimStart();
+            if (! trimmed.startsWith ("import ") || trimmed.startsWith ("import \""))
+                continue;
+            const auto words = juce::StringArray::fromTokens (trimmed.upToFirstOccurrenceOf ("//", false, false), " \t;", "");
+            const auto uri = words[1];
+            const auto version = words.size() > 2 && words[2] != "as" ? words[2] : juce::String();
+            const auto place = qmlFile.getFullPathName() + ":" + juce::String (i + 1) + ":";
+            const auto uriAt = line.indexOf (uri);
+            if (version.isEmpty())
+            {
+                warnings.add ("Warning: " + place + juce::String (uriAt + 1) + ": import " + uri
+                              + " names no version; Qt 5 needs one");
+                continue;
+            }
+            const auto provided = providedVersions (uri);
+            if (provided.empty())
+                continue; // not one of the stand-in's modules (QtQuick ...)
+            const int major = version.upToFirstOccurrenceOf (".", false, false).getIntValue();
+            const int minor = version.fromFirstOccurrenceOf (".", false, false).getIntValue();
+            const auto held = provided.find (major);
+            if (held == provided.end() || minor > held->second)
+            {
+                juce::StringArray offered;
+                for (const auto& [m, highest] : provided)
+                    offered.add (juce::String (m) + "." + juce::String (highest));
+                const auto column = line.indexOf (uriAt + uri.length(), version) + 1;
+                warnings.add ("Warning: " + place + juce::String (column) + ": module \"" + uri + "\" version " + version
+                              + " is not provided (the stand-in has " + offered.joinIntoString (", ") + ")");
+            }
+        }
+        return warnings;
+    }
+} // namespace
+
 MuseScoreStandIn::MuseScoreStandIn (const juce::File& f) : folder (f)
 {
     folder.createDirectory();
@@ -24,6 +103,10 @@ MuseScoreStandIn::LintResult MuseScoreStandIn::lint (const juce::File& qmlFile)
         // as "FILE:LINE:COLUMN: text"; the lines between quote the source.
         if (line.startsWith ("Warning:") || line.startsWith ("Error:") || line.startsWith (qmlFile.getFullPathName() + ":"))
             result.warnings.add (line);
+    const auto versions = checkImportVersions (qmlFile);
+    result.warnings.addArray (versions);
+    if (! versions.isEmpty())
+        result.output += versions.joinIntoString ("\n") + "\n";
     result.ok = finished && lint.getExitCode() == 0 && result.warnings.isEmpty();
     return result;
 }

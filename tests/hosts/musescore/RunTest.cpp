@@ -131,11 +131,11 @@ MuseScore {
 
     const auto processes = dump (record["processes"]);
     EXPECT_EQ (processes, json (R"([
-        { "arguments": ["a", "b"], "command": "/opt/kit/run a b", "program": "/opt/kit/run", "started": false },
+        { "arguments": ["a", "b"], "command": "/opt/kit/run a b", "failed": true, "program": "/opt/kit/run", "started": false },
         { "arguments": ["--comm-dir", "/x y/temp"], "command": "\"/opt/my kit/run\"   --comm-dir \"/x y/temp\" ",
-          "program": "/opt/my kit/run", "started": false },
+          "failed": true, "program": "/opt/my kit/run", "started": false },
         { "arguments": ["\"quoted\""], "command": "\"/opt/ki\"\"\"t/run\" \"\"\"quoted\"\"\"",
-          "program": "/opt/ki\"t/run", "started": false } ])"));
+          "failed": true, "program": "/opt/ki\"t/run", "started": false } ])"));
     EXPECT_TRUE (dump (record["errors"]).contains ("Plugin.qml:11")) << dump (record);
 }
 

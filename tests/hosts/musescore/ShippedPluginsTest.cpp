@@ -93,10 +93,11 @@ TEST (MuseScoreShippedPlugins, PathsWithQuotesBackslashesAndUrlCharactersStillLi
     qvtest::TempFolder work;
     MuseScoreStandIn host (work / "host");
 
-    // The installer writes "/" for the backslash, so that is where the kit
-    // is; the small program stands in for it and writes down its arguments.
+    // On Linux the backslash is part of the folder's name, and the
+    // installed text keeps it; the small program stands in for the kit and
+    // writes down its arguments.
     const auto exePath = (work / "ki\"t\\bin/quorvia-tools").getFullPathName();
-    const auto program = work.get().getChildFile ("ki\"t/bin/quorvia-tools");
+    const auto program = juce::File (exePath);
     const auto argsFile = work / "arguments.txt";
     program.getParentDirectory().createDirectory();
     program.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argsFile.getFullPathName() + "'\n", false, false, "\n");

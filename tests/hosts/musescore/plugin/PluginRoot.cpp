@@ -2,10 +2,23 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QQmlEngine>
 #include <QSaveFile>
+#include <QStandardPaths>
+
+namespace
+{
+// Whether QProcess could start the program: a path, or a name found on PATH,
+// naming an executable file.
+bool canRun (const QString& program)
+{
+    const auto found = QStandardPaths::findExecutable (program);
+    return ! found.isEmpty() && QFileInfo (found).isFile();
+}
+} // namespace
 
 void FakeProcess::start (const QString& command)
 {
@@ -22,8 +35,9 @@ void FakeProcess::start (const QString& command)
 
     const auto program = words.first();
     const auto arguments = words.mid (1);
-    bool started = false;
-    if (record != nullptr && record->allowStart)
+    bool ran = false;
+    bool startable = canRun (program);
+    if (startable && record != nullptr && record->allowStart)
     {
         // Detached and apart from the runtime's own output, so that the
         // program may outlive the plug-in.
@@ -33,14 +47,24 @@ void FakeProcess::start (const QString& command)
         process.setStandardInputFile (QProcess::nullDevice());
         process.setStandardOutputFile (QProcess::nullDevice());
         process.setStandardErrorFile (QProcess::nullDevice());
-        started = process.startDetached();
+        ran = process.startDetached();
+        startable = ran;
     }
     if (record != nullptr)
         record->processes.append (QJsonObject { { "command", command },
                                                 { "program", program },
                                                 { "arguments", QJsonArray::fromStringList (arguments) },
-                                                { "started", started } });
-    lastStarted = started;
+                                                { "started", ran },
+                                                { "failed", ! startable } });
+    lastStarted = startable;
+
+    // As QProcess reports it: once the text is back in the event loop.
+    QTimer::singleShot (0, this, [this, startable] {
+        if (startable)
+            emit started();
+        else
+            emit errorOccurred (FailedToStart);
+    });
 }
 
 bool FakeProcess::waitForFinished (int)

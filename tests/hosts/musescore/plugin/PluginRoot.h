@@ -54,7 +54,11 @@ private:
 };
 
 /** The QProcess type of the plug-ins: records each command and, when the run
-    allows it, really starts it, detached, so that it outlives the plug-in. */
+    allows it, really starts it, detached, so that it outlives the plug-in.
+    A start fails as QProcess's does when the program cannot be run (missing,
+    a folder, not executable); the text learns how it went from the signals
+    started() or errorOccurred(FailedToStart), sent from the event loop, or
+    from waitForFinished(). */
 class FakeProcess : public QObject
 {
     Q_OBJECT
@@ -63,6 +67,14 @@ class FakeProcess : public QObject
 public:
     using QObject::QObject;
 
+    /** QProcess's error codes (QProcess::ProcessError); only a failed start
+        is modelled. */
+    enum ProcessError
+    {
+        FailedToStart = 0
+    };
+    Q_ENUM (ProcessError)
+
     /** Splits the command as Qt does (blanks separate, double quotes group,
         three double quotes stand for one). */
     Q_INVOKABLE void start (const QString& command);
@@ -70,6 +82,10 @@ public:
     /** Whether the last command started: a started program runs detached,
         so it counts as finished at once; its exit code is not modelled. */
     Q_INVOKABLE bool waitForFinished (int msecs = 30000);
+
+signals:
+    void started();
+    void errorOccurred (int error);
 
 private:
     bool lastStarted = false;
