@@ -27,6 +27,7 @@
 // On an Orvex error the error text alone, and exit status 1.
 // Exit status 2 for an unknown command or missing arguments.
 
+#include "engine/text/OutsideText.h"
 #include "tools/cvt/catalog/CatalogLoader.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
 
@@ -292,14 +293,14 @@ int runScriptCommand (const Args& all)
     if (command == "validate")
     {
         var tree;
-        if (const auto read = juce::JSON::parse (source, tree); read.failed())
+        if (const auto read = ::text::parseOutsideJson (source, tree); read.failed())
             return answer (false, {}, "not JSON: " + read.getErrorMessage());
         const auto result = cvt::ScriptValidator::validate (tree);
         return answer (true, object ({ { "ok", result.ok }, { "error", result.error } }), {}) + (result.ok ? 0 : 1);
     }
 
     var tree;
-    if (juce::JSON::parse (source, tree).failed() || ! tree.isObject())
+    if (::text::parseOutsideJson (source, tree).failed() || ! tree.isObject())
     {
         const auto parsed = cvt::ScriptParser::parse (source);
         if (! parsed.ok)

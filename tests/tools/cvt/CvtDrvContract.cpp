@@ -10,6 +10,7 @@
 
 #include "tests/tools/cvt/CvtDrvContract.h"
 
+#include "engine/text/OutsideText.h"
 #include "tools/cvt/catalog/InstrumentTypes.h"
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
 #include "tools/cvt/catalog/SibeliusHelp.h"
@@ -39,7 +40,7 @@ namespace
     {
         const auto s = juce::String::fromUTF8 (text.c_str());
         var parsed;
-        if (juce::JSON::parse (s, parsed).wasOk())
+        if (::text::parseOutsideJsonValue (s, parsed).wasOk())
             return parsed;
         return s;
     }

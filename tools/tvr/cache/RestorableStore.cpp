@@ -1,5 +1,6 @@
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include "engine/text/OutsideText.h"
 #include "platform/SafeFiles.h"
 #include "tools/tvr/cache/AuCacheSvc.h"
 #include "tools/tvr/cache/CacheText.h"
@@ -17,7 +18,7 @@ namespace
         if (! storeFile.existsAsFile())
             return true;
         juce::var parsed;
-        if (juce::JSON::parse (cacheText::readFile (storeFile), parsed).failed() || parsed.getDynamicObject() == nullptr)
+        if (text::parseOutsideJson (cacheText::readFile (storeFile), parsed).failed() || parsed.getDynamicObject() == nullptr)
             return false;
         out = parsed;
         return true;
