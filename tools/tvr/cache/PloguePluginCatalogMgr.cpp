@@ -32,9 +32,9 @@ void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
     {
         if (! older.existsAsFile())
             continue;
-        juce::MemoryBlock bytes;
-        if (paths.getBackupsDir().createDirectory().wasOk() && older.loadFileAsData (bytes))
-            platform::files::replaceFileAtomically (store, bytes.getData(), bytes.getSize());
+        const auto read = platform::files::readRegularFile (older, { cacheText::maxCacheFileBytes.value, true, false });
+        if (paths.getBackupsDir().createDirectory().wasOk() && read.status == platform::files::ReadStatus::ok)
+            platform::files::replaceFileAtomically (store, read.bytes.getData(), read.bytes.getSize());
         return;
     }
 }
@@ -81,6 +81,17 @@ void PloguePluginCatalogMgr::splitSelection (const juce::StringArray& keys, juce
 
 PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatChange& c, bool& probed)
 {
+    // The plans read a refused file as empty; writing them would drop what
+    // it holds. A file that cannot be read whole (a link, a FIFO, a device,
+    // one past the size limit) is never rewritten. A folder holds no lines
+    // to lose: the write itself fails on it, and is undone as any failure.
+    for (const auto& f : { c.filter, c.known })
+        if (const auto read = cacheText::readCacheFile (f); ! read.ok() && ! f.isDirectory())
+        {
+            readProblems.addIfNotAlreadyThere (read.error);
+            return Outcome::failed;
+        }
+
     const auto filterBytes = cacheText::renderForFile (c.filter, c.filterText);
     const auto knownBytes = cacheText::renderForFile (c.known, c.knownText);
     const auto unchanged = [] (const juce::File& f, const juce::String& bytes)
@@ -111,18 +122,18 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
         return Outcome::failed;
 
     const bool filterExisted = c.filter.exists();
-    if (filterChanges && ! platform::files::replaceFileAtomically (c.filter, filterBytes))
+    if (filterChanges && ! cacheText::replaceWithText (c.filter, filterBytes))
         return Outcome::failed;
-    if (knownChanges && ! platform::files::replaceFileAtomically (c.known, knownBytes))
+    if (knownChanges && ! cacheText::replaceWithText (c.known, knownBytes))
     {
         // The two files only make sense together: put the first one back.
         if (filterChanges)
         {
             if (filterExisted)
             {
-                juce::MemoryBlock old;
-                if (filterBackup.loadFileAsData (old))
-                    platform::files::replaceFileAtomically (c.filter, old.getData(), old.getSize());
+                const auto old = platform::files::readRegularFile (filterBackup, { cacheText::maxCacheFileBytes.value, true, false });
+                if (old.status == platform::files::ReadStatus::ok)
+                    platform::files::replaceFileAtomically (c.filter, old.bytes.getData(), old.bytes.getSize());
             }
             else
                 c.filter.deleteFile();
@@ -137,6 +148,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
 bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, const juce::String& refusal, const juce::String& title, const FormatStep& vstStep, const FormatStep& auStep)
 {
     lastMessage.clear();
+    readProblems.clear();
     refusedForSibelius = false;
     if (PloguePathsSvc::isSibeliusRunning (runner))
     {
@@ -183,6 +195,8 @@ bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, c
     refresh();
     lastMessage = ! ok ? title + " finished with errors." : wrote ? title + " applied."
                                                                   : title + ": nothing to change.";
+    for (const auto& problem : readProblems)
+        lastMessage << "\n" << problem;
     return ok;
 }
 

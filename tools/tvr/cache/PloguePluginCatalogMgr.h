@@ -87,6 +87,7 @@ private:
     AuCacheSvc::BundleLookup bundleLookup;
     juce::Array<PluginInfo> list;
     juce::String lastMessage;
+    juce::StringArray readProblems; // cache files a change could not read, with why
     bool refusedForSibelius = false;
 };
 } // namespace tvr

@@ -17,8 +17,9 @@ namespace
         out = juce::var (new juce::DynamicObject());
         if (! storeFile.existsAsFile())
             return true;
+        const auto read = cacheText::readCacheFile (storeFile);
         juce::var parsed;
-        if (text::parseOutsideJson (cacheText::readFile (storeFile), parsed).failed() || parsed.getDynamicObject() == nullptr)
+        if (! read.ok() || text::parseOutsideJson (read.text, parsed).failed() || parsed.getDynamicObject() == nullptr)
             return false;
         out = parsed;
         return true;
