@@ -1,5 +1,6 @@
 #include "engine/comm/MuseScoreMailbox.h"
 
+#include "engine/text/OutsideText.h"
 #include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
 
@@ -43,15 +44,22 @@ MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::String& expe
     // A bounded read of a regular file only: the folder is shared with the
     // plug-in, and a FIFO or a huge file there must not block or swamp the tool.
     platform::files::ReadOptions options;
-    options.maxBytes = maxReplyBytes;
+    options.maxBytes = maxReplyBytes.value;
     const auto read = platform::files::readRegularFile (getReplyFile(), options);
     if (read.status != platform::files::ReadStatus::ok)
         return reply;
 
+    // The file still holding the answer to an earlier command is the usual
+    // case while polling: it is passed over by its id before anything in
+    // it is parsed, so a stale or foreign file costs one search, never a
+    // parse. The plug-in writes the id as it was sent, unescaped.
+    const auto replyText = platform::decodeText (read.bytes.getData(), read.bytes.getSize());
+    if (expectedId.isEmpty() || ! replyText.contains (expectedId))
+        return reply;
+
     juce::var parsed;
     // A JSON array counts as an object to juce::var, hence the object test.
-    if (juce::JSON::parse (platform::decodeText (read.bytes.getData(), read.bytes.getSize()), parsed).failed()
-        || parsed.getDynamicObject() == nullptr)
+    if (text::parseOutsideJson (replyText, parsed).failed() || parsed.getDynamicObject() == nullptr)
         return reply;
     const auto version = parsed.getProperty ("v", {});
     const bool versionOne = (version.isInt() || version.isInt64() || version.isDouble()) && static_cast<double> (version) == 1.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <juce_core/juce_core.h>
 
 namespace comm
@@ -35,12 +37,13 @@ public:
 
     /** The reply to the command of that id: found only when the reply file
         is a regular file of at most maxReplyBytes (a byte-order mark is
-        allowed) that parses as an object whose "id" is the id and whose "v"
-        is 1. The file is left in place. */
+        allowed) whose text holds the id, and that then parses (through the
+        guarded parse) as an object whose "id" is the id and whose "v" is 1.
+        The file is left in place. */
     Reply tryReadReply (const juce::String& expectedId) const;
 
     /** The bound on a reply file; a larger one is read as not there yet. */
-    static constexpr juce::int64 maxReplyBytes = 64 * 1024 * 1024;
+    static constexpr lang::Limit<juce::int64> maxReplyBytes { "maxMuseScoreReplyBytes", 16 * 1024 * 1024 };
 
     /** The text as written: LF and lone CR become CR LF. */
     static juce::String withCrLf (const juce::String& text);

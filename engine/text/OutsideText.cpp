@@ -315,6 +315,8 @@ public:
 
             if ((int) open.size() >= maxOutsideNesting.value)
                 return juce::Result::fail (lang::tooDeep ("nesting", maxOutsideNesting));
+            if (++elements > maxOutsideElements.value)
+                return juce::Result::fail (maxOutsideElements.errorText ("more than " + juce::String (maxOutsideElements.value) + " elements"));
 
             juce::ValueTree element { juce::Identifier (name) };
             bool empty = false;
@@ -375,6 +377,7 @@ public:
 
 private:
     juce::String::CharPointerType p;
+    int elements = 0;
 
     enum class Next
     {
@@ -621,7 +624,7 @@ TextRead readTextFileWithin (const juce::File& file, const lang::Limit<juce::int
     return read;
 }
 
-StateRead readStateFile (const juce::File& file)
+StateRead readStateFile (const juce::File& file, const StateCheck& check)
 {
     StateRead state;
     const auto read = readTextFileWithin (file, maxStateFileBytes);
@@ -634,12 +637,15 @@ StateRead readStateFile (const juce::File& file)
             return state;
         juce::ValueTree tree;
         const auto parsed = parseOutsideXmlTree (read.text, tree);
-        if (parsed.wasOk())
+        auto problem = parsed.wasOk() ? juce::String() : parsed.getErrorMessage();
+        if (problem.isEmpty() && check)
+            problem = check (tree);
+        if (problem.isEmpty())
         {
             state.tree = tree;
             return state;
         }
-        state.problem = describe (file) + ": " + parsed.getErrorMessage();
+        state.problem = describe (file) + ": " + problem;
     }
     else
         state.problem = read.error;
@@ -654,6 +660,32 @@ StateRead readStateFile (const juce::File& file)
             state.movedTo = aside;
     }
     return state;
+}
+
+StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names)
+{
+    return [names = std::move (names)] (const juce::ValueTree& root) -> juce::String
+    {
+        juce::String problem;
+        const std::function<void (const juce::ValueTree&)> visit = [&] (const juce::ValueTree& tree)
+        {
+            for (const auto& name : names)
+            {
+                const auto value = tree.getProperty (name).toString();
+                juce::var ignored;
+                if (problem.isEmpty() && value.isNotEmpty())
+                    if (const auto parsed = parseOutsideJson (value, ignored); parsed.failed())
+                        problem = "\"" + name.toString() + "\" in " + tree.getType().toString() + ": " + parsed.getErrorMessage();
+            }
+            // The tree itself came through the guarded XML parse, so its
+            // depth is bounded and this walk cannot run the stack out.
+            for (const auto& child : tree)
+                if (problem.isEmpty())
+                    visit (child);
+        };
+        visit (root);
+        return problem;
+    };
 }
 
 juce::String stateFileMovedAsideMessage (const StateRead& read)

@@ -4,6 +4,9 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
+#include <vector>
+
 // The one way into the kit for JSON and XML that comes from outside the
 // process (a peer's frames, the request file, state and mailbox files,
 // sidecar files, texts inside replies and scores). Both parsers count
@@ -14,6 +17,12 @@ namespace text
 /** The deepest nesting of arrays and objects, or of elements, that outside
     JSON or XML may have. */
 inline constexpr lang::Limit<int> maxOutsideNesting { "maxOutsideNesting", 512 };
+
+/** The most elements that outside XML may hold. An element costs a value
+    tree node of a hundred bytes and more, so a file of empty elements
+    ("<a/>") would otherwise take some thirty times its size; this keeps the
+    largest state file within a few times its own. */
+inline constexpr lang::Limit<int> maxOutsideElements { "maxOutsideElements", 250000 };
 
 /** The largest files the kit reads whole, in bytes. */
 inline constexpr lang::Limit<juce::int64> maxStateFileBytes { "maxStateFileBytes", 16 * 1024 * 1024 };
@@ -56,11 +65,20 @@ struct StateRead
     juce::File movedTo;   // where an unreadable file was put aside
 };
 
+/** What a reader finds wrong with a tree that parsed: empty when the tree
+    can be used. */
+using StateCheck = std::function<juce::String (const juce::ValueTree&)>;
+
 /** Reads a state file. A file that cannot be read (too big, too deep, not
-    XML) is moved aside beside itself under a dated name
-    ("AppState.xml.unreadable-20250101-120000"), so that the kit starts on
-    defaults and nothing the user had is lost. */
-StateRead readStateFile (const juce::File& file);
+    XML, or refused by `check`) is moved aside beside itself under a dated
+    name ("AppState.xml.unreadable-20250101-120000"), so that the kit starts
+    on defaults and nothing the user had is lost. */
+StateRead readStateFile (const juce::File& file, const StateCheck& check = {});
+
+/** A check for trees whose properties of these names hold JSON texts
+    (anywhere in the tree): each one that is not empty must pass the guarded
+    parse, else the property's name and the parse's error are the problem. */
+StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names);
 
 /** The message that tells the user about a state file put aside. */
 juce::String stateFileMovedAsideMessage (const StateRead& read);

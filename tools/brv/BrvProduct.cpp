@@ -1,5 +1,6 @@
 #include "tools/brv/BrvProduct.h"
 
+#include "engine/product/CheckedStateFiles.h"
 #include "engine/product/PlgFileContents.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
 #include "tools/brv/window/BrvGadget.h"
@@ -27,9 +28,12 @@ void BrvProduct::retrieveFilesOnce()
     if (filesRetrieved)
         return;
     filesRetrieved = true;
-    retrieveStateFileInPlace (state.getTree(), stateFileName);
+    // A fingering is JSON inside the XML: one too deep to read puts its
+    // file aside rather than failing every time the tool opens.
+    const auto fingerings = text::jsonPropertiesCheck ({ "fingering" });
+    retrieveCheckedStateFileInPlace (*this, state.getTree(), stateFileName, fingerings);
     juce::ValueTree readLibrary ("STATE");
-    attemptRetrievePreferencesFile (readLibrary, libraryFileName);
+    attemptRetrieveCheckedPreferencesFile (*this, readLibrary, libraryFileName, fingerings);
     if (readLibrary.hasType ("STATE"))
         library->getTree().copyPropertiesAndChildrenFrom (readLibrary, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "tools/lv/Lyrvane.h"
 
 #include "engine/product/PlgFileContents.h"
+#include "engine/text/OutsideText.h"
 #include "tools/lv/window/LvGadget.h"
 
 namespace lv
@@ -60,7 +61,7 @@ void Lyrvane::setPedalingFromPayload (const juce::String& payload)
     if (payload.isEmpty())
         return;
     juce::var parsed;
-    if (juce::JSON::parse (payload, parsed).failed())
+    if (text::parseOutsideJson (payload, parsed).failed())
         return;
     const auto name = parsed.getProperty ("name", {}).toString();
     const bool major = parsed.getProperty ("isMajor", false);

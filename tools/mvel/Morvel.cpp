@@ -1,6 +1,7 @@
 #include "tools/mvel/Morvel.h"
 
 #include "engine/product/PlgFileContents.h"
+#include "engine/text/OutsideText.h"
 #include "tools/mvel/window/MvGadget.h"
 
 namespace mvel
@@ -41,7 +42,9 @@ juce::String Morvel::getPlgFileContents()
 void Morvel::onOpenInterface (bool, juce::String payload)
 {
     readStateOnce();
-    state.takeOpenPayload (juce::JSON::parse (payload));
+    juce::var parsed;
+    text::parseOutsideJson (payload, parsed);
+    state.takeOpenPayload (parsed);
     showGadget();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/comm/Comm.h"
 #include "engine/product/PlgFileContents.h"
+#include "engine/text/OutsideText.h"
 #include "resources/EmbeddedResources.h"
 #include "tools/omv/rounding/Ids.h"
 #include "ui/gfx/Dialogs.h"
@@ -64,7 +65,7 @@ void Omvelle::onOpenInterface (bool, juce::String payload)
     if (payload.isEmpty())
         return;
     juce::var parsed;
-    if (juce::JSON::parse (payload, parsed).failed())
+    if (text::parseOutsideJson (payload, parsed).failed())
         return;
     const auto pdfPath = parsed.getProperty ("pdfPath", {}).toString();
     if (pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath) && mainWindow != nullptr)

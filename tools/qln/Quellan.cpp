@@ -1,6 +1,7 @@
 #include "tools/qln/Quellan.h"
 
 #include "engine/product/PlgFileContents.h"
+#include "engine/text/OutsideText.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
 #include "tools/qln/window/QlnGadget.h"
 #include "ui/gfx/Dialogs.h"
@@ -168,7 +169,8 @@ void Quellan::applyHostSessionFromPayload (const juce::String& payload)
     auto kind = HostKind::Sibelius;
     if (payload.trim().isNotEmpty())
     {
-        const auto parsed = juce::JSON::parse (payload);
+        juce::var parsed;
+        text::parseOutsideJson (payload, parsed);
         if (parsed.isObject() && parsed.getProperty ("host", {}).toString().trim().toLowerCase() == "musescore")
         {
             const auto dir = parsed.getProperty ("commDir", {}).toString();

@@ -1,6 +1,7 @@
 #include "tools/syv/Sayvel.h"
 
 #include "engine/product/PlgFileContents.h"
+#include "engine/text/OutsideText.h"
 #include "resources/EmbeddedResources.h"
 #include "tools/syv/layout/SignatureLayoutSvc.h"
 #include "tools/syv/window/SyvGadget.h"
@@ -75,7 +76,7 @@ void Sayvel::loadSignatureFromPayload (const juce::String& payload)
         return;
     juce::var value;
     // JUCE counts an array as an object too: only a real object is a tag.
-    if (juce::JSON::parse (payload, value).failed() || value.getDynamicObject() == nullptr)
+    if (text::parseOutsideJson (payload, value).failed() || value.getDynamicObject() == nullptr)
         return;
 
     SignatureLayout parsed;

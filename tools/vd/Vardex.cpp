@@ -49,6 +49,16 @@ void Vardex::onOpenInterface (bool, juce::String payload)
 
 void Vardex::processInitialPayload (const juce::String& payload)
 {
+    // A summons from the command line or the request file hands over the
+    // host session object ({"host": ..., "commDir": ...}), not the
+    // "folder|state" text of the host plug-in: it names no export folder,
+    // and no folder path begins with a brace.
+    if (juce::var session; payload.trimStart().startsWithChar ('{') && text::parseOutsideJson (payload, session).wasOk() && session.getDynamicObject() != nullptr)
+    {
+        scoreState.replaceWith ({});
+        return;
+    }
+
     const auto folder = payload.upToFirstOccurrenceOf ("|", false, false);
     const auto xml = payload.fromFirstOccurrenceOf ("|", false, false);
     shownFolder = folder;

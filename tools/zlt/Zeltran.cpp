@@ -1,5 +1,6 @@
 #include "tools/zlt/Zeltran.h"
 
+#include "engine/product/CheckedStateFiles.h"
 #include "engine/product/PlgFileContents.h"
 #include "engine/text/OutsideText.h"
 #include "resources/EmbeddedResources.h"
@@ -97,7 +98,10 @@ void Zeltran::retrieveStateOnce()
         return;
     // The kit hands the tool its places only after building it.
     stateRetrieved = true;
-    retrieveStateFileInPlace (state.getTree(), stateFileName);
+    // Clips are JSON inside the XML: one too deep to read puts the file
+    // aside rather than failing every time the tool opens.
+    retrieveCheckedStateFileInPlace (*this, state.getTree(), stateFileName,
+                                     text::jsonPropertiesCheck ({ State::chipContent, State::exportChipContent, State::importChipContent }));
     state.migrateLegacyChipContent();
     state.ensureSnapSettingsDefault();
 }

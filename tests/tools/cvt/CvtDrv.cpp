@@ -27,6 +27,7 @@
 // On an Orvex error the error text alone, and exit status 1.
 // Exit status 2 for an unknown command or missing arguments.
 
+#include "engine/text/OutsideText.h"
 #include "tools/cvt/catalog/CatalogLoader.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
 
@@ -300,7 +301,7 @@ int runScriptCommand (const Args& all)
     }
 
     var tree;
-    if (juce::JSON::parse (source, tree).failed() || ! tree.isObject())
+    if (::text::parseOutsideJson (source, tree).failed() || ! tree.isObject())
     {
         const auto parsed = cvt::ScriptParser::parse (source);
         if (! parsed.ok)

@@ -10,6 +10,7 @@
 
 #include "tests/tools/cvt/CvtDrvContract.h"
 
+#include "engine/text/OutsideText.h"
 #include "tools/cvt/catalog/InstrumentTypes.h"
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
 #include "tools/cvt/catalog/SibeliusHelp.h"
@@ -27,7 +28,7 @@ juce::Result parseJsonValue (const juce::String& text, juce::var& value)
     // Wrapped in a list, any value is a JSON document; a text holding more
     // than one value (as "1, 2") is still refused.
     juce::var list;
-    if (auto result = juce::JSON::parse ("[" + text + "\n]", list); result.failed())
+    if (auto result = ::text::parseOutsideJson ("[" + text + "\n]", list); result.failed())
         return result;
     if (! list.isArray() || list.size() != 1)
         return juce::Result::fail ("not one JSON value");

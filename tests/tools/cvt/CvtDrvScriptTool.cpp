@@ -12,6 +12,7 @@
 
 #include "tests/tools/cvt/CvtDrvScriptTool.h"
 
+#include "engine/text/OutsideText.h"
 #include "tools/cvt/chat/ScriptRejectionLog.h"
 #include "tools/cvt/chat/ScriptTool.h"
 
@@ -34,7 +35,7 @@ namespace
             std::cout << "cannot read " << file.getFullPathName().toStdString() << "\n";
             return false;
         }
-        if (const auto parsed = juce::JSON::parse (file.loadFileAsString(), value); parsed.failed())
+        if (const auto parsed = ::text::parseOutsideJson (file.loadFileAsString(), value); parsed.failed())
         {
             std::cout << "not JSON: " << file.getFullPathName().toStdString() << ": " << parsed.getErrorMessage().toStdString() << "\n";
             return false;

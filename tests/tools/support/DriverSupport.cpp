@@ -1,5 +1,8 @@
 #include "tests/tools/support/DriverSupport.h"
 
+#include "engine/text/OutsideText.h"
+#include "platform/TextDecoding.h"
+
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -53,17 +56,19 @@ juce::File fileArgument (const juce::String& path)
 
 bool readFile (const juce::String& path, juce::String& text)
 {
-    const auto file = fileArgument (path);
-    if (! file.existsAsFile())
+    // As the kit reads a file from outside: a regular file within the state
+    // file bound, decoded by its byte-order mark, malformed UTF-8 made safe.
+    const auto read = text::readTextFileWithin (fileArgument (path), text::maxStateFileBytes);
+    if (! read.found || ! read.ok())
         return false;
-    text = file.loadFileAsString();
+    text = read.text;
     return true;
 }
 
 juce::String readAll (std::istream& in)
 {
     const std::string bytes { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+    return platform::decodeUtf8 (bytes.data(), bytes.size());
 }
 
 void printJson (const juce::var& value, bool allOnOneLine)

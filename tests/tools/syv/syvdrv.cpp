@@ -1,7 +1,8 @@
 // syvdrv: runs Sayvel's core from the command line and prints JSON.
 
-#include "engine/product/IActionSender.h"
 #include "engine/comm/WebSocketAction.h"
+#include "engine/product/IActionSender.h"
+#include "engine/text/OutsideText.h"
 #include "tools/syv/Sayvel.h"
 #include "tools/syv/layout/SignatureLayoutSvc.h"
 
@@ -67,7 +68,10 @@ int written (const juce::StringArray& args)
         return fail ("no such file: " + args[0]);
 
     syv::SignatureLayout concert;
-    concert.fromVar (juce::JSON::parse (tagText));
+    juce::var tag;
+    if (const auto parsed = text::parseOutsideJson (tagText, tag); parsed.failed())
+        return fail ("the tag is not JSON: " + parsed.getErrorMessage());
+    concert.fromVar (tag);
     const syv::StaffTransposition t { 0, args[1].getIntValue(), args[2].getIntValue() };
 
     syv::SignatureLayout layout;
@@ -116,11 +120,12 @@ int apply (const juce::StringArray& args)
         return fail ("no such file: " + args[0]);
     if (! qvdrv::readFile (args[1], replyText))
         return fail ("no such file: " + args[1]);
-    const auto stateTree = juce::ValueTree::fromXml (stateText);
+    juce::ValueTree stateTree;
+    text::parseOutsideXmlTree (stateText, stateTree);
     if (! stateTree.hasType (syv::ids::SYV_STATE))
         return fail ("the state file holds no SYV_STATE tree");
     juce::var reply;
-    if (const auto parsed = juce::JSON::parse (replyText, reply); parsed.failed())
+    if (const auto parsed = text::parseOutsideJson (replyText, reply); parsed.failed())
         return fail ("the reply is not JSON: " + parsed.getErrorMessage());
 
     syv::Sayvel tool;

@@ -1,11 +1,14 @@
 #include "tools/brv/model/BrvFingering.h"
 
+#include "engine/text/OutsideText.h"
+
 namespace brv
 {
 BrvFingering BrvFingering::fromString (juce::StringRef text)
 {
     BrvFingering f;
-    const auto v = juce::JSON::parse (juce::String (text));
+    juce::var v;
+    text::parseOutsideJson (juce::String (text), v);
     const auto* o = v.getDynamicObject(); // an array is no fingering
     if (o == nullptr)
         return f;

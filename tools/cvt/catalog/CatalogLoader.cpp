@@ -1,5 +1,6 @@
 #include "tools/cvt/catalog/CatalogLoader.h"
 
+#include "engine/text/OutsideText.h"
 #include "resources/EmbeddedResources.h"
 
 #include <juce_core/juce_core.h>
@@ -528,7 +529,7 @@ CatalogTables parseTeachingCatalog (std::string_view utf8Text)
     juce::var root;
     const bool validUtf8 = juce::CharPointer_UTF8::isValidString (utf8Text.data(), (int) utf8Text.size());
     if (! validUtf8
-        || juce::JSON::parse (juce::String::fromUTF8 (utf8Text.data(), (int) utf8Text.size()), root).failed()
+        || text::parseOutsideJson (juce::String::fromUTF8 (utf8Text.data(), (int) utf8Text.size()), root).failed()
         || ! isJsonObject (root))
     {
         tables.loadError = "teaching catalog JSON did not parse";

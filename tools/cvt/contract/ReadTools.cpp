@@ -1,5 +1,6 @@
 #include "tools/cvt/contract/ReadTools.h"
 
+#include "engine/text/OutsideText.h"
 #include "tools/cvt/catalog/InstrumentTypes.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
@@ -374,7 +375,7 @@ juce::var ReadTools::buildScriptRequest (const juce::String& test, const juce::v
         return {};
     }
     juce::var payload;
-    if (juce::JSON::parse (juce::String::fromUTF8 (fixture), payload).failed())
+    if (text::parseOutsideJson (juce::String::fromUTF8 (fixture), payload).failed())
     {
         error = test + " fixture is not valid JSON";
         return {};

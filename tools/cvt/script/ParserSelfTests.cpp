@@ -1,4 +1,5 @@
 #include "tools/cvt/script/ExampleScripts.h"
+#include "engine/text/OutsideText.h"
 #include "tools/cvt/script/ExampleTrees.h"
 #include "tools/cvt/script/ParserSelfTestCases.h"
 #include "tools/cvt/script/ScriptParser.h"
@@ -53,7 +54,9 @@ juce::String expectShape (const juce::String& name, const char* source, const ch
     if (auto fault = checkSpans (parsed.script, name); fault.isNotEmpty())
         return fault;
     auto tree = ScriptParser::stripSpans (parsed.script);
-    if (auto difference = script::firstDifference (tree, juce::JSON::parse (juce::String::fromUTF8 (expectedJson)), name); difference.isNotEmpty())
+    juce::var expected;
+    text::parseOutsideJson (juce::String::fromUTF8 (expectedJson), expected);
+    if (auto difference = script::firstDifference (tree, expected, name); difference.isNotEmpty())
         return difference;
     if (validate)
         if (const auto result = ScriptValidator::validate (tree); ! result.ok)

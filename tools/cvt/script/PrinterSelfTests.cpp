@@ -1,4 +1,5 @@
 #include "tools/cvt/script/ExampleScripts.h"
+#include "engine/text/OutsideText.h"
 #include "tools/cvt/script/ExampleTrees.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
@@ -30,7 +31,8 @@ juce::String expectRoundTrip (const juce::String& name, const juce::String& sour
 
 juce::String expectFixtureRoundTrip (const juce::String& name, const char* fixtureJson)
 {
-    const auto tree = juce::JSON::parse (juce::String::fromUTF8 (fixtureJson));
+    juce::var tree;
+    text::parseOutsideJson (juce::String::fromUTF8 (fixtureJson), tree);
     const auto printed = ScriptPrinter::print (tree);
     if (! printed.ok)
         return name + " fixture: print: " + printed.error;

@@ -1371,6 +1371,9 @@ bool lower (const var& script, juce::String& error)
 
 ScriptParseResult ScriptParser::parse (const juce::String& source, const ScriptLimits& limits)
 {
+    if (static_cast<juce::int64> (source.getNumBytesAsUTF8()) > limits.maxSourceBytes.value)
+        return { {}, false, "Orvex: line 1: " + limits.maxSourceBytes.errorText ("the script is larger than " + juce::String (limits.maxSourceBytes.value) + " bytes") };
+
     auto lexed = ScriptLexer::tokenize (source);
     if (! lexed.ok)
         return { {}, false, lexed.error };

@@ -24,6 +24,11 @@ struct ScriptLimits
         arguments, list and object literals and template pieces, counted
         together. */
     lang::Limit<int> maxNesting { "maxNesting", 200 };
+
+    /** Bytes of source (as UTF-8), checked before the lexer runs: a script
+        the validator could pass is a few kilobytes, and one long literal
+        would otherwise be lexed, copied and parsed whole. */
+    lang::Limit<juce::int64> maxSourceBytes { "maxSourceBytes", 1024 * 1024 };
 };
 
 /** Orvex source to script tree: the lexer, the statement and expression

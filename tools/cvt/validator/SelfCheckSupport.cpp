@@ -1,5 +1,7 @@
 #include "tools/cvt/validator/SelfCheckSupport.h"
 
+#include "engine/text/OutsideText.h"
+
 namespace cvt::selfcheck
 {
 Checks::Checks (const SelfCheckParts& partsToJudge)
@@ -73,7 +75,7 @@ juce::String Checks::scriptCheck (const juce::String& label, const juce::String&
 juce::var parseJson (const juce::String& text)
 {
     juce::var value;
-    return juce::JSON::parse (text, value).wasOk() ? value : juce::var();
+    return text::parseOutsideJson (text, value).wasOk() ? value : juce::var();
 }
 
 juce::String oneFunction (const juce::String& statements)

@@ -67,6 +67,13 @@ juce::String LayoutScript::syntaxError (int pageNumber, const juce::String& toke
            + "'. Remember to use [Last bar]a[SystemCount]";
 }
 
+juce::String LayoutScript::tooManySystemsError (int pageNumber)
+{
+    return "Page " + juce::String (pageNumber) + " takes the layout past "
+           + maxTotalSystems.errorText (juce::String (maxTotalSystems.value) + " systems in all")
+           + ". The pages before it are kept.";
+}
+
 juce::var LayoutScript::read (const juce::String& script)
 {
     juce::Array<juce::var> pageList;
@@ -74,6 +81,7 @@ juce::var LayoutScript::read (const juce::String& script)
 
     int firstBar = 1;
     int page = 0;
+    int systemsSoFar = 0;
     for (auto token : splitKeepingEmpty (script, '-', '\n'))
     {
         token = token.trim();
@@ -88,6 +96,14 @@ juce::var LayoutScript::read (const juce::String& script)
         }
         const int lastBar = leadingNumber (parts[0], maxBarNumber);
         const int systemCount = leadingNumber (parts[1], maxSystemCount);
+        // createSystemList builds at most one system beyond the count.
+        const int systems = (systemCount >= 2 ? systemCount : 1) + 1;
+        if (systemsSoFar + systems > maxTotalSystems.value)
+        {
+            error = tooManySystemsError (page + 1);
+            break;
+        }
+        systemsSoFar += systems;
         pageList.add (object ({ { ids::index, page },
                                 { ids::firstBar, firstBar },
                                 { ids::lastBar, lastBar },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/kr/model/KrState.h"
 
 namespace kr
@@ -15,6 +16,12 @@ struct LayoutScript
     static constexpr int maxBarNumber = 1000000;
     static constexpr int maxSystemCount = 10000;
 
+    /** Systems of all pages together that one script may build. Each page
+        may ask for maxSystemCount, and a few kilobytes of such entries would
+        build millions of systems; a score of a thousand pages of twelve
+        systems each stays far below this. */
+    static constexpr lang::Limit<int> maxTotalSystems { "maxLayoutSystems", 100000 };
+
     /** The script of the pages held: entries joined by " - ", the empty text
         for no page. A page's last bar is firstBar - 1 + barCount. */
     static juce::String write (KrState::PageList pages);
@@ -23,6 +30,8 @@ struct LayoutScript
         firstBar, lastBar, systemCount, systemList } ] }. Never fails: the
         first entry that does not split into two parts at "a" stops the
         reading and its message goes into error; the pages before it stay.
+        So does the first entry that would take the systems of all pages
+        past maxTotalSystems, with an error that names the limit.
 
         script  := sep* ( entry sep+ )* entry? sep*     sep := "-" | "\n"
         entry   := number "a" number                    (white space trimmed)
@@ -33,6 +42,9 @@ struct LayoutScript
         precision: step = span / systemCount from firstBar while below
         lastBar + 1. Empty when lastBar < firstBar. */
     static juce::var createSystemList (int firstBar, int lastBar, int systemCount);
+
+    /** The message for the entry that passes maxTotalSystems (pageNumber from 1). */
+    static juce::String tooManySystemsError (int pageNumber);
 
     /** The message for an unreadable entry (pageNumber from 1). */
     static juce::String syntaxError (int pageNumber, const juce::String& token);

@@ -155,6 +155,13 @@ void PdfDocument::parse()
 
 bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer, long long& prev)
 {
+    // A header counts only where it starts at the offset: a stale startxref
+    // that lands on blanks, or inside a line, before some object's header
+    // names no section, and the table is rebuilt as for any damaged file.
+    const std::string_view bytes (data);
+    if (offset >= bytes.size() || (bytes.substr (offset, 4) != "xref" && ! isDigit (static_cast<unsigned char> (bytes[offset]))))
+        return false;
+
     PdfParser parser { data.data(), data.size(), offset };
     if (! parser.acceptKeyword ("xref"))
     {
@@ -272,7 +279,7 @@ bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out)
                 }
             }
 
-            const auto endKeyword = std::string_view (data).find ("endstream", start);
+            const auto endKeyword = findEndstream (start);
             if (endKeyword == std::string_view::npos)
                 return false;
             size_t end = endKeyword;
@@ -288,6 +295,23 @@ bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out)
     {
         return false;
     }
+}
+
+size_t PdfDocument::findEndstream (size_t from) const
+{
+    // Searching the rest of the file for every stream whose Length is off is
+    // quadratic in a file of such streams (with no "endstream" at all, each
+    // search reads to the end). One scan finds every keyword; each search
+    // after it is a binary search.
+    if (! endstreamsScanned)
+    {
+        endstreamsScanned = true;
+        const std::string_view bytes (data);
+        for (auto at = bytes.find ("endstream"); at != std::string_view::npos; at = bytes.find ("endstream", at + 9))
+            endstreams.push_back (at);
+    }
+    const auto next = std::lower_bound (endstreams.begin(), endstreams.end(), from);
+    return next == endstreams.end() ? std::string_view::npos : *next;
 }
 
 long long PdfDocument::resolveLength (const PdfValue& v) const

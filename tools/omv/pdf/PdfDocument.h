@@ -95,6 +95,8 @@ private:
     bool parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const;
     void scanObjects();
     long long resolveLength (const PdfValue& v) const;
+    /** The offset of the first "endstream" at or after `from`, else npos. */
+    size_t findEndstream (size_t from) const;
     void buildPages();
     void walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, std::unordered_set<int>& visited, int depth);
 
@@ -105,5 +107,7 @@ private:
     std::unordered_map<std::int32_t, std::uint64_t> offsets;
     std::unordered_map<std::int32_t, PdfObject> objects;
     std::vector<PdfPage> pages;
+    mutable std::vector<size_t> endstreams; // every "endstream" keyword, in file order
+    mutable bool endstreamsScanned = false;
 };
 } // namespace omv::pdf

@@ -2,6 +2,8 @@
 
 #include "tools/omv/pdf/PdfValue.h"
 
+#include <limits>
+
 namespace omv::rounding
 {
 namespace
@@ -39,13 +41,20 @@ namespace
     class Lexer
     {
     public:
-        explicit Lexer (std::string_view textToRead) : text (textToRead) {}
+        Lexer (std::string_view textToRead, size_t maxTokensToRead) : text (textToRead), maxTokens (maxTokensToRead) {}
+
+        /** Thrown when a stream holds more tokens than the reader allows. */
+        struct TooManyTokens
+        {
+        };
 
         bool next (LexToken& out)
         {
             skipWhiteSpaceAndComments();
             if (pos >= text.size())
                 return false;
+            if (++count > maxTokens)
+                throw TooManyTokens {};
 
             out = LexToken();
             out.start = pos;
@@ -118,6 +127,9 @@ namespace
         size_t pos = 0;
 
     private:
+        size_t maxTokens;
+        size_t count = 0;
+
         unsigned char byte (size_t i) const { return static_cast<unsigned char> (text[i]); }
 
         void skipWhiteSpaceAndComments()
@@ -224,42 +236,63 @@ namespace
         lexer.pos = text.size();
         return openEnded (text.substr (start));
     }
+
+    void parseAll (std::string_view text, size_t maxTokens, std::vector<ContentOp>& result)
+    {
+        std::vector<Token> pending;
+        Lexer lexer (text, maxTokens);
+        LexToken t;
+
+        while (lexer.next (t))
+        {
+            if (isOpening (t))
+            {
+                pending.push_back (readComposite (lexer, t, 1));
+            }
+            else if (t.mark != Mark::None || t.token.kind != Token::Operator)
+            {
+                pending.push_back (std::move (t.token));
+            }
+            else if (t.token.text == "BI")
+            {
+                pending.clear();
+                ContentOp image;
+                image.op = "BI";
+                image.raw = readInlineImage (lexer, t.start);
+                result.push_back (std::move (image));
+            }
+            else
+            {
+                result.push_back ({ std::move (t.token.text), std::move (pending), std::nullopt });
+                pending.clear();
+            }
+        }
+
+        if (! pending.empty())
+            result.push_back ({ std::string(), std::move (pending), std::nullopt });
+    }
 } // namespace
 
 std::vector<ContentOp> parseContent (std::string_view text)
 {
     std::vector<ContentOp> result;
-    std::vector<Token> pending;
-    Lexer lexer (text);
-    LexToken t;
-
-    while (lexer.next (t))
-    {
-        if (isOpening (t))
-        {
-            pending.push_back (readComposite (lexer, t, 1));
-        }
-        else if (t.mark != Mark::None || t.token.kind != Token::Operator)
-        {
-            pending.push_back (std::move (t.token));
-        }
-        else if (t.token.text == "BI")
-        {
-            pending.clear();
-            ContentOp image;
-            image.op = "BI";
-            image.raw = readInlineImage (lexer, t.start);
-            result.push_back (std::move (image));
-        }
-        else
-        {
-            result.push_back ({ std::move (t.token.text), std::move (pending), std::nullopt });
-            pending.clear();
-        }
-    }
-
-    if (! pending.empty())
-        result.push_back ({ std::string(), std::move (pending), std::nullopt });
+    parseContentWithin (text, std::numeric_limits<size_t>::max(), result);
     return result;
+}
+
+bool parseContentWithin (std::string_view text, size_t maxTokens, std::vector<ContentOp>& result)
+{
+    result.clear();
+    try
+    {
+        parseAll (text, maxTokens, result);
+        return true;
+    }
+    catch (const Lexer::TooManyTokens&)
+    {
+        result.clear();
+        result.shrink_to_fit();
+        return false;
+    }
 }
 } // namespace omv::rounding

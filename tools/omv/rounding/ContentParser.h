@@ -22,4 +22,14 @@ constexpr int maxCompositeNesting = 16;
     operands, an inline image without its end takes the rest of the data,
     and operands left at the end form an operation with an empty operator. */
 std::vector<ContentOp> parseContent (std::string_view text);
+
+/** Tokens (operands, operators, the parts of composites) that one content
+    stream may hold before rounding leaves it unchanged. A token costs far
+    more memory than its bytes, so a stream of single-byte numbers would
+    otherwise take tens of times its size. */
+constexpr size_t maxContentTokens = 4'000'000;
+
+/** As parseContent, but false (and `result` empty) when the stream holds
+    more than maxTokens tokens. */
+bool parseContentWithin (std::string_view text, size_t maxTokens, std::vector<ContentOp>& result);
 } // namespace omv::rounding

@@ -7,6 +7,7 @@
 #include "tools/omv/rounding/ContentWalk.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace omv::rounding
@@ -82,6 +83,8 @@ private:
                 reason = "unsupported stream object";
             else if (! doc.decodeStream (*streams[i], decoded, reason) && reason.empty())
                 reason = "not a stream";
+            if (reason.empty() && joined.size() + decoded.size() + 1 > maxPageContentBytes)
+                reason = "content of more than " + std::to_string (maxPageContentBytes) + " bytes, limit maxPageContentBytes";
             if (! reason.empty())
             {
                 result.notes.push_back (label + ": left unchanged (" + reason + ")");
@@ -92,7 +95,13 @@ private:
             joined += decoded;
         }
 
-        auto transformed = transformStream (joined, kIdentity, "p" + std::to_string (k), page.resources);
+        auto transformedOrNot = transformStream (joined, kIdentity, "p" + std::to_string (k), page.resources);
+        if (! transformedOrNot)
+        {
+            result.notes.push_back (label + ": left unchanged (" + tooManyTokens() + ")");
+            return;
+        }
+        auto& transformed = *transformedOrNot;
         const auto streamRef = writer.allocate();
         writer.setStream (streamRef, flateDict (PdfValue::makeDict()), pdf::deflateData (serializeContent (transformed.ops)));
         auto pageCopy = *page.dict;
@@ -110,9 +119,19 @@ private:
         return dict;
     }
 
-    TransformResult transformStream (const std::string& text, const Matrix& base, std::string key, const PdfValue* resources,
-                                     const FormCall* caller = nullptr)
+    static std::string tooManyTokens()
     {
+        return "more than " + std::to_string (maxContentTokens) + " tokens in a content stream, limit maxContentTokens";
+    }
+
+    // Nothing when the stream holds more tokens than the reader allows.
+    std::optional<TransformResult> transformStream (const std::string& text, const Matrix& base, std::string key, const PdfValue* resources,
+                                                    const FormCall* caller = nullptr)
+    {
+        std::vector<ContentOp> ops;
+        if (! parseContentWithin (text, maxContentTokens, ops))
+            return std::nullopt;
+
         auto streamOptions = TransformOptions::fromRoundOptions (options, std::move (key), base);
         if (caller != nullptr)
         {
@@ -125,7 +144,7 @@ private:
             streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
             streamOptions.fontMetrics = std::move (fonts.metrics);
         }
-        auto transformed = transformOps (parseContent (text), streamOptions);
+        auto transformed = transformOps (ops, streamOptions);
         result.stats.add (transformed.stats);
         return transformed;
     }
@@ -173,7 +192,13 @@ private:
                     }
             }
 
-            auto transformed = transformStream (decoded, mul (matrix, call.ctm), "f" + std::to_string (form->ref.num), formResources, &call);
+            auto transformedOrNot = transformStream (decoded, mul (matrix, call.ctm), "f" + std::to_string (form->ref.num), formResources, &call);
+            if (! transformedOrNot)
+            {
+                result.notes.push_back (label + ", form " + call.name + ": skipped (" + tooManyTokens() + ")");
+                continue;
+            }
+            auto& transformed = *transformedOrNot;
             writer.setStream (form->ref, flateDict (form->value), pdf::deflateData (serializeContent (transformed.ops)));
             ++result.stats[RoundStats::formsRewritten];
             roundForms (transformed.formCalls, formResources, label);

@@ -11,6 +11,12 @@
 // at most once; the result is an incremental update of the file.
 namespace omv::rounding
 {
+/** Bytes of one page's decoded content streams, joined, that a run rounds.
+    A page whose /Contents names one large stream many times would otherwise
+    join (and then tokenize) gigabytes; past this bound the page is left
+    unchanged with a note naming the limit. */
+constexpr size_t maxPageContentBytes = size_t (64) << 20;
+
 /** pageIndex below 0 selects every page, from 0 one page. Both callbacks
     may be empty and run on the calling thread; cancel is polled before each
     page and before the update is written. PdfError and memory exhaustion

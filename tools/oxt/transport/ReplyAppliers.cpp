@@ -1,5 +1,6 @@
 #include "tools/oxt/transport/ReplyAppliers.h"
 
+#include "engine/text/OutsideText.h"
 #include "tools/oxt/IOxtera.h"
 #include "tools/oxt/io/ScoreLoader.h"
 #include "tools/oxt/io/TempoCurveLoader.h"
@@ -15,7 +16,7 @@ namespace
             return reply;
 
         juce::var parsed;
-        if (juce::JSON::parse (reply.toString(), parsed).failed())
+        if (text::parseOutsideJson (reply.toString(), parsed).failed())
             return std::nullopt;
         return parsed;
     }

@@ -9,18 +9,25 @@
 /** The steps the VST and AU plans share, whatever their row forms. */
 namespace tvr::cachePlans
 {
-/** The rows of a cache text, one a line; a line `rowOf` cannot read
-    (std::nullopt) goes to `rejected` when given. */
+/** The rows of a cache text, one a line; `rowOf` reads the line without
+    the blanks around it. A line it cannot read (std::nullopt) goes to
+    `rejected` when given, and a row that carries its line (`rawLine`) gets
+    it, each as the file has it, blanks and all: a rewrite writes back every
+    byte of the lines it does not change. */
 template <class RowOf>
 auto parseRows (const juce::String& text, juce::StringArray* rejected, RowOf&& rowOf)
 {
     std::vector<typename decltype (rowOf (juce::String()))::value_type> out;
-    for (const auto& line : cacheText::splitLines (text))
+    for (const auto& raw : cacheText::splitRawLines (text))
     {
-        if (auto row = rowOf (line))
+        if (auto row = rowOf (raw.trim()))
+        {
+            if constexpr (requires { row->rawLine = raw; })
+                row->rawLine = raw;
             out.push_back (std::move (*row));
+        }
         else if (rejected != nullptr)
-            rejected->add (line);
+            rejected->add (raw);
     }
     return out;
 }

@@ -1,27 +1,141 @@
 #include "tools/tvr/cache/CacheText.h"
 
+#include "platform/SafeFiles.h"
+
+#include <cstring>
+#include <string>
+
 namespace tvr::cacheText
 {
+namespace
+{
+    constexpr juce::juce_wchar escapeBase = 0xdc00;
+
+    // The length of the well-formed UTF-8 sequence at p (1 to 4), or 0 when
+    // the bytes there are not one (cut, overlong, a surrogate, past U+10FFFF).
+    size_t wellFormedLength (const unsigned char* p, size_t left)
+    {
+        const auto c = p[0];
+        if (c >= 0x01 && c < 0x80)
+            return 1;
+        const auto cont = [&] (size_t i) { return i < left && (p[i] & 0xc0) == 0x80; };
+        if (c >= 0xc2 && c <= 0xdf)
+            return cont (1) ? 2 : 0;
+        if (c >= 0xe0 && c <= 0xef)
+        {
+            if (! cont (1) || ! cont (2))
+                return 0;
+            if ((c == 0xe0 && p[1] < 0xa0) || (c == 0xed && p[1] >= 0xa0))
+                return 0;
+            return 3;
+        }
+        if (c >= 0xf0 && c <= 0xf4)
+        {
+            if (! cont (1) || ! cont (2) || ! cont (3))
+                return 0;
+            if ((c == 0xf0 && p[1] < 0x90) || (c == 0xf4 && p[1] >= 0x90))
+                return 0;
+            return 4;
+        }
+        return 0;
+    }
+} // namespace
+
+juce::String decodeBytes (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    std::string utf8;
+    utf8.reserve (size);
+    for (size_t i = 0; i < size;)
+    {
+        if (const auto n = wellFormedLength (bytes + i, size - i); n > 0)
+        {
+            utf8.append (reinterpret_cast<const char*> (bytes + i), n);
+            i += n;
+            continue;
+        }
+        // U+DC00 + byte, written as its three bytes: JUCE's strings carry
+        // it as any other character, and encodeText turns it back.
+        const auto code = static_cast<unsigned> (escapeBase) + bytes[i++];
+        utf8 += static_cast<char> (0xe0 | (code >> 12));
+        utf8 += static_cast<char> (0x80 | ((code >> 6) & 0x3f));
+        utf8 += static_cast<char> (0x80 | (code & 0x3f));
+    }
+    return juce::String (juce::CharPointer_UTF8 (utf8.data()), juce::CharPointer_UTF8 (utf8.data() + utf8.size()));
+}
+
+juce::MemoryBlock encodeText (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c >= escapeBase && c < escapeBase + 0x100)
+            out.writeByte (static_cast<char> (c - escapeBase));
+        else
+        {
+            char buffer[8] = {};
+            const auto n = juce::CharPointer_UTF8 (buffer).getBytesRequiredFor (c);
+            juce::CharPointer_UTF8 (buffer).write (c);
+            out.write (buffer, n);
+        }
+    }
+    return out.getMemoryBlock();
+}
+
+CacheRead readCacheFile (const juce::File& file)
+{
+    using platform::files::ReadStatus;
+    CacheRead read;
+    const auto bytes = platform::files::readRegularFile (file, { maxCacheFileBytes.value, true, false });
+    read.found = bytes.status != ReadStatus::missing;
+    const auto name = file.getFullPathName();
+    switch (bytes.status)
+    {
+        case ReadStatus::ok:
+            read.text = decodeBytes (bytes.bytes.getData(), bytes.bytes.getSize());
+            break;
+        case ReadStatus::missing:
+            break;
+        case ReadStatus::tooBig:
+            read.error = name + ": " + maxCacheFileBytes.errorText ("larger than " + juce::String (maxCacheFileBytes.value) + " bytes");
+            break;
+        case ReadStatus::link:
+            read.error = name + ": a symbolic link, which the tool does not follow";
+            break;
+        case ReadStatus::notRegular:
+        case ReadStatus::foreign:
+            read.error = name + ": not a regular file";
+            break;
+        case ReadStatus::failed:
+            read.error = name + ": " + bytes.error;
+            break;
+    }
+    return read;
+}
+
 juce::String readFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return {};
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
-        return {};
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize()));
+    return readCacheFile (file).text;
 }
 
 juce::StringArray splitLines (const juce::String& text)
+{
+    auto lines = splitRawLines (text);
+    for (auto& line : lines)
+        line = line.trim();
+    return lines;
+}
+
+juce::StringArray splitRawLines (const juce::String& text)
 {
     juce::StringArray lines;
     auto p = text.getCharPointer();
     juce::String current;
     auto flush = [&]
     {
-        const auto t = current.trim();
-        if (t.isNotEmpty())
-            lines.add (t);
+        if (current.trim().isNotEmpty())
+            lines.add (current);
         current.clear();
     };
     auto start = p;
@@ -99,13 +213,19 @@ juce::String renderForFile (const juce::File& file, const juce::String& text)
 
 bool holds (const juce::File& file, const juce::String& bytes)
 {
-    if (! file.existsAsFile())
+    const auto read = platform::files::readRegularFile (file, { maxCacheFileBytes.value, true, false });
+    if (read.status != platform::files::ReadStatus::ok)
         return false;
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data))
-        return false;
-    return data.getSize() == bytes.getNumBytesAsUTF8()
-           && std::memcmp (data.getData(), bytes.toRawUTF8(), data.getSize()) == 0;
+    const auto expected = encodeText (bytes);
+    // Compared by size first: JUCE compares two empty blocks through a null pointer.
+    return read.bytes.getSize() == expected.getSize()
+           && (expected.getSize() == 0 || std::memcmp (read.bytes.getData(), expected.getData(), expected.getSize()) == 0);
+}
+
+bool replaceWithText (const juce::File& file, const juce::String& text)
+{
+    const auto bytes = encodeText (text);
+    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize());
 }
 
 juce::String joinLines (const juce::StringArray& lines)

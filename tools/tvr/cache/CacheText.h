@@ -1,15 +1,49 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <juce_core/juce_core.h>
 
 /** The reading and writing rules every engine cache file shares. */
 namespace tvr::cacheText
 {
-/** The whole file as text; empty when it is not a readable file. */
+/** The largest cache file the tool reads, in bytes. The engine's caches
+    are kilobytes; a file past this is refused whole, never half read. */
+inline constexpr lang::Limit<juce::int64> maxCacheFileBytes { "maxCacheFileBytes", 16 * 1024 * 1024 };
+
+/** What reading one cache file found. */
+struct CacheRead
+{
+    bool found = false;  // something is at the path
+    juce::String text;   // as decodeBytes gives it
+    juce::String error;  // why the file was refused, naming the file and any limit
+    bool ok() const { return error.isEmpty(); }
+};
+
+/** Reads a cache file through one descriptor that follows no link, from a
+    regular file only (a FIFO, a device or a folder is refused, never
+    waited on), within maxCacheFileBytes. Missing: ok and empty. */
+CacheRead readCacheFile (const juce::File& file);
+
+/** The whole file as text; empty when it is missing or refused. */
 juce::String readFile (const juce::File& file);
+
+/** The text of a cache file's bytes, losing none of them: well-formed UTF-8
+    reads as itself, and every other byte (and NUL) as the code point
+    U+DC00 plus the byte, which no well-formed text holds, so encodeText
+    gives the same bytes back. */
+juce::String decodeBytes (const void* data, size_t size);
+
+/** The bytes of a text: UTF-8, with every U+DC00..U+DCFF written back as the
+    byte it stands for. */
+juce::MemoryBlock encodeText (const juce::String& text);
 
 /** The trimmed non-empty lines; lines end at LF, CR LF or a lone CR. */
 juce::StringArray splitLines (const juce::String& text);
+
+/** The same lines as splitLines, untrimmed: each as the file holds it,
+    without its line end. */
+juce::StringArray splitRawLines (const juce::String& text);
 
 /** Fields at every separator, no quoting: "a;;b;" gives a, "", b, "". */
 juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separator);
@@ -23,8 +57,12 @@ juce::int64 readInt64 (const juce::String& text);
     a file that has none yet (new, empty, one row without an end) gets CR LF. */
 juce::String renderForFile (const juce::File& file, const juce::String& text);
 
-/** Whether the file holds exactly these bytes (a missing file holds "" ). */
+/** Whether the file holds exactly the bytes of this text (as encodeText
+    writes it; a missing file holds ""). */
 bool holds (const juce::File& file, const juce::String& bytes);
+
+/** Replaces the file atomically with the bytes of the text (encodeText). */
+bool replaceWithText (const juce::File& file, const juce::String& text);
 
 /** Texts joined, each followed by LF. */
 juce::String joinLines (const juce::StringArray& lines);

@@ -32,9 +32,9 @@ void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
     {
         if (! older.existsAsFile())
             continue;
-        juce::MemoryBlock bytes;
-        if (paths.getBackupsDir().createDirectory().wasOk() && older.loadFileAsData (bytes))
-            platform::files::replaceFileAtomically (store, bytes.getData(), bytes.getSize());
+        const auto read = platform::files::readRegularFile (older, { cacheText::maxCacheFileBytes.value, true, false });
+        if (paths.getBackupsDir().createDirectory().wasOk() && read.status == platform::files::ReadStatus::ok)
+            platform::files::replaceFileAtomically (store, read.bytes.getData(), read.bytes.getSize());
         return;
     }
 }
@@ -84,6 +84,17 @@ void PloguePluginCatalogMgr::splitSelection (const juce::StringArray& keys, juce
 
 PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatChange& c, bool& probed)
 {
+    // The plans read a refused file as empty; writing them would drop what
+    // it holds. A file that cannot be read whole (a link, a FIFO, a device,
+    // one past the size limit) is never rewritten. A folder holds no lines
+    // to lose: the write itself fails on it, and is undone as any failure.
+    for (const auto& f : { c.filter, c.known })
+        if (const auto read = cacheText::readCacheFile (f); ! read.ok() && ! f.isDirectory())
+        {
+            readProblems.addIfNotAlreadyThere (read.error);
+            return Outcome::failed;
+        }
+
     const auto filterBytes = cacheText::renderForFile (c.filter, c.filterText);
     const auto knownBytes = cacheText::renderForFile (c.known, c.knownText);
     const auto unchanged = [] (const juce::File& f, const juce::String& bytes)
@@ -124,12 +135,14 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
 
     const bool filterExisted = c.filter.exists();
     juce::String error;
-    if (filterChanges && ! platform::files::replaceFileAtomically (c.filter, filterBytes.toRawUTF8(), filterBytes.getNumBytesAsUTF8(), error))
+    const auto filterData = cacheText::encodeText (filterBytes);
+    if (filterChanges && ! platform::files::replaceFileAtomically (c.filter, filterData.getData(), filterData.getSize(), error))
     {
         errors.add (error);
         return Outcome::failed;
     }
-    if (knownChanges && ! platform::files::replaceFileAtomically (c.known, knownBytes.toRawUTF8(), knownBytes.getNumBytesAsUTF8(), error))
+    const auto knownData = cacheText::encodeText (knownBytes);
+    if (knownChanges && ! platform::files::replaceFileAtomically (c.known, knownData.getData(), knownData.getSize(), error))
     {
         errors.add (error);
         // The two files only make sense together: put the first one back.
@@ -137,9 +150,9 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
         {
             if (filterExisted)
             {
-                juce::MemoryBlock old;
-                if (filterBackup.loadFileAsData (old))
-                    platform::files::replaceFileAtomically (c.filter, old.getData(), old.getSize());
+                const auto old = platform::files::readRegularFile (filterBackup, { cacheText::maxCacheFileBytes.value, true, false });
+                if (old.status == platform::files::ReadStatus::ok)
+                    platform::files::replaceFileAtomically (c.filter, old.bytes.getData(), old.bytes.getSize());
             }
             else
                 c.filter.deleteFile();
@@ -155,6 +168,7 @@ bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, c
 {
     lastMessage.clear();
     errors.clear();
+    readProblems.clear();
     refusedForSibelius = false;
     if (PloguePathsSvc::isSibeliusRunning (runner))
     {
@@ -204,6 +218,8 @@ bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, c
     // Each plug-in's own error, so the user knows which one went wrong.
     if (! ok && ! errors.isEmpty())
         lastMessage = title + " finished with errors: " + errors.joinIntoString ("; ");
+    for (const auto& problem : readProblems)
+        lastMessage << "\n" << problem;
     return ok;
 }
 

@@ -88,6 +88,7 @@ private:
     juce::Array<PluginInfo> list;
     juce::String lastMessage;
     juce::StringArray errors; // of the change under way: plans' and writes' own words
+    juce::StringArray readProblems; // cache files a change could not read, with why
     bool refusedForSibelius = false;
 };
 } // namespace tvr

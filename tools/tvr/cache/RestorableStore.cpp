@@ -1,5 +1,6 @@
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include "engine/text/OutsideText.h"
 #include "platform/SafeFiles.h"
 #include "tools/tvr/cache/AuCacheSvc.h"
 #include "tools/tvr/cache/CacheText.h"
@@ -16,8 +17,9 @@ namespace
         out = juce::var (new juce::DynamicObject());
         if (! storeFile.existsAsFile())
             return true;
+        const auto read = cacheText::readCacheFile (storeFile);
         juce::var parsed;
-        if (juce::JSON::parse (cacheText::readFile (storeFile), parsed).failed() || parsed.getDynamicObject() == nullptr)
+        if (! read.ok() || text::parseOutsideJson (read.text, parsed).failed() || parsed.getDynamicObject() == nullptr)
             return false;
         out = parsed;
         return true;

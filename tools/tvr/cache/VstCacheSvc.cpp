@@ -95,7 +95,7 @@ std::vector<VstCacheSvc::KnownRow> VstCacheSvc::parseKnownRawLines (const juce::
 
 bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& text)
 {
-    return platform::files::replaceFileAtomically (file, cacheText::renderForFile (file, text));
+    return cacheText::replaceWithText (file, cacheText::renderForFile (file, text));
 }
 
 VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
@@ -236,10 +236,11 @@ juce::File VstCacheSvc::backupCacheFile (const juce::File& source, const juce::F
     if (! backupsDir.isDirectory() && ! backupsDir.createDirectory().wasOk())
         return {};
 
-    juce::MemoryBlock bytes;
-    if (source.exists())
-        if (! source.existsAsFile() || ! source.loadFileAsData (bytes))
-            return {};
+    // Read as the caches are read: no link followed, no FIFO waited on.
+    const auto read = platform::files::readRegularFile (source, { cacheText::maxCacheFileBytes.value, true, false });
+    if (read.status != platform::files::ReadStatus::ok && read.status != platform::files::ReadStatus::missing)
+        return {};
+    const auto& bytes = read.bytes;
 
     const auto stamp = RestorableStore::isoStamp (now).replaceCharacters (":.", "--");
     auto backup = backupsDir.getChildFile (baseName + "." + stamp + ".cache");

@@ -1,5 +1,7 @@
 #include "tools/zlt/model/ClipText.h"
 
+#include "engine/text/OutsideText.h"
+
 namespace zlt
 {
 juce::String clipToText (const juce::var& clip)
@@ -14,7 +16,7 @@ juce::var clipFromText (const juce::String& text)
     if (text.isEmpty())
         return {};
     juce::var parsed;
-    if (juce::JSON::parse (text, parsed).failed())
+    if (text::parseOutsideJson (text, parsed).failed())
         return {};
     return parsed;
 }

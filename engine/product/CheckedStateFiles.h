@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/product/Product.h"
+#include "engine/text/OutsideText.h"
+
+// A tool's state and preference files whose trees hold more than XML can
+// check: JSON texts in properties (a clip, a fingering) that the tool parses
+// later. A file whose tree the check refuses is put aside as an unreadable
+// one is, the user is told, and the tool opens on its defaults, instead of
+// failing on the same file every time it opens. Message thread.
+
+/** As Product::retrieveStateFileInPlace, with the check. */
+void retrieveCheckedStateFileInPlace (Product& tool, juce::ValueTree tree, const juce::String& fileName, const text::StateCheck& check);
+
+/** As Product::attemptRetrievePreferencesFile, with the check. */
+void attemptRetrieveCheckedPreferencesFile (Product& tool, juce::ValueTree& tree, const juce::String& fileName, const text::StateCheck& check);
