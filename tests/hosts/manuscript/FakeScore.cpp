@@ -100,7 +100,7 @@ namespace
         const auto& types = host.getTypes();
         // Staves count from 1; the system staff has no number.
         const auto staff = b.staff.lock();
-        const bool systemBar = staff != nullptr && staff->staffNum == 0;
+        const bool systemBar = staff != nullptr && staff->isSystemStaff;
         std::vector<std::pair<int, Value>> all;
         for (const auto& gf : b.guitarFrames)
             all.emplace_back (gf->position, types.wrap ("GuitarFrame", gf));
