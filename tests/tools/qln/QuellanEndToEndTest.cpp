@@ -90,23 +90,26 @@ TEST_F (QuellanEndToEnd, AutoChartsEveryNoteThePresetFingersAndSelectOnlyChartsK
     ASSERT_NE (tool, nullptr);
     tool->getState().setFluteType (qln::QlnFluteType::fromString ("SixHole"));
     tool->autoInsert();
-    // The factory preset fingers F#4 and A4; it spells no flats, so Bb4 gets no chart.
+    // The factory preset fingers F#4, A#4 and A4; Bb4 finds A#4's chart
+    // (it once got none, the preset spelling no flats).
     ASSERT_TRUE (waitFor ([this]
-                          { return graphicsOfFirstBar().size() == 2; }, 15000)) // two round trips to the host
+                          { return graphicsOfFirstBar().size() == 3; }, 15000)) // two round trips to the host
         << graphicsOfFirstBar().size() << " charts; " << sibelius->getFailures().joinIntoString ("\n");
     EXPECT_FALSE (waitFor ([this]
-                           { return graphicsOfFirstBar().size() > 2; }, 300));
+                           { return graphicsOfFirstBar().size() > 3; }, 300));
     const auto graphics = graphicsOfFirstBar();
     EXPECT_EQ (graphics[0]->position, 0);
-    EXPECT_EQ (graphics[1]->position, 512);
+    EXPECT_EQ (graphics[1]->position, 256);
+    EXPECT_EQ (graphics[2]->position, 512);
     EXPECT_EQ (graphics[0]->content.indexOf ("fill='none'"), -1) << graphics[0]->content; // 111111
-    EXPECT_EQ (graphics[1]->content.indexOf ("fill='none'"), graphics[1]->content.lastIndexOf ("fill='none'")) << graphics[1]->content; // 111110
+    for (const auto& oneOpen : { graphics[1], graphics[2] }) // 111101, 111110
+        EXPECT_EQ (oneOpen->content.indexOf ("fill='none'"), oneOpen->content.lastIndexOf ("fill='none'")) << oneOpen->content;
 
     tool->selectDiagrams();
     ASSERT_TRUE (waitFor ([this]
                           {
         const auto now = graphicsOfFirstBar();
-        return now.size() == 2 && now[0]->selected && now[1]->selected; }));
+        return now.size() == 3 && now[0]->selected && now[1]->selected && now[2]->selected; }));
     sibelius->withSession ([] (manuscript::Session& s)
                            {
         const auto& selection = *s.getScore()->selection;
