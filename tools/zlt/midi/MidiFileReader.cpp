@@ -365,7 +365,11 @@ juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::v
     juce::MidiFile file;
     int fileType = 1;
 
-    if (! file.readFrom (in, true, &fileType))
+    // No matching by JUCE: it inserts a note-off before every repeated
+    // note-on, each insert moving the rest of the track, which is quadratic
+    // in a track of repeated notes. pairNotes makes the same pairs in one
+    // pass: a note-on still sounding ends where the next one of its key starts.
+    if (! file.readFrom (in, false, &fileType))
         return juce::Result::fail ("Could not read MIDI file.");
 
     const auto division = static_cast<int> (file.getTimeFormat());

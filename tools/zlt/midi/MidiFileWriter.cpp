@@ -27,6 +27,19 @@ namespace
 
         return "Track " + juce::String (staffNumber);
     }
+
+    // The time signature meta event with the file format's standard clocks:
+    // 24 MIDI clocks to a metronome click and 8 thirty-second notes to a
+    // quarter. JUCE's own event writes 1 and 96 there. The denominator is
+    // written as the power of two at or above it, as JUCE does.
+    juce::MidiMessage timeSignatureEvent (int numerator, int denominator)
+    {
+        int power = 0;
+        for (int n = 1; n < denominator && power < 30; n <<= 1)
+            ++power;
+        const juce::uint8 bytes[] = { 0xff, 0x58, 0x04, static_cast<juce::uint8> (numerator), static_cast<juce::uint8> (power), 24, 8 };
+        return juce::MidiMessage (bytes, static_cast<int> (sizeof (bytes)), 0.0);
+    }
 } // namespace
 
 juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryBlock& bytes)
@@ -61,7 +74,7 @@ juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryB
         if (row.numerator == lastNumerator && row.denominator == lastDenominator)
             continue;
 
-        conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent (row.numerator, row.denominator), row.startMidiTicks);
+        conductor.addEvent (timeSignatureEvent (row.numerator, row.denominator), row.startMidiTicks);
         lastNumerator = row.numerator;
         lastDenominator = row.denominator;
     }
