@@ -79,6 +79,12 @@ juce::File MediaRegistry::resolveFile (juce::StringRef mediaId) const
     if (item->getLocation() != localLocation)
         return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 
-    return baseFolder == juce::File() ? juce::File() : baseFolder.getChildFile (path);
+    if (baseFolder == juce::File() || path.isEmpty() || juce::File::isAbsolutePath (path) || path.startsWithChar ('~'))
+        return {};
+
+    // The sidecar comes with the score from anywhere: a "local" path that
+    // climbs out of the base folder ("../../.ssh/id_rsa") names nothing.
+    const auto file = baseFolder.getChildFile (path);
+    return file.isAChildOf (baseFolder) ? file : juce::File();
 }
 } // namespace oxt

@@ -77,7 +77,8 @@ public:
     void forEach (const std::function<void (MediaItem)>& fn) const;
 
     /** The file an item stands for; an empty File when the id is not
-        registered, or for a "local" item without a base folder. */
+        registered, or for a "local" item without a base folder or whose
+        path is absolute or leads out of the base folder. */
     juce::File resolveFile (juce::StringRef mediaId) const;
 
 private:
