@@ -1,5 +1,6 @@
 // Zeltran's MIDI reader and writer on the inputs that once went wrong.
 
+#include "tests/support/TestSupport.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/midi/MidiFileWriter.h"
@@ -10,6 +11,8 @@
 #include <random>
 #include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -144,4 +147,18 @@ TEST (ZltHardening, WrittenTimeSignaturesCarryTheStandardClocks)
             meters.add (juce::String (data[0]) + " " + juce::String (data[1]) + " " + juce::String (data[2]) + " " + juce::String (data[3]));
         }
     EXPECT_EQ (meters, juce::StringArray ({ "3 2 24 8", "6 3 24 8", "5 4 24 8" }));
+}
+
+// A FIFO dropped on the tool, or left at the watched import path, held the
+// window for good: the reader waited for a writer that never came.
+TEST (ZltHardening, AMidiFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    qvtest::TempFolder folder;
+    const auto fifo = folder / "song.mid";
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    juce::var payload;
+    const auto result = zlt::parseMidiFileToScorePayload (fifo, payload, { false, {} });
+    EXPECT_EQ (result.getErrorMessage(), "Could not open MIDI file.");
+    EXPECT_EQ (zlt::parseMidiFileToScorePayload (folder / "none.mid", payload, { false, {} }).getErrorMessage(), "MIDI file does not exist.");
+    EXPECT_STREQ (zlt::MidiReadLimits::maxFileBytes.name, "maxMidiFileBytes");
 }

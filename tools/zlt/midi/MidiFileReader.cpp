@@ -1,5 +1,6 @@
 #include "tools/zlt/midi/MidiFileReader.h"
 
+#include "platform/SafeFiles.h"
 #include "tools/zlt/payload/PayloadKeys.h"
 #include "tools/zlt/payload/ScorePayload.h"
 
@@ -450,15 +451,25 @@ juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::v
 
 juce::Result parseMidiFileToScorePayload (const juce::File& file, juce::var& payload, const SnapSettings& snap)
 {
-    if (! file.existsAsFile())
-        return juce::Result::fail ("MIDI file does not exist.");
+    // A regular file within the bound only: a FIFO dropped on the tool or
+    // left at the watched path would otherwise hold the window for good.
+    const auto read = platform::files::readRegularFile (file, { MidiReadLimits::maxFileBytes.value, false, false });
 
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes))
-        return juce::Result::fail ("Could not open MIDI file.");
-
-    return parseMidiDataToScorePayload (bytes.getData(), bytes.getSize(), payload, snap);
+    switch (read.status)
+    {
+        case platform::files::ReadStatus::ok:
+            return parseMidiDataToScorePayload (read.bytes.getData(), read.bytes.getSize(), payload, snap);
+        case platform::files::ReadStatus::missing:
+            return juce::Result::fail ("MIDI file does not exist.");
+        case platform::files::ReadStatus::tooBig:
+            return juce::Result::fail ("MIDI file is " + MidiReadLimits::maxFileBytes.errorText ("larger than " + juce::String (MidiReadLimits::maxFileBytes.value) + " bytes") + ".");
+        case platform::files::ReadStatus::link:
+        case platform::files::ReadStatus::notRegular:
+        case platform::files::ReadStatus::foreign:
+        case platform::files::ReadStatus::failed:
+            break;
+    }
+    return juce::Result::fail ("Could not open MIDI file.");
 }
 
 juce::Result parseMidiFilesToScorePayload (const juce::Array<juce::File>& files,

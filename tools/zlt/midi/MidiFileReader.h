@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/zlt/payload/SnapSettings.h"
 
 #include <juce_core/juce_core.h>
@@ -20,14 +21,19 @@ struct MidiReadLimits
 
     /** Voices a staff's notes are spread over. */
     static constexpr int maxVoices = 4;
+
+    /** Bytes of a MIDI file read from disk; a larger one is refused by name.
+        A whole orchestral score is well under a megabyte. */
+    static constexpr lang::Limit<juce::int64> maxFileBytes { "maxMidiFileBytes", 64 * 1024 * 1024 };
 };
 
 /** Reads the bytes of one file into an import payload {"staffList",
     "totalTicks"}; on failure the payload is untouched. */
 juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap);
 
-/** Reads one file as above; fails with "MIDI file does not exist." or "Could
-    not open MIDI file." before its bytes are read. */
+/** Reads one file as above; fails with "MIDI file does not exist.", "Could
+    not open MIDI file." (not a regular file, or unreadable) or a message
+    naming maxFileBytes before its bytes are read. */
 juce::Result parseMidiFileToScorePayload (const juce::File& file, juce::var& payload, const SnapSettings& snap);
 
 /** Reads the files in order and stacks their staves, each file's below the
