@@ -10,7 +10,8 @@ namespace qvfuzz
 void chatReplies (const std::uint8_t* data, size_t size)
 {
     const auto* chars = reinterpret_cast<const char*> (data);
-    if (size > 1 << 16 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
+    // As large as the client takes a reply (16 MiB).
+    if (size > (size_t) 16 << 20 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
         return;
     const auto text = juce::String::fromUTF8 (chars, (int) size);
     cvt::OpenAiClient::hasEmptyPropertyName (text);

@@ -2,14 +2,16 @@
 #include "tools/kr/script/LayoutScript.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace qvfuzz
 {
 void layoutScripts (const std::uint8_t* data, size_t size)
 {
-    // A script reaches the tool as the text of its editor: valid UTF-8 only.
+    // A script reaches the tool as the text of its editor: valid UTF-8 only,
+    // of any length (the systems of all pages are what the reader bounds).
     const auto* chars = reinterpret_cast<const char*> (data);
-    if (size > 1024 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
+    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
         return;
     const auto arg = kr::LayoutScript::read (juce::String::fromUTF8 (chars, (int) size));
 
@@ -25,6 +27,12 @@ void layoutScripts (const std::uint8_t* data, size_t size)
             std::abort();
         firstBar = (int) page["lastBar"] + 1;
     }
+
+    int systems = 0;
+    for (const auto& page : *arg["pageList"].getArray())
+        systems += page["systemList"].size();
+    if (systems > kr::LayoutScript::maxTotalSystems.value)
+        std::abort();
 
     // The pages read, written back as a script, read as the same pages.
     kr::KrState state;

@@ -1,12 +1,36 @@
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdlib>
+
 namespace qvfuzz
 {
 void midiFiles (const std::uint8_t* data, size_t size)
 {
     juce::var payload;
-    zlt::parseMidiDataToScorePayload (data, size, payload, zlt::SnapSettings { false, {} });
-    zlt::parseMidiDataToScorePayload (data, size, payload, zlt::SnapSettings::fromString ("Eighth@3:2"));
+    const auto first = zlt::parseMidiDataToScorePayload (data, size, payload, zlt::SnapSettings { false, {} });
+    juce::var snapped;
+    zlt::parseMidiDataToScorePayload (data, size, snapped, zlt::SnapSettings::fromString ("Eighth@3:2"));
+
+    // A second reading: the events as JUCE reads them, written back as a
+    // file and read again, must give the same notes. The reader pairs notes
+    // itself, so how a file spells its events (running status, note-on
+    // velocity 0 or note-off) cannot change what it reads.
+    juce::MemoryInputStream in (data, size, false);
+    juce::MidiFile file;
+    int fileType = 1;
+    if (! file.readFrom (in, false, &fileType) || fileType < 0 || fileType > 2)
+        return;
+    juce::MemoryOutputStream out;
+    if (! file.writeTo (out, fileType))
+        return;
+    juce::var again;
+    const auto second = zlt::parseMidiDataToScorePayload (out.getData(), out.getDataSize(), again, zlt::SnapSettings { false, {} });
+    if (first.wasOk() != second.wasOk())
+        std::abort();
+    if (first.wasOk() && juce::JSON::toString (payload, true) != juce::JSON::toString (again, true))
+        std::abort();
 }
 } // namespace qvfuzz

@@ -1,3 +1,5 @@
+#include "engine/comm/MuseScoreMailbox.h"
+#include "engine/text/OutsideText.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/musescore/MuseScoreSnapshot.h"
@@ -12,7 +14,7 @@ void museScoreReplies (const std::uint8_t* data, size_t size)
     // tool reads it, bounds and byte-order mark included.
     static const auto folder = juce::File::createTempFile ("zlt-reply-fuzz");
     static const bool made = folder.createDirectory();
-    if (! made || size > 1 << 20)
+    if (! made || size > (size_t) comm::MuseScoreMailbox::maxReplyBytes.value + 1)
         return;
 
     const auto replyFile = folder.getChildFile ("musescore-to-zlt.json");
@@ -25,7 +27,9 @@ void museScoreReplies (const std::uint8_t* data, size_t size)
         std::abort();
 
     // Every snapshot, whatever it holds, becomes a payload that says whether it worked.
-    for (const auto& snapshot : { reply.snapshot, juce::JSON::parse (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size)) })
+    juce::var direct;
+    text::parseOutsideJson (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size), direct);
+    for (const auto& snapshot : { reply.snapshot, direct })
     {
         const auto payload = zlt::museScoreSnapshotToExportPayload (snapshot);
         const auto success = payload.getProperty ("success", juce::var());

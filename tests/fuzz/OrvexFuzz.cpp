@@ -8,9 +8,10 @@ namespace qvfuzz
 {
 void orvexScripts (const std::uint8_t* data, size_t size)
 {
-    // A script reaches the parser as text from the model's JSON reply.
+    // A script reaches the parser as text from the model's JSON reply, as
+    // long as the parser's size limit and one byte past it.
     const auto* chars = reinterpret_cast<const char*> (data);
-    if (size > 1 << 16 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
+    if (size > (size_t) cvt::ScriptLimits().maxSourceBytes.value + 1 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
         return;
     const auto parsed = cvt::ScriptParser::parse (juce::String::fromUTF8 (chars, (int) size));
     if (parsed.ok == parsed.error.isNotEmpty() || ! parsed.error.startsWith (parsed.ok ? "" : "Orvex: line "))

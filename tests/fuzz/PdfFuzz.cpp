@@ -1,6 +1,7 @@
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/omv/pdf/PdfDocument.h"
 #include "tools/omv/pdf/PdfIncrementalWriter.h"
+#include "tools/omv/rounding/PageDriver.h"
 
 #include <cstdlib>
 
@@ -41,5 +42,18 @@ void pdfDocuments (const std::uint8_t* data, size_t size)
     const auto written = writer.write();
     if (written.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
         std::abort();
+
+    // Rounding every page joins and tokenizes their content: a page that
+    // names one large stream many times must be left with a note, within
+    // the limits, not take the memory of the machine.
+    try
+    {
+        const auto rounded = omv::rounding::roundPdf (*doc, {}, -1, nullptr, nullptr);
+        if (rounded.pdf.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
+            std::abort();
+    }
+    catch (const PdfError&)
+    {
+    }
 }
 } // namespace qvfuzz

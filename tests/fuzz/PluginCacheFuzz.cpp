@@ -3,14 +3,77 @@
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/VstCacheSvc.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace qvfuzz
 {
+namespace
+{
+    // The blacklist of one new plug-in over a filter file of these bytes, as
+    // the tool would write it: every line the change does not make must be
+    // there byte for byte, the new entry whole, and one kind of line end.
+    void checkRewrite (const std::uint8_t* data, size_t size)
+    {
+        static const auto folder = juce::File::createTempFile ("tvr-cache-fuzz");
+        static const bool made = folder.createDirectory();
+        if (! made)
+            return;
+        tvr::VstCachePaths paths;
+        paths.fileList = folder.getChildFile ("vstfilelist_x64.cache");
+        paths.filter = folder.getChildFile ("vst_filter_x64.cache");
+        paths.known = folder.getChildFile ("vst_x64.cache");
+        const std::string entry = "/new/Plugin.vst3:1:2";
+        if (! paths.fileList.replaceWithText (entry + "\n") || ! paths.filter.replaceWithData (data, size))
+            return;
+        paths.known.deleteFile();
+
+        const auto plan = tvr::VstCacheSvc::planBlacklistMerge (paths, { "/new/Plugin.vst3" });
+        const auto bytes = tvr::cacheText::encodeText (tvr::cacheText::renderForFile (paths.filter, plan.filterText));
+        const std::string out (static_cast<const char*> (bytes.getData()), bytes.getSize());
+
+        const std::string input (reinterpret_cast<const char*> (data), size);
+        const bool lfOnly = input.find ('\n') != std::string::npos && input.find ("\r\n") == std::string::npos;
+        const std::string end = lfOnly ? "\n" : "\r\n";
+
+        // One line end, written once after every line.
+        std::vector<std::string> written;
+        for (size_t at = 0; at < out.size();)
+        {
+            const auto next = out.find (end, at);
+            if (next == std::string::npos)
+                std::abort();
+            const auto line = out.substr (at, next - at);
+            if (line.find_first_of ("\r\n") != std::string::npos)
+                std::abort();
+            written.push_back (line);
+            at = next + end.size();
+        }
+
+        // The new entry whole, and every line the tool could not read as it was.
+        const auto has = [&] (const std::string& line) { return std::find (written.begin(), written.end(), line) != written.end(); };
+        juce::StringArray rejected;
+        const auto rows = tvr::VstCacheSvc::parseTripleLines (tvr::cacheText::decodeBytes (data, size), &rejected);
+        const auto newKey = tvr::PloguePathsSvc::normalizePathKey ("/new/Plugin.vst3");
+        const bool listed = std::any_of (rows.begin(), rows.end(), [&] (const auto& row) { return row.key == newKey; });
+        if (! listed && ! has (entry))
+            std::abort();
+        for (const auto& line : rejected)
+        {
+            const auto raw = tvr::cacheText::encodeText (line);
+            if (! has (std::string (static_cast<const char*> (raw.getData()), raw.getSize())))
+                std::abort();
+        }
+    }
+} // namespace
+
 void pluginCacheLines (const std::uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data),
-                                              static_cast<int> (juce::jmin (size, static_cast<size_t> (1) << 20)));
+    if (size > (size_t) tvr::cacheText::maxCacheFileBytes.value)
+        return;
+    const auto text = tvr::cacheText::decodeBytes (data, size);
     const auto lines = static_cast<size_t> (tvr::cacheText::splitLines (text).size());
 
     // A line the tool drops would be lost from the user's file on the next
@@ -32,5 +95,7 @@ void pluginCacheLines (const std::uint8_t* data, size_t size)
         if (back.size() != 1 || back[0].line != t.line || back[0].key != t.key)
             std::abort();
     }
+
+    checkRewrite (data, size);
 }
 } // namespace qvfuzz
