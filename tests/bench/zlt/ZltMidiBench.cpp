@@ -81,7 +81,7 @@ void BM_JuceReadFrom (benchmark::State& state)
         juce::MemoryInputStream in (bytes, false);
         juce::MidiFile file;
         int type = 0;
-        benchmark::DoNotOptimize (file.readFrom (in, true, &type));
+        benchmark::DoNotOptimize (file.readFrom (in, false, &type));
     }
 }
 BENCHMARK (BM_JuceReadFrom)->Unit (benchmark::kMillisecond);
