@@ -121,7 +121,11 @@ TEST (ContentStream, ReadingTheSerializationAgainGivesTheSameText)
 
 TEST (ContentStream, DeepNestingIsBounded)
 {
-    const std::string deep = std::string (100000, '[') + "1" + std::string (100000, ']') + " d";
+    // Built in place: GCC 12 warns falsely on the sum of the long strings.
+    std::string deep (100000, '[');
+    deep += "1";
+    deep.append (100000, ']');
+    deep += " d";
     const auto once = normalised (deep);
     EXPECT_LT (once.size(), deep.size() * 3);
     EXPECT_EQ (normalised (once), once);
