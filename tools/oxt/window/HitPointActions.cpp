@@ -44,7 +44,7 @@ void AddHitPoint::begin()
 
 HitPoint AddHitPoint::addHitPoint (HitPointList list, const Poser& poser)
 {
-    HitPoint added (juce::ValueTree (ids::HITPOINT));
+    HitPoint added { juce::ValueTree (ids::HITPOINT) };
     auto node = added.getValueTree();
     node.setProperty (ids::barId, poser.getBarId(), nullptr);
     node.setProperty (ids::pos, poser.getPos(), nullptr);
