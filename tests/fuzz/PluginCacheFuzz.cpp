@@ -34,9 +34,15 @@ namespace
         const auto bytes = tvr::cacheText::encodeText (tvr::cacheText::renderForFile (paths.filter, plan.filterText));
         const std::string out (static_cast<const char*> (bytes.getData()), bytes.getSize());
 
+        // The file keeps its first line end (a mixed file included); a file
+        // without one gets CR LF.
         const std::string input (reinterpret_cast<const char*> (data), size);
-        const bool lfOnly = input.find ('\n') != std::string::npos && input.find ("\r\n") == std::string::npos;
-        const std::string end = lfOnly ? "\n" : "\r\n";
+        const auto firstEnd = input.find_first_of ("\r\n");
+        std::string end = "\r\n";
+        if (firstEnd != std::string::npos && input[firstEnd] == '\n')
+            end = "\n";
+        else if (firstEnd != std::string::npos && input.compare (firstEnd, 2, "\r\n") != 0)
+            end = "\r";
 
         // One line end, written once after every line.
         std::vector<std::string> written;
