@@ -1,10 +1,10 @@
 #include "tools/zlt/midi/MidiFileReader.h"
 
+#include "tools/zlt/midi/MidiEventReader.h"
+
 #include "platform/SafeFiles.h"
 #include "tools/zlt/payload/PayloadKeys.h"
 #include "tools/zlt/payload/ScorePayload.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <array>
@@ -92,36 +92,18 @@ namespace
         return static_cast<juce::int64> (scaled);
     }
 
-    const juce::uint8* metaData (const juce::MidiMessage& message, int& length)
-    {
-        length = message.getMetaEventLength();
-        return message.getMetaEventData();
-    }
-
-    std::vector<Meter> readMeters (const juce::MidiMessageSequence& conductor)
+    std::vector<Meter> readMeters (const std::vector<MidiTimeSignature>& signatures)
     {
         std::vector<Meter> meters { Meter {} };
 
-        for (const auto* holder : conductor)
+        for (const auto& signature : signatures)
         {
-            const auto& message = holder->message;
-
-            if (! message.isTimeSignatureMetaEvent())
+            // A denominator past this power is no number the grid can use.
+            if (signature.denominatorPower > maxDenominatorPower)
                 continue;
 
-            // Read from the bytes: the stock accessor shifts by a power that
-            // an untrusted file may set past the width of an int.
-            int length = 0;
-            const auto* data = metaData (message, length);
-
-            if (length < 2 || data[1] > maxDenominatorPower)
-                continue;
-
-            const auto numerator = static_cast<int> (data[0]);
-            const auto denominator = 1 << data[1];
-
-            if (numerator >= 1)
-                meters.push_back ({ message.getTimeStamp(), numerator, denominator });
+            if (signature.numerator >= 1)
+                meters.push_back ({ signature.time, signature.numerator, 1 << signature.denominatorPower });
         }
 
         return meters;
@@ -206,55 +188,32 @@ namespace
                            1 });
     }
 
-    bool isNoteEvent (const juce::MidiMessage& message)
-    {
-        return message.getRawDataSize() >= 3 && (message.isNoteOn (true) || message.isNoteOff (true)) && message.getNoteNumber() < notesPerChannel;
-    }
-
-    bool holdsNotes (const juce::MidiMessageSequence& track)
-    {
-        for (const auto* holder : track)
-            if (isNoteEvent (holder->message))
-                return true;
-
-        return false;
-    }
-
     /** Pairs each note-on with the next note-off (or note-on) of its channel
         and key; notes still sounding end with the track. One note list per
         channel, 0 to 15. */
-    std::array<NoteList, channels> pairNotes (const juce::MidiMessageSequence& track, const Grid& grid)
+    std::array<NoteList, channels> pairNotes (const MidiTrackEvents& track, const Grid& grid)
     {
         std::array<NoteList, channels> lists;
         std::array<std::optional<ActiveNote>, channels * notesPerChannel> active;
 
-        for (const auto* holder : track)
+        for (const auto& event : track.notes)
         {
-            const auto& message = holder->message;
-
-            if (! isNoteEvent (message))
-                continue;
-
-            const auto channel = message.getChannel() - 1;
-            const auto key = static_cast<size_t> (channel * notesPerChannel + message.getNoteNumber());
-            const auto time = message.getTimeStamp();
+            const auto key = static_cast<size_t> (event.channel * notesPerChannel + event.key);
             auto& slot = active[key];
 
             if (slot)
             {
-                appendCompletedNote (*slot, time, grid, lists[static_cast<size_t> (channel)]);
+                appendCompletedNote (*slot, event.time, grid, lists[event.channel]);
                 slot.reset();
             }
 
-            if (message.isNoteOn (false))
-                slot = ActiveNote { time, message.getNoteNumber(), juce::jlimit (1, 127, static_cast<int> (message.getVelocity())) };
+            if (event.isOn)
+                slot = ActiveNote { event.time, event.key, juce::jlimit (1, 127, static_cast<int> (event.velocity)) };
         }
-
-        const auto trackEnd = track.getEndTime();
 
         for (size_t key = 0; key < active.size(); ++key)
             if (active[key])
-                appendCompletedNote (*active[key], trackEnd, grid, lists[key / notesPerChannel]);
+                appendCompletedNote (*active[key], track.endTime, grid, lists[key / notesPerChannel]);
 
         return lists;
     }
@@ -359,48 +318,42 @@ namespace
 
 juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap)
 {
-    juce::MemoryInputStream in (data, size, false);
-    juce::MidiFile file;
-    int fileType = 1;
+    // The events as JUCE's reader reads them, without its matching of
+    // note-offs: it inserts a note-off before every repeated note-on, each
+    // insert moving the rest of the track, which is quadratic in a track of
+    // repeated notes. pairNotes makes the same pairs in one pass: a note-on
+    // still sounding ends where the next one of its key starts.
+    MidiFileEvents file;
 
-    // No matching by JUCE: it inserts a note-off before every repeated
-    // note-on, each insert moving the rest of the track, which is quadratic
-    // in a track of repeated notes. pairNotes makes the same pairs in one
-    // pass: a note-on still sounding ends where the next one of its key starts.
-    if (! file.readFrom (in, false, &fileType))
+    if (! readMidiFileEvents (data, size, file))
         return juce::Result::fail ("Could not read MIDI file.");
 
-    const auto division = static_cast<int> (file.getTimeFormat());
+    const auto division = file.timeFormat;
 
     Grid grid;
     grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
     grid.snap = snap;
 
-    if (file.getNumTracks() == 0)
+    if (file.tracks.empty())
         return juce::Result::fail ("MIDI file contains no tracks.");
-
-    const auto* conductor = file.getTrack (0);
-
-    if (conductor == nullptr)
-        return juce::Result::fail ("MIDI file is missing a conductor track.");
 
     double endOfMusic = 0.0;
 
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        if (const auto* track = file.getTrack (t); track != nullptr && track->getNumEvents() > 0)
-            endOfMusic = juce::jmax (endOfMusic, track->getEndTime());
+    for (const auto& track : file.tracks)
+        if (track.numEvents > 0)
+            endOfMusic = juce::jmax (endOfMusic, track.endTime);
 
-    grid.bars = buildBarGrid (readMeters (*conductor), grid.ticksPerQuarter, endOfMusic + 0.001);
+    grid.bars = buildBarGrid (readMeters (file.firstTrackMeters), grid.ticksPerQuarter, endOfMusic + 0.001);
 
     std::vector<NoteList> staves;
 
-    if (file.getNumTracks() == 1 || fileType == 0)
+    if (file.tracks.size() == 1 || file.fileType == 0)
     {
-        const juce::MidiMessageSequence* withNotes = nullptr;
+        const MidiTrackEvents* withNotes = nullptr;
 
-        for (int t = 0; t < file.getNumTracks() && withNotes == nullptr; ++t)
-            if (const auto* track = file.getTrack (t); track != nullptr && holdsNotes (*track))
-                withNotes = track;
+        for (const auto& track : file.tracks)
+            if (withNotes == nullptr && ! track.notes.empty())
+                withNotes = &track;
 
         if (withNotes == nullptr)
             return juce::Result::fail ("MIDI file contains no note data.");
@@ -416,16 +369,14 @@ juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::v
     }
     else
     {
-        for (int t = 0; t < file.getNumTracks(); ++t)
+        for (const auto& track : file.tracks)
         {
-            const auto* track = file.getTrack (t);
-
-            if (track == nullptr || ! holdsNotes (*track))
+            if (track.notes.empty())
                 continue;
 
             NoteList all;
 
-            for (auto& list : pairNotes (*track, grid))
+            for (auto& list : pairNotes (track, grid))
                 all.insert (all.end(), list.begin(), list.end());
 
             if (all.empty())
