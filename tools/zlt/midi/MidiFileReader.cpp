@@ -71,6 +71,7 @@ namespace
         std::vector<BarInfo> bars;
         double ticksPerQuarter = 960.0;
         SnapSettings snap;
+        mutable size_t barHint = 0; // where barOf last found a note's bar
     };
 
     bool fitsInt (juce::int64 value)
@@ -145,19 +146,26 @@ namespace
     // The first bar with start ≤ time < end, else the last bar when the time
     // is at or after its start. The bars lie end to end, so the last bar
     // starting at or before the time is the one.
-    const BarInfo* barOf (const std::vector<BarInfo>& bars, double time)
+    const BarInfo* barOf (const std::vector<BarInfo>& bars, double time, size_t& hint)
     {
+        // Notes come mostly in time order: the bar of the last one, or the
+        // next, is most often the one.
+        for (auto i = hint; i < bars.size() && i < hint + 2; ++i)
+            if (bars[i].startTime <= time && (i + 1 == bars.size() || time < bars[i + 1].startTime))
+                return &bars[hint = i];
+
         const auto after = std::upper_bound (bars.begin(), bars.end(), time, [] (double t, const BarInfo& bar) { return t < bar.startTime; });
 
         if (after == bars.begin())
             return nullptr;
 
-        return &*std::prev (after);
+        hint = static_cast<size_t> (std::prev (after) - bars.begin());
+        return &bars[hint];
     }
 
     void appendCompletedNote (const ActiveNote& note, double endTime, const Grid& grid, NoteList& notes)
     {
-        const auto* bar = barOf (grid.bars, note.startTime);
+        const auto* bar = barOf (grid.bars, note.startTime, grid.barHint);
 
         if (bar == nullptr)
             return;
@@ -220,8 +228,16 @@ namespace
 
     void sortByStart (NoteList& notes)
     {
-        std::stable_sort (notes.begin(), notes.end(), [] (const ReadNote& a, const ReadNote& b) { return a.relativeTicks < b.relativeTicks; });
+        const auto byStart = [] (const ReadNote& a, const ReadNote& b) { return a.relativeTicks < b.relativeTicks; };
+
+        // A staff of one channel mostly completes its notes in order already.
+        if (std::is_sorted (notes.begin(), notes.end(), byStart))
+            return;
+
+        std::stable_sort (notes.begin(), notes.end(), byStart);
     }
+
+    constexpr size_t smallChord = 16;
 
     // Chords from the top down take the first free voice; when all four
     // still sound, the one that ends first (the lower voice on a tie).
@@ -242,7 +258,26 @@ namespace
             for (auto i = first; i < last; ++i)
                 group.push_back (i);
 
-            std::stable_sort (group.begin(), group.end(), [&notes] (size_t a, size_t b) { return notes[a].pitch > notes[b].pitch; });
+            // From the highest pitch down, equal pitches in their order. A
+            // chord is a few notes: inserted in turn, but sorted when a file
+            // stacks many at one moment.
+            if (group.size() <= smallChord)
+            {
+                for (size_t i = 1; i < group.size(); ++i)
+                {
+                    const auto index = group[i];
+                    auto j = i;
+
+                    for (; j > 0 && notes[group[j - 1]].pitch < notes[index].pitch; --j)
+                        group[j] = group[j - 1];
+
+                    group[j] = index;
+                }
+            }
+            else
+            {
+                std::stable_sort (group.begin(), group.end(), [&notes] (size_t a, size_t b) { return notes[a].pitch > notes[b].pitch; });
+            }
 
             for (const auto i : group)
             {
