@@ -145,18 +145,13 @@ namespace
 
     /** Reads one MTrk chunk's events: a delta time, then a message, until the
         chunk ends or an event cannot be read (the events before it are
-        kept). Meters are read from the track when given. */
-    void readTrack (const Byte* data, int size, std::vector<Event>& events, MidiTrackEvents& track, std::vector<MidiTimeSignature>* meters)
+        kept). Each event goes to sink, which returns false to stop. Time
+        signatures are told apart when wanted. */
+    template <typename Sink>
+    void readEvents (const Byte* data, int size, bool wantMeters, Sink&& sink)
     {
-        events.clear();
         double time = 0.0;
         Byte runningStatus = 0;
-
-        // Whether a note-off follows a note-on of the same moment, the only
-        // order the sort changes.
-        bool needsSort = false;
-        double momentTime = -1.0;
-        bool momentHasNoteOn = false;
 
         while (size > 0)
         {
@@ -236,7 +231,7 @@ namespace
                 const auto messageSize = std::min (available + 1, length.bytesUsed + 2 + length.value);
                 used = messageSize;
 
-                if (meters != nullptr && messageSize >= 2 && src[0] == 0x58)
+                if (wantMeters && messageSize >= 2 && src[0] == 0x58)
                 {
                     const auto inMessage = readVarLength (src + 1, messageSize - 2);
                     const auto dataBytes = std::max (0, std::min (messageSize - 2 - inMessage.bytesUsed, inMessage.value));
@@ -269,30 +264,65 @@ namespace
             if ((status & 0xf0) != 0xf0)
                 runningStatus = status;
 
-            if (time != momentTime)
+            if (! sink (event))
+                return;
+        }
+    }
+
+    /** Reads one track's note events (and its meters when given) in the
+        order JUCE's reader leaves them. */
+    void readTrack (const Byte* data, int size, std::vector<Event>& events, MidiTrackEvents& track, std::vector<MidiTimeSignature>* meters)
+    {
+        // As the file has them, while no note-off follows a note-on of the
+        // same moment: the only order that JUCE's sort changes.
+        const auto metersBefore = meters != nullptr ? meters->size() : 0;
+        auto count = 0;
+        auto needsSort = false;
+        double momentTime = -1.0;
+        auto momentHasNoteOn = false;
+
+        readEvents (data, size, meters != nullptr, [&] (const Event& event)
+        {
+            if (event.time != momentTime)
             {
-                momentTime = time;
+                momentTime = event.time;
                 momentHasNoteOn = false;
             }
 
             if (event.kind == Kind::noteOn)
                 momentHasNoteOn = true;
             else if (event.kind == Kind::noteOff && momentHasNoteOn)
+            {
                 needsSort = true;
+                return false;
+            }
 
-            events.push_back (event);
-        }
-
-        track.numEvents = static_cast<int> (events.size());
-        track.endTime = events.empty() ? 0.0 : events.back().time;
-        track.notes.reserve (events.size());
+            ++count;
+            takeEvent (event, track, meters);
+            return true;
+        });
 
         if (! needsSort)
         {
-            for (const auto& event : events)
-                takeEvent (event, track, meters);
+            track.numEvents = count;
+            track.endTime = count > 0 ? momentTime : 0.0;
             return;
         }
+
+        // Else all the events again, in the order of the same sort.
+        track.notes.clear();
+        if (meters != nullptr)
+            meters->resize (metersBefore);
+
+        events.clear();
+        readEvents (data, size, meters != nullptr, [&events] (const Event& event)
+        {
+            events.push_back (event);
+            return true;
+        });
+
+        track.numEvents = static_cast<int> (events.size());
+        track.endTime = events.back().time;
 
         std::vector<const Event*> order;
         order.reserve (events.size());
