@@ -351,82 +351,104 @@ namespace
     }
 } // namespace
 
-juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap)
+namespace
 {
-    // The events as JUCE's reader reads them, without its matching of
-    // note-offs: it inserts a note-off before every repeated note-on, each
-    // insert moving the rest of the track, which is quadratic in a track of
-    // repeated notes. pairNotes makes the same pairs in one pass: a note-on
-    // still sounding ends where the next one of its key starts.
-    MidiFileEvents file;
-
-    if (! readMidiFileEvents (data, size, file))
-        return juce::Result::fail ("Could not read MIDI file.");
-
-    const auto division = file.timeFormat;
-
-    Grid grid;
-    grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
-    grid.snap = snap;
-
-    if (file.tracks.empty())
-        return juce::Result::fail ("MIDI file contains no tracks.");
-
-    double endOfMusic = 0.0;
-
-    for (const auto& track : file.tracks)
-        if (track.numEvents > 0)
-            endOfMusic = juce::jmax (endOfMusic, track.endTime);
-
-    grid.bars = buildBarGrid (readMeters (file.firstTrackMeters), grid.ticksPerQuarter, endOfMusic + 0.001);
-
-    std::vector<NoteList> staves;
-
-    if (file.tracks.size() == 1 || file.fileType == 0)
+    /** The file's notes, staff by staff, in order and spread over voices. */
+    juce::Result readStaves (const void* data, size_t size, const SnapSettings& snap, std::vector<NoteList>& staves)
     {
-        const MidiTrackEvents* withNotes = nullptr;
+        // The events as JUCE's reader reads them, without its matching of
+        // note-offs: it inserts a note-off before every repeated note-on, each
+        // insert moving the rest of the track, which is quadratic in a track of
+        // repeated notes. pairNotes makes the same pairs in one pass: a note-on
+        // still sounding ends where the next one of its key starts.
+        MidiFileEvents file;
+
+        if (! readMidiFileEvents (data, size, file))
+            return juce::Result::fail ("Could not read MIDI file.");
+
+        const auto division = file.timeFormat;
+
+        Grid grid;
+        grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
+        grid.snap = snap;
+
+        if (file.tracks.empty())
+            return juce::Result::fail ("MIDI file contains no tracks.");
+
+        double endOfMusic = 0.0;
 
         for (const auto& track : file.tracks)
-            if (withNotes == nullptr && ! track.notes.empty())
-                withNotes = &track;
+            if (track.numEvents > 0)
+                endOfMusic = juce::jmax (endOfMusic, track.endTime);
 
-        if (withNotes == nullptr)
+        grid.bars = buildBarGrid (readMeters (file.firstTrackMeters), grid.ticksPerQuarter, endOfMusic + 0.001);
+
+
+        if (file.tracks.size() == 1 || file.fileType == 0)
+        {
+            const MidiTrackEvents* withNotes = nullptr;
+
+            for (const auto& track : file.tracks)
+                if (withNotes == nullptr && ! track.notes.empty())
+                    withNotes = &track;
+
+            if (withNotes == nullptr)
+                return juce::Result::fail ("MIDI file contains no note data.");
+
+            for (auto& list : pairNotes (*withNotes, grid))
+            {
+                if (list.empty())
+                    continue;
+
+                sortByStart (list);
+                staves.push_back (std::move (list));
+            }
+        }
+        else
+        {
+            for (const auto& track : file.tracks)
+            {
+                if (track.notes.empty())
+                    continue;
+
+                auto lists = pairNotes (track, grid);
+                NoteList all;
+                size_t count = 0;
+
+                for (const auto& list : lists)
+                    count += list.size();
+
+                all.reserve (count);
+
+                for (const auto& list : lists)
+                    all.insert (all.end(), list.begin(), list.end());
+
+                if (all.empty())
+                    continue;
+
+                sortByStart (all);
+                staves.push_back (std::move (all));
+            }
+        }
+
+        for (auto& staff : staves)
+            spreadVoices (staff);
+
+        if (staves.empty())
             return juce::Result::fail ("MIDI file contains no note data.");
 
-        for (auto& list : pairNotes (*withNotes, grid))
-        {
-            if (list.empty())
-                continue;
-
-            sortByStart (list);
-            staves.push_back (std::move (list));
-        }
+        return juce::Result::ok();
     }
-    else
-    {
-        for (const auto& track : file.tracks)
-        {
-            if (track.notes.empty())
-                continue;
+} // namespace
 
-            NoteList all;
+juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap)
+{
+    // The file's events are let go before the payload is built, so that its
+    // objects take the memory they leave.
+    std::vector<NoteList> staves;
 
-            for (auto& list : pairNotes (track, grid))
-                all.insert (all.end(), list.begin(), list.end());
-
-            if (all.empty())
-                continue;
-
-            sortByStart (all);
-            staves.push_back (std::move (all));
-        }
-    }
-
-    for (auto& staff : staves)
-        spreadVoices (staff);
-
-    if (staves.empty())
-        return juce::Result::fail ("MIDI file contains no note data.");
+    if (const auto read = readStaves (data, size, snap, staves); read.failed())
+        return read;
 
     payload = toJson (staves);
     return juce::Result::ok();
