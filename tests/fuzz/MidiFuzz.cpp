@@ -1,4 +1,6 @@
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/tools/zlt/JuceMidiEvents.h"
+#include "tools/zlt/midi/MidiEventReader.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -11,6 +13,13 @@ void midiFiles (const std::uint8_t* data, size_t size)
 {
     juce::var payload;
     const auto first = zlt::parseMidiDataToScorePayload (data, size, payload, zlt::SnapSettings { false, {} });
+    // The reader's events are JUCE's: the same verdict, notes, ends and time
+    // signatures for any bytes.
+    zlt::MidiFileEvents ours, juces;
+    const auto read = zlt::readMidiFileEvents (data, size, ours);
+    if (read != zlttest::readEventsThroughJuce (data, size, juces) || (read && ! zlttest::differenceBetween (ours, juces).empty()))
+        std::abort();
+
     juce::var snapped;
     zlt::parseMidiDataToScorePayload (data, size, snapped, zlt::SnapSettings::fromString ("Eighth@3:2"));
 

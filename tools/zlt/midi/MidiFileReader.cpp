@@ -1,10 +1,10 @@
 #include "tools/zlt/midi/MidiFileReader.h"
 
+#include "tools/zlt/midi/MidiEventReader.h"
+
 #include "platform/SafeFiles.h"
 #include "tools/zlt/payload/PayloadKeys.h"
 #include "tools/zlt/payload/ScorePayload.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <array>
@@ -71,6 +71,7 @@ namespace
         std::vector<BarInfo> bars;
         double ticksPerQuarter = 960.0;
         SnapSettings snap;
+        mutable size_t barHint = 0; // where barOf last found a note's bar
     };
 
     bool fitsInt (juce::int64 value)
@@ -92,36 +93,18 @@ namespace
         return static_cast<juce::int64> (scaled);
     }
 
-    const juce::uint8* metaData (const juce::MidiMessage& message, int& length)
-    {
-        length = message.getMetaEventLength();
-        return message.getMetaEventData();
-    }
-
-    std::vector<Meter> readMeters (const juce::MidiMessageSequence& conductor)
+    std::vector<Meter> readMeters (const std::vector<MidiTimeSignature>& signatures)
     {
         std::vector<Meter> meters { Meter {} };
 
-        for (const auto* holder : conductor)
+        for (const auto& signature : signatures)
         {
-            const auto& message = holder->message;
-
-            if (! message.isTimeSignatureMetaEvent())
+            // A denominator past this power is no number the grid can use.
+            if (signature.denominatorPower > maxDenominatorPower)
                 continue;
 
-            // Read from the bytes: the stock accessor shifts by a power that
-            // an untrusted file may set past the width of an int.
-            int length = 0;
-            const auto* data = metaData (message, length);
-
-            if (length < 2 || data[1] > maxDenominatorPower)
-                continue;
-
-            const auto numerator = static_cast<int> (data[0]);
-            const auto denominator = 1 << data[1];
-
-            if (numerator >= 1)
-                meters.push_back ({ message.getTimeStamp(), numerator, denominator });
+            if (signature.numerator >= 1)
+                meters.push_back ({ signature.time, signature.numerator, 1 << signature.denominatorPower });
         }
 
         return meters;
@@ -163,19 +146,26 @@ namespace
     // The first bar with start ≤ time < end, else the last bar when the time
     // is at or after its start. The bars lie end to end, so the last bar
     // starting at or before the time is the one.
-    const BarInfo* barOf (const std::vector<BarInfo>& bars, double time)
+    const BarInfo* barOf (const std::vector<BarInfo>& bars, double time, size_t& hint)
     {
+        // Notes come mostly in time order: the bar of the last one, or the
+        // next, is most often the one.
+        for (auto i = hint; i < bars.size() && i < hint + 2; ++i)
+            if (bars[i].startTime <= time && (i + 1 == bars.size() || time < bars[i + 1].startTime))
+                return &bars[hint = i];
+
         const auto after = std::upper_bound (bars.begin(), bars.end(), time, [] (double t, const BarInfo& bar) { return t < bar.startTime; });
 
         if (after == bars.begin())
             return nullptr;
 
-        return &*std::prev (after);
+        hint = static_cast<size_t> (std::prev (after) - bars.begin());
+        return &bars[hint];
     }
 
     void appendCompletedNote (const ActiveNote& note, double endTime, const Grid& grid, NoteList& notes)
     {
-        const auto* bar = barOf (grid.bars, note.startTime);
+        const auto* bar = barOf (grid.bars, note.startTime, grid.barHint);
 
         if (bar == nullptr)
             return;
@@ -206,63 +196,48 @@ namespace
                            1 });
     }
 
-    bool isNoteEvent (const juce::MidiMessage& message)
-    {
-        return message.getRawDataSize() >= 3 && (message.isNoteOn (true) || message.isNoteOff (true)) && message.getNoteNumber() < notesPerChannel;
-    }
-
-    bool holdsNotes (const juce::MidiMessageSequence& track)
-    {
-        for (const auto* holder : track)
-            if (isNoteEvent (holder->message))
-                return true;
-
-        return false;
-    }
-
     /** Pairs each note-on with the next note-off (or note-on) of its channel
         and key; notes still sounding end with the track. One note list per
         channel, 0 to 15. */
-    std::array<NoteList, channels> pairNotes (const juce::MidiMessageSequence& track, const Grid& grid)
+    std::array<NoteList, channels> pairNotes (const MidiTrackEvents& track, const Grid& grid)
     {
         std::array<NoteList, channels> lists;
         std::array<std::optional<ActiveNote>, channels * notesPerChannel> active;
 
-        for (const auto* holder : track)
+        for (const auto& event : track.notes)
         {
-            const auto& message = holder->message;
-
-            if (! isNoteEvent (message))
-                continue;
-
-            const auto channel = message.getChannel() - 1;
-            const auto key = static_cast<size_t> (channel * notesPerChannel + message.getNoteNumber());
-            const auto time = message.getTimeStamp();
+            const auto key = static_cast<size_t> (event.channel * notesPerChannel + event.key);
             auto& slot = active[key];
 
             if (slot)
             {
-                appendCompletedNote (*slot, time, grid, lists[static_cast<size_t> (channel)]);
+                appendCompletedNote (*slot, event.time, grid, lists[event.channel]);
                 slot.reset();
             }
 
-            if (message.isNoteOn (false))
-                slot = ActiveNote { time, message.getNoteNumber(), juce::jlimit (1, 127, static_cast<int> (message.getVelocity())) };
+            if (event.isOn)
+                slot = ActiveNote { event.time, event.key, juce::jlimit (1, 127, static_cast<int> (event.velocity)) };
         }
-
-        const auto trackEnd = track.getEndTime();
 
         for (size_t key = 0; key < active.size(); ++key)
             if (active[key])
-                appendCompletedNote (*active[key], trackEnd, grid, lists[key / notesPerChannel]);
+                appendCompletedNote (*active[key], track.endTime, grid, lists[key / notesPerChannel]);
 
         return lists;
     }
 
     void sortByStart (NoteList& notes)
     {
-        std::stable_sort (notes.begin(), notes.end(), [] (const ReadNote& a, const ReadNote& b) { return a.relativeTicks < b.relativeTicks; });
+        const auto byStart = [] (const ReadNote& a, const ReadNote& b) { return a.relativeTicks < b.relativeTicks; };
+
+        // A staff of one channel mostly completes its notes in order already.
+        if (std::is_sorted (notes.begin(), notes.end(), byStart))
+            return;
+
+        std::stable_sort (notes.begin(), notes.end(), byStart);
     }
+
+    constexpr size_t smallChord = 16;
 
     // Chords from the top down take the first free voice; when all four
     // still sound, the one that ends first (the lower voice on a tie).
@@ -283,7 +258,26 @@ namespace
             for (auto i = first; i < last; ++i)
                 group.push_back (i);
 
-            std::stable_sort (group.begin(), group.end(), [&notes] (size_t a, size_t b) { return notes[a].pitch > notes[b].pitch; });
+            // From the highest pitch down, equal pitches in their order. A
+            // chord is a few notes: inserted in turn, but sorted when a file
+            // stacks many at one moment.
+            if (group.size() <= smallChord)
+            {
+                for (size_t i = 1; i < group.size(); ++i)
+                {
+                    const auto index = group[i];
+                    auto j = i;
+
+                    for (; j > 0 && notes[group[j - 1]].pitch < notes[index].pitch; --j)
+                        group[j] = group[j - 1];
+
+                    group[j] = index;
+                }
+            }
+            else
+            {
+                std::stable_sort (group.begin(), group.end(), [&notes] (size_t a, size_t b) { return notes[a].pitch > notes[b].pitch; });
+            }
 
             for (const auto i : group)
             {
@@ -357,90 +351,104 @@ namespace
     }
 } // namespace
 
-juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap)
+namespace
 {
-    juce::MemoryInputStream in (data, size, false);
-    juce::MidiFile file;
-    int fileType = 1;
-
-    // No matching by JUCE: it inserts a note-off before every repeated
-    // note-on, each insert moving the rest of the track, which is quadratic
-    // in a track of repeated notes. pairNotes makes the same pairs in one
-    // pass: a note-on still sounding ends where the next one of its key starts.
-    if (! file.readFrom (in, false, &fileType))
-        return juce::Result::fail ("Could not read MIDI file.");
-
-    const auto division = static_cast<int> (file.getTimeFormat());
-
-    Grid grid;
-    grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
-    grid.snap = snap;
-
-    if (file.getNumTracks() == 0)
-        return juce::Result::fail ("MIDI file contains no tracks.");
-
-    const auto* conductor = file.getTrack (0);
-
-    if (conductor == nullptr)
-        return juce::Result::fail ("MIDI file is missing a conductor track.");
-
-    double endOfMusic = 0.0;
-
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        if (const auto* track = file.getTrack (t); track != nullptr && track->getNumEvents() > 0)
-            endOfMusic = juce::jmax (endOfMusic, track->getEndTime());
-
-    grid.bars = buildBarGrid (readMeters (*conductor), grid.ticksPerQuarter, endOfMusic + 0.001);
-
-    std::vector<NoteList> staves;
-
-    if (file.getNumTracks() == 1 || fileType == 0)
+    /** The file's notes, staff by staff, in order and spread over voices. */
+    juce::Result readStaves (const void* data, size_t size, const SnapSettings& snap, std::vector<NoteList>& staves)
     {
-        const juce::MidiMessageSequence* withNotes = nullptr;
+        // The events as JUCE's reader reads them, without its matching of
+        // note-offs: it inserts a note-off before every repeated note-on, each
+        // insert moving the rest of the track, which is quadratic in a track of
+        // repeated notes. pairNotes makes the same pairs in one pass: a note-on
+        // still sounding ends where the next one of its key starts.
+        MidiFileEvents file;
 
-        for (int t = 0; t < file.getNumTracks() && withNotes == nullptr; ++t)
-            if (const auto* track = file.getTrack (t); track != nullptr && holdsNotes (*track))
-                withNotes = track;
+        if (! readMidiFileEvents (data, size, file))
+            return juce::Result::fail ("Could not read MIDI file.");
 
-        if (withNotes == nullptr)
+        const auto division = file.timeFormat;
+
+        Grid grid;
+        grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
+        grid.snap = snap;
+
+        if (file.tracks.empty())
+            return juce::Result::fail ("MIDI file contains no tracks.");
+
+        double endOfMusic = 0.0;
+
+        for (const auto& track : file.tracks)
+            if (track.numEvents > 0)
+                endOfMusic = juce::jmax (endOfMusic, track.endTime);
+
+        grid.bars = buildBarGrid (readMeters (file.firstTrackMeters), grid.ticksPerQuarter, endOfMusic + 0.001);
+
+
+        if (file.tracks.size() == 1 || file.fileType == 0)
+        {
+            const MidiTrackEvents* withNotes = nullptr;
+
+            for (const auto& track : file.tracks)
+                if (withNotes == nullptr && ! track.notes.empty())
+                    withNotes = &track;
+
+            if (withNotes == nullptr)
+                return juce::Result::fail ("MIDI file contains no note data.");
+
+            for (auto& list : pairNotes (*withNotes, grid))
+            {
+                if (list.empty())
+                    continue;
+
+                sortByStart (list);
+                staves.push_back (std::move (list));
+            }
+        }
+        else
+        {
+            for (const auto& track : file.tracks)
+            {
+                if (track.notes.empty())
+                    continue;
+
+                auto lists = pairNotes (track, grid);
+                NoteList all;
+                size_t count = 0;
+
+                for (const auto& list : lists)
+                    count += list.size();
+
+                all.reserve (count);
+
+                for (const auto& list : lists)
+                    all.insert (all.end(), list.begin(), list.end());
+
+                if (all.empty())
+                    continue;
+
+                sortByStart (all);
+                staves.push_back (std::move (all));
+            }
+        }
+
+        for (auto& staff : staves)
+            spreadVoices (staff);
+
+        if (staves.empty())
             return juce::Result::fail ("MIDI file contains no note data.");
 
-        for (auto& list : pairNotes (*withNotes, grid))
-        {
-            if (list.empty())
-                continue;
-
-            sortByStart (list);
-            staves.push_back (std::move (list));
-        }
+        return juce::Result::ok();
     }
-    else
-    {
-        for (int t = 0; t < file.getNumTracks(); ++t)
-        {
-            const auto* track = file.getTrack (t);
+} // namespace
 
-            if (track == nullptr || ! holdsNotes (*track))
-                continue;
+juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap)
+{
+    // The file's events are let go before the payload is built, so that its
+    // objects take the memory they leave.
+    std::vector<NoteList> staves;
 
-            NoteList all;
-
-            for (auto& list : pairNotes (*track, grid))
-                all.insert (all.end(), list.begin(), list.end());
-
-            if (all.empty())
-                continue;
-
-            sortByStart (all);
-            staves.push_back (std::move (all));
-        }
-    }
-
-    for (auto& staff : staves)
-        spreadVoices (staff);
-
-    if (staves.empty())
-        return juce::Result::fail ("MIDI file contains no note data.");
+    if (const auto read = readStaves (data, size, snap, staves); read.failed())
+        return read;
 
     payload = toJson (staves);
     return juce::Result::ok();
