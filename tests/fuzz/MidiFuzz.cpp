@@ -35,6 +35,15 @@ void midiFiles (const std::uint8_t* data, size_t size)
     juce::MemoryOutputStream out;
     if (! file.writeTo (out, fileType))
         return;
+
+    // A damaged file can hold what JUCE reads but cannot spell again (a data
+    // byte with the high bit set, written under running status without its
+    // status byte, comes back as a status byte): only where JUCE reads its
+    // own writing as it read the file is the second spelling the same music.
+    zlt::MidiFileEvents rewritten;
+    if (! zlttest::readEventsThroughJuce (out.getData(), out.getDataSize(), rewritten)
+        || ! zlttest::differenceBetween (juces, rewritten).empty())
+        return;
     juce::var again;
     const auto second = zlt::parseMidiDataToScorePayload (out.getData(), out.getDataSize(), again, zlt::SnapSettings { false, {} });
     if (first.wasOk() != second.wasOk())
