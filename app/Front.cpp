@@ -12,7 +12,6 @@
 #include <cstring>
 #include <iostream>
 #include <unistd.h>
-#include <vector>
 
 #ifndef QV_BUILT_KIT_PROGRAM
  #define QV_BUILT_KIT_PROGRAM ""
@@ -20,8 +19,9 @@
 
 namespace
 {
-// The kit's own program lies beside this one; a copy of this program made
-// elsewhere (by a test) starts the one the build made.
+// The kit's own program lies beside this one (the file itself, whatever
+// link it was started through); a copy of this program made elsewhere (by a
+// test) starts the one the build made.
 juce::File kitProgram (const juce::File& self)
 {
     const auto beside = self.getSiblingFile ("quorvia-tools-kit");
@@ -33,22 +33,19 @@ juce::File kitProgram (const juce::File& self)
 
 int main (int argc, char* argv[])
 {
-    platform::SingleInstance instance (platform::Places::fromEnvironment());
+    // One short try: the running kit answers from a thread of its own at
+    // once. A kit that is starting, ending or stuck is the kit's own
+    // program's to wait for.
+    platform::SingleInstance instance (platform::Places::fromEnvironment(), "kit", 1000);
     if (instance.handOffToRunningKit (platform::joinCommandLine (argc, argv)) == platform::SingleInstance::Role::handedOff)
         return 0;
 
-    // The kit takes this program's path for its own (it installs it into the
-    // hosts' plug-ins and finds its bundle beside it): the loader names the
-    // program after its first argument.
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    const auto kit = kitProgram (self);
-    const auto selfPath = self.getFullPathName().toStdString();
-    std::vector<char*> args { const_cast<char*> (selfPath.c_str()) };
-    for (int i = 1; i < argc; ++i)
-        args.push_back (argv[i]);
-    args.push_back (nullptr);
-
-    ::execv (kit.getFullPathName().toRawUTF8(), args.data());
+    // The arguments go on unchanged, the first included: the kit takes its
+    // own path from it (the loader names the program after it), so it
+    // installs this program's path into the hosts' plug-ins and finds its
+    // bundle beside this program, as when it was started directly.
+    const auto kit = kitProgram (juce::File::getSpecialLocation (juce::File::hostApplicationPath));
+    ::execv (kit.getFullPathName().toRawUTF8(), argv);
     std::cerr << "Quorvia Tools: cannot start " << kit.getFullPathName() << ": " << std::strerror (errno) << std::endl;
     return 1;
 }
