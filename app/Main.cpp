@@ -35,9 +35,15 @@ int main (int argc, char* argv[])
             break;
     }
 
+    // JUCE's GUI side stays set up across the application's run (which sets
+    // it up once more inside), so the display check below opens the very
+    // connection the kit's windows then use: a first launch makes one.
+    juce::JUCEApplicationBase::createInstance = &createKitApp;
+    const juce::ScopedJuceInitialiser_GUI gui;
+
     // Without a display the kit could show nothing and would only sit on the
     // lock; it says so and leaves no socket or lock behind.
-    if (juce::String why; ! platform::canOpenDisplay (why))
+    if (juce::String why; ! platform::connectDisplay (why))
     {
         claimedInstance->abandon();
         std::cerr << "Quorvia Tools: " << why << std::endl;
@@ -48,6 +54,5 @@ int main (int argc, char* argv[])
     // handed its command line over before any of them is built.
     nuv_registerAllProducts();
 
-    juce::JUCEApplicationBase::createInstance = &createKitApp;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

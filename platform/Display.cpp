@@ -1,9 +1,19 @@
 #include "platform/Display.h"
 
+#include "platform/Environment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace platform
 {
+namespace
+{
+const char* const noDisplay = "no display can be opened (is DISPLAY set, and is the X server running?)";
+} // namespace
+
 bool canOpenDisplay (juce::String& why)
 {
     // Through the library JUCE itself loads, so the kit asks exactly what
@@ -26,7 +36,27 @@ bool canOpenDisplay (juce::String& why)
     ::dlclose (x11);
 
     if (display == nullptr)
-        why = "no display can be opened (is DISPLAY set, and is the X server running?)";
+        why = noDisplay;
     return display != nullptr;
+}
+
+bool connectDisplay (juce::String& why)
+{
+    // JUCE falls back to ":0.0" when DISPLAY is unset, where the X library
+    // opens nothing: the kit without DISPLAY stays without a display.
+    if (const char* name = std::getenv (environment::display); name == nullptr || *name == 0)
+    {
+        why = noDisplay;
+        return false;
+    }
+
+    // The desktop lists its displays through JUCE's connection, opening it on
+    // first use; without one (no X server, or no X library) it lists none.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        why = noDisplay;
+        return false;
+    }
+    return true;
 }
 } // namespace platform

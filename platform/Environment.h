@@ -11,8 +11,9 @@ inline constexpr const char* configHome = "XDG_CONFIG_HOME";
 inline constexpr const char* dataHome = "XDG_DATA_HOME";
 inline constexpr const char* runtimeDir = "XDG_RUNTIME_DIR";
 
-/** The X display: never read by the kit itself, but by the X library when
-    the kit checks, before it starts, that a window can open. */
+/** The X display: read by the X library when JUCE opens its connection,
+    and by the kit's check that a window can open, only to tell an unset
+    display (JUCE would then try ":0.0") from one that does not answer. */
 inline constexpr const char* display = "DISPLAY";
 
 /** Whether a session bus, and so the Secret Service, can be reached: read

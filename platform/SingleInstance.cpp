@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <utility>
 #include <vector>
 #include <fcntl.h>
 #include <poll.h>
@@ -246,30 +247,61 @@ juce::File SingleInstance::getSocketFile() const
     return folder.getChildFile (lockName + ".sock");
 }
 
-SingleInstance::Role SingleInstance::claimOrHandOff (const juce::String& commandLine)
+bool SingleInstance::openLock (const juce::String& commandLine, sockaddr_un& address, bool create)
 {
     folder = places.secureRuntimeFolder (error);
     if (folder == juce::File())
-        return Role::failed;
+        return false;
 
     const auto lockPath = folder.getChildFile (lockName + ".lock").getFullPathName();
-    lockFd = ::open (lockPath.toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    lockFd = ::open (lockPath.toRawUTF8(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
     if (lockFd < 0)
     {
         error = "cannot open the kit's lock: " + juce::String (std::strerror (errno));
-        return Role::failed;
+        return false;
     }
 
-    sockaddr_un address {};
     if (! fillAddress (getSocketFile(), address))
     {
         error = "the runtime folder's path is too long for a socket";
-        return Role::failed;
+        return false;
     }
 
     if (commandLine.getNumBytesAsUTF8() > maxCommandLineBytes)
     {
         error = "the command line is too long to hand over";
+        return false;
+    }
+    return true;
+}
+
+SingleInstance::Role SingleInstance::handOffToRunningKit (const juce::String& commandLine)
+{
+    sockaddr_un address {};
+    if (! openLock (commandLine, address, false))
+    {
+        stop();
+        return Role::failed;
+    }
+
+    // A free lock means that no kit runs; a taken one that a kit runs, or
+    // starts, or ends: one try, and whatever the answer the lock stays free
+    // for the kit the caller starts.
+    const bool taken = ::flock (lockFd, LOCK_SH | LOCK_NB) != 0;
+    const bool handed = taken && handOff (address, commandLine, juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs);
+    stop();
+    if (! taken)
+        error = "no kit runs";
+    return handed ? Role::handedOff : Role::failed;
+}
+
+SingleInstance::Role SingleInstance::claimOrHandOff (const juce::String& commandLine)
+{
+    sockaddr_un address {};
+    if (! openLock (commandLine, address, true))
+    {
+        if (lockFd >= 0)
+            ::close (std::exchange (lockFd, -1));
         return Role::failed;
     }
 

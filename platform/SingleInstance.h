@@ -42,6 +42,13 @@ public:
 
     Role claimOrHandOff (const juce::String& commandLine);
 
+    /** Hands the command line to a kit that runs and listens, in one try and
+        exactly as claimOrHandOff does; never claims and never waits for a
+        starting kit. Answers handedOff, or failed when no kit took the
+        command line (then nothing of it runs): the caller starts the kit,
+        which claims or hands off itself. Creates no lock file. */
+    Role handOffToRunningKit (const juce::String& commandLine);
+
     /** After the primary's message loop exists: every command line handed
         over by a later launch reaches the callback on the message thread. */
     bool startListening (std::function<void (const juce::String&)> onCommandLine);
@@ -62,6 +69,9 @@ private:
     class Listener;
 
     bool becomePrimary();
+    // Finds the runtime folder and opens the lock (creating it when asked);
+    // false with the reason in `error`.
+    bool openLock (const juce::String& commandLine, sockaddr_un& address, bool create);
     // True once the running kit has confirmed that it acts on the command line.
     bool handOff (const sockaddr_un& address, const juce::String& commandLine, juce::uint32 deadline);
 
