@@ -4,8 +4,8 @@
 // above and below, past the score's end) under the grids, the end bands and
 // a tool's hints, at whole-pixel and at fractional zooms and scrolls. Each
 // scene is compared with the image the roll painted when it was saved in
-// tests/tools/oxt/fixtures; a change to the roll's look saves them again with
-// QV_SAVE_ROLL_IMAGES=1 in the environment.
+// tests/tools/oxt/fixtures, whole and strip by strip; a change to the roll's
+// look saves them again with QV_SAVE_ROLL_IMAGES=1 in the environment.
 
 #include "RollTestSupport.h"
 
@@ -173,5 +173,21 @@ TEST (RollImage, PaintMatchesTheSavedImages)
 
         // A second paint, from whatever the first kept, looks the same.
         EXPECT_EQ (differences (f.paint(), image), juce::String());
+
+        // So does a paint of any strip, as when a part of the roll is
+        // repainted: strips 7 pixels high cut through every row of notes,
+        // names and bands at another height.
+        for (int top = 0; top < image.getHeight(); top += 7)
+        {
+            const juce::Rectangle<int> strip (0, top, image.getWidth(), 7);
+            auto part = image.createCopy();
+            {
+                juce::Graphics g (part);
+                g.reduceClipRegion (strip);
+                g.fillAll (juce::Colours::red);
+                f.port->getGrid().paintEntireComponent (g, false);
+            }
+            EXPECT_EQ (differences (part, image), juce::String()) << "strip at " << top;
+        }
     }
 }
