@@ -145,8 +145,9 @@ private:
     void collectBackground();
     void paintBackgroundBand (juce::Graphics& g, float top, float bottom);
 
-    // Rows of pixels painted together: about 200 kB of a 1,600-pixel-wide view.
-    static constexpr int paintBandHeight = 32;
+    // Rows of pixels painted together: about 400 kB of a 1,600-pixel-wide view,
+    // within a core's second-level cache.
+    static constexpr int paintBandHeight = 64;
     std::vector<GridFill> backgroundFills;
     juce::Colour whiteKeyColour;
     struct NoteToPaint
