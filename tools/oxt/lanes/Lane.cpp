@@ -26,10 +26,14 @@ float Lane::getZoomX() const
     return context.getCameraState().getZoomX();
 }
 
+Lane::TickMapping Lane::getTickMapping() const
+{
+    return { roundHalfEven (context.getCameraState().getScrollX()), getZoomX() };
+}
+
 float Lane::tickPositionToViewX (int ticks) const
 {
-    const auto scroll = roundHalfEven (context.getCameraState().getScrollX());
-    return static_cast<float> (ticks - scroll) * getZoomX();
+    return getTickMapping().toViewX (ticks);
 }
 
 float Lane::poserToViewX (int barId, int pos) const
@@ -154,11 +158,11 @@ Lane::ThemeColours Lane::getBackgroundThemeColors() const
 }
 
 template <typename Fn>
-void Lane::forEachVisibleBar (Fn&& fn)
+int Lane::forEachVisibleBar (Fn&& fn)
 {
     const auto list = score.findBarList();
     if (! list)
-        return;
+        return 0;
 
     // The bars lie in time order, each starting where the one before ends,
     // so the first that reaches the view is found by halving and the walk
@@ -181,29 +185,60 @@ void Lane::forEachVisibleBar (Fn&& fn)
             count = half;
     }
 
+    int visited = 0;
     for (auto i = first; i < list->getNumChildren(); ++i)
     {
         Bar bar (list->getChild (i));
         if (tickPositionToViewX (bar.getGlobalPos()) > x1)
             break;
         if (barIntersectsViewX (bar, x0, x1))
+        {
             fn (bar);
+            ++visited;
+        }
+    }
+    return visited;
+}
+
+void Lane::fillAll (juce::Graphics& g, const std::vector<GridFill>& fills)
+{
+    for (const auto& fill : fills)
+    {
+        g.setColour (fill.colour);
+        g.fillRect (fill.area);
     }
 }
 
 void Lane::paintBarAndBeatsGrid (juce::Graphics& g)
+{
+    std::vector<GridFill> fills;
+    collectBarAndBeatsGrid (fills);
+    fillAll (g, fills);
+    // The colour in which the lines were drawn one bar at a time.
+    if (! fills.empty())
+        g.setColour (getBackgroundThemeColors().beatLine);
+}
+
+void Lane::collectBarAndBeatsGrid (std::vector<GridFill>& fills)
 {
     const auto colours = getBackgroundThemeColors();
     const auto height = static_cast<float> (getHeight());
 
     forEachVisibleBar ([&] (Bar& bar)
                        {
-        g.setColour (colours.barLine);
-        g.fillRect (juce::Rectangle<float> (static_cast<float> (roundHalfEven (tickPositionToViewX (bar.getGlobalPos()))), 0.0f, 1.0f, height));
-        drawBarSubdivs (g, bar, colours.beatLine, height, 0.0f); });
+        fills.push_back ({ juce::Rectangle<float> (static_cast<float> (roundHalfEven (tickPositionToViewX (bar.getGlobalPos()))), 0.0f, 1.0f, height), colours.barLine });
+        collectBarSubdivs (fills, bar, colours.beatLine, height, 0.0f); });
 }
 
 void Lane::drawBarSubdivs (juce::Graphics& g, Bar& bar, const juce::Colour& colour, float bottom, float top)
+{
+    std::vector<GridFill> fills;
+    collectBarSubdivs (fills, bar, colour, bottom, top);
+    fillAll (g, fills);
+    g.setColour (colour);
+}
+
+void Lane::collectBarSubdivs (std::vector<GridFill>& fills, Bar& bar, juce::Colour colour, float bottom, float top) const
 {
     auto beat = bar.getMeter().getBeatTicks();
     if (beat <= 0)
@@ -213,22 +248,38 @@ void Lane::drawBarSubdivs (juce::Graphics& g, Bar& bar, const juce::Colour& colo
     const auto start = tickPositionToViewX (bar.getGlobalPos());
     const auto step = tickDurationToViewWidth (beat);
 
-    g.setColour (colour);
     for (int k = 1; k * beat < length; ++k)
-        g.fillRect (juce::Rectangle<float> (start + static_cast<float> (k) * step, top, 1.0f, bottom - top));
+        fills.push_back ({ juce::Rectangle<float> (start + static_cast<float> (k) * step, top, 1.0f, bottom - top), colour });
 }
 
 void Lane::paintSnapGrid (juce::Graphics& g)
+{
+    std::vector<GridFill> fills;
+    if (collectSnapGrid (fills) > 0 && context.getSnapSettings().toSnapTicks() >= 1)
+        g.setColour (getBackgroundThemeColors().snapLine);
+    fillAll (g, fills);
+}
+
+int Lane::collectSnapGrid (std::vector<GridFill>& fills)
 {
     const auto step = context.getSnapSettings().toSnapTicks();
     const auto colour = getBackgroundThemeColors().snapLine;
     const auto height = static_cast<float> (getHeight());
 
-    forEachVisibleBar ([&] (Bar& bar)
-                       { drawBarSnapGrid (g, bar, height, 0.0f, step, colour); });
+    return forEachVisibleBar ([&] (Bar& bar)
+                              { collectBarSnapGrid (fills, bar, height, 0.0f, step, colour); });
 }
 
 void Lane::drawBarSnapGrid (juce::Graphics& g, Bar& bar, float bottom, float top, int snapTicks, juce::Colour colour)
+{
+    std::vector<GridFill> fills;
+    collectBarSnapGrid (fills, bar, bottom, top, snapTicks, colour);
+    if (snapTicks >= 1)
+        g.setColour (colour);
+    fillAll (g, fills);
+}
+
+void Lane::collectBarSnapGrid (std::vector<GridFill>& fills, Bar& bar, float bottom, float top, int snapTicks, juce::Colour colour) const
 {
     if (snapTicks < 1)
         return;
@@ -245,13 +296,12 @@ void Lane::drawBarSnapGrid (juce::Graphics& g, Bar& bar, float bottom, float top
 
     const auto start = tickPositionToViewX (bar.getGlobalPos());
     const auto count = length / step;
-    g.setColour (colour);
     // Each line a one-pixel column centred on x, as drawLine would stroke
     // it, without building a path for it.
     for (int k = 1; k <= count; ++k)
     {
         const auto x = start + static_cast<float> (k) * width;
-        g.fillRect (juce::Rectangle<float> (x - 0.5f, std::min (top, bottom), 1.0f, std::abs (bottom - top)));
+        fills.push_back ({ juce::Rectangle<float> (x - 0.5f, std::min (top, bottom), 1.0f, std::abs (bottom - top)), colour });
     }
 }
 } // namespace oxt

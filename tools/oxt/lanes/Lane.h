@@ -73,12 +73,39 @@ public:
     void drawBarSubdivs (juce::Graphics& g, Bar& bar, const juce::Colour& colour, float bottom, float top);
     void drawBarSnapGrid (juce::Graphics& g, Bar& bar, float bottom, float top, int snapTicks, juce::Colour colour);
 
+    /** One rectangle of a grid filled in one colour. */
+    struct GridFill
+    {
+        juce::Rectangle<float> area;
+        juce::Colour colour;
+    };
+    /** The fills that paintBarAndBeatsGrid and paintSnapGrid make, in their
+        order, appended to fills: a lane that paints its background in bands
+        fills them band by band. */
+    void collectBarAndBeatsGrid (std::vector<GridFill>& fills);
+    /** The number of bars in view. */
+    int collectSnapGrid (std::vector<GridFill>& fills);
+
+    /** The camera's mapping from ticks to view pixels, read once. */
+    struct TickMapping
+    {
+        int scrollTicks = 0;
+        float zoomX = 0.15625f;
+        float toViewX (int ticks) const { return static_cast<float> (ticks - scrollTicks) * zoomX; }
+        float toViewWidth (int ticks) const { return static_cast<float> (ticks) * zoomX; }
+    };
+    TickMapping getTickMapping() const;
+
     const LaneContext& getLaneContext() const { return context; }
     Score& getLaneScore() { return score; }
 
 private:
+    /** Calls fn for each bar in view; returns how many there were. */
     template <typename Fn>
-    void forEachVisibleBar (Fn&& fn);
+    int forEachVisibleBar (Fn&& fn);
+    void collectBarSubdivs (std::vector<GridFill>& fills, Bar& bar, juce::Colour colour, float bottom, float top) const;
+    void collectBarSnapGrid (std::vector<GridFill>& fills, Bar& bar, float bottom, float top, int snapTicks, juce::Colour colour) const;
+    static void fillAll (juce::Graphics& g, const std::vector<GridFill>& fills);
 
     Score score;
     LaneContext context;

@@ -64,14 +64,7 @@ float RollGrid::docToViewY (float docY) const { return port.docToViewY (docY); }
 
 int RollGrid::getLandType (const juce::Rectangle<float>& rect) const
 {
-    const auto height = static_cast<float> (getHeight());
-    if (getHeight() < endBandThreshold)
-        return 1;
-    if (rect.getBottom() < 4.5f)
-        return 0;
-    if (rect.getY() > height - 4.5f)
-        return 2;
-    return 1;
+    return landTypeAt (rect, getHeight());
 }
 
 void RollGrid::syncRollNotesFromTrack()
@@ -257,15 +250,12 @@ std::vector<LaneElem*> RollGrid::getObjectsInColumns (float x0, float x1) const
     return { notes.begin(), notes.end() };
 }
 
-void RollGrid::drawNoteName (juce::Graphics& g, int pitch, juce::Rectangle<float> area)
+const RollGrid::NoteName& RollGrid::getNoteName (int pitch, float width, float height)
 {
-    if (! g.getInternalContext().clipRegionIntersects (area.getSmallestIntegerContainer()))
-        return;
-
     if (! noteNameFont)
         noteNameFont = gfx::getFont (gfx::FontStyle { 11 });
 
-    const auto key = std::make_tuple (pitch, area.getWidth(), area.getHeight());
+    const auto key = std::make_tuple (pitch, width, height);
     auto found = noteNameLayouts.find (key);
     if (found == noteNameLayouts.end())
     {
@@ -273,12 +263,29 @@ void RollGrid::drawNoteName (juce::Graphics& g, int pitch, juce::Rectangle<float
         if (noteNameLayouts.size() >= 1024)
             noteNameLayouts.clear();
 
-        juce::GlyphArrangement layout;
-        layout.addCurtailedLineOfText (*noteNameFont, utils::midi::pitchToNoteName (static_cast<juce::int8> (pitch)), 0.0f, 0.0f, area.getWidth(), false);
-        layout.justifyGlyphs (0, layout.getNumGlyphs(), 0.0f, 0.0f, area.getWidth(), area.getHeight(), juce::Justification::centredLeft);
-        found = noteNameLayouts.emplace (key, std::move (layout)).first;
+        NoteName name;
+        name.layout.addCurtailedLineOfText (*noteNameFont, utils::midi::pitchToNoteName (static_cast<juce::int8> (pitch)), 0.0f, 0.0f, width, false);
+        name.layout.justifyGlyphs (0, name.layout.getNumGlyphs(), 0.0f, 0.0f, width, height, juce::Justification::centredLeft);
+        // The glyphs' boxes, and a little more for outlines that overshoot
+        // them and for the smoothing of their edges.
+        if (name.layout.getNumGlyphs() > 0)
+            name.inks = name.layout.getBoundingBox (0, -1, true).expanded (3.0f);
+        found = noteNameLayouts.emplace (key, std::move (name)).first;
     }
-    found->second.draw (g, juce::AffineTransform::translation (area.getX(), area.getY()));
+    return found->second;
+}
+
+juce::Rectangle<float> RollGrid::getNoteNameInks (int pitch, juce::Rectangle<float> area)
+{
+    return getNoteName (pitch, area.getWidth(), area.getHeight()).inks + area.getPosition();
+}
+
+void RollGrid::drawNoteName (juce::Graphics& g, int pitch, juce::Rectangle<float> area)
+{
+    const auto& name = getNoteName (pitch, area.getWidth(), area.getHeight());
+    if (name.inks.isEmpty() || ! g.getInternalContext().clipRegionIntersects ((name.inks + area.getPosition()).getSmallestIntegerContainer()))
+        return;
+    name.layout.draw (g, juce::AffineTransform::translation (area.getX(), area.getY()));
 }
 
 void RollGrid::drawNoteOutline (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour)
@@ -315,8 +322,12 @@ void RollGrid::drawNoteOutline (juce::Graphics& g, juce::Rectangle<float> r, juc
         found = noteOutlines.emplace (key, std::move (image)).first;
     }
 
-    g.setOpacity (1.0f);
-    g.drawImageAt (found->second, static_cast<int> (r.getX()), static_cast<int> (r.getY()));
+    // The kept outline as the fill of its own rectangle: the same blend of
+    // each pixel as drawImageAt, without an edge table built for each note.
+    const auto x = static_cast<int> (r.getX());
+    const auto y = static_cast<int> (r.getY());
+    g.setFillType (juce::FillType (found->second, juce::AffineTransform::translation (static_cast<float> (x), static_cast<float> (y))));
+    g.fillRect (x, y, w, h);
 }
 
 EffectiveTrackStyle RollGrid::getTrackStyle() const
@@ -371,65 +382,150 @@ void RollGrid::selectNotesWithinRect (const juce::Rectangle<float>& rect, bool a
         selection.setSelected (rollNote->getNote(), true);
 }
 
+RollView RollGrid::getRollView() const
+{
+    return { getTickMapping(), port.getScrollDocY(), port.getZoomY(), getKeyViewHeight(), getNatKeyHeight(), getHeight() };
+}
+
+int RollGrid::landTypeAt (const juce::Rectangle<float>& rect, int height)
+{
+    if (height < endBandThreshold)
+        return 1;
+    if (rect.getBottom() < 4.5f)
+        return 0;
+    if (rect.getY() > static_cast<float> (height) - 4.5f)
+        return 2;
+    return 1;
+}
+
+void RollGrid::paint (juce::Graphics& g)
+{
+    // Elements other than notes: the lane's own walk.
+    if (getObjects().size() != rollNotes.size())
+    {
+        Lane::paint (g);
+        return;
+    }
+
+    // The view, the track's colour and each note's rectangle are read once
+    // for the whole paint; a note is painted in every band its rectangle, its
+    // selection frame or its written-position bar may reach.
+    const auto view = getRollView();
+    const auto trackColour = getTrackStyle().backgroundColor;
+    notesToPaint.clear();
+    const auto area = getLocalBounds().toFloat().expanded (2.0f);
+    if (! area.isEmpty())
+        for (auto* note : getRollNotesInColumns (area.getX(), area.getRight()))
+            if (const auto b = note->viewBoundsIn (view); b.getWidth() > 0.0f && b.getHeight() > 0.0f && b.intersects (area))
+            {
+                const auto reach = note->paintBoundsIn (view);
+                notesToPaint.push_back ({ note, reach.getY(), reach.getBottom() });
+            }
+
+    collectBackground();
+    forEachBand (g, [&] (float top, float bottom)
+                 {
+        paintBackgroundBand (g, top, bottom);
+        paintToolHints (g);
+        for (const auto& shown : notesToPaint)
+            if (shown.top < bottom && shown.bottom > top)
+                shown.note->paintIn (g, view, trackColour); });
+
+    afterPaint (g);
+}
+
 void RollGrid::beforePaint (juce::Graphics& g)
+{
+    collectBackground();
+    forEachBand (g, [&] (float top, float bottom)
+                 { paintBackgroundBand (g, top, bottom); });
+    paintToolHints (g);
+}
+
+template <typename Fn>
+void RollGrid::forEachBand (juce::Graphics& g, Fn&& fn)
+{
+    // Band by band, each kept in the cache while everything crossing it is
+    // drawn: the grid's one-pixel columns and the notes would otherwise each
+    // walk the whole image anew. Every pixel gets the same fills in the same
+    // order as when each is drawn over the whole view.
+    const auto clip = g.getClipBounds();
+    for (auto top = clip.getY(); top < clip.getBottom(); top += paintBandHeight)
+    {
+        const auto bottom = std::min (top + paintBandHeight, clip.getBottom());
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (clip.getX(), top, clip.getWidth(), bottom - top);
+        fn (static_cast<float> (top), static_cast<float> (bottom));
+    }
+}
+
+void RollGrid::collectBackground()
 {
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());
     const bool rowSelected = trackTree.isValid() && static_cast<bool> (trackTree.getProperty (ids::selected, false));
 
-    auto whiteKey = juce::Colour (0xffe6e6e6);
+    whiteKeyColour = juce::Colour (0xffe6e6e6);
     auto blackKey = juce::Colour (172, 161, 178);
     if (rowSelected)
     {
-        whiteKey = whiteKey.brighter (0.12f);
+        whiteKeyColour = whiteKeyColour.brighter (0.12f);
         blackKey = blackKey.brighter (0.12f);
     }
 
-    g.fillAll (whiteKey);
+    // The background's fills in their order, over the white of the keys.
+    backgroundFills.clear();
     const auto keyHeight = getKeyViewHeight();
     for (int i = 0; i < 128; ++i)
     {
         const auto pitchClass = (127 - i) % 12;
         const auto y = docToViewY (static_cast<float> (i) * natKeyHeight);
         if (pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10)
-        {
-            g.setColour (blackKey);
-            g.fillRect (juce::Rectangle<float> (0.0f, y, width, keyHeight));
-        }
-        else if (pitchClass == 4 || pitchClass == 11)
-        {
-            // The E-F and B-C boundaries.
-            g.setColour (juce::Colours::grey);
-            g.fillRect (juce::Rectangle<float> (0.0f, y - 0.5f, width, 1.0f));
-        }
+            backgroundFills.push_back ({ juce::Rectangle<float> (0.0f, y, width, keyHeight), blackKey });
+        else if (pitchClass == 4 || pitchClass == 11) // the E-F and B-C boundaries
+            backgroundFills.push_back ({ juce::Rectangle<float> (0.0f, y - 0.5f, width, 1.0f), juce::Colours::grey });
     }
 
-    paintBarAndBeatsGrid (g);
-    paintSnapGrid (g);
+    collectBarAndBeatsGrid (backgroundFills);
+    collectSnapGrid (backgroundFills);
 
     if (! totalTicks)
         totalTicks = getLaneScore().getTotalTicks();
     const auto scoreEnd = tickPositionToViewX (*totalTicks);
-    g.setColour (getBackgroundThemeColors().barLine);
-    g.fillRect (juce::Rectangle<float> (scoreEnd, 0.0f, 2.0f, height));
+    backgroundFills.push_back ({ juce::Rectangle<float> (scoreEnd, 0.0f, 2.0f, height), getBackgroundThemeColors().barLine });
 
     if (getHeight() >= endBandThreshold)
     {
-        g.setColour (juce::Colours::black);
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, 9.0f));
-        g.fillRect (juce::Rectangle<float> (0.0f, height - 9.0f, width, 9.0f));
+        backgroundFills.push_back ({ juce::Rectangle<float> (0.0f, 0.0f, width, 9.0f), juce::Colours::black });
+        backgroundFills.push_back ({ juce::Rectangle<float> (0.0f, height - 9.0f, width, 9.0f), juce::Colours::black });
     }
 
     if (width > scoreEnd)
+        backgroundFills.push_back ({ juce::Rectangle<float> (scoreEnd, 0.0f, width - scoreEnd, height), juce::Colour (0xcc000000) });
+}
+
+void RollGrid::paintBackgroundBand (juce::Graphics& g, float top, float bottom)
+{
+    // A fill reaches the band's pixels only when it meets their rows.
+    const auto meets = [&] (const juce::Rectangle<float>& r)
+    { return r.getY() < bottom + 1.0f && r.getBottom() > top - 1.0f; };
+
+    g.fillAll (whiteKeyColour);
+    for (const auto& fill : backgroundFills)
     {
-        g.setColour (juce::Colour (0xcc000000));
-        g.fillRect (juce::Rectangle<float> (scoreEnd, 0.0f, width - scoreEnd, height));
+        if (meets (fill.area))
+        {
+            g.setColour (fill.colour);
+            g.fillRect (fill.area);
+        }
     }
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0x44000000), 0.0f, 0.0f, juce::Colours::transparentBlack, 0.0f, 8.0f, false));
-    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, 8.0f));
-
-    paintToolHints (g);
+    // The shadow under the top edge.
+    if (const juce::Rectangle<float> shadow (0.0f, 0.0f, static_cast<float> (getWidth()), 8.0f); meets (shadow))
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x44000000), 0.0f, 0.0f, juce::Colours::transparentBlack, 0.0f, 8.0f, false));
+        g.fillRect (shadow);
+    }
 }
 
 void RollGrid::wheelScroll (const juce::ModifierKeys& mods, float deltaY)

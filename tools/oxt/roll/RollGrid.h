@@ -76,6 +76,8 @@ public:
         text and area size: JUCE's own cache holds fewer layouts than a
         roll shows notes, and would lay out every name at every paint. */
     void drawNoteName (juce::Graphics& g, int pitch, juce::Rectangle<float> area);
+    /** Where drawNoteName may change pixels; empty when the name shows no glyph. */
+    juce::Rectangle<float> getNoteNameInks (int pitch, juce::Rectangle<float> area);
 
     /** Strokes a note's one-pixel rounded outline inside r, as
         drawRoundedRectangle would. At whole pixels and a scale of 1 the
@@ -88,6 +90,13 @@ public:
 
     IRollPort& getPort() { return port; }
 
+    RollView getRollView() const;
+    /** getLandType for a grid of that height. */
+    static int landTypeAt (const juce::Rectangle<float>& rect, int height);
+
+    /** The background, then the notes in view, each note's rectangle and
+        colours read once. */
+    void paint (juce::Graphics& g) override;
     void beforePaint (juce::Graphics& g) override;
 
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
@@ -128,8 +137,34 @@ private:
     juce::int64 nextOrder = 0;
     std::unordered_set<RollNote*> selectedNotes;
 
+    /** Calls fn (top, bottom) for each band of rows of the clip, with the
+        clip reduced to the band. */
+    template <typename Fn>
+    void forEachBand (juce::Graphics& g, Fn&& fn);
+    /** The background's fills after the keys' white, in their order. */
+    void collectBackground();
+    void paintBackgroundBand (juce::Graphics& g, float top, float bottom);
+
+    // Rows of pixels painted together: about 400 kB of a 1,600-pixel-wide view,
+    // within a core's second-level cache.
+    static constexpr int paintBandHeight = 64;
+    std::vector<GridFill> backgroundFills;
+    juce::Colour whiteKeyColour;
+    struct NoteToPaint
+    {
+        RollNote* note;
+        float top, bottom;
+    };
+    std::vector<NoteToPaint> notesToPaint;
+
     std::optional<juce::Font> noteNameFont;
-    std::map<std::tuple<int, float, float>, juce::GlyphArrangement> noteNameLayouts;
+    struct NoteName
+    {
+        juce::GlyphArrangement layout;
+        juce::Rectangle<float> inks; // from the area's top left
+    };
+    const NoteName& getNoteName (int pitch, float width, float height);
+    std::map<std::tuple<int, float, float>, NoteName> noteNameLayouts;
     std::map<std::tuple<int, int, juce::uint32>, juce::Image> noteOutlines;
 
     Staff staff;

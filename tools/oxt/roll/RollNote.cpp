@@ -18,6 +18,7 @@ RollNote::RollNote (RollGrid& gridToUse, Note noteToShow)
     : LaneElem (gridToUse), grid (gridToUse), note (std::move (noteToShow)), tree (note.getValueTree())
 {
     tree.addListener (this);
+    readLook();
     syncStateLocally();
     refreshSpan();
     selected = note.isSelected();
@@ -50,6 +51,11 @@ bool RollNote::refreshSpan()
         ticks = note.isWritten() ? note.getVisualSoundDurTicks() : note.getDur();
     }
 
+    // Where the written note starts and how long its head is drawn, for the
+    // bar under a note that sounds elsewhere.
+    writtenStart = lane.poserToTicks (note.getBarId(), note.getPos());
+    headTicks = note.isWritten() ? note.getVisualHeadDurTicks() : 0;
+
     const bool changed = start != spanStart || ticks != spanTicks;
     spanStart = start;
     spanTicks = ticks;
@@ -80,56 +86,92 @@ float RollNote::getViewWidth() const
 
 juce::Rectangle<float> RollNote::getOriginalViewBounds() const
 {
-    const auto y = grid.docToViewY (grid.getNatKeyHeight() * static_cast<float> (127 - note.getPitch()));
-    return { roundHalfEven (getViewX()), roundHalfEven (y), roundHalfEven (getViewWidth()), roundHalfEven (grid.getKeyViewHeight()) };
+    return originalViewBoundsIn (grid.getRollView());
 }
 
 juce::Rectangle<float> RollNote::viewBounds() const
 {
-    auto r = getOriginalViewBounds();
-    switch (grid.getLandType (r))
+    return viewBoundsIn (grid.getRollView());
+}
+
+juce::Rectangle<float> RollNote::originalViewBoundsIn (const RollView& view) const
+{
+    const auto x = view.ticks.toViewX (getSpanStart());
+    const auto width = juce::jmax (3.0f, view.ticks.toViewWidth (getSpanTicks()));
+    const auto y = view.docToViewY (view.keyDocHeight * static_cast<float> (127 - look.pitch));
+    return { roundHalfEven (x), roundHalfEven (y), roundHalfEven (width), roundHalfEven (view.keyViewHeight) };
+}
+
+juce::Rectangle<float> RollNote::viewBoundsIn (const RollView& view) const
+{
+    const auto r = originalViewBoundsIn (view);
+    switch (RollGrid::landTypeAt (r, view.height))
     {
         case 0:
             return r.withY (2.0f).withHeight (4.0f);
         case 2:
-            return r.withY (static_cast<float> (grid.componentHeight()) - 6.0f).withHeight (4.0f);
+            return r.withY (static_cast<float> (view.height) - 6.0f).withHeight (4.0f);
         default:
             return r;
     }
 }
 
+void RollNote::readLook()
+{
+    look.pitch = note.getPitch();
+    look.phantom = note.isPhantom();
+    look.written = note.isWritten();
+    look.deleted = static_cast<bool> (tree.getProperty (ids::deleteRequested, false));
+    look.previewing = static_cast<bool> (tree.getProperty (ids::previewMode, false));
+    look.soundDiffers = note.soundDiffersFromWritten();
+    // Velocity 64 when no override plays.
+    const bool useSoundVel = static_cast<bool> (tree.getProperty (ids::useSoundVel, false));
+    look.lightnessTerm = useSoundVel ? (127.0f - static_cast<float> (tree.getProperty (ids::soundVel, 0))) * 0.55f : 34.65f;
+    colours.reset();
+}
+
 RollNote::Colours RollNote::getColours() const
 {
-    const bool previewing = static_cast<bool> (tree.getProperty (ids::previewMode, false));
+    return coloursFor (grid.getTrackStyle().backgroundColor);
+}
 
+RollNote::Colours RollNote::coloursFor (juce::Colour trackColour) const
+{
     Colours c;
-    c.outline = previewing ? juce::Colour (0xff00ff00) : (selected ? juce::Colour (0xff3fa9f5) : juce::Colour (0xcc000000));
-    c.base = note.isPhantom() ? juce::Colour (0xff003300) : grid.getTrackStyle().backgroundColor;
-
-    const bool useSoundVel = static_cast<bool> (tree.getProperty (ids::useSoundVel, false));
-    // Velocity 64 when no override plays.
-    const auto lightnessTerm = useSoundVel ? (127.0f - static_cast<float> (tree.getProperty (ids::soundVel, 0))) * 0.55f : 34.65f;
-    c.fill = c.base.withLightness (lightnessTerm / 127.0f + 0.35f);
-    c.body = note.isPhantom() ? c.fill.withAlpha (0.5f) : c.fill;
-    c.accent = previewing ? juce::Colours::green : c.fill;
+    c.outline = look.previewing ? juce::Colour (0xff00ff00) : (selected ? juce::Colour (0xff3fa9f5) : juce::Colour (0xcc000000));
+    c.base = look.phantom ? juce::Colour (0xff003300) : trackColour;
+    c.fill = c.base.withLightness (look.lightnessTerm / 127.0f + 0.35f);
+    c.body = look.phantom ? c.fill.withAlpha (0.5f) : c.fill;
+    c.accent = look.previewing ? juce::Colours::green : c.fill;
     return c;
 }
 
 void RollNote::paint (juce::Graphics& g)
 {
-    if (static_cast<bool> (tree.getProperty (ids::deleteRequested, false)))
+    paintIn (g, grid.getRollView(), grid.getTrackStyle().backgroundColor);
+}
+
+void RollNote::paintIn (juce::Graphics& g, const RollView& view, juce::Colour trackColour)
+{
+    if (look.deleted)
         return;
 
-    const auto r = viewBounds();
-    const auto land = grid.getLandType (getOriginalViewBounds());
-    const auto colours = getColours();
-    const bool previewing = static_cast<bool> (tree.getProperty (ids::previewMode, false));
+    const auto original = originalViewBoundsIn (view);
+    const auto land = RollGrid::landTypeAt (original, view.height);
+    const auto r = viewBoundsIn (view);
+    // Kept while neither the note nor its track's colour changes.
+    if (! colours || colours->trackColour != trackColour || colours->selected != selected)
+    {
+        const auto fresh = coloursFor (trackColour);
+        colours = KeptColours { fresh, fresh.accent.brighter (0.3f), trackColour, selected };
+    }
+    const auto& c = colours->colours;
     const auto frame = juce::Colour (0xff3fa9f5);
     const auto overlay = juce::Colour (0x990065a3);
 
     if (land != 1)
     {
-        g.setColour (colours.accent);
+        g.setColour (c.accent);
         gfx::fillRoundedRect (g, r, 2.0f, true, true, true, true);
         if (selected)
         {
@@ -142,9 +184,9 @@ void RollNote::paint (juce::Graphics& g)
     }
 
     const auto inner = r.reduced (1.0f);
-    g.setColour (colours.body);
+    g.setColour (c.body);
     g.fillRect (inner);
-    g.setColour (colours.accent.brighter (0.3f));
+    g.setColour (colours->highlight);
     g.fillRect (inner.withHeight (juce::jmin (1.0f, inner.getHeight())));
 
     if (selected)
@@ -153,7 +195,7 @@ void RollNote::paint (juce::Graphics& g)
         g.drawRect (r.expanded (1.0f), 3.0f);
     }
 
-    grid.drawNoteOutline (g, r, colours.outline);
+    grid.drawNoteOutline (g, r, c.outline);
 
     if (selected)
     {
@@ -161,17 +203,35 @@ void RollNote::paint (juce::Graphics& g)
         g.fillRect (r);
     }
 
-    if (note.isWritten() && (note.soundDiffersFromWritten() || previewing))
+    if (look.written && (look.soundDiffers || look.previewing))
     {
-        const auto x = lane.poserToViewX (note.getBarId(), note.getPos());
-        const auto w = lane.tickDurationToViewWidth (note.getVisualHeadDurTicks());
+        grid.refreshStaleSpans();
+        const auto x = view.ticks.toViewX (writtenStart);
+        const auto w = view.ticks.toViewWidth (headTicks);
         g.setColour (juce::Colour (0x66000000));
         g.fillRoundedRectangle (x, r.getY() + (r.getHeight() - 4.0f) / 2.0f, w, 4.0f, 4.0f);
     }
 
     g.setColour (juce::Colour (0xddffffff));
-    const auto text = juce::Rectangle<float> (r.getX() + 4.0f, r.getY() + 4.0f, juce::jmax (0.0f, r.getWidth() - 8.0f), juce::jmax (0.0f, r.getHeight() - 8.0f));
-    grid.drawNoteName (g, note.getPitch(), text);
+    grid.drawNoteName (g, look.pitch, nameArea (r));
+}
+
+juce::Rectangle<float> RollNote::nameArea (juce::Rectangle<float> r)
+{
+    return { r.getX() + 4.0f, r.getY() + 4.0f, juce::jmax (0.0f, r.getWidth() - 8.0f), juce::jmax (0.0f, r.getHeight() - 8.0f) };
+}
+
+juce::Rectangle<float> RollNote::paintBoundsIn (const RollView& view) const
+{
+    // The selection frame reaches a pixel beyond the rectangle (two more
+    // for smoothing); the written-position bar stays within its rows.
+    const auto r = viewBoundsIn (view);
+    const auto frame = r.expanded (3.0f);
+    if (look.deleted || RollGrid::landTypeAt (originalViewBoundsIn (view), view.height) != 1)
+        return frame;
+    if (const auto inks = grid.getNoteNameInks (look.pitch, nameArea (r)); ! inks.isEmpty())
+        return frame.getUnion (inks);
+    return frame;
 }
 
 juce::String RollNote::getDebugInfo() const
@@ -203,6 +263,8 @@ void RollNote::valueTreePropertyChanged (juce::ValueTree& changed, const juce::I
         grid.repaint();
         return;
     }
+
+    readLook();
 
     // Any other property may move the rectangle: the pair of the preview, the
     // sounding offset and length, the tuplet scale, the bar.

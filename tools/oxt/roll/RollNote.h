@@ -2,11 +2,28 @@
 
 #include "tools/oxt/lanes/LaneElem.h"
 #include "tools/oxt/model/Note.h"
+#include "tools/oxt/lanes/Lane.h"
 #include "tools/oxt/roll/RollInterfaces.h"
+
+#include <optional>
 
 namespace oxt::roll
 {
 class RollGrid;
+
+/** What a note's rectangle depends on, read once for many notes. */
+struct RollView
+{
+    Lane::TickMapping ticks;
+    float scrollY = 0.0f;
+    float zoomY = 1.0f;
+    float keyViewHeight = 0.0f;
+    float keyDocHeight = 0.0f;
+    int height = 0;
+
+    /** As the port maps it. */
+    float docToViewY (float docY) const { return (docY - scrollY) * zoomY; }
+};
 
 /** One NOTE of a staff in its piano roll: drawn where and as long as it
     sounds (or as its drag preview says), shaded by velocity; a phantom note
@@ -29,6 +46,14 @@ public:
     /** The note's rectangle before the end-band marks, rounded. */
     juce::Rectangle<float> getOriginalViewBounds() const;
     juce::Rectangle<float> getViewBounds() const { return viewBounds(); }
+    /** The same in a view read once for many notes. */
+    juce::Rectangle<float> originalViewBoundsIn (const RollView& view) const;
+    juce::Rectangle<float> viewBoundsIn (const RollView& view) const;
+
+    /** Every pixel paintIn may change lies within these bounds. */
+    juce::Rectangle<float> paintBoundsIn (const RollView& view) const;
+    /** paint in a view read once, with the colour of the note's track. */
+    void paintIn (juce::Graphics& g, const RollView& view, juce::Colour trackColour);
 
     /** Tick position and duration from the note's bar, pos and dur. */
     void syncStateLocally();
@@ -55,15 +80,41 @@ public:
     };
     /** The colours of the note in its present state. */
     Colours getColours() const;
+    Colours coloursFor (juce::Colour trackColour) const;
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    /** Where the note's name is laid out in its rectangle r. */
+    static juce::Rectangle<float> nameArea (juce::Rectangle<float> r);
+    /** Reads what the paint shows of the note's properties. */
+    void readLook();
 
     RollGrid& grid;
     Note note;
     juce::ValueTree tree;
     int spanStart = 0;
     int spanTicks = 0;
+    int writtenStart = 0;
+    int headTicks = 0;
     bool selected = false;
+
+    // The note's properties as the paint shows them, read again whenever
+    // one changes.
+    struct Look
+    {
+        int pitch = 0;
+        bool phantom = false, written = false, deleted = false, previewing = false, soundDiffers = false;
+        float lightnessTerm = 0.0f;
+    };
+    Look look;
+
+    struct KeptColours
+    {
+        Colours colours;
+        juce::Colour highlight;
+        juce::Colour trackColour;
+        bool selected = false;
+    };
+    std::optional<KeptColours> colours;
 };
 } // namespace oxt::roll
