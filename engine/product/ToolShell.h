@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "engine/text/TextUtils.h"
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/GadgetState.h"
 #include "ui/gadget/ReleaseLater.h"
@@ -44,8 +45,10 @@ public:
         if (window != nullptr)
             window->removeFromDesktop();
         window.reset();
-        if (saving == StateSaving::onCloseAndOnExit)
-            writeState();
+        // The tool's own overrides, its name and so its folder among them,
+        // have gone by now: the file was placed when the state was read.
+        if (saving == StateSaving::onCloseAndOnExit && stateRead)
+            text::writeValueTreeFile (fileOnExit, state.getTree());
     }
 
     bool isInterfaceOpen() const override { return window != nullptr; }
@@ -65,7 +68,20 @@ protected:
     {
         if (std::exchange (stateRead, true) || saving == StateSaving::never)
             return;
+        fileOnExit = getStateDir().getChildFile (fileName);
         retrieveStateFileInPlace (state.getTree(), fileName);
+    }
+
+    /** As readStateOnce(), through the tool's own reader: read (fileName)
+        runs the first time only. For a tool whose file needs a check, a
+        migration after it, or replaces the tree rather than filling it. */
+    template <typename Read>
+    void readStateOnce (Read&& read)
+    {
+        if (std::exchange (stateRead, true) || saving == StateSaving::never)
+            return;
+        fileOnExit = getStateDir().getChildFile (fileName);
+        read (fileName);
     }
 
     /** Writes the state file, when the state was read. */
@@ -124,5 +140,6 @@ private:
     juce::String fileName;
     StateSaving saving;
     bool stateRead = false;
+    juce::File fileOnExit;
     std::unique_ptr<Window> window;
 };
