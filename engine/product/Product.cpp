@@ -1,6 +1,7 @@
 #include "engine/product/Product.h"
 
 #include "engine/product/IActionSender.h"
+#include "engine/product/PlgFileContents.h"
 #include "engine/product/RunningHosts.h"
 #include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
@@ -159,9 +160,19 @@ juce::File Product::getStateDir()
     return services.paths().getTempDirectory().getChildFile (getInternalName());
 }
 
+juce::String Product::getPlgFileName() const
+{
+    return "QV_" + getInternalName() + ".plg";
+}
+
 juce::File Product::getPlgFile()
 {
-    return services.paths().getKitRoot().getChildFile ("QV_" + getInternalName() + ".plg");
+    return services.paths().getKitRoot().getChildFile (getPlgFileName());
+}
+
+juce::String Product::getPlgFileContents()
+{
+    return PlgFileContents::fromResource (("sibelius/" + getPlgFileName()).toRawUTF8()).get();
 }
 
 void Product::storeStateFile (juce::ValueTree tree, juce::String fileName)

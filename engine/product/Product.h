@@ -76,7 +76,9 @@ public:
 
     juce::File getPreferencesDir() override;
     juce::File getOrCreatePreferencesDir() override;
-    juce::String getPlgFileContents() override { return {}; }
+    /** The plug-in text embedded as "sibelius/" + getPlgFileName(); empty
+        when the kit carries none by that name. */
+    juce::String getPlgFileContents() override;
     juce::String getMuseScorePluginContents() const override { return {}; }
     std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override { return {}; }
     shared::ProductMetadata::ImageData getCoverImageData() const override;
@@ -122,7 +124,10 @@ public:
     /** The kit temp folder's child named by the internal name. */
     juce::File getStateDir();
 
-    /** "QV_" + internal name + ".plg" in the kit root. */
+    /** "QV_" + internal name + ".plg": the tool's host plug-in. */
+    juce::String getPlgFileName() const;
+
+    /** getPlgFileName() in the kit root. */
     juce::File getPlgFile();
 
     /** Places a tool's gadget from its saved placement (maximized, else at

@@ -1,15 +1,11 @@
 #include "tools/lv/Lyrvane.h"
 
-#include "engine/product/PlgFileContents.h"
 #include "engine/text/OutsideText.h"
-#include "tools/lv/window/LvGadget.h"
 
 namespace lv
 {
 namespace
 {
-const char* stateFileName = "state.xml";
-
 juce::String flag (bool b) { return b ? "1" : "0"; }
 } // namespace
 
@@ -35,23 +31,13 @@ juce::var ActionInsertDiagram::buildArg (const LvState& state)
     return juce::var (o);
 }
 
-Lyrvane::Lyrvane() = default;
+Lyrvane::Lyrvane() : ToolShell ("state.xml") {}
 
 Lyrvane::~Lyrvane() = default;
 
-juce::String Lyrvane::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Lyrvane.plg").get();
-}
-
 void Lyrvane::onOpenInterface (bool, juce::String payload)
 {
-    if (! stateRetrieved)
-    {
-        // The kit hands the tool its places only after building it.
-        stateRetrieved = true;
-        retrieveStateFileInPlace (state.getTree(), stateFileName);
-    }
+    readStateOnce();
     setPedalingFromPayload (payload);
     createAndShowGadget();
 }
@@ -79,35 +65,19 @@ void Lyrvane::setPedalingFromKey (const music::Key& key)
 
 void Lyrvane::createAndShowGadget()
 {
-    gadget = std::make_unique<LvGadget> (state);
-    auto* shown = gadget.get();
-    shown->onClose = [this] { closeGadget(); };
-    shown->onApply = [this] { apply(); };
-    shown->onInsertDiagram = [this] { insertDiagram(); };
-    shown->onUndo = [this] { sendAction (undoAction, false); };
-    shown->onRedo = [this] { sendAction (redoAction, false); };
-    showGadget (shown, GadgetState (state.getTree()));
-}
-
-void Lyrvane::closeGadget()
-{
-    storeStateFile (state.getTree(), stateFileName);
-    if (gadget != nullptr)
-    {
-        // The close button runs this from inside the window's own handler:
-        // the window leaves the screen now and is deleted once it returns.
-        gadget->setVisible (false);
-        juce::MessageManager::callAsync ([closed = std::shared_ptr<LvGadget> (gadget.release())] {});
-    }
+    auto next = std::make_unique<LvGadget> (state);
+    next->onClose = [this] { closeGadget(); };
+    next->onApply = [this] { apply(); };
+    next->onInsertDiagram = [this] { insertDiagram(); };
+    next->onUndo = [this] { sendAction (undoAction, false); };
+    next->onRedo = [this] { sendAction (redoAction, false); };
+    showWindow (std::move (next));
 }
 
 void Lyrvane::apply()
 {
     applyAction.setArg (ActionApply::buildArg (state));
-    applyAction.setOnResponse ([this, alive = getLifetimeToken()] (juce::var)
-                               {
-        if (! alive.expired())
-            sendAction (applyPostProcessAction, false); });
+    applyAction.setOnResponse ([this] (juce::var) { sendAction (applyPostProcessAction, false); });
     sendAction (applyAction, false);
 }
 

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "music/Key.h"
 #include "tools/lv/LvActions.h"
-
-#include <memory>
+#include "tools/lv/window/LvGadget.h"
 
 namespace lv
 {
-class LvGadget;
-
 /** The Lyrvane tool: sets harp pedals from the key at the selection and
     writes glissandi and pedal diagrams into the score. Message thread. */
-class Lyrvane : public Product
+class Lyrvane : public ToolShell<LvState, LvGadget>
 {
 public:
     static constexpr const char* productCode = "LV";
@@ -23,7 +20,6 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Lyrvane"; }
     juce::String getDisplayName() const override { return "Lyrvane"; }
-    juce::String getPlgFileContents() override;
 
     /** Sets the pedals from the payload's key, then shows a new window. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
@@ -37,21 +33,17 @@ public:
 
     void createAndShowGadget();
     /** Saves "state.xml" and deletes the window; the tool stays. */
-    void closeGadget();
+    void closeGadget() { closeWindow(); }
     void apply();
     void insertDiagram();
 
-    LvState getState() const { return state; }
-    LvGadget* getGadget() const { return gadget.get(); }
+    LvGadget* getGadget() const { return getWindow(); }
 
 private:
-    LvState state;
     ActionApply applyAction;
     ActionApplyPostProcess applyPostProcessAction;
     ActionInsertDiagram insertDiagramAction;
     ActionUndo undoAction;
     ActionRedo redoAction;
-    std::unique_ptr<LvGadget> gadget;
-    bool stateRetrieved = false;
 };
 } // namespace lv

@@ -1,6 +1,5 @@
 #include "tools/oxt/Oxtera.h"
 
-#include "engine/product/PlgFileContents.h"
 #include "platform/Activation.h"
 #include "resources/EmbeddedResources.h"
 #include "tools/oxt/audio/MediaProbe.h"
@@ -15,6 +14,7 @@
 #include "tools/oxt/model/Region.h"
 #include "tools/oxt/model/SnapSettings.h"
 #include "tools/oxt/preferences/AutomLegacyConverter.h"
+#include "ui/gadget/ReleaseLater.h"
 
 namespace oxt
 {
@@ -71,11 +71,6 @@ Oxtera::~Oxtera()
     configWin.reset();
 }
 
-juce::String Oxtera::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Oxtera.plg").get();
-}
-
 shared::ProductMetadata::ImageData Oxtera::getCoverImageData() const
 {
     if (const auto* r = resources::find ("images/oxt-cover.png"))
@@ -88,10 +83,7 @@ void Oxtera::loadFilesOnce()
     if (std::exchange (filesLoaded, true))
         return;
 
-    juce::ValueTree read (ids::OXT_STATE);
-    attemptRetrieveStateFile (read, stateFileName);
-    if (read.hasType (ids::OXT_STATE))
-        stateTree.copyPropertiesAndChildrenFrom (read, nullptr);
+    retrieveStateFileInPlace (stateTree, stateFileName);
 
     const auto preferencesFile = getPreferencesDir().getChildFile (preferencesFileName);
     const auto preferencesExisted = preferencesFile.existsAsFile();
@@ -170,10 +162,8 @@ void Oxtera::retrieveScore (std::function<void()> continuation)
 
     reset (retrieveScoreAction);
     retrieveScoreAction.setArg (objectWith ({ { "dataStr", juce::String() }, { "includeTempoCurve", includeTempoCurve } }));
-    retrieveScoreAction.setOnResponse ([this, includeTempoCurve, continuation, token = std::weak_ptr<void> (getLifetimeToken())] (juce::var reply)
-                                       {
-        if (! token.expired())
-            retrieveScoreHandleReply (reply, includeTempoCurve, continuation); });
+    retrieveScoreAction.setOnResponse ([this, includeTempoCurve, continuation] (juce::var reply)
+                                       { retrieveScoreHandleReply (reply, includeTempoCurve, continuation); });
     sendAction (retrieveScoreAction, false);
 }
 
@@ -300,11 +290,7 @@ void Oxtera::onAppMsg (const legacy::AppMsg& message)
             break;
         case 2:
             // Deleted on the next turn: the message may come from inside the window.
-            if (configWin != nullptr)
-            {
-                configWin->setVisible (false);
-                juce::MessageManager::callAsync ([old = std::shared_ptr<ConfigWin> (configWin.release())] {});
-            }
+            gadget::releaseLater (configWin);
             if (keyEditorWin != nullptr)
             {
                 keyEditorWin->setAlwaysOnTop (true);
@@ -361,10 +347,8 @@ void Oxtera::requestTempoCurveAfterTrayOpened()
     overlay (true);
 
     reset (requestTempoCurveAction);
-    requestTempoCurveAction.setOnResponse ([this, overlay, token = std::weak_ptr<void> (getLifetimeToken())] (juce::var reply)
+    requestTempoCurveAction.setOnResponse ([this, overlay] (juce::var reply)
                                            {
-        if (token.expired())
-            return;
         if (reply.isObject() && reply["tempoCurve"].isObject())
         {
             auto curve = score.getOrCreateTempoCurve();
@@ -392,10 +376,7 @@ void Oxtera::sendUndoOrRedo (WebSocketAction& action, void (Oxtera::*handler) (c
         reset (redoAction);
 
     action.setArg (objectWith ({ { "refreshStaffNumList", staffNums }, { "includeTempoCurve", includeTempoCurve } }));
-    action.setOnResponse ([this, handler, token = std::weak_ptr<void> (getLifetimeToken())] (juce::var reply)
-                          {
-        if (! token.expired())
-            (this->*handler) (reply); });
+    action.setOnResponse ([this, handler] (juce::var reply) { (this->*handler) (reply); });
     sendAction (action, false);
 }
 

@@ -32,7 +32,6 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Oxtera"; }
     juce::String getDisplayName() const override { return "Oxtera"; }
-    juce::String getPlgFileContents() override;
     shared::ProductMetadata::ImageData getCoverImageData() const override;
     bool supportsSibelius() const override { return true; }
 

@@ -1,24 +1,15 @@
 #include "tools/syv/Sayvel.h"
 
-#include "engine/product/PlgFileContents.h"
 #include "engine/text/OutsideText.h"
 #include "resources/EmbeddedResources.h"
 #include "tools/syv/layout/SignatureLayoutSvc.h"
-#include "tools/syv/window/SyvGadget.h"
-#include "ui/gadget/GadgetState.h"
-#include "ui/gadget/ReleaseLater.h"
 
 namespace syv
 {
-Sayvel::Sayvel() = default;
+Sayvel::Sayvel() : ToolShell (stateFileName) {}
 
-Sayvel::~Sayvel()
-{
-    // The state is saved only when the window is closed, not here.
-    if (gadget != nullptr)
-        gadget->removeFromDesktop();
-    gadget.reset();
-}
+// The state is saved only when the window is closed, not here.
+Sayvel::~Sayvel() = default;
 
 shared::ProductMetadata::ImageData Sayvel::getCoverImageData() const
 {
@@ -27,47 +18,21 @@ shared::ProductMetadata::ImageData Sayvel::getCoverImageData() const
     return Product::getCoverImageData();
 }
 
-juce::String Sayvel::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Sayvel.plg").get();
-}
-
-void Sayvel::retrieveStateOnce()
-{
-    // The kit hands the tool its places only after building it.
-    if (stateRetrieved)
-        return;
-    stateRetrieved = true;
-    retrieveStateFileInPlace (state.getTree(), stateFileName);
-}
-
 void Sayvel::onOpenInterface (bool, juce::String payload)
 {
-    retrieveStateOnce();
+    readStateOnce();
     loadSignatureFromPayload (payload);
     createAndShowGadget();
 }
 
 void Sayvel::createAndShowGadget()
 {
-    retrieveStateOnce();
-    gadget::releaseLater (gadget);
-    gadget = std::make_unique<SyvGadget> (state);
-    gadget->setName (getDisplayName());
-    gadget->onClose = [this]
-    { closeGadget(); };
-    gadget->onApply = [this]
-    { apply(); };
-    showGadget (gadget.get(), GadgetState (state.getTree()));
-}
-
-void Sayvel::closeGadget()
-{
-    if (gadget == nullptr)
-        return;
-    storeStateFile (state.getTree(), stateFileName);
-    // Usually called from the window's own close button.
-    gadget::releaseLater (gadget);
+    readStateOnce();
+    auto next = std::make_unique<SyvGadget> (state);
+    next->setName (getDisplayName());
+    next->onClose = [this] { closeGadget(); };
+    next->onApply = [this] { apply(); };
+    showWindow (std::move (next));
 }
 
 void Sayvel::loadSignatureFromPayload (const juce::String& payload)
@@ -100,10 +65,7 @@ void Sayvel::apply()
     auto* arg = new juce::DynamicObject();
     arg->setProperty ("applyTarget", state.getApplyTarget().toString());
     preApplyAction.setArg (juce::var (arg));
-    preApplyAction.setOnResponse ([this, token = getLifetimeToken()] (juce::var reply)
-                                  {
-        if (! token.expired())
-            handlePreApply (reply); });
+    preApplyAction.setOnResponse ([this] (juce::var reply) { handlePreApply (reply); });
     sendAction (preApplyAction, false);
 }
 

@@ -1,20 +1,17 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/syv/SyvActions.h"
 #include "tools/syv/model/State.h"
-
-#include <memory>
+#include "tools/syv/window/SyvGadget.h"
 
 namespace syv
 {
-class SyvGadget;
-
 /** The Sayvel tool: custom maqam key signatures written per staff. "Apply"
     asks the host about the target staves ("preApply"), lays the signature
     out for each staff's clef and transposition and sends the result
     ("apply"). Message thread only. */
-class Sayvel : public Product
+class Sayvel : public ToolShell<State, SyvGadget>
 {
 public:
     static constexpr const char* productCode = "SYV";
@@ -26,7 +23,6 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Sayvel"; }
     juce::String getDisplayName() const override { return "Sayvel"; }
-    juce::String getPlgFileContents() override;
     shared::ProductMetadata::ImageData getCoverImageData() const override;
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
@@ -37,22 +33,16 @@ public:
     void createAndShowGadget();
     /** Saves the state file and deletes the window; the only place the
         state is saved. Nothing happens without a window. */
-    void closeGadget();
+    void closeGadget() { closeWindow(); }
     /** Sends "preApply" for the state's target; its reply goes to handlePreApply. */
     void apply();
     /** Lays out the signature for every staff that takes one and sends "apply". */
     void handlePreApply (const juce::var& reply);
 
-    State getState() const { return state; }
-    SyvGadget* getGadget() const { return gadget.get(); }
+    SyvGadget* getGadget() const { return getWindow(); }
 
 private:
-    void retrieveStateOnce();
-
-    State state;
     ActionPreApply preApplyAction;
     ActionApply applyAction;
-    std::unique_ptr<SyvGadget> gadget;
-    bool stateRetrieved = false;
 };
 } // namespace syv

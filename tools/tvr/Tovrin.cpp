@@ -1,13 +1,9 @@
 #include "tools/tvr/Tovrin.h"
 
-#include "engine/product/PlgFileContents.h"
 #include "platform/FileManager.h"
 #include "resources/EmbeddedResources.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/window/TvrDialog.h"
-#include "tools/tvr/window/TvrGadget.h"
-#include "ui/gadget/GadgetState.h"
-#include "ui/gadget/ReleaseLater.h"
 
 namespace tvr
 {
@@ -27,18 +23,13 @@ namespace
     }
 } // namespace
 
-Tovrin::Tovrin() = default;
+Tovrin::Tovrin() : ToolShell (stateFileName) {}
 
+// The shell deletes the window after the dialogs, and saves nothing here.
 Tovrin::~Tovrin()
 {
     closeSibelius.reset();
     confirmExit.reset();
-    gadget.reset();
-}
-
-juce::String Tovrin::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Tovrin.plg").get();
 }
 
 // The cover and the stand-alone icon are one picture.
@@ -59,17 +50,6 @@ void Tovrin::onOpenInterface (bool, juce::String)
     createAndShowGadget();
 }
 
-void Tovrin::retrieveStateOnce()
-{
-    // The kit hands the tool its places after building it, so the state is
-    // read at the first opening rather than in the constructor.
-    if (stateRetrieved)
-        return;
-    stateRetrieved = true;
-
-    retrieveStateFileInPlace (state.getTree(), stateFileName);
-}
-
 PloguePluginCatalogMgr& Tovrin::catalog()
 {
     // Made at first use, once the kit has handed the tool its places and
@@ -81,28 +61,23 @@ PloguePluginCatalogMgr& Tovrin::catalog()
 
 void Tovrin::createAndShowGadget()
 {
-    retrieveStateOnce();
+    readStateOnce();
     catalog().refresh();
 
-    releaseLater (gadget);
-    gadget = std::make_unique<TvrGadget> (state, catalogue.get());
-    gadget->setName (getDisplayName());
-    gadget->onClose = [this]
-    { requestClose(); };
-    gadget->onCancelAndExit = [this]
-    { requestClose(); };
-    gadget->onApplyChanges = [this]
-    { applyChanges(); };
-    gadget->onOpenEngineFolder = [this]
-    { openPlogueEngineFolder(); };
-    gadget->onReveal = [this] (const juce::File& item)
+    auto next = std::make_unique<TvrGadget> (state, catalogue.get());
+    next->setName (getDisplayName());
+    next->onClose = [this] { requestClose(); };
+    next->onCancelAndExit = [this] { requestClose(); };
+    next->onApplyChanges = [this] { applyChanges(); };
+    next->onOpenEngineFolder = [this] { openPlogueEngineFolder(); };
+    next->onReveal = [this] (const juce::File& item)
     { platform::fileManager::revealInFileManager (item, getServices().runner()); };
-    showGadget (gadget.get(), GadgetState (state.getTree()));
+    showWindow (std::move (next));
 }
 
 void Tovrin::requestClose()
 {
-    if (gadget != nullptr && gadget->hasPendingChanges())
+    if (auto* current = getWindow(); current != nullptr && current->hasPendingChanges())
         showConfirmExitDialog();
     else
         closeGadget();
@@ -112,11 +87,7 @@ void Tovrin::closeGadget()
 {
     releaseLater (closeSibelius);
     releaseLater (confirmExit);
-    if (gadget != nullptr)
-    {
-        storeStateFile (state.getTree(), stateFileName);
-        releaseLater (gadget);
-    }
+    closeWindow();
     if (requestShutdown)
         requestShutdown();
 }
@@ -138,13 +109,13 @@ void Tovrin::closeDialogLater (std::unique_ptr<DialogType>& slot, DialogType* sh
 {
     // Posted, so that a dialog is never deleted inside its own button's
     // handler; a dialog replaced meanwhile is left to its replacement.
-    juce::MessageManager::callAsync ([&slot, shown, then = std::move (then), alive = getLifetimeToken()]
-                                     {
-        if (alive.expired() || slot.get() != shown)
+    juce::MessageManager::callAsync (whileAlive ([&slot, shown, then = std::move (then)]
+                                                 {
+        if (slot.get() != shown)
             return;
         releaseLater (slot);
         if (then)
-            then(); });
+            then(); }));
 }
 
 void Tovrin::showConfirmExitDialog()
@@ -157,11 +128,12 @@ void Tovrin::showConfirmExitDialog()
 
 void Tovrin::applyChanges()
 {
-    if (gadget == nullptr)
+    auto* current = getWindow();
+    if (current == nullptr)
         return;
-    if (gadget->getPendingRestorePaths().isEmpty() && gadget->getPendingBlacklistPaths().isEmpty())
+    if (current->getPendingRestorePaths().isEmpty() && current->getPendingBlacklistPaths().isEmpty())
     {
-        gadget->setStatusMessage ("No pending changes.");
+        current->setStatusMessage ("No pending changes.");
         return;
     }
     if (PloguePathsSvc::isSibeliusRunning (getServices().runner()))
@@ -183,13 +155,14 @@ void Tovrin::showRequestCloseSibeliusDialog()
 
 void Tovrin::performApplyChanges()
 {
-    if (gadget == nullptr || catalogue == nullptr)
+    auto* current = getWindow();
+    if (current == nullptr || catalogue == nullptr)
         return;
-    const auto restores = gadget->getPendingRestorePaths();
-    const auto blacklist = gadget->getPendingBlacklistPaths();
+    const auto restores = current->getPendingRestorePaths();
+    const auto blacklist = current->getPendingBlacklistPaths();
     if (restores.isEmpty() && blacklist.isEmpty())
     {
-        gadget->setStatusMessage ("No pending changes.");
+        current->setStatusMessage ("No pending changes.");
         return;
     }
 
@@ -204,22 +177,23 @@ void Tovrin::performApplyChanges()
         catalogue->applyBlacklist (blacklist);
         results.add (catalogue->getLastMessage());
     }
-    gadget->setCatalog (catalogue.get());
-    gadget->setStatusMessage (results.joinIntoString (" | "));
+    current->setCatalog (catalogue.get());
+    current->setStatusMessage (results.joinIntoString (" | "));
 }
 
 void Tovrin::openPlogueEngineFolder()
 {
+    auto* current = getWindow();
     const auto& paths = catalog().getPaths();
     if (paths.exists())
     {
         platform::fileManager::revealInFileManager (paths.engineFolder(), getServices().runner());
-        if (gadget != nullptr)
-            gadget->setStatusMessage ("Opened PlogueEngine folder in Explorer/Finder.");
+        if (current != nullptr)
+            current->setStatusMessage ("Opened PlogueEngine folder in Explorer/Finder.");
     }
-    else if (gadget != nullptr)
+    else if (current != nullptr)
     {
-        gadget->setStatusMessage ("PlogueEngine folder not found.");
+        current->setStatusMessage ("PlogueEngine folder not found.");
     }
 }
 } // namespace tvr

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/tvr/window/State.h"
+#include "tools/tvr/window/TvrGadget.h"
 
 #include <functional>
 #include <memory>
@@ -9,7 +10,6 @@
 namespace tvr
 {
 class PloguePluginCatalogMgr;
-class TvrGadget;
 class ConfirmExitDialog;
 class RequestCloseSibeliusDialog;
 
@@ -17,7 +17,7 @@ class RequestCloseSibeliusDialog;
     blacklisted for the plug-in engine Sibelius uses, by rewriting the
     engine's caches while Sibelius is closed. Its host plug-in only summons
     it; it sends no host actions. Message thread. */
-class Tovrin : public Product
+class Tovrin : public ToolShell<State, TvrGadget>
 {
 public:
     static constexpr const char* productCode = "TVR";
@@ -30,7 +30,6 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Tovrin"; }
     juce::String getDisplayName() const override { return "Tovrin"; }
-    juce::String getPlgFileContents() override;
     shared::ProductMetadata::ImageData getCoverImageData() const override;
     shared::ProductMetadata::ImageData getStandaloneIconData() const override;
     bool supportsSibelius() const override { return true; }
@@ -38,7 +37,6 @@ public:
     bool supportsStandAlone() const override { return true; }
     /** Applying needs Sibelius closed, so the tool stays when it quits. */
     bool outlivesSummonerHost() const override { return true; }
-    bool isInterfaceOpen() const override { return gadget != nullptr; }
 
     /** Ignores both arguments and opens a fresh window. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
@@ -68,15 +66,13 @@ public:
     /** Shows the engine folder in the file manager, when it exists. */
     void openPlogueEngineFolder();
 
-    TvrGadget* getGadget() const { return gadget.get(); }
+    TvrGadget* getGadget() const { return getWindow(); }
     ConfirmExitDialog* getConfirmExitDialog() const { return confirmExit.get(); }
     RequestCloseSibeliusDialog* getRequestCloseSibeliusDialog() const { return closeSibelius.get(); }
     /** Null until the first window opens. */
     PloguePluginCatalogMgr* getCatalog() const { return catalogue.get(); }
-    State getState() const { return state; }
 
 private:
-    void retrieveStateOnce();
     PloguePluginCatalogMgr& catalog();
     void requestClose();
     /** Shows a new dialog in the slot, replacing the one shown; its close
@@ -87,11 +83,8 @@ private:
     template <typename DialogType>
     void closeDialogLater (std::unique_ptr<DialogType>& slot, DialogType* shown, std::function<void()> then);
 
-    State state;
     std::unique_ptr<PloguePluginCatalogMgr> catalogue;
-    std::unique_ptr<TvrGadget> gadget;
     std::unique_ptr<ConfirmExitDialog> confirmExit;
     std::unique_ptr<RequestCloseSibeliusDialog> closeSibelius;
-    bool stateRetrieved = false;
 };
 } // namespace tvr

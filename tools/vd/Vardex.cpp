@@ -2,48 +2,34 @@
 
 #include "engine/comm/Action.h"
 #include "engine/comm/Comm.h"
-#include "engine/product/PlgFileContents.h"
 #include "engine/text/OutsideText.h"
 #include "platform/FileManager.h"
 #include "tools/vd/io/AudioConversion.h"
-#include "tools/vd/window/VdGadget.h"
-#include "ui/gadget/GadgetState.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace vd
 {
 namespace
 {
-const juce::String stateFileName { "Vardex.xml" };
 const juce::String sectionName { "Vardex" };
 } // namespace
 
-Vardex::Vardex()
-{
-    attemptRetrieveStateFile (state.getTreeRef(), stateFileName);
-    if (! state.getTree().isValid())
-        state = VdState();
-}
+Vardex::Vardex() : ToolShell ("Vardex.xml") {}
 
+// Nothing is written here: the state and the stems reach their files only
+// when the window is closed.
 Vardex::~Vardex() = default;
-
-juce::String Vardex::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Vardex.plg").get();
-}
 
 void Vardex::onOpenInterface (bool, juce::String payload)
 {
     // The payload was read from the score before the stems added in the
     // open window reached it: those are stored now and stay on show.
-    if (gadget != nullptr && isSummonFromShownScore (payload))
+    if (getWindow() != nullptr && isSummonFromShownScore (payload))
         storeScoreState();
     else
         processInitialPayload (payload);
-    sendActionConnectionRequest ([this, alive = getLifetimeToken()] (juce::var)
-                                 {
-        if (! alive.expired() && gadget != nullptr)
-            showGadget (gadget.get(), GadgetState (state.getTree())); });
+    sendActionConnectionRequest ([this] (juce::var)
+                                 { showGadget (getWindow(), GadgetState (state.getTree())); });
     createAndShowGadget();
 }
 
@@ -81,43 +67,25 @@ bool Vardex::isSummonFromShownScore (const juce::String& payload) const
 
 void Vardex::createAndShowGadget()
 {
-    auto next = std::make_unique<VdGadget> (state, scoreState);
-    auto* shown = next.get();
-    gadget = std::move (next);
+    // The file's tree replaces the state's; an unreadable one leaves the defaults.
+    readStateOnce ([this] (const juce::String& file)
+                   {
+        attemptRetrieveStateFile (state.getTreeRef(), file);
+        if (! state.getTree().isValid())
+            state = VdState(); });
 
-    shown->onAddStem = [this]
-    { addStemFromSelection(); };
-    shown->onExport = [this]
-    { exportStems(); };
-    shown->onRemoveStem = [this] (int id)
-    { removeStem (id); };
-    shown->onShowFolder = [this]
-    { openExportFolder(); };
-    // The close button runs this from inside the window's own handler: the
-    // window goes off screen at once and is released once that handler has
-    // returned, unless a newer window has replaced (and so released) it.
-    shown->onClose = [this, shown, alive = getLifetimeToken()]
-    {
-        shown->setVisible (false);
-        storeFiles();
-        juce::Component::SafePointer<VdGadget> closed (shown);
-        juce::MessageManager::callAsync ([this, closed, alive]
-                                         {
-            if (! alive.expired() && closed != nullptr && gadget.get() == closed.getComponent())
-                gadget.reset(); });
-    };
-    showGadget (shown, GadgetState (state.getTree()));
+    auto next = std::make_unique<VdGadget> (state, scoreState);
+    next->onAddStem = [this] { addStemFromSelection(); };
+    next->onExport = [this] { exportStems(); };
+    next->onRemoveStem = [this] (int id) { removeStem (id); };
+    next->onShowFolder = [this] { openExportFolder(); };
+    next->onClose = [this] { closeGadget(); };
+    showWindow (std::move (next));
 }
 
 void Vardex::closeGadget()
 {
-    storeFiles();
-    gadget.reset();
-}
-
-void Vardex::storeFiles()
-{
-    storeStateFile (state.getTree(), stateFileName);
+    closeWindow();
     storeScoreState();
 }
 
@@ -140,14 +108,14 @@ void Vardex::addStemFromSelection()
     auto* arg = new juce::DynamicObject();
     arg->setProperty (ids::newStemId, id);
     action.setArg (arg);
-    action.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
+    action.setOnResponse ([this] (juce::var reply)
                           {
-        if (alive.expired() || ! reply.isObject())
+        if (! reply.isObject())
             return;
         if ((int) reply.getProperty (ids::staffCount, 0) == 0)
         {
             if (const auto& presenter = getServices().presenter)
-                gfx::alert (*presenter, "Please select one or more staves from the score first.", gadget.get());
+                gfx::alert (*presenter, "Please select one or more staves from the score first.", getWindow());
             return;
         }
         const int stemId = reply.getProperty (ids::stemId, 0);
@@ -166,9 +134,9 @@ void Vardex::removeStem (int stemId)
     auto* arg = new juce::DynamicObject();
     arg->setProperty (ids::stemId, stemId);
     action.setArg (arg);
-    action.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
+    action.setOnResponse ([this] (juce::var reply)
                           {
-        if (alive.expired() || ! reply.isObject())
+        if (! reply.isObject())
             return;
         if (const auto stem = scoreState.findStemById (reply.getProperty (ids::stemId, 0)); stem.isValid())
             scoreState.getOrCreateStemList().removeStem (stem); });
@@ -186,9 +154,9 @@ void Vardex::exportStems()
     // A reply to a request of an earlier run must not advance this one: each
     // run answers only to the callback it set.
     const auto run = ++exportRun;
-    exportAction.setOnResponse ([this, run, alive = getLifetimeToken()] (juce::var reply)
+    exportAction.setOnResponse ([this, run] (juce::var reply)
                                 {
-        if (! alive.expired() && run == exportRun)
+        if (run == exportRun)
             exportStemsHandleReply (reply); });
     exportNextStem();
 }

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/vd/VdActions.h"
 #include "tools/vd/model/VdState.h"
-
-#include <memory>
+#include "tools/vd/window/VdGadget.h"
 
 namespace vd
 {
-class VdGadget;
-
 /** The Vardex tool: keeps the score's stems (groups of staves) and exports
     the ticked ones as audio files, one host request at a time. Message
     thread. */
-class Vardex : public Product
+class Vardex : public ToolShell<VdState, VdGadget>
 {
 public:
     static constexpr const char* productCode = "VD";
@@ -24,8 +21,6 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Vardex"; }
     juce::String getDisplayName() const override { return "Vardex"; }
-    juce::String getPlgFileContents() override;
-    bool isInterfaceOpen() const override { return gadget != nullptr; }
 
     /** Loads the score's folder and stored stems from the payload and shows
         a new window; the first argument is not used. A summons from the
@@ -59,21 +54,17 @@ public:
     /** Shows the export folder in the file manager when it exists. */
     void openExportFolder();
 
-    VdState getState() const { return state; }
     VdScoreState getScoreState() const { return scoreState; }
-    VdGadget* getGadget() const { return gadget.get(); }
+    VdGadget* getGadget() const { return getWindow(); }
 
 private:
-    void storeFiles();
     bool isSummonFromShownScore (const juce::String& payload) const;
 
     // What the shown stem list was taken from or last written as: the
     // score's folder and the XML text the score holds.
     juce::String shownFolder, shownXml;
 
-    VdState state;
     VdScoreState scoreState;
-    std::unique_ptr<VdGadget> gadget;
     VdActionExportStems exportAction;
     juce::Array<int> exportQueue;
     int exportIndex = 0;

@@ -1,32 +1,14 @@
 #include "tools/vnk/Vinsker.h"
 
-#include "engine/product/PlgFileContents.h"
 #include "platform/FileManager.h"
 #include "resources/EmbeddedResources.h"
 #include "tools/vnk/FactoryTemplateMgr.h"
-#include "tools/vnk/window/VnkGadget.h"
-#include "ui/gadget/GadgetState.h"
 
 namespace vnk
 {
-namespace
-{
-const juce::String stateFileName { "Vinsker.xml" };
-}
-
-Vinsker::Vinsker()
-{
-    attemptRetrieveStateFile (state.getTreeRef(), stateFileName);
-    if (! state.getTree().isValid())
-        state = State();
-}
+Vinsker::Vinsker() : ToolShell ("Vinsker.xml") {}
 
 Vinsker::~Vinsker() = default;
-
-juce::String Vinsker::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Vinsker.plg").get();
-}
 
 shared::ProductMetadata::ImageData Vinsker::getCoverImageData() const
 {
@@ -37,56 +19,33 @@ shared::ProductMetadata::ImageData Vinsker::getCoverImageData() const
 
 void Vinsker::onOpenInterface (bool, juce::String)
 {
-    fetchPartList.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
-                                 {
-        if (! alive.expired())
-            loadScoreStateFromData (reply); });
+    fetchPartList.setOnResponse ([this] (juce::var reply) { loadScoreStateFromData (reply); });
     sendAction (fetchPartList, false);
     createAndShowGadget();
 }
 
 void Vinsker::createAndShowGadget()
 {
-    auto next = std::make_unique<VnkGadget> (state, scoreState, *this);
-    auto* shown = next.get();
-    gadget = std::move (next);
+    // The file's tree replaces the state's; an unreadable one leaves the defaults.
+    readStateOnce ([this] (const juce::String& file)
+                   {
+        attemptRetrieveStateFile (state.getTreeRef(), file);
+        if (! state.getTree().isValid())
+            state = State(); });
 
-    shown->onCreateParts = [this]
-    { createParts(); };
-    shown->onCancel = [this]
-    { partsProcedureCancel(); };
-    shown->onPartsPdfs = [this]
-    { makePdfs(); };
-    shown->onScorePdf = [this]
-    { createPdfFullScore(); };
-    shown->onOpenFile = [this] (const juce::File& file)
+    auto next = std::make_unique<VnkGadget> (state, scoreState, *this);
+    next->onCreateParts = [this] { createParts(); };
+    next->onCancel = [this] { partsProcedureCancel(); };
+    next->onPartsPdfs = [this] { makePdfs(); };
+    next->onScorePdf = [this] { createPdfFullScore(); };
+    next->onOpenFile = [this] (const juce::File& file)
     { platform::fileManager::openWithDefaultApplication (file, getServices().runner()); };
-    shown->onShowFolder = [this] (const juce::File& folder)
+    next->onShowFolder = [this] (const juce::File& folder)
     { platform::fileManager::revealInFileManager (folder, getServices().runner()); };
-    // The close button runs this from inside the window's own handler: the
-    // window goes off screen at once and is released once that handler has
-    // returned, unless a newer window has replaced (and so released) it.
-    shown->onClose = [this, shown, alive = getLifetimeToken()]
-    {
-        shown->setVisible (false);
-        storeStateFile (state.getTree(), stateFileName);
-        juce::Component::SafePointer<VnkGadget> closed (shown);
-        juce::MessageManager::callAsync ([this, closed, alive]
-                                         {
-            if (! alive.expired() && closed != nullptr && gadget.get() == closed.getComponent())
-                gadget.reset(); });
-    };
+    next->onClose = [this] { closeGadget(); };
 
     FactoryTemplateMgr::ensureAndPersistIfNeeded (*this, state);
-    showGadget (shown, GadgetState (state.getTree()));
-}
-
-void Vinsker::closeGadget()
-{
-    if (gadget == nullptr)
-        return;
-    storeStateFile (state.getTree(), stateFileName);
-    gadget.reset();
+    showWindow (std::move (next));
 }
 
 void Vinsker::loadScoreStateFromData (const juce::var& reply)
@@ -108,9 +67,9 @@ void Vinsker::makePdfs()
 
 void Vinsker::createPdfFullScore()
 {
-    createPdfFullScoreAction.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
+    createPdfFullScoreAction.setOnResponse ([this] (juce::var reply)
                                             {
-        if (alive.expired() || ! reply.isObject())
+        if (! reply.isObject())
             return;
         const auto path = reply.getProperty (ids::pdfFilePath, {}).toString();
         if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
@@ -125,10 +84,7 @@ void Vinsker::partsProcedureStart()
     scoreState.setCurrentPartIndex (0);
     scoreState.getOrCreatePartList().setPendingForAll();
     scoreState.setProcedureExportStatus (ExportStatus::InProgress);
-    createPartsAction.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
-                                     {
-        if (! alive.expired())
-            advance (reply); });
+    createPartsAction.setOnResponse ([this] (juce::var reply) { advance (reply); });
     partsProcedureRun();
 }
 

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/vnk/window/VnkActions.h"
 #include "tools/vnk/model/State.h"
-
-#include <memory>
+#include "tools/vnk/window/VnkGadget.h"
 
 namespace vnk
 {
-class VnkGadget;
-
 /** The Vinsker Parts Creator tool: lists the score's instruments and makes
     one part score (or PDF) per selected part, one host request at a time,
     from a part template. Message thread. */
-class Vinsker : public Product
+class Vinsker : public ToolShell<State, VnkGadget>
 {
 public:
     static constexpr const char* productCode = "VNK";
@@ -24,9 +21,7 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Vinsker"; }
     juce::String getDisplayName() const override { return "Vinsker Parts Creator"; }
-    juce::String getPlgFileContents() override;
     shared::ProductMetadata::ImageData getCoverImageData() const override;
-    bool isInterfaceOpen() const override { return gadget != nullptr; }
 
     /** Asks for the part list and, without waiting, shows a new window;
         both arguments are ignored. */
@@ -34,7 +29,7 @@ public:
 
     void createAndShowGadget();
     /** Writes "Vinsker.xml" and releases the window. */
-    void closeGadget();
+    void closeGadget() { closeWindow(); }
 
     void loadScoreStateFromData (const juce::var& reply);
     void createParts();
@@ -45,20 +40,17 @@ public:
     void partsProcedureFinish();
     void partsProcedureCancel();
 
-    State getState() const { return state; }
     ScoreState getScoreState() const { return scoreState; }
-    VnkGadget* getGadget() const { return gadget.get(); }
+    VnkGadget* getGadget() const { return getWindow(); }
     bool isCancelled() const { return cancelled; }
 
 private:
     void advance (const juce::var& reply);
 
-    State state;
     ScoreState scoreState;
     ActionFetchPartList fetchPartList;
     ActionCreateParts createPartsAction;
     ActionCreatePdfFullScore createPdfFullScoreAction;
-    std::unique_ptr<VnkGadget> gadget;
     bool cancelled = false;
 };
 } // namespace vnk

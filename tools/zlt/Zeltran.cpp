@@ -11,14 +11,12 @@
 #include "tools/zlt/payload/ScorePayload.h"
 #include "tools/zlt/payload/SnapSettings.h"
 #include "tools/zlt/payload/TransferMode.h"
-#include "tools/zlt/ui/ZltGadget.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace zlt
 {
 namespace
 {
-const char* stateFileName = "Zeltran.xml";
 const char* runInMuseScore = "Run the Zeltran plugin in MuseScore.";
 const char* couldNotWriteCommand = "Could not write the MuseScore command file.";
 const char* couldNotConvert = "Could not convert clip for paste.";
@@ -39,7 +37,8 @@ juce::var object (std::initializer_list<std::pair<const char*, juce::var>> membe
 } // namespace
 
 Zeltran::Zeltran()
-    : tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::None; })
+    : ToolShell ("Zeltran.xml", StateSaving::onCloseAndOnExit),
+      tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::None; })
 {
     pollTimer.run = [this] { pollMuseScoreCommand(); };
     queryForegroundHost = queryForegroundNotationHost;
@@ -53,16 +52,8 @@ Zeltran::~Zeltran()
     tracker.stop();
     pollTimer.stopTimer();
     clearPendingCommand();
-    // The kit quits with its host while the window is open: keep the clip,
-    // the library and the options for the next time.
-    if (gadget != nullptr)
-        storeState();
-    gadget.reset();
-}
-
-juce::String Zeltran::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Zeltran.plg").get();
+    // The kit quits with its host while the window is open: the shell keeps
+    // the clip, the library and the options for the next time.
 }
 
 juce::String Zeltran::getMuseScorePluginContents() const
@@ -92,28 +83,16 @@ juce::File Zeltran::getDragFolder() const
 }
 
 //==============================================================================
-void Zeltran::retrieveStateOnce()
-{
-    if (stateRetrieved)
-        return;
-    // The kit hands the tool its places only after building it.
-    stateRetrieved = true;
-    // Clips are JSON inside the XML: one too deep to read puts the file
-    // aside rather than failing every time the tool opens.
-    retrieveCheckedStateFileInPlace (*this, state.getTree(), stateFileName,
-                                     text::jsonPropertiesCheck ({ State::chipContent, State::exportChipContent, State::importChipContent }));
-    state.migrateLegacyChipContent();
-    state.ensureSnapSettingsDefault();
-}
-
-void Zeltran::storeState()
-{
-    storeStateFile (state.getTree(), stateFileName);
-}
-
 void Zeltran::onOpenInterface (bool, juce::String payload)
 {
-    retrieveStateOnce();
+    readStateOnce ([this] (const juce::String& file)
+                   {
+        // Clips are JSON inside the XML: one too deep to read puts the file
+        // aside rather than failing every time the tool opens.
+        retrieveCheckedStateFileInPlace (*this, state.getTree(), file,
+                                         text::jsonPropertiesCheck ({ State::chipContent, State::exportChipContent, State::importChipContent }));
+        state.migrateLegacyChipContent();
+        state.ensureSnapSettingsDefault(); });
     applyHostSessionFromPayload (payload);
     createAndShowGadget();
 }
@@ -144,24 +123,19 @@ void Zeltran::applyHostSessionFromPayload (const juce::String& payload)
 void Zeltran::createAndShowGadget()
 {
     // A summons while the window is open replaces it.
-    if (gadget != nullptr)
-    {
-        gadget->setVisible (false);
-        juce::MessageManager::callAsync ([old = std::shared_ptr<ZltGadget> (gadget.release())] {});
-    }
-    gadget = std::make_unique<ZltGadget> (state, [this] { return getDragFolder(); });
-    gadget->onClose = [this] { closeGadget(); };
-    gadget->onMainButton = [this]
+    auto next = std::make_unique<ZltGadget> (state, [this] { return getDragFolder(); });
+    next->onClose = [this] { closeGadget(); };
+    next->onMainButton = [this]
     {
         if (TransferMode::fromString (state.getTree()[State::transferMode].toString()).value == TransferMode::Import)
             pasteMidi();
         else
             fetchMidi();
     };
-    gadget->onFullScore = [this] { fetchFullScoreMidi(); };
-    gadget->onMidiFilesDropped = [this] (juce::Array<juce::File> files) { handleMidiFilesDropped (files); };
-    gadget->onImportFileChanged = [this] { reloadWatchedImportFile(); };
-    showGadget (gadget.get(), GadgetState (state.getTree()));
+    next->onFullScore = [this] { fetchFullScoreMidi(); };
+    next->onMidiFilesDropped = [this] (juce::Array<juce::File> files) { handleMidiFilesDropped (files); };
+    next->onImportFileChanged = [this] { reloadWatchedImportFile(); };
+    showWindow (std::move (next));
     tracker.start();
 }
 
@@ -170,15 +144,7 @@ void Zeltran::closeGadget()
     tracker.stop();
     pollTimer.stopTimer();
     clearPendingCommand();
-    if (gadget != nullptr)
-    {
-        storeState();
-        // The close button runs this from inside the window's own handler:
-        // the window leaves the screen now and is deleted once that handler
-        // has returned.
-        gadget->setVisible (false);
-        juce::MessageManager::callAsync ([closed = std::shared_ptr<ZltGadget> (gadget.release())] {});
-    }
+    closeWindow();
     if (requestShutdown)
         requestShutdown();
 }
@@ -197,14 +163,14 @@ HostKind Zeltran::getRoute() const
 
 void Zeltran::setLamp (int status)
 {
-    if (gadget != nullptr)
-        gadget->setClipStatusLed (static_cast<GadgetLed::Status> (status));
+    if (auto* shown = getWindow())
+        shown->setClipStatusLed (static_cast<GadgetLed::Status> (status));
 }
 
 void Zeltran::alert (const juce::String& message)
 {
     if (const auto& presenter = getServices().presenter)
-        gfx::alert (*presenter, message, gadget.get());
+        gfx::alert (*presenter, message, getWindow());
 }
 
 //==============================================================================
@@ -216,8 +182,8 @@ void Zeltran::startFetch (bool fullScore)
 {
     // Back to export mode before the lamp turns yellow: the window relights
     // the lamp from the clip whenever the mode changes.
-    if (gadget != nullptr)
-        gadget->clearMidiClip();
+    if (auto* shown = getWindow())
+        shown->clearMidiClip();
     resetToExportMode();
     setLamp (GadgetLed::busy);
     const auto route = getRoute();
@@ -226,11 +192,7 @@ void Zeltran::startFetch (bool fullScore)
         return startMuseScoreFetch (fullScore);
 
     WebSocketAction& action = fullScore ? static_cast<WebSocketAction&> (fetchFullScoreMidiAction) : fetchMidiAction;
-    action.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
-                          {
-                              if (! alive.expired())
-                                  fetchMidiHandleReply (reply);
-                          });
+    action.setOnResponse ([this] (juce::var reply) { fetchMidiHandleReply (reply); });
     action.setArg (object ({ { "includeAutomation", state.getIncludeAutomation() } }));
     sendAction (action, false);
 }
@@ -360,8 +322,8 @@ void Zeltran::fetchMidiHandleReply (const juce::var& reply)
     state.setChipContentVar (reply);
     state.getTree().setProperty (State::importFileToWatch, juce::String(), nullptr);
     state.getTree().setProperty (State::transferMode, TransferMode { TransferMode::Export }.toString(), nullptr);
-    if (gadget != nullptr)
-        gadget->setExportClip (reply);
+    if (auto* shown = getWindow())
+        shown->setExportClip (reply);
 }
 
 //==============================================================================
@@ -379,9 +341,9 @@ void Zeltran::pasteMidi()
     if (getRoute() == HostKind::MuseScore)
         return startMuseScorePaste (clip);
 
-    pasteMidiAction.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
+    pasteMidiAction.setOnResponse ([this] (juce::var reply)
                                    {
-                                       if (alive.expired() || reply.getDynamicObject() == nullptr)
+                                       if (reply.getDynamicObject() == nullptr)
                                            return;
                                        if (reply.hasProperty ("success") && ! varToBool (reply["success"]) && reply["error"].toString().isNotEmpty())
                                            alert (reply["error"].toString());
@@ -394,8 +356,8 @@ void Zeltran::applyImportPayload (const juce::var& importPayload)
 {
     state.setChipContentVar (importPayload);
     state.getTree().setProperty (State::transferMode, TransferMode { TransferMode::Import }.toString(), nullptr);
-    if (gadget != nullptr)
-        gadget->setImportClip (importPayload);
+    if (auto* shown = getWindow())
+        shown->setImportClip (importPayload);
 }
 
 void Zeltran::handleMidiFilesDropped (const juce::Array<juce::File>& files)
@@ -410,12 +372,13 @@ void Zeltran::handleMidiFilesDropped (const juce::Array<juce::File>& files)
         alert ("Some files could not be imported:\n" + errors.joinIntoString ("\n"));
     state.getTree().setProperty (State::importFileToWatch, files.size() == 1 ? files[0].getFullPathName() : juce::String(), nullptr);
     applyImportPayload (payload);
-    if (gadget == nullptr)
+    auto* shown = getWindow();
+    if (shown == nullptr)
         return;
     if (files.size() == 1)
-        gadget->notifyImportFileLoaded (files[0]);
+        shown->notifyImportFileLoaded (files[0]);
     else
-        gadget->syncImportFileWatcher();
+        shown->syncImportFileWatcher();
 }
 
 void Zeltran::reloadWatchedImportFile()
@@ -429,7 +392,7 @@ void Zeltran::reloadWatchedImportFile()
     if (parseMidiFileToScorePayload (file, payload, snap).failed())
         return;
     applyImportPayload (payload);
-    if (gadget != nullptr)
-        gadget->notifyImportFileLoaded (file);
+    if (auto* shown = getWindow())
+        shown->notifyImportFileLoaded (file);
 }
 } // namespace zlt

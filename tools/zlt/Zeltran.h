@@ -1,25 +1,23 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/zlt/ZltActions.h"
 #include "tools/zlt/model/State.h"
 #include "tools/zlt/tracking/ActiveHostTracker.h"
+#include "tools/zlt/ui/ZltGadget.h"
 
 #include <juce_events/juce_events.h>
 
 #include <functional>
-#include <memory>
 
 namespace zlt
 {
-class ZltGadget;
-
 /** The Zeltran tool: moves one clip at a time between the notation program
     last in front (Sibelius through host actions, MuseScore through the
     mailbox in its plug-in's folder) and MIDI files: a fetched selection is
     dragged out as a MIDI file, dropped MIDI files are pasted into the
     selection. Message thread. */
-class Zeltran : public Product
+class Zeltran : public ToolShell<State, ZltGadget>
 {
 public:
     static constexpr const char* productCode = "ZLT";
@@ -38,9 +36,7 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Zeltran"; }
     juce::String getDisplayName() const override { return "Zeltran"; }
-    juce::String getPlgFileContents() override;
     bool supportsMuseScore() const override { return true; }
-    bool isInterfaceOpen() const override { return gadget != nullptr; }
     juce::String getMuseScorePluginContents() const override;
     std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override;
     shared::ProductMetadata::ImageData getCoverImageData() const override;
@@ -75,8 +71,7 @@ public:
     /** Milliseconds since 1970, the clock of the MuseScore plug-in's heartbeat. */
     std::function<juce::int64()> wallClock;
 
-    State getState() const { return state; }
-    ZltGadget* getGadget() const { return gadget.get(); }
+    ZltGadget* getGadget() const { return getWindow(); }
     ActiveHostTracker& getTracker() { return tracker; }
     HostKind getSummonerHostKind() const { return summonerHostKind; }
     HostKind getLastFetchHost() const { return lastFetchHost; }
@@ -107,11 +102,7 @@ private:
     bool museScorePluginIsServing() const;
     void setLamp (int status);
     void alert (const juce::String& text);
-    void retrieveStateOnce();
-    void storeState();
 
-    std::unique_ptr<ZltGadget> gadget;
-    State state;
     ActiveHostTracker tracker;
     HostKind summonerHostKind = HostKind::None;
     HostKind lastFetchHost = HostKind::Sibelius;
@@ -125,6 +116,5 @@ private:
     ActionPasteMidi pasteMidiAction;
 
     juce::int64 commandWrittenAt = 0; // wall clock, for the serving plug-in's heartbeat
-    bool stateRetrieved = false;
 };
 } // namespace zlt

@@ -3,6 +3,7 @@
 #include "engine/product/Product.h"
 #include "platform/FileManager.h"
 #include "tools/qln/window/QlnConstants.h"
+#include "ui/gadget/ReleaseLater.h"
 #include "ui/gfx/Dialogs.h"
 #include "ui/gfx/FontStyle.h"
 
@@ -195,7 +196,7 @@ void PresetManagerWidget::showDialogNew()
     content.onCancel = [this]
     {
         // Runs from inside the dialog's own handler: let it return first.
-        juce::MessageManager::callAsync ([closed = std::shared_ptr<PresetManagerDialogNew> (dialogNew.release())] {});
+        gadget::releaseLater (dialogNew);
     };
     dialogNew->centreWithSize (400, 200);
     dialogNew->setAlwaysOnTop (true);
@@ -217,8 +218,7 @@ void PresetManagerWidget::createNewPreset (juce::String name)
     if (! file.replaceWithText (crlf, false, false, nullptr))
         return alert ("Could not create preset file.");
     preferences.setUserPresetFile (file.getFullPathName());
-    if (dialogNew != nullptr)
-        juce::MessageManager::callAsync ([closed = std::shared_ptr<PresetManagerDialogNew> (dialogNew.release())] {});
+    gadget::releaseLater (dialogNew);
     open (file);
 }
 
