@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/product/Product.h"
+#include "engine/text/TextUtils.h"
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/GadgetState.h"
 #include "ui/gadget/ReleaseLater.h"
 #include "ui/gadget/StandardWindow.h"
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -15,7 +17,8 @@ enum class StateSaving
 {
     onClose,           ///< when its window closes
     onCloseAndOnExit,  ///< when its window closes and when the tool goes
-    never              ///< the state lives in memory only
+    never,             ///< the state lives in memory only
+    onExit             ///< when the tool goes only; closing the window writes nothing
 };
 
 /** The shape every tool shares, over its state and its one window.
@@ -41,11 +44,11 @@ class ToolShell : public Product
 public:
     ~ToolShell() override
     {
-        if (window != nullptr)
-            window->removeFromDesktop();
-        window.reset();
-        if (saving == StateSaving::onCloseAndOnExit)
-            writeState();
+        deleteWindowNow();
+        // The tool's identity has gone with the tool's part of the object,
+        // so the file is the one named when the state was read.
+        if (stateRead && (saving == StateSaving::onCloseAndOnExit || saving == StateSaving::onExit))
+            text::writeValueTreeFile (stateFile, state.getTree());
     }
 
     bool isInterfaceOpen() const override { return window != nullptr; }
@@ -65,15 +68,29 @@ protected:
     {
         if (std::exchange (stateRead, true) || saving == StateSaving::never)
             return;
-        retrieveStateFileInPlace (state.getTree(), fileName);
+        stateFile = getStateDir().getChildFile (fileName);
+        readStateFiles();
     }
 
     /** Writes the state file, when the state was read. */
     void writeState()
     {
         if (stateRead && saving != StateSaving::never)
-            storeStateFile (state.getTree(), fileName);
+            writeStateFiles();
     }
+
+    /** Reads the state file into the state in place. A tool that keeps more
+        files, or replaces its state rather than filling it, reads them here;
+        readStateOnce calls it once. */
+    virtual void readStateFiles() { retrieveStateFileInPlace (state.getTree(), fileName); }
+
+    /** Writes the state file; a tool that keeps more files writes them here
+        too. The shell's own destructor runs after the tool's and so writes
+        only the state file on exit: a tool whose exit write differs writes
+        in its own destructor. */
+    virtual void writeStateFiles() { storeStateFile (state.getTree(), fileName); }
+
+    const juce::String& getStateFileName() const { return fileName; }
 
     /** Replaces the window shown (the old one is released later), places
         the new one from the state and shows it on top. A window that is
@@ -81,9 +98,7 @@ protected:
         shows it. Returns the window shown. */
     Window& showWindow (std::unique_ptr<Window> next)
     {
-        gadget::releaseLater (window);
-        window = std::move (next);
-        auto& shown = *window;
+        auto& shown = adoptWindow (std::move (next));
         if constexpr (std::is_base_of_v<Gadget2, Window>)
             showGadget (&shown, GadgetState (state.getTree()));
         else if constexpr (std::is_base_of_v<StandardWindow, Window>)
@@ -97,14 +112,46 @@ protected:
         return shown;
     }
 
-    /** Writes the state back and releases the window later; nothing happens
-        without a window. Usually called from the window's own close button. */
+    /** Replaces the window (the old one is released later) without placing
+        or showing it: for a window that places and shows itself when built. */
+    Window& adoptWindow (std::unique_ptr<Window> next)
+    {
+        gadget::releaseLater (window);
+        window = std::move (next);
+        return *window;
+    }
+
+    /** Gives a window that is sized from its view (getViewWidth and
+        getViewHeight) its place: at the saved corner, else centred. Call
+        before showWindow. */
+    static void placeAtOrCentre (Window& next, std::optional<juce::Point<int>> savedCorner)
+    {
+        const int w = next.getViewWidth(), h = next.getViewHeight();
+        if (savedCorner)
+            next.setBounds (savedCorner->x, savedCorner->y, w, h);
+        else
+            next.centreWithSize (w, h);
+    }
+
+    /** Writes the state back (unless it is written only on exit) and
+        releases the window later; nothing happens without a window. Usually
+        called from the window's own close button. */
     void closeWindow()
     {
         if (window == nullptr)
             return;
-        writeState();
+        if (saving != StateSaving::onExit)
+            writeState();
         gadget::releaseLater (window);
+    }
+
+    /** Takes the window off the screen and deletes it at once: for a tool
+        whose window refers to members the tool destroys before the shell. */
+    void deleteWindowNow()
+    {
+        if (window != nullptr)
+            window->removeFromDesktop();
+        window.reset();
     }
 
     /** fn, made to do nothing once the tool has gone. */
@@ -122,6 +169,7 @@ protected:
 
 private:
     juce::String fileName;
+    juce::File stateFile; // named when read, for the write on exit
     StateSaving saving;
     bool stateRead = false;
     std::unique_ptr<Window> window;
