@@ -8,6 +8,7 @@
 #include "ui/gadget/StandardWindow.h"
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -16,7 +17,8 @@ enum class StateSaving
 {
     onClose,           ///< when its window closes
     onCloseAndOnExit,  ///< when its window closes and when the tool goes
-    never              ///< the state lives in memory only
+    never,             ///< the state lives in memory only
+    onExit             ///< when the tool goes only; closing the window writes nothing
 };
 
 /** The shape every tool shares, over its state and its one window.
@@ -42,13 +44,11 @@ class ToolShell : public Product
 public:
     ~ToolShell() override
     {
-        if (window != nullptr)
-            window->removeFromDesktop();
-        window.reset();
-        // The tool's own overrides, its name and so its folder among them,
-        // have gone by now: the file was placed when the state was read.
-        if (saving == StateSaving::onCloseAndOnExit && stateRead)
-            text::writeValueTreeFile (fileOnExit, state.getTree());
+        deleteWindowNow();
+        // The tool's identity has gone with the tool's part of the object,
+        // so the file is the one named when the state was read.
+        if (stateRead && (saving == StateSaving::onCloseAndOnExit || saving == StateSaving::onExit))
+            text::writeValueTreeFile (stateFile, state.getTree());
     }
 
     bool isInterfaceOpen() const override { return window != nullptr; }
@@ -68,8 +68,8 @@ protected:
     {
         if (std::exchange (stateRead, true) || saving == StateSaving::never)
             return;
-        fileOnExit = getStateDir().getChildFile (fileName);
-        retrieveStateFileInPlace (state.getTree(), fileName);
+        stateFile = getStateDir().getChildFile (fileName);
+        readStateFiles();
     }
 
     /** As readStateOnce(), through the tool's own reader: read (fileName)
@@ -80,7 +80,7 @@ protected:
     {
         if (std::exchange (stateRead, true) || saving == StateSaving::never)
             return;
-        fileOnExit = getStateDir().getChildFile (fileName);
+        stateFile = getStateDir().getChildFile (fileName);
         read (fileName);
     }
 
@@ -88,8 +88,21 @@ protected:
     void writeState()
     {
         if (stateRead && saving != StateSaving::never)
-            storeStateFile (state.getTree(), fileName);
+            writeStateFiles();
     }
+
+    /** Reads the state file into the state in place. A tool that keeps more
+        files, or replaces its state rather than filling it, reads them here;
+        readStateOnce calls it once. */
+    virtual void readStateFiles() { retrieveStateFileInPlace (state.getTree(), fileName); }
+
+    /** Writes the state file; a tool that keeps more files writes them here
+        too. The shell's own destructor runs after the tool's and so writes
+        only the state file on exit: a tool whose exit write differs writes
+        in its own destructor. */
+    virtual void writeStateFiles() { storeStateFile (state.getTree(), fileName); }
+
+    const juce::String& getStateFileName() const { return fileName; }
 
     /** Replaces the window shown (the old one is released later), places
         the new one from the state and shows it on top. A window that is
@@ -97,9 +110,7 @@ protected:
         shows it. Returns the window shown. */
     Window& showWindow (std::unique_ptr<Window> next)
     {
-        gadget::releaseLater (window);
-        window = std::move (next);
-        auto& shown = *window;
+        auto& shown = adoptWindow (std::move (next));
         if constexpr (std::is_base_of_v<Gadget2, Window>)
             showGadget (&shown, GadgetState (state.getTree()));
         else if constexpr (std::is_base_of_v<StandardWindow, Window>)
@@ -113,14 +124,46 @@ protected:
         return shown;
     }
 
-    /** Writes the state back and releases the window later; nothing happens
-        without a window. Usually called from the window's own close button. */
+    /** Replaces the window (the old one is released later) without placing
+        or showing it: for a window that places and shows itself when built. */
+    Window& adoptWindow (std::unique_ptr<Window> next)
+    {
+        gadget::releaseLater (window);
+        window = std::move (next);
+        return *window;
+    }
+
+    /** Gives a window that is sized from its view (getViewWidth and
+        getViewHeight) its place: at the saved corner, else centred. Call
+        before showWindow. */
+    static void placeAtOrCentre (Window& next, std::optional<juce::Point<int>> savedCorner)
+    {
+        const int w = next.getViewWidth(), h = next.getViewHeight();
+        if (savedCorner)
+            next.setBounds (savedCorner->x, savedCorner->y, w, h);
+        else
+            next.centreWithSize (w, h);
+    }
+
+    /** Writes the state back (unless it is written only on exit) and
+        releases the window later; nothing happens without a window. Usually
+        called from the window's own close button. */
     void closeWindow()
     {
         if (window == nullptr)
             return;
-        writeState();
+        if (saving != StateSaving::onExit)
+            writeState();
         gadget::releaseLater (window);
+    }
+
+    /** Takes the window off the screen and deletes it at once: for a tool
+        whose window refers to members the tool destroys before the shell. */
+    void deleteWindowNow()
+    {
+        if (window != nullptr)
+            window->removeFromDesktop();
+        window.reset();
     }
 
     /** fn, made to do nothing once the tool has gone. */
@@ -138,8 +181,8 @@ protected:
 
 private:
     juce::String fileName;
+    juce::File stateFile; // named when read, for the write on exit
     StateSaving saving;
     bool stateRead = false;
-    juce::File fileOnExit;
     std::unique_ptr<Window> window;
 };

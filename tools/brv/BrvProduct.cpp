@@ -1,33 +1,16 @@
 #include "tools/brv/BrvProduct.h"
 
 #include "engine/product/CheckedStateFiles.h"
-#include "engine/product/PlgFileContents.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
-#include "tools/brv/window/BrvGadget.h"
-#include "ui/gadget/ReleaseLater.h"
 
 namespace brv
 {
-BrvProduct::BrvProduct() = default;
+BrvProduct::BrvProduct() : ToolShell (stateFileName) {}
 
-BrvProduct::~BrvProduct()
-{
-    if (gadget != nullptr)
-        gadget->removeFromDesktop();
-    gadget.reset();
-}
+BrvProduct::~BrvProduct() = default;
 
-juce::String BrvProduct::getPlgFileContents()
+void BrvProduct::readStateFiles()
 {
-    return PlgFileContents::fromResource ("sibelius/QV_Brevon.plg").get();
-}
-
-void BrvProduct::retrieveFilesOnce()
-{
-    // The kit hands the tool its places only after building it.
-    if (filesRetrieved)
-        return;
-    filesRetrieved = true;
     // A fingering is JSON inside the XML: one too deep to read puts its
     // file aside rather than failing every time the tool opens.
     const auto fingerings = text::jsonPropertiesCheck ({ "fingering" });
@@ -38,33 +21,28 @@ void BrvProduct::retrieveFilesOnce()
         library->getTree().copyPropertiesAndChildrenFrom (readLibrary, nullptr);
 }
 
+void BrvProduct::writeStateFiles()
+{
+    ToolShell::writeStateFiles();
+    storePreferencesFile (library->getTree(), libraryFileName);
+}
+
 void BrvProduct::onOpenInterface (bool, juce::String)
 {
-    retrieveFilesOnce();
+    readStateOnce();
     createAndShowGadget();
 }
 
 void BrvProduct::createAndShowGadget()
 {
-    gadget::releaseLater (gadget);
-    gadget = std::make_unique<BrvGadget> (state, *library);
-    gadget->setName (getDisplayName());
-    gadget->setPresenter (getServices().presenter.get());
-    gadget->onInsert = [this]
+    auto next = std::make_unique<BrvGadget> (state, *library);
+    next->setName (getDisplayName());
+    next->setPresenter (getServices().presenter.get());
+    next->onInsert = [this]
     { insertDiagram(); };
-    gadget->onClose = [this]
+    next->onClose = [this]
     { closeGadget(); };
-    showGadget (gadget.get(), GadgetState (state.getTree()));
-}
-
-void BrvProduct::closeGadget()
-{
-    if (gadget == nullptr)
-        return;
-    storeStateFile (state.getTree(), stateFileName);
-    storePreferencesFile (library->getTree(), libraryFileName);
-    // Usually called from the window's own close button.
-    gadget::releaseLater (gadget);
+    showWindow (std::move (next));
 }
 
 juce::var BrvProduct::buildInsertArg (const BrvState& state)

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/brv/BrvActions.h"
 #include "tools/brv/model/BrvLibraryState.h"
 #include "tools/brv/model/BrvState.h"
+#include "tools/brv/window/BrvGadget.h"
 
 #include <memory>
 
 namespace brv
 {
-class BrvGadget;
-
 /** The Brevon tool: cello chord diagrams drawn in its window, kept in a
     library and inserted into the score as SVG graphics. Message thread. */
-class BrvProduct : public Product
+class BrvProduct : public ToolShell<BrvState, BrvGadget>
 {
 public:
     static constexpr const char* productCode = "BRV";
@@ -26,13 +25,12 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Brevon"; }
     juce::String getDisplayName() const override { return "Brevon"; }
-    juce::String getPlgFileContents() override;
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
     /** Opens a fresh window on the two trees, replacing an open one. */
     void createAndShowGadget();
     /** Writes both files, then lets the window go. */
-    void closeGadget();
+    void closeGadget() { closeWindow(); }
 
     /** Sends the current diagram, its size and its SVG text to the host. */
     void insertDiagram();
@@ -40,17 +38,14 @@ public:
         "diagramSize" ("Small", "Default" or "Big"), "svgContent"}. */
     static juce::var buildInsertArg (const BrvState& state);
 
-    BrvState getState() const { return state; }
     juce::ValueTree getLibrary() const { return library->getTree(); }
-    BrvGadget* getGadget() const { return gadget.get(); }
+    BrvGadget* getGadget() const { return getWindow(); }
 
 private:
-    void retrieveFilesOnce();
+    void readStateFiles() override;
+    void writeStateFiles() override;
 
-    std::unique_ptr<BrvGadget> gadget;
-    BrvState state;
     BrvActionInsertDiagram insertAction;
     std::unique_ptr<BrvLibraryState> library = std::make_unique<BrvLibraryState>();
-    bool filesRetrieved = false;
 };
 } // namespace brv

@@ -1,11 +1,8 @@
 #include "tools/cvt/Corvent.h"
 
-#include "engine/product/PlgFileContents.h"
 #include "tools/cvt/model/Ids.h"
 #include "tools/cvt/service/AccountClient.h"
 #include "tools/cvt/turn/ChatController.h"
-#include "tools/cvt/ui/CvtGadget.h"
-#include "ui/gadget/GadgetState.h"
 
 namespace cvt
 {
@@ -15,43 +12,42 @@ namespace
     const juce::String preferencesFileName ("cvt-preferences.xml");
 } // namespace
 
-Corvent::Corvent() : state (makeEmptyState()), prefs (makeEmptyPreferences()) {}
+Corvent::Corvent() : ToolShell (stateFileName), prefs (makeEmptyPreferences()) {}
 
 Corvent::~Corvent()
 {
-    if (gadget != nullptr)
-        storeStateFile (state, stateFileName);
-    gadget.reset();
-    closingGadget.reset();
+    // The window refers to the clients, which go before the shell does.
+    if (getWindow() != nullptr)
+        writeState();
+    deleteWindowNow();
     chatController.reset();
     accountClient.reset();
 }
 
-juce::String Corvent::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Corvent.plg").get();
-}
-
 void Corvent::setServiceEndpoint (ServiceEndpoint e)
 {
-    jassert (! started);
+    jassert (accountClient == nullptr);
     endpoint = std::move (e);
 }
 
-void Corvent::start()
+void Corvent::readStateFiles()
 {
-    if (started)
-        return;
-    started = true;
-
-    attemptRetrieveStateFile (state, stateFileName);
-    if (! state.hasType (ids::CVT_STATE))
-        state = makeEmptyState();
-    State (state).resetTransientFlags();
+    // The file's tree replaces the state.
+    auto tree = state.getTree();
+    attemptRetrieveStateFile (tree, getStateFileName());
+    state = State (tree.hasType (ids::CVT_STATE) ? tree : makeEmptyState());
+    state.resetTransientFlags();
 
     attemptRetrievePreferencesFile (prefs, preferencesFileName);
     if (! prefs.hasType (ids::CVT_PREFERENCES))
         prefs = makeEmptyPreferences();
+}
+
+void Corvent::start()
+{
+    readStateOnce();
+    if (accountClient != nullptr)
+        return;
 
     Preferences preferences (prefs);
     const bool fileHeldToken = preferences.getDeviceToken().isNotEmpty();
@@ -63,12 +59,12 @@ void Corvent::start()
     }
 
     accountClient = std::make_unique<AccountClient> (
-        State (state), preferences, [this]
+        state, preferences, [this]
         { savePreferences(); },
         endpoint,
         getServices().runner());
 
-    chatController = std::make_unique<ChatController> (State (state), preferences, *accountClient, *this, getUsageLogFile());
+    chatController = std::make_unique<ChatController> (state, preferences, *accountClient, *this, getUsageLogFile());
 
     // A token left in the file by an older kit moves to the store now rather
     // than lying in plain text until the next sign-in.
@@ -95,14 +91,14 @@ void Corvent::onOpenInterface (bool, juce::String)
 void Corvent::createAndShowGadget()
 {
     start();
-    if (gadget != nullptr)
+    if (auto* open = getWindow())
     {
-        gadget->toFront (true);
+        open->toFront (true);
         return;
     }
 
-    gadget = std::make_unique<CvtGadget> (State (state), Preferences (prefs), *accountClient, getServices().runner());
-    auto* shown = gadget.get();
+    auto next = std::make_unique<CvtGadget> (state, Preferences (prefs), *accountClient, getServices().runner());
+    auto* shown = next.get();
     shown->onClose = [this]
     { closeGadget(); };
     shown->onPreferencesChanged = [this]
@@ -117,25 +113,8 @@ void Corvent::createAndShowGadget()
     shown->onSubmitFeedback = [chat] (FeedbackDraft draft, juce::String text, bool details, bool anonymous, std::function<void (bool, juce::String)> done)
     { chat->submitFeedback (std::move (draft), std::move (text), details, anonymous, std::move (done)); };
     shown->usageLogFile = getUsageLogFile();
-    showStandardWindow (shown, GadgetState (state));
+    showWindow (std::move (next));
     chatController->showWelcomeIfSignedOut();
     accountClient->fetchAccount();
-}
-
-void Corvent::closeGadget()
-{
-    if (gadget == nullptr)
-        return;
-    storeStateFile (state, stateFileName);
-
-    // The close button runs this from inside the window's own handler: the
-    // window leaves the screen now and is released once that handler has
-    // returned.
-    gadget->setVisible (false);
-    closingGadget = std::move (gadget);
-    juce::MessageManager::callAsync ([this, alive = getLifetimeToken()]
-                                     {
-        if (! alive.expired())
-            closingGadget.reset(); });
 }
 } // namespace cvt

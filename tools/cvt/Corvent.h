@@ -1,9 +1,10 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/cvt/model/Preferences.h"
 #include "tools/cvt/model/State.h"
 #include "tools/cvt/service/CvtHttp.h"
+#include "tools/cvt/ui/CvtGadget.h"
 
 #include <memory>
 
@@ -11,13 +12,12 @@ namespace cvt
 {
 class AccountClient;
 class ChatController;
-class CvtGadget;
 
 /** The Corvent Assistant tool: owns the state and preferences trees, the
     account client and, while open, the chat window. The device token lives
     in the kit's credential store, never in the preferences file. Message
     thread. */
-class Corvent : public Product
+class Corvent : public ToolShell<State, CvtGadget>
 {
 public:
     static constexpr const char* productCode = "CVT";
@@ -34,7 +34,6 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Corvent"; }
     juce::String getDisplayName() const override { return "Corvent Assistant"; }
-    juce::String getPlgFileContents() override;
 
     /** Opens the chat window; both arguments are ignored. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
@@ -52,28 +51,25 @@ public:
     void createAndShowGadget();
 
     /** Writes the state file and releases the chat window. */
-    void closeGadget();
+    void closeGadget() { closeWindow(); }
 
     /** Points the clients at a loopback stand-in: tests only, before start(). */
     void setServiceEndpoint (ServiceEndpoint endpoint);
 
-    State getState() const { return State (state); }
     Preferences getPreferences() const { return Preferences (prefs); }
     AccountClient* getAccountClient() const { return accountClient.get(); }
     ChatController* getChatController() const { return chatController.get(); }
-    CvtGadget* getGadget() const { return gadget.get(); }
+    CvtGadget* getGadget() const { return getWindow(); }
 
     /** The usage log's file in the preferences folder. */
     juce::File getUsageLogFile();
 
 private:
-    juce::ValueTree state;
+    void readStateFiles() override;
+
     juce::ValueTree prefs;
     std::unique_ptr<AccountClient> accountClient;
     std::unique_ptr<ChatController> chatController;
-    std::unique_ptr<CvtGadget> gadget;
-    std::unique_ptr<CvtGadget> closingGadget; // closed, released after its close handler returns
     ServiceEndpoint endpoint = ServiceEndpoint::builtIn();
-    bool started = false;
 };
 } // namespace cvt

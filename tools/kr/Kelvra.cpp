@@ -1,20 +1,13 @@
 #include "tools/kr/Kelvra.h"
 
-#include "engine/product/PlgFileContents.h"
 #include "tools/kr/KrActions.h"
-#include "tools/kr/window/KrGadget.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace kr
 {
-Kelvra::Kelvra() = default;
+Kelvra::Kelvra() : ToolShell ("state.xml", StateSaving::never) {}
 
 Kelvra::~Kelvra() = default;
-
-juce::String Kelvra::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Kelvra.plg").get();
-}
 
 void Kelvra::onOpenInterface (bool, juce::String)
 {
@@ -24,10 +17,8 @@ void Kelvra::onOpenInterface (bool, juce::String)
 void Kelvra::init()
 {
     KrActions::Init action;
-    action.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
+    action.setOnResponse ([this] (juce::var reply)
                           {
-        if (alive.expired())
-            return;
         loadStateFromVar (reply);
         state.setLayoutScript (buildLayoutScriptFromState());
         createAndShowGadget(); });
@@ -48,22 +39,8 @@ juce::String Kelvra::buildLayoutScriptFromState()
 void Kelvra::createAndShowGadget()
 {
     auto next = std::make_unique<KrGadget> (state, *this);
-    auto* shown = next.get();
-    gadget = std::move (next);
-
-    // The close button runs this from inside the window's own handler: the
-    // window goes off screen at once and is released once that handler has
-    // returned, unless a newer window has replaced (and so released) it.
-    shown->onClose = [this, shown, alive = getLifetimeToken()]
-    {
-        shown->setVisible (false);
-        juce::Component::SafePointer<KrGadget> closed (shown);
-        juce::MessageManager::callAsync ([this, closed, alive]
-                                         {
-            if (! alive.expired() && closed != nullptr && gadget.get() == closed.getComponent())
-                gadget.reset(); });
-    };
-    showGadget (shown, GadgetState (state.getTree()));
+    next->onClose = [this] { closeWindow(); };
+    showWindow (std::move (next));
 }
 
 void Kelvra::applyLayoutScript (juce::String script)
@@ -78,7 +55,7 @@ void Kelvra::applyLayoutScript (juce::String script)
     if (! error.isVoid())
     {
         if (const auto& presenter = getServices().presenter)
-            gfx::alert (*presenter, error.toString(), gadget.get());
+            gfx::alert (*presenter, error.toString(), getWindow());
         return;
     }
     sendAction (action, false);

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/kr/model/KrState.h"
 #include "tools/kr/window/IKrActionSender.h"
-
-#include <memory>
+#include "tools/kr/window/KrGadget.h"
 
 namespace kr
 {
-class KrGadget;
-
 /** The Kelvra tool: shows the score's pages as a layout script and lays the
     score out from an edited one. Keeps its state in memory only. Message
     thread. */
-class Kelvra : public Product,
+class Kelvra : public ToolShell<KrState, KrGadget>,
                public IKrActionSender
 {
 public:
@@ -25,8 +22,6 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Kelvra"; }
     juce::String getDisplayName() const override { return "Kelvra"; }
-    juce::String getPlgFileContents() override;
-    bool isInterfaceOpen() const override { return gadget != nullptr; }
 
     /** Asks the host for the pages; both arguments are ignored. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
@@ -49,11 +44,6 @@ public:
         sends nothing and shows the entry's message in an alert. */
     void applyLayoutScript (juce::String script) override;
 
-    KrState getState() const { return state; }
-    KrGadget* getGadget() const { return gadget.get(); }
-
-private:
-    KrState state;
-    std::unique_ptr<KrGadget> gadget;
+    KrGadget* getGadget() const { return getWindow(); }
 };
 } // namespace kr

@@ -1,42 +1,20 @@
 #include "tools/mvel/Morvel.h"
 
-#include "engine/product/PlgFileContents.h"
 #include "engine/text/OutsideText.h"
-#include "tools/mvel/window/MvGadget.h"
 
 namespace mvel
 {
-namespace
-{
-    const char* const stateFileName = "state.xml";
-}
+Morvel::Morvel() : ToolShell ("state.xml", StateSaving::onExit) {}
 
-Morvel::Morvel() = default;
+Morvel::~Morvel() = default;
 
-Morvel::~Morvel()
+void Morvel::readStateFiles()
 {
-    gadget.reset();
-    // A tool that never read its file would replace it with an empty state.
-    if (stateRead)
-        storeStateFile (state.getTree(), stateFileName);
-}
-
-void Morvel::readStateOnce()
-{
-    // The kit hands the tool its places after building it, so the file is
-    // read at the first need rather than by the constructor.
-    if (stateRead)
-        return;
-    stateRead = true;
+    // The file's tree becomes the state rather than filling it.
     auto tree = state.getTree();
-    attemptRetrieveStateFile (tree, stateFileName);
+    attemptRetrieveStateFile (tree, getStateFileName());
     if (tree != state.getTree() && tree.hasType (mv::IDs::STATE))
         state = MvState (tree);
-}
-
-juce::String Morvel::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Morvel.plg").get();
 }
 
 void Morvel::onOpenInterface (bool, juce::String payload)
@@ -50,31 +28,18 @@ void Morvel::onOpenInterface (bool, juce::String payload)
 
 void Morvel::showGadget()
 {
-    if (gadget != nullptr)
+    if (getWindow() != nullptr)
         return;
     readStateOnce();
-    gadget = std::make_unique<MvGadget> (*this, state);
-    auto* shown = gadget.get();
+    auto next = std::make_unique<MvGadget> (*this, state);
     const auto tree = state.getTree();
+    std::optional<juce::Point<int>> saved;
     if (tree.hasProperty (mv::IDs::x) && tree.hasProperty (mv::IDs::y))
-        shown->setBounds ((int) tree[mv::IDs::x], (int) tree[mv::IDs::y], shown->getViewWidth(), shown->getViewHeight());
-    else
-        shown->centreWithSize (shown->getViewWidth(), shown->getViewHeight());
-    shown->addToDesktop (0);
-    shown->setAlwaysOnTop (true);
-    shown->setVisible (true);
-
-    // The close button runs this from inside the window: it goes off screen
-    // at once and is released once that handler has returned.
-    shown->onClose = [this, shown, alive = getLifetimeToken()]
-    {
-        shown->setVisible (false);
-        juce::Component::SafePointer<MvGadget> closed (shown);
-        juce::MessageManager::callAsync ([this, closed, alive]
-                                         {
-            if (! alive.expired() && closed != nullptr && gadget.get() == closed.getComponent())
-                gadget.reset(); });
-    };
+        saved = juce::Point<int> ((int) tree[mv::IDs::x], (int) tree[mv::IDs::y]);
+    placeAtOrCentre (*next, saved);
+    // The state is written when the tool goes, not when the window closes.
+    next->onClose = [this] { closeWindow(); };
+    showWindow (std::move (next));
 }
 
 void Morvel::apply (bool)
@@ -95,10 +60,7 @@ void Morvel::play()
 void Morvel::sendApply (MvActionApply::SubAction sub)
 {
     readStateOnce();
-    action.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
-                          {
-        if (! alive.expired())
-            applyHandleReply (reply); });
+    action.setOnResponse ([this] (juce::var reply) { applyHandleReply (reply); });
     action.buildAndSetArg (state, sub);
     sendAction (action, false);
 }

@@ -1,20 +1,17 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/mvel/MvActionApply.h"
 #include "tools/mvel/window/IMorvel.h"
-
-#include <memory>
+#include "tools/mvel/window/MvGadget.h"
 
 namespace mvel
 {
-class MvGadget;
-
 /** The Morvel tool: holds the choice of a destination key or interval and
     sends "Apply" for the host plug-in to transpose the passage, set a key
     signature or play. Its state lives in "state.xml". Message thread. */
 class Morvel : public IMorvel,
-               public Product
+               public ToolShell<MvState, MvGadget>
 {
 public:
     static constexpr const char* productCode = "MV";
@@ -25,7 +22,6 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Morvel"; }
     juce::String getDisplayName() const override { return "Morvel"; }
-    juce::String getPlgFileContents() override;
 
     /** Takes the passage's key from the payload (a trailing comma is
         accepted), so the knob starts on it. */
@@ -41,8 +37,7 @@ public:
     /** Shows the window, unless it is open (it then stays where it is):
         at the saved x and y when both are present, else centred. */
     void showGadget();
-    MvGadget* getGadget() const { return gadget.get(); }
-    bool isInterfaceOpen() const override { return gadget != nullptr; }
+    MvGadget* getGadget() const { return getWindow(); }
 
     /** Sends "Apply" for the sub-action with the reply going to applyHandleReply. */
     void sendApply (MvActionApply::SubAction sub);
@@ -59,11 +54,8 @@ public:
     }
 
 private:
-    void readStateOnce();
+    void readStateFiles() override;
 
-    bool stateRead = false;
-    MvState state;
     MvActionApply action;
-    std::unique_ptr<MvGadget> gadget;
 };
 } // namespace mvel

@@ -1,7 +1,6 @@
 #include "tools/omv/Omvelle.h"
 
 #include "engine/comm/Comm.h"
-#include "engine/product/PlgFileContents.h"
 #include "engine/text/OutsideText.h"
 #include "resources/EmbeddedResources.h"
 #include "tools/omv/rounding/Ids.h"
@@ -13,34 +12,16 @@ namespace
 {
 const char* exportingText = "Exporting Sibelius score as PDF...";
 const char* couldNotLoadText = "Could not load the current score from Sibelius.";
-
-/** Deletes a window after the handler that asked for it has returned. */
-template <typename Window>
-void releaseLater (std::unique_ptr<Window>& window)
-{
-    if (window == nullptr)
-        return;
-    window->setVisible (false);
-    juce::MessageManager::callAsync ([closed = std::shared_ptr<Window> (window.release())] {});
-}
 } // namespace
 
-Omvelle::Omvelle() : tree (ids::OMV_STATE)
-{
-}
+Omvelle::Omvelle() : ToolShell (stateFileName) {}
 
 Omvelle::~Omvelle()
 {
     hintTimer.stopTimer();
     statusWindow.reset();
-    if (mainWindow != nullptr)
-        storeState();
-    mainWindow.reset();
-}
-
-juce::String Omvelle::getPlgFileContents()
-{
-    return PlgFileContents::fromResource ("sibelius/QV_Omvelle.plg").get();
+    // The kit may go with the window still open.
+    storeState();
 }
 
 shared::ProductMetadata::ImageData Omvelle::getCoverImageData() const
@@ -48,15 +29,6 @@ shared::ProductMetadata::ImageData Omvelle::getCoverImageData() const
     if (const auto* r = resources::find ("images/omv-cover.png"))
         return { r->data, r->storedSize };
     return Product::getCoverImageData();
-}
-
-void Omvelle::retrieveStateOnce()
-{
-    // The kit hands the tool its places only after building it, so the
-    // state file is read on the first opening, into the shared tree.
-    if (std::exchange (stateRetrieved, true))
-        return;
-    retrieveStateFileInPlace (tree, stateFileName);
 }
 
 void Omvelle::onOpenInterface (bool, juce::String payload)
@@ -68,15 +40,15 @@ void Omvelle::onOpenInterface (bool, juce::String payload)
     if (text::parseOutsideJson (payload, parsed).failed())
         return;
     const auto pdfPath = parsed.getProperty ("pdfPath", {}).toString();
-    if (pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath) && mainWindow != nullptr)
-        mainWindow->getMainView().openFile (juce::File (pdfPath), std::nullopt);
+    if (pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath) && getWindow() != nullptr)
+        getWindow()->getMainView().openFile (juce::File (pdfPath), std::nullopt);
 }
 
 void Omvelle::openWindow()
 {
-    retrieveStateOnce();
+    readStateOnce();
     const bool hostAlive = getComm() != nullptr && getComm()->isSibeliusAlive();
-    if (mainWindow != nullptr)
+    if (auto* mainWindow = getWindow())
     {
         if (auto* peer = mainWindow->getPeer(); peer != nullptr && peer->isMinimised())
             peer->setMinimised (false);
@@ -86,10 +58,11 @@ void Omvelle::openWindow()
         mainWindow->getMainView().setHostScoreVisible (hostAlive);
         return;
     }
-    mainWindow = std::make_unique<MainWindow> (State (tree));
-    mainWindow->onClose = [this] { closeWindow(); };
-    mainWindow->getMainView().onLoadHostScore = [this] { loadHostScore(); };
-    mainWindow->getMainView().setHostScoreVisible (hostAlive);
+    // The window places and shows itself when built.
+    auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (state));
+    mainWindow.onClose = [this] { closeWindow(); };
+    mainWindow.getMainView().onLoadHostScore = [this] { loadHostScore(); };
+    mainWindow.getMainView().setHostScoreVisible (hostAlive);
 }
 
 void Omvelle::closeWindow()
@@ -101,26 +74,28 @@ void Omvelle::closeWindow()
         statusWindow->onClose = nullptr;
         statusWindow.reset();
     }
-    if (mainWindow != nullptr)
-    {
-        storeState();
-        // The close button runs this from inside the window's own handler.
-        releaseLater (mainWindow);
-    }
+    // Usually called from the window's own close button.
+    ToolShell::closeWindow();
     if (requestShutdown)
         requestShutdown();
 }
 
 void Omvelle::storeState()
 {
-    if (mainWindow == nullptr)
-        return;
-    mainWindow->storeWindowState();
-    storeStateFile (tree, stateFileName);
+    if (getWindow() != nullptr)
+        writeState();
+}
+
+void Omvelle::writeStateFiles()
+{
+    if (auto* mainWindow = getWindow())
+        mainWindow->storeWindowState();
+    ToolShell::writeStateFiles();
 }
 
 void Omvelle::loadHostScore()
 {
+    auto* mainWindow = getWindow();
     if (mainWindow == nullptr || statusWindow != nullptr)
         return;
     hintTimer.stopTimer();
@@ -143,24 +118,22 @@ void Omvelle::loadHostScore()
     };
     hintTimer.startTimer (500);
 
-    sendActionConnectionRequest ([this, n, alive = getLifetimeToken()] (juce::var reply) {
-        if (! alive.expired())
-            hostScoreProbeHandleReply (n, reply);
-    });
+    sendActionConnectionRequest ([this, n] (juce::var reply) { hostScoreProbeHandleReply (n, reply); });
 }
 
 void Omvelle::hostScoreProbeHandleReply (int requestId, juce::var)
 {
-    if (requestId != hostRequestId || mainWindow == nullptr)
+    if (requestId != hostRequestId || getWindow() == nullptr)
         return;
     hintTimer.stopTimer();
     if (statusWindow != nullptr)
         statusWindow->setText (exportingText);
     juce::DynamicObject arg;
+    const auto tree = state.getTree();
     arg.setProperty ("scoreAndParts", tree.hasProperty (ids::scoreAndParts) ? (bool) tree[ids::scoreAndParts] : false);
     loadAction.setArgObj (arg);
-    loadAction.setOnResponse ([this, requestId, alive = getLifetimeToken()] (juce::var reply) {
-        if (! alive.expired() && requestId == hostRequestId)
+    loadAction.setOnResponse ([this, requestId] (juce::var reply) {
+        if (requestId == hostRequestId)
             loadHostScoreHandleReply (reply);
     });
     sendAction (loadAction, false);
@@ -169,6 +142,7 @@ void Omvelle::hostScoreProbeHandleReply (int requestId, juce::var)
 void Omvelle::loadHostScoreHandleReply (juce::var reply)
 {
     finishHostScoreLoad();
+    auto* mainWindow = getWindow();
     if (mainWindow == nullptr)
         return;
     if (! reply.isObject())
@@ -202,9 +176,9 @@ void Omvelle::finishHostScoreLoad()
     {
         statusWindow->onClose = nullptr;
         // The status window's own close button may be what brought us here.
-        releaseLater (statusWindow);
+        gadget::releaseLater (statusWindow);
     }
-    if (mainWindow != nullptr)
+    if (auto* mainWindow = getWindow())
     {
         mainWindow->getMainView().setLoadHostScoreEnabled (true);
         mainWindow->setAlwaysOnTop (true);
@@ -215,6 +189,6 @@ void Omvelle::finishHostScoreLoad()
 void Omvelle::alert (const juce::String& text)
 {
     if (const auto& presenter = getServices().presenter)
-        gfx::alert (*presenter, text, mainWindow.get());
+        gfx::alert (*presenter, text, getWindow());
 }
 } // namespace omv

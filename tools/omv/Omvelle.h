@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/comm/WebSocketAction.h"
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/omv/HostScoreStatusWindow.h"
 #include "tools/omv/rounding/State.h"
 #include "tools/omv/ui/CallbackTimer.h"
@@ -17,7 +17,7 @@ struct ActionLoadHostScore final : WebSocketAction
 
 /** The Omvelle tool: its state, its window and "Load current score", which
     asks Sibelius to export the open score and opens the PDF it wrote. */
-class Omvelle : public Product
+class Omvelle : public ToolShell<State, MainWindow>
 {
 public:
     static constexpr const char* productCode = "OMV";
@@ -31,13 +31,11 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Omvelle"; }
     juce::String getDisplayName() const override { return "Omvelle"; }
-    juce::String getPlgFileContents() override;
     shared::ProductMetadata::ImageData getCoverImageData() const override;
     bool supportsSibelius() const override { return true; }
     bool supportsMuseScore() const override { return false; }
     bool supportsStandAlone() const override { return true; }
     bool outlivesSummonerHost() const override { return true; }
-    bool isInterfaceOpen() const override { return mainWindow != nullptr; }
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
     void openWindow();
@@ -48,21 +46,17 @@ public:
     void finishHostScoreLoad();
     void storeState();
 
-    State getState() const { return State (tree); }
-    MainWindow* getMainWindow() { return mainWindow.get(); }
+    MainWindow* getMainWindow() { return getWindow(); }
     HostScoreStatusWindow* getStatusWindow() { return statusWindow.get(); }
     int getHostRequestId() const { return hostRequestId; }
 
 private:
-    void retrieveStateOnce();
+    void writeStateFiles() override;
     void alert (const juce::String& text);
 
-    juce::ValueTree tree;
-    std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<HostScoreStatusWindow> statusWindow;
     ActionLoadHostScore loadAction;
     CallbackTimer hintTimer;
     int hostRequestId = 0;
-    bool stateRetrieved = false;
 };
 } // namespace omv

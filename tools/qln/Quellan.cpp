@@ -1,9 +1,7 @@
 #include "tools/qln/Quellan.h"
 
-#include "engine/product/PlgFileContents.h"
 #include "engine/text/OutsideText.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
-#include "tools/qln/window/QlnGadget.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace qln
@@ -18,7 +16,8 @@ constexpr int pollsBeforeGivingUp = 20;
 } // namespace
 
 Quellan::Quellan()
-    : tracker ([this] { return classifyBundleId (getServices().frontmostApplicationBundleId()); })
+    : ToolShell (stateFileName),
+      tracker ([this] { return classifyBundleId (getServices().frontmostApplicationBundleId()); })
 {
     mapper = std::make_unique<QlnFingeringMapper> (preferences);
     pollTimer.run = [this] { pollMuseScoreCommand(); };
@@ -33,36 +32,37 @@ Quellan::~Quellan()
     forgetPendingCommand();
 }
 
-juce::String Quellan::getPlgFileContents()
+void Quellan::readStateFiles()
 {
-    return PlgFileContents::fromResource ("sibelius/QV_Quellan.plg").get();
+    ToolShell::readStateFiles();
+    juce::ValueTree readPreferences (ids::PREFERENCES);
+    attemptRetrievePreferencesFile (readPreferences, preferencesFileName);
+    if (readPreferences.hasType (ids::PREFERENCES))
+        preferences.getTree().copyPropertiesAndChildrenFrom (readPreferences, nullptr);
+}
+
+void Quellan::writeStateFiles()
+{
+    ToolShell::writeStateFiles();
+    storePreferencesFile (preferences.getTree(), preferencesFileName);
 }
 
 void Quellan::onOpenInterface (bool, juce::String payload)
 {
-    if (! filesRetrieved)
-    {
-        // The kit hands the tool its places only after building it.
-        filesRetrieved = true;
-        retrieveStateFileInPlace (state.getTree(), stateFileName);
-        juce::ValueTree readPreferences (ids::PREFERENCES);
-        attemptRetrievePreferencesFile (readPreferences, preferencesFileName);
-        if (readPreferences.hasType (ids::PREFERENCES))
-            preferences.getTree().copyPropertiesAndChildrenFrom (readPreferences, nullptr);
-    }
+    readStateOnce();
     applyHostSessionFromPayload (payload);
     createAndShowGadget();
 }
 
 void Quellan::createAndShowGadget()
 {
-    gadget = std::make_unique<QlnGadget> (*this, state, preferences);
-    gadget->onClose = [this] { closeGadget(); };
-    gadget->onInsertDiagram = [this] { insertDiagram(); };
-    gadget->onAutoInsert = [this] { autoInsert(); };
-    gadget->onSelectDiagrams = [this] { selectDiagrams(); };
-    gadget->onTranspose = [this] { transpose(); };
-    showGadget (gadget.get(), GadgetState (state.getTree()));
+    auto next = std::make_unique<QlnGadget> (*this, state, preferences);
+    next->onClose = [this] { closeGadget(); };
+    next->onInsertDiagram = [this] { insertDiagram(); };
+    next->onAutoInsert = [this] { autoInsert(); };
+    next->onSelectDiagrams = [this] { selectDiagrams(); };
+    next->onTranspose = [this] { transpose(); };
+    showWindow (std::move (next));
     tracker.start();
     presenceTimer.startTimer (1000);
 }
@@ -73,23 +73,14 @@ void Quellan::closeGadget()
     tracker.stop();
     pollTimer.stopTimer();
     forgetPendingCommand();
-    if (gadget != nullptr)
-    {
-        storeStateFile (state.getTree(), stateFileName);
-        storePreferencesFile (preferences.getTree(), preferencesFileName);
-        // The close button runs this from inside the window's own handler:
-        // the window leaves the screen now and is deleted once that handler
-        // has returned.
-        gadget->setVisible (false);
-        juce::MessageManager::callAsync ([closed = std::shared_ptr<QlnGadget> (gadget.release())] {});
-    }
+    closeWindow();
     if (requestShutdown)
         requestShutdown();
 }
 
 void Quellan::checkHostPresence()
 {
-    if (gadget != nullptr && ! isAnySupportedHostAlive())
+    if (getWindow() != nullptr && ! isAnySupportedHostAlive())
         closeGadget();
 }
 
@@ -107,10 +98,7 @@ void Quellan::autoInsert()
 {
     if (shouldUseMuseScore())
         return startMuseScoreAutoInsert();
-    autoInsertAction.setOnResponse ([this, alive = getLifetimeToken()] (juce::var reply)
-                                    {
-        if (! alive.expired())
-            autoInsertApply (reply, state.getFluteType()); });
+    autoInsertAction.setOnResponse ([this] (juce::var reply) { autoInsertApply (reply, state.getFluteType()); });
     sendAction (autoInsertAction, false);
 }
 
@@ -205,7 +193,7 @@ void Quellan::forgetPendingCommand()
 void Quellan::alert (const juce::String& text)
 {
     if (const auto& presenter = getServices().presenter)
-        gfx::alert (*presenter, text, gadget.get());
+        gfx::alert (*presenter, text, getWindow());
 }
 
 void Quellan::startCommand (PendingCommand kind, const juce::String& id)

@@ -1,23 +1,22 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/qln/QlnActions.h"
 #include "tools/qln/host/ActiveHostTracker.h"
 #include "tools/qln/model/QlnPreferences.h"
 #include "tools/qln/model/QlnState.h"
 #include "tools/qln/preset/QlnFingeringMapper.h"
+#include "tools/qln/window/QlnGadget.h"
 
 #include <memory>
 
 namespace qln
 {
-class QlnGadget;
-
 /** The Quellan tool: inserts flute fingering charts, one from the fingering
     built in the window or one per selected note from a preset, selects
     them and transposes for Nakai tablature, through Sibelius or through
     the MuseScore mailbox. Message thread. */
-class Quellan : public Product
+class Quellan : public ToolShell<QlnState, QlnGadget>
 {
 public:
     static constexpr const char* productCode = "QLN";
@@ -38,9 +37,7 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Quellan"; }
     juce::String getDisplayName() const override { return "Quellan"; }
-    juce::String getPlgFileContents() override;
     juce::String getMuseScorePluginContents() const override { return {}; }
-    bool isInterfaceOpen() const override { return gadget != nullptr; }
 
     /** Applies the host session of the payload, then shows a new window. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;
@@ -72,9 +69,8 @@ public:
     void pollMuseScoreCommand();
     void handleMuseScoreAutoInsertReply (juce::var notes);
 
-    QlnState getState() const { return state; }
     QlnPreferences getPreferences() const { return preferences; }
-    QlnGadget* getGadget() const { return gadget.get(); }
+    QlnGadget* getGadget() const { return getWindow(); }
     ActiveHostTracker& getTracker() { return tracker; }
     HostKind getSessionHost() const { return sessionHost; }
     juce::File getCommFolder() const { return commFolder; }
@@ -95,19 +91,19 @@ private:
         }
     };
 
+    void readStateFiles() override;
+    void writeStateFiles() override;
     void forgetPendingCommand();
     void startCommand (PendingCommand kind, const juce::String& id);
     void alert (const juce::String& text);
     void checkHostPresence();
 
-    QlnState state;
     QlnPreferences preferences;
     QlnActionAutoInsert autoInsertAction;
     QlnActionAutoInsertApply autoInsertApplyAction;
     QlnActionSelectDiagrams selectDiagramsAction;
     QlnActionTranspose transposeAction;
     std::unique_ptr<QlnFingeringMapper> mapper;
-    std::unique_ptr<QlnGadget> gadget;
 
     ActiveHostTracker tracker;
     HostKind sessionHost = HostKind::None;
@@ -115,7 +111,6 @@ private:
     juce::String pendingCommandId;
     PendingCommand pendingCommand = PendingCommand::none;
     int pollCount = 0;
-    bool filesRetrieved = false;
     QlnFluteType autoInsertFluteType;
     FunctionTimer pollTimer;
     FunctionTimer presenceTimer;

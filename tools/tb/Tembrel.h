@@ -1,24 +1,23 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/tb/TbActions.h"
 #include "tools/tb/line/TbLine.h"
 #include "tools/tb/model/Score.h"
 #include "tools/tb/model/TbState.h"
 #include "tools/tb/window/ITembrel.h"
+#include "tools/tb/window/TbGadget.h"
 
 #include <memory>
 
 namespace tb
 {
-class TbGadget;
-
 /** The Tembrel tool: a walking bass line, generated from the chord symbols
     of the top selected staff, written back into that staff. Each press of
     the window's main button runs "fetch", the generator and "write".
     Message thread only. */
 class Tembrel : public ITembrel,
-                public Product,
+                public ToolShell<TbState, TbGadget>,
                 private juce::ValueTree::Listener
 {
 public:
@@ -34,7 +33,6 @@ public:
     juce::String getDisplayName() const override { return "Tembrel"; }
     juce::String getInternalName() const override { return "Tembrel"; }
     shared::ProductMetadata::ImageData getCoverImageData() const override;
-    juce::String getPlgFileContents() override;
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
     /** Builds the window unless it is open, at the saved place or centred. */
@@ -43,23 +41,18 @@ public:
         no staff, alerts instead. The reply is not read: the model holds it. */
     void write (juce::var reply);
 
-    TbGadget* getGadget() const { return gadget.get(); }
-    TbState getState() const { return state; }
+    TbGadget* getGadget() const { return getWindow(); }
     Score getScore() const { return score; }
 
     static constexpr const char* stateFileName = "state.xml";
 
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
-    void retrieveStateOnce();
 
     Score score;
-    TbState state;
     int lowPitch = 0, highPitch = 0;
     std::unique_ptr<TbLine> line;
     TbActionFetch fetchAction;
     TbActionWrite writeAction;
-    std::unique_ptr<TbGadget> gadget;
-    bool stateRetrieved = false;
 };
 } // namespace tb

@@ -111,13 +111,15 @@ TEST_F (KelvraFixture, AScriptWithAnUnreadableEntrySendsNothingAndShowsTheEntry)
 TEST_F (KelvraFixture, TheCloseButtonReleasesTheWindowAfterItsHandler)
 {
     summon (juce::JSON::parse (threePages));
-    auto* gadget = tool->getGadget();
+    juce::Component::SafePointer<kr::KrGadget> gadget (tool->getGadget());
     gadget->onClose();
-    // Still alive while the handler that ran the callback unwinds.
-    EXPECT_EQ (tool->getGadget(), gadget);
+    // Still alive while the handler that ran the callback unwinds; the tool
+    // has let it go.
+    ASSERT_NE (gadget, nullptr);
     EXPECT_FALSE (gadget->isVisible());
-    settle();
     EXPECT_EQ (tool->getGadget(), nullptr);
+    settle();
+    EXPECT_EQ (gadget, nullptr);
 
     // A window closed and then replaced before the release keeps the new one.
     summon (juce::JSON::parse (threePages));

@@ -23,6 +23,8 @@ juce::ValueTree State::addMessage (const juce::String& role, const juce::String&
     return message;
 }
 
+State::State() : tree (makeEmptyState()) {}
+
 void State::clearMessages() { getMessagesTree().removeAllChildren (nullptr); }
 
 juce::ValueTree State::getAccountStatus() { return tree.getOrCreateChildWithName (ids::ACCOUNT_STATUS, nullptr); }

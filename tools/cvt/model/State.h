@@ -13,6 +13,8 @@ public:
     /** The most messages the history keeps; the next one pushes out the oldest. */
     static constexpr int maxMessages = 50;
 
+    /** An empty state tree of its own. */
+    State();
     explicit State (juce::ValueTree stateTree) : tree (std::move (stateTree)) {}
 
     juce::ValueTree getTree() const { return tree; }
