@@ -1,6 +1,6 @@
 #include "tools/oxt/automation/AuToolbar.h"
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
 #include "tools/oxt/automation/AuMod.h"
 #include "ui/gfx/FontStyle.h"
 
@@ -48,7 +48,7 @@ AuToolbar::AuToolbar()
     setInterceptsMouseClicks (false, true);
 }
 
-void AuToolbar::loadTabs (IOxtera& tools)
+void AuToolbar::loadTabs (IOxtPreferences& tools)
 {
     tabs.clear();
     for (const auto& config : tools.getAuMod().getLaneConfigs())
