@@ -1,8 +1,7 @@
 #include "tools/oxt/ConfigWin.h"
 
-#include "tools/oxt/iface/IOxtPreferences.h"
-
 #include "engine/product/AppInfo.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
 
 namespace oxt
 {

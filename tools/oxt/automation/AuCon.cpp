@@ -1,9 +1,9 @@
 #include "tools/oxt/automation/AuCon.h"
 
-#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/automation/AuMod.h"
 #include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/iface/IOxtPreferences.h"
-#include "tools/oxt/automation/AuMod.h"
+#include "tools/oxt/iface/IOxtScore.h"
 
 namespace oxt::au
 {

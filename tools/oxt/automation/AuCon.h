@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/automation/AuLane.h"
 #include "tools/oxt/automation/AuLaneTool.h"
+#include "tools/oxt/iface/OxtRoles.h"
 
 #include <map>
 #include <memory>

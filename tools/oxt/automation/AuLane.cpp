@@ -1,7 +1,7 @@
 #include "tools/oxt/automation/AuLane.h"
 
-#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/automation/AuLaneTool.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/PitchBendMapping.h"

@@ -1,7 +1,7 @@
 #include "tools/oxt/automation/AuToolbar.h"
 
-#include "tools/oxt/iface/IOxtPreferences.h"
 #include "tools/oxt/automation/AuMod.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace oxt::au

@@ -1,7 +1,7 @@
 #include "tools/oxt/lanes/AudioLaneHeader.h"
 
-#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "ui/gfx/FontStyle.h"
 

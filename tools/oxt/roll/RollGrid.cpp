@@ -1,11 +1,10 @@
 #include "tools/oxt/roll/RollGrid.h"
 
+#include "music/MidiUtils.h"
+#include "platform/KeyModifiers.h"
 #include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/roll/RollGridTool.h"
-
-#include "music/MidiUtils.h"
-#include "platform/KeyModifiers.h"
 #include "ui/gfx/FontStyle.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "engine/product/Product.h"
 #include "platform/KeyModifiers.h"
-#include "tools/oxt/iface/IOxtScore.h"
-#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/actions/ShellActions.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/AudioClipSplit.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"

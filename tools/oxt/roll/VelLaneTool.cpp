@@ -2,8 +2,8 @@
 
 #include "engine/product/Product.h"
 #include "platform/KeyModifiers.h"
-#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/actions/ShellActions.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/roll/VelLane.h"
 

@@ -1,8 +1,7 @@
 #include "tools/oxt/roll/VelocityLane.h"
 
-#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/iface/IOxtHostActions.h"
-
+#include "tools/oxt/iface/IOxtScore.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace oxt

@@ -2,8 +2,8 @@
 
 #include "engine/product/Product.h"
 #include "tools/oxt/actions/ShellActions.h"
-#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt::header

@@ -1,8 +1,7 @@
 #include "tools/oxt/transport/TransportMgr.h"
 
-#include "tools/oxt/iface/IOxtTransport.h"
-
 #include "engine/product/Product.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tools/oxt/transport/PlaybackLinePositionUpdater.h"
-#include "tools/oxt/transport/Transport.h"
 #include "tools/oxt/actions/ShellActions.h"
 #include "tools/oxt/actions/TransportActions.h"
 #include "tools/oxt/model/Poser.h"
+#include "tools/oxt/transport/PlaybackLinePositionUpdater.h"
+#include "tools/oxt/transport/Transport.h"
 
 #include <atomic>
 #include <functional>

@@ -1,9 +1,8 @@
 #include "tools/oxt/window/EditorViewportController.h"
 
+#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/iface/IOxtTransport.h"
-#include "tools/oxt/iface/IOxtHostActions.h"
-
 #include "tools/oxt/model/Ids.h"
 
 #include <cmath>

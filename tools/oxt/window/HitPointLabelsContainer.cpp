@@ -1,8 +1,8 @@
 #include "tools/oxt/window/HitPointLabelsContainer.h"
 
+#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/iface/IOxtTransport.h"
-#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/lanes/Lane.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/transport/ReplyAppliers.h"

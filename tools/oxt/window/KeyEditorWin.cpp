@@ -2,8 +2,8 @@
 
 #include "platform/Activation.h"
 #include "platform/KeyModifiers.h"
-#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/automation/AuMod.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "ui/gfx/Shapes.h"
 
 namespace oxt

@@ -1,9 +1,8 @@
 #include "tools/oxt/window/Ruler.h"
 
+#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/iface/IOxtTransport.h"
-#include "tools/oxt/iface/IOxtHostActions.h"
-
 #include "tools/oxt/model/Bar.h"
 #include "tools/oxt/model/Region.h"
 #include "tools/oxt/transport/Transport.h"

@@ -1,8 +1,7 @@
 #include "tools/oxt/window/TrackHeader.h"
 
-#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/iface/IOxtHostActions.h"
-
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
 #include "ui/gfx/FontStyle.h"
