@@ -1,10 +1,11 @@
 #include "tools/oxt/ConfigWin.h"
 
 #include "engine/product/AppInfo.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
 
 namespace oxt
 {
-ConfigWin::Content::Content (IOxtera& tools, std::function<void (MessageType)> reportTo) : panel (tools), report (std::move (reportTo))
+ConfigWin::Content::Content (IOxtPreferences& tools, std::function<void (MessageType)> reportTo) : panel (tools), report (std::move (reportTo))
 {
     addAndMakeVisible (panel);
     addAndMakeVisible (cancel);
@@ -31,7 +32,7 @@ void ConfigWin::Content::resized()
     save.setBounds (430, region.getY(), 150, region.getHeight());
 }
 
-ConfigWin::ConfigWin (Listener& l, IOxtera& t)
+ConfigWin::ConfigWin (Listener& l, IOxtPreferences& t)
     : juce::DocumentWindow (appInfo::getAppNameWithVersion() + " - Preferences", juce::Colour (0xfff0f0f0), juce::DocumentWindow::closeButton),
       listener (l),
       tools (t),

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "tools/oxt/automation/AuPref.h"
-#include "ui/legacy/AppMsg.h"
+#include "tools/oxt/iface/AppMsg.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace oxt
 {
-class IOxtera;
+class IOxtPreferences;
 
 /** The preferences window: the "Automation Tabs" panel with "Cancel" and
     "Save Preferences". Nothing reaches the preferences until the save. */
 class ConfigWin : public juce::DocumentWindow,
-                  public legacy::AppMsgSender
+                  public AppMsgSender
 {
 public:
     enum MessageType
@@ -28,7 +28,7 @@ public:
     class Content : public juce::Component
     {
     public:
-        Content (IOxtera& tools, std::function<void (MessageType)> report);
+        Content (IOxtPreferences& tools, std::function<void (MessageType)> report);
 
         au::pref::AuPref& getPanel() { return panel; }
         juce::TextButton& getCancelButton() { return cancel; }
@@ -44,7 +44,7 @@ public:
         std::function<void (MessageType)> report;
     };
 
-    ConfigWin (Listener& listener, IOxtera& tools);
+    ConfigWin (Listener& listener, IOxtPreferences& tools);
 
     static constexpr int tabRows = au::AuMod::maxTabs;
 
@@ -59,7 +59,7 @@ private:
     void report (MessageType type) { listener.onMessage (type); }
 
     Listener& listener;
-    IOxtera& tools;
+    IOxtPreferences& tools;
     Content content;
 };
 } // namespace oxt

@@ -278,17 +278,17 @@ void Oxtera::showConfigWin()
     configWin->setVisible (true);
 }
 
-void Oxtera::onAppMsg (const legacy::AppMsg& message)
+void Oxtera::onAppMsg (AppMsg message)
 {
-    switch (message.type)
+    switch (message)
     {
-        case 0:
+        case AppMsg::closeKeyEditor:
             closeKeyEditorWin();
             break;
-        case 1:
+        case AppMsg::openConfig:
             showConfigWin();
             break;
-        case 2:
+        case AppMsg::configClosed:
             // Deleted on the next turn: the message may come from inside the window.
             gadget::releaseLater (configWin);
             if (keyEditorWin != nullptr)
@@ -297,15 +297,13 @@ void Oxtera::onAppMsg (const legacy::AppMsg& message)
                 mac_allowOnFullScreenSpaces (keyEditorWin.get());
             }
             break;
-        default:
-            break;
     }
 }
 
 void Oxtera::onMessage (const ConfigWin::MessageType& type)
 {
     if (type == ConfigWin::Closed)
-        onAppMsg ({ 2 });
+        onAppMsg (AppMsg::configClosed);
     else if (type == ConfigWin::PreferencesSaved && keyEditorWin != nullptr)
         if (auto* hub = keyEditorWin->getKeyEditorHub())
             hub->refreshPreferences();

@@ -2,7 +2,7 @@
 
 #include "engine/product/Product.h"
 #include "tools/oxt/ConfigWin.h"
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/transport/TransportMgr.h"
 #include "tools/oxt/Wizard.h"
 #include "tools/oxt/automation/AuMod.h"
@@ -43,7 +43,7 @@ public:
 
     //==============================================================================
     // IOxtera
-    void onAppMsg (const legacy::AppMsg& message) override;
+    void onAppMsg (AppMsg message) override;
     comm::Comm* getComm() override { return Product::getComm(); }
     Score& getScore() override { return score; }
     SelectionSvc& getSelectionSvc() override { return selection; }

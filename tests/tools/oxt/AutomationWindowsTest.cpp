@@ -28,7 +28,7 @@ struct ConfigWindow : OxteraOnRecorder
 
     ConfigWin& open()
     {
-        tool->onAppMsg ({ 1 });
+        tool->onAppMsg (AppMsg::openConfig);
         return *tool->getConfigWin();
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/product/Product.h"
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/transport/Transport.h"
 #include "tools/oxt/automation/AuMod.h"
 #include "tools/oxt/model/Ids.h"
@@ -31,7 +31,7 @@ struct RecordingSender : public IProductActionSender
 /** The tool as the lanes see it: a score, its selection and a sender. */
 struct FakeOxtera : public IOxtera
 {
-    void onAppMsg (const legacy::AppMsg&) override {}
+    void onAppMsg (AppMsg) override {}
     comm::Comm* getComm() override { return nullptr; }
     Score& getScore() override { return score; }
     SelectionSvc& getSelectionSvc() override { return selection; }

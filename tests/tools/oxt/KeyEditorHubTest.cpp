@@ -15,12 +15,12 @@ namespace
 struct HubTool : test::FakeOxtera
 {
     OxtState getOxtState() override { return OxtState (oxtState); }
-    void onAppMsg (const legacy::AppMsg& message) override { appMessages.push_back (message.type); }
+    void onAppMsg (AppMsg message) override { appMessages.push_back (message); }
     void sendUndo() override { ++undos; }
     void sendRedo() override { ++redos; }
 
     juce::ValueTree oxtState { "OXT_STATE" };
-    std::vector<int> appMessages;
+    std::vector<AppMsg> appMessages;
     int undos = 0, redos = 0;
 };
 
@@ -171,7 +171,7 @@ TEST (KeyEditorHub, ButtonsAskTheToolAndPreferencesRebuildTheTabs)
     Hub f;
     f.hub->getCfgButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (f.tools.appMessages, std::vector<int> { 1 });
+    EXPECT_EQ (f.tools.appMessages, std::vector<AppMsg> { AppMsg::openConfig });
 
     // Press, release, leave: pressed while down, hovered after, normal outside.
     auto& undo = f.hub->getUndoButton();

@@ -186,7 +186,7 @@ TEST_F (Windows, TheConfigurationWindowTakesTheTopAndGivesItBack)
     sender.reply (0, test::loadFixture ("two-staves-full-score.json"));
     ASSERT_NE (tool->getKeyEditorWin(), nullptr);
 
-    tool->onAppMsg ({ 1 });
+    tool->onAppMsg (AppMsg::openConfig);
     ASSERT_NE (tool->getConfigWin(), nullptr);
     EXPECT_TRUE (tool->getConfigWin()->isVisible());
     EXPECT_FALSE (tool->getKeyEditorWin()->isAlwaysOnTop());

@@ -176,13 +176,13 @@ TEST (VelTab, TogglesTheVelocityLanes)
     struct Recorder : gfx::MessageListener<KeyEditorHubMsg>
     {
         void onMessage (const KeyEditorHubMsg& m) override { kinds.push_back (m.kind); }
-        std::vector<int> kinds;
+        std::vector<KeyEditorHubMsg::Kind> kinds;
     } recorder;
 
     VelTab tab;
     tab.addListener (&recorder);
     tab.toggleState();
     tab.toggleState();
-    EXPECT_EQ (recorder.kinds, (std::vector<int> { 0, 1 }));
+    EXPECT_EQ (recorder.kinds, (std::vector<KeyEditorHubMsg::Kind> { KeyEditorHubMsg::Kind::showVelocityLanes, KeyEditorHubMsg::Kind::hideVelocityLanes }));
     EXPECT_EQ (tab.getTabColour(), juce::Colour (0xffad286f));
 }

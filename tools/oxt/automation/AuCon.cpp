@@ -1,11 +1,13 @@
 #include "tools/oxt/automation/AuCon.h"
 
-#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/automation/AuMod.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
+#include "tools/oxt/iface/IOxtScore.h"
 
 namespace oxt::au
 {
-AuCon::AuCon (Staff s, IOxtera& t, LaneContext c) : staff (std::move (s)), tools (t), context (std::move (c))
+AuCon::AuCon (Staff s, OxtRoles<IOxtScore, IOxtHostActions, IOxtPreferences> t, LaneContext c) : staff (std::move (s)), tools (t), context (std::move (c))
 {
     loadLanes();
 }
@@ -21,7 +23,7 @@ void AuCon::loadLanes()
 {
     laneTools.clear();
     lanes.clear();
-    for (const auto& config : tools.getAuMod().getLaneConfigs())
+    for (const auto& config : tools.get<IOxtPreferences>().getAuMod().getLaneConfigs())
     {
         auto [place, inserted] = lanes.try_emplace (config.id, nullptr);
         if (inserted)
@@ -74,7 +76,7 @@ void AuCon::resized()
 
 namespace oxt
 {
-AutomationLane::AutomationLane (Staff staff, IOxtera& tools, LaneContext context)
+AutomationLane::AutomationLane (Staff staff, OxtRoles<IOxtScore, IOxtHostActions, IOxtPreferences> tools, LaneContext context)
     : con (std::make_unique<au::AuCon> (std::move (staff), tools, std::move (context)))
 {
     addChildComponent (*con);

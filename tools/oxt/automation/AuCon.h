@@ -2,9 +2,17 @@
 
 #include "tools/oxt/automation/AuLane.h"
 #include "tools/oxt/automation/AuLaneTool.h"
+#include "tools/oxt/iface/OxtRoles.h"
 
 #include <map>
 #include <memory>
+
+namespace oxt
+{
+class IOxtScore;
+class IOxtHostActions;
+class IOxtPreferences;
+}
 
 namespace oxt::au
 {
@@ -20,7 +28,7 @@ class AuCon : public IAuCon,
               public juce::Component
 {
 public:
-    AuCon (Staff staff, IOxtera& tools, LaneContext context);
+    AuCon (Staff staff, OxtRoles<IOxtScore, IOxtHostActions, IOxtPreferences> tools, LaneContext context);
     ~AuCon() override;
 
     /** Rebuilds the lanes and tools from the module's configurations, shown
@@ -40,7 +48,7 @@ public:
 
 private:
     Staff staff;
-    IOxtera& tools;
+    OxtRoles<IOxtScore, IOxtHostActions, IOxtPreferences> tools;
     LaneContext context;
     std::map<int, std::unique_ptr<AuLane>> lanes;
     std::map<int, std::unique_ptr<AuLaneTool>> laneTools;
@@ -55,7 +63,7 @@ namespace oxt
 class AutomationLane : public juce::Component
 {
 public:
-    AutomationLane (Staff staff, IOxtera& tools, LaneContext context);
+    AutomationLane (Staff staff, OxtRoles<IOxtScore, IOxtHostActions, IOxtPreferences> tools, LaneContext context);
     ~AutomationLane() override;
 
     au::AuCon& getAuCon() { return *con; }

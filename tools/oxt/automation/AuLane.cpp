@@ -1,7 +1,7 @@
 #include "tools/oxt/automation/AuLane.h"
 
-#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/automation/AuLaneTool.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/PitchBendMapping.h"
@@ -66,7 +66,7 @@ void AuTagElem::paint (juce::Graphics& g)
     g.drawText (label, bounds, juce::Justification::centred, true);
 }
 
-AuLane::AuLane (Staff staffToShow, int control, LaneContext laneContext, IOxtera& t)
+AuLane::AuLane (Staff staffToShow, int control, LaneContext laneContext, IOxtScore& t)
     : Lane (std::move (laneContext)),
       tools (t),
       staff (std::move (staffToShow)),

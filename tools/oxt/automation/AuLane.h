@@ -11,7 +11,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
 }
 
 namespace oxt::au
@@ -72,7 +72,7 @@ public:
 
     static constexpr float margin = 6.0f;
 
-    AuLane (Staff staff, int controlNum, LaneContext context, IOxtera& tools);
+    AuLane (Staff staff, int controlNum, LaneContext context, IOxtScore& tools);
     ~AuLane() override;
 
     void setTool (Tool* t) { tool = t; }
@@ -114,7 +114,7 @@ public:
     Curve& getCurve() { return curve; }
     Staff getStaff() const { return staff; }
     juce::int8 getControlNum() const { return controlNum; }
-    IOxtera& getTools() { return tools; }
+    IOxtScore& getTools() { return tools; }
     const juce::Path& getFillPath() const { return fillPath; }
 
     void beforePaint (juce::Graphics& g) override;
@@ -137,7 +137,7 @@ private:
     void drawPassingPath (juce::Graphics& g);
     std::optional<juce::Point<float>> leftWingPoint() const;
 
-    IOxtera& tools;
+    IOxtScore& tools;
     Staff staff;
     juce::ValueTree staffTree;
     juce::ValueTree keyEditorState;

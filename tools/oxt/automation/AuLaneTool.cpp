@@ -2,9 +2,9 @@
 
 #include "engine/product/Product.h"
 #include "platform/KeyModifiers.h"
-#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/actions/ShellActions.h"
 #include "tools/oxt/automation/AuLane.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <cmath>
@@ -29,7 +29,7 @@ namespace
     }
 } // namespace
 
-AuLaneTool::AuLaneTool (AuLane& l, IOxtera& t) : lane (l), tools (t), eraseBuilder (l.getStaff()), snap (ownSnapSettings()) {}
+AuLaneTool::AuLaneTool (AuLane& l, IOxtHostActions& t) : lane (l), tools (t), eraseBuilder (l.getStaff()), snap (ownSnapSettings()) {}
 
 AuLaneTool::~AuLaneTool()
 {

@@ -11,7 +11,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtHostActions;
 }
 
 namespace oxt::au
@@ -27,7 +27,7 @@ class AuLaneTool : public Tool,
                    public ToolCanvas::HintsPainter
 {
 public:
-    AuLaneTool (AuLane& lane, IOxtera& tools);
+    AuLaneTool (AuLane& lane, IOxtHostActions& tools);
     ~AuLaneTool() override;
 
     void handleMouseDown (const juce::MouseEvent& e, const void* hit) override;
@@ -56,7 +56,7 @@ private:
     actions::EditCurve& ensureEdit();
 
     AuLane& lane;
-    IOxtera& tools;
+    IOxtHostActions& tools;
     int mode = 0;
     bool eraseModifier = false;
     Poser lastInsert;

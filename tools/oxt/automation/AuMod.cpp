@@ -1,7 +1,7 @@
 #include "tools/oxt/automation/AuMod.h"
 
 #include "music/MidiUtils.h"
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
 
 namespace oxt::au
 {
@@ -36,7 +36,7 @@ void AuMod::AuLaneConfig::setColorPreset (const juce::String& name)
     curveColor = preset.curveColor;
 }
 
-AuMod::AuMod (IOxtera& t) : tools (t) {}
+AuMod::AuMod (IOxtPreferences& t) : tools (t) {}
 
 const std::map<int, AuMod::ColorPreset>& AuMod::getColorPresets()
 {

@@ -7,7 +7,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtPreferences;
 }
 
 namespace oxt::au
@@ -45,7 +45,7 @@ public:
         void setColorPreset (const juce::String& name);
     };
 
-    explicit AuMod (IOxtera& tools);
+    explicit AuMod (IOxtPreferences& tools);
 
     /** Rebuilds the list from the preferences; the defaults when no tab of
         the "automation" map is configured. Ids follow tab positions. */
@@ -71,7 +71,7 @@ public:
     int getActiveLaneId() const { return activeLaneId; }
 
 private:
-    IOxtera& tools;
+    IOxtPreferences& tools;
     std::vector<AuLaneConfig> configs;
     int activeLaneId = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "engine/product/AppInfo.h"
 #include "music/MidiUtils.h"
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
 
 namespace oxt::au::pref
 {
@@ -18,7 +18,7 @@ namespace
     }
 } // namespace
 
-AuTabPanel::AuTabPanel (int rowNumber, IOxtera& t) : row (rowNumber), tools (t)
+AuTabPanel::AuTabPanel (int rowNumber, IOxtPreferences& t) : row (rowNumber), tools (t)
 {
     showButton.onStateChange = [this] (ui::CheckBox::State state)
     {
@@ -96,7 +96,7 @@ void AuTabPanel::resized()
     labelEditor.setBounds (460, y, 40, 20);
 }
 
-AuPref::AuPref (IOxtera& t) : tools (t)
+AuPref::AuPref (IOxtPreferences& t) : tools (t)
 {
     for (int i = 0; i < rowCount; ++i)
     {

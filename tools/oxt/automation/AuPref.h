@@ -11,7 +11,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtPreferences;
 }
 
 namespace oxt::au::pref
@@ -21,7 +21,7 @@ namespace oxt::au::pref
 class AuTabPanel : public juce::Component
 {
 public:
-    AuTabPanel (int row, IOxtera& tools);
+    AuTabPanel (int row, IOxtPreferences& tools);
 
     void loadValues (const AuMod::AuLaneConfig& config);
     void clearValues();
@@ -40,7 +40,7 @@ public:
 
 private:
     int row = 0;
-    IOxtera& tools;
+    IOxtPreferences& tools;
     ui::CheckBox showButton;
     ui::Combo controllerMenu;
     ui::Combo colorMenu;
@@ -52,7 +52,7 @@ private:
 class AuPref : public juce::Component
 {
 public:
-    explicit AuPref (IOxtera& tools);
+    explicit AuPref (IOxtPreferences& tools);
 
     /** Row i shows configuration i of the module; the others are cleared. */
     void loadCurrentValues();
@@ -75,7 +75,7 @@ private:
 
     juce::Rectangle<int> groupBounds() const;
 
-    IOxtera& tools;
+    IOxtPreferences& tools;
     std::array<std::unique_ptr<AuTabPanel>, rowCount> rows;
     juce::TextButton loadDefaultsButton { "Load Defaults" };
 };

@@ -1,7 +1,7 @@
 #include "tools/oxt/automation/AuToolbar.h"
 
-#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/automation/AuMod.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace oxt::au
@@ -48,7 +48,7 @@ AuToolbar::AuToolbar()
     setInterceptsMouseClicks (false, true);
 }
 
-void AuToolbar::loadTabs (IOxtera& tools)
+void AuToolbar::loadTabs (IOxtPreferences& tools)
 {
     tabs.clear();
     for (const auto& config : tools.getAuMod().getLaneConfigs())

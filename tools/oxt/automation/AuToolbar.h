@@ -11,7 +11,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtPreferences;
 }
 
 namespace oxt::au
@@ -71,7 +71,7 @@ public:
     AuToolbar();
 
     /** Replaces the tabs by the module's shown configurations. */
-    void loadTabs (IOxtera& tools);
+    void loadTabs (IOxtPreferences& tools);
     void addTab (int laneId, const juce::String& label, juce::Colour colour);
 
     const std::vector<std::unique_ptr<AuTab>>& getTabs() const { return tabs; }

@@ -1,11 +1,13 @@
 #include "tools/oxt/lanes/AudioLaneHeader.h"
 
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace oxt
 {
-AudioLaneHeader::AudioLaneHeader (Track trackToShow, Score score, IOxtera& toolToUse, TrackStyleSvc& styleService)
+AudioLaneHeader::AudioLaneHeader (Track trackToShow, Score score, OxtRoles<IOxtScore, IOxtHostActions> toolToUse, TrackStyleSvc& styleService)
     : tool (toolToUse),
       track (std::move (trackToShow)),
       styles (styleService),
@@ -39,7 +41,7 @@ AudioLaneHeader::AudioLaneHeader (Track trackToShow, Score score, IOxtera& toolT
 
 void AudioLaneHeader::selectTrack (const juce::ModifierKeys& mods)
 {
-    lanes::selectFromMouse (tool.getSelectionSvc(), track, mods);
+    lanes::selectFromMouse (tool.get<IOxtScore>().getSelectionSvc(), track, mods);
 }
 
 void AudioLaneHeader::resized()

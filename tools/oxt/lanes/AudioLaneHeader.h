@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/track/BtnMute.h"
 #include "tools/oxt/track/BtnSolo.h"
 #include "tools/oxt/track/TrackNameLabel.h"
@@ -11,6 +11,9 @@
 
 namespace oxt
 {
+class IOxtScore;
+class IOxtHostActions;
+
 /** The header at the left of an audio track's row: the track's name over a
     coloured stripe, its solo and mute buttons, and the properties panel
     that a click on the name opens. A press anywhere on it selects the
@@ -19,7 +22,7 @@ class AudioLaneHeader : public juce::Component,
                         public gui::MessageListener
 {
 public:
-    AudioLaneHeader (Track track, Score score, IOxtera& tool, TrackStyleSvc& styles);
+    AudioLaneHeader (Track track, Score score, OxtRoles<IOxtScore, IOxtHostActions> tool, TrackStyleSvc& styles);
 
     void resized() override;
     void paint (juce::Graphics& g) override;
@@ -36,7 +39,7 @@ public:
 private:
     void selectTrack (const juce::ModifierKeys& mods);
 
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtHostActions> tool;
     Track track;
     TrackStyleSvc& styles;
     TrackNameLabel nameLabel;

@@ -1,11 +1,10 @@
 #include "tools/oxt/roll/RollGrid.h"
 
-#include "tools/oxt/IOxtera.h"
-#include "tools/oxt/model/Ids.h"
-#include "tools/oxt/roll/RollGridTool.h"
-
 #include "music/MidiUtils.h"
 #include "platform/KeyModifiers.h"
+#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/model/Ids.h"
+#include "tools/oxt/roll/RollGridTool.h"
 #include "ui/gfx/FontStyle.h"
 
 #include <algorithm>
@@ -23,7 +22,7 @@ namespace
     }
 } // namespace
 
-RollGrid::RollGrid (LaneContext laneContext, IOxtera& toolsToUse, TrackStyleSvc& styles, IRollPort& portToUse, Staff staffToShow, Tool* toolToUse)
+RollGrid::RollGrid (LaneContext laneContext, IOxtScore& toolsToUse, TrackStyleSvc& styles, IRollPort& portToUse, Staff staffToShow, Tool* toolToUse)
     : Lane (std::move (laneContext)),
       port (portToUse),
       staff (std::move (staffToShow)),

@@ -16,7 +16,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
 }
 
 namespace oxt::roll
@@ -32,7 +32,7 @@ class RollGrid : public IRollGrid,
                  private juce::ValueTree::Listener
 {
 public:
-    RollGrid (LaneContext context, IOxtera& tools, TrackStyleSvc& trackStyles, IRollPort& port, Staff staff, Tool* tool);
+    RollGrid (LaneContext context, IOxtScore& tools, TrackStyleSvc& trackStyles, IRollPort& port, Staff staff, Tool* tool);
     ~RollGrid() override;
 
     /** Pixels from either edge of a grid at least this high are end bands. */
@@ -169,7 +169,7 @@ private:
 
     Staff staff;
     juce::ValueTree staffTree;
-    IOxtera& tools;
+    IOxtScore& tools;
     TrackStyleSvc& trackStyles;
     KeyEditorState keyEditorState;
     juce::ValueTree keyEditorTree;

@@ -2,8 +2,9 @@
 
 #include "engine/product/Product.h"
 #include "platform/KeyModifiers.h"
-#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/actions/ShellActions.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/AudioClipSplit.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
@@ -46,7 +47,7 @@ PointerEvent PointerEvent::from (const juce::MouseEvent& e)
     return { e.eventComponent, e.position, e.mods, e.getOffsetFromDragStart().toFloat(), e.mouseWasDraggedSinceMouseDown() };
 }
 
-RollGridTool::RollGridTool (MultiLaneSvc& multiLaneToUse, Lane& lane, KeyEditorState& state, IOxtera& toolsToUse)
+RollGridTool::RollGridTool (MultiLaneSvc& multiLaneToUse, Lane& lane, KeyEditorState& state, OxtRoles<IOxtScore, IOxtHostActions> toolsToUse)
     : multiLane (multiLaneToUse), referenceLane (lane), keyEditorState (state), stateTree (state.getValueTree()), tools (toolsToUse)
 {
     stateTree.addListener (this);
@@ -67,7 +68,7 @@ SnapSettings RollGridTool::snapSettings() const
 template <typename Fn>
 void RollGridTool::forEachNote (Fn&& fn)
 {
-    const auto list = tools.getScore().findTrackList();
+    const auto list = tools.get<IOxtScore>().getScore().findTrackList();
     if (! list)
         return;
     for (const auto& node : *list)
@@ -188,7 +189,7 @@ void RollGridTool::handleMouseUp (const juce::MouseEvent& e)
 void RollGridTool::pointerDown (const PointerEvent& e, const RollHitResult& hit)
 {
     mouseDownComponent = e.component;
-    auto& selection = tools.getSelectionSvc();
+    auto& selection = tools.get<IOxtScore>().getSelectionSvc();
 
     if (hit.track)
         lanes::selectFromMouse (selection, Track (*hit.track), e.mods);
@@ -305,7 +306,7 @@ void RollGridTool::pointerUp (const PointerEvent&)
 
 MediaRegistry RollGridTool::mediaRegistry()
 {
-    return tools.getScore().getOrCreateScoreMetaData().getOrCreateMediaRegistry();
+    return tools.get<IOxtScore>().getScore().getOrCreateScoreMetaData().getOrCreateMediaRegistry();
 }
 
 int RollGridTool::clipDeltaTicks (const PointerEvent& e) const
@@ -317,9 +318,9 @@ void RollGridTool::startClipTrim (const RollHitResult& hit)
 {
     AudioClip clip (*hit.clip);
     if (! clip.isSelected())
-        tools.getSelectionSvc().selectOnly (clip);
+        tools.get<IOxtScore>().getSelectionSvc().selectOnly (clip);
     const auto edge = hit.kind == RollHitResult::ClipEnd ? AudioClipGroupTrim::Edge::End : AudioClipGroupTrim::Edge::Start;
-    clipTrim.begin (tools.getSelectionSvc(), edge, mediaRegistry());
+    clipTrim.begin (tools.get<IOxtScore>().getSelectionSvc(), edge, mediaRegistry());
     clipTrimming = true;
 }
 
@@ -327,8 +328,8 @@ void RollGridTool::startClipDrag (const RollHitResult& hit)
 {
     AudioClip clip (*hit.clip);
     if (! clip.isSelected())
-        tools.getSelectionSvc().selectOnly (clip);
-    clipDrag.begin (tools.getSelectionSvc(), Track (*hit.track));
+        tools.get<IOxtScore>().getSelectionSvc().selectOnly (clip);
+    clipDrag.begin (tools.get<IOxtScore>().getSelectionSvc(), Track (*hit.track));
     clipDragging = true;
 }
 
@@ -372,9 +373,9 @@ void RollGridTool::startLasso (const PointerEvent& e, LassoTarget target)
     lassoAdd = platform::toKitModifiers (e.mods).shift;
     lassoTarget = target;
     if (target == LassoTarget::Notes)
-        tools.getSelectionSvc().clearClips();
+        tools.get<IOxtScore>().getSelectionSvc().clearClips();
     else
-        tools.getSelectionSvc().clearNotes();
+        tools.get<IOxtScore>().getSelectionSvc().clearNotes();
 }
 
 void RollGridTool::endLasso()
@@ -401,7 +402,7 @@ void RollGridTool::onEraseMouseDrag (const RollHitResult& hit)
         return;
 
     erasedAny = true;
-    auto& selection = tools.getSelectionSvc();
+    auto& selection = tools.get<IOxtScore>().getSelectionSvc();
     selection.setSelected (hit.note->getNote(), true);
     for (auto note : selection.getSelectedNotes())
     {
@@ -419,10 +420,10 @@ void RollGridTool::sendEraseMessage()
     if (erasedAny)
     {
         actions::NoteErase action;
-        if (action.rebuildFromSelection (tools.getSelectionSvc()).isNotEmpty())
+        if (action.rebuildFromSelection (tools.get<IOxtScore>().getSelectionSvc()).isNotEmpty())
         {
             actions::setArgWithDataStr (action, action.getDataStr());
-            tools.getProductActionSender().sendAction (action, false);
+            tools.get<IOxtHostActions>().getProductActionSender().sendAction (action, false);
         }
     }
     removeDeleteRequestedNotes();
@@ -451,7 +452,7 @@ void RollGridTool::onPhantomMouseDown (const PointerEvent& e, const RollHitResul
     const auto row = port->viewToDocY (e.position.y) / natKeyHeight;
     const auto pitch = 127 - static_cast<int> (std::floor (row));
 
-    auto& score = tools.getScore();
+    auto& score = tools.get<IOxtScore>().getScore();
     const auto ticks = roundToInt (referenceLane.viewXToTicks (e.position.x));
     const auto poser = referenceLane.viewXtoPoser (e.position.x);
     if (! poser || ticks < 0 || ticks >= score.getTotalTicks())
@@ -487,7 +488,7 @@ void RollGridTool::onPhantomMouseUp()
     {
         actions::CommandNoteInsert action;
         actions::setArgWithDataStr (action, actions::CommandNoteInsert::buildPayloadFromNote (Note (phantomNote)));
-        tools.getProductActionSender().sendAction (action, false);
+        tools.get<IOxtHostActions>().getProductActionSender().sendAction (action, false);
     }
     phantomDraw = false;
     phantomNote = {};
@@ -498,13 +499,13 @@ void RollGridTool::onNoteMouseDown (const RollHitResult& hit)
     noteEdit = true;
     const auto note = hit.note->getNote();
     if (! note.isSelected())
-        tools.getSelectionSvc().selectOnly (note);
+        tools.get<IOxtScore>().getSelectionSvc().selectOnly (note);
     activatePreviewForSelectedNotes();
 }
 
 void RollGridTool::activatePreviewForSelectedNotes()
 {
-    for (auto note : tools.getSelectionSvc().getSelectedNotes())
+    for (auto note : tools.get<IOxtScore>().getSelectionSvc().getSelectedNotes())
         note.beginPreview();
 }
 
@@ -512,9 +513,9 @@ void RollGridTool::onNoteMouseDrag (const PointerEvent& e)
 {
     const auto delta = roundToInt (referenceLane.viewWidthToTicks (e.dragDistance.x));
     const auto snap = snapSettings();
-    auto& score = tools.getScore();
+    auto& score = tools.get<IOxtScore>().getScore();
 
-    for (auto note : tools.getSelectionSvc().getSelectedNotes())
+    for (auto note : tools.get<IOxtScore>().getSelectionSvc().getSelectedNotes())
     {
         const bool written = note.isWritten();
         const auto p = written ? note.getCalcSoundPos() : note.getPos();
@@ -547,7 +548,7 @@ void RollGridTool::onNoteMouseDrag (const PointerEvent& e)
 void RollGridTool::sendEditNoteMessage()
 {
     actions::NoteSound action;
-    auto& score = tools.getScore();
+    auto& score = tools.get<IOxtScore>().getScore();
 
     forEachNote ([&] (const Staff&, Note note)
                  {
@@ -572,6 +573,6 @@ void RollGridTool::sendEditNoteMessage()
 
     // Sent even when nothing moved: a click sounds the selection.
     actions::setArgWithDataStr (action, action.getDataStr());
-    tools.getProductActionSender().sendAction (action, false);
+    tools.get<IOxtHostActions>().getProductActionSender().sendAction (action, false);
 }
 } // namespace oxt::roll

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/lanes/AudioClipGroupTrim.h"
 #include "tools/oxt/lanes/HitTool.h"
 #include "tools/oxt/lanes/Lane.h"
@@ -11,7 +12,8 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
+class IOxtHostActions;
 }
 
 namespace oxt::roll
@@ -55,7 +57,7 @@ class RollGridTool : public HitTool,
                      private juce::ValueTree::Listener
 {
 public:
-    RollGridTool (MultiLaneSvc& multiLane, Lane& referenceLane, KeyEditorState& state, IOxtera& tools);
+    RollGridTool (MultiLaneSvc& multiLane, Lane& referenceLane, KeyEditorState& state, OxtRoles<IOxtScore, IOxtHostActions> tools);
     ~RollGridTool() override;
 
     void handleMouseDown (const juce::MouseEvent& e, const void* target) override;
@@ -121,7 +123,7 @@ private:
     Lane& referenceLane;
     KeyEditorState keyEditorState;
     juce::ValueTree stateTree;
-    IOxtera& tools;
+    OxtRoles<IOxtScore, IOxtHostActions> tools;
 
     RollGridToolMode mode = RollGridToolMode::Pointer;
     EditNoteSubMode editSubMode = EditNoteSubMode::Move;

@@ -1,13 +1,13 @@
 #include "tools/oxt/roll/RollPort.h"
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <cmath>
 
 namespace oxt::roll
 {
-RollPort::RollPort (Staff staffToShow, IOxtera& tools, LaneContext context, Tool* tool, TrackStyleSvc& trackStyles)
+RollPort::RollPort (Staff staffToShow, IOxtScore& tools, LaneContext context, Tool* tool, TrackStyleSvc& trackStyles)
     : staff (std::move (staffToShow)),
       staffTree (staff.getValueTree()),
       keyEditorState (tools.getScore().getOrCreateScoreMetaData().getOrCreateKeyEditorState()),
@@ -143,7 +143,7 @@ void RollPort::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Iden
 
 namespace oxt
 {
-PianoRollLane::PianoRollLane (Staff staff, IOxtera& tools, LaneContext context, Tool* tool, TrackStyleSvc& trackStyles)
+PianoRollLane::PianoRollLane (Staff staff, IOxtScore& tools, LaneContext context, Tool* tool, TrackStyleSvc& trackStyles)
     : port (std::move (staff), tools, std::move (context), tool, trackStyles)
 {
     addAndMakeVisible (port);

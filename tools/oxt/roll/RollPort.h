@@ -16,7 +16,7 @@ class RollPort : public juce::Component,
                  private juce::ValueTree::Listener
 {
 public:
-    RollPort (Staff staff, IOxtera& tools, LaneContext context, Tool* tool, TrackStyleSvc& trackStyles);
+    RollPort (Staff staff, IOxtScore& tools, LaneContext context, Tool* tool, TrackStyleSvc& trackStyles);
     ~RollPort() override;
 
     IRollGrid& getIRollGrid() override { return *grid; }
@@ -72,7 +72,7 @@ namespace oxt
 class PianoRollLane : public juce::Component
 {
 public:
-    PianoRollLane (Staff staff, IOxtera& tools, LaneContext context, Tool* tool, TrackStyleSvc& trackStyles);
+    PianoRollLane (Staff staff, IOxtScore& tools, LaneContext context, Tool* tool, TrackStyleSvc& trackStyles);
 
     roll::RollPort& getRollPort() { return port; }
     void resized() override { port.setBounds (getLocalBounds()); }

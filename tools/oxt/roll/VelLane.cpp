@@ -1,6 +1,6 @@
 #include "tools/oxt/roll/VelLane.h"
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/roll/VelLaneTool.h"
@@ -54,7 +54,7 @@ void VelTagElem::paint (juce::Graphics& g)
     g.drawText (label, r, juce::Justification::centred, true);
 }
 
-VelLane::VelLane (Staff staffToShow, LaneContext laneContext, IOxtera& toolsToUse)
+VelLane::VelLane (Staff staffToShow, LaneContext laneContext, IOxtScore& toolsToUse)
     : Lane (std::move (laneContext)), staff (std::move (staffToShow)), staffTree (staff.getValueTree()), tools (toolsToUse), tag (*this)
 {
     addObject (tag);

@@ -10,7 +10,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
 }
 
 namespace oxt::ve
@@ -67,7 +67,7 @@ class VelLane : public Lane,
                 private juce::ValueTree::Listener
 {
 public:
-    VelLane (Staff staff, LaneContext context, IOxtera& tools);
+    VelLane (Staff staff, LaneContext context, IOxtScore& tools);
     ~VelLane() override;
 
     void setTool (Tool* toolToUse) { tool = toolToUse; }
@@ -90,7 +90,7 @@ public:
     VelTagElem& getTag() { return tag; }
 
     Staff getStaff() const { return staff; }
-    IOxtera& getTools() { return tools; }
+    IOxtScore& getTools() { return tools; }
 
     void beforePaint (juce::Graphics& g) override;
 
@@ -107,7 +107,7 @@ private:
 
     Staff staff;
     juce::ValueTree staffTree;
-    IOxtera& tools;
+    IOxtScore& tools;
     VelTagElem tag;
     Tool* tool = nullptr;
     VelLaneTool* velTool = nullptr;

@@ -2,8 +2,8 @@
 
 #include "engine/product/Product.h"
 #include "platform/KeyModifiers.h"
-#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/actions/ShellActions.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/roll/VelLane.h"
 
@@ -11,7 +11,7 @@
 
 namespace oxt::ve
 {
-VelLaneTool::VelLaneTool (VelLane& laneToUse, IOxtera& toolsToUse) : lane (laneToUse), tools (toolsToUse) {}
+VelLaneTool::VelLaneTool (VelLane& laneToUse, IOxtHostActions& toolsToUse) : lane (laneToUse), tools (toolsToUse) {}
 
 VelLaneTool::~VelLaneTool()
 {

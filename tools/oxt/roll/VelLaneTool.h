@@ -7,7 +7,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtHostActions;
 }
 
 namespace oxt::ve
@@ -29,7 +29,7 @@ public:
         Erase = 2
     };
 
-    VelLaneTool (VelLane& lane, IOxtera& tools);
+    VelLaneTool (VelLane& lane, IOxtHostActions& tools);
     ~VelLaneTool() override;
 
     /** Becomes the canvas's hints painter; the canvas gets the cursors. */
@@ -59,7 +59,7 @@ private:
     void applyCursor();
 
     VelLane& lane;
-    IOxtera& tools;
+    IOxtHostActions& tools;
     Mode mode = None;
     actions::NoteVel noteVel;
     juce::Component::SafePointer<juce::Component> canvasComponent;

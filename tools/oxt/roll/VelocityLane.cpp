@@ -1,12 +1,14 @@
 #include "tools/oxt/roll/VelocityLane.h"
 
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace oxt
 {
 namespace ve
 {
-    VelCon::VelCon (Staff staff, LaneContext context, IOxtera& tools)
+    VelCon::VelCon (Staff staff, LaneContext context, OxtRoles<IOxtScore, IOxtHostActions> tools)
         : lane (std::move (staff), std::move (context), tools), tool (lane, tools)
     {
         addAndMakeVisible (lane);
@@ -22,7 +24,7 @@ namespace ve
 
     void VelTab::stateChanged (State newState)
     {
-        sendMessage (KeyEditorHubMsg { newState == on ? 0 : 1 });
+        sendMessage (KeyEditorHubMsg { newState == on ? KeyEditorHubMsg::Kind::showVelocityLanes : KeyEditorHubMsg::Kind::hideVelocityLanes });
     }
 
     void VelTab::paintTabContent (juce::Graphics& g, juce::Rectangle<float>& area)
@@ -35,7 +37,7 @@ namespace ve
     }
 } // namespace ve
 
-VelocityLane::VelocityLane (Staff staff, LaneContext context, IOxtera& tools)
+VelocityLane::VelocityLane (Staff staff, LaneContext context, OxtRoles<IOxtScore, IOxtHostActions> tools)
     : con (std::move (staff), std::move (context), tools)
 {
     addChildComponent (con);

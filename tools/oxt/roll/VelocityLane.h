@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/roll/VelLane.h"
 #include "tools/oxt/roll/VelLaneTool.h"
 #include "ui/gfx/MessageSender.h"
@@ -7,12 +8,23 @@
 
 namespace oxt
 {
-/** What the velocity tab asks of the key editor window: kind 0 shows the
-    velocity lanes of every staff, kind 1 hides them; 2 and 3 turn the
-    command-note working mode on and off. */
+class IOxtScore;
+class IOxtHostActions;
+
+/** What the velocity tab asks of the key editor window: to show or hide the
+    velocity lanes of every staff, or to turn the command-note working mode
+    on or off. */
 struct KeyEditorHubMsg
 {
-    int kind = 0;
+    enum class Kind
+    {
+        showVelocityLanes = 0,
+        hideVelocityLanes = 1,
+        commandNoteModeOn = 2,
+        commandNoteModeOff = 3
+    };
+
+    Kind kind = Kind::showVelocityLanes;
 };
 
 using KeyEditorHubMsgSender = gfx::MessageSender<KeyEditorHubMsg>;
@@ -31,7 +43,7 @@ namespace ve
     class VelCon : public juce::Component
     {
     public:
-        VelCon (Staff staff, LaneContext context, IOxtera& tools);
+        VelCon (Staff staff, LaneContext context, OxtRoles<IOxtScore, IOxtHostActions> tools);
 
         VelLane& getLane() { return lane; }
         VelLaneTool& getTool() { return tool; }
@@ -60,7 +72,7 @@ namespace ve
 class VelocityLane : public juce::Component
 {
 public:
-    VelocityLane (Staff staff, LaneContext context, IOxtera& tools);
+    VelocityLane (Staff staff, LaneContext context, OxtRoles<IOxtScore, IOxtHostActions> tools);
 
     ve::VelCon& getVelCon() { return con; }
     void resized() override { con.setBounds (getLocalBounds()); }

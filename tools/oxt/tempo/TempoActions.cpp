@@ -1,7 +1,7 @@
 #include "tools/oxt/tempo/TempoActions.h"
 
 #include "engine/product/Product.h"
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <algorithm>
@@ -72,14 +72,14 @@ namespace
         return source ? source() : Poser (0, 0);
     }
 
-    // Only a weak reference to the tool's interface is captured: the action
-    // and its tempo tool may be gone by then, and so may the tool itself.
-    void requestPlayLineLater (IOxtera& tools)
+    // Only a weak reference to the tool's transport role is captured: the
+    // action and its tempo tool may be gone by then, and so may the tool.
+    void requestPlayLineLater (IOxtTransport& transport)
     {
-        juce::WeakReference<legacy::AppMsgListener> weak (&tools);
+        juce::WeakReference<IOxtTransport> weak (&transport);
         juce::Timer::callAfterDelay (playLineRequestDelayMs, [weak]
                                      {
-            if (auto* alive = dynamic_cast<IOxtera*> (weak.get()))
+            if (auto* alive = weak.get())
                 alive->requestPlaybackLinePositionUpdate(); });
     }
 } // namespace

@@ -1,7 +1,7 @@
 #include "tools/oxt/tempo/TempoTool.h"
 
 #include "engine/product/Product.h"
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/transport/ReplyAppliers.h"
 

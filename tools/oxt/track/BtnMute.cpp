@@ -2,11 +2,13 @@
 
 #include "engine/product/Product.h"
 #include "tools/oxt/actions/ShellActions.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt::header
 {
-BtnMute::BtnMute (Track t, IOxtera& oxtera)
+BtnMute::BtnMute (Track t, OxtRoles<IOxtScore, IOxtHostActions> oxtera)
     : track (std::move (t)),
       tool (oxtera)
 {
@@ -34,7 +36,7 @@ void BtnMute::syncStateLocally()
 
 void BtnMute::mouseDown (const juce::MouseEvent&)
 {
-    tool.getSelectionSvc().selectOnly (track);
+    tool.get<IOxtScore>().getSelectionSvc().selectOnly (track);
 
     if (track.isAudio())
     {
@@ -49,7 +51,7 @@ void BtnMute::mouseDown (const juce::MouseEvent&)
 
         actions::StaffMute action;
         actions::setArgWithDataStr (action, actions::buildStaffMuteDataStr (*staff, mode));
-        tool.getProductActionSender().sendAction (action, false);
+        tool.get<IOxtHostActions>().getProductActionSender().sendAction (action, false);
     }
 }
 

@@ -1,7 +1,14 @@
 #pragma once
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/OxtRoles.h"
+#include "tools/oxt/model/Track.h"
 #include "tools/oxt/track/HeaderButton.h"
+
+namespace oxt
+{
+class IOxtScore;
+class IOxtHostActions;
+}
 
 namespace oxt::header
 {
@@ -13,7 +20,7 @@ class BtnMute : public HeaderButton,
                 private juce::ValueTree::Listener
 {
 public:
-    BtnMute (Track track, IOxtera& tool);
+    BtnMute (Track track, OxtRoles<IOxtScore, IOxtHostActions> tool);
     ~BtnMute() override;
 
     /** On while the audio track's mute is true or the staff reads Muted (a
@@ -30,6 +37,6 @@ private:
     Track track;
     // JUCE keeps a tree's listeners in the handle they were added to.
     juce::ValueTree trackTree;
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtHostActions> tool;
 };
 } // namespace oxt::header

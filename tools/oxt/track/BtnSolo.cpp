@@ -2,11 +2,13 @@
 
 #include "engine/product/Product.h"
 #include "tools/oxt/actions/ShellActions.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt::header
 {
-BtnSolo::BtnSolo (Track t, Score s, IOxtera& oxtera)
+BtnSolo::BtnSolo (Track t, Score s, OxtRoles<IOxtScore, IOxtHostActions> oxtera)
     : track (std::move (t)),
       score (std::move (s)),
       tool (oxtera)
@@ -35,7 +37,7 @@ void BtnSolo::syncStateLocally()
 
 void BtnSolo::mouseDown (const juce::MouseEvent&)
 {
-    tool.getSelectionSvc().selectOnly (track);
+    tool.get<IOxtScore>().getSelectionSvc().selectOnly (track);
 
     if (track.isAudio())
     {
@@ -50,7 +52,7 @@ void BtnSolo::mouseDown (const juce::MouseEvent&)
 
         actions::StaffSolo action;
         actions::setArgWithDataStr (action, actions::buildStaffSoloDataStr (*staff, solo, score));
-        tool.getProductActionSender().sendAction (action, false);
+        tool.get<IOxtHostActions>().getProductActionSender().sendAction (action, false);
     }
 }
 

@@ -1,7 +1,15 @@
 #pragma once
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/OxtRoles.h"
+#include "tools/oxt/model/Score.h"
+#include "tools/oxt/model/Track.h"
 #include "tools/oxt/track/HeaderButton.h"
+
+namespace oxt
+{
+class IOxtScore;
+class IOxtHostActions;
+}
 
 namespace oxt::header
 {
@@ -13,7 +21,7 @@ class BtnSolo : public HeaderButton,
                 private juce::ValueTree::Listener
 {
 public:
-    BtnSolo (Track track, Score score, IOxtera& tool);
+    BtnSolo (Track track, Score score, OxtRoles<IOxtScore, IOxtHostActions> tool);
     ~BtnSolo() override;
 
     /** On while the audio track's solo or the staff's solo is true. */
@@ -30,6 +38,6 @@ private:
     // JUCE keeps a tree's listeners in the handle they were added to.
     juce::ValueTree trackTree;
     Score score;
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtHostActions> tool;
 };
 } // namespace oxt::header

@@ -8,7 +8,7 @@
 
 namespace oxt
 {
-TrackPropsPanel::TrackPropsPanel (Track t, IOxtera& oxtera, TrackStyleSvc& styles)
+TrackPropsPanel::TrackPropsPanel (Track t, IOxtHostActions& oxtera, TrackStyleSvc& styles)
     : tool (oxtera),
       styleService (styles),
       track (std::move (t))

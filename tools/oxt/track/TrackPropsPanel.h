@@ -1,6 +1,7 @@
 #pragma once
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/model/Track.h"
 #include "tools/oxt/track/TrackStyleSvc.h"
 #include "ui/widgets/DarkTextEditor.h"
 
@@ -19,7 +20,7 @@ class TrackPropsPanel : public juce::Component,
                         private juce::ValueTree::Listener
 {
 public:
-    TrackPropsPanel (Track track, IOxtera& tool, TrackStyleSvc& styleService);
+    TrackPropsPanel (Track track, IOxtHostActions& tool, TrackStyleSvc& styleService);
     ~TrackPropsPanel() override;
 
     /** Called at the end of every submitAndClose; the owner hides the panel. */
@@ -56,7 +57,7 @@ private:
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
     void repaintAncestors();
 
-    IOxtera& tool;
+    IOxtHostActions& tool;
     TrackStyleSvc& styleService;
     Track track;
     // JUCE keeps a tree's listeners in the handle they were added to.

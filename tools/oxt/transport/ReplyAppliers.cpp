@@ -1,7 +1,8 @@
 #include "tools/oxt/transport/ReplyAppliers.h"
 
 #include "engine/text/OutsideText.h"
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/io/ScoreLoader.h"
 #include "tools/oxt/io/TempoCurveLoader.h"
 
@@ -21,23 +22,23 @@ namespace
         return parsed;
     }
 
-    bool applyHitPoints (const juce::var& root, IOxtera& tools)
+    bool applyHitPoints (const juce::var& root, OxtRoles<IOxtScore, IOxtTransport> tools)
     {
-        return score::io::ScoreLoader (tools.getScore()).applyHitPointListRoot (root);
+        return score::io::ScoreLoader (tools.get<IOxtScore>().getScore()).applyHitPointListRoot (root);
     }
 } // namespace
 
-void applyTempoActionHitPointsReply (juce::var reply, IOxtera& tools)
+void applyTempoActionHitPointsReply (juce::var reply, OxtRoles<IOxtScore, IOxtTransport> tools)
 {
     const auto parsed = parsedReply (reply);
     if (! parsed.has_value() || ! parsed->isObject())
         return;
 
     if (applyHitPoints (*parsed, tools))
-        tools.requestPlaybackLinePositionUpdate();
+        tools.get<IOxtTransport>().requestPlaybackLinePositionUpdate();
 }
 
-void applyRestoreMarkReply (juce::var reply, IOxtera& tools)
+void applyRestoreMarkReply (juce::var reply, OxtRoles<IOxtScore, IOxtTransport> tools)
 {
     const auto parsed = parsedReply (reply);
     if (! parsed.has_value())
@@ -45,8 +46,8 @@ void applyRestoreMarkReply (juce::var reply, IOxtera& tools)
 
     if (parsed->isArray())
     {
-        if (score::io::TempoCurveLoader::loadRestoreMarkPoints (*parsed, tools.getScore()))
-            tools.requestPlaybackLinePositionUpdate();
+        if (score::io::TempoCurveLoader::loadRestoreMarkPoints (*parsed, tools.get<IOxtScore>().getScore()))
+            tools.get<IOxtTransport>().requestPlaybackLinePositionUpdate();
         return;
     }
 
@@ -54,19 +55,19 @@ void applyRestoreMarkReply (juce::var reply, IOxtera& tools)
         return;
 
     const auto markCurve = (*parsed)["markCurve"];
-    if (markCurve.isArray() && ! score::io::TempoCurveLoader::loadRestoreMarkPoints (markCurve, tools.getScore()))
+    if (markCurve.isArray() && ! score::io::TempoCurveLoader::loadRestoreMarkPoints (markCurve, tools.get<IOxtScore>().getScore()))
         return;
 
     const auto hitPoints = (*parsed)["hitPointList"];
     if (! hitPoints.isArray())
     {
-        tools.requestPlaybackLinePositionUpdate();
+        tools.get<IOxtTransport>().requestPlaybackLinePositionUpdate();
         return;
     }
 
     auto* root = new juce::DynamicObject();
     root->setProperty ("hitPointList", hitPoints);
     if (applyHitPoints (juce::var (root), tools))
-        tools.requestPlaybackLinePositionUpdate();
+        tools.get<IOxtTransport>().requestPlaybackLinePositionUpdate();
 }
 } // namespace oxt::actions

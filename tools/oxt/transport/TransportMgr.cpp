@@ -1,6 +1,7 @@
 #include "tools/oxt/transport/TransportMgr.h"
 
 #include "engine/product/Product.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,7 +15,7 @@ namespace
     }
 } // namespace
 
-TransportMgr::TransportMgr (IProductActionSender& s, Transport& t, IOxtera& o, Scheduler schedulerToUse)
+TransportMgr::TransportMgr (IProductActionSender& s, Transport& t, IOxtTransport& o, Scheduler schedulerToUse)
     : sender (s),
       transport (t),
       tools (o),

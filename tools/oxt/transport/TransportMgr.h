@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tools/oxt/transport/PlaybackLinePositionUpdater.h"
-#include "tools/oxt/transport/Transport.h"
 #include "tools/oxt/actions/ShellActions.h"
 #include "tools/oxt/actions/TransportActions.h"
 #include "tools/oxt/model/Poser.h"
+#include "tools/oxt/transport/PlaybackLinePositionUpdater.h"
+#include "tools/oxt/transport/Transport.h"
 
 #include <atomic>
 #include <functional>
@@ -14,7 +14,7 @@ class IProductActionSender;
 
 namespace oxt
 {
-class IOxtera;
+class IOxtTransport;
 
 /** Sends the transport commands to the host (play, stop with its re-sends,
     play from, scrub) and owns the play-line poller. Message thread only. */
@@ -28,7 +28,7 @@ public:
     static constexpr int stopResendDelayMillis = 200;
     static constexpr int stopResends = 2;
 
-    TransportMgr (IProductActionSender& sender, Transport& transport, IOxtera& tools, Scheduler scheduler = {});
+    TransportMgr (IProductActionSender& sender, Transport& transport, IOxtTransport& tools, Scheduler scheduler = {});
     ~TransportMgr();
 
     void sendPlay();
@@ -53,7 +53,7 @@ public:
 private:
     IProductActionSender& sender;
     Transport& transport;
-    IOxtera& tools;
+    IOxtTransport& tools;
     Scheduler scheduler;
     std::unique_ptr<PlaybackLinePositionUpdater> updater;
     actions::Transport transportAction;

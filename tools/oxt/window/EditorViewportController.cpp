@@ -1,5 +1,8 @@
 #include "tools/oxt/window/EditorViewportController.h"
 
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <cmath>
@@ -15,7 +18,7 @@ namespace
     }
 } // namespace
 
-EditorViewportController::EditorViewportController (Transport& t, LaneContext c, IOxtera& to)
+EditorViewportController::EditorViewportController (Transport& t, LaneContext c, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> to)
     : transport (t),
       hitPoints (hitPointListOf (c)),
       tool (to),

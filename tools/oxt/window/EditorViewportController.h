@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/lanes/LaneContext.h"
 #include "tools/oxt/model/HitPointList.h"
 #include "tools/oxt/model/Poser.h"
@@ -10,7 +11,9 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
+class IOxtTransport;
+class IOxtHostActions;
 }
 
 namespace oxt::viewport
@@ -25,7 +28,7 @@ class EditorViewportController : public juce::Component,
                                  private juce::ValueTree::Listener
 {
 public:
-    EditorViewportController (Transport& transport, LaneContext context, IOxtera& tool);
+    EditorViewportController (Transport& transport, LaneContext context, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool);
     ~EditorViewportController() override;
 
     /** Called after every zoom or scroll change made through this class. */
@@ -66,7 +69,7 @@ private:
 
     Transport transport;
     HitPointList hitPoints;
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool;
     LaneContext context;
 
 public:

@@ -1,6 +1,8 @@
 #include "tools/oxt/window/HitPointForm.h"
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/transport/ReplyAppliers.h"
 #include "tools/oxt/window/HitPointActions.h"
@@ -9,7 +11,7 @@
 
 namespace oxt
 {
-HitPointForm::HitPointForm (std::optional<HitPoint>& hp, IOxtera& t)
+HitPointForm::HitPointForm (std::optional<HitPoint>& hp, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> t)
     : tool (t), hitPoint (hp)
 {
     setSize (formWidth, formHeight);
@@ -54,10 +56,10 @@ void HitPointForm::save()
     actions::EditHitPoint edit;
     edit.begin();
     edit.updateHitPoint (*hitPoint, text);
-    auto& owner = tool;
-    edit.setOnResponse ([&owner] (juce::var reply)
+    // The reply may come after this view has gone: it keeps the tool's roles.
+    edit.setOnResponse ([owner = OxtRoles<IOxtScore, IOxtTransport> (tool)] (juce::var reply)
                         { actions::applyTempoActionHitPointsReply (reply, owner); });
-    edit.commit (tool.getProductActionSender());
+    edit.commit (tool.get<IOxtHostActions>().getProductActionSender());
 }
 
 void HitPointForm::del()
@@ -67,10 +69,10 @@ void HitPointForm::del()
     actions::DeleteHitPoint deletion;
     deletion.begin();
     deletion.setHitPoint (*hitPoint);
-    auto& owner = tool;
-    deletion.setOnResponse ([&owner] (juce::var reply)
+    // The reply may come after this view has gone: it keeps the tool's roles.
+    deletion.setOnResponse ([owner = OxtRoles<IOxtScore, IOxtTransport> (tool)] (juce::var reply)
                             { actions::applyTempoActionHitPointsReply (reply, owner); });
-    deletion.commit (tool.getProductActionSender());
+    deletion.commit (tool.get<IOxtHostActions>().getProductActionSender());
 }
 
 void HitPointForm::paint (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/model/HitPoint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +10,9 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
+class IOxtTransport;
+class IOxtHostActions;
 
 /** The small window over an open hit-point label: the name, Save, Cancel and
     Delete. Save (or Return) renames, Delete deletes; both go to the host,
@@ -22,7 +25,7 @@ public:
     static constexpr int formWidth = 200;
     static constexpr int formHeight = 100;
 
-    HitPointForm (std::optional<HitPoint>& hitPoint, IOxtera& tool);
+    HitPointForm (std::optional<HitPoint>& hitPoint, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool);
     ~HitPointForm() override;
 
     std::function<void()> onCancel;
@@ -56,7 +59,7 @@ private:
     juce::TextButton saveButton { "Save" };
     juce::TextButton cancelButton { "Cancel" };
     juce::TextButton deleteButton { "Delete" };
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool;
     std::optional<HitPoint>& hitPoint;
 };
 } // namespace oxt

@@ -1,5 +1,8 @@
 #include "tools/oxt/window/HitPointLabelElem.h"
 
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Ids.h"
 #include "ui/gfx/FontStyle.h"
 #include "ui/gfx/Shapes.h"
@@ -8,7 +11,7 @@
 
 namespace oxt
 {
-HitPointLabelElem::HitPointLabelElem (ILane& l, IOxtera& t, juce::Component& r)
+HitPointLabelElem::HitPointLabelElem (ILane& l, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> t, juce::Component& r)
     : LaneElem (l), tool (t), ruler (r)
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/lanes/LaneElem.h"
 #include "tools/oxt/model/HitPoint.h"
 #include "tools/oxt/window/HitPointForm.h"
@@ -10,7 +11,9 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
+class IOxtTransport;
+class IOxtHostActions;
 
 /** One hit point's yellow label in the ruler's lower stripe. A click opens
     it with its form; an open label can be dragged. Owned by the labels
@@ -31,7 +34,7 @@ public:
     static inline const juce::Colour kTextColor { 0xff333333 };
     static inline const juce::Colour kBorderColor { 0xff333333 };
 
-    HitPointLabelElem (ILane& lane, IOxtera& tool, juce::Component& ruler);
+    HitPointLabelElem (ILane& lane, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool, juce::Component& ruler);
     ~HitPointLabelElem();
 
     /** Called when a closed label is clicked; set by the container. */
@@ -70,7 +73,7 @@ public:
     void destroyForm();
 
 private:
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool;
     juce::Component& ruler;
     std::optional<HitPoint> hitPoint;
     std::unique_ptr<HitPointForm> form;

@@ -1,6 +1,8 @@
 #include "tools/oxt/window/HitPointLabelsContainer.h"
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/lanes/Lane.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/transport/ReplyAppliers.h"
@@ -8,7 +10,7 @@
 
 namespace oxt
 {
-HitPointLabelsContainer::HitPointLabelsContainer (Lane& l, Score& score, IOxtera& t)
+HitPointLabelsContainer::HitPointLabelsContainer (Lane& l, Score& score, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> t)
     : lane (l), tool (t), hitPointList (score.getOrCreateHitPointList())
 {
 }
@@ -100,7 +102,7 @@ void HitPointLabelsContainer::addNewHitPoint (const Poser& poser)
                                container->closeAllLabels();
                                label->open();
                            } });
-    add.commit (tool.getProductActionSender());
+    add.commit (tool.get<IOxtHostActions>().getProductActionSender());
 }
 
 void HitPointLabelsContainer::repaintRuler() { lane.repaint(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/model/HitPointList.h"
 #include "tools/oxt/model/Poser.h"
 #include "tools/oxt/window/HitPointLabelElem.h"
@@ -9,7 +10,9 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
+class IOxtTransport;
+class IOxtHostActions;
 class Lane;
 class Score;
 
@@ -19,7 +22,7 @@ class Score;
 class HitPointLabelsContainer : public juce::ValueTree::Listener
 {
 public:
-    HitPointLabelsContainer (Lane& lane, Score& score, IOxtera& tool);
+    HitPointLabelsContainer (Lane& lane, Score& score, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool);
     ~HitPointLabelsContainer() override;
 
     /** Starts listening and creates a label for each hit point in list order. */
@@ -58,7 +61,7 @@ private:
 
     std::vector<std::unique_ptr<HitPointLabelElem>> labels;
     Lane& lane;
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool;
     HitPointList hitPointList;
 
     // An add's reply reaches the container only while it exists.

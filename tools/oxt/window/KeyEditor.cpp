@@ -1,8 +1,8 @@
 #include "tools/oxt/window/KeyEditor.h"
 
 #include "platform/KeyModifiers.h"
-#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/automation/AuMod.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/SelectionSvc.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/Activation.h"
 #include "platform/KeyModifiers.h"
-#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/automation/AuMod.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "ui/gfx/Shapes.h"
 
 namespace oxt
@@ -44,7 +44,7 @@ KeyEditorHub::KeyEditorHub (IOxtera& t, juce::DocumentWindow& window, KeyEditorC
     // Square sides leave the short label room in its 40 px.
     cfgButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
     addAndMakeVisible (cfgButton);
-    cfgButton.onClick = [this] { tool.onAppMsg ({ 1 }); };
+    cfgButton.onClick = [this] { tool.onAppMsg (AppMsg::openConfig); };
 
     miniBar.setWindow (&window);
 
@@ -70,21 +70,20 @@ void KeyEditorHub::onAuToolbarMsg (const au::AuToolbarMsg& message)
 
 void KeyEditorHub::onKeyEditorHubMsg (const KeyEditorHubMsg& message)
 {
+    using Kind = KeyEditorHubMsg::Kind;
     switch (message.kind)
     {
-        case 0:
+        case Kind::showVelocityLanes:
             keyEditor->showVelCon();
             break;
-        case 1:
+        case Kind::hideVelocityLanes:
             keyEditor->hideVelCon();
             break;
-        case 2:
+        case Kind::commandNoteModeOn:
             keyEditor->setCommandNoteWorkingMode (true);
             break;
-        case 3:
+        case Kind::commandNoteModeOff:
             keyEditor->setCommandNoteWorkingMode (false);
-            break;
-        default:
             break;
     }
 }
@@ -161,7 +160,7 @@ KeyEditorWin::KeyEditorWin (IOxtera& t, KeyEditorContext context)
     setContentNonOwned (&hub, false);
     setWantsKeyboardFocus (true);
 
-    hub.getCloseButton().onClick = [this] { sendMessage ({ 0 }); };
+    hub.getCloseButton().onClick = [this] { sendMessage (AppMsg::closeKeyEditor); };
     hoverForwarder = std::make_unique<HoverForwarder> (*this);
     hub.addMouseListener (hoverForwarder.get(), true);
 
@@ -222,5 +221,5 @@ void KeyEditorWin::mouseEnter (const juce::MouseEvent&)
         grabKeyboardFocus();
 }
 
-void KeyEditorWin::closeButtonPressed() { sendMessage ({ 0 }); }
+void KeyEditorWin::closeButtonPressed() { sendMessage (AppMsg::closeKeyEditor); }
 } // namespace oxt

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "tools/oxt/automation/AuToolbar.h"
+#include "tools/oxt/iface/AppMsg.h"
 #include "tools/oxt/roll/VelocityLane.h"
 #include "tools/oxt/window/KeyEditor.h"
 #include "tools/oxt/window/KeyEditorContext.h"
 #include "tools/oxt/window/WindowButtons.h"
-#include "ui/legacy/AppMsg.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -106,10 +106,10 @@ private:
 
 /** The tool's one editing window: borderless, transparent where its hub
     paints nothing, always on top and off the task bar. It owns the editor's
-    global keys. Its close button sends application message 0 (close me)
-    to its listeners; the tool decides. */
+    global keys. Its close button sends AppMsg::closeKeyEditor to its
+    listeners; the tool decides. */
 class KeyEditorWin : public juce::DocumentWindow,
-                     public legacy::AppMsgSender
+                     public AppMsgSender
 {
 public:
     KeyEditorWin (IOxtera& tool, KeyEditorContext context);

@@ -1,5 +1,8 @@
 #include "tools/oxt/window/Ruler.h"
 
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Bar.h"
 #include "tools/oxt/model/Region.h"
 #include "tools/oxt/transport/Transport.h"
@@ -8,7 +11,7 @@
 
 namespace oxt::ruler
 {
-Ruler::Ruler (Transport& t, LaneContext laneContext, IOxtera& to)
+Ruler::Ruler (Transport& t, LaneContext laneContext, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> to)
     : Lane (std::move (laneContext)),
       HitPointLabelsContainer (*this, getLaneScore(), to),
       transport (t),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/lanes/Lane.h"
 #include "tools/oxt/lanes/ToolCanvas.h"
 #include "tools/oxt/window/HitPointLabelsContainer.h"
@@ -11,7 +12,9 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
+class IOxtTransport;
+class IOxtHostActions;
 class Transport;
 } // namespace oxt
 
@@ -29,7 +32,7 @@ class Ruler : public Lane,
 public:
     static constexpr int stripeY = 20;
 
-    Ruler (Transport& transport, LaneContext context, IOxtera& tool);
+    Ruler (Transport& transport, LaneContext context, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool);
     ~Ruler() override;
 
     /** (x of the region's start, 20, its width, 20). */
@@ -57,7 +60,7 @@ public:
 
 private:
     Transport& transport;
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool;
     PlayFromBtnElem playFromButton;
     std::unique_ptr<RulerTool> rulerTool;
     RulerTool* pressTool = nullptr;

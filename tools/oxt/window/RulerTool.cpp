@@ -1,6 +1,8 @@
 #include "tools/oxt/window/RulerTool.h"
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Bar.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/transport/ReplyAppliers.h"
@@ -20,7 +22,7 @@ namespace
     }
 } // namespace
 
-RulerTool::RulerTool (Ruler& r, IOxtera& t)
+RulerTool::RulerTool (Ruler& r, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> t)
     : ruler (r), tool (t)
 {
 }
@@ -77,7 +79,7 @@ void RulerTool::handleMouseDown (const juce::MouseEvent& e, const void* target)
     switch (hit.kind)
     {
         case RulerHitTarget::PlayFromButton:
-            if (auto* mgr = tool.getTransportMgr())
+            if (auto* mgr = tool.get<IOxtTransport>().getTransportMgr())
             {
                 auto& transport = ruler.getTransport();
                 if (transport.isPlaying())
@@ -116,7 +118,7 @@ void RulerTool::onLowerStripeMouseDown (const juce::MouseEvent& e)
     gesture = ScrubPress;
     const auto poser = gridPoserFromViewX (e.position.x, e.mods.isCtrlDown());
     if (poser && isBeforeScoreEnd (*poser))
-        if (auto* mgr = tool.getTransportMgr())
+        if (auto* mgr = tool.get<IOxtTransport>().getTransportMgr())
             mgr->scrubPlayLineTo (*poser);
 }
 
@@ -178,10 +180,10 @@ void RulerTool::onHitPointLabelMouseUp (HitPointLabelElem& label)
             actions::EditHitPoint edit;
             edit.begin();
             edit.updateHitPointPoser (*label.getHitPoint(), *poser);
-            auto& owner = tool;
-            edit.setOnResponse ([&owner] (juce::var reply)
+            // The reply may come after this view has gone: it keeps the tool's roles.
+            edit.setOnResponse ([owner = OxtRoles<IOxtScore, IOxtTransport> (tool)] (juce::var reply)
                                 { actions::applyTempoActionHitPointsReply (reply, owner); });
-            edit.commit (tool.getProductActionSender());
+            edit.commit (tool.get<IOxtHostActions>().getProductActionSender());
         }
     }
     label.setMouseStatus (HitPointLabelElem::Idle);

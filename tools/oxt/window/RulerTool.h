@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/lanes/Cursors.h"
 #include "tools/oxt/lanes/Tool.h"
 #include "tools/oxt/lanes/ToolCanvas.h"
@@ -9,7 +10,9 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
+class IOxtTransport;
+class IOxtHostActions;
 class Score;
 class HitPointLabelElem;
 } // namespace oxt
@@ -48,7 +51,7 @@ public:
         HitPointPress = 3
     };
 
-    RulerTool (Ruler& ruler, IOxtera& tool);
+    RulerTool (Ruler& ruler, OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool);
 
     void handleMouseDown (const juce::MouseEvent& e, const void* target) override;
     void handleMouseDrag (const juce::MouseEvent& e) override;
@@ -88,7 +91,7 @@ private:
     bool isBeforeScoreEnd (const Poser& poser) const;
 
     Ruler& ruler;
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool;
     int gesture = None;
     HitPointLabelElem* heldLabel = nullptr;
     float anchorDocX = 0.0f;

@@ -1,12 +1,14 @@
 #include "tools/oxt/window/TrackHeader.h"
 
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace oxt
 {
-TrackHeader::TrackHeader (Track t, Score score, IOxtera& oxtera, TrackStyleSvc& styles)
+TrackHeader::TrackHeader (Track t, Score score, OxtRoles<IOxtScore, IOxtHostActions> oxtera, TrackStyleSvc& styles)
     : nameLabel (t),
       soloButton (t, score, oxtera),
       muteButton (t, oxtera),
@@ -20,12 +22,12 @@ TrackHeader::TrackHeader (Track t, Score score, IOxtera& oxtera, TrackStyleSvc& 
     addAndMakeVisible (nameLabel);
     nameLabel.onClick = [this] (const juce::MouseEvent& e)
     {
-        lanes::selectFromMouse (tool.getSelectionSvc(), track, e.mods);
+        lanes::selectFromMouse (tool.get<IOxtScore>().getSelectionSvc(), track, e.mods);
         propsPanel.setVisible (true);
         propsPanel.toFront (true);
     };
 
-    heightHandle.onPressed = [this] { tool.getSelectionSvc().selectOnly (track); };
+    heightHandle.onPressed = [this] { tool.get<IOxtScore>().getSelectionSvc().selectOnly (track); };
 
     addAndMakeVisible (soloButton);
     addAndMakeVisible (muteButton);
@@ -154,7 +156,7 @@ void TrackHeader::paint (juce::Graphics& g)
 
 void TrackHeader::mouseDown (const juce::MouseEvent& e)
 {
-    lanes::selectFromMouse (tool.getSelectionSvc(), track, e.mods);
+    lanes::selectFromMouse (tool.get<IOxtScore>().getSelectionSvc(), track, e.mods);
 }
 
 void TrackHeader::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

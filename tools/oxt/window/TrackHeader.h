@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/lanes/AudioLaneHeader.h"
 #include "tools/oxt/roll/PianoRollKeyboard.h"
 #include "tools/oxt/roll/RollPort.h"
@@ -26,7 +27,7 @@ class TrackHeader : public juce::Component,
                     public gui::MessageListener
 {
 public:
-    TrackHeader (Track track, Score score, IOxtera& tool, TrackStyleSvc& styleService);
+    TrackHeader (Track track, Score score, OxtRoles<IOxtScore, IOxtHostActions> tool, TrackStyleSvc& styleService);
     ~TrackHeader() override;
 
     /** Keeps the row's lane (null until set) and shows the track's content. */
@@ -63,7 +64,7 @@ public:
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    IOxtera& tool;
+    OxtRoles<IOxtScore, IOxtHostActions> tool;
     Track track;
     // JUCE keeps a tree's listeners in the handle they were added to.
     juce::ValueTree trackTree;

@@ -1,5 +1,6 @@
 #include "tools/oxt/window/TrackHeadersArea.h"
 
+#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/window/TrackLanesArea.h"
 

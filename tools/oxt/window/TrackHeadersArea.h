@@ -8,6 +8,8 @@
 
 namespace oxt
 {
+class IOxtera;
+
 class TrackLanesArea;
 
 /** The headers column of the tracks area: one TrackHeader per track of the

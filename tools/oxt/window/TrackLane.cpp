@@ -1,7 +1,7 @@
 #include "tools/oxt/window/TrackLane.h"
 
-#include "tools/oxt/IOxtera.h"
 #include "tools/oxt/automation/AuMod.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt

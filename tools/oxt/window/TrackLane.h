@@ -7,6 +7,8 @@
 
 namespace oxt
 {
+class IOxtera;
+
 /** The editing surface of one track row: a notation track's piano roll,
     with the velocity lane or one automation lane laid over its lower half
     when the staff's metadata asks for it; an audio track's clip lane. A track without a staff (an audio track) builds

@@ -1,6 +1,6 @@
 #include "tools/oxt/window/TrackLanesArea.h"
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt

@@ -10,6 +10,8 @@
 
 namespace oxt
 {
+class IOxtera;
+
 /** The lanes column of the tracks area: one TrackLane per track of the
     score's track list, reused as long as its track keeps its key, placed
     from the shared row geometry, with the shared tool's hints painted over

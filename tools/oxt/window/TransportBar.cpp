@@ -1,6 +1,6 @@
 #include "tools/oxt/window/TransportBar.h"
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/window/ToolbarPictures.h"
 #include "ui/gfx/FontStyle.h"
@@ -21,7 +21,7 @@ namespace
     }
 } // namespace
 
-PlayButton::PlayButton (Transport& t, IOxtera& to)
+PlayButton::PlayButton (Transport& t, IOxtTransport& to)
     : transport (t), tool (to), listened (t.getValueTree())
 {
     listened.addListener (this);

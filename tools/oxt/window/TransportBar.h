@@ -10,6 +10,7 @@
 namespace oxt
 {
 class IOxtera;
+class IOxtTransport;
 
 /** Starts or stops the host's playback; its look follows the host's answer
     (playStatus), not the press. */
@@ -19,7 +20,7 @@ class PlayButton : public juce::Component,
 public:
     static constexpr int preferredWidth = 40;
 
-    PlayButton (Transport& transport, IOxtera& tool);
+    PlayButton (Transport& transport, IOxtTransport& tool);
     ~PlayButton() override;
 
     /** 1 while playing, else 0. */
@@ -32,7 +33,7 @@ public:
 private:
     int state = 0;
     Transport& transport;
-    IOxtera& tool;
+    IOxtTransport& tool;
     juce::ValueTree listened; // JUCE keeps listeners per handle
 };
 

@@ -1,6 +1,6 @@
 #include "tools/oxt/window/WindowButtons.h"
 
-#include "tools/oxt/IOxtera.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/window/ToolbarPictures.h"
 #include "ui/gfx/Shapes.h"
 
@@ -89,7 +89,7 @@ void MaximizeButton::mouseDown (const juce::MouseEvent&)
 
 
 //==============================================================================
-UndoRedoButton::UndoRedoButton (IOxtera& t, std::string_view iconName)
+UndoRedoButton::UndoRedoButton (IOxtHostActions& t, std::string_view iconName)
     : tool (t),
       icon (windowPictures::loadDrawable (iconName))
 {

@@ -7,7 +7,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtHostActions;
 
 /** A text button that paints itself from its own hover flag. */
 class HoverTextButton : public juce::TextButton
@@ -80,12 +80,12 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
 protected:
-    UndoRedoButton (IOxtera& tool, std::string_view iconName);
+    UndoRedoButton (IOxtHostActions& tool, std::string_view iconName);
 
     /** What a press asks of the tool. */
     virtual void act() = 0;
 
-    IOxtera& tool;
+    IOxtHostActions& tool;
 
 private:
     void setButtonState (State newState);
@@ -97,7 +97,7 @@ private:
 class UndoButton : public UndoRedoButton
 {
 public:
-    explicit UndoButton (IOxtera& t) : UndoRedoButton (t, "undo.svg") {}
+    explicit UndoButton (IOxtHostActions& t) : UndoRedoButton (t, "undo.svg") {}
 
 private:
     void act() override;
@@ -106,7 +106,7 @@ private:
 class RedoButton : public UndoRedoButton
 {
 public:
-    explicit RedoButton (IOxtera& t) : UndoRedoButton (t, "redo.svg") {}
+    explicit RedoButton (IOxtHostActions& t) : UndoRedoButton (t, "redo.svg") {}
 
 private:
     void act() override;
