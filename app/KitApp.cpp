@@ -1,11 +1,11 @@
 #include "app/KitApp.h"
 
+#include "engine/action/ProjectInfo.h"
 #include "engine/install/KitInstallers.h"
 #include "engine/install/KitUninstaller.h"
 #include "engine/install/MuseScoreSupport.h"
 #include "engine/install/OsFonts.h"
 #include "engine/product/ProductMgr.h"
-#include "engine/product/ProjectInfo.h"
 #include "engine/text/TextUtils.h"
 #include "engine/comm/Comm.h"
 #include "platform/Activation.h"

@@ -1,6 +1,6 @@
 #include "engine/product/CrashHandler.h"
 
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 #include "engine/product/KitPaths.h"
 #include "platform/FatalSignals.h"
 #include "platform/FileManager.h"

@@ -4,7 +4,7 @@
 #include "engine/product/ProductMgr.h"
 #include "engine/product/ProductRegistry.h"
 #include "engine/comm/Comm.h"
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "platform/SafeFiles.h"
 
 namespace

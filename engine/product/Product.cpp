@@ -6,7 +6,7 @@
 #include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
 #include "engine/comm/Comm.h"
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/GadgetState.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/action/IProductActionSender.h"
 #include "engine/product/KitServices.h"
 #include "engine/product/KitShellKind.h"
 #include "engine/product/ProductMetadata.h"
@@ -21,20 +22,6 @@ namespace comm
 {
 class Comm;
 }
-
-/** What a tool can send to its host. */
-class IProductActionSender
-{
-public:
-    virtual ~IProductActionSender() = default;
-
-    virtual void sendAction (WebSocketAction& action, bool withPressureLimit) = 0;
-    virtual void sendActionWithPressureLimit (WebSocketAction& action) = 0;
-    virtual void sendActionConnectionRequest (std::function<void (juce::var)> onResponse) = 0;
-
-    /** Drops every awaited reply of a pressure-limited call and every expired one. */
-    virtual void purgePlaybackPendingResponses() = 0;
-};
 
 /** What the kit asks of a tool. */
 class IProduct : public IProductActionSender

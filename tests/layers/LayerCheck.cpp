@@ -115,6 +115,9 @@ namespace
                 return;
             }
 
+            if (file.ends_with (".in"))
+                generated.insert (*owner);
+
             const auto source = readFile (root / file);
 
             if (! source)
@@ -134,6 +137,39 @@ namespace
                     violations.push_back ({ file, include.line, include.text(), target->fault });
                 else if (! table.mayUse (*owner, *target->row))
                     violations.push_back ({ file, include.line, include.text(), "rule: " + table.getRows()[*owner].name + " may not use " + table.getRows()[*target->row].name });
+                else
+                    included[*owner].insert (*target->row);
+            }
+        }
+
+        /** The libraries a row lists that none of its sources includes: an
+            entry the table keeps for nothing widens the layer for no use.
+            A program (a row whose place is one file) and a library with
+            sources made at configure time (.in files) may list libraries
+            for the link alone, and rows outside the product code are never
+            read, so none of those is held to it. */
+        void checkListedUses (const std::string& tableFile, std::vector<Violation>& violations)
+        {
+            const auto& rows = table.getRows();
+
+            for (std::size_t i = 0; i < rows.size(); ++i)
+            {
+                std::error_code error;
+
+                const auto& place = rows[i].place;
+
+                if (place.empty() || ! isProductFolder (place.substr (0, place.find ('/'))) || generated.contains (i) || fs::is_regular_file (root / place, error))
+                    continue;
+
+                const auto found = included.find (i);
+
+                for (const auto& name : rows[i].uses)
+                {
+                    const auto used = table.findRow (name);
+
+                    if (used && ! rows[*used].place.empty() && (found == included.end() || ! found->second.contains (*used)))
+                        violations.push_back ({ tableFile, rows[i].line, {}, rows[i].name + " lists " + name + ", which none of its sources includes" });
+                }
             }
         }
 
@@ -191,6 +227,8 @@ namespace
         fs::path root;
         const LayerTable& table;
         std::unordered_map<std::string, bool> existing; // quoted paths already looked up
+        std::unordered_map<std::size_t, std::set<std::size_t>> included; // [row]: the rows its sources include
+        std::set<std::size_t> generated; // rows with sources made at configure time
     };
 } // namespace
 
@@ -244,6 +282,8 @@ LayerReport checkLayers (const fs::path& root, const fs::path& tablePath)
 
         for (const auto& file : files)
             check.checkFile (file, report.violations);
+
+        check.checkListedUses (name, report.violations);
     }
 
     std::sort (report.violations.begin(), report.violations.end());

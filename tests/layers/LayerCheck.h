@@ -8,8 +8,9 @@
 
 namespace layers
 {
-/** One broken rule: an include that crosses the layers the wrong way, a
-    source or include that no library owns, or a fault of the table. */
+/** One broken rule: an include that its library's row does not list, a
+    source or include that no library owns, a listed library never included,
+    or a fault of the table. */
 struct Violation
 {
     std::string file; // relative to the root; the table itself for its own faults
@@ -34,7 +35,10 @@ struct LayerReport
 /** Checks every #include of the product code under `root` against the table
     of layers. Product code is every .h, .hpp, .cpp, .mm and .in file below
     the top folders that places of the table name; tests/, cmake/, build
-    folders and hidden folders never are. A faulty table is reported alone,
-    without reading the tree. */
+    folders and hidden folders never are. Each file is checked against its
+    own library's row, which must list every library the file includes; a
+    library the row lists but none of its sources includes is reported on
+    the row's line. A faulty table is reported alone, without reading the
+    tree. */
 LayerReport checkLayers (const std::filesystem::path& root, const std::filesystem::path& table);
 } // namespace layers

@@ -191,10 +191,11 @@ void LayerTable::resolveUses()
 
             reaches[from][row] = true;
 
-            // A library names the JUCE modules (and boost) it uses itself:
-            // those of the libraries it uses are theirs, not its own.
+            // A library may use what its own row names, and the JUCE modules
+            // those modules build on; what the libraries it uses may use is
+            // theirs, not its own.
             for (const auto used : uses[row])
-                if (row == from || rows[row].place.empty() || ! rows[used].place.empty())
+                if (row == from || rows[row].place.empty())
                     pending.push_back (used);
         }
     }

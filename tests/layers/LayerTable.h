@@ -33,11 +33,11 @@ struct TableError
     row   := name place { use }          (fields separated by blanks or tabs)
     place := "-" | path relative to the repository root
 
-    A row may use itself, the rows it names and, transitively, the libraries
-    those may use. JUCE modules and boost (rows without a place) are not
-    passed on from library to library: a library may use those its own row
-    names and what they build on. A faulty row is reported and left out, so
-    that the rest still reads. */
+    A row may use itself and the rows it names, nothing that only those rows
+    may use: each library lists every library its own sources include. JUCE
+    modules and boost (rows without a place) pass on what they build on, so a
+    library may use the modules its row names and the modules below them. A
+    faulty row is reported and left out, so that the rest still reads. */
 class LayerTable
 {
 public:
@@ -64,6 +64,6 @@ private:
     std::vector<TableError> errors;
     std::unordered_map<std::string, std::size_t> byName;
     std::unordered_map<std::string, std::size_t> byPlace;
-    std::vector<std::vector<bool>> reaches; // [from][to], the transitive closure of the uses
+    std::vector<std::vector<bool>> reaches; // [from][to]: the row itself, its uses, the modules below its modules
 };
 } // namespace layers

@@ -91,7 +91,7 @@ TEST (LayerTable, theLongestPlaceOwnsAPathFolderByFolder)
     }
 }
 
-// Transitive uses, JUCE modules reached through the modules they build on,
+// Direct uses, JUCE modules reached through the modules they build on,
 // a trailing slash on a place, a folder that only looks like a sub-folder,
 // literals and comments holding includes, and files that are never product
 // code (tests/, hidden folders, other extensions).
@@ -112,6 +112,7 @@ TEST (LayerCheck, eachPlantedFaultIsNamedWithItsFileIncludeAndRule)
         "engine/comm/Link.cpp:1: #include \"Link.h\": is no file of the tree", // quoted paths start at the root
         "engine/comm/Link.cpp:3: #include \"tests/support/Helper.h\": belongs to no library of the table",
         "engine/commx/Probe.cpp:3: #include <boost/asio.hpp>: rule: lib_engine may not use boost", // commx is not comm
+        "layers.txt:8: lib_model lists lib_music, which none of its sources includes", // Score.h includes no music
         "music/Pitch.h:3: #include \"ui/Widget.h\": rule: lib_music may not use lib_ui", // the back edge
         "tools/t/Stray.cpp: belongs to no library of the table",
         "tools/t/model/Score.h:4: #include <juce_gui_basics/juce_gui_basics.h>: rule: lib_model may not use juce_gui_basics",
@@ -119,6 +120,30 @@ TEST (LayerCheck, eachPlantedFaultIsNamedWithItsFileIncludeAndRule)
     };
 
     EXPECT_EQ (check ("faults"), expected);
+}
+
+// Each library is held to its own row: an include that only a row below it
+// lists fails until its own row lists it, and a listed library that none of
+// its sources includes is reported on the row's line.
+TEST (LayerCheck, eachLibraryIsHeldToItsOwnRow)
+{
+    struct Case
+    {
+        const char* table;
+        std::vector<std::string> expected;
+    };
+
+    const Case cases[] = {
+        { "layers.txt", { "tool/Tool.cpp:4: #include \"music/Pitch.h\": rule: lib_tool may not use lib_music" } },
+        { "layers-listed.txt", {} },
+        { "layers-stale.txt", { "layers-stale.txt:7: lib_view lists lib_music, which none of its sources includes" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.table);
+        EXPECT_EQ (linesOf (layers::checkLayers (fixtures / "own-row", fixtures / "own-row" / c.table)), c.expected);
+    }
 }
 
 TEST (LayerCheck, faultsOfTheTableNameTheirLineAndStopTheCheck)

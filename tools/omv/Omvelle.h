@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "engine/product/ToolShell.h"
 #include "tools/omv/HostScoreStatusWindow.h"
 #include "tools/omv/rounding/State.h"

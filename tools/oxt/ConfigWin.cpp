@@ -1,6 +1,6 @@
 #include "tools/oxt/ConfigWin.h"
 
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 #include "tools/oxt/iface/IOxtPreferences.h"
 
 namespace oxt

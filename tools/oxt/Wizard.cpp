@@ -1,6 +1,6 @@
 #include "tools/oxt/Wizard.h"
 
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/gfx/FontStyle.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "tools/vd/model/VdState.h"
 
 namespace vd

@@ -4,7 +4,7 @@
 #include "engine/text/TextUtils.h"
 #include "engine/comm/Action.h"
 #include "engine/comm/Comm.h"
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/hosts/connect/ConnectStandIn.h"
 #include "tests/support/TestSupport.h"

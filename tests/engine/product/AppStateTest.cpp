@@ -1,5 +1,6 @@
-#include "engine/product/AppInfo.h"
 #include "engine/product/AppState.h"
+
+#include "engine/action/AppInfo.h"
 #include "engine/product/KitPaths.h"
 #include "platform/CredentialStore.h"
 #include "tests/support/TestSupport.h"

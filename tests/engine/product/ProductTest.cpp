@@ -2,7 +2,7 @@
 #include "engine/product/KitPaths.h"
 #include "engine/product/ProductMgr.h"
 #include "engine/product/ProductRegistry.h"
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "tests/engine/product/FakeProduct.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/TestSupport.h"

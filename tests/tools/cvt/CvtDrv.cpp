@@ -36,6 +36,7 @@
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
+#include "tools/cvt/selfcheck/PipelineSelfCheck.h"
 #include "tools/cvt/validator/ScriptValidator.h"
 
 #include "resources/EmbeddedResources.h"
@@ -249,7 +250,7 @@ int runScriptCommand (const Args& all)
     }
     if (command == "selfcheck" && all.size() == 1)
     {
-        const auto report = cvt::ScriptValidator::runSelfTests();
+        const auto report = cvt::runPipelineSelfCheck();
         std::cout << report.toStdString() << "\n";
         return (bool) juce::JSON::parse (report)["ok"] ? 0 : 1;
     }

@@ -16,6 +16,7 @@
 #include "tools/cvt/catalog/SibeliusHelp.h"
 #include "tools/cvt/contract/CommandSchema.h"
 #include "tools/cvt/contract/ReadTools.h"
+#include "tools/cvt/selfcheck/PipelineSelfCheck.h"
 
 #include <functional>
 #include <iostream>
@@ -131,7 +132,7 @@ namespace
                                                      return spec != nullptr ? ReadTools::buildToolDefinition (*spec) : var();
                                                  } } },
             { "ReadTools.runLocal", { 2, [] (Json& a)
-                                      { return var (ReadTools::runLocal (t (a[0]), a[1])); } } },
+                                      { return var (ReadTools::runLocal (t (a[0]), a[1], cvt::runPipelineSelfCheck)); } } },
             { "ReadTools.devToolsEnabled", { 0, [] (Json&)
                                              { return var (ReadTools::devToolsEnabled()); } } },
             { "ReadTools.devSystemPrompt", { 0, [] (Json&)
@@ -229,7 +230,7 @@ int runContractCommand (const std::vector<std::string>& all)
     }
     if (command == "tool" && (all.size() == 2 || all.size() == 3))
     {
-        std::cout << cvt::ReadTools::runLocal (juce::String::fromUTF8 (all[1].c_str()), all.size() == 3 ? json (all[2]) : var()).toStdString() << "\n";
+        std::cout << cvt::ReadTools::runLocal (juce::String::fromUTF8 (all[1].c_str()), all.size() == 3 ? json (all[2]) : var(), cvt::runPipelineSelfCheck).toStdString() << "\n";
         return 0;
     }
 

@@ -1,4 +1,4 @@
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 #include "tests/hosts/assistant/AssistantStandIn.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/cvt/CvtTestSupport.h"

@@ -1,7 +1,7 @@
 #include "tools/cvt/contract/ReadTools.h"
 
 #include "tools/cvt/catalog/ObjectCatalog.h"
-#include "tools/cvt/validator/ScriptValidator.h"
+#include "tools/cvt/selfcheck/PipelineSelfCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using cvt::ReadTools;
 using juce::var;
 
 var parse (const char* json) { return juce::JSON::parse (juce::String (json)); }
-var run (const char* tool, const char* args) { return juce::JSON::parse (ReadTools::runLocal (tool, parse (args))); }
+var run (const char* tool, const char* args) { return juce::JSON::parse (ReadTools::runLocal (tool, parse (args), cvt::runPipelineSelfCheck)); }
 
 juce::StringArray keys (const var& object)
 {
@@ -126,15 +126,15 @@ TEST (ReadToolsRun, DescribeObjectMembersAreCleanedBeforeTheCard)
 
 TEST (ReadToolsRun, CatalogueToolsPassThroughAndUnknownNames)
 {
-    EXPECT_EQ (ReadTools::runLocal ("findCommand", parse (R"({"query": "lock format"})")), juce::JSON::toString (cvt::ObjectCatalog::findCommand ("lock format"), true, 15));
-    EXPECT_EQ (ReadTools::runLocal ("lookupVocabulary", parse (R"({"name": "durations", "query": null})")),
+    EXPECT_EQ (ReadTools::runLocal ("findCommand", parse (R"({"query": "lock format"})"), cvt::runPipelineSelfCheck), juce::JSON::toString (cvt::ObjectCatalog::findCommand ("lock format"), true, 15));
+    EXPECT_EQ (ReadTools::runLocal ("lookupVocabulary", parse (R"({"name": "durations", "query": null})"), cvt::runPipelineSelfCheck),
                juce::JSON::toString (cvt::ObjectCatalog::lookupVocabulary ("durations", ""), true, 15));
-    EXPECT_EQ (ReadTools::runLocal ("noSuchTool", {}), R"({"error": "unknown tool \"noSuchTool\""})");
+    EXPECT_EQ (ReadTools::runLocal ("noSuchTool", {}, cvt::runPipelineSelfCheck), R"({"error": "unknown tool \"noSuchTool\""})");
 }
 
 TEST (ReadToolsRun, CatalogTestsAnswerThePipelineSelfCheck)
 {
-    EXPECT_EQ (ReadTools::runLocal ("dev_runCatalogTests", {}), cvt::ScriptValidator::runSelfTests());
+    EXPECT_EQ (ReadTools::runLocal ("dev_runCatalogTests", {}, cvt::runPipelineSelfCheck), cvt::runPipelineSelfCheck());
 }
 
 TEST (HostReads, RequestsByTool)

@@ -1,6 +1,6 @@
 #include "OxtTestSupport.h"
 #include "OxteraOnRecorder.h"
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 #include "tools/oxt/io/SidecarPaths.h"
 #include "tools/oxt/model/Ids.h"
 

@@ -1,6 +1,6 @@
 #include "tests/tools/support/RecordingActionSender.h"
 
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "tools/tb/Tembrel.h"
 
 #include <gtest/gtest.h>

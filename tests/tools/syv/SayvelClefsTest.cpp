@@ -1,4 +1,4 @@
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "engine/product/IActionSender.h"
 #include "platform/TextDecoding.h"
 #include "resources/EmbeddedResources.h"

@@ -1,6 +1,6 @@
 // syvdrv: runs Sayvel's core from the command line and prints JSON.
 
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "engine/product/IActionSender.h"
 #include "engine/text/OutsideText.h"
 #include "tools/syv/Sayvel.h"

@@ -260,7 +260,7 @@ juce::var ReadTools::buildToolDefinition (const Spec& spec)
     return buildFunctionTool (spec.name, spec.description, true, buildObjectSchema (spec.fields, {}));
 }
 
-juce::String ReadTools::runLocal (const juce::String& name, const juce::var& args)
+juce::String ReadTools::runLocal (const juce::String& name, const juce::var& args, const std::function<juce::String()>& runSelfCheck)
 {
     const auto catalogue = [&] (juce::var (*lookup) (const std::string&, const std::string&))
     { return oneLine (lookup (textArg (args, "name").toStdString(), textArg (args, "query").toStdString())); };
@@ -284,7 +284,7 @@ juce::String ReadTools::runLocal (const juce::String& name, const juce::var& arg
     if (name == "findConcept")
         return search (&ObjectCatalog::findConcept);
     if (name == "dev_runCatalogTests")
-        return ScriptValidator::runSelfTests();
+        return runSelfCheck();
     if (name == "resolveTuplet")
         return resolveTuplet (args);
     return errorAnswer ("unknown tool \"" + name + "\"");

@@ -2,6 +2,8 @@
 
 #include "tools/cvt/catalog/FieldSchema.h"
 
+#include <functional>
+
 namespace cvt
 {
 /** The read-only tools offered to the model beside execute_score_commands
@@ -37,8 +39,10 @@ public:
 
     /** {"type": "function", "function": {name, description, strict, parameters}}. */
     static juce::var buildToolDefinition (const Spec& spec);
-    /** The tool result of a local tool; `args` is the parsed JSON object of the call. */
-    static juce::String runLocal (const juce::String& name, const juce::var& args);
+    /** The tool result of a local tool; `args` is the parsed JSON object of the
+        call. dev_runCatalogTests answers what `runSelfCheck` returns: the
+        pipeline self-check lives above this library. */
+    static juce::String runLocal (const juce::String& name, const juce::var& args, const std::function<juce::String()>& runSelfCheck);
 
     /** The developer switch: a build constant. */
     static constexpr bool devToolsEnabled() { return false; }

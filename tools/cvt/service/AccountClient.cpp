@@ -1,6 +1,6 @@
 #include "tools/cvt/service/AccountClient.h"
 
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 #include "platform/Links.h"
 #include "platform/MachineIdentity.h"
 

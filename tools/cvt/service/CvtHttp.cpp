@@ -1,6 +1,6 @@
 #include "tools/cvt/service/CvtHttp.h"
 
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 #include "engine/text/OutsideText.h"
 
 #include <juce_events/juce_events.h>

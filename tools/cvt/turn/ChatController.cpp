@@ -6,6 +6,7 @@
 #include "tools/cvt/contract/CommandSchema.h"
 #include "tools/cvt/contract/ReadTools.h"
 #include "tools/cvt/model/ChatMessage.h"
+#include "tools/cvt/selfcheck/PipelineSelfCheck.h"
 
 namespace cvt
 {
@@ -403,7 +404,7 @@ void ChatController::handleReadTool (const OpenAiReply& reply)
     }
     if (spec->local)
     {
-        const auto result = ReadTools::runLocal (reply.toolName, reply.toolArguments);
+        const auto result = ReadTools::runLocal (reply.toolName, reply.toolArguments, runPipelineSelfCheck);
         turnLogger.addReadStep (reply.toolName, reply.toolArguments, result.length(), {});
         appendToolResult (reply, result);
         requestAi();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/action/IProductActionSender.h"
 #include "tools/cvt/chat/FeedbackDraft.h"
 #include "tools/cvt/chat/HostActions.h"
 #include "tools/cvt/model/Preferences.h"

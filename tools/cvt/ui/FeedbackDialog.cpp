@@ -1,6 +1,6 @@
 #include "tools/cvt/ui/FeedbackDialog.h"
 
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 #include "platform/Links.h"
 #include "tools/cvt/ui/DialogStyle.h"
 

@@ -45,13 +45,5 @@ public:
         Execute of an allow-listed command that opens a dialog. Ask only about
         a tree that validated; changes nothing. */
     static bool isMutating (const juce::var& tree);
-
-    /** The built-in self-check of the whole script pipeline (the rule cases,
-        the teaching catalogue, the prompt and result texts, and the parser's,
-        printer's and rejection log's own self tests) on the real parts, as one
-        line of JSON {ok, passed, failed, failures | note}. Runs in memory;
-        touches no file, host or service. Defined with the parts it binds,
-        above this library (see SelfCheck.h for the harness). */
-    static juce::String runSelfTests();
 };
 } // namespace cvt

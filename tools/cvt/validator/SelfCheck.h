@@ -12,7 +12,7 @@
 namespace cvt
 {
 /** Everything the built-in self-check of the script pipeline judges, handed
-    to it in one place. ScriptValidator::runSelfTests fills it with the real
+    to it in one place. runPipelineSelfCheck (tools/cvt/selfcheck) fills it with the real
     pipeline; tests hand in doubles. A part left empty answers as a broken
     part would (an empty text, a failed parse or preparation), so its checks
     fail with their own texts. */

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "tools/oxt/model/Poser.h"
 #include "tools/oxt/model/Score.h"
 #include "tools/oxt/model/Staff.h"

@@ -1,6 +1,6 @@
 #include "tools/oxt/automation/AuPref.h"
 
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 #include "music/MidiUtils.h"
 #include "tools/oxt/iface/IOxtPreferences.h"
 

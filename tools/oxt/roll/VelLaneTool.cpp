@@ -1,6 +1,6 @@
 #include "tools/oxt/roll/VelLaneTool.h"
 
-#include "engine/product/Product.h"
+#include "engine/action/IProductActionSender.h"
 #include "platform/KeyModifiers.h"
 #include "tools/oxt/actions/ShellActions.h"
 #include "tools/oxt/iface/IOxtHostActions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "tools/oxt/model/Curve2.h"
 #include "tools/oxt/model/OxtState.h"
 #include "tools/oxt/model/Score.h"

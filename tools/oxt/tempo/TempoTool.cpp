@@ -1,6 +1,6 @@
 #include "tools/oxt/tempo/TempoTool.h"
 
-#include "engine/product/Product.h"
+#include "engine/action/IProductActionSender.h"
 #include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/transport/ReplyAppliers.h"

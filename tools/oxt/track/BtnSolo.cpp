@@ -1,6 +1,6 @@
 #include "tools/oxt/track/BtnSolo.h"
 
-#include "engine/product/Product.h"
+#include "engine/action/IProductActionSender.h"
 #include "tools/oxt/actions/ShellActions.h"
 #include "tools/oxt/iface/IOxtHostActions.h"
 #include "tools/oxt/iface/IOxtScore.h"

@@ -1,6 +1,6 @@
 #include "tools/oxt/track/TrackPropsPanel.h"
 
-#include "engine/product/Product.h"
+#include "engine/action/IProductActionSender.h"
 #include "tools/oxt/actions/ShellActions.h"
 #include "tools/oxt/model/Ids.h"
 #include "ui/gfx/FontStyle.h"

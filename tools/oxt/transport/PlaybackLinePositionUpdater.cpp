@@ -1,6 +1,6 @@
 #include "tools/oxt/transport/PlaybackLinePositionUpdater.h"
 
-#include "engine/product/Product.h"
+#include "engine/action/IProductActionSender.h"
 #include "tools/oxt/actions/TransportActions.h"
 #include "tools/oxt/model/Meter.h"
 #include "tools/oxt/model/Ids.h"

@@ -1,6 +1,6 @@
 #include "tools/oxt/transport/TransportMgr.h"
 
-#include "engine/product/Product.h"
+#include "engine/action/IProductActionSender.h"
 #include "tools/oxt/iface/IOxtTransport.h"
 
 #include <juce_events/juce_events.h>

@@ -1,6 +1,6 @@
 #include "tools/oxt/window/HitPointActions.h"
 
-#include "engine/product/Product.h"
+#include "engine/action/IProductActionSender.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt::actions

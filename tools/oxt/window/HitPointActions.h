@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/comm/WebSocketAction.h"
+#include "engine/action/WebSocketAction.h"
 #include "tools/oxt/model/HitPoint.h"
 #include "tools/oxt/model/HitPointList.h"
 #include "tools/oxt/model/Poser.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/action/IProductActionSender.h"
 #include "tools/vnk/model/State.h"
 #include "tools/vnk/window/VnkActions.h"
 #include "ui/gadget/GadgetButton.h"

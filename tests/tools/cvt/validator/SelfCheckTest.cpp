@@ -1,8 +1,8 @@
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/chat/ScriptTool.h"
-#include "tools/cvt/contract/PipelineSelfCheck.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
+#include "tools/cvt/selfcheck/PipelineSelfCheck.h"
 #include "tools/cvt/validator/SelfCheck.h"
 #include "tools/cvt/validator/SelfCheckSupport.h"
 
@@ -61,7 +61,7 @@ juce::var run (const SelfCheckParts& parts)
 TEST (PipelineSelfCheck, TheShippedPipelinePassesEveryCheck)
 {
     const auto parts = cvt::pipelineSelfCheckParts();
-    const auto text = cvt::ScriptValidator::runSelfTests();
+    const auto text = cvt::runPipelineSelfCheck();
     EXPECT_EQ (text, cvt::runSelfCheck (parts));
     const auto report = run (parts);
     EXPECT_TRUE ((bool) report["ok"]) << failuresOf (report).joinIntoString ("\n");

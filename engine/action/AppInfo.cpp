@@ -1,7 +1,8 @@
-#include "engine/product/AppInfo.h"
+#include "engine/action/AppInfo.h"
 
-#include "engine/product/ProjectInfo.h"
-#include "engine/text/TextUtils.h"
+#include "engine/action/ProjectInfo.h"
+
+#include <limits>
 
 namespace appInfo
 {
@@ -9,13 +10,23 @@ juce::String getAppName() { return ProjectInfo::getProjectName(); }
 juce::String getAppShortName() { return "OXT"; }
 juce::String getAppVersionString() { return ProjectInfo::getVersionString(); }
 
+namespace
+{
+    // A version component: blanks, a sign and digits up to the first other
+    // character, saturated to the int range (the build writes plain digits).
+    int readComponent (const juce::String& component)
+    {
+        return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), component.getLargeIntValue());
+    }
+} // namespace
+
 void getVersionComponents (int& major, int& minor, int& patch)
 {
     const juce::String version (ProjectInfo::getVersionString());
-    major = text::readLenientInt (version.upToFirstOccurrenceOf (".", false, false));
+    major = readComponent (version.upToFirstOccurrenceOf (".", false, false));
     const auto rest = version.fromFirstOccurrenceOf (".", false, false);
-    minor = text::readLenientInt (rest.upToFirstOccurrenceOf (".", false, false));
-    patch = text::readLenientInt (rest.fromFirstOccurrenceOf (".", false, false));
+    minor = readComponent (rest.upToFirstOccurrenceOf (".", false, false));
+    patch = readComponent (rest.fromFirstOccurrenceOf (".", false, false));
 }
 
 juce::String getAppVersionStringShort()

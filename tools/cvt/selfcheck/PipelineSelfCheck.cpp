@@ -1,4 +1,4 @@
-#include "tools/cvt/contract/PipelineSelfCheck.h"
+#include "tools/cvt/selfcheck/PipelineSelfCheck.h"
 
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/chat/ScriptRejectionLog.h"
@@ -9,8 +9,8 @@
 #include "tools/cvt/validator/ScriptValidator.h"
 
 // The self-check's harness lives with the validator, which cannot see the
-// parser, the script tool or the reduced context above it; this is where the
-// real parts are handed to it.
+// parser, the script tool or the contract's reduced context above it; this
+// library, above them all, hands the real parts to it.
 namespace cvt
 {
 SelfCheckParts pipelineSelfCheckParts()
@@ -43,5 +43,5 @@ SelfCheckParts pipelineSelfCheckParts()
     return parts;
 }
 
-juce::String ScriptValidator::runSelfTests() { return runSelfCheck (pipelineSelfCheckParts()); }
+juce::String runPipelineSelfCheck() { return runSelfCheck (pipelineSelfCheckParts()); }
 } // namespace cvt

@@ -1,4 +1,4 @@
-#include "engine/product/ProjectInfo.h"
+#include "engine/action/ProjectInfo.h"
 
 namespace ProjectInfo
 {

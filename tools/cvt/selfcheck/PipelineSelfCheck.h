@@ -9,4 +9,11 @@ namespace cvt
     sub-tests and the embedded teaching catalogue. Parts the kit does not
     have yet are left empty. */
 SelfCheckParts pipelineSelfCheckParts();
+
+/** The built-in self-check of the whole script pipeline (the rule cases,
+    the teaching catalogue, the prompt and result texts, and the parser's,
+    printer's and rejection log's own self tests) on the real parts, as one
+    line of JSON {ok, passed, failed, failures | note}. Runs in memory;
+    touches no file, host or service. */
+juce::String runPipelineSelfCheck();
 } // namespace cvt
