@@ -9,42 +9,6 @@
 
 namespace text
 {
-std::optional<int> readLeadingIntInRange (juce::StringRef textRef, LeadingSign signs)
-{
-    auto p = textRef.text.findEndOfWhitespace();
-
-    bool negative = false;
-    if (*p == '-' || (*p == '+' && signs == LeadingSign::plusOrMinus))
-        negative = (p.getAndAdvance() == '-');
-
-    juce::int64 value = 0;
-    while (juce::CharacterFunctions::isDigit (*p))
-    {
-        value = value * 10 + (p.getAndAdvance() - '0');
-        if (value > (juce::int64) std::numeric_limits<int>::max() + (negative ? 1 : 0))
-            return std::nullopt;
-    }
-    return (int) (negative ? -value : value);
-}
-
-int readLeadingInt (juce::StringRef textRef, LeadingSign signs)
-{
-    auto p = textRef.text.findEndOfWhitespace();
-
-    bool negative = false;
-    if (*p == '-' || (*p == '+' && signs == LeadingSign::plusOrMinus))
-        negative = (p.getAndAdvance() == '-');
-
-    juce::int64 value = 0;
-    while (juce::CharacterFunctions::isDigit (*p))
-    {
-        value = value * 10 + (p.getAndAdvance() - '0');
-        if (value > std::numeric_limits<int>::max())
-            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-    }
-    return (int) (negative ? -value : value);
-}
-
 juce::MemoryBlock toCrLfUtf8 (const juce::String& textToWrite)
 {
     const auto* utf8 = textToWrite.toRawUTF8();

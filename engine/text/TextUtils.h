@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/values/LeadingInt.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
@@ -8,26 +10,11 @@
 // text files.
 namespace text
 {
-/** The signs a lenient integer may carry. */
-enum class LeadingSign
-{
-    plusOrMinus,
-    minusOnly
-};
-
-/** The kit's one lenient integer grammar:
-
-        int := blanks [sign] digits {any character}
-
-    blanks are spaces, tabs and line breaks; the sign is "-", or "+" where
-    allowed; digits are read up to the first other character. No digits (a
-    sign that is not allowed included) read as 0; a value beyond the 32-bit
-    range saturates. */
-int readLeadingInt (juce::StringRef text, LeadingSign signs);
-
-/** As readLeadingInt, but nothing for a value beyond the 32-bit range, for
-    readers that must refuse such a value rather than saturate it. */
-std::optional<int> readLeadingIntInRange (juce::StringRef text, LeadingSign signs);
+// The leading integer of a text (engine/values/LeadingInt.h): the kit's
+// readers name it through text:: as well.
+using values::LeadingSign;
+using values::readLeadingInt;
+using values::readLeadingIntInRange;
 
 /** The numbers of the kit's own files and of the mailbox lines, which the
     engine plug-in may write with either sign. */

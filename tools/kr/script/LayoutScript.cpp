@@ -1,5 +1,7 @@
 #include "tools/kr/script/LayoutScript.h"
 
+#include "engine/values/LeadingInt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,19 +26,6 @@ namespace
             }
         }
         return pieces;
-    }
-
-    // Leading white space, then the leading decimal digits; whatever follows is
-    // ignored and a part without digits reads as 0.
-    int leadingNumber (const juce::String& part, int limit)
-    {
-        auto p = part.getCharPointer();
-        while (juce::CharacterFunctions::isWhitespace (*p))
-            ++p;
-        int value = 0;
-        for (; juce::CharacterFunctions::isDigit (*p); ++p)
-            value = std::min (limit, value * 10 + static_cast<int> (*p - '0'));
-        return value;
     }
 
     juce::var object (std::initializer_list<std::pair<juce::Identifier, juce::var>> members)
@@ -94,8 +83,8 @@ juce::var LayoutScript::read (const juce::String& script)
             error = syntaxError (page + 1, token);
             break;
         }
-        const int lastBar = leadingNumber (parts[0], maxBarNumber);
-        const int systemCount = leadingNumber (parts[1], maxSystemCount);
+        const int lastBar = values::readLeadingCount (parts[0], maxBarNumber);
+        const int systemCount = values::readLeadingCount (parts[1], maxSystemCount);
         // createSystemList builds at most one system beyond the count.
         const int systems = (systemCount >= 2 ? systemCount : 1) + 1;
         if (systemsSoFar + systems > maxTotalSystems.value)

@@ -1,5 +1,7 @@
 #include "tools/lv/model/LvPedaling.h"
 
+#include "engine/values/NamedEnum.h"
+
 namespace lv
 {
 const juce::StringArray LvPedaling::kPedals { "D", "C", "B", "E", "F", "G", "A" };
@@ -68,29 +70,29 @@ LvPedalPosition LvPedaling::getPedalPosition (const juce::String& letter) const
 //==============================================================================
 namespace
 {
-const char* beamNames[] { "Beams2", "Beams3", "Beams4", "Beams5" };
-}
+    struct BeamsNames
+    {
+        using Value = LvBeams::Value;
+        static constexpr const char* names[] = { "Beams2", "Beams3", "Beams4", "Beams5" };
+        static constexpr Value fallback = LvBeams::Beams4;
+        static constexpr bool unknownWritesEmpty = true;
+    };
 
-LvBeams LvBeams::fromString (const juce::String& text)
-{
-    for (int i = 0; i < 4; ++i)
-        if (text == beamNames[i])
-            return { i };
-    return { Beams4 };
-}
+    struct LineTypeNames
+    {
+        using Value = LvLineType::Value;
+        static constexpr const char* names[] = { "Straight", "Wavy", "Gliss" };
+        static constexpr Value fallback = LvLineType::Straight;
+    };
+} // namespace
 
-juce::String LvBeams::toString() const { return value >= 0 && value <= 3 ? juce::String (beamNames[value]) : juce::String(); }
+LvBeams LvBeams::fromString (const juce::String& text) { return { values::EnumText<BeamsNames>::fromString (text) }; }
 
-LvLineType LvLineType::fromString (const juce::String& text)
-{
-    if (text == "Wavy")
-        return { Wavy };
-    if (text == "Gliss")
-        return { Gliss };
-    return { Straight };
-}
+juce::String LvBeams::toString() const { return values::EnumText<BeamsNames>::toString (static_cast<Value> (value)); }
 
-juce::String LvLineType::toString() const { return value == Gliss ? "Gliss" : value == Wavy ? "Wavy" : "Straight"; }
+LvLineType LvLineType::fromString (const juce::String& text) { return { values::EnumText<LineTypeNames>::fromString (text) }; }
+
+juce::String LvLineType::toString() const { return values::EnumText<LineTypeNames>::toString (static_cast<Value> (value)); }
 
 juce::String LvLineType::getHostLineStyle() const
 {

@@ -44,7 +44,7 @@ private:
 /** How many beams the notes of a written-out glissando carry. */
 struct LvBeams
 {
-    enum Value
+    enum Value : int
     {
         Beams2 = 0,
         Beams3 = 1,
@@ -64,7 +64,7 @@ struct LvBeams
 /** The line from a glissando's last shown note to its destination. */
 struct LvLineType
 {
-    enum Value
+    enum Value : int
     {
         Straight = 0,
         Wavy = 1,

@@ -1,29 +1,31 @@
 #include "tools/oxt/model/CurvePoint.h"
 
+#include "engine/values/NamedEnum.h"
 #include "tools/oxt/model/Ids.h"
-#include "tools/oxt/model/NamedValues.h"
 
 namespace oxt
 {
 namespace
 {
+    // A text outside a list is value 0; a value outside it writes nothing.
+    template <typename Enum, const char* const* list, size_t count>
+    struct PointNames
+    {
+        using Value = Enum;
+        static constexpr std::span<const char* const> names { list, count };
+        static constexpr Value fallback = static_cast<Enum> (0);
+        static constexpr bool unknownWritesEmpty = true;
+    };
+
     constexpr const char* typeNames[] = { "N", "M", "P" };
     constexpr const char* reachShapeNames[] = { "J", "R" };
     constexpr const char* motionTypeNames[] = { "", "P", "S" };
     constexpr const char* mutedNames[] = { "P", "M" };
 
-    // A text outside the list is value 0; a value outside it writes nothing.
-    template <typename Enum>
-    Enum fromText (std::span<const char* const> names, const juce::String& text)
-    {
-        return static_cast<Enum> (indexOfName (names, text, 0));
-    }
-
-    template <typename Enum>
-    juce::String toText (std::span<const char* const> names, Enum value)
-    {
-        return nameAtIndex (names, static_cast<int> (value), -1);
-    }
+    using TypeText = values::EnumText<PointNames<CurvePoint::Type, typeNames, 3>>;
+    using ReachShapeText = values::EnumText<PointNames<ReachShape, reachShapeNames, 2>>;
+    using MotionTypeText = values::EnumText<PointNames<CurvePoint::MotionType, motionTypeNames, 3>>;
+    using MutedText = values::EnumText<PointNames<CurvePoint::Muted, mutedNames, 2>>;
 } // namespace
 
 CurvePoint::CurvePoint (juce::ValueTree node)
@@ -51,12 +53,12 @@ void CurvePoint::setSpanDuration (int ticks) { tree.setProperty (ids::spanDurati
 void CurvePoint::setSpanToPoser (const Poser& poser) { tree.setProperty (ids::spanToPoser, poser.toString(), nullptr); }
 void CurvePoint::setLabel (const juce::String& label) { tree.setProperty (ids::label, label, nullptr); }
 
-CurvePoint::Type CurvePoint::Type_fromString (const juce::String& text) { return fromText<Type> (typeNames, text); }
-juce::String CurvePoint::Type_toString (Type type) { return toText (typeNames, type); }
-ReachShape CurvePoint::ReachShape_fromString (const juce::String& text) { return fromText<ReachShape> (reachShapeNames, text); }
-juce::String CurvePoint::ReachShape_toString (ReachShape shape) { return toText (reachShapeNames, shape); }
-CurvePoint::MotionType CurvePoint::MotionType_fromString (const juce::String& text) { return fromText<MotionType> (motionTypeNames, text); }
-juce::String CurvePoint::MotionType_toString (MotionType type) { return toText (motionTypeNames, type); }
-CurvePoint::Muted CurvePoint::Muted_fromString (const juce::String& text) { return fromText<Muted> (mutedNames, text); }
-juce::String CurvePoint::Muted_toString (Muted muted) { return toText (mutedNames, muted); }
+CurvePoint::Type CurvePoint::Type_fromString (const juce::String& text) { return TypeText::fromString (text); }
+juce::String CurvePoint::Type_toString (Type type) { return TypeText::toString (type); }
+ReachShape CurvePoint::ReachShape_fromString (const juce::String& text) { return ReachShapeText::fromString (text); }
+juce::String CurvePoint::ReachShape_toString (ReachShape shape) { return ReachShapeText::toString (shape); }
+CurvePoint::MotionType CurvePoint::MotionType_fromString (const juce::String& text) { return MotionTypeText::fromString (text); }
+juce::String CurvePoint::MotionType_toString (MotionType type) { return MotionTypeText::toString (type); }
+CurvePoint::Muted CurvePoint::Muted_fromString (const juce::String& text) { return MutedText::fromString (text); }
+juce::String CurvePoint::Muted_toString (Muted muted) { return MutedText::toString (muted); }
 } // namespace oxt

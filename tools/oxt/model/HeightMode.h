@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/model/NamedValues.h"
+#include "engine/values/NamedEnum.h"
 
 namespace oxt
 {
@@ -18,5 +18,5 @@ struct HeightModeNames
 };
 
 /** How a staff's row height is chosen; stored as keyEditorHeightMode of STAFF_META_DATA. Any other text reads as AutoFit. */
-using HeightMode = NamedEnum<HeightModeNames>;
+using HeightMode = values::NamedEnum<HeightModeNames>;
 } // namespace oxt

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/model/NamedValues.h"
+#include "engine/values/NamedEnum.h"
 
 namespace oxt
 {
@@ -19,5 +19,5 @@ struct KeyEditorActiveToolNames
 };
 
 /** The key editor's mouse tool; stored as activeTool of KEY_EDITOR_STATE. Any other text reads as Pointer. */
-using KeyEditorActiveTool = NamedEnum<KeyEditorActiveToolNames>;
+using KeyEditorActiveTool = values::NamedEnum<KeyEditorActiveToolNames>;
 } // namespace oxt

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/model/NamedValues.h"
+#include "engine/values/NamedEnum.h"
 
 namespace oxt
 {
@@ -19,5 +19,5 @@ struct LaneTypeNames
 };
 
 /** Which lane a staff shows under its piano roll; stored as showLane of STAFF_META_DATA. Any other text reads as None. */
-using LaneType = NamedEnum<LaneTypeNames>;
+using LaneType = values::NamedEnum<LaneTypeNames>;
 } // namespace oxt

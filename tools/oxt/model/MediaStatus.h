@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/model/NamedValues.h"
+#include "engine/values/NamedEnum.h"
 
 namespace oxt
 {
@@ -19,5 +19,5 @@ struct MediaStatusNames
 };
 
 /** Whether a media file can be read; stored as status of MEDIA_ITEM. Any other text reads as Missing. */
-using MediaStatus = NamedEnum<MediaStatusNames>;
+using MediaStatus = values::NamedEnum<MediaStatusNames>;
 } // namespace oxt

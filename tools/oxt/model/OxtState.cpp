@@ -1,7 +1,7 @@
 #include "tools/oxt/model/OxtState.h"
 
+#include "engine/values/NamedEnum.h"
 #include "tools/oxt/model/Ids.h"
-#include "tools/oxt/model/NamedValues.h"
 #include "tools/oxt/model/TreeDefaults.h"
 
 #include <array>
@@ -78,16 +78,16 @@ OxtTempoState::OxtTempoState (juce::ValueTree node)
     setIfAbsent (tree, ids::togglePosition, toggleNames[Top]);
 }
 
-juce::String OxtTempoState::Show_toString (Show show) { return nameAtIndex (showNames, show, Hidden); }
-OxtTempoState::Show OxtTempoState::Show_fromString (const juce::String& text) { return static_cast<Show> (indexOfName (showNames, text, Hidden)); }
-juce::String OxtTempoState::ReachShape_toString (ReachShape shape) { return nameAtIndex (reachShapeNames, static_cast<int> (shape), 0); }
+juce::String OxtTempoState::Show_toString (Show show) { return values::nameAtIndex (showNames, show, Hidden); }
+OxtTempoState::Show OxtTempoState::Show_fromString (const juce::String& text) { return static_cast<Show> (values::indexOfName (showNames, text, Hidden)); }
+juce::String OxtTempoState::ReachShape_toString (ReachShape shape) { return values::nameAtIndex (reachShapeNames, static_cast<int> (shape), 0); }
 
 OxtTempoState::Show OxtTempoState::getShow() const { return Show_fromString (tree[ids::show].toString()); }
 void OxtTempoState::setShow (Show show) { tree.setProperty (ids::show, Show_toString (show), nullptr); }
 
 ReachShape OxtTempoState::getNodeReachShape() const
 {
-    return static_cast<ReachShape> (indexOfName (reachShapeNames, tree[ids::nodeReachShape].toString(), 0));
+    return static_cast<ReachShape> (values::indexOfName (reachShapeNames, tree[ids::nodeReachShape].toString(), 0));
 }
 
 void OxtTempoState::setNodeReachShape (ReachShape shape) { tree.setProperty (ids::nodeReachShape, ReachShape_toString (shape), nullptr); }
@@ -97,12 +97,12 @@ void OxtTempoState::setChompMode (bool chomp) { tree.setProperty (ids::chompMode
 
 void OxtTempoState::setToggleSizePosition (int position)
 {
-    tree.setProperty (ids::togglePosition, nameAtIndex (toggleNames, position, 0), nullptr);
+    tree.setProperty (ids::togglePosition, values::nameAtIndex (toggleNames, position, 0), nullptr);
 }
 
 int OxtTempoState::getToggleSizePosition() const
 {
-    const auto index = indexOfName (toggleNames, tree[ids::togglePosition].toString(), Top);
+    const auto index = values::indexOfName (toggleNames, tree[ids::togglePosition].toString(), Top);
     return index == 0 ? Top : index;
 }
 

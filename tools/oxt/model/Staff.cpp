@@ -1,5 +1,6 @@
 #include "tools/oxt/model/Staff.h"
 
+#include "engine/values/NamedEnum.h"
 #include "tools/oxt/model/FindChild.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/SortedChildren.h"
@@ -8,6 +9,18 @@ namespace oxt
 {
 namespace
 {
+    // Any other text reads as not muted; a value outside the list writes
+    // the empty text.
+    struct MuteNames
+    {
+        using Value = Staff::Mute;
+        static constexpr const char* names[] = { "muted", "halfMuted", "notMuted" };
+        static constexpr Value fallback = Staff::NotMuted;
+        static constexpr bool unknownWritesEmpty = true;
+    };
+
+    using MuteText = values::EnumText<MuteNames>;
+
     void addWing (juce::ValueTree staff, const juce::Identifier& listType, int controlNum, juce::ValueTree node)
     {
         node.setProperty (ids::controlNum, controlNum, nullptr);
@@ -144,29 +157,8 @@ StaffBar Staff::getOrCreateStaffBar (int barId, int length, int globalPos)
 bool Staff::getSolo() const { return static_cast<bool> (tree[ids::solo]); }
 void Staff::setSolo (bool solo) { tree.setProperty (ids::solo, solo, nullptr); }
 
-Staff::Mute Staff::getMute() const
-{
-    const auto text = tree[ids::mute].toString();
-
-    if (text == "muted")
-        return Muted;
-
-    return text == "halfMuted" ? HalfMuted : NotMuted;
-}
-
-void Staff::setMute (Mute mute)
-{
-    const char* text = "";
-
-    switch (mute)
-    {
-        case Muted: text = "muted"; break;
-        case HalfMuted: text = "halfMuted"; break;
-        case NotMuted: text = "notMuted"; break;
-    }
-
-    tree.setProperty (ids::mute, text, nullptr);
-}
+Staff::Mute Staff::getMute() const { return MuteText::fromString (tree[ids::mute].toString()); }
+void Staff::setMute (Mute mute) { tree.setProperty (ids::mute, MuteText::toString (mute), nullptr); }
 
 void Staff::addLeftWingNode (int controlNum, juce::ValueTree node) { addWing (tree, ids::LEFTWINGNODELIST, controlNum, std::move (node)); }
 void Staff::addRightWingNode (int controlNum, juce::ValueTree node) { addWing (tree, ids::RIGHTWINGNODELIST, controlNum, std::move (node)); }

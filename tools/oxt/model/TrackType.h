@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/oxt/model/NamedValues.h"
+#include "engine/values/NamedEnum.h"
 
 namespace oxt
 {
@@ -18,5 +18,5 @@ struct TrackTypeNames
 };
 
 /** The kind of a track; stored as trackType of TRACK. "Audio" in any case reads as Audio, any other text as Notation. */
-using TrackType = NamedEnum<TrackTypeNames>;
+using TrackType = values::NamedEnum<TrackTypeNames>;
 } // namespace oxt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/values/NamedEnum.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -40,57 +42,85 @@ private:
 /** The flute's kind. Texts: "FiveHole", anything else reads SixHole. */
 struct QlnFluteType
 {
-    enum Id
+    enum Id : int
     {
         FiveHole = 0,
         SixHole = 1
     };
     Id id = SixHole;
 
-    static QlnFluteType fromString (const juce::String& text) { return { text == "FiveHole" ? FiveHole : SixHole }; }
-    juce::String toString() const { return id == FiveHole ? "FiveHole" : "SixHole"; }
+    struct Names
+    {
+        using Value = Id;
+        static constexpr const char* names[] = { "FiveHole", "SixHole" };
+        static constexpr Value fallback = SixHole;
+    };
+
+    static QlnFluteType fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
+    juce::String toString() const { return values::EnumText<Names>::toString (id); }
     int getHoleCount() const { return id == FiveHole ? 5 : 6; }
 };
 
 /** Where a new part goes: "Above", anything else reads Below. */
 struct NewPartPlace
 {
-    enum Id
+    enum Id : int
     {
         Above = 0,
         Below = 1
     };
     Id id = Below;
 
-    static NewPartPlace fromString (const juce::String& text) { return { text == "Above" ? Above : Below }; }
-    juce::String toString() const { return id == Above ? "Above" : "Below"; }
+    struct Names
+    {
+        using Value = Id;
+        static constexpr const char* names[] = { "Above", "Below" };
+        static constexpr Value fallback = Below;
+    };
+
+    static NewPartPlace fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
+    juce::String toString() const { return values::EnumText<Names>::toString (id); }
 };
 
 /** The size of a new part: "Normal", anything else reads Small. */
 struct NewPartSize
 {
-    enum Id
+    enum Id : int
     {
         Normal = 0,
         Small = 1
     };
     Id id = Small;
 
-    static NewPartSize fromString (const juce::String& text) { return { text == "Normal" ? Normal : Small }; }
-    juce::String toString() const { return id == Normal ? "Normal" : "Small"; }
+    struct Names
+    {
+        using Value = Id;
+        static constexpr const char* names[] = { "Normal", "Small" };
+        static constexpr Value fallback = Small;
+    };
+
+    static NewPartSize fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
+    juce::String toString() const { return values::EnumText<Names>::toString (id); }
 };
 
 /** Which way to transpose: "Concert", anything else reads NakaiTab. */
 struct TransposeDirection
 {
-    enum Id
+    enum Id : int
     {
         Concert = 0,
         NakaiTab = 1
     };
     Id id = NakaiTab;
 
-    static TransposeDirection fromString (const juce::String& text) { return { text == "Concert" ? Concert : NakaiTab }; }
-    juce::String toString() const { return id == Concert ? "Concert" : "NakaiTab"; }
+    struct Names
+    {
+        using Value = Id;
+        static constexpr const char* names[] = { "Concert", "NakaiTab" };
+        static constexpr Value fallback = NakaiTab;
+    };
+
+    static TransposeDirection fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
+    juce::String toString() const { return values::EnumText<Names>::toString (id); }
 };
 } // namespace qln

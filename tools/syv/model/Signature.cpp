@@ -1,5 +1,7 @@
 #include "tools/syv/model/Signature.h"
 
+#include "engine/values/NamedEnum.h"
+
 namespace syv
 {
 namespace
@@ -27,17 +29,29 @@ juce::var object (std::initializer_list<std::pair<const char*, juce::var>> membe
 }
 } // namespace
 
-juce::StringArray AccidentalTypeStringArray() { return { "Flat", "Sharp", "QuarterFlat", "QuarterSharp", "Natural" }; }
-juce::StringArray PitchClassIdStringArray() { return { "C", "D", "E", "F", "G", "A", "B" }; }
-juce::String AccidentalType_toString (Accidental::Type t) { return AccidentalTypeStringArray()[(int) t]; }
-juce::String PitchClassId_toString (int id) { return PitchClassIdStringArray()[id]; }
-
-Accidental::Type AccidentalType_fromString (const juce::String& name)
+namespace
 {
-    return (Accidental::Type) juce::jmax (0, AccidentalTypeStringArray().indexOf (name));
-}
+    struct AccidentalTypeNames
+    {
+        using Value = Accidental::Type;
+        static constexpr const char* names[] = { "Flat", "Sharp", "QuarterFlat", "QuarterSharp", "Natural" };
+        static constexpr Value fallback = Accidental::Flat;
+        static constexpr bool unknownWritesEmpty = true;
+    };
 
-int PitchClassId_fromString (const juce::String& letter) { return juce::jmax (0, PitchClassIdStringArray().indexOf (letter)); }
+    struct PitchClassIdNames
+    {
+        using Value = int;
+        static constexpr const char* names[] = { "C", "D", "E", "F", "G", "A", "B" };
+        static constexpr Value fallback = 0;
+        static constexpr bool unknownWritesEmpty = true;
+    };
+} // namespace
+
+juce::String AccidentalType_toString (Accidental::Type t) { return values::EnumText<AccidentalTypeNames>::toString (t); }
+juce::String PitchClassId_toString (int id) { return values::EnumText<PitchClassIdNames>::toString (id); }
+Accidental::Type AccidentalType_fromString (const juce::String& name) { return values::EnumText<AccidentalTypeNames>::fromString (name); }
+int PitchClassId_fromString (const juce::String& letter) { return values::EnumText<PitchClassIdNames>::fromString (letter); }
 
 //==============================================================================
 Accidental::Type SignatureSlot::getAccidentalType() const

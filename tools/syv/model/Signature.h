@@ -38,9 +38,9 @@ private:
     juce::ValueTree tree;
 };
 
-juce::StringArray AccidentalTypeStringArray();
-juce::StringArray PitchClassIdStringArray();
+/** The accidental's name ("Flat" ... "Natural"); empty outside the list. */
 juce::String AccidentalType_toString (Accidental::Type t);
+/** The letter of a pitch class ("C" ... "B"); empty outside 0 to 6. */
 juce::String PitchClassId_toString (int id);
 /** The index of the exact match, or 0 (Flat) when there is none. */
 Accidental::Type AccidentalType_fromString (const juce::String& name);

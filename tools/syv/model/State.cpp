@@ -2,11 +2,6 @@
 
 namespace syv
 {
-ApplyTarget ApplyTarget::fromString (const juce::String& text)
-{
-    return { text == "SelectedStaves" ? SelectedStaves : AllStaves };
-}
-
 SignatureLayout State::getOrCreateSignatureLayout()
 {
     auto layoutTree = tree.getChildWithName (ids::SIGNATURE_LAYOUT);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/values/NamedEnum.h"
 #include "tools/syv/model/SignatureLayout.h"
 
 namespace syv
@@ -7,7 +8,7 @@ namespace syv
 /** Where "Apply" writes: every staff or the selected ones. */
 struct ApplyTarget
 {
-    enum Value
+    enum Value : int
     {
         AllStaves = 0,
         SelectedStaves = 1
@@ -15,9 +16,16 @@ struct ApplyTarget
 
     Value value = AllStaves;
 
+    struct Names
+    {
+        using Value = ApplyTarget::Value;
+        static constexpr const char* names[] = { "AllStaves", "SelectedStaves" };
+        static constexpr Value fallback = AllStaves;
+    };
+
     /** "SelectedStaves" is SelectedStaves; anything else AllStaves. */
-    static ApplyTarget fromString (const juce::String& text);
-    juce::String toString() const { return value == SelectedStaves ? "SelectedStaves" : "AllStaves"; }
+    static ApplyTarget fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
+    juce::String toString() const { return values::EnumText<Names>::toString (value); }
 };
 
 /** The tool's state ("SYV_STATE"): the apply options and the editor's layout. */

@@ -1,5 +1,6 @@
 #include "tools/tvr/cache/AuCacheSvc.h"
 
+#include "engine/values/LeadingInt.h"
 #include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/RestorableStore.h"
@@ -50,7 +51,7 @@ juce::String AuCacheSvc::bundleFileForIdentity (const juce::String& identityKey)
     if (f.size() < 3)
         return {};
     for (int i = 0; i < 3; ++i)
-        if (static_cast<juce::uint32> (cacheText::readInt64 (f[i])) == 0)
+        if (static_cast<juce::uint32> (values::readWrappingInt64 (f[i])) == 0)
             return {};
     return {};
 }

@@ -176,27 +176,6 @@ juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separa
     }
 }
 
-juce::int64 readInt64 (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-    bool negative = false;
-    if (*p == '-')
-    {
-        negative = true;
-        ++p;
-    }
-    juce::uint64 value = 0;
-    while (*p >= '0' && *p <= '9')
-    {
-        value = value * 10 + static_cast<juce::uint64> (*p - '0');
-        ++p;
-    }
-    // Wraps like the engine's own reading instead of overflowing.
-    return static_cast<juce::int64> (negative ? 0 - value : value);
-}
-
 juce::String renderForFile (const juce::File& file, const juce::String& text)
 {
     // The file's first line end is the one it keeps; a file without one

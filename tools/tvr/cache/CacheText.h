@@ -48,10 +48,6 @@ juce::StringArray splitRawLines (const juce::String& text);
 /** Fields at every separator, no quoting: "a;;b;" gives a, "", b, "". */
 juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separator);
 
-/** Leading white space and a minus sign allowed, digits up to the first
-    other character; no digits read as 0. */
-juce::int64 readInt64 (const juce::String& text);
-
 /** The bytes a rewrite of `file` with `text` (LF line ends) would leave:
     the file keeps the line end its first line has (LF, CR LF or a lone CR);
     a file that has none yet (new, empty, one row without an end) gets CR LF. */

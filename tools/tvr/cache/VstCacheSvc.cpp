@@ -1,5 +1,6 @@
 #include "tools/tvr/cache/VstCacheSvc.h"
 
+#include "engine/values/LeadingInt.h"
 #include "platform/SafeFiles.h"
 #include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
@@ -41,8 +42,8 @@ namespace
             return std::nullopt;
         VstCacheSvc::TripleLine t;
         t.path = path;
-        t.size = cacheText::readInt64 (size);
-        t.modifiedSeconds = cacheText::readInt64 (time);
+        t.size = values::readWrappingInt64 (size);
+        t.modifiedSeconds = values::readWrappingInt64 (time);
         t.line = VstCacheSvc::formatTripleLine (t.path, t.size, t.modifiedSeconds);
         t.key = PloguePathsSvc::normalizePathKey (path);
         return t;

@@ -4,25 +4,6 @@
 
 namespace vd
 {
-namespace
-{
-const char* const statusTexts[] = { "Idle", "Cued", "Processing", "Failed", "Exported" };
-}
-
-juce::String VdStemExportStatusText::toString (VdStemExportStatus status)
-{
-    const auto index = (int) status;
-    return index >= 0 && index < 5 ? juce::String (statusTexts[index]) : juce::String();
-}
-
-VdStemExportStatus VdStemExportStatusText::fromString (const juce::String& text)
-{
-    for (int i = 0; i < 5; ++i)
-        if (text == statusTexts[i])
-            return (VdStemExportStatus) i;
-    return VdStemExportStatus::Idle;
-}
-
 juce::String VdState::option (const juce::Identifier& property) const
 {
     return tree.getProperty (property, VdConstants::kFormatDefault).toString();

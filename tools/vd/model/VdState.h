@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/values/NamedEnum.h"
 #include "tools/vd/model/Ids.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -16,14 +17,17 @@ enum class VdStemExportStatus
     Exported = 4
 };
 
-namespace VdStemExportStatusText
+struct VdStemExportStatusNames
 {
-/** "Idle" ... "Exported"; the empty text for a value out of range. */
-juce::String toString (VdStemExportStatus status);
+    using Value = VdStemExportStatus;
+    static constexpr const char* names[] = { "Idle", "Cued", "Processing", "Failed", "Exported" };
+    static constexpr Value fallback = VdStemExportStatus::Idle;
+    static constexpr bool unknownWritesEmpty = true;
+};
 
-/** The five texts back; anything else is Idle. */
-VdStemExportStatus fromString (const juce::String& text);
-} // namespace VdStemExportStatusText
+/** "Idle" ... "Exported" and back: anything else reads Idle, and a value
+    out of range writes the empty text. */
+using VdStemExportStatusText = values::EnumText<VdStemExportStatusNames>;
 
 /** The tool's own state (tree VD_STATE): the audio options and the window's
     placement. Each option reads "Default" when absent. */

@@ -2,33 +2,6 @@
 
 namespace vnk
 {
-namespace
-{
-const char* const modeTexts[] = { "CreateParts", "MakePdfs", "MakePdfFullScore" };
-const char* const statusTexts[] = { "Pending", "InProgress", "Finished" };
-
-template <typename Enum>
-juce::String textOf (Enum value, const char* const (&texts)[3])
-{
-    const auto index = (int) value;
-    return index >= 0 && index < 3 ? juce::String (texts[index]) : juce::String();
-}
-
-template <typename Enum>
-Enum valueOf (const juce::String& text, const char* const (&texts)[3])
-{
-    for (int i = 0; i < 3; ++i)
-        if (text == texts[i])
-            return (Enum) i;
-    return (Enum) 0;
-}
-} // namespace
-
-juce::String ExportModeText::toString (ExportMode mode) { return textOf (mode, modeTexts); }
-ExportMode ExportModeText::fromString (const juce::String& text) { return valueOf<ExportMode> (text, modeTexts); }
-juce::String ExportStatusText::toString (ExportStatus status) { return textOf (status, statusTexts); }
-ExportStatus ExportStatusText::fromString (const juce::String& text) { return valueOf<ExportStatus> (text, statusTexts); }
-
 juce::Array<ScoreState::PartItem> ScoreState::PartList::getItems() const
 {
     juce::Array<PartItem> found;

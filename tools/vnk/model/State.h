@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/values/NamedEnum.h"
 #include "tools/vnk/model/Ids.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -22,21 +23,29 @@ enum class ExportStatus
     Finished = 2
 };
 
-namespace ExportModeText
+struct ExportModeNames
 {
-/** The empty text for a value above 2. */
-juce::String toString (ExportMode mode);
-/** Anything unknown is CreateParts. */
-ExportMode fromString (const juce::String& text);
-} // namespace ExportModeText
+    using Value = ExportMode;
+    static constexpr const char* names[] = { "CreateParts", "MakePdfs", "MakePdfFullScore" };
+    static constexpr Value fallback = ExportMode::CreateParts;
+    static constexpr bool unknownWritesEmpty = true;
+};
 
-namespace ExportStatusText
+/** Anything unknown reads CreateParts; a value out of range writes the
+    empty text. */
+using ExportModeText = values::EnumText<ExportModeNames>;
+
+struct ExportStatusNames
 {
-/** The empty text for a value above 2. */
-juce::String toString (ExportStatus status);
-/** Anything unknown is Pending. */
-ExportStatus fromString (const juce::String& text);
-} // namespace ExportStatusText
+    using Value = ExportStatus;
+    static constexpr const char* names[] = { "Pending", "InProgress", "Finished" };
+    static constexpr Value fallback = ExportStatus::Pending;
+    static constexpr bool unknownWritesEmpty = true;
+};
+
+/** Anything unknown reads Pending; a value out of range writes the empty
+    text. */
+using ExportStatusText = values::EnumText<ExportStatusNames>;
 
 /** The tool's state (tree VNK_STATE): the part template and the window's
     placement. Kept in "Vinsker.xml". */
