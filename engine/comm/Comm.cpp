@@ -44,8 +44,8 @@ juce::String Comm::replacedLinkMessage (const juce::File& file)
 
 void Comm::tell (const juce::String& message)
 {
-    if (services.presenter != nullptr)
-        services.presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), message, { "OK" } }, {});
+    if (services.onProblem)
+        services.onProblem (lang::Diagnostic::of (message));
 }
 
 // Appends one line to an outbox. A file the engine left in UTF-16 is
