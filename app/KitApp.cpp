@@ -131,6 +131,8 @@ KitServices KitApp::makeApplicationServices()
 {
     KitServices services;
     services.presenter = std::make_shared<gfx::KitBoxes>();
+    services.onProblem = [presenter = services.presenter] (const lang::Diagnostic& problem)
+    { presenter->warn (problem.toString()); };
     services.credentials = platform::makeSystemCredentialStore();
     services.link.port = comm::WebSocketOptions::portFromEnvironment();
     services.places = platform::Places::fromEnvironment();

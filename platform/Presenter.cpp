@@ -30,6 +30,11 @@ void IPresenter::alert (const juce::String& message, juce::Component* associated
     showBlocking (request);
 }
 
+void IPresenter::warn (const juce::String& message)
+{
+    showAsync ({ BoxIcon::warning, alertTitle(), message, { "OK" } }, {});
+}
+
 juce::String alertTitle()
 {
     if (auto* app = juce::JUCEApplicationBase::getInstance())

@@ -56,6 +56,10 @@ public:
         name and version ("Message" without an application object), with
         one "OK" button; returns once dismissed. */
     void alert (const juce::String& message, juce::Component* associated = nullptr);
+
+    /** A warning box under the same title with one "OK" button, shown
+        asynchronously: how the user learns of a problem that was got past. */
+    void warn (const juce::String& message);
 };
 
 /** The title of the standard information box: the running application's

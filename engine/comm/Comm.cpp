@@ -44,8 +44,8 @@ juce::String Comm::replacedLinkMessage (const juce::File& file)
 
 void Comm::tell (const juce::String& message)
 {
-    if (services.presenter != nullptr)
-        services.presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), message, { "OK" } }, {});
+    if (services.onProblem)
+        services.onProblem (lang::Diagnostic::of (message));
 }
 
 // Appends one line to an outbox. A file the engine left in UTF-16 is
@@ -184,13 +184,14 @@ int Comm::processHostOutbox()
 
 bool Comm::processHostMessageLine (const juce::String& line)
 {
-    const auto parsed = mailbox::parseHostLine (line);
-    if (parsed.idBeyondRange)
+    const auto read = mailbox::parseHostLine (line);
+    if (! read.ok())
     {
         // A saturated id would block every later line for good.
-        refusedHostLines.add (line.substring (0, 80));
+        refusedHostLines.add (read.getDiagnostics().front().object);
         return false;
     }
+    const auto& parsed = read.get();
     const int id = parsed.id;
     if (id <= lastReceived)
         return false;

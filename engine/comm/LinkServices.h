@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/comm/web-socket/WebSocketOptions.h"
+#include "engine/lang/Diagnostic.h"
 #include "platform/CredentialStore.h"
 #include "platform/Presenter.h"
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace comm
@@ -25,6 +27,11 @@ struct LinkServices
         while it exists, since only Sibelius reads the mailbox, and a folder
         made for nobody would make Sibelius look present to the installers. */
     juce::File hostFolder;
+
+    /** Where a problem the link found and got past (a mailbox file over its
+        limit, a state file put aside) goes; the application shows it to the
+        user, as KitServices::onProblem. Empty: nobody is told. Message thread. */
+    std::function<void (const lang::Diagnostic&)> onProblem;
 };
 
 /** The name under which the credential store keeps the session token that

@@ -4,7 +4,7 @@
 
 namespace comm::mailbox
 {
-HostLine parseHostLine (const juce::String& line)
+lang::Outcome<HostLine> parseHostLine (const juce::String& line)
 {
     HostLine result;
     const int bar = line.indexOfChar ('|');
@@ -12,8 +12,14 @@ HostLine parseHostLine (const juce::String& line)
     const auto tokens = juce::StringArray::fromTokens (header, ":", "");
 
     const auto id = text::readLeadingIntInRange (tokens.isEmpty() ? juce::String() : tokens[0], text::LeadingSign::plusOrMinus);
-    result.id = id.value_or (0);
-    result.idBeyondRange = ! id.has_value();
+    if (! id.has_value())
+    {
+        lang::Diagnostic refused;
+        refused.message = "a host line id beyond the 32-bit range";
+        refused.object = line.substring (0, 80);
+        return lang::Outcome<HostLine>::failure (refused);
+    }
+    result.id = *id;
     result.type = tokens.size() > 1 ? tokens[1] : juce::String();
     result.payload = line.substring (bar + 1);
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+
 #include <juce_core/juce_core.h>
 
 // The line formats of the host mailbox, as pure functions over text, so
@@ -10,16 +12,16 @@ namespace comm::mailbox
 struct HostLine
 {
     int id = 0;           // 0 when it does not read (ids start at 1)
-    bool idBeyondRange = false; // the id has more digits than 32 bits hold: refused, id 0
     juce::String type;    // "CODE.MESSAGE"; empty when missing
     juce::String payload; // everything after the first "|"
 };
 
 /** Reads a host line. header := text from position 1 up to the first "|"
     (empty without one); id := first ":"-token of header, read leniently;
-    type := second token. An id beyond the 32-bit range reads as 0 with
-    idBeyondRange set, never as a saturated id. */
-HostLine parseHostLine (const juce::String& line);
+    type := second token. An id beyond the 32-bit range is refused with a
+    diagnostic whose object is the line's first 80 characters, never read
+    as a saturated id. */
+lang::Outcome<HostLine> parseHostLine (const juce::String& line);
 
 /** The id of a guest line ("G" id ":" ...), or nothing for a line that
     begins with "!" or has no ":". */

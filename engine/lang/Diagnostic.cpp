@@ -9,8 +9,21 @@ juce::String Diagnostic::toString() const
         place.add (file);
     if (line > 0)
         place.add (juce::String (line) + ":" + juce::String (column));
-    if (place.isEmpty())
-        return message;
-    return place.joinIntoString (":") + ": " + message;
+    juce::StringArray parts;
+    if (! place.isEmpty())
+        parts.add (place.joinIntoString (":"));
+    if (offset >= 0)
+        parts.add ("byte " + juce::String (offset));
+    if (object.isNotEmpty())
+        parts.add (object);
+    parts.add (message);
+    return parts.joinIntoString (": ");
+}
+
+Diagnostic Diagnostic::of (const juce::String& text)
+{
+    Diagnostic diagnostic;
+    diagnostic.message = text;
+    return diagnostic;
 }
 } // namespace lang

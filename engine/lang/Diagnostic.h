@@ -20,8 +20,21 @@ struct Diagnostic
 
     juce::String message;
 
+    /** From 0, in bytes from the start of the input, for binary formats that
+        have no lines (a PDF, a MIDI file); -1 when there is none. */
+    juce::int64 offset = -1;
+
+    /** The object the fault is in, as the format names it ("object 12 0",
+        "track 3", a mailbox line); empty when there is none. */
+    juce::String object;
+
     /** "KWE.plg:12:5: unknown name 'x'"; without a line, "KWE.plg: message".
-        The file:line:column form is the one editors and terminals link. */
+        The file:line:column form is the one editors and terminals link. An
+        offset and an object follow the place, each as one more part:
+        "score.pdf: byte 812: object 12 0: bad stream length". */
     juce::String toString() const;
+
+    /** A fault with no place but its message. */
+    static Diagnostic of (const juce::String& text);
 };
 } // namespace lang

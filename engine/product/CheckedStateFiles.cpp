@@ -1,19 +1,17 @@
 #include "engine/product/CheckedStateFiles.h"
 
-#include "platform/Presenter.h"
-
 namespace
 {
 // The file's tree replaces the caller's only when the file holds one that
-// passes the check; otherwise the file is put aside, the user told, and the
+// passes the check; otherwise the file is put aside and reported, and the
 // caller's defaults stay.
 void replaceFromCheckedFile (Product& tool, juce::ValueTree& tree, const juce::File& file, const text::StateCheck& check)
 {
     const auto read = text::readStateFile (file, check);
     if (read.tree.isValid())
         tree = read.tree;
-    else if (read.problem.isNotEmpty() && tool.getServices().presenter != nullptr)
-        tool.getServices().presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), text::stateFileMovedAsideMessage (read), { "OK" } }, {});
+    else if (read.problem.isNotEmpty())
+        tool.getServices().reportProblem (lang::Diagnostic::of (text::stateFileMovedAsideMessage (read)));
 }
 } // namespace
 

@@ -38,7 +38,7 @@ Kit::Kit (KitShellKind kind, KitServices s)
     juce::String notice;
     appState.replaceTreeFromFile (&notice);
     if (notice.isNotEmpty())
-        services.presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), notice, { "OK" } }, {});
+        services.reportProblem (lang::Diagnostic::of (notice));
 
     registry = std::make_unique<ProductRegistry>();
     productMgr = std::make_unique<ProductMgr> (*this, *registry);

@@ -14,7 +14,13 @@ comm::LinkServices KitServices::linkServices (const juce::File& mailboxFolder) c
     auto options = link;
     if (! options.clock)
         options.clock = clock;
-    return { presenter, credentials, std::move (options), mailboxFolder, paths().getSibeliusFolder() };
+    return { presenter, credentials, std::move (options), mailboxFolder, paths().getSibeliusFolder(), onProblem };
+}
+
+void KitServices::reportProblem (const lang::Diagnostic& problem) const
+{
+    if (onProblem)
+        onProblem (problem);
 }
 
 bool KitServices::isSibeliusRunning() const

@@ -2,6 +2,7 @@
 
 #include "engine/comm/LinkServices.h"
 #include "engine/comm/web-socket/WebSocketOptions.h"
+#include "engine/lang/Diagnostic.h"
 #include "engine/product/KitPaths.h"
 #include "platform/CredentialStore.h"
 #include "platform/Places.h"
@@ -19,6 +20,15 @@ struct KitServices
 {
     std::shared_ptr<platform::IPresenter> presenter;
     std::shared_ptr<platform::CredentialStore> credentials;
+
+    /** How the user learns of a problem the kit found and got past (a state
+        or preferences file put aside, a mailbox file over its limit): the
+        kit reports it here and the application decides how to show it.
+        Empty: nobody is told. Message thread. */
+    std::function<void (const lang::Diagnostic&)> onProblem;
+
+    /** Hands `problem` to onProblem, when there is one. */
+    void reportProblem (const lang::Diagnostic& problem) const;
 
     /** Milliseconds on a steady clock, for rules that depend on time
         (time-outs, expiry, debounce). Any thread. */

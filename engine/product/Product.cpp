@@ -61,15 +61,15 @@ void showOnTop (juce::Component& window)
 }
 
 // A file's tree replaces the caller's only when the file holds one; one
-// that cannot be read is put aside and the user told, and the caller's
-// defaults stay.
-void replaceFromFile (juce::ValueTree& tree, const juce::File& file, platform::IPresenter* presenter)
+// that cannot be read is put aside and reported, and the caller's defaults
+// stay.
+void replaceFromFile (juce::ValueTree& tree, const juce::File& file, const KitServices& services)
 {
     const auto read = text::readStateFile (file);
     if (read.tree.isValid())
         tree = read.tree;
-    else if (read.problem.isNotEmpty() && presenter != nullptr)
-        presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), text::stateFileMovedAsideMessage (read), { "OK" } }, {});
+    else if (read.problem.isNotEmpty())
+        services.reportProblem (lang::Diagnostic::of (text::stateFileMovedAsideMessage (read)));
 }
 } // namespace
 
@@ -182,7 +182,7 @@ void Product::storeStateFile (juce::ValueTree tree, juce::String fileName)
 
 void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName)
 {
-    replaceFromFile (tree, getStateDir().getChildFile (fileName), services.presenter.get());
+    replaceFromFile (tree, getStateDir().getChildFile (fileName), services);
 }
 
 void Product::retrieveStateFileInPlace (juce::ValueTree tree, juce::String fileName)
@@ -202,7 +202,7 @@ void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
 
 void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName)
 {
-    replaceFromFile (tree, getOrCreatePreferencesDir().getChildFile (fileName), services.presenter.get());
+    replaceFromFile (tree, getOrCreatePreferencesDir().getChildFile (fileName), services);
 }
 
 void Product::showGadget (Gadget2* gadget, GadgetState state)

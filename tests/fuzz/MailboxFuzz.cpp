@@ -16,7 +16,7 @@ void mailboxLines (const std::uint8_t* data, size_t size)
     {
         const auto host = comm::mailbox::parseHostLine (line);
         // The payload is what follows the first "|", whole.
-        if (line.containsChar ('|') && ! line.endsWith (host.payload))
+        if (host.ok() && line.containsChar ('|') && ! line.endsWith (host->payload))
             std::abort();
 
         if (const auto id = comm::mailbox::guestLineId (line); id && ! line.containsChar (':'))

@@ -11,8 +11,7 @@ namespace qvfuzz
 {
 void midiFiles (const std::uint8_t* data, size_t size)
 {
-    juce::var payload;
-    const auto first = zlt::parseMidiDataToScorePayload (data, size, payload, zlt::SnapSettings { false, {} });
+    const auto first = zlt::parseMidiDataToScorePayload (data, size, zlt::SnapSettings { false, {} });
     // The reader's events are JUCE's: the same verdict, notes, ends and time
     // signatures for any bytes.
     zlt::MidiFileEvents ours, juces;
@@ -20,8 +19,7 @@ void midiFiles (const std::uint8_t* data, size_t size)
     if (read != zlttest::readEventsThroughJuce (data, size, juces) || (read && ! zlttest::differenceBetween (ours, juces).empty()))
         std::abort();
 
-    juce::var snapped;
-    zlt::parseMidiDataToScorePayload (data, size, snapped, zlt::SnapSettings::fromString ("Eighth@3:2"));
+    zlt::parseMidiDataToScorePayload (data, size, zlt::SnapSettings::fromString ("Eighth@3:2"));
 
     // A second reading: the events as JUCE reads them, written back as a
     // file and read again, must give the same notes. The reader pairs notes
@@ -44,11 +42,10 @@ void midiFiles (const std::uint8_t* data, size_t size)
     if (! zlttest::readEventsThroughJuce (out.getData(), out.getDataSize(), rewritten)
         || ! zlttest::differenceBetween (juces, rewritten).empty())
         return;
-    juce::var again;
-    const auto second = zlt::parseMidiDataToScorePayload (out.getData(), out.getDataSize(), again, zlt::SnapSettings { false, {} });
-    if (first.wasOk() != second.wasOk())
+    const auto second = zlt::parseMidiDataToScorePayload (out.getData(), out.getDataSize(), zlt::SnapSettings { false, {} });
+    if (first.ok() != second.ok())
         std::abort();
-    if (first.wasOk() && juce::JSON::toString (payload, true) != juce::JSON::toString (again, true))
+    if (first.ok() && juce::JSON::toString (first.get(), true) != juce::JSON::toString (second.get(), true))
         std::abort();
 }
 } // namespace qvfuzz

@@ -363,15 +363,13 @@ void Zeltran::applyImportPayload (const juce::var& importPayload)
 void Zeltran::handleMidiFilesDropped (const juce::Array<juce::File>& files)
 {
     const auto snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString());
-    juce::var payload;
-    juce::StringArray errors;
-    const auto result = parseMidiFilesToScorePayload (files, payload, snap, &errors);
-    if (result.failed())
-        return alert (result.getErrorMessage());
-    if (! errors.isEmpty())
-        alert ("Some files could not be imported:\n" + errors.joinIntoString ("\n"));
+    const auto read = parseMidiFilesToScorePayload (files, snap);
+    if (! read.ok())
+        return alert (read.errorText());
+    if (! read.getDiagnostics().empty())
+        alert ("Some files could not be imported:\n" + read.errorText());
     state.getTree().setProperty (State::importFileToWatch, files.size() == 1 ? files[0].getFullPathName() : juce::String(), nullptr);
-    applyImportPayload (payload);
+    applyImportPayload (read.get());
     auto* shown = getWindow();
     if (shown == nullptr)
         return;
@@ -388,10 +386,10 @@ void Zeltran::reloadWatchedImportFile()
         return;
     const juce::File file (path);
     const auto snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString());
-    juce::var payload;
-    if (parseMidiFileToScorePayload (file, payload, snap).failed())
+    const auto read = parseMidiFileToScorePayload (file, snap);
+    if (! read.ok())
         return;
-    applyImportPayload (payload);
+    applyImportPayload (read.get());
     if (auto* shown = getWindow())
         shown->notifyImportFileLoaded (file);
 }

@@ -1,5 +1,6 @@
 #include "engine/comm/web-socket/WebSocketManager.h"
 
+#include "engine/comm/CaughtException.h"
 #include "engine/comm/LinkServices.h"
 
 #include "engine/comm/web-socket/HostInvocation.h"
@@ -227,6 +228,7 @@ void WebSocketManager::run()
             catch (...)
             {
                 // A handler that throws must not take the link down with it.
+                logCaughtException ("a handler on the link thread threw");
             }
         }
 

@@ -1,5 +1,6 @@
 #include "engine/comm/web-socket/WebSocketSession.h"
 
+#include "engine/comm/CaughtException.h"
 #include "engine/text/OutsideText.h"
 #include "engine/comm/web-socket/HostInvocation.h"
 #include "platform/TextDecoding.h"
@@ -574,7 +575,7 @@ bool WebSocketSession::answerLostCalls (const PendingResponsePredicate& isLost)
         if (! inFlight && queueMutex != nullptr)
             erasePendingInvokeByMsgId (msgId);
 
-        juce::MessageManager::callAsync ([callback = std::move (callback)]
+        juce::MessageManager::callAsync ([callback = std::move (callback), msgId = msgId]
                                          {
                                              try
                                              {
@@ -582,6 +583,7 @@ bool WebSocketSession::answerLostCalls (const PendingResponsePredicate& isLost)
                                              }
                                              catch (...)
                                              {
+                                                 logCaughtException ("a reply callback threw on a lost call (msg " + juce::String (msgId) + ")");
                                              } });
     }
     return ! lost.empty();
@@ -664,7 +666,7 @@ void WebSocketSession::handleIncomingMessage (juce::StringRef text)
 
     // The value crosses to the message thread as text, so the callback gets a
     // value that shares nothing with this thread.
-    juce::MessageManager::callAsync ([callback = std::move (callback), json = juce::JSON::toString (reply->methodRes, true, 15)]
+    juce::MessageManager::callAsync ([callback = std::move (callback), json = juce::JSON::toString (reply->methodRes, true, 15), msgId = reply->msgId]
                                      {
                                          try
                                          {
@@ -674,6 +676,7 @@ void WebSocketSession::handleIncomingMessage (juce::StringRef text)
                                          }
                                          catch (...)
                                          {
+                                             logCaughtException ("a reply callback threw (msg " + juce::String (msgId) + ")");
                                          } });
 }
 

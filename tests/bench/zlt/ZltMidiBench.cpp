@@ -96,8 +96,7 @@ void BM_ReadImportPayload (benchmark::State& state)
     const auto snap = zlt::SnapSettings::fromString ("Sixteenth");
     for (auto _ : state)
     {
-        juce::var payload;
-        benchmark::DoNotOptimize (zlt::parseMidiDataToScorePayload (bytes.getData(), bytes.getSize(), payload, snap).wasOk());
+        benchmark::DoNotOptimize (zlt::parseMidiDataToScorePayload (bytes.getData(), bytes.getSize(), snap).ok());
     }
 }
 BENCHMARK (BM_ReadImportPayload)->Unit (benchmark::kMillisecond);

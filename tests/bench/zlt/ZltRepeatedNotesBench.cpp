@@ -39,8 +39,7 @@ void ReadRepeatedNotes (benchmark::State& state)
     const auto bytes = repeatedNoteOns (static_cast<int> (state.range (0)));
     for (auto _ : state)
     {
-        juce::var payload;
-        benchmark::DoNotOptimize (zlt::parseMidiDataToScorePayload (bytes.getData(), bytes.getSize(), payload, { false, {} }).wasOk());
+        benchmark::DoNotOptimize (zlt::parseMidiDataToScorePayload (bytes.getData(), bytes.getSize(), { false, {} }).ok());
     }
     state.counters["bytes"] = static_cast<double> (bytes.getSize());
 }

@@ -32,6 +32,8 @@ struct TestServices
     {
         KitServices s;
         s.presenter = presenter;
+        s.onProblem = [p = presenter] (const lang::Diagnostic& problem)
+        { p->warn (problem.toString()); }; // as the application shows them
         s.credentials = credentials;
         s.link = link;
         s.places = places;

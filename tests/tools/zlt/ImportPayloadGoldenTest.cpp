@@ -27,8 +27,8 @@ TEST (ZltImportPayload, FixturesReadAsRecorded)
         const auto snap = c["snap"].toString();
         SCOPED_TRACE ((files[0].getFileName() + " snap " + snap).toStdString());
 
-        juce::var payload;
-        ASSERT_TRUE (zlt::parseMidiFilesToScorePayload (files, payload, zlt::SnapSettings::fromString (snap)).wasOk());
-        EXPECT_EQ (juce::JSON::toString (payload, true), juce::JSON::toString (c["payload"], true));
+        const auto read = zlt::parseMidiFilesToScorePayload (files, zlt::SnapSettings::fromString (snap));
+        ASSERT_TRUE (read.ok());
+        EXPECT_EQ (juce::JSON::toString (read.get(), true), juce::JSON::toString (c["payload"], true));
     }
 }

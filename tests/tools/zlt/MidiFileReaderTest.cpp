@@ -78,9 +78,8 @@ struct Read
 
 Read read (const Bytes& bytes, const zlt::SnapSettings& snap = snapOff)
 {
-    Read r;
-    r.result = zlt::parseMidiDataToScorePayload (bytes.data(), bytes.size(), r.payload, snap);
-    return r;
+    const auto outcome = zlt::parseMidiDataToScorePayload (bytes.data(), bytes.size(), snap);
+    return { outcome.toResult(), outcome.ok() ? outcome.get() : juce::var() };
 }
 
 // Each staff's notes as [relativeTicks, pitch, duration, voice], in list order.
@@ -255,10 +254,9 @@ TEST (MidiFileReader, DamagedAndHostileBytesFailClearlyOrDropWhatCannotFit)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        juce::var payload ("untouched");
-        const auto result = zlt::parseMidiDataToScorePayload (c.bytes.data(), c.bytes.size(), payload, snapOff);
-        EXPECT_EQ (result.getErrorMessage(), c.error);
-        EXPECT_EQ (payload, juce::var ("untouched"));
+        const auto result = zlt::parseMidiDataToScorePayload (c.bytes.data(), c.bytes.size(), snapOff);
+        EXPECT_FALSE (result.ok());
+        EXPECT_EQ (result.errorText(), c.error);
     }
 
     // A note whose ticks leave the payload's 32-bit range is dropped; the
@@ -296,21 +294,21 @@ TEST (MidiFileReader, SeveralFilesStackTheirStaves)
     const auto empty = write ("empty.mid", smf (1, 480, { track ({}) }));
     const auto missing = dir.getChildFile ("missing.mid");
 
-    juce::var payload;
-    juce::StringArray errors;
-    auto result = zlt::parseMidiFilesToScorePayload ({ one, damaged, two, missing }, payload, snapOff, &errors);
-    ASSERT_TRUE (result.wasOk());
+    auto result = zlt::parseMidiFilesToScorePayload ({ one, damaged, two, missing }, snapOff);
+    ASSERT_TRUE (result.ok());
+    const auto payload = result.get();
     EXPECT_EQ (notesOf (payload), "[[[0, 60, 256, 1]], [[0, 48, 1024, 1]], [[0, 50, 512, 1]]]");
     EXPECT_EQ (line (payload["staffList"][2]["relativeStaffIndex"]), "2");
     EXPECT_EQ (static_cast<int> (payload["totalTicks"]), 1024);
-    EXPECT_EQ (errors.joinIntoString ("|"), "damaged.mid: Could not read MIDI file.|missing.mid: MIDI file does not exist.");
+    EXPECT_EQ (result.errorText().replace ("\n", "|"), "damaged.mid: Could not read MIDI file.|missing.mid: MIDI file does not exist.");
 
-    result = zlt::parseMidiFilesToScorePayload ({ damaged, empty }, payload, snapOff, &errors);
-    EXPECT_EQ (result.getErrorMessage(), "damaged.mid: Could not read MIDI file.\nempty.mid: MIDI file contains no note data.");
+    result = zlt::parseMidiFilesToScorePayload ({ damaged, empty }, snapOff);
+    EXPECT_FALSE (result.ok());
+    EXPECT_EQ (result.errorText(), "damaged.mid: Could not read MIDI file.\nempty.mid: MIDI file contains no note data.");
 
-    result = zlt::parseMidiFilesToScorePayload ({}, payload, snapOff, &errors);
-    EXPECT_EQ (result.getErrorMessage(), "No MIDI files to import.");
-    EXPECT_TRUE (payload.isVoid());
+    result = zlt::parseMidiFilesToScorePayload ({}, snapOff);
+    EXPECT_FALSE (result.ok());
+    EXPECT_EQ (result.errorText(), "No MIDI files to import.");
 
     dir.deleteRecursively();
 }
@@ -355,8 +353,9 @@ TEST (MidiFileReader, AWrittenPayloadReadsBackWithItsNotes)
     juce::MemoryBlock bytes;
     ASSERT_TRUE (zlt::writeMidiDataFromScoreData (exported, bytes).wasOk());
 
-    juce::var readBack;
-    ASSERT_TRUE (zlt::parseMidiDataToScorePayload (bytes.getData(), bytes.getSize(), readBack, snapOff).wasOk());
+    const auto read = zlt::parseMidiDataToScorePayload (bytes.getData(), bytes.getSize(), snapOff);
+    ASSERT_TRUE (read.ok());
+    const auto readBack = read.get();
 
     // The third staff has no notes, so reading it back takes no staff.
     const auto expected = zlt::exportPayloadToImportPayload (exported);

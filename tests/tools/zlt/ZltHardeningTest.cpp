@@ -84,11 +84,12 @@ std::vector<Note> juceMatched (const Bytes& bytes)
 
 std::vector<Note> readNotes (const Bytes& bytes)
 {
-    juce::var payload;
-    const auto result = zlt::parseMidiDataToScorePayload (bytes.data(), bytes.size(), payload, { false, {} });
-    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+    const auto result = zlt::parseMidiDataToScorePayload (bytes.data(), bytes.size(), { false, {} });
+    EXPECT_TRUE (result.ok()) << result.errorText();
     std::vector<Note> notes;
-    for (const auto& staff : *payload["staffList"].getArray())
+    if (! result.ok())
+        return notes;
+    for (const auto& staff : *result.get()["staffList"].getArray())
         for (const auto& n : *staff["noteList"].getArray())
             notes.emplace_back ((int) n["relativeTicks"], (int) n["pitch"], (int) n["duration"]);
     std::sort (notes.begin(), notes.end());
@@ -156,9 +157,8 @@ TEST (ZltHardening, AMidiFileThatIsNoRegularFileIsRefusedAtOnce)
     qvtest::TempFolder folder;
     const auto fifo = folder / "song.mid";
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    juce::var payload;
-    const auto result = zlt::parseMidiFileToScorePayload (fifo, payload, { false, {} });
-    EXPECT_EQ (result.getErrorMessage(), "Could not open MIDI file.");
-    EXPECT_EQ (zlt::parseMidiFileToScorePayload (folder / "none.mid", payload, { false, {} }).getErrorMessage(), "MIDI file does not exist.");
+    const auto result = zlt::parseMidiFileToScorePayload (fifo, { false, {} });
+    EXPECT_EQ (result.errorText(), "Could not open MIDI file.");
+    EXPECT_EQ (zlt::parseMidiFileToScorePayload (folder / "none.mid", { false, {} }).errorText(), "MIDI file does not exist.");
     EXPECT_STREQ (zlt::MidiReadLimits::maxFileBytes.name, "maxMidiFileBytes");
 }

@@ -75,17 +75,15 @@ int read (const juce::StringArray& args)
             files.add (argumentFile (args[i]));
     }
 
-    juce::var payload;
-    juce::StringArray errorLines;
-    const auto result = zlt::parseMidiFilesToScorePayload (files, payload, snap, &errorLines);
+    const auto read = zlt::parseMidiFilesToScorePayload (files, snap);
 
-    if (result.failed())
-        return fail (result.getErrorMessage());
+    if (! read.ok())
+        return fail (read.errorText());
 
-    printJson (payload);
+    printJson (read.get());
 
-    for (const auto& line : errorLines)
-        std::cout << line << std::endl;
+    for (const auto& passedOver : read.getDiagnostics())
+        std::cout << passedOver.toString() << std::endl;
 
     return 0;
 }

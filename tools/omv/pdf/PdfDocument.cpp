@@ -231,6 +231,7 @@ void PdfDocument::findTrailerByScanning()
         }
         catch (const PdfError&)
         {
+            // a broken trailer is no trailer: the scan goes on to the one before it
         }
         if (at == 0)
             break;

@@ -441,84 +441,79 @@ namespace
     }
 } // namespace
 
-juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap)
+lang::Outcome<juce::var> parseMidiDataToScorePayload (const void* data, size_t size, const SnapSettings& snap)
 {
     // The file's events are let go before the payload is built, so that its
     // objects take the memory they leave.
     std::vector<NoteList> staves;
 
     if (const auto read = readStaves (data, size, snap, staves); read.failed())
-        return read;
+        return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (read.getErrorMessage()));
 
-    payload = toJson (staves);
-    return juce::Result::ok();
+    return toJson (staves);
 }
 
-juce::Result parseMidiFileToScorePayload (const juce::File& file, juce::var& payload, const SnapSettings& snap)
+lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, const SnapSettings& snap)
 {
     // A regular file within the bound only: a FIFO dropped on the tool or
     // left at the watched path would otherwise hold the window for good.
     const auto read = platform::files::readRegularFile (file, { MidiReadLimits::maxFileBytes.value, false, false });
+    const auto fail = [] (const juce::String& message) { return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (message)); };
 
     switch (read.status)
     {
         case platform::files::ReadStatus::ok:
-            return parseMidiDataToScorePayload (read.bytes.getData(), read.bytes.getSize(), payload, snap);
+            return parseMidiDataToScorePayload (read.bytes.getData(), read.bytes.getSize(), snap);
         case platform::files::ReadStatus::missing:
-            return juce::Result::fail ("MIDI file does not exist.");
+            return fail ("MIDI file does not exist.");
         case platform::files::ReadStatus::tooBig:
-            return juce::Result::fail ("MIDI file is " + MidiReadLimits::maxFileBytes.errorText ("larger than " + juce::String (MidiReadLimits::maxFileBytes.value) + " bytes") + ".");
+            return fail ("MIDI file is " + MidiReadLimits::maxFileBytes.errorText ("larger than " + juce::String (MidiReadLimits::maxFileBytes.value) + " bytes") + ".");
         case platform::files::ReadStatus::link:
         case platform::files::ReadStatus::notRegular:
         case platform::files::ReadStatus::foreign:
         case platform::files::ReadStatus::failed:
             break;
     }
-    return juce::Result::fail ("Could not open MIDI file.");
+    return fail ("Could not open MIDI file.");
 }
 
-juce::Result parseMidiFilesToScorePayload (const juce::Array<juce::File>& files,
-                                           juce::var& payload,
-                                           const SnapSettings& snap,
-                                           juce::StringArray* errorLines)
+lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap)
 {
-    payload = juce::var();
-    juce::StringArray errors;
-
-    if (errorLines != nullptr)
-        errorLines->clear();
-
+    using Read = lang::Outcome<juce::var>;
     if (files.isEmpty())
-        return juce::Result::fail ("No MIDI files to import.");
+        return Read::failure (lang::Diagnostic::of ("No MIDI files to import."));
+
+    juce::var payload;
+    std::vector<lang::Diagnostic> passedOver;
 
     for (const auto& file : files)
     {
-        juce::var one;
-        const auto result = parseMidiFileToScorePayload (file, one, snap);
+        const auto one = parseMidiFileToScorePayload (file, snap);
 
-        if (result.failed())
+        if (! one.ok())
         {
-            errors.add (file.getFileName() + ": " + result.getErrorMessage());
+            for (auto diagnostic : one.getDiagnostics())
+            {
+                diagnostic.file = file.getFileName();
+                passedOver.push_back (std::move (diagnostic));
+            }
             continue;
         }
 
         if (payload.getDynamicObject() != nullptr)
-            appendImportPayloadStaffList (payload, one);
+            appendImportPayloadStaffList (payload, one.get());
         else
-            payload = one;
+            payload = one.get();
     }
-
-    if (errorLines != nullptr)
-        *errorLines = errors;
 
     if (const auto* object = payload.getDynamicObject())
         if (const auto* staves = object->getProperty (keys::staffList).getArray(); staves != nullptr && ! staves->isEmpty())
-            return juce::Result::ok();
+            return Read (payload, std::move (passedOver));
 
-    if (! errors.isEmpty())
-        return juce::Result::fail (errors.joinIntoString ("\n"));
+    if (! passedOver.empty())
+        return Read::failure (std::move (passedOver));
 
-    return juce::Result::fail (payload.getDynamicObject() != nullptr ? "MIDI files contain no note data." : "No MIDI files to import.");
+    return Read::failure (lang::Diagnostic::of (payload.getDynamicObject() != nullptr ? "MIDI files contain no note data." : "No MIDI files to import."));
 }
 
 void appendImportPayloadStaffList (juce::var& target, const juce::var& addition)

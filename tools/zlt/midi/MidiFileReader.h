@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 #include "tools/zlt/payload/SnapSettings.h"
 
 #include <juce_core/juce_core.h>
@@ -28,21 +29,19 @@ struct MidiReadLimits
 };
 
 /** Reads the bytes of one file into an import payload {"staffList",
-    "totalTicks"}; on failure the payload is untouched. */
-juce::Result parseMidiDataToScorePayload (const void* data, size_t size, juce::var& payload, const SnapSettings& snap);
+    "totalTicks"}, or a diagnostic with the reader's fixed sentence. */
+lang::Outcome<juce::var> parseMidiDataToScorePayload (const void* data, size_t size, const SnapSettings& snap);
 
 /** Reads one file as above; fails with "MIDI file does not exist.", "Could
     not open MIDI file." (not a regular file, or unreadable) or a message
     naming maxFileBytes before its bytes are read. */
-juce::Result parseMidiFileToScorePayload (const juce::File& file, juce::var& payload, const SnapSettings& snap);
+lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, const SnapSettings& snap);
 
 /** Reads the files in order and stacks their staves, each file's below the
-    earlier ones'. Succeeds when any staff was read; each failed file gives
-    the line "name: message" in errorLines (when given). */
-juce::Result parseMidiFilesToScorePayload (const juce::Array<juce::File>& files,
-                                           juce::var& payload,
-                                           const SnapSettings& snap,
-                                           juce::StringArray* errorLines = nullptr);
+    earlier ones'. Succeeds when any staff was read; each failed file gives a
+    diagnostic with its name as the file ("name: message"), passed over
+    beside the payload or, when no staff was read, the failure. */
+lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap);
 
 /** Adds the staves of an import payload below the target's, shifting their
     "relativeStaffIndex" by the target's staff count; the longer

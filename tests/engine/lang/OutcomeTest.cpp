@@ -1,0 +1,49 @@
+#include "engine/lang/Outcome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST (DiagnosticPlace, AnOffsetAndAnObjectFollowTheFileAndLine)
+{
+    struct Case
+    {
+        lang::Diagnostic diagnostic;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { { "score.pdf", 0, 0, "bad stream length", 812, "object 12 0" }, "score.pdf: byte 812: object 12 0: bad stream length" },
+        { { "song.mid", 0, 0, "the track ends early", 0 }, "song.mid: byte 0: the track ends early" },
+        { { {}, 0, 0, "id beyond the 32-bit range", -1, "H99999999999:x" }, "H99999999999:x: id beyond the 32-bit range" },
+        { { "a.orvex", 2, 7, "unknown name", -1, "routine go" }, "a.orvex:2:7: routine go: unknown name" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected);
+        EXPECT_EQ (c.diagnostic.toString(), juce::String (c.expected));
+    }
+}
+
+TEST (Outcome, HoldsAValueOrTheDiagnosticsThatSayWhyNot)
+{
+    const lang::Outcome<int> read = 7;
+    EXPECT_TRUE (read.ok());
+    EXPECT_EQ (read.get(), 7);
+    EXPECT_TRUE (read.getDiagnostics().empty());
+    EXPECT_TRUE (read.errorText().isEmpty());
+    EXPECT_TRUE (read.toResult().wasOk());
+
+    lang::Diagnostic tooLarge { "AppState.xml", 0, 0, "more than 16 bytes (limit maxStateFileBytes)" };
+    const auto failed = lang::Outcome<int>::failure ({ tooLarge, lang::Diagnostic::of ("second") });
+    EXPECT_FALSE (failed.ok());
+    ASSERT_EQ (failed.getDiagnostics().size(), 2u);
+    EXPECT_EQ (failed.errorText(), "AppState.xml: more than 16 bytes (limit maxStateFileBytes)\nsecond");
+    EXPECT_EQ (failed.toResult().getErrorMessage(), failed.errorText());
+    EXPECT_EQ (failed.failedAs<juce::String>().errorText(), failed.errorText());
+
+    // A lenient reader's value comes with what it passed over.
+    const lang::Outcome<int> partly { 3, { { "damaged.mid", 0, 0, "Could not read MIDI file." } } };
+    EXPECT_TRUE (partly.ok());
+    EXPECT_EQ (partly.errorText(), "damaged.mid: Could not read MIDI file.");
+}
+} // namespace
