@@ -60,7 +60,6 @@ public:
     /** Closes the WebSocket session (waiting for it) and writes the mailbox state. */
     void shutDown();
 
-    WebSocketManager& getWebSocketManager() { return *webSocketManager; }
     juce::ValueTree getStateTree() const { return stateTree; }
 
     /** The message shown when the mailbox state cannot be written. */

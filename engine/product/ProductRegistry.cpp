@@ -11,11 +11,6 @@ void ProductRegistry::addEntry (juce::String code, Factory factory)
     entries().push_back ({ std::move (code), std::move (factory) });
 }
 
-const std::vector<ProductRegistry::Entry>& ProductRegistry::getEntries() const
-{
-    return entries();
-}
-
 const ProductRegistry::Entry* ProductRegistry::findEntry (const juce::String& code) const
 {
     for (const auto& e : entries())

@@ -23,9 +23,6 @@ public:
     /** Appends an entry; an existing entry with the same code is not looked for. */
     static void addEntry (juce::String code, Factory factory);
 
-    /** Every entry, in registration order. */
-    const std::vector<Entry>& getEntries() const;
-
     /** The first entry whose code equals `code` exactly (case counts), or null. */
     const Entry* findEntry (const juce::String& code) const;
 

@@ -1,22 +1,23 @@
 #include "platform/Places.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 // This program runs with no display, as a kit started over ssh would.
 TEST (KitWithoutDisplay, SaysSoAndExitsLeavingNoSocketOrLock)
 {
     qvtest::TempHome home;
     qvtest::keepCrashHandlerOutOfKitProcesses();
-    ::unsetenv ("DISPLAY"); // whoever ran the tests
 
-    juce::ChildProcess kit;
-    ASSERT_TRUE (kit.start (juce::StringArray { QV_KIT_EXECUTABLE, "--hub" }, juce::ChildProcess::wantStdErr));
-    ASSERT_TRUE (kit.waitForProcessToFinish (10000));
-    const auto said = kit.readAllProcessOutput();
-    EXPECT_NE (kit.getExitCode(), 0u);
+    qvtest::ProgramRun run;
+    run.argv = { QV_KIT_EXECUTABLE, "--hub" };
+    run.environment = { { "DISPLAY", std::nullopt } }; // whoever ran the tests
+    run.timeoutMs = 10000;
+    const auto kit = qvtest::runProgram (run);
+    ASSERT_TRUE (kit.finished);
+    const auto said = kit.err;
+    EXPECT_NE (kit.exitCode, 0);
     EXPECT_TRUE (said.contains ("Quorvia Tools:") && said.contains ("display")) << said;
 
     const auto runtime = home.places().runtimeFolderPath();

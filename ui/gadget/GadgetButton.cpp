@@ -53,8 +53,9 @@ void GadgetButton::readBoundState()
 
 void GadgetButton::clicked()
 {
-    if (onClick)
-        onClick();
+    // The click may delete this button, and onClick with it: run a copy.
+    if (auto callback = onClick)
+        callback();
 }
 
 void GadgetButton::mouseDown (const juce::MouseEvent&)
@@ -62,9 +63,9 @@ void GadgetButton::mouseDown (const juce::MouseEvent&)
     if (! active)
         return;
 
-    if (onMouseDown)
+    if (auto callback = onMouseDown)
     {
-        onMouseDown();
+        callback();
         return;
     }
 

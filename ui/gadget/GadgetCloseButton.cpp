@@ -31,8 +31,9 @@ void GadgetCloseButton::mouseUp (const juce::MouseEvent&)
 {
     pressed = false;
     repaint();
-    if (onClick)
-        onClick();
+    // The click may close the gadget and delete this button: run a copy.
+    if (auto callback = onClick)
+        callback();
 }
 
 void GadgetCloseButton::paint (juce::Graphics& g)

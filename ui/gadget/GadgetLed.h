@@ -29,7 +29,6 @@ public:
     /** Starts (lit half a second, dimmed half a second) or stops blinking; a
         stopped LED shows its full colour. */
     void setBlinking (bool shouldBlink);
-    bool isBlinking() const { return blinking; }
 
     /** The lamp's colour as it paints now. */
     juce::Colour getLampColour() const;

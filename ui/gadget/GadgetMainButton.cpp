@@ -29,10 +29,11 @@ bool GadgetMainButton::hitTest (int x, int y)
 
 void GadgetMainButton::mouseDown (const juce::MouseEvent&)
 {
-    // The press may close the gadget and delete this button: keep a watch.
+    // The press may close the gadget and delete this button, and onClick
+    // with it: run a copy, and keep a watch.
     const SafePointer<GadgetMainButton> self (this);
-    if (onClick)
-        onClick();
+    if (auto callback = onClick)
+        callback();
     if (self == nullptr)
         return;
     state = down;

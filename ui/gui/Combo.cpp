@@ -24,8 +24,10 @@ void Combo::addOption (juce::String id, juce::String text)
 void Combo::setSelectedId (juce::String id)
 {
     selected = id;
-    if (onChange)
-        onChange (id);
+    // A pick from the list may lead the owner to delete this combo, and
+    // onChange with it: run a copy.
+    if (auto callback = onChange)
+        callback (id);
 }
 
 juce::String Combo::getSelectedId()

@@ -43,7 +43,6 @@ public:
     float getValue() const { return value; }
     float getMinimum() const { return minimum; }
     float getMaximum() const { return maximum; }
-    float getMiddle() const { return middle; }
     bool isVertical() const { return vertical; }
 
     /** The wheel's angle for a value, in radians: 0 at the middle, -0.4 pi at

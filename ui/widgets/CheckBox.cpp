@@ -4,8 +4,9 @@ namespace ui
 {
 void CheckBox::simulateClick()
 {
-    if (onStateChange)
-        onStateChange (state == checked ? unchecked : checked);
+    // The owner may delete the box from its callback: run a copy.
+    if (auto callback = onStateChange)
+        callback (state == checked ? unchecked : checked);
 }
 
 void CheckBox::mouseDown (const juce::MouseEvent&)

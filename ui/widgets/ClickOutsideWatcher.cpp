@@ -21,6 +21,9 @@ void ClickOutsideWatcher::mouseDown (const juce::MouseEvent& e)
     if (target == nullptr || ! target->isShowing())
         return;
     const auto p = e.eventComponent != nullptr ? e.eventComponent->localPointToGlobal (e.position) : e.position;
-    if (! target->getScreenBounds().contains (p.roundToInt()) && onClickOutside)
-        onClickOutside();
+    if (target->getScreenBounds().contains (p.roundToInt()))
+        return;
+    // The owner may delete this watcher from its callback: run a copy.
+    if (auto callback = onClickOutside)
+        callback();
 }

@@ -85,8 +85,9 @@ void Combo::itemChosen (const ComboItem& item)
     // pop-up and the row whose press led here, so nothing of them is touched
     // after it.
     const juce::Component::SafePointer<Combo> self (this);
-    if (item.id != selectedId && onChange)
-        onChange (item.id);
+    if (item.id != selectedId)
+        if (auto callback = onChange)
+            callback (item.id);
     if (self != nullptr)
         closeList();
 }

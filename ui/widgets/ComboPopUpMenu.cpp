@@ -89,8 +89,11 @@ void ComboPopUpMenu::buildOptionRects()
 
 void ComboPopUpMenu::mouseDown (const juce::MouseEvent& e)
 {
-    if (! getLocalBounds().contains (e.position.toInt()) && onDismiss)
-        onDismiss();
+    // Dismissing deletes this pop-up, and onDismiss with it: run a copy.
+    if (getLocalBounds().contains (e.position.toInt()))
+        return;
+    if (auto callback = onDismiss)
+        callback();
 }
 
 void ComboPopUpMenu::paint (juce::Graphics& g)

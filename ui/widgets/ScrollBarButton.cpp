@@ -19,11 +19,13 @@ juce::uint32 ScrollBarButton::now() const
 
 void ScrollBarButton::mouseDown (const juce::MouseEvent&)
 {
-    if (! onStep)
+    auto step = onStep;
+    if (! step)
         return;
-    // The step may delete the bar and this button with it.
+    // The step may delete the bar and this button with it, onStep included:
+    // run a copy.
     const juce::Component::SafePointer<ScrollBarButton> self (this);
-    onStep();
+    step();
     if (self == nullptr)
         return;
     pressTime = now();
@@ -37,8 +39,10 @@ void ScrollBarButton::mouseUp (const juce::MouseEvent&)
 
 void ScrollBarButton::timerCallback()
 {
-    if (onStep && now() - pressTime >= static_cast<juce::uint32> (repeatDelayMs))
-        onStep();
+    if (now() - pressTime < static_cast<juce::uint32> (repeatDelayMs))
+        return;
+    if (auto step = onStep)
+        step();
 }
 
 void ScrollBarButton::paint (juce::Graphics& g)

@@ -29,7 +29,6 @@ public:
     /** 0 until the bar sets it. */
     int vertical = 0;
 
-    int getDirection() const { return direction; }
     bool isRepeating() const { return isTimerRunning(); }
 
     void paint (juce::Graphics& g) override;

@@ -21,8 +21,6 @@ public:
     void setContentSize (float size);
 
     float getMaximum() const { return maximum; }
-    float getViewPortSize() const { return viewPortSize; }
-    float getContentSize() const { return contentSize; }
 
 private:
     void remember();

@@ -61,18 +61,6 @@ void Slider::setPressedColour (juce::Colour colour)
     repaint();
 }
 
-void Slider::setThumbColour (juce::Colour colour)
-{
-    thumbColour = colour;
-    repaint();
-}
-
-void Slider::setTrackColour (juce::Colour colour)
-{
-    trackColour = colour;
-    repaint();
-}
-
 double Slider::fraction() const
 {
     return maximum > minimum ? (value - minimum) / (maximum - minimum) : 0.0;

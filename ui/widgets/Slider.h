@@ -32,11 +32,6 @@ public:
 
     /** The colour of the track fill and of the pressed thumb. */
     void setPressedColour (juce::Colour colour);
-    juce::Colour getPressedColour() const { return pressedColour; }
-    juce::Colour getThumbColour() const { return thumbColour; }
-    juce::Colour getTrackColour() const { return trackColour; }
-    void setThumbColour (juce::Colour colour);
-    void setTrackColour (juce::Colour colour);
 
     /** The thumb's bounds and the track's, in local pixels. */
     juce::Rectangle<int> getThumbBounds() const;

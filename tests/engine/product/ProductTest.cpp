@@ -1,3 +1,4 @@
+#include "engine/comm/WebSocketAction.h"
 #include "engine/product/IActionSender.h"
 #include "engine/product/KitPaths.h"
 #include "engine/product/ProductMgr.h"
@@ -5,6 +6,7 @@
 #include "engine/action/WebSocketAction.h"
 #include "tests/engine/product/FakeProduct.h"
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,10 +66,9 @@ TEST_F (ProductTest, StateFilesRoundTripAsCrLfXmlWithDeclaration)
     EXPECT_TRUE (text.contains ("\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
 
-    juce::ChildProcess lint;
-    ASSERT_TRUE (lint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }));
-    lint.waitForProcessToFinish (10000);
-    EXPECT_EQ (lint.getExitCode(), 0u);
+    const auto lint = qvtest::runProgram ({ "xmllint", "--noout", file.getFullPathName() }, 10000);
+    ASSERT_TRUE (lint.started);
+    EXPECT_EQ (lint.exitCode, 0) << lint.err;
 
     juce::ValueTree loaded ("DEFAULTS");
     product.attemptRetrieveStateFile (loaded, "Fake.xml");

@@ -1,4 +1,5 @@
 #include "tests/hosts/musescore/MuseScoreStandIn.h"
+#include "tests/support/RunProgram.h"
 
 #include <map>
 
@@ -90,14 +91,13 @@ MuseScoreStandIn::MuseScoreStandIn (const juce::File& f) : folder (f)
 MuseScoreStandIn::LintResult MuseScoreStandIn::lint (const juce::File& qmlFile)
 {
     LintResult result;
-    juce::ChildProcess lint;
-    if (! lint.start (juce::StringArray { QV_QMLLINT, "-I", QV_QML_IMPORTS, qmlFile.getFullPathName() }))
+    const auto lint = qvtest::runProgram ({ QV_QMLLINT, "-I", QV_QML_IMPORTS, qmlFile.getFullPathName() }, 60000);
+    if (! lint.started)
     {
         result.output = "qmllint did not start";
         return result;
     }
-    result.output = lint.readAllProcessOutput();
-    const bool finished = lint.waitForProcessToFinish (60000);
+    result.output = lint.all();
     for (const auto& line : juce::StringArray::fromLines (result.output))
         // Warnings come as "Warning: FILE:LINE:COLUMN: text", syntax errors
         // as "FILE:LINE:COLUMN: text"; the lines between quote the source.
@@ -107,7 +107,7 @@ MuseScoreStandIn::LintResult MuseScoreStandIn::lint (const juce::File& qmlFile)
     result.warnings.addArray (versions);
     if (! versions.isEmpty())
         result.output += versions.joinIntoString ("\n") + "\n";
-    result.ok = finished && lint.getExitCode() == 0 && result.warnings.isEmpty();
+    result.ok = lint.succeeded() && result.warnings.isEmpty();
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include "tools/brv/svg/BrvSvgBuilder.h"
 #include "tools/brv/window/BrvGadget.h"
 
+#include "tests/support/RunProgram.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 
 namespace
@@ -15,11 +16,7 @@ juce::File brevonTempFolder (const KitPaths& paths)
 
 bool xmllintAccepts (const juce::File& file)
 {
-    juce::ChildProcess xmllint;
-    if (! xmllint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }))
-        return false;
-    xmllint.waitForProcessToFinish (10000);
-    return xmllint.getExitCode() == 0;
+    return qvtest::runProgram ({ "xmllint", "--noout", file.getFullPathName() }, 10000).succeeded();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
+#include "tests/support/RunProgram.h"
+#include "tests/support/TestSupport.h"
 #include "tools/brv/glyphs/BrvChordNameDrawer.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,10 @@ BrvFingering fingeringFrom (const char* name) { return BrvFingering::fromString 
 // Runs a checker program; answers its output when it failed.
 juce::String runChecker (const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    if (! process.start (command))
+    const auto result = qvtest::runProgram (command, 20000);
+    if (! result.started)
         return "could not start " + command[0];
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (20000);
-    return process.getExitCode() == 0 ? juce::String() : output + " (exit " + juce::String (process.getExitCode()) + ")";
+    return result.succeeded() ? juce::String() : result.all() + " (exit " + juce::String (result.exitCode) + ")";
 }
 } // namespace
 
@@ -44,12 +43,10 @@ TEST (BrvSvgBuilder, NamesAreOutlinesPlacedOverTheGridAndBesideTheirFret)
     EXPECT_TRUE (name.contains (",14.00)\"><path d=\"M "));
     EXPECT_TRUE (name.endsWith ("Z\" fill=\"black\" stroke=\"none\"/></g>"));
 
-    // A bass note's right edge stands at x 18; its glyphs are centred on its fret line.
-    const auto path = BrvChordNameDrawer::buildPath ("Eb", 15.0f);
+    // A bass note's right edge stands at x 18 and its glyphs are centred on
+    // its fret line, y 90 at fret 3: "Eb" is 17.08 wide and 20.66 high.
     const auto bass = builder.getBassNoteXml ({ "Eb", 3 });
-    const auto tx = BrvSvgBuilder::number (30.0f - 12.0f - path.getBounds().getWidth());
-    const auto ty = BrvSvgBuilder::number ((-0.5f * path.getBounds().getHeight() + 90.0f) + path.getBounds().getHeight());
-    EXPECT_TRUE (bass.startsWith ("<g transform=\"translate(" + tx + "," + ty + ")\">")) << bass.substring (0, 60);
+    EXPECT_TRUE (bass.startsWith ("<g transform=\"translate(0.92,100.33)\">")) << bass.substring (0, 60);
 
     juce::Path p;
     p.startNewSubPath (1.0f, 2.004f);

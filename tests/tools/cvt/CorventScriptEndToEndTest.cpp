@@ -1,5 +1,6 @@
 #include "engine/product/ProductMgr.h"
 #include "tests/hosts/assistant/AssistantStandIn.h"
+#include "tests/support/RunProgram.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 #include "tools/cvt/Corvent.h"
 #include "tools/cvt/chat/HostActions.h"
@@ -77,8 +78,7 @@ struct CorventScriptEndToEnd : qvtest::ToolEndToEnd
         const auto file = paths.getTempDirectory().getChildFile ("record.json");
         if (! file.replaceWithText (text))
             return false;
-        juce::ChildProcess jq;
-        return jq.start (juce::StringArray { "jq", "-e", ".", file.getFullPathName() }) && jq.waitForProcessToFinish (10000) && jq.getExitCode() == 0;
+        return qvtest::runProgram ({ "jq", "-e", ".", file.getFullPathName() }, 10000).succeeded();
     }
 
 };

@@ -1,6 +1,7 @@
 #include "engine/action/AppInfo.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/hosts/assistant/AssistantStandIn.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/cvt/CvtTestSupport.h"
 #include "tools/cvt/Corvent.h"
@@ -38,8 +39,7 @@ struct CorventProduct : ::testing::Test
 
     static bool xmllintPasses (const juce::File& file)
     {
-        juce::ChildProcess lint;
-        return lint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }) && lint.waitForProcessToFinish (10000) && lint.getExitCode() == 0;
+        return qvtest::runProgram ({ "xmllint", "--noout", file.getFullPathName() }, 10000).succeeded();
     }
 
     /** Every file below the home whose bytes hold the text. */

@@ -1,5 +1,6 @@
 #include "engine/action/AppInfo.h"
 #include "tests/hosts/assistant/AssistantStandIn.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/cvt/CvtTestSupport.h"
 #include "tools/cvt/model/Ids.h"
@@ -509,15 +510,15 @@ TEST (CvtDrvHttp, PrintsTheStandInsAnswerAsJsonWithEveryFlagSent)
     standIn.enqueue ("/api/cvt/devices/revoke", { 200, "{}" });
     const auto base = cvt::ServiceEndpoint::loopback (standIn.getPort()).baseUrl;
 
-    juce::ChildProcess feedback;
-    ASSERT_TRUE (feedback.start (juce::StringArray { QV_CVTDRV, "http", base + "/api/cvt/feedback", "--bearer", "tok", "--body", "{\"a\":1}", "--turn", "t-5", "--timeout-ms", "5000" }));
-    const auto printed = juce::JSON::parse (feedback.readAllProcessOutput());
+    const auto feedback = qvtest::runProgram ({ QV_CVTDRV, "http", base + "/api/cvt/feedback", "--bearer", "tok", "--body", "{\"a\":1}", "--turn", "t-5", "--timeout-ms", "5000" });
+    ASSERT_TRUE (feedback.started);
+    const auto printed = juce::JSON::parse (feedback.all());
     EXPECT_EQ (printed["status"], juce::var (401));
     EXPECT_EQ (printed["errorCode"].toString(), "signed_out");
 
-    juce::ChildProcess revoke;
-    ASSERT_TRUE (revoke.start (juce::StringArray { QV_CVTDRV, "http", base + "/api/cvt/devices/revoke", "--bearer", "tok", "--force-post" }));
-    EXPECT_TRUE (juce::JSON::parse (revoke.readAllProcessOutput())["connected"]);
+    const auto revoke = qvtest::runProgram ({ QV_CVTDRV, "http", base + "/api/cvt/devices/revoke", "--bearer", "tok", "--force-post" });
+    ASSERT_TRUE (revoke.started);
+    EXPECT_TRUE (juce::JSON::parse (revoke.all())["connected"]);
 
     const auto seen = standIn.getRequests();
     ASSERT_EQ (seen.size(), 2u);

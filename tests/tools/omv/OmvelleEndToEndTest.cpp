@@ -1,3 +1,4 @@
+#include "tests/support/RunProgram.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 #include "tools/omv/Omvelle.h"
 #include "tools/omv/rounding/Ids.h"
@@ -8,12 +9,8 @@ juce::File fixture (const char* name) { return juce::File (QV_OMV_FIXTURES).getC
 
 int runTool (const juce::StringArray& args)
 {
-    juce::ChildProcess p;
-    if (! p.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return -1;
-    p.readAllProcessOutput();
-    p.waitForProcessToFinish (30000);
-    return (int) p.getExitCode();
+    const auto result = qvtest::runProgram (args, 30000);
+    return result.started ? result.exitCode : -1;
 }
 
 struct OmvelleEndToEnd : qvtest::ToolEndToEnd

@@ -1,6 +1,7 @@
 #include "AutomationLaneSupport.h"
 #include "OxtTestSupport.h"
 #include "OxteraOnRecorder.h"
+#include "tests/support/RunProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +88,9 @@ TEST_F (ConfigWindow, SaveWritesTheFileAndClosesCancelWritesNothing)
     EXPECT_TRUE (preferencesFile().loadFileAsString().contains ("tabLabel=\"XYZ\""));
     EXPECT_EQ (tool->getAuMod().getLaneConfigs()[0].label, "XYZ");
 
-    juce::ChildProcess lint;
-    ASSERT_TRUE (lint.start (juce::StringArray { "xmllint", "--noout", preferencesFile().getFullPathName() }));
-    const auto output = lint.readAllProcessOutput();
-    EXPECT_EQ (lint.getExitCode(), 0u) << output;
+    const auto lint = qvtest::runProgram ({ "xmllint", "--noout", preferencesFile().getFullPathName() });
+    ASSERT_TRUE (lint.started);
+    EXPECT_EQ (lint.exitCode, 0) << lint.all();
     qvtest::pumpMessages (20);
 }
 

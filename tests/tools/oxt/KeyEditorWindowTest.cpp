@@ -1,6 +1,7 @@
 #include "FakeOxtera.h"
 #include "OxtTestSupport.h"
 #include "OxteraOnRecorder.h"
+#include "tests/support/RunProgram.h"
 #include "tools/oxt/window/KeyEditorWin.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,10 @@ namespace
 /** Runs an X tool to its end; its output, trimmed. */
 juce::String runX (const juce::StringArray& command)
 {
-    juce::ChildProcess process;
-    if (! process.start (command))
+    const auto result = qvtest::runProgram (command, 5000);
+    if (! result.started)
         return command[0] + " did not start";
-    auto out = process.readAllProcessOutput().trim();
-    process.waitForProcessToFinish (5000);
-    return out;
+    return result.all().trim();
 }
 
 juce::String windowId (juce::Component& window)

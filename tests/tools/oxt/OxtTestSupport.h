@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/RunProgram.h"
+
 #include <juce_core/juce_core.h>
 
 namespace oxt::test
@@ -21,16 +23,15 @@ inline bool jqReadsEach (const juce::Array<juce::var>& values, juce::String& fai
     for (const auto& value : values)
     {
         file.replaceWithText (juce::JSON::toString (value, true));
-        juce::ChildProcess jq;
-        if (! jq.start (juce::StringArray { "jq", "-e", ".", file.getFullPathName() }))
+        const auto jq = qvtest::runProgram ({ "jq", "-e", ".", file.getFullPathName() });
+        if (! jq.started)
         {
             failure = "jq did not start";
             return false;
         }
-        const auto output = jq.readAllProcessOutput();
-        if (jq.getExitCode() != 0)
+        if (! jq.succeeded())
         {
-            failure = juce::JSON::toString (value, true) + ": " + output;
+            failure = juce::JSON::toString (value, true) + ": " + jq.all();
             file.deleteFile();
             return false;
         }

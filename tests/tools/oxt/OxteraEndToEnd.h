@@ -2,6 +2,7 @@
 
 #include "OxtTestSupport.h"
 #include "tests/hosts/manuscript/FakeScoreJson.h"
+#include "tests/support/RunProgram.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 #include "tools/oxt/Oxtera.h"
 
@@ -50,10 +51,10 @@ struct OxteraEndToEndBase : qvtest::ToolEndToEnd
     /** Runs jq's filter over a file; its output, trimmed. */
     static juce::String jq (const juce::String& filter, const juce::File& file)
     {
-        juce::ChildProcess process;
-        if (! process.start (juce::StringArray { "jq", "-r", filter, file.getFullPathName() }))
+        const auto result = qvtest::runProgram ({ "jq", "-r", filter, file.getFullPathName() });
+        if (! result.started)
             return "jq did not start";
-        return process.readAllProcessOutput().trim();
+        return result.all().trim();
     }
 
     /** Reads the stand-in's score alone. */

@@ -1,10 +1,11 @@
 #include "OxtTestSupport.h"
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tools/oxt/Oxtera.h"
-#include "tools/oxt/transport/ReplyAppliers.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/transport/ReplyAppliers.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,9 @@ struct Shell : ::testing::Test
 
 void expectXmlReadable (const juce::File& file)
 {
-    juce::ChildProcess xmllint;
-    ASSERT_TRUE (xmllint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }));
-    xmllint.waitForProcessToFinish (10000);
-    EXPECT_EQ (xmllint.getExitCode(), 0u) << file.getFullPathName();
+    const auto xmllint = qvtest::runProgram ({ "xmllint", "--noout", file.getFullPathName() }, 10000);
+    ASSERT_TRUE (xmllint.started);
+    EXPECT_EQ (xmllint.exitCode, 0) << file.getFullPathName();
     EXPECT_FALSE (file.loadFileAsString().replace ("\r\n", "").containsChar ('\n')) << "CR LF line ends";
 }
 } // namespace

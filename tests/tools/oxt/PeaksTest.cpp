@@ -1,3 +1,4 @@
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tools/oxt/audio/MediaPeakCache.h"
 #include "tools/oxt/audio/PeakBuilder.h"
@@ -94,11 +95,9 @@ juce::Image paint (const AudioWaveformBuffer& buffer, int width, int height, juc
 
 bool runTool (const juce::StringArray& args, juce::String& output)
 {
-    juce::ChildProcess process;
-    if (! process.start (args))
-        return false;
-    output = process.readAllProcessOutput();
-    return process.waitForProcessToFinish (30000) && process.getExitCode() == 0;
+    const auto result = qvtest::runProgram (args, 30000);
+    output = result.all();
+    return result.succeeded();
 }
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "tests/support/RunProgram.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 #include "tools/qln/Quellan.h"
 #include "tools/qln/window/QlnGadget.h"
@@ -42,11 +43,7 @@ int xmllintExitCode (const juce::File& folder, const juce::String& text)
 {
     const auto file = folder.getChildFile ("chart.svg");
     file.replaceWithText (text);
-    juce::ChildProcess lint;
-    if (! lint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }))
-        return -1;
-    lint.waitForProcessToFinish (10000);
-    return (int) lint.getExitCode();
+    return qvtest::runProgram ({ "xmllint", "--noout", file.getFullPathName() }, 10000).exitCode;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "tools/syv/Sayvel.h"
 #include "tools/syv/window/SyvGadget.h"
 
+#include "tests/support/RunProgram.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 
 namespace
@@ -13,11 +14,7 @@ bool jqEquals (const juce::String& text, const juce::String& expected)
     juce::TemporaryFile file (".json");
     if (! file.getFile().replaceWithText (text))
         return false;
-    juce::ChildProcess jq;
-    if (! jq.start (juce::StringArray { "jq", "-e", "--argjson", "want", expected, ". == $want", file.getFile().getFullPathName() }))
-        return false;
-    jq.waitForProcessToFinish (10000);
-    return jq.getExitCode() == 0;
+    return qvtest::runProgram ({ "jq", "-e", "--argjson", "want", expected, ". == $want", file.getFile().getFullPathName() }, 10000).succeeded();
 }
 
 const juce::String kTagCodes = "\\fArial\\\\s6\\";

@@ -2,6 +2,7 @@
 #include "tools/syv/window/SyvGadget.h"
 
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
 
@@ -58,10 +59,9 @@ TEST_F (SayvelSummons, ClosingSavesTheStateAndDestructionDoesNot)
     EXPECT_NE (saved->getChildByName ("SIGNATURE_LAYOUT"), nullptr);
     const auto text = stateFile().loadFileAsString();
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')); // every line ends in CR LF
-    juce::ChildProcess xmllint;
-    ASSERT_TRUE (xmllint.start (juce::StringArray { "xmllint", "--noout", stateFile().getFullPathName() }));
-    xmllint.waitForProcessToFinish (10000);
-    EXPECT_EQ (xmllint.getExitCode(), 0u);
+    const auto xmllint = qvtest::runProgram ({ "xmllint", "--noout", stateFile().getFullPathName() }, 10000);
+    ASSERT_TRUE (xmllint.started);
+    EXPECT_EQ (xmllint.exitCode, 0) << xmllint.err;
     qvtest::pumpMessages (10);
 
     // A new tool reads it back; only closing saves, destruction does not.

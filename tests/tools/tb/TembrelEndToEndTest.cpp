@@ -1,6 +1,7 @@
 #include "tools/tb/Tembrel.h"
 #include "tools/tb/window/TbGadget.h"
 
+#include "tests/support/RunProgram.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 
 namespace
@@ -125,8 +126,7 @@ TEST (TembrelWindow, OpensWhereItWasLeftAndKeepsItsStateFile)
     const auto text = stateFile.loadFileAsString();
     EXPECT_TRUE (text.contains ("\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n')); // every line ends in CR LF
-    juce::ChildProcess xmllint;
-    ASSERT_TRUE (xmllint.start (juce::StringArray { "xmllint", "--noout", stateFile.getFullPathName() }));
-    xmllint.waitForProcessToFinish (10000);
-    EXPECT_EQ (xmllint.getExitCode(), 0u);
+    const auto xmllint = qvtest::runProgram ({ "xmllint", "--noout", stateFile.getFullPathName() }, 10000);
+    ASSERT_TRUE (xmllint.started);
+    EXPECT_EQ (xmllint.exitCode, 0) << xmllint.err;
 }

@@ -1,3 +1,4 @@
+#include "tests/support/RunProgram.h"
 #include "tests/tools/support/ToolEndToEnd.h"
 #include "tools/vd/Vardex.h"
 #include "tools/vd/window/VdGadget.h"
@@ -6,26 +7,21 @@ namespace
 {
 juce::String runProgram (const juce::StringArray& argv, const juce::String& input = {})
 {
-    juce::ChildProcess process;
+    qvtest::ProgramRun run;
+    run.argv = argv;
+    run.timeoutMs = 10000;
     if (input.isNotEmpty())
     {
-        // xmllint reads the XML from a file.
-        auto file = juce::File::createTempFile (".xml");
-        file.replaceWithText (input);
-        auto args = argv;
-        args.add (file.getFullPathName());
-        if (! process.start (args))
-            return "(not started)";
-        auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (10000);
-        file.deleteFile();
-        return process.getExitCode() == 0 ? output.trim() : "(failed) " + output;
+        // xmllint reads the XML from its standard input.
+        run.argv.add ("-");
+        run.input = input;
     }
-    if (! process.start (argv))
+    const auto result = qvtest::runProgram (run);
+    if (! result.started)
         return "(not started)";
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (10000);
-    return output.trim();
+    if (input.isNotEmpty() && ! result.succeeded())
+        return "(failed) " + result.all();
+    return result.all().trim();
 }
 
 struct VardexEndToEnd : qvtest::ToolEndToEnd

@@ -1,5 +1,6 @@
-#include "tools/vd/io/AudioConversion.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
+#include "tools/vd/io/AudioConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,8 @@ namespace
 {
 juce::String runProgram (const juce::StringArray& argv)
 {
-    juce::ChildProcess process;
-    if (! process.start (argv))
-        return "(not started)";
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (10000);
-    return output.trim();
+    const auto result = qvtest::runProgram (argv, 10000);
+    return result.started ? result.all().trim() : "(not started)";
 }
 
 struct AudioConversion : ::testing::Test

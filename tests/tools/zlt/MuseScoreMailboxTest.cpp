@@ -1,3 +1,4 @@
+#include "tests/support/RunProgram.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/musescore/MuseScoreSnapshot.h"
@@ -20,12 +21,10 @@ struct MuseScoreMailbox : ::testing::Test
     // jq's answer to the filter over the command file, trimmed.
     static juce::String jq (const juce::String& filter, const juce::File& file)
     {
-        juce::ChildProcess process;
-        if (! process.start (juce::StringArray { "/usr/bin/jq", "-r", filter, file.getFullPathName() }, juce::ChildProcess::wantStdOut))
+        const auto jq = qvtest::runProgram ({ "/usr/bin/jq", "-r", filter, file.getFullPathName() }, 10000);
+        if (! jq.started)
             return "(jq did not start)";
-        const auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (10000);
-        return output.trim();
+        return jq.out.trim();
     }
 };
 } // namespace

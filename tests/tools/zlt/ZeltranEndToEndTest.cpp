@@ -10,6 +10,7 @@
 #include "engine/product/ProductMgr.h"
 #include "engine/product/ProductRegistry.h"
 #include "resources/EmbeddedResources.h"
+#include "tests/support/RunProgram.h"
 
 using zlttest::json;
 using zlttest::line;
@@ -22,7 +23,6 @@ using ZeltranEndToEnd = qvtest::ToolEndToEnd;
 // ticks from the file's start.
 juce::String readWithMido (const juce::File& file)
 {
-    juce::ChildProcess mido;
     const juce::String script = "import mido, sys\n"
                                 "out = []\n"
                                 "for track in mido.MidiFile(sys.argv[1]).tracks:\n"
@@ -31,9 +31,10 @@ juce::String readWithMido (const juce::File& file)
                                 "        t += m.time\n"
                                 "        if m.type == 'note_on' and m.velocity > 0: out.append('%d@%d' % (m.note, t))\n"
                                 "print(' '.join(out))\n";
-    if (! mido.start (juce::StringArray { "/usr/bin/python3", "-c", script, file.getFullPathName() }))
+    const auto mido = qvtest::runProgram ({ "/usr/bin/python3", "-c", script, file.getFullPathName() });
+    if (! mido.started)
         return "not started";
-    return mido.readAllProcessOutput().trim();
+    return mido.all().trim();
 }
 } // namespace
 

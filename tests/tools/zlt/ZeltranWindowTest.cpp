@@ -1,8 +1,9 @@
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/UiTestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
+#include "tests/ui/UiTestSupport.h"
 #include "tools/zlt/Zeltran.h"
 #include "tools/zlt/ui/ZltGadget.h"
 
@@ -55,10 +56,9 @@ struct ZeltranWindowFixture : ::testing::Test
     static void expectWellFormedWithCrLf (const juce::File& file)
     {
         ASSERT_TRUE (file.existsAsFile());
-        juce::ChildProcess lint;
-        ASSERT_TRUE (lint.start (juce::StringArray { "xmllint", "--noout", file.getFullPathName() }, juce::ChildProcess::wantStdErr));
-        const auto complaints = lint.readAllProcessOutput();
-        EXPECT_EQ (lint.getExitCode(), 0u) << complaints;
+        const auto lint = qvtest::runProgram ({ "xmllint", "--noout", file.getFullPathName() });
+        ASSERT_TRUE (lint.started);
+        EXPECT_TRUE (lint.succeeded()) << lint.err;
         const auto text = file.loadFileAsString();
         EXPECT_TRUE (text.contains ("\r\n"));
         EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));

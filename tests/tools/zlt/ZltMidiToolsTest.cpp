@@ -2,6 +2,8 @@
 // mido (python3-mido) and midicsv read what the writer wrote, jq checks
 // what the reader made of files written by csvmidi, abc2midi and LilyPond.
 
+#include "tests/support/RunProgram.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -15,18 +17,16 @@ struct Run
 
 Run run (const juce::StringArray& args)
 {
-    juce::ChildProcess process;
     Run r;
-
-    if (! process.start (args, juce::ChildProcess::wantStdOut))
+    const auto result = qvtest::runProgram (args, 60000);
+    if (! result.started)
     {
         ADD_FAILURE() << "could not start " << args.joinIntoString (" ");
         return r;
     }
-
-    r.output = process.readAllProcessOutput();
-    EXPECT_TRUE (process.waitForProcessToFinish (60000));
-    r.exitCode = static_cast<int> (process.getExitCode());
+    EXPECT_TRUE (result.finished);
+    r.output = result.out;
+    r.exitCode = result.exitCode;
     return r;
 }
 

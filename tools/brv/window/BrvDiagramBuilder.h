@@ -26,7 +26,6 @@ public:
     void setFingerNumber (std::optional<int> n);
 
     bool getHasSpot() const { return hasSpot; }
-    std::optional<int> getFingerNumber() const { return fingerNumber; }
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;

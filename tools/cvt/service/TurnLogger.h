@@ -46,7 +46,6 @@ public:
 
     juce::String getCurrentTurnId() const { return currentTurnId; }
     juce::var getLastTurn() const { return lastTurn; }
-    bool isTurnOpen() const { return open; }
 
     /** The score context summary kept in a turn record. */
     static juce::var summariseContext (const juce::var& context);

@@ -59,7 +59,6 @@ public:
     };
 
     Content& getContent() { return content; }
-    bool isRequestPending() const { return requestPending; }
 
 private:
     void showMessage (const juce::String& text, juce::Colour colour);

@@ -18,7 +18,6 @@ public:
     public:
         explicit Page (juce::ValueTree t) : tree (std::move (t)) {}
 
-        int getIndex() const { return tree.getProperty (ids::index, 0); }
         /** Bar number of the page's first bar, counted from 1 through the score. */
         int getFirstBar() const { return tree.getProperty (ids::firstBar, 0); }
         int getBarCount() const { return tree.getProperty (ids::barCount, 0); }

@@ -68,8 +68,6 @@ public:
     LvPedalboard& getPedalboard() { return pedalboard; }
     LvPedalDiagram& getPedalDiagram() { return pedalDiagram; }
     GadgetButton& getWrittenOut() { return writtenOut; }
-    GadgetButton& getApply() { return applyButton; }
-    GadgetButton& getInsertDiagram() { return insertDiagramButton; }
     GadgetButton& getOptions() { return optionsButton; }
 
     void resized() override;

@@ -41,8 +41,6 @@ public:
     /** The name, "_" and "Major" or "Minor": Bb_Minor. */
     juce::String toString() const;
 
-    char getTonic() const { return tonic; }
-    Accidental getAccidental() const { return accidental; }
     Type getType() const { return type; }
 
     bool operator== (const Key&) const = default;

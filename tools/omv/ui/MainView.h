@@ -105,7 +105,6 @@ public:
     PreviewPane& getOriginalPane() { return originalPane; }
     PreviewPane& getRoundedPane() { return roundedPane; }
     ExportBar& getExportBar() { return exportBar; }
-    RoundingOverlay& getOverlay() { return overlay; }
     juce::File getCurrentFile() const { return currentFile; }
     std::shared_ptr<const pdf::PdfDocument> getSourceDocument() const { return sourceDocument; }
     PdfiumRenderer::Bytes getRoundedBytes() const { return roundedBytes; }

@@ -43,9 +43,6 @@ public:
     /** Takes a finished picture unless it belongs to another document. */
     void renderDone (const juce::Image& image, const PdfiumRenderer::RenderRequest& request);
 
-    /** Sends the render request for the current view now (normally coalesced). */
-    void requestRender() { handleAsyncUpdate(); }
-
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;

@@ -26,7 +26,6 @@ public:
 
     void setBusyText (const juce::String& text);
     juce::String getBusyText() const { return busyText; }
-    bool isComparePressed() const { return comparePressed; }
 
     TipButton& getPrevious() { return previous; }
     TipButton& getNext() { return next; }

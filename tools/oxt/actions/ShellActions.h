@@ -51,8 +51,6 @@ public:
     /** {"transportAction": name, "barId": bar id, "pos": tick offset}. */
     void buildAndSetArg (Cmd cmd, Poser poser);
 
-    Cmd getCmd() const { return cmd; }
-
 private:
     Cmd cmd = PlayStop;
 };

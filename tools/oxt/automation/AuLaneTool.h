@@ -43,7 +43,6 @@ public:
     int getMode() const { return mode; }
     cursors::Type getCursorType() const;
     const std::vector<juce::Point<int>>& getEraseTrail() const { return eraseTrail; }
-    const actions::EraseCurve& getEraseBuilder() const { return eraseBuilder; }
     bool hasCurrentEdit() const { return currentEdit.has_value(); }
 
 private:

@@ -70,7 +70,6 @@ public:
         dimming) and reports it. */
     void setVal (Node::Type type);
     Node::Type getVal() const { return value; }
-    bool hasVal() const { return hasValue; }
 
     SwitchButton& getRampButton() { return ramp; }
     SwitchButton& getJumpButton() { return jump; }
@@ -111,7 +110,6 @@ namespace au::nodePanel
 
         gui::NumberEditor& getEditor() { return editor; }
         SwitchNodeType& getSwitch() { return typeSwitch; }
-        Node getNode() const { return node; }
         bool isWatchingOutsideClicks() const { return watching; }
         /** No more outside clicks: the panel is being put away. */
         void stopWatching();

@@ -72,7 +72,6 @@ public:
     /** Appends the NOTE unless that very node is listed. */
     void addAffectedNoteState (juce::ValueTree note);
     void clearAffectedNoteStates() { affected.clear(); }
-    const std::vector<juce::ValueTree>& getAffectedNoteStates() const { return affected; }
     juce::String buildVelocityPayload() const;
 
 private:

@@ -83,11 +83,9 @@ public:
     static EditNoteSubMode subModeFromHit (const RollHitResult& hit, float x);
 
     bool isLassoVisible() const { return lassoVisible; }
-    juce::Rectangle<float> getLassoRect() const { return lassoRect; }
     bool isGestureRunning() const { return noteEdit || erasing || phantomDraw || lassoActive || clipDragging || clipTrimming; }
     bool isClipDragRunning() const { return clipDragging; }
     bool isClipTrimRunning() const { return clipTrimming; }
-    const AudioClipGroupDrag& getClipDrag() const { return clipDrag; }
 
     /** The snapped tick at which the scissors would split the hit clip, when
         the event lies in an audio lane and the tick is far enough from the

@@ -54,7 +54,6 @@ public:
 
     Poser getEditFrom() const { return editFrom; }
     Poser getEditTo() const { return editTo; }
-    const std::vector<MarkMuting>& getMarkMutings() const { return markMutings; }
 
 private:
     void addOrUpdateChompHolders (Poser& cellStart, Poser& cellEnd);

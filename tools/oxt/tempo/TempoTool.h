@@ -40,8 +40,6 @@ public:
 
     bool isErasing() const { return erasing; }
     cursors::Type getCursorType() const { return cursorType; }
-    actions::EditTempoCurve& getEditAction() { return edit; }
-    actions::EraseTempoCurve& getEraseAction() { return erase; }
 
 private:
     void onMarkMouseDown (TempoMarkElem& mark, const juce::MouseEvent& e);

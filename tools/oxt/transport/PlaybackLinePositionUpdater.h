@@ -51,7 +51,6 @@ private:
     // after the updater is gone finds it expired and does nothing.
     std::shared_ptr<PlaybackLinePositionUpdater*> self;
 
-    void postRequest (bool polled);
     void sendRequest (bool polled);
 };
 } // namespace oxt

@@ -26,8 +26,6 @@ public:
     /** False for a label the record cannot carry: one holding ";". */
     static bool isLabelAllowed (const juce::String& label) { return ! label.containsChar (';'); }
 
-    bool isActive() const { return active; }
-
     /** The record; empty without a hit point, or with a label that
         isLabelAllowed refuses. */
     virtual juce::String buildDataString() const = 0;

@@ -15,7 +15,6 @@ public:
     KeyEditorContext (Score score, TrackStyleSvc& trackStyles);
 
     Score& getScore() { return score; }
-    KeyEditorState getKeyEditorState() const { return keyEditorState; }
     TrackStyleSvc& getTrackStyleSvc() { return trackStyles; }
 
 private:

@@ -64,8 +64,6 @@ class SnapToolbar : public juce::Component
 public:
     explicit SnapToolbar (KeyEditorState state);
 
-    SnapSettingsWidget& getWidget() { return widget; }
-
     void resized() override;
 
 private:

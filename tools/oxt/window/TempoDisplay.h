@@ -24,7 +24,6 @@ public:
     TempoDisplay (Transport& transport, Score& score);
     ~TempoDisplay() override;
 
-    float getTempo() const { return tempo; }
     /** "%.1f" of the tempo. */
     juce::String getText() const;
 

@@ -19,7 +19,6 @@ public:
     ~PresetManagerCurrentLabel() override;
 
     void setEnabled (bool shouldBeEnabled);
-    bool isLabelEnabled() const { return enabled; }
     juce::String getShownName() const;
 
     void paint (juce::Graphics& g) override;
@@ -88,9 +87,7 @@ public:
     GadgetButton& getCustomButton() { return customButton; }
     GadgetButton& getLoadButton() { return loadButton; }
     GadgetButton& getCreateButton() { return createButton; }
-    GadgetButton& getEditButton() { return editButton; }
     PresetManagerCurrentLabel& getCurrentLabel() { return currentLabel; }
-    PresetManagerDialogNew* getDialogNew() const { return dialogNew.get(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

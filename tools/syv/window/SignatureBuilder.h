@@ -81,7 +81,6 @@ public:
     int getNumSlotWidgets() const { return (int) slotWidgets.size(); }
     SlotWidget& getSlotWidget (int i) { return *slotWidgets[(size_t) i]; }
     bool isPreviewActive() const { return previewActive; }
-    int getPreviewDiatonic() const { return previewDiatonic; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;

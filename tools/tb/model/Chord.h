@@ -22,7 +22,6 @@ public:
 
     juce::String getName() const { return tree.getProperty (ids::name).toString(); }
     int getChromaticBass() const { return tree.getProperty (ids::chromaticBass); }
-    int getDiatonicBass() const { return tree.getProperty (ids::diatonicBass); }
     int getBarId() const { return tree.getProperty (ids::barId); }
     int getPos() const { return tree.getProperty (ids::pos); }
     juce::String getPitchList() const { return tree.getProperty (ids::pitchList).toString(); }

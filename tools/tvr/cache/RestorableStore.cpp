@@ -43,12 +43,6 @@ juce::var RestorableStore::loadRestorable (const juce::File& storeFile)
     return store;
 }
 
-bool RestorableStore::isUnreadable (const juce::File& storeFile)
-{
-    juce::var ignored;
-    return ! parseStore (storeFile, ignored);
-}
-
 bool RestorableStore::saveRestorable (const juce::File& storeFile, const juce::var& object)
 {
     return platform::files::replaceFileAtomically (storeFile, juce::JSON::toString (object, true) + "\r\n");

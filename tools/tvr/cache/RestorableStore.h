@@ -26,9 +26,6 @@ public:
         is not an object. */
     static juce::var loadRestorable (const juce::File& storeFile);
 
-    /** Whether the file exists but does not hold a JSON object. */
-    static bool isUnreadable (const juce::File& storeFile);
-
     /** Replaces the store atomically with the object as one line of JSON and
         CR LF. False when the write failed. */
     static bool saveRestorable (const juce::File& storeFile, const juce::var& object);

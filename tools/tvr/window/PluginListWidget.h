@@ -56,7 +56,6 @@ public:
     std::function<void (const juce::File&)> onReveal;
 
     void setListKind (PluginListKind newKind);
-    PluginListKind getListKind() const { return kind; }
 
     /** Replaces rows and pending keys and unchecks every row. */
     void setRows (const juce::Array<PluginInfo>& newRows, const std::set<juce::String>& newPendingKeys);
@@ -74,8 +73,6 @@ public:
 
     /** The keys of the checked rows, in row order. */
     juce::StringArray getSelectedPaths() const;
-
-    juce::ListBox& getListBox() { return listBox; }
 
     int getNumRows() override;
     void paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool rowIsSelected) override;

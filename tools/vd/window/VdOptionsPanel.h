@@ -24,7 +24,6 @@ public:
     ui::Combo& getFormatCombo() { return format; }
     ui::Combo& getBitDepthCombo() { return bitDepth; }
     ui::Combo& getBitRateCombo() { return bitRate; }
-    ui::Combo& getSampleRateCombo() { return sampleRate; }
 
     void resized() override;
     void paint (juce::Graphics& g) override;

@@ -18,8 +18,6 @@ public:
 
     std::function<void()> onClick;
 
-    Look getLook() const { return look; }
-
     void paint (juce::Graphics& g) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -34,7 +34,6 @@ public:
     GadgetLed& getLed() { return led; }
     VdRemoveStemButton& getRemoveButton() { return removeButton; }
     DarkTextEditor& getNameEditor() { return nameEditor; }
-    VdScoreState::Stem getStem() const { return stem; }
 
     void resized() override;
     void paint (juce::Graphics& g) override;

@@ -37,12 +37,9 @@ public:
     TemplateSelector& getTemplateSelector() { return templateSelector; }
     StatusInfoWidget& getStatusInfo() { return statusInfo; }
     Drawer& getDrawer() { return drawer; }
-    GadgetButton& getCreatePartsButton() { return createPartsButton; }
     GadgetButton& getCancelButton() { return cancelButton; }
     GadgetButton& getOpenFolderButton() { return openFolderButton; }
     GadgetButton& getOptionsButton() { return optionsButton; }
-    GadgetButton& getPartsPdfsButton() { return partsPdfsButton; }
-    GadgetButton& getScorePdfButton() { return scorePdfButton; }
 
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;

@@ -1,5 +1,6 @@
 #include "tools/cvt/chat/ScriptRejectionLog.h"
 
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +84,9 @@ TEST (ScriptRejectionLog, CountsFileCountsPairsAndIsReadableJson)
     const auto updated = doc["updated"].toString();
     EXPECT_TRUE (std::regex_match (updated.toStdString(), std::regex (R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d))"))) << updated;
 
-    juce::ChildProcess jq;
-    juce::StringArray command { "jq", "-r", ".counts[0].count" };
-    command.add (file.getFullPathName());
-    ASSERT_TRUE (jq.start (command));
-    EXPECT_EQ (jq.readAllProcessOutput().trim(), "2");
+    const auto jq = qvtest::runProgram ({ "jq", "-r", ".counts[0].count", file.getFullPathName() });
+    ASSERT_TRUE (jq.started);
+    EXPECT_EQ (jq.all().trim(), "2");
 }
 
 TEST (ScriptRejectionLog, UnreadableOrForeignFilesStartAfreshAndOtherMembersStay)

@@ -1,3 +1,4 @@
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tools/omv/rounding/Ids.h"
 #include "tools/omv/ui/MainView.h"
@@ -13,14 +14,12 @@ juce::File fixture (const char* name) { return juce::File (QV_OMV_FIXTURES).getC
 
 int runTool (const juce::StringArray& args, juce::String* out = nullptr)
 {
-    juce::ChildProcess p;
-    if (! p.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    const auto result = qvtest::runProgram (args, 30000);
+    if (! result.started)
         return -1;
-    const auto text = p.readAllProcessOutput();
     if (out != nullptr)
-        *out = text;
-    p.waitForProcessToFinish (30000);
-    return (int) p.getExitCode();
+        *out = result.all();
+    return result.exitCode;
 }
 
 struct MainViewFixture : ::testing::Test

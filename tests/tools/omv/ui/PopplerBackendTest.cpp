@@ -1,3 +1,4 @@
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tools/omv/ui/PdfiumRenderer.h"
 
@@ -19,12 +20,7 @@ PdfiumRenderer::Bytes bytesOf (const juce::File& f)
 
 juce::String run (const juce::StringArray& args)
 {
-    juce::ChildProcess p;
-    if (! p.start (args, juce::ChildProcess::wantStdOut))
-        return {};
-    auto out = p.readAllProcessOutput();
-    p.waitForProcessToFinish (20000);
-    return out;
+    return qvtest::runProgram (args, 20000).out;
 }
 
 struct PopplerFixture : ::testing::Test

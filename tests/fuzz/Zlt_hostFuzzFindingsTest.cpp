@@ -1,3 +1,0 @@
-#include "tests/fuzz/FuzzReplay.h"
-
-TEST (FuzzFindings, MuseScoreReplies) { qvfuzz::replay ("musescore-replies", qvfuzz::museScoreReplies); }
