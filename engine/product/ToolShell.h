@@ -72,18 +72,6 @@ protected:
         readStateFiles();
     }
 
-    /** As readStateOnce(), through the tool's own reader: read (fileName)
-        runs the first time only. For a tool whose file needs a check, a
-        migration after it, or replaces the tree rather than filling it. */
-    template <typename Read>
-    void readStateOnce (Read&& read)
-    {
-        if (std::exchange (stateRead, true) || saving == StateSaving::never)
-            return;
-        stateFile = getStateDir().getChildFile (fileName);
-        read (fileName);
-    }
-
     /** Writes the state file, when the state was read. */
     void writeState()
     {

@@ -65,14 +65,17 @@ bool Vardex::isSummonFromShownScore (const juce::String& payload) const
            && payload.fromFirstOccurrenceOf ("|", false, false) == shownXml;
 }
 
-void Vardex::createAndShowGadget()
+void Vardex::readStateFiles()
 {
     // The file's tree replaces the state's; an unreadable one leaves the defaults.
-    readStateOnce ([this] (const juce::String& file)
-                   {
-        attemptRetrieveStateFile (state.getTreeRef(), file);
-        if (! state.getTree().isValid())
-            state = VdState(); });
+    attemptRetrieveStateFile (state.getTreeRef(), getStateFileName());
+    if (! state.getTree().isValid())
+        state = VdState();
+}
+
+void Vardex::createAndShowGadget()
+{
+    readStateOnce();
 
     auto next = std::make_unique<VdGadget> (state, scoreState);
     next->onAddStem = [this] { addStemFromSelection(); };

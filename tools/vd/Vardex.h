@@ -58,6 +58,7 @@ public:
     VdGadget* getGadget() const { return getWindow(); }
 
 private:
+    void readStateFiles() override;
     bool isSummonFromShownScore (const juce::String& payload) const;
 
     // What the shown stem list was taken from or last written as: the

@@ -24,14 +24,17 @@ void Vinsker::onOpenInterface (bool, juce::String)
     createAndShowGadget();
 }
 
-void Vinsker::createAndShowGadget()
+void Vinsker::readStateFiles()
 {
     // The file's tree replaces the state's; an unreadable one leaves the defaults.
-    readStateOnce ([this] (const juce::String& file)
-                   {
-        attemptRetrieveStateFile (state.getTreeRef(), file);
-        if (! state.getTree().isValid())
-            state = State(); });
+    attemptRetrieveStateFile (state.getTreeRef(), getStateFileName());
+    if (! state.getTree().isValid())
+        state = State();
+}
+
+void Vinsker::createAndShowGadget()
+{
+    readStateOnce();
 
     auto next = std::make_unique<VnkGadget> (state, scoreState, *this);
     next->onCreateParts = [this] { createParts(); };

@@ -45,6 +45,7 @@ public:
     bool isCancelled() const { return cancelled; }
 
 private:
+    void readStateFiles() override;
     void advance (const juce::var& reply);
 
     ScoreState scoreState;

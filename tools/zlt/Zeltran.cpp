@@ -83,16 +83,19 @@ juce::File Zeltran::getDragFolder() const
 }
 
 //==============================================================================
+void Zeltran::readStateFiles()
+{
+    // Clips are JSON inside the XML: one too deep to read puts the file
+    // aside rather than failing every time the tool opens.
+    retrieveCheckedStateFileInPlace (*this, state.getTree(), getStateFileName(),
+                                     text::jsonPropertiesCheck ({ State::chipContent, State::exportChipContent, State::importChipContent }));
+    state.migrateLegacyChipContent();
+    state.ensureSnapSettingsDefault();
+}
+
 void Zeltran::onOpenInterface (bool, juce::String payload)
 {
-    readStateOnce ([this] (const juce::String& file)
-                   {
-        // Clips are JSON inside the XML: one too deep to read puts the file
-        // aside rather than failing every time the tool opens.
-        retrieveCheckedStateFileInPlace (*this, state.getTree(), file,
-                                         text::jsonPropertiesCheck ({ State::chipContent, State::exportChipContent, State::importChipContent }));
-        state.migrateLegacyChipContent();
-        state.ensureSnapSettingsDefault(); });
+    readStateOnce();
     applyHostSessionFromPayload (payload);
     createAndShowGadget();
 }

@@ -85,6 +85,7 @@ public:
     juce::File getDragFolder() const;
 
 private:
+    void readStateFiles() override;
     /** A message-thread timer that runs the function the tool gives it. */
     struct MuseScorePollTimer : juce::Timer
     {
