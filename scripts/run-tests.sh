@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test of the build folder: first the tests that need no window,
 # without any display, then the tests that open windows, under one virtual
-# display.
+# display. The display server is kept from resetting when its last client
+# leaves: with tests starting and ending in parallel, a reset would refuse
+# the connection of a test that starts at that moment.
 set -euo pipefail
 build="${1:-build}"
 jobs="${2:-$(nproc)}"
 cd "$build"
 env -u DISPLAY ctest --output-on-failure --no-tests=error -j "$jobs" -L headless
-exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --no-tests=error -j "$jobs" -LE headless
+exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure --no-tests=error -j "$jobs" -LE headless
