@@ -37,7 +37,6 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Quellan"; }
     juce::String getDisplayName() const override { return "Quellan"; }
-    juce::String getMuseScorePluginContents() const override { return {}; }
 
     /** Applies the host session of the payload, then shows a new window. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;

@@ -114,7 +114,6 @@ public:
     Curve& getCurve() { return curve; }
     Staff getStaff() const { return staff; }
     juce::int8 getControlNum() const { return controlNum; }
-    IOxtScore& getTools() { return tools; }
     const juce::Path& getFillPath() const { return fillPath; }
 
     void beforePaint (juce::Graphics& g) override;

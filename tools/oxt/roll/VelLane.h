@@ -90,7 +90,6 @@ public:
     VelTagElem& getTag() { return tag; }
 
     Staff getStaff() const { return staff; }
-    IOxtScore& getTools() { return tools; }
 
     void beforePaint (juce::Graphics& g) override;
 
