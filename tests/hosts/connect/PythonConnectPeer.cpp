@@ -2,18 +2,12 @@
 
 namespace qvhosts
 {
-PythonConnectPeer::PythonConnectPeer()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("qv-connect-peer-", {}, false))
-{
-    folder.createDirectory();
-}
+PythonConnectPeer::PythonConnectPeer() = default;
 
 PythonConnectPeer::~PythonConnectPeer()
 {
     if (process.isRunning())
         process.kill();
-    folder.deleteRecursively();
 }
 
 bool PythonConnectPeer::start (int timeoutMs)

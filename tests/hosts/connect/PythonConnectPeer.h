@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestSupport.h"
+
 #include <juce_core/juce_core.h>
 
 namespace qvhosts
@@ -25,7 +27,8 @@ public:
     juce::var waitForSummary (int timeoutMs = 10000);
 
 private:
-    juce::File folder;
+    qvtest::TempFolder scratch; // a name of its own: test programs run side by side
+    juce::File folder = scratch.get();
     juce::ChildProcess process;
     int port = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TestSupport.h"
 #include "tests/tools/oxt/RollTestSupport.h"
 #include "tools/oxt/audio/MediaProbe.h"
 #include "tools/oxt/lanes/AudioLane.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace oxt::test
 {
@@ -57,7 +59,8 @@ inline void writeSilentWav (const juce::File& file, int frames, int channels = 1
     juce::WavAudioFormat wav;
     file.deleteFile();
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), sampleRate, (unsigned) channels, 16, {}, 0));
-    jassert (writer != nullptr);
+    if (writer == nullptr)
+        throw std::runtime_error ("cannot write " + file.getFullPathName().toStdString());
     juce::AudioBuffer<float> buffer (channels, frames);
     buffer.clear();
     writer->writeFromAudioSampleBuffer (buffer, 0, frames);
@@ -92,15 +95,12 @@ struct AudioFixture
             lanes.back()->setSize (800, 60);
             multiLane.audioLanes.push_back (lanes.back().get());
         }
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qv-audio-lanes", "", false);
-        folder.createDirectory();
     }
 
     ~AudioFixture()
     {
         dropLanes();
         tool.reset();
-        folder.deleteRecursively();
     }
 
     LaneContext context()
@@ -156,7 +156,8 @@ struct AudioFixture
     std::unique_ptr<roll::RollGridTool> tool;
     std::vector<Track> tracks;
     std::vector<std::unique_ptr<AudioLane>> lanes;
-    juce::File folder;
+    qvtest::TempFolder scratch; // a name of its own: test programs run side by side
+    juce::File folder = scratch.get();
 };
 
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 6)

@@ -1,3 +1,4 @@
+#include "tests/support/TestSupport.h"
 #include "tests/support/RunProgram.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
@@ -11,9 +12,8 @@ namespace
 {
 struct MuseScoreMailbox : ::testing::Test
 {
-    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("zlt-mailbox", "");
-
-    ~MuseScoreMailbox() override { dir.deleteRecursively(); }
+    qvtest::TempFolder scratch; // a name of its own: test programs run side by side
+    juce::File dir = scratch.get();
 
     juce::File commandFile() const { return dir.getChildFile ("zlt-to-musescore.json"); }
     void reply (const char* bytes) const { ASSERT_TRUE (dir.getChildFile ("musescore-to-zlt.json").replaceWithData (bytes, strlen (bytes))); }
