@@ -41,6 +41,8 @@ TEST (OxtHardening, ALocalMediaPathStaysInsideItsBaseFolder)
         const auto file = registry.resolveFile ("m");
         EXPECT_EQ (file != juce::File(), c.inside) << file.getFullPathName();
         if (c.inside)
+        {
             EXPECT_TRUE (file.isAChildOf (base));
+        }
     }
 }
