@@ -45,7 +45,7 @@ Oxtera::Oxtera()
       selection (score),
       auMod (*this),
       keyEditorContext (score, trackStyles),
-      wizardManager (oxtState, *this, *this),
+      wizardManager (oxtState, *this),
       transportMgr (std::make_unique<TransportMgr> (*this, transport, *this))
 {
     SnapSettings::setGridBypassQuery (&lanes::isGridBypassHeld);

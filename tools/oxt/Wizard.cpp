@@ -118,8 +118,8 @@ void WizardWin::post (MessageType type)
 }
 
 //==============================================================================
-WizardManager::WizardManager (OxtState& s, Listener& l, IOxtera& t)
-    : state (s), listener (l), tools (t)
+WizardManager::WizardManager (OxtState& s, Listener& l)
+    : state (s), listener (l)
 {
 }
 

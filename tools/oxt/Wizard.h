@@ -9,8 +9,6 @@
 
 namespace oxt
 {
-class IOxtera;
-
 /** A page of the welcome window. */
 class WizardPage
 {
@@ -111,7 +109,7 @@ public:
 
     using Listener = gfx::MessageListener<MessageType>;
 
-    WizardManager (OxtState& state, Listener& listener, IOxtera& tools);
+    WizardManager (OxtState& state, Listener& listener);
     ~WizardManager() override;
 
     /** Keeps the continuation and opens a new window (an earlier one is
@@ -129,7 +127,6 @@ private:
 
     OxtState& state;
     Listener& listener;
-    IOxtera& tools;
     std::function<void()> continuation;
     std::unique_ptr<WizardWin> window;
 };

@@ -120,7 +120,7 @@ TEST_F (Editor, UpperStripeDragsRequestZoomAroundThePress)
     EXPECT_FLOAT_EQ (requests.received[0].zoomX, 0.65625f);
     EXPECT_FLOAT_EQ (requests.received[0].anchorDocX, 640.0f);
     EXPECT_FLOAT_EQ (requests.received[0].anchorViewX, 100.0f);
-    EXPECT_EQ (requests.received[0].kind, 0);
+    EXPECT_EQ (requests.received[0].kind, ruler::RulerMsg::Kind::zoom);
     // Unclamped: the key editor decides what it applies.
     EXPECT_FLOAT_EQ (requests.received[1].zoomX, -0.34375f);
     EXPECT_EQ (ruler().getRulerTool().getGesture(), 0);

@@ -176,7 +176,7 @@ TEST (SnapToolbar, CombosShowTheStoredGridAndWriteTheChoices)
 TEST_F (Toolbars, EditToolbarStartsOnThePointerAndFollowsTheState)
 {
     state.setActiveTool (KeyEditorActiveTool::Phantom);
-    EditToolbar toolbar (state, tool);
+    EditToolbar toolbar (state);
     toolbar.setSize (EditToolbar::calcWidth(), 30);
     EXPECT_EQ (state.getValueTree()[ids::activeTool].toString(), "Pointer");
     EXPECT_EQ (toolbar.getPointerButton().selected, 1);

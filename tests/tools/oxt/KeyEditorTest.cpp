@@ -222,16 +222,16 @@ TEST (KeyEditor, RulerZoomClampsAndKeepsItsAnchor)
     auto& e = f.editor();
     auto& ruler = e.getViewport().ruler;
 
-    ruler.sendMessage ({ 8192.0f, 100.0f, 0.3125f, 0 });
+    ruler.sendMessage ({ 8192.0f, 100.0f, 0.3125f, ruler::RulerMsg::Kind::zoom });
     EXPECT_FLOAT_EQ (e.getZoomRatioX(), 2.0f);
     EXPECT_FLOAT_EQ (e.getHZoomer().getValue(), 2.0f);
     EXPECT_FLOAT_EQ (e.getViewport().getScrollX(), 8192.0f - 100.0f / 0.3125f);
 
-    ruler.sendMessage ({ 8192.0f, 100.0f, -0.34375f, 0 }); // an upward drag below zero
+    ruler.sendMessage ({ 8192.0f, 100.0f, -0.34375f, ruler::RulerMsg::Kind::zoom }); // an upward drag below zero
     EXPECT_FLOAT_EQ (e.getZoomRatioX(), 0.2f);
     EXPECT_FLOAT_EQ (e.getViewport().getScrollX(), 8192.0f - 100.0f / 0.03125f);
 
-    ruler.sendMessage ({ 0.0f, 0.0f, 0.3125f, 1 }); // other kinds are not zoom requests
+    ruler.sendMessage ({ 0.0f, 0.0f, 0.3125f, static_cast<ruler::RulerMsg::Kind> (1) }); // other kinds are not zoom requests
     EXPECT_FLOAT_EQ (e.getZoomRatioX(), 0.2f);
 }
 

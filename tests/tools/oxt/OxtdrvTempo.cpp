@@ -159,7 +159,7 @@ int oxtdrvTempoRestore (const juce::StringArray& args)
     {
         if (point.getType() != oxt::CurvePoint::Type::Mark)
             continue;
-        oxt::actions::RestoreMark restore (*tool, tool->playLine());
+        oxt::actions::RestoreMark restore (tool->playLine());
         restore.begin();
         restore.restoreMark (point);
         restore.commit (tool->sender);

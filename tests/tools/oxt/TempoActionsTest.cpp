@@ -13,7 +13,7 @@ struct TempoActions : ::testing::Test
     TempoOxtera tools;
     actions::EditTempoCurve edit { tools.getScore(), tools, tools.playLine() };
     actions::EraseTempoCurve erase { tools.curve(), tools, tools.playLine() };
-    actions::RestoreMark restore { tools, tools.playLine() };
+    actions::RestoreMark restore { tools.playLine() };
 
     void draw (std::initializer_list<std::tuple<int, int, float>> steps)
     {

@@ -60,13 +60,7 @@ void AuToolbar::loadTabs (IOxtPreferences& tools)
 void AuToolbar::addTab (int laneId, const juce::String& label, juce::Colour colour)
 {
     auto tab = std::make_unique<AuTab> (laneId, label, colour);
-    tab->onClick = [this, laneId]
-    {
-        AuToolbarMsg message;
-        message.kind = 1;
-        message.laneId = laneId;
-        sendMessage (message);
-    };
+    tab->onClick = [this, laneId] { sendMessage (AuToolbarMsg (AuToolbarMsg::Kind::tabClicked, laneId)); };
     addAndMakeVisible (*tab);
     tabs.push_back (std::move (tab));
 }

@@ -16,10 +16,26 @@ class IOxtPreferences;
 
 namespace oxt::au
 {
-/** kind 1: the tab of lane `laneId` was clicked. */
+/** What the tab bar tells its listeners. The kind is kept in the base's
+    number; receivers ignore kinds they do not know. */
 class AuToolbarMsg : public gui::Message
 {
 public:
+    enum class Kind
+    {
+        /** The tab of lane `laneId` was clicked. */
+        tabClicked = 1
+    };
+
+    AuToolbarMsg() = default;
+    AuToolbarMsg (Kind kindToSend, int lane)
+        : laneId (lane)
+    {
+        kind = static_cast<int> (kindToSend);
+    }
+
+    Kind getKind() const { return static_cast<Kind> (kind); }
+
     int laneId = 0;
 };
 

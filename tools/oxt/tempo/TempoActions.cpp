@@ -1,7 +1,8 @@
 #include "tools/oxt/tempo/TempoActions.h"
 
 #include "engine/action/IProductActionSender.h"
-#include "tools/oxt/iface/IOxtera.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <algorithm>
@@ -85,12 +86,12 @@ namespace
 } // namespace
 
 //==============================================================================
-EditTempoCurve::EditTempoCurve (Score& scoreToUse, IOxtera& toolsToUse, PlayLineSource playLineToUse)
+EditTempoCurve::EditTempoCurve (Score& scoreToUse, OxtRoles<IOxtTransport, IOxtPreferences> toolsToUse, PlayLineSource playLineToUse)
     : score (scoreToUse), curve (scoreToUse.getOrCreateTempoCurve()), tools (toolsToUse), playLine (std::move (playLineToUse))
 {
 }
 
-OxtTempoState EditTempoCurve::tempoState() { return tools.getOxtState().getOrCreateTempoState(); }
+OxtTempoState EditTempoCurve::tempoState() { return tools.get<IOxtPreferences>().getOxtState().getOrCreateTempoState(); }
 
 void EditTempoCurve::begin()
 {
@@ -309,12 +310,12 @@ void EditTempoCurve::commit (IProductActionSender& sender)
     setArg (buildWebSocketArg());
     sender.sendAction (*this, false);
     open = 0;
-    requestPlayLineLater (tools);
+    requestPlayLineLater (tools.get<IOxtTransport>());
 }
 
 //==============================================================================
-EraseTempoCurve::EraseTempoCurve (Curve2 curveToUse, IOxtera& toolsToUse, PlayLineSource playLineToUse)
-    : curve (std::move (curveToUse)), tools (toolsToUse), playLine (std::move (playLineToUse))
+EraseTempoCurve::EraseTempoCurve (Curve2 curveToUse, IOxtTransport& transportToUse, PlayLineSource playLineToUse)
+    : curve (std::move (curveToUse)), transport (transportToUse), playLine (std::move (playLineToUse))
 {
 }
 
@@ -382,12 +383,12 @@ void EraseTempoCurve::commit (IProductActionSender& sender)
     setArg (buildWebSocketArg());
     sender.sendAction (*this, false);
     open = 0;
-    requestPlayLineLater (tools);
+    requestPlayLineLater (transport);
 }
 
 //==============================================================================
-RestoreMark::RestoreMark (IOxtera& toolsToUse, PlayLineSource playLineToUse)
-    : tools (toolsToUse), playLine (std::move (playLineToUse))
+RestoreMark::RestoreMark (PlayLineSource playLineToUse)
+    : playLine (std::move (playLineToUse))
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/action/WebSocketAction.h"
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/model/Curve2.h"
 #include "tools/oxt/model/OxtState.h"
 #include "tools/oxt/model/Score.h"
@@ -13,7 +14,8 @@ class IProductActionSender;
 
 namespace oxt
 {
-class IOxtera;
+class IOxtPreferences;
+class IOxtTransport;
 
 /** Where the host puts its play line back after a tempo edit: the
     transport's play line, supplied by whoever owns the transport. */
@@ -35,7 +37,9 @@ public:
         bool plays = false;
     };
 
-    EditTempoCurve (Score& score, IOxtera& tools, PlayLineSource playLine = {});
+    /** The tempo state comes from the tool state; the play line is asked
+        for again through the transport after each commit. */
+    EditTempoCurve (Score& score, OxtRoles<IOxtTransport, IOxtPreferences> tools, PlayLineSource playLine = {});
 
     juce::String getMethodName() const override { return "editTempoCurve"; }
 
@@ -65,7 +69,7 @@ private:
 
     Score& score;
     Curve2 curve;
-    IOxtera& tools;
+    OxtRoles<IOxtTransport, IOxtPreferences> tools;
     PlayLineSource playLine;
     int open = 0;
     Poser editFrom, editTo;
@@ -79,7 +83,7 @@ private:
 class EraseTempoCurve final : public WebSocketAction
 {
 public:
-    EraseTempoCurve (Curve2 curve, IOxtera& tools, PlayLineSource playLine = {});
+    EraseTempoCurve (Curve2 curve, IOxtTransport& transport, PlayLineSource playLine = {});
 
     juce::String getMethodName() const override { return "eraseTempoCurve"; }
 
@@ -101,17 +105,18 @@ private:
     Poser zoneFrom, zoneTo;
     int open = 0;
     Curve2 curve;
-    IOxtera& tools;
+    IOxtTransport& transport;
     PlayLineSource playLine;
     std::vector<CurvePoint> erased;
 };
 
 /** "restoreMark": a muted score tempo mark plays again, at once in the
-    local tree and then in the host. */
+    local tree and then in the host. Its reply handler asks for the play
+    line, not the action. */
 class RestoreMark final : public WebSocketAction
 {
 public:
-    explicit RestoreMark (IOxtera& tools, PlayLineSource playLine = {});
+    explicit RestoreMark (PlayLineSource playLine = {});
 
     juce::String getMethodName() const override { return "restoreMark"; }
 
@@ -122,7 +127,6 @@ public:
 private:
     int open = 0;
     std::optional<CurvePoint> mark;
-    IOxtera& tools;
     PlayLineSource playLine;
 };
 } // namespace oxt::actions

@@ -1,7 +1,8 @@
 #include "tools/oxt/tempo/TempoTool.h"
 
 #include "engine/action/IProductActionSender.h"
-#include "tools/oxt/iface/IOxtera.h"
+#include "tools/oxt/iface/IOxtHostActions.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/transport/ReplyAppliers.h"
 
@@ -14,10 +15,10 @@ namespace
     bool erasesWith (const juce::ModifierKeys& mods) { return mods.isRightButtonDown() || mods.isCtrlDown(); }
 } // namespace
 
-TempoTool::TempoTool (TempoLane& laneToUse, IOxtera& toolsToUse, PlayLineSource playLine)
+TempoTool::TempoTool (TempoLane& laneToUse, TempoRoles toolsToUse, PlayLineSource playLine)
     : lane (laneToUse), tools (toolsToUse), stateTree (laneToUse.getTempoState().getValueTree()),
-      edit (toolsToUse.getScore(), toolsToUse, playLine), erase (laneToUse.getCurve(), toolsToUse, playLine),
-      restore (toolsToUse, playLine)
+      edit (toolsToUse.get<IOxtScore>().getScore(), toolsToUse, playLine),
+      erase (laneToUse.getCurve(), toolsToUse.get<IOxtTransport>(), playLine), restore (playLine)
 {
     stateTree.addListener (this);
 }
@@ -86,8 +87,8 @@ void TempoTool::onMarkMouseDown (TempoMarkElem& mark, const juce::MouseEvent&)
 {
     restore.begin();
     restore.restoreMark (mark.getPoint());
-    restore.setOnResponse ([&t = tools] (juce::var reply) { actions::applyRestoreMarkReply (reply, t); });
-    restore.commit (tools.getProductActionSender());
+    restore.setOnResponse ([t = tools] (juce::var reply) { actions::applyRestoreMarkReply (reply, t); });
+    restore.commit (tools.get<IOxtHostActions>().getProductActionSender());
 }
 
 void TempoTool::onCanvasMouseDown (const juce::MouseEvent& e)
@@ -148,15 +149,15 @@ void TempoTool::onCanvasMouseUp (const juce::MouseEvent&)
 
 void TempoTool::commitErase()
 {
-    erase.setOnResponse ([&t = tools] (juce::var reply) { actions::applyTempoActionHitPointsReply (reply, t); });
-    erase.commit (tools.getProductActionSender());
+    erase.setOnResponse ([t = tools] (juce::var reply) { actions::applyTempoActionHitPointsReply (reply, t); });
+    erase.commit (tools.get<IOxtHostActions>().getProductActionSender());
     lane.repaint();
 }
 
 void TempoTool::commitDraw()
 {
-    edit.setOnResponse ([&t = tools] (juce::var reply) { actions::applyTempoActionHitPointsReply (reply, t); });
-    edit.commit (tools.getProductActionSender());
+    edit.setOnResponse ([t = tools] (juce::var reply) { actions::applyTempoActionHitPointsReply (reply, t); });
+    edit.commit (tools.get<IOxtHostActions>().getProductActionSender());
 }
 
 void TempoTool::paintHints (ToolCanvas&, juce::Graphics& g)

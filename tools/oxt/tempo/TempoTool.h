@@ -1,11 +1,21 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/lanes/Cursors.h"
 #include "tools/oxt/tempo/TempoActions.h"
 #include "tools/oxt/tempo/TempoLane.h"
 
 namespace oxt
 {
+class IOxtScore;
+class IOxtTransport;
+class IOxtHostActions;
+class IOxtPreferences;
+
+/** What the tempo tray and its tool ask of the tool: the score, the play
+    line after an edit, the action sender and the tempo state. */
+using TempoRoles = OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions, IOxtPreferences>;
+
 /** The tempo tool's modes; the tray sets draw. */
 enum TempoToolMode
 {
@@ -21,7 +31,7 @@ class TempoTool : public Tool,
                   public juce::ValueTree::Listener
 {
 public:
-    TempoTool (TempoLane& lane, IOxtera& tools, PlayLineSource playLine = {});
+    TempoTool (TempoLane& lane, TempoRoles tools, PlayLineSource playLine = {});
     ~TempoTool() override;
 
     void handleMouseDown (const juce::MouseEvent& e, const void* target) override;
@@ -52,7 +62,9 @@ private:
     void commitDraw();
 
     TempoLane& lane;
-    IOxtera& tools;
+    // Each reply callback takes a copy: the tempo tool may be gone when
+    // the reply comes, the tool is not.
+    TempoRoles tools;
     juce::ValueTree stateTree;
     TempoToolMode mode = Draw;
     bool erasing = false;

@@ -19,7 +19,7 @@ void TempoCurveLoadingOverlay::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-TempoTray::TempoTray (Curve2 curve, LaneContext context, IOxtera& tools, OxtTempoState& stateToUse, PlayLineSource playLine)
+TempoTray::TempoTray (Curve2 curve, LaneContext context, TempoRoles tools, OxtTempoState& stateToUse, PlayLineSource playLine)
     : state (stateToUse), header (stateToUse), lane (std::move (curve), stateToUse, std::move (context)),
       tool (lane, tools, std::move (playLine))
 {

@@ -19,7 +19,7 @@ public:
 class TempoTray : public juce::Component
 {
 public:
-    TempoTray (Curve2 curve, LaneContext context, IOxtera& tools, OxtTempoState& state, PlayLineSource playLine = {});
+    TempoTray (Curve2 curve, LaneContext context, TempoRoles tools, OxtTempoState& state, PlayLineSource playLine = {});
     ~TempoTray() override;
 
     void resized() override;

@@ -169,7 +169,7 @@ void KeyEditor::setZoomRatioXWithPlayLineAnchor (float ratio)
 
 void KeyEditor::onRulerMsg (const ruler::RulerMsg& message)
 {
-    if (message.kind != 0 || viewport == nullptr)
+    if (message.kind != ruler::RulerMsg::Kind::zoom || viewport == nullptr)
         return;
     const float ratio = message.zoomX / baseZoomX;
     hZoomer.setValue (ratio);

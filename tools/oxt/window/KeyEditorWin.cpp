@@ -60,7 +60,7 @@ void KeyEditorHub::refreshPreferences()
 
 void KeyEditorHub::onAuToolbarMsg (const au::AuToolbarMsg& message)
 {
-    if (message.kind != 1)
+    if (message.getKind() != au::AuToolbarMsg::Kind::tabClicked)
         return;
 
     auto& module = tool.getAuMod();

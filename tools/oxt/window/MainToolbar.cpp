@@ -44,8 +44,8 @@ juce::Colour EditToolbar::toolColour (KeyEditorActiveTool::Value id)
     return juce::Colour (0xff666666);
 }
 
-EditToolbar::EditToolbar (KeyEditorState& s, IOxtera& t)
-    : state (s), tool (t), snapToolbar (KeyEditorState (s.getValueTree())), listened (s.getValueTree())
+EditToolbar::EditToolbar (KeyEditorState& s)
+    : state (s), snapToolbar (KeyEditorState (s.getValueTree())), listened (s.getValueTree())
 {
     const auto makeButton = [this] (KeyEditorActiveTool::Value id, std::string_view picture)
     {
@@ -101,8 +101,8 @@ void EditToolbar::resized()
 }
 
 //==============================================================================
-MainToolbar::MainToolbar (KeyEditorState& state, Transport& transport, IOxtera& t)
-    : tool (t), editToolbar (state, t), transportBar (transport, t)
+MainToolbar::MainToolbar (KeyEditorState& state, Transport& transport, OxtRoles<IOxtScore, IOxtTransport> tool)
+    : editToolbar (state), transportBar (transport, tool)
 {
     addAndMakeVisible (transportBar);
     addAndMakeVisible (editToolbar);

@@ -10,7 +10,6 @@
 
 namespace oxt
 {
-class IOxtera;
 
 /** One mouse-tool button of the edit toolbar; the tool changes on the
     press. */
@@ -46,7 +45,7 @@ class EditToolbar : public juce::Component,
                     private juce::ValueTree::Listener
 {
 public:
-    EditToolbar (KeyEditorState& state, IOxtera& tool);
+    explicit EditToolbar (KeyEditorState& state);
     ~EditToolbar() override;
 
     static int calcWidth() { return 204; }
@@ -66,7 +65,6 @@ private:
     void markSelected();
 
     KeyEditorState& state;
-    IOxtera& tool;
     std::unique_ptr<EditToolbarButton> pointerButton, phantomButton;
     SnapToolbar snapToolbar;
     juce::ValueTree listened;
@@ -77,7 +75,7 @@ private:
 class MainToolbar : public juce::Component
 {
 public:
-    MainToolbar (KeyEditorState& state, Transport& transport, IOxtera& tool);
+    MainToolbar (KeyEditorState& state, Transport& transport, OxtRoles<IOxtScore, IOxtTransport> tool);
 
     EditToolbar& getEditToolbar() { return editToolbar; }
     TransportBar& getTransportBar() { return transportBar; }
@@ -86,7 +84,6 @@ public:
     void resized() override;
 
 private:
-    IOxtera& tool;
     EditToolbar editToolbar;
     TransportBar transportBar;
 };

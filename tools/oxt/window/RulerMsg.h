@@ -5,15 +5,21 @@
 
 namespace oxt::ruler
 {
-/** A request from the ruler, sent by value. Kind 0, the only kind sent, asks
-    for zoomX pixels per tick with anchorDocX (ticks) kept under
-    anchorViewX (pixels); receivers ignore other kinds. */
+/** A request from the ruler, sent by value; receivers ignore kinds they do
+    not know. */
 struct RulerMsg
 {
+    enum class Kind
+    {
+        /** zoomX pixels per tick with anchorDocX (ticks) kept under
+            anchorViewX (pixels); the only kind the ruler sends. */
+        zoom = 0
+    };
+
     float anchorDocX = 0.0f;
     float anchorViewX = 0.0f;
     float zoomX = 0.0f;
-    int kind = 0;
+    Kind kind = Kind::zoom;
 };
 
 using RulerMsgSender = gfx::MessageSender<RulerMsg>;

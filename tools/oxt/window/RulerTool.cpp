@@ -130,7 +130,7 @@ void RulerTool::handleMouseDrag (const juce::MouseEvent& e)
         message.anchorDocX = anchorDocX;
         message.anchorViewX = anchorViewX;
         message.zoomX = startZoom + static_cast<float> (e.getDistanceFromDragStartY()) / 200.0f;
-        message.kind = 0;
+        message.kind = RulerMsg::Kind::zoom;
         ruler.sendMessage (message);
     }
     else if (heldLabel != nullptr)

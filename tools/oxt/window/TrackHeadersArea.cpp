@@ -1,6 +1,5 @@
 #include "tools/oxt/window/TrackHeadersArea.h"
 
-#include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/window/TrackLanesArea.h"
 
@@ -13,7 +12,7 @@ TrackHeadersArea::TrackHeadersArea (TrackLayoutManager& l)
 
 TrackHeadersArea::~TrackHeadersArea() = default;
 
-void TrackHeadersArea::syncFromScore (Score& score, TrackLanesArea& lanesColumn, IOxtera& tool, TrackStyleSvc& styleService)
+void TrackHeadersArea::syncFromScore (Score& score, TrackLanesArea& lanesColumn, OxtRoles<IOxtScore, IOxtHostActions> tool, TrackStyleSvc& styleService)
 {
     std::vector<std::unique_ptr<TrackHeader>> next;
 

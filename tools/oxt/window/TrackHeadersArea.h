@@ -8,8 +8,6 @@
 
 namespace oxt
 {
-class IOxtera;
-
 class TrackLanesArea;
 
 /** The headers column of the tracks area: one TrackHeader per track of the
@@ -23,7 +21,7 @@ public:
 
     /** Runs after the lanes column's sync: each header is given its
         track's lane (and a notation lane's piano-roll viewport) again. */
-    void syncFromScore (Score& score, TrackLanesArea& lanesColumn, IOxtera& tool, TrackStyleSvc& styleService);
+    void syncFromScore (Score& score, TrackLanesArea& lanesColumn, OxtRoles<IOxtScore, IOxtHostActions> tool, TrackStyleSvc& styleService);
 
     int getNumHeaders() const { return static_cast<int> (headers.size()); }
     TrackHeader* getHeader (int i) const;

@@ -1,7 +1,9 @@
 #include "tools/oxt/window/TrackLane.h"
 
 #include "tools/oxt/automation/AuMod.h"
-#include "tools/oxt/iface/IOxtera.h"
+#include "tools/oxt/iface/IOxtMedia.h"
+#include "tools/oxt/iface/IOxtPreferences.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
@@ -14,13 +16,13 @@ Staff TrackLane::staffForSubLanes (const Track& track)
     return Staff (juce::ValueTree (ids::STAFF));
 }
 
-TrackLane::TrackLane (Track t, IOxtera& oxtera, LaneContext context, Tool* noteTool, TrackStyleSvc& styleService)
+TrackLane::TrackLane (Track t, TrackLaneRoles oxtera, LaneContext context, Tool* noteTool, TrackStyleSvc& styleService)
     : tool (oxtera),
       track (std::move (t)),
-      pianoRollLane (staffForSubLanes (track), tool, context, noteTool, styleService),
+      pianoRollLane (staffForSubLanes (track), tool.get<IOxtScore>(), context, noteTool, styleService),
       automationLane (staffForSubLanes (track), tool, context),
       velocityLane (staffForSubLanes (track), context, tool),
-      audioLane (track, context, tool.getMediaPeakCache(), noteTool),
+      audioLane (track, context, tool.get<IOxtMedia>().getMediaPeakCache(), noteTool),
       rollPort (pianoRollLane.getRollPort()),
       auCon (automationLane.getAuCon()),
       velCon (velocityLane.getVelCon())
@@ -44,7 +46,7 @@ namespace
 {
     // The first configuration of the controller, as the key editor's tabs
     // list them; -2 is pitch bend on both sides.
-    const au::AuMod::AuLaneConfig* findLaneConfig (IOxtera& tool, int controller)
+    const au::AuMod::AuLaneConfig* findLaneConfig (IOxtPreferences& tool, int controller)
     {
         for (const auto& config : tool.getAuMod().getLaneConfigs())
             if (config.controller == controller)
@@ -83,7 +85,7 @@ bool TrackLane::auLaneIsVisible (int id) const
     if (! meta || meta->getShowLane() != LaneType::Automation)
         return false;
 
-    for (const auto& config : tool.getAuMod().getLaneConfigs())
+    for (const auto& config : tool.get<IOxtPreferences>().getAuMod().getLaneConfigs())
         if (config.id == id)
             return config.controller == meta->getAutomationLaneControl() && auCon.isVisible();
 
@@ -116,7 +118,7 @@ void TrackLane::syncOverlayFromTrack()
     if (lane == LaneType::Automation)
     {
         const auto control = staff->getOrCreateStaffMetaData().getAutomationLaneControl();
-        const auto* config = findLaneConfig (tool, control);
+        const auto* config = findLaneConfig (tool.get<IOxtPreferences>(), control);
 
         if (config != nullptr && config->id != 0)
         {

@@ -1,13 +1,22 @@
 #pragma once
 
 #include "tools/oxt/automation/AuCon.h"
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/lanes/AudioLane.h"
 #include "tools/oxt/roll/RollPort.h"
 #include "tools/oxt/roll/VelocityLane.h"
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
+class IOxtHostActions;
+class IOxtPreferences;
+class IOxtMedia;
+
+/** What a track row's lanes ask of the tool: the score and selection, the
+    action sender, the automation lanes' configurations and the waveform
+    peaks. */
+using TrackLaneRoles = OxtRoles<IOxtScore, IOxtHostActions, IOxtPreferences, IOxtMedia>;
 
 /** The editing surface of one track row: a notation track's piano roll,
     with the velocity lane or one automation lane laid over its lower half
@@ -19,7 +28,7 @@ class TrackLane : public juce::Component,
                   private juce::ValueTree::Listener
 {
 public:
-    TrackLane (Track track, IOxtera& tool, LaneContext context, Tool* noteTool, TrackStyleSvc& styleService);
+    TrackLane (Track track, TrackLaneRoles tool, LaneContext context, Tool* noteTool, TrackStyleSvc& styleService);
     ~TrackLane() override;
 
     /** Shows the piano roll for a notation track, the audio lane (and no
@@ -56,7 +65,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void hideOverlays();
 
-    IOxtera& tool;
+    TrackLaneRoles tool;
     Track track;
     // JUCE keeps a tree's listeners in the handle they were added to.
     juce::ValueTree trackTree;

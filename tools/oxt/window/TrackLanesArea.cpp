@@ -1,13 +1,12 @@
 #include "tools/oxt/window/TrackLanesArea.h"
 
-#include "tools/oxt/iface/IOxtera.h"
+#include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/model/Ids.h"
 
 namespace oxt
 {
-TrackLanesArea::TrackLanesArea (IOxtera& t, TrackLayoutManager& l, LaneContext c, TrackStyleSvc& styles)
-    : tool (t),
-      layout (l),
+TrackLanesArea::TrackLanesArea (TrackLayoutManager& l, LaneContext c, TrackStyleSvc& styles)
+    : layout (l),
       context (std::move (c)),
       styleService (styles)
 {
@@ -15,7 +14,7 @@ TrackLanesArea::TrackLanesArea (IOxtera& t, TrackLayoutManager& l, LaneContext c
 
 TrackLanesArea::~TrackLanesArea() = default;
 
-void TrackLanesArea::syncFromScore (Score& score, IOxtera& oxtera)
+void TrackLanesArea::syncFromScore (Score& score, TrackLaneRoles tool)
 {
     std::vector<std::unique_ptr<TrackLane>> next;
 
@@ -32,7 +31,7 @@ void TrackLanesArea::syncFromScore (Score& score, IOxtera& oxtera)
             continue;
         }
 
-        auto lane = std::make_unique<TrackLane> (track, oxtera, context, noteTool, styleService);
+        auto lane = std::make_unique<TrackLane> (track, tool, context, noteTool, styleService);
         addAndMakeVisible (*lane);
         auto& created = *lane;
         next.push_back (std::move (lane));
@@ -118,7 +117,7 @@ void TrackLanesArea::paintOverChildren (juce::Graphics& g)
 }
 
 //==============================================================================
-TrackLanesMultiLaneSvc::TrackLanesMultiLaneSvc (TrackLanesArea& l, IOxtera& t)
+TrackLanesMultiLaneSvc::TrackLanesMultiLaneSvc (TrackLanesArea& l, IOxtScore& t)
     : lanes (l),
       tool (t)
 {

@@ -10,7 +10,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
 
 /** The lanes column of the tracks area: one TrackLane per track of the
     score's track list, reused as long as its track keeps its key, placed
@@ -20,7 +20,7 @@ class TrackLanesArea : public ToolCanvas,
                        public juce::KeyListener
 {
 public:
-    TrackLanesArea (IOxtera& tool, TrackLayoutManager& layout, LaneContext context, TrackStyleSvc& styleService);
+    TrackLanesArea (TrackLayoutManager& layout, LaneContext context, TrackStyleSvc& styleService);
     ~TrackLanesArea() override;
 
     /** Called for each lane that a sync creates (never for a reused one). */
@@ -32,7 +32,7 @@ public:
     /** One lane per TRACK of the score's track list, in order: a lane whose
         track key is still listed is kept, with its state; new keys get new
         lanes; lanes of vanished keys are destroyed. */
-    void syncFromScore (Score& score, IOxtera& tool);
+    void syncFromScore (Score& score, TrackLaneRoles tool);
 
     int getNumTracks() const { return static_cast<int> (lanes.size()); }
     void forEachLane (const std::function<void (TrackLane&)>& fn);
@@ -57,7 +57,6 @@ public:
     bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
 
 private:
-    IOxtera& tool;
     TrackLayoutManager& layout;
     LaneContext context;
     TrackStyleSvc& styleService;
@@ -73,7 +72,7 @@ private:
 class TrackLanesMultiLaneSvc : public MultiLaneSvc
 {
 public:
-    TrackLanesMultiLaneSvc (TrackLanesArea& lanes, IOxtera& tool);
+    TrackLanesMultiLaneSvc (TrackLanesArea& lanes, IOxtScore& tool);
 
     juce::Point<float> containerPointFrom (const juce::Component* component, juce::Point<float> position) override;
 
@@ -106,6 +105,6 @@ public:
 
 private:
     TrackLanesArea& lanes;
-    IOxtera& tool;
+    IOxtScore& tool;
 };
 } // namespace oxt

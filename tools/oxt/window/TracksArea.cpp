@@ -6,12 +6,12 @@
 
 namespace oxt
 {
-TracksArea::TracksArea (IOxtera& t, LaneContext c, TrackStyleSvc& styles)
+TracksArea::TracksArea (TrackLaneRoles t, LaneContext c, TrackStyleSvc& styles)
     : tool (t),
       context (std::move (c)),
       styleService (styles),
       headersColumn (layout),
-      lanesColumn (tool, layout, context, styleService),
+      lanesColumn (layout, context, styleService),
       score (context.getScore())
 {
     addAndMakeVisible (headersColumn);

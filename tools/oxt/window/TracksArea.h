@@ -14,7 +14,7 @@ class TracksArea : public juce::Component,
                    private juce::ValueTree::Listener
 {
 public:
-    TracksArea (IOxtera& tool, LaneContext context, TrackStyleSvc& styleService);
+    TracksArea (TrackLaneRoles tool, LaneContext context, TrackStyleSvc& styleService);
     ~TracksArea() override;
 
     /** Called once for every lane that a sync creates. */
@@ -53,7 +53,7 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void layRowsOut (const std::vector<int>& heights, int topInset, int offset, int viewHeight);
 
-    IOxtera& tool;
+    TrackLaneRoles tool;
     LaneContext context;
     TrackStyleSvc& styleService;
     TrackLayoutManager layout;

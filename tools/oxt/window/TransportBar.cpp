@@ -1,6 +1,7 @@
 #include "tools/oxt/window/TransportBar.h"
 
-#include "tools/oxt/iface/IOxtera.h"
+#include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/window/ToolbarPictures.h"
 #include "ui/gfx/FontStyle.h"
@@ -157,11 +158,11 @@ void TimeDisplay::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-TransportBar::TransportBar (Transport& transport, IOxtera& tool)
+TransportBar::TransportBar (Transport& transport, OxtRoles<IOxtScore, IOxtTransport> tool)
     : timeDisplay (transport),
       poserDisplay (transport),
-      playButton (transport, tool),
-      tempoDisplay (std::make_unique<TempoDisplay> (transport, tool.getScore()))
+      playButton (transport, tool.get<IOxtTransport>()),
+      tempoDisplay (std::make_unique<TempoDisplay> (transport, tool.get<IOxtScore>().getScore()))
 {
     addAndMakeVisible (poserDisplay);
     addAndMakeVisible (playButton);

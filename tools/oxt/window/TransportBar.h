@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/transport/Transport.h"
 #include "tools/oxt/window/TempoDisplay.h"
 
@@ -9,7 +10,7 @@
 
 namespace oxt
 {
-class IOxtera;
+class IOxtScore;
 class IOxtTransport;
 
 /** Starts or stops the host's playback; its look follows the host's answer
@@ -92,7 +93,7 @@ private:
 class TransportBar : public juce::Component
 {
 public:
-    TransportBar (Transport& transport, IOxtera& tool);
+    TransportBar (Transport& transport, OxtRoles<IOxtScore, IOxtTransport> tool);
 
     PlayButton& getPlayButton() { return playButton; }
     PoserDisplay& getPoserDisplay() { return poserDisplay; }
