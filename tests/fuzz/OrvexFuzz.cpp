@@ -14,15 +14,23 @@ void orvexScripts (const std::uint8_t* data, size_t size)
     if (size > (size_t) cvt::ScriptLimits().maxSourceBytes.value + 1 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
         return;
     const auto parsed = cvt::ScriptParser::parse (juce::String::fromUTF8 (chars, (int) size));
-    if (parsed.ok == parsed.error.isNotEmpty() || ! parsed.error.startsWith (parsed.ok ? "" : "Orvex: line "))
-        std::abort();
-    if (! parsed.ok)
+    // A refusal is one diagnostic with a message, placed inside the script
+    // (or nowhere, for a script over its size), and reads as an Orvex sentence.
+    if (! parsed.ok())
+    {
+        const auto& faults = parsed.getDiagnostics();
+        if (faults.size() != 1 || faults.front().message.isEmpty() || faults.front().line < 0
+            || ! cvt::ScriptParser::errorSentence (parsed).startsWith ("Orvex: line "))
+            std::abort();
         return;
+    }
+    if (! parsed.getDiagnostics().empty())
+        std::abort();
 
     // Every accepted tree prints, and its text parses again. The one tree
     // the printer refuses is a call of a name that is no function of the
     // script: its arguments stay a list, and the validator turns it away.
-    const auto tree = cvt::ScriptParser::stripSpans (parsed.script);
+    const auto tree = cvt::ScriptParser::stripSpans (parsed.get());
     const auto printed = cvt::ScriptPrinter::print (tree);
     if (! printed.ok && printed.error != "call missing args")
         std::abort();

@@ -39,7 +39,7 @@ const juce::String& script()
                          "          count += 1;\n        }\n      }\n    }\n  }\n  return count;\n}\n";
         for (int i = 0; i < 20; ++i)
             s << "let total" << i << " = count(" << i << ") * 2 + `n=${" << i << "}`.length;\n";
-        while (countNodes (cvt::ScriptParser::parse (s).script) < 200)
+        while (countNodes (cvt::ScriptParser::parse (s).get()) < 200)
             s << "let k = 1;\n";
         return s;
     }();
@@ -50,26 +50,26 @@ void lexOnly (benchmark::State& state)
 {
     const auto& source = script();
     for (auto _ : state)
-        benchmark::DoNotOptimize (cvt::ScriptLexer::tokenize (source).tokens.size());
+        benchmark::DoNotOptimize (cvt::ScriptLexer::tokenize (source).get().size());
 }
 
 void parseAndStrip (benchmark::State& state)
 {
     const auto& source = script();
-    const auto nodes = countNodes (cvt::ScriptParser::parse (source).script);
+    const auto nodes = countNodes (cvt::ScriptParser::parse (source).get());
     if (nodes != 200)
         state.SkipWithError ("the script does not hold 200 nodes");
     for (auto _ : state)
     {
         const auto parsed = cvt::ScriptParser::parse (source);
-        benchmark::DoNotOptimize (cvt::ScriptParser::stripSpans (parsed.script).isObject());
+        benchmark::DoNotOptimize (cvt::ScriptParser::stripSpans (parsed.get()).isObject());
     }
     state.counters["nodes"] = nodes;
 }
 
 void juceJsonFloor (benchmark::State& state)
 {
-    const auto json = juce::JSON::toString (cvt::ScriptParser::stripSpans (cvt::ScriptParser::parse (script()).script), true);
+    const auto json = juce::JSON::toString (cvt::ScriptParser::stripSpans (cvt::ScriptParser::parse (script()).get()), true);
     for (auto _ : state)
         benchmark::DoNotOptimize (juce::JSON::parse (json).isObject());
     state.counters["bytes"] = json.getNumBytesAsUTF8();

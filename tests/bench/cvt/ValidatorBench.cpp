@@ -44,7 +44,7 @@ juce::String deepWalk()
 
 int countedNodes (const juce::String& source)
 {
-    auto tree = cvt::ScriptParser::parse (source).script;
+    auto tree = cvt::ScriptParser::parse (source).get();
     cvt::Checker checker;
     checker.checkScript (tree);
     return checker.error.isEmpty() ? checker.nodeCount : -1;
@@ -68,7 +68,7 @@ const juce::String& script()
 void validateLargest (benchmark::State& state)
 {
     cvt::ObjectCatalog::tables(); // loaded once, as in the running kit
-    auto tree = cvt::ScriptParser::parse (script()).script;
+    auto tree = cvt::ScriptParser::parse (script()).get();
     const auto nodes = countedNodes (script());
     if (nodes != cvt::ScriptValidator::maxNodes || ! cvt::ScriptValidator::validate (tree).ok)
         state.SkipWithError ("the script is not the largest legal one");
@@ -84,7 +84,7 @@ void parseAndValidate (benchmark::State& state)
     const auto& source = script();
     for (auto _ : state)
     {
-        auto tree = cvt::ScriptParser::parse (source).script;
+        auto tree = cvt::ScriptParser::parse (source).get();
         benchmark::DoNotOptimize (cvt::ScriptValidator::validate (tree).ok);
     }
 }
@@ -95,7 +95,7 @@ BENCHMARK (parseAndValidate)->Unit (benchmark::kMicrosecond);
 void checkOnce (benchmark::State& state)
 {
     cvt::ObjectCatalog::tables();
-    auto tree = cvt::ScriptParser::parse (script()).script;
+    auto tree = cvt::ScriptParser::parse (script()).get();
     for (auto _ : state)
     {
         cvt::Checker checker;
@@ -109,7 +109,7 @@ void parseOnly (benchmark::State& state)
 {
     const auto& source = script();
     for (auto _ : state)
-        benchmark::DoNotOptimize (cvt::ScriptParser::parse (source).script);
+        benchmark::DoNotOptimize (cvt::ScriptParser::parse (source).get());
 }
 BENCHMARK (parseOnly)->Unit (benchmark::kMicrosecond);
 

@@ -274,22 +274,26 @@ int runScriptCommand (const Args& all)
     if (command == "lex")
     {
         const auto lexed = cvt::ScriptLexer::tokenize (source);
+        if (! lexed.ok())
+            return answer (false, {}, cvt::ScriptParser::errorSentence (lexed));
         juce::Array<var> tokens;
-        for (const auto& t : lexed.tokens)
+        for (const auto& t : lexed.get())
             tokens.add (object ({ { "kind", cvt::ScriptLexer::kindName (t.kind) }, { "text", t.text }, { "line", t.line }, { "col", t.col }, { "offset", t.offset }, { "length", t.length }, { "isInteger", t.isInteger } }));
-        return answer (lexed.ok, object ({ { "tokens", tokens } }), lexed.error);
+        return answer (true, object ({ { "tokens", tokens } }), {});
     }
     if (command == "parse")
     {
         const auto parsed = cvt::ScriptParser::parse (source);
-        return answer (parsed.ok, cvt::ScriptParser::stripSpans (parsed.script), parsed.error);
+        if (! parsed.ok())
+            return answer (false, {}, cvt::ScriptParser::errorSentence (parsed));
+        return answer (true, cvt::ScriptParser::stripSpans (parsed.get()), {});
     }
 
     if (command == "validate-source")
     {
         const auto parsed = cvt::ScriptParser::parse (source);
-        auto tree = parsed.script;
-        const auto result = parsed.ok ? cvt::ScriptValidator::validate (tree) : cvt::ScriptValidator::Result { false, parsed.error };
+        auto tree = parsed.ok() ? parsed.get() : var();
+        const auto result = parsed.ok() ? cvt::ScriptValidator::validate (tree) : cvt::ScriptValidator::Result { false, cvt::ScriptParser::errorSentence (parsed) };
         return answer (true, object ({ { "ok", result.ok }, { "error", result.error } }), {}) + (result.ok ? 0 : 1);
     }
     if (command == "validate")
@@ -305,9 +309,9 @@ int runScriptCommand (const Args& all)
     if (::text::parseOutsideJson (source, tree).failed() || ! tree.isObject())
     {
         const auto parsed = cvt::ScriptParser::parse (source);
-        if (! parsed.ok)
-            return answer (false, {}, parsed.error);
-        tree = cvt::ScriptParser::stripSpans (parsed.script);
+        if (! parsed.ok())
+            return answer (false, {}, cvt::ScriptParser::errorSentence (parsed));
+        tree = cvt::ScriptParser::stripSpans (parsed.get());
     }
     if (command == "mutating")
         return answer (true, cvt::ScriptValidator::isMutating (tree), {});

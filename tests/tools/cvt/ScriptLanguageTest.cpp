@@ -20,17 +20,17 @@ using Kind = cvt::ScriptToken::Kind;
 juce::String stripped (const juce::String& source)
 {
     const auto result = ScriptParser::parse (source);
-    if (! result.ok)
-        return "error: " + result.error;
-    return juce::JSON::toString (ScriptParser::stripSpans (result.script), true);
+    if (! result.ok())
+        return "error: " + ScriptParser::errorSentence (result);
+    return juce::JSON::toString (ScriptParser::stripSpans (result.get()), true);
 }
 
 juce::String bodyOf (const juce::String& source)
 {
     const auto result = ScriptParser::parse (source);
-    if (! result.ok)
-        return "error: " + result.error;
-    return juce::JSON::toString (ScriptParser::stripSpans (result.script)["body"], true);
+    if (! result.ok())
+        return "error: " + ScriptParser::errorSentence (result);
+    return juce::JSON::toString (ScriptParser::stripSpans (result.get())["body"], true);
 }
 
 // ---- lexer ---------------------------------------------------------------
@@ -38,7 +38,7 @@ juce::String bodyOf (const juce::String& source)
 TEST (OrvexLexer, KeepsPlacesAndRawText)
 {
     const auto lexed = ScriptLexer::tokenize ("let a =\n  `x ${b} y`;\r\t1.5 007 1.e");
-    ASSERT_TRUE (lexed.ok) << lexed.error;
+    ASSERT_TRUE (lexed.ok()) << ScriptParser::errorSentence (lexed);
     struct Expected
     {
         Kind kind;
@@ -62,11 +62,11 @@ TEST (OrvexLexer, KeepsPlacesAndRawText)
         { Kind::Identifier, "e", 2, 26, 33, 1, true },
         { Kind::End, "end", 2, 27, 34, 0, true },
     };
-    ASSERT_EQ (lexed.tokens.size(), std::size (expected));
-    for (size_t i = 0; i < lexed.tokens.size(); ++i)
+    ASSERT_EQ (lexed.get().size(), std::size (expected));
+    for (size_t i = 0; i < lexed.get().size(); ++i)
     {
         SCOPED_TRACE (i);
-        const auto& t = lexed.tokens[i];
+        const auto& t = lexed.get()[i];
         EXPECT_EQ (t.kind, expected[i].kind);
         EXPECT_EQ (t.text, expected[i].text);
         EXPECT_EQ (t.line, expected[i].line);
@@ -82,12 +82,12 @@ TEST (OrvexLexer, EmptySourceIsOneEndToken)
     for (const auto* source : { "", "  // only a comment\n" })
     {
         const auto lexed = ScriptLexer::tokenize (source);
-        ASSERT_TRUE (lexed.ok);
-        ASSERT_EQ (lexed.tokens.size(), 1u);
-        EXPECT_EQ (lexed.tokens[0].kind, Kind::End);
+        ASSERT_TRUE (lexed.ok());
+        ASSERT_EQ (lexed.get().size(), 1u);
+        EXPECT_EQ (lexed.get()[0].kind, Kind::End);
     }
-    EXPECT_EQ (ScriptLexer::tokenize ("").tokens[0].col, 1);
-    EXPECT_EQ (ScriptLexer::tokenize ("a\n").tokens[1].line, 2);
+    EXPECT_EQ (ScriptLexer::tokenize ("").get()[0].col, 1);
+    EXPECT_EQ (ScriptLexer::tokenize ("a\n").get()[1].line, 2);
 }
 
 TEST (OrvexLexer, TemplatesAndEqualityForms)
@@ -95,7 +95,8 @@ TEST (OrvexLexer, TemplatesAndEqualityForms)
     auto kinds = [] (const char* source)
     {
         juce::StringArray out;
-        for (const auto& t : ScriptLexer::tokenize (source).tokens)
+        const auto lexed = ScriptLexer::tokenize (source);
+        for (const auto& t : lexed.get())
             out.add (juce::String (ScriptLexer::kindName (t.kind)) + ":" + t.text);
         return out.joinIntoString (" ");
     };
@@ -145,9 +146,8 @@ TEST (OrvexLexer, EverySentenceWithItsLine)
     {
         SCOPED_TRACE (c.source);
         const auto lexed = ScriptLexer::tokenize (juce::String::fromUTF8 (c.source));
-        EXPECT_FALSE (lexed.ok);
-        EXPECT_EQ (lexed.error, juce::String::fromUTF8 (c.error));
-        EXPECT_TRUE (lexed.tokens.empty());
+        EXPECT_FALSE (lexed.ok());
+        EXPECT_EQ (ScriptParser::errorSentence (lexed), juce::String::fromUTF8 (c.error));
     }
 }
 
@@ -188,10 +188,10 @@ TEST (OrvexParser, TreesOfTheEdgeCases)
 TEST (OrvexParser, FunctionObjectsKeepTheirOrderAndSpans)
 {
     const auto parsed = ScriptParser::parse ("let c = sum(1, 2);\nfunction sum(a: number, b)\n    \"Adds.\"\n{\n  return a + b;\n}\nfunction t() {\n  return -1;\n}");
-    ASSERT_TRUE (parsed.ok) << parsed.error;
-    EXPECT_EQ (juce::JSON::toString (parsed.script["functions"][0], true),
+    ASSERT_TRUE (parsed.ok()) << ScriptParser::errorSentence (parsed);
+    EXPECT_EQ (juce::JSON::toString (parsed.get()["functions"][0], true),
                R"({"_line": 2, "_col": 1, "name": "sum", "description": "Adds.", "params": [{"_line": 2, "_col": 14, "name": "a", "type": "number"}, {"_line": 2, "_col": 25, "name": "b"}], "locals": {}, "body": [{"_line": 5, "_col": 3, "op": "return", "value": {"_line": 5, "_col": 12, "op": "add", "a": {"_line": 5, "_col": 10, "op": "var", "name": "a"}, "b": {"_line": 5, "_col": 14, "op": "var", "name": "b"}}}]})");
-    const auto stripped = ScriptParser::stripSpans (parsed.script);
+    const auto stripped = ScriptParser::stripSpans (parsed.get());
     EXPECT_EQ (juce::JSON::toString (stripped["functions"][1], true), R"({"name": "t", "locals": {}, "body": [{"op": "return", "value": {"op": "neg", "a": 1}}]})");
     // Named in parameter order once lowered.
     EXPECT_EQ (juce::JSON::toString (stripped["body"], true), R"([{"op": "let", "name": "c", "value": {"op": "call", "name": "sum", "args": {"a": 1, "b": 2}}}])");
@@ -302,9 +302,9 @@ TEST (OrvexParser, EverySentenceWithItsLine)
     {
         SCOPED_TRACE (c.source);
         const auto parsed = ScriptParser::parse (c.source);
-        EXPECT_FALSE (parsed.ok);
-        EXPECT_TRUE (parsed.script.isVoid());
-        EXPECT_TRUE (parsed.error.startsWith (c.error)) << parsed.error;
+        EXPECT_FALSE (parsed.ok());
+        const auto refusal = ScriptParser::errorSentence (parsed);
+        EXPECT_TRUE (refusal.startsWith (c.error)) << refusal;
     }
 }
 
@@ -317,7 +317,7 @@ TEST (OrvexParser, AcceptsWhatTheStatementLayerAllows)
     {
         SCOPED_TRACE (source);
         const auto parsed = ScriptParser::parse (source);
-        EXPECT_TRUE (parsed.ok) << parsed.error;
+        EXPECT_TRUE (parsed.ok()) << ScriptParser::errorSentence (parsed);
     }
     EXPECT_EQ (bodyOf ("n = inc(n);"), R"([{"op": "call", "name": "inc", "args": [{"op": "var", "name": "n"}], "into": "n"}])");
 }
@@ -327,12 +327,12 @@ TEST (OrvexParser, AcceptsWhatTheStatementLayerAllows)
 TEST (OrvexLowering, ArityAndNamedArguments)
 {
     const juce::String sum = "function sum(a: number, b: number) {\n  return a + b;\n}\n";
-    EXPECT_EQ (ScriptParser::parse (sum + "let c = sum(3);").error,
+    EXPECT_EQ (ScriptParser::errorSentence (ScriptParser::parse (sum + "let c = sum(3);")),
                "Orvex: line 4: \"sum\" takes 2 argument(s), got 1. Pass exactly 2 value(s).");
-    EXPECT_EQ (ScriptParser::parse (sum + "\nlet c = sum(3, 4, 5);").error,
+    EXPECT_EQ (ScriptParser::errorSentence (ScriptParser::parse (sum + "\nlet c = sum(3, 4, 5);")),
                "Orvex: line 5: \"sum\" takes 2 argument(s), got 3. Pass exactly 2 value(s).");
     // Children first: the inner call is the one reported.
-    EXPECT_EQ (ScriptParser::parse (sum + "let c = sum(sum(1),\n 2, 3);").error,
+    EXPECT_EQ (ScriptParser::errorSentence (ScriptParser::parse (sum + "let c = sum(sum(1),\n 2, 3);")),
                "Orvex: line 4: \"sum\" takes 2 argument(s), got 1. Pass exactly 2 value(s).");
     EXPECT_EQ (bodyOf (sum + "let c = sum();"), R"([{"op": "let", "name": "c", "value": {"op": "call", "name": "sum", "args": {}}}])");
     EXPECT_EQ (bodyOf ("let c = missing(1, 2);"), R"([{"op": "let", "name": "c", "value": {"op": "call", "name": "missing", "args": [1, 2]}}])");
@@ -341,8 +341,8 @@ TEST (OrvexLowering, ArityAndNamedArguments)
 juce::var lastLoop (const juce::String& source)
 {
     const auto parsed = ScriptParser::parse (source);
-    if (! parsed.ok)
-        return parsed.error;
+    if (! parsed.ok())
+        return ScriptParser::errorSentence (parsed);
     juce::var loop;
     std::function<void (const juce::var&)> walk = [&] (const juce::var& v)
     {
@@ -357,7 +357,7 @@ juce::var lastLoop (const juce::String& source)
                 walk (p.value);
         }
     };
-    walk (parsed.script);
+    walk (parsed.get());
     return loop;
 }
 
@@ -375,17 +375,18 @@ TEST (OrvexLowering, ForOfKinds)
     // a Tuplet, and Tuplet walked with for...of is refused with its hint.
     const auto flows = ScriptParser::parse ("let found = [];\nfor (const obj of Sibelius.ActiveScore.Selection) {\n  if (obj.Type == \"Tuplet\") {\n    found.push(obj);\n  }\n}\n"
                                             "for (const tup of found) {\n  for (const x of tup) { }\n}");
-    EXPECT_FALSE (flows.ok);
-    EXPECT_TRUE (flows.error.startsWith ("Orvex: line 8: ")) << flows.error;
-    EXPECT_TRUE (flows.error.contains ("Tuplet")) << flows.error;
+    EXPECT_FALSE (flows.ok());
+    const auto refusal = ScriptParser::errorSentence (flows);
+    EXPECT_TRUE (refusal.startsWith ("Orvex: line 8: ")) << refusal;
+    EXPECT_TRUE (refusal.contains ("Tuplet")) << refusal;
 
-    EXPECT_TRUE (ScriptParser::parse ("let score = Sibelius.ActiveScore;\nfor (const staff of score) { }").error.startsWith ("Orvex: line 2: no for...of on Score. "));
-    EXPECT_EQ (ScriptParser::parse ("let n = 1;\nfor (const x of n) { }").error,
+    EXPECT_TRUE (ScriptParser::errorSentence (ScriptParser::parse ("let score = Sibelius.ActiveScore;\nfor (const staff of score) { }")).startsWith ("Orvex: line 2: no for...of on Score. "));
+    EXPECT_EQ (ScriptParser::errorSentence (ScriptParser::parse ("let n = 1;\nfor (const x of n) { }")),
                "Orvex: line 2: for...of needs Selection, Folder, SparseArray, or a typed list, not number.");
-    EXPECT_EQ (ScriptParser::parse ("for (const x of \"ab\") { }").error,
+    EXPECT_EQ (ScriptParser::errorSentence (ScriptParser::parse ("for (const x of \"ab\") { }")),
                "Orvex: line 1: for...of needs Selection, Folder, SparseArray, or a typed list, not string.");
-    EXPECT_TRUE (ScriptParser::parse ("let bar = Sibelius.ActiveScore.NthStaff(1).NthBar(1);\nlet obj = bar.NthBarObject(0);\nif (\"NoteRest\" == obj.Type) {\n  for (const n of obj) { }\n}")
-                     .error.startsWith ("Orvex: line 4: no for...of on NoteRest. "));
+    EXPECT_TRUE (ScriptParser::errorSentence (ScriptParser::parse ("let bar = Sibelius.ActiveScore.NthStaff(1).NthBar(1);\nlet obj = bar.NthBarObject(0);\nif (\"NoteRest\" == obj.Type) {\n  for (const n of obj) { }\n}"))
+                     .startsWith ("Orvex: line 4: no for...of on NoteRest. "));
 }
 
 // ---- limits ------------------------------------------------------------------------
@@ -411,12 +412,13 @@ TEST (OrvexParser, DeepInputMeetsTheNamedLimit)
     {
         SCOPED_TRACE (source.substring (0, 20));
         const auto parsed = ScriptParser::parse (source);
-        EXPECT_FALSE (parsed.ok);
-        EXPECT_TRUE (parsed.error.startsWith ("Orvex: line 1: ")) << parsed.error;
-        EXPECT_TRUE (parsed.error.endsWith (limitSentence)) << parsed.error;
+        EXPECT_FALSE (parsed.ok());
+        const auto refusal = ScriptParser::errorSentence (parsed);
+        EXPECT_TRUE (refusal.startsWith ("Orvex: line 1: ")) << refusal;
+        EXPECT_TRUE (refusal.endsWith (limitSentence)) << refusal;
     }
     // Far below the bound, ordinary nesting parses.
-    EXPECT_TRUE (ScriptParser::parse ("let x = " + juce::String::repeatedString ("(", 50) + "1" + juce::String::repeatedString (")", 50) + ";").ok);
+    EXPECT_TRUE (ScriptParser::parse ("let x = " + juce::String::repeatedString ("(", 50) + "1" + juce::String::repeatedString (")", 50) + ";").ok());
 }
 
 // ---- printer -------------------------------------------------------------------------
@@ -424,9 +426,9 @@ TEST (OrvexParser, DeepInputMeetsTheNamedLimit)
 juce::String printed (const juce::String& source)
 {
     const auto parsed = ScriptParser::parse (source);
-    if (! parsed.ok)
-        return "parse: " + parsed.error;
-    const auto result = ScriptPrinter::print (ScriptParser::stripSpans (parsed.script));
+    if (! parsed.ok())
+        return "parse: " + ScriptParser::errorSentence (parsed);
+    const auto result = ScriptPrinter::print (ScriptParser::stripSpans (parsed.get()));
     return result.ok ? result.source : "print: " + result.error;
 }
 

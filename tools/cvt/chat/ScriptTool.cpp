@@ -254,12 +254,12 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context)
     if (source.isNotEmpty())
     {
         const auto parsed = ScriptParser::parse (source);
-        if (! parsed.ok)
+        if (! parsed.ok())
         {
-            reject (prepared, parsed.error, "parse");
+            reject (prepared, ScriptParser::errorSentence (parsed), "parse");
             return prepared;
         }
-        auto* tree = parsed.script.getDynamicObject();
+        auto* tree = parsed.get().getDynamicObject();
         if (tree == nullptr || ! tree->getProperty ("functions").isArray() || ! tree->hasProperty ("body"))
         {
             reject (prepared, "runScript: parser returned no script", "validate");

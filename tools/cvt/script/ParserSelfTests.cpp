@@ -49,11 +49,11 @@ juce::String checkSpans (const var& value, const juce::String& path)
 juce::String expectShape (const juce::String& name, const char* source, const char* expectedJson, bool validate)
 {
     const auto parsed = ScriptParser::parse (source);
-    if (! parsed.ok)
-        return name + ": " + parsed.error;
-    if (auto fault = checkSpans (parsed.script, name); fault.isNotEmpty())
+    if (! parsed.ok())
+        return name + ": " + ScriptParser::errorSentence (parsed);
+    if (auto fault = checkSpans (parsed.get(), name); fault.isNotEmpty())
         return fault;
-    auto tree = ScriptParser::stripSpans (parsed.script);
+    auto tree = ScriptParser::stripSpans (parsed.get());
     juce::var expected;
     text::parseOutsideJson (juce::String::fromUTF8 (expectedJson), expected);
     if (auto difference = script::firstDifference (tree, expected, name); difference.isNotEmpty())
@@ -67,12 +67,12 @@ juce::String expectShape (const juce::String& name, const char* source, const ch
 juce::String expectSameAst (const juce::String& name, const char* left, const char* right)
 {
     const auto l = ScriptParser::parse (left);
-    if (! l.ok)
-        return name + ": left parse: " + l.error;
+    if (! l.ok())
+        return name + ": left parse: " + ScriptParser::errorSentence (l);
     const auto r = ScriptParser::parse (right);
-    if (! r.ok)
-        return name + ": right parse: " + r.error;
-    return script::firstDifference (ScriptParser::stripSpans (l.script), ScriptParser::stripSpans (r.script), name);
+    if (! r.ok())
+        return name + ": right parse: " + ScriptParser::errorSentence (r);
+    return script::firstDifference (ScriptParser::stripSpans (l.get()), ScriptParser::stripSpans (r.get()), name);
 }
 
 juce::String runSourceCase (const script::cases::Source& c)
@@ -80,6 +80,7 @@ juce::String runSourceCase (const script::cases::Source& c)
     using script::cases::Kind;
     const juce::String name (c.name);
     const auto parsed = ScriptParser::parse (juce::String::fromUTF8 (c.source));
+    const auto refusal = ScriptParser::errorSentence (parsed);
     const juce::String text = juce::String::fromUTF8 (c.text);
     const auto lineText = "line " + juce::String (c.line);
 
@@ -89,11 +90,11 @@ juce::String runSourceCase (const script::cases::Source& c)
         case Kind::Parses:
         case Kind::Invalid:
         {
-            if (! parsed.ok)
-                return name + ": " + parsed.error;
+            if (! parsed.ok())
+                return name + ": " + refusal;
             if (c.kind == Kind::Parses)
                 return {};
-            auto tree = ScriptParser::stripSpans (parsed.script);
+            auto tree = ScriptParser::stripSpans (parsed.get());
             const auto result = ScriptValidator::validate (tree);
             if (c.kind == Kind::Valid)
                 return result.ok ? juce::String() : name + ": validate: " + result.error;
@@ -102,27 +103,27 @@ juce::String runSourceCase (const script::cases::Source& c)
             return result.error.contains (text) ? juce::String() : name + ": expected " + quoted (text) + " in " + quoted (result.error);
         }
         case Kind::RejectMessage:
-            if (parsed.ok)
+            if (parsed.ok())
                 return name + ": expected an error";
-            if (! parsed.error.contains (lineText) || ! parsed.error.contains (text))
-                return name + ": expected " + lineText + " and " + quoted (text) + " in " + quoted (parsed.error);
-            if (! parsed.error.startsWith ("Orvex:"))
-                return name + ": expected Orvex prefix in " + quoted (parsed.error);
+            if (! refusal.contains (lineText) || ! refusal.contains (text))
+                return name + ": expected " + lineText + " and " + quoted (text) + " in " + quoted (refusal);
+            if (! refusal.startsWith ("Orvex:"))
+                return name + ": expected Orvex prefix in " + quoted (refusal);
             return {};
         case Kind::Reject:
-            if (parsed.ok)
+            if (parsed.ok())
                 return name + ": expected an error";
-            if (! parsed.error.contains (lineText))
-                return name + ": expected " + lineText + " in " + quoted (parsed.error);
-            if (! parsed.error.contains ("'" + text + "'"))
-                return name + ": expected '" + text + "' in " + quoted (parsed.error);
+            if (! refusal.contains (lineText))
+                return name + ": expected " + lineText + " in " + quoted (refusal);
+            if (! refusal.contains ("'" + text + "'"))
+                return name + ": expected '" + text + "' in " + quoted (refusal);
             return {};
         case Kind::JsMethod:
         {
-            if (parsed.ok)
+            if (parsed.ok())
                 return name + ": expected an error";
             const auto expected = "Orvex: line 3: no method " + quoted (text) + ". " + juce::String::fromUTF8 (c.hint);
-            return parsed.error == expected ? juce::String() : name + ": expected " + quoted (expected) + " got " + quoted (parsed.error);
+            return refusal == expected ? juce::String() : name + ": expected " + quoted (expected) + " got " + quoted (refusal);
         }
     }
     return {};
@@ -132,15 +133,16 @@ juce::String bracketProperty()
 {
     const juce::String expected = "Orvex: line 3: brackets index an array, as in list[i]. Properties are obj.Prop.";
     const auto parsed = ScriptParser::parse ("function t()\n{\n  note[\"_property:foo\"] = 1;\n}\n");
-    return parsed.error == expected ? juce::String() : "bracket property: expected " + quoted (expected) + " got " + quoted (parsed.error);
+    const auto refusal = ScriptParser::errorSentence (parsed);
+    return refusal == expected ? juce::String() : "bracket property: expected " + quoted (expected) + " got " + quoted (refusal);
 }
 
 juce::String ossiaJoin()
 {
     const auto parsed = ScriptParser::parse ("let n = 19;\nprint(\"Removed the ossia on staff \" + n + \".\");\n");
-    if (! parsed.ok)
-        return "ossia join: " + parsed.error;
-    auto tree = ScriptParser::stripSpans (parsed.script);
+    if (! parsed.ok())
+        return "ossia join: " + ScriptParser::errorSentence (parsed);
+    auto tree = ScriptParser::stripSpans (parsed.get());
     if (const auto result = ScriptValidator::validate (tree); ! result.ok)
         return "ossia join: validate: " + result.error;
     const auto& body = tree["body"];
@@ -226,9 +228,9 @@ juce::String promptCheck (const juce::String& prompt)
 juce::String numericAdd()
 {
     const auto parsed = ScriptParser::parse ("let n = 1 + 2;\n");
-    if (! parsed.ok)
-        return "numeric add: " + parsed.error;
-    auto tree = ScriptParser::stripSpans (parsed.script);
+    if (! parsed.ok())
+        return "numeric add: " + ScriptParser::errorSentence (parsed);
+    auto tree = ScriptParser::stripSpans (parsed.get());
     if (const auto result = ScriptValidator::validate (tree); ! result.ok)
         return "numeric add: validate: " + result.error;
     if (tree["body"].size() == 0)

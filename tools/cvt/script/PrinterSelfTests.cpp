@@ -15,16 +15,16 @@ using juce::var;
 juce::String expectRoundTrip (const juce::String& name, const juce::String& source)
 {
     const auto first = ScriptParser::parse (source);
-    if (! first.ok)
-        return name + ": parse: " + first.error;
-    const auto tree = ScriptParser::stripSpans (first.script);
+    if (! first.ok())
+        return name + ": parse: " + ScriptParser::errorSentence (first);
+    const auto tree = ScriptParser::stripSpans (first.get());
     const auto printed = ScriptPrinter::print (tree);
     if (! printed.ok)
         return name + ": print: " + printed.error;
     const auto again = ScriptParser::parse (printed.source);
-    if (! again.ok)
-        return name + ": reparse: " + again.error + "\n---\n" + printed.source;
-    if (auto difference = script::firstDifference (ScriptParser::stripSpans (again.script), tree, name); difference.isNotEmpty())
+    if (! again.ok())
+        return name + ": reparse: " + ScriptParser::errorSentence (again) + "\n---\n" + printed.source;
+    if (auto difference = script::firstDifference (ScriptParser::stripSpans (again.get()), tree, name); difference.isNotEmpty())
         return difference + "\n--- printed ---\n" + printed.source;
     return {};
 }
@@ -37,9 +37,9 @@ juce::String expectFixtureRoundTrip (const juce::String& name, const char* fixtu
     if (! printed.ok)
         return name + " fixture: print: " + printed.error;
     const auto again = ScriptParser::parse (printed.source);
-    if (! again.ok)
-        return name + " fixture: reparse: " + again.error + "\n---\n" + printed.source;
-    if (auto difference = script::firstDifference (ScriptParser::stripSpans (again.script), ScriptParser::stripSpans (tree), name);
+    if (! again.ok())
+        return name + " fixture: reparse: " + ScriptParser::errorSentence (again) + "\n---\n" + printed.source;
+    if (auto difference = script::firstDifference (ScriptParser::stripSpans (again.get()), ScriptParser::stripSpans (tree), name);
         difference.isNotEmpty())
         return difference + "\n--- printed ---\n" + printed.source;
     return {};

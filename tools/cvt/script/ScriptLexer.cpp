@@ -1,5 +1,7 @@
 #include "tools/cvt/script/ScriptLexer.h"
 
+#include <optional>
+
 namespace cvt
 {
 namespace
@@ -40,7 +42,7 @@ public:
             chars.push_back (p.getAndAdvance());
     }
 
-    ScriptLexResult run()
+    lang::Outcome<std::vector<ScriptToken>> run()
     {
         const auto size = (int) chars.size();
         while (pos < size)
@@ -57,7 +59,7 @@ public:
                     step();
             }
             else if (c == '/' && at (1) == '*')
-                reject ("/*", 2);
+                reject ("/*");
             else if (isAsciiLetter (c) || c == '_')
                 scanWord();
             else if (c == '"' || c == '\'')
@@ -69,10 +71,7 @@ public:
                 if (templateDepth == 0)
                     scanTemplateChars (false);
                 else
-                {
                     teach ("no '`'. Nested templates are not supported. Write \"...\" + expr.");
-                    step();
-                }
             }
             else
                 scanOperator();
@@ -81,29 +80,24 @@ public:
                 break;
         }
 
-        if (! failed())
-        {
-            if (templateDepth > 0)
-                teach ("unexpected end of template. Close '${...}' before the end of the script.");
-            else
-            {
-                addToken (Kind::End, "end", line, col, true, (int) chars.size(), 0);
-                result.ok = true;
-            }
-        }
-        if (! result.ok)
-            result.tokens.clear();
-        return std::move (result);
+        if (! failed() && templateDepth > 0)
+            teach ("unexpected end of template. Close '${...}' before the end of the script.");
+        if (failed())
+            return lang::Outcome<std::vector<ScriptToken>>::failure (std::move (*fault));
+
+        addToken (Kind::End, "end", line, col, true, (int) chars.size(), 0);
+        return std::move (tokens);
     }
 
 private:
     std::vector<juce::juce_wchar> chars;
     int pos = 0, line = 1, col = 1, templateDepth = 0;
-    ScriptLexResult result;
+    std::vector<ScriptToken> tokens;
+    std::optional<lang::Diagnostic> fault;
 
     juce::juce_wchar at (int n) const { return pos + n < (int) chars.size() ? chars[(size_t) (pos + n)] : 0; }
     bool atEnd() const { return pos >= (int) chars.size(); }
-    bool failed() const { return result.error.isNotEmpty(); }
+    bool failed() const { return fault.has_value(); }
 
     // Only a line feed ends a line: a carriage return is one more column.
     void step()
@@ -127,24 +121,24 @@ private:
 
     void addToken (Kind kind, const juce::String& text, int tokenLine, int tokenCol, bool isInteger, int offset, int length)
     {
-        result.tokens.push_back ({ kind, text, tokenLine, tokenCol, offset, length, isInteger });
+        tokens.push_back ({ kind, text, tokenLine, tokenCol, offset, length, isInteger });
     }
 
-    void teachAt (int atLine, const juce::String& sentence)
+    // The first fault ends the scan; its place is where the faulty text begins.
+    void teachAt (int atLine, int atCol, const juce::String& sentence)
     {
-        if (! failed())
-            result.error = "Orvex: line " + juce::String (atLine) + ": " + sentence;
-        result.ok = false;
+        if (failed())
+            return;
+        lang::Diagnostic diagnostic;
+        diagnostic.line = atLine;
+        diagnostic.column = atCol;
+        diagnostic.message = sentence;
+        fault = std::move (diagnostic);
     }
 
-    void teach (const juce::String& sentence) { teachAt (line, sentence); }
+    void teach (const juce::String& sentence) { teachAt (line, col, sentence); }
 
-    void reject (const juce::String& text, int count)
-    {
-        const auto before = line;
-        steps (count);
-        teachAt (before, "unexpected '" + text + "'");
-    }
+    void reject (const juce::String& text) { teach ("unexpected '" + text + "'"); }
 
     static juce::String makeString (const juce::juce_wchar* begin, const juce::juce_wchar* end)
     {
@@ -163,12 +157,12 @@ private:
         const auto word = since (start);
 
         if (word == "undefined")
-            return teachAt (startLine, "no 'undefined'. Declare the name with let.");
+            return teachAt (startLine, startCol, "no 'undefined'. Declare the name with let.");
         if (word == "foreach")
-            return teachAt (startLine, "no 'foreach'. Write for (const item of collection). For Bar or Selection filter with if (obj.Type == \"NoteRest\").");
-        const bool afterDot = ! result.tokens.empty() && result.tokens.back().kind == Kind::Dot;
+            return teachAt (startLine, startCol, "no 'foreach'. Write for (const item of collection). For Bar or Selection filter with if (obj.Type == \"NoteRest\").");
+        const bool afterDot = ! tokens.empty() && tokens.back().kind == Kind::Dot;
         if ((word == "forEach" && ! afterDot) || word == "routine" || word == "try" || word == "catch" || word == "throw")
-            return teachAt (startLine, "unexpected '" + word + "'");
+            return teachAt (startLine, startCol, "unexpected '" + word + "'");
 
         auto kind = Kind::Identifier;
         for (const auto& [name, keywordKind] : keywords)
@@ -202,7 +196,7 @@ private:
         for (;;)
         {
             if (atEnd())
-                return teachAt (startLine, unexpectedQuote);
+                return teachAt (startLine, startCol, unexpectedQuote);
             const auto c = at (0);
             if (c == quote)
             {
@@ -210,15 +204,14 @@ private:
                 return addToken (Kind::String, makeString (text), startLine, startCol, true, start, pos - start);
             }
             if (c == '\n' || c == '\r')
-                return teachAt (startLine, unexpectedQuote);
+                return teachAt (startLine, startCol, unexpectedQuote);
             if (c == '\\')
             {
-                step();
-                const auto e = at (0);
-                if (atEnd() || ! (e == '\\' || e == '"' || e == '\'' || e == 'n' || e == 't'))
+                const auto e = at (1);
+                if (! (e == '\\' || e == '"' || e == '\'' || e == 'n' || e == 't'))
                     return teach ("unexpected '\\'. Only \\\\, \\\", \\', \\n, and \\t are escapes.");
                 text.push_back (e == 'n' ? juce::juce_wchar ('\n') : e == 't' ? juce::juce_wchar ('\t') : e);
-                step();
+                steps (2);
                 continue;
             }
             text.push_back (c);
@@ -237,7 +230,7 @@ private:
         for (;;)
         {
             if (atEnd())
-                return teachAt (startLine, "unexpected '`'");
+                return teachAt (startLine, startCol, "unexpected '`'");
             const auto c = at (0);
             if (c == '`')
             {
@@ -253,12 +246,11 @@ private:
             }
             if (c == '\\')
             {
-                step();
-                const auto e = at (0);
-                if (atEnd() || ! (e == '\\' || e == '`' || e == 'n' || e == 't'))
+                const auto e = at (1);
+                if (! (e == '\\' || e == '`' || e == 'n' || e == 't'))
                     return teach ("unexpected '\\'. Only \\\\, \\`, \\n, and \\t are escapes in a template.");
                 text.push_back (e == 'n' ? juce::juce_wchar ('\n') : e == 't' ? juce::juce_wchar ('\t') : e);
-                step();
+                steps (2);
                 continue;
             }
             text.push_back (c);
@@ -277,21 +269,21 @@ private:
     void scanOperator()
     {
         if (lookingAt ("..."))
-            return steps (3), teach ("no '...'. Spread is not supported.");
+            return teach ("no '...'. Spread is not supported.");
         if (lookingAt (".."))
-            return reject ("..", 2);
+            return reject ("..");
         if (lookingAt ("?."))
-            return steps (2), teach ("no '?.'. Optional chaining is not supported. Write obj.Prop.");
+            return teach ("no '?.'. Optional chaining is not supported. Write obj.Prop.");
         if (lookingAt ("??"))
-            return steps (2), teach ("no '?\?'. Nullish coalescing is not supported. Write if (a) { } else { }.");
+            return teach ("no '?\?'. Nullish coalescing is not supported. Write if (a) { } else { }.");
         if (lookingAt ("?"))
-            return steps (1), teach ("no '?'. Ternary is not supported. Write if (cond) { } else { }.");
+            return teach ("no '?'. Ternary is not supported. Write if (cond) { } else { }.");
         if (lookingAt ("=>"))
-            return reject ("=>", 2);
+            return reject ("=>");
         if (lookingAt ("&") && ! lookingAt ("&&"))
-            return reject ("&", 1);
+            return reject ("&");
         if (lookingAt ("|") && ! lookingAt ("||"))
-            return reject ("|", 1);
+            return reject ("|");
 
         for (const auto& [text, kind] : operators)
         {
@@ -308,13 +300,12 @@ private:
             return addToken (kind, text, startLine, startCol, true, start, pos - start);
         }
 
-        result.error = "Orvex: line " + juce::String (line) + ": unexpected '" + juce::String::charToString (at (0)) + "'";
-        result.ok = false;
+        reject (juce::String::charToString (at (0)));
     }
 };
 } // namespace
 
-ScriptLexResult ScriptLexer::tokenize (const juce::String& source)
+lang::Outcome<std::vector<ScriptToken>> ScriptLexer::tokenize (const juce::String& source)
 {
     return Scanner (source).run();
 }

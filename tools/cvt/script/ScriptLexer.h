@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -86,20 +88,15 @@ struct ScriptToken
     bool isInteger = true;
 };
 
-struct ScriptLexResult
-{
-    std::vector<ScriptToken> tokens;
-    bool ok = false;
-    juce::String error;
-};
-
 /** Splits an Orvex script into tokens, or stops at the first fault with one
-    teaching sentence "Orvex: line N: ...". JavaScript constructs the language
-    lacks are refused with a sentence saying what to write instead. */
+    diagnostic: a teaching sentence and the line and column where the fault
+    begins (counted as the tokens' are). JavaScript constructs the language
+    lacks are refused with a sentence saying what to write instead. The tokens
+    end with an End token. */
 class ScriptLexer
 {
 public:
-    static ScriptLexResult tokenize (const juce::String& source);
+    static lang::Outcome<std::vector<ScriptToken>> tokenize (const juce::String& source);
 
     /** The kind's name for drivers and tests ("identifier", "(" ...). */
     static const char* kindName (ScriptToken::Kind kind);

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace cvt
 {
@@ -83,7 +84,8 @@ class Parser
 public:
     Parser (std::vector<ScriptToken> toks, const ScriptLimits& lim) : tokens (std::move (toks)), limits (lim) {}
 
-    juce::String error;
+    /** The fault that ended the parse, once parseScript() has thrown Abort. */
+    std::optional<lang::Diagnostic> fault;
 
     var parseScript()
     {
@@ -145,10 +147,16 @@ private:
 
     // ---- errors: the first one is recorded and ends the parse -------------
 
-    [[noreturn]] void failAt (int line, const juce::String& sentence)
+    [[noreturn]] void failAt (const ScriptToken& token, const juce::String& sentence)
     {
-        if (error.isEmpty())
-            error = "Orvex: line " + juce::String (line) + ": " + sentence;
+        if (! fault.has_value())
+        {
+            lang::Diagnostic diagnostic;
+            diagnostic.line = token.line;
+            diagnostic.column = token.col;
+            diagnostic.message = sentence;
+            fault = std::move (diagnostic);
+        }
         throw Abort {};
     }
 
@@ -156,22 +164,22 @@ private:
     {
         if (token.kind == Kind::PlusPlus || token.kind == Kind::MinusMinus)
             failIncDec (token);
-        failAt (token.line, "unexpected '" + token.text + "'");
+        failAt (token, "unexpected '" + token.text + "'");
     }
 
-    [[noreturn]] void failTeach (const ScriptToken& token, const juce::String& sentence) { failAt (token.line, sentence); }
+    [[noreturn]] void failTeach (const ScriptToken& token, const juce::String& sentence) { failAt (token, sentence); }
 
     [[noreturn]] void failIncDec (const ScriptToken& token)
     {
         const auto& op = token.text;
-        failAt (token.line, "'" + op + "' is only a statement on a bare name, as in name" + op + "; or for (...; ...; name" + op + "). Write name = name + 1 or name = name - 1.");
+        failAt (token, "'" + op + "' is only a statement on a bare name, as in name" + op + "; or for (...; ...; name" + op + "). Write name = name + 1 or name = name - 1.");
     }
 
-    [[noreturn]] void failConsoleLog (int line) { failAt (line, "no console.log. Write print(x);"); }
+    [[noreturn]] void failConsoleLog (const ScriptToken& token) { failAt (token, "no console.log. Write print(x);"); }
 
     [[noreturn]] void failObjectLiteralStatement (const ScriptToken& token)
     {
-        failAt (token.line, "an object literal is a value, as in let dict = { a: 1 };. A bare { } is not a statement.");
+        failAt (token, "an object literal is a value, as in let dict = { a: 1 };. A bare { } is not a statement.");
     }
 
     [[noreturn]] void failRetiredBuiltin (const ScriptToken& token)
@@ -183,12 +191,12 @@ private:
                            : name == "index"  ? "Write x[i]. Score uses NthStaff; NumChildren lists and NoteRest allow [i]."
                            : name == "arrayOf" ? "Write [] or [a, b]."
                                                : "Write { k: v }.";
-        failAt (token.line, "no '" + name + "'. " + hint);
+        failAt (token, "no '" + name + "'. " + hint);
     }
 
     [[noreturn]] void failCompoundAssign (const ScriptToken& token)
     {
-        failAt (token.line, "'" + token.text + "' target must be a bare name, list[i], or obj.Prop with no calls. Write name = name + expr.");
+        failAt (token, "'" + token.text + "' target must be a bare name, list[i], or obj.Prop with no calls. Write name = name + expr.");
     }
 
     // ---- depth: recursion and operator chains share one bound -------------
@@ -198,7 +206,7 @@ private:
     lang::DepthGuard level()
     {
         return lang::DepthGuard (depth, limits.maxNesting, "nesting", [this] (const juce::String& message)
-                                 { failAt (cur().line, message); });
+                                 { failAt (cur(), message); });
     }
 
     /** Levels a loop adds one by one (each turn of an operator chain deepens
@@ -211,7 +219,7 @@ private:
         void add()
         {
             if (parser.depth >= parser.limits.maxNesting.value)
-                parser.failAt (parser.cur().line, lang::tooDeep ("nesting", parser.limits.maxNesting));
+                parser.failAt (parser.cur(), lang::tooDeep ("nesting", parser.limits.maxNesting));
             ++parser.depth;
             ++count;
         }
@@ -425,7 +433,7 @@ private:
         if (kind != Kind::Identifier)
             fail (cur());
         if (lookingAtConsoleLog())
-            failConsoleLog (advance().line);
+            failConsoleLog (advance());
         if (lookingAtScriptCall())
         {
             const auto nameToken = advance();
@@ -505,7 +513,7 @@ private:
         advance();
         const auto itemToken = advance();
         if (at (Kind::KwIn))
-            failAt (cur().line, "no for...in. Write for (const item of expr).");
+            failAt (cur(), "no for...in. Write for (const item of expr).");
         advance(); // "of"
         auto collection = parseOr();
         if (! match (Kind::RParen))
@@ -680,7 +688,7 @@ private:
         if (at (Kind::PlusPlus) || at (Kind::MinusMinus))
             return parsePrefixIncDec (advance());
         if (lookingAtConsoleLog())
-            failConsoleLog (advance().line);
+            failConsoleLog (advance());
         if (at (Kind::LBrace))
             failObjectLiteralStatement (cur());
         if (! at (Kind::Identifier))
@@ -748,7 +756,7 @@ private:
         {
             value = value * 10 + (c - '0');
             if (value > std::numeric_limits<int>::max())
-                failAt (token.line, "the number " + token.text + " is too large. A whole number lies between -2147483647 and 2147483647.");
+                failAt (token, "the number " + token.text + " is too large. A whole number lies between -2147483647 and 2147483647.");
         }
         return (int) value;
     }
@@ -805,7 +813,7 @@ private:
                 chain.add();
                 const auto bracketToken = advance();
                 if (at (Kind::String))
-                    failAt (cur().line, "brackets index an array, as in list[i]. Properties are obj.Prop.");
+                    failAt (cur(), "brackets index an array, as in list[i]. Properties are obj.Prop.");
                 auto index = parseOr();
                 expect (Kind::RBracket);
                 auto node = makeNode (bracketToken, "index");
@@ -825,9 +833,9 @@ private:
             const auto nameToken = advance();
             const auto& name = nameToken.text;
             if (name == "Push")
-                failAt (nameToken.line, "no method \"" + name + "\". Use list.push(item).");
+                failAt (nameToken, "no method \"" + name + "\". Use list.push(item).");
             if (name == "pop" || name == "map" || name == "filter" || name == "forEach")
-                failAt (nameToken.line, "no method \"" + name + "\". This method does not exist.");
+                failAt (nameToken, "no method \"" + name + "\". This method does not exist.");
 
             if (match (Kind::LParen))
             {
@@ -850,7 +858,7 @@ private:
                 script::put (node, script::id ("method"), name);
                 script::put (node, script::id ("args"), args);
                 if (name == "log" && isOp (value, "var") && value[script::id ("name")].toString() == "console")
-                    failConsoleLog (nameToken.line);
+                    failConsoleLog (nameToken);
                 value = node;
             }
             else if (name == "length" && ! isAssignmentKind (cur().kind))
@@ -891,7 +899,7 @@ private:
         for (;;)
         {
             if (at (Kind::TemplateMiddle) || at (Kind::TemplateTail))
-                failAt (cur().line, "empty '${}'. Put an expression inside the template.");
+                failAt (cur(), "empty '${}'. Put an expression inside the template.");
             join (parseOr());
             if (at (Kind::TemplateMiddle))
             {
@@ -942,17 +950,17 @@ private:
                 {
                     const auto& token = cur();
                     if (token.kind == Kind::LBracket)
-                        failAt (token.line, "computed keys are not supported. Write { name: value } with an identifier key.");
+                        failAt (token, "computed keys are not supported. Write { name: value } with an identifier key.");
                     if (token.kind == Kind::String)
-                        failAt (token.line, "object keys must be identifiers, not strings. Write { a: 1 }.");
-                    failAt (token.line, "object keys must be identifiers. Write { name: value }.");
+                        failAt (token, "object keys must be identifiers, not strings. Write { a: 1 }.");
+                    failAt (token, "object keys must be identifiers. Write { name: value }.");
                 }
                 const auto keyToken = advance();
                 if (! at (Kind::Colon))
                 {
                     if (at (Kind::LParen))
-                        failAt (keyToken.line, "object methods are not supported. Write { name: value }.");
-                    failAt (keyToken.line, "object shorthand is not supported. Write { " + keyToken.text + ": " + keyToken.text + " }.");
+                        failAt (keyToken, "object methods are not supported. Write { name: value }.");
+                    failAt (keyToken, "object shorthand is not supported. Write { " + keyToken.text + ": " + keyToken.text + " }.");
                 }
                 advance();
                 script::put (entries, keyToken.text, parseOr());
@@ -978,7 +986,7 @@ private:
             for (;;)
             {
                 if (at (Kind::Identifier) && peek (1).kind == Kind::Colon)
-                    failAt (nameToken.line, "Call user functions positionally: " + nameToken.text + "(...). Write " + nameToken.text + "(expr, ...) without parameter names.");
+                    failAt (nameToken, "Call user functions positionally: " + nameToken.text + "(...). Write " + nameToken.text + "(expr, ...) without parameter names.");
                 list.add (parseOr());
                 if (match (Kind::RParen))
                     break;
@@ -998,22 +1006,25 @@ private:
 
 // ---- lowering -----------------------------------------------------------------
 
-int lineOf (const var& node)
+/** A fault the lowering finds in a node, placed at the node's first token. */
+lang::Diagnostic faultAt (const var& node, const juce::String& sentence)
 {
+    lang::Diagnostic diagnostic;
     const auto& line = node[script::id ("_line")];
-    return line.isVoid() ? 1 : (int) line;
+    diagnostic.line = line.isVoid() ? 1 : (int) line;
+    diagnostic.column = (int) node[script::id ("_col")];
+    diagnostic.message = sentence;
+    return diagnostic;
 }
-
-juce::String orvexError (int line, const juce::String& sentence) { return "Orvex: line " + juce::String (line) + ": " + sentence; }
 
 using ParameterTable = std::map<juce::String, juce::StringArray>;
 
-bool lowerPositionalCalls (const var& node, const ParameterTable& table, juce::String& error)
+bool lowerPositionalCalls (const var& node, const ParameterTable& table, lang::Diagnostic& fault)
 {
     if (auto* array = node.getArray())
     {
         for (const auto& item : *array)
-            if (! lowerPositionalCalls (item, table, error))
+            if (! lowerPositionalCalls (item, table, fault))
                 return false;
         return true;
     }
@@ -1021,7 +1032,7 @@ bool lowerPositionalCalls (const var& node, const ParameterTable& table, juce::S
     if (object == nullptr)
         return true;
     for (const auto& property : object->getProperties())
-        if (! lowerPositionalCalls (property.value, table, error))
+        if (! lowerPositionalCalls (property.value, table, fault))
             return false;
 
     if (! isOp (node, "call") || ! node[script::id ("args")].isArray())
@@ -1034,8 +1045,7 @@ bool lowerPositionalCalls (const var& node, const ParameterTable& table, juce::S
     const auto& params = found->second;
     if (args.size() != params.size())
     {
-        error = orvexError (lineOf (node), "\"" + found->first + "\" takes " + juce::String (params.size()) + " argument(s), got "
-                                               + juce::String (args.size()) + ". Pass exactly " + juce::String (params.size()) + " value(s).");
+        fault = faultAt (node, "\"" + found->first + "\" takes " + juce::String (params.size()) + " argument(s), got " + juce::String (args.size()) + ". Pass exactly " + juce::String (params.size()) + " value(s).");
         return false;
     }
     auto named = script::object();
@@ -1158,16 +1168,16 @@ void mergeSparseElementTypes (TypeTable& outer, const TypeTable& inner)
     }
 }
 
-bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error);
+bool lowerForOfLoops (const var& node, TypeTable& types, lang::Diagnostic& fault);
 
-bool lowerForOfBlock (const var& block, TypeTable& types, juce::String& error)
+bool lowerForOfBlock (const var& block, TypeTable& types, lang::Diagnostic& fault)
 {
     auto* statements = block.getArray();
     if (statements == nullptr)
         return true;
     for (const auto& statement : *statements)
     {
-        if (! lowerForOfLoops (statement, types, error))
+        if (! lowerForOfLoops (statement, types, fault))
             return false;
 
         if (isOp (statement, "callMethod") && statement[script::id ("method")].toString() == "push" && isOp (statement[script::id ("obj")], "var"))
@@ -1204,13 +1214,12 @@ void narrow (const var& x, const var& y, TypeTable& child)
         child[str (x[script::id ("obj")][script::id ("name")])] = { str (y) };
 }
 
-bool lowerForOf (const var& node, TypeTable& types, juce::String& error)
+bool lowerForOf (const var& node, TypeTable& types, lang::Diagnostic& fault)
 {
     node.getDynamicObject()->removeProperty (script::id ("_forOf"));
-    if (! lowerForOfLoops (node[script::id ("in")], types, error))
+    if (! lowerForOfLoops (node[script::id ("in")], types, fault))
         return false;
 
-    const auto line = lineOf (node);
     const auto t = typeOfExpr (node[script::id ("in")], types);
     const auto& kind = t.kind;
     ForOfType item = forOfAny();
@@ -1231,7 +1240,7 @@ bool lowerForOf (const var& node, TypeTable& types, juce::String& error)
         const auto* yielded = ObjectCatalog::iterableYield (kind);
         if (yielded == nullptr || yielded->empty())
         {
-            error = orvexError (line, "for...of on " + juce::String (kind) + " needs iterableYield in the catalog.");
+            fault = faultAt (node, "for...of on " + juce::String (kind) + " needs iterableYield in the catalog.");
             return false;
         }
         inKind = juce::String (kind);
@@ -1240,8 +1249,8 @@ bool lowerForOf (const var& node, TypeTable& types, juce::String& error)
     else if (! kind.empty() && kind != "any")
     {
         const auto hint = ObjectCatalog::walkTeachingHint (kind);
-        error = hint.empty() ? orvexError (line, "for...of needs Selection, Folder, SparseArray, or a typed list, not " + juce::String (kind) + ".")
-                             : orvexError (line, "no for...of on " + juce::String (kind) + ". " + juce::String (hint));
+        fault = hint.empty() ? faultAt (node, "for...of needs Selection, Folder, SparseArray, or a typed list, not " + juce::String (kind) + ".")
+                             : faultAt (node, "no for...of on " + juce::String (kind) + ". " + juce::String (hint));
         return false;
     }
 
@@ -1250,32 +1259,32 @@ bool lowerForOf (const var& node, TypeTable& types, juce::String& error)
 
     auto child = types;
     child[str (node[script::id ("item")])] = item;
-    if (! lowerForOfLoops (node[script::id ("do")], child, error))
+    if (! lowerForOfLoops (node[script::id ("do")], child, fault))
         return false;
     mergeSparseElementTypes (types, child);
     return true;
 }
 
-bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error)
+bool lowerForOfLoops (const var& node, TypeTable& types, lang::Diagnostic& fault)
 {
     if (node.isArray())
-        return lowerForOfBlock (node, types, error);
+        return lowerForOfBlock (node, types, fault);
     auto* object = node.getDynamicObject();
     if (object == nullptr)
         return true;
 
     const auto op = opOf (node);
     if (op == "forEach" && (bool) node[script::id ("_forOf")])
-        return lowerForOf (node, types, error);
+        return lowerForOf (node, types, fault);
     if (op == "let")
-        return lowerForOfLoops (node[script::id ("value")], types, error);
+        return lowerForOfLoops (node[script::id ("value")], types, fault);
     if (op == "for")
     {
         auto child = types;
         const auto& init = node[script::id ("init")];
         if (! init.isVoid())
         {
-            if (! lowerForOfLoops (init, child, error))
+            if (! lowerForOfLoops (init, child, fault))
                 return false;
             if (isOp (init, "let"))
             {
@@ -1286,14 +1295,14 @@ bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error)
             }
         }
         for (const auto* key : { "cond", "update", "do" })
-            if (! lowerForOfLoops (node[script::id (key)], child, error))
+            if (! lowerForOfLoops (node[script::id (key)], child, fault))
                 return false;
         mergeSparseElementTypes (types, child);
         return true;
     }
     if (op == "if")
     {
-        if (! lowerForOfLoops (node[script::id ("cond")], types, error))
+        if (! lowerForOfLoops (node[script::id ("cond")], types, fault))
             return false;
         auto child = types;
         const auto& cond = node[script::id ("cond")];
@@ -1302,14 +1311,14 @@ bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error)
             narrow (cond[script::id ("a")], cond[script::id ("b")], child);
             narrow (cond[script::id ("b")], cond[script::id ("a")], child);
         }
-        if (! lowerForOfLoops (node[script::id ("then")], child, error))
+        if (! lowerForOfLoops (node[script::id ("then")], child, fault))
             return false;
         mergeSparseElementTypes (types, child);
         const auto& elseBlock = node[script::id ("else")];
         if (! elseBlock.isVoid())
         {
             auto elseChild = types;
-            if (! lowerForOfLoops (elseBlock, elseChild, error))
+            if (! lowerForOfLoops (elseBlock, elseChild, fault))
                 return false;
             mergeSparseElementTypes (types, elseChild);
         }
@@ -1317,10 +1326,10 @@ bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error)
     }
     if (op == "while")
     {
-        if (! lowerForOfLoops (node[script::id ("cond")], types, error))
+        if (! lowerForOfLoops (node[script::id ("cond")], types, fault))
             return false;
         auto child = types;
-        if (! lowerForOfLoops (node[script::id ("do")], child, error))
+        if (! lowerForOfLoops (node[script::id ("do")], child, fault))
             return false;
         mergeSparseElementTypes (types, child);
         return true;
@@ -1328,12 +1337,12 @@ bool lowerForOfLoops (const var& node, TypeTable& types, juce::String& error)
 
     const auto properties = object->getProperties();
     for (const auto& property : properties)
-        if (! lowerForOfLoops (property.value, types, error))
+        if (! lowerForOfLoops (property.value, types, fault))
             return false;
     return true;
 }
 
-bool lower (const var& script, juce::String& error)
+bool lower (const var& script, lang::Diagnostic& fault)
 {
     ParameterTable parameters;
     const auto& functions = *script[script::id ("functions")].getArray();
@@ -1349,7 +1358,7 @@ bool lower (const var& script, juce::String& error)
         parameters[name] = names;
     }
 
-    if (! lowerPositionalCalls (script, parameters, error))
+    if (! lowerPositionalCalls (script, parameters, fault))
         return false;
 
     for (const auto& function : functions)
@@ -1361,24 +1370,25 @@ bool lower (const var& script, juce::String& error)
                 const auto& type = param[script::id ("type")];
                 types[str (param[script::id ("name")])] = type.isString() && type.toString().isNotEmpty() ? forOfTypeFromAnnotation (str (type)) : forOfAny();
             }
-        if (! lowerForOfBlock (function[script::id ("body")], types, error))
+        if (! lowerForOfBlock (function[script::id ("body")], types, fault))
             return false;
     }
     TypeTable topLevel;
-    return lowerForOfBlock (script[script::id ("body")], topLevel, error);
+    return lowerForOfBlock (script[script::id ("body")], topLevel, fault);
 }
 } // namespace
 
-ScriptParseResult ScriptParser::parse (const juce::String& source, const ScriptLimits& limits)
+lang::Outcome<var> ScriptParser::parse (const juce::String& source, const ScriptLimits& limits)
 {
+    using Parsed = lang::Outcome<var>;
     if (static_cast<juce::int64> (source.getNumBytesAsUTF8()) > limits.maxSourceBytes.value)
-        return { {}, false, "Orvex: line 1: " + limits.maxSourceBytes.errorText ("the script is larger than " + juce::String (limits.maxSourceBytes.value) + " bytes") };
+        return Parsed::failure (lang::Diagnostic::of (limits.maxSourceBytes.errorText ("the script is larger than " + juce::String (limits.maxSourceBytes.value) + " bytes")));
 
     auto lexed = ScriptLexer::tokenize (source);
-    if (! lexed.ok)
-        return { {}, false, lexed.error };
+    if (! lexed.ok())
+        return lexed.failedAs<var>();
 
-    Parser parser (std::move (lexed.tokens), limits);
+    Parser parser (std::move (lexed.get()), limits);
     var script;
     try
     {
@@ -1386,13 +1396,18 @@ ScriptParseResult ScriptParser::parse (const juce::String& source, const ScriptL
     }
     catch (const Abort&)
     {
-        return { {}, false, parser.error };
+        return Parsed::failure (std::move (*parser.fault));
     }
 
-    juce::String error;
-    if (! lower (script, error))
-        return { {}, false, error };
-    return { script, true, {} };
+    lang::Diagnostic fault;
+    if (! lower (script, fault))
+        return Parsed::failure (std::move (fault));
+    return script;
+}
+
+juce::String ScriptParser::errorSentence (const lang::Diagnostic& fault)
+{
+    return "Orvex: line " + juce::String (juce::jmax (1, fault.line)) + ": " + fault.message;
 }
 
 var ScriptParser::stripSpans (const var& tree)

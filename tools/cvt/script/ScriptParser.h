@@ -1,20 +1,12 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 
 #include <juce_core/juce_core.h>
 
 namespace cvt
 {
-/** The result of one parse: the script tree with its spans, or the first
-    fault as one sentence "Orvex: line N: ...". */
-struct ScriptParseResult
-{
-    juce::var script;
-    bool ok = false;
-    juce::String error;
-};
-
 /** The bounds an Orvex script must keep. They sit far above what the
     validator later allows of a tree, so only input built to exhaust the
     stack meets them. */
@@ -38,7 +30,26 @@ struct ScriptLimits
 class ScriptParser
 {
 public:
-    static ScriptParseResult parse (const juce::String& source, const ScriptLimits& limits = {});
+    /** The script tree with its spans, or the first fault as one diagnostic:
+        the teaching sentence as its message and the line and column where the
+        faulty text begins, counted as the tokens' places are (only a line
+        feed ends a line). A script over maxSourceBytes is refused with no
+        place (line 0). The file is left empty for a caller that names the
+        script. */
+    static lang::Outcome<juce::var> parse (const juce::String& source, const ScriptLimits& limits = {});
+
+    /** The sentence a refused script is reported by, to the user, to the
+        assistant and in the logs: "Orvex: line N: " and the message. A fault
+        with no place names line 1. */
+    static juce::String errorSentence (const lang::Diagnostic& fault);
+
+    /** A failed outcome's first diagnostic as the sentence above (the
+        parser and the lexer stop at their first fault); empty on success. */
+    template <typename Value>
+    static juce::String errorSentence (const lang::Outcome<Value>& outcome)
+    {
+        return outcome.ok() ? juce::String() : errorSentence (outcome.getDiagnostics().front());
+    }
 
     /** A deep copy of any value without its "_line" and "_col" members. */
     static juce::var stripSpans (const juce::var& tree);

@@ -21,7 +21,7 @@ SelfCheckParts pipelineSelfCheckParts()
     parts.parse = [] (const juce::String& source)
     {
         const auto parsed = ScriptParser::parse (source);
-        return SelfCheckParts::Parsed { parsed.ok, parsed.script, parsed.error };
+        return SelfCheckParts::Parsed { parsed.ok(), parsed.ok() ? parsed.get() : juce::var(), ScriptParser::errorSentence (parsed) };
     };
     parts.prepare = [] (const juce::var& arguments, const juce::var& scoreContext)
     {

@@ -193,9 +193,9 @@ TEST (NaturalScripts, EveryCardFenceValidatesAndRuns)
             SCOPED_TRACE (card.id + "\n" + fence.toStdString());
             ++fences;
             const auto parsed = cvt::ScriptParser::parse (fence);
-            ASSERT_TRUE (parsed.ok) << parsed.error;
+            ASSERT_TRUE (parsed.ok()) << cvt::ScriptParser::errorSentence (parsed);
             juce::String calls;
-            if (auto* functions = parsed.script["functions"].getArray())
+            if (auto* functions = parsed.get()["functions"].getArray())
                 for (const auto& f : *functions)
                     if (f["params"].size() == 0)
                         calls << "\n" << f["name"].toString() << "();";

@@ -26,8 +26,8 @@ inline juce::String ofJson (const juce::String& json)
 inline juce::var parsed (const juce::String& source)
 {
     const auto result = ScriptParser::parse (source);
-    EXPECT_TRUE (result.ok) << result.error;
-    return result.script;
+    EXPECT_TRUE (result.ok()) << ScriptParser::errorSentence (result);
+    return result.ok() ? result.get() : juce::var();
 }
 
 /** Source parsed with its spans: errors take the line form. */
