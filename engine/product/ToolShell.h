@@ -92,6 +92,11 @@ protected:
 
     const juce::String& getStateFileName() const { return fileName; }
 
+    /** Whether readStateOnce has run: a tool that writes further files in
+        its own destructor writes them only then, so that a tool that never
+        opened replaces none of the user's files. */
+    bool isStateRead() const { return stateRead; }
+
     /** Replaces the window shown (the old one is released later), places
         the new one from the state and shows it on top. A window that is
         neither a gadget nor a standard window places itself; the shell

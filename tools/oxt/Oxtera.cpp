@@ -36,16 +36,15 @@ namespace
 } // namespace
 
 Oxtera::Oxtera()
-    : preferencesTree (preferences::ids::OXT_PREFERENCES),
+    : ToolShell (stateFileName, StateSaving::onCloseAndOnExit),
+      preferencesTree (preferences::ids::OXT_PREFERENCES),
       preferences (preferencesTree),
-      stateTree (ids::OXT_STATE),
-      oxtState (stateTree),
       scoreTree (ids::SCORE),
       score (scoreTree),
       selection (score),
       auMod (*this),
       keyEditorContext (score, trackStyles),
-      wizardManager (oxtState, *this),
+      wizardManager (state, *this),
       transportMgr (std::make_unique<TransportMgr> (*this, transport, *this))
 {
     SnapSettings::setGridBypassQuery (&lanes::isGridBypassHeld);
@@ -58,15 +57,13 @@ Oxtera::Oxtera()
 
 Oxtera::~Oxtera()
 {
+    // The window refers to the score, the selection and the transport,
+    // which go before the shell does; the shell writes the state after.
     closeKeyEditorWin();
 
-    // The kit hands the tool its places after building it: a tool that was
-    // never opened has read no file and writes none back over it.
-    if (filesLoaded)
-    {
-        writeStateFile();
+    // A tool that was never opened writes nothing over the user's files.
+    if (isStateRead())
         savePreferences();
-    }
 
     configWin.reset();
 }
@@ -78,12 +75,9 @@ shared::ProductMetadata::ImageData Oxtera::getCoverImageData() const
     return Product::getCoverImageData();
 }
 
-void Oxtera::loadFilesOnce()
+void Oxtera::readStateFiles()
 {
-    if (std::exchange (filesLoaded, true))
-        return;
-
-    retrieveStateFileInPlace (stateTree, stateFileName);
+    ToolShell::readStateFiles();
 
     const auto preferencesFile = getPreferencesDir().getChildFile (preferencesFileName);
     const auto preferencesExisted = preferencesFile.existsAsFile();
@@ -96,22 +90,21 @@ void Oxtera::loadFilesOnce()
     if (preferences::AutomLegacyConverter (getServices().paths().getKitRoot()).migrateInto (preferences, preferencesExisted))
         savePreferences();
 
-    auto arrangement = oxtState.getOrCreateArrangementState();
+    auto arrangement = state.getOrCreateArrangementState();
     arrangement.getOrCreateCameraState();
     arrangement.getOrCreateSnapSettings();
 }
 
-void Oxtera::writeStateFile() { storeStateFile (stateTree, stateFileName); }
 void Oxtera::savePreferences() { storePreferencesFile (preferencesTree, preferencesFileName); }
 
 //==============================================================================
 void Oxtera::onOpenInterface (bool firstOpen, juce::String)
 {
-    loadFilesOnce();
+    readStateOnce();
 
     if (! firstOpen)
     {
-        if (keyEditorWin != nullptr)
+        if (getWindow() != nullptr)
             closeKeyEditorWin();
         else
             retrieveAndOpenKeyEditor();
@@ -121,7 +114,7 @@ void Oxtera::onOpenInterface (bool firstOpen, juce::String)
     auMod.loadPref();
     ifShouldShowWelcomeWizard ([this]
                                {
-        if (keyEditorWin != nullptr)
+        if (getWindow() != nullptr)
             closeKeyEditorWin();
         else
             retrieveAndOpenKeyEditor(); });
@@ -129,7 +122,7 @@ void Oxtera::onOpenInterface (bool firstOpen, juce::String)
 
 void Oxtera::ifShouldShowWelcomeWizard (std::function<void()> continuation)
 {
-    if (stateTree.hasProperty (ids::welcomeWizardFinished) && oxtState.isWelcomeWizardFinished())
+    if (state.getTree().hasProperty (ids::welcomeWizardFinished) && state.isWelcomeWizardFinished())
     {
         continuation();
         return;
@@ -143,7 +136,7 @@ void Oxtera::retrieveAndOpenKeyEditor()
     retrieveScore ([this]
                    {
         showKeyEditorWin();
-        if (auto* editor = keyEditorWin != nullptr ? keyEditorWin->getKeyEditor() : nullptr)
+        if (auto* editor = getWindow() != nullptr ? getWindow()->getKeyEditor() : nullptr)
         {
             editor->centerContentVertically();
             editor->scrollToActiveRegion();
@@ -153,7 +146,7 @@ void Oxtera::retrieveAndOpenKeyEditor()
 
 bool Oxtera::isTempoTrayVisible()
 {
-    return stateTree.isValid() && oxtState.getOrCreateTempoState().getShow() == OxtTempoState::Shown;
+    return state.getOrCreateTempoState().getShow() == OxtTempoState::Shown;
 }
 
 void Oxtera::retrieveScore (std::function<void()> continuation)
@@ -206,64 +199,69 @@ bool Oxtera::loadScore (const juce::var& reply, score::io::DecodeMode mode)
 //==============================================================================
 void Oxtera::showKeyEditorWin()
 {
-    if (keyEditorWin != nullptr)
+    if (auto* shown = getWindow())
     {
-        keyEditorWin->setVisible (true);
-        keyEditorWin->toFront (true);
+        shown->setVisible (true);
+        shown->toFront (true);
         if (isTempoTrayVisible())
             requestTempoCurveAfterTrayOpened();
         transportMgr->resumePlayLinePollingIfPlaying();
         return;
     }
 
-    keyEditorWin = std::make_unique<KeyEditorWin> (*this, keyEditorContext);
-    keyEditorWin->addToDesktop();
-    keyEditorWin->setWantsKeyboardFocus (true);
-    keyEditorWin->addListener (this);
+    // Placed from the score's metadata, which travels with the score, not
+    // from the tool's state.
+    auto& win = adoptWindow (std::make_unique<KeyEditorWin> (*this, keyEditorContext));
+    win.addToDesktop();
+    win.setWantsKeyboardFocus (true);
+    win.addListener (this);
 
     const auto placement = score.getOrCreateScoreMetaData().getOrCreateKeyEditorState().getWindowState();
     if (placement.isEmpty())
     {
-        keyEditorWin->setFullScreen (false);
+        win.setFullScreen (false);
         const auto mouse = juce::Desktop::getMousePosition();
-        keyEditorWin->setBounds (mouse.x, mouse.y, 600, 400);
+        win.setBounds (mouse.x, mouse.y, 600, 400);
     }
     else
     {
-        keyEditorWin->setVisible (true);
-        keyEditorWin->restoreWindowStateFromString (placement);
+        win.setVisible (true);
+        win.restoreWindowStateFromString (placement);
     }
 
-    keyEditorWin->setAlwaysOnTop (true);
-    keyEditorWin->setVisible (true);
-    if (auto* editor = keyEditorWin->getKeyEditor())
+    win.setAlwaysOnTop (true);
+    win.setVisible (true);
+    if (auto* editor = win.getKeyEditor())
         editor->restoreUiState();
 
     if (isTempoTrayVisible())
         requestTempoCurveAfterTrayOpened();
 
     transportMgr->resumePlayLinePollingIfPlaying();
-    mac_allowOnFullScreenSpaces (keyEditorWin.get());
+    mac_allowOnFullScreenSpaces (&win);
 }
 
 void Oxtera::closeKeyEditorWin()
 {
-    if (keyEditorWin == nullptr)
+    auto* win = getWindow();
+    if (win == nullptr)
         return;
 
     transportMgr->stopPlayLinePolling();
-    score.getOrCreateScoreMetaData().getOrCreateKeyEditorState().setWindowState (keyEditorWin->getWindowStateAsString());
+    score.getOrCreateScoreMetaData().getOrCreateKeyEditorState().setWindowState (win->getWindowStateAsString());
     storeScoreMetadata();
     storeAllStavesMetaData();
     audio::SidecarMedia::save (score, &peakCache);
-    writeStateFile();
-    keyEditorWin.reset();
+    writeState();
+    // At once, not later: the window's views refer to the score and the
+    // selection, which a released window could outlive.
+    deleteWindowNow();
 }
 
 void Oxtera::toFront()
 {
-    if (keyEditorWin != nullptr)
-        keyEditorWin->toFront (true);
+    if (auto* win = getWindow())
+        win->toFront (true);
 }
 
 void Oxtera::showConfigWin()
@@ -272,8 +270,8 @@ void Oxtera::showConfigWin()
     configWin = std::make_unique<ConfigWin> (*this, *this);
     configWin->addToDesktop();
     configWin->centreWithSize (600, configWin->getDefaultHeight());
-    if (keyEditorWin != nullptr)
-        keyEditorWin->setAlwaysOnTop (false);
+    if (auto* win = getWindow())
+        win->setAlwaysOnTop (false);
     configWin->addListener (this);
     configWin->setVisible (true);
 }
@@ -291,10 +289,10 @@ void Oxtera::onAppMsg (AppMsg message)
         case AppMsg::configClosed:
             // Deleted on the next turn: the message may come from inside the window.
             gadget::releaseLater (configWin);
-            if (keyEditorWin != nullptr)
+            if (auto* win = getWindow())
             {
-                keyEditorWin->setAlwaysOnTop (true);
-                mac_allowOnFullScreenSpaces (keyEditorWin.get());
+                win->setAlwaysOnTop (true);
+                mac_allowOnFullScreenSpaces (win);
             }
             break;
     }
@@ -304,8 +302,8 @@ void Oxtera::onMessage (const ConfigWin::MessageType& type)
 {
     if (type == ConfigWin::Closed)
         onAppMsg (AppMsg::configClosed);
-    else if (type == ConfigWin::PreferencesSaved && keyEditorWin != nullptr)
-        if (auto* hub = keyEditorWin->getKeyEditorHub())
+    else if (type == ConfigWin::PreferencesSaved && getWindow() != nullptr)
+        if (auto* hub = getWindow()->getKeyEditorHub())
             hub->refreshPreferences();
 }
 
@@ -339,7 +337,7 @@ void Oxtera::requestTempoCurveAfterTrayOpened()
 {
     const auto overlay = [this] (bool visible)
     {
-        if (auto* editor = keyEditorWin != nullptr ? keyEditorWin->getKeyEditor() : nullptr)
+        if (auto* editor = getWindow() != nullptr ? getWindow()->getKeyEditor() : nullptr)
             editor->setTempoCurveLoadingOverlayVisible (visible);
     };
     overlay (true);

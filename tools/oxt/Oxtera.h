@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/product/Product.h"
+#include "engine/product/ToolShell.h"
 #include "tools/oxt/ConfigWin.h"
 #include "tools/oxt/iface/IOxtera.h"
 #include "tools/oxt/transport/TransportMgr.h"
@@ -14,9 +14,11 @@ namespace oxt
 /** The Oxtera tool: asks the host for the score of the selected passage,
     loads it, opens the key editor window on it, keeps the tool state and
     the preferences with their files, stores its metadata in the score when
-    the window closes, and undoes and redoes through the host.
+    the window closes, and undoes and redoes through the host. The state is
+    written when the window closes and when the tool goes; the preferences
+    when they change and when the tool goes.
     Message thread only. */
-class Oxtera : public Product,
+class Oxtera : public ToolShell<OxtState, KeyEditorWin>,
                public ConfigWin::Listener,
                public WizardManager::Listener,
                public IOxtera
@@ -34,6 +36,9 @@ public:
     juce::String getDisplayName() const override { return "Oxtera"; }
     shared::ProductMetadata::ImageData getCoverImageData() const override;
     bool supportsSibelius() const override { return true; }
+    /** False, as for a plain tool: an open key editor window does not keep
+        the kit running once Sibelius has gone. */
+    bool isInterfaceOpen() const override { return false; }
 
     /** The first opening of a run loads the automation preferences and shows
         the welcome wizard until it was finished once; every opening then
@@ -54,7 +59,7 @@ public:
     au::AuMod& getAuMod() override { return auMod; }
     MediaPeakCache& getMediaPeakCache() override { return peakCache; }
     void closeAllWindows() override { closeKeyEditorWin(); }
-    OxtState getOxtState() override { return oxtState; }
+    OxtState getOxtState() override { return state; }
     void sendWsTransport (actions::Transport::Cmd cmd) override;
     void sendWsPlayFrom (Poser poser) override;
     void requestPlaybackLinePositionUpdate() override;
@@ -96,7 +101,7 @@ public:
         JSON object, which changes nothing). */
     bool loadScore (const juce::var& reply, score::io::DecodeMode mode);
 
-    KeyEditorWin* getKeyEditorWin() { return keyEditorWin.get(); }
+    KeyEditorWin* getKeyEditorWin() { return getWindow(); }
     ConfigWin* getConfigWin() { return configWin.get(); }
     WizardManager& getWizardManager() { return wizardManager; }
 
@@ -105,8 +110,9 @@ public:
     std::function<void()> quitApplication;
 
 private:
-    void loadFilesOnce();
-    void writeStateFile();
+    /** The state and the preferences beside it, the old automation file
+        moved into them, and the arrangement the window expects. */
+    void readStateFiles() override;
     void sendUndoOrRedo (WebSocketAction& action, void (Oxtera::*handler) (const juce::var&));
     void refreshAfterUndoOrRedo (const juce::var& reply);
 
@@ -119,8 +125,6 @@ private:
     actions::Undo undoAction;
     actions::Redo redoAction;
     bool tempoCurvePending = false;
-    juce::ValueTree stateTree;
-    OxtState oxtState;
     juce::ValueTree scoreTree;
     Score score;
     TrackStyleSvc trackStyles;
@@ -129,8 +133,6 @@ private:
     KeyEditorContext keyEditorContext;
     WizardManager wizardManager;
     std::unique_ptr<TransportMgr> transportMgr;
-    std::unique_ptr<KeyEditorWin> keyEditorWin;
     std::unique_ptr<ConfigWin> configWin;
-    bool filesLoaded = false;
 };
 } // namespace oxt

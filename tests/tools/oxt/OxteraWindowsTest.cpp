@@ -216,3 +216,62 @@ TEST_F (Windows, ClosingSavesTheSidecarFolderOfAScoreWithAudioTracks)
     EXPECT_TRUE (paths.mediaPool.existsAsFile());
     EXPECT_TRUE (paths.manifest.existsAsFile());
 }
+
+TEST_F (Windows, TheStateIsReadOnceAndWrittenOnCloseAndOnExitAndTheWindowGoesFirst)
+{
+    const auto bpmInFile = [this]
+    { return juce::ValueTree::fromXml (stateFile().loadFileAsString()).getChildWithName (ids::TEMPO_STATE)[ids::bpmViewRange].toString(); };
+    const auto bpmInMemory = [] (Oxtera& t)
+    { return t.getOxtState().getOrCreateTempoState().getBpmViewRange().toString(); };
+    const auto openOnScore = [this] (Oxtera& t)
+    {
+        sender.clear();
+        t.openInterface ({});
+        ASSERT_EQ (sender.getMethods().joinIntoString (","), "retrieveScore");
+        sender.reply (0, test::loadFixture ("two-staves-full-score.json"));
+        ASSERT_NE (t.getKeyEditorWin(), nullptr);
+    };
+    const auto otherRangeOnDisk = [this]
+    { writeState (R"(<OXT_STATE welcomeWizardFinished="1"><TEMPO_STATE bpmViewRange="10,40"/></OXT_STATE>)"); };
+
+    // A tool that was never opened writes neither of its files.
+    std::make_unique<Oxtera>()->setServices (services.services());
+    EXPECT_FALSE (stateFile().exists());
+    EXPECT_FALSE (services.paths().getKitRoot().getChildFile ("Preferences/Oxtera/oxt-preferences.xml").exists());
+
+    writeState (R"(<OXT_STATE welcomeWizardFinished="1"><TEMPO_STATE bpmViewRange="50,90"/></OXT_STATE>)");
+    openOnScore (*tool);
+
+    // Read at the first opening only; closing writes the state in memory
+    // over whatever the file holds by then.
+    otherRangeOnDisk();
+    tool->openInterface ({});
+    EXPECT_EQ (tool->getKeyEditorWin(), nullptr);
+    EXPECT_EQ (bpmInFile(), "50,90");
+
+    otherRangeOnDisk();
+    openOnScore (*tool);
+    EXPECT_EQ (bpmInMemory (*tool), "50,90");
+    EXPECT_EQ (bpmInFile(), "10,40") << "opening writes nothing";
+
+    // A tool that goes with its window closed writes its state once more.
+    tool->openInterface ({});
+    ASSERT_EQ (tool->getKeyEditorWin(), nullptr);
+    tool->getOxtState().getOrCreateTempoState().setBpmViewRange ({ 60, 100 });
+    tool.reset();
+    EXPECT_EQ (bpmInFile(), "60,100");
+
+    // One that goes with its window open closes it first, as its close
+    // button would, while the score and the transport the window refers to
+    // are still there.
+    auto second = std::make_unique<Oxtera>();
+    second->setServices (services.services());
+    second->setActionSender (&sender);
+    openOnScore (*second);
+    EXPECT_EQ (bpmInMemory (*second), "60,100");
+    second->getOxtState().getOrCreateTempoState().setBpmViewRange ({ 70, 110 });
+    sender.clear();
+    second.reset();
+    EXPECT_EQ (sender.getMethods().joinIntoString (","), "storeScoreMetadata,storeAllStavesMetaData");
+    EXPECT_EQ (bpmInFile(), "70,110");
+}

@@ -124,6 +124,8 @@ CameraState ArrangementState::getOrCreateCameraState() { return CameraState (tre
 juce::ValueTree ArrangementState::getOrCreateSnapSettings() { return tree.getOrCreateChildWithName (ids::SNAP_SETTINGS, nullptr); }
 
 //==============================================================================
+OxtState::OxtState() : tree (ids::OXT_STATE) {}
+
 OxtState::OxtState (juce::ValueTree node)
     : tree (std::move (node))
 {

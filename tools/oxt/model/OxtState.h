@@ -121,9 +121,13 @@ private:
 class OxtState
 {
 public:
+    /** An empty OXT_STATE. */
+    OxtState();
     explicit OxtState (juce::ValueTree node);
 
     juce::ValueTree getValueTree() const { return tree; }
+    /** The same tree, by the name the tool shell reads its state through. */
+    juce::ValueTree getTree() const { return tree; }
 
     /** Absent reads as false. */
     bool isWelcomeWizardFinished() const;
