@@ -10,21 +10,21 @@ namespace qvfuzz
 void pdfDocuments (const std::uint8_t* data, size_t size)
 {
     using namespace omv::pdf;
-    std::string error;
-    const auto doc = PdfDocument::load (std::string (reinterpret_cast<const char*> (data), size), error);
-    if (doc == nullptr)
+    const auto read = PdfDocument::load (std::string (reinterpret_cast<const char*> (data), size));
+    if (! read.ok())
     {
-        if (error.empty())
+        if (read.getDiagnostics().front().message.isEmpty())
             std::abort(); // a refusal always says why
         return;
     }
+    const auto& doc = read.get();
 
     for (const auto& [num, object] : doc->getObjects())
     {
         doc->resolve (PdfValue::makeRef (object.ref));
-        std::string out;
-        if (object.hasStream && ! doc->decodeStream (object, out, error) && error.empty())
-            std::abort();
+        if (object.hasStream)
+            if (const auto decoded = doc->decodeStream (object); ! decoded.ok() && decoded.getDiagnostics().front().message.isEmpty())
+                std::abort();
     }
     for (const auto& page : doc->getPages())
     {

@@ -65,10 +65,7 @@ void LoadStreamsWithoutEnd (benchmark::State& state)
 {
     const auto bytes = streamsWithoutEnd (static_cast<int> (state.range (0)));
     for (auto _ : state)
-    {
-        std::string error;
-        benchmark::DoNotOptimize (omv::pdf::PdfDocument::load (bytes, error));
-    }
+        benchmark::DoNotOptimize (omv::pdf::PdfDocument::load (bytes));
     state.counters["bytes"] = static_cast<double> (bytes.size());
 }
 BENCHMARK (LoadStreamsWithoutEnd)->Arg (6000)->Arg (60000)->Unit (benchmark::kMillisecond);

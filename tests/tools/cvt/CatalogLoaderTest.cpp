@@ -26,11 +26,21 @@ var staff (var& doc) { return at (at (doc, "objects"), 1); }
 var nthBar (var& doc) { return at (at (staff (doc), "methods"), 0); }
 var quarter (var& doc) { return at (at (at (at (doc, "vocabs"), 0), "entries"), 0); }
 
-cvt::CatalogTables loadEdited (const std::function<void (var&)>& edit)
+using Read = lang::Outcome<cvt::CatalogTables>;
+
+Read loadEdited (const std::function<void (var&)>& edit)
 {
     var doc = juce::JSON::parse (juce::String (fixtureText()));
     edit (doc);
     return cvt::parseTeachingCatalog (juce::JSON::toString (doc, true).toStdString());
+}
+
+// The tables of a read that must have been clean.
+const cvt::CatalogTables& clean (const Read& read)
+{
+    EXPECT_EQ (cvt::loadErrorOf (read), "");
+    static const cvt::CatalogTables none;
+    return read.ok() ? read.get() : none;
 }
 
 struct Case
@@ -277,8 +287,8 @@ const Case rejections[] = {
 
 TEST (CatalogLoader, MinimalDocumentLoadsCleanly)
 {
-    auto t = cvt::parseTeachingCatalog (fixtureText());
-    EXPECT_EQ (t.loadError, "");
+    const auto read = cvt::parseTeachingCatalog (fixtureText());
+    const auto& t = clean (read);
     EXPECT_EQ (t.kinds.size(), 3u);
     EXPECT_EQ (t.bagProperties.size(), 1u);
     EXPECT_EQ (t.scoreProperties.size(), 1u);
@@ -292,25 +302,26 @@ TEST (CatalogLoader, EveryRejectionGivesItsMessage)
     for (const auto& c : rejections)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (loadEdited (c.edit).loadError, c.message);
+        EXPECT_EQ (cvt::loadErrorOf (loadEdited (c.edit)), c.message);
     }
 }
 
 TEST (CatalogLoader, TextThatIsNotJsonOrNotUtf8DoesNotParse)
 {
-    EXPECT_EQ (cvt::parseTeachingCatalog ("{\"format\": 1,").loadError, "teaching catalog JSON did not parse");
-    EXPECT_EQ (cvt::parseTeachingCatalog ("").loadError, "teaching catalog JSON did not parse");
-    EXPECT_EQ (cvt::parseTeachingCatalog ("{\"format\": 1, \"map\": \"\xff\"}").loadError, "teaching catalog JSON did not parse");
+    EXPECT_EQ (cvt::loadErrorOf (cvt::parseTeachingCatalog ("{\"format\": 1,")), "teaching catalog JSON did not parse");
+    EXPECT_EQ (cvt::loadErrorOf (cvt::parseTeachingCatalog ("")), "teaching catalog JSON did not parse");
+    EXPECT_EQ (cvt::loadErrorOf (cvt::parseTeachingCatalog ("{\"format\": 1, \"map\": \"\xff\"}")), "teaching catalog JSON did not parse");
 }
 
 TEST (CatalogLoader, ListsAreJoinedThenSplitAtCommas)
 {
-    auto t = loadEdited ([] (var& d)
-                         {
+    const auto read = loadEdited ([] (var& d)
+                                  {
         put (at (at (d, "vocabs"), 1), "names", json ("[\"a, b\", \" \", \"c\", \"c\"]"));
         put (staff (d), "groups", json ("[\"core,bars\", \"\"]"));
         put (nthBar (d), "args", json ("[\"number\", \" x , y\"]")); });
-    ASSERT_EQ (t.loadError, "");
+    ASSERT_TRUE (read.ok());
+    const auto& t = clean (read);
     EXPECT_EQ (t.vocabs[1].names, (std::vector<std::string> { "a", "b", "c", "c" }));
     EXPECT_EQ (t.kinds[1].groups, (std::vector<std::string> { "core", "bars" }));
     EXPECT_EQ (t.methods[0].args, "number, x , y"); // held joined; readers split it
@@ -320,13 +331,14 @@ TEST (CatalogLoader, ListsAreJoinedThenSplitAtCommas)
 
 TEST (CatalogLoader, DefaultsAndIgnoredKeys)
 {
-    auto t = loadEdited ([] (var& d)
-                         {
+    const auto read = loadEdited ([] (var& d)
+                                  {
         drop (staff (d), "indexBase");
         put (d, "somethingNew", json ("{\"a\": 1}"));
         put (d, "commandsMaxResults", "many");
         put (staff (d), "iterableFilters", 3); });
-    ASSERT_EQ (t.loadError, "");
+    ASSERT_TRUE (read.ok());
+    const auto& t = clean (read);
     EXPECT_EQ (t.kinds[1].indexBase, 0);
     EXPECT_EQ (t.methods[1].returns, ""); // Loop.Run carries no `returns`: no result
     EXPECT_EQ (t.methods[1].indexBase, -1);
@@ -342,27 +354,24 @@ TEST (CatalogLoader, DefaultsAndIgnoredKeys)
 
 TEST (CatalogLoader, WhatStaysReadableAfterAFailure)
 {
-    // Up to helpersIndex, what was read stays: the map survives.
+    // Up to helpersIndex, what was read stays: the map survives, beside the
+    // diagnostic.
     auto early = loadEdited ([] (var& d)
                              { put (d, "helpersIndex", 4); });
-    EXPECT_EQ (early.loadError, "catalog.helpersIndex must be a string");
-    EXPECT_EQ (early.map, "- the map");
-    EXPECT_EQ (early.helpersIndex, "");
+    ASSERT_TRUE (early.ok());
+    EXPECT_EQ (cvt::loadErrorOf (early), "catalog.helpersIndex must be a string");
+    EXPECT_EQ (early->map, "- the map");
+    EXPECT_EQ (early->helpersIndex, "");
 
-    // Later failures empty everything, texts included.
+    // Later failures leave nothing: no tables, only the diagnostic.
     auto late = loadEdited ([] (var& d)
                             { drop (at (at (at (d, "stringInterface"), "methods"), 0), "maxArgs"); });
-    EXPECT_EQ (late.loadError, "stringInterface.trim.maxArgs must be an integer");
-    EXPECT_EQ (late.map, "");
-    EXPECT_EQ (late.helpersIndex, "");
-    EXPECT_EQ (late.intervalTypes, "");
-    EXPECT_TRUE (late.kinds.empty());
-    EXPECT_TRUE (late.methods.empty());
-    EXPECT_TRUE (late.commands.empty());
-    EXPECT_TRUE (late.vocabs.empty());
-    EXPECT_TRUE (late.stringProperties.empty());
+    EXPECT_FALSE (late.ok());
+    EXPECT_EQ (cvt::loadErrorOf (late), "stringInterface.trim.maxArgs must be an integer");
 
-    cvt::CatalogQuery q (late);
+    // What a catalogue that loaded nothing answers.
+    const cvt::CatalogTables none;
+    cvt::CatalogQuery q (none);
     EXPECT_TRUE (q.typeIds().empty());
     EXPECT_TRUE (q.intervalTypeNames().empty());
     EXPECT_TRUE (q.isKnownType ("number"));
@@ -373,26 +382,90 @@ TEST (CatalogLoader, WhatStaysReadableAfterAFailure)
 
     auto noObjects = loadEdited ([] (var& d)
                                  { put (d, "objects", json ("[]")); });
-    EXPECT_TRUE (cvt::CatalogQuery (noObjects).typeIds().empty());
-    EXPECT_EQ (noObjects.loadError, "teaching catalog has no objects");
+    EXPECT_FALSE (noObjects.ok());
+    EXPECT_EQ (cvt::loadErrorOf (noObjects), "teaching catalog has no objects");
+}
+
+// The diagnostic names the top-level key, or the entry of a list, that the
+// broken rule is in; its message is the load error unchanged.
+TEST (CatalogLoader, TheDiagnosticNamesTheSectionOrEntryItBrokeIn)
+{
+    struct Where
+    {
+        const char* what;
+        std::function<void (var&)> edit;
+        const char* object;
+        const char* message;
+    };
+    const Where cases[] = {
+        { "not JSON", [] (var& d)
+          { d = json ("[1]"); },
+          "",
+          "teaching catalog JSON did not parse" },
+        { "format 2", [] (var& d)
+          { put (d, "format", 2); },
+          "format",
+          "teaching catalog format is not 1" },
+        { "map missing", [] (var& d)
+          { drop (d, "map"); },
+          "map",
+          "catalog is missing map" },
+        { "helpersIndex empty", [] (var& d)
+          { put (d, "helpersIndex", ""); },
+          "helpersIndex",
+          "catalog.helpersIndex is empty" },
+        { "intervalTypes holding a number", [] (var& d)
+          { put (d, "intervalTypes", json ("[\"a\", 3]")); },
+          "intervalTypes",
+          "catalog.intervalTypes must be strings" },
+        { "vocabs not a list", [] (var& d)
+          { put (d, "vocabs", 1); },
+          "vocabs",
+          "teaching catalog has no vocabs" },
+        { "second vocab slice without maxResults", [] (var& d)
+          { drop (at (at (d, "vocabs"), 1), "maxResults"); },
+          "vocabs[1]",
+          "clefStyles.maxResults must be an integer" },
+        { "a method of the second object", [] (var& d)
+          { drop (nthBar (d), "minArgs"); },
+          "objects[1]",
+          "Staff.NthBar.minArgs must be an integer" },
+        { "string method without returns", [] (var& d)
+          { drop (at (at (at (d, "stringInterface"), "methods"), 0), "returns"); },
+          "stringInterface",
+          "stringInterface.trim is missing returns" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto read = loadEdited (c.edit);
+        ASSERT_EQ (read.getDiagnostics().size(), 1u);
+        const auto& diagnostic = read.getDiagnostics().front();
+        EXPECT_EQ (diagnostic.object, c.object);
+        EXPECT_EQ (diagnostic.message, c.message);
+        EXPECT_EQ (diagnostic.line, 0);
+        EXPECT_EQ (diagnostic.offset, -1);
+    }
 }
 
 TEST (CatalogQueryOnFixture, ChainsStopAtCyclesAndUnknownAncestors)
 {
-    auto t = cvt::parseTeachingCatalog (fixtureText());
+    const auto read = cvt::parseTeachingCatalog (fixtureText());
+    const auto& t = clean (read);
     cvt::CatalogQuery q (t);
     EXPECT_EQ (q.extendsChain ("Loop").size(), 16u);
     EXPECT_TRUE (q.extendsChain ("Nothing").empty());
     auto orphan = loadEdited ([] (var& d)
                               { put (staff (d), "extends", "Missing"); });
-    EXPECT_EQ (cvt::CatalogQuery (orphan).extendsChain ("Staff"), (std::vector<std::string> { "Staff" }));
+    EXPECT_EQ (cvt::CatalogQuery (clean (orphan)).extendsChain ("Staff"), (std::vector<std::string> { "Staff" }));
     EXPECT_TRUE (q.methodOpensDialog ("Run"));
     EXPECT_FALSE (q.methodOpensDialog (""));
 }
 
 TEST (CatalogQueryOnFixture, DegreeScaleWithoutAnOctaveUsesSeven)
 {
-    auto t = cvt::parseTeachingCatalog (fixtureText());
+    const auto read = cvt::parseTeachingCatalog (fixtureText());
+    const auto& t = clean (read);
     cvt::CatalogQuery q (t);
     auto scale = t.methods[0].degreeScale;
     scale.octave = 0;
@@ -410,7 +483,8 @@ TEST (CatalogQueryOnFixture, DegreeScaleWithoutAnOctaveUsesSeven)
 
 TEST (CatalogQueryOnFixture, NameSliceStopsAtItsLimit)
 {
-    auto t = cvt::parseTeachingCatalog (fixtureText());
+    const auto read = cvt::parseTeachingCatalog (fixtureText());
+    const auto& t = clean (read);
     cvt::CatalogQuery q (t);
     auto r = q.lookupVocabulary ("clefStyles", "clef");
     EXPECT_EQ (r["names"].size(), 2);

@@ -119,7 +119,7 @@ var commandVar (const cvt::SibeliusCommandSpec* c)
 var stats()
 {
     const auto& t = ObjectCatalog::tables();
-    return object ({ { "loadError", text (t.loadError) }, { "mapLength", (int) t.map.size() }, { "helpersIndexLength", (int) t.helpersIndex.size() }, { "intervalTypes", (int) ObjectCatalog::intervalTypeNames().size() }, { "vocabs", (int) t.vocabs.size() }, { "knowledge", (int) t.knowledge.size() }, { "kinds", (int) t.kinds.size() }, { "scoreProperties", (int) t.scoreProperties.size() }, { "bagProperties", (int) t.bagProperties.size() }, { "methods", (int) t.methods.size() }, { "commands", (int) t.commands.size() }, { "techniques", (int) t.techniques.size() }, { "concepts", (int) t.concepts.size() }, { "stringProperties", (int) t.stringProperties.size() }, { "stringMethods", (int) t.stringMethods.size() } });
+    return object ({ { "loadError", text (ObjectCatalog::loadError()) }, { "mapLength", (int) t.map.size() }, { "helpersIndexLength", (int) t.helpersIndex.size() }, { "intervalTypes", (int) ObjectCatalog::intervalTypeNames().size() }, { "vocabs", (int) t.vocabs.size() }, { "knowledge", (int) t.knowledge.size() }, { "kinds", (int) t.kinds.size() }, { "scoreProperties", (int) t.scoreProperties.size() }, { "bagProperties", (int) t.bagProperties.size() }, { "methods", (int) t.methods.size() }, { "commands", (int) t.commands.size() }, { "techniques", (int) t.techniques.size() }, { "concepts", (int) t.concepts.size() }, { "stringProperties", (int) t.stringProperties.size() }, { "stringMethods", (int) t.stringMethods.size() } });
 }
 
 struct Command

@@ -112,9 +112,9 @@ TEST (NoteheadFonts, OnlyIdentityMappedTrueTypeCidFontsAreRead)
     pdf.stream (13, "", file);
     pdf.stream (14, "", std::string (4, '\0'));
     pdf.finish();
-    std::string error;
-    const auto doc = omv::pdf::PdfDocument::load (pdf.bytes, error);
-    ASSERT_NE (doc, nullptr) << error;
+    const auto read = omv::pdf::PdfDocument::load (pdf.bytes);
+    ASSERT_TRUE (read.ok()) << read.errorText().toStdString();
+    const auto doc = read.get();
 
     const auto info = collectNoteheadFonts (*doc, doc->getPages()[0].resources);
     std::vector<std::string> names;

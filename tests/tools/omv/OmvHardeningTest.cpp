@@ -17,8 +17,9 @@ namespace
 {
 std::shared_ptr<PdfDocument> load (const std::string& bytes, std::string& error)
 {
-    error.clear();
-    return PdfDocument::load (bytes, error);
+    auto read = PdfDocument::load (bytes);
+    error = read.ok() ? std::string() : read.getDiagnostics().front().message.toStdString();
+    return read.ok() ? read.get() : nullptr;
 }
 } // namespace
 
@@ -76,9 +77,9 @@ TEST (OmvHardening, StreamsWithoutTheirEndAreFoundInOneScan)
     EXPECT_EQ (doc->getPages().size(), 1u);
     EXPECT_EQ (doc->getObject (5), nullptr); // no end: no object, as before
     ASSERT_NE (doc->getObject (4), nullptr);
-    std::string content, reason;
-    ASSERT_TRUE (doc->decodeStream (*doc->getObject (4), content, reason)) << reason;
-    EXPECT_EQ (content, "0 0 m 10 10 l S");
+    auto content = doc->decodeStream (*doc->getObject (4));
+    ASSERT_TRUE (content.ok()) << content.errorText().toStdString();
+    EXPECT_EQ (content.get(), "0 0 m 10 10 l S");
 
     // A Length that is wrong still finds the next "endstream".
     TestPdf wrong;
@@ -87,8 +88,9 @@ TEST (OmvHardening, StreamsWithoutTheirEndAreFoundInOneScan)
     wrong.finish();
     const auto again = load (wrong.bytes, error);
     ASSERT_NE (again, nullptr) << error;
-    ASSERT_TRUE (again->decodeStream (*again->getObject (4), content, reason)) << reason;
-    EXPECT_EQ (content, "0 0 m 10 10 l S");
+    content = again->decodeStream (*again->getObject (4));
+    ASSERT_TRUE (content.ok()) << content.errorText().toStdString();
+    EXPECT_EQ (content.get(), "0 0 m 10 10 l S");
 }
 
 // A stale startxref that lands on blanks before some object's header was

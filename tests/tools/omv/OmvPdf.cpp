@@ -49,16 +49,19 @@ bool readFile (const char* path, std::string& bytes)
 
 std::shared_ptr<PdfDocument> open (const char* path)
 {
-    std::string bytes, error;
+    std::string bytes;
     if (! readFile (path, bytes))
     {
         std::cerr << "cannot read " << path << "\n";
         return nullptr;
     }
-    auto doc = PdfDocument::load (std::move (bytes), error);
-    if (doc == nullptr)
-        std::cout << error << "\n";
-    return doc;
+    auto read = PdfDocument::load (std::move (bytes));
+    if (! read.ok())
+    {
+        std::cout << read.getDiagnostics().front().message.toStdString() << "\n";
+        return nullptr;
+    }
+    return read.get();
 }
 
 /** The page's content streams decoded and joined by LF, or false with the
@@ -90,12 +93,15 @@ bool joinedContents (const PdfDocument& doc, const PdfPage& page, std::string& o
             reason = "contents are not a stream";
             return false;
         }
-        std::string decoded;
-        if (! doc.decodeStream (*stream, decoded, reason))
+        const auto decoded = doc.decodeStream (*stream);
+        if (! decoded.ok())
+        {
+            reason = decoded.getDiagnostics().front().message.toStdString();
             return false;
+        }
         if (! out.empty())
             out += '\n';
-        out += decoded;
+        out += decoded.get();
     }
     return true;
 }

@@ -18,10 +18,9 @@ const std::string stroke = "2 w 0 0 m 0 10 l S";
 
 std::shared_ptr<PdfDocument> load (const std::string& bytes)
 {
-    std::string error;
-    auto doc = PdfDocument::load (bytes, error);
-    EXPECT_NE (doc, nullptr) << error;
-    return doc;
+    auto read = PdfDocument::load (bytes);
+    EXPECT_TRUE (read.ok()) << read.errorText().toStdString();
+    return read.ok() ? read.get() : nullptr;
 }
 
 /** Catalog 1, pages 2; the pages' own objects follow from 3 by the caller. */

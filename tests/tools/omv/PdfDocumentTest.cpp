@@ -12,20 +12,21 @@ namespace
 {
 std::shared_ptr<PdfDocument> load (const std::string& bytes, std::string* errorOut = nullptr)
 {
-    std::string error;
-    auto doc = PdfDocument::load (bytes, error);
+    auto read = PdfDocument::load (bytes);
+    const auto error = read.ok() ? std::string() : read.getDiagnostics().front().message.toStdString();
     if (errorOut != nullptr)
         *errorOut = error;
     else
-        EXPECT_NE (doc, nullptr) << error;
-    return doc;
+        EXPECT_TRUE (read.ok()) << error;
+    return read.ok() ? read.get() : nullptr;
 }
 
-std::string refusal (const std::string& bytes)
+lang::Diagnostic refusal (const std::string& bytes)
 {
-    std::string error;
-    EXPECT_EQ (load (bytes, &error), nullptr);
-    return error;
+    const auto read = PdfDocument::load (bytes);
+    EXPECT_FALSE (read.ok());
+    EXPECT_EQ (read.getDiagnostics().size(), 1u);
+    return read.ok() || read.getDiagnostics().empty() ? lang::Diagnostic() : read.getDiagnostics().front();
 }
 
 TestPdf simple()
@@ -38,12 +39,14 @@ TestPdf simple()
 
 std::string decodedContents (const PdfDocument& doc, int num)
 {
-    std::string out, error;
     const auto* object = doc.getObject (num);
     EXPECT_NE (object, nullptr);
-    if (object == nullptr || ! doc.decodeStream (*object, out, error))
-        return "error: " + error;
-    return out;
+    if (object == nullptr)
+        return "error: ";
+    const auto decoded = doc.decodeStream (*object);
+    if (! decoded.ok())
+        return "error: " + decoded.getDiagnostics().front().message.toStdString();
+    return decoded.get();
 }
 
 /** Replaces the first occurrence of `from`. */
@@ -70,11 +73,15 @@ TEST (PdfDocument, LoadsAClassicFile)
 
 TEST (PdfDocument, RefusesWhatItCannotRewrite)
 {
+    // Each refusal keeps its sentence, and names the byte and the object it
+    // was met at where the reader knows them.
     struct Case
     {
         const char* what;
         std::string bytes;
         const char* sentence;
+        long long offset;
+        const char* object;
     };
     auto junkHeader = std::string (1020, ' ') + simple().bytes;
     auto xrefStream = simple().bytes;
@@ -97,22 +104,32 @@ TEST (PdfDocument, RefusesWhatItCannotRewrite)
     noCatalog.object (1, "(not a dictionary)");
     noCatalog.finish();
 
+    const auto sectionOfSimple = (long long) simple().bytes.find ("xref\n");
+    const auto at = [] (const TestPdf& pdf, int num)
+    { return (long long) pdf.offsets.at (num); };
+
     const Case cases[] = {
-        { "too short", "%PDF", "This file is not a PDF." },
-        { "header past the window", junkHeader, "This file is not a PDF." },
-        { "xref stream", xrefStream, "This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported." },
-        { "hybrid", replaced (simple().bytes, "/Root 1 0 R", "/Root 1 0 R /XRefStm 99"), "This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported." },
-        { "encrypted", replaced (simple().bytes, "/Root 1 0 R", "/Root 1 0 R /Encrypt null"), "Encrypted PDFs are not supported." },
-        { "object stream", objectStream.bytes, "This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported." },
-        { "no catalog", noCatalog.bytes, "The PDF has no document catalog." },
-        { "no page tree", noTree.bytes, "The PDF has no page tree." },
-        { "no pages", noPages.bytes, "No pages found in this PDF." },
+        { "too short", "%PDF", "This file is not a PDF.", -1, "" },
+        { "header past the window", junkHeader, "This file is not a PDF.", -1, "" },
+        { "xref stream", xrefStream, "This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported.", (long long) simple().bytes.size(), "object 12 0" },
+        { "hybrid", replaced (simple().bytes, "/Root 1 0 R", "/Root 1 0 R /XRefStm 99"), "This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported.", sectionOfSimple, "trailer" },
+        { "encrypted", replaced (simple().bytes, "/Root 1 0 R", "/Root 1 0 R /Encrypt null"), "Encrypted PDFs are not supported.", -1, "trailer" },
+        { "object stream", objectStream.bytes, "This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.", at (objectStream, 5), "object 5 0" },
+        { "no catalog", noCatalog.bytes, "The PDF has no document catalog.", -1, "trailer" },
+        { "no page tree", noTree.bytes, "The PDF has no page tree.", at (noTree, 1), "object 1 0" },
+        { "no pages", noPages.bytes, "No pages found in this PDF.", at (noPages, 2), "object 2 0" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (refusal (c.bytes), c.sentence);
+        const auto diagnostic = refusal (c.bytes);
+        EXPECT_EQ (diagnostic.message, c.sentence);
+        EXPECT_EQ (diagnostic.offset, c.offset);
+        EXPECT_EQ (diagnostic.object, c.object);
     }
+    // What a caller that wants the place shows.
+    EXPECT_EQ (refusal (objectStream.bytes).toString(),
+               "byte " + juce::String (at (objectStream, 5)) + ": object 5 0: This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.");
 
     EXPECT_NE (load (std::string (1000, '#') + simple().bytes), nullptr); // header at 1000 is inside the window
 }
@@ -315,10 +332,21 @@ TEST (PdfDocument, DecodesFlateAndRefusesOtherFilters)
         const auto doc = load (pdf.bytes);
         ASSERT_NE (doc, nullptr);
         EXPECT_EQ (decodedContents (*doc, 4), c.result);
+
+        // A refusal names the stream's object, placed at the object, or at
+        // its data when they are what is broken.
+        const auto decoded = doc->decodeStream (*doc->getObject (4));
+        if (! decoded.ok())
+        {
+            const auto& diagnostic = decoded.getDiagnostics().front();
+            EXPECT_EQ (diagnostic.object, "object 4 0");
+            const bool brokenData = c.result == "error: corrupt Flate data";
+            EXPECT_EQ (diagnostic.offset, (juce::int64) (brokenData ? pdf.bytes.find (c.data) : pdf.offsets[4]));
+        }
     }
 
     const auto doc = load (simple().bytes);
-    std::string out, error;
-    EXPECT_FALSE (doc->decodeStream (*doc->getObject (3), out, error));
-    EXPECT_EQ (error, "not a stream");
+    const auto decoded = doc->decodeStream (*doc->getObject (3));
+    ASSERT_FALSE (decoded.ok());
+    EXPECT_EQ (decoded.getDiagnostics().front().message, "not a stream");
 }

@@ -12,10 +12,9 @@ namespace
 {
 std::shared_ptr<PdfDocument> load (const std::string& bytes)
 {
-    std::string error;
-    auto doc = PdfDocument::load (bytes, error);
-    EXPECT_NE (doc, nullptr) << error;
-    return doc;
+    auto read = PdfDocument::load (bytes);
+    EXPECT_TRUE (read.ok()) << read.errorText().toStdString();
+    return read.ok() ? read.get() : nullptr;
 }
 
 /** The file with its trailer's Size set just below the 32-bit limit. */

@@ -444,10 +444,15 @@ namespace
         return true;
     }
 
-    // Everything after the three leading texts: a failure here empties the tables.
-    bool parseBody (const Json& root, CatalogTables& tables, std::string& error)
+    // Everything after the three leading texts: a failure here empties the
+    // tables. `where` follows the section and entry being read, so that on a
+    // failure it names the one the rule broke in ("vocabs[3]").
+    bool parseBody (const Json& root, CatalogTables& tables, std::string& error, std::string& where)
     {
+        const auto entry = [&where] (const char* section, int index)
+        { where = section + ("[" + std::to_string (index) + "]"); };
         std::string problem;
+        where = "intervalTypes";
         tables.intervalTypes = joinStrings (get (root, "intervalTypes"), problem, "catalog.intervalTypes");
         if (! problem.empty())
             return fail (error, problem);
@@ -456,32 +461,41 @@ namespace
                                                                                { "knowledge", &tables.knowledge } };
         for (auto [word, list] : sliceLists)
         {
-            auto* slices = get (root, word == std::string ("vocab") ? "vocabs" : "knowledge").getArray();
+            const auto* section = word == std::string ("vocab") ? "vocabs" : "knowledge";
+            where = section;
+            auto* slices = get (root, section).getArray();
             if (slices == nullptr)
-                return fail (error, std::string ("teaching catalog has no ") + (word == std::string ("vocab") ? "vocabs" : "knowledge"));
-            for (const auto& s : *slices)
+                return fail (error, std::string ("teaching catalog has no ") + section);
+            for (int i = 0; i < slices->size(); ++i)
             {
+                entry (section, i);
                 VocabSpec slice;
-                if (! parseVocab (s, slice, error, word))
+                if (! parseVocab (slices->getReference (i), slice, error, word))
                     return false;
                 list->push_back (std::move (slice));
             }
         }
 
+        where = "objects";
         auto* objects = get (root, "objects").getArray();
         if (objects == nullptr || objects->isEmpty())
             return fail (error, "teaching catalog has no objects");
-        for (const auto& o : *objects)
-            if (! parseCatalogObject (o, tables, error))
+        for (int i = 0; i < objects->size(); ++i)
+        {
+            entry ("objects", i);
+            if (! parseCatalogObject (objects->getReference (i), tables, error))
                 return false;
+        }
 
+        where = "commands";
         auto* commands = get (root, "commands").getArray();
         if (commands == nullptr || commands->isEmpty())
             return fail (error, "teaching catalog has no commands");
-        for (const auto& c : *commands)
+        for (int i = 0; i < commands->size(); ++i)
         {
+            entry ("commands", i);
             SibeliusCommandSpec command;
-            if (! parseCommand (c, command, error))
+            if (! parseCommand (commands->getReference (i), command, error))
                 return false;
             tables.commands.push_back (std::move (command));
         }
@@ -490,18 +504,21 @@ namespace
                                                                                       { "concepts", &tables.concepts } };
         for (auto [key, list] : cardLists)
         {
+            where = key;
             auto* cards = get (root, key).getArray();
             if (cards == nullptr || cards->isEmpty())
                 return fail (error, std::string ("teaching catalog has no ") + key);
-            for (const auto& c : *cards)
+            for (int i = 0; i < cards->size(); ++i)
             {
+                entry (key, i);
                 TechniqueCardSpec card;
-                if (! parseTechnique (c, card, error))
+                if (! parseTechnique (cards->getReference (i), card, error))
                     return false;
                 list->push_back (std::move (card));
             }
         }
 
+        where = "stringInterface";
         return parseStringInterface (get (root, "stringInterface"), tables, error);
     }
 } // namespace
@@ -523,50 +540,50 @@ std::vector<std::string> tokensOf (std::string_view text)
     return out;
 }
 
-CatalogTables parseTeachingCatalog (std::string_view utf8Text)
+lang::Outcome<CatalogTables> parseTeachingCatalog (std::string_view utf8Text)
 {
-    CatalogTables tables;
+    using Read = lang::Outcome<CatalogTables>;
+    const auto broken = [] (const std::string& message, const char* where)
+    {
+        auto diagnostic = lang::Diagnostic::of (juce::String::fromUTF8 (message.c_str()));
+        diagnostic.object = where;
+        return diagnostic;
+    };
+
     juce::var root;
     const bool validUtf8 = juce::CharPointer_UTF8::isValidString (utf8Text.data(), (int) utf8Text.size());
     if (! validUtf8
         || text::parseOutsideJson (juce::String::fromUTF8 (utf8Text.data(), (int) utf8Text.size()), root).failed()
         || ! isJsonObject (root))
-    {
-        tables.loadError = "teaching catalog JSON did not parse";
-        return tables;
-    }
+        return Read::failure (broken ("teaching catalog JSON did not parse", ""));
 
     std::string error;
     int format = 0;
     if (! readInt (root, "format", format, error, "catalog"))
-    {
-        tables.loadError = error;
-        return tables;
-    }
+        return Read::failure (broken (error, "format"));
     if (format != 1)
-    {
-        tables.loadError = "teaching catalog format is not 1";
-        return tables;
-    }
-    // A failure at helpersIndex keeps the map already read.
-    if (! readString (root, "map", tables.map, error, "catalog", true)
-        || ! readString (root, "helpersIndex", tables.helpersIndex, error, "catalog", true))
-    {
-        if (! error.empty())
-            tables.helpersIndex.clear();
-        tables.loadError = error;
-        return tables;
-    }
+        return Read::failure (broken ("teaching catalog format is not 1", "format"));
 
-    if (! parseBody (root, tables, error))
-    {
-        tables = CatalogTables();
-        tables.loadError = error;
-    }
+    CatalogTables tables;
+    if (! readString (root, "map", tables.map, error, "catalog", true))
+        return Read::failure (broken (error, "map"));
+    // A failure at helpersIndex keeps the map already read.
+    if (! readString (root, "helpersIndex", tables.helpersIndex, error, "catalog", true))
+        return Read (std::move (tables), { broken (error, "helpersIndex") });
+
+    std::string where;
+    if (! parseBody (root, tables, error, where))
+        return Read::failure (broken (error, where.c_str()));
     return tables;
 }
 
-CatalogTables loadTeachingCatalog()
+std::string loadErrorOf (const lang::Outcome<CatalogTables>& read)
+{
+    const auto& diagnostics = read.getDiagnostics();
+    return diagnostics.empty() ? std::string() : diagnostics.front().message.toStdString();
+}
+
+lang::Outcome<CatalogTables> loadTeachingCatalog()
 {
     ++loads;
     const auto text = resources::loadText (kTeachingCatalogResource);

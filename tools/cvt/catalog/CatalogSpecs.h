@@ -119,7 +119,6 @@ struct CatalogTables
     std::vector<TechniqueCardSpec> techniques, concepts;
     std::string map, helpersIndex;
     std::string intervalTypes; // comma-joined
-    std::string loadError; // empty after a clean load
     std::string stringText, stringSupported;
     std::vector<ScorePropertySpec> stringProperties;
     std::vector<ObjectMethodSpec> stringMethods;

@@ -4,13 +4,20 @@
 
 namespace cvt
 {
-const CatalogTables& ObjectCatalog::tables()
+const lang::Outcome<CatalogTables>& ObjectCatalog::loaded()
 {
     // A function-local static: concurrent first callers wait for the one
     // load, and a load cut short by an exception is tried again next call.
-    static const CatalogTables loaded = loadTeachingCatalog();
-    return loaded;
+    // A document that left nothing runs on as an empty catalogue.
+    static const lang::Outcome<CatalogTables> read = []
+    {
+        auto document = loadTeachingCatalog();
+        return document.ok() ? document : lang::Outcome<CatalogTables> (CatalogTables(), document.getDiagnostics());
+    }();
+    return read;
 }
+
+const CatalogTables& ObjectCatalog::tables() { return loaded().get(); }
 
 namespace
 {
@@ -22,7 +29,7 @@ const std::string& ObjectCatalog::helpersIndexText() { return tables().helpersIn
 const std::string& ObjectCatalog::stringInterfaceText() { return tables().stringText; }
 const std::string& ObjectCatalog::stringSupportedList() { return tables().stringSupported; }
 std::string ObjectCatalog::stringPropertyList() { return query().stringPropertyList(); }
-const std::string& ObjectCatalog::loadError() { return tables().loadError; }
+std::string ObjectCatalog::loadError() { return loadErrorOf (loaded()); }
 const std::vector<TechniqueCardSpec>& ObjectCatalog::techniques() { return tables().techniques; }
 const std::vector<TechniqueCardSpec>& ObjectCatalog::concepts() { return tables().concepts; }
 std::vector<std::string> ObjectCatalog::typeIds() { return query().typeIds(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/cvt/catalog/CatalogQuery.h"
 
 namespace cvt
@@ -7,8 +8,9 @@ namespace cvt
 /** The embedded teaching catalogue of the host's object model. The first
     call of any member, from any thread, loads the document once (concurrent
     first callers wait for that one load); the tables are read-only after,
-    and a broken document leaves them empty with `loadError` set. Nothing
-    here throws on bad data, shows or logs anything. */
+    and a broken document leaves them empty (but for what the format keeps)
+    with its diagnostic beside them. Nothing here throws on bad data, shows
+    or logs anything. */
 class ObjectCatalog
 {
 public:
@@ -20,7 +22,8 @@ public:
     static const std::string& stringInterfaceText();
     static const std::string& stringSupportedList();
     static std::string stringPropertyList();
-    static const std::string& loadError();
+    /** The message of the document's diagnostic; empty after a clean load. */
+    static std::string loadError();
     static const std::vector<TechniqueCardSpec>& techniques();
     static const std::vector<TechniqueCardSpec>& concepts();
     static std::vector<std::string> typeIds();
@@ -70,5 +73,9 @@ public:
 
     /** The loaded tables themselves (read-only). */
     static const CatalogTables& tables();
+
+    /** The load as read: always the tables (empty ones when nothing of the
+        document stayed readable), with the diagnostic of a broken rule. */
+    static const lang::Outcome<CatalogTables>& loaded();
 };
 } // namespace cvt

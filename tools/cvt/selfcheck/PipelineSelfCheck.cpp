@@ -39,7 +39,7 @@ SelfCheckParts pipelineSelfCheckParts()
     parts.parserSelfTests = [] { return ScriptParser::runSelfTests (ScriptTool::promptSection()); };
     parts.printerSelfTests = [] { return ScriptPrinter::runSelfTests(); };
     parts.rejectionSelfTests = [] { return ScriptRejectionLog::runSelfTests(); };
-    parts.catalogue = &ObjectCatalog::tables();
+    parts.catalogue = &ObjectCatalog::loaded();
     return parts;
 }
 

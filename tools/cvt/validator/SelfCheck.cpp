@@ -280,7 +280,7 @@ function writePitch()
 
 juce::String runSelfCheck (const SelfCheckParts& parts)
 {
-    jassert (parts.catalogue != nullptr);
+    jassert (parts.catalogue != nullptr && parts.catalogue->ok());
     const Checks checks (parts);
     Tally tally;
 

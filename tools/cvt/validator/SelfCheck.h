@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/cvt/catalog/CatalogSpecs.h"
 #include "tools/cvt/validator/ScriptValidator.h"
 
@@ -56,8 +57,9 @@ struct SelfCheckParts
     std::function<juce::String()> parserSelfTests, printerSelfTests, rejectionSelfTests;
 
     /** The teaching catalogue the check groups and expectations read, with
-        its load error. Must be set. */
-    const CatalogTables* catalogue = nullptr;
+        the diagnostic of its load. Must be set, and hold tables (empty ones
+        when the load left nothing, as ObjectCatalog::loaded() does). */
+    const lang::Outcome<CatalogTables>* catalogue = nullptr;
 };
 
 /** Runs the 80 checks and the three sub-tests against the given parts and

@@ -93,7 +93,7 @@ juce::String findersGroup (const Checks& c)
 {
     if (! c.loadError().empty())
         return juce::String::fromUTF8 (c.loadError().c_str());
-    const auto& cards = c.parts.catalogue->techniques;
+    const auto& cards = c.parts.catalogue->get().techniques;
     if (cards.size() < 12)
         return "there should be at least twelve technique cards";
     for (const auto* id : { "transpose-octave", "pitch-is-readonly", "collect-then-delete", "nudge-object", "system-text", "note-vs-noterest",

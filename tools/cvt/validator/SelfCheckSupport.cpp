@@ -5,12 +5,12 @@
 namespace cvt::selfcheck
 {
 Checks::Checks (const SelfCheckParts& partsToJudge)
-    : parts (partsToJudge), catalogue (*partsToJudge.catalogue)
+    : parts (partsToJudge), catalogue (partsToJudge.catalogue->get())
 {
 }
 
-juce::String Checks::scoreMap() const { return juce::String::fromUTF8 (parts.catalogue->map.c_str()); }
-juce::String Checks::helpersIndex() const { return juce::String::fromUTF8 (parts.catalogue->helpersIndex.c_str()); }
+juce::String Checks::scoreMap() const { return juce::String::fromUTF8 (parts.catalogue->get().map.c_str()); }
+juce::String Checks::helpersIndex() const { return juce::String::fromUTF8 (parts.catalogue->get().helpersIndex.c_str()); }
 
 juce::var Checks::describe (const std::string& kind, const std::string& group, const std::vector<std::string>& members) const
 {

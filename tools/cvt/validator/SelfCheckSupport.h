@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/cvt/catalog/CatalogLoader.h"
 #include "tools/cvt/catalog/CatalogQuery.h"
 #include "tools/cvt/validator/SelfCheck.h"
 
@@ -19,7 +20,7 @@ public:
     const SelfCheckParts& parts;
     CatalogQuery catalogue;
 
-    const std::string& loadError() const { return parts.catalogue->loadError; }
+    std::string loadError() const { return loadErrorOf (*parts.catalogue); }
     juce::String scoreMap() const;
     juce::String helpersIndex() const;
     juce::var describe (const std::string& kind, const std::string& group = {}, const std::vector<std::string>& members = {}) const;

@@ -31,7 +31,7 @@ namespace
         juce::var knowledge (const char* query) const { return c.catalogue.lookupKnowledge ("ensembles", query); }
         bool hasConcept (const char* id) const
         {
-            const auto& cards = c.parts.catalogue->concepts;
+            const auto& cards = c.parts.catalogue->get().concepts;
             return std::any_of (cards.begin(), cards.end(), [id] (const TechniqueCardSpec& card) { return card.id == id; });
         }
     };
@@ -42,7 +42,7 @@ namespace
     {
         if (containsIgnoringCase (prompt, "typed commands win") || containsIgnoringCase (prompt, "typed command wins"))
             return "prompt must not say typed commands win";
-        for (const auto& card : c.parts.catalogue->techniques)
+        for (const auto& card : c.parts.catalogue->get().techniques)
         {
             const auto body = text (card.body);
             if (containsIgnoringCase (body, "typed command") || body.contains ("Do not callMethod Execute"))
@@ -179,7 +179,7 @@ namespace
             return "helpers index should include removeStaff";
         if (auto failure = c.scriptCheck ("Helpers.removeStaff", "Helpers.removeStaff(Sibelius.ActiveScore, 3);\n"); failure.isNotEmpty())
             return failure;
-        if (c.parts.catalogue->concepts.empty())
+        if (c.parts.catalogue->get().concepts.empty())
             return "catalog should include concept cards";
         if (! r.hasConcept ("ossia"))
             return "missing required concept ossia";

@@ -105,7 +105,7 @@ juce::String expectTechniqueFencesParseAndValidate (const Checks& c)
     if (! c.loadError().empty())
         return juce::String::fromUTF8 (c.loadError().c_str());
     int cardsWithFences = 0;
-    for (const auto& card : c.parts.catalogue->techniques)
+    for (const auto& card : c.parts.catalogue->get().techniques)
     {
         const auto fences = techniqueFences (card.body);
         if (fences.empty())

@@ -13,6 +13,32 @@ namespace omv::pdf
 namespace
 {
     bool isDigit (unsigned char c) { return c >= '0' && c <= '9'; }
+
+    std::string objectName (std::int64_t number, std::int64_t generation)
+    {
+        return "object " + std::to_string (number) + " " + std::to_string (generation);
+    }
+
+    // A refusal that knows where in the file it was met: the byte (-1 when
+    // none) and the object ("object 12 0", "trailer"; empty when none).
+    struct PlacedRefusal : PdfError
+    {
+        PlacedRefusal (const char* message, long long at, std::string where)
+            : PdfError (message), offset (at), object (std::move (where))
+        {
+        }
+
+        long long offset;
+        std::string object;
+    };
+
+    lang::Diagnostic refusal (const PdfError& e, long long offset, const std::string& object)
+    {
+        auto diagnostic = lang::Diagnostic::of (juce::String (std::string (e.what())));
+        diagnostic.offset = offset;
+        diagnostic.object = juce::String (object);
+        return diagnostic;
+    }
 } // namespace
 
 const PdfValue& PdfDocument::nullValue()
@@ -21,20 +47,33 @@ const PdfValue& PdfDocument::nullValue()
     return null;
 }
 
-std::shared_ptr<PdfDocument> PdfDocument::load (std::string bytes, std::string& error)
+lang::Outcome<std::shared_ptr<PdfDocument>> PdfDocument::load (std::string bytes)
 {
+    using Read = lang::Outcome<std::shared_ptr<PdfDocument>>;
     std::shared_ptr<PdfDocument> doc (new PdfDocument());
     doc->data = std::move (bytes);
     try
     {
         doc->parse();
     }
+    catch (const PlacedRefusal& e)
+    {
+        return Read::failure (refusal (e, e.offset, e.object));
+    }
     catch (const PdfError& e)
     {
-        error = e.what();
-        return nullptr;
+        return Read::failure (refusal (e, -1, {}));
     }
-    return doc;
+    return Read (std::move (doc));
+}
+
+void PdfDocument::refuseAt (const char* message, std::initializer_list<const PdfValue*> places) const
+{
+    for (const auto* place : places)
+        if (place != nullptr && place->kind == PdfValue::Ref)
+            if (const auto* object = getObject (place->ref.num))
+                throw PlacedRefusal (message, static_cast<long long> (object->offset), objectName (object->ref.num, object->ref.gen));
+    throw PlacedRefusal (message, -1, "trailer");
 }
 
 void PdfDocument::parse()
@@ -89,7 +128,7 @@ void PdfDocument::parse()
             anySection = true;
 
             if (sectionTrailer.get ("XRefStm") != nullptr)
-                throw PdfError ("This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported.");
+                throw PlacedRefusal ("This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported.", offset, "trailer");
             if (prev < 0)
                 break;
             offset = prev;
@@ -102,7 +141,7 @@ void PdfDocument::parse()
 
     // 5.
     if (trailer.get ("Encrypt") != nullptr)
-        throw PdfError ("Encrypted PDFs are not supported.");
+        throw PlacedRefusal ("Encrypted PDFs are not supported.", -1, "trailer");
 
     // 6. The objects the tables list; one that is not where they say means
     // the tables do not match the file.
@@ -144,13 +183,15 @@ void PdfDocument::parse()
     {
         const auto* type = object.value.get ("Type");
         if (object.hasStream && type != nullptr && type->isName ("ObjStm"))
-            throw PdfError ("This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.");
+            throw PlacedRefusal ("This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.",
+                                 static_cast<long long> (object.offset),
+                                 objectName (object.ref.num, object.ref.gen));
     }
 
     // 10.
     buildPages();
     if (pages.empty())
-        throw PdfError ("No pages found in this PDF.");
+        refuseAt ("No pages found in this PDF.", { resolveDict (trailer.get ("Root"))->get ("Pages"), trailer.get ("Root") });
 }
 
 bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer, long long& prev)
@@ -167,7 +208,9 @@ bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& tabl
     {
         long long number = 0, generation = 0;
         if (parser.readUnsigned (number) && parser.readUnsigned (generation) && parser.acceptKeyword ("obj"))
-            throw PdfError ("This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported.");
+            throw PlacedRefusal ("This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported.",
+                                 static_cast<long long> (offset),
+                                 objectName (number, generation));
         return false;
     }
 
@@ -400,10 +443,10 @@ void PdfDocument::buildPages()
 {
     const auto* catalog = resolveDict (trailer.get ("Root"));
     if (catalog == nullptr)
-        throw PdfError ("The PDF has no document catalog.");
+        refuseAt ("The PDF has no document catalog.", {});
     const auto* root = catalog->get ("Pages");
     if (root == nullptr)
-        throw PdfError ("The PDF has no page tree.");
+        refuseAt ("The PDF has no page tree.", { trailer.get ("Root") });
     std::unordered_set<int> visited;
     walkPageTree (*root, nullptr, visited, 0);
 }
@@ -484,13 +527,17 @@ int PdfDocument::getObjectCount() const
     return count;
 }
 
-bool PdfDocument::decodeStream (const PdfObject& obj, std::string& out, std::string& error) const
+lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj) const
 {
-    if (! obj.hasStream)
+    const auto refuse = [&obj] (const std::string& message, std::uint64_t at)
     {
-        error = "not a stream";
-        return false;
-    }
+        auto diagnostic = lang::Diagnostic::of (juce::String (message));
+        diagnostic.offset = static_cast<juce::int64> (at);
+        diagnostic.object = juce::String (objectName (obj.ref.num, obj.ref.gen));
+        return lang::Outcome<std::string>::failure (std::move (diagnostic));
+    };
+    if (! obj.hasStream)
+        return refuse ("not a stream", obj.offset);
 
     std::string_view raw;
     if (obj.streamStart < data.size())
@@ -509,10 +556,7 @@ bool PdfDocument::decodeStream (const PdfObject& obj, std::string& out, std::str
             filters.push_back (resolve (item).nameText());
 
     if (filters.empty())
-    {
-        out.assign (raw);
-        return true;
-    }
+        return std::string (raw);
 
     if (filters.size() == 1 && (filters[0] == "FlateDecode" || filters[0] == "Fl"))
     {
@@ -528,20 +572,14 @@ bool PdfDocument::decodeStream (const PdfObject& obj, std::string& out, std::str
         if (parameters != nullptr)
             if (const auto* predictor = parameters->get ("Predictor");
                 predictor != nullptr && predictor->kind == PdfValue::Number && truncateToInt64 (predictor->number) >= 2)
-            {
-                error = "Flate predictors are not supported";
-                return false;
-            }
+                return refuse ("Flate predictors are not supported", obj.offset);
 
+        std::string out;
         if (! inflateData (raw, out))
-        {
-            error = "corrupt Flate data";
-            return false;
-        }
-        return true;
+            return refuse ("corrupt Flate data", obj.streamStart);
+        return out;
     }
 
-    error = "unsupported filter /" + filters.front();
-    return false;
+    return refuse ("unsupported filter /" + filters.front(), obj.offset);
 }
 } // namespace omv::pdf

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/omv/pdf/PdfValue.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,9 +51,11 @@ public:
         bool inUse = false;
     };
 
-    /** Parses the bytes; on a refusal writes its sentence into `error` and
-        returns null. Errors other than PdfError pass to the caller. */
-    static std::shared_ptr<PdfDocument> load (std::string bytes, std::string& error);
+    /** Parses the bytes; a refusal is one diagnostic whose message is its
+        fixed sentence, with the byte and the object ("object 12 0",
+        "trailer") it was met at where the reader knows them. Errors other
+        than PdfError pass to the caller. */
+    static lang::Outcome<std::shared_ptr<PdfDocument>> load (std::string bytes);
 
     /** The number to give the next new object: the larger of the trailer's
         Size and one more than the highest object number read. */
@@ -71,10 +75,11 @@ public:
     /** The stream object that the reference `v` names, else null. */
     const PdfObject* resolveStream (const PdfValue& v) const;
 
-    /** The decoded stream bytes; false with the reason ("not a stream",
-        "Flate predictors are not supported", "corrupt Flate data",
-        "unsupported filter /Name"). */
-    bool decodeStream (const PdfObject& obj, std::string& out, std::string& error) const;
+    /** The decoded stream bytes, or one diagnostic naming the object, at its
+        offset (at the stream's data for corrupt data), with the reason as its
+        message: "not a stream", "Flate predictors are not supported",
+        "corrupt Flate data", "unsupported filter /Name". */
+    lang::Outcome<std::string> decodeStream (const PdfObject& obj) const;
 
     const std::string& getData() const { return data; }
     const PdfValue& getTrailer() const { return trailer; }
@@ -90,6 +95,9 @@ private:
     PdfDocument() = default;
 
     void parse();
+    /** Throws the refusal at the first of `places` that refers to an object
+        read, else at the trailer. */
+    [[noreturn]] void refuseAt (const char* message, std::initializer_list<const PdfValue*> places) const;
     bool readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer, long long& prev);
     void findTrailerByScanning();
     bool parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const;

@@ -333,10 +333,10 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
         auto cached = cache.find (stream->ref.num);
         if (cached == cache.end())
         {
-            std::string decoded, error;
-            if (! doc.decodeStream (*stream, decoded, error) || decoded.size() < 12)
+            const auto decoded = doc.decodeStream (*stream);
+            if (! decoded.ok() || decoded->size() < 12)
                 continue;
-            cached = cache.emplace (stream->ref.num, parseNoteheadGlyphs (decoded)).first;
+            cached = cache.emplace (stream->ref.num, parseNoteheadGlyphs (decoded.get())).first;
         }
         const auto& parsed = cached->second;
         if (parsed.glyphs.empty() && parsed.advances.empty())

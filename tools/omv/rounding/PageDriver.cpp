@@ -81,8 +81,10 @@ private:
             std::string decoded;
             if (streams[i] == nullptr)
                 reason = "unsupported stream object";
-            else if (! doc.decodeStream (*streams[i], decoded, reason) && reason.empty())
-                reason = "not a stream";
+            else if (auto read = doc.decodeStream (*streams[i]); read.ok())
+                decoded = std::move (read.get());
+            else
+                reason = read.getDiagnostics().front().message.toStdString();
             if (reason.empty() && joined.size() + decoded.size() + 1 > maxPageContentBytes)
                 reason = "content of more than " + std::to_string (maxPageContentBytes) + " bytes, limit maxPageContentBytes";
             if (! reason.empty())
@@ -170,12 +172,13 @@ private:
             if (subtype == nullptr || ! doc.resolve (*subtype).isName ("Form"))
                 continue;
 
-            std::string decoded, reason;
-            if (! doc.decodeStream (*form, decoded, reason))
+            auto read = doc.decodeStream (*form);
+            if (! read.ok())
             {
-                result.notes.push_back (label + ", form " + call.name + ": skipped (" + reason + ")");
+                result.notes.push_back (label + ", form " + call.name + ": skipped (" + read.getDiagnostics().front().message.toStdString() + ")");
                 continue;
             }
+            auto& decoded = read.get();
             const auto* own = doc.resolveDict (form->value.get ("Resources"));
             const auto* formResources = own != nullptr ? own : resources;
 

@@ -251,10 +251,11 @@ void MainView::openFile (const juce::File& file, const std::optional<juce::File>
             block.reset();
             try
             {
-                std::string error;
-                result.document = pdf::PdfDocument::load (std::move (bytes), error);
-                if (result.document == nullptr)
-                    result.error = "Could not open " + file.getFileName() + ": " + juce::String (error);
+                auto read = pdf::PdfDocument::load (std::move (bytes));
+                if (read.ok())
+                    result.document = std::move (read.get());
+                else
+                    result.error = "Could not open " + file.getFileName() + ": " + read.getDiagnostics().front().message;
             }
             catch (const std::exception& e)
             {

@@ -73,15 +73,15 @@ TEST (PipelineSelfCheck, TheShippedPipelinePassesEveryCheck)
     pipeline (the catalogue above all) can be held to every check. */
 SelfCheckParts withScriptToolStandIns (SelfCheckParts parts)
 {
-    const auto map = juce::String::fromUTF8 (parts.catalogue->map.c_str());
-    const auto index = juce::String::fromUTF8 (parts.catalogue->helpersIndex.c_str());
+    const auto map = juce::String::fromUTF8 (parts.catalogue->get().map.c_str());
+    const auto index = juce::String::fromUTF8 (parts.catalogue->get().helpersIndex.c_str());
     const juce::String prompt = "Orvex for runScript. Walk with for (const obj of Selection) and if (obj.Type == \"NoteRest\") or if (obj.Type == \"Tuplet\"); "
                                 "for (const item of expr). No for...in. print(expr) and exit(); send source. Degrees: 0 unison, 7 octave, 12 a thirteenth. "
                                 "An octave is 7 and IntervalPerfect. A parameter type is optional. Calls must agree. An annotation is optional. "
                                 "let found: Tuplet[] = [] and function isPianoName(name: string), never a function return type. "
                                 "Few-shots: findMiddlePianoStaff, AddNote, CreateInstrumentReturnStave, Execute flip, writeMelody, findPianoStaff with "
                                 "let pianoStaff: Staff = null then pianoStaff === null.\n"
-                                + map + "\n" + index + "\n" + juce::String::fromUTF8 (parts.catalogue->stringText.c_str());
+                                + map + "\n" + index + "\n" + juce::String::fromUTF8 (parts.catalogue->get().stringText.c_str());
     parts.promptSection = [prompt] { return prompt; };
     parts.prepare = [validate = parts.validate, parse = parts.parse] (const juce::var& arguments, const juce::var&)
     {
@@ -202,10 +202,9 @@ TEST (PipelineSelfCheck, SubTestsAreMergedAndCounted)
 
 TEST (PipelineSelfCheck, CatalogueLoadErrorIsEveryGroupsFailureWhileRuleCasesRun)
 {
-    auto tables = cvt::ObjectCatalog::tables();
-    tables.loadError = "teaching catalogue: vocabs[3] has no id";
+    const lang::Outcome<cvt::CatalogTables> broken (cvt::ObjectCatalog::tables(), { lang::Diagnostic::of ("teaching catalogue: vocabs[3] has no id") });
     auto parts = cvt::pipelineSelfCheckParts();
-    parts.catalogue = &tables;
+    parts.catalogue = &broken;
     parts.validate = [] (juce::var&) { return cvt::ScriptValidator::Result { true, {} }; };
     const auto failures = failuresOf (run (parts));
     // Eight check groups and three catalogue expectations.
@@ -246,7 +245,8 @@ juce::String fencesOf (const std::vector<cvt::TechniqueCardSpec>& cards, SelfChe
 {
     auto tables = cvt::ObjectCatalog::tables();
     tables.techniques = cards;
-    parts.catalogue = &tables;
+    const lang::Outcome<cvt::CatalogTables> loaded (std::move (tables));
+    parts.catalogue = &loaded;
     return cvt::selfcheck::expectTechniqueFencesParseAndValidate (cvt::selfcheck::Checks (parts));
 }
 
@@ -368,8 +368,9 @@ TEST (PipelineSelfCheck, AlteredTextsFailTheirExpectations)
         SCOPED_TRACE (c.name);
         auto tables = cvt::ObjectCatalog::tables();
         c.alterCatalogue (tables);
+        const lang::Outcome<cvt::CatalogTables> loaded (std::move (tables));
         auto parts = cvt::pipelineSelfCheckParts();
-        parts.catalogue = &tables;
+        parts.catalogue = &loaded;
         parts = withScriptToolStandIns (parts);
         c.alterParts (parts);
         const auto failures = failuresOf (run (parts));
