@@ -51,7 +51,8 @@ public:
             text::writeValueTreeFile (stateFile, state.getTree());
     }
 
-    bool isInterfaceOpen() const override { return window != nullptr; }
+    // isInterfaceOpen keeps Product's answer: only the tools whose open
+    // window keeps the kit running answer it, each with getWindow().
 
     State getState() const { return state; }
     Window* getWindow() const { return window.get(); }

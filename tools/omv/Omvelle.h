@@ -36,6 +36,7 @@ public:
     bool supportsMuseScore() const override { return false; }
     bool supportsStandAlone() const override { return true; }
     bool outlivesSummonerHost() const override { return true; }
+    bool isInterfaceOpen() const override { return getWindow() != nullptr; }
     void onOpenInterface (bool firstOpen, juce::String payload) override;
 
     void openWindow();

@@ -36,10 +36,6 @@ public:
     juce::String getDisplayName() const override { return "Oxtera"; }
     shared::ProductMetadata::ImageData getCoverImageData() const override;
     bool supportsSibelius() const override { return true; }
-    /** False, as for a plain tool: an open key editor window does not keep
-        the kit running once Sibelius has gone. */
-    bool isInterfaceOpen() const override { return false; }
-
     /** The first opening of a run loads the automation preferences and shows
         the welcome wizard until it was finished once; every opening then
         toggles the key editor window (closing an open one, else retrieving

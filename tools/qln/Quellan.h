@@ -37,6 +37,7 @@ public:
     juce::String getCode() const override { return productCode; }
     juce::String getInternalName() const override { return "Quellan"; }
     juce::String getDisplayName() const override { return "Quellan"; }
+    bool isInterfaceOpen() const override { return getWindow() != nullptr; }
 
     /** Applies the host session of the payload, then shows a new window. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;

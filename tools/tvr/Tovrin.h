@@ -37,6 +37,7 @@ public:
     bool supportsStandAlone() const override { return true; }
     /** Applying needs Sibelius closed, so the tool stays when it quits. */
     bool outlivesSummonerHost() const override { return true; }
+    bool isInterfaceOpen() const override { return getWindow() != nullptr; }
 
     /** Ignores both arguments and opens a fresh window. */
     void onOpenInterface (bool firstOpen, juce::String payload) override;

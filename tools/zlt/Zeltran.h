@@ -37,6 +37,7 @@ public:
     juce::String getInternalName() const override { return "Zeltran"; }
     juce::String getDisplayName() const override { return "Zeltran"; }
     bool supportsMuseScore() const override { return true; }
+    bool isInterfaceOpen() const override { return getWindow() != nullptr; }
     juce::String getMuseScorePluginContents() const override;
     std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override;
     shared::ProductMetadata::ImageData getCoverImageData() const override;

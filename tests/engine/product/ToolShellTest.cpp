@@ -167,6 +167,7 @@ TEST_F (ToolShellTest, AClosedOrReplacedWindowIsDeletedOnlyAfterItsHandlerReturn
     tool->openInterface ({});
     auto* first = tool->getWindow();
     EXPECT_TRUE (first->visible && first->onDesktop);
+    EXPECT_FALSE (tool->isInterfaceOpen()) << "an open window keeps the kit running only for a tool that says so";
 
     // A second summons from inside the first window's handler replaces it.
     int livingInsideHandler = -1;
@@ -183,7 +184,7 @@ TEST_F (ToolShellTest, AClosedOrReplacedWindowIsDeletedOnlyAfterItsHandlerReturn
 
     // Closing from the window's own close button.
     EXPECT_FALSE (tool->getWindow()->pressClose());
-    EXPECT_FALSE (tool->isInterfaceOpen());
+    EXPECT_EQ (tool->getWindow(), nullptr);
     EXPECT_EQ (StandInWindow::living, 1) << "still alive while its handler unwinds";
     qvtest::pumpMessages (10);
     EXPECT_EQ (StandInWindow::living, 0);

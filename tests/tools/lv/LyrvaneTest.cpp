@@ -135,6 +135,7 @@ TEST_F (LyrvaneFixture, TheWindowFollowsTheStateAndItsControlsWriteIt)
 TEST_F (LyrvaneFixture, PedalSlidersChangeByThirdsAndTheDiagramDrawsThePedals)
 {
     tool->openInterface ({});
+    EXPECT_FALSE (tool->isInterfaceOpen()); // an open window never keeps the kit running
     auto& body = tool->getGadget()->getLvBody();
     auto& d = body.getPedalboard().getSlider ("D");
     ASSERT_EQ (d.getHeight(), 70);

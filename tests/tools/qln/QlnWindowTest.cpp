@@ -35,6 +35,7 @@ struct QlnWindowFixture : ::testing::Test
     {
         tool->openInterface ({});
         EXPECT_NE (tool->getGadget(), nullptr);
+        EXPECT_TRUE (tool->isInterfaceOpen()); // its open window keeps the kit running beside MuseScore
         return *tool->getGadget();
     }
 

@@ -45,7 +45,7 @@ struct ToolRuns : ::testing::Test
     static void closeWindow (Tool& tool)
     {
         tool.getGadget()->onClose();
-        EXPECT_FALSE (tool.isInterfaceOpen());
+        EXPECT_EQ (tool.getWindow(), nullptr);
         pumpMessages (50);
     }
 };
