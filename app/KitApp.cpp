@@ -70,6 +70,18 @@ OpenRequest takeOpenRequestFile (const platform::Places& places)
     return request;
 }
 
+// The uninstaller asks and tells through the application's boxes; true when
+// it ran.
+bool uninstallAfterAsking (const KitServices& services)
+{
+    return KitUninstaller::runInteractiveUninstall (
+        services.ask,
+        [presenter = services.presenter] (const platform::BoxRequest& notice)
+        { presenter->showAsync (notice, {}); },
+        services.places,
+        services.runner());
+}
+
 } // namespace
 
 juce::String judgeOpenRequest (const juce::String& requestText, juce::var& request)
@@ -133,6 +145,10 @@ KitServices KitApp::makeApplicationServices()
     services.presenter = std::make_shared<gfx::KitBoxes>();
     services.onProblem = [presenter = services.presenter] (const lang::Diagnostic& problem)
     { presenter->warn (problem.toString()); };
+    services.onAlert = [presenter = services.presenter] (const juce::String& message)
+    { presenter->alert (message); };
+    services.ask = [presenter = services.presenter] (const platform::BoxRequest& question)
+    { return presenter->ask (question); };
     services.credentials = platform::makeSystemCredentialStore();
     services.link.port = comm::WebSocketOptions::portFromEnvironment();
     services.places = platform::Places::fromEnvironment();
@@ -217,7 +233,7 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
 
         if (has ("--uninstall"))
         {
-            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter, kit->getServices().places, kit->getServices().runner()) || isInitialLaunch)
+            if (uninstallAfterAsking (kit->getServices()) || isInitialLaunch)
                 quit();
             return;
         }
@@ -317,7 +333,7 @@ void KitApp::showHub()
     hub = std::make_unique<KitHubWindow> (
         [this] { engine::installHostPluginsForAllProducts (*kit->getProductMgr()); },
         [this] {
-            if (KitUninstaller::runInteractiveUninstall (*kit->getServices().presenter, kit->getServices().places, kit->getServices().runner()))
+            if (uninstallAfterAsking (kit->getServices()))
                 quit();
         },
         [this] { closeHub(); });

@@ -1,39 +1,19 @@
 #pragma once
 
+#include "platform/BoxRequest.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
 
-namespace juce
-{
-class Component;
-}
-
 namespace platform
 {
-/** The picture a box shows beside its message. */
-enum class BoxIcon
-{
-    info,
-    warning,
-    question
-};
-
-/** One box to show: its icon, title, message, buttons in the order added,
-    and the component whose window it belongs to (may be null). */
-struct BoxRequest
-{
-    BoxIcon icon = BoxIcon::info;
-    juce::String title;
-    juce::String message;
-    juce::StringArray buttons;
-    juce::Component* associated = nullptr;
-};
-
-/** How the kit puts alerts and questions in front of the user. The kit
-    hands one presenter down to everything that may need the user (the host
-    link, each tool, the installers); the application shows the kit's own
-    boxes, tests answer from a script. Message thread only. */
+/** How the kit puts alerts and questions in front of the user. The
+    application holds the one presenter and hands it to each tool; the kit
+    below the application (the host link, the installers, the crash
+    handler) is handed callbacks made from it instead. The application
+    shows the kit's own boxes, tests answer from a script. Message thread
+    only. */
 class IPresenter
 {
 public:

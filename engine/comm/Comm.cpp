@@ -91,7 +91,7 @@ juce::StringArray Comm::readMailboxLines (const char* name, bool& readable)
 Comm::Comm (LinkServices s, IProductMessageHandler& h)
     : services (std::move (s)),
       handler (h),
-      webSocketManager (std::make_unique<WebSocketManager> (services.credentials, services.presenter, services.options))
+      webSocketManager (std::make_unique<WebSocketManager> (services.credentials, services.onAlert, services.options))
 {
     const auto state = text::readStateFile (getFile (stateFile));
     if (state.tree.isValid())
@@ -146,7 +146,8 @@ bool Comm::writeGuestCommState()
 
 void Comm::reportStateWriteFailure()
 {
-    services.presenter->alert (stateWriteFailedMessage);
+    if (services.onAlert)
+        services.onAlert (stateWriteFailedMessage);
 }
 
 //==============================================================================

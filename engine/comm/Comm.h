@@ -16,8 +16,8 @@ class WebSocketManager;
 /** The kit's end of the host link to Sibelius: the mailbox files in the kit
     temp folder, which the engine plug-in and the kit exchange, and the
     WebSocket invocations, to which it forwards every host action. Failures
-    the user must hear of go to the presenter it is handed. Message thread
-    only. */
+    the user must hear of go to the alert callback it is handed. Message
+    thread only. */
 class Comm : public IComm
 {
 public:

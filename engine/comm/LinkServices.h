@@ -3,7 +3,6 @@
 #include "engine/comm/web-socket/WebSocketOptions.h"
 #include "engine/lang/Diagnostic.h"
 #include "platform/CredentialStore.h"
-#include "platform/Presenter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,7 +15,11 @@ namespace comm
     the session token is kept, the link's tunables and the mailbox folder. */
 struct LinkServices
 {
-    std::shared_ptr<platform::IPresenter> presenter;
+    /** Where a failure the user must hear of goes (the link refused or
+        lost, the mailbox state not written); the application shows it in
+        its standard alert, as KitServices::onAlert. Empty: nobody is told.
+        Message thread. */
+    std::function<void (const juce::String&)> onAlert;
     std::shared_ptr<platform::CredentialStore> credentials;
     WebSocketOptions options;
 

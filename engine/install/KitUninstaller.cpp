@@ -65,21 +65,24 @@ juce::Array<juce::File> KitUninstaller::collectKitRoots (const KitPaths& paths)
     return roots;
 }
 
-bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter, const platform::Places& places,
-                                              platform::ProcessRunner& runner)
+bool KitUninstaller::runInteractiveUninstall (const platform::AskBox& ask, const platform::ShowBox& notify,
+                                              const platform::Places& places, platform::ProcessRunner& runner)
 {
     // A notice returns at once, as the uninstaller's outcome does not wait on it.
-    auto notify = [&presenter] (const char* message) {
-        presenter.showAsync ({ platform::BoxIcon::warning, title, message, { "OK" }, nullptr }, {});
+    auto tell = [&notify] (const char* message)
+    {
+        if (notify)
+            notify ({ platform::BoxIcon::warning, title, message, { "OK" }, nullptr });
     };
 
     if (isSibeliusRunning (runner))
     {
-        notify (sibeliusRunningMessage);
+        tell (sibeliusRunningMessage);
         return false;
     }
 
-    const int answer = presenter.ask ({ platform::BoxIcon::question, title, questionMessage(), questionButtons(), nullptr });
+    // Nobody to ask counts as the box closed: nothing is removed.
+    const int answer = ask ? ask ({ platform::BoxIcon::question, title, questionMessage(), questionButtons(), nullptr }) : -1;
     if (answer != 0 && answer != 1)
         return false;
     const bool removeSettings = answer == 0;
@@ -114,7 +117,7 @@ bool KitUninstaller::runInteractiveUninstall (platform::IPresenter& presenter, c
     }
 
     if (! success)
-        notify (filesLeftMessage);
+        tell (filesLeftMessage);
 
     runner.start ({ "pkgutil", "--forget", installerPackageId });
 

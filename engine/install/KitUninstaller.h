@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/product/KitPaths.h"
+#include "platform/BoxRequest.h"
 #include "platform/Places.h"
-#include "platform/Presenter.h"
 #include "platform/ProcessRunner.h"
 
 #include <juce_core/juce_core.h>
@@ -14,11 +14,12 @@
 class KitUninstaller
 {
 public:
-    /** Asks, then uninstalls; true when it ran (the caller then ends the
-        kit), false when Sibelius runs or the user cancelled. Whether every
-        file could be removed is told to the user, not to the caller. */
-    static bool runInteractiveUninstall (platform::IPresenter& presenter, const platform::Places& places,
-                                         platform::ProcessRunner& runner);
+    /** Asks through `ask`, then uninstalls; true when it ran (the caller
+        then ends the kit), false when Sibelius runs or the user cancelled.
+        Whether every file could be removed is told to the user through
+        `notify`, not to the caller; so is a refusal while Sibelius runs. */
+    static bool runInteractiveUninstall (const platform::AskBox& ask, const platform::ShowBox& notify,
+                                         const platform::Places& places, platform::ProcessRunner& runner);
 
     /** The package identifier of the kit's installer, forgotten on uninstall. */
     static constexpr const char* installerPackageId = "com.quorvia.tools.pkg";

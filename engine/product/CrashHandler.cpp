@@ -22,7 +22,7 @@ juce::File pendingMarker (const KitPaths& paths)
 } // namespace
 
 //==============================================================================
-void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter, std::shared_ptr<platform::ProcessRunner> runner,
+void CrashHandler::initialize (platform::AskBox ask, std::shared_ptr<platform::ProcessRunner> runner,
                                const KitPaths& paths)
 {
     static bool installed = false;
@@ -36,8 +36,8 @@ void CrashHandler::initialize (std::shared_ptr<platform::IPresenter> presenter, 
     platform::fatalSignals::install (paths.getLogDirectory().getChildFile (crashLogName), pendingMarker (paths), "OXT crash log");
 
     if (isCrashMessagePending (paths))
-        juce::MessageManager::callAsync ([presenter, runner, paths] {
-            showPendingCrashMessage (*presenter, runner != nullptr ? *runner : platform::systemProcessRunner(), paths);
+        juce::MessageManager::callAsync ([ask = std::move (ask), runner, paths] {
+            showPendingCrashMessage (ask, runner != nullptr ? *runner : platform::systemProcessRunner(), paths);
         });
 }
 
@@ -63,16 +63,16 @@ bool CrashHandler::isCrashMessagePending (const KitPaths& paths)
     return pendingMarker (paths).existsAsFile();
 }
 
-void CrashHandler::showPendingCrashMessage (platform::IPresenter& presenter, platform::ProcessRunner& runner, const KitPaths& paths)
+void CrashHandler::showPendingCrashMessage (const platform::AskBox& ask, platform::ProcessRunner& runner, const KitPaths& paths)
 {
     if (! isCrashMessagePending (paths))
         return;
     pendingMarker (paths).deleteFile();
     const auto log = paths.getLogDirectory().getChildFile (crashLogName);
-    mac_showCrashMessage (presenter, runner, log.getFullPathName().toRawUTF8(), appInfo::getSupportEmail().toRawUTF8());
+    mac_showCrashMessage (ask, runner, log.getFullPathName().toRawUTF8(), appInfo::getSupportEmail().toRawUTF8());
 }
 
-void mac_showCrashMessage (platform::IPresenter& presenter, platform::ProcessRunner& runner, const char* logFilePath,
+void mac_showCrashMessage (const platform::AskBox& ask, platform::ProcessRunner& runner, const char* logFilePath,
                           const char* supportEmail)
 {
     const juce::String email = supportEmail != nullptr && *supportEmail != 0 ? juce::String (supportEmail) : appInfo::getSupportEmail();
@@ -86,7 +86,7 @@ void mac_showCrashMessage (platform::IPresenter& presenter, platform::ProcessRun
     question.title = "Oops! OXT encountered an error and needs to close.";
     question.message = details;
     question.buttons = { "Open Log File Location", "Close" };
-    const int answer = presenter.ask (question);
+    const int answer = ask ? ask (question) : -1;
     if (answer == 0 && path.isNotEmpty())
         platform::fileManager::revealInFileManager (juce::File (path), runner);
 }

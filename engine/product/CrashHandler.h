@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/product/KitPaths.h"
+#include "platform/BoxRequest.h"
 #include "platform/Environment.h"
-#include "platform/Presenter.h"
 #include "platform/ProcessRunner.h"
 
 #include <juce_core/juce_core.h>
@@ -21,11 +21,11 @@ class CrashHandler
 public:
     /** Installs the handler for signals 11, 6, 4 and 8 (once per process),
         with the log's paths taken from `paths` now, and, when an earlier run
-        crashed, posts the crash message to the presenter (its file manager
-        started through the runner). Does nothing when
+        crashed, posts the crash message, asked through `ask` (its file
+        manager started through the runner). Does nothing when
         the environment variable QV_NO_CRASH_HANDLER is set, as it is for
         every process a test starts. */
-    static void initialize (std::shared_ptr<platform::IPresenter> presenter, std::shared_ptr<platform::ProcessRunner> runner,
+    static void initialize (platform::AskBox ask, std::shared_ptr<platform::ProcessRunner> runner,
                             const KitPaths& paths);
 
     /** The handler: writes the crash log and ends the process; never returns. */
@@ -42,17 +42,18 @@ public:
 
     /** Shows the message about the earlier crash when one is pending and
         marks it shown. Message thread. */
-    static void showPendingCrashMessage (platform::IPresenter& presenter, platform::ProcessRunner& runner, const KitPaths& paths);
+    static void showPendingCrashMessage (const platform::AskBox& ask, platform::ProcessRunner& runner, const KitPaths& paths);
 
     /** The environment variable that keeps the handler out of a process. */
     static constexpr const char* disableVariable = platform::environment::noCrashHandler;
 };
 
-/** Shows the crash message for the log at that path (the built-in support
-    address when none is given); its first button reveals the log in the file
-    manager. Shown in the run after the crash, so it leaves the process
-    running. Message thread. */
-void mac_showCrashMessage (platform::IPresenter& presenter, platform::ProcessRunner& runner, const char* logFilePath,
+/** Asks the crash question for the log at that path (the built-in support
+    address when none is given) through `ask`; its first button reveals the
+    log in the file manager. Shown in the run after the crash, so it leaves
+    the process running. An empty `ask` counts as the box closed. Message
+    thread. */
+void mac_showCrashMessage (const platform::AskBox& ask, platform::ProcessRunner& runner, const char* logFilePath,
                           const char* supportEmail);
 
 namespace Utils

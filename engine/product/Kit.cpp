@@ -31,7 +31,7 @@ Kit::Kit (KitShellKind kind, KitServices s)
 {
     // Before any file is read: a file that breaks the kit leaves a log.
     if (shellKind == KitShellKind::standalone && services.installCrashHandler)
-        CrashHandler::initialize (services.presenter, services.processes, services.paths());
+        CrashHandler::initialize (services.ask, services.processes, services.paths());
 
     removeStaleTemporaries (services.paths());
 

@@ -20,10 +20,11 @@ class Comm;
 
 /** Owns the services every tool needs for the life of the application: the
     application state, the product registry and manager, the host link and
-    the host-alive timer; hands the services it is given (presenter,
-    credential store, clock, link options) down to the host link and every
-    tool. It is the tools' action sender: each action is addressed to the
-    tool's host plug-in and handed to the host link. Message thread only. */
+    the host-alive timer; hands the services it is given (the callbacks
+    that reach the user, credential store, clock, link options) down to the
+    host link and every tool, and the presenter to the tools. It is the
+    tools' action sender: each action is addressed to the tool's host
+    plug-in and handed to the host link. Message thread only. */
 class Kit : public IActionSender
 {
 public:

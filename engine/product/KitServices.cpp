@@ -14,7 +14,7 @@ comm::LinkServices KitServices::linkServices (const juce::File& mailboxFolder) c
     auto options = link;
     if (! options.clock)
         options.clock = clock;
-    return { presenter, credentials, std::move (options), mailboxFolder, paths().getSibeliusFolder(), onProblem };
+    return { onAlert, credentials, std::move (options), mailboxFolder, paths().getSibeliusFolder(), onProblem };
 }
 
 void KitServices::reportProblem (const lang::Diagnostic& problem) const

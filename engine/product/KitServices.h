@@ -18,8 +18,23 @@
     their own, so nothing below the kit reaches for a global to be faked. */
 struct KitServices
 {
+    /** The tools' presenter. The kit itself never calls it: it reaches the
+        user through onProblem, onAlert and ask, which the application
+        makes from it. */
     std::shared_ptr<platform::IPresenter> presenter;
     std::shared_ptr<platform::CredentialStore> credentials;
+
+    /** How the user learns of a failure the kit could not get past (the
+        host link refused or lost, the mailbox state not written): the
+        application shows the message in its standard alert. Empty: nobody
+        is told. Message thread. */
+    std::function<void (const juce::String&)> onAlert;
+
+    /** How the kit asks the user a question of its own (whether to reveal
+        the log of an earlier crash): the application asks modally and
+        answers the chosen button's index, or -1. Empty counts as the box
+        closed. Message thread. */
+    platform::AskBox ask;
 
     /** How the user learns of a problem the kit found and got past (a state
         or preferences file put aside, a mailbox file over its limit): the

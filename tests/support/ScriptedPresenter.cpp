@@ -44,4 +44,22 @@ juce::StringArray ScriptedPresenter::messages() const
         all.add (box.message);
     return all;
 }
+
+platform::AskBox ScriptedPresenter::asker()
+{
+    return [this] (const platform::BoxRequest& request)
+    { return ask (request); };
+}
+
+platform::ShowBox ScriptedPresenter::notifier()
+{
+    return [this] (const platform::BoxRequest& request)
+    { showAsync (request, {}); };
+}
+
+std::function<void (const juce::String&)> alertsOn (std::shared_ptr<platform::IPresenter> presenter)
+{
+    return [presenter = std::move (presenter)] (const juce::String& message)
+    { presenter->alert (message); };
+}
 } // namespace qvtest

@@ -3,6 +3,8 @@
 #include "platform/Presenter.h"
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace qvtest
@@ -23,6 +25,11 @@ public:
     /** The messages of the boxes shown (not asked), in order. */
     juce::StringArray messages() const;
 
+    /** This presenter as kit code is handed it: a modal question, and a box
+        shown without waiting. It must outlive them. */
+    platform::AskBox asker();
+    platform::ShowBox notifier();
+
     std::deque<int> answers;
     std::vector<platform::BoxRequest> shown;     // alerts and asynchronous boxes
     std::vector<platform::BoxRequest> questions; // modal questions
@@ -30,4 +37,8 @@ public:
 private:
     int nextAnswer();
 };
+
+/** The application's standard alert on `presenter`, as the host link is
+    handed it; keeps the presenter alive. */
+std::function<void (const juce::String&)> alertsOn (std::shared_ptr<platform::IPresenter> presenter);
 } // namespace qvtest

@@ -26,11 +26,11 @@ namespace
 } // namespace
 
 WebSocketManager::WebSocketManager (std::shared_ptr<platform::CredentialStore> store,
-                                    std::shared_ptr<platform::IPresenter> shower,
+                                    std::function<void (const juce::String&)> alert,
                                     WebSocketOptions opts)
     : juce::Thread ("WebSocketManager"),
       credentials (std::move (store)),
-      presenter (std::move (shower)),
+      onAlert (std::move (alert)),
       options (std::move (opts))
 {
 }
@@ -209,7 +209,7 @@ void WebSocketManager::run()
                 return;
             }
 
-            current->onAlert = [shower = presenter] (const juce::String& message) { shower->alert (message); };
+            current->onAlert = onAlert;
             session = current;
             for (auto& call : startupInvokes)
                 current->sendInvokePluginMsg (call.msgId, call.pluginName, call.methodName, call.arg, std::move (call.onResponse), call.maxPending, call.timeoutMs, call.expires, call.madeAtMs);

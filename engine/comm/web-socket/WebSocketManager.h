@@ -2,7 +2,6 @@
 
 #include "engine/comm/web-socket/WebSocketOptions.h"
 #include "platform/CredentialStore.h"
-#include "platform/Presenter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -48,10 +47,11 @@ public:
     };
 
     /** Keeps the credential store (read for the stored session token,
-        written with token changes) and the presenter (failures the user must
-        see); does not start the thread. */
+        written with token changes) and the callback that shows the user a
+        failure (the link refused or lost; may be empty); does not start the
+        thread. */
     WebSocketManager (std::shared_ptr<platform::CredentialStore> credentials,
-                      std::shared_ptr<platform::IPresenter> presenter,
+                      std::function<void (const juce::String&)> onAlert,
                       WebSocketOptions options = {});
 
     /** Closes the session and waits for it (bounded), then ends the thread;
@@ -111,7 +111,7 @@ private:
     std::recursive_mutex queueMutex;
     int lastMsgId = 0;
     std::shared_ptr<platform::CredentialStore> credentials;
-    std::shared_ptr<platform::IPresenter> presenter;
+    const std::function<void (const juce::String&)> onAlert;
     const WebSocketOptions options;
     std::optional<juce::String> latestToken; // newer than the store until the message thread catches up
     std::atomic<bool> threadExiting { false };

@@ -107,7 +107,8 @@ struct Kit
         options.port = standIn->getPort();
         options.hostRuns = [] { return true; }; // the stand-in plays Sibelius in this process
         manager = std::make_unique<comm::WebSocketManager> (platform::makeMemoryCredentialStore(),
-                                                             std::make_shared<qvtest::ScriptedPresenter>(), options);
+                                                            qvtest::alertsOn (std::make_shared<qvtest::ScriptedPresenter>()),
+                                                            options);
 
         // Open the session before measuring. Shared: a reply later than the
         // wait must not reach an event that has gone.

@@ -96,7 +96,7 @@ struct TokenTest : ::testing::Test
         o.port = standIn.getPort();
         o.reconnectDelayMs = 50;
         o.hostRuns = [this] { return hostRuns.load(); };
-        manager = std::make_unique<comm::WebSocketManager> (store, presenter, o);
+        manager = std::make_unique<comm::WebSocketManager> (store, qvtest::alertsOn (presenter), o);
     }
 
     void TearDown() override { manager.reset(); }
@@ -125,7 +125,7 @@ struct TokenTest : ::testing::Test
         o.reconnectDelayMs = 50;
         o.hostRuns = [] { return true; };
         adjust (o);
-        manager = std::make_unique<comm::WebSocketManager> (store, presenter, o);
+        manager = std::make_unique<comm::WebSocketManager> (store, qvtest::alertsOn (presenter), o);
     }
 
     // The first session ended within the time, the link's thread with it; an
@@ -192,7 +192,7 @@ TEST_F (TokenTest, AMissingIntroReplyEndsTheSessionInBoundedTimeAndTellsTheUserO
     o.port = standIn.getPort();
     o.handshakeTimeoutMs = 300;
     o.hostRuns = [] { return true; };
-    manager = std::make_unique<comm::WebSocketManager> (store, presenter, o);
+    manager = std::make_unique<comm::WebSocketManager> (store, qvtest::alertsOn (presenter), o);
 
     std::optional<juce::var> answer;
     manager->sendInvokePluginMsg ("KWE", "connectRequest", {}, [&answer] (juce::var v) { answer = v; });
@@ -282,7 +282,7 @@ TEST_F (TokenTest, AHostThatFallsSilentIsGivenUpAfterTheIdleTime)
     o.idleTimeoutMs = 400;
     o.closeTimeoutMs = 200;
     o.hostRuns = [] { return true; };
-    manager = std::make_unique<comm::WebSocketManager> (store, presenter, o);
+    manager = std::make_unique<comm::WebSocketManager> (store, qvtest::alertsOn (presenter), o);
 
     ASSERT_TRUE (connectRequestAnswered());
     ASSERT_EQ (standIn.getConnections().size(), 1u);

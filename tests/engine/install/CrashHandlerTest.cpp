@@ -64,19 +64,19 @@ TEST (CrashHandler, TheNextStartShowsTheMessageOnceAndRevealsOnlyOnRequest)
     runner.answer ("xdg-open", qvtest::ScriptedRunner::exitCode (0));
     {
         qvtest::ScriptedPresenter dialogs ({ 1 }); // Close
-        CrashHandler::showPendingCrashMessage (dialogs, runner, paths);
+        CrashHandler::showPendingCrashMessage (dialogs.asker(), runner, paths);
         ASSERT_EQ (dialogs.questions.size(), 1u);
         EXPECT_EQ (dialogs.questions[0].title, "Oops! OXT encountered an error and needs to close.");
         EXPECT_TRUE (dialogs.questions[0].message.contains ("send the log (oxt_crash_log.txt) to support@quorvia.com.\n\nThanks"));
         EXPECT_EQ (dialogs.questions[0].buttons, juce::StringArray ({ "Open Log File Location", "Close" }));
         EXPECT_TRUE (runner.callsOf ("xdg-open").empty());
 
-        CrashHandler::showPendingCrashMessage (dialogs, runner, paths);
+        CrashHandler::showPendingCrashMessage (dialogs.asker(), runner, paths);
         EXPECT_EQ (dialogs.questions.size(), 1u) << "shown once";
     }
 
     qvtest::ScriptedPresenter dialogs ({ 0 });
-    mac_showCrashMessage (dialogs, runner, CrashHandler::getCrashLogFile (paths).getFullPathName().toRawUTF8(), "");
+    mac_showCrashMessage (dialogs.asker(), runner, CrashHandler::getCrashLogFile (paths).getFullPathName().toRawUTF8(), "");
     ASSERT_EQ (runner.callsOf ("xdg-open").size(), 1u);
     EXPECT_EQ (runner.callsOf ("xdg-open")[0][1], paths.getLogDirectory().getFullPathName());
 }

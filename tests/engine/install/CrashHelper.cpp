@@ -13,7 +13,10 @@ int main (int argc, char** argv)
     if (argc != 2)
         return 2;
     ::unsetenv (CrashHandler::disableVariable);
-    CrashHandler::initialize (std::make_shared<gfx::KitBoxes>(), nullptr, KitPaths (platform::Places::fromEnvironment()));
+    CrashHandler::initialize ([boxes = std::make_shared<gfx::KitBoxes>()] (const platform::BoxRequest& question)
+                              { return boxes->ask (question); },
+                              nullptr,
+                              KitPaths (platform::Places::fromEnvironment()));
     std::raise (std::atoi (argv[1]));
     return 3;
 }

@@ -67,7 +67,7 @@ TEST_F (InstallHardening, TheUninstallerRemovesALinkedKitRootAsTheLink)
 {
     const auto target = linkTheKitRoot();
     qvtest::ScriptedPresenter dialogs ({ 0 }); // Yes: settings too
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, places, runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), places, runner));
     EXPECT_FALSE (paths.getKitRoot().exists() || paths.getKitRoot().isSymbolicLink());
     EXPECT_EQ (namesIn (target), juce::StringArray ({ "QV_Corvent.plg", "log", "mine.txt" }));
 }

@@ -61,7 +61,7 @@ TEST (Uninstaller, RefusesWhileSibeliusRuns)
     qvtest::FakeProcess sibelius ("Sibelius");
     ASSERT_TRUE (sibelius.isRunning());
 
-    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs, places, platform::systemProcessRunner()));
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), places, platform::systemProcessRunner()));
     ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (dialogs.shown[0].title, "Uninstall Quorvia");
     EXPECT_EQ (dialogs.shown[0].message, "Please close Sibelius before uninstalling Quorvia.");
@@ -74,10 +74,10 @@ TEST (Uninstaller, ACheckThatDoesNotEndCountsAsSibeliusRunning)
     UninstallFixture fx;
     fx.runner.answer ("pgrep", qvtest::ScriptedRunner::timedOut());
     qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places, fx.runner));
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
 
     fx.runner.answer ("pgrep", { false, false, -1, {} });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places, fx.runner)) << "a check that cannot start does not block";
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner)) << "a check that cannot start does not block";
 }
 
 TEST (Uninstaller, CancelRemovesNothing)
@@ -87,7 +87,7 @@ TEST (Uninstaller, CancelRemovesNothing)
     for (int answer : { (int) cancel, -1 })
     {
         qvtest::ScriptedPresenter dialogs ({ answer });
-        EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places, fx.runner));
+        EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
         ASSERT_EQ (dialogs.questions.size(), 1u);
         EXPECT_EQ (dialogs.questions[0].buttons, juce::StringArray ({ "Yes", "No", "Cancel" }));
         EXPECT_TRUE (dialogs.questions[0].message.startsWith ("This removes Quorvia from Sibelius and MuseScore and deletes the kit app.\n\n"));
@@ -107,7 +107,7 @@ TEST (Uninstaller, NoKeepsTheSettingsAndForeignPlugins)
     launchers.getChildFile ("Tovrin.app/Contents").createDirectory();
 
     qvtest::ScriptedPresenter dialogs ({ no });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places, fx.runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
 
     for (const auto* gone : { "KWE.plg", "OXT.plg", "OXT_Oxtera.plg", "QV_Tovrin.plg", "QV_Zeltran.plg", "install.log", "App/temp", "log" })
         EXPECT_FALSE (root.getChildFile (gone).exists()) << gone;
@@ -129,7 +129,7 @@ TEST (Uninstaller, YesRemovesOnlyTheRootsThatExist)
     UninstallFixture fx;
     const auto older = populateKitRoot (olderKitRoot (fx.places));
     qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places, fx.runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
     EXPECT_FALSE (older.exists());
     EXPECT_FALSE (fx.paths.getKitRoot().exists());
     EXPECT_FALSE (fx.places.sibeliusUserFolder().exists()) << "the current location is left alone";
@@ -141,7 +141,7 @@ TEST (Uninstaller, WithoutAnyKitRootItStillRuns)
     UninstallFixture fx;
     qvtest::ScriptedPresenter dialogs ({ yes });
     EXPECT_EQ (KitUninstaller::collectKitRoots (fx.paths), juce::Array<juce::File> ({ fx.paths.getKitRoot() }));
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places, fx.runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
 }
 
 TEST (Uninstaller, ALinkedKitRootGoesAsTheLink)
@@ -154,7 +154,7 @@ TEST (Uninstaller, ALinkedKitRootGoesAsTheLink)
     ASSERT_TRUE (target.createSymbolicLink (fx.paths.getKitRoot(), true));
 
     qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs, fx.places, fx.runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
     EXPECT_FALSE (fx.paths.getKitRoot().isSymbolicLink());
     EXPECT_TRUE (target.getChildFile ("Preferences/Oxtera/prefs.xml").existsAsFile());
     EXPECT_TRUE (dialogs.shown.empty());

@@ -34,6 +34,9 @@ struct TestServices
         s.presenter = presenter;
         s.onProblem = [p = presenter] (const lang::Diagnostic& problem)
         { p->warn (problem.toString()); }; // as the application shows them
+        s.onAlert = alertsOn (presenter);
+        s.ask = [p = presenter] (const platform::BoxRequest& question)
+        { return p->ask (question); };
         s.credentials = credentials;
         s.link = link;
         s.places = places;

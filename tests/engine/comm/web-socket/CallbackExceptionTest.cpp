@@ -50,7 +50,7 @@ struct ThrowingReplyTest : ::testing::Test
         o.port = standIn.getPort();
         o.reconnectDelayMs = 100;
         o.hostRuns = [] { return true; };
-        manager = std::make_unique<comm::WebSocketManager> (platform::makeMemoryCredentialStore(), presenter, std::move (o));
+        manager = std::make_unique<comm::WebSocketManager> (platform::makeMemoryCredentialStore(), qvtest::alertsOn (presenter), std::move (o));
         manager->sendInvokePluginMsg ("QV_Test", "warmUp", {}, [this] (juce::var) { ++answered; });
         ASSERT_TRUE (qvtest::runUntil ([&] { return answered == 1; }));
     }

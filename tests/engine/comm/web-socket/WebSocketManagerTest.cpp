@@ -109,7 +109,7 @@ struct WebSocketLinkTest : ::testing::Test
 
     WebSocketManager& makeManager (comm::WebSocketOptions o)
     {
-        manager = std::make_unique<WebSocketManager> (state.credentials, presenter, std::move (o));
+        manager = std::make_unique<WebSocketManager> (state.credentials, qvtest::alertsOn (presenter), std::move (o));
         return *manager;
     }
 
