@@ -593,50 +593,49 @@ juce::Result parseOutsideXmlTree (const juce::String& text, juce::ValueTree& res
 }
 
 //==============================================================================
-TextRead readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit)
+lang::Outcome<juce::String> readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit)
 {
     using platform::files::ReadStatus;
-    TextRead read;
-    auto bytes = platform::files::readRegularFile (file, { limit.value, false, false });
-    read.found = bytes.status != ReadStatus::missing;
+    using Read = lang::Outcome<juce::String>;
+    const auto refused = [&file] (const juce::String& why)
+    {
+        lang::Diagnostic diagnostic;
+        diagnostic.file = describe (file);
+        diagnostic.message = why;
+        return Read::failure (diagnostic);
+    };
 
+    const auto bytes = platform::files::readRegularFile (file, { limit.value, false, false });
     switch (bytes.status)
     {
         case ReadStatus::ok:
-            read.text = platform::decodeText (bytes.bytes.getData(), bytes.bytes.getSize());
-            break;
+            return platform::decodeText (bytes.bytes.getData(), bytes.bytes.getSize());
         case ReadStatus::missing:
             break;
         case ReadStatus::tooBig:
-            read.error = describe (file) + ": " + limit.errorText ("larger than " + juce::String (limit.value) + " bytes");
-            break;
+            return refused (limit.errorText ("larger than " + juce::String (limit.value) + " bytes"));
         case ReadStatus::link:
         case ReadStatus::notRegular:
-            read.error = describe (file) + ": not a regular file";
-            break;
+            return refused ("not a regular file");
         case ReadStatus::foreign:
-            read.error = describe (file) + ": the file of another user";
-            break;
+            return refused ("the file of another user");
         case ReadStatus::failed:
-            read.error = bytes.error;
-            break;
+            // The system's words already name the file by its whole path.
+            return Read::failure (lang::Diagnostic::of (bytes.error));
     }
-    return read;
+    return juce::String();
 }
 
 StateRead readStateFile (const juce::File& file, const StateCheck& check)
 {
     StateRead state;
     const auto read = readTextFileWithin (file, maxStateFileBytes);
-    if (! read.found)
-        return state;
-
     if (read.ok())
     {
-        if (read.text.isEmpty())
+        if (read.get().isEmpty()) // missing or empty: nothing to read
             return state;
         juce::ValueTree tree;
-        const auto parsed = parseOutsideXmlTree (read.text, tree);
+        const auto parsed = parseOutsideXmlTree (read.get(), tree);
         auto problem = parsed.wasOk() ? juce::String() : parsed.getErrorMessage();
         if (problem.isEmpty() && check)
             problem = check (tree);
@@ -648,7 +647,7 @@ StateRead readStateFile (const juce::File& file, const StateCheck& check)
         state.problem = describe (file) + ": " + problem;
     }
     else
-        state.problem = read.error;
+        state.problem = read.errorText();
 
     if (! file.isDirectory())
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -44,18 +45,11 @@ juce::Result parseOutsideJsonValue (const juce::String& text, juce::var& result)
     predefined and numeric entities are expanded. */
 juce::Result parseOutsideXmlTree (const juce::String& text, juce::ValueTree& result);
 
-/** What a bounded read of a text file found. */
-struct TextRead
-{
-    bool found = false;   // something is at the path
-    juce::String text;    // decoded as text::readTextFile does
-    juce::String error;   // why nothing was read, naming the file and any limit
-    bool ok() const { return error.isEmpty(); }
-};
-
 /** Reads the file as text when it is a regular file within `limit`, decoded
-    by its byte-order mark. Missing: ok and empty. */
-TextRead readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit);
+    by its byte-order mark. Missing: success with an empty text. A file that
+    is there but cannot be read (too big, a folder, another user's, refused
+    by the system) fails with one diagnostic naming the file and any limit. */
+lang::Outcome<juce::String> readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit);
 
 /** What reading a state file found. */
 struct StateRead

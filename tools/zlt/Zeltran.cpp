@@ -255,7 +255,7 @@ bool Zeltran::museScorePluginIsServing() const
     // one later than the command shows it is alive and busy with it.
     const auto read = text::readTextFileWithin (museScoreCommDir.getChildFile ("plugin-lock.json"), text::maxRequestFileBytes);
     juce::var lock;
-    if (! read.ok() || read.text.isEmpty() || text::parseOutsideJson (read.text, lock).failed() || lock.getDynamicObject() == nullptr)
+    if (! read.ok() || read.get().isEmpty() || text::parseOutsideJson (read.get(), lock).failed() || lock.getDynamicObject() == nullptr)
         return false;
     if (! lock["v"].isInt() && ! lock["v"].isInt64() && ! lock["v"].isDouble())
         return false;

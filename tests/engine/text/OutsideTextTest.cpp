@@ -182,15 +182,16 @@ TEST (BoundedRead, AFileOverItsLimitIsRefusedWithTheLimitNamed)
     constexpr lang::Limit<juce::int64> limit { "maxTestBytes", 10 };
 
     ASSERT_TRUE (file.replaceWithText ("0123456789"));
-    EXPECT_EQ (text::readTextFileWithin (file, limit).text, "0123456789");
+    EXPECT_EQ (text::readTextFileWithin (file, limit).get(), "0123456789");
     ASSERT_TRUE (file.replaceWithText ("0123456789A"));
     const auto read = text::readTextFileWithin (file, limit);
-    EXPECT_TRUE (read.found);
-    EXPECT_TRUE (read.text.isEmpty());
-    EXPECT_TRUE (read.error.contains ("maxTestBytes") && read.error.contains ("big.txt")) << read.error;
+    ASSERT_FALSE (read.ok());
+    ASSERT_EQ (read.getDiagnostics().size(), 1u);
+    EXPECT_EQ (read.getDiagnostics()[0].file, "big.txt");
+    EXPECT_EQ (read.errorText(), "big.txt: larger than 10 bytes (limit maxTestBytes)");
 
     const auto missing = text::readTextFileWithin (folder / "none.txt", limit);
-    EXPECT_TRUE (missing.ok() && ! missing.found);
+    EXPECT_TRUE (missing.ok() && missing.get().isEmpty());
     EXPECT_FALSE (text::readTextFileWithin (folder.get(), limit).ok()); // a folder is no text
 }
 
