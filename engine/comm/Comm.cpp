@@ -94,9 +94,9 @@ Comm::Comm (LinkServices s, IProductMessageHandler& h)
       webSocketManager (std::make_unique<WebSocketManager> (services.credentials, services.presenter, services.options))
 {
     const auto state = text::readStateFile (getFile (stateFile));
-    if (state.tree.isValid())
-        stateTree = state.tree;
-    else if (state.problem.isNotEmpty())
+    if (state->tree.isValid())
+        stateTree = state->tree;
+    else if (! state.getDiagnostics().empty())
         tell (text::stateFileMovedAsideMessage (state));
 }
 

@@ -628,27 +628,25 @@ lang::Outcome<juce::String> readTextFileWithin (const juce::File& file, const la
 
 StateRead readStateFile (const juce::File& file, const StateCheck& check)
 {
-    StateRead state;
     const auto read = readTextFileWithin (file, maxStateFileBytes);
+    std::optional<lang::Diagnostic> problem;
     if (read.ok())
     {
         if (read.get().isEmpty()) // missing or empty: nothing to read
-            return state;
+            return StateFile {};
         juce::ValueTree tree;
-        const auto parsed = parseOutsideXmlTree (read.get(), tree);
-        auto problem = parsed.wasOk() ? juce::String() : parsed.getErrorMessage();
-        if (problem.isEmpty() && check)
+        if (const auto parsed = parseOutsideXmlTree (read.get(), tree); parsed.failed())
+            problem = lang::Diagnostic::of (parsed.getErrorMessage());
+        else if (check)
             problem = check (tree);
-        if (problem.isEmpty())
-        {
-            state.tree = tree;
-            return state;
-        }
-        state.problem = describe (file) + ": " + problem;
+        if (! problem)
+            return StateFile { tree, {} };
+        problem->file = describe (file);
     }
     else
-        state.problem = read.errorText();
+        problem = read.getDiagnostics().front();
 
+    StateFile passedOver;
     if (! file.isDirectory())
     {
         const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
@@ -656,30 +654,33 @@ StateRead readStateFile (const juce::File& file, const StateCheck& check)
         for (int n = 2; aside.exists(); ++n)
             aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp + "-" + juce::String (n));
         if (file.moveFileTo (aside))
-            state.movedTo = aside;
+            passedOver.movedTo = aside;
     }
-    return state;
+    return StateRead (passedOver, { *problem });
 }
 
 StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names)
 {
-    return [names = std::move (names)] (const juce::ValueTree& root) -> juce::String
+    return [names = std::move (names)] (const juce::ValueTree& root) -> std::optional<lang::Diagnostic>
     {
-        juce::String problem;
+        std::optional<lang::Diagnostic> problem;
         const std::function<void (const juce::ValueTree&)> visit = [&] (const juce::ValueTree& tree)
         {
             for (const auto& name : names)
             {
                 const auto value = tree.getProperty (name).toString();
                 juce::var ignored;
-                if (problem.isEmpty() && value.isNotEmpty())
+                if (! problem && value.isNotEmpty())
                     if (const auto parsed = parseOutsideJson (value, ignored); parsed.failed())
-                        problem = "\"" + name.toString() + "\" in " + tree.getType().toString() + ": " + parsed.getErrorMessage();
+                    {
+                        problem = lang::Diagnostic::of (parsed.getErrorMessage());
+                        problem->object = "\"" + name.toString() + "\" in " + tree.getType().toString();
+                    }
             }
             // The tree itself came through the guarded XML parse, so its
             // depth is bounded and this walk cannot run the stack out.
             for (const auto& child : tree)
-                if (problem.isEmpty())
+                if (! problem)
                     visit (child);
         };
         visit (root);
@@ -689,9 +690,9 @@ StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names)
 
 juce::String stateFileMovedAsideMessage (const StateRead& read)
 {
-    juce::String message = "A saved state could not be read, and the defaults are used instead.\n\n" + read.problem;
-    if (read.movedTo != juce::File())
-        message << "\n\nThe file was kept as " << read.movedTo.getFullPathName();
+    juce::String message = "A saved state could not be read, and the defaults are used instead.\n\n" + read.errorText();
+    if (read->movedTo != juce::File())
+        message << "\n\nThe file was kept as " << read->movedTo.getFullPathName();
     return message;
 }
 } // namespace text

@@ -6,6 +6,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The one way into the kit for JSON and XML that comes from outside the
@@ -51,27 +52,34 @@ juce::Result parseOutsideXmlTree (const juce::String& text, juce::ValueTree& res
     by the system) fails with one diagnostic naming the file and any limit. */
 lang::Outcome<juce::String> readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit);
 
-/** What reading a state file found. */
-struct StateRead
+/** What reading a state file gives. */
+struct StateFile
 {
-    juce::ValueTree tree; // invalid when there was nothing to read
-    juce::String problem; // why the file could not be read; empty when it could
-    juce::File movedTo;   // where an unreadable file was put aside
+    juce::ValueTree tree; // invalid when there was nothing to read, or the file was refused
+    juce::File movedTo; // where a refused file was put aside
 };
 
-/** What a reader finds wrong with a tree that parsed: empty when the tree
-    can be used. */
-using StateCheck = std::function<juce::String (const juce::ValueTree&)>;
+/** A state file read: always a value, since a file that cannot be read is
+    passed over for the defaults; its diagnostic says why. */
+using StateRead = lang::Outcome<StateFile>;
+
+/** What a reader finds wrong with a tree that parsed: nothing when the tree
+    can be used, else the object at fault and why (readStateFile names the
+    file). */
+using StateCheck = std::function<std::optional<lang::Diagnostic> (const juce::ValueTree&)>;
 
 /** Reads a state file. A file that cannot be read (too big, too deep, not
-    XML, or refused by `check`) is moved aside beside itself under a dated
-    name ("AppState.xml.unreadable-20250101-120000"), so that the kit starts
-    on defaults and nothing the user had is lost. */
+    XML, or refused by `check`) is passed over with one diagnostic naming the
+    file and the reason ("AppState.xml: unmatched tags"), and moved aside
+    beside itself under a dated name ("AppState.xml.unreadable-20250101-120000"),
+    so that the kit starts on defaults and nothing the user had is lost.
+    Missing or empty: an invalid tree and no diagnostic. */
 StateRead readStateFile (const juce::File& file, const StateCheck& check = {});
 
 /** A check for trees whose properties of these names hold JSON texts
     (anywhere in the tree): each one that is not empty must pass the guarded
-    parse, else the property's name and the parse's error are the problem. */
+    parse, else the diagnostic's object is the property's name and node
+    ("\"chipContent\" in CLIP") and its message the parse's error. */
 StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names);
 
 /** The message that tells the user about a state file put aside. */

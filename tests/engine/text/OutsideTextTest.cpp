@@ -156,23 +156,64 @@ TEST (StateFile, AnUnreadableFileIsPutAsideWholeAndTheKitGetsDefaults)
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (file.replaceWithText (c.content));
         const auto read = text::readStateFile (file);
-        EXPECT_FALSE (read.tree.isValid());
-        EXPECT_TRUE (read.problem.contains (c.named)) << read.problem;
+        EXPECT_FALSE (read->tree.isValid());
+        EXPECT_TRUE (read.errorText().contains (c.named)) << read.errorText();
         EXPECT_FALSE (file.exists());
-        ASSERT_TRUE (read.movedTo.existsAsFile());
-        EXPECT_TRUE (read.movedTo.getFileName().startsWith ("AppState.xml.unreadable-"));
-        EXPECT_EQ (read.movedTo.getSize(), (juce::int64) c.content.getNumBytesAsUTF8()); // nothing lost
-        EXPECT_TRUE (text::stateFileMovedAsideMessage (read).contains (read.movedTo.getFullPathName()));
-        read.movedTo.deleteFile();
+        ASSERT_TRUE (read->movedTo.existsAsFile());
+        EXPECT_TRUE (read->movedTo.getFileName().startsWith ("AppState.xml.unreadable-"));
+        EXPECT_EQ (read->movedTo.getSize(), (juce::int64) c.content.getNumBytesAsUTF8()); // nothing lost
+        EXPECT_TRUE (text::stateFileMovedAsideMessage (read).contains (read->movedTo.getFullPathName()));
+        read->movedTo.deleteFile();
     }
 
     // Missing and good files are no problem.
-    EXPECT_TRUE (text::readStateFile (file).problem.isEmpty());
+    EXPECT_TRUE (text::readStateFile (file).getDiagnostics().empty());
     ASSERT_TRUE (text::writeValueTreeFile (file, juce::ValueTree ("APP_STATE").setProperty ("a", 1, nullptr)));
     const auto good = text::readStateFile (file);
-    EXPECT_TRUE (good.problem.isEmpty());
-    EXPECT_EQ ((int) good.tree["a"], 1);
+    EXPECT_TRUE (good.getDiagnostics().empty());
+    EXPECT_EQ ((int) good->tree["a"], 1);
     EXPECT_TRUE (file.existsAsFile());
+}
+
+// A refused state file is passed over, not failed: the caller gets the
+// defaults and where the file went, and one diagnostic whose parts (file,
+// object, reason) read back as the text users have always been shown.
+TEST (StateFile, ARefusedFileIsPassedOverWithItsNameAndReason)
+{
+    qvtest::TempFolder folder;
+    const auto check = text::jsonPropertiesCheck ({ "chipContent" });
+
+    struct Case
+    {
+        const char* what;
+        const char* fileName;
+        juce::String content;
+        const char* object;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "not XML", "AppState.xml", "<APP_STATE x=\"1\"", "", "AppState.xml: unmatched tags" },
+        { "a property that is not JSON", "Zeltran.xml", "<ZLT_STATE><CLIP chipContent='{\"staffList\": '/></ZLT_STATE>", "\"chipContent\" in CLIP", "Zeltran.xml: \"chipContent\" in CLIP: 1:15: error: Syntax error" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder / c.fileName;
+        ASSERT_TRUE (file.replaceWithText (c.content));
+        const auto read = text::readStateFile (file, check);
+        ASSERT_TRUE (read.ok()); // the defaults, never a failure
+        EXPECT_FALSE (read->tree.isValid());
+        ASSERT_EQ (read.getDiagnostics().size(), 1u);
+        const auto& diagnostic = read.getDiagnostics()[0];
+        EXPECT_EQ (diagnostic.file, c.fileName);
+        EXPECT_EQ (diagnostic.object, c.object);
+        EXPECT_EQ (read.errorText(), c.text);
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (read->movedTo.existsAsFile());
+        EXPECT_EQ (text::stateFileMovedAsideMessage (read),
+                   "A saved state could not be read, and the defaults are used instead.\n\n" + juce::String (c.text)
+                       + "\n\nThe file was kept as " + read->movedTo.getFullPathName());
+    }
 }
 
 TEST (BoundedRead, AFileOverItsLimitIsRefusedWithTheLimitNamed)
