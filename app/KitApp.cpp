@@ -74,8 +74,10 @@ OpenRequest takeOpenRequestFile (const platform::Places& places)
 
 juce::String judgeOpenRequest (const juce::String& requestText, juce::var& request)
 {
-    if (const auto parsed = text::parseOutsideJson (requestText, request); parsed.failed())
-        return "not JSON: " + parsed.getErrorMessage();
+    const auto parsed = text::parseOutsideJson (requestText);
+    request = parsed.valueOr ({});
+    if (! parsed.ok())
+        return "not JSON: " + parsed.errorText();
     if (! request.isObject())
         return "not a JSON object";
     const auto version = request["v"];

@@ -16,7 +16,19 @@ public:
 
     struct Error
     {
+        int line = 1, column = 1;
         juce::String message;
+
+        // "error: " as juce::JSON writes it after the place, so that a
+        // diagnostic reads as the message users have always been shown.
+        lang::Diagnostic toDiagnostic() const
+        {
+            lang::Diagnostic diagnostic;
+            diagnostic.line = line;
+            diagnostic.column = column;
+            diagnostic.message = "error: " + message;
+            return diagnostic;
+        }
     };
 
     juce::var parseObjectOrArray()
@@ -83,7 +95,7 @@ private:
                 ++line;
             }
         }
-        throw Error { juce::String (line) + ":" + juce::String (column) + ": error: " + message };
+        throw Error { line, column, message };
     }
 
     // Holds one level of arrays and objects for as long as it lives.
@@ -556,40 +568,36 @@ juce::String describe (const juce::File& file)
 } // namespace
 
 //==============================================================================
-juce::Result parseOutsideJson (const juce::String& text, juce::var& result)
+lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
 {
     try
     {
-        result = JsonReader (text.getCharPointer()).parseObjectOrArray();
+        return JsonReader (text.getCharPointer()).parseObjectOrArray();
     }
     catch (const JsonReader::Error& e)
     {
-        result = juce::var();
-        return juce::Result::fail (e.message);
+        return lang::Outcome<juce::var>::failure (e.toDiagnostic());
     }
-    return juce::Result::ok();
 }
 
-juce::Result parseOutsideJsonValue (const juce::String& text, juce::var& result)
+lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text)
 {
     try
     {
-        result = JsonReader (text.getCharPointer()).parseAny();
+        return JsonReader (text.getCharPointer()).parseAny();
     }
     catch (const JsonReader::Error& e)
     {
-        result = juce::var();
-        return juce::Result::fail (e.message);
+        return lang::Outcome<juce::var>::failure (e.toDiagnostic());
     }
-    return juce::Result::ok();
 }
 
-juce::Result parseOutsideXmlTree (const juce::String& text, juce::ValueTree& result)
+lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text)
 {
     juce::ValueTree tree;
-    const auto outcome = XmlReader (text.getCharPointer()).read (tree);
-    result = outcome.wasOk() ? tree : juce::ValueTree();
-    return outcome;
+    if (const auto read = XmlReader (text.getCharPointer()).read (tree); read.failed())
+        return lang::Outcome<juce::ValueTree>::failure (lang::Diagnostic::of (read.getErrorMessage()));
+    return tree;
 }
 
 //==============================================================================
@@ -634,13 +642,13 @@ StateRead readStateFile (const juce::File& file, const StateCheck& check)
     {
         if (read.get().isEmpty()) // missing or empty: nothing to read
             return StateFile {};
-        juce::ValueTree tree;
-        if (const auto parsed = parseOutsideXmlTree (read.get(), tree); parsed.failed())
-            problem = lang::Diagnostic::of (parsed.getErrorMessage());
+        const auto parsed = parseOutsideXmlTree (read.get());
+        if (! parsed.ok())
+            problem = parsed.getDiagnostics().front();
         else if (check)
-            problem = check (tree);
+            problem = check (parsed.get());
         if (! problem)
-            return StateFile { tree, {} };
+            return StateFile { parsed.get(), {} };
         problem->file = describe (file);
     }
     else
@@ -669,11 +677,12 @@ StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names)
             for (const auto& name : names)
             {
                 const auto value = tree.getProperty (name).toString();
-                juce::var ignored;
                 if (! problem && value.isNotEmpty())
-                    if (const auto parsed = parseOutsideJson (value, ignored); parsed.failed())
+                    if (const auto parsed = parseOutsideJson (value); ! parsed.ok())
                     {
-                        problem = lang::Diagnostic::of (parsed.getErrorMessage());
+                        // The place is inside the property's text, not the
+                        // file's, so it stays part of the message.
+                        problem = lang::Diagnostic::of (parsed.errorText());
                         problem->object = "\"" + name.toString() + "\" in " + tree.getType().toString();
                     }
             }

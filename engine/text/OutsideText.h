@@ -33,18 +33,21 @@ inline constexpr lang::Limit<juce::int64> maxSidecarFileBytes { "maxSidecarFileB
 inline constexpr lang::Limit<juce::int64> maxRequestFileBytes { "maxRequestFileBytes", 64 * 1024 };
 
 /** Parses an object or an array with the grammar of juce::JSON::parse (both
-    quote styles, the same escapes and numbers), and the same values. */
-juce::Result parseOutsideJson (const juce::String& text, juce::var& result);
+    quote styles, the same escapes and numbers), and the same values. A
+    failure is one diagnostic with the line and column where the parse
+    stopped, worded as juce::JSON words it ("1:5: error: Syntax error"). */
+lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
 
 /** As parseOutsideJson, for any value (a string, a number ...), as
     juce::JSON::fromString reads it. */
-juce::Result parseOutsideJsonValue (const juce::String& text, juce::var& result);
+lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text);
 
 /** Parses an XML document into a value tree as juce::ValueTree::fromXml
     reads it: elements become trees, attributes properties; text, comments,
     processing instructions and a DOCTYPE are passed over, and only the
-    predefined and numeric entities are expanded. */
-juce::Result parseOutsideXmlTree (const juce::String& text, juce::ValueTree& result);
+    predefined and numeric entities are expanded. A failure is one
+    diagnostic that says what was wrong ("unmatched tags"). */
+lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text);
 
 /** Reads the file as text when it is a regular file within `limit`, decoded
     by its byte-order mark. Missing: success with an empty text. A file that

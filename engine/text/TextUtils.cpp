@@ -58,10 +58,9 @@ juce::String readTextFile (const juce::File& file)
 
 juce::ValueTree readValueTreeFile (const juce::File& file)
 {
-    juce::ValueTree tree;
     if (const auto read = readTextFileWithin (file, maxStateFileBytes); read.ok() && read.get().isNotEmpty())
-        parseOutsideXmlTree (read.get(), tree);
-    return tree;
+        return parseOutsideXmlTree (read.get()).valueOr ({});
+    return {};
 }
 
 bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree)

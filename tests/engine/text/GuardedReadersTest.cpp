@@ -205,9 +205,9 @@ TEST (GuardedReaders, AStateFileOfCountlessElementsIsRefusedByItsLimit)
 
     // One element fewer (the root counts) is a state like any other.
     const auto enough = "<APP_STATE>" + juce::String::repeatedString ("<a/>", text::maxOutsideElements.value - 1) + "</APP_STATE>";
-    juce::ValueTree tree;
-    ASSERT_TRUE (text::parseOutsideXmlTree (enough, tree).wasOk());
-    EXPECT_EQ (tree.getNumChildren(), text::maxOutsideElements.value - 1);
+    const auto tree = text::parseOutsideXmlTree (enough);
+    ASSERT_TRUE (tree.ok());
+    EXPECT_EQ (tree->getNumChildren(), text::maxOutsideElements.value - 1);
 }
 
 // Zeltran's clip and Brevon's fingering are JSON inside the XML: a deep one

@@ -526,11 +526,9 @@ std::vector<std::string> tokensOf (std::string_view text)
 CatalogTables parseTeachingCatalog (std::string_view utf8Text)
 {
     CatalogTables tables;
-    juce::var root;
     const bool validUtf8 = juce::CharPointer_UTF8::isValidString (utf8Text.data(), (int) utf8Text.size());
-    if (! validUtf8
-        || text::parseOutsideJson (juce::String::fromUTF8 (utf8Text.data(), (int) utf8Text.size()), root).failed()
-        || ! isJsonObject (root))
+    const auto root = validUtf8 ? text::parseOutsideJson (juce::String::fromUTF8 (utf8Text.data(), (int) utf8Text.size())).valueOr ({}) : juce::var();
+    if (! validUtf8 || ! isJsonObject (root))
     {
         tables.loadError = "teaching catalog JSON did not parse";
         return tables;

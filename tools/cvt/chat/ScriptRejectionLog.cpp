@@ -193,8 +193,7 @@ void ScriptRejectionLog::record (const juce::File& file, const ScriptRejection& 
     file.getParentDirectory().createDirectory();
     juce::var document;
     if (const auto read = text::readTextFileWithin (file, text::maxStateFileBytes); read.ok() && read.get().isNotEmpty())
-        if (! text::parseOutsideJson (read.get(), document).wasOk())
-            document = juce::var();
+        document = text::parseOutsideJson (read.get()).valueOr ({});
     auto* object = document.getDynamicObject();
     if (object == nullptr)
     {

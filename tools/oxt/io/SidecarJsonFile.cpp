@@ -19,9 +19,9 @@ juce::var readJsonObject (const juce::File& file)
     if (! read.ok() || read.get().isEmpty())
         return {};
 
-    juce::var parsed;
+    const auto parsed = text::parseOutsideJson (read.get()).valueOr ({});
 
-    if (text::parseOutsideJson (read.get(), parsed).failed() || ! isJsonObject (parsed))
+    if (! isJsonObject (parsed))
         return {};
 
     return parsed;
