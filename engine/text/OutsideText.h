@@ -58,8 +58,11 @@ lang::Outcome<juce::String> readTextFileWithin (const juce::File& file, const la
 /** What reading a state file gives. */
 struct StateFile
 {
-    juce::ValueTree tree; // invalid when there was nothing to read, or the file was refused
-    juce::File movedTo; // where a refused file was put aside
+    /** Invalid when there was nothing to read, or the file was refused. */
+    juce::ValueTree tree;
+
+    /** Where a refused file was put aside. */
+    juce::File movedTo;
 };
 
 /** A state file read: always a value, since a file that cannot be read is
