@@ -86,8 +86,10 @@ bool uninstallAfterAsking (const KitServices& services)
 
 juce::String judgeOpenRequest (const juce::String& requestText, juce::var& request)
 {
-    if (const auto parsed = text::parseOutsideJson (requestText, request); parsed.failed())
-        return "not JSON: " + parsed.getErrorMessage();
+    const auto parsed = text::parseOutsideJson (requestText);
+    request = parsed.valueOr ({});
+    if (! parsed.ok())
+        return "not JSON: " + parsed.errorText();
     if (! request.isObject())
         return "not a JSON object";
     const auto version = request["v"];

@@ -57,10 +57,10 @@ bool Comm::appendLine (const juce::File& file, const juce::String& line)
         const auto read = text::readTextFileWithin (file, text::maxMailboxFileBytes);
         if (! read.ok())
         {
-            tell (read.error);
+            tell (read.errorText());
             return false;
         }
-        return text::replaceFileWithText (file, read.text + line + "\r\n");
+        return text::replaceFileWithText (file, read.get() + line + "\r\n");
     }
 
     if (! mailboxFolderReady())
@@ -82,9 +82,9 @@ juce::StringArray Comm::readMailboxLines (const char* name, bool& readable)
     const auto read = text::readTextFileWithin (getFile (name), text::maxMailboxFileBytes);
     readable = read.ok();
     if (! readable)
-        tell (read.error);
-    else if (read.text.isNotEmpty())
-        lines.addLines (read.text);
+        tell (read.errorText());
+    else if (read.get().isNotEmpty())
+        lines.addLines (read.get());
     return lines;
 }
 
@@ -94,9 +94,9 @@ Comm::Comm (LinkServices s, IProductMessageHandler& h)
       webSocketManager (std::make_unique<WebSocketManager> (services.credentials, services.onAlert, services.options))
 {
     const auto state = text::readStateFile (getFile (stateFile));
-    if (state.tree.isValid())
-        stateTree = state.tree;
-    else if (state.problem.isNotEmpty())
+    if (state->tree.isValid())
+        stateTree = state->tree;
+    else if (! state.getDiagnostics().empty())
         tell (text::stateFileMovedAsideMessage (state));
 }
 

@@ -57,9 +57,9 @@ MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::String& expe
     if (expectedId.isEmpty() || ! replyText.contains (expectedId))
         return reply;
 
-    juce::var parsed;
     // A JSON array counts as an object to juce::var, hence the object test.
-    if (text::parseOutsideJson (replyText, parsed).failed() || parsed.getDynamicObject() == nullptr)
+    const auto parsed = text::parseOutsideJson (replyText).valueOr ({});
+    if (parsed.getDynamicObject() == nullptr)
         return reply;
     const auto version = parsed.getProperty ("v", {});
     const bool versionOne = (version.isInt() || version.isInt64() || version.isDouble()) && static_cast<double> (version) == 1.0;

@@ -43,6 +43,10 @@ public:
     const Value* operator->() const { return &*value; }
     Value* operator->() { return &*value; }
 
+    /** The value read, or `fallback` when there is none, for a caller to
+        whom a failure reads as a default (an empty var, an invalid tree). */
+    Value valueOr (Value fallback) const { return value.has_value() ? *value : std::move (fallback); }
+
     /** Why there is no value, or what was passed over to read it. */
     const std::vector<Diagnostic>& getDiagnostics() const { return diagnostics; }
 

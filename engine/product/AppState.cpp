@@ -23,9 +23,9 @@ juce::File AppState::getFile() const
 bool AppState::replaceTreeFromFile (juce::String* movedAsideNotice)
 {
     const auto read = text::readStateFile (getFile());
-    if (read.problem.isNotEmpty() && movedAsideNotice != nullptr)
+    if (! read.getDiagnostics().empty() && movedAsideNotice != nullptr)
         *movedAsideNotice = text::stateFileMovedAsideMessage (read);
-    const auto loaded = read.tree;
+    const auto loaded = read->tree;
     if (! loaded.isValid())
         return false;
 

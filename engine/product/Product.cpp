@@ -66,9 +66,9 @@ void showOnTop (juce::Component& window)
 void replaceFromFile (juce::ValueTree& tree, const juce::File& file, const KitServices& services)
 {
     const auto read = text::readStateFile (file);
-    if (read.tree.isValid())
-        tree = read.tree;
-    else if (read.problem.isNotEmpty())
+    if (read->tree.isValid())
+        tree = read->tree;
+    else if (! read.getDiagnostics().empty())
         services.reportProblem (lang::Diagnostic::of (text::stateFileMovedAsideMessage (read)));
 }
 } // namespace

@@ -16,7 +16,19 @@ public:
 
     struct Error
     {
+        int line = 1, column = 1;
         juce::String message;
+
+        // "error: " as juce::JSON writes it after the place, so that a
+        // diagnostic reads as the message users have always been shown.
+        lang::Diagnostic toDiagnostic() const
+        {
+            lang::Diagnostic diagnostic;
+            diagnostic.line = line;
+            diagnostic.column = column;
+            diagnostic.message = "error: " + message;
+            return diagnostic;
+        }
     };
 
     juce::var parseObjectOrArray()
@@ -83,7 +95,7 @@ private:
                 ++line;
             }
         }
-        throw Error { juce::String (line) + ":" + juce::String (column) + ": error: " + message };
+        throw Error { line, column, message };
     }
 
     // Holds one level of arrays and objects for as long as it lives.
@@ -556,100 +568,93 @@ juce::String describe (const juce::File& file)
 } // namespace
 
 //==============================================================================
-juce::Result parseOutsideJson (const juce::String& text, juce::var& result)
+lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
 {
     try
     {
-        result = JsonReader (text.getCharPointer()).parseObjectOrArray();
+        return JsonReader (text.getCharPointer()).parseObjectOrArray();
     }
     catch (const JsonReader::Error& e)
     {
-        result = juce::var();
-        return juce::Result::fail (e.message);
+        return lang::Outcome<juce::var>::failure (e.toDiagnostic());
     }
-    return juce::Result::ok();
 }
 
-juce::Result parseOutsideJsonValue (const juce::String& text, juce::var& result)
+lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text)
 {
     try
     {
-        result = JsonReader (text.getCharPointer()).parseAny();
+        return JsonReader (text.getCharPointer()).parseAny();
     }
     catch (const JsonReader::Error& e)
     {
-        result = juce::var();
-        return juce::Result::fail (e.message);
+        return lang::Outcome<juce::var>::failure (e.toDiagnostic());
     }
-    return juce::Result::ok();
 }
 
-juce::Result parseOutsideXmlTree (const juce::String& text, juce::ValueTree& result)
+lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text)
 {
     juce::ValueTree tree;
-    const auto outcome = XmlReader (text.getCharPointer()).read (tree);
-    result = outcome.wasOk() ? tree : juce::ValueTree();
-    return outcome;
+    if (const auto read = XmlReader (text.getCharPointer()).read (tree); read.failed())
+        return lang::Outcome<juce::ValueTree>::failure (lang::Diagnostic::of (read.getErrorMessage()));
+    return tree;
 }
 
 //==============================================================================
-TextRead readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit)
+lang::Outcome<juce::String> readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit)
 {
     using platform::files::ReadStatus;
-    TextRead read;
-    auto bytes = platform::files::readRegularFile (file, { limit.value, false, false });
-    read.found = bytes.status != ReadStatus::missing;
+    using Read = lang::Outcome<juce::String>;
+    const auto refused = [&file] (const juce::String& why)
+    {
+        lang::Diagnostic diagnostic;
+        diagnostic.file = describe (file);
+        diagnostic.message = why;
+        return Read::failure (diagnostic);
+    };
 
+    const auto bytes = platform::files::readRegularFile (file, { limit.value, false, false });
     switch (bytes.status)
     {
         case ReadStatus::ok:
-            read.text = platform::decodeText (bytes.bytes.getData(), bytes.bytes.getSize());
-            break;
+            return platform::decodeText (bytes.bytes.getData(), bytes.bytes.getSize());
         case ReadStatus::missing:
             break;
         case ReadStatus::tooBig:
-            read.error = describe (file) + ": " + limit.errorText ("larger than " + juce::String (limit.value) + " bytes");
-            break;
+            return refused (limit.errorText ("larger than " + juce::String (limit.value) + " bytes"));
         case ReadStatus::link:
         case ReadStatus::notRegular:
-            read.error = describe (file) + ": not a regular file";
-            break;
+            return refused ("not a regular file");
         case ReadStatus::foreign:
-            read.error = describe (file) + ": the file of another user";
-            break;
+            return refused ("the file of another user");
         case ReadStatus::failed:
-            read.error = bytes.error;
-            break;
+            // The system's words already name the file by its whole path.
+            return Read::failure (lang::Diagnostic::of (bytes.error));
     }
-    return read;
+    return juce::String();
 }
 
 StateRead readStateFile (const juce::File& file, const StateCheck& check)
 {
-    StateRead state;
     const auto read = readTextFileWithin (file, maxStateFileBytes);
-    if (! read.found)
-        return state;
-
+    std::optional<lang::Diagnostic> problem;
     if (read.ok())
     {
-        if (read.text.isEmpty())
-            return state;
-        juce::ValueTree tree;
-        const auto parsed = parseOutsideXmlTree (read.text, tree);
-        auto problem = parsed.wasOk() ? juce::String() : parsed.getErrorMessage();
-        if (problem.isEmpty() && check)
-            problem = check (tree);
-        if (problem.isEmpty())
-        {
-            state.tree = tree;
-            return state;
-        }
-        state.problem = describe (file) + ": " + problem;
+        if (read.get().isEmpty()) // missing or empty: nothing to read
+            return StateFile {};
+        const auto parsed = parseOutsideXmlTree (read.get());
+        if (! parsed.ok())
+            problem = parsed.getDiagnostics().front();
+        else if (check)
+            problem = check (parsed.get());
+        if (! problem)
+            return StateFile { parsed.get(), {} };
+        problem->file = describe (file);
     }
     else
-        state.problem = read.error;
+        problem = read.getDiagnostics().front();
 
+    StateFile passedOver;
     if (! file.isDirectory())
     {
         const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
@@ -657,30 +662,34 @@ StateRead readStateFile (const juce::File& file, const StateCheck& check)
         for (int n = 2; aside.exists(); ++n)
             aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp + "-" + juce::String (n));
         if (file.moveFileTo (aside))
-            state.movedTo = aside;
+            passedOver.movedTo = aside;
     }
-    return state;
+    return StateRead (passedOver, { *problem });
 }
 
 StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names)
 {
-    return [names = std::move (names)] (const juce::ValueTree& root) -> juce::String
+    return [names = std::move (names)] (const juce::ValueTree& root) -> std::optional<lang::Diagnostic>
     {
-        juce::String problem;
+        std::optional<lang::Diagnostic> problem;
         const std::function<void (const juce::ValueTree&)> visit = [&] (const juce::ValueTree& tree)
         {
             for (const auto& name : names)
             {
                 const auto value = tree.getProperty (name).toString();
-                juce::var ignored;
-                if (problem.isEmpty() && value.isNotEmpty())
-                    if (const auto parsed = parseOutsideJson (value, ignored); parsed.failed())
-                        problem = "\"" + name.toString() + "\" in " + tree.getType().toString() + ": " + parsed.getErrorMessage();
+                if (! problem && value.isNotEmpty())
+                    if (const auto parsed = parseOutsideJson (value); ! parsed.ok())
+                    {
+                        // The place is inside the property's text, not the
+                        // file's, so it stays part of the message.
+                        problem = lang::Diagnostic::of (parsed.errorText());
+                        problem->object = "\"" + name.toString() + "\" in " + tree.getType().toString();
+                    }
             }
             // The tree itself came through the guarded XML parse, so its
             // depth is bounded and this walk cannot run the stack out.
             for (const auto& child : tree)
-                if (problem.isEmpty())
+                if (! problem)
                     visit (child);
         };
         visit (root);
@@ -690,9 +699,9 @@ StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names)
 
 juce::String stateFileMovedAsideMessage (const StateRead& read)
 {
-    juce::String message = "A saved state could not be read, and the defaults are used instead.\n\n" + read.problem;
-    if (read.movedTo != juce::File())
-        message << "\n\nThe file was kept as " << read.movedTo.getFullPathName();
+    juce::String message = "A saved state could not be read, and the defaults are used instead.\n\n" + read.errorText();
+    if (read->movedTo != juce::File())
+        message << "\n\nThe file was kept as " << read->movedTo.getFullPathName();
     return message;
 }
 } // namespace text

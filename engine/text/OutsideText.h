@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The one way into the kit for JSON and XML that comes from outside the
@@ -31,53 +33,59 @@ inline constexpr lang::Limit<juce::int64> maxSidecarFileBytes { "maxSidecarFileB
 inline constexpr lang::Limit<juce::int64> maxRequestFileBytes { "maxRequestFileBytes", 64 * 1024 };
 
 /** Parses an object or an array with the grammar of juce::JSON::parse (both
-    quote styles, the same escapes and numbers), and the same values. */
-juce::Result parseOutsideJson (const juce::String& text, juce::var& result);
+    quote styles, the same escapes and numbers), and the same values. A
+    failure is one diagnostic with the line and column where the parse
+    stopped, worded as juce::JSON words it ("1:5: error: Syntax error"). */
+lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
 
 /** As parseOutsideJson, for any value (a string, a number ...), as
     juce::JSON::fromString reads it. */
-juce::Result parseOutsideJsonValue (const juce::String& text, juce::var& result);
+lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text);
 
 /** Parses an XML document into a value tree as juce::ValueTree::fromXml
     reads it: elements become trees, attributes properties; text, comments,
     processing instructions and a DOCTYPE are passed over, and only the
-    predefined and numeric entities are expanded. */
-juce::Result parseOutsideXmlTree (const juce::String& text, juce::ValueTree& result);
-
-/** What a bounded read of a text file found. */
-struct TextRead
-{
-    bool found = false;   // something is at the path
-    juce::String text;    // decoded as text::readTextFile does
-    juce::String error;   // why nothing was read, naming the file and any limit
-    bool ok() const { return error.isEmpty(); }
-};
+    predefined and numeric entities are expanded. A failure is one
+    diagnostic that says what was wrong ("unmatched tags"). */
+lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text);
 
 /** Reads the file as text when it is a regular file within `limit`, decoded
-    by its byte-order mark. Missing: ok and empty. */
-TextRead readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit);
+    by its byte-order mark. Missing: success with an empty text. A file that
+    is there but cannot be read (too big, a folder, another user's, refused
+    by the system) fails with one diagnostic naming the file and any limit. */
+lang::Outcome<juce::String> readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit);
 
-/** What reading a state file found. */
-struct StateRead
+/** What reading a state file gives. */
+struct StateFile
 {
-    juce::ValueTree tree; // invalid when there was nothing to read
-    juce::String problem; // why the file could not be read; empty when it could
-    juce::File movedTo;   // where an unreadable file was put aside
+    /** Invalid when there was nothing to read, or the file was refused. */
+    juce::ValueTree tree;
+
+    /** Where a refused file was put aside. */
+    juce::File movedTo;
 };
 
-/** What a reader finds wrong with a tree that parsed: empty when the tree
-    can be used. */
-using StateCheck = std::function<juce::String (const juce::ValueTree&)>;
+/** A state file read: always a value, since a file that cannot be read is
+    passed over for the defaults; its diagnostic says why. */
+using StateRead = lang::Outcome<StateFile>;
+
+/** What a reader finds wrong with a tree that parsed: nothing when the tree
+    can be used, else the object at fault and why (readStateFile names the
+    file). */
+using StateCheck = std::function<std::optional<lang::Diagnostic> (const juce::ValueTree&)>;
 
 /** Reads a state file. A file that cannot be read (too big, too deep, not
-    XML, or refused by `check`) is moved aside beside itself under a dated
-    name ("AppState.xml.unreadable-20250101-120000"), so that the kit starts
-    on defaults and nothing the user had is lost. */
+    XML, or refused by `check`) is passed over with one diagnostic naming the
+    file and the reason ("AppState.xml: unmatched tags"), and moved aside
+    beside itself under a dated name ("AppState.xml.unreadable-20250101-120000"),
+    so that the kit starts on defaults and nothing the user had is lost.
+    Missing or empty: an invalid tree and no diagnostic. */
 StateRead readStateFile (const juce::File& file, const StateCheck& check = {});
 
 /** A check for trees whose properties of these names hold JSON texts
     (anywhere in the tree): each one that is not empty must pass the guarded
-    parse, else the property's name and the parse's error are the problem. */
+    parse, else the diagnostic's object is the property's name and node
+    ("\"chipContent\" in CLIP") and its message the parse's error. */
 StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names);
 
 /** The message that tells the user about a state file put aside. */

@@ -52,15 +52,15 @@ bool replaceFileWithText (const juce::File& file, const juce::String& textToWrit
 
 juce::String readTextFile (const juce::File& file)
 {
-    return readTextFileWithin (file, maxMailboxFileBytes).text;
+    const auto read = readTextFileWithin (file, maxMailboxFileBytes);
+    return read.ok() ? read.get() : juce::String();
 }
 
 juce::ValueTree readValueTreeFile (const juce::File& file)
 {
-    juce::ValueTree tree;
-    if (const auto read = readTextFileWithin (file, maxStateFileBytes); read.ok() && read.text.isNotEmpty())
-        parseOutsideXmlTree (read.text, tree);
-    return tree;
+    if (const auto read = readTextFileWithin (file, maxStateFileBytes); read.ok() && read.get().isNotEmpty())
+        return parseOutsideXmlTree (read.get()).valueOr ({});
+    return {};
 }
 
 bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree)

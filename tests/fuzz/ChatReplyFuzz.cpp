@@ -21,9 +21,8 @@ void chatReplies (const std::uint8_t* data, size_t size)
         cvt::CvtHttpResponse response;
         response.connected = true;
         response.status = status;
-        juce::var body;
-        if (text::parseOutsideJsonValue (text, body).wasOk())
-            response.body = body;
+        if (const auto body = text::parseOutsideJsonValue (text); body.ok())
+            response.body = body.get();
         cvt::CvtHttp::readErrorObject (response);
         const auto reply = cvt::OpenAiClient::parseResponse (response);
         if (reply.ok == reply.error.isNotEmpty() || (reply.hasToolCall && ! reply.ok) || (status != 200 && reply.ok))

@@ -27,8 +27,7 @@ void museScoreReplies (const std::uint8_t* data, size_t size)
         std::abort();
 
     // Every snapshot, whatever it holds, becomes a payload that says whether it worked.
-    juce::var direct;
-    text::parseOutsideJson (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size), direct);
+    const auto direct = text::parseOutsideJson (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size)).valueOr ({});
     for (const auto& snapshot : { reply.snapshot, direct })
     {
         const auto payload = zlt::museScoreSnapshotToExportPayload (snapshot);

@@ -9,16 +9,15 @@ namespace qvfuzz
 void stateFiles (const std::uint8_t* data, size_t size)
 {
     const auto text = platform::decodeText (data, size);
-    juce::ValueTree tree;
-    const auto read = text::parseOutsideXmlTree (text, tree);
-    if (read.wasOk() != tree.isValid())
+    const auto read = text::parseOutsideXmlTree (text);
+    if (read.ok() != read.valueOr ({}).isValid())
         std::abort(); // a tree exactly when the read succeeded
 
     // What the kit writes back must read again as the same tree.
-    if (tree.isValid())
+    if (read.ok())
     {
-        juce::ValueTree again;
-        if (text::parseOutsideXmlTree (tree.toXmlString(), again).failed() || ! again.isEquivalentTo (tree))
+        const auto again = text::parseOutsideXmlTree (read->toXmlString());
+        if (! again.ok() || ! again->isEquivalentTo (read.get()))
             std::abort();
     }
 }

@@ -46,11 +46,11 @@ void Lyrvane::setPedalingFromPayload (const juce::String& payload)
 {
     if (payload.isEmpty())
         return;
-    juce::var parsed;
-    if (text::parseOutsideJson (payload, parsed).failed())
+    const auto parsed = text::parseOutsideJson (payload);
+    if (! parsed.ok())
         return;
-    const auto name = parsed.getProperty ("name", {}).toString();
-    const bool major = parsed.getProperty ("isMajor", false);
+    const auto name = parsed->getProperty ("name", {}).toString();
+    const bool major = parsed->getProperty ("isMajor", false);
     setPedalingFromKey (music::Key::fromName (name.toStdString(), major ? music::Key::Major : music::Key::Minor));
 }
 

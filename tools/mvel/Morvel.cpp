@@ -20,9 +20,7 @@ void Morvel::readStateFiles()
 void Morvel::onOpenInterface (bool, juce::String payload)
 {
     readStateOnce();
-    juce::var parsed;
-    text::parseOutsideJson (payload, parsed);
-    state.takeOpenPayload (parsed);
+    state.takeOpenPayload (text::parseOutsideJson (payload).valueOr ({}));
     showGadget();
 }
 

@@ -36,10 +36,10 @@ void Omvelle::onOpenInterface (bool, juce::String payload)
     openWindow();
     if (payload.isEmpty())
         return;
-    juce::var parsed;
-    if (text::parseOutsideJson (payload, parsed).failed())
+    const auto parsed = text::parseOutsideJson (payload);
+    if (! parsed.ok())
         return;
-    const auto pdfPath = parsed.getProperty ("pdfPath", {}).toString();
+    const auto pdfPath = parsed->getProperty ("pdfPath", {}).toString();
     if (pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath) && getWindow() != nullptr)
         getWindow()->getMainView().openFile (juce::File (pdfPath), std::nullopt);
 }

@@ -157,8 +157,7 @@ void Quellan::applyHostSessionFromPayload (const juce::String& payload)
     auto kind = HostKind::Sibelius;
     if (payload.trim().isNotEmpty())
     {
-        juce::var parsed;
-        text::parseOutsideJson (payload, parsed);
+        const auto parsed = text::parseOutsideJson (payload).valueOr ({});
         if (parsed.isObject() && parsed.getProperty ("host", {}).toString().trim().toLowerCase() == "musescore")
         {
             const auto dir = parsed.getProperty ("commDir", {}).toString();

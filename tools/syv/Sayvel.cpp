@@ -39,9 +39,9 @@ void Sayvel::loadSignatureFromPayload (const juce::String& payload)
 {
     if (payload.isEmpty())
         return;
-    juce::var value;
     // JUCE counts an array as an object too: only a real object is a tag.
-    if (text::parseOutsideJson (payload, value).failed() || value.getDynamicObject() == nullptr)
+    const auto value = text::parseOutsideJson (payload).valueOr ({});
+    if (value.getDynamicObject() == nullptr)
         return;
 
     SignatureLayout parsed;

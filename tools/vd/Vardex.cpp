@@ -39,7 +39,7 @@ void Vardex::processInitialPayload (const juce::String& payload)
     // host session object ({"host": ..., "commDir": ...}), not the
     // "folder|state" text of the host plug-in: it names no export folder,
     // and no folder path begins with a brace.
-    if (juce::var session; payload.trimStart().startsWithChar ('{') && text::parseOutsideJson (payload, session).wasOk() && session.getDynamicObject() != nullptr)
+    if (payload.trimStart().startsWithChar ('{') && text::parseOutsideJson (payload).valueOr ({}).getDynamicObject() != nullptr)
     {
         scoreState.replaceWith ({});
         return;
@@ -50,9 +50,7 @@ void Vardex::processInitialPayload (const juce::String& payload)
     shownFolder = folder;
     shownXml = xml;
 
-    juce::ValueTree stored;
-    if (xml.isNotEmpty() && ! text::parseOutsideXmlTree (xml, stored).wasOk())
-        stored = {};
+    const auto stored = xml.isNotEmpty() ? text::parseOutsideXmlTree (xml).valueOr ({}) : juce::ValueTree();
     scoreState.replaceWith (stored);
 
     if (scoreState.getExportFolder().isEmpty())

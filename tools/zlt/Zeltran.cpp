@@ -107,8 +107,8 @@ void Zeltran::applyHostSessionFromPayload (const juce::String& payload)
     auto kind = HostKind::Sibelius;
     if (payload.trim().isNotEmpty())
     {
-        juce::var parsed;
-        if (text::parseOutsideJson (payload, parsed).wasOk() && parsed.getDynamicObject() != nullptr
+        const auto parsed = text::parseOutsideJson (payload).valueOr ({});
+        if (parsed.getDynamicObject() != nullptr
             && parsed.getProperty ("host", {}).toString().trim().toLowerCase() == "musescore")
         {
             kind = HostKind::MuseScore;
@@ -254,8 +254,10 @@ bool Zeltran::museScorePluginIsServing() const
     // The plug-in's leader writes its heartbeat into the lock at every poll;
     // one later than the command shows it is alive and busy with it.
     const auto read = text::readTextFileWithin (museScoreCommDir.getChildFile ("plugin-lock.json"), text::maxRequestFileBytes);
-    juce::var lock;
-    if (! read.ok() || read.text.isEmpty() || text::parseOutsideJson (read.text, lock).failed() || lock.getDynamicObject() == nullptr)
+    if (! read.ok() || read.get().isEmpty())
+        return false;
+    const auto lock = text::parseOutsideJson (read.get()).valueOr ({});
+    if (lock.getDynamicObject() == nullptr)
         return false;
     if (! lock["v"].isInt() && ! lock["v"].isInt64() && ! lock["v"].isDouble())
         return false;

@@ -9,8 +9,8 @@ namespace
     // A frame may be anything a broken or hostile peer sends.
     juce::var parseObject (const juce::String& text)
     {
-        juce::var parsed;
-        if (text::parseOutsideJson (text, parsed).failed() || ! parsed.isObject())
+        const auto parsed = text::parseOutsideJson (text).valueOr ({});
+        if (! parsed.isObject())
             return {};
         return parsed;
     }

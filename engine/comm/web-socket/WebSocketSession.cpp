@@ -670,9 +670,7 @@ void WebSocketSession::handleIncomingMessage (juce::StringRef text)
                                      {
                                          try
                                          {
-                                             juce::var value;
-                                             text::parseOutsideJsonValue (json, value);
-                                             callback (value);
+                                             callback (text::parseOutsideJsonValue (json).valueOr ({}));
                                          }
                                          catch (...)
                                          {

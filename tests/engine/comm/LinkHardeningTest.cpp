@@ -255,20 +255,18 @@ TEST (OutsideNesting, AtTheLimitIsReadOnePastIsRefused)
     for (const auto& [open, close] : { std::pair { "[", "]" }, std::pair { "{\"k\":", "}" } })
     {
         SCOPED_TRACE (open);
-        juce::var value;
         const auto inner = juce::String (open) == "[" ? juce::String() : juce::String ("1");
         auto text = [&] (int depth) {
             return juce::String::repeatedString (open, depth) + inner + juce::String::repeatedString (close, depth);
         };
-        EXPECT_TRUE (text::parseOutsideJson (text (limit), value).wasOk());
-        const auto past = text::parseOutsideJson (text (limit + 1), value);
-        EXPECT_TRUE (past.failed() && past.getErrorMessage().contains (text::maxOutsideNesting.name)) << past.getErrorMessage();
+        EXPECT_TRUE (text::parseOutsideJson (text (limit)).ok());
+        const auto past = text::parseOutsideJson (text (limit + 1));
+        EXPECT_TRUE (! past.ok() && past.errorText().contains (text::maxOutsideNesting.name)) << past.errorText();
     }
 
-    juce::ValueTree tree;
-    EXPECT_TRUE (text::parseOutsideXmlTree (nestedXml (limit), tree).wasOk());
-    const auto past = text::parseOutsideXmlTree (nestedXml (limit + 1), tree);
-    EXPECT_TRUE (past.failed() && past.getErrorMessage().contains (text::maxOutsideNesting.name)) << past.getErrorMessage();
+    EXPECT_TRUE (text::parseOutsideXmlTree (nestedXml (limit)).ok());
+    const auto past = text::parseOutsideXmlTree (nestedXml (limit + 1));
+    EXPECT_TRUE (! past.ok() && past.errorText().contains (text::maxOutsideNesting.name)) << past.errorText();
 }
 
 // A host that stops sending, not even answering the keep-alive pings, held

@@ -34,7 +34,8 @@ TEST_F (ProblemReportTest, AFilePutAsideIsReportedToTheApplicationAndNeverShownB
         std::function<void (juce::ValueTree&)> read;
     };
     const auto stateDir = services.paths().getTempDirectory().getChildFile ("Fake");
-    const auto refuseAll = [] (const juce::ValueTree&) { return juce::String ("refused"); };
+    const auto refuseAll = [] (const juce::ValueTree&)
+    { return std::optional { lang::Diagnostic::of ("refused") }; };
     const Case cases[] = {
         { "state", stateDir, [&] (juce::ValueTree& tree) { product.attemptRetrieveStateFile (tree, "Fake.xml"); } },
         { "preferences", product.getOrCreatePreferencesDir(), [&] (juce::ValueTree& tree) { product.attemptRetrievePreferencesFile (tree, "Fake.xml"); } },

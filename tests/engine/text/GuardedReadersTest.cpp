@@ -199,15 +199,15 @@ TEST (GuardedReaders, AStateFileOfCountlessElementsIsRefusedByItsLimit)
     const auto many = "<APP_STATE>" + juce::String::repeatedString ("<a/>", text::maxOutsideElements.value) + "</APP_STATE>";
     ASSERT_TRUE (file.replaceWithText (many));
     const auto read = text::readStateFile (file);
-    EXPECT_FALSE (read.tree.isValid());
-    EXPECT_TRUE (read.problem.contains ("maxOutsideElements")) << read.problem;
-    EXPECT_TRUE (read.movedTo.existsAsFile());
+    EXPECT_FALSE (read->tree.isValid());
+    EXPECT_TRUE (read.errorText().contains ("maxOutsideElements")) << read.errorText();
+    EXPECT_TRUE (read->movedTo.existsAsFile());
 
     // One element fewer (the root counts) is a state like any other.
     const auto enough = "<APP_STATE>" + juce::String::repeatedString ("<a/>", text::maxOutsideElements.value - 1) + "</APP_STATE>";
-    juce::ValueTree tree;
-    ASSERT_TRUE (text::parseOutsideXmlTree (enough, tree).wasOk());
-    EXPECT_EQ (tree.getNumChildren(), text::maxOutsideElements.value - 1);
+    const auto tree = text::parseOutsideXmlTree (enough);
+    ASSERT_TRUE (tree.ok());
+    EXPECT_EQ (tree->getNumChildren(), text::maxOutsideElements.value - 1);
 }
 
 // Zeltran's clip and Brevon's fingering are JSON inside the XML: a deep one
@@ -241,12 +241,12 @@ TEST (GuardedReaders, AStateWhoseJsonPropertiesCannotBeReadIsPutAside)
         ASSERT_TRUE (text::writeValueTreeFile (file, state));
 
         const auto read = text::readStateFile (file, check);
-        EXPECT_EQ (read.tree.isValid(), c.readable);
-        EXPECT_TRUE (read.problem.contains (c.named)) << read.problem;
+        EXPECT_EQ (read->tree.isValid(), c.readable);
+        EXPECT_TRUE (read.errorText().contains (c.named)) << read.errorText();
         EXPECT_EQ (file.existsAsFile(), c.readable);
-        EXPECT_EQ (read.movedTo.existsAsFile(), ! c.readable);
+        EXPECT_EQ (read->movedTo.existsAsFile(), ! c.readable);
         file.deleteFile();
-        read.movedTo.deleteFile();
+        read->movedTo.deleteFile();
     }
 }
 

@@ -11,10 +11,10 @@ juce::String repeated (const char* piece, int times)
     return juce::String::repeatedString (piece, times);
 }
 
-bool namesTheNestingLimit (const juce::Result& result)
+template <typename Value>
+bool namesTheNestingLimit (const lang::Outcome<Value>& read)
 {
-    return result.failed() && result.getErrorMessage().contains (text::maxOutsideNesting.name)
-           && result.getErrorMessage().contains ("512");
+    return ! read.ok() && read.errorText().contains (text::maxOutsideNesting.name) && read.errorText().contains ("512");
 }
 } // namespace
 
@@ -33,19 +33,16 @@ TEST (OutsideJson, DeepNestingIsRefusedWithTheLimitInEveryDisguise)
     for (const auto& text : cases)
     {
         SCOPED_TRACE (text.substring (0, 40).toStdString());
-        juce::var value;
-        EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideJson (text, value)));
-        EXPECT_TRUE (value.isVoid());
-        EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideJsonValue (text, value)));
+        EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideJson (text)));
+        EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideJsonValue (text)));
     }
 }
 
 TEST (OutsideJson, TheLimitIsExact)
 {
-    juce::var value;
-    EXPECT_TRUE (text::parseOutsideJson (repeated ("[", 512) + repeated ("]", 512), value).wasOk());
-    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideJson (repeated ("[", 513) + repeated ("]", 513), value)));
-    EXPECT_TRUE (text::parseOutsideJson (repeated ("{\"a\":", 511) + "[]" + repeated ("}", 511), value).wasOk());
+    EXPECT_TRUE (text::parseOutsideJson (repeated ("[", 512) + repeated ("]", 512)).ok());
+    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideJson (repeated ("[", 513) + repeated ("]", 513))));
+    EXPECT_TRUE (text::parseOutsideJson (repeated ("{\"a\":", 511) + "[]" + repeated ("}", 511)).ok());
 }
 
 // Within the limit the guarded parse reads what JUCE's parser reads.
@@ -70,28 +67,47 @@ TEST (OutsideJson, ReadsAsJuceReads)
     for (const char* text : cases)
     {
         SCOPED_TRACE (text);
-        juce::var ours, juces;
-        const auto ourResult = text::parseOutsideJson (text, ours);
+        juce::var juces;
+        const auto ours = text::parseOutsideJson (text);
         const auto juceResult = juce::JSON::parse (text, juces);
-        EXPECT_EQ (ourResult.wasOk(), juceResult.wasOk());
-        EXPECT_EQ (ourResult.getErrorMessage(), juceResult.getErrorMessage());
-        EXPECT_EQ (juce::JSON::toString (ours, true), juce::JSON::toString (juces, true));
+        EXPECT_EQ (ours.ok(), juceResult.wasOk());
+        EXPECT_EQ (ours.errorText(), juceResult.getErrorMessage());
+        EXPECT_EQ (juce::JSON::toString (ours.valueOr ({}), true), juce::JSON::toString (juces, true));
 
-        juce::var value;
-        text::parseOutsideJsonValue (text, value);
+        const auto value = text::parseOutsideJsonValue (text).valueOr ({});
         EXPECT_EQ (juce::JSON::toString (value, true), juce::JSON::toString (juce::JSON::fromString (text), true));
     }
 }
 
+// A failed parse says where it stopped as a place of its own, and reads
+// back as JUCE's words for the same text; XML has no place to give.
+TEST (OutsideJson, AFailureCarriesItsLineAndColumn)
+{
+    const juce::String text = "{\n  \"a\": 1,\n  \"b\" 2\n}";
+    const auto read = text::parseOutsideJson (text);
+    ASSERT_FALSE (read.ok());
+    ASSERT_EQ (read.getDiagnostics().size(), 1u);
+    const auto& diagnostic = read.getDiagnostics()[0];
+    EXPECT_EQ (diagnostic.line, 3);
+    EXPECT_EQ (diagnostic.column, 7);
+    EXPECT_TRUE (diagnostic.file.isEmpty());
+    juce::var ignored;
+    EXPECT_EQ (read.errorText(), juce::JSON::parse (text, ignored).getErrorMessage());
+    EXPECT_EQ (read.errorText(), "3:7: error: Expected ':'");
+
+    const auto xml = text::parseOutsideXmlTree ("<a><b></a>");
+    ASSERT_FALSE (xml.ok());
+    EXPECT_EQ (xml.getDiagnostics()[0].line, 0);
+    EXPECT_EQ (xml.errorText(), xml.getDiagnostics()[0].message);
+}
+
 TEST (OutsideXml, DeepNestingIsRefusedAndTheLimitIsExact)
 {
-    juce::ValueTree tree;
-    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideXmlTree (repeated ("<a>", 200000), tree)));
-    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideXmlTree ("<?xml version=\"1.0\"?>\n<a x='&quot;<b>'>" + repeated ("<b >", 200000), tree)));
-    EXPECT_FALSE (tree.isValid());
+    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideXmlTree (repeated ("<a>", 200000))));
+    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideXmlTree ("<?xml version=\"1.0\"?>\n<a x='&quot;<b>'>" + repeated ("<b >", 200000))));
 
-    EXPECT_TRUE (text::parseOutsideXmlTree (repeated ("<a>", 512) + repeated ("</a>", 512), tree).wasOk());
-    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideXmlTree (repeated ("<a>", 513) + repeated ("</a>", 513), tree)));
+    EXPECT_TRUE (text::parseOutsideXmlTree (repeated ("<a>", 512) + repeated ("</a>", 512)).ok());
+    EXPECT_TRUE (namesTheNestingLimit (text::parseOutsideXmlTree (repeated ("<a>", 513) + repeated ("</a>", 513))));
 }
 
 TEST (OutsideXml, ReadsTheKitsOwnTreesAsJuceDoes)
@@ -106,13 +122,15 @@ TEST (OutsideXml, ReadsTheKitsOwnTreesAsJuceDoes)
     root.appendChild (juce::ValueTree ("SECOND"), nullptr);
 
     const auto xml = root.toXmlString();
-    juce::ValueTree ours;
-    ASSERT_TRUE (text::parseOutsideXmlTree (xml, ours).wasOk());
-    EXPECT_TRUE (ours.isEquivalentTo (juce::ValueTree::fromXml (xml)));
-    EXPECT_TRUE (ours.isEquivalentTo (root));
+    const auto read = text::parseOutsideXmlTree (xml);
+    ASSERT_TRUE (read.ok());
+    EXPECT_TRUE (read->isEquivalentTo (juce::ValueTree::fromXml (xml)));
+    EXPECT_TRUE (read->isEquivalentTo (root));
 
     // Comments, instructions, CDATA, text and character references.
-    ASSERT_TRUE (text::parseOutsideXmlTree ("<!-- c --><?pi x?><R a=\"&#65;&#x42;&lt;&unknown;\"> text <![CDATA[<X/>]]><!-- <Y/> --><C/></R>", ours).wasOk());
+    const auto other = text::parseOutsideXmlTree ("<!-- c --><?pi x?><R a=\"&#65;&#x42;&lt;&unknown;\"> text <![CDATA[<X/>]]><!-- <Y/> --><C/></R>");
+    ASSERT_TRUE (other.ok());
+    const auto& ours = other.get();
     EXPECT_EQ (ours.getType().toString(), "R");
     EXPECT_EQ (ours["a"].toString(), "AB<&unknown;");
     ASSERT_EQ (ours.getNumChildren(), 1);
@@ -123,15 +141,14 @@ TEST (OutsideXml, ReadsTheKitsOwnTreesAsJuceDoes)
 // end; the guarded reader expands none.
 TEST (OutsideXml, ADoctypeEntityIsNeverExpanded)
 {
-    juce::ValueTree tree;
-    ASSERT_TRUE (text::parseOutsideXmlTree ("<!DOCTYPE r [<!ENTITY e \"&e;&e;\">]><r a=\"&e;\"/>", tree).wasOk());
-    EXPECT_EQ (tree["a"].toString(), "&e;");
+    const auto tree = text::parseOutsideXmlTree ("<!DOCTYPE r [<!ENTITY e \"&e;&e;\">]><r a=\"&e;\"/>");
+    ASSERT_TRUE (tree.ok());
+    EXPECT_EQ (tree.get()["a"].toString(), "&e;");
 
     for (const char* broken : { "", "   ", "<", "<a", "<a b>", "<a b='1>", "<a></a", "<a><b></a>", "text", "<!DOCTYPE x" })
     {
         SCOPED_TRACE (broken);
-        EXPECT_TRUE (text::parseOutsideXmlTree (broken, tree).failed());
-        EXPECT_FALSE (tree.isValid());
+        EXPECT_FALSE (text::parseOutsideXmlTree (broken).ok());
     }
 }
 
@@ -156,23 +173,64 @@ TEST (StateFile, AnUnreadableFileIsPutAsideWholeAndTheKitGetsDefaults)
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (file.replaceWithText (c.content));
         const auto read = text::readStateFile (file);
-        EXPECT_FALSE (read.tree.isValid());
-        EXPECT_TRUE (read.problem.contains (c.named)) << read.problem;
+        EXPECT_FALSE (read->tree.isValid());
+        EXPECT_TRUE (read.errorText().contains (c.named)) << read.errorText();
         EXPECT_FALSE (file.exists());
-        ASSERT_TRUE (read.movedTo.existsAsFile());
-        EXPECT_TRUE (read.movedTo.getFileName().startsWith ("AppState.xml.unreadable-"));
-        EXPECT_EQ (read.movedTo.getSize(), (juce::int64) c.content.getNumBytesAsUTF8()); // nothing lost
-        EXPECT_TRUE (text::stateFileMovedAsideMessage (read).contains (read.movedTo.getFullPathName()));
-        read.movedTo.deleteFile();
+        ASSERT_TRUE (read->movedTo.existsAsFile());
+        EXPECT_TRUE (read->movedTo.getFileName().startsWith ("AppState.xml.unreadable-"));
+        EXPECT_EQ (read->movedTo.getSize(), (juce::int64) c.content.getNumBytesAsUTF8()); // nothing lost
+        EXPECT_TRUE (text::stateFileMovedAsideMessage (read).contains (read->movedTo.getFullPathName()));
+        read->movedTo.deleteFile();
     }
 
     // Missing and good files are no problem.
-    EXPECT_TRUE (text::readStateFile (file).problem.isEmpty());
+    EXPECT_TRUE (text::readStateFile (file).getDiagnostics().empty());
     ASSERT_TRUE (text::writeValueTreeFile (file, juce::ValueTree ("APP_STATE").setProperty ("a", 1, nullptr)));
     const auto good = text::readStateFile (file);
-    EXPECT_TRUE (good.problem.isEmpty());
-    EXPECT_EQ ((int) good.tree["a"], 1);
+    EXPECT_TRUE (good.getDiagnostics().empty());
+    EXPECT_EQ ((int) good->tree["a"], 1);
     EXPECT_TRUE (file.existsAsFile());
+}
+
+// A refused state file is passed over, not failed: the caller gets the
+// defaults and where the file went, and one diagnostic whose parts (file,
+// object, reason) read back as the text users have always been shown.
+TEST (StateFile, ARefusedFileIsPassedOverWithItsNameAndReason)
+{
+    qvtest::TempFolder folder;
+    const auto check = text::jsonPropertiesCheck ({ "chipContent" });
+
+    struct Case
+    {
+        const char* what;
+        const char* fileName;
+        juce::String content;
+        const char* object;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "not XML", "AppState.xml", "<APP_STATE x=\"1\"", "", "AppState.xml: unmatched tags" },
+        { "a property that is not JSON", "Zeltran.xml", "<ZLT_STATE><CLIP chipContent='{\"staffList\": '/></ZLT_STATE>", "\"chipContent\" in CLIP", "Zeltran.xml: \"chipContent\" in CLIP: 1:15: error: Syntax error" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder / c.fileName;
+        ASSERT_TRUE (file.replaceWithText (c.content));
+        const auto read = text::readStateFile (file, check);
+        ASSERT_TRUE (read.ok()); // the defaults, never a failure
+        EXPECT_FALSE (read->tree.isValid());
+        ASSERT_EQ (read.getDiagnostics().size(), 1u);
+        const auto& diagnostic = read.getDiagnostics()[0];
+        EXPECT_EQ (diagnostic.file, c.fileName);
+        EXPECT_EQ (diagnostic.object, c.object);
+        EXPECT_EQ (read.errorText(), c.text);
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (read->movedTo.existsAsFile());
+        EXPECT_EQ (text::stateFileMovedAsideMessage (read),
+                   "A saved state could not be read, and the defaults are used instead.\n\n" + juce::String (c.text)
+                       + "\n\nThe file was kept as " + read->movedTo.getFullPathName());
+    }
 }
 
 TEST (BoundedRead, AFileOverItsLimitIsRefusedWithTheLimitNamed)
@@ -182,15 +240,16 @@ TEST (BoundedRead, AFileOverItsLimitIsRefusedWithTheLimitNamed)
     constexpr lang::Limit<juce::int64> limit { "maxTestBytes", 10 };
 
     ASSERT_TRUE (file.replaceWithText ("0123456789"));
-    EXPECT_EQ (text::readTextFileWithin (file, limit).text, "0123456789");
+    EXPECT_EQ (text::readTextFileWithin (file, limit).get(), "0123456789");
     ASSERT_TRUE (file.replaceWithText ("0123456789A"));
     const auto read = text::readTextFileWithin (file, limit);
-    EXPECT_TRUE (read.found);
-    EXPECT_TRUE (read.text.isEmpty());
-    EXPECT_TRUE (read.error.contains ("maxTestBytes") && read.error.contains ("big.txt")) << read.error;
+    ASSERT_FALSE (read.ok());
+    ASSERT_EQ (read.getDiagnostics().size(), 1u);
+    EXPECT_EQ (read.getDiagnostics()[0].file, "big.txt");
+    EXPECT_EQ (read.errorText(), "big.txt: larger than 10 bytes (limit maxTestBytes)");
 
     const auto missing = text::readTextFileWithin (folder / "none.txt", limit);
-    EXPECT_TRUE (missing.ok() && ! missing.found);
+    EXPECT_TRUE (missing.ok() && missing.get().isEmpty());
     EXPECT_FALSE (text::readTextFileWithin (folder.get(), limit).ok()); // a folder is no text
 }
 

@@ -305,8 +305,8 @@ int runScriptCommand (const Args& all)
         return answer (true, object ({ { "ok", result.ok }, { "error", result.error } }), {}) + (result.ok ? 0 : 1);
     }
 
-    var tree;
-    if (::text::parseOutsideJson (source, tree).failed() || ! tree.isObject())
+    auto tree = ::text::parseOutsideJson (source).valueOr ({});
+    if (! tree.isObject())
     {
         const auto parsed = cvt::ScriptParser::parse (source);
         if (! parsed.ok())

@@ -28,9 +28,10 @@ juce::Result parseJsonValue (const juce::String& text, juce::var& value)
 {
     // Wrapped in a list, any value is a JSON document; a text holding more
     // than one value (as "1, 2") is still refused.
-    juce::var list;
-    if (auto result = ::text::parseOutsideJson ("[" + text + "\n]", list); result.failed())
-        return result;
+    const auto parsed = ::text::parseOutsideJson ("[" + text + "\n]");
+    if (! parsed.ok())
+        return parsed.toResult();
+    const auto& list = parsed.get();
     if (! list.isArray() || list.size() != 1)
         return juce::Result::fail ("not one JSON value");
     value = list[0];

@@ -35,9 +35,11 @@ namespace
             std::cout << "cannot read " << file.getFullPathName().toStdString() << "\n";
             return false;
         }
-        if (const auto parsed = ::text::parseOutsideJson (file.loadFileAsString(), value); parsed.failed())
+        const auto parsed = ::text::parseOutsideJson (file.loadFileAsString());
+        value = parsed.valueOr ({});
+        if (! parsed.ok())
         {
-            std::cout << "not JSON: " << file.getFullPathName().toStdString() << ": " << parsed.getErrorMessage().toStdString() << "\n";
+            std::cout << "not JSON: " << file.getFullPathName().toStdString() << ": " << parsed.errorText().toStdString() << "\n";
             return false;
         }
         return true;

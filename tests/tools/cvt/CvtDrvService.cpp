@@ -83,7 +83,7 @@ namespace
         cvt::CvtHttpResponse response;
         response.connected = true;
         response.status = text (a[1]).getIntValue();
-        ::text::parseOutsideJsonValue (file.loadFileAsString(), response.body);
+        response.body = ::text::parseOutsideJsonValue (file.loadFileAsString()).valueOr ({});
         cvt::CvtHttp::readErrorObject (response);
         const auto r = cvt::OpenAiClient::parseResponse (response);
         return print (object ({ { "ok", r.ok }, { "error", r.error }, { "errorCode", r.errorCode }, { "content", r.content }, { "hasToolCall", r.hasToolCall }, { "toolName", r.toolName }, { "toolArguments", r.toolArguments }, { "summary", r.summary }, { "commands", r.commands }, { "toolCallId", r.toolCallId }, { "assistantMessage", r.assistantMessage }, { "httpStatus", r.httpStatus }, { "promptTokens", r.promptTokens }, { "cachedTokens", r.cachedTokens }, { "completionTokens", r.completionTokens }, { "urls", r.urls } }));

@@ -58,10 +58,13 @@ bool readFile (const juce::String& path, juce::String& text)
 {
     // As the kit reads a file from outside: a regular file within the state
     // file bound, decoded by its byte-order mark, malformed UTF-8 made safe.
-    const auto read = text::readTextFileWithin (fileArgument (path), text::maxStateFileBytes);
-    if (! read.found || ! read.ok())
+    const auto file = fileArgument (path);
+    if (! file.exists())
         return false;
-    text = read.text;
+    const auto read = text::readTextFileWithin (file, text::maxStateFileBytes);
+    if (! read.ok())
+        return false;
+    text = read.get();
     return true;
 }
 

@@ -68,10 +68,10 @@ int written (const juce::StringArray& args)
         return fail ("no such file: " + args[0]);
 
     syv::SignatureLayout concert;
-    juce::var tag;
-    if (const auto parsed = text::parseOutsideJson (tagText, tag); parsed.failed())
-        return fail ("the tag is not JSON: " + parsed.getErrorMessage());
-    concert.fromVar (tag);
+    const auto tag = text::parseOutsideJson (tagText);
+    if (! tag.ok())
+        return fail ("the tag is not JSON: " + tag.errorText());
+    concert.fromVar (tag.get());
     const syv::StaffTransposition t { 0, args[1].getIntValue(), args[2].getIntValue() };
 
     syv::SignatureLayout layout;
@@ -120,13 +120,13 @@ int apply (const juce::StringArray& args)
         return fail ("no such file: " + args[0]);
     if (! qvdrv::readFile (args[1], replyText))
         return fail ("no such file: " + args[1]);
-    juce::ValueTree stateTree;
-    text::parseOutsideXmlTree (stateText, stateTree);
+    const auto stateTree = text::parseOutsideXmlTree (stateText).valueOr ({});
     if (! stateTree.hasType (syv::ids::SYV_STATE))
         return fail ("the state file holds no SYV_STATE tree");
-    juce::var reply;
-    if (const auto parsed = text::parseOutsideJson (replyText, reply); parsed.failed())
-        return fail ("the reply is not JSON: " + parsed.getErrorMessage());
+    const auto parsed = text::parseOutsideJson (replyText);
+    if (! parsed.ok())
+        return fail ("the reply is not JSON: " + parsed.errorText());
+    const auto& reply = parsed.get();
 
     syv::Sayvel tool;
     LastActionSender sender;

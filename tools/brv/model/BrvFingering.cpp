@@ -7,8 +7,7 @@ namespace brv
 BrvFingering BrvFingering::fromString (juce::StringRef text)
 {
     BrvFingering f;
-    juce::var v;
-    text::parseOutsideJson (juce::String (text), v);
+    const auto v = text::parseOutsideJson (juce::String (text)).valueOr ({});
     const auto* o = v.getDynamicObject(); // an array is no fingering
     if (o == nullptr)
         return f;

@@ -550,11 +550,9 @@ lang::Outcome<CatalogTables> parseTeachingCatalog (std::string_view utf8Text)
         return diagnostic;
     };
 
-    juce::var root;
     const bool validUtf8 = juce::CharPointer_UTF8::isValidString (utf8Text.data(), (int) utf8Text.size());
-    if (! validUtf8
-        || text::parseOutsideJson (juce::String::fromUTF8 (utf8Text.data(), (int) utf8Text.size()), root).failed()
-        || ! isJsonObject (root))
+    const auto root = validUtf8 ? text::parseOutsideJson (juce::String::fromUTF8 (utf8Text.data(), (int) utf8Text.size())).valueOr ({}) : juce::var();
+    if (! validUtf8 || ! isJsonObject (root))
         return Read::failure (broken ("teaching catalog JSON did not parse", ""));
 
     std::string error;

@@ -192,9 +192,8 @@ void ScriptRejectionLog::record (const juce::File& file, const ScriptRejection& 
 
     file.getParentDirectory().createDirectory();
     juce::var document;
-    if (const auto read = text::readTextFileWithin (file, text::maxStateFileBytes); read.ok() && read.text.isNotEmpty())
-        if (! text::parseOutsideJson (read.text, document).wasOk())
-            document = juce::var();
+    if (const auto read = text::readTextFileWithin (file, text::maxStateFileBytes); read.ok() && read.get().isNotEmpty())
+        document = text::parseOutsideJson (read.get()).valueOr ({});
     auto* object = document.getDynamicObject();
     if (object == nullptr)
     {

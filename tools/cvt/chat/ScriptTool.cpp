@@ -143,10 +143,7 @@ var ScriptTool::cloneJsonVar (const var& value)
 {
     if (value.isVoid())
         return {};
-    var copy;
-    if (! text::parseOutsideJsonValue (juce::JSON::toString (value, true), copy).wasOk())
-        return {};
-    return copy;
+    return text::parseOutsideJsonValue (juce::JSON::toString (value, true)).valueOr ({});
 }
 
 var ScriptTool::buildToolDefinition()

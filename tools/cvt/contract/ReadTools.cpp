@@ -374,12 +374,13 @@ juce::var ReadTools::buildScriptRequest (const juce::String& test, const juce::v
         error = "unknown test \"" + test + "\". Use count, hide, transpose, flags, call, budget, dry-run, trace, nav, index, staves, bars, or delete.";
         return {};
     }
-    juce::var payload;
-    if (text::parseOutsideJson (juce::String::fromUTF8 (fixture), payload).failed())
+    const auto parsed = text::parseOutsideJson (juce::String::fromUTF8 (fixture));
+    if (! parsed.ok())
     {
         error = test + " fixture is not valid JSON";
         return {};
     }
+    auto payload = parsed.get();
     auto* p = payload.getDynamicObject();
     if (p == nullptr)
     {

@@ -54,8 +54,7 @@ juce::String expectShape (const juce::String& name, const char* source, const ch
     if (auto fault = checkSpans (parsed.get(), name); fault.isNotEmpty())
         return fault;
     auto tree = ScriptParser::stripSpans (parsed.get());
-    juce::var expected;
-    text::parseOutsideJson (juce::String::fromUTF8 (expectedJson), expected);
+    const auto expected = text::parseOutsideJson (juce::String::fromUTF8 (expectedJson)).valueOr ({});
     if (auto difference = script::firstDifference (tree, expected, name); difference.isNotEmpty())
         return difference;
     if (validate)

@@ -31,8 +31,7 @@ juce::String expectRoundTrip (const juce::String& name, const juce::String& sour
 
 juce::String expectFixtureRoundTrip (const juce::String& name, const char* fixtureJson)
 {
-    juce::var tree;
-    text::parseOutsideJson (juce::String::fromUTF8 (fixtureJson), tree);
+    const auto tree = text::parseOutsideJson (juce::String::fromUTF8 (fixtureJson)).valueOr ({});
     const auto printed = ScriptPrinter::print (tree);
     if (! printed.ok)
         return name + " fixture: print: " + printed.error;

@@ -262,9 +262,8 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
     if (! response.connected || tooLong)
         return unreachable();
 
-    juce::var body;
-    if (text::parseOutsideJsonValue (reply.toUTF8(), body).wasOk())
-        response.body = body;
+    if (const auto body = text::parseOutsideJsonValue (reply.toUTF8()); body.ok())
+        response.body = body.get();
     readErrorObject (response);
     return response;
 }

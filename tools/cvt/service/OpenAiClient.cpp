@@ -132,11 +132,13 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
             reply.error = "The AI returned invalid tool arguments (empty JSON property name).";
             return reply;
         }
-        if (text::parseOutsideJsonValue (argumentText, arguments).failed())
+        const auto parsed = text::parseOutsideJsonValue (argumentText);
+        if (! parsed.ok())
         {
             reply.error = "The AI returned invalid tool arguments.";
             return reply;
         }
+        arguments = parsed.get();
     }
     else
     {

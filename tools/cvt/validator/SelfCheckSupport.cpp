@@ -74,8 +74,7 @@ juce::String Checks::scriptCheck (const juce::String& label, const juce::String&
 
 juce::var parseJson (const juce::String& text)
 {
-    juce::var value;
-    return text::parseOutsideJson (text, value).wasOk() ? value : juce::var();
+    return text::parseOutsideJson (text).valueOr ({});
 }
 
 juce::String oneFunction (const juce::String& statements)

@@ -16,12 +16,12 @@ bool writeJsonFile (const juce::File& file, const juce::var& object)
 juce::var readJsonObject (const juce::File& file)
 {
     const auto read = text::readTextFileWithin (file, text::maxSidecarFileBytes);
-    if (! read.ok() || read.text.isEmpty())
+    if (! read.ok() || read.get().isEmpty())
         return {};
 
-    juce::var parsed;
+    const auto parsed = text::parseOutsideJson (read.get()).valueOr ({});
 
-    if (text::parseOutsideJson (read.text, parsed).failed() || ! isJsonObject (parsed))
+    if (! isJsonObject (parsed))
         return {};
 
     return parsed;

@@ -29,9 +29,9 @@ NotePreviewInfo NotePreviewInfo::fromString (juce::StringRef text)
     if (text.isEmpty())
         return {};
 
-    juce::var parsed;
+    const auto parsed = text::parseOutsideJson (text).valueOr ({});
 
-    if (text::parseOutsideJson (text, parsed).failed() || ! isJsonObject (parsed))
+    if (! isJsonObject (parsed))
         return {};
 
     return { intFromVar (parsed[previewBarId]),

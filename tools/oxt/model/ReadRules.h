@@ -129,9 +129,10 @@ inline juce::DynamicObject* objectFromTextOrObject (const juce::var& value, juce
     {
         const auto text = value.toString().trim();
 
-        if (text.isEmpty() || text::parseOutsideJson (text, holder).failed())
+        if (text.isEmpty())
             return nullptr;
 
+        holder = text::parseOutsideJson (text).valueOr ({});
         return holder.getDynamicObject();
     }
 

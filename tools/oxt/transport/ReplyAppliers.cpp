@@ -16,10 +16,10 @@ namespace
         if (! reply.isString())
             return reply;
 
-        juce::var parsed;
-        if (text::parseOutsideJson (reply.toString(), parsed).failed())
+        const auto parsed = text::parseOutsideJson (reply.toString());
+        if (! parsed.ok())
             return std::nullopt;
-        return parsed;
+        return parsed.get();
     }
 
     bool applyHitPoints (const juce::var& root, OxtRoles<IOxtScore, IOxtTransport> tools)

@@ -18,8 +18,10 @@ namespace
         if (! storeFile.existsAsFile())
             return true;
         const auto read = cacheText::readCacheFile (storeFile);
-        juce::var parsed;
-        if (! read.ok() || text::parseOutsideJson (read.text, parsed).failed() || parsed.getDynamicObject() == nullptr)
+        if (! read.ok())
+            return false;
+        const auto parsed = text::parseOutsideJson (read.text).valueOr ({});
+        if (parsed.getDynamicObject() == nullptr)
             return false;
         out = parsed;
         return true;

@@ -15,9 +15,6 @@ juce::var clipFromText (const juce::String& text)
 {
     if (text.isEmpty())
         return {};
-    juce::var parsed;
-    if (text::parseOutsideJson (text, parsed).failed())
-        return {};
-    return parsed;
+    return text::parseOutsideJson (text).valueOr ({});
 }
 } // namespace zlt
