@@ -98,6 +98,21 @@ protected:
         opened replaces none of the user's files. */
     bool isStateRead() const { return stateRead; }
 
+    /** For a tool whose state nothing else shares: the state file's tree,
+        of whatever type, replaces the state's (State (tree)) rather than
+        filling it; a missing or broken file leaves the state as it was, and
+        a state left without a tree gets the defaults (State()). A tool's
+        readStateFiles calls it in place of the shell's. */
+    void replaceStateFromFile()
+    {
+        auto tree = state.getTree();
+        attemptRetrieveStateFile (tree, fileName);
+        if (! tree.isValid())
+            state = State();
+        else if (tree != state.getTree())
+            state = State (tree);
+    }
+
     /** Replaces the window shown (the old one is released later), places
         the new one from the state and shows it on top. A window that is
         neither a gadget nor a standard window places itself; the shell

@@ -10,9 +10,6 @@ namespace
 {
 const char* stateFileName = "Quellan.xml";
 const char* preferencesFileName = "preferences.xml";
-const char* runInMuseScore = "Run the Quellan plugin in MuseScore.";
-constexpr int pollIntervalMs = 200;
-constexpr int pollsBeforeGivingUp = 20;
 } // namespace
 
 Quellan::Quellan()
@@ -20,16 +17,25 @@ Quellan::Quellan()
       tracker ([this] { return classifyBundleId (getServices().frontmostApplicationBundleId()); })
 {
     mapper = std::make_unique<QlnFingeringMapper> (preferences);
-    pollTimer.run = [this] { pollMuseScoreCommand(); };
+    museScoreCommand.readReply = [this] (const juce::String& id)
+    { return MuseScoreFileBridge::tryReadReply (commFolder, id); };
+    museScoreCommand.onGaveUp = [this] (PendingCommand)
+    { alert (comm::runPluginInMuseScoreText (getInternalName())); };
+    museScoreCommand.onReply = [this] (PendingCommand kind, const comm::MuseScoreMailbox::Reply& reply)
+    {
+        if (! reply.ok)
+            return alert (reply.error.isNotEmpty() ? reply.error : juce::String ("MuseScore command failed."));
+        if (kind == PendingCommand::autoInsert)
+            handleMuseScoreAutoInsertReply (reply.body.getProperty ("notes", {}));
+    };
     presenceTimer.run = [this] { checkHostPresence(); };
 }
 
 Quellan::~Quellan()
 {
-    pollTimer.stopTimer();
     presenceTimer.stopTimer();
     tracker.stop();
-    forgetPendingCommand();
+    museScoreCommand.stop();
 }
 
 void Quellan::readStateFiles()
@@ -71,8 +77,7 @@ void Quellan::closeGadget()
 {
     presenceTimer.stopTimer();
     tracker.stop();
-    pollTimer.stopTimer();
-    forgetPendingCommand();
+    museScoreCommand.stop();
     closeWindow();
     if (requestShutdown)
         requestShutdown();
@@ -152,8 +157,7 @@ juce::var Quellan::translateNotesToFingerings (juce::var notes)
 //==============================================================================
 void Quellan::applyHostSessionFromPayload (const juce::String& payload)
 {
-    pollTimer.stopTimer();
-    forgetPendingCommand();
+    museScoreCommand.stop();
     auto kind = HostKind::Sibelius;
     if (payload.trim().isNotEmpty())
     {
@@ -182,13 +186,6 @@ bool Quellan::shouldUseMuseScore() const
     return commFolder != juce::File() && commFolder.isDirectory() && ! getServices().isSibeliusRunning();
 }
 
-void Quellan::forgetPendingCommand()
-{
-    pendingCommandId = {};
-    pendingCommand = PendingCommand::none;
-    pollCount = 0;
-}
-
 void Quellan::alert (const juce::String& text)
 {
     if (const auto& presenter = getServices().presenter)
@@ -197,83 +194,51 @@ void Quellan::alert (const juce::String& text)
 
 void Quellan::startCommand (PendingCommand kind, const juce::String& id)
 {
-    pendingCommandId = id;
     if (id.isEmpty())
-        return alert ("Could not write the MuseScore command file.");
-    pendingCommand = kind;
-    pollCount = 0;
-    pollTimer.startTimer (pollIntervalMs);
+        return alert (comm::commandNotWrittenText);
+    museScoreCommand.start (kind, id);
 }
 
-namespace
+bool Quellan::readyForNewCommand()
 {
-bool hasCommFolder (const juce::File& folder) { return folder != juce::File() && folder.isDirectory(); }
-} // namespace
+    museScoreCommand.stop();
+    if (commFolder != juce::File() && commFolder.isDirectory())
+        return true;
+    alert (comm::runPluginInMuseScoreText (getInternalName()));
+    return false;
+}
 
 void Quellan::startMuseScoreInsertDiagram()
 {
-    pollTimer.stopTimer();
-    forgetPendingCommand();
-    if (! hasCommFolder (commFolder))
-        return alert (runInMuseScore);
+    if (! readyForNewCommand())
+        return;
     startCommand (PendingCommand::insertDiagram,
                   MuseScoreFileBridge::writeInsertDiagram (commFolder, state.getFingering().toString(), state.getFluteType().toString()));
 }
 
 void Quellan::startMuseScoreAutoInsert()
 {
-    pollTimer.stopTimer();
-    forgetPendingCommand();
-    if (! hasCommFolder (commFolder))
-        return alert (runInMuseScore);
+    if (! readyForNewCommand())
+        return;
     autoInsertFluteType = state.getFluteType();
     startCommand (PendingCommand::autoInsert, MuseScoreFileBridge::writeAutoInsert (commFolder));
 }
 
 void Quellan::startMuseScoreAutoInsertApply (juce::var fingerings, QlnFluteType type)
 {
-    pollTimer.stopTimer();
-    forgetPendingCommand();
-    if (! hasCommFolder (commFolder))
-        return alert (runInMuseScore);
+    if (! readyForNewCommand())
+        return;
     startCommand (PendingCommand::autoInsertApply, MuseScoreFileBridge::writeAutoInsertApply (commFolder, type.toString(), fingerings));
 }
 
 void Quellan::startMuseScoreSelectDiagrams()
 {
-    pollTimer.stopTimer();
-    forgetPendingCommand();
-    if (! hasCommFolder (commFolder))
-        return alert (runInMuseScore);
+    if (! readyForNewCommand())
+        return;
     startCommand (PendingCommand::selectDiagrams, MuseScoreFileBridge::writeSelectDiagrams (commFolder));
 }
 
-void Quellan::pollMuseScoreCommand()
-{
-    if (pendingCommandId.isEmpty() || pendingCommand == PendingCommand::none)
-    {
-        pollTimer.stopTimer();
-        return forgetPendingCommand();
-    }
-    const auto reply = MuseScoreFileBridge::tryReadReply (commFolder, pendingCommandId);
-    if (reply.pending)
-    {
-        if (++pollCount >= pollsBeforeGivingUp)
-        {
-            pollTimer.stopTimer();
-            forgetPendingCommand();
-            alert (runInMuseScore);
-        }
-        return;
-    }
-    const auto kind = pendingCommand;
-    pollTimer.stopTimer();
-    forgetPendingCommand();
-    if (! reply.ok)
-        return alert (reply.error.isNotEmpty() ? reply.error : juce::String ("MuseScore command failed."));
-    if (kind == PendingCommand::autoInsert)
-        handleMuseScoreAutoInsertReply (reply.body.getProperty ("notes", {}));
-}
+void Quellan::pollMuseScoreCommand() { museScoreCommand.poll(); }
 
 void Quellan::handleMuseScoreAutoInsertReply (juce::var notes)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/comm/MuseScoreCommandPoller.h"
 #include "engine/product/ToolShell.h"
 #include "tools/qln/QlnActions.h"
 #include "tools/qln/host/ActiveHostTracker.h"
+#include "tools/qln/host/MuseScoreFileBridge.h"
 #include "tools/qln/model/QlnPreferences.h"
 #include "tools/qln/model/QlnState.h"
 #include "tools/qln/preset/QlnFingeringMapper.h"
@@ -74,9 +76,9 @@ public:
     ActiveHostTracker& getTracker() { return tracker; }
     HostKind getSessionHost() const { return sessionHost; }
     juce::File getCommFolder() const { return commFolder; }
-    juce::String getPendingCommandId() const { return pendingCommandId; }
-    PendingCommand getPendingCommand() const { return pendingCommand; }
-    bool isPolling() const { return pollTimer.isTimerRunning(); }
+    juce::String getPendingCommandId() const { return museScoreCommand.getPendingCommandId(); }
+    PendingCommand getPendingCommand() const { return museScoreCommand.getPendingCommand(); }
+    bool isPolling() const { return museScoreCommand.isPolling(); }
     bool isCheckingHostPresence() const { return presenceTimer.isTimerRunning(); }
 
 private:
@@ -93,7 +95,9 @@ private:
 
     void readStateFiles() override;
     void writeStateFiles() override;
-    void forgetPendingCommand();
+    /** Forgets the command awaiting its reply; false, having said so, when
+        there is no comm folder to write the next one to. */
+    bool readyForNewCommand();
     void startCommand (PendingCommand kind, const juce::String& id);
     void alert (const juce::String& text);
     void checkHostPresence();
@@ -108,11 +112,8 @@ private:
     ActiveHostTracker tracker;
     HostKind sessionHost = HostKind::None;
     juce::File commFolder;
-    juce::String pendingCommandId;
-    PendingCommand pendingCommand = PendingCommand::none;
-    int pollCount = 0;
     QlnFluteType autoInsertFluteType;
-    FunctionTimer pollTimer;
+    comm::MuseScoreCommandPoller<PendingCommand, comm::MuseScoreMailbox::Reply> museScoreCommand;
     FunctionTimer presenceTimer;
 };
 } // namespace qln

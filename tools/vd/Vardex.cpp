@@ -63,14 +63,6 @@ bool Vardex::isSummonFromShownScore (const juce::String& payload) const
            && payload.fromFirstOccurrenceOf ("|", false, false) == shownXml;
 }
 
-void Vardex::readStateFiles()
-{
-    // The file's tree replaces the state's; an unreadable one leaves the defaults.
-    attemptRetrieveStateFile (state.getTreeRef(), getStateFileName());
-    if (! state.getTree().isValid())
-        state = VdState();
-}
-
 void Vardex::createAndShowGadget()
 {
     readStateOnce();

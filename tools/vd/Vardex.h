@@ -58,7 +58,7 @@ public:
     VdGadget* getGadget() const { return getWindow(); }
 
 private:
-    void readStateFiles() override;
+    void readStateFiles() override { replaceStateFromFile(); }
     bool isSummonFromShownScore (const juce::String& payload) const;
 
     // What the shown stem list was taken from or last written as: the

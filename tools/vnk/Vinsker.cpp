@@ -24,14 +24,6 @@ void Vinsker::onOpenInterface (bool, juce::String)
     createAndShowGadget();
 }
 
-void Vinsker::readStateFiles()
-{
-    // The file's tree replaces the state's; an unreadable one leaves the defaults.
-    attemptRetrieveStateFile (state.getTreeRef(), getStateFileName());
-    if (! state.getTree().isValid())
-        state = State();
-}
-
 void Vinsker::createAndShowGadget()
 {
     readStateOnce();

@@ -17,11 +17,7 @@ namespace zlt
 {
 namespace
 {
-const char* runInMuseScore = "Run the Zeltran plugin in MuseScore.";
-const char* couldNotWriteCommand = "Could not write the MuseScore command file.";
 const char* couldNotConvert = "Could not convert clip for paste.";
-constexpr int pollIntervalMs = 200;
-constexpr int pollsBeforeGivingUp = 20;
 // While the plug-in keeps its heartbeat, a slow fetch is waited for this long.
 constexpr juce::int64 longestWaitForServingPluginMs = 60 * 1000;
 
@@ -40,7 +36,20 @@ Zeltran::Zeltran()
     : ToolShell ("Zeltran.xml", StateSaving::onCloseAndOnExit),
       tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::None; })
 {
-    pollTimer.run = [this] { pollMuseScoreCommand(); };
+    museScoreCommand.readReply = [this] (const juce::String& id)
+    { return MuseScoreFileBridge::tryReadReply (museScoreCommDir, id); };
+    museScoreCommand.keepWaiting = [this]
+    {
+        const auto now = wallClock ? wallClock() : juce::Time::currentTimeMillis();
+        return museScorePluginIsServing() && now - commandWrittenAt < longestWaitForServingPluginMs;
+    };
+    museScoreCommand.onGaveUp = [this] (PendingCommand kind)
+    {
+        if (kind == PendingCommand::fetch)
+            setLamp (GadgetLed::off);
+        alert (comm::runPluginInMuseScoreText (getInternalName()));
+    };
+    museScoreCommand.onReply = [this] (PendingCommand kind, const MuseScoreReply& reply) { handleMuseScoreReply (kind, reply); };
     queryForegroundHost = queryForegroundNotationHost;
     wallClock = [] { return juce::Time::currentTimeMillis(); };
     state.migrateLegacyChipContent();
@@ -50,8 +59,7 @@ Zeltran::Zeltran()
 Zeltran::~Zeltran()
 {
     tracker.stop();
-    pollTimer.stopTimer();
-    clearPendingCommand();
+    museScoreCommand.stop();
     // The kit quits with its host while the window is open: the shell keeps
     // the clip, the library and the options for the next time.
 }
@@ -102,8 +110,7 @@ void Zeltran::onOpenInterface (bool, juce::String payload)
 
 void Zeltran::applyHostSessionFromPayload (const juce::String& payload)
 {
-    pollTimer.stopTimer();
-    clearPendingCommand();
+    museScoreCommand.stop();
     auto kind = HostKind::Sibelius;
     if (payload.trim().isNotEmpty())
     {
@@ -145,8 +152,7 @@ void Zeltran::createAndShowGadget()
 void Zeltran::closeGadget()
 {
     tracker.stop();
-    pollTimer.stopTimer();
-    clearPendingCommand();
+    museScoreCommand.stop();
     closeWindow();
     if (requestShutdown)
         requestShutdown();
@@ -200,52 +206,40 @@ void Zeltran::startFetch (bool fullScore)
     sendAction (action, false);
 }
 
-void Zeltran::clearPendingCommand()
-{
-    pendingCommandId = {};
-    pendingCommand = PendingCommand::none;
-    pollCount = 0;
-}
-
 void Zeltran::startPolling (PendingCommand kind, const juce::String& id)
 {
-    pendingCommandId = id;
-    pendingCommand = kind;
-    pollCount = 0;
     commandWrittenAt = wallClock ? wallClock() : juce::Time::currentTimeMillis();
-    pollTimer.startTimer (pollIntervalMs);
+    museScoreCommand.start (kind, id);
 }
 
 void Zeltran::startMuseScoreFetch (bool fullScore)
 {
-    pollTimer.stopTimer();
-    clearPendingCommand();
+    museScoreCommand.stop();
     if (! isFolder (museScoreCommDir))
     {
         setLamp (GadgetLed::off);
-        return alert (runInMuseScore);
+        return alert (comm::runPluginInMuseScoreText (getInternalName()));
     }
     const auto id = MuseScoreFileBridge::writeFetchSelection (museScoreCommDir, fullScore);
     if (id.isEmpty())
     {
         setLamp (GadgetLed::off);
-        return alert (couldNotWriteCommand);
+        return alert (comm::commandNotWrittenText);
     }
     startPolling (PendingCommand::fetch, id);
 }
 
 void Zeltran::startMuseScorePaste (const juce::var& importPayload)
 {
-    pollTimer.stopTimer();
-    clearPendingCommand();
+    museScoreCommand.stop();
     if (! isFolder (museScoreCommDir))
-        return alert (runInMuseScore);
+        return alert (comm::runPluginInMuseScoreText (getInternalName()));
     const auto body = importPayloadToMuseScorePaste (importPayload, 480);
     if (body.getDynamicObject() == nullptr)
         return alert (couldNotConvert);
     const auto id = MuseScoreFileBridge::writePasteSelection (museScoreCommDir, body);
     if (id.isEmpty())
-        return alert (couldNotWriteCommand);
+        return alert (comm::commandNotWrittenText);
     startPolling (PendingCommand::paste, id);
 }
 
@@ -267,32 +261,10 @@ bool Zeltran::museScorePluginIsServing() const
            && (juce::int64) heartbeat > commandWrittenAt;
 }
 
-void Zeltran::pollMuseScoreCommand()
-{
-    if (pendingCommandId.isEmpty() || pendingCommand == PendingCommand::none)
-    {
-        pollTimer.stopTimer();
-        return clearPendingCommand();
-    }
-    const auto reply = MuseScoreFileBridge::tryReadReply (museScoreCommDir, pendingCommandId);
-    if (reply.pending)
-    {
-        if (++pollCount < pollsBeforeGivingUp)
-            return;
-        const auto now = wallClock ? wallClock() : juce::Time::currentTimeMillis();
-        if (museScorePluginIsServing() && now - commandWrittenAt < longestWaitForServingPluginMs)
-            return;
-        const auto kind = pendingCommand;
-        pollTimer.stopTimer();
-        clearPendingCommand();
-        if (kind == PendingCommand::fetch)
-            setLamp (GadgetLed::off);
-        return alert (runInMuseScore);
-    }
+void Zeltran::pollMuseScoreCommand() { museScoreCommand.poll(); }
 
-    const auto kind = pendingCommand;
-    pollTimer.stopTimer();
-    clearPendingCommand();
+void Zeltran::handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& reply)
+{
     if (kind == PendingCommand::fetch)
     {
         if (reply.ok)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/comm/MuseScoreCommandPoller.h"
 #include "engine/product/ToolShell.h"
 #include "tools/zlt/ZltActions.h"
 #include "tools/zlt/model/State.h"
+#include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/tracking/ActiveHostTracker.h"
 #include "tools/zlt/ui/ZltGadget.h"
 
@@ -57,6 +59,9 @@ public:
     void startMuseScoreFetch (bool fullScore);
     void startMuseScorePaste (const juce::var& importPayload);
     void pollMuseScoreCommand();
+    /** What the reply to a fetch or a paste means: a fetch's snapshot
+        becomes the clip, a failure is said. */
+    void handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& reply);
     void fetchMidiHandleReply (const juce::var& reply);
     void applyImportPayload (const juce::var& importPayload);
     void handleMidiFilesDropped (const juce::Array<juce::File>& files);
@@ -77,29 +82,18 @@ public:
     HostKind getSummonerHostKind() const { return summonerHostKind; }
     HostKind getLastFetchHost() const { return lastFetchHost; }
     juce::File getMuseScoreCommDir() const { return museScoreCommDir; }
-    juce::String getPendingCommandId() const { return pendingCommandId; }
-    PendingCommand getPendingCommand() const { return pendingCommand; }
-    int getPollCount() const { return pollCount; }
-    bool isPolling() const { return pollTimer.isTimerRunning(); }
+    juce::String getPendingCommandId() const { return museScoreCommand.getPendingCommandId(); }
+    PendingCommand getPendingCommand() const { return museScoreCommand.getPendingCommand(); }
+    int getPollCount() const { return museScoreCommand.getPollCount(); }
+    bool isPolling() const { return museScoreCommand.isPolling(); }
 
     /** The drag file's folder: the per-user runtime folder, made safe. */
     juce::File getDragFolder() const;
 
 private:
     void readStateFiles() override;
-    /** A message-thread timer that runs the function the tool gives it. */
-    struct MuseScorePollTimer : juce::Timer
-    {
-        std::function<void()> run;
-        void timerCallback() override
-        {
-            if (run)
-                run();
-        }
-    };
 
     void startFetch (bool fullScore);
-    void clearPendingCommand();
     void startPolling (PendingCommand kind, const juce::String& id);
     bool museScorePluginIsServing() const;
     void setLamp (int status);
@@ -109,10 +103,7 @@ private:
     HostKind summonerHostKind = HostKind::None;
     HostKind lastFetchHost = HostKind::Sibelius;
     juce::File museScoreCommDir;
-    juce::String pendingCommandId;
-    PendingCommand pendingCommand = PendingCommand::none;
-    int pollCount = 0;
-    MuseScorePollTimer pollTimer;
+    comm::MuseScoreCommandPoller<PendingCommand, MuseScoreReply> museScoreCommand;
     ActionFetchMidi fetchMidiAction;
     ActionFetchFullScoreMidi fetchFullScoreMidiAction;
     ActionPasteMidi pasteMidiAction;

@@ -49,7 +49,6 @@ SwitchNodeType::SwitchNodeType()
 void SwitchNodeType::setVal (Node::Type type)
 {
     value = type;
-    hasValue = true;
     if (type == Node::Ramp || type == Node::Jump)
     {
         ramp.setDimmed (type != Node::Ramp);

@@ -79,7 +79,6 @@ public:
 
 private:
     Node::Type value = Node::Plain;
-    bool hasValue = false;
     SwitchButtonRamp ramp;
     SwitchButtonJump jump;
 };

@@ -28,7 +28,6 @@ struct RollHitResult
     int kind = Empty;
     RollNote* note = nullptr;
     Staff staff { juce::ValueTree (ids::STAFF) };
-    std::optional<juce::ValueTree> noteTree;
     /** Present only for hits in an audio lane. */
     std::optional<juce::ValueTree> track;
     std::optional<juce::ValueTree> clip;

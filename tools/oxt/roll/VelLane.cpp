@@ -92,7 +92,7 @@ VelHit VelLane::classifyHit (float x) const
                  {
         const auto sx = stickX (note);
         if (hit.kind == 0 && x >= sx && x <= sx + hitWidth)
-            hit = { 1, getRollNoteGlobalPos (note) }; });
+            hit.kind = 1; });
     return hit;
 }
 

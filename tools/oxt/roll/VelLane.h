@@ -56,7 +56,6 @@ struct PositionSelectionState
 struct VelHit
 {
     int kind = 0; // 0 nothing, 1 a stick
-    int globalPos = 0;
 };
 
 /** The lane that shows one stick per note of a staff, as high as its

@@ -208,7 +208,6 @@ std::vector<TempoLane::ValueArea> TempoLane::layoutValueLabels()
 
     ValueArea first;
     first.val = getLaneScore().getTempoAtPoser (*start);
-    first.poser = *start;
     first.area = { xl + 2.0f, valToViewY (first.val) - 22.0f, 30.0f, 20.0f };
     first.justification = juce::Justification::centredLeft;
     limitTop (first.area, h);
@@ -224,7 +223,6 @@ std::vector<TempoLane::ValueArea> TempoLane::layoutValueLabels()
             continue;
         ValueArea label;
         label.val = point.getVal();
-        label.poser = point.getPoser();
         label.area = { at->x - 20.0f, at->y, 40.0f, 30.0f };
         limitTop (label.area, h);
         if (label.val > labels.back().val)

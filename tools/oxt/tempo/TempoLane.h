@@ -55,11 +55,10 @@ class TempoLane : public Lane,
                   public juce::ValueTree::Listener
 {
 public:
-    /** One BPM label: its value, position, text area, whether it shows. */
+    /** One BPM label: its value, text area, whether it shows. */
     struct ValueArea
     {
         float val = 0;
-        Poser poser;
         juce::Rectangle<float> area;
         bool visible = true;
         juce::Justification justification = juce::Justification::centred;

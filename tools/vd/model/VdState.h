@@ -38,7 +38,6 @@ public:
     explicit VdState (juce::ValueTree t) : tree (std::move (t)) {}
 
     juce::ValueTree getTree() const { return tree; }
-    juce::ValueTree& getTreeRef() { return tree; }
 
     juce::String getAudioFormat() const { return option (ids::audioFormat); }
     juce::String getBitDepth() const { return option (ids::bitDepth); }

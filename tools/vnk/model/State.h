@@ -56,7 +56,6 @@ public:
     explicit State (juce::ValueTree t) : tree (std::move (t)) {}
 
     juce::ValueTree getTree() const { return tree; }
-    juce::ValueTree& getTreeRef() { return tree; }
 
     /** The empty text when missing. */
     juce::String getPartTemplateFile() const { return tree[ids::partTemplateFile].toString(); }
