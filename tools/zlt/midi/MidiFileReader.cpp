@@ -21,7 +21,6 @@ namespace
     // if a quarter held this many ticks.
     constexpr int ticksPerQuarterWhenFrameBased = 960;
     constexpr int payloadTicksPerQuarter = 256;
-    constexpr int payloadTicksPerWhole = 1024;
     constexpr int channels = 16;
     constexpr int notesPerChannel = 128;
 
