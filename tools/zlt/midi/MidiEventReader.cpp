@@ -277,6 +277,12 @@ namespace
         // same moment: the only order that JUCE's sort changes.
         const auto metersBefore = meters != nullptr ? meters->size() : 0;
         auto count = 0;
+
+        // A note takes three bytes at least (a delay and two data bytes under
+        // running status): room for every note of a track of notes, up to a
+        // bound, so that a chunk of other bytes claims no more.
+        constexpr int maxNotesReserved = 1 << 15;
+        track.notes.reserve (static_cast<size_t> (std::min (size / 3 + 1, maxNotesReserved)));
         auto needsSort = false;
         double momentTime = -1.0;
         auto momentHasNoteOn = false;

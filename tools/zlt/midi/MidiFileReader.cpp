@@ -21,7 +21,6 @@ namespace
     // if a quarter held this many ticks.
     constexpr int ticksPerQuarterWhenFrameBased = 960;
     constexpr int payloadTicksPerQuarter = 256;
-    constexpr int payloadTicksPerWhole = 1024;
     constexpr int channels = 16;
     constexpr int notesPerChannel = 128;
 
@@ -32,11 +31,8 @@ namespace
     struct BarInfo
     {
         int barNumber = 0;
-        int length = 0; // payload ticks
-        int numerator = 0;
-        int denominator = 0;
-        double startTime = 0.0; // file ticks
-        double endTime = 0.0;
+        double startTime = 0.0;                // file ticks
+        std::optional<juce::int64> startTicks; // payload ticks, none beyond their range
     };
 
     struct Meter
@@ -44,13 +40,6 @@ namespace
         double time = 0.0;
         int numerator = 4;
         int denominator = 4;
-    };
-
-    struct ActiveNote
-    {
-        double startTime = 0.0;
-        int noteNumber = 0;
-        int velocity = 0;
     };
 
     struct ReadNote
@@ -62,6 +51,7 @@ namespace
         int relativeBarIndex = 0;
         int positionInBar = 0;
         int voice = 1;
+        int channel = 0;
     };
 
     using NoteList = std::vector<ReadNote>;
@@ -70,7 +60,7 @@ namespace
     {
         std::vector<BarInfo> bars;
         double ticksPerQuarter = 960.0;
-        SnapSettings snap;
+        juce::int64 snapStep = 0;   // SnapSettings::step()
         mutable size_t barHint = 0; // where barOf last found a note's bar
     };
 
@@ -110,7 +100,9 @@ namespace
         return meters;
     }
 
-    std::vector<BarInfo> buildBarGrid (const std::vector<Meter>& meters, double ticksPerQuarter, double endOfMusic)
+    /** Bars from the start up to the one that holds the time `lastStart`
+        (the grid's last bar holds whatever lies beyond it). */
+    std::vector<BarInfo> buildBarGrid (const std::vector<Meter>& meters, double ticksPerQuarter, double lastStart)
     {
         std::vector<BarInfo> bars;
         size_t meterInForce = 0;
@@ -125,18 +117,10 @@ namespace
             const auto& meter = meters[meterInForce];
             const auto usable = meter.numerator >= 1 && meter.denominator >= 1;
 
-            BarInfo bar;
-            bar.barNumber = number;
-            bar.numerator = meter.numerator;
-            bar.denominator = meter.denominator;
-            bar.length = usable ? meter.numerator * payloadTicksPerWhole / meter.denominator : payloadTicksPerWhole;
-            bar.startTime = start;
-            bar.endTime = start + (usable ? meter.numerator * ticksPerQuarter * 4.0 / meter.denominator : ticksPerQuarter * 4.0);
-            bars.push_back (bar);
+            bars.push_back ({ number, start, toPayloadTicks (start, ticksPerQuarter) });
+            start += usable ? meter.numerator * ticksPerQuarter * 4.0 / meter.denominator : ticksPerQuarter * 4.0;
 
-            start = bar.endTime;
-
-            if (start > endOfMusic)
+            if (start > lastStart)
                 break;
         }
 
@@ -163,7 +147,14 @@ namespace
         return &bars[hint];
     }
 
-    void appendCompletedNote (const ActiveNote& note, double endTime, const Grid& grid, NoteList& notes)
+    /** A note-on still waiting for its end; silent at velocity 0. */
+    struct Sounding
+    {
+        double startTime = 0.0;
+        int velocity = 0;
+    };
+
+    void appendCompletedNote (const Sounding& note, int channel, int noteNumber, double endTime, const Grid& grid, NoteList& notes)
     {
         const auto* bar = barOf (grid.bars, note.startTime, grid.barHint);
 
@@ -172,69 +163,88 @@ namespace
 
         const auto start = toPayloadTicks (note.startTime, grid.ticksPerQuarter);
         const auto end = toPayloadTicks (endTime, grid.ticksPerQuarter);
-        const auto barStart = toPayloadTicks (bar->startTime, grid.ticksPerQuarter);
 
-        if (! start || ! end || ! barStart)
+        if (! start || ! end || ! bar->startTicks)
             return;
 
-        const auto snappedStart = grid.snap.snapToNearest (*start);
-        const auto snappedEnd = grid.snap.snapToNearest (*end);
+        const auto snappedStart = SnapSettings::snapToStep (*start, grid.snapStep);
+        const auto snappedEnd = SnapSettings::snapToStep (*end, grid.snapStep);
 
         // A note that snapping shrinks to nothing is lost, and so is one that
         // lies beyond what a payload's 32-bit ticks can hold.
         if (snappedEnd <= snappedStart || ! fitsInt (snappedStart) || ! fitsInt (snappedEnd) || ! fitsInt (snappedEnd - snappedStart))
             return;
 
-        const auto position = juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), snappedStart - *barStart);
+        const auto position = juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), snappedStart - *bar->startTicks);
 
         notes.push_back ({ static_cast<int> (snappedStart),
-                           note.noteNumber,
+                           noteNumber,
                            static_cast<int> (snappedEnd - snappedStart),
                            note.velocity,
                            bar->barNumber - 1,
                            static_cast<int> (position),
-                           1 });
+                           1,
+                           channel });
     }
 
     /** Pairs each note-on with the next note-off (or note-on) of its channel
-        and key; notes still sounding end with the track. One note list per
-        channel, 0 to 15. */
-    std::array<NoteList, channels> pairNotes (const MidiTrackEvents& track, const Grid& grid)
+        and key; notes still sounding end with the track, in the order of
+        channel and key. The notes in the order they end. */
+    NoteList pairNotes (const MidiTrackEvents& track, const Grid& grid)
     {
-        std::array<NoteList, channels> lists;
-        std::array<std::optional<ActiveNote>, channels * notesPerChannel> active;
+        NoteList notes;
+        notes.reserve (track.notes.size() / 2 + 1);
+
+        std::array<Sounding, channels * notesPerChannel> sounding {};
+        auto numSounding = 0;
 
         for (const auto& event : track.notes)
         {
-            const auto key = static_cast<size_t> (event.channel * notesPerChannel + event.key);
-            auto& slot = active[key];
+            auto& slot = sounding[static_cast<size_t> (event.channel * notesPerChannel + event.key)];
 
-            if (slot)
+            if (slot.velocity > 0)
             {
-                appendCompletedNote (*slot, event.time, grid, lists[event.channel]);
-                slot.reset();
+                appendCompletedNote (slot, event.channel, event.key, event.time, grid, notes);
+                slot.velocity = 0;
+                --numSounding;
             }
 
             if (event.isOn)
-                slot = ActiveNote { event.time, event.key, juce::jlimit (1, 127, static_cast<int> (event.velocity)) };
+            {
+                slot = { event.time, juce::jlimit (1, 127, static_cast<int> (event.velocity)) };
+                ++numSounding;
+            }
         }
 
-        for (size_t key = 0; key < active.size(); ++key)
-            if (active[key])
-                appendCompletedNote (*active[key], track.endTime, grid, lists[key / notesPerChannel]);
+        for (size_t key = 0; numSounding > 0 && key < sounding.size(); ++key)
+        {
+            if (sounding[key].velocity > 0)
+            {
+                appendCompletedNote (sounding[key], static_cast<int> (key / notesPerChannel), static_cast<int> (key % notesPerChannel), track.endTime, grid, notes);
+                --numSounding;
+            }
+        }
 
-        return lists;
+        return notes;
     }
 
-    void sortByStart (NoteList& notes)
+    /** Sorts by start, notes that start together in the order of `before`. */
+    template <typename Before>
+    void sortByStart (NoteList& notes, Before before)
     {
-        const auto byStart = [] (const ReadNote& a, const ReadNote& b) { return a.relativeTicks < b.relativeTicks; };
+        const auto byStart = [before] (const ReadNote& a, const ReadNote& b)
+        { return a.relativeTicks < b.relativeTicks || (a.relativeTicks == b.relativeTicks && before (a, b)); };
 
         // A staff of one channel mostly completes its notes in order already.
         if (std::is_sorted (notes.begin(), notes.end(), byStart))
             return;
 
         std::stable_sort (notes.begin(), notes.end(), byStart);
+    }
+
+    void sortByStart (NoteList& notes)
+    {
+        sortByStart (notes, [] (const ReadNote&, const ReadNote&) { return false; });
     }
 
     constexpr size_t smallChord = 16;
@@ -300,6 +310,23 @@ namespace
         }
     }
 
+    // The first five members of a note, each valued void. A note's set is
+    // a copy of these with its values written in place, then the last two
+    // set by name: copying spares set()'s search for the name and its
+    // temporary member, and a copy of five takes a block of eight members,
+    // as seven set one by one do (a copy of seven would take sixteen).
+    const juce::NamedValueSet& firstNoteMembers()
+    {
+        static const juce::NamedValueSet members = []
+        {
+            juce::NamedValueSet set;
+            for (const auto* key : { &keys::relativeTicks, &keys::pitch, &keys::duration, &keys::velocity, &keys::relativeBarIndex })
+                set.set (*key, juce::var());
+            return set;
+        }();
+        return members;
+    }
+
     juce::var toJson (const std::vector<NoteList>& staves)
     {
         juce::Array<juce::var> staffList;
@@ -312,15 +339,14 @@ namespace
 
             for (const auto& note : staves[s])
             {
-                // Set straight into an empty object: its first member takes
-                // a block that holds all seven.
                 auto* object = new juce::DynamicObject();
                 auto& properties = object->getProperties();
-                properties.set (keys::relativeTicks, note.relativeTicks);
-                properties.set (keys::pitch, note.pitch);
-                properties.set (keys::duration, note.duration);
-                properties.set (keys::velocity, note.velocity);
-                properties.set (keys::relativeBarIndex, note.relativeBarIndex);
+                properties = firstNoteMembers();
+                *properties.getVarPointerAt (0) = note.relativeTicks;
+                *properties.getVarPointerAt (1) = note.pitch;
+                *properties.getVarPointerAt (2) = note.duration;
+                *properties.getVarPointerAt (3) = note.velocity;
+                *properties.getVarPointerAt (4) = note.relativeBarIndex;
                 properties.set (keys::positionInBar, note.positionInBar);
                 properties.set (keys::voice, note.voice);
                 noteList.add (juce::var (object));
@@ -370,19 +396,20 @@ namespace
 
         Grid grid;
         grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
-        grid.snap = snap;
+        grid.snapStep = snap.step();
 
         if (file.tracks.empty())
             return juce::Result::fail ("MIDI file contains no tracks.");
 
-        double endOfMusic = 0.0;
+        // Notes are laid in bars by their start only: the grid needs to reach
+        // no further than the last note event of any track.
+        double lastNoteTime = 0.0;
 
         for (const auto& track : file.tracks)
-            if (track.numEvents > 0)
-                endOfMusic = juce::jmax (endOfMusic, track.endTime);
+            if (! track.notes.empty())
+                lastNoteTime = juce::jmax (lastNoteTime, track.notes.back().time);
 
-        grid.bars = buildBarGrid (readMeters (file.firstTrackMeters), grid.ticksPerQuarter, endOfMusic + 0.001);
-
+        grid.bars = buildBarGrid (readMeters (file.firstTrackMeters), grid.ticksPerQuarter, lastNoteTime + 0.001);
 
         if (file.tracks.size() == 1 || file.fileType == 0)
         {
@@ -395,7 +422,14 @@ namespace
             if (withNotes == nullptr)
                 return juce::Result::fail ("MIDI file contains no note data.");
 
-            for (auto& list : pairNotes (*withNotes, grid))
+            // A staff for each channel, channel by channel.
+            const auto notes = pairNotes (*withNotes, grid);
+            std::array<NoteList, channels> lists;
+
+            for (const auto& note : notes)
+                lists[static_cast<size_t> (note.channel)].push_back (note);
+
+            for (auto& list : lists)
             {
                 if (list.empty())
                     continue;
@@ -411,22 +445,14 @@ namespace
                 if (track.notes.empty())
                     continue;
 
-                auto lists = pairNotes (track, grid);
-                NoteList all;
-                size_t count = 0;
-
-                for (const auto& list : lists)
-                    count += list.size();
-
-                all.reserve (count);
-
-                for (const auto& list : lists)
-                    all.insert (all.end(), list.begin(), list.end());
+                // One staff of all channels: notes that start together go
+                // channel by channel, each channel's in the order they end.
+                auto all = pairNotes (track, grid);
 
                 if (all.empty())
                     continue;
 
-                sortByStart (all);
+                sortByStart (all, [] (const ReadNote& a, const ReadNote& b) { return a.channel < b.channel; });
                 staves.push_back (std::move (all));
             }
         }

@@ -1,7 +1,5 @@
 #include "tools/zlt/payload/SnapSettings.h"
 
-#include <limits>
-
 namespace zlt
 {
 juce::String SnapSettings::toString() const
@@ -20,23 +18,14 @@ SnapSettings SnapSettings::fromString (const juce::String& text)
     return { true, QuantizeValue::fromString (text) };
 }
 
+juce::int64 SnapSettings::step() const
+{
+    return enabled ? juce::jmax (0, value.toTicks()) : 0;
+}
+
 juce::int64 SnapSettings::snapToNearest (juce::int64 ticks) const
 {
-    if (! enabled)
-        return ticks;
-
-    const juce::int64 grid = value.toTicks();
-
-    if (grid <= 0)
-        return ticks;
-
-    // Ticks come from 32-bit file arithmetic in practice; this keeps the sum
-    // defined for any input all the same.
-    constexpr auto limit = std::numeric_limits<juce::int64>::max() / 2;
-    const auto clamped = juce::jlimit (-limit, limit, ticks);
-
-    const auto sum = clamped + grid / 2;
-    return sum - sum % grid;
+    return snapToStep (ticks, step());
 }
 
 int SnapSettings::snapToNearest (int ticks) const

@@ -2,6 +2,8 @@
 
 #include "tools/zlt/payload/QuantizeValue.h"
 
+#include <limits>
+
 namespace zlt
 {
 /** Whether notes read from a MIDI file are snapped, and to which grid. The
@@ -25,6 +27,29 @@ struct SnapSettings
 
     /** As above for 32-bit ticks; a result beyond the 32-bit range saturates. */
     int snapToNearest (int ticks) const;
+
+    /** The grid step in ticks that snapToNearest rounds to, or 0 when it
+        leaves ticks unchanged (snapping off, or no usable grid). */
+    juce::int64 step() const;
+
+    /** snapToNearest to a step that step() gave, for many ticks snapped to
+        one grid without finding the step each time. */
+    static juce::int64 snapToStep (juce::int64 ticks, juce::int64 step)
+    {
+        if (step <= 0)
+            return ticks;
+
+        // Ticks come from 32-bit file arithmetic in practice; this keeps the
+        // sum defined for any input all the same.
+        constexpr auto limit = std::numeric_limits<juce::int64>::max() / 2;
+        const auto sum = juce::jlimit (-limit, limit, ticks) + step / 2;
+
+        // The common grids are powers of two: a mask, not a division.
+        if (sum >= 0 && (step & (step - 1)) == 0)
+            return sum & ~(step - 1);
+
+        return sum - sum % step;
+    }
 
     bool operator== (const SnapSettings&) const = default;
 };
