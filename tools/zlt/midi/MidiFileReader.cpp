@@ -310,23 +310,6 @@ namespace
         }
     }
 
-    // The first five members of a note, each valued void. A note's set is
-    // a copy of these with its values written in place, then the last two
-    // set by name: copying spares set()'s search for the name and its
-    // temporary member, and a copy of five takes a block of eight members,
-    // as seven set one by one do (a copy of seven would take sixteen).
-    const juce::NamedValueSet& firstNoteMembers()
-    {
-        static const juce::NamedValueSet members = []
-        {
-            juce::NamedValueSet set;
-            for (const auto* key : { &keys::relativeTicks, &keys::pitch, &keys::duration, &keys::velocity, &keys::relativeBarIndex })
-                set.set (*key, juce::var());
-            return set;
-        }();
-        return members;
-    }
-
     juce::var toJson (const std::vector<NoteList>& staves)
     {
         juce::Array<juce::var> staffList;
@@ -339,14 +322,15 @@ namespace
 
             for (const auto& note : staves[s])
             {
+                // Set straight into an empty object: its first member takes
+                // a block that holds all seven.
                 auto* object = new juce::DynamicObject();
                 auto& properties = object->getProperties();
-                properties = firstNoteMembers();
-                *properties.getVarPointerAt (0) = note.relativeTicks;
-                *properties.getVarPointerAt (1) = note.pitch;
-                *properties.getVarPointerAt (2) = note.duration;
-                *properties.getVarPointerAt (3) = note.velocity;
-                *properties.getVarPointerAt (4) = note.relativeBarIndex;
+                properties.set (keys::relativeTicks, note.relativeTicks);
+                properties.set (keys::pitch, note.pitch);
+                properties.set (keys::duration, note.duration);
+                properties.set (keys::velocity, note.velocity);
+                properties.set (keys::relativeBarIndex, note.relativeBarIndex);
                 properties.set (keys::positionInBar, note.positionInBar);
                 properties.set (keys::voice, note.voice);
                 noteList.add (juce::var (object));
