@@ -20,18 +20,17 @@ juce::File AppState::getFile() const
     return folder.getChildFile (fileName);
 }
 
-bool AppState::replaceTreeFromFile (juce::String* movedAsideNotice)
+lang::Outcome<bool> AppState::replaceTreeFromFile()
 {
     const auto read = text::readStateFile (getFile());
-    if (! read.getDiagnostics().empty() && movedAsideNotice != nullptr)
-        *movedAsideNotice = text::stateFileMovedAsideMessage (read);
-    const auto loaded = read->tree;
-    if (! loaded.isValid())
-        return false;
+    std::vector<lang::Diagnostic> passedOver;
+    if (! read.getDiagnostics().empty())
+        passedOver.push_back (lang::Diagnostic::of (text::stateFileMovedAsideMessage (read)));
 
-    // Replace the contents, not the object: every copy shares this tree.
-    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
-    return true;
+    const auto loaded = read->tree;
+    if (loaded.isValid())
+        tree.copyPropertiesAndChildrenFrom (loaded, nullptr); // the contents, not the object: every copy shares this tree
+    return { loaded.isValid(), std::move (passedOver) };
 }
 
 bool AppState::storeToFile() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "platform/CredentialStore.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -24,11 +25,12 @@ public:
     juce::String getFileName() const { return fileName; }
     juce::File getFile() const;
 
-    /** Replaces the tree from the state file; false (tree kept) when the file
-        is missing or cannot be read. A file that cannot be read (too big,
-        too deep, not XML) is put aside under a dated name, and the message
-        for the user goes to movedAsideNotice. */
-    bool replaceTreeFromFile (juce::String* movedAsideNotice = nullptr);
+    /** Replaces the tree from the state file; answers whether it did (false,
+        tree kept, when the file is missing or cannot be read). A file that
+        cannot be read (too big, too deep, not XML) is put aside under a
+        dated name and passed over: the outcome's diagnostic is the message
+        for the user. */
+    lang::Outcome<bool> replaceTreeFromFile();
 
     /** Writes the tree to the state file, replacing it; answers success. */
     bool storeToFile() const;

@@ -35,10 +35,9 @@ Kit::Kit (KitShellKind kind, KitServices s)
 
     removeStaleTemporaries (services.paths());
 
-    juce::String notice;
-    appState.replaceTreeFromFile (&notice);
-    if (notice.isNotEmpty())
-        services.reportProblem (lang::Diagnostic::of (notice));
+    const auto read = appState.replaceTreeFromFile();
+    for (const auto& notice : read.getDiagnostics())
+        services.reportProblem (notice);
 
     registry = std::make_unique<ProductRegistry>();
     productMgr = std::make_unique<ProductMgr> (*this, *registry);

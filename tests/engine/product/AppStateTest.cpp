@@ -55,7 +55,7 @@ TEST_F (AppStateTest, RoundTripsAndCopiesShareTheLoadedTree)
 
     AppState loaded { folder, credentials };
     AppState earlierCopy = loaded;
-    ASSERT_TRUE (loaded.replaceTreeFromFile());
+    ASSERT_TRUE (loaded.replaceTreeFromFile().get());
     AppState laterCopy = loaded;
     EXPECT_EQ ((int) laterCopy.getTree()[AppState::hostVersion], 2024);
     EXPECT_EQ ((int) earlierCopy.getTree()[AppState::hostVersion], 2024);
@@ -65,11 +65,16 @@ TEST_F (AppStateTest, BrokenOrMissingFileKeepsTheTree)
 {
     AppState state { folder, credentials };
     state.getTree().setProperty ("keep", 1, nullptr);
-    EXPECT_FALSE (state.replaceTreeFromFile());
+    const auto missing = state.replaceTreeFromFile();
+    EXPECT_FALSE (missing.get());
+    EXPECT_TRUE (missing.getDiagnostics().empty());
 
     state.getFile().getParentDirectory().createDirectory();
     state.getFile().replaceWithText ("<APP_STATE hostVersion=\"20");
-    EXPECT_FALSE (state.replaceTreeFromFile());
+    const auto broken = state.replaceTreeFromFile();
+    EXPECT_FALSE (broken.get());
+    ASSERT_EQ (broken.getDiagnostics().size(), 1u);
+    EXPECT_TRUE (broken.getDiagnostics()[0].message.contains ("AppState.xml")) << broken.getDiagnostics()[0].message;
     EXPECT_EQ ((int) state.getTree()["keep"], 1);
 }
 
