@@ -76,9 +76,10 @@ TEST (TvrHardening, ACacheThatIsNoRegularFileWithinItsLimitIsRefusedAndKept)
         c.make (known);
 
         const auto read = cacheText::readCacheFile (known);
-        EXPECT_TRUE (read.found);
-        EXPECT_TRUE (read.text.isEmpty());
-        EXPECT_TRUE (read.error.contains (c.named) && read.error.contains ("vst_x64.cache")) << read.error;
+        ASSERT_FALSE (read.ok());
+        ASSERT_EQ (read.getDiagnostics().size(), 1u);
+        EXPECT_EQ (read.getDiagnostics()[0].file, known.getFullPathName());
+        EXPECT_TRUE (read.errorText().contains (c.named)) << read.errorText();
 
         // The listing goes on without it; a change that would rewrite it fails
         // and says why, leaving it as it was.

@@ -83,40 +83,41 @@ juce::MemoryBlock encodeText (const juce::String& text)
     return out.getMemoryBlock();
 }
 
-CacheRead readCacheFile (const juce::File& file)
+lang::Outcome<juce::String> readCacheFile (const juce::File& file)
 {
     using platform::files::ReadStatus;
-    CacheRead read;
+    using Read = lang::Outcome<juce::String>;
+    const auto refused = [&file] (const juce::String& why)
+    {
+        lang::Diagnostic diagnostic;
+        diagnostic.file = file.getFullPathName();
+        diagnostic.message = why;
+        return Read::failure (diagnostic);
+    };
+
     const auto bytes = platform::files::readRegularFile (file, { maxCacheFileBytes.value, true, false });
-    read.found = bytes.status != ReadStatus::missing;
-    const auto name = file.getFullPathName();
     switch (bytes.status)
     {
         case ReadStatus::ok:
-            read.text = decodeBytes (bytes.bytes.getData(), bytes.bytes.getSize());
-            break;
+            return decodeBytes (bytes.bytes.getData(), bytes.bytes.getSize());
         case ReadStatus::missing:
             break;
         case ReadStatus::tooBig:
-            read.error = name + ": " + maxCacheFileBytes.errorText ("larger than " + juce::String (maxCacheFileBytes.value) + " bytes");
-            break;
+            return refused (maxCacheFileBytes.errorText ("larger than " + juce::String (maxCacheFileBytes.value) + " bytes"));
         case ReadStatus::link:
-            read.error = name + ": a symbolic link, which the tool does not follow";
-            break;
+            return refused ("a symbolic link, which the tool does not follow");
         case ReadStatus::notRegular:
         case ReadStatus::foreign:
-            read.error = name + ": not a regular file";
-            break;
+            return refused ("not a regular file");
         case ReadStatus::failed:
-            read.error = name + ": " + bytes.error;
-            break;
+            return refused (bytes.error);
     }
-    return read;
+    return juce::String();
 }
 
 juce::String readFile (const juce::File& file)
 {
-    return readCacheFile (file).text;
+    return readCacheFile (file).valueOr ({});
 }
 
 juce::StringArray splitLines (const juce::String& text)

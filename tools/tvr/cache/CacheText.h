@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 
 #include <juce_core/juce_core.h>
 
@@ -11,19 +12,12 @@ namespace tvr::cacheText
     are kilobytes; a file past this is refused whole, never half read. */
 inline constexpr lang::Limit<juce::int64> maxCacheFileBytes { "maxCacheFileBytes", 16 * 1024 * 1024 };
 
-/** What reading one cache file found. */
-struct CacheRead
-{
-    bool found = false;  // something is at the path
-    juce::String text;   // as decodeBytes gives it
-    juce::String error;  // why the file was refused, naming the file and any limit
-    bool ok() const { return error.isEmpty(); }
-};
-
 /** Reads a cache file through one descriptor that follows no link, from a
     regular file only (a FIFO, a device or a folder is refused, never
-    waited on), within maxCacheFileBytes. Missing: ok and empty. */
-CacheRead readCacheFile (const juce::File& file);
+    waited on), within maxCacheFileBytes, as decodeBytes gives its text.
+    Missing: ok and empty. A refusal's diagnostic names the file by its
+    whole path and says why, naming any limit. */
+lang::Outcome<juce::String> readCacheFile (const juce::File& file);
 
 /** The whole file as text; empty when it is missing or refused. */
 juce::String readFile (const juce::File& file);

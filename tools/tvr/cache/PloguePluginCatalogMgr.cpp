@@ -91,7 +91,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     for (const auto& f : { c.filter, c.known })
         if (const auto read = cacheText::readCacheFile (f); ! read.ok() && ! f.isDirectory())
         {
-            readProblems.addIfNotAlreadyThere (read.error);
+            readProblems.addIfNotAlreadyThere (read.errorText());
             return Outcome::failed;
         }
 

@@ -20,7 +20,7 @@ namespace
         const auto read = cacheText::readCacheFile (storeFile);
         if (! read.ok())
             return false;
-        const auto parsed = text::parseOutsideJson (read.text).valueOr ({});
+        const auto parsed = text::parseOutsideJson (read.get()).valueOr ({});
         if (parsed.getDynamicObject() == nullptr)
             return false;
         out = parsed;
