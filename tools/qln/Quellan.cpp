@@ -1,6 +1,5 @@
 #include "tools/qln/Quellan.h"
 
-#include "engine/text/OutsideText.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
 #include "ui/gfx/Dialogs.h"
 
@@ -158,22 +157,11 @@ juce::var Quellan::translateNotesToFingerings (juce::var notes)
 void Quellan::applyHostSessionFromPayload (const juce::String& payload)
 {
     museScoreCommand.stop();
-    auto kind = HostKind::Sibelius;
-    if (payload.trim().isNotEmpty())
-    {
-        const auto parsed = text::parseOutsideJson (payload).valueOr ({});
-        if (parsed.isObject() && parsed.getProperty ("host", {}).toString().trim().toLowerCase() == "musescore")
-        {
-            const auto dir = parsed.getProperty ("commDir", {}).toString();
-            // Only an absolute path names a folder; anything else would be
-            // read against whatever the current folder happens to be.
-            if (dir.isNotEmpty() && juce::File::isAbsolutePath (dir))
-                commFolder = juce::File (dir);
-            kind = HostKind::MuseScore;
-        }
-    }
-    sessionHost = kind;
-    tracker.seed (kind);
+    const auto session = comm::readHostSession (payload);
+    if (session.commFolder)
+        commFolder = *session.commFolder;
+    sessionHost = session.museScore ? HostKind::MuseScore : HostKind::Sibelius;
+    tracker.seed (sessionHost);
 }
 
 bool Quellan::shouldUseMuseScore() const

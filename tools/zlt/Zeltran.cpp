@@ -1,5 +1,6 @@
 #include "tools/zlt/Zeltran.h"
 
+#include "engine/comm/MuseScoreMailbox.h"
 #include "engine/product/CheckedStateFiles.h"
 #include "engine/product/PlgFileContents.h"
 #include "engine/text/OutsideText.h"
@@ -111,23 +112,11 @@ void Zeltran::onOpenInterface (bool, juce::String payload)
 void Zeltran::applyHostSessionFromPayload (const juce::String& payload)
 {
     museScoreCommand.stop();
-    auto kind = HostKind::Sibelius;
-    if (payload.trim().isNotEmpty())
-    {
-        const auto parsed = text::parseOutsideJson (payload).valueOr ({});
-        if (parsed.getDynamicObject() != nullptr
-            && parsed.getProperty ("host", {}).toString().trim().toLowerCase() == "musescore")
-        {
-            kind = HostKind::MuseScore;
-            const auto dir = parsed.getProperty ("commDir", {}).toString();
-            // Only an absolute path names a folder; anything else would be
-            // read against whatever the current folder happens to be.
-            if (dir.isNotEmpty() && juce::File::isAbsolutePath (dir))
-                museScoreCommDir = juce::File (dir);
-        }
-    }
-    summonerHostKind = kind;
-    tracker.seed (kind);
+    const auto session = comm::readHostSession (payload);
+    if (session.commFolder)
+        museScoreCommDir = *session.commFolder;
+    summonerHostKind = session.museScore ? HostKind::MuseScore : HostKind::Sibelius;
+    tracker.seed (summonerHostKind);
 }
 
 void Zeltran::createAndShowGadget()
