@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,9 +14,9 @@
 // plainest means at hand (JUCE alone, a bare process, a system tool),
 // measured in the same run and in the same way. The run repeats each
 // benchmark, interleaves the repetitions of all of them in random order (so
-// the machine's drift falls on both sides alike), warms each up first (so
-// neither side pays for growing the heap), and ends with a table of the
-// medians side by side and their ratio.
+// the machine's drift falls on both sides alike), warms each up first and
+// keeps the heap at its largest (so neither side pays for growing it), and
+// ends with a table of the medians side by side and their ratio.
 namespace qvbench
 {
 struct FloorPair
@@ -104,6 +105,15 @@ inline int runWithFloors (int argc, char** argv)
         extra.push_back ("--benchmark_enable_random_interleaving=true");
     if (! given ("--benchmark_min_warmup_time"))
         extra.push_back ("--benchmark_min_warmup_time=0.2");
+
+    // The heap stays as large as the largest repetition made it: glibc would
+    // otherwise give the top of the heap back after every repetition that
+    // frees more than 128 KB, and take each large block straight from the
+    // system, so that a side which allocates in blocks of a few hundred bytes
+    // or of more than 128 KB pays page faults anew each time. Both sides run
+    // in the one process, so both keep their memory alike.
+    mallopt (M_TRIM_THRESHOLD, 1 << 30);
+    mallopt (M_MMAP_THRESHOLD, 32 << 20);
 
     std::vector<char*> args (argv, argv + argc);
     for (auto& e : extra)

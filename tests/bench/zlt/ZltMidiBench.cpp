@@ -1,12 +1,15 @@
 // Zeltran's MIDI files: reading a file of 10,000 note events into the import
 // payload, beside its floor juce::MidiFile::readFrom of the same bytes (the
 // reader's first step, without matching note-offs, which the reader does
-// itself); and writing an export payload, beside juce::MidiFile::writeTo of
-// the file the writer makes of it. Yardstick: the whole read costs at most
-// 1.5 times JUCE's read.
+// itself), and beside a second floor, the payload's JUCE objects alone (as
+// many notes, each a juce::DynamicObject of the same seven integer members,
+// built and freed with nothing read); and writing an export payload, beside
+// juce::MidiFile::writeTo of the file it makes. Yardstick: the whole read
+// costs at most 1.5 times JUCE's read.
 
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/midi/MidiFileWriter.h"
+#include "tools/zlt/payload/PayloadKeys.h"
 
 #include "tests/bench/BenchFloors.h"
 
@@ -101,6 +104,30 @@ void BM_ReadImportPayload (benchmark::State& state)
 }
 BENCHMARK (BM_ReadImportPayload)->Unit (benchmark::kMillisecond);
 
+// What the payload's objects cost in JUCE alone: one object per note, its
+// members set in the payload's order, in one list, then let go.
+void BM_PayloadObjectsAlone (benchmark::State& state)
+{
+    using namespace zlt::keys;
+    const juce::Identifier* members[] = { &relativeTicks, &pitch, &duration, &velocity, &relativeBarIndex, &positionInBar, &voice };
+
+    for (auto _ : state)
+    {
+        juce::Array<juce::var> noteList;
+        noteList.ensureStorageAllocated (numNotes);
+
+        for (int i = 0; i < numNotes; ++i)
+        {
+            auto* note = new juce::DynamicObject();
+            for (const auto* member : members)
+                note->getProperties().set (*member, i);
+            noteList.add (juce::var (note));
+        }
+        benchmark::DoNotOptimize (noteList.size());
+    }
+}
+BENCHMARK (BM_PayloadObjectsAlone)->Unit (benchmark::kMillisecond);
+
 void BM_WriteMidiFile (benchmark::State& state)
 {
     const auto payload = makeExportPayload();
@@ -130,6 +157,7 @@ void BM_JuceWriteTo (benchmark::State& state)
 BENCHMARK (BM_JuceWriteTo)->Unit (benchmark::kMillisecond);
 
 const bool floors = qvbench::floorOf ("BM_ReadImportPayload", "BM_JuceReadFrom")
+                    && qvbench::floorOf ("BM_ReadImportPayload", "BM_PayloadObjectsAlone")
                     && qvbench::floorOf ("BM_WriteMidiFile", "BM_JuceWriteTo");
 } // namespace
 
