@@ -1,23 +1,21 @@
 // Omvelle's reader loading a file of streams whose Length is wrong and that
 // have no "endstream" (the shape of a 4.3 MB file that once took a minute to
 // open: each stream searched to the end of the file), at about 430 KB and at
-// ten times that, beside its floor, `qpdf --check` of the same objects
-// written well formed (right Lengths, "endstream", a cross-reference table:
+// ten times that, as a process (`omv-pdf info`), beside its floor, the
+// process `qpdf --check` of the same objects written well formed (right Lengths, "endstream", a cross-reference table:
 // qpdf's own reading of the damaged file is quadratic too, some four minutes
 // at the larger size). Yardstick: the load stays within a small multiple of
 // qpdf's check at both sizes, so it grows in proportion to the file.
 
-#include "tools/omv/pdf/PdfDocument.h"
+#include "tests/bench/BenchFloors.h"
+#include "tests/bench/BenchProcess.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 namespace
 {
@@ -61,29 +59,43 @@ std::string wellFormedTwin (int count)
     return pdf;
 }
 
+/** Times `program FILE` over a file of `text`, written beside the
+    benchmark for the run and removed after it. */
+void timeProcessOver (benchmark::State& state, const std::string& program, const std::vector<std::string>& options, const std::string& text)
+{
+    const std::string path = QV_OMV_BENCH_DIR "/streams-" + std::to_string (state.range (0)) + ".pdf";
+    std::ofstream (path, std::ios::binary) << text;
+    auto args = options;
+    args.insert (args.begin(), program);
+    args.push_back (path);
+
+    for (auto _ : state)
+        if (qvbench::runProcess (args) != 0)
+        {
+            state.SkipWithError ((program + " failed (scripts/install-deps.sh installs the tools)").c_str());
+            break;
+        }
+    state.counters["bytes"] = static_cast<double> (text.size());
+    std::remove (path.c_str());
+}
+
 void LoadStreamsWithoutEnd (benchmark::State& state)
 {
-    const auto bytes = streamsWithoutEnd (static_cast<int> (state.range (0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize (omv::pdf::PdfDocument::load (bytes));
-    state.counters["bytes"] = static_cast<double> (bytes.size());
+    timeProcessOver (state, QV_OMV_PDF, { "info" }, streamsWithoutEnd (static_cast<int> (state.range (0))));
 }
 BENCHMARK (LoadStreamsWithoutEnd)->Arg (6000)->Arg (60000)->Unit (benchmark::kMillisecond);
 
 void QpdfCheck (benchmark::State& state)
 {
-    const std::string path = QV_OMV_BENCH_DIR "/streams-without-end.pdf";
-    std::ofstream (path, std::ios::binary) << wellFormedTwin (static_cast<int> (state.range (0)));
-    const std::string command = "qpdf --check '" + path + "' > /dev/null 2>&1";
-    for (auto _ : state)
-        if (const auto status = std::system (command.c_str()); status == -1 || WEXITSTATUS (status) == 127)
-        {
-            state.SkipWithError ("qpdf failed to start (scripts/install-deps.sh installs it)");
-            break;
-        }
-    std::remove (path.c_str());
+    timeProcessOver (state, "qpdf", { "--check" }, wellFormedTwin (static_cast<int> (state.range (0))));
 }
 BENCHMARK (QpdfCheck)->Arg (6000)->Arg (60000)->Unit (benchmark::kMillisecond);
+
+const bool floors = qvbench::floorOf ("LoadStreamsWithoutEnd/6000", "QpdfCheck/6000")
+                    && qvbench::floorOf ("LoadStreamsWithoutEnd/60000", "QpdfCheck/60000");
 } // namespace
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    return qvbench::runWithFloors (argc, argv);
+}

@@ -8,6 +8,8 @@
 
 #include "tools/zlt/midi/MidiFileReader.h"
 
+#include "tests/bench/BenchFloors.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -56,6 +58,12 @@ void JuceReadFromWithoutMatching (benchmark::State& state)
     }
 }
 BENCHMARK (JuceReadFromWithoutMatching)->Arg (60000)->Arg (600000)->Unit (benchmark::kMillisecond);
+
+const bool floors = qvbench::floorOf ("ReadRepeatedNotes/60000", "JuceReadFromWithoutMatching/60000")
+                    && qvbench::floorOf ("ReadRepeatedNotes/600000", "JuceReadFromWithoutMatching/600000");
 } // namespace
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    return qvbench::runWithFloors (argc, argv);
+}
