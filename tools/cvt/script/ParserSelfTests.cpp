@@ -158,10 +158,11 @@ juce::String ossiaJoin()
         return "ossia join: second validate changed the ops";
     return {};
 }
+} // namespace
 
-// The script tool's prompt section teaches the language as the cases fix it,
-// and no longer teaches what was retired: the first fault, or nothing.
-juce::String promptCheck (const juce::String& prompt)
+namespace script
+{
+juce::StringArray promptFaults (const juce::String& prompt)
 {
     static const char* const phrases[] = {
         "interface String {\n  readonly length: number;\n  toLowerCase(): string;\n  toUpperCase(): string;\n  includes(sub: string): boolean;\n  indexOf(sub: string): number; // -1 if not found\n  startsWith(sub: string): boolean;\n  trim(): string;\n  slice(start: number, end: number): string;\n}",
@@ -199,31 +200,35 @@ juce::String promptCheck (const juce::String& prompt)
         "not SparseArray.",
         "Rejected: console.log",
     };
+    juce::StringArray faults;
     auto containsAny = [&] (std::initializer_list<const char*> texts)
     {
         return std::any_of (texts.begin(), texts.end(), [&] (const char* t) { return prompt.contains (t); });
     };
     for (const auto* phrase : phrases)
         if (! prompt.contains (phrase))
-            return "prompt missing " + quoted (phrase);
+            faults.add ("prompt missing " + quoted (phrase));
     if (containsAny ({ "let list: SparseArray", "let found: SparseArray" }))
-        return "prompt must not teach SparseArray as a type annotation";
+        faults.add ("prompt must not teach SparseArray as a type annotation");
     if (! prompt.contains ("SparseArray as a type annotation"))
-        return "prompt should reject SparseArray as a type annotation";
+        faults.add ("prompt should reject SparseArray as a type annotation");
     if (containsAny ({ "lower(text)", "find(text, needle)" }))
-        return "prompt still teaches lower(text) or find(text, needle)";
+        faults.add ("prompt still teaches lower(text) or find(text, needle)");
     if (containsAny ({ "| len |", "| index |", "| substr |", "| concat |", "Character access stays index", "A list has len(list)", "index(collection",
                        "write index(", "Write len(", "use arrayOf(", "use dictOf(", "use substr(", "use concat(", "| arrayOf |", "dictOf({k: v})",
                        "{a:1} as a value", "the same as arrayOf()" }))
-        return "prompt still teaches retired builtins len/index/substr/concat/arrayOf/dictOf";
+        faults.add ("prompt still teaches retired builtins len/index/substr/concat/arrayOf/dictOf");
     if (containsAny ({ "foreach (Type item in expr)", "foreach (item in expr)", "legacy spelling", "hidden alias", "Use list.Push", "Prefer name(param:" }))
-        return "prompt still teaches removed spellings (foreach / Push / named calls)";
-    for (const auto* needed : { "Rejected: console.log", "len(", "arrayOf(", "dictOf(", "list.Push", "name(param: expr)", "No foreach." })
-        if (! prompt.contains (needed))
-            return "prompt Rejected line should name console.log / len( / arrayOf( / dictOf( / list.Push / named calls / foreach";
-    return {};
+        faults.add ("prompt still teaches removed spellings (foreach / Push / named calls)");
+    const auto rejectedLineNames = { "Rejected: console.log", "len(", "arrayOf(", "dictOf(", "list.Push", "name(param: expr)", "No foreach." };
+    if (! std::all_of (rejectedLineNames.begin(), rejectedLineNames.end(), [&] (const char* t) { return prompt.contains (t); }))
+        faults.add ("prompt Rejected line should name console.log / len( / arrayOf( / dictOf( / list.Push / named calls / foreach");
+    return faults;
 }
+} // namespace script
 
+namespace
+{
 juce::String numericAdd()
 {
     const auto parsed = ScriptParser::parse ("let n = 1 + 2;\n");
@@ -257,7 +262,7 @@ juce::String ScriptParser::runSelfTests (const juce::String& promptSection)
     for (const auto& pair : script::cases::samePairs)
         run (expectSameAst (pair.name, pair.left, pair.right));
     run (bracketProperty());
-    run (promptCheck (promptSection));
+    run (script::promptFaults (promptSection)[0]);
     run (ossiaJoin());
     run (numericAdd());
     for (const auto& c : script::cases::sources)

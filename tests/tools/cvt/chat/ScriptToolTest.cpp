@@ -2,6 +2,7 @@
 
 #include "resources/EmbeddedResources.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
+#include "tools/cvt/script/SelfTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -83,71 +84,18 @@ TEST (ScriptTool, PromptSectionJoinsTheFixedTextsToTheCatalogue)
                                                 + text (ObjectCatalog::helpersIndexText()) + c);
 }
 
-// What the section teaches and must no longer teach.
+// What the section teaches and must no longer teach: every fault the
+// parser's self test would find in it, each on its own; and the check finds
+// a lesson gone and a retired one back.
 TEST (ScriptTool, PromptSectionTeachesTheLanguage)
 {
-    static const char* const phrases[] = {
-        "interface String {\n  readonly length: number;\n  toLowerCase(): string;\n  toUpperCase(): string;\n  includes(sub: string): boolean;\n  indexOf(sub: string): number; // -1 if not found\n  startsWith(sub: string): boolean;\n  trim(): string;\n  slice(start: number, end: number): string;\n}",
-        "These members exist only on a string, except .length which also counts a list.",
-        "list.push(item) appends on a list from [].",
-        "list.includes(item) and list.indexOf(item) test membership",
-        "let, const, and var are all accepted.",
-        "== and === are both accepted",
-        "A template with ${expr} is the same as",
-        "called with name(expr, ...) (positional by parameter order).",
-        "\"Piano\".includes(\"piano\") is false.",
-        "indexOf returns -1 when the needle is missing.",
-        "It does not swap the way substring does.",
-        "substring is not supported.",
-        "[] and [a, b] are lists (SparseArray in the runner). { k: v } is a fixed-key object; read with dict.k.",
-        "list.length and text.length are the count.",
-        "text[i] is the character at i.",
-        "Walk Score with StaffCount + NthStaff",
-        "for (const item of expr) is only for Selection, Folder, SparseArray",
-        "No for...in.",
-        "No for...of on Score, Staff, Bar, or NoteRest.",
-        "NumChildren lists such as score.DynamicParts and Sibelius.Plugins use list[i]",
-        "let found: Tuplet[] = [], for (const obj of Selection)",
-        "if (obj.Type == \"NoteRest\")",
-        "if (obj.Type == \"Tuplet\")",
-        "Find the middle piano staff",
-        "Write a melody from a list of {pitch, duration} objects:",
-        "Search then act with null (optional annotation, === null guard):",
-        "function name(param: Type, ...)",
-        "A parameter type is optional. Calls must agree.",
-        "let pianoStaff: Staff = null;",
-        "let harpName: string = null;",
-        "null may later be a score object, or a string, number, or boolean.",
-        "let found: Tuplet[] = [];",
-        "not SparseArray.",
-        "Rejected: console.log",
-    };
+    using cvt::script::promptFaults;
     const auto prompt = ScriptTool::promptSection();
-    auto containsAny = [&] (std::initializer_list<const char*> texts)
-    {
-        for (const auto* t : texts)
-            if (prompt.contains (t))
-                return true;
-        return false;
-    };
-    for (const auto* phrase : phrases)
-        if (! prompt.contains (phrase))
-            ADD_FAILURE() << "prompt missing \"" << phrase << "\"";
-    if (containsAny ({ "let list: SparseArray", "let found: SparseArray" }))
-        ADD_FAILURE() << "prompt must not teach SparseArray as a type annotation";
-    if (! prompt.contains ("SparseArray as a type annotation"))
-        ADD_FAILURE() << "prompt should reject SparseArray as a type annotation";
-    if (containsAny ({ "lower(text)", "find(text, needle)" }))
-        ADD_FAILURE() << "prompt still teaches lower(text) or find(text, needle)";
-    if (containsAny ({ "| len |", "| index |", "| substr |", "| concat |", "Character access stays index", "A list has len(list)", "index(collection",
-                       "write index(", "Write len(", "use arrayOf(", "use dictOf(", "use substr(", "use concat(", "| arrayOf |", "dictOf({k: v})",
-                       "{a:1} as a value", "the same as arrayOf()" }))
-        ADD_FAILURE() << "prompt still teaches retired builtins len/index/substr/concat/arrayOf/dictOf";
-    if (containsAny ({ "foreach (Type item in expr)", "foreach (item in expr)", "legacy spelling", "hidden alias", "Use list.Push", "Prefer name(param:" }))
-        ADD_FAILURE() << "prompt still teaches removed spellings (foreach / Push / named calls)";
-    for (const auto* needed : { "Rejected: console.log", "len(", "arrayOf(", "dictOf(", "list.Push", "name(param: expr)", "No foreach." })
-        if (! prompt.contains (needed))
-            ADD_FAILURE() << "prompt Rejected line should name console.log / len( / arrayOf( / dictOf( / list.Push / named calls / foreach";
+    for (const auto& fault : promptFaults (prompt))
+        ADD_FAILURE() << fault;
+
+    EXPECT_EQ (promptFaults (prompt.replace ("No for...in.", "")), juce::StringArray { "prompt missing \"No for...in.\"" });
+    EXPECT_EQ (promptFaults (prompt + "\nlower(text)"), juce::StringArray { "prompt still teaches lower(text) or find(text, needle)" });
 }
 
 TEST (ScriptTool, PrepareRefusesBadArgumentsUnclassified)
