@@ -2,10 +2,11 @@
 // have no "endstream" (the shape of a 4.3 MB file that once took a minute to
 // open: each stream searched to the end of the file), at about 430 KB and at
 // ten times that, as a process (`omv-pdf info`), beside its floor, the
-// process `qpdf --check` of the same objects written well formed (right Lengths, "endstream", a cross-reference table:
-// qpdf's own reading of the damaged file is quadratic too, some four minutes
-// at the larger size). Yardstick: the load stays within a small multiple of
-// qpdf's check at both sizes, so it grows in proportion to the file.
+// process `qpdf --check` of the same objects written well formed (right
+// Lengths, "endstream", a cross-reference table: qpdf's own reading of the
+// damaged file is quadratic too, some four minutes at the larger size).
+// Yardstick: the load stays within a small multiple of qpdf's check at both
+// sizes, so it grows in proportion to the file.
 
 #include "tests/bench/BenchFloors.h"
 #include "tests/bench/BenchProcess.h"
