@@ -200,6 +200,35 @@ bool removeLinkAt (const juce::File& path)
     return ::unlink (name.toRawUTF8()) == 0;
 }
 
+juce::File setLinkAside (const juce::File& path)
+{
+    struct stat st {};
+    const auto name = path.getFullPathName();
+    if (name.isEmpty() || ::lstat (name.toRawUTF8(), &st) != 0 || ! S_ISLNK (st.st_mode))
+        return {};
+    for (int n = 1; n < 1000; ++n)
+    {
+        const auto aside = path.getSiblingFile (path.getFileName() + ".link-aside" + (n == 1 ? juce::String() : "-" + juce::String (n)));
+        struct stat taken {};
+        if (::lstat (aside.getFullPathName().toRawUTF8(), &taken) == 0)
+            continue;
+        // rename moves the link itself; it never follows one.
+        return ::rename (name.toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0 ? aside : juce::File();
+    }
+    return {};
+}
+
+bool mayReplace (const juce::File& file)
+{
+    struct stat st {};
+    const auto name = file.getFullPathName();
+    if (name.isEmpty() || ::lstat (name.toRawUTF8(), &st) != 0)
+        return true;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::access (name.toRawUTF8(), W_OK) == 0;
+}
+
 bool isKitTemporaryName (const juce::String& fileName)
 {
     return fileName.startsWithChar ('.') && fileName.contains (temporaryMark);

@@ -61,6 +61,18 @@ bool replaceFileAtomically (const juce::File& file, const juce::String& text);
     path is left alone and the answer is false. */
 bool removeLinkAt (const juce::File& path);
 
+/** Moves a symbolic link at the path (dangling or not) aside, never what it
+    points at, to the first free sibling named "<name>.link-aside",
+    "<name>.link-aside-2" and so on; answers where it went. Anything else at
+    the path is left alone and the answer is an empty File. */
+juce::File setLinkAside (const juce::File& path);
+
+/** Whether the kit may replace this existing file: false for one whose mode
+    lets no one write it (made read-only on purpose, 0444, which the kit
+    respects even where the system would let it write, as it does root) and
+    for one this user may not write. True for a path with nothing at it. */
+bool mayReplace (const juce::File& file);
+
 /** True for the name of a temporary file that replaceFileAtomically makes. */
 bool isKitTemporaryName (const juce::String& fileName);
 
