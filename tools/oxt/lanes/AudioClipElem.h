@@ -9,6 +9,17 @@ namespace oxt
 {
 class AudioLane;
 
+/** A clip as a drag shows it, drawn once: translucent, with its name and,
+    for a move ghost, its outline, for the part of it the lane shows. Each
+    step of the drag only draws the picture. */
+struct TranslucentClipSnapshot
+{
+    juce::Image image;
+    /** What the picture was drawn for, from the clip's top left: the part of
+        the clip the lane shows, and the clip's shape cut to the lane. */
+    juce::Rectangle<int> visible, shape;
+};
+
 /** One clip of an audio lane: a rounded blue shape over the lane's height
     with a name strip and the waveform of the part of the media it plays.
     The static painters are shared with the lane's move ghosts. Message
@@ -31,18 +42,22 @@ public:
     void setHovered (bool hovered);
     void invalidateSnapshot() { snapshot = {}; }
 
-    AudioClip getClip() const { return clip; }
+    const AudioClip& getClip() const { return clip; }
     bool isDimmed() const { return dimmed; }
     bool isHovered() const { return hovered; }
-    const juce::Image& getSnapshot() const { return snapshot; }
+    const TranslucentClipSnapshot& getSnapshot() const { return snapshot; }
 
     static void paintClipIn (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, juce::Rectangle<int> visible, bool withName);
     static void paintClipName (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> area, float height, float alpha);
     static void paintClipContent (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, juce::Rectangle<int> area);
     /** Only on clips at least 8 px high and 24 px wide. */
     static void paintTrimHandles (juce::Graphics& g, juce::Rectangle<int> clipRect);
-    /** Reuses the snapshot while the clip's size is unchanged. */
-    static void paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, juce::Image& snapshot);
+    /** The clip at the opacity with its name, and when outlined the move
+        ghost's outline over it, drawn from the snapshot; the snapshot is
+        drawn again only when the clip's size or the part of it that the lane
+        shows has changed. A snapshot serves one opacity and one outline. */
+    static void paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, bool outlined,
+                                      TranslucentClipSnapshot& snapshot);
     /** The clip cut to the lane plus 6 px on each side. */
     static juce::Rectangle<float> clipShapeBounds (juce::Rectangle<int> clipRect, const AudioLane& lane);
     static float clipCornerRadius (juce::Rectangle<float> shape);
@@ -59,6 +74,6 @@ private:
     float viewHeight = 0.0f;
     bool dimmed = false;
     bool hovered = false;
-    juce::Image snapshot;
+    TranslucentClipSnapshot snapshot;
 };
 } // namespace oxt

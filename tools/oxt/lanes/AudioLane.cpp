@@ -63,8 +63,9 @@ AudioLane::~AudioLane()
 
 AudioClipElem* AudioLane::findElem (const AudioClip& clip) const
 {
+    // A drag looks up every clip it moves at every step: no copies of nodes.
     for (const auto& elem : clipElems)
-        if (elem->getClip().getValueTree() == clip.getValueTree())
+        if (elem->getClip() == clip)
             return elem.get();
     return nullptr;
 }
@@ -193,7 +194,7 @@ juce::Rectangle<int> AudioLane::ghostRect (const AudioClip& clip, int startTicks
 void AudioLane::showMoveGhost (AudioClip clip, int startTicks)
 {
     const auto it = std::find_if (moveGhosts.begin(), moveGhosts.end(), [&] (const MoveGhost& ghost)
-                                  { return ghost.clip.getValueTree() == clip.getValueTree(); });
+                                  { return ghost.clip == clip; });
     if (it == moveGhosts.end())
     {
         moveGhosts.push_back ({ clip, startTicks, {} });
@@ -210,7 +211,7 @@ void AudioLane::showMoveGhost (AudioClip clip, int startTicks)
 void AudioLane::clearMoveGhost (AudioClip clip)
 {
     const auto it = std::find_if (moveGhosts.begin(), moveGhosts.end(), [&] (const MoveGhost& ghost)
-                                  { return ghost.clip.getValueTree() == clip.getValueTree(); });
+                                  { return ghost.clip == clip; });
     if (it == moveGhosts.end())
         return;
     const auto area = ghostRect (clip, it->startTicks);
@@ -303,17 +304,7 @@ void AudioLane::afterPaint (juce::Graphics& g)
 {
     const auto height = static_cast<float> (getHeight());
     for (auto& ghost : moveGhosts)
-    {
-        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
-        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, rect, 0.5f, ghost.snapshot);
-        const auto shape = AudioClipElem::clipShapeBounds (rect, *this);
-        if (! shape.isEmpty())
-        {
-            const juce::Rectangle<float> outline (shape.getX() + 0.5f, shape.getY() + 0.5f, std::max (0.0f, shape.getWidth() - 1.0f), std::max (0.0f, shape.getHeight() - 1.0f));
-            g.setColour (juce::Colour (0xff3fa9f5));
-            g.drawRoundedRectangle (outline, AudioClipElem::clipCornerRadius (shape), 1.0f);
-        }
-    }
+        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, ghostRect (ghost.clip, ghost.startTicks), 0.5f, true, ghost.snapshot);
 
     if (splitLineX)
     {

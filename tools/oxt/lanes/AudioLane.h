@@ -33,7 +33,7 @@ public:
     {
         AudioClip clip;
         int startTicks = 0;
-        juce::Image snapshot;
+        TranslucentClipSnapshot snapshot;
     };
 
     AudioLane (Track track, LaneContext context, MediaPeakCache& cache, Tool* tool);
