@@ -5,17 +5,10 @@
 using namespace oxt;
 using oxt::test::AudioFixture;
 using oxt::test::near;
+using oxt::test::paintLane;
 
 namespace
 {
-juce::Image paintLane (AudioLane& lane)
-{
-    juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
-    juce::Graphics g (image);
-    lane.paintEntireComponent (g, false);
-    return image;
-}
-
 // Full-scale peaks over the whole media, so a waveform fills its area.
 AudioWaveformBuffer loudPeaks (juce::int64 samples)
 {

@@ -122,7 +122,10 @@ void AudioClipElem::paint (juce::Graphics& g)
     const juce::Rectangle<int> clipRect (juce::roundToInt (b.getX()), juce::roundToInt (b.getY()), juce::roundToInt (b.getWidth()), juce::roundToInt (b.getHeight()));
     if (dimmed)
     {
-        paintTranslucentClip (g, audioLane, clip, clipRect, 0.75f, false, snapshot);
+        // With no other clip in its place, only the lane's background lies
+        // under a dimmed clip: its picture is drawn onto that background
+        // once and laid down opaque, which costs a copy, not a blend.
+        paintTranslucentClip (g, audioLane, clip, clipRect, 0.75f, false, audioLane.isAloneInItsPlace (*this), snapshot);
         return;
     }
     paintClipIn (g, audioLane, clip, clipRect, audioLane.getLocalBounds(), true);
@@ -253,7 +256,7 @@ void AudioClipElem::paintTrimHandles (juce::Graphics& g, juce::Rectangle<int> cl
 }
 
 void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, bool outlined,
-                                          TranslucentClipSnapshot& snapshot)
+                                          bool overLaneBackground, TranslucentClipSnapshot& snapshot)
 {
     if (clipRect.getWidth() < 2 || clipRect.getWidth() > 8192 || clipRect.getHeight() < 2)
     {
@@ -274,11 +277,11 @@ void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& la
     // laid on the lane: the clip at its opacity, its name, the outline. A
     // translucent layer laid over another and then on the lane gives what
     // laying both on the lane gives, so the picture can be drawn once.
+    // The part shown also fixes where the lane cuts the clip's shape.
     const auto origin = clipRect.getPosition();
     const auto shown = visible - origin;
-    const auto shape = clipShapeBounds (clipRect, lane).toNearestInt() - origin;
     if (snapshot.image.getWidth() != clipRect.getWidth() || snapshot.image.getHeight() != clipRect.getHeight() || snapshot.visible != shown
-        || snapshot.shape != shape)
+        || snapshot.overLaneBackground != overLaneBackground)
     {
         juce::Image body (juce::Image::ARGB, clipRect.getWidth(), clipRect.getHeight(), true);
         {
@@ -286,14 +289,21 @@ void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& la
             paintClipIn (bodyGraphics, lane, clip, body.getBounds(), body.getBounds(), false);
         }
 
-        snapshot = { juce::Image (juce::Image::ARGB, clipRect.getWidth(), clipRect.getHeight(), true), shown, shape };
+        const auto format = overLaneBackground ? juce::Image::RGB : juce::Image::ARGB;
+        snapshot = { juce::Image (format, clipRect.getWidth(), clipRect.getHeight(), true), shown, overLaneBackground };
         juce::Graphics sg (snapshot.image);
+        if (overLaneBackground)
+        {
+            juce::Graphics::ScopedSaveState saved (sg);
+            sg.setOrigin (-origin);
+            lane.paintBackground (sg);
+        }
         sg.setOpacity (opacity);
         sg.drawImageAt (body, 0, 0);
         sg.setOpacity (1.0f);
         paintClipName (sg, lane, clip, shown, static_cast<float> (stripHeight (clipRect.getHeight())), opacity);
         if (outlined)
-            paintGhostOutline (sg, shape.toFloat());
+            paintGhostOutline (sg, clipShapeBounds (clipRect, lane) - origin.toFloat());
     }
     g.drawImageAt (snapshot.image, clipRect.getX(), clipRect.getY());
 }

@@ -10,14 +10,16 @@ namespace oxt
 class AudioLane;
 
 /** A clip as a drag shows it, drawn once: translucent, with its name and,
-    for a move ghost, its outline, for the part of it the lane shows. Each
-    step of the drag only draws the picture. */
+    for a move ghost, its outline, for the part of it the lane shows; or,
+    over nothing but the lane's background, drawn onto that background and
+    opaque. Each step of the drag only draws the picture. */
 struct TranslucentClipSnapshot
 {
     juce::Image image;
-    /** What the picture was drawn for, from the clip's top left: the part of
-        the clip the lane shows, and the clip's shape cut to the lane. */
-    juce::Rectangle<int> visible, shape;
+    /** The part of the clip the lane showed when the picture was drawn,
+        from the clip's top left. */
+    juce::Rectangle<int> visible;
+    bool overLaneBackground = false;
 };
 
 /** One clip of an audio lane: a rounded blue shape over the lane's height
@@ -54,10 +56,12 @@ public:
     static void paintTrimHandles (juce::Graphics& g, juce::Rectangle<int> clipRect);
     /** The clip at the opacity with its name, and when outlined the move
         ghost's outline over it, drawn from the snapshot; the snapshot is
-        drawn again only when the clip's size or the part of it that the lane
-        shows has changed. A snapshot serves one opacity and one outline. */
+        drawn again only when the clip's size, the part of it that the lane
+        shows, or overLaneBackground has changed. overLaneBackground: only
+        the lane's background lies under the clip, and the picture is drawn
+        onto it. A snapshot serves one opacity and one outline. */
     static void paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, bool outlined,
-                                      TranslucentClipSnapshot& snapshot);
+                                      bool overLaneBackground, TranslucentClipSnapshot& snapshot);
     /** The clip cut to the lane plus 6 px on each side. */
     static juce::Rectangle<float> clipShapeBounds (juce::Rectangle<int> clipRect, const AudioLane& lane);
     static float clipCornerRadius (juce::Rectangle<float> shape);

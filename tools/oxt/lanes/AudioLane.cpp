@@ -290,7 +290,22 @@ bool AudioLane::isAudioFile (const juce::File& file)
     return file.existsAsFile() && file.hasFileExtension (basicFormatExtensions());
 }
 
+bool AudioLane::isAloneInItsPlace (const AudioClipElem& elem) const
+{
+    const auto start = elem.tickPosition;
+    const auto end = start + elem.tickDuration;
+    for (const auto& other : clipElems)
+        if (other.get() != &elem && other->tickPosition < end && start < other->tickPosition + other->tickDuration)
+            return false;
+    return true;
+}
+
 void AudioLane::beforePaint (juce::Graphics& g)
+{
+    paintBackground (g);
+}
+
+void AudioLane::paintBackground (juce::Graphics& g) const
 {
     auto background = juce::Colour (0xff333333);
     if (track.isSelected())
@@ -304,7 +319,7 @@ void AudioLane::afterPaint (juce::Graphics& g)
 {
     const auto height = static_cast<float> (getHeight());
     for (auto& ghost : moveGhosts)
-        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, ghostRect (ghost.clip, ghost.startTicks), 0.5f, true, ghost.snapshot);
+        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, ghostRect (ghost.clip, ghost.startTicks), 0.5f, true, false, ghost.snapshot);
 
     if (splitLineX)
     {
@@ -454,7 +469,10 @@ void AudioLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
     if (tree == trackTree)
     {
         if (property == ids::selected)
+        {
+            discardPictures(); // a dimmed clip's picture holds the background
             repaint();
+        }
         else if (property == ids::trackType)
             syncFromState();
         return;
@@ -469,7 +487,10 @@ void AudioLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
         reloadWaveformsFromTrack();
     }
     else if (property == ids::displayName)
+    {
+        discardPictures(); // the drag's pictures hold the names
         repaint();
+    }
 }
 
 void AudioLane::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
@@ -486,10 +507,15 @@ void AudioLane::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&
 
 void AudioLane::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    discardPictures();
+    repaint();
+}
+
+void AudioLane::discardPictures()
+{
     for (auto& ghost : moveGhosts)
         ghost.snapshot = {};
     for (auto& elem : clipElems)
         elem->invalidateSnapshot();
-    repaint();
 }
 } // namespace oxt
