@@ -60,8 +60,8 @@ juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryB
     juce::MidiFile file;
     file.setTicksPerQuarterNote (midiTicksPerQuarter);
 
-    std::vector<juce::MidiMessage> meters;
-    meters.push_back (juce::MidiMessage::tempoMetaEvent (static_cast<int> (microsecondsPerQuarter)));
+    std::vector<juce::MidiMessage> conductorEvents;
+    conductorEvents.push_back (juce::MidiMessage::tempoMetaEvent (static_cast<int> (microsecondsPerQuarter)));
 
     int lastNumerator = 0;
     int lastDenominator = 0;
@@ -74,13 +74,13 @@ juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryB
         if (row.numerator == lastNumerator && row.denominator == lastDenominator)
             continue;
 
-        meters.push_back (timeSignatureEvent (row.numerator, row.denominator).withTimeStamp (row.startMidiTicks));
+        conductorEvents.push_back (timeSignatureEvent (row.numerator, row.denominator).withTimeStamp (row.startMidiTicks));
         lastNumerator = row.numerator;
         lastDenominator = row.denominator;
     }
 
     juce::MidiMessageSequence conductor;
-    appendInTimeOrder (conductor, meters);
+    appendInTimeOrder (conductor, conductorEvents);
     file.addTrack (conductor);
 
     const auto* staves = object->getProperty (keys::staffList).getArray();
