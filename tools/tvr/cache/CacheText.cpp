@@ -95,7 +95,7 @@ lang::Outcome<juce::String> readCacheFile (const juce::File& file)
         return Read::failure (diagnostic);
     };
 
-    const auto bytes = platform::files::readRegularFile (file, { maxCacheFileBytes.value, true, false });
+    const auto bytes = platform::files::readRegularFile (file, { maxCacheFileBytes, true });
     switch (bytes.status)
     {
         case ReadStatus::ok:
@@ -193,7 +193,7 @@ juce::String renderForFile (const juce::File& file, const juce::String& text)
 
 bool holds (const juce::File& file, const juce::String& bytes)
 {
-    const auto read = platform::files::readRegularFile (file, { maxCacheFileBytes.value, true, false });
+    const auto read = platform::files::readRegularFile (file, { maxCacheFileBytes, true });
     if (read.status != platform::files::ReadStatus::ok)
         return false;
     const auto expected = encodeText (bytes);

@@ -32,7 +32,7 @@ void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
     {
         if (! older.existsAsFile())
             continue;
-        const auto read = platform::files::readRegularFile (older, { cacheText::maxCacheFileBytes.value, true, false });
+        const auto read = platform::files::readRegularFile (older, { cacheText::maxCacheFileBytes, true });
         if (paths.getBackupsDir().createDirectory().wasOk() && read.status == platform::files::ReadStatus::ok)
             platform::files::replaceFileAtomically (store, read.bytes.getData(), read.bytes.getSize());
         return;
@@ -150,7 +150,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
         {
             if (filterExisted)
             {
-                const auto old = platform::files::readRegularFile (filterBackup, { cacheText::maxCacheFileBytes.value, true, false });
+                const auto old = platform::files::readRegularFile (filterBackup, { cacheText::maxCacheFileBytes, true });
                 if (old.status == platform::files::ReadStatus::ok)
                     platform::files::replaceFileAtomically (c.filter, old.bytes.getData(), old.bytes.getSize());
             }
