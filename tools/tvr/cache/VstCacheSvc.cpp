@@ -49,12 +49,11 @@ namespace
         return t;
     }
 
+    // The name after the last "/" (or "\\"), trailing ones dropped, in one
+    // pass whatever their number.
     juce::String lastComponent (const juce::String& path)
     {
-        const auto p = path.replaceCharacter ('\\', '/');
-        auto trimmed = p;
-        while (trimmed.endsWithChar ('/') && trimmed.length() > 1)
-            trimmed = trimmed.dropLastCharacters (1);
+        const auto trimmed = path.replaceCharacter ('\\', '/').trimCharactersAtEnd ("/");
         return trimmed.fromLastOccurrenceOf ("/", false, false);
     }
 
