@@ -16,16 +16,20 @@
 using namespace oxt;
 
 // A FIFO named x.wav or x.aiff never let the peaks build or the media probe
-// return, and a peaks file that was one held the peak cache.
+// return, and a peaks file that was one held the peak cache; a link to
+// /dev/zero is no audio either.
 TEST (OxtMediaFiles, AFifoNamedLikeAudioIsRefusedAtOnce)
 {
     qvtest::TempFolder folder;
     MediaRegistry registry { juce::ValueTree (ids::MEDIA_REGISTRY) };
-    for (const auto* name : { "x.wav", "x.aiff", "x.peaks" })
+    for (const auto* name : { "x.wav", "x.aiff", "x.peaks", "zero.wav" })
     {
         SCOPED_TRACE (name);
         const auto fifo = folder / name;
-        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+        if (juce::String (name).startsWith ("zero"))
+            ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (fifo, true)); // followed: the media are the user's
+        else
+            ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
         EXPECT_EQ (PeakBuilder::build (fifo, {}), nullptr);
         EXPECT_EQ (registry.getStatus (audio::registerFile (registry, fifo)), MediaStatus::Unsupported);

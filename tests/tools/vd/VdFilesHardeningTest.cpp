@@ -28,6 +28,11 @@ TEST (VdStemFiles, AFifoNamedLikeAStemIsRefusedAtOnce)
         EXPECT_EQ (vd::io::convertToFileFormat (fifo, format, folder.get()), ConversionOutcome::unreadable);
         EXPECT_TRUE (fifo.exists());
     }
+
+    // A link to /dev/zero: never followed where the host writes stems.
+    const auto zero = folder / "zero.aiff";
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
+    EXPECT_EQ (vd::io::convertToFileFormat (zero, "Wav", folder.get()), ConversionOutcome::refused);
 }
 
 // A 1 KB WAV whose header claimed 4 GB made some 4 GB of temporary files.

@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 // The open read the whole file on the job thread with no bound and no check
-// of what it was: a FIFO held the job thread, and every later open behind it.
+// of what it was: a FIFO held the job thread, and every later open behind
+// it; a link to /dev/zero grew without end.
 TEST (OmvOpenFiles, WhatIsNoRegularFileWithinTheLimitIsRefusedWithTheReason)
 {
     qvtest::TempFolder temp;
@@ -21,12 +22,15 @@ TEST (OmvOpenFiles, WhatIsNoRegularFileWithinTheLimitIsRefusedWithTheReason)
 
     const auto fifo = temp / "score.pdf";
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = temp / "zero.pdf";
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
     const auto big = temp / "big.pdf";
     ASSERT_TRUE (big.create());
     ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), (off_t) omv::MainView::maxPdfFileBytes.value + 1), 0); // sparse
 
     const std::pair<juce::File, juce::String> cases[] = {
         { fifo, "Could not read score.pdf: not a regular file." },
+        { zero, "Could not read zero.pdf: not a regular file." },
         { big, "Could not read big.pdf: larger than 268435456 bytes (limit maxPdfFileBytes)." },
     };
     for (const auto& [file, error] : cases)
