@@ -26,6 +26,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 
 namespace
 {
@@ -175,11 +176,16 @@ int rewrite (const char* inPath, const char* outPath)
 
     PdfIncrementalWriter writer (*doc);
     int number = 0;
+    std::unordered_set<const PdfValue*> rewritten;
     for (const auto& page : doc->getPages())
     {
         ++number;
+        if (! rewritten.insert (page.dict).second)
+            continue; // a page listed again was rewritten where it was first listed
         std::string joined, reason;
-        if (! joinedContents (*doc, page, joined, reason))
+        if (! writer.canStore (page))
+            reason = "page dictionary held by no object";
+        if (! reason.empty() || ! joinedContents (*doc, page, joined, reason))
         {
             std::cout << "page " << number << " left unchanged: " << reason << "\n";
             continue;
@@ -193,7 +199,7 @@ int rewrite (const char* inPath, const char* outPath)
 
         auto pageCopy = *page.dict;
         pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
-        writer.setObject (page.ref, std::move (pageCopy));
+        writer.setPage (page, std::move (pageCopy));
     }
 
     const auto bytes = writer.write();

@@ -33,16 +33,80 @@ void PdfIncrementalWriter::setStream (PdfRef ref, PdfValue dict, std::string dat
     entries[ref.num] = Entry { ref, std::move (dict), true, std::move (data) };
 }
 
+bool PdfIncrementalWriter::setPage (const PdfPage& page, PdfValue dict)
+{
+    if (! page.direct)
+    {
+        setObject (page.ref, std::move (dict));
+        return true;
+    }
+    if (! canStore (page))
+        return false;
+    auto [slot, added] = directPages.try_emplace (page.dict);
+    if (added)
+        slot->second = allocate();
+    setObject (slot->second, std::move (dict));
+    holders.insert (page.holder.num);
+    return true;
+}
+
+bool PdfIncrementalWriter::canStore (const PdfPage& page) const
+{
+    if (! page.direct)
+        return true;
+    const auto* holder = doc->getObject (page.holder.num);
+    return holder != nullptr && ! holder->hasStream;
+}
+
+namespace
+{
+    // Walks a value and its copy side by side, putting a reference in the
+    // copy wherever the value holds a page dictionary that became an object.
+    void referDirectPages (const PdfValue& original, PdfValue& copy, const std::unordered_map<const PdfValue*, PdfRef>& pages)
+    {
+        if (const auto found = pages.find (&original); found != pages.end())
+        {
+            copy = PdfValue::makeRef (found->second);
+            return;
+        }
+        for (size_t i = 0; i < original.items.size(); ++i)
+            referDirectPages (original.items[i], copy.items[i], pages);
+        for (size_t i = 0; i < original.entries.size(); ++i)
+            referDirectPages (original.entries[i].second, copy.entries[i].second, pages);
+    }
+} // namespace
+
+std::map<std::int32_t, PdfIncrementalWriter::Entry> PdfIncrementalWriter::rewrittenHolders() const
+{
+    std::map<std::int32_t, Entry> rewritten;
+    for (const auto num : holders)
+    {
+        const auto* holder = doc->getObject (num);
+        auto copy = holder->value;
+        referDirectPages (holder->value, copy, directPages);
+        rewritten[num] = Entry { holder->ref, std::move (copy), false, {} };
+    }
+    return rewritten;
+}
+
 std::string PdfIncrementalWriter::write() const
 {
     const auto& old = doc->getData();
     if (entries.empty())
         return old;
 
+    // An entry the caller stored under a holder's number wins over the copy.
+    const auto holderEntries = rewrittenHolders();
+    std::map<std::int32_t, const Entry*> toWrite;
+    for (const auto& [num, entry] : entries)
+        toWrite[num] = &entry;
+    for (const auto& [num, entry] : holderEntries)
+        toWrite.emplace (num, &entry);
+
     std::string out;
     size_t capacity = old.size() + 1024;
-    for (const auto& [num, entry] : entries)
-        capacity += 256 + entry.data.size();
+    for (const auto& [num, entry] : toWrite)
+        capacity += 256 + entry->data.size();
     out.reserve (capacity);
 
     out.append (old);
@@ -54,27 +118,29 @@ std::string PdfIncrementalWriter::write() const
         unsigned long long offset;
         int gen;
     };
+    // Offsets in the file count from its header, past any bytes before it.
+    const auto base = doc->getHeaderOffset();
     std::map<std::int32_t, Row> rows;
     const bool standalone = ! doc->getHasXref();
     if (standalone)
         for (const auto& [num, object] : doc->getObjects())
-            rows[num] = { static_cast<unsigned long long> (object.offset), object.ref.gen };
+            rows[num] = { static_cast<unsigned long long> (object.offset - base), object.ref.gen };
 
-    for (const auto& [num, entry] : entries)
+    for (const auto& [num, entry] : toWrite)
     {
-        rows[num] = { static_cast<unsigned long long> (out.size()), entry.ref.gen };
-        out += std::to_string (entry.ref.num) + " " + std::to_string (entry.ref.gen) + " obj\n";
-        out += entry.value.serialize();
-        if (entry.isStream)
+        rows[num] = { static_cast<unsigned long long> (out.size() - base), entry->ref.gen };
+        out += std::to_string (entry->ref.num) + " " + std::to_string (entry->ref.gen) + " obj\n";
+        out += entry->value.serialize();
+        if (entry->isStream)
         {
             out += "\nstream\n";
-            out += entry.data;
+            out += entry->data;
             out += "\nendstream";
         }
         out += "\nendobj\n";
     }
 
-    const auto xrefOffset = out.size();
+    const auto xrefOffset = out.size() - base;
     out += "xref\n";
     if (standalone)
         rows[0] = { 0, 65535 };

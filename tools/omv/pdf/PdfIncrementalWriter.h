@@ -3,7 +3,9 @@
 #include "tools/omv/pdf/PdfDocument.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace omv::pdf
 {
@@ -38,12 +40,30 @@ public:
         Filter and DecodeParms are the caller's. */
     void setStream (PdfRef ref, PdfValue dict, std::string data);
 
+    /** Stores a page's new dictionary under the page's reference. A page
+        placed directly in a Kids array becomes an object of its own (one
+        number per page dictionary, however often it is listed), and the
+        object that held it is written again with a reference in its place,
+        as other readers repair such trees. False, with nothing stored, when
+        no object holds the page. */
+    bool setPage (const PdfPage& page, PdfValue dict);
+
+    /** Whether setPage can store the page: false only for a page placed
+        directly in a Kids array that no object holds. */
+    bool canStore (const PdfPage& page) const;
+
     /** The complete updated file; the input itself when nothing was set. */
     std::string write() const;
 
 private:
+    /** The holders of direct pages, each a copy with every direct page
+        stored by setPage replaced by its reference. */
+    std::map<std::int32_t, Entry> rewrittenHolders() const;
+
     const PdfDocument* doc;
     std::int32_t nextNumber;
     std::map<std::int32_t, Entry> entries;
+    std::unordered_map<const PdfValue*, PdfRef> directPages; // a direct page's dictionary in the document, and its new number
+    std::set<std::int32_t> holders;
 };
 } // namespace omv::pdf

@@ -91,6 +91,12 @@ std::string PdfParser::readLiteralString()
             if (--nesting == 0)
                 break;
         }
+        else if ((c == '\n' || c == '\r') && pos - start > limits::maxLiteralStringBytes)
+        {
+            // Failing here, before anything is copied, keeps a file of open
+            // strings from holding the rest of itself once per object.
+            throw PdfError ("literal string without its end (limit maxLiteralStringBytes)");
+        }
     }
     return { data + start, pos - start };
 }

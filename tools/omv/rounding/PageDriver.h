@@ -17,6 +17,13 @@ namespace omv::rounding
     unchanged with a note naming the limit. */
 constexpr size_t maxPageContentBytes = size_t (64) << 20;
 
+/** Bytes of decoded content streams that a run keeps for the pages still to
+    come that draw them too. Pages sharing a stream share its decoding (a
+    stream past maxPageContentBytes, or one that does not decode, is decoded
+    once and its reason kept); past this budget a shared stream is decoded
+    again for each page. */
+constexpr size_t maxSharedDecodedBytes = size_t (256) << 20;
+
 /** pageIndex below 0 selects every page, from 0 one page. Both callbacks
     may be empty and run on the calling thread; cancel is polled before each
     page and before the update is written. PdfError and memory exhaustion
