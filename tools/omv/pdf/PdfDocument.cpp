@@ -222,6 +222,10 @@ void PdfDocument::parse()
                                  objectName (object.ref.num, object.ref.gen));
     }
 
+    // Where each object's header stands served the reading of Lengths; the
+    // objects keep their own offsets, so a long file's map goes now.
+    std::unordered_map<std::int32_t, std::uint64_t>().swap (offsets);
+
     // 10.
     buildPages();
     if (pages.empty())

@@ -22,22 +22,32 @@ PdfRef PdfIncrementalWriter::allocate()
     return { nextNumber++, 0 };
 }
 
-void PdfIncrementalWriter::setObject (PdfRef ref, PdfValue value)
+namespace
 {
-    entries[ref.num] = Entry { ref, std::move (value), false, {} };
+    std::string objectHeader (PdfRef ref) { return std::to_string (ref.num) + " " + std::to_string (ref.gen) + " obj\n"; }
+} // namespace
+
+void PdfIncrementalWriter::setObject (PdfRef ref, const PdfValue& value)
+{
+    entries[ref.num] = Entry { ref, objectHeader (ref) + value.serialize() + "\nendobj\n" };
 }
 
-void PdfIncrementalWriter::setStream (PdfRef ref, PdfValue dict, std::string data)
+void PdfIncrementalWriter::setStream (PdfRef ref, PdfValue dict, std::string_view data)
 {
     dict.set ("Length", PdfValue::makeNumber (static_cast<double> (data.size())));
-    entries[ref.num] = Entry { ref, std::move (dict), true, std::move (data) };
+    auto bytes = objectHeader (ref) + dict.serialize();
+    bytes.reserve (bytes.size() + data.size() + 32);
+    bytes += "\nstream\n";
+    bytes += data;
+    bytes += "\nendstream\nendobj\n";
+    entries[ref.num] = Entry { ref, std::move (bytes) };
 }
 
 bool PdfIncrementalWriter::setPage (const PdfPage& page, PdfValue dict)
 {
     if (! page.direct)
     {
-        setObject (page.ref, std::move (dict));
+        setObject (page.ref, dict);
         return true;
     }
     if (! canStore (page))
@@ -45,7 +55,7 @@ bool PdfIncrementalWriter::setPage (const PdfPage& page, PdfValue dict)
     auto [slot, added] = directPages.try_emplace (page.dict);
     if (added)
         slot->second = allocate();
-    setObject (slot->second, std::move (dict));
+    setObject (slot->second, dict);
     holders.insert (page.holder.num);
     return true;
 }
@@ -84,34 +94,23 @@ std::map<std::int32_t, PdfIncrementalWriter::Entry> PdfIncrementalWriter::rewrit
         const auto* holder = doc->getObject (num);
         auto copy = holder->value;
         referDirectPages (holder->value, copy, directPages);
-        rewritten[num] = Entry { holder->ref, std::move (copy), false, {} };
+        rewritten[num] = Entry { holder->ref, objectHeader (holder->ref) + copy.serialize() + "\nendobj\n" };
     }
     return rewritten;
 }
 
-std::string PdfIncrementalWriter::write() const
+PdfIncrementalWriter::Layout PdfIncrementalWriter::layOut() const
 {
-    const auto& old = doc->getData();
-    if (entries.empty())
-        return old;
+    Layout layout;
+    const std::string_view old (doc->getData());
 
     // An entry the caller stored under a holder's number wins over the copy.
-    const auto holderEntries = rewrittenHolders();
+    layout.holders = rewrittenHolders();
     std::map<std::int32_t, const Entry*> toWrite;
     for (const auto& [num, entry] : entries)
         toWrite[num] = &entry;
-    for (const auto& [num, entry] : holderEntries)
+    for (const auto& [num, entry] : layout.holders)
         toWrite.emplace (num, &entry);
-
-    std::string out;
-    size_t capacity = old.size() + 1024;
-    for (const auto& [num, entry] : toWrite)
-        capacity += 256 + entry->data.size();
-    out.reserve (capacity);
-
-    out.append (old);
-    if (out.empty() || (out.back() != '\n' && out.back() != '\r'))
-        out += '\n';
 
     struct Row
     {
@@ -126,22 +125,20 @@ std::string PdfIncrementalWriter::write() const
         for (const auto& [num, object] : doc->getObjects())
             rows[num] = { static_cast<unsigned long long> (object.offset - base), object.ref.gen };
 
+    // Every object's place is known before anything is written, so the
+    // table is made first and the file can be handed on in order.
+    layout.lineEnd = old.empty() || (old.back() != '\n' && old.back() != '\r');
+    size_t at = old.size() + (layout.lineEnd ? 1 : 0);
     for (const auto& [num, entry] : toWrite)
     {
-        rows[num] = { static_cast<unsigned long long> (out.size() - base), entry->ref.gen };
-        out += std::to_string (entry->ref.num) + " " + std::to_string (entry->ref.gen) + " obj\n";
-        out += entry->value.serialize();
-        if (entry->isStream)
-        {
-            out += "\nstream\n";
-            out += entry->data;
-            out += "\nendstream";
-        }
-        out += "\nendobj\n";
+        rows[num] = { static_cast<unsigned long long> (at - base), entry->ref.gen };
+        layout.objects.push_back (entry);
+        at += entry->bytes.size();
     }
 
-    const auto xrefOffset = out.size() - base;
-    out += "xref\n";
+    const auto xrefOffset = at - base;
+    auto& table = layout.table;
+    table = "xref\n";
     if (standalone)
         rows[0] = { 0, 65535 };
 
@@ -154,13 +151,13 @@ std::string PdfIncrementalWriter::write() const
             ++end;
             ++expected;
         }
-        out += std::to_string (run->first) + " " + std::to_string (std::distance (run, end)) + "\n";
+        table += std::to_string (run->first) + " " + std::to_string (std::distance (run, end)) + "\n";
         for (auto row = run; row != end; ++row)
         {
             const bool freeHead = standalone && row->first == 0;
             char line[64];
             std::snprintf (line, sizeof (line), "%010llu %05d %c \n", freeHead ? 0ULL : row->second.offset, freeHead ? 65535 : row->second.gen, freeHead ? 'f' : 'n');
-            out += line;
+            table += line;
         }
         run = end;
     }
@@ -172,11 +169,47 @@ std::string PdfIncrementalWriter::write() const
     if (! standalone)
         trailer.set ("Prev", PdfValue::makeNumber (static_cast<double> (doc->getStartXref())));
 
-    out += "trailer\n";
-    out += trailer.serialize();
-    out += "\nstartxref\n";
-    out += std::to_string (xrefOffset);
-    out += "\n%%EOF\n";
+    table += "trailer\n";
+    table += trailer.serialize();
+    table += "\nstartxref\n";
+    table += std::to_string (xrefOffset);
+    table += "\n%%EOF\n";
+    layout.size = at + table.size();
+    return layout;
+}
+
+void PdfIncrementalWriter::writeTo (const std::function<void (std::string_view)>& sink) const
+{
+    const std::string_view old (doc->getData());
+    if (entries.empty())
+    {
+        sink (old);
+        return;
+    }
+    const auto layout = layOut();
+    sink (old);
+    if (layout.lineEnd)
+        sink ("\n");
+    for (const auto* entry : layout.objects)
+        sink (entry->bytes);
+    sink (layout.table);
+}
+
+std::string PdfIncrementalWriter::write() const
+{
+    if (entries.empty())
+        return doc->getData();
+    // Reserved once, at the exact size: a larger file is never grown
+    // through a copy of itself.
+    const auto layout = layOut();
+    std::string out;
+    out.reserve (layout.size);
+    out.append (doc->getData());
+    if (layout.lineEnd)
+        out += '\n';
+    for (const auto* entry : layout.objects)
+        out += entry->bytes;
+    out += layout.table;
     return out;
 }
 } // namespace omv::pdf

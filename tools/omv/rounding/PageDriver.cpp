@@ -24,7 +24,8 @@ class Run
 public:
     Run (const PdfDocument& d, const RoundOptions& o) : doc (d), options (o), writer (d) {}
 
-    RoundResult go (int pageIndex, const std::function<void (int, int)>& progress, const std::function<bool()>& cancel)
+    RoundResult go (int pageIndex, const std::function<void (int, int)>& progress, const std::function<bool()>& cancel,
+                    const std::function<void (std::string_view)>& sink)
     {
         const int n = static_cast<int> (doc.getPages().size());
         const int first = std::max (pageIndex, 0);
@@ -54,7 +55,10 @@ public:
                 return std::move (result);
             }
         }
-        result.pdf = writer.write();
+        if (sink)
+            writer.writeTo (sink);
+        else
+            result.pdf = writer.write();
         return std::move (result);
     }
 
@@ -188,6 +192,10 @@ private:
         auto& transformed = *transformedOrNot;
         const auto streamRef = writer.allocate();
         writer.setStream (streamRef, flateDict (PdfValue::makeDict()), pdf::deflateData (serializeContent (transformed.ops)));
+        // The page is in the update: its text and operations go before its
+        // forms are read, so the run holds one page at a time.
+        std::string().swap (joined);
+        std::vector<ContentOp>().swap (transformed.ops);
         auto pageCopy = *page.dict;
         pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
         writer.setPage (page, std::move (pageCopy));
@@ -228,7 +236,7 @@ private:
             streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
             streamOptions.fontMetrics = std::move (fonts.metrics);
         }
-        auto transformed = transformOps (ops, streamOptions);
+        auto transformed = transformOps (std::move (ops), streamOptions);
         result.stats.add (transformed.stats);
         return transformed;
     }
@@ -311,8 +319,8 @@ private:
 } // namespace
 
 RoundResult roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex, std::function<void (int, int)> progress,
-                      std::function<bool()> cancel)
+                      std::function<bool()> cancel, const std::function<void (std::string_view)>& sink)
 {
-    return Run (doc, options).go (pageIndex, progress, cancel);
+    return Run (doc, options).go (pageIndex, progress, cancel, sink);
 }
 } // namespace omv::rounding
