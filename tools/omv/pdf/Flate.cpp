@@ -38,7 +38,7 @@ std::string deflateData (std::string_view in)
 {
     juce::MemoryOutputStream sink (256);
     {
-        juce::GZIPCompressorOutputStream deflater (sink, 6);
+        juce::GZIPCompressorOutputStream deflater (sink, deflateLevel);
         deflater.write (in.data(), in.size());
         deflater.flush();
     }

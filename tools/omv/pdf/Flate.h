@@ -15,6 +15,11 @@ namespace omv::pdf
     crafted stream cannot claim unbounded memory. */
 bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes = limits::maxDecodedStreamBytes, bool* pastBound = nullptr);
 
-/** One complete zlib stream of `in` at compression level 6. */
+/** The zlib level of the streams the tool writes. Rounded content is
+    deflated nearly three times as fast at 4 as at 6, for 4% more bytes
+    (measured on the rounded benchmark score: docs/benchmarks.md). */
+constexpr int deflateLevel = 4;
+
+/** One complete zlib stream of `in` at deflateLevel. */
 std::string deflateData (std::string_view in);
 } // namespace omv::pdf
