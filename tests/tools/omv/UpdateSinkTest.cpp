@@ -7,8 +7,9 @@
 #include "tools/omv/pdf/PdfIncrementalWriter.h"
 #include "tools/omv/rounding/PageDriver.h"
 
+#include "tests/tools/omv/TestPdf.h"
+
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
 
 using omv::pdf::PdfDocument;
 
@@ -16,9 +17,9 @@ namespace
 {
 std::string fixture (const char* name)
 {
-    juce::MemoryBlock bytes;
-    EXPECT_TRUE (juce::File (QV_OMV_FIXTURES).getChildFile (name).loadFileAsData (bytes)) << name;
-    return { static_cast<const char*> (bytes.getData()), bytes.getSize() };
+    auto bytes = omvtest::fixtureBytes (QV_OMV_FIXTURES, name);
+    EXPECT_FALSE (bytes.empty()) << name;
+    return bytes;
 }
 } // namespace
 
