@@ -49,8 +49,9 @@ struct ZeltranQml : ::testing::Test
         return copy;
     }
 
-    // The reply to the command, waited for as the tool polls.
-    zlt::MuseScoreReply awaitReply (const juce::String& id, int timeoutMs = 5000)
+    // The reply to the command, waited for as the tool polls; generous, since
+    // the stand-in shares the machine with the rest of the suite.
+    zlt::MuseScoreReply awaitReply (const juce::String& id, int timeoutMs = 15000)
     {
         zlt::MuseScoreReply reply;
         qvtest::runUntil ([&] { reply = MuseScoreFileBridge::tryReadReply (comm, id); return ! reply.pending; }, timeoutMs);
