@@ -131,7 +131,7 @@ int show (const char* path, const char* number)
         std::cout << "no object " << number << "\n";
         return 1;
     }
-    std::cout << object->value.serialize() << "\n";
+    std::cout << object->value().serialize() << "\n";
     return 0;
 }
 

@@ -33,6 +33,20 @@ namespace
         std::string object;
     };
 
+    PdfObject::Role roleOf (const PdfValue& value)
+    {
+        const auto* type = value.get ("Type");
+        if (type == nullptr)
+            return PdfObject::Role::other;
+        if (type->isName ("Catalog"))
+            return PdfObject::Role::catalog;
+        if (type->isName ("XRef"))
+            return value.get ("Encrypt") != nullptr ? PdfObject::Role::xrefEncrypted : PdfObject::Role::other;
+        if (type->isName ("ObjStm"))
+            return PdfObject::Role::objectStream;
+        return PdfObject::Role::other;
+    }
+
     lang::Diagnostic refusal (const PdfError& e, long long offset, const std::string& object)
     {
         auto diagnostic = lang::Diagnostic::of (juce::String (std::string (e.what())));
@@ -41,6 +55,56 @@ namespace
         return diagnostic;
     }
 } // namespace
+
+PdfObject::PdfObject (PdfObject&& other) noexcept
+    : ref (other.ref), offset (other.offset), hasStream (other.hasStream), streamStart (other.streamStart), streamLength (other.streamLength),
+      source (other.source), valueStart (other.valueStart), role (other.role), held (other.held.exchange (nullptr))
+{
+}
+
+PdfObject& PdfObject::operator= (PdfObject&& other) noexcept
+{
+    if (this != &other)
+    {
+        ref = other.ref;
+        offset = other.offset;
+        hasStream = other.hasStream;
+        streamStart = other.streamStart;
+        streamLength = other.streamLength;
+        source = other.source;
+        valueStart = other.valueStart;
+        role = other.role;
+        delete held.exchange (other.held.exchange (nullptr));
+    }
+    return *this;
+}
+
+PdfObject::~PdfObject() { delete held.load(); }
+
+const PdfValue& PdfObject::value() const
+{
+    if (const auto* read = held.load (std::memory_order_acquire))
+        return *read;
+    if (source == nullptr)
+        return PdfDocument::nullValue();
+
+    // Read as the load read it, so it cannot fail now; two threads that ask
+    // at once may both read, and the first to store its value wins.
+    auto fresh = std::make_unique<PdfValue>();
+    try
+    {
+        PdfParser parser { source->data(), source->size(), static_cast<size_t> (valueStart) };
+        *fresh = parser.readValue (0);
+    }
+    catch (const PdfError&)
+    {
+        // kept as null, as for anything that cannot be found
+    }
+    PdfValue* expected = nullptr;
+    if (held.compare_exchange_strong (expected, fresh.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+        return *fresh.release();
+    return *expected;
+}
 
 const PdfValue& PdfDocument::nullValue()
 {
@@ -191,7 +255,7 @@ void PdfDocument::parse()
         if (! trailers.has_value() && scanTrailers().encrypted)
             refuseEncrypted();
         for (const auto& [num, object] : objects)
-            if (const auto* type = object.value.get ("Type"); type != nullptr && type->isName ("XRef") && object.value.get ("Encrypt") != nullptr)
+            if (object.role == PdfObject::Role::xrefEncrypted)
                 refuseEncrypted();
     }
 
@@ -200,8 +264,7 @@ void PdfDocument::parse()
     {
         for (const auto& [num, object] : objects)
         {
-            const auto* type = object.value.get ("Type");
-            if (! object.hasStream && type != nullptr && type->isName ("Catalog"))
+            if (! object.hasStream && object.role == PdfObject::Role::catalog)
             {
                 if (trailer.kind != PdfValue::Dict)
                     trailer = PdfValue::makeDict();
@@ -215,8 +278,7 @@ void PdfDocument::parse()
     // 9.
     for (const auto& [num, object] : objects)
     {
-        const auto* type = object.value.get ("Type");
-        if (object.hasStream && type != nullptr && type->isName ("ObjStm"))
+        if (object.hasStream && object.role == PdfObject::Role::objectStream)
             throw PlacedRefusal ("This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.",
                                  static_cast<long long> (object.offset),
                                  objectName (object.ref.num, object.ref.gen));
@@ -351,10 +413,16 @@ bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out)
 
         out.ref = { truncateToInt32 (static_cast<double> (number)), truncateToInt32 (static_cast<double> (generation)) };
         out.offset = offset;
-        out.value = parser.readValue (0);
+        // The value is read whole, so that a broken object fails here as
+        // it always did, but only its place and what the load asks of it
+        // are kept (PdfObject::value).
+        out.source = &data;
+        out.valueStart = parser.pos;
+        const auto value = parser.readValue (0);
+        out.role = roleOf (value);
         out.hasStream = false;
 
-        if (out.value.kind == PdfValue::Dict && parser.acceptKeyword ("stream"))
+        if (value.kind == PdfValue::Dict && parser.acceptKeyword ("stream"))
         {
             size_t start = parser.pos;
             if (start < data.size() && data[start] == '\r')
@@ -364,7 +432,7 @@ bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out)
             out.streamStart = start;
             out.hasStream = true;
 
-            const auto* lengthValue = out.value.get ("Length");
+            const auto* lengthValue = value.get ("Length");
             const long long length = lengthValue != nullptr ? resolveLength (*lengthValue) : -1;
             if (length >= 0 && static_cast<unsigned long long> (length) <= data.size() - start)
             {
@@ -421,7 +489,7 @@ long long PdfDocument::resolveLength (const PdfValue& v) const
         return -1;
 
     if (const auto found = objects.find (v.ref.num); found != objects.end())
-        return found->second.value.kind == PdfValue::Number ? truncateToInt64 (found->second.value.number) : -1;
+        return found->second.value().kind == PdfValue::Number ? truncateToInt64 (found->second.value().number) : -1;
 
     const auto at = offsets.find (v.ref.num);
     if (at == offsets.end() || at->second >= data.size())
@@ -564,7 +632,7 @@ PdfRef PdfDocument::holderOf (const PdfValue& v, PdfRef holder) const
         if (object == nullptr)
             break;
         holder = object->ref;
-        current = &object->value;
+        current = &object->value();
     }
     return holder;
 }
@@ -577,7 +645,7 @@ const PdfValue& PdfDocument::resolve (const PdfValue& v) const
         const auto found = objects.find (current->ref.num);
         if (found == objects.end())
             return nullValue();
-        current = &found->second.value;
+        current = &found->second.value();
     }
     return current->kind == PdfValue::Ref ? nullValue() : *current;
 }
@@ -636,7 +704,7 @@ lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj, std:
     }
 
     std::vector<std::string> filters;
-    const auto& filter = resolve (obj.value.get ("Filter") != nullptr ? *obj.value.get ("Filter") : nullValue());
+    const auto& filter = resolve (obj.value().get ("Filter") != nullptr ? *obj.value().get ("Filter") : nullValue());
     if (filter.kind == PdfValue::Name)
         filters.push_back (filter.nameText());
     else if (filter.kind == PdfValue::Array)
@@ -653,7 +721,7 @@ lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj, std:
     if (filters.size() == 1 && (filters[0] == "FlateDecode" || filters[0] == "Fl"))
     {
         const PdfValue* parameters = nullptr;
-        if (const auto* given = obj.value.get ("DecodeParms"))
+        if (const auto* given = obj.value().get ("DecodeParms"))
         {
             const auto& resolved = resolve (*given);
             if (resolved.kind == PdfValue::Dict)

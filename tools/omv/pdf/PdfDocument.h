@@ -4,6 +4,7 @@
 #include "tools/omv/pdf/PdfLimits.h"
 #include "tools/omv/pdf/PdfValue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -15,16 +16,47 @@
 
 namespace omv::pdf
 {
-/** One indirect object. For a stream, `value` is its dictionary and the data
+/** One indirect object. For a stream, value() is its dictionary and the data
     lie in the document's bytes at `streamStart`. */
 struct PdfObject
 {
     PdfRef ref;
     std::uint64_t offset = 0;
-    PdfValue value;
     bool hasStream = false;
     std::uint64_t streamStart = 0;
     std::int64_t streamLength = 0;
+
+    /** The object's value. Every object is read and checked when the
+        document loads, but only its place in the bytes is kept: the value
+        is read again from there when first asked for, once (safe on several
+        threads at once), and stays at the same address while the document
+        lives. A long score's many link annotations, which a rounding never
+        reads, so cost their place alone. */
+    const PdfValue& value() const;
+
+    PdfObject() = default;
+    PdfObject (PdfObject&&) noexcept;
+    PdfObject& operator= (PdfObject&&) noexcept;
+    PdfObject (const PdfObject&) = delete;
+    PdfObject& operator= (const PdfObject&) = delete;
+    ~PdfObject();
+
+    /** What the load asks of every object's value, noted while it is read. */
+    enum class Role : std::uint8_t
+    {
+        other,
+        catalog, // a dictionary of /Type /Catalog
+        xrefEncrypted, // /Type /XRef with an /Encrypt entry
+        objectStream // /Type /ObjStm
+    };
+
+private:
+    friend class PdfDocument;
+
+    const std::string* source = nullptr; // the document's bytes
+    std::uint64_t valueStart = 0; // where the value starts, past "num gen obj"
+    Role role = Role::other;
+    mutable std::atomic<PdfValue*> held { nullptr };
 };
 
 /** One page, in page-tree order. The pointers point into the document. */
@@ -47,8 +79,9 @@ struct PdfPage
     in the first kilobyte; the offsets the reader hands out count from the
     first byte of `getData()`. Refuses what cannot be rewritten safely
     (encryption, cross-reference streams, object streams) with a fixed
-    sentence. Immutable after load: every const operation may run on several
-    threads at once. */
+    sentence. Immutable after load but for the objects' values, each read
+    once on first use: every const operation may run on several threads at
+    once. */
 class PdfDocument
 {
 public:

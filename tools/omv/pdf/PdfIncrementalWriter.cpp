@@ -92,8 +92,8 @@ std::map<std::int32_t, PdfIncrementalWriter::Entry> PdfIncrementalWriter::rewrit
     for (const auto num : holders)
     {
         const auto* holder = doc->getObject (num);
-        auto copy = holder->value;
-        referDirectPages (holder->value, copy, directPages);
+        auto copy = holder->value();
+        referDirectPages (holder->value(), copy, directPages);
         rewritten[num] = Entry { holder->ref, objectHeader (holder->ref) + copy.serialize() + "\nendobj\n" };
     }
     return rewritten;

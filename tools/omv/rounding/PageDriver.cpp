@@ -258,7 +258,7 @@ private:
             const auto* form = doc.getObject (entry->ref.num);
             if (form == nullptr || ! form->hasStream)
                 continue;
-            const auto* subtype = form->value.get ("Subtype");
+            const auto* subtype = form->value().get ("Subtype");
             if (subtype == nullptr || ! doc.resolve (*subtype).isName ("Form"))
                 continue;
 
@@ -269,11 +269,11 @@ private:
                 continue;
             }
             auto& decoded = read.get();
-            const auto* own = doc.resolveDict (form->value.get ("Resources"));
+            const auto* own = doc.resolveDict (form->value().get ("Resources"));
             const auto* formResources = own != nullptr ? own : resources;
 
             Matrix matrix = kIdentity;
-            if (const auto* m = form->value.get ("Matrix"))
+            if (const auto* m = form->value().get ("Matrix"))
             {
                 const auto& array = doc.resolve (*m);
                 if (array.kind == PdfValue::Array && array.items.size() == 6)
@@ -292,7 +292,7 @@ private:
                 continue;
             }
             auto& transformed = *transformedOrNot;
-            writer.setStream (form->ref, flateDict (form->value), pdf::deflateData (serializeContent (transformed.ops)));
+            writer.setStream (form->ref, flateDict (form->value()), pdf::deflateData (serializeContent (transformed.ops)));
             ++result.stats[RoundStats::formsRewritten];
             roundForms (transformed.formCalls, formResources, label);
         }
