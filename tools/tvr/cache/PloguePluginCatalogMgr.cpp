@@ -36,7 +36,7 @@ namespace
         there, or something no write replaces (a folder, a link). */
     platform::files::ReadResult snapshotOf (const juce::File& f)
     {
-        return platform::files::readRegularFile (f, { cacheText::maxCacheFileBytes.value, true, false });
+        return platform::files::readRegularFile (f, { cacheText::maxCacheFileBytes, true });
     }
 
     /** Puts the file back as the snapshot found it. */
@@ -70,7 +70,7 @@ void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
     {
         if (! older.existsAsFile())
             continue;
-        const auto read = platform::files::readRegularFile (older, { cacheText::maxCacheFileBytes.value, true, false });
+        const auto read = platform::files::readRegularFile (older, { cacheText::maxCacheFileBytes, true });
         if (paths.getBackupsDir().createDirectory().wasOk() && read.status == platform::files::ReadStatus::ok)
             platform::files::replaceFileAtomically (store, read.bytes.getData(), read.bytes.getSize());
         return;
@@ -254,7 +254,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
             takeBack (records);
         else
         {
-            const auto old = platform::files::readRegularFile (filterBackup, { cacheText::maxCacheFileBytes.value, true, false });
+            const auto old = platform::files::readRegularFile (filterBackup, { cacheText::maxCacheFileBytes, true });
             const bool existed = ! targets[0].creates;
             if (existed ? old.status == platform::files::ReadStatus::ok && platform::files::replaceFileAtomically (c.filter, old.bytes.getData(), old.bytes.getSize())
                         : c.filter.deleteFile())

@@ -49,12 +49,11 @@ namespace
         return t;
     }
 
+    // The name after the last "/" (or "\\"), trailing ones dropped, in one
+    // pass whatever their number.
     juce::String lastComponent (const juce::String& path)
     {
-        const auto p = path.replaceCharacter ('\\', '/');
-        auto trimmed = p;
-        while (trimmed.endsWithChar ('/') && trimmed.length() > 1)
-            trimmed = trimmed.dropLastCharacters (1);
+        const auto trimmed = path.replaceCharacter ('\\', '/').trimCharactersAtEnd ("/");
         return trimmed.fromLastOccurrenceOf ("/", false, false);
     }
 
@@ -229,7 +228,7 @@ juce::File VstCacheSvc::backupCacheFile (const juce::File& source, const juce::F
         return {};
 
     // Read as the caches are read: no link followed, no FIFO waited on.
-    const auto read = platform::files::readRegularFile (source, { cacheText::maxCacheFileBytes.value, true, false });
+    const auto read = platform::files::readRegularFile (source, { cacheText::maxCacheFileBytes, true });
     if (read.status != platform::files::ReadStatus::ok && read.status != platform::files::ReadStatus::missing)
         return {};
     const auto& bytes = read.bytes;
@@ -242,8 +241,9 @@ juce::File VstCacheSvc::backupCacheFile (const juce::File& source, const juce::F
     if (! platform::files::replaceFileAtomically (backup, bytes.getData(), bytes.getSize()))
         return {};
     // Compared by size first: JUCE compares two empty blocks through a null pointer.
-    juce::MemoryBlock back;
-    if (! backup.loadFileAsData (back) || back.getSize() != bytes.getSize()
+    const auto written = platform::files::readRegularFile (backup, { cacheText::maxCacheFileBytes, true });
+    const auto& back = written.bytes;
+    if (! written.ok() || back.getSize() != bytes.getSize()
         || (bytes.getSize() > 0 && std::memcmp (back.getData(), bytes.getData(), bytes.getSize()) != 0))
         return {};
     return backup;
