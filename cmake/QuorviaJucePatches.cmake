@@ -60,7 +60,8 @@ function(qv_patch_juce)
     file(GLOB patches CONFIGURE_DEPENDS ${QV_JUCE_PATCHES_DIR}/*.patch)
     list(SORT patches)
     if(NOT patches)
-        return()
+        # Never an unpatched JUCE by accident: an idle kit would not sleep.
+        message(FATAL_ERROR "No JUCE patch found in ${QV_JUCE_PATCHES_DIR}.")
     endif()
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patches})
 

@@ -8,54 +8,18 @@
 // (/proc/self/task/*/status): a thread that sleeps is never switched.
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/ThreadSwitches.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <string>
+#include <thread>
 
 namespace
 {
-// How often JUCE's timer thread has been switched out so far, voluntarily or
-// not; -1 while there is no such thread.
-long timerThreadSwitches()
-{
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task", error))
-    {
-        std::string name;
-        std::getline (std::ifstream (task.path() / "comm"), name);
-        if (name != "JUCE Timer")
-            continue;
-        std::ifstream status (task.path() / "status");
-        long total = 0, value = 0;
-        std::string key;
-        while (status >> key)
-            if ((key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:") && status >> value)
-                total += value;
-        return total;
-    }
-    return -1;
-}
-
-// Runs the message loop until JUCE's timer thread sleeps through a whole
-// stretch of the given length, or five seconds have passed; answers whether
-// it slept.
-bool timerThreadFallsAsleep (int stretchMs = 300)
-{
-    for (int tries = 5000 / stretchMs; tries > 0; --tries)
-    {
-        const auto before = timerThreadSwitches();
-        qvtest::pumpMessages (stretchMs);
-        if (timerThreadSwitches() == before)
-            return true;
-    }
-    return false;
-}
+using qvtest::timerThreadFallsAsleep;
 
 struct PaintedWindow : juce::Component
 {
@@ -132,6 +96,27 @@ TEST_F (JuceIdle, ATimerStartedAfterALongSleepWaitsItsWholePeriod)
     juce::Timer::callAfterDelay (200, [started, firedAfter] { *firedAfter = juce::Time::getMillisecondCounterHiRes() - started; });
 
     ASSERT_TRUE (qvtest::runUntil ([&] { return firedAfter->has_value(); }));
+    EXPECT_GE (**firedAfter, 195.0);
+}
+
+TEST_F (JuceIdle, ATimerStartedOnAnotherThreadWakesTheSleepingTimerThread)
+{
+    // With the window gone, nothing in the program runs a timer. Once the
+    // time the window's last tick was due (3 s after its paint, to drop its
+    // backing image) has passed, the timer thread sleeps until a timer is
+    // started, and would never wake unless told.
+    window.removeFromDesktop();
+    qvtest::pumpMessages (3200);
+    ASSERT_TRUE (timerThreadFallsAsleep());
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    auto firedAfter = std::make_shared<std::optional<double>>();
+    std::thread ([started, firedAfter]
+    {
+        juce::Timer::callAfterDelay (200, [started, firedAfter] { *firedAfter = juce::Time::getMillisecondCounterHiRes() - started; });
+    }).join();
+
+    ASSERT_TRUE (qvtest::runUntil ([&] { return firedAfter->has_value(); })) << "the timer never fired";
     EXPECT_GE (**firedAfter, 195.0);
 }
 
