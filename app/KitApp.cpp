@@ -339,6 +339,7 @@ void KitApp::showHub()
                 quit();
         },
         [this] { closeHub(); });
+    kit->keepAliveChanged();
 }
 
 void KitApp::closeHub()
@@ -349,6 +350,7 @@ void KitApp::closeHub()
         hub.reset();
         if (hub != nullptr)
             return;
+        kit->keepAliveChanged();
         if (kit->getComm()->isSibeliusAlive())
             return;
         if (kit->getProductMgr()->anyProductShouldKeepKitAliveWhenSibeliusGone())

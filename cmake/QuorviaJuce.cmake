@@ -4,9 +4,11 @@
 # its TLS stack costs tens of milliseconds at every start, and a later
 # launch of the kit must hand over its command line quickly. XRender gives
 # windows an alpha channel, so gadgets keep their rounded corners and shadows
-# on a compositing desktop.
+# on a compositing desktop. Two of JUCE's modules are compiled from patched
+# copies (cmake/QuorviaJucePatches.cmake), so that an idle kit sleeps.
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
+include(QuorviaJucePatches)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

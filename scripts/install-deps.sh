@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(
-    # toolchain
-    build-essential cmake ninja-build pkg-config ccache git
+    # toolchain (patch applies cmake/juce-patches/ to JUCE at configure time)
+    build-essential cmake ninja-build pkg-config ccache git patch
     # JUCE 7.0.5 and the system libraries Debian's unbundled JUCE uses
     juce-modules-source
     libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev libcurl4-openssl-dev

@@ -75,11 +75,28 @@ void Kit::setKeepAliveWithoutHost (std::function<bool()> callback)
         hostAliveTimer->keepAlive = std::move (callback);
 }
 
+void Kit::keepAliveChanged()
+{
+    updateHostAliveTimer();
+}
+
+void Kit::updateHostAliveTimer()
+{
+    if (hostAliveTimer == nullptr)
+        return;
+    // While the keep-alive callback holds, no check could quit: nothing waits
+    // for the timer, and an idle kit with the hub open sleeps.
+    const auto keptAlive = hostAliveTimer->keepAlive && hostAliveTimer->keepAlive();
+    if (! started || keptAlive)
+        hostAliveTimer->stopTimer();
+    else if (! hostAliveTimer->isTimerRunning())
+        hostAliveTimer->startTimer (1000);
+}
+
 void Kit::start()
 {
     started = true;
-    if (hostAliveTimer != nullptr)
-        hostAliveTimer->startTimer (1000);
+    updateHostAliveTimer();
     if (const auto version = comm->readHostVersion())
         appState.getTree().setProperty (AppState::hostVersion, *version, nullptr);
 }

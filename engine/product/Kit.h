@@ -38,7 +38,13 @@ public:
         (the hub window). */
     void setKeepAliveWithoutHost (std::function<bool()> callback);
 
-    /** Starts the host-alive timer and reads the host's version. */
+    /** Tells the kit that the keep-alive callback's answer may have changed.
+        While it answers true the host-alive check can only let the kit live,
+        so its timer waits; once it answers false the timer runs again. */
+    void keepAliveChanged();
+
+    /** Starts the host-alive timer (unless the keep-alive callback holds) and
+        reads the host's version. */
     void start();
     bool isStarted() const { return started; }
 
@@ -58,8 +64,9 @@ public:
     void sendActionWithPressureLimit (juce::StringRef pluginName, WebSocketAction& action) override;
     void sendActionConnectionRequest (std::function<void (juce::var)> onResponse) override;
 
-    /** Every second while started: quits unless Sibelius runs, a tool keeps
-        the kit alive or the keep-alive callback answers true. */
+    /** Every second while started and the keep-alive callback does not
+        hold: quits unless Sibelius runs, a tool keeps the kit alive or the
+        keep-alive callback answers true. */
     class HostAliveTimer : public juce::Timer
     {
     public:
@@ -81,6 +88,10 @@ public:
     HostAliveTimer* getHostAliveTimer() { return hostAliveTimer.get(); }
 
 private:
+    /** Runs the host-alive timer while the kit is started and the keep-alive
+        callback does not hold, and stops it otherwise. */
+    void updateHostAliveTimer();
+
     KitShellKind shellKind;
     KitServices services;
     AppState appState;

@@ -1,6 +1,6 @@
 // How often an idle kit wakes: the kit started with the hub open and left
 // alone, its threads' context switches (voluntary and not, from
-// /proc/PID/task/*/status) counted over three seconds once it has settled,
+// /proc/PID/task/*/status) counted over five seconds once it has settled,
 // beside its floor counted the same way: a bare JUCE application with one
 // window open and nothing happening (bare_juce_window --idle). Each run
 // starts a new process in a home of its own. Needs a display (make bench
@@ -8,6 +8,7 @@
 
 #include "tests/bench/BenchFloors.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ThreadSwitches.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,42 +16,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
 namespace
 {
-constexpr int settleMs = 2000;
-constexpr int countedMs = 3000;
-
-struct Switches
-{
-    long voluntary = 0, involuntary = 0;
-};
-
-// The context switches of every thread of the process so far.
-Switches switchesOf (pid_t pid)
-{
-    Switches total;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator ("/proc/" + std::to_string (pid) + "/task", error))
-    {
-        std::ifstream status (task.path() / "status");
-        std::string key;
-        long value = 0;
-        while (status >> key)
-        {
-            if (key == "voluntary_ctxt_switches:" && status >> value)
-                total.voluntary += value;
-            else if (key == "nonvoluntary_ctxt_switches:" && status >> value)
-                total.involuntary += value;
-        }
-    }
-    return total;
-}
+// Past a window's first paints and the tick that drops their backing image
+// 3 s later, so that the count sees the idle program alone.
+constexpr int settleMs = 4000;
+constexpr int countedMs = 5000;
 
 /** Starts the program, lets it settle, counts its wake-ups and ends it. */
 void countIdleWakeUps (benchmark::State& state, std::vector<std::string> args)
@@ -71,9 +47,11 @@ void countIdleWakeUps (benchmark::State& state, std::vector<std::string> args)
         }
 
         juce::Thread::sleep (settleMs);
-        const auto before = switchesOf (pid);
+        const auto before = qvtest::threadSwitchesOf (pid);
+        const auto timerBefore = qvtest::threadSwitchesOf (pid, "JUCE Timer");
         juce::Thread::sleep (countedMs);
-        const auto after = switchesOf (pid);
+        const auto after = qvtest::threadSwitchesOf (pid);
+        const auto timerAfter = qvtest::threadSwitchesOf (pid, "JUCE Timer");
         const auto alive = ::waitpid (pid, nullptr, WNOHANG) == 0;
         ::kill (pid, SIGKILL);
         ::waitpid (pid, nullptr, 0);
@@ -84,8 +62,9 @@ void countIdleWakeUps (benchmark::State& state, std::vector<std::string> args)
         }
 
         const auto seconds = countedMs / 1000.0;
-        state.counters["wakes_per_s"] = static_cast<double> ((after.voluntary - before.voluntary) + (after.involuntary - before.involuntary)) / seconds;
+        state.counters["wakes_per_s"] = static_cast<double> (after.total() - before.total()) / seconds;
         state.counters["voluntary_per_s"] = static_cast<double> (after.voluntary - before.voluntary) / seconds;
+        state.counters["timer_thread_per_s"] = static_cast<double> (timerAfter.total() - timerBefore.total()) / seconds;
     }
 }
 
@@ -106,7 +85,8 @@ BENCHMARK (BM_IdleBareJuceWindow)->Unit (benchmark::kSecond)->UseRealTime()->Ite
 namespace
 {
 const bool floors = qvbench::floorOf ("BM_IdleKitWithHub", "BM_IdleBareJuceWindow", "wakes_per_s")
-                    && qvbench::floorOf ("BM_IdleKitWithHub", "BM_IdleBareJuceWindow", "voluntary_per_s");
+                    && qvbench::floorOf ("BM_IdleKitWithHub", "BM_IdleBareJuceWindow", "voluntary_per_s")
+                    && qvbench::floorOf ("BM_IdleKitWithHub", "BM_IdleBareJuceWindow", "timer_thread_per_s");
 } // namespace
 
 int main (int argc, char** argv)

@@ -1,0 +1,69 @@
+// An idle kit with the hub open runs no poll of its own: the host-alive
+// check waits while the hub keeps the kit alive and runs again once it is
+// closed, and JUCE's timer thread sleeps through whole seconds.
+
+#include "app/KitApp.h"
+#include "tests/engine/product/TestServices.h"
+#include "tests/support/FakeProcess.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ThreadSwitches.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct KitIdleTest : ::testing::Test
+{
+    qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    std::unique_ptr<KitApp> app;
+    int quits = 0;
+
+    void SetUp() override
+    {
+        app = std::make_unique<KitApp> (services.services());
+        app->setQuitHandler ([this] { ++quits; });
+    }
+
+    void TearDown() override
+    {
+        app->shutdown();
+        app.reset();
+    }
+
+    bool hostAliveCheckRuns() { return app->getKit().getHostAliveTimer()->isTimerRunning(); }
+};
+} // namespace
+
+TEST_F (KitIdleTest, TheHostAliveCheckWaitsWhileTheHubIsOpenAndRunsAgainOnceItCloses)
+{
+    qvtest::FakeProcess sibelius ("Sibelius");
+    app->dispatchCommandLine ("--hub", true);
+    ASSERT_NE (app->getHub(), nullptr);
+    ASSERT_TRUE (app->getKit().isStarted());
+    EXPECT_FALSE (hostAliveCheckRuns());
+
+    // Showing the hub again keeps the check waiting.
+    app->showHub();
+    EXPECT_FALSE (hostAliveCheckRuns());
+
+    app->closeHub();
+    ASSERT_TRUE (qvtest::runUntil ([this] { return app->getHub() == nullptr; }));
+    EXPECT_EQ (quits, 0); // Sibelius runs
+    EXPECT_TRUE (hostAliveCheckRuns());
+
+    // The check that runs again ends the kit once Sibelius goes.
+    sibelius.kill();
+    EXPECT_TRUE (qvtest::runUntil ([this] { return quits > 0; }, 2500));
+}
+
+TEST_F (KitIdleTest, AnIdleKitWithTheHubOpenLetsTheTimerThreadSleepThroughASecond)
+{
+    app->dispatchCommandLine ("--hub", true);
+    ASSERT_NE (app->getHub(), nullptr);
+    // Past the hub's first paints and the late tick that drops their backing
+    // image. What JUCE itself still polls, a top-level window's focus, comes
+    // every 1.7 s, so a stretch of 1.2 s without it comes within a few.
+    qvtest::pumpMessages (3500);
+    EXPECT_TRUE (qvtest::timerThreadFallsAsleep (1200, 10000)) << "something in the idle kit runs a timer of a second or less";
+}
