@@ -402,7 +402,9 @@ ScriptPrintResult ScriptPrinter::print (const var& tree)
 
 juce::String ScriptPrinter::escapeString (const juce::String& text)
 {
-    juce::String out;
+    // One growing buffer: a juce::String grows to the exact size asked, so
+    // adding to it a character at a time copies it whole every time.
+    juce::MemoryOutputStream out ((size_t) text.getNumBytesAsUTF8() + 16);
     for (auto c : text)
     {
         if (c == '\t')
@@ -411,12 +413,14 @@ juce::String ScriptPrinter::escapeString (const juce::String& text)
             out << "\\n";
         else if (c == '\r')
             out << "\\r";
-        else if (c == '"' || c == '\\')
-            out << "\\" << juce::String::charToString (c);
         else
-            out << juce::String::charToString (c);
+        {
+            if (c == '"' || c == '\\')
+                out << "\\";
+            out.appendUTF8Char (c);
+        }
     }
-    return out;
+    return out.toUTF8();
 }
 
 bool ScriptPrinter::isPlainIdentifier (const juce::String& text)
