@@ -1,4 +1,5 @@
 #include "engine/comm/MailboxLines.h"
+#include "engine/text/OutsideText.h"
 #include "platform/TextDecoding.h"
 #include "tests/fuzz/FuzzTargets.h"
 
@@ -6,6 +7,8 @@
 
 namespace qvfuzz
 {
+const size_t mailboxLinesMaxBytes = (size_t) text::maxMailboxFileBytes.value + 1;
+
 void mailboxLines (const std::uint8_t* data, size_t size)
 {
     const auto text = platform::decodeText (data, size); // as every mailbox file is read

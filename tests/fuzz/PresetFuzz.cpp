@@ -5,6 +5,8 @@
 
 namespace qvfuzz
 {
+const size_t fingeringPresetsMaxBytes = (size_t (1) << 20) + 1;
+
 void fingeringPresets (const std::uint8_t* data, size_t size)
 {
     // A user preset is any file the user saved: read it as the tool does.
