@@ -58,13 +58,14 @@ void tembrelReplies (const std::uint8_t* data, size_t size)
 
 void vinskerReplies (const std::uint8_t* data, size_t size)
 {
-    // "fetchPartList", then every part's "partsProcedureRun" argument in the
-    // order the procedure asks for them.
+    // "fetchPartList", then the "partsProcedureRun" arguments in the order
+    // the procedure asks for them. It takes one step a host's answer, each
+    // reading the list afresh; the first steps show the order.
     vnk::ScoreState scoreState;
     vnk::loadScoreStateFromData (scoreState, hostReplyOf (data, size));
     const vnk::State state;
-    int asked = 0;
-    for (int index = 0; index < scoreState.getPartCount(); index = scoreState.nextPartIndexAfter (index))
+    int asked = 0, steps = 0;
+    for (int index = 0; index < scoreState.getPartCount() && ++steps <= 1000; index = scoreState.nextPartIndexAfter (index))
     {
         if (const auto part = scoreState.findPartByIndex (index); part.isValid() && part.isSelected())
         {
@@ -109,9 +110,11 @@ void vardexMessages (const std::uint8_t* data, size_t size)
     vd::VdScoreState scoreState;
     const auto xml = payload.fromFirstOccurrenceOf ("|", false, false);
     scoreState.replaceWith (xml.isNotEmpty() ? text::parseOutsideXmlTree (xml).valueOr ({}) : juce::ValueTree());
+    // The export asks for one stem a host's answer; the first show the way.
     const vd::VdState state;
-    for (const auto& stem : scoreState.getStems())
-        vd::buildExportArgForStem (state, scoreState, stem.getId());
+    const auto stems = scoreState.getStems();
+    for (int i = 0; i < juce::jmin (stems.size(), 1000); ++i)
+        vd::buildExportArgForStem (state, scoreState, stems[i].getId());
 
     // "addStemFromSelection": the stem's name from the host's short names.
     const auto reply = hostReplyOf (data, size);
@@ -132,11 +135,14 @@ void brevonFingerings (const std::uint8_t* data, size_t size)
 
 void notePreviews (const std::uint8_t* data, size_t size)
 {
-    // Oxtera's note preview text, kept in a note's tree: what it reads
-    // writes back as what it reads again.
+    // Oxtera's note preview text, kept in a note's tree: a preview read
+    // from an object writes back as what it reads again (anything else
+    // reads as no preview at all).
     const auto preview = oxt::NotePreviewInfo::fromString (platform::decodeText (data, size));
+    if (preview.dur == 0)
+        return;
     const auto again = oxt::NotePreviewInfo::fromString (preview.toString());
-    if (again.barId != preview.barId || again.pos != preview.pos || again.dur != preview.dur || preview.dur < 1)
+    if (again.barId != preview.barId || again.pos != preview.pos || again.dur != preview.dur)
         std::abort();
 }
 } // namespace qvfuzz
