@@ -84,7 +84,7 @@ void kelvraReplies (const std::uint8_t* data, size_t size)
     const auto reply = hostReplyOf (data, size);
     if (! kr::KrStateLoader::isLoadable (reply))
         return;
-    kr::KrState state (juce::ValueTree (kr::ids::STATE));
+    kr::KrState state { juce::ValueTree (kr::ids::STATE) };
     kr::KrStateLoader::load (state, reply);
     const auto script = kr::LayoutScript::write (state.getPageList());
     kr::LayoutScript::read (script);
