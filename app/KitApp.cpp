@@ -35,7 +35,7 @@ OpenRequest takeOpenRequestFile (const platform::Places& places)
 {
     using platform::files::ReadStatus;
     const auto file = getOpenRequestFile (places);
-    auto read = platform::files::readRegularFile (file, { text::maxRequestFileBytes.value, true, true });
+    auto read = platform::files::readRegularFile (file, { text::maxRequestFileBytes, true, true });
 
     OpenRequest request;
     const auto name = file.getFileName();

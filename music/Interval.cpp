@@ -177,7 +177,9 @@ Interval Interval::fromString (const juce::String& text)
 Interval Interval::fromPitchDistance (const Pitch& from, const Pitch& to)
 {
     const auto steps = to.getDiatonicNumber() - from.getDiatonicNumber();
-    const Degree degree (steps > 0 ? steps + 1 : (steps < 0 ? steps - 1 : 1));
+    // On one letter only the pitch tells the way: F#4 to F4 is a unison down.
+    const auto down = steps < 0 || (steps == 0 && to.getMidiNumber() < from.getMidiNumber());
+    const Degree degree (steps > 0 ? steps + 1 : (down ? steps - 1 : 1));
 
     const auto semitones = std::abs (to.getMidiNumber() - from.getMidiNumber());
     const auto excess = semitones - naturalSemitones (degree.getNumber());

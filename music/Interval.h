@@ -53,6 +53,11 @@ public:
     /** The signed degree. */
     Degree getDegree() const { return degree; }
 
+    /** True for a downward interval (a negative degree). A unison's
+        direction lives only here: its zero-based degree is 0 either way, so
+        whoever hands a unison on must hand this on with it. */
+    bool isDownward() const { return degree.getNumber() < 0; }
+
     /** The type as stored; it may be any number read from outside. */
     Type getType() const { return type; }
 
@@ -79,7 +84,9 @@ public:
 
     /** The interval from the first pitch to the second, measured by letters
         for the degree and by the unsigned semitone distance for the type.
-        A distance that no type describes gives Und. */
+        Two pitches on the same letter measure a unison that goes the way the
+        pitch does: C4 to C#4 is Aug1, C4 to Cb4 is -Aug1. A distance that no
+        type describes gives Und. */
     static Interval fromPitchDistance (const Pitch& from, const Pitch& to);
 
 private:

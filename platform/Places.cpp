@@ -1,7 +1,7 @@
 #include "platform/Places.h"
 
 #include "platform/Environment.h"
-
+#include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
 
 #include <cerrno>
@@ -94,12 +94,13 @@ juce::File Places::trashFolder() const { return below (roots.data, "Trash"); }
 
 juce::File Places::documentsFolder() const
 {
-    // user-dirs.dirs lines read XDG_DOCUMENTS_DIR="$HOME/Documents".
-    juce::MemoryBlock bytes;
-    if (roots.config != juce::File())
-        roots.config.getChildFile ("user-dirs.dirs").loadFileAsData (bytes);
+    // user-dirs.dirs lines read XDG_DOCUMENTS_DIR="$HOME/Documents". The
+    // file is read as any file from outside: a FIFO or a device there (a
+    // link to /dev/zero) is refused at once and counts as no file.
     juce::StringArray lines;
-    lines.addLines (decodeText (bytes.getData(), bytes.getSize()));
+    if (roots.config != juce::File())
+        if (const auto read = files::readRegularFile (roots.config.getChildFile ("user-dirs.dirs"), { maxUserDirsFileBytes }); read.ok())
+            lines = decodeTextLines (read.bytes.getData(), read.bytes.getSize()).lines;
     for (const auto& raw : lines)
     {
         const auto line = raw.trim();

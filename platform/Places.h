@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeFiles.h"
+
 #include <juce_core/juce_core.h>
 
 namespace platform
@@ -58,8 +60,12 @@ public:
     juce::File trashFolder() const;
 
     /** The user's documents folder: XDG_DOCUMENTS_DIR of the user's
-        "user-dirs.dirs", else the home folder's "Documents". */
+        "user-dirs.dirs", else the home folder's "Documents" (also when that
+        file is refused: not a regular file, or past maxUserDirsFileBytes). */
     juce::File documentsFolder() const;
+
+    /** The largest "user-dirs.dirs" read; the file is a dozen short lines. */
+    static constexpr files::SizeLimit maxUserDirsFileBytes { "maxUserDirsFileBytes", 64 * 1024 };
 
     /** The folders where applications leave their desktop entries: the
         system's, or the user's own. */

@@ -46,17 +46,19 @@ void syncFolder (const juce::File& folder)
         ::close (fd);
     }
 }
-} // namespace
 
-ReadResult readRegularFile (const juce::File& file, const ReadOptions& options)
+// A regular file opened without blocking and checked on its descriptor, or
+// -1 with `result` saying why.
+int openChecked (const juce::File& file, const ReadOptions& options, ReadResult& result)
 {
-    ReadResult result;
-    const auto path = file.getFullPathName();
+    result = {};
+    result.file = file;
+    result.limit = options.limit;
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (options.refuseLinks)
         flags |= O_NOFOLLOW;
 
-    const int fd = ::open (path.toRawUTF8(), flags);
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), flags);
     if (fd < 0)
     {
         if (errno == ENOENT || errno == ENOTDIR)
@@ -70,7 +72,7 @@ ReadResult readRegularFile (const juce::File& file, const ReadOptions& options)
             result.status = ReadStatus::failed;
             result.error = systemError ("cannot open", file);
         }
-        return result;
+        return -1;
     }
 
     struct stat st {};
@@ -83,61 +85,147 @@ ReadResult readRegularFile (const juce::File& file, const ReadOptions& options)
         result.status = ReadStatus::notRegular;
     else if (options.requireOwnUser && st.st_uid != ::geteuid())
         result.status = ReadStatus::foreign;
-    else if (st.st_size > options.maxBytes)
-    {
-        result.status = ReadStatus::tooBig;
-        result.size = st.st_size;
-    }
     else
     {
-        // One byte past the bound tells a file that grew since fstat.
-        const auto capacity = (size_t) st.st_size + 1;
-        result.bytes.setSize (capacity);
-        size_t total = 0;
-        result.status = ReadStatus::ok;
-        for (;;)
-        {
-            if (total == result.bytes.getSize())
-            {
-                if ((juce::int64) total > options.maxBytes)
-                {
-                    result.status = ReadStatus::tooBig;
-                    result.size = (juce::int64) total;
-                    break;
-                }
-                result.bytes.setSize (std::min ((size_t) options.maxBytes + 1, total * 2 + 1), false);
-            }
-
-            const auto got = ::read (fd, static_cast<char*> (result.bytes.getData()) + total, result.bytes.getSize() - total);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-            {
-                result.status = ReadStatus::failed;
-                result.error = systemError ("cannot read", file);
-                break;
-            }
-            if (got == 0)
-                break;
-            total += (size_t) got;
-        }
-
-        if (result.status == ReadStatus::ok)
-        {
-            if ((juce::int64) total > options.maxBytes)
-            {
-                result.status = ReadStatus::tooBig;
-                result.size = (juce::int64) total;
-            }
-            else
-                result.bytes.setSize (total);
-        }
+        result.size = st.st_size;
+        result.status = st.st_size > options.limit.bytes ? ReadStatus::tooBig : ReadStatus::ok;
     }
 
-    if (result.status != ReadStatus::ok)
-        result.bytes.reset();
+    if (result.status == ReadStatus::ok)
+        return fd;
     ::close (fd);
+    return -1;
+}
+
+// The file as it was found when opened: reads never go past the size seen
+// then, so a reader's bound taken from that size holds.
+class DescriptorInputStream final : public juce::InputStream
+{
+public:
+    DescriptorInputStream (int descriptor, juce::int64 sizeFound) : fd (descriptor), size (sizeFound) {}
+    ~DescriptorInputStream() override { ::close (fd); }
+
+    juce::int64 getTotalLength() override { return size; }
+    bool isExhausted() override { return position >= size; }
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        position = juce::jlimit ((juce::int64) 0, size, newPosition);
+        return true;
+    }
+
+    int read (void* destBuffer, int maxBytesToRead) override
+    {
+        auto wanted = (size_t) juce::jlimit ((juce::int64) 0, size - position, (juce::int64) juce::jmax (0, maxBytesToRead));
+        auto* out = static_cast<char*> (destBuffer);
+        size_t total = 0;
+        while (wanted > 0)
+        {
+            const auto got = ::pread (fd, out + total, wanted, (off_t) (position + (juce::int64) total));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break; // an error, or a file cut short since it was opened
+            total += (size_t) got;
+            wanted -= (size_t) got;
+        }
+        position += (juce::int64) total;
+        return (int) total;
+    }
+
+private:
+    const int fd;
+    const juce::int64 size;
+    juce::int64 position = 0;
+};
+} // namespace
+
+juce::String ReadResult::reason() const
+{
+    switch (status)
+    {
+        case ReadStatus::ok:
+            return {};
+        case ReadStatus::missing:
+            return "no such file";
+        case ReadStatus::link:
+            return "a symbolic link";
+        case ReadStatus::notRegular:
+            return "not a regular file";
+        case ReadStatus::foreign:
+            return "the file of another user";
+        case ReadStatus::tooBig:
+            return "larger than " + juce::String (limit.bytes) + " bytes (limit " + juce::String (limit.name) + ")";
+        case ReadStatus::failed:
+            return error;
+    }
+    return {};
+}
+
+juce::String ReadResult::errorText() const
+{
+    if (status == ReadStatus::ok || status == ReadStatus::failed)
+        return reason();
+    return file.getFileName() + ": " + reason();
+}
+
+ReadResult readRegularFile (const juce::File& file, const ReadOptions& options)
+{
+    ReadResult result;
+    const int fd = openChecked (file, options, result);
+    if (fd < 0)
+        return result;
+
+    // One byte past the bound tells a file that grew since fstat.
+    const auto maxBytes = options.limit.bytes;
+    result.bytes.setSize ((size_t) result.size + 1);
+    size_t total = 0;
+    for (;;)
+    {
+        if (total == result.bytes.getSize())
+        {
+            if ((juce::int64) total > maxBytes)
+            {
+                result.status = ReadStatus::tooBig;
+                break;
+            }
+            result.bytes.setSize (std::min ((size_t) maxBytes + 1, total * 2 + 1), false);
+        }
+
+        const auto got = ::read (fd, static_cast<char*> (result.bytes.getData()) + total, result.bytes.getSize() - total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            result.status = ReadStatus::failed;
+            result.error = systemError ("cannot read", file);
+            break;
+        }
+        if (got == 0)
+            break;
+        total += (size_t) got;
+    }
+    ::close (fd);
+
+    if (result.status == ReadStatus::ok && (juce::int64) total > maxBytes)
+        result.status = ReadStatus::tooBig;
+    if (result.status == ReadStatus::tooBig)
+        result.size = (juce::int64) total;
+
+    if (result.status == ReadStatus::ok)
+        result.bytes.setSize (total);
+    else
+        result.bytes.reset();
     return result;
+}
+
+std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, const ReadOptions& options, ReadResult& result)
+{
+    const int fd = openChecked (file, options, result);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<DescriptorInputStream> (fd, result.size);
 }
 
 bool appendNoFollow (const juce::File& file, const void* data, size_t size, bool& replacedLink, juce::String& error)
@@ -198,6 +286,35 @@ bool removeLinkAt (const juce::File& path)
     if (name.isEmpty() || ::lstat (name.toRawUTF8(), &st) != 0 || ! S_ISLNK (st.st_mode))
         return false;
     return ::unlink (name.toRawUTF8()) == 0;
+}
+
+juce::File setLinkAside (const juce::File& path)
+{
+    struct stat st {};
+    const auto name = path.getFullPathName();
+    if (name.isEmpty() || ::lstat (name.toRawUTF8(), &st) != 0 || ! S_ISLNK (st.st_mode))
+        return {};
+    for (int n = 1; n < 1000; ++n)
+    {
+        const auto aside = path.getSiblingFile (path.getFileName() + ".link-aside" + (n == 1 ? juce::String() : "-" + juce::String (n)));
+        struct stat taken {};
+        if (::lstat (aside.getFullPathName().toRawUTF8(), &taken) == 0)
+            continue;
+        // rename moves the link itself; it never follows one.
+        return ::rename (name.toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0 ? aside : juce::File();
+    }
+    return {};
+}
+
+bool mayReplace (const juce::File& file)
+{
+    struct stat st {};
+    const auto name = file.getFullPathName();
+    if (name.isEmpty() || ::lstat (name.toRawUTF8(), &st) != 0)
+        return true;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return false;
+    return ::access (name.toRawUTF8(), W_OK) == 0;
 }
 
 bool isKitTemporaryName (const juce::String& fileName)

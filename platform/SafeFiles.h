@@ -2,11 +2,31 @@
 
 #include <juce_core/juce_core.h>
 
-// Reading and writing files that someone else may have put in the kit's
-// folders: nothing here follows a symbolic link when it writes, blocks on a
-// FIFO when it reads, or reads more than the caller allows.
+// Reading and writing files that someone else may have put where the kit
+// looks: the one way the kit reads a file whose path or bytes come from
+// outside it (audio included: AudioFiles.h builds on this). Nothing here
+// follows a symbolic link when it writes, blocks on a FIFO when it reads, or
+// reads more than the caller's named limit.
 namespace platform::files
 {
+/** A named bound on the bytes of one kind of file: the name a refusal
+    gives ("maxStateFileBytes") and the largest size still read. The kit's
+    limits above this layer are lang::Limit values, which convert. */
+struct SizeLimit
+{
+    const char* name = "";
+    juce::int64 bytes = 0;
+
+    constexpr SizeLimit() = default;
+    constexpr SizeLimit (const char* limitName, juce::int64 maxBytes) : name (limitName), bytes (maxBytes) {}
+
+    /** Any named limit of the kit's shape: a `name` and a `value` in bytes. */
+    template <typename Limit>
+    constexpr SizeLimit (const Limit& limit) : name (limit.name), bytes (limit.value)
+    {
+    }
+};
+
 /** How a bounded read ended. */
 enum class ReadStatus
 {
@@ -24,19 +44,44 @@ struct ReadResult
     ReadStatus status = ReadStatus::missing;
     juce::MemoryBlock bytes;
     juce::String error; // the system's words, for `failed`
-    juce::int64 size = 0; // the file's size as found, for `tooBig`
+    juce::int64 size = 0; // the file's size as found, for `ok` and `tooBig`
+    juce::File file; // the file asked for
+    SizeLimit limit; // the bound it was read within
+
+    bool ok() const { return status == ReadStatus::ok; }
+
+    /** Why the file was not read: "larger than 65536 bytes (limit
+        maxUserDirsFileBytes)", "not a regular file", "a symbolic link",
+        "the file of another user", "no such file", or the system's words,
+        which name the file by its whole path. Empty when it was read. */
+    juce::String reason() const;
+
+    /** The reason after the file's name ("user-dirs.dirs: not a regular
+        file"); the system's words stand alone, as they name the file. */
+    juce::String errorText() const;
 };
 
+/** How a file from outside the kit is opened: within its kind's limit, and
+    without following a link where the place is not the user's choice. */
 struct ReadOptions
 {
-    juce::int64 maxBytes = 0;
+    SizeLimit limit;
     bool refuseLinks = false;   // open with O_NOFOLLOW: a link is `link`
     bool requireOwnUser = false; // a file of another user is `foreign`
 };
 
-/** Reads a regular file whole, never more than maxBytes (a file that grows
-    while it is read is `tooBig` too), and never waits on a FIFO. */
+/** Reads a regular file whole, never more than the limit (a file that
+    grows while it is read is `tooBig` too), and never waits on a FIFO: the
+    file is opened without blocking and checked on the descriptor it was
+    opened with, so a FIFO, a device or a folder is refused at once. The
+    one way the kit reads a file whose path or bytes come from outside. */
 ReadResult readRegularFile (const juce::File& file, const ReadOptions& options);
+
+/** Opens the file as readRegularFile does, and hands back a stream over
+    that one descriptor (seekable, reading the file as large as it was when
+    opened), for readers that take a juce::InputStream; nullptr when the
+    file cannot be read, and `result` says why (its bytes stay empty). */
+std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, const ReadOptions& options, ReadResult& result);
 
 /** Appends the bytes to the file, creating it (mode 0644). A symbolic link
     at the path is never followed: it is removed as a link first and
@@ -60,6 +105,18 @@ bool replaceFileAtomically (const juce::File& file, const juce::String& text);
     link, never what it points at, and answers true; anything else at the
     path is left alone and the answer is false. */
 bool removeLinkAt (const juce::File& path);
+
+/** Moves a symbolic link at the path (dangling or not) aside, never what it
+    points at, to the first free sibling named "<name>.link-aside",
+    "<name>.link-aside-2" and so on; answers where it went. Anything else at
+    the path is left alone and the answer is an empty File. */
+juce::File setLinkAside (const juce::File& path);
+
+/** Whether the kit may replace this existing file: false for one whose mode
+    lets no one write it (made read-only on purpose, 0444, which the kit
+    respects even where the system would let it write, as it does root) and
+    for one this user may not write. True for a path with nothing at it. */
+bool mayReplace (const juce::File& file);
 
 /** True for the name of a temporary file that replaceFileAtomically makes. */
 bool isKitTemporaryName (const juce::String& fileName);

@@ -1,6 +1,8 @@
 #include "platform/TextDecoding.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace platform
 {
@@ -107,19 +109,31 @@ juce::String decodeUtf8 (const void* data, size_t size)
     }
     return juce::String::fromUTF8 (out, (int) std::min (used, (size_t) std::numeric_limits<int>::max()));
 }
-juce::String decodeText (const void* data, size_t size)
+namespace
 {
-    const auto* bytes = static_cast<const juce::uint8*> (data);
-    const bool littleEndian = size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe;
-    const bool bigEndian = size >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff;
+enum class Encoding
+{
+    utf8,
+    utf16LittleEndian,
+    utf16BigEndian
+};
 
-    if (! littleEndian && ! bigEndian)
-    {
-        if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-            return decodeUtf8 (bytes + 3, size - 3);
-        return decodeUtf8 (bytes, size);
-    }
+// The encoding a byte-order mark names, and the bytes the mark takes.
+Encoding encodingOf (const juce::uint8* bytes, size_t size, size_t& markBytes)
+{
+    markBytes = 2;
+    if (size >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe)
+        return Encoding::utf16LittleEndian;
+    if (size >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff)
+        return Encoding::utf16BigEndian;
+    markBytes = size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf ? 3 : 0;
+    return Encoding::utf8;
+}
 
+// Every character of UTF-16 after its mark, NULs included: lone surrogates
+// and a cut last unit become U+FFFD.
+std::vector<juce::juce_wchar> decodeUtf16 (const juce::uint8* bytes, size_t size, bool littleEndian)
+{
     auto unitAt = [&] (size_t i) {
         return littleEndian ? (juce::uint32) (bytes[i] | (bytes[i + 1] << 8)) : (juce::uint32) ((bytes[i] << 8) | bytes[i + 1]);
     };
@@ -149,12 +163,74 @@ juce::String decodeText (const void* data, size_t size)
         }
         else if (unit >= 0xdc00 && unit <= 0xdfff)
             c = 0xfffd;
-
-        if (c == 0)
-            break; // as a C string, the text ends here
         chars.push_back (c);
     }
-    chars.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (chars.data()));
+    return chars;
+}
+
+juce::String textOf (const juce::juce_wchar* chars, size_t count)
+{
+    return juce::String (juce::CharPointer_UTF32 (chars), juce::CharPointer_UTF32 (chars + count));
+}
+
+// Cuts the units at CR LF, CR or LF, one pass; `decode` makes a line's text.
+template <typename Unit, typename Decode>
+void cutLines (const Unit* units, size_t count, TextLines& out, Decode&& decode)
+{
+    if (count == 0)
+        return;
+    int number = 0;
+    for (size_t i = 0, start = 0;; ++i)
+    {
+        const bool end = i == count;
+        if (! end && units[i] != '\r' && units[i] != '\n')
+            continue;
+
+        ++number;
+        if (std::find (units + start, units + i, Unit (0)) != units + i)
+            out.linesWithNul.add (number);
+        else
+            out.lines.add (decode (units + start, i - start));
+
+        if (end)
+            break;
+        if (units[i] == '\r' && i + 1 < count && units[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+}
+} // namespace
+
+juce::String decodeText (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    size_t markBytes = 0;
+    const auto encoding = encodingOf (bytes, size, markBytes);
+    if (encoding == Encoding::utf8)
+        return decodeUtf8 (bytes + markBytes, size - markBytes);
+
+    const auto chars = decodeUtf16 (bytes, size, encoding == Encoding::utf16LittleEndian);
+    // As a C string, the text ends at a NUL.
+    const auto end = std::find (chars.begin(), chars.end(), 0);
+    return textOf (chars.data(), (size_t) (end - chars.begin()));
+}
+
+TextLines decodeTextLines (const void* data, size_t size)
+{
+    TextLines out;
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    size_t markBytes = 0;
+    const auto encoding = encodingOf (bytes, size, markBytes);
+    if (encoding == Encoding::utf8)
+    {
+        // A CR or an LF byte is never part of a longer UTF-8 sequence, so
+        // each line decodes as it would inside the whole text.
+        cutLines (bytes + markBytes, size - markBytes, out, [] (const juce::uint8* line, size_t length) { return decodeUtf8 (line, length); });
+        return out;
+    }
+
+    const auto chars = decodeUtf16 (bytes, size, encoding == Encoding::utf16LittleEndian);
+    cutLines (chars.data(), chars.size(), out, textOf);
+    return out;
 }
 } // namespace platform

@@ -16,6 +16,22 @@ juce::String decodeUtf8 (const void* data, size_t size);
     become U+FFFD). */
 juce::String decodeText (const void* data, size_t size);
 
+/** A file's text cut into lines, as decodeTextLines reads it. */
+struct TextLines
+{
+    juce::StringArray lines;
+
+    /** The numbers (from 1) of the lines left out for holding a NUL. */
+    juce::Array<int> linesWithNul;
+};
+
+/** The lines of a file's bytes, each decoded as decodeText decodes a text
+    and cut at CR LF, a lone CR or a lone LF as juce::StringArray::addLines
+    cuts (a text that ends with a line break ends with an empty line; no
+    bytes, no lines). A NUL ends nothing here: the line that holds one is
+    left out and named in linesWithNul, and the lines after it are read. */
+TextLines decodeTextLines (const void* data, size_t size);
+
 /** True when the bytes are well-formed UTF-8. */
 bool isWellFormedUtf8 (const void* data, size_t size);
 } // namespace platform

@@ -10,13 +10,19 @@ and a description repeats the member's name.
 
 The same file is the ManuScript stand-in's list of host members. Its
 memberFacts give, per "Kind.Member", the type of a property or method result
-with the reason for it ("type", "why"), where a member added for the host
-plug-ins comes from ("from"), and "teach": false for a member (or, on a kind,
-a kind) the plug-ins use but the assistant is not to learn.
+with the reason for it ("type", "why"; "" is a method with no result, "any" a
+value whose type the reason explains), whether a method changes the score
+with the reason ("changesScore", "changesWhy"; every method carries both),
+where a member added for the host plug-ins comes from ("from"), "teach":
+false for a member (or, on a kind, a kind) the plug-ins use but the assistant
+is not to learn, and "refused" for a method that scripts may not call, naming
+one of the model's refusalRules.
 
 Scripts written by the model must not start programs, reach files beyond the
-score or publish it, so the methods and command ids that would are left out
-below (LEFT_OUT_*); the score's own Save, Save As and Export stay.
+score or publish it: the refused methods and the model's refusedCommands stay
+out of what scripts may call, and the catalogue lists them with their rules
+(refusedMembers, refusedCommands) so that a refusal says the rule. The
+score's own Save, Save As and Export stay.
 
 Run: /usr/bin/python3 scripts/make-teaching-catalog.py
 (or with --check resources/cvt/teaching-catalog.json to test that the shipped
@@ -42,15 +48,21 @@ def fact_type(key, fallback):
     return (t[1:-1], True) if t.startswith("[") else (t, False)
 OUT = os.path.join(ROOT, "resources", "cvt", "teaching-catalog.json")
 
-# Methods that launch programs or create, read, append to, rename or delete
-# files and folders, and command ids that quit the host, install plug-ins or
-# publish the score online.
-LEFT_OUT_METHODS = {
-    "Sibelius": ["LaunchApplication", "AppendLineToFile", "AppendLineToRTFFile", "AppendTextFile", "CreateFolder",
-                 "CreateRTFFile", "CreateTextFile", "ReadTextFile", "Open"],
-    "File": ["Delete", "Rename"],
-}
-LEFT_OUT_COMMANDS = ["exit_program", "install_plugins", "publish_to_score_exchange"]
+# Methods that launch programs, open other scores, show plug-in dialogs or
+# create, read, append to, rename or delete files and folders, and command ids
+# that quit the host, install plug-ins or publish the score online, each with
+# the rule that keeps it from scripts.
+RULES = MODEL["refusalRules"]
+REFUSED_METHODS = {key: RULES[f["refused"]] for key, f in FACTS.items() if "refused" in f}
+REFUSED_COMMANDS = {c: RULES[rule] for c, rule in MODEL["refusedCommands"].items()}
+
+
+def refused_members():
+    return [{"owner": key.split(".")[0], "name": key.split(".")[1], "rule": rule} for key, rule in REFUSED_METHODS.items()]
+
+
+def refused_commands():
+    return [{"id": c, "rule": rule} for c, rule in REFUSED_COMMANDS.items()]
 
 INTERVAL_TYPES = MODEL["nameSlices"]["intervalTypes"]
 
@@ -367,11 +379,11 @@ def objects():
                     rec_p["group"] = next((g for g, names in SCORE_PROPERTY_GROUPS.items() if name in names), "core")
                 props.append(rec_p)
             for name, lo, hi in members["methods"]:
-                if name in LEFT_OUT_METHODS.get(kid, []):
-                    continue
                 key = kid + "." + name
-                if not taught(key):
+                if key in REFUSED_METHODS or not taught(key):
                     continue
+                if "changesScore" not in FACTS.get(key, {}):
+                    sys.exit(key + ": the host model must say whether it changes the score (changesScore, changesWhy)")
                 facts = M.get(key, {})
                 returns, rlist = fact_type(key, facts.get("returns", "any"))
                 args = facts.get("args", [])
@@ -391,6 +403,7 @@ def objects():
                 if kid == "Score":
                     rec_m["group"] = next((g for g, names in SCORE_METHOD_GROUPS.items() if name in names), "core")
                 rec_m["opensDialog"] = key in OPENS_DIALOG
+                rec_m["changesScore"] = FACTS[key]["changesScore"]
                 rec_m["args"] = args
                 if name == "Transpose":
                     rec_m["degreeScale"] = DEGREE_SCALE
@@ -419,7 +432,7 @@ def commands():
     needs = set(MODEL["needsSelection"])
     dialog = set(MODEL["opensDialog"])
     return [{"id": c, "description": COMMAND_DESCRIPTIONS.get(c, c.replace("_", " ")), "needsSelection": c in needs,
-             "opensDialog": c in dialog} for c in MODEL["commands"] if c not in LEFT_OUT_COMMANDS]
+             "opensDialog": c in dialog} for c in MODEL["commands"] if c not in REFUSED_COMMANDS]
 
 # ---------------------------------------------------------------------------
 # Cards
@@ -753,6 +766,8 @@ def document():
         "techniques": cards(MODEL["techniques"], TECHNIQUE_BODIES),
         "concepts": cards(MODEL["concepts"], CONCEPT_BODIES),
         "stringInterface": STRING_INTERFACE,
+        "refusedMembers": refused_members(),
+        "refusedCommands": refused_commands(),
     }
 
 

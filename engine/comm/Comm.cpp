@@ -18,13 +18,16 @@ constexpr const char* hostCommState = "hostCommState.txt";
 constexpr const char* hostVersion = "hostVersion.txt";
 constexpr const char* stateFile = "Comm";
 
+// Opened as every outside file is: a FIFO or a device at the outbox is
+// refused at once (and the append after this refuses it too), never waited on.
 bool startsWithUtf16Mark (const juce::File& file)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk() || in.getTotalLength() < 2)
+    platform::files::ReadResult opened;
+    const auto in = platform::files::openRegularFile (file, { text::maxMailboxFileBytes }, opened);
+    if (in == nullptr || in->getTotalLength() < 2)
         return false;
-    const auto a = (juce::uint8) in.readByte();
-    const auto b = (juce::uint8) in.readByte();
+    const auto a = (juce::uint8) in->readByte();
+    const auto b = (juce::uint8) in->readByte();
     return (a == 0xff && b == 0xfe) || (a == 0xfe && b == 0xff);
 }
 
@@ -44,8 +47,13 @@ juce::String Comm::replacedLinkMessage (const juce::File& file)
 
 void Comm::tell (const juce::String& message)
 {
+    tell (lang::Diagnostic::of (message));
+}
+
+void Comm::tell (const lang::Diagnostic& problem)
+{
     if (services.onProblem)
-        services.onProblem (lang::Diagnostic::of (message));
+        services.onProblem (problem);
 }
 
 // Appends one line to an outbox. A file the engine left in UTF-16 is
@@ -54,13 +62,11 @@ bool Comm::appendLine (const juce::File& file, const juce::String& line)
 {
     if (startsWithUtf16Mark (file))
     {
-        const auto read = text::readTextFileWithin (file, text::maxMailboxFileBytes);
-        if (! read.ok())
-        {
-            tell (read.errorText());
+        bool readable = true;
+        const auto lines = readMailboxLines (file, readable);
+        if (! readable)
             return false;
-        }
-        return text::replaceFileWithText (file, read.get() + line + "\r\n");
+        return text::replaceFileWithText (file, lines.joinIntoString ("\r\n") + line + "\r\n");
     }
 
     if (! mailboxFolderReady())
@@ -75,17 +81,27 @@ bool Comm::appendLine (const juce::File& file, const juce::String& line)
 }
 
 // The lines of a mailbox file; a file over its limit is told about and
-// read as none, and `readable` says so, so that nobody rewrites it.
-juce::StringArray Comm::readMailboxLines (const char* name, bool& readable)
+// read as none, and `readable` says so, so that nobody rewrites it. A line
+// that holds a NUL is told about and passed over, and the lines after it
+// are taken as ever.
+juce::StringArray Comm::readMailboxLines (const juce::File& file, bool& readable)
 {
-    juce::StringArray lines;
-    const auto read = text::readTextFileWithin (getFile (name), text::maxMailboxFileBytes);
+    const auto read = text::readTextLinesWithin (file, text::maxMailboxFileBytes);
     readable = read.ok();
     if (! readable)
+    {
         tell (read.errorText());
-    else if (read.get().isNotEmpty())
-        lines.addLines (read.get());
-    return lines;
+        return {};
+    }
+    for (const auto number : read->linesWithNul)
+    {
+        lang::Diagnostic diagnostic;
+        diagnostic.file = file.getFileName();
+        diagnostic.object = "line " + juce::String (number);
+        diagnostic.message = "passed over: it holds a NUL byte";
+        tell (diagnostic);
+    }
+    return read->lines;
 }
 
 Comm::Comm (LinkServices s, IProductMessageHandler& h)
@@ -163,7 +179,7 @@ int Comm::processHostOutbox()
 
     int count = 0;
     bool readable = true;
-    for (const auto& line : readMailboxLines (hostOutbox, readable))
+    for (const auto& line : readMailboxLines (getFile (hostOutbox), readable))
     {
         if (line.isEmpty() || line[0] == 'x')
             continue;
@@ -252,7 +268,7 @@ void Comm::housekeepGuestOutbox()
     }
 
     bool readable = true;
-    const auto lines = readMailboxLines (guestOutbox, readable);
+    const auto lines = readMailboxLines (getFile (guestOutbox), readable);
     if (! readable)
         return; // rewriting what could not be read would lose it
 

@@ -78,8 +78,9 @@ private:
     juce::File getFile (const char* name) const;
     bool appendLine (const juce::File& file, const juce::String& line);
     bool mailboxFolderReady() const;
-    juce::StringArray readMailboxLines (const char* name, bool& readable);
+    juce::StringArray readMailboxLines (const juce::File& file, bool& readable);
     void tell (const juce::String& message);
+    void tell (const lang::Diagnostic& problem);
     void readCounters();
     bool writeGuestCommState();
     void reportStateWriteFailure();

@@ -43,9 +43,7 @@ MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::String& expe
     Reply reply;
     // A bounded read of a regular file only: the folder is shared with the
     // plug-in, and a FIFO or a huge file there must not block or swamp the tool.
-    platform::files::ReadOptions options;
-    options.maxBytes = maxReplyBytes.value;
-    const auto read = platform::files::readRegularFile (getReplyFile(), options);
+    const auto read = platform::files::readRegularFile (getReplyFile(), { maxReplyBytes });
     if (read.status != platform::files::ReadStatus::ok)
         return reply;
 

@@ -1,6 +1,8 @@
 #include "engine/install/OsFonts.h"
 
+#include "engine/lang/Limit.h"
 #include "engine/text/TextUtils.h"
+#include "platform/SafeFiles.h"
 #include "platform/UserFonts.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -36,9 +38,16 @@ bool isPlainFileName (const juce::String& name)
     return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
 }
 
+// The largest font file whose digest is taken; the kit's own fonts take a
+// few megabytes.
+constexpr lang::Limit<juce::int64> maxFontFileBytes { "maxFontFileBytes", 64 * 1024 * 1024 };
+
+// Anyone may leave anything at a font's name: it is read as any file from
+// outside, so a FIFO or a device there has no digest and is never the kit's.
 juce::String digestOf (const juce::File& file)
 {
-    return juce::SHA256 (file).toHexString();
+    const auto read = platform::files::readRegularFile (file, { maxFontFileBytes, true });
+    return read.ok() ? juce::SHA256 (read.bytes).toHexString() : juce::String();
 }
 
 // Whether the font file still holds what the marker says the kit wrote. A

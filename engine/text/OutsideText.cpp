@@ -682,37 +682,42 @@ lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text)
 }
 
 //==============================================================================
+namespace
+{
+// Why a file was not read, naming the file as the user knows it; the
+// system's words already name it by its whole path.
+lang::Diagnostic refusalOf (const platform::files::ReadResult& read)
+{
+    if (read.status == platform::files::ReadStatus::failed)
+        return lang::Diagnostic::of (read.error);
+    lang::Diagnostic diagnostic;
+    diagnostic.file = describe (read.file);
+    diagnostic.message = read.reason();
+    return diagnostic;
+}
+
+// The file read whole within the limit, as `decode` makes it; missing: the
+// empty value.
+template <typename Value, typename Decode>
+lang::Outcome<Value> readWithin (const juce::File& file, const lang::Limit<juce::int64>& limit, Decode&& decode)
+{
+    const auto bytes = platform::files::readRegularFile (file, { limit });
+    if (bytes.ok())
+        return decode (bytes.bytes.getData(), bytes.bytes.getSize());
+    if (bytes.status == platform::files::ReadStatus::missing)
+        return Value();
+    return lang::Outcome<Value>::failure (refusalOf (bytes));
+}
+} // namespace
+
 lang::Outcome<juce::String> readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit)
 {
-    using platform::files::ReadStatus;
-    using Read = lang::Outcome<juce::String>;
-    const auto refused = [&file] (const juce::String& why)
-    {
-        lang::Diagnostic diagnostic;
-        diagnostic.file = describe (file);
-        diagnostic.message = why;
-        return Read::failure (diagnostic);
-    };
+    return readWithin<juce::String> (file, limit, platform::decodeText);
+}
 
-    const auto bytes = platform::files::readRegularFile (file, { limit.value, false, false });
-    switch (bytes.status)
-    {
-        case ReadStatus::ok:
-            return platform::decodeText (bytes.bytes.getData(), bytes.bytes.getSize());
-        case ReadStatus::missing:
-            break;
-        case ReadStatus::tooBig:
-            return refused (limit.errorText ("larger than " + juce::String (limit.value) + " bytes"));
-        case ReadStatus::link:
-        case ReadStatus::notRegular:
-            return refused ("not a regular file");
-        case ReadStatus::foreign:
-            return refused ("the file of another user");
-        case ReadStatus::failed:
-            // The system's words already name the file by its whole path.
-            return Read::failure (lang::Diagnostic::of (bytes.error));
-    }
-    return juce::String();
+lang::Outcome<platform::TextLines> readTextLinesWithin (const juce::File& file, const lang::Limit<juce::int64>& limit)
+{
+    return readWithin<platform::TextLines> (file, limit, platform::decodeTextLines);
 }
 
 StateRead readStateFile (const juce::File& file, const StateCheck& check)

@@ -2,6 +2,7 @@
 
 #include "engine/lang/Limit.h"
 #include "engine/lang/Outcome.h"
+#include "platform/TextDecoding.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -80,6 +81,11 @@ lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text);
     is there but cannot be read (too big, a folder, another user's, refused
     by the system) fails with one diagnostic naming the file and any limit. */
 lang::Outcome<juce::String> readTextFileWithin (const juce::File& file, const lang::Limit<juce::int64>& limit);
+
+/** The lines of the file read as readTextFileWithin reads it, cut as
+    platform::decodeTextLines cuts them: a line that holds a NUL is left
+    out and named, never the end of the file. Missing: no lines. */
+lang::Outcome<platform::TextLines> readTextLinesWithin (const juce::File& file, const lang::Limit<juce::int64>& limit);
 
 /** What reading a state file gives. */
 struct StateFile

@@ -70,10 +70,7 @@ bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree)
 
 juce::StringArray readLines (const juce::File& file)
 {
-    juce::StringArray lines;
-    const auto content = readTextFile (file);
-    if (content.isNotEmpty())
-        lines.addLines (content);
-    return lines;
+    const auto read = readTextLinesWithin (file, maxMailboxFileBytes);
+    return read.ok() ? read->lines : juce::StringArray();
 }
 } // namespace text

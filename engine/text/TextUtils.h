@@ -48,7 +48,8 @@ bool replaceFileWithText (const juce::File& file, const juce::String& text);
     tells why). */
 juce::String readTextFile (const juce::File& file);
 
-/** The lines of a text file read as above, split at CR LF, CR or LF. */
+/** The lines of a text file read as above, split at CR LF, CR or LF; a
+    line that holds a NUL is passed over (readTextLinesWithin names it). */
 juce::StringArray readLines (const juce::File& file);
 
 /** The value tree of an XML file read as above, within maxStateFileBytes and

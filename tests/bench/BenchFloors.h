@@ -23,6 +23,7 @@ struct FloorPair
 {
     std::string subject;
     std::string floor;
+    std::string counter; ///< compared by this counter's medians; empty: by wall time
 };
 
 inline std::vector<FloorPair>& floorPairs()
@@ -36,7 +37,16 @@ inline std::vector<FloorPair>& floorPairs()
     initialise a static beside the benchmarks. */
 inline bool floorOf (std::string subject, std::string floor)
 {
-    floorPairs().push_back ({ std::move (subject), std::move (floor) });
+    floorPairs().push_back ({ std::move (subject), std::move (floor), {} });
+    return true;
+}
+
+/** The same for benchmarks that measure something other than time: the
+    medians of the user counter named `counter` (e.g. "wakes_per_s") are set
+    side by side. */
+inline bool floorOf (std::string subject, std::string floor, std::string counter)
+{
+    floorPairs().push_back ({ std::move (subject), std::move (floor), std::move (counter) });
     return true;
 }
 
@@ -54,9 +64,17 @@ public:
             if (run.error_occurred)
                 failed[name] = true;
             else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            {
                 medianMs[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit) * 1000.0;
+                for (const auto& [counter, value] : run.counters)
+                    medianCounters[name + " " + counter] = value.value;
+            }
             else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+            {
                 medianMs.try_emplace (name, run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier (run.time_unit) * 1000.0);
+                for (const auto& [counter, value] : run.counters)
+                    medianCounters.try_emplace (name + " " + counter, value.value);
+            }
         }
     }
 
@@ -66,14 +84,23 @@ public:
         if (floorPairs().empty())
             return;
 
-        std::printf ("\nmedians beside their floors (wall time, ms)\n");
-        std::printf ("%-44s %12s   %-44s %12s %8s\n", "benchmark", "median", "floor", "median", "ratio");
+        std::string unit;
         for (const auto& pair : floorPairs())
         {
-            const auto subject = medianMs.find (pair.subject);
-            const auto floor = medianMs.find (pair.floor);
-            if (subject == medianMs.end() || floor == medianMs.end())
+            const auto& medians = pair.counter.empty() ? medianMs : medianCounters;
+            const auto suffix = pair.counter.empty() ? std::string() : " " + pair.counter;
+            const auto subject = medians.find (pair.subject + suffix);
+            const auto floor = medians.find (pair.floor + suffix);
+            if (subject == medians.end() || floor == medians.end())
                 continue; // filtered out, or it failed
+
+            const auto pairUnit = pair.counter.empty() ? std::string ("wall time, ms") : pair.counter;
+            if (pairUnit != unit)
+            {
+                unit = pairUnit;
+                std::printf ("\nmedians beside their floors (%s)\n", unit.c_str());
+                std::printf ("%-44s %12s   %-44s %12s %8s\n", "benchmark", "median", "floor", "median", "ratio");
+            }
             std::printf ("%-44s %12.4f   %-44s %12.4f %7.3gx\n", pair.subject.c_str(), subject->second, pair.floor.c_str(), floor->second,
                          floor->second > 0.0 ? subject->second / floor->second : 0.0);
         }
@@ -81,6 +108,7 @@ public:
     }
 
     std::map<std::string, double> medianMs;
+    std::map<std::string, double> medianCounters; ///< by "name counter"
     std::map<std::string, bool> failed;
 };
 

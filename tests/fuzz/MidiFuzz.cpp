@@ -15,10 +15,11 @@ void midiFiles (const std::uint8_t* data, size_t size)
 {
     const auto first = zlt::parseMidiDataToScorePayload (data, size, zlt::SnapSettings { false, {} });
     // The reader's events are JUCE's: the same verdict, notes, ends and time
-    // signatures for any bytes.
+    // signatures for any bytes, JUCE reading the tracks as the format reads
+    // them where it refused the file itself.
     zlt::MidiFileEvents ours, juces;
     const auto read = zlt::readMidiFileEvents (data, size, ours);
-    if (read != zlttest::readEventsThroughJuce (data, size, juces) || (read && ! zlttest::differenceBetween (ours, juces).empty()))
+    if (read != zlttest::readEventsAsTheyShouldRead (data, size, juces) || (read && ! zlttest::differenceBetween (ours, juces).empty()))
         std::abort();
 
     zlt::parseMidiDataToScorePayload (data, size, zlt::SnapSettings::fromString ("Eighth@3:2"));

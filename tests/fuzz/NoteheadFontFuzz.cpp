@@ -1,13 +1,13 @@
 #include "tests/fuzz/FuzzTargets.h"
-#include "tools/omv/pdf/PdfLimits.h"
 #include "tools/omv/rounding/NoteheadFonts.h"
 
 #include <cstdlib>
 
 namespace qvfuzz
 {
-// A notehead font reaches the reader as a decoded font stream of a PDF.
-const size_t noteheadFontsMaxBytes = omv::pdf::limits::maxDecodedStreamBytes + 1;
+// A notehead font reaches the reader as a decoded font stream of a PDF,
+// decoded within the tool's bound for a font.
+const size_t noteheadFontsMaxBytes = omv::rounding::maxNoteheadFontBytes + 1;
 
 void noteheadFonts (const std::uint8_t* data, size_t size)
 {

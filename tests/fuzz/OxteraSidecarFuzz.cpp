@@ -10,7 +10,7 @@
 
 namespace qvfuzz
 {
-const size_t oxteraPeaksMaxBytes = (size_t) text::maxSidecarFileBytes.value + 1;
+const size_t oxteraPeaksMaxBytes = (size_t) oxt::sidecar::PeaksIo::maxFileBytes.value + 1;
 const size_t oxteraSidecarsMaxBytes = (size_t) text::maxSidecarFileBytes.value + 1;
 
 void oxteraPeaks (const std::uint8_t* data, size_t size)

@@ -43,7 +43,7 @@ void pdfDocuments (const std::uint8_t* data, size_t size)
     PdfIncrementalWriter writer (*doc);
     auto page = *doc->getPages().front().dict;
     page.set ("Rotate", PdfValue::makeNumber (0));
-    writer.setObject (doc->getPages().front().ref, page);
+    writer.setPage (doc->getPages().front(), page);
     const auto written = writer.write();
     if (written.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
         std::abort();

@@ -62,13 +62,13 @@ TEST_F (SafeFilesTest, BoundedReadsRefuseLinksFifosFoldersAndLargeFiles)
         ReadStatus expected;
     };
     const Case cases[] = {
-        { kitFile, { 100, true, true }, ReadStatus::link },
-        { kitFile, { 100, false, false }, ReadStatus::ok }, // a reader that allows links follows them
-        { fifo, { 100, true, true }, ReadStatus::notRegular }, // at once, never waiting for a writer
-        { folder.get(), { 100, true, true }, ReadStatus::notRegular },
-        { usersFile, { 14, true, true }, ReadStatus::tooBig },
-        { usersFile, { 15, true, true }, ReadStatus::ok },
-        { folder / "missing", { 100, true, true }, ReadStatus::missing },
+        { kitFile, { { "maxTestBytes", 100 }, true, true }, ReadStatus::link },
+        { kitFile, { { "maxTestBytes", 100 }, false, false }, ReadStatus::ok }, // a reader that allows links follows them
+        { fifo, { { "maxTestBytes", 100 }, true, true }, ReadStatus::notRegular }, // at once, never waiting for a writer
+        { folder.get(), { { "maxTestBytes", 100 }, true, true }, ReadStatus::notRegular },
+        { usersFile, { { "maxTestBytes", 14 }, true, true }, ReadStatus::tooBig },
+        { usersFile, { { "maxTestBytes", 15 }, true, true }, ReadStatus::ok },
+        { folder / "missing", { { "maxTestBytes", 100 }, true, true }, ReadStatus::missing },
     };
     for (const auto& c : cases)
     {

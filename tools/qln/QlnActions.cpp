@@ -38,6 +38,8 @@ juce::var QlnActionTranspose::buildArg (const QlnState& state)
     auto* interval = new juce::DynamicObject();
     interval->setProperty ("degree", info.interval.getDegree().getZeroBased());
     interval->setProperty ("type", info.interval.getTypeInHostFormat());
+    // A unison's degree is 0 both ways (an F flute's is a unison).
+    interval->setProperty ("upward", ! info.interval.isDownward());
 
     auto* o = new juce::DynamicObject();
     o->setProperty ("fluteKey", key.getKey());

@@ -37,7 +37,10 @@ struct QlnActionTranspose final : WebSocketAction
 {
     juce::String getMethodName() const override { return "transpose"; }
     /** {fluteKey, intoNewPart, newPartPlace, newPartSize, direction,
-        playableNotesInfo, transposeInterval, concertOctaves}, in that order. */
+        playableNotesInfo, transposeInterval, concertOctaves}, in that order;
+        transposeInterval is {degree, type, upward}: the zero-based degree,
+        the host's quality code and the direction, which a unison's degree
+        (0 either way) cannot carry. */
     static juce::var buildArg (const QlnState& state);
 };
 } // namespace qln

@@ -144,7 +144,8 @@ void Quellan::ensureNoteNameOct (juce::DynamicObject& note)
 
 juce::var Quellan::translateNotesToFingerings (juce::var notes)
 {
-    mapper->loadCorrespondingPreset();
+    if (const auto problem = mapper->loadCorrespondingPreset())
+        getServices().reportProblem (*problem);
     if (auto* array = notes.getArray())
         for (auto& note : *array)
             if (auto* object = note.getDynamicObject())

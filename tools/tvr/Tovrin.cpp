@@ -72,6 +72,11 @@ void Tovrin::createAndShowGadget()
     next->onOpenEngineFolder = [this] { openPlogueEngineFolder(); };
     next->onReveal = [this] (const juce::File& item)
     { platform::fileManager::revealInFileManager (item, getServices().runner()); };
+    // What opening set aside, and what a change would refuse, before any is tried.
+    juce::StringArray findings (catalogue->getNotices());
+    findings.addArray (catalogue->getRefusals());
+    if (! findings.isEmpty())
+        next->setStatusMessage (findings.joinIntoString ("\n"));
     showWindow (std::move (next));
 }
 

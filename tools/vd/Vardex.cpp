@@ -17,8 +17,12 @@ const juce::String sectionName { "Vardex" };
 Vardex::Vardex() : ToolShell ("Vardex.xml") {}
 
 // Nothing is written here: the state and the stems reach their files only
-// when the window is closed.
-Vardex::~Vardex() = default;
+// when the window is closed. A conversion under way stops at its next block
+// and leaves the host's file as it was.
+Vardex::~Vardex()
+{
+    conversionsCancelled->store (true);
+}
 
 void Vardex::onOpenInterface (bool, juce::String payload)
 {
@@ -173,9 +177,22 @@ void Vardex::exportStemsHandleReply (const juce::var& reply)
     const int stemId = reply.getProperty (ids::stemId, 0);
     const auto path = reply.getProperty (ids::file, {}).toString();
     const bool written = juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-    if (written)
-        convertToFileFormat (juce::File (path), state.getAudioFormat());
+    if (! written)
+    {
+        finishStemExport (stemId, false);
+        return;
+    }
 
+    // A conversion that ends after another export began must not advance
+    // the new run.
+    convertToFileFormat (juce::File (path), state.getAudioFormat(), [this, stemId, run = exportRun]
+                         {
+        if (run == exportRun)
+            finishStemExport (stemId, true); });
+}
+
+void Vardex::finishStemExport (int stemId, bool written)
+{
     if (auto stem = scoreState.findStemById (stemId); stem.isValid())
     {
         // A reply that names no file the host wrote is no export, whatever
@@ -188,10 +205,27 @@ void Vardex::exportStemsHandleReply (const juce::var& reply)
     exportNextStem();
 }
 
-void Vardex::convertToFileFormat (const juce::File& file, const juce::String& audioFormat)
+void Vardex::convertToFileFormat (const juce::File& file, const juce::String& audioFormat, std::function<void()> then)
 {
+    if (! io::needsConversion (file, audioFormat))
+    {
+        if (then)
+            then();
+        return;
+    }
+
+    if (conversions == nullptr)
+        conversions = std::make_unique<juce::ThreadPool> (1);
     const auto folder = scoreState.getExportFolder();
-    io::convertToFileFormat (file, audioFormat, juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File());
+    const auto exportFolder = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
+    auto done = whileAlive ([then = std::move (then)]
+                            {
+        if (then)
+            then(); });
+    conversions->addJob ([file, audioFormat, exportFolder, done, cancel = conversionsCancelled]
+                         {
+        io::convertToFileFormat (file, audioFormat, exportFolder, [cancel] { return cancel->load(); });
+        juce::MessageManager::callAsync (done); });
 }
 
 void Vardex::openExportFolder()

@@ -5,6 +5,9 @@
 #include "tools/vd/model/VdState.h"
 #include "tools/vd/window/VdGadget.h"
 
+#include <atomic>
+#include <memory>
+
 namespace vd
 {
 /** The Vardex tool: keeps the score's stems (groups of staves) and exports
@@ -48,8 +51,11 @@ public:
     void exportStemsHandleReply (const juce::var& reply);
 
     /** Re-encodes a file the host wrote when the user asked for the other
-        container; touches only files directly in the export folder. */
-    void convertToFileFormat (const juce::File& file, const juce::String& audioFormat);
+        container; touches only files directly in the export folder. The
+        conversion reads and writes the whole stem, so it runs on a thread
+        of its own; `then` runs on the message thread once it is over (at
+        once when the file needs none), never once the tool has gone. */
+    void convertToFileFormat (const juce::File& file, const juce::String& audioFormat, std::function<void()> then = {});
 
     /** Shows the export folder in the file manager when it exists. */
     void openExportFolder();
@@ -60,6 +66,7 @@ public:
 private:
     void readStateFiles() override { replaceStateFromFile(); }
     bool isSummonFromShownScore (const juce::String& payload) const;
+    void finishStemExport (int stemId, bool written);
 
     // What the shown stem list was taken from or last written as: the
     // score's folder and the XML text the score holds.
@@ -70,5 +77,10 @@ private:
     juce::Array<int> exportQueue;
     int exportIndex = 0;
     int exportRun = 0; // counts export starts
+
+    // Made at the first conversion; its one thread converts one file at a
+    // time, and the pool waits for the one under way when the tool goes.
+    std::unique_ptr<juce::ThreadPool> conversions;
+    std::shared_ptr<std::atomic<bool>> conversionsCancelled = std::make_shared<std::atomic<bool>> (false);
 };
 } // namespace vd

@@ -1,5 +1,6 @@
 // The floor of a first launch: a JUCE application that opens a window, lets
-// the message loop show it, and quits.
+// the message loop show it, and quits. With --idle it keeps the window open
+// and does nothing until it is ended: the floor of an idle kit's wake-ups.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,12 +13,13 @@ public:
     const juce::String getApplicationVersion() override { return "1"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    void initialise (const juce::String&) override
+    void initialise (const juce::String& commandLine) override
     {
         window = std::make_unique<juce::DocumentWindow> ("bare", juce::Colours::grey, juce::DocumentWindow::allButtons);
         window->setSize (400, 300);
         window->setVisible (true);
-        juce::MessageManager::callAsync ([] { quit(); });
+        if (! commandLine.contains ("--idle"))
+            juce::MessageManager::callAsync ([] { quit(); });
     }
 
     void shutdown() override { window.reset(); }

@@ -3,24 +3,105 @@
 // every page, writing the update), beside two floors run the same way, as
 // processes started without a shell: qpdf rewriting the same file with every
 // stream inflated and deflated again (`qpdf --recompress-flate
-// --compression-level=6`), and mupdf's `mutool clean` rewriting it.
-// Yardstick: the rounding takes at most twice qpdf's time.
+// --compression-level=6`), and mupdf's `mutool clean` rewriting it. The same
+// at 400 pages: the score's pages in turn, each with a content stream and
+// link annotations of its own, as a score engraved at that length has them
+// (made once, beside the benchmark, as an update of the score).
+// Peak memory is measured outside (docs/benchmarks.md): a spawned child's
+// own figure counts the memory of the process that started it.
+// Yardsticks: the rounding takes at most twice qpdf's time; at 400 pages at
+// most three times mutool's, in at most twice mutool's memory.
 
 #include "tests/bench/BenchFloors.h"
 #include "tests/bench/BenchProcess.h"
+#include "tools/omv/pdf/Flate.h"
+#include "tools/omv/pdf/PdfDocument.h"
+#include "tools/omv/pdf/PdfIncrementalWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
 {
-const std::string score = QV_OMV_BENCH_SCORE;
-const std::string out = QV_OMV_BENCH_OUT;
+using omv::pdf::PdfValue;
 
-void runEach (benchmark::State& state, const std::vector<std::string>& command, const char* failure)
+const std::string score = QV_OMV_BENCH_SCORE;
+const std::string longScore = QV_OMV_BENCH_DIR "/bench-score-400.pdf";
+const std::string out = QV_OMV_BENCH_DIR "/rewritten.pdf";
+
+// The score's pages in turn up to `count`, each copy drawn by a stream of
+// its own (its page's content behind a comment naming the copy, so no two
+// are alike) and holding copies of its page's annotations, added as an
+// update whose page tree lists them all.
+std::string lengthened (const std::string& bytes, int count)
 {
+    const auto doc = omv::pdf::PdfDocument::load (bytes).get();
+    const auto& pages = doc->getPages();
+    const auto* catalog = doc->resolveDict (doc->getTrailer().get ("Root"));
+    const auto treeRef = catalog->get ("Pages")->ref;
+    omv::pdf::PdfIncrementalWriter writer (*doc);
+    PdfValue kids;
+    kids.kind = PdfValue::Array;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& page = pages[static_cast<size_t> (i) % pages.size()];
+        if (static_cast<size_t> (i) < pages.size())
+        {
+            kids.items.push_back (PdfValue::makeRef (page.ref));
+            continue;
+        }
+        const auto content = doc->decodeStream (*doc->resolveStream (*page.dict->get ("Contents")));
+        auto streamDict = PdfValue::makeDict();
+        streamDict.set ("Filter", PdfValue::makeName ("FlateDecode"));
+        const auto stream = writer.allocate();
+        writer.setStream (stream, std::move (streamDict), omv::pdf::deflateData ("% copy " + std::to_string (i) + "\n" + content.get()));
+        auto copy = *page.dict;
+        copy.set ("Contents", PdfValue::makeRef (stream));
+        copy.set ("Parent", PdfValue::makeRef (treeRef));
+        if (const auto* annots = page.dict->get ("Annots"))
+        {
+            PdfValue own;
+            own.kind = PdfValue::Array;
+            for (const auto& annot : doc->resolve (*annots).items)
+            {
+                const auto ref = writer.allocate();
+                writer.setObject (ref, doc->resolve (annot));
+                own.items.push_back (PdfValue::makeRef (ref));
+            }
+            copy.set ("Annots", std::move (own));
+        }
+        const auto ref = writer.allocate();
+        writer.setObject (ref, std::move (copy));
+        kids.items.push_back (PdfValue::makeRef (ref));
+    }
+    auto tree = *doc->resolveDict (catalog->get ("Pages"));
+    tree.set ("Kids", std::move (kids));
+    tree.set ("Count", PdfValue::makeNumber (count));
+    writer.setObject (treeRef, std::move (tree));
+    return writer.write();
+}
+
+const std::string& scoreOf (int pages)
+{
+    if (pages == 20)
+        return score;
+    static const bool made = []
+    {
+        std::ifstream in (score, std::ios::binary);
+        const std::string bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+        std::ofstream (longScore, std::ios::binary) << lengthened (bytes, 400);
+        return true;
+    }();
+    return made ? longScore : score;
+}
+
+void runEach (benchmark::State& state, std::vector<std::string> command, const char* failure)
+{
+    command.insert (command.end(), { scoreOf (static_cast<int> (state.range (0))), out });
     for (auto _ : state)
         if (qvbench::runProcess (command) != 0)
         {
@@ -32,23 +113,24 @@ void runEach (benchmark::State& state, const std::vector<std::string>& command, 
 
 void RoundScore (benchmark::State& state)
 {
-    runEach (state, { QV_OMV_PDF, "round", score, out }, "omv-pdf round failed");
+    runEach (state, { QV_OMV_PDF, "round" }, "omv-pdf round failed");
 }
-BENCHMARK (RoundScore)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (RoundScore)->Arg (20)->Arg (400)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void QpdfRecompress (benchmark::State& state)
 {
-    runEach (state, { "qpdf", "--recompress-flate", "--compression-level=6", score, out }, "qpdf failed (scripts/install-deps.sh installs it)");
+    runEach (state, { "qpdf", "--recompress-flate", "--compression-level=6" }, "qpdf failed (scripts/install-deps.sh installs it)");
 }
-BENCHMARK (QpdfRecompress)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (QpdfRecompress)->Arg (20)->Arg (400)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void MutoolClean (benchmark::State& state)
 {
-    runEach (state, { "mutool", "clean", score, out }, "mutool failed (scripts/install-deps.sh installs mupdf-tools)");
+    runEach (state, { "mutool", "clean" }, "mutool failed (scripts/install-deps.sh installs mupdf-tools)");
 }
-BENCHMARK (MutoolClean)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (MutoolClean)->Arg (20)->Arg (400)->Unit (benchmark::kMillisecond)->UseRealTime();
 
-const bool floors = qvbench::floorOf ("RoundScore", "QpdfRecompress") && qvbench::floorOf ("RoundScore", "MutoolClean");
+const bool floors = qvbench::floorOf ("RoundScore/20", "QpdfRecompress/20") && qvbench::floorOf ("RoundScore/20", "MutoolClean/20")
+                    && qvbench::floorOf ("RoundScore/400", "QpdfRecompress/400") && qvbench::floorOf ("RoundScore/400", "MutoolClean/400");
 } // namespace
 
 int main (int argc, char** argv)

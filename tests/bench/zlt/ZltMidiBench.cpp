@@ -12,6 +12,7 @@
 #include "tools/zlt/payload/PayloadKeys.h"
 
 #include "tests/bench/BenchFloors.h"
+#include "tests/bench/zlt/WriterFloors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,29 +131,13 @@ BENCHMARK (BM_PayloadObjectsAlone)->Unit (benchmark::kMillisecond);
 
 void BM_WriteMidiFile (benchmark::State& state)
 {
-    const auto payload = makeExportPayload();
-    for (auto _ : state)
-    {
-        juce::MemoryBlock bytes;
-        benchmark::DoNotOptimize (zlt::writeMidiDataFromScoreData (payload, bytes).wasOk());
-    }
+    zltbench::timeWriter (state, makeExportPayload());
 }
 BENCHMARK (BM_WriteMidiFile)->Unit (benchmark::kMillisecond);
 
 void BM_JuceWriteTo (benchmark::State& state)
 {
-    juce::MemoryBlock written;
-    if (! zlt::writeMidiDataFromScoreData (makeExportPayload(), written).wasOk())
-        state.SkipWithError ("the writer failed");
-    juce::MemoryInputStream in (written, false);
-    juce::MidiFile file;
-    file.readFrom (in, false);
-    for (auto _ : state)
-    {
-        juce::MemoryBlock bytes;
-        juce::MemoryOutputStream out (bytes, false);
-        benchmark::DoNotOptimize (file.writeTo (out, 1));
-    }
+    zltbench::timeJuceWriteTo (state, makeExportPayload());
 }
 BENCHMARK (BM_JuceWriteTo)->Unit (benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include "tests/hosts/manuscript/Builtins.h"
 #include "tests/hosts/manuscript/HostMembers.h"
 #include "tests/hosts/manuscript/Interpreter.h"
+#include "tests/hosts/manuscript/ReceiverKinds.h"
 
 #include <set>
 
@@ -38,8 +39,8 @@ class Checker::MethodChecker
 {
 public:
     MethodChecker (const Checker& c, const Plugin& p, const ast::Method& m, const std::set<juce::String>& attached, bool attachedKnown,
-                   const std::set<juce::String>& defined, std::vector<Diagnostic>& out)
-        : checker (c), plugin (p), method (m), attachedNames (attached), attachedNamesKnown (attachedKnown), definedNames (defined), errors (out)
+                   const std::set<juce::String>& defined, const ReceiverKinds& k, std::vector<Diagnostic>& out)
+        : checker (c), plugin (p), method (m), attachedNames (attached), attachedNamesKnown (attachedKnown), definedNames (defined), kinds (k), errors (out)
     {
     }
 
@@ -180,9 +181,43 @@ private:
         }
         if (node.indirect)
             checkIndirect (node, member);
+        else if (const auto kind = receiverKind (*node.object); kind.isNotEmpty())
+            checkKindMember (node, kind, member);
         else
             checkListedMember (node, member);
         check (*node.object);
+    }
+
+    // The kind of score object the text shows the value to be; empty for a
+    // value of no known kind, and for a list.
+    juce::String receiverKind (const ast::Expr& object) const
+    {
+        const auto kind = kinds.kindOf (plugin, method, object);
+        return kind.startsWith ("[") ? juce::String() : kind;
+    }
+
+    // A member of an object of a known kind: the kind, a kind it extends or a
+    // kind extending it must list it, spelt as the host spells it.
+    void checkKindMember (const ast::Node& at, const juce::String& kind, const juce::String& member)
+    {
+        if (! hostModel().familyHas (kind, member))
+            report (at, kind + " has no member '" + member + "'" + nearestOwn (member, kind));
+    }
+
+    void checkKindMethod (const ast::Call& call, const juce::String& kind)
+    {
+        if (const auto* m = hostModel().findMethod (kind, call.method))
+            checkCount (call, kind + "." + call.method, m->minArguments, m->maxArguments);
+        else if (hostModel().familyHas (kind, call.method))
+            checkListedMethod (call); // a kind extending it has the method
+        else
+            report (call, kind + " has no method '" + call.method + "'" + nearestOwn (call.method, kind));
+    }
+
+    static juce::String nearestOwn (const juce::String& name, const juce::String& kind)
+    {
+        const auto nearest = HostMembers::nearest (name, hostModel().memberNames (kind));
+        return nearest.isEmpty() ? juce::String() : " (the nearest it has is '" + nearest + "')";
     }
 
     // A name the plug-in texts give themselves: a method, a global, a
@@ -376,6 +411,12 @@ private:
             return;
         }
 
+        if (const auto kind = receiverKind (object); kind.isNotEmpty())
+        {
+            checkKindMethod (call, kind);
+            return;
+        }
+
         if (call.method == "SetMethod")
             checkSetMethod (call);
 
@@ -412,6 +453,7 @@ private:
     const std::set<juce::String>& attachedNames;
     bool attachedNamesKnown;
     const std::set<juce::String>& definedNames;
+    const ReceiverKinds& kinds;
     std::vector<Diagnostic>& errors;
     std::set<juce::String> reportedNames;
 };
@@ -506,10 +548,11 @@ std::vector<Diagnostic> Checker::run() const
             defined.insert (global);
     }
 
+    const ReceiverKinds kinds (plugins);
     std::vector<Diagnostic> errors;
     for (const auto& [name, plugin] : plugins)
         for (const auto& [methodName, method] : plugin->getMethods())
-            MethodChecker (*this, *plugin, method, attached, attachedKnown, defined, errors).run();
+            MethodChecker (*this, *plugin, method, attached, attachedKnown, defined, kinds, errors).run();
 
     std::stable_sort (errors.begin(), errors.end(), [] (const Diagnostic& a, const Diagnostic& b) {
         if (a.plugin != b.plugin)

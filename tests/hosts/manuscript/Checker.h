@@ -8,8 +8,9 @@ namespace manuscript
 /** Checks a set of loaded plug-ins together, before anything runs, for what
     Sibelius would refuse or a run would trip over: names used but never given
     a value, calls to methods that no loaded plug-in defines, wrong argument
-    counts to plug-in methods and built-ins, members Sibelius does not have,
-    and the forms the runner refuses. */
+    counts to plug-in methods and built-ins, members Sibelius does not have
+    (on an object whose kind the text shows, members that kind does not
+    have, case and all), and the forms the runner refuses. */
 class Checker
 {
 public:

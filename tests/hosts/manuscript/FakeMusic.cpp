@@ -324,7 +324,9 @@ void registerMusicTypes (TypeRegistry& types)
         .property<FakeKeySignature> ("Major", [] (Host&, FakeKeySignature& k)
                                      { return Value::boolean (k.major); })
         .property<FakeKeySignature> ("Position", [] (Host&, FakeKeySignature& k)
-                                     { return Value::integer (k.position); });
+                                     { return Value::integer (k.position); })
+        .property<FakeKeySignature> ("Type", [] (Host&, FakeKeySignature&)
+                                     { return Value::text ("KeySignature"); });
 
     types.add ("Note")
         .property<FakeNote> ("Name", [] (Host&, FakeNote& n)

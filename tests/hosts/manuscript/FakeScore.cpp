@@ -94,7 +94,8 @@ namespace
     // A bar's objects as NthBarObject counts them: every object in it, by
     // position, and at one position chord symbols, note-rests (and loose
     // notes), texts (a system bar's as SystemTextItems), lines, other
-    // objects (symbols, clefs, hairpins ...), ritardando lines and graphics.
+    // objects (symbols, clefs, time signatures, hairpins ...), key
+    // signatures, ritardando lines and graphics.
     std::vector<Value> barObjectsByPosition (Host& host, FakeBar& b)
     {
         const auto& types = host.getTypes();
@@ -117,6 +118,8 @@ namespace
             all.emplace_back (l->position, types.wrap ("Line", l));
         for (const auto& o : b.objects)
             all.emplace_back (o->position, types.wrap (o->type, o));
+        for (const auto& k : b.keySignatures)
+            all.emplace_back (k->position, types.wrap ("KeySignature", k));
         for (const auto& l : b.ritardLines)
             all.emplace_back (l->position, types.wrap ("RitardLine", l));
         for (const auto& g : b.graphics)
@@ -298,7 +301,17 @@ void registerScoreTypes (TypeRegistry& types)
         .property<FakeScore> ("SystemStaff", [] (Host& host, FakeScore& s)
                               { return host.getTypes().wrap ("SystemStaff", s.systemStaff); });
 
+    // A staff walked with for each gives its bars (the system staff's too).
+    // What a walk under another type gives is not modelled, and refused.
     types.add ("Staff")
+        .walk<FakeStaff> ([] (Host& host, FakeStaff& s, const juce::String& type)
+                          {
+            if (type.isNotEmpty() && type != "Bar")
+                throw ScriptError ("for each " + type + " in a staff is not modelled: walk its bars (for each Bar b in staff)");
+            std::vector<Value> bars;
+            for (const auto& bar : s.bars)
+                bars.push_back (host.getTypes().wrap ("Bar", bar));
+            return bars; })
         .property<FakeStaff> ("BarCount", [] (Host&, FakeStaff& s)
                               { return Value::integer ((int64_t) s.bars.size()); })
         .property<FakeStaff> ("StaffNum", [] (Host&, FakeStaff& s)

@@ -386,7 +386,6 @@ public:
     bool isDynamicPart = false;
     std::shared_ptr<FakeSelection> selection;
     std::vector<std::shared_ptr<FakeHitPoint>> hitPoints; // in time order
-    std::map<int, std::pair<int, int>> timeSignatures; // from a bar on; 4/4 before the first
     int tempo = 120; // quarter notes a minute, all through the score
     std::shared_ptr<FakeStaff> systemStaff;
     std::vector<std::shared_ptr<FakeStaff>> staves; // staff n at n - 1
@@ -471,8 +470,17 @@ public:
     /** Adds a hit point in time order; answers its index. */
     int addHitPoint (int time, const juce::String& label);
 
-    /** The time signature in force in the bar. */
+    /** The time signature in force in the bar: the last one at or before
+        it in the system staff's bars, 4/4 before the first. */
     std::pair<int, int> timeSignatureAt (int barNumber) const;
+
+    // Time signatures are objects of the system staff's bars, as in the host:
+    // a walk of the system staff finds them. Put at the start of the bar
+    // (replacing one there), taken out again, and listed by bar.
+    /** Throws ScriptError for a bar the score does not have. */
+    void setTimeSignature (int barNumber, int numerator, int denominator);
+    void clearTimeSignatures();
+    std::map<int, std::pair<int, int>> timeSignatureChanges() const;
 
     // Audio export: every SaveAsAudio and SaveAsCompressedAudio call, in order.
     struct AudioExport
@@ -523,9 +531,8 @@ void registerChartTypes (TypeRegistry& types); // FakeScoreCharts.cpp
 void registerTempoTypes (TypeRegistry& types);
 void registerGlissandoTypes (TypeRegistry& types); // FakeScoreGlissandi.cpp
 
-/** The bar's symbols, time signatures and barlines of the walk's type ("" and
-    "BarObject" take them all) and, for a "KeySignature" walk, its key
-    signatures, appended to found. */
+/** The bar's symbols, time signatures, barlines and key signatures of the
+    walk's type ("" and "BarObject" take them all), appended to found. */
 void walkNotation (Host& host, FakeBar& bar, const juce::String& type, std::vector<Value>& found);
 
 /** Score.SaveAsAudio and Score.SaveAsCompressedAudio (part of

@@ -101,6 +101,23 @@ void registerGlissandoTypes (TypeRegistry& types)
             nr.bar.reset();
             return Value(); });
 
+    // A note-rest plays on a pass or not as a whole: its notes keep the passes.
+    types.add ("NoteRest")
+        .method<FakeNoteRest> ("SetPlayedOnNthPass", 2, 2, [] (Host&, FakeNoteRest& nr, Args& args)
+                               {
+            const auto pass = (int) ops::toInteger (args[0], "NoteRest.SetPlayedOnNthPass");
+            if (pass < 1 || pass > 8)
+                throw ScriptError ("NoteRest.SetPlayedOnNthPass: there is no pass " + juce::String (pass));
+            const bool played = booleanOf (args[1], "NoteRest.SetPlayedOnNthPass");
+            for (const auto& n : nr.notes)
+            {
+                auto& silent = n->silentPasses;
+                silent.erase (std::remove (silent.begin(), silent.end(), pass), silent.end());
+                if (! played)
+                    silent.push_back (pass);
+            }
+            return Value(); });
+
     types.add ("Note")
         .property<FakeNote> (
             "Hidden",

@@ -132,7 +132,12 @@ std::shared_ptr<FakeScore> FakeScoreJson::fromJson (const juce::var& json)
                 score->systemStaff->bars[(size_t) n - 1]->externalNumber = text.toString();
 
     for (const auto& ts : arrayOf (json["timeSignatures"], "timeSignatures"))
-        score->timeSignatures[intOf (ts, "bar", 1)] = { intOf (ts, "numerator", 4), intOf (ts, "denominator", 4) };
+    {
+        const auto bar = intOf (ts, "bar", 1);
+        if (bar < 1 || bar > (int) score->systemStaff->bars.size())
+            fail ("a time signature in bar " + juce::String (bar) + ", which the score does not have");
+        score->setTimeSignature (bar, intOf (ts, "numerator", 4), intOf (ts, "denominator", 4));
+    }
 
     for (const auto& entry : arrayOf (json["staves"], "staves"))
     {
@@ -224,7 +229,7 @@ juce::var FakeScoreJson::toJson (const FakeScore& score)
         if (bar->externalNumber.isNotEmpty())
             external->setProperty (juce::String (bar->number), bar->externalNumber);
     }
-    for (const auto& [bar, signature] : score.timeSignatures)
+    for (const auto& [bar, signature] : score.timeSignatureChanges())
         signatures.add (object ({ { "bar", bar }, { "numerator", signature.first }, { "denominator", signature.second } }));
 
     for (const auto& staff : score.staves)

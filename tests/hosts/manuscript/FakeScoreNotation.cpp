@@ -140,11 +140,12 @@ bool FakeScore::partIncludes (const FakeDynamicPart& part, int staffNum) const
 
 void walkNotation (Host& host, FakeBar& bar, const juce::String& type, std::vector<Value>& found)
 {
-    // Key signatures stay out of untyped walks, which keep to what lies in a staff's bar.
-    if (type == "KeySignature")
+    // A key signature is an object of the bar that holds it: the system
+    // staff's for a key of every staff, a staff's own for a key of it alone.
+    const bool all = type.isEmpty() || type == "BarObject";
+    if (all || type == "KeySignature")
         for (const auto& k : bar.keySignatures)
             found.push_back (host.getTypes().wrap ("KeySignature", k));
-    const bool all = type.isEmpty() || type == "BarObject";
     for (const auto& o : bar.objects)
         if (all || o->type == type)
             found.push_back (wrapObject (host, o));

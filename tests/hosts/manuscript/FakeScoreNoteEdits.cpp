@@ -8,14 +8,23 @@
 #include "tests/hosts/manuscript/SibeliusTypes.h"
 #include "tests/hosts/manuscript/TypeRegistry.h"
 
+#include <optional>
+
 namespace manuscript
 {
 namespace
 {
     using Args = std::vector<Value>;
 
+    // A playback value's range, as the host's own field takes it; any other
+    // number is refused, as Note.ColorRed refuses one past 255.
+    struct Range
+    {
+        int64_t low, high;
+    };
+
     template <typename Field>
-    void playbackValue (ObjectType& type, const char* name, Field FakeNote::*field)
+    void playbackValue (ObjectType& type, const char* name, Field FakeNote::*field, std::optional<Range> range = std::nullopt)
     {
         type.property<FakeNote> (
             name, [field] (Host&, FakeNote& n)
@@ -24,7 +33,7 @@ namespace
                     return Value::boolean (n.*field);
                 else
                     return Value::integer (n.*field); },
-            [field, name] (Host&, FakeNote& n, const Value& v)
+            [field, name, range] (Host&, FakeNote& n, const Value& v)
             {
                 if constexpr (std::is_same_v<Field, bool>)
                 {
@@ -33,14 +42,21 @@ namespace
                     n.*field = v.getBoolean();
                 }
                 else
-                    n.*field = (int) ops::toInteger (v, name); });
+                {
+                    const auto value = ops::toInteger (v, name);
+                    if (range && (value < range->low || value > range->high))
+                        throw ScriptError (juce::String ("Note.") + name + " takes " + juce::String (range->low) + " to "
+                                           + juce::String (range->high) + ", not " + juce::String (value));
+                    n.*field = (int) value;
+                } });
     }
 } // namespace
 
 void registerNoteEditTypes (TypeRegistry& types)
 {
     auto& note = types.add ("Note");
-    playbackValue (note, "OriginalVelocity", &FakeNote::originalVelocity);
+    // MIDI's velocities: 0 silences the note, which a plug-in may mean.
+    playbackValue (note, "OriginalVelocity", &FakeNote::originalVelocity, Range { 0, 127 });
     playbackValue (note, "OriginalDuration", &FakeNote::originalDuration);
     playbackValue (note, "OriginalDeltaSr", &FakeNote::originalDeltaSr);
     playbackValue (note, "UseOriginalVelocityForPlayback", &FakeNote::useOriginalVelocity);

@@ -162,10 +162,40 @@ int FakeScore::addHitPoint (int time, const juce::String& label)
 std::pair<int, int> FakeScore::timeSignatureAt (int barNumber) const
 {
     std::pair<int, int> found { 4, 4 };
-    for (const auto& [from, signature] : timeSignatures)
+    for (const auto& [from, signature] : timeSignatureChanges())
         if (from <= barNumber)
             found = signature;
     return found;
+}
+
+void FakeScore::setTimeSignature (int barNumber, int numerator, int denominator)
+{
+    if (barNumber < 1 || barNumber > (int) systemStaff->bars.size())
+        throw ScriptError ("a time signature in bar " + juce::String (barNumber) + " of a score of " + juce::String ((int) systemStaff->bars.size()) + " bars");
+    auto& bar = *systemStaff->bars[(size_t) barNumber - 1];
+    bar.objects.erase (std::remove_if (bar.objects.begin(), bar.objects.end(), [] (const auto& o)
+                                       { return o->type == "TimeSignature" && o->position == 0; }),
+                       bar.objects.end());
+    auto& signature = bar.addObject ("TimeSignature", 0);
+    signature.numerator = numerator;
+    signature.denominator = denominator;
+}
+
+void FakeScore::clearTimeSignatures()
+{
+    for (const auto& bar : systemStaff->bars)
+        bar->objects.erase (std::remove_if (bar->objects.begin(), bar->objects.end(), [] (const auto& o)
+                                            { return o->type == "TimeSignature"; }),
+                            bar->objects.end());
+}
+
+std::map<int, std::pair<int, int>> FakeScore::timeSignatureChanges() const
+{
+    std::map<int, std::pair<int, int>> changes;
+    for (const auto& bar : systemStaff->bars)
+        for (const auto& o : bar->objectsOfType ("TimeSignature"))
+            changes[bar->number] = { o->numerator, o->denominator };
+    return changes;
 }
 
 //==============================================================================

@@ -370,7 +370,8 @@ void registerScorePartTypes (TypeRegistry& types)
             const auto score = scoreOfStaff (host, b.staff.lock().get());
             if (score == nullptr)
                 throw ScriptError ("Bar.AddTimeSignature: the bar is in no open score");
-            score->timeSignatures[b.number] = { wholeArg (args[0], "Bar.AddTimeSignature"), wholeArg (args[1], "Bar.AddTimeSignature") };
+            // A time signature holds for every staff: it goes in the system staff's bar.
+            score->setTimeSignature (b.number, wholeArg (args[0], "Bar.AddTimeSignature"), wholeArg (args[1], "Bar.AddTimeSignature"));
             return Value::boolean (true); });
 
     types.add ("Text")

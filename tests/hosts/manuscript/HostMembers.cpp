@@ -109,6 +109,10 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
         }
         auto& kind = model.kinds[id];
         kind.extends = entry["extends"].toString();
+        // "nth: BarCount + NthBar (1-based), yields Bar", "bracket: ..., yields Note"
+        const auto walk = entry["walkText"].toString();
+        kind.yields = walk.contains ("yields ") ? walk.fromLastOccurrenceOf ("yields ", false, false).trim() : juce::String();
+        kind.walkedByIndex = walk.startsWith ("bracket:");
         const auto listed = members[juce::Identifier (id)];
         if (const auto* rows = listed["properties"].getArray())
             for (const auto& row : *rows)
@@ -149,6 +153,32 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
             ++model.methodNames[name];
     }
     return model;
+}
+
+bool HostMembers::isHostKind (const juce::String& kind) const
+{
+    return hasKind (kind) && kind != "SparseArray" && kind != "Dictionary" && kind != "Helpers";
+}
+
+bool HostMembers::familyHas (const juce::String& kind, const juce::String& member) const
+{
+    for (const auto& [id, k] : kinds)
+        if ((k.properties.count (member) != 0 || k.methods.count (member) != 0) && (lineage (kind).contains (id) || lineage (id).contains (kind)))
+            return true;
+    return false;
+}
+
+juce::StringArray HostMembers::memberNames (const juce::String& kind) const
+{
+    juce::StringArray out;
+    for (const auto& k : lineage (kind))
+    {
+        for (const auto& [name, p] : kinds.at (k).properties)
+            out.addIfNotAlreadyThere (name);
+        for (const auto& [name, m] : kinds.at (k).methods)
+            out.addIfNotAlreadyThere (name);
+    }
+    return out;
 }
 
 juce::StringArray HostMembers::lineage (const juce::String& kind) const

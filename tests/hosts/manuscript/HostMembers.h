@@ -72,7 +72,22 @@ public:
         juce::String extends;
         std::map<juce::String, Property> properties;
         std::map<juce::String, Method> methods;
+        juce::String yields;      // the kind for each walks it into; empty when it is not walked
+        bool walkedByIndex = false; // object[i] gives one of `yields`
     };
+
+    /** Whether the name is a kind of score object a plug-in reaches in the
+        host: a kind of the model other than the containers of the language
+        (SparseArray, Dictionary) and the assistant's Helpers. */
+    bool isHostKind (const juce::String& kind) const;
+
+    /** Whether the kind, a kind it extends, or a kind extending it (a value
+        read as a BarObject may be a NoteRest, which its Type tells) lists a
+        property or method of that name. */
+    bool familyHas (const juce::String& kind, const juce::String& member) const;
+
+    /** The names the kind and the kinds it extends list, properties and methods. */
+    juce::StringArray memberNames (const juce::String& kind) const;
     const std::map<juce::String, Kind>& getKinds() const { return kinds; }
 
 private:

@@ -68,7 +68,12 @@ bool hasListedType (const manuscript::Value& value, const juce::String& type)
     if (type == "any")
         return true;
     if (type.startsWith ("["))
-        return value.isNull() || value.as<manuscript::SparseArray>() != nullptr || value.as<manuscript::Array>() != nullptr;
+    {
+        // A list, or a host object that for each walks (Sibelius.HouseStyles).
+        const auto object = value.as<manuscript::HostObject>();
+        return value.isNull() || value.as<manuscript::SparseArray>() != nullptr || value.as<manuscript::Array>() != nullptr
+               || (object != nullptr && object->getType().getWalker() != nullptr);
+    }
     if (type == "boolean")
         return value.isBoolean();
     if (type == "number")
@@ -164,14 +169,17 @@ struct MemberCase
     int line;
 };
 
-// Members and methods of score objects are checked against every kind of the
-// host model, since the object's kind is known only at run time.
+// Members and methods of score objects whose kind the text does not show (a
+// parameter the kit passes) are checked against every kind of the host model;
+// where it shows the kind, against that kind (ReceiverKindsTest.cpp).
 const MemberCase memberCases[] = {
-    { "() {\n\treturn Sibelius.ActiveScore.NthStaf(1);\n}", "no kind of the host model has a method 'NthStaf' (the nearest listed is 'NthStaff')", 3 },
-    { "() {\n\treturn Sibelius.ActiveScore.NthStaff(1, 2);\n}", "NthStaff is given 2 arguments, which no kind allows: Score.NthStaff takes 1 argument", 3 },
-    { "() {\n\ts = Sibelius.ActiveScore;\n\treturn s.PlaybackPosBarNumber;\n}", "no kind of the host model has a member 'PlaybackPosBarNumber' (the nearest listed is 'CurrentPlaybackPosBar')", 4 },
-    { "() {\n\tfor each bar in Sibelius.ActiveScore.NthStaff(1) {\n\t\tif (bar.InMultiRest) {\n\t\t\treturn 1;\n\t\t}\n\t}\n\treturn 0;\n}",
+    { "(s) {\n\treturn s.NthStaf(1);\n}", "no kind of the host model has a method 'NthStaf' (the nearest listed is 'NthStaff')", 3 },
+    { "(s) {\n\treturn s.NthStaff(1, 2);\n}", "NthStaff is given 2 arguments, which no kind allows: Score.NthStaff takes 1 argument", 3 },
+    { "() {\n\ts = Sibelius.ActiveScore;\n\treturn s.PlaybackPosBarNumber;\n}", "Score has no member 'PlaybackPosBarNumber' (the nearest it has is 'CurrentPlaybackPosBar')", 4 },
+    { "(staff) {\n\tfor each bar in staff {\n\t\tif (bar.InMultiRest) {\n\t\t\treturn 1;\n\t\t}\n\t}\n\treturn 0;\n}",
       "no kind of the host model has a member 'InMultiRest' (the nearest listed is 'InMultirest')", 4 },
+    { "() {\n\tfor each bar in Sibelius.ActiveScore.NthStaff(1) {\n\t\tif (bar.InMultiRest) {\n\t\t\treturn 1;\n\t\t}\n\t}\n\treturn 0;\n}",
+      "Bar has no member 'InMultiRest' (the nearest it has is 'InMultirest')", 4 },
     { "() {\n\tSibelius.MesageBox('x');\n\treturn 1;\n}", "Sibelius has no method 'MesageBox' (the nearest listed is 'MessageBox')", 3 },
     { "() {\n\treturn Sibelius.CreateTextFile();\n}", "Sibelius.CreateTextFile takes 1 argument but is given 0", 3 },
 };

@@ -38,15 +38,16 @@ TEST (BrvSvgBuilder, SmallFixturesByteForByte)
 TEST (BrvSvgBuilder, NamesAreOutlinesPlacedOverTheGridAndBesideTheirFret)
 {
     const BrvSvgBuilder builder;
-    const auto name = builder.getChordNameXml ("Bb7b9/D");
+    const auto name = builder.getChordNameXml ("Dm");
     EXPECT_TRUE (name.startsWith ("<g transform=\"translate("));
     EXPECT_TRUE (name.contains (",14.00)\"><path d=\"M "));
     EXPECT_TRUE (name.endsWith ("Z\" fill=\"black\" stroke=\"none\"/></g>"));
 
-    // A bass note's right edge stands at x 18 and its glyphs are centred on
-    // its fret line, y 90 at fret 3: "Eb" is 17.08 wide and 20.66 high.
+    // A bass note's right edge stands at x 18 and its glyphs are centred
+    // beside its dot, between fret lines 2 and 3 (y 80): "Eb" is 17.08 wide
+    // and 20.66 high.
     const auto bass = builder.getBassNoteXml ({ "Eb", 3 });
-    EXPECT_TRUE (bass.startsWith ("<g transform=\"translate(0.92,100.33)\">")) << bass.substring (0, 60);
+    EXPECT_TRUE (bass.startsWith ("<g transform=\"translate(0.92,90.33)\">")) << bass.substring (0, 60);
 
     juce::Path p;
     p.startNewSubPath (1.0f, 2.004f);

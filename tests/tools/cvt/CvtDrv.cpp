@@ -103,7 +103,7 @@ var methodVar (const cvt::ObjectMethodSpec* m)
 {
     if (m == nullptr)
         return {};
-    auto o = object ({ { "owner", text (m->owner) }, { "name", text (m->name) }, { "minArgs", m->minArgs }, { "maxArgs", m->maxArgs }, { "args", text (m->args) }, { "returns", text (m->returns) }, { "returnsCollection", m->returnsCollection }, { "indexBase", m->indexBase }, { "note", text (m->note) }, { "vocab", text (m->vocab) }, { "group", text (m->group) }, { "opensDialog", m->opensDialog }, { "hasDegreeScale", m->hasDegreeScale } });
+    auto o = object ({ { "owner", text (m->owner) }, { "name", text (m->name) }, { "minArgs", m->minArgs }, { "maxArgs", m->maxArgs }, { "args", text (m->args) }, { "returns", text (m->returns) }, { "returnsCollection", m->returnsCollection }, { "indexBase", m->indexBase }, { "note", text (m->note) }, { "vocab", text (m->vocab) }, { "group", text (m->group) }, { "opensDialog", m->opensDialog }, { "changesScore", m->changesScore }, { "hasDegreeScale", m->hasDegreeScale } });
     if (m->hasDegreeScale)
         o.getDynamicObject()->setProperty ("degreeScale", scaleVar (m->degreeScale));
     return o;

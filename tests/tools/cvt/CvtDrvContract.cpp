@@ -7,6 +7,8 @@
 //   cvtdrv CommandSchema.validate COMMANDS CONTEXT    and every other member
 //   of CommandSchema, ReadTools, cmd, InstrumentTypes and SibeliusHelp by its
 //   qualified name. Arguments are JSON; one that is not JSON is taken as text.
+//   A number, whole number or text argument of another JSON type is refused
+//   (exit 2, naming the argument and what it was given).
 
 #include "tests/tools/cvt/CvtDrvContract.h"
 
@@ -60,8 +62,51 @@ namespace
         return s;
     }
 
-    int i (const var& v) { return cvt::cmd::toInt (v).value_or (0); }
-    juce::String t (const var& v) { return v.toString(); }
+    /** An argument of the wrong JSON type: cvtdrv refuses the command. */
+    struct WrongArgument
+    {
+        juce::String message;
+    };
+
+    juce::String describe (const var& v)
+    {
+        if (v.isVoid())
+            return "null";
+        if (v.isString())
+            return "the string " + juce::JSON::toString (v);
+        if (v.isBool())
+            return (bool) v ? "true" : "false";
+        if (v.isArray())
+            return "a list";
+        if (v.isObject())
+            return "an object";
+        return juce::JSON::toString (v);
+    }
+
+    bool isNumber (const var& v) { return v.isInt() || v.isInt64() || v.isDouble(); }
+
+    // Argument k of the command, as the member it is passed to takes it.
+    int i (const Json& a, size_t k)
+    {
+        const auto value = isNumber (a[k]) ? cvt::cmd::toInt (a[k]) : std::nullopt;
+        if (! value)
+            throw WrongArgument { "argument " + juce::String ((int) k + 1) + " must be a whole number, not " + describe (a[k]) };
+        return *value;
+    }
+
+    double d (const Json& a, size_t k)
+    {
+        if (! isNumber (a[k]))
+            throw WrongArgument { "argument " + juce::String ((int) k + 1) + " must be a number, not " + describe (a[k]) };
+        return (double) a[k];
+    }
+
+    juce::String t (const Json& a, size_t k)
+    {
+        if (! a[k].isString())
+            throw WrongArgument { "argument " + juce::String ((int) k + 1) + " must be a text, not " + describe (a[k]) };
+        return a[k].toString();
+    }
     var optional (std::optional<int> v) { return v ? var (*v) : var(); }
     var optional (std::optional<double> v) { return v ? var (*v) : var(); }
 
@@ -126,14 +171,14 @@ namespace
                                                     { return CommandSchema::getContextForModel (a[0]); } } },
 
             { "ReadTools.find", { 1, [] (Json& a)
-                                  { return specVar (ReadTools::find (t (a[0]))); } } },
+                                  { return specVar (ReadTools::find (t (a, 0))); } } },
             { "ReadTools.buildToolDefinition", { 1, [] (Json& a)
                                                  {
-                                                     const auto* spec = ReadTools::find (t (a[0]), true);
+                                                     const auto* spec = ReadTools::find (t (a, 0), true);
                                                      return spec != nullptr ? ReadTools::buildToolDefinition (*spec) : var();
                                                  } } },
             { "ReadTools.runLocal", { 2, [] (Json& a)
-                                      { return var (ReadTools::runLocal (t (a[0]), a[1], cvt::runPipelineSelfCheck)); } } },
+                                      { return var (ReadTools::runLocal (t (a, 0), a[1], cvt::runPipelineSelfCheck)); } } },
             { "ReadTools.devToolsEnabled", { 0, [] (Json&)
                                              { return var (ReadTools::devToolsEnabled()); } } },
             { "ReadTools.devSystemPrompt", { 0, [] (Json&)
@@ -143,15 +188,15 @@ namespace
             { "ReadTools.prepareHostRequest", { 3, [] (Json& a)
                                                 {
                                                     juce::String error;
-                                                    const auto request = ReadTools::prepareHostRequest (t (a[0]), a[1], a[2], error);
+                                                    const auto request = ReadTools::prepareHostRequest (t (a, 0), a[1], a[2], error);
                                                     return object ({ { "request", request }, { "error", error } });
                                                 } } },
             { "ReadTools.formatHostResult", { 4, [] (Json& a)
-                                              { return var (ReadTools::formatHostResult (t (a[0]), a[1], a[2], a[3])); } } },
+                                              { return var (ReadTools::formatHostResult (t (a, 0), a[1], a[2], a[3])); } } },
             { "ReadTools.buildScriptRequest", { 2, [] (Json& a)
                                                 {
                                                     juce::String error;
-                                                    const auto payload = ReadTools::buildScriptRequest (t (a[0]), a[1], error);
+                                                    const auto payload = ReadTools::buildScriptRequest (t (a, 0), a[1], error);
                                                     return object ({ { "payload", payload }, { "error", error } });
                                                 } } },
             { "ReadTools.formatScriptResult", { 1, [] (Json& a)
@@ -162,19 +207,19 @@ namespace
             { "cmd.toNumber", { 1, [] (Json& a)
                                 { return optional (cmd::toNumber (a[0])); } } },
             { "cmd.instrumentStaves", { 2, [] (Json& a)
-                                        { return var (cmd::instrumentStaves (a[0], i (a[1]))); } } },
+                                        { return var (cmd::instrumentStaves (a[0], i (a, 1))); } } },
             { "cmd.staffName", { 2, [] (Json& a)
-                                 { return var (cmd::staffName (a[0], i (a[1]))); } } },
+                                 { return var (cmd::staffName (a[0], i (a, 1))); } } },
             { "cmd.instrumentName", { 2, [] (Json& a)
-                                      { return var (cmd::instrumentName (a[0], i (a[1]))); } } },
+                                      { return var (cmd::instrumentName (a[0], i (a, 1))); } } },
             { "cmd.addStaffLabels", { 1, [] (Json& a)
                                       { return labelled (&cmd::addStaffLabels, a[0]); } } },
             { "cmd.barRange", { 3, [] (Json& a)
-                                { return var (cmd::barRange (a[0], i (a[1]), i (a[2]))); } } },
+                                { return var (cmd::barRange (a[0], i (a, 1), i (a, 2))); } } },
             { "cmd.barlineGroups", { 1, [] (Json& a)
                                      { return pairs (cmd::barlineGroups (a[0])); } } },
             { "cmd.staffRangeName", { 3, [] (Json& a)
-                                      { return var (cmd::staffRangeName (a[0], i (a[1]), i (a[2]))); } } },
+                                      { return var (cmd::staffRangeName (a[0], i (a, 1), i (a, 2))); } } },
             { "cmd.addBarlineGroupLabels", { 1, [] (Json& a)
                                              { return labelled (&cmd::addBarlineGroupLabels, a[0]); } } },
             { "cmd.addBracketLabels", { 1, [] (Json& a)
@@ -184,26 +229,26 @@ namespace
             { "cmd.describeBarlineChanges", { 2, [] (Json& a)
                                               { return var (cmd::describeBarlineChanges (a[0], a[1])); } } },
             { "cmd.printedBar", { 2, [] (Json& a)
-                                  { return var (cmd::printedBar (a[0], i (a[1]))); } } },
+                                  { return var (cmd::printedBar (a[0], i (a, 1))); } } },
             { "cmd.printedToInternal", { 2, [] (Json& a)
                                          {
                                              juce::String error;
-                                             const auto bar = cmd::printedToInternal (a[0], i (a[1]), error);
+                                             const auto bar = cmd::printedToInternal (a[0], i (a, 1), error);
                                              return object ({ { "bar", optional (bar) }, { "error", error } });
                                          } } },
             { "cmd.tupletPlayedQuarters", { 2, [] (Json& a)
-                                            { return var (cmd::tupletPlayedQuarters (i (a[0]), (double) a[1])); } } },
+                                            { return var (cmd::tupletPlayedQuarters (i (a, 0), d (a, 1))); } } },
             { "cmd.tupletCapacityQuarters", { 2, [] (Json& a)
-                                              { return var (cmd::tupletCapacityQuarters (i (a[0]), (double) a[1])); } } },
+                                              { return var (cmd::tupletCapacityQuarters (i (a, 0), d (a, 1))); } } },
             { "cmd.equalTupletNotes", { 2, [] (Json& a)
-                                        { return cmd::equalTupletNotes (i (a[0]), (double) a[1]); } } },
+                                        { return cmd::equalTupletNotes (i (a, 0), d (a, 1)); } } },
 
             { "InstrumentTypes.search", { 2, [] (Json& a)
-                                          { return var (cvt::InstrumentTypes::search (t (a[0]), i (a[1]))); } } },
+                                          { return var (cvt::InstrumentTypes::search (t (a, 0), i (a, 1))); } } },
             { "InstrumentTypes.isCommon", { 1, [] (Json& a)
-                                            { return var (cvt::InstrumentTypes::isCommon (t (a[0]))); } } },
+                                            { return var (cvt::InstrumentTypes::isCommon (t (a, 0))); } } },
             { "SibeliusHelp.search", { 2, [] (Json& a)
-                                       { return var (cvt::SibeliusHelp::search (t (a[0]), i (a[1]))); } } },
+                                       { return var (cvt::SibeliusHelp::search (t (a, 0), i (a, 1))); } } },
         };
         return table;
     }
@@ -246,7 +291,15 @@ int runContractCommand (const std::vector<std::string>& all)
     Json args;
     for (size_t k = 1; k < all.size(); ++k)
         args.push_back (json (all[k]));
-    std::cout << juce::JSON::toString (found->second.run (args), true, 15).toStdString() << "\n";
+    try
+    {
+        std::cout << juce::JSON::toString (found->second.run (args), true, 15).toStdString() << "\n";
+    }
+    catch (const WrongArgument& wrong)
+    {
+        std::cerr << command << ": " << wrong.message << "\n";
+        return 2;
+    }
     return 0;
 }
 } // namespace cvtdrv

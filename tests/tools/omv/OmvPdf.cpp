@@ -26,6 +26,7 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 
 namespace
 {
@@ -40,11 +41,14 @@ int usage()
 
 bool readFile (const char* path, std::string& bytes)
 {
-    std::ifstream in (path, std::ios::binary);
+    // In one read at the file's size, as the tool reads a file, so that the
+    // figures of a run measure the PDF layer.
+    std::ifstream in (path, std::ios::binary | std::ios::ate);
     if (! in)
         return false;
-    bytes.assign (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
-    return true;
+    bytes.resize (static_cast<size_t> (in.tellg()));
+    in.seekg (0);
+    return static_cast<bool> (in.read (bytes.data(), static_cast<std::streamsize> (bytes.size())));
 }
 
 std::shared_ptr<PdfDocument> open (const char* path)
@@ -175,11 +179,16 @@ int rewrite (const char* inPath, const char* outPath)
 
     PdfIncrementalWriter writer (*doc);
     int number = 0;
+    std::unordered_set<const PdfValue*> rewritten;
     for (const auto& page : doc->getPages())
     {
         ++number;
+        if (! rewritten.insert (page.dict).second)
+            continue; // a page listed again was rewritten where it was first listed
         std::string joined, reason;
-        if (! joinedContents (*doc, page, joined, reason))
+        if (! writer.canStore (page))
+            reason = "page dictionary held by no object";
+        if (! reason.empty() || ! joinedContents (*doc, page, joined, reason))
         {
             std::cout << "page " << number << " left unchanged: " << reason << "\n";
             continue;
@@ -193,24 +202,17 @@ int rewrite (const char* inPath, const char* outPath)
 
         auto pageCopy = *page.dict;
         pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
-        writer.setObject (page.ref, std::move (pageCopy));
+        writer.setPage (page, std::move (pageCopy));
     }
 
-    const auto bytes = writer.write();
     std::ofstream out (outPath, std::ios::binary | std::ios::trunc);
-    out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
+    writer.writeTo ([&out] (std::string_view piece) { out.write (piece.data(), static_cast<std::streamsize> (piece.size())); });
     if (! out.flush())
     {
         std::cerr << "cannot write " << outPath << "\n";
         return 1;
     }
     return 0;
-}
-bool writeFile (const char* path, const std::string& bytes)
-{
-    std::ofstream out (path, std::ios::binary | std::ios::trunc);
-    out.write (bytes.data(), static_cast<std::streamsize> (bytes.size()));
-    return static_cast<bool> (out.flush());
 }
 
 int roundCommand (int argc, char** argv)
@@ -249,17 +251,20 @@ int roundCommand (int argc, char** argv)
     const auto doc = open (files[0]);
     if (doc == nullptr)
         return 1;
+    // The update goes to the file as it is written, never whole in memory.
     omv::rounding::RoundResult result;
+    std::ofstream out (files[1], std::ios::binary | std::ios::trunc);
     try
     {
-        result = omv::rounding::roundPdf (*doc, state.toRoundOptions(), page - 1, nullptr, nullptr);
+        result = omv::rounding::roundPdf (*doc, state.toRoundOptions(), page - 1, nullptr, nullptr,
+                                          [&out] (std::string_view piece) { out.write (piece.data(), static_cast<std::streamsize> (piece.size())); });
     }
     catch (const PdfError& e)
     {
         std::cout << e.what() << "\n";
         return 1;
     }
-    if (! writeFile (files[1], result.pdf))
+    if (! out.flush())
     {
         std::cerr << "cannot write " << files[1] << "\n";
         return 1;

@@ -260,10 +260,18 @@ TEST (PdfDocument, PageTreeCyclesRepeatsAndDepth)
     pdf.finish();
     const auto doc = load (pdf.bytes);
     ASSERT_NE (doc, nullptr);
-    ASSERT_EQ (doc->getPages().size(), 2u);
-    EXPECT_EQ (doc->getPages()[0].ref.num, 3);
-    EXPECT_EQ (doc->getPages()[1].ref.num, 6);
-    EXPECT_NE (doc->getPages()[1].resources->get ("Own"), nullptr);
+    // A page listed twice counts twice, as other readers count it; the tree
+    // node met again is not walked again; a page placed in Kids is a page,
+    // held by the node's object.
+    const auto& pages = doc->getPages();
+    ASSERT_EQ (pages.size(), 4u);
+    EXPECT_EQ (pages[0].ref.num, 3);
+    EXPECT_EQ (pages[1].ref.num, 3);
+    EXPECT_EQ (pages[1].dict, pages[0].dict);
+    EXPECT_EQ (pages[2].ref.num, 6);
+    EXPECT_NE (pages[2].resources->get ("Own"), nullptr);
+    EXPECT_TRUE (pages[3].direct);
+    EXPECT_EQ (pages[3].holder.num, 2);
 
     // 70 levels: only the pages at levels up to 64 are listed.
     TestPdf deep;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +11,13 @@
 // table, so each test can write just the objects that show its case.
 namespace omvtest
 {
+/** A fixture's bytes, by its name in `folder`; empty when it cannot be read. */
+inline std::string fixtureBytes (const std::string& folder, const std::string& name)
+{
+    std::ifstream in (folder + "/" + name, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
 struct TestPdf
 {
     std::string bytes = "%PDF-1.4\n";

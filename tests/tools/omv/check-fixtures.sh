@@ -4,13 +4,17 @@
 # rewrite, that qpdf --check passes, the input is a byte prefix of the
 # output, the new trailer's Prev is the input's startxref (a standalone
 # table, without Prev, when the input had none), and every page renders
-# pixel-identical at 72 dpi.
+# pixel-identical at 72 dpi. With "real-files", the same for the damaged
+# and unusual files of realfiles.py (rendered beside qpdf's repair of the
+# input), each also rounded and checked by qpdf, and its hostile files read
+# and rounded within a bounded address space.
 #
-#   check-fixtures.sh OMV_PDF FIXTURES_FOLDER WORK_FOLDER
+#   check-fixtures.sh OMV_PDF FIXTURES_FOLDER WORK_FOLDER [real-files]
 set -uo pipefail
 omv="$1"
 fixtures="$2"
 work="$3"
+set_name="${4:-engraved}"
 rm -rf "$work"
 mkdir -p "$work"
 failures=0
@@ -38,14 +42,22 @@ counted() {
     grep -qx "pages: $pages" <<< "$info" || fail "$file" "page count: '$info', pdfinfo says $pages"
 }
 
+# Fails unless qpdf --check of FILE ends with the code WANTED (0: no fault;
+# 3: warnings only, for an input whose own check warns alike).
+checked() {
+    local name="$1" file="$2" wanted="$3" code=0
+    qpdf --check "$file" > "$file.check" 2>&1 || code=$?
+    [ "$code" = "$wanted" ] || fail "$name" "qpdf --check ended $code, not $wanted: $(tail -n3 "$file.check")"
+}
+
 rewritten() {
-    local file="$1" in="$fixtures/$1" out="$work/$1"
+    local file="$1" in="$fixtures/$1" out="$work/$1" qpdf_code="${2:-0}"
     local expected
     counted "$file" || return
 
     "$omv" rewrite "$in" "$out" > "$work/$file.notes" || { fail "$file" "rewrite failed"; return; }
     [ -s "$work/$file.notes" ] && fail "$file" "pages left unchanged: $(cat "$work/$file.notes")"
-    qpdf --check "$out" > "$work/$file.check" 2>&1 || fail "$file" "qpdf --check: $(tail -n3 "$work/$file.check")"
+    checked "$file" "$out" "$qpdf_code"
     cmp -s -n "$(stat -c %s "$in")" "$in" "$out" || fail "$file" "the input is not a prefix of the output"
 
     local trailer
@@ -58,17 +70,67 @@ rewritten() {
         grep -aq "^0 [0-9]*$" < <(tail -c +"$(stat -c %s "$in")" "$out") || fail "$file" "the new table does not start at object 0"
     fi
 
+    # A damaged input renders as qpdf repairs it (poppler leaves pages placed
+    # directly in Kids blank).
+    local reference="$in"
+    if [ "$set_name" = "real-files" ]; then
+        reference="$work/repaired-$file"
+        qpdf "$in" --pages . -- "$reference" > /dev/null 2>&1
+        [ -s "$reference" ] || { fail "$file" "qpdf could not repair the input"; return; }
+    fi
     mkdir -p "$work/before" "$work/after"
-    pdftoppm -r 72 "$in" "$work/before/$file" && pdftoppm -r 72 "$out" "$work/after/$file" || fail "$file" "pdftoppm failed"
+    pdftoppm -r 72 "$reference" "$work/before/$file" && pdftoppm -r 72 "$out" "$work/after/$file" || fail "$file" "pdftoppm failed"
     for page in "$work/before/$file"*.ppm; do
         [ -e "$page" ] || { fail "$file" "no page rendered"; break; }
         cmp -s "$page" "$work/after/$(basename "$page")" || fail "$file" "$(basename "$page") renders differently"
     done
 }
 
+# Rounds FILE with every feature on: qpdf --check as for a rewrite, and
+# pdfinfo counts the input's pages.
+rounded() {
+    local file="$1" in="$fixtures/$1" out="$work/rounded-$1" qpdf_code="${2:-0}"
+    "$omv" round --set roundStrokes=true --set smoothStemOnHead=true "$in" "$out" > "$work/$file.round" || { fail "$file" "round failed"; return; }
+    grep -q "^note:" "$work/$file.round" && fail "$file" "round: $(grep "^note:" "$work/$file.round")"
+    checked "rounded $file" "$out" "$qpdf_code"
+    [ "$(pdfinfo "$out" 2>/dev/null | awk '/^Pages:/ { print $2 }')" = "$(pdfinfo "$in" 2>/dev/null | awk '/^Pages:/ { print $2 }')" ] ||
+        fail "$file" "the rounded file's page count differs"
+}
+
+# Reads and rounds a hostile FILE with the given settings in a bounded
+# address space; its time is the test's time-out.
+ends() {
+    local file="$1" out
+    shift
+    local cap=1048576 # KiB; the address sanitizer reserves terabytes up front
+    [ -n "${ASAN_OPTIONS:-}" ] && cap=unlimited
+    out="$( (ulimit -v "$cap"; "$omv" info "$fixtures/$file") )" || fail "$file" "info: $out"
+    out="$( (ulimit -v "$cap"; "$omv" round "$@" "$fixtures/$file" "$work/$file") )" || fail "$file" "round: $out"
+}
+
 for tool in qpdf pdfinfo pdftoppm cmp; do
     command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
+
+if [ "$set_name" = "real-files" ]; then
+    for file in real-leading-bytes.pdf real-stale-startxref.pdf real-array-prev.pdf real-direct-pages.pdf; do
+        rewritten "$file"
+        rounded "$file"
+    done
+    # qpdf warns of a page listed twice in the input and in the update alike.
+    rewritten real-page-listed-twice.pdf 3
+    rounded real-page-listed-twice.pdf 3
+    refused real-encrypted-leading-bytes.pdf "Encrypted PDFs are not supported."
+
+    for file in hostile-shared-kids.pdf hostile-open-strings.pdf hostile-open-trailers.pdf hostile-shared-content-bomb.pdf; do
+        ends "$file"
+    done
+    ends hostile-font-bomb.pdf --set smoothStemOnHead=true
+
+    [ "$failures" -gt 0 ] && { echo "$failures failures"; exit 1; }
+    echo "every real file checked"
+    exit 0
+fi
 
 for file in two-staves.pdf three-pages.pdf reel.pdf waltz.pdf qpdf-uncompressed.pdf no-xref-table.pdf \
             handmade-inline-image.pdf handmade-multiple-contents.pdf; do

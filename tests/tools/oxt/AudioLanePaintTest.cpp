@@ -5,17 +5,10 @@
 using namespace oxt;
 using oxt::test::AudioFixture;
 using oxt::test::near;
+using oxt::test::paintLane;
 
 namespace
 {
-juce::Image paintLane (AudioLane& lane)
-{
-    juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
-    juce::Graphics g (image);
-    lane.paintEntireComponent (g, false);
-    return image;
-}
-
 // Full-scale peaks over the whole media, so a waveform fills its area.
 AudioWaveformBuffer loudPeaks (juce::int64 samples)
 {
@@ -123,19 +116,19 @@ TEST (AudioLanePaint, GhostsDimmedClipsSplitLineAndTheAreaPastTheScore)
     EXPECT_TRUE (near (image.getPixelAt (300, 30), background.interpolatedWith (juce::Colours::white, 0.8f), 4));
     EXPECT_TRUE (near (image.getPixelAt (790, 30), background.interpolatedWith (juce::Colours::black, 0.8f), 3));
     EXPECT_TRUE (near (image.getPixelAt (700, 30), background, 2));
-    EXPECT_EQ (lane.getMoveGhosts()[0].snapshot.getWidth(), 100);
+    EXPECT_EQ (lane.getMoveGhosts()[0].snapshot.image.getWidth(), 100);
 
     f.editorState.getOrCreateCameraState().setScrollX (0.0f);
     lane.setSplitLineX (std::nullopt);
     image = paintLane (lane);
     EXPECT_TRUE (near (image.getPixelAt (150, 40), dimmed, 12));
     EXPECT_TRUE (near (image.getPixelAt (300, 30), background, 2));
-    EXPECT_FALSE (lane.findElem (clip)->getSnapshot().isNull());
+    EXPECT_FALSE (lane.findElem (clip)->getSnapshot().image.isNull());
 
     // Undimming and the cache's news discard the snapshots.
     f.peaks.sendSynchronousChangeMessage();
-    EXPECT_TRUE (lane.findElem (clip)->getSnapshot().isNull());
-    EXPECT_TRUE (lane.getMoveGhosts()[0].snapshot.isNull());
+    EXPECT_TRUE (lane.findElem (clip)->getSnapshot().image.isNull());
+    EXPECT_TRUE (lane.getMoveGhosts()[0].snapshot.image.isNull());
     lane.clearMoveGhost (clip);
     lane.setClipDimmed (clip, false);
     image = paintLane (lane);

@@ -160,6 +160,15 @@ struct AudioFixture
     juce::File folder = scratch.get();
 };
 
+/** The whole lane painted on a clear picture of its size. */
+inline juce::Image paintLane (juce::Component& lane)
+{
+    juce::Image image (juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+    juce::Graphics g (image);
+    lane.paintEntireComponent (g, false);
+    return image;
+}
+
 inline bool near (juce::Colour a, juce::Colour b, int tolerance = 6)
 {
     return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance

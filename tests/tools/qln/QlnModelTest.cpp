@@ -47,7 +47,7 @@ TEST (QlnFluteKey, TranspositionAndRange)
     };
     const Case cases[] = {
         { "G4", TransposeDirection::NakaiTab, "-Min2", 0 }, { "G4", TransposeDirection::Concert, "Min2", 0 },
-        { "", TransposeDirection::Concert, "Per1", -4 },    { "F#", TransposeDirection::NakaiTab, "Per1", -4 },
+        { "", TransposeDirection::Concert, "Per1", 0 },     { "F#", TransposeDirection::NakaiTab, "Per1", 0 },
         { "A3", TransposeDirection::NakaiTab, "-Min3", -1 }, { "E4", TransposeDirection::Concert, "-Maj2", 0 },
     };
     for (const auto& c : cases)

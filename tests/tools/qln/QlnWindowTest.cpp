@@ -120,7 +120,7 @@ TEST_F (QlnWindowFixture, TheKeyFieldCommitsWhatWasTyped)
 {
     auto& transpose = open().getTransposeDrawer();
     auto& key = transpose.getKeyEditor();
-    EXPECT_EQ (key.getShownKey(), "F#");
+    EXPECT_EQ (key.getShownKey(), "F#4"); // a key without an octave is in octave 4
     const std::pair<const char*, const char*> cases[] = {
         { "a3", "A3" }, { "", "F#4" }, { "g", "G4" }, { "f#3", "F#3" }, { "Bb3", "Bb3" }, { "  e5 ", "E5" },
     };

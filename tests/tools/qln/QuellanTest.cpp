@@ -57,7 +57,7 @@ TEST_F (QuellanFixture, AnEmptyStateSendsTheDefaultsInMemberOrder)
     EXPECT_EQ (oneLine (sender.getSent()[1].arg),
                R"({"fluteKey": "F#", "intoNewPart": false, "newPartPlace": "Below", "newPartSize": "Small", "direction": "NakaiTab", )"
                R"("playableNotesInfo": {"lowestPitch": 66, "highestPitch": 82, "uncomfortablePitches": [67]}, )"
-               R"("transposeInterval": {"degree": 0, "type": "5"}, "concertOctaves": -4})");
+               R"("transposeInterval": {"degree": 0, "type": "5", "upward": true}, "concertOctaves": 0})");
     EXPECT_FALSE (sender.getSent()[0].withPressureLimit);
 }
 
@@ -79,7 +79,7 @@ TEST_F (QuellanFixture, AStoredStateShapesTheArguments)
     EXPECT_TRUE ((bool) transpose["intoNewPart"]);
     EXPECT_EQ (transpose["newPartPlace"].toString(), "Above");
     EXPECT_EQ (transpose["direction"].toString(), "Concert");
-    EXPECT_EQ (oneLine (transpose["transposeInterval"]), R"({"degree": 1, "type": "4"})");
+    EXPECT_EQ (oneLine (transpose["transposeInterval"]), R"({"degree": 1, "type": "4", "upward": true})");
     EXPECT_EQ ((int) transpose["concertOctaves"], 0);
 }
 

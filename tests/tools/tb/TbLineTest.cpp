@@ -146,10 +146,11 @@ TEST (TbLine, NotesAreSpelledFromTheChordAndLastRunsNotesGo)
     EXPECT_EQ (Note (notes.getChild (1)).getInfo(), "StaffPitch:G3");
     EXPECT_EQ (Note (notes.getChild (1)).getDiatonicPitch(), 32);
     EXPECT_EQ (Note (notes.getChild (1)).getDuration(), 256);
-    // The F is none of the chord's spelled tones: it keeps no spelling.
+    // The F is none of the chord's tones: it is spelled from the root, a
+    // fourth above C (it once kept no spelling, and the host chose one).
     const auto bar2 = p.staff.findStaffBar (2)->getNoteList();
-    EXPECT_EQ (Note (bar2.getChild (0)).getInfo(), "");
-    EXPECT_EQ (Note (bar2.getChild (0)).getDiatonicPitch(), 0);
+    EXPECT_EQ (Note (bar2.getChild (0)).getInfo(), "StaffPitch:F3");
+    EXPECT_EQ (Note (bar2.getChild (0)).getDiatonicPitch(), 31);
 }
 
 TEST (TbLine, SegmentsAndZones)

@@ -75,20 +75,28 @@ TEST (TbChordLists, IntervalsAndSpelledTones)
         int diatonicRoot, chromaticRoot;
         const char* tones;
     };
+    // The root and its suffixes' tones come first; the spelling of every
+    // other semitone from the root follows them.
     const Case cases[] = {
         { "7", 28, 48, "C3 E3 G3 Bb3" },           // C7
         { "halfdim", 29, 50, "D3 F3 Ab3 C4" },     // Dm7b5
         { "dim7", 32, 56, "G#3 B3 D4 F4" },        // G#dim7: the diminished seventh is F
-        { "b9", 28, 48, "C3" },                     // adds nothing beyond the root
-        { "6", 28, 48, "C3" },
+        { "b9", 28, 48, "C3 Db4" },                 // adds no interval, but names its tone
+        { "6", 28, 48, "C3 A3" },
         { "MAJ7", 28, 48, "C3 E3 G3 B3" },         // an upper-case suffix is found by the reading form
-        { "Maj7x", 28, 48, "C3" },                  // not in the table: no interval
+        { "Maj7x", 28, 48, "C3 Db3" },              // not in the table: no interval
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.suffixes);
-        EXPECT_EQ (spelled (chordWith ("", c.suffixes, c.diatonicRoot, c.chromaticRoot)).joinIntoString (" "), c.tones);
+        const auto tones = juce::StringArray::fromTokens (c.tones, " ", "");
+        auto all = spelled (chordWith ("", c.suffixes, c.diatonicRoot, c.chromaticRoot));
+        all.removeRange (tones.size(), all.size());
+        EXPECT_EQ (all.joinIntoString (" "), tones.joinIntoString (" "));
     }
+
+    // Without a root nothing is spelled beyond what the suffixes give.
+    EXPECT_EQ (spelled (chordWith ("", "", -1, -1)).size(), 1);
 }
 
 TEST (TbScore, LocationsAndTicks)

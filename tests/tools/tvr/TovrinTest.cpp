@@ -2,109 +2,13 @@
 // with and without Sibelius, and the engine folder button. The Sibelius
 // probe is scripted here; the end-to-end test runs the real one.
 
-#include "tools/tvr/Tovrin.h"
-#include "tests/engine/install/InstallTestSupport.h"
-#include "tests/engine/product/TestServices.h"
-#include "tests/tools/tvr/TvrTestSupport.h"
-#include "tests/tools/tvr/TvrWindowSupport.h"
-#include "tools/tvr/cache/PloguePluginCatalogMgr.h"
+#include "tests/tools/tvr/TovrinToolFixture.h"
 #include "tools/tvr/window/TvrDialog.h"
-#include "tools/tvr/window/TvrGadget.h"
-
-#include <deque>
 
 using tvr::Tovrin;
 
-namespace
-{
-/** Answers pgrep from a queue (the last answer repeats), records every
-    call and starts nothing. */
-struct ProbeRunner : platform::ProcessRunner
-{
-    std::deque<bool> running { false };
-    std::vector<juce::StringArray> calls;
-
-    platform::ProcessOutcome run (const juce::StringArray& argv, int) override
-    {
-        calls.push_back (argv);
-        const bool now = running.front();
-        if (running.size() > 1)
-            running.pop_front();
-        return now ? platform::ProcessOutcome { true, true, 0, "4242 Sibelius" } : platform::ProcessOutcome { true, true, 1, "" };
-    }
-    bool start (const juce::StringArray& argv) override
-    {
-        calls.push_back (argv);
-        return true;
-    }
-    int count (const juce::String& program) const
-    {
-        return (int) std::count_if (calls.begin(), calls.end(), [&] (const auto& c)
-                                    { return c[0] == program; });
-    }
-};
-
-struct Tool : ::testing::Test
-{
-    qvtest::TempHome home;
-    qvtest::TestServices services { home };
-    std::shared_ptr<ProbeRunner> runner = std::make_shared<ProbeRunner>();
-    std::unique_ptr<Tovrin> tool = std::make_unique<Tovrin>();
-    juce::File engine;
-    int shutdowns = 0;
-
-    void SetUp() override
-    {
-        home.createSibeliusFolder();
-        services.processes = runner;
-        tool->setServices (services.services());
-        tool->requestShutdown = [this]
-        { ++shutdowns; };
-        engine = tvr::PloguePathsSvc (services.places).engineFolder();
-        put ("vstfilelist_x64.cache", "/v/A.vst:3:4\r\n/v/B.vst:5:6\r\n");
-        put ("vst_x64.cache", "/v/A.vst;;Alpha;Acme;1\r\n/v/B.vst;;Beta;Bee;0\r\n");
-        put ("vst_filter_x64.cache", "/v/B.vst:5:6\r\n");
-    }
-
-    void TearDown() override
-    {
-        tool.reset();
-        settle();
-    }
-
-    void put (const juce::String& name, const juce::String& bytes) { tvrtest::EngineFolder::put (engine.getChildFile (name), bytes); }
-
-    std::map<juce::String, juce::String> snapshot() const
-    {
-        std::map<juce::String, juce::String> files;
-        for (const auto& f : engine.findChildFiles (juce::File::findFiles, true, "*"))
-            files[f.getRelativePathFrom (engine)] = tvrtest::EngineFolder::bytes (f);
-        return files;
-    }
-
-    tvr::TvrGadget& open()
-    {
-        tool->openInterface ({});
-        return *tool->getGadget();
-    }
-
-    // Alpha to the blacklist, Beta back to available.
-    void moveBothWays()
-    {
-        auto& g = *tool->getGadget();
-        g.getAvailableList().setAllSelected (true);
-        g.transferToBlacklist();
-        EXPECT_TRUE (tvrtest::clickRow (g.getBlacklistedList(), "/v/B.vst"));
-        g.transferToAvailable();
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-};
-} // namespace
+using tvrtest::ProbeRunner;
+using tvrtest::Tool;
 
 TEST_F (Tool, ClosingWithNothingPendingClosesAtOnceAndSavesTheState)
 {

@@ -106,12 +106,12 @@ TEST (TvrHardening, ARewriteKeepsEveryByteOfTheLinesItDoesNotChange)
         std::string before, after;
     };
     const Case cases[] = {
-        { "a cut sequence before CR LF", "junk\xE0\r\n/v/A.vst:3:4\r\n", "/v/A.vst:3:4\r\n/v/B.vst:5:6\r\njunk\xE0\r\n" },
-        { "a four-byte lead before LF", "/v/A.vst:3:4\njunk\xF0\n", "/v/A.vst:3:4\n/v/B.vst:5:6\njunk\xF0\n" },
-        { "a stray continuation byte", "\x80\x80junk\r\n", "/v/B.vst:5:6\r\n\x80\x80junk\r\n" },
-        { "a NUL", std::string ("ju\0nk\n/v/A.vst:3:4\n", 19), std::string ("/v/A.vst:3:4\n/v/B.vst:5:6\nju\0nk\n", 32) },
-        { "well-formed UTF-8", "/v/\xC3\xA9.vst:1:2\r\n", "/v/B.vst:5:6\r\n/v/\xC3\xA9.vst:1:2\r\n" },
-        { "blanks around a line", "  junk\t \r\n/v/A.vst:3:4\r\n", "/v/A.vst:3:4\r\n/v/B.vst:5:6\r\n  junk\t \r\n" },
+        { "a cut sequence before CR LF", "junk\xE0\r\n/v/A.vst:3:4\r\n", "junk\xE0\r\n/v/A.vst:3:4\r\n/v/B.vst:5:6\r\n" },
+        { "a four-byte lead before LF", "/v/A.vst:3:4\njunk\xF0\n", "/v/A.vst:3:4\njunk\xF0\n/v/B.vst:5:6\n" },
+        { "a stray continuation byte", "\x80\x80junk\r\n", "\x80\x80junk\r\n/v/B.vst:5:6\r\n" },
+        { "a NUL", std::string ("ju\0nk\n/v/A.vst:3:4\n", 19), std::string ("ju\0nk\n/v/A.vst:3:4\n/v/B.vst:5:6\n", 32) },
+        { "well-formed UTF-8", "/v/\xC3\xA9.vst:1:2\r\n", "/v/\xC3\xA9.vst:1:2\r\n/v/B.vst:5:6\r\n" },
+        { "blanks around a line", "  junk\t \r\n/v/A.vst:3:4\r\n", "  junk\t \r\n/v/A.vst:3:4\r\n/v/B.vst:5:6\r\n" },
     };
     for (const auto& c : cases)
     {

@@ -89,9 +89,9 @@ TEST (TvrPlans, VstBlacklist)
         p.vst, { "/v/A.vst", "/v/B.vst", "", onDisk.getFullPathName(), bundle.getFullPathName(), "relative/x.vst" });
 
     const auto secs = onDisk.getLastModificationTime().toMilliseconds() / 1000;
-    // Key order, one line per key (the last of its key), colon form; the
-    // unreadable line stays.
-    EXPECT_EQ (plan.filterText, onDisk.getFullPathName() + ":5:" + juce::String (secs) + "\n" + "/v/A.vst:3:4\n/v/B.vst:2:2\n/v/Z.vst:1:1\ngarbage-line\n")
+    // Every line of the filter stays as it was, where it was (the unreadable
+    // one too); the new ones follow in key order, in colon form.
+    EXPECT_EQ (plan.filterText, "/v/Z.vst|1|1\n/v/B.vst:1:1\n/v/B.vst:2:2\ngarbage-line\n" + onDisk.getFullPathName() + ":5:" + juce::String (secs) + "\n" + "/v/A.vst:3:4\n")
         << plan.filterText;
     EXPECT_EQ (plan.knownText, "/v/C.vst;;Gamma;G;0\nnot;known\n");
     ASSERT_EQ (plan.removedKnown.size(), 2u);
@@ -146,7 +146,8 @@ TEST (TvrPlans, RestorePutsBackTheStoredRow)
 
     const auto plan = p.vstRestore ({ "/v/B.vst", "/v/A.vst", "/v/NotInFilter.vst" });
     EXPECT_EQ (plan.filterText, "/v/Z.vst:1:1\n");
-    EXPECT_EQ (plan.knownText, "/v/A2.vst;;A2;a;0\n/v/B.vst;;Beta;Bee;1\n/v/C.vst;;C2;c;0\n");
+    // The other rows stay as they are; a row stored without its place goes last.
+    EXPECT_EQ (plan.knownText, "/v/C.vst;;C;c;0\n/v/A2.vst;;A2;a;0\n/v/C.vst;;C2;c;0\n/v/B.vst;;Beta;Bee;1\n");
     EXPECT_EQ (plan.restoredKeys, juce::StringArray ({ "/v/B.vst", "/v/A.vst" }));
 
     // Nothing selected in the filter: both texts all the same.
@@ -163,7 +164,7 @@ TEST (TvrPlans, AuRestore)
     p.put (p.backups.getChildFile ("au_x64.2026-01-01T00-00-00-000Z.cache"), juce::String (auKnownAcme) + "\n");
     const auto plan = AuCacheSvc::planAuRestore (p.au, { " 11;22;33 " }, p.store, p.backups, p.legacy);
     EXPECT_EQ (plan.filterText, "5;5;5;1;Five\n");
-    EXPECT_EQ (plan.knownText, juce::String (auKnownAcme) + "\n44;1;1;1;a;b;c;d;V;N;z\n"); // key order
+    EXPECT_EQ (plan.knownText, "44;1;1;1;a;b;c;d;V;N;z\n" + juce::String (auKnownAcme) + "\n"); // from a backup: no place, so last
 }
 
 TEST (TvrStore, LookupOrder)

@@ -11,9 +11,11 @@ namespace
 {
 const qvdrv::Driver driver { "tvrdrv", "usage: tvrdrv <subcommand> ...\n"
                                        "  list <engine-folder>\n"
-                                       "      every plug-in of both formats, as the tool lists them\n"
+                                       "      every plug-in of both formats, as the tool lists them, with the links set aside\n"
+                                       "      and the cache files a change would refuse to rewrite\n"
                                        "  plan <blacklist|restore> <engine-folder> <key>...\n"
-                                       "      the new texts of each format's two files, and what the plan removes or restores\n"
+                                       "      the new texts of each format's two files, what the plan removes or restores,\n"
+                                       "      and which of the files a change would refuse to rewrite\n"
                                        "  apply <blacklist|restore> <engine-folder> <key>...\n"
                                        "      carries the change out (refused while Sibelius runs), then the result and the list\n" };
 
@@ -37,14 +39,25 @@ juce::var pluginsJson (const juce::Array<tvr::PluginInfo>& plugins)
     return out;
 }
 
-juce::var texts (const juce::String& filter, const juce::String& known, const juce::StringArray& keys, const char* keysName, const juce::StringArray& errors)
+juce::var texts (const juce::String& filter, const juce::String& known, const juce::StringArray& keys, const char* keysName, const juce::StringArray& errors, const juce::StringArray& refused)
 {
     auto* o = new juce::DynamicObject();
     o->setProperty ("filterText", filter);
     o->setProperty ("knownText", known);
     o->setProperty (keysName, keys);
     o->setProperty ("errors", errors);
+    o->setProperty ("refused", refused);
     return juce::var (o);
+}
+
+// What a change would refuse of the two files, as the catalogue found it.
+juce::StringArray refusedOf (const tvr::PloguePluginCatalogMgr& catalogue, const juce::File& filter, const juce::File& known)
+{
+    juce::StringArray refused;
+    for (const auto& why : catalogue.getRefusals())
+        if (why.startsWith (filter.getFullPathName() + ":") || why.startsWith (known.getFullPathName() + ":"))
+            refused.add (why);
+    return refused;
 }
 
 void print (const juce::var& v) { qvdrv::printJson (v); }
@@ -56,6 +69,8 @@ int plan (const juce::String& kind, const tvr::PloguePathsSvc& paths, platform::
     juce::StringArray vstKeys, auKeys;
     catalogue.splitSelection (keys, vstKeys, auKeys);
     const auto store = paths.getRestorableStoreFile();
+    const auto vRefused = refusedOf (catalogue, paths.getVstCaches().filter, paths.getVstCaches().known);
+    const auto aRefused = refusedOf (catalogue, paths.getAuCaches().filter, paths.getAuCaches().known);
     auto* o = new juce::DynamicObject();
     if (kind == "blacklist")
     {
@@ -66,15 +81,15 @@ int plan (const juce::String& kind, const tvr::PloguePathsSvc& paths, platform::
             vRemoved.add (r.rawLine);
         for (const auto& r : a.removedKnown)
             aRemoved.add (r.rawLine);
-        o->setProperty ("vst", texts (v.filterText, v.knownText, vRemoved, "removedKnown", v.errors));
-        o->setProperty ("au", texts (a.filterText, a.knownText, aRemoved, "removedKnown", a.errors));
+        o->setProperty ("vst", texts (v.filterText, v.knownText, vRemoved, "removedKnown", v.errors, vRefused));
+        o->setProperty ("au", texts (a.filterText, a.knownText, aRemoved, "removedKnown", a.errors, aRefused));
     }
     else
     {
         const auto v = tvr::VstCacheSvc::planRestore (paths.getVstCaches(), vstKeys, store, paths.getBackupsDir(), paths.getLegacyBackupsDir());
         const auto a = tvr::AuCacheSvc::planAuRestore (paths.getAuCaches(), auKeys, store, paths.getBackupsDir(), paths.getLegacyBackupsDir());
-        o->setProperty ("vst", texts (v.filterText, v.knownText, v.restoredKeys, "restoredKeys", {}));
-        o->setProperty ("au", texts (a.filterText, a.knownText, a.restoredKeys, "restoredKeys", {}));
+        o->setProperty ("vst", texts (v.filterText, v.knownText, v.restoredKeys, "restoredKeys", {}, vRefused));
+        o->setProperty ("au", texts (a.filterText, a.knownText, a.restoredKeys, "restoredKeys", {}, aRefused));
     }
     print (juce::var (o));
     return 0;
@@ -102,7 +117,11 @@ int main (int argc, char** argv)
     {
         tvr::PloguePluginCatalogMgr catalogue (paths, runner);
         catalogue.refresh();
-        print (pluginsJson (catalogue.plugins()));
+        auto* o = new juce::DynamicObject();
+        o->setProperty ("plugins", pluginsJson (catalogue.plugins()));
+        o->setProperty ("notices", catalogue.getNotices());
+        o->setProperty ("refused", catalogue.getRefusals());
+        print (juce::var (o));
         return 0;
     }
 

@@ -4,11 +4,69 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
+#include <vector>
+
 // The events the import needs, taken from juce::MidiFile::readFrom (without
-// matching note-offs): what zlt::readMidiFileEvents must give for any bytes.
-// Shared by the reader's tests and the MIDI fuzz target.
+// matching note-offs): what zlt::readMidiFileEvents must give for any bytes
+// JUCE reads, and, for a file whose chunks only the format's own rules read,
+// for the same tracks spelled so that JUCE reads them. Shared by the
+// reader's tests and the MIDI fuzz target.
 namespace zlttest
 {
+/** The file's header and the MTrk chunks that the format's rules read (other
+    chunks skipped and not counted, nothing read past the last track the
+    header counts), written again with the header counting them; nothing
+    where those rules refuse the file: no header, a file type above 2, a
+    type 0 header that does not count one track, a chunk before the last
+    track cut short. */
+inline std::optional<std::vector<std::uint8_t>> tracksAsTheFormatReadsThem (const void* bytes, size_t size)
+{
+    const auto* data = static_cast<const std::uint8_t*> (bytes);
+    size_t at = 0;
+    const auto read32 = [&] (std::uint32_t& value)
+    {
+        if (size - at < 4)
+            return false;
+        value = (std::uint32_t (data[at]) << 24) | (std::uint32_t (data[at + 1]) << 16) | (std::uint32_t (data[at + 2]) << 8) | data[at + 3];
+        at += 4;
+        return true;
+    };
+    constexpr std::uint32_t mthd = 0x4d546864, mtrk = 0x4d54726b, riff = 0x52494646;
+
+    std::uint32_t id = 0, length = 0;
+    if (! read32 (id))
+        return std::nullopt;
+    if (id == riff)
+        for (int word = 0; word < 8; ++word)
+            if (! read32 (id) || id == mthd)
+                break;
+    if (id != mthd || ! read32 (length) || length > size - at || size - at < 6)
+        return std::nullopt;
+
+    const auto type = (data[at] << 8) | data[at + 1];
+    const auto wanted = static_cast<unsigned> ((data[at + 2] << 8) | data[at + 3]);
+    if (type > 2 || (type == 0 && wanted != 1))
+        return std::nullopt;
+    std::vector<std::uint8_t> out { 'M', 'T', 'h', 'd', 0, 0, 0, 6, data[at], data[at + 1], 0, 0, data[at + 4], data[at + 5] };
+    at += 6;
+    unsigned found = 0;
+    while (found < wanted && at < size)
+    {
+        const auto start = at;
+        if (! read32 (id) || ! read32 (length) || length > size - at)
+            return std::nullopt;
+        at += length;
+        if (id != mtrk)
+            continue;
+        out.insert (out.end(), data + start, data + at);
+        ++found;
+    }
+    out[10] = static_cast<std::uint8_t> (found >> 8);
+    out[11] = static_cast<std::uint8_t> (found & 0xff);
+    return out;
+}
+
 inline bool readEventsThroughJuce (const void* data, size_t size, zlt::MidiFileEvents& events)
 {
     juce::MemoryInputStream in (data, size, false);
@@ -45,6 +103,26 @@ inline bool readEventsThroughJuce (const void* data, size_t size, zlt::MidiFileE
         }
     }
 
+    return true;
+}
+
+/** What zlt::readMidiFileEvents must give for any bytes: JUCE's reading of
+    the file, or, where JUCE refuses it, JUCE's reading of its tracks as the
+    format reads them (a file of no tracks read without JUCE, whose type 0
+    wants one). False where both refuse it. */
+inline bool readEventsAsTheyShouldRead (const void* data, size_t size, zlt::MidiFileEvents& events)
+{
+    if (readEventsThroughJuce (data, size, events))
+        return true;
+    const auto tracks = tracksAsTheFormatReadsThem (data, size);
+    if (! tracks.has_value())
+        return false;
+    const auto& bytes = *tracks;
+    if (bytes[10] != 0 || bytes[11] != 0)
+        return readEventsThroughJuce (bytes.data(), bytes.size(), events);
+    events = {};
+    events.fileType = bytes[9];
+    events.timeFormat = static_cast<std::int16_t> ((bytes[12] << 8) | bytes[13]);
     return true;
 }
 

@@ -1,7 +1,8 @@
-// The one-pass event reader against juce::MidiFile::readFrom: for every input,
-// well formed or not, the same verdict and the same note events, ends and
-// time signatures, so that the import payloads stay what they were when the
-// reader went through JUCE.
+// The one-pass event reader against juce::MidiFile::readFrom: for every input
+// JUCE reads, well formed or not, the same note events, ends and time
+// signatures, so that the import payloads stay what they were when the
+// reader went through JUCE; for a file whose chunks JUCE refused and the
+// format's rules read, what JUCE reads of the same tracks.
 
 #include "tests/tools/zlt/JuceMidiEvents.h"
 #include "tools/zlt/midi/MidiEventReader.h"
@@ -57,7 +58,7 @@ void expectSameAsJuce (const Bytes& bytes)
 {
     zlt::MidiFileEvents ours, juces;
     const auto ok = zlt::readMidiFileEvents (bytes.data(), bytes.size(), ours);
-    ASSERT_EQ (ok, zlttest::readEventsThroughJuce (bytes.data(), bytes.size(), juces));
+    ASSERT_EQ (ok, zlttest::readEventsAsTheyShouldRead (bytes.data(), bytes.size(), juces));
     if (ok)
     {
         EXPECT_EQ (zlttest::differenceBetween (ours, juces), "");

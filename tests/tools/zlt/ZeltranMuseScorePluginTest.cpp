@@ -1,80 +1,10 @@
-#include "resources/EmbeddedResources.h"
-#include "tests/hosts/musescore/TestPlugins.h"
-#include "tests/support/TestSupport.h"
-#include "tests/tools/zlt/ZltTestSupport.h"
-#include "tools/zlt/musescore/MuseScoreFileBridge.h"
-#include "tools/zlt/musescore/MuseScoreSnapshot.h"
+#include "tests/tools/zlt/ZeltranQmlFixture.h"
 
 using qvhosts::MuseScoreStandIn;
 using zlt::MuseScoreFileBridge;
 using zlttest::json;
 using zlttest::line;
-
-namespace
-{
-// Zeltran's MuseScore plug-in, installed in a plug-in folder of its own,
-// running under the MuseScore stand-in; the tests talk to it through the
-// kit's side of the mailbox.
-struct ZeltranQml : ::testing::Test
-{
-    qvtest::TempFolder work;
-    MuseScoreStandIn host { work / "host" };
-    juce::File folder = work / "Plugins/Zeltran";
-    juce::File comm = folder.getChildFile ("temp");
-    juce::File qml;
-
-    ZeltranQml()
-    {
-        comm.createDirectory();
-        const auto bytes = resources::load ("musescore/Zeltran/Zeltran.qml");
-        const auto text = juce::String::fromUTF8 ((const char*) bytes.data(), (int) bytes.size());
-        qml = qvhosts::writePlugin (folder, "Zeltran", text.replace ("[NUV_APP_PATH]", "/opt/quorvia/quorvia-tools"));
-    }
-
-    std::unique_ptr<MuseScoreStandIn::Copy> start (const juce::var& score = qvhosts::smallScore(), bool newElements = true)
-    {
-        MuseScoreStandIn::RunOptions options;
-        options.score = score;
-        options.newElements = newElements;
-        options.timeLimitMs = 20000;
-        auto copy = host.start (qml, options);
-        // Serving once the lock names a leader.
-        EXPECT_TRUE (qvtest::runUntil ([&] { return comm.getChildFile ("plugin-lock.json").loadFileAsString().contains ("leader"); }, 10000));
-        return copy;
-    }
-
-    // The reply to the command, waited for as the tool polls.
-    zlt::MuseScoreReply awaitReply (const juce::String& id, int timeoutMs = 5000)
-    {
-        zlt::MuseScoreReply reply;
-        qvtest::runUntil ([&] { reply = MuseScoreFileBridge::tryReadReply (comm, id); return ! reply.pending; }, timeoutMs);
-        return reply;
-    }
-
-    juce::var replyFile() const { return juce::JSON::parse (comm.getChildFile ("musescore-to-zlt.json")); }
-
-    static int countWrites (const juce::var& record, const juce::String& name)
-    {
-        int n = 0;
-        if (const auto* files = record["filesWritten"].getArray())
-            for (const auto& f : *files)
-                n += f.toString().endsWith ("/" + name) ? 1 : 0;
-        return n;
-    }
-
-    // Staff 0's chords after the run as "tick:ticks:pitch[~]", tied notes marked.
-    static std::string chords (const juce::var& record, int staff)
-    {
-        juce::StringArray out;
-        if (const auto* list = record["score"]["chords"].getArray())
-            for (const auto& c : *list)
-                if ((int) c["staff"] == staff)
-                    for (const auto& n : *c["notes"].getArray())
-                        out.add (c["tick"].toString() + ":" + c["ticks"].toString() + ":" + n["pitch"].toString() + ((bool) n["tie"] ? "~" : ""));
-        return out.joinIntoString (" ").toStdString();
-    }
-};
-} // namespace
+using zlttest::ZeltranQml;
 
 TEST_F (ZeltranQml, LintsClean)
 {

@@ -38,7 +38,7 @@ struct ZeltranPlugin : ::testing::Test
         piano.shortName = "Pno.";
         piano.initialInstrumentType->styleId = "instrument.piano";
         score->setBarLengths ({ 1024, 1024, 768 });
-        score->timeSignatures[3] = { 3, 4 };
+        score->setTimeSignature (3, 3, 4);
     }
 
     manuscript::FakeBar& bar (int staff, int number) { return *score->staves[(size_t) staff - 1]->bars[(size_t) number - 1]; }
@@ -178,7 +178,7 @@ TEST_F (ZeltranPlugin, PastesNotesSplitOverBarLinesWithTies)
     {
         SCOPED_TRACE (c.name);
         score->setBarLengths ({ 1024, 1024, 1024, 1024, 1024 });
-        score->timeSignatures.clear();
+        score->clearTimeSignatures();
         bar (2, 2).addNote (0, 40, 256); // only cleared when staff 2 is pasted to
         score->selection->selectPassage (c.bar, c.bar, 1, 1, c.position, 1024);
         EXPECT_EQ (line (call ("pasteMidi", json (juce::String (R"({"midiContent": )") + c.content + "}"))), R"({"success": true})");
@@ -192,7 +192,7 @@ TEST_F (ZeltranPlugin, PastesNotesSplitOverBarLinesWithTies)
 TEST_F (ZeltranPlugin, PasteClearsOnlyTheClipsArea)
 {
     score->setBarLengths ({ 1024, 1024, 1024 });
-    score->timeSignatures.clear();
+    score->clearTimeSignatures();
     bar (1, 1).addNote (0, 48, 256);    // before the anchor: stays
     bar (1, 1).addNote (512, 50, 256);  // inside: cleared
     bar (1, 2).addNote (256, 52, 256);  // inside: cleared
@@ -208,7 +208,7 @@ TEST_F (ZeltranPlugin, PasteClearsOnlyTheClipsArea)
 TEST_F (ZeltranPlugin, PasteAtSelectedNoteRestsSelectsAgainThoseItKept)
 {
     score->setBarLengths ({ 1024, 1024, 1024 });
-    score->timeSignatures.clear();
+    score->clearTimeSignatures();
     bar (1, 1).addNoteRest (256, 256, { 48 }); // the anchor, cleared by the paste
     bar (1, 3).addNoteRest (0, 256, { 50 }).voice = 2;
     score->selection->selectNoteRests ({ bar (1, 1).noteRests[0], bar (1, 3).noteRests[0] });
@@ -225,7 +225,7 @@ TEST_F (ZeltranPlugin, PasteAtSelectedNoteRestsSelectsAgainThoseItKept)
 TEST_F (ZeltranPlugin, PasteEndingOnABarLineLeavesTheNextBar)
 {
     score->setBarLengths ({ 1024, 1024 });
-    score->timeSignatures.clear();
+    score->clearTimeSignatures();
     bar (1, 2).addNote (0, 52, 256);
     score->selection->selectPassage (1, 1, 1, 1, 0, 1024);
     call ("pasteMidi", json (R"({"midiContent": {"totalTicks": 1024, "staffList": [{"relativeStaffIndex": 0, "noteList": [[0, 60, 1024, 90, 1]]}]}})"));

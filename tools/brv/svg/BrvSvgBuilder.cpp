@@ -27,6 +27,14 @@ float BrvSvgBuilder::stringX (int stringNumber) const
     return (float) BrvFingering::stringNumberToIndex (stringNumber) * params.kStringSep + params.kGridMarginLeft;
 }
 
+float BrvSvgBuilder::fretY (int fretNumber) const
+{
+    // A finger stops a string between fret lines n - 1 and n (the nut is
+    // line 0); an open string sounds at the nut.
+    const auto lines = fretNumber > 0 ? (float) fretNumber - 0.5f : 0.0f;
+    return lines * params.kFretSep + params.kGridMarginTop;
+}
+
 juce::String BrvSvgBuilder::buildDiagram (const BrvFingering& fingering, BrvDiagramSize) const
 {
     const auto W = canvasWidth();
@@ -50,10 +58,28 @@ juce::String BrvSvgBuilder::buildDiagram (const BrvFingering& fingering, BrvDiag
 juce::String BrvSvgBuilder::getChordNameXml (const juce::String& chordName) const
 {
     const auto path = BrvChordNameDrawer::buildPath (chordName, 20.0f);
-    const auto w = path.getBounds().getWidth();
+    const auto bounds = path.getBounds();
+    const auto w = bounds.getWidth();
     const auto tx = params.kGridMarginLeft + (gridWidth() - w) * 0.5f;
     const auto ty = params.kFretSep * -0.8f + params.kGridMarginTop;
-    return translatedPath (tx, ty, path);
+
+    // The name's band: the canvas's width, from its top edge down to the
+    // string marks' header above the nut.
+    const juce::Rectangle<float> band (0.0f, 0.0f, canvasWidth(), params.kGridMarginTop - params.kStringModeHeaderHeight);
+    if (path.isEmpty() || band.contains (bounds.translated (tx, ty)))
+        return translatedPath (tx, ty, path);
+
+    // A long name ("Ebmaj7/G") or a raised sign would leave the canvas, where
+    // the host clips it: the name is shrunk about its baseline's start until
+    // it fits the band, centred over the grid as far as the band allows, on
+    // its own baseline unless that would push it out at the top or bottom.
+    const auto scale = juce::jmin (1.0f, band.getWidth() / w, band.getHeight() / bounds.getHeight());
+    const auto shrunk = bounds * scale;
+    const auto within = [] (float low, float high, float v) { return juce::jmax (low, juce::jmin (high, v)); };
+    const auto left = within (band.getX(), band.getRight() - shrunk.getWidth(), params.kGridMarginLeft + (gridWidth() - shrunk.getWidth()) * 0.5f);
+    const auto top = within (band.getY(), band.getBottom() - shrunk.getHeight(), ty + shrunk.getY());
+    return "<g transform=\"translate(" + number (left - shrunk.getX()) + "," + number (top - shrunk.getY()) + ") scale(" + number (scale, 4)
+           + ")\"><path d=\"" + pathToSvg (path, 2) + "\" fill=\"black\" stroke=\"none\"/></g>";
 }
 
 juce::String BrvSvgBuilder::getBassNoteXml (const BrvFingering::BassNote& bassNote) const
@@ -62,7 +88,8 @@ juce::String BrvSvgBuilder::getBassNoteXml (const BrvFingering::BassNote& bassNo
     const auto w = path.getBounds().getWidth();
     const auto h = path.getBounds().getHeight();
     const auto tx = params.kGridMarginLeft + (-0.6f * params.kFretSep) - w;
-    const auto ty = (-0.5f * h + ((float) bassNote.fretNumber * params.kFretSep + params.kGridMarginTop)) + h;
+    // Beside its finger dot: between the fret lines, or on the nut when open.
+    const auto ty = (-0.5f * h + fretY (bassNote.fretNumber)) + h;
     return translatedPath (tx, ty, path);
 }
 
@@ -128,7 +155,7 @@ juce::String BrvSvgBuilder::getSpotsXml (const std::vector<BrvFingering::Spot>& 
     for (const auto& spot : spots)
     {
         const auto cx = stringX (spot.stringNumber);
-        const auto cy = (float) spot.fretNumber * params.kFretSep + params.kGridMarginTop;
+        const auto cy = fretY (spot.fretNumber);
         xml << "\n\t<circle cx='" << number (cx) << "' cy='" << number (cy) << "' r='" << number (params.kFretSep * 0.4f) << "'/>";
         if (spot.fingerNumber)
             xml << getNumberXml (*spot.fingerNumber, cx, cy);

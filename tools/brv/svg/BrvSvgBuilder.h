@@ -63,6 +63,8 @@ public:
 
 private:
     float stringX (int stringNumber) const;
+    /** The y of a finger dot of the fret (and of the bass note beside it). */
+    float fretY (int fretNumber) const;
     float gridWidth() const { return (float) (params.kNumStrings - 1) * params.kStringSep; }
     float canvasWidth() const { return (float) (params.kNumStrings - 1) * params.kStringSep + params.kGridMarginLeft + params.kGridMarginRight; }
     float canvasHeight() const { return (float) params.kNumFrets * params.kFretSep + params.kGridMarginTop + params.kGridMarginBottom; }

@@ -292,6 +292,9 @@ namespace
                && readBool (value, "opensDialog", m.opensDialog, error, context)
                && readJoined (value, "args", m.args, error, context + ".args")))
             return false;
+        // Optional: a method the document does not clear counts as a change.
+        if (has (value, "changesScore") && ! readBool (value, "changesScore", m.changesScore, error, context))
+            return false;
         if (has (value, "degreeScale"))
         {
             m.hasDegreeScale = true;
@@ -444,6 +447,37 @@ namespace
         return true;
     }
 
+    // refused member = { owner, name, rule }; refused command = { id, rule }.
+    // Both lists are optional: a document without them refuses by "unknown".
+    bool parseRefusals (const Json& root, CatalogTables& tables, std::string& error, std::string& where)
+    {
+        for (const auto* section : { "refusedMembers", "refusedCommands" })
+        {
+            where = section;
+            if (! has (root, section))
+                continue;
+            auto* rows = get (root, section).getArray();
+            if (rows == nullptr)
+                return fail (error, std::string ("catalog.") + section + " must be an array");
+            const bool members = section == std::string ("refusedMembers");
+            for (int i = 0; i < rows->size(); ++i)
+            {
+                const auto& row = rows->getReference (i);
+                where = section + ("[" + std::to_string (i) + "]");
+                if (! isJsonObject (row))
+                    return fail (error, std::string ("catalog ") + section + " entry must be an object");
+                RefusedMemberSpec refused;
+                if (members ? ! (readString (row, "owner", refused.owner, error, section, true) && readString (row, "name", refused.name, error, section, true))
+                            : ! readString (row, "id", refused.name, error, section, true))
+                    return false;
+                if (! readString (row, "rule", refused.rule, error, section + ("." + refused.name), true))
+                    return false;
+                (members ? tables.refusedMembers : tables.refusedCommands).push_back (std::move (refused));
+            }
+        }
+        return true;
+    }
+
     // Everything after the three leading texts: a failure here empties the
     // tables. `where` follows the section and entry being read, so that on a
     // failure it names the one the rule broke in ("vocabs[3]").
@@ -519,7 +553,9 @@ namespace
         }
 
         where = "stringInterface";
-        return parseStringInterface (get (root, "stringInterface"), tables, error);
+        if (! parseStringInterface (get (root, "stringInterface"), tables, error))
+            return false;
+        return parseRefusals (root, tables, error, where);
     }
 } // namespace
 

@@ -383,6 +383,34 @@ bool CatalogQuery::methodOpensDialog (const std::string& name) const
     return false;
 }
 
+bool CatalogQuery::methodNameMayChangeScore (const std::string& name) const
+{
+    bool known = false;
+    for (const auto& m : t.methods)
+        if (m.name == name)
+        {
+            if (m.changesScore)
+                return true;
+            known = true;
+        }
+    return ! known && findStringMethod (name) == nullptr;
+}
+
+const RefusedMemberSpec* CatalogQuery::findRefusedMember (const std::string& kind, const std::string& name) const
+{
+    for (const auto& k : extendsChain (kind))
+        if (const auto* found = findFirst (t.refusedMembers, [&] (const RefusedMemberSpec& r)
+                                           { return r.owner == k && r.name == name; }))
+            return found;
+    return nullptr;
+}
+
+const RefusedMemberSpec* CatalogQuery::findRefusedCommand (const std::string& id) const
+{
+    return findFirst (t.refusedCommands, [&id] (const RefusedMemberSpec& r)
+                      { return r.name == id; });
+}
+
 std::string CatalogQuery::canonicalIntervalType (const std::string& word) const
 {
     const auto names = intervalTypeNames();

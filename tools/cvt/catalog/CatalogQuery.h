@@ -41,6 +41,14 @@ public:
     bool isKnownType (const std::string& type) const;
     bool typeExtends (const std::string& kind, const std::string& base) const;
     bool methodOpensDialog (const std::string& name) const;
+    /** Whether a method of that name on some kind may change the score (an
+        unknown name may). For a tree whose receivers' kinds are unknown. */
+    bool methodNameMayChangeScore (const std::string& name) const;
+    /** The host method that scripts may not call on the kind or a kind it
+        extends, with the rule; null when it is not refused. */
+    const RefusedMemberSpec* findRefusedMember (const std::string& kind, const std::string& name) const;
+    /** The host command id that scripts may not run, with the rule. */
+    const RefusedMemberSpec* findRefusedCommand (const std::string& id) const;
     std::string canonicalIntervalType (const std::string& word) const;
     std::string degreeScaleMismatch (const DegreeScaleSpec& scale, int degree, const std::string& word) const;
     const ScorePropertySpec* findStringProperty (const std::string& name) const;

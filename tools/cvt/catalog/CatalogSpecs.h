@@ -67,8 +67,16 @@ struct ObjectMethodSpec
     int indexBase = -1; // -1: takes no index
     std::string note, vocab, group;
     bool opensDialog = false;
+    bool changesScore = true; // false only for a method the document clears as leaving the score alone
     bool hasDegreeScale = false;
     DegreeScaleSpec degreeScale; // meaningful only when hasDegreeScale
+};
+
+/** A member or command id of the host that scripts may not use, with the
+    rule that keeps it from them (owner empty for a command id in `name`). */
+struct RefusedMemberSpec
+{
+    std::string owner, name, rule;
 };
 
 /** One allow-listed host command id. */
@@ -122,5 +130,6 @@ struct CatalogTables
     std::string stringText, stringSupported;
     std::vector<ScorePropertySpec> stringProperties;
     std::vector<ObjectMethodSpec> stringMethods;
+    std::vector<RefusedMemberSpec> refusedMembers, refusedCommands;
 };
 } // namespace cvt

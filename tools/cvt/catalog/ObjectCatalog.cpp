@@ -49,6 +49,9 @@ std::string ObjectCatalog::walkTeachingHint (const std::string& kind) { return q
 bool ObjectCatalog::isKnownType (const std::string& type) { return query().isKnownType (type); }
 bool ObjectCatalog::typeExtends (const std::string& kind, const std::string& base) { return query().typeExtends (kind, base); }
 bool ObjectCatalog::methodOpensDialog (const std::string& name) { return query().methodOpensDialog (name); }
+bool ObjectCatalog::methodNameMayChangeScore (const std::string& name) { return query().methodNameMayChangeScore (name); }
+const RefusedMemberSpec* ObjectCatalog::findRefusedMember (const std::string& kind, const std::string& name) { return query().findRefusedMember (kind, name); }
+const RefusedMemberSpec* ObjectCatalog::findRefusedCommand (const std::string& id) { return query().findRefusedCommand (id); }
 std::string ObjectCatalog::canonicalIntervalType (const std::string& word) { return query().canonicalIntervalType (word); }
 std::string ObjectCatalog::degreeScaleMismatch (const DegreeScaleSpec& scale, int degree, const std::string& word) { return query().degreeScaleMismatch (scale, degree, word); }
 const ScorePropertySpec* ObjectCatalog::findStringProperty (const std::string& name) { return query().findStringProperty (name); }

@@ -44,6 +44,9 @@ public:
     static bool isKnownType (const std::string& type);
     static bool typeExtends (const std::string& kind, const std::string& base);
     static bool methodOpensDialog (const std::string& name);
+    static bool methodNameMayChangeScore (const std::string& name);
+    static const RefusedMemberSpec* findRefusedMember (const std::string& kind, const std::string& name);
+    static const RefusedMemberSpec* findRefusedCommand (const std::string& id);
     static std::string canonicalIntervalType (const std::string& word);
     static std::string degreeScaleMismatch (const DegreeScaleSpec& scale, int degree, const std::string& word);
     static const ScorePropertySpec* findStringProperty (const std::string& name);

@@ -96,6 +96,20 @@ namespace
         return found != words.end() ? found->second : type;
     }
 
+    /** Whether a row of the dry run's log changes the score. The runner logs
+        every call it stands in for, reads among them (NthStaff on the way to
+        a bar): a read is no change, and is never offered as one. */
+    bool rowChangesScore (const var& row)
+    {
+        if (row["op"].toString() != "callMethod")
+            return true;
+        const auto method = row["method"].toString().toStdString();
+        if (const auto* spec = ObjectCatalog::findMethod (row["obj"]["type"].toString().toStdString(), method))
+            return spec->changesScore;
+        // push is the runner's Push on a script's own list.
+        return method != "Push" && ObjectCatalog::methodNameMayChangeScore (method);
+    }
+
     juce::String proposalLine (const var& row, const var& context)
     {
         const auto& obj = row["obj"];
@@ -329,7 +343,7 @@ juce::String ScriptTool::describeDryRun (const var& result, const var& context)
     juce::StringArray lines;
     if (auto* log = result["log"].getArray())
         for (const auto& row : *log)
-            if (const auto op = row["op"].toString(); op == "setProp" || op == "callMethod")
+            if (const auto op = row["op"].toString(); (op == "setProp" || op == "callMethod") && rowChangesScore (row))
                 lines.add ("- " + proposalLine (row, context));
     if (lines.isEmpty())
         return "This will change the score.";

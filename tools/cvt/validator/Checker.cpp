@@ -66,21 +66,52 @@ bool Checker::requireField (const var& node, const String& path, const char* nam
     return false;
 }
 
-bool Checker::checkDepth (const String& path, int depth)
+namespace
+{
+// " (column C)" for a node the parser placed, so that a limit's refusal
+// from source names line and column; nothing for a tree without spans.
+String columnOf (const var& node)
+{
+    const auto col = get (node, key::col);
+    const double value = isNumber (col) ? (double) col : 0.0;
+    return value >= 1.0 && value <= (double) std::numeric_limits<int>::max() ? " (column " + String ((int) value) + ")" : String();
+}
+
+// Whether the operand continues its parent's chain of one operator: either
+// side for an operator whose chains group either way (a + b + c), the left
+// side alone for one that groups to the left (a - b - c; a - (b - c) nests).
+bool continuesChain (const String& parentOp, const String& op, bool left)
+{
+    // add becomes join in place once its operands are known to be text.
+    const auto family = [] (const String& o) { return o == "join" ? String ("add") : o; };
+    static const juce::StringArray eitherWay { "add", "mul", "and", "or", "concat" };
+    static const juce::StringArray leftOnly { "sub", "div", "mod" };
+    const auto parent = family (parentOp);
+    return parent == family (op) && (eitherWay.contains (parent) || (left && leftOnly.contains (parent)));
+}
+} // namespace
+
+int Checker::operandDepth (const var& parent, const juce::Identifier& field, int depth)
+{
+    const auto operand = get (parent, field);
+    return has (operand, key::op) && continuesChain (opOf (parent), opOf (operand), field == key::a) ? depth : depth + 1;
+}
+
+bool Checker::checkDepth (const String& path, int depth, const var& node)
 {
     if (depth <= ScriptValidator::maxNesting)
         return true;
-    fail (path, "nesting exceeds " + String (ScriptValidator::maxNesting));
+    fail (path, "nesting exceeds " + String (ScriptValidator::maxNesting) + columnOf (node), node);
     return false;
 }
 
-bool Checker::touchNode (const String& path)
+bool Checker::touchNode (const String& path, const var& node)
 {
     if (silent)
         return true;
     if (nodeCount >= ScriptValidator::maxNodes)
     {
-        fail (path, "script exceeds " + String (ScriptValidator::maxNodes) + " nodes");
+        fail (path, "script exceeds " + String (ScriptValidator::maxNodes) + " nodes" + columnOf (node), node);
         return false;
     }
     ++nodeCount;

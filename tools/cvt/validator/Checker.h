@@ -60,6 +60,10 @@ public:
     std::map<juce::String, Type> returnTypes;
     std::map<juce::String, bool> hasReturn;
     std::map<juce::String, bool> returnConflicts;
+    /** Set once a checked node changes the score: a call of a method the
+        catalogue marks as changing it (Execute but of a command that opens a
+        dialog), or a write to a property of a host object. */
+    bool changesScore = false;
 
     // Entry, limits and messages
     bool checkScript (juce::var& tree);
@@ -67,8 +71,12 @@ public:
     void fail (const juce::String& path, const juce::String& message, const juce::var& node = {});
     bool expectFields (const juce::var& node, const juce::String& path, std::initializer_list<const char*> allowed);
     bool requireField (const juce::var& node, const juce::String& path, const char* name);
-    bool checkDepth (const juce::String& path, int depth);
-    bool touchNode (const juce::String& path);
+    bool checkDepth (const juce::String& path, int depth, const juce::var& node = {});
+    bool touchNode (const juce::String& path, const juce::var& node = {});
+    /** The depth of the operand in the field: a chain of one binary
+        operator (a + b + c) is one level, so an operand that continues its
+        parent's chain stays at the parent's depth. */
+    static int operandDepth (const juce::var& parent, const juce::Identifier& field, int depth);
     bool checkBlock (const juce::var& block, const juce::String& path, Scope& scope, int depth, int loopDepth, int callDepth);
     static void declareHostGlobals (Scope& scope);
     static int nodeLine (const juce::var& node);
@@ -143,6 +151,10 @@ private:
         std::map<juce::String, Type> returnTypes;
         std::map<juce::String, bool> hasReturn;
         std::map<juce::String, bool> returnConflicts;
+    /** Set once a checked node changes the score: a call of a method the
+        catalogue marks as changing it (Execute but of a command that opens a
+        dialog), or a write to a property of a host object. */
+    bool changesScore = false;
     };
     SettledReturns settled;
     bool inferring = false;

@@ -31,11 +31,12 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
         return Type::null();
     if (! has (node, key::op))
         return inferLiteral (node);
-    if (! checkDepth (path, depth) || ! touchNode (path))
+    if (! checkDepth (path, depth, node) || ! touchNode (path, node))
         return Type::null();
 
     const auto op = opOf (node);
-    const auto operand = [&] (const juce::Identifier& field) { return checkExpr (get (node, field), path + "." + field.toString(), scope, depth + 1); };
+    const auto operand = [&] (const juce::Identifier& field)
+    { return checkExpr (get (node, field), path + "." + field.toString(), scope, operandDepth (node, field, depth)); };
     const auto fields = [&] (std::initializer_list<const char*> allowed, std::initializer_list<const char*> required)
     {
         if (! expectFields (node, path, allowed))
@@ -157,8 +158,8 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
 
 Type Checker::checkAdd (const var& node, const String& path, Scope& scope, int depth)
 {
-    const auto a = checkExpr (get (node, key::a), path + ".a", scope, depth + 1);
-    const auto b = checkExpr (get (node, key::b), path + ".b", scope, depth + 1);
+    const auto a = checkExpr (get (node, key::a), path + ".a", scope, operandDepth (node, key::a, depth));
+    const auto b = checkExpr (get (node, key::b), path + ".b", scope, operandDepth (node, key::b, depth));
     const bool join = opOf (node) == "join";
     if (isPlainString (a) || isPlainString (b) || join)
     {

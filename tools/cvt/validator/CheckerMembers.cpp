@@ -240,7 +240,10 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
     const auto* spec = ObjectCatalog::findMethod (utf8 (receiver.name), utf8 (method));
     if (spec == nullptr)
     {
-        fail (path, "unknown method \"" + method + "\" on " + receiver.label() + lookupHint, node);
+        if (const auto* refused = ObjectCatalog::findRefusedMember (utf8 (receiver.name), utf8 (method)))
+            fail (path, "\"" + method + "\" on " + receiver.label() + " is refused: " + text (refused->rule) + ".", node);
+        else
+            fail (path, "unknown method \"" + method + "\" on " + receiver.label() + lookupHint, node);
         return Type::null();
     }
     const auto note = text (spec->note);
@@ -305,11 +308,22 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
             return Type::null();
         }
         const auto id = args[0].toString();
-        if (ObjectCatalog::findAllowedCommand (utf8 (id)) == nullptr)
+        const auto* command = ObjectCatalog::findAllowedCommand (utf8 (id));
+        if (command == nullptr)
         {
-            fail (path + ".args[0]", "\"" + id + "\" is not an allowlisted command id" + text (ObjectCatalog::formatCommandDidYouMean (utf8 (id))), node);
+            if (const auto* refused = ObjectCatalog::findRefusedCommand (utf8 (id)))
+                fail (path + ".args[0]", "\"" + id + "\" is refused: " + text (refused->rule) + ".", node);
+            else
+                fail (path + ".args[0]", "\"" + id + "\" is not an allowlisted command id" + text (ObjectCatalog::formatCommandDidYouMean (utf8 (id))), node);
             return Type::null();
         }
+        // A command that opens a dialog leaves the score to the user there.
+        if (! silent && ! command->opensDialog)
+            changesScore = true;
+    }
+    else if (! silent && spec->changesScore)
+    {
+        changesScore = true;
     }
 
     const auto result = returnOf (*spec);

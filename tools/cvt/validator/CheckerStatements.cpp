@@ -151,7 +151,7 @@ bool Checker::checkStmt (const var& node, const String& path, Scope& scope, int 
         fail (path, "statement must be an object with \"op\"", node);
         return false;
     }
-    if (! checkDepth (path, depth) || ! touchNode (path))
+    if (! checkDepth (path, depth, node) || ! touchNode (path, node))
         return false;
     const auto op = opOf (node);
     if (op == "callMethod")
@@ -337,6 +337,9 @@ bool Checker::checkSetProp (const var& node, const String& path, Scope& scope, i
         fail (path, "cannot add key \"" + prop + "\" to " + receiver.label(), node);
     else if (! assignable (value, propertyType))
         fail (path + ".value", "expected " + propertyType.label() + ", got " + value.label(), node);
+    // A script's own record or list is not the score; a host object is.
+    if (error.isEmpty() && ! silent && receiver.name != "Dictionary" && receiver.name != "SparseArray")
+        changesScore = true;
     return error.isEmpty();
 }
 

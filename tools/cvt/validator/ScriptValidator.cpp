@@ -106,7 +106,7 @@ bool callMayChange (const var& node)
     if (ObjectCatalog::methodOpensDialog (utf8 (method)))
         return false;
     if (method != "Execute")
-        return true;
+        return ObjectCatalog::methodNameMayChangeScore (utf8 (method));
     // Only an allow-listed command that opens a dialog leaves the score alone.
     auto* args = get (node, key::args).getArray();
     if (args == nullptr || args->isEmpty() || ! args->getReference (0).isString())
@@ -145,6 +145,19 @@ ScriptValidator::Result ScriptValidator::validate (var& tree)
 
 bool ScriptValidator::isMutating (const var& tree)
 {
+    // A script is checked again, on a copy, for the kinds of its receivers:
+    // then only a method that changes the score on that kind, or a write to
+    // a host object's property, counts.
+    if (isObject (tree))
+        if (auto script = isScript (tree) ? tree : unwrapScript (tree); isScript (script))
+        {
+            auto copy = script.clone();
+            Checker checker;
+            if (checker.checkScript (copy))
+                return checker.changesScore;
+        }
+    // The older routine form, whose callees need not all be checked, and a
+    // tree that does not validate go by names alone.
     return nodeIsMutating (unwrapScript (tree)) || nodeIsMutating (get (tree, key::callees));
 }
 } // namespace cvt

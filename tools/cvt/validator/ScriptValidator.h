@@ -15,7 +15,8 @@ public:
 
     /** The bounds on any script, each named in the sentence that refuses it:
         statements and expressions nested at most this deep (a body's
-        statements are at depth 0), */
+        statements are at depth 0; a chain of one operator, a + b + c, is
+        one level), */
     static constexpr int maxNesting = 12;
     /** at most this many statement and expression nodes over the whole
         validation (literals do not count), */
@@ -34,16 +35,22 @@ public:
     };
 
     /** Checks a script tree, with or without spans, and stops at the first
-        problem: "Orvex: line N: ..." when the node carries a line, else the
-        path of the node, ": " and the sentence. Rewrites, in the tree it is
+        problem: "Orvex: line N: ..." when the node carries a line (a limit's
+        refusal adds the column), else the path of the node, ": " and the
+        sentence. Rewrites, in the tree it is
         given, every add node whose operands are text into a join node, which
         the host runner concatenates. Never throws. */
     static Result validate (juce::var& tree);
 
-    /** Whether the tree may change the score: every write and every method
-        call counts, except the read-only list, the dialog methods and the
-        Execute of an allow-listed command that opens a dialog. Ask only about
-        a tree that validated; changes nothing. */
+    /** Whether the tree may change the score: a call of a method that the
+        catalogue marks as changing it on its receiver's kind (a helper of the
+        plug-in, Plugin.Run and the Execute of an allow-listed command that
+        opens no dialog among them), or a write to a host object's property.
+        Reads, selections, playback and a script's own lists and records do
+        not count. An older routine form, or a tree that does not validate,
+        goes by method names: every write, and every call of a name that some
+        kind marks as changing the score, counts. Ask only about a tree that
+        validated; changes nothing. */
     static bool isMutating (const juce::var& tree);
 };
 } // namespace cvt

@@ -32,6 +32,7 @@ namespace IDs
     inline const juce::Identifier destKeyType { "destKeyType" };
     inline const juce::Identifier itvType { "itvType" };
     inline const juce::Identifier itvDegree { "itvDegree" };
+    inline const juce::Identifier itvUpward { "itvUpward" };
 } // namespace IDs
 
 inline constexpr juce::uint32 kIntervalBtnColor = 0xff00aeef;

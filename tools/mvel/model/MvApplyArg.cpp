@@ -53,7 +53,7 @@ juce::var buildApplyArg (const MvState& state, ApplySubAction sub)
     arg->setProperty (mv::IDs::trWrittenSig, state.getFlag (mv::IDs::transposeWrittenSignatures) ? "1" : "0");
     arg->setProperty (mv::IDs::autoPlay, state.getFlag (mv::IDs::autoPlay) ? "1" : "0");
     arg->setProperty (mv::IDs::mode, "K");
-    for (const auto* id : { &mv::IDs::destKeyName, &mv::IDs::destKeyType, &mv::IDs::itvType, &mv::IDs::itvDegree })
+    for (const auto* id : { &mv::IDs::destKeyName, &mv::IDs::destKeyType, &mv::IDs::itvType, &mv::IDs::itvDegree, &mv::IDs::itvUpward })
         arg->setProperty (*id, juce::String());
 
     if (state.getTransposingMode() == MvState::TransposingMode::Interval)
@@ -64,6 +64,7 @@ juce::var buildApplyArg (const MvState& state, ApplySubAction sub)
             const auto interval = music::Interval::fromString (tree[mv::IDs::selectedInterval].toString());
             arg->setProperty (mv::IDs::itvType, interval.getTypeInHostFormat());
             arg->setProperty (mv::IDs::itvDegree, juce::String (interval.getDegree().getZeroBased()));
+            arg->setProperty (mv::IDs::itvUpward, interval.isDownward() ? "0" : "1");
             if (sub == ApplySubAction::InsertSignature)
             {
                 const auto source = mv::Key::fromString (tree[mv::IDs::sourceKey].toString());

@@ -15,9 +15,11 @@ enum class ApplySubAction : int
 
 /** The argument of "Apply", all values text, in this order: subAction,
     trWrittenSig, autoPlay, mode ("K" or "I"), destKeyName, destKeyType,
-    itvType, itvDegree. Key mode names the destination key; Interval mode
-    sends the interval's host quality code and zero-based degree, and for a
-    signature also the source key's tonic moved by the interval. */
+    itvType, itvDegree, itvUpward. Key mode names the destination key;
+    Interval mode sends the interval's host quality code, its zero-based
+    degree and its direction ("1" up, "0" down: a unison's degree is 0 both
+    ways), and for a signature also the source key's tonic moved by the
+    interval. */
 juce::var buildApplyArg (const MvState& state, ApplySubAction sub);
 
 /** The tonic of a key spelled so that its signature has at most seven sharps

@@ -4,9 +4,11 @@
 
 namespace omv::pdf
 {
-bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes)
+bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes, bool* pastBound)
 {
     out.clear();
+    if (pastBound != nullptr)
+        *pastBound = false;
     if (in.empty())
         return true;
 
@@ -23,6 +25,8 @@ bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes)
         {
             out.clear();
             out.shrink_to_fit();
+            if (pastBound != nullptr)
+                *pastBound = true;
             return false;
         }
         out.append (chunk, static_cast<std::size_t> (got));
@@ -34,7 +38,7 @@ std::string deflateData (std::string_view in)
 {
     juce::MemoryOutputStream sink (256);
     {
-        juce::GZIPCompressorOutputStream deflater (sink, 6);
+        juce::GZIPCompressorOutputStream deflater (sink, deflateLevel);
         deflater.write (in.data(), in.size());
         deflater.flush();
     }

@@ -11,10 +11,15 @@ namespace omv::pdf
 /** Decodes a zlib stream (RFC 1950) into `out`. Empty input gives true and
     nothing; otherwise true when at least one byte decoded, so a truncated or
     late-damaged stream gives what it holds. Decoding more than `maxBytes`
-    gives false with `out` cleared: a crafted stream cannot claim unbounded
-    memory. */
-bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes = limits::maxDecodedStreamBytes);
+    gives false with `out` cleared, and sets `*pastBound` when given: a
+    crafted stream cannot claim unbounded memory. */
+bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes = limits::maxDecodedStreamBytes, bool* pastBound = nullptr);
 
-/** One complete zlib stream of `in` at compression level 6. */
+/** The zlib level of the streams the tool writes. Rounded content is
+    deflated nearly three times as fast at 4 as at 6, for 4% more bytes
+    (measured on the rounded benchmark score: docs/benchmarks.md). */
+constexpr int deflateLevel = 4;
+
+/** One complete zlib stream of `in` at deflateLevel. */
 std::string deflateData (std::string_view in);
 } // namespace omv::pdf

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace omv::pdf
@@ -80,13 +81,17 @@ void PdfDocument::parse()
 {
     const std::string_view bytes (data);
 
-    // 1. The header must begin within the first kilobyte.
+    // 1. The header must begin within the first kilobyte; the file's offsets
+    // count from it, so bytes that a mail or web wrapper put before it do not
+    // shift them.
     const auto window = bytes.substr (0, std::min (bytes.size(), limits::headerWindowBytes));
-    if (bytes.size() < 5 || window.find ("%PDF-") == std::string_view::npos)
+    const auto header = window.find ("%PDF-");
+    if (bytes.size() < 5 || header == std::string_view::npos)
         throw PdfError ("This file is not a PDF.");
+    headerOffset = header;
 
     // 2. The last startxref, then 3. the chain of sections it begins.
-    bool anySection = false;
+    bool anySection = false, encrypted = false;
     const auto keyword = bytes.size() >= 9 ? bytes.rfind ("startxref") : std::string_view::npos;
     long long offset = -1;
     if (keyword != std::string_view::npos)
@@ -105,20 +110,19 @@ void PdfDocument::parse()
     }
     else
     {
-        std::vector<long long> visited;
+        // A set, so that a chain of many updates is followed in linear time.
+        std::unordered_set<long long> visited;
         for (;;)
         {
-            if (offset >= static_cast<long long> (bytes.size())
-                || std::find (visited.begin(), visited.end(), offset) != visited.end())
+            const auto at = static_cast<unsigned long long> (offset) + headerOffset;
+            if (at >= bytes.size() || ! visited.insert (offset).second)
             {
                 hasXref = false;
                 break;
             }
-            visited.push_back (offset);
 
             PdfValue sectionTrailer;
-            long long prev = -1;
-            if (! readXrefSection (static_cast<size_t> (offset), table, sectionTrailer, prev))
+            if (! readXrefSection (static_cast<size_t> (at), table, sectionTrailer))
             {
                 hasXref = false;
                 break;
@@ -128,26 +132,47 @@ void PdfDocument::parse()
             anySection = true;
 
             if (sectionTrailer.get ("XRefStm") != nullptr)
-                throw PlacedRefusal ("This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported.", offset, "trailer");
-            if (prev < 0)
+                throw PlacedRefusal ("This PDF uses a hybrid cross-reference stream (PDF 1.5 or later), which is not supported.",
+                                     static_cast<long long> (at), "trailer");
+            // An older section's Encrypt counts as much as the newest's.
+            encrypted = encrypted || sectionTrailer.get ("Encrypt") != nullptr;
+
+            // A Prev that is no number (an array, a reference) names no
+            // section: the older sections are lost to the chain, and the
+            // table is rebuilt by scanning.
+            const auto* prev = sectionTrailer.get ("Prev");
+            if (prev == nullptr)
                 break;
-            offset = prev;
+            if (prev->kind != PdfValue::Number)
+            {
+                hasXref = false;
+                break;
+            }
+            offset = truncateToInt64 (prev->number);
+            if (offset < 0)
+                break;
         }
     }
 
-    // 4.
+    // 4. Without any section, the trailer is the last one in the file.
+    std::optional<TrailerScan> trailers;
     if (! anySection)
-        findTrailerByScanning();
+    {
+        trailers = scanTrailers();
+        hasXref = false;
+        trailer = trailers->found ? std::move (trailers->last) : PdfValue::makeDict();
+    }
 
     // 5.
-    if (trailer.get ("Encrypt") != nullptr)
-        throw PlacedRefusal ("Encrypted PDFs are not supported.", -1, "trailer");
+    const auto refuseEncrypted = [] { throw PlacedRefusal ("Encrypted PDFs are not supported.", -1, "trailer"); };
+    if (encrypted || trailer.get ("Encrypt") != nullptr || (trailers.has_value() && trailers->encrypted))
+        refuseEncrypted();
 
     // 6. The objects the tables list; one that is not where they say means
     // the tables do not match the file.
     for (const auto& [num, entry] : table)
         if (entry.inUse && entry.offset != 0)
-            offsets[num] = entry.offset;
+            offsets[num] = entry.offset + headerOffset;
     for (const auto& [num, at] : offsets)
     {
         PdfObject object;
@@ -157,9 +182,18 @@ void PdfDocument::parse()
             hasXref = false;
     }
 
-    // 7.
+    // 7. A rebuilt table is judged by every trailer and cross-reference
+    // stream in the file: in a linearized file the last trailer, which a
+    // rebuild takes, need not be the one that names the encryption.
     if (! hasXref || objects.empty())
+    {
         scanObjects();
+        if (! trailers.has_value() && scanTrailers().encrypted)
+            refuseEncrypted();
+        for (const auto& [num, object] : objects)
+            if (const auto* type = object.value.get ("Type"); type != nullptr && type->isName ("XRef") && object.value.get ("Encrypt") != nullptr)
+                refuseEncrypted();
+    }
 
     // 8. A missing or broken Root is looked for among the objects.
     if (resolveDict (trailer.get ("Root")) == nullptr)
@@ -188,13 +222,17 @@ void PdfDocument::parse()
                                  objectName (object.ref.num, object.ref.gen));
     }
 
+    // Where each object's header stands served the reading of Lengths; the
+    // objects keep their own offsets, so a long file's map goes now.
+    std::unordered_map<std::int32_t, std::uint64_t>().swap (offsets);
+
     // 10.
     buildPages();
     if (pages.empty())
         refuseAt ("No pages found in this PDF.", { resolveDict (trailer.get ("Root"))->get ("Pages"), trailer.get ("Root") });
 }
 
-bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer, long long& prev)
+bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer)
 {
     // A header counts only where it starts at the offset: a stale startxref
     // that lands on blanks, or inside a line, before some object's header
@@ -206,8 +244,23 @@ bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& tabl
     PdfParser parser { data.data(), data.size(), offset };
     if (! parser.acceptKeyword ("xref"))
     {
+        // An object there is a cross-reference stream only when it says so;
+        // any other object (a page, say) means the startxref is stale.
         long long number = 0, generation = 0;
-        if (parser.readUnsigned (number) && parser.readUnsigned (generation) && parser.acceptKeyword ("obj"))
+        if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
+            return false;
+        bool isXrefStream = false;
+        try
+        {
+            const auto value = parser.readValue (0);
+            const auto* type = value.get ("Type");
+            isXrefStream = type != nullptr && type->isName ("XRef");
+        }
+        catch (const PdfError&)
+        {
+            // an object that does not read is no cross-reference stream
+        }
+        if (isXrefStream)
             throw PlacedRefusal ("This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported.",
                                  static_cast<long long> (offset),
                                  objectName (number, generation));
@@ -247,40 +300,42 @@ bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& tabl
     {
         return false;
     }
-    if (sectionTrailer.kind != PdfValue::Dict)
-        return false;
-
-    if (const auto* p = sectionTrailer.get ("Prev"); p != nullptr && p->kind == PdfValue::Number)
-        prev = truncateToInt64 (p->number);
-    return true;
+    return sectionTrailer.kind == PdfValue::Dict;
 }
 
-void PdfDocument::findTrailerByScanning()
+PdfDocument::TrailerScan PdfDocument::scanTrailers() const
 {
-    hasXref = false;
+    // Each "trailer" is read no further than the next one: a dictionary that
+    // does not end there is broken, and reading on would make a file of
+    // many unfinished trailers quadratic. So the whole scan is one pass.
     const std::string_view bytes (data);
-    auto at = bytes.rfind ("trailer");
-    while (at != std::string_view::npos)
+    std::vector<size_t> keywords;
+    for (auto at = bytes.find ("trailer"); at != std::string_view::npos; at = bytes.find ("trailer", at + 7))
+        keywords.push_back (at);
+
+    TrailerScan scan;
+    for (size_t i = keywords.size(); i-- > 0;)
     {
+        const size_t end = i + 1 < keywords.size() ? keywords[i + 1] : bytes.size();
         try
         {
-            PdfParser parser { data.data(), data.size(), at + 7 };
+            PdfParser parser { data.data(), end, keywords[i] + 7 };
             auto value = parser.readValue (0);
-            if (value.kind == PdfValue::Dict)
+            if (value.kind != PdfValue::Dict)
+                continue;
+            scan.encrypted = scan.encrypted || value.get ("Encrypt") != nullptr;
+            if (! scan.found)
             {
-                trailer = std::move (value);
-                return;
+                scan.last = std::move (value);
+                scan.found = true;
             }
         }
         catch (const PdfError&)
         {
             // a broken trailer is no trailer: the scan goes on to the one before it
         }
-        if (at == 0)
-            break;
-        at = bytes.rfind ("trailer", at - 1);
     }
-    trailer = PdfValue::makeDict();
+    return scan;
 }
 
 bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const
@@ -417,8 +472,8 @@ void PdfDocument::scanObjects()
             continue;
         const size_t numberEnd = i;
         const size_t digits = backOver (isDigit);
-        if (digits == 0 || digits > 9)
-            continue;
+        if (digits == 0 || digits > 9 || i < headerOffset)
+            continue; // before the header lies no object of the file
         if (i > 0 && ! isWhiteSpace (static_cast<unsigned char> (bytes[i - 1]))
             && ! isDelimiter (static_cast<unsigned char> (bytes[i - 1])))
             continue;
@@ -439,6 +494,12 @@ void PdfDocument::scanObjects()
     }
 }
 
+struct PdfDocument::PageWalk
+{
+    std::unordered_set<const PdfValue*> visited; // the tree nodes walked, by where their dictionaries live
+    int entries = 0;                             // Kids entries visited, against limits::maxPageTreeNodes
+};
+
 void PdfDocument::buildPages()
 {
     const auto* catalog = resolveDict (trailer.get ("Root"));
@@ -447,15 +508,13 @@ void PdfDocument::buildPages()
     const auto* root = catalog->get ("Pages");
     if (root == nullptr)
         refuseAt ("The PDF has no page tree.", { trailer.get ("Root") });
-    std::unordered_set<int> visited;
-    walkPageTree (*root, nullptr, visited, 0);
+    PageWalk walk;
+    walkPageTree (*root, nullptr, walk, 0, holderOf (*trailer.get ("Root"), {}));
 }
 
-void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, std::unordered_set<int>& visited, int depth)
+void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk, int depth, PdfRef holder)
 {
     if (depth > limits::maxPageTreeDepth)
-        return;
-    if (node.kind == PdfValue::Ref && ! visited.insert (node.ref.num).second)
         return;
 
     const auto& dict = resolve (node);
@@ -470,15 +529,44 @@ void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedR
     const bool isPage = type != nullptr && type->isName ("Page");
     if (kids != nullptr && ! isPage)
     {
+        // A node is walked once, whether it is met again through a reference
+        // or as a direct dictionary in a shared Kids array: that ends cycles,
+        // and keeps a tree of shared arrays from growing exponentially.
+        if (! walk.visited.insert (&dict).second)
+            return;
         const auto& list = resolve (*kids);
-        if (list.kind == PdfValue::Array)
-            for (const auto& kid : list.items)
-                walkPageTree (kid, inheritedResources, visited, depth + 1);
+        if (list.kind != PdfValue::Array)
+            return;
+        const auto kidsHolder = holderOf (*kids, holderOf (node, holder));
+        for (const auto& kid : list.items)
+        {
+            if (++walk.entries > limits::maxPageTreeNodes)
+                return;
+            walkPageTree (kid, inheritedResources, walk, depth + 1, kidsHolder);
+        }
         return;
     }
 
+    // A page is listed as often as the tree lists it, as other readers count
+    // it; a page dictionary placed in Kids itself is a page too.
     if (node.kind == PdfValue::Ref)
         pages.push_back ({ node.ref, &dict, inheritedResources });
+    else
+        pages.push_back ({ {}, &dict, inheritedResources, true, holder });
+}
+
+PdfRef PdfDocument::holderOf (const PdfValue& v, PdfRef holder) const
+{
+    const PdfValue* current = &v;
+    for (int step = 0; step < limits::maxReferenceChain && current->kind == PdfValue::Ref; ++step)
+    {
+        const auto* object = getObject (current->ref.num);
+        if (object == nullptr)
+            break;
+        holder = object->ref;
+        current = &object->value;
+    }
+    return holder;
 }
 
 const PdfValue& PdfDocument::resolve (const PdfValue& v) const
@@ -527,7 +615,7 @@ int PdfDocument::getObjectCount() const
     return count;
 }
 
-lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj) const
+lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj, std::size_t maxBytes) const
 {
     const auto refuse = [&obj] (const std::string& message, std::uint64_t at)
     {
@@ -556,7 +644,11 @@ lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj) cons
             filters.push_back (resolve (item).nameText());
 
     if (filters.empty())
+    {
+        if (raw.size() > maxBytes && maxBytes < limits::maxDecodedStreamBytes)
+            return refuse (decodedPastBound, obj.streamStart);
         return std::string (raw);
+    }
 
     if (filters.size() == 1 && (filters[0] == "FlateDecode" || filters[0] == "Fl"))
     {
@@ -575,8 +667,9 @@ lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj) cons
                 return refuse ("Flate predictors are not supported", obj.offset);
 
         std::string out;
-        if (! inflateData (raw, out))
-            return refuse ("corrupt Flate data", obj.streamStart);
+        bool pastBound = false;
+        if (! inflateData (raw, out, maxBytes, &pastBound))
+            return refuse (pastBound && maxBytes < limits::maxDecodedStreamBytes ? decodedPastBound : "corrupt Flate data", obj.streamStart);
         return out;
     }
 

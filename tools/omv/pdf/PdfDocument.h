@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Outcome.h"
+#include "tools/omv/pdf/PdfLimits.h"
 #include "tools/omv/pdf/PdfValue.h"
 
 #include <cstdint>
@@ -33,13 +34,21 @@ struct PdfPage
     const PdfValue* dict = nullptr;
     /** The page's own Resources, else its nearest ancestor's; may be null. */
     const PdfValue* resources = nullptr;
+    /** A page dictionary placed directly in a Kids array (not valid, but
+        seen) has no reference: `ref` is (0, 0) and `holder` is the indirect
+        object whose value holds the dictionary ((0, 0) when none does). */
+    bool direct = false;
+    PdfRef holder;
 };
 
 /** One whole PDF file in memory: classic cross-reference tables and their
-    chain of updates, with a fallback that scans for object headers. Refuses
-    what cannot be rewritten safely (encryption, cross-reference streams,
-    object streams) with a fixed sentence. Immutable after load: every const
-    operation may run on several threads at once. */
+    chain of updates, with a fallback that scans for object headers. Offsets
+    written in the file count from its "%PDF-" header, wherever that stands
+    in the first kilobyte; the offsets the reader hands out count from the
+    first byte of `getData()`. Refuses what cannot be rewritten safely
+    (encryption, cross-reference streams, object streams) with a fixed
+    sentence. Immutable after load: every const operation may run on several
+    threads at once. */
 class PdfDocument
 {
 public:
@@ -78,10 +87,18 @@ public:
     /** The decoded stream bytes, or one diagnostic naming the object, at its
         offset (at the stream's data for corrupt data), with the reason as its
         message: "not a stream", "Flate predictors are not supported",
-        "corrupt Flate data", "unsupported filter /Name". */
-    lang::Outcome<std::string> decodeStream (const PdfObject& obj) const;
+        "corrupt Flate data", "unsupported filter /Name". Data that decode to
+        more than `maxBytes` count as corrupt, unless the caller's bound is
+        below limits::maxDecodedStreamBytes: then the reason is
+        decodedPastBound, for the caller to name its own limit. */
+    lang::Outcome<std::string> decodeStream (const PdfObject& obj, std::size_t maxBytes = limits::maxDecodedStreamBytes) const;
+
+    /** decodeStream's reason for data past a bound its caller set. */
+    static constexpr const char* decodedPastBound = "decoded past the caller's bound";
 
     const std::string& getData() const { return data; }
+    /** Where "%PDF-" starts: the byte the file's own offsets count from. */
+    std::size_t getHeaderOffset() const { return headerOffset; }
     const PdfValue& getTrailer() const { return trailer; }
     long long getStartXref() const { return startxref; }
     bool getHasXref() const { return hasXref; }
@@ -98,17 +115,30 @@ private:
     /** Throws the refusal at the first of `places` that refers to an object
         read, else at the trailer. */
     [[noreturn]] void refuseAt (const char* message, std::initializer_list<const PdfValue*> places) const;
-    bool readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer, long long& prev);
-    void findTrailerByScanning();
+    bool readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer);
+
+    /** Every "trailer" of the file read in one pass: the last dictionary
+        among them, and whether any of them names an Encrypt dictionary. */
+    struct TrailerScan
+    {
+        PdfValue last;
+        bool found = false;
+        bool encrypted = false;
+    };
+    TrailerScan scanTrailers() const;
     bool parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const;
     void scanObjects();
     long long resolveLength (const PdfValue& v) const;
     /** The offset of the first "endstream" at or after `from`, else npos. */
     size_t findEndstream (size_t from) const;
     void buildPages();
-    void walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, std::unordered_set<int>& visited, int depth);
+    struct PageWalk;
+    void walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk, int depth, PdfRef holder);
+    /** The last indirect object that `v` leads to through references, else `holder`. */
+    PdfRef holderOf (const PdfValue& v, PdfRef holder) const;
 
     std::string data;
+    std::size_t headerOffset = 0;
     PdfValue trailer;
     long long startxref = 0;
     bool hasXref = true;

@@ -22,60 +22,123 @@ PdfRef PdfIncrementalWriter::allocate()
     return { nextNumber++, 0 };
 }
 
-void PdfIncrementalWriter::setObject (PdfRef ref, PdfValue value)
+namespace
 {
-    entries[ref.num] = Entry { ref, std::move (value), false, {} };
+    std::string objectHeader (PdfRef ref) { return std::to_string (ref.num) + " " + std::to_string (ref.gen) + " obj\n"; }
+} // namespace
+
+void PdfIncrementalWriter::setObject (PdfRef ref, const PdfValue& value)
+{
+    entries[ref.num] = Entry { ref, objectHeader (ref) + value.serialize() + "\nendobj\n" };
 }
 
-void PdfIncrementalWriter::setStream (PdfRef ref, PdfValue dict, std::string data)
+void PdfIncrementalWriter::setStream (PdfRef ref, PdfValue dict, std::string_view data)
 {
     dict.set ("Length", PdfValue::makeNumber (static_cast<double> (data.size())));
-    entries[ref.num] = Entry { ref, std::move (dict), true, std::move (data) };
+    auto bytes = objectHeader (ref) + dict.serialize();
+    bytes.reserve (bytes.size() + data.size() + 32);
+    bytes += "\nstream\n";
+    bytes += data;
+    bytes += "\nendstream\nendobj\n";
+    entries[ref.num] = Entry { ref, std::move (bytes) };
 }
 
-std::string PdfIncrementalWriter::write() const
+bool PdfIncrementalWriter::setPage (const PdfPage& page, PdfValue dict)
 {
-    const auto& old = doc->getData();
-    if (entries.empty())
-        return old;
+    if (! page.direct)
+    {
+        setObject (page.ref, dict);
+        return true;
+    }
+    if (! canStore (page))
+        return false;
+    auto [slot, added] = directPages.try_emplace (page.dict);
+    if (added)
+        slot->second = allocate();
+    setObject (slot->second, dict);
+    holders.insert (page.holder.num);
+    return true;
+}
 
-    std::string out;
-    size_t capacity = old.size() + 1024;
+bool PdfIncrementalWriter::canStore (const PdfPage& page) const
+{
+    if (! page.direct)
+        return true;
+    const auto* holder = doc->getObject (page.holder.num);
+    return holder != nullptr && ! holder->hasStream;
+}
+
+namespace
+{
+    // Walks a value and its copy side by side, putting a reference in the
+    // copy wherever the value holds a page dictionary that became an object.
+    void referDirectPages (const PdfValue& original, PdfValue& copy, const std::unordered_map<const PdfValue*, PdfRef>& pages)
+    {
+        if (const auto found = pages.find (&original); found != pages.end())
+        {
+            copy = PdfValue::makeRef (found->second);
+            return;
+        }
+        for (size_t i = 0; i < original.items.size(); ++i)
+            referDirectPages (original.items[i], copy.items[i], pages);
+        for (size_t i = 0; i < original.entries.size(); ++i)
+            referDirectPages (original.entries[i].second, copy.entries[i].second, pages);
+    }
+} // namespace
+
+std::map<std::int32_t, PdfIncrementalWriter::Entry> PdfIncrementalWriter::rewrittenHolders() const
+{
+    std::map<std::int32_t, Entry> rewritten;
+    for (const auto num : holders)
+    {
+        const auto* holder = doc->getObject (num);
+        auto copy = holder->value;
+        referDirectPages (holder->value, copy, directPages);
+        rewritten[num] = Entry { holder->ref, objectHeader (holder->ref) + copy.serialize() + "\nendobj\n" };
+    }
+    return rewritten;
+}
+
+PdfIncrementalWriter::Layout PdfIncrementalWriter::layOut() const
+{
+    Layout layout;
+    const std::string_view old (doc->getData());
+
+    // An entry the caller stored under a holder's number wins over the copy.
+    layout.holders = rewrittenHolders();
+    std::map<std::int32_t, const Entry*> toWrite;
     for (const auto& [num, entry] : entries)
-        capacity += 256 + entry.data.size();
-    out.reserve (capacity);
-
-    out.append (old);
-    if (out.empty() || (out.back() != '\n' && out.back() != '\r'))
-        out += '\n';
+        toWrite[num] = &entry;
+    for (const auto& [num, entry] : layout.holders)
+        toWrite.emplace (num, &entry);
 
     struct Row
     {
         unsigned long long offset;
         int gen;
     };
+    // Offsets in the file count from its header, past any bytes before it.
+    const auto base = doc->getHeaderOffset();
     std::map<std::int32_t, Row> rows;
     const bool standalone = ! doc->getHasXref();
     if (standalone)
         for (const auto& [num, object] : doc->getObjects())
-            rows[num] = { static_cast<unsigned long long> (object.offset), object.ref.gen };
+            rows[num] = { static_cast<unsigned long long> (object.offset - base), object.ref.gen };
 
-    for (const auto& [num, entry] : entries)
+    // Every object's place is known before anything is written, so the
+    // table is made first and the file can be handed on in order.
+    layout.lineEnd = old.empty() || (old.back() != '\n' && old.back() != '\r');
+    size_t at = old.size() + (layout.lineEnd ? 1 : 0);
+    for (const auto& [num, entry] : toWrite)
     {
-        rows[num] = { static_cast<unsigned long long> (out.size()), entry.ref.gen };
-        out += std::to_string (entry.ref.num) + " " + std::to_string (entry.ref.gen) + " obj\n";
-        out += entry.value.serialize();
-        if (entry.isStream)
-        {
-            out += "\nstream\n";
-            out += entry.data;
-            out += "\nendstream";
-        }
-        out += "\nendobj\n";
+        rows[num] = { static_cast<unsigned long long> (at - base), entry->ref.gen };
+        layout.objects.push_back (entry);
+        at += entry->bytes.size();
     }
 
-    const auto xrefOffset = out.size();
-    out += "xref\n";
+    const auto xrefOffset = at - base;
+    auto& table = layout.table;
+    table = "xref\n";
     if (standalone)
         rows[0] = { 0, 65535 };
 
@@ -88,13 +151,13 @@ std::string PdfIncrementalWriter::write() const
             ++end;
             ++expected;
         }
-        out += std::to_string (run->first) + " " + std::to_string (std::distance (run, end)) + "\n";
+        table += std::to_string (run->first) + " " + std::to_string (std::distance (run, end)) + "\n";
         for (auto row = run; row != end; ++row)
         {
             const bool freeHead = standalone && row->first == 0;
             char line[64];
             std::snprintf (line, sizeof (line), "%010llu %05d %c \n", freeHead ? 0ULL : row->second.offset, freeHead ? 65535 : row->second.gen, freeHead ? 'f' : 'n');
-            out += line;
+            table += line;
         }
         run = end;
     }
@@ -106,11 +169,47 @@ std::string PdfIncrementalWriter::write() const
     if (! standalone)
         trailer.set ("Prev", PdfValue::makeNumber (static_cast<double> (doc->getStartXref())));
 
-    out += "trailer\n";
-    out += trailer.serialize();
-    out += "\nstartxref\n";
-    out += std::to_string (xrefOffset);
-    out += "\n%%EOF\n";
+    table += "trailer\n";
+    table += trailer.serialize();
+    table += "\nstartxref\n";
+    table += std::to_string (xrefOffset);
+    table += "\n%%EOF\n";
+    layout.size = at + table.size();
+    return layout;
+}
+
+void PdfIncrementalWriter::writeTo (const std::function<void (std::string_view)>& sink) const
+{
+    const std::string_view old (doc->getData());
+    if (entries.empty())
+    {
+        sink (old);
+        return;
+    }
+    const auto layout = layOut();
+    sink (old);
+    if (layout.lineEnd)
+        sink ("\n");
+    for (const auto* entry : layout.objects)
+        sink (entry->bytes);
+    sink (layout.table);
+}
+
+std::string PdfIncrementalWriter::write() const
+{
+    if (entries.empty())
+        return doc->getData();
+    // Reserved once, at the exact size: a larger file is never grown
+    // through a copy of itself.
+    const auto layout = layOut();
+    std::string out;
+    out.reserve (layout.size);
+    out.append (doc->getData());
+    if (layout.lineEnd)
+        out += '\n';
+    for (const auto* entry : layout.objects)
+        out += entry->bytes;
+    out += layout.table;
     return out;
 }
 } // namespace omv::pdf

@@ -2,8 +2,13 @@
 
 #include "tools/omv/pdf/PdfDocument.h"
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace omv::pdf
 {
@@ -15,15 +20,6 @@ namespace omv::pdf
 class PdfIncrementalWriter
 {
 public:
-    /** One object to write; `data` is already encoded by the caller. */
-    struct Entry
-    {
-        PdfRef ref;
-        PdfValue value;
-        bool isStream = false;
-        std::string data;
-    };
-
     /** `doc` must outlive the writer. */
     explicit PdfIncrementalWriter (const PdfDocument& doc);
 
@@ -31,19 +27,63 @@ public:
         exhausted" past the 32-bit range. */
     PdfRef allocate();
 
-    /** Stores an object under ref.num, replacing any entry of that number. */
-    void setObject (PdfRef ref, PdfValue value);
+    /** Stores an object under ref.num, replacing any entry of that number.
+        It is written out at once: the writer keeps its bytes, not the value. */
+    void setObject (PdfRef ref, const PdfValue& value);
 
     /** Stores a stream under ref.num with /Length set to the data's size;
-        Filter and DecodeParms are the caller's. */
-    void setStream (PdfRef ref, PdfValue dict, std::string data);
+        Filter and DecodeParms are the caller's. Its data are already encoded
+        and are kept only as part of the object's bytes. */
+    void setStream (PdfRef ref, PdfValue dict, std::string_view data);
+
+    /** Stores a page's new dictionary under the page's reference. A page
+        placed directly in a Kids array becomes an object of its own (one
+        number per page dictionary, however often it is listed), and the
+        object that held it is written again with a reference in its place,
+        as other readers repair such trees. False, with nothing stored, when
+        no object holds the page. */
+    bool setPage (const PdfPage& page, PdfValue dict);
+
+    /** Whether setPage can store the page: false only for a page placed
+        directly in a Kids array that no object holds. */
+    bool canStore (const PdfPage& page) const;
 
     /** The complete updated file; the input itself when nothing was set. */
     std::string write() const;
 
+    /** The same bytes handed to `sink` piece by piece, in order (the
+        document's own bytes first), without the whole file in memory. */
+    void writeTo (const std::function<void (std::string_view)>& sink) const;
+
 private:
+    /** One object as written: from its "num gen obj" line through "endobj"
+        and its line end. */
+    struct Entry
+    {
+        PdfRef ref;
+        std::string bytes;
+    };
+
+    /** The holders of direct pages, each a copy with every direct page
+        stored by setPage replaced by its reference. */
+    std::map<std::int32_t, Entry> rewrittenHolders() const;
+
+    /** What follows the document's bytes: a line end when they lack one,
+        the objects in number order, then the table and trailer. */
+    struct Layout
+    {
+        std::map<std::int32_t, Entry> holders;
+        std::vector<const Entry*> objects;
+        bool lineEnd = false;
+        std::string table;
+        size_t size = 0; // of the whole file
+    };
+    Layout layOut() const;
+
     const PdfDocument* doc;
     std::int32_t nextNumber;
     std::map<std::int32_t, Entry> entries;
+    std::unordered_map<const PdfValue*, PdfRef> directPages; // a direct page's dictionary in the document, and its new number
+    std::set<std::int32_t> holders;
 };
 } // namespace omv::pdf

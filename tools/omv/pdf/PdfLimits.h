@@ -14,6 +14,18 @@ constexpr int maxValueNesting = 64;
     out, which also ends cycles that the visited set cannot see. */
 constexpr int maxPageTreeDepth = 64;
 
+/** Entries of Kids arrays that one walk of the page tree visits. Each tree
+    node is walked once, but one Kids array may be shared by many nodes, and
+    pages listed again are listed each time; past this count the walk stops
+    with the pages it has listed. */
+constexpr int maxPageTreeNodes = 1 << 20;
+
+/** Bytes of a literal string in an object past which a line break ends it as
+    unterminated (32 KiB, the length PDF implementations have long held
+    strings to). An open "(" would otherwise take the rest of the file into
+    every object after it; a longer string on one line still reads. */
+constexpr std::size_t maxLiteralStringBytes = std::size_t (32) << 10;
+
 /** References followed in one resolution before giving up on a chain or a
     cycle. */
 constexpr int maxReferenceChain = 8;

@@ -2,6 +2,10 @@
 
 #include "tools/omv/pdf/PdfLimits.h"
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 namespace omv::pdf
 {
 bool PdfParser::skipWhiteSpaceAndComments()
@@ -91,9 +95,43 @@ std::string PdfParser::readLiteralString()
             if (--nesting == 0)
                 break;
         }
+        else if ((c == '\n' || c == '\r') && pos - start > limits::maxLiteralStringBytes)
+        {
+            // Failing here, before anything is copied, keeps a file of open
+            // strings from holding the rest of itself once per object.
+            throw PdfError ("literal string without its end (limit maxLiteralStringBytes)");
+        }
     }
     return { data + start, pos - start };
 }
+
+namespace
+{
+    // The elements of the arrays and dictionaries being read, one list per
+    // nesting level, kept from one read to the next: a document keeps every
+    // value it reads (a million in a long score), so each array and
+    // dictionary is allocated once, at its size, rather than grown by
+    // doubling (a third of its room unused, four allocations for five
+    // entries).
+    template <typename Element>
+    std::vector<Element>& pendingAt (int depth)
+    {
+        thread_local std::vector<std::vector<Element>> levels (static_cast<size_t> (limits::maxValueNesting) + 2);
+        auto& pending = levels[static_cast<size_t> (depth)];
+        pending.clear();
+        return pending;
+    }
+
+    template <typename Element>
+    void takePending (std::vector<Element>& pending, std::vector<Element>& into)
+    {
+        into.assign (std::make_move_iterator (pending.begin()), std::make_move_iterator (pending.end()));
+        pending.clear();
+        // The room of one huge array (a flat page tree) is not kept for good.
+        if (pending.capacity() > 4096)
+            std::vector<Element>().swap (pending);
+    }
+} // namespace
 
 PdfValue PdfParser::readValue (int depth)
 {
@@ -126,12 +164,14 @@ PdfValue PdfParser::readValue (int depth)
     {
         pos += 2;
         value.kind = PdfValue::Dict;
+        auto& pending = pendingAt<std::pair<std::string, PdfValue>> (depth);
         for (;;)
         {
             const bool complete = skipWhiteSpaceAndComments();
             if (complete && pos + 1 < size && peek() == '>' && peek (1) == '>')
             {
                 pos += 2;
+                takePending (pending, value.entries);
                 return value;
             }
             if (! complete || atEnd())
@@ -140,7 +180,7 @@ PdfValue PdfParser::readValue (int depth)
             if (key.kind != PdfValue::Name)
                 throw PdfError ("dictionary key is not a name");
             auto entry = readValue (depth + 1);
-            value.entries.emplace_back (std::move (key.text), std::move (entry));
+            pending.emplace_back (std::move (key.text), std::move (entry));
         }
     }
 
@@ -160,6 +200,7 @@ PdfValue PdfParser::readValue (int depth)
     {
         ++pos;
         value.kind = PdfValue::Array;
+        auto& pending = pendingAt<PdfValue> (depth);
         for (;;)
         {
             if (! skipWhiteSpaceAndComments() || atEnd())
@@ -167,9 +208,10 @@ PdfValue PdfParser::readValue (int depth)
             if (peek() == ']')
             {
                 ++pos;
+                takePending (pending, value.items);
                 return value;
             }
-            value.items.push_back (readValue (depth + 1));
+            pending.push_back (readValue (depth + 1));
         }
     }
 

@@ -33,7 +33,8 @@ struct PdfParser
 
     /** literal := "(" bytes with balanced parentheses and "\" escapes ")";
         called on the "(", returns the raw text; an open string runs to the
-        end. */
+        end, unless a line break comes past limits::maxLiteralStringBytes,
+        which throws PdfError. */
     std::string readLiteralString();
 
     /** value := literal | name | dict | hexstring | array | number

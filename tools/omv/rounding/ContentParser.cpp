@@ -2,6 +2,7 @@
 
 #include "tools/omv/pdf/PdfValue.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace omv::rounding
@@ -239,6 +240,10 @@ namespace
 
     void parseAll (std::string_view text, size_t maxTokens, std::vector<ContentOp>& result)
     {
+        // An engraved page takes about 13 bytes an operation (measured on the
+        // benchmark score: 12.9 to 13.0 on every page), so 12 leaves room; a
+        // text of comments or blanks reserves no more than a large page needs.
+        result.reserve (std::min<size_t> (text.size() / 12, size_t (1) << 16));
         std::vector<Token> pending;
         Lexer lexer (text, maxTokens);
         LexToken t;
@@ -263,7 +268,12 @@ namespace
             }
             else
             {
-                result.push_back ({ std::move (t.token.text), std::move (pending), std::nullopt });
+                // The operands move into a vector of their own size; the
+                // pending list keeps its room for the next operation.
+                ContentOp op;
+                op.op = std::move (t.token.text);
+                op.operands.assign (std::make_move_iterator (pending.begin()), std::make_move_iterator (pending.end()));
+                result.push_back (std::move (op));
                 pending.clear();
             }
         }

@@ -9,9 +9,15 @@ namespace omv::rounding
 {
 namespace
 {
+// Rounding writes about three operations for each it reads (measured with
+// the default settings: 3.0 to 3.3 on the benchmark score's pages, 1.9 to
+// 4.9 on the other engraved fixtures), so the output is reserved once with
+// room to spare rather than grown through moves of everything written.
+constexpr size_t expectedGrowth = 4;
+
 ContentOp bare (const char* op) { return { op, {}, std::nullopt }; }
 
-void classify (const std::vector<ContentOp>& path, const std::string& paintOp, int opIndex, const Matrix& ctm, double lineWidth, Geometry& g)
+void classify (const std::vector<const ContentOp*>& path, const std::string& paintOp, int opIndex, const Matrix& ctm, double lineWidth, Geometry& g)
 {
     const auto subpaths = parseSubpaths (path);
     if (subpaths.size() != 1 || ! subpaths[0].onlyLines)
@@ -53,7 +59,7 @@ void classify (const std::vector<ContentOp>& path, const std::string& paintOp, i
 class Walk
 {
 public:
-    Walk (const std::vector<ContentOp>& input, const TransformOptions& o) : ops (input), options (o)
+    Walk (std::vector<ContentOp> input, const TransformOptions& o) : ops (std::move (input)), options (o)
     {
         state.ctm = o.baseMatrix;
         state.strokeColor = o.baseStrokeColor;
@@ -78,23 +84,25 @@ public:
         replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
 
         auto& out = result.ops;
-        out.reserve (ops.size() + ops.size() / 2);
+        out.reserve (ops.size() * expectedGrowth);
         if (options.roundStrokes)
         {
             out.push_back (makeOp ("J", { 1.0 }));
             out.push_back (makeOp ("j", { 1.0 }));
         }
 
+        // Each operation is moved to where it goes: the plans above are
+        // made, and nothing reads an operation once the walk has passed it.
         for (size_t i = 0; i < ops.size(); ++i)
         {
-            const auto& op = ops[i];
+            auto& op = ops[i];
             if (isPathConstruction (op.op))
-                pendingPath.push_back (op);
+                pendingPath.push_back (std::move (op));
             else if (op.op == "W" || op.op == "W*")
             {
                 clipPending = true;
                 flushPath();
-                out.push_back (op);
+                out.push_back (std::move (op));
             }
             else if (isPathPaint (op.op))
                 paint (op, static_cast<int> (i));
@@ -111,24 +119,24 @@ public:
 private:
     void flushPath()
     {
-        result.ops.insert (result.ops.end(), pendingPath.begin(), pendingPath.end());
+        result.ops.insert (result.ops.end(), std::make_move_iterator (pendingPath.begin()), std::make_move_iterator (pendingPath.end()));
         pendingPath.clear();
     }
 
-    void paint (const ContentOp& op, int index)
+    void paint (ContentOp& op, int index)
     {
         if (pendingPath.empty())
         {
             clipPending = false;
-            result.ops.push_back (op);
+            result.ops.push_back (std::move (op));
             return;
         }
         PaintContext context { pendingPath, state, clipPending, options, beamPlans, barlineInk, beamEnds, blends.joinedEnds, result.stats, result.ops, afterPaintOps };
         const bool replaced = rewritePaintedPath (context, op, index);
         clipPending = false;
         if (! replaced)
-            result.ops.push_back (op);
-        result.ops.insert (result.ops.end(), afterPaintOps.begin(), afterPaintOps.end());
+            result.ops.push_back (std::move (op));
+        result.ops.insert (result.ops.end(), std::make_move_iterator (afterPaintOps.begin()), std::make_move_iterator (afterPaintOps.end()));
         afterPaintOps.clear();
     }
 
@@ -150,13 +158,13 @@ private:
         return c;
     }
 
-    void other (const ContentOp& op)
+    void other (ContentOp& op)
     {
         auto& out = result.ops;
         const auto& o = op.op;
         if (applyStackOrMatrix (op, state, stack))
         {
-            out.push_back (op);
+            out.push_back (std::move (op));
             return;
         }
         if (o == "w")
@@ -201,7 +209,7 @@ private:
         }
         else if (o == "d")
             state.dashed = ! op.operands.empty() && op.operands[0].kind == Token::Array && ! op.operands[0].items.empty();
-        out.push_back (op);
+        out.push_back (std::move (op));
     }
 
     void advance (Matrix& t, const ShowItem& item) const
@@ -349,7 +357,7 @@ private:
         state.lineMatrix = state.textMatrix = P;
     }
 
-    const std::vector<ContentOp>& ops;
+    std::vector<ContentOp> ops;
     const TransformOptions& options;
     TransformResult result;
     TransformState state;
@@ -376,14 +384,14 @@ Geometry collectGeometry (const std::vector<ContentOp>& ops, const Matrix& baseM
     Geometry g;
     Small state { baseMatrix, 1.0 };
     std::vector<Small> stack;
-    std::vector<ContentOp> pendingPath;
+    std::vector<const ContentOp*> pendingPath;
     bool clipPending = false;
 
     for (size_t i = 0; i < ops.size(); ++i)
     {
         const auto& op = ops[i];
         if (isPathConstruction (op.op))
-            pendingPath.push_back (op);
+            pendingPath.push_back (&op);
         else if (op.op == "W" || op.op == "W*")
             clipPending = true;
         else if (isPathPaint (op.op))
@@ -445,8 +453,8 @@ bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items)
     return ! items.empty();
 }
 
-TransformResult transformOps (const std::vector<ContentOp>& ops, const TransformOptions& options)
+TransformResult transformOps (std::vector<ContentOp> ops, const TransformOptions& options)
 {
-    return Walk (ops, options).run();
+    return Walk (std::move (ops), options).run();
 }
 } // namespace omv::rounding

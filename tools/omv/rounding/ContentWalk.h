@@ -12,9 +12,10 @@
 // paints blended noteheads in place of their glyphs.
 namespace omv::rounding
 {
-/** The rewritten stream, its counters and the Form XObjects it draws.
-    Never fails on content: what cannot be rounded is copied. */
-TransformResult transformOps (const std::vector<ContentOp>& ops, const TransformOptions& options);
+/** The rewritten stream, its counters and the Form XObjects it draws. The
+    operations are taken over: each is moved into the result or dropped.
+    Never fails on content: what cannot be rounded is passed on as it came. */
+TransformResult transformOps (std::vector<ContentOp> ops, const TransformOptions& options);
 
 /** Stems, horizontal lines and beams, in device space and painting order. */
 Geometry collectGeometry (const std::vector<ContentOp>& ops, const Matrix& baseMatrix);

@@ -303,6 +303,12 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
 
 NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* resources)
 {
+    NoteheadFontCache cache;
+    return collectNoteheadFonts (doc, resources, cache);
+}
+
+NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* resources, NoteheadFontCache& cache)
+{
     NoteheadFontInfo info;
     if (resources == nullptr)
         return info;
@@ -310,7 +316,6 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
     if (fonts == nullptr)
         return info;
 
-    std::unordered_map<std::int32_t, ParsedNoteheadFont> cache;
     for (const auto& [key, value] : fonts->entries)
     {
         const auto name = pdf::decodeName (key);
@@ -332,13 +337,14 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
         if (stream == nullptr)
             continue;
 
+        // A font file that does not decode is remembered too: many fonts
+        // naming one stream that inflates past the bound cost one inflation.
         auto cached = cache.find (stream->ref.num);
         if (cached == cache.end())
         {
-            const auto decoded = doc.decodeStream (*stream);
-            if (! decoded.ok() || decoded->size() < 12)
-                continue;
-            cached = cache.emplace (stream->ref.num, parseNoteheadGlyphs (decoded.get())).first;
+            const auto decoded = doc.decodeStream (*stream, maxNoteheadFontBytes);
+            const bool usable = decoded.ok() && decoded->size() >= 12;
+            cached = cache.emplace (stream->ref.num, usable ? parseNoteheadGlyphs (decoded.get()) : ParsedNoteheadFont {}).first;
         }
         const auto& parsed = cached->second;
         if (parsed.glyphs.empty() && parsed.advances.empty())

@@ -2,8 +2,11 @@
 
 #include "tools/omv/pdf/PdfDocument.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Noteheads are glyphs of an embedded music font. To blend stems into them
@@ -49,11 +52,6 @@ struct NoteheadFontInfo
     FontMetricsMap metrics;
 };
 
-/** The notehead glyphs and advance widths of the identity-mapped TrueType
-    CID fonts of a resources dictionary; `resources` may be null. Each font
-    file is parsed once per call. */
-NoteheadFontInfo collectNoteheadFonts (const pdf::PdfDocument& doc, const pdf::PdfValue* resources);
-
 /** The notehead glyphs and advances of one TrueType font file (exposed for
     tests); an unreadable file gives units per em 1000 and nothing else. */
 struct ParsedNoteheadFont
@@ -63,4 +61,22 @@ struct ParsedNoteheadFont
     std::map<int, double> advances;
 };
 ParsedNoteheadFont parseNoteheadGlyphs (const std::string& fontData);
+
+/** Bytes a font file may decode to and still be read for noteheads (32 MiB).
+    Music fonts take a few hundred kilobytes; a file past this is passed over
+    as soon as its decoding gets there, not at the reader's far larger bound
+    for any stream. */
+constexpr std::size_t maxNoteheadFontBytes = std::size_t (32) << 20;
+
+/** The font files already read, by object number; one that does not decode
+    is kept as an empty font, so that it is not decoded again. */
+using NoteheadFontCache = std::unordered_map<std::int32_t, ParsedNoteheadFont>;
+
+/** The notehead glyphs and advance widths of the identity-mapped TrueType
+    CID fonts of a resources dictionary; `resources` may be null. Each font
+    file is read once for all calls that share the cache. */
+NoteheadFontInfo collectNoteheadFonts (const pdf::PdfDocument& doc, const pdf::PdfValue* resources, NoteheadFontCache& cache);
+
+/** As above, each font file read once per call. */
+NoteheadFontInfo collectNoteheadFonts (const pdf::PdfDocument& doc, const pdf::PdfValue* resources);
 } // namespace omv::rounding

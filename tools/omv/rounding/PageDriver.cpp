@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace omv::rounding
@@ -23,7 +24,8 @@ class Run
 public:
     Run (const PdfDocument& d, const RoundOptions& o) : doc (d), options (o), writer (d) {}
 
-    RoundResult go (int pageIndex, const std::function<void (int, int)>& progress, const std::function<bool()>& cancel)
+    RoundResult go (int pageIndex, const std::function<void (int, int)>& progress, const std::function<bool()>& cancel,
+                    const std::function<void (std::string_view)>& sink)
     {
         const int n = static_cast<int> (doc.getPages().size());
         const int first = std::max (pageIndex, 0);
@@ -31,6 +33,7 @@ public:
         const int total = last - first;
         if (first < n)
         {
+            countStreamUses (first, last);
             if (progress)
                 progress (0, total);
             int done = 0;
@@ -52,49 +55,132 @@ public:
                 return std::move (result);
             }
         }
-        result.pdf = writer.write();
+        if (sink)
+            writer.writeTo (sink);
+        else
+            result.pdf = writer.write();
         return std::move (result);
     }
 
 private:
-    void roundPage (int k)
+    // The page's content streams in order, a null for an element that is no
+    // stream; empty when the page has no content.
+    std::vector<const PdfObject*> contentStreams (const pdf::PdfPage& page) const
     {
-        const auto& page = doc.getPages()[static_cast<size_t> (k)];
-        const auto label = "Page " + std::to_string (k + 1);
+        std::vector<const PdfObject*> streams;
         const auto* contents = page.dict->get ("Contents");
         if (contents == nullptr)
-            return;
+            return streams;
         const auto& resolved = doc.resolve (*contents);
-        if (resolved.kind == PdfValue::Array && resolved.items.empty())
-            return;
-
-        std::vector<const PdfObject*> streams;
         if (resolved.kind == PdfValue::Array)
             for (const auto& item : resolved.items)
                 streams.push_back (doc.resolveStream (item));
         else
             streams.push_back (doc.resolveStream (*contents));
+        return streams;
+    }
+
+    void countStreamUses (int first, int last)
+    {
+        std::unordered_set<const PdfValue*> counted;
+        for (int k = first; k < last; ++k)
+            if (const auto& page = doc.getPages()[static_cast<size_t> (k)]; counted.insert (page.dict).second)
+                for (const auto* stream : contentStreams (page))
+                    if (stream != nullptr)
+                        ++uses[stream->ref.num];
+    }
+
+    static std::string pageBudgetExceeded()
+    {
+        return "content of more than " + std::to_string (maxPageContentBytes) + " bytes, limit maxPageContentBytes";
+    }
+
+    // Appends one content stream's text to the page's, or gives the reason it
+    // cannot be: a stream that later pages draw too is decoded once, within
+    // the whole page budget, and kept (its text within maxSharedDecodedBytes,
+    // a failure always); any other is inflated no further than what is left
+    // of this page's budget.
+    bool appendContent (const PdfObject& stream, bool separate, std::string& joined, std::string& reason)
+    {
+        const size_t room = maxPageContentBytes - 1 - joined.size();
+        const int num = stream.ref.num;
+        const bool sharedLater = uses[num] > 0;
+        auto kept = shared.find (num);
+        Decoded fresh;
+        if (kept == shared.end())
+        {
+            auto read = doc.decodeStream (stream, sharedLater ? maxPageContentBytes - 1 : room);
+            if (read.ok())
+                fresh.text = std::move (read.get());
+            else
+            {
+                const auto& message = read.getDiagnostics().front().message;
+                fresh.failure = message == PdfDocument::decodedPastBound ? pageBudgetExceeded() : message.toStdString();
+            }
+            if (sharedLater && sharedBytes + fresh.text.size() <= maxSharedDecodedBytes)
+            {
+                sharedBytes += fresh.text.size();
+                kept = shared.emplace (num, std::move (fresh)).first;
+            }
+        }
+        const auto& decoded = kept != shared.end() ? kept->second : fresh;
+        if (! decoded.failure.empty())
+            reason = decoded.failure;
+        else if (decoded.text.size() > room)
+            reason = pageBudgetExceeded();
+        if (! reason.empty())
+            return false;
+        if (separate)
+            joined += '\n';
+        if (joined.empty() && kept == shared.end())
+            joined = std::move (fresh.text);
+        else
+            joined += decoded.text;
+        return true;
+    }
+
+    // The streams that no page to come draws are let go.
+    void releaseContent (const std::vector<const PdfObject*>& streams)
+    {
+        for (const auto* stream : streams)
+            if (stream != nullptr && uses[stream->ref.num] == 0)
+                if (const auto kept = shared.find (stream->ref.num); kept != shared.end())
+                {
+                    sharedBytes -= kept->second.text.size();
+                    shared.erase (kept);
+                }
+    }
+
+    void roundPage (int k)
+    {
+        const auto& page = doc.getPages()[static_cast<size_t> (k)];
+        // A page the tree lists again is the same page: rounded where it was
+        // first listed, its copy already in the update.
+        if (! roundedPages.insert (page.dict).second)
+            return;
+        const auto label = "Page " + std::to_string (k + 1);
+        const auto streams = contentStreams (page);
+        if (streams.empty())
+            return;
+        for (const auto* stream : streams)
+            if (stream != nullptr)
+                --uses[stream->ref.num];
 
         std::string joined, reason;
-        for (size_t i = 0; i < streams.size(); ++i)
+        if (! writer.canStore (page))
+            reason = "page dictionary held by no object";
+        for (size_t i = 0; reason.empty() && i < streams.size(); ++i)
         {
-            std::string decoded;
             if (streams[i] == nullptr)
                 reason = "unsupported stream object";
-            else if (auto read = doc.decodeStream (*streams[i]); read.ok())
-                decoded = std::move (read.get());
             else
-                reason = read.getDiagnostics().front().message.toStdString();
-            if (reason.empty() && joined.size() + decoded.size() + 1 > maxPageContentBytes)
-                reason = "content of more than " + std::to_string (maxPageContentBytes) + " bytes, limit maxPageContentBytes";
-            if (! reason.empty())
-            {
-                result.notes.push_back (label + ": left unchanged (" + reason + ")");
-                return;
-            }
-            if (i > 0)
-                joined += '\n';
-            joined += decoded;
+                appendContent (*streams[i], i > 0, joined, reason);
+        }
+        releaseContent (streams);
+        if (! reason.empty())
+        {
+            result.notes.push_back (label + ": left unchanged (" + reason + ")");
+            return;
         }
 
         auto transformedOrNot = transformStream (joined, kIdentity, "p" + std::to_string (k), page.resources);
@@ -106,9 +192,13 @@ private:
         auto& transformed = *transformedOrNot;
         const auto streamRef = writer.allocate();
         writer.setStream (streamRef, flateDict (PdfValue::makeDict()), pdf::deflateData (serializeContent (transformed.ops)));
+        // The page is in the update: its text and operations go before its
+        // forms are read, so the run holds one page at a time.
+        std::string().swap (joined);
+        std::vector<ContentOp>().swap (transformed.ops);
         auto pageCopy = *page.dict;
         pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
-        writer.setObject (page.ref, std::move (pageCopy));
+        writer.setPage (page, std::move (pageCopy));
         ++result.stats[RoundStats::pagesRewritten];
 
         roundForms (transformed.formCalls, page.resources, label);
@@ -142,11 +232,11 @@ private:
         }
         if (streamOptions.smoothStemOnHead)
         {
-            auto fonts = collectNoteheadFonts (doc, resources);
+            auto fonts = collectNoteheadFonts (doc, resources, fontCache);
             streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
             streamOptions.fontMetrics = std::move (fonts.metrics);
         }
-        auto transformed = transformOps (ops, streamOptions);
+        auto transformed = transformOps (std::move (ops), streamOptions);
         result.stats.add (transformed.stats);
         return transformed;
     }
@@ -212,13 +302,25 @@ private:
     const RoundOptions& options;
     pdf::PdfIncrementalWriter writer;
     std::unordered_set<int> visited;
+    std::unordered_set<const PdfValue*> roundedPages;
+    NoteheadFontCache fontCache;
+
+    // A content stream's decoding, kept while pages to come draw it.
+    struct Decoded
+    {
+        std::string text;
+        std::string failure;
+    };
+    std::unordered_map<int, int> uses; // content streams by object number: how many pages to come draw each
+    std::unordered_map<int, Decoded> shared;
+    size_t sharedBytes = 0;
     RoundResult result;
 };
 } // namespace
 
 RoundResult roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex, std::function<void (int, int)> progress,
-                      std::function<bool()> cancel)
+                      std::function<bool()> cancel, const std::function<void (std::string_view)>& sink)
 {
-    return Run (doc, options).go (pageIndex, progress, cancel);
+    return Run (doc, options).go (pageIndex, progress, cancel, sink);
 }
 } // namespace omv::rounding

@@ -4,6 +4,7 @@
 #include "tools/omv/rounding/RoundOptions.h"
 
 #include <functional>
+#include <string_view>
 
 // One rounding run over a loaded document: each selected page's content
 // streams are joined, rewritten and stored as one new stream with a copy of
@@ -17,10 +18,19 @@ namespace omv::rounding
     unchanged with a note naming the limit. */
 constexpr size_t maxPageContentBytes = size_t (64) << 20;
 
+/** Bytes of decoded content streams that a run keeps for the pages still to
+    come that draw them too. Pages sharing a stream share its decoding (a
+    stream past maxPageContentBytes, or one that does not decode, is decoded
+    once and its reason kept); past this budget a shared stream is decoded
+    again for each page. */
+constexpr size_t maxSharedDecodedBytes = size_t (256) << 20;
+
 /** pageIndex below 0 selects every page, from 0 one page. Both callbacks
     may be empty and run on the calling thread; cancel is polled before each
-    page and before the update is written. PdfError and memory exhaustion
+    page and before the update is written. With a sink, the updated file is
+    handed to it piece by piece, the document's bytes first, and `pdf` stays
+    empty: the file is never whole in memory. PdfError and memory exhaustion
     pass to the caller. */
 RoundResult roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex, std::function<void (int done, int total)> progress,
-                      std::function<bool()> cancel);
+                      std::function<bool()> cancel, const std::function<void (std::string_view)>& sink = {});
 } // namespace omv::rounding

@@ -66,27 +66,46 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
     auto subpaths = parseSubpaths (cx.pendingPath);
     bool changed = false;
 
+    // The path's operations are moved to the output, never copied: a
+    // subpath that no step rewrote is its slice of the pending path.
+    const auto moveOut = [&cx] (std::vector<ContentOp>& from, size_t first, size_t count)
+    {
+        const auto begin = from.begin() + static_cast<std::ptrdiff_t> (first);
+        cx.out.insert (cx.out.end(), std::make_move_iterator (begin), std::make_move_iterator (begin + static_cast<std::ptrdiff_t> (count)));
+    };
     auto finish = [&] (bool replaced)
     {
         if (! replaced)
         {
             if (changed)
-                for (const auto& s : subpaths)
-                    cx.out.insert (cx.out.end(), s.ops.begin(), s.ops.end());
+                for (auto& s : subpaths)
+                {
+                    if (s.rewritten)
+                        moveOut (s.ops, 0, s.ops.size());
+                    else
+                        moveOut (cx.pendingPath, s.firstOp, s.opCount);
+                }
             else
-                cx.out.insert (cx.out.end(), cx.pendingPath.begin(), cx.pendingPath.end());
+                moveOut (cx.pendingPath, 0, cx.pendingPath.size());
             if (strokes)
                 ++cx.stats[RoundStats::strokes];
         }
         cx.pendingPath.clear();
         return replaced;
     };
-    auto replace = [&] (const std::vector<ContentOp>& outline, const char* fillOp)
+    // A subpath's operations as a step rewrote them.
+    const auto rewrite = [&changed] (Subpath& s, std::vector<ContentOp> ops)
+    {
+        s.ops = std::move (ops);
+        s.rewritten = true;
+        changed = true;
+    };
+    auto replace = [&] (std::vector<ContentOp>& outline, const char* fillOp)
     {
         cx.out.push_back ({ "q", {}, std::nullopt });
         for (auto& c : fillColorOps (st.strokeColor))
             cx.out.push_back (std::move (c));
-        cx.out.insert (cx.out.end(), outline.begin(), outline.end());
+        moveOut (outline, 0, outline.size());
         cx.out.push_back ({ fillOp, {}, std::nullopt });
         cx.out.push_back ({ "Q", {}, std::nullopt });
         ++cx.stats[RoundStats::strokes];
@@ -103,9 +122,8 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         {
             const auto [p, q] = s->second;
             subpaths[0].points = { p, q };
-            subpaths[0].ops = { makeOp ("m", { p.x, p.y }), makeOp ("l", { q.x, q.y }) };
+            rewrite (subpaths[0], { makeOp ("m", { p.x, p.y }), makeOp ("l", { q.x, q.y }) });
             ++cx.stats[RoundStats::stemsFromPlan];
-            changed = true;
         }
 
     const double scale = std::sqrt (std::abs (det));
@@ -115,24 +133,25 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         {
             if (auto rounded = roundedPolygonOps (b->second.polygon, o.fillRadiusPt / scale, b->second.roundCorner))
             {
-                subpaths[0].ops = std::move (*rounded);
+                rewrite (subpaths[0], std::move (*rounded));
                 ++cx.stats[RoundStats::roundedFills];
             }
             else
-                subpaths[0].ops = sharpPolygonOps (b->second.polygon);
+                rewrite (subpaths[0], sharpPolygonOps (b->second.polygon));
             subpaths[0].onlyLines = false;
             ++cx.stats[RoundStats::beamsFromPlan];
-            changed = true;
         }
 
+    const auto moveAfter = [&cx] (std::vector<ContentOp>& shape)
+    {
+        cx.afterPaintOps.insert (cx.afterPaintOps.end(), std::make_move_iterator (shape.begin()), std::make_move_iterator (shape.end()));
+        cx.afterPaintOps.push_back ({ "f", {}, std::nullopt });
+    };
     if (isFill)
         if (const auto ink = cx.beamPlans.beamInk.find (opIndex); ink != cx.beamPlans.beamInk.end())
         {
-            for (const auto& shape : ink->second)
-            {
-                cx.afterPaintOps.insert (cx.afterPaintOps.end(), shape.begin(), shape.end());
-                cx.afterPaintOps.push_back ({ "f", {}, std::nullopt });
-            }
+            for (auto& shape : ink->second)
+                moveAfter (shape);
             cx.stats[RoundStats::beamInkShapes] += static_cast<std::int32_t> (ink->second.size());
         }
 
@@ -142,11 +161,8 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             cx.afterPaintOps.push_back ({ "q", {}, std::nullopt });
             for (auto& c : fillColorOps (st.strokeColor))
                 cx.afterPaintOps.push_back (std::move (c));
-            for (const auto& shape : ink->second)
-            {
-                cx.afterPaintOps.insert (cx.afterPaintOps.end(), shape.begin(), shape.end());
-                cx.afterPaintOps.push_back ({ "f", {}, std::nullopt });
-            }
+            for (auto& shape : ink->second)
+                moveAfter (shape);
             cx.afterPaintOps.push_back ({ "Q", {}, std::nullopt });
             cx.stats[RoundStats::barlineInkShapes] += static_cast<std::int32_t> (ink->second.size());
         }
@@ -250,11 +266,12 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             const double tn = std::min (n == 2 ? Ln / 2.0 : Ln, w / 2.0);
             p[0] = p[0] + d0 * (t0 / L0);
             p[n - 1] = p[n - 1] - dn * (tn / Ln);
-            s.ops.clear();
+            std::vector<ContentOp> trimmed;
+            trimmed.reserve (n);
             for (size_t i = 0; i < n; ++i)
-                s.ops.push_back (makeOp (i == 0 ? "m" : "l", { p[i].x, p[i].y }));
+                trimmed.push_back (makeOp (i == 0 ? "m" : "l", { p[i].x, p[i].y }));
+            rewrite (s, std::move (trimmed));
             ++cx.stats[RoundStats::trimmedButtLines];
-            changed = true;
         }
 
     if (isFill && o.fillRadiusPt > 0.0)
@@ -271,9 +288,8 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             }
             if (auto rounded = roundedPolygonOps (s.points, o.fillRadiusPt / scale))
             {
-                s.ops = std::move (*rounded);
+                rewrite (s, std::move (*rounded));
                 ++cx.stats[RoundStats::roundedFills];
-                changed = true;
             }
         }
 

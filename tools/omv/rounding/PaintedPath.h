@@ -12,15 +12,17 @@
 // what it becomes; everything else is written exactly as it came.
 namespace omv::rounding
 {
-/** What the content walk lends one call; nothing is owned or kept. */
+/** What the content walk lends one call; nothing is owned or kept. The
+    pending path's operations and the ink shapes planned for this painting
+    operation are moved to the output, so each is written once. */
 struct PaintContext
 {
     std::vector<ContentOp>& pendingPath;
     const TransformState& state;
     const bool& clipPending;
     const TransformOptions& options;
-    const BeamPlans& beamPlans;
-    const std::map<int, ShapeList>& barlineInk;
+    BeamPlans& beamPlans;
+    std::map<int, ShapeList>& barlineInk;
     const std::map<int, std::array<bool, 2>>& beamEnds;
     const std::map<int, int>& joinedEnds;
     RoundStats& stats;

@@ -165,19 +165,34 @@ void applyTextStateRule (const ContentOp& op, TextState& text)
     }
 }
 
-std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
+namespace
+{
+/** The operands' numbers, NaN for an operand of another kind, read in
+    place. */
+struct Numbers
+{
+    const std::vector<Token>& tokens;
+    size_t size() const { return tokens.size(); }
+    double operator[] (size_t i) const { return tokens[i].kind == Token::Number ? tokens[i].number : nan; }
+};
+
+// `opAt (i)` is the i-th of `count` operations.
+template <typename OpAt>
+std::vector<Subpath> readSubpaths (size_t count, OpAt opAt)
 {
     std::vector<Subpath> out;
     Point current { nan, nan };
     Point movePoint { nan, nan };
     int index = -1;
 
-    auto startSubpath = [&] (Point start, const ContentOp& op, bool lines, bool curves, bool closed)
+    size_t opIndex = 0;
+    auto startSubpath = [&] (Point start, bool lines, bool curves, bool closed)
     {
         Subpath s;
         s.start = start;
         s.points.push_back (start);
-        s.ops.push_back (op);
+        s.firstOp = opIndex;
+        s.opCount = 1;
         s.onlyLines = lines;
         s.onlyCurves = curves;
         s.closed = closed;
@@ -186,20 +201,21 @@ std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
     };
     // "l", "c", "v", "y" after a closed subpath, or with none, begin an
     // implicit one at the current point that can never be a polyline.
-    auto continueOrStart = [&] (const ContentOp& op)
+    auto continueOrStart = [&]
     {
         if (index < 0 || out[static_cast<size_t> (index)].closed)
-            startSubpath (current, op, false, true, false);
+            startSubpath (current, false, true, false);
         else
-            out[static_cast<size_t> (index)].ops.push_back (op);
+            ++out[static_cast<size_t> (index)].opCount;
     };
 
-    for (const auto& op : ops)
+    for (; opIndex < count; ++opIndex)
     {
-        const auto num = nums (op.operands);
+        const ContentOp& op = opAt (opIndex);
+        const Numbers num { op.operands };
         bool invalid = false;
-        for (double v : num)
-            if (std::isnan (v))
+        for (size_t i = 0; i < num.size(); ++i)
+            if (std::isnan (num[i]))
                 invalid = true;
         auto at = [&] (size_t i) { return i < num.size() ? num[i] : nan; };
 
@@ -209,13 +225,13 @@ std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
             invalid = invalid || num.size() < 2;
             const Point p { at (0), at (1) };
             current = movePoint = p;
-            startSubpath (p, op, true, true, false);
+            startSubpath (p, true, true, false);
         }
         else if (o == "l")
         {
             invalid = invalid || num.size() < 2;
             const Point p { at (0), at (1) };
-            continueOrStart (op);
+            continueOrStart();
             auto& s = out[static_cast<size_t> (index)];
             s.points.push_back (p);
             s.onlyCurves = false;
@@ -223,7 +239,7 @@ std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
         }
         else if (o == "c" || o == "v" || o == "y")
         {
-            continueOrStart (op);
+            continueOrStart();
             auto& s = out[static_cast<size_t> (index)];
             s.onlyLines = false;
             const size_t needed = o == "c" ? 6 : 4;
@@ -252,7 +268,7 @@ std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
             if (index >= 0)
             {
                 auto& s = out[static_cast<size_t> (index)];
-                s.ops.push_back (op);
+                ++s.opCount;
                 s.closed = true;
             }
             current = movePoint;
@@ -261,7 +277,7 @@ std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
         {
             invalid = invalid || num.size() < 4;
             const double x = at (0), y = at (1), w = at (2), h = at (3);
-            startSubpath ({ x, y }, op, true, false, true);
+            startSubpath ({ x, y }, true, false, true);
             auto& s = out.back();
             s.points = { { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h } };
             current = movePoint = { x, y };
@@ -274,6 +290,17 @@ std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
         }
     }
     return out;
+}
+} // namespace
+
+std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
+{
+    return readSubpaths (ops.size(), [&ops] (size_t i) -> const ContentOp& { return ops[i]; });
+}
+
+std::vector<Subpath> parseSubpaths (const std::vector<const ContentOp*>& ops)
+{
+    return readSubpaths (ops.size(), [&ops] (size_t i) -> const ContentOp& { return *ops[i]; });
 }
 
 std::vector<Point> dedupClosed (const std::vector<Point>& points)

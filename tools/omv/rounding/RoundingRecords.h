@@ -180,13 +180,19 @@ struct Cubic
     Point p0, p1, p2, p3;
 };
 
-/** One subpath of a collected path, in the path's own user space. */
+/** One subpath of a collected path, in the path's own user space. Its
+    operations are not copied: they are the `opCount` operations from
+    `firstOp` of the list it was read from, until a rewrite gives it
+    operations of its own in `ops` and sets `rewritten`. */
 struct Subpath
 {
     Point start;
     std::vector<Point> points;
     std::vector<Cubic> cubics;
+    size_t firstOp = 0;
+    size_t opCount = 0;
     std::vector<ContentOp> ops;
+    bool rewritten = false;
     bool closed = false;
     bool onlyLines = false;
     bool onlyCurves = false;
@@ -194,6 +200,8 @@ struct Subpath
 
 /** The subpaths of a list of path-construction operations; never fails. */
 std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops);
+/** The same over operations that stand elsewhere. */
+std::vector<Subpath> parseSubpaths (const std::vector<const ContentOp*>& ops);
 /** Repeats (within 1e-6) dropped, and a last point equal to the first. */
 std::vector<Point> dedupClosed (const std::vector<Point>& points);
 } // namespace omv::rounding

@@ -1,6 +1,7 @@
 #include "tools/omv/ui/MainView.h"
 
 #include "platform/KeyModifiers.h"
+#include "platform/SafeFiles.h"
 #include "tools/omv/rounding/Ids.h"
 #include "tools/omv/rounding/PageDriver.h"
 
@@ -242,13 +243,15 @@ void MainView::openFile (const juce::File& file, const std::optional<juce::File>
     const int id = ++loadRequestId;
     pool.addJob ([file, scoreFolder, id, safe = juce::Component::SafePointer<MainView> (this)] {
         LoadResult result;
-        juce::MemoryBlock block;
-        if (! file.loadFileAsData (block))
+        auto read = platform::files::readRegularFile (file, { maxPdfFileBytes });
+        if (read.status == platform::files::ReadStatus::missing || read.status == platform::files::ReadStatus::failed)
             result.error = "Could not read " + file.getFileName() + ".";
+        else if (! read.ok())
+            result.error = "Could not read " + read.errorText() + "."; // a FIFO, a folder, a file past the limit
         else
         {
-            std::string bytes (static_cast<const char*> (block.getData()), block.getSize());
-            block.reset();
+            std::string bytes (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
+            read.bytes.reset();
             try
             {
                 auto read = pdf::PdfDocument::load (std::move (bytes));
@@ -606,7 +609,7 @@ void MainView::startExport (const juce::File& file)
 
 bool MainView::writeRoundedFile (const juce::File& file, std::shared_ptr<const std::string> bytes)
 {
-    if (bytes != nullptr && file.replaceWithData (bytes->data(), bytes->size()))
+    if (bytes != nullptr && platform::files::replaceFileAtomically (file, bytes->data(), bytes->size()))
     {
         settings.setError ({});
         state.getTree().setProperty (ids::lastFolder, file.getParentDirectory().getFullPathName(), nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/omv/pdf/PdfDocument.h"
 #include "tools/omv/rounding/RoundOptions.h"
 #include "tools/omv/rounding/State.h"
@@ -85,11 +86,18 @@ public:
 
     using CallbackTimer = omv::CallbackTimer;
 
+    /** The largest PDF the tool opens. It is read whole on the job thread;
+        a score of hundreds of pages with its fonts takes a few megabytes. */
+    static constexpr lang::Limit<juce::int64> maxPdfFileBytes { "maxPdfFileBytes", 256 * 1024 * 1024 };
+
     explicit MainView (State state);
     ~MainView() override;
 
     std::function<void()> onLoadHostScore;
 
+    /** Reads the PDF on the job thread: a regular file within
+        maxPdfFileBytes, opened without waiting on a FIFO; anything else is
+        refused with the reason in the settings panel. */
     void openFile (const juce::File& pdf, const std::optional<juce::File>& scoreFolder);
     void setHostScoreVisible (bool shouldShow) { settings.setHostScoreVisible (shouldShow); }
     void setLoadHostScoreEnabled (bool shouldEnable) { settings.setLoadHostScoreEnabled (shouldEnable); }

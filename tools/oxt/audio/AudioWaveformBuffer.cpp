@@ -86,7 +86,11 @@ void AudioWaveformBuffer::drawWaveform (juce::Graphics& g, juce::Rectangle<int> 
     const auto centre = area.getY() + area.getHeight() / 2.0f;
     const auto scale = 0.45f * area.getHeight() / 127.0f;
     const auto perPeak = static_cast<juce::int64> (level->samplesPerPeak);
-    juce::RectangleList<float> columns;
+
+    // Each column is filled on its own: the columns never overlap, and a
+    // rectangle is filled straight into the clip's rectangles, where one
+    // list of them all would be turned into an edge table and sorted first.
+    g.setColour (colour);
 
     for (int i = 0; i < area.getWidth(); ++i)
     {
@@ -106,10 +110,7 @@ void AudioWaveformBuffer::drawWaveform (juce::Graphics& g, juce::Rectangle<int> 
 
         const auto y = centre - highest * scale;
         const auto height = juce::jmax (1.0f, (centre - lowest * scale) - y);
-        columns.addWithoutMerging ({ static_cast<float> (area.getX() + i), y, 1.0f, height });
+        g.fillRect (juce::Rectangle<float> (static_cast<float> (area.getX() + i), y, 1.0f, height));
     }
-
-    g.setColour (colour);
-    g.fillRectList (columns);
 }
 } // namespace oxt

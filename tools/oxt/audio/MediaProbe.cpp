@@ -1,5 +1,6 @@
 #include "tools/oxt/audio/MediaProbe.h"
 
+#include "platform/AudioFiles.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,7 +13,10 @@ namespace
     {
         auto node = item.getValueTree();
 
-        if (std::unique_ptr<juce::AudioFormatReader> reader { file == juce::File() ? nullptr : formats.createReaderFor (file) })
+        // Any absolute path may be named here: a FIFO or a device is refused
+        // at once, and a header's length is cut to what the file can hold.
+        const auto read = file == juce::File() ? platform::files::AudioRead {} : platform::files::openAudioFile (formats, file);
+        if (const auto& reader = read.reader)
         {
             node.setProperty (ids::sampleRate, reader->sampleRate, nullptr);
             node.setProperty (ids::numChannels, static_cast<int> (reader->numChannels), nullptr);

@@ -1,6 +1,6 @@
 #include "tools/oxt/audio/PeakBuilder.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "platform/AudioFiles.h"
 
 #include <cmath>
 #include <limits>
@@ -20,11 +20,14 @@ std::shared_ptr<const AudioWaveformBuffer> PeakBuilder::build (const juce::File&
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
-    if (reader == nullptr)
+    // Read through the descriptor that was checked: a FIFO named like audio
+    // is refused at once, and the length a header claims is cut to what the
+    // file can hold, so no build reads past its end.
+    const auto read = platform::files::openAudioFile (formats, source);
+    if (read.reader == nullptr)
         return nullptr;
 
-    return build (*reader, stamp, shouldCancel);
+    return build (*read.reader, stamp, shouldCancel);
 }
 
 std::shared_ptr<const AudioWaveformBuffer> PeakBuilder::build (juce::AudioFormatReader& reader, MediaFileStamp stamp, const std::function<bool()>& shouldCancel)

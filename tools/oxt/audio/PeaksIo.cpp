@@ -1,5 +1,7 @@
 #include "tools/oxt/audio/PeaksIo.h"
 
+#include "platform/SafeFiles.h"
+
 #include <bit>
 #include <cstring>
 
@@ -66,8 +68,9 @@ bool PeaksIo::write (const juce::File& file, const AudioWaveformBuffer& buffer)
 
 bool PeaksIo::read (const juce::File& file, AudioWaveformBuffer& buffer)
 {
-    juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data) || data.getSize() < 8)
+    const auto read = platform::files::readRegularFile (file, { maxFileBytes });
+    const auto& data = read.bytes;
+    if (! read.ok() || data.getSize() < 8)
         return false;
 
     Reader in { data };

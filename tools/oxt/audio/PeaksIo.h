@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/oxt/audio/AudioWaveformBuffer.h"
 
 namespace oxt::sidecar
@@ -11,12 +12,17 @@ class PeaksIo
 public:
     static constexpr int formatVersion = 2;
 
+    /** The largest peaks file read: two bytes a peak, one peak for every
+        256 frames, so a day of audio at 192 kHz takes some 140 MB. */
+    static constexpr lang::Limit<juce::int64> maxFileBytes { "maxPeaksFileBytes", 256 * 1024 * 1024 };
+
     /** Replaces the file in one step; false for a buffer without length or
         levels, or when the write fails. */
     static bool write (const juce::File& file, const AudioWaveformBuffer& buffer);
 
     /** False, leaving the buffer as it was, unless the file is a whole,
-        consistent peaks file; bytes after the third level are ignored. */
+        consistent peaks file, a regular file within maxFileBytes (a FIFO is
+        refused at once); bytes after the third level are ignored. */
     static bool read (const juce::File& file, AudioWaveformBuffer& buffer);
 };
 } // namespace oxt::sidecar

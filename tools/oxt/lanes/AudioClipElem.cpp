@@ -30,6 +30,16 @@ namespace
     }
 
     juce::String trimmedId (const AudioClip& clip) { return clip.getMediaId().trim(); }
+
+    // A move ghost's blue outline, one pixel inside its shape.
+    void paintGhostOutline (juce::Graphics& g, juce::Rectangle<float> shape)
+    {
+        if (shape.isEmpty())
+            return;
+        const juce::Rectangle<float> outline (shape.getX() + 0.5f, shape.getY() + 0.5f, std::max (0.0f, shape.getWidth() - 1.0f), std::max (0.0f, shape.getHeight() - 1.0f));
+        g.setColour (selectBlue);
+        g.drawRoundedRectangle (outline, AudioClipElem::clipCornerRadius (shape), 1.0f);
+    }
 } // namespace
 
 AudioClipElem::AudioClipElem (AudioLane& laneToUse, AudioClip clipToShow)
@@ -112,7 +122,10 @@ void AudioClipElem::paint (juce::Graphics& g)
     const juce::Rectangle<int> clipRect (juce::roundToInt (b.getX()), juce::roundToInt (b.getY()), juce::roundToInt (b.getWidth()), juce::roundToInt (b.getHeight()));
     if (dimmed)
     {
-        paintTranslucentClip (g, audioLane, clip, clipRect, 0.75f, snapshot);
+        // With no other clip in its place, only the lane's background lies
+        // under a dimmed clip: its picture is drawn onto that background
+        // once and laid down opaque, which costs a copy, not a blend.
+        paintTranslucentClip (g, audioLane, clip, clipRect, 0.75f, false, audioLane.isAloneInItsPlace (*this), snapshot);
         return;
     }
     paintClipIn (g, audioLane, clip, clipRect, audioLane.getLocalBounds(), true);
@@ -242,7 +255,8 @@ void AudioClipElem::paintTrimHandles (juce::Graphics& g, juce::Rectangle<int> cl
     }
 }
 
-void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, juce::Image& snapshot)
+void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, bool outlined,
+                                          bool overLaneBackground, TranslucentClipSnapshot& snapshot)
 {
     if (clipRect.getWidth() < 2 || clipRect.getWidth() > 8192 || clipRect.getHeight() < 2)
     {
@@ -250,6 +264,8 @@ void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& la
         g.beginTransparencyLayer (opacity);
         paintClipIn (g, lane, clip, clipRect, lane.getLocalBounds(), true);
         g.endTransparencyLayer();
+        if (outlined)
+            paintGhostOutline (g, clipShapeBounds (clipRect, lane));
         return;
     }
 
@@ -257,15 +273,38 @@ void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& la
     if (visible.isEmpty())
         return;
 
-    if (! snapshot.isValid() || snapshot.getBounds().getWidth() != clipRect.getWidth() || snapshot.getBounds().getHeight() != clipRect.getHeight())
+    // The pieces are laid on a clear picture in the order they would be
+    // laid on the lane: the clip at its opacity, its name, the outline. A
+    // translucent layer laid over another and then on the lane gives what
+    // laying both on the lane gives, so the picture can be drawn once.
+    // The part shown also fixes where the lane cuts the clip's shape.
+    const auto origin = clipRect.getPosition();
+    const auto shown = visible - origin;
+    if (snapshot.image.getWidth() != clipRect.getWidth() || snapshot.image.getHeight() != clipRect.getHeight() || snapshot.visible != shown
+        || snapshot.overLaneBackground != overLaneBackground)
     {
-        snapshot = juce::Image (juce::Image::ARGB, clipRect.getWidth(), clipRect.getHeight(), true);
-        juce::Graphics sg (snapshot);
-        paintClipIn (sg, lane, clip, snapshot.getBounds(), snapshot.getBounds(), false);
+        juce::Image body (juce::Image::ARGB, clipRect.getWidth(), clipRect.getHeight(), true);
+        {
+            juce::Graphics bodyGraphics (body);
+            paintClipIn (bodyGraphics, lane, clip, body.getBounds(), body.getBounds(), false);
+        }
+
+        const auto format = overLaneBackground ? juce::Image::RGB : juce::Image::ARGB;
+        snapshot = { juce::Image (format, clipRect.getWidth(), clipRect.getHeight(), true), shown, overLaneBackground };
+        juce::Graphics sg (snapshot.image);
+        if (overLaneBackground)
+        {
+            juce::Graphics::ScopedSaveState saved (sg);
+            sg.setOrigin (-origin);
+            lane.paintBackground (sg);
+        }
+        sg.setOpacity (opacity);
+        sg.drawImageAt (body, 0, 0);
+        sg.setOpacity (1.0f);
+        paintClipName (sg, lane, clip, shown, static_cast<float> (stripHeight (clipRect.getHeight())), opacity);
+        if (outlined)
+            paintGhostOutline (sg, clipShapeBounds (clipRect, lane) - origin.toFloat());
     }
-    g.setOpacity (opacity);
-    g.drawImageAt (snapshot, clipRect.getX(), clipRect.getY());
-    g.setOpacity (1.0f);
-    paintClipName (g, lane, clip, visible, static_cast<float> (stripHeight (clipRect.getHeight())), opacity);
+    g.drawImageAt (snapshot.image, clipRect.getX(), clipRect.getY());
 }
 } // namespace oxt

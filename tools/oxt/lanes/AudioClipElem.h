@@ -9,6 +9,19 @@ namespace oxt
 {
 class AudioLane;
 
+/** A clip as a drag shows it, drawn once: translucent, with its name and,
+    for a move ghost, its outline, for the part of it the lane shows; or,
+    over nothing but the lane's background, drawn onto that background and
+    opaque. Each step of the drag only draws the picture. */
+struct TranslucentClipSnapshot
+{
+    juce::Image image;
+    /** The part of the clip the lane showed when the picture was drawn,
+        from the clip's top left. */
+    juce::Rectangle<int> visible;
+    bool overLaneBackground = false;
+};
+
 /** One clip of an audio lane: a rounded blue shape over the lane's height
     with a name strip and the waveform of the part of the media it plays.
     The static painters are shared with the lane's move ghosts. Message
@@ -31,18 +44,24 @@ public:
     void setHovered (bool hovered);
     void invalidateSnapshot() { snapshot = {}; }
 
-    AudioClip getClip() const { return clip; }
+    const AudioClip& getClip() const { return clip; }
     bool isDimmed() const { return dimmed; }
     bool isHovered() const { return hovered; }
-    const juce::Image& getSnapshot() const { return snapshot; }
+    const TranslucentClipSnapshot& getSnapshot() const { return snapshot; }
 
     static void paintClipIn (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, juce::Rectangle<int> visible, bool withName);
     static void paintClipName (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> area, float height, float alpha);
     static void paintClipContent (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, juce::Rectangle<int> area);
     /** Only on clips at least 8 px high and 24 px wide. */
     static void paintTrimHandles (juce::Graphics& g, juce::Rectangle<int> clipRect);
-    /** Reuses the snapshot while the clip's size is unchanged. */
-    static void paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, juce::Image& snapshot);
+    /** The clip at the opacity with its name, and when outlined the move
+        ghost's outline over it, drawn from the snapshot; the snapshot is
+        drawn again only when the clip's size, the part of it that the lane
+        shows, or overLaneBackground has changed. overLaneBackground: only
+        the lane's background lies under the clip, and the picture is drawn
+        onto it. A snapshot serves one opacity and one outline. */
+    static void paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, bool outlined,
+                                      bool overLaneBackground, TranslucentClipSnapshot& snapshot);
     /** The clip cut to the lane plus 6 px on each side. */
     static juce::Rectangle<float> clipShapeBounds (juce::Rectangle<int> clipRect, const AudioLane& lane);
     static float clipCornerRadius (juce::Rectangle<float> shape);
@@ -59,6 +78,6 @@ private:
     float viewHeight = 0.0f;
     bool dimmed = false;
     bool hovered = false;
-    juce::Image snapshot;
+    TranslucentClipSnapshot snapshot;
 };
 } // namespace oxt

@@ -63,8 +63,9 @@ AudioLane::~AudioLane()
 
 AudioClipElem* AudioLane::findElem (const AudioClip& clip) const
 {
+    // A drag looks up every clip it moves at every step: no copies of nodes.
     for (const auto& elem : clipElems)
-        if (elem->getClip().getValueTree() == clip.getValueTree())
+        if (elem->getClip() == clip)
             return elem.get();
     return nullptr;
 }
@@ -193,7 +194,7 @@ juce::Rectangle<int> AudioLane::ghostRect (const AudioClip& clip, int startTicks
 void AudioLane::showMoveGhost (AudioClip clip, int startTicks)
 {
     const auto it = std::find_if (moveGhosts.begin(), moveGhosts.end(), [&] (const MoveGhost& ghost)
-                                  { return ghost.clip.getValueTree() == clip.getValueTree(); });
+                                  { return ghost.clip == clip; });
     if (it == moveGhosts.end())
     {
         moveGhosts.push_back ({ clip, startTicks, {} });
@@ -210,7 +211,7 @@ void AudioLane::showMoveGhost (AudioClip clip, int startTicks)
 void AudioLane::clearMoveGhost (AudioClip clip)
 {
     const auto it = std::find_if (moveGhosts.begin(), moveGhosts.end(), [&] (const MoveGhost& ghost)
-                                  { return ghost.clip.getValueTree() == clip.getValueTree(); });
+                                  { return ghost.clip == clip; });
     if (it == moveGhosts.end())
         return;
     const auto area = ghostRect (clip, it->startTicks);
@@ -289,7 +290,22 @@ bool AudioLane::isAudioFile (const juce::File& file)
     return file.existsAsFile() && file.hasFileExtension (basicFormatExtensions());
 }
 
+bool AudioLane::isAloneInItsPlace (const AudioClipElem& elem) const
+{
+    const auto start = elem.tickPosition;
+    const auto end = start + elem.tickDuration;
+    for (const auto& other : clipElems)
+        if (other.get() != &elem && other->tickPosition < end && start < other->tickPosition + other->tickDuration)
+            return false;
+    return true;
+}
+
 void AudioLane::beforePaint (juce::Graphics& g)
+{
+    paintBackground (g);
+}
+
+void AudioLane::paintBackground (juce::Graphics& g) const
 {
     auto background = juce::Colour (0xff333333);
     if (track.isSelected())
@@ -303,17 +319,7 @@ void AudioLane::afterPaint (juce::Graphics& g)
 {
     const auto height = static_cast<float> (getHeight());
     for (auto& ghost : moveGhosts)
-    {
-        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
-        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, rect, 0.5f, ghost.snapshot);
-        const auto shape = AudioClipElem::clipShapeBounds (rect, *this);
-        if (! shape.isEmpty())
-        {
-            const juce::Rectangle<float> outline (shape.getX() + 0.5f, shape.getY() + 0.5f, std::max (0.0f, shape.getWidth() - 1.0f), std::max (0.0f, shape.getHeight() - 1.0f));
-            g.setColour (juce::Colour (0xff3fa9f5));
-            g.drawRoundedRectangle (outline, AudioClipElem::clipCornerRadius (shape), 1.0f);
-        }
-    }
+        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, ghostRect (ghost.clip, ghost.startTicks), 0.5f, true, false, ghost.snapshot);
 
     if (splitLineX)
     {
@@ -463,7 +469,10 @@ void AudioLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
     if (tree == trackTree)
     {
         if (property == ids::selected)
+        {
+            discardPictures(); // a dimmed clip's picture holds the background
             repaint();
+        }
         else if (property == ids::trackType)
             syncFromState();
         return;
@@ -478,7 +487,10 @@ void AudioLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
         reloadWaveformsFromTrack();
     }
     else if (property == ids::displayName)
+    {
+        discardPictures(); // the drag's pictures hold the names
         repaint();
+    }
 }
 
 void AudioLane::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child)
@@ -495,10 +507,15 @@ void AudioLane::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree&
 
 void AudioLane::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    discardPictures();
+    repaint();
+}
+
+void AudioLane::discardPictures()
+{
     for (auto& ghost : moveGhosts)
         ghost.snapshot = {};
     for (auto& elem : clipElems)
         elem->invalidateSnapshot();
-    repaint();
 }
 } // namespace oxt

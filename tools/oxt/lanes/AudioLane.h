@@ -33,7 +33,7 @@ public:
     {
         AudioClip clip;
         int startTicks = 0;
-        juce::Image snapshot;
+        TranslucentClipSnapshot snapshot;
     };
 
     AudioLane (Track track, LaneContext context, MediaPeakCache& cache, Tool* tool);
@@ -94,6 +94,13 @@ public:
     /** The rectangle a ghost at this start is drawn in. */
     juce::Rectangle<int> ghostRect (const AudioClip& clip, int startTicks) const;
 
+    /** True when no other clip of the lane shares any of the element's
+        ticks, so that only the lane's background lies under it. */
+    bool isAloneInItsPlace (const AudioClipElem& elem) const;
+
+    /** The lane's background and border, under its clips. */
+    void paintBackground (juce::Graphics& g) const;
+
     void beforePaint (juce::Graphics& g) override;
     void afterPaint (juce::Graphics& g) override;
 
@@ -120,6 +127,8 @@ private:
     void showDropLineAt (int x);
     void hideDropLine();
     void repaintSplitStrip (float x);
+    /** Drops the pictures of the ghosts and dimmed clips, to be drawn anew. */
+    void discardPictures();
 
     Track track;
     MediaRegistry registry;

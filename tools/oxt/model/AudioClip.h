@@ -14,6 +14,8 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
     bool isValid() const { return tree.isValid(); }
+    /** True when both wrap the same node; compares without copying it. */
+    bool operator== (const AudioClip& other) const { return tree == other.tree; }
 
     /** The media item played, the absolute start tick and length in ticks,
         and the first sample frame of the media used; each 0 or empty when

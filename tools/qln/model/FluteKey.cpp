@@ -4,10 +4,18 @@
 
 namespace qln
 {
+music::Pitch FluteKey::getPitch() const
+{
+    auto pitch = music::Pitch::fromString (key);
+    if (pitch.getOctave() == 0)
+        pitch.setOctave (4);
+    return pitch;
+}
+
 FluteKey::TransposeIntervalInfo FluteKey::getTransposeIntervalInfo (TransposeDirection direction) const
 {
     const auto reference = music::Pitch::fromString ("F#4");
-    auto keyPitch = music::Pitch::fromString (key);
+    auto keyPitch = getPitch();
     const auto keyOctave = keyPitch.getOctave();
     keyPitch.setOctave (4);
 

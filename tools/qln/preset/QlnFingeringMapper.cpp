@@ -1,16 +1,24 @@
 #include "tools/qln/preset/QlnFingeringMapper.h"
 
+#include "engine/text/OutsideText.h"
 #include "tools/qln/preset/QlnFactoryPreset.h"
 
 namespace qln
 {
-void QlnFingeringMapper::loadCorrespondingPreset()
+std::optional<lang::Diagnostic> QlnFingeringMapper::loadCorrespondingPreset()
 {
     juce::String text = QlnFactoryPreset::get();
+    std::optional<lang::Diagnostic> problem;
     if (const auto path = prefs.getUserPresetFile(); prefs.usesUserPreset() && path && juce::File::isAbsolutePath (*path))
         if (const juce::File file (*path); file.existsAsFile())
-            text = file.loadFileAsString();
+        {
+            const auto read = text::readTextFileWithin (file, maxPresetFileBytes);
+            text = read.valueOr ({});
+            if (! read.ok())
+                problem = read.getDiagnostics().front();
+        }
     loadPresetFromString (text);
+    return problem;
 }
 
 void QlnFingeringMapper::loadPresetFromString (const juce::String& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Diagnostic.h"
+#include "engine/lang/Limit.h"
 #include "tools/qln/model/QlnFingering.h"
 #include "tools/qln/model/QlnPreferences.h"
 
@@ -16,9 +18,15 @@ class QlnFingeringMapper
 public:
     explicit QlnFingeringMapper (QlnPreferences preferences) : prefs (std::move (preferences)) {}
 
+    /** The largest user preset read; a preset is a few kilobytes of lines. */
+    static constexpr lang::Limit<juce::int64> maxPresetFileBytes { "maxPresetFileBytes", 1024 * 1024 };
+
     /** The user preset when the preferences select one and its file exists,
-        else the factory preset. */
-    void loadCorrespondingPreset();
+        else the factory preset. A user preset that is there but cannot be
+        read (a FIFO, a folder, past maxPresetFileBytes) is refused at once
+        and loads as an empty preset, as an unreadable file always did; the
+        answer then says why. */
+    std::optional<lang::Diagnostic> loadCorrespondingPreset();
 
     /** preset = { line }, lines split at LF, CR LF or CR and trimmed;
         line = "" | "//" comment | "[" section "]" | key "=" pattern.

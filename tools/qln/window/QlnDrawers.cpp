@@ -53,7 +53,7 @@ FluteKeyEditor::~FluteKeyEditor()
     listened.removeListener (&listener);
 }
 
-juce::String FluteKeyEditor::getShownKey() const { return FluteKey (state.getTransposeFluteKey()).getKey(); }
+juce::String FluteKeyEditor::getShownKey() const { return FluteKey (state.getTransposeFluteKey()).getKeyWithOctave(); }
 
 void FluteKeyEditor::showEditor()
 {

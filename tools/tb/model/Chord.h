@@ -30,8 +30,14 @@ public:
     /** The intervals of every suffix in order, duplicates kept. */
     std::vector<music::Interval> calcIntervals() const;
 
-    /** The root (from "diatonicRoot" and "chromaticRoot", -1 each when
-        missing), then the root moved by each interval of calcIntervals. */
+    /** The chord's tones spelled, each pitch class by the first that has
+        it: the root (from "diatonicRoot" and "chromaticRoot", -1 each when
+        missing), then the root moved by each interval of calcIntervals.
+        With a root, then also the bass as the symbol spells it ("diatonicBass"
+        and "chromaticBass"), the tones the suffixes' alterations name, and
+        last a spelling from the root for every other semitone, so that a
+        chord without a suffix (Eb) is spelled as the major triad it is (G,
+        Bb), never with the host's sharps. */
     std::vector<music::Pitch> calcStaffPitches() const;
 
     juce::ValueTree getTree() const { return tree; }

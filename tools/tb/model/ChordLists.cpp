@@ -126,6 +126,36 @@ std::vector<music::Interval> ChordSuffix::getIntervals (Id id)
     return id >= 1 && id <= (Id) rows.size() ? rows[(size_t) id - 1].intervals : std::vector<music::Interval> {};
 }
 
+std::vector<music::Interval> ChordSuffix::getSpellingIntervals (Id id)
+{
+    using T = Interval::Type;
+    static const std::unordered_map<std::string, std::vector<Interval>> altered {
+        { "b5", { iv (5, T::Dim) } },
+        { "#5", { iv (5, T::Aug) } },
+        { "b6", { iv (6, T::Min) } },
+        { "6", { iv (6, T::Maj) } },
+        { "b9", { iv (9, T::Min) } },
+        { "#9", { iv (9, T::Aug) } },
+        { "#4", { iv (4, T::Aug) } },
+        { "#11", { iv (11, T::Aug) } },
+        { "b13", { iv (13, T::Min) } },
+        // The altered dominant: sharp fifth, flat and sharp ninth, sharp eleventh.
+        { "alt", { iv (5, T::Aug), iv (9, T::Min), iv (9, T::Aug), iv (11, T::Aug) } },
+    };
+    const auto found = altered.find (toSibeliusString (id).toStdString());
+    return found == altered.end() ? std::vector<Interval> {} : found->second;
+}
+
+const std::vector<music::Interval>& ChordSuffix::getDefaultSpellingIntervals()
+{
+    using T = Interval::Type;
+    static const std::vector<Interval> defaults {
+        iv (2, T::Min), iv (2, T::Maj), iv (3, T::Min), iv (3, T::Maj), iv (4, T::Per), iv (5, T::Dim),
+        iv (5, T::Per), iv (6, T::Min), iv (6, T::Maj), iv (7, T::Min), iv (7, T::Maj),
+    };
+    return defaults;
+}
+
 //==============================================================================
 ChordSuffixList ChordSuffixList::fromSibeliusStringList (const std::vector<juce::String>& texts)
 {

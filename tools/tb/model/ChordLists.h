@@ -49,6 +49,17 @@ struct ChordSuffix
 
     /** The intervals the suffix adds above the root, in order. */
     static std::vector<music::Interval> getIntervals (Id id);
+
+    /** How the tone an alteration names is spelled from the root ("#5" an
+        augmented fifth, "b9" a minor ninth, "#11" an augmented eleventh),
+        for the suffixes that add no interval of their own; none for the rest. */
+    static std::vector<music::Interval> getSpellingIntervals (Id id);
+
+    /** One interval above the root for each of the twelve semitones, as a
+        chord tone that no suffix names is spelled: minor second, major
+        second, minor third, major third, perfect fourth, diminished fifth,
+        perfect fifth, minor sixth, major sixth, minor seventh, major seventh. */
+    static const std::vector<music::Interval>& getDefaultSpellingIntervals();
 };
 
 /** An ordered list of suffix ids. Text form: their texts joined by

@@ -120,17 +120,22 @@ AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePa
                                                                  const juce::File& backupsDir,
                                                                  const juce::File& legacyBackupsDir)
 {
-    juce::StringArray filterRejected, knownRejected;
+    const auto filter = cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
+                                               { return parseAuFilterLines (l); });
     std::map<juce::String, std::vector<AuFilterRow>> groups;
-    for (auto& r : parseAuFilterLines (cacheText::readFile (paths.filter), &filterRejected))
-        groups[r.key].push_back (r);
-    const auto known = parseAuKnownRawLines (cacheText::readFile (paths.known), &knownRejected);
+    for (const auto& l : filter)
+        if (l.row)
+            groups[l.row->key].push_back (*l.row);
+    const auto known = cachePlans::fileLines (cacheText::readFile (paths.known), [] (const juce::String& l)
+                                              { return parseAuKnownRawLines (l); });
     std::map<juce::String, AuKnownRow> knownIndex;
-    for (const auto& r : known)
-        knownIndex[r.key] = r;
+    for (const auto& l : known)
+        if (l.row)
+            knownIndex[l.row->key] = *l.row;
 
     BlacklistWritePlan plan;
     std::set<juce::String> handled;
+    std::map<juce::String, juce::StringArray> replaced; // key -> its new filter lines
     for (const auto& s : selectedKeys)
     {
         if (s.isEmpty())
@@ -158,50 +163,45 @@ AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePa
         juce::StringArray flagValues { v };
         if (v != secondFlags)
             flagValues.add (secondFlags);
-        std::vector<AuFilterRow> group;
+        juce::StringArray group;
         for (const auto& f : flagValues)
-            group.push_back ({ row->manufacturer, row->type, row->subtype, f, row->vendor, row->manufacturer + ";" + row->type + ";" + row->subtype + ";" + f + ";" + row->vendor, row->key });
-        groups[k] = group;
+            group.add (row->manufacturer + ";" + row->type + ";" + row->subtype + ";" + f + ";" + row->vendor);
+        replaced[k] = group;
     }
 
+    // Every other line stays as it is, where it is; a unit's new rows take
+    // the place of its first old one, or follow the rest in key order.
     juce::StringArray filterLines;
-    for (const auto& [k, group] : groups)
-        for (const auto& r : group)
-            filterLines.add (r.rawLine);
-    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
-    plan.knownText = cachePlans::knownTextWithout (known, handled, plan.removedKnown, knownRejected);
+    std::set<juce::String> placed;
+    for (const auto& l : filter)
+    {
+        const auto it = l.row ? replaced.find (l.row->key) : replaced.end();
+        if (it == replaced.end())
+            filterLines.add (l.text);
+        else if (placed.insert (it->first).second)
+            filterLines.addArray (it->second);
+    }
+    for (const auto& [k, group] : replaced)
+        if (placed.count (k) == 0)
+            filterLines.addArray (group);
+    plan.filterText = cacheText::joinLines (filterLines);
+    plan.knownText = cachePlans::knownTextWithout (known, handled, plan.removedKnown, plan.removedPlaces);
     return plan;
 }
 
 VstCacheSvc::RestoreWritePlan AuCacheSvc::planAuRestore (const AuCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir)
 {
-    juce::StringArray filterRejected, knownRejected;
-    const auto filter = parseAuFilterLines (cacheText::readFile (paths.filter), &filterRejected);
-    std::map<juce::String, juce::String> knownIndex; // key -> raw line
-    for (auto& r : parseAuKnownRawLines (cacheText::readFile (paths.known), &knownRejected))
-        knownIndex[r.key] = r.rawLine;
-
-    const auto filterKeys = cachePlans::keysOf (filter);
-
     VstCacheSvc::RestoreWritePlan plan;
-    const auto toRemove = cachePlans::selectFiltered (
-        selectedKeys, filterKeys, plan.restoredKeys, [] (const juce::String& s)
+    cachePlans::planRestore (
+        cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
+                               { return parseAuFilterLines (l); }),
+        cachePlans::fileLines (cacheText::readFile (paths.known), [] (const juce::String& l)
+                               { return parseAuKnownRawLines (l); }),
+        selectedKeys, [] (const juce::String& s)
         { return s.trim(); },
         [&] (const juce::String& k)
-        {
-            if (knownIndex.count (k) == 0)
-                if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir))
-                    knownIndex[k] = e->line;
-        });
-
-    juce::StringArray filterLines, knownLines;
-    for (const auto& r : filter)
-        if (toRemove.count (r.key) == 0)
-            filterLines.add (r.rawLine);
-    for (const auto& [k, line] : knownIndex)
-        knownLines.add (line);
-    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
-    plan.knownText = cachePlans::joinKeepingRejected (knownLines, knownRejected);
+        { return RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir); },
+        plan);
     return plan;
 }
 } // namespace tvr

@@ -95,7 +95,7 @@ lang::Outcome<juce::String> readCacheFile (const juce::File& file)
         return Read::failure (diagnostic);
     };
 
-    const auto bytes = platform::files::readRegularFile (file, { maxCacheFileBytes.value, true, false });
+    const auto bytes = platform::files::readRegularFile (file, { maxCacheFileBytes, true });
     switch (bytes.status)
     {
         case ReadStatus::ok:
@@ -162,18 +162,19 @@ juce::StringArray splitRawLines (const juce::String& text)
 
 juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separator)
 {
+    // One pass over the characters: indexing a UTF-8 text by character
+    // walks it from its start, which made a line of many fields quadratic.
     juce::StringArray fields;
-    int from = 0;
-    for (;;)
+    auto start = line.getCharPointer();
+    for (auto p = start;; ++p)
     {
-        const auto at = line.indexOfChar (from, separator);
-        if (at < 0)
-        {
-            fields.add (line.substring (from));
+        const auto c = *p;
+        if (c != separator && c != 0)
+            continue;
+        fields.add (juce::String (start, p));
+        if (c == 0)
             return fields;
-        }
-        fields.add (line.substring (from, at));
-        from = at + 1;
+        start = p + 1;
     }
 }
 
@@ -193,7 +194,7 @@ juce::String renderForFile (const juce::File& file, const juce::String& text)
 
 bool holds (const juce::File& file, const juce::String& bytes)
 {
-    const auto read = platform::files::readRegularFile (file, { maxCacheFileBytes.value, true, false });
+    const auto read = platform::files::readRegularFile (file, { maxCacheFileBytes, true });
     if (read.status != platform::files::ReadStatus::ok)
         return false;
     const auto expected = encodeText (bytes);

@@ -43,15 +43,25 @@ AuCachePaths PloguePathsSvc::getAuCaches() const
 }
 
 juce::File PloguePathsSvc::getBackupsDir() const { return folder.getChildFile ("TovrinBackups"); }
-void PloguePathsSvc::reclaimBackups() const
+juce::StringArray PloguePathsSvc::reclaimBackups() const
 {
+    juce::StringArray notices;
     if (! exists())
-        return;
-    platform::files::removeLinkAt (getBackupsDir());
-    platform::files::removeLinkAt (getRestorableStoreFile());
+        return notices;
+    for (const auto& link : { getBackupsDir(), getRestorableStoreFile() })
+    {
+        const auto target = link.getNativeLinkedTarget();
+        if (const auto aside = platform::files::setLinkAside (link); aside != juce::File())
+            notices.add (link.getFileName() + " was a link to " + target + "; the tool keeps its own " + link.getFileName()
+                         + " in its place and set the link aside as " + aside.getFileName() + ", leaving what it points at untouched.");
+        else if (platform::files::removeLinkAt (link))
+            notices.add (link.getFileName() + " was a link to " + target + "; the tool keeps its own " + link.getFileName()
+                         + " in its place and removed the link, leaving what it points at untouched.");
+    }
     platform::files::removeStaleTemporaries (folder);
     if (getBackupsDir().isDirectory())
         platform::files::removeStaleTemporaries (getBackupsDir());
+    return notices;
 }
 
 juce::File PloguePathsSvc::getLegacyBackupsDir() const { return folder.getChildFile ("DornvaleBackups"); }

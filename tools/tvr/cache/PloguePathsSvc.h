@@ -48,12 +48,13 @@ public:
     juce::File getBackupsDir() const;
 
     /** Keeps the backup folder and its store the tool's own: a `TovrinBackups`
-        or `restorable-known.json` that is a symbolic link is removed (what
-        it points at is never touched), so the next write makes a real
-        folder or file in its place instead of writing through the link.
-        Also removes the temporary files an interrupted write left in the
-        engine folder and the backup folder. */
-    void reclaimBackups() const;
+        or `restorable-known.json` that is a symbolic link is set aside
+        beside it (platform::files::setLinkAside; what it points at is never
+        touched), so the next write makes a real folder or file in its place
+        instead of writing through the link. Also removes the temporary
+        files an interrupted write left in the engine folder and the backup
+        folder. Answers one sentence for the user per link set aside. */
+    juce::StringArray reclaimBackups() const;
     juce::File getLegacyBackupsDir() const;
     juce::File getRestorableStoreFile() const;
     juce::File getPreviousRestorableStoreFile() const;

@@ -57,6 +57,15 @@ public:
     /** Whether the last change found Sibelius running and touched nothing. */
     bool lastChangeRefusedForSibelius() const noexcept { return refusedForSibelius; }
 
+    /** What the last refresh set aside (a linked backup folder or store),
+        one sentence each, for the user to be told. */
+    const juce::StringArray& getNotices() const noexcept { return notices; }
+
+    /** The cache files a change would refuse to rewrite, as the last
+        refresh found them, each with why (a link, a FIFO, a file past the
+        size limit, a read-only file). */
+    const juce::StringArray& getRefusals() const noexcept { return refusals; }
+
 private:
     struct FormatChange;
     enum class Outcome
@@ -89,6 +98,8 @@ private:
     juce::String lastMessage;
     juce::StringArray errors; // of the change under way: plans' and writes' own words
     juce::StringArray readProblems; // cache files a change could not read, with why
+    juce::StringArray notices, refusals; // of the last refresh
+    juce::StringArray changeNotices; // links the change under way set aside
     bool refusedForSibelius = false;
 };
 } // namespace tvr

@@ -32,13 +32,22 @@ struct PluginListResult
     juce::Array<PluginInfo> plugins;
 };
 
+/** Where a row stood in its file: the lines just above and just below it,
+    as the file has them ("" when it was the first or the last), so that it
+    can go back there. */
+struct RowPlace
+{
+    juce::String follows, precedes;
+};
+
 /** A format's blacklist plan: the two files' new texts, the known rows it
-    takes out, and the keys it could not exclude. */
+    takes out with where each stood, and the keys it could not exclude. */
 template <class KnownRowType>
 struct BlacklistPlanOf
 {
     juce::String filterText, knownText;
     std::vector<KnownRowType> removedKnown;
+    std::vector<RowPlace> removedPlaces; // one per removed row
     juce::StringArray errors;
 };
 

@@ -33,7 +33,35 @@ namespace
         const auto value = store[juce::Identifier (key)];
         if (value.getDynamicObject() == nullptr || value["line"].toString().isEmpty())
             return std::nullopt;
-        return RestorableStore::Entry { value["path"].toString(), value["line"].toString(), value["name"].toString(), value["vendor"].toString(), value["savedAt"].toString() };
+        RestorableStore::Entry e { value["path"].toString(), value["line"].toString(), value["name"].toString(), value["vendor"].toString(), value["savedAt"].toString(), {} };
+        if (value.hasProperty ("follows") && value.hasProperty ("precedes"))
+            e.place = RowPlace { value["follows"].toString(), value["precedes"].toString() };
+        return e;
+    }
+
+    juce::StringArray namesIn (const juce::var& list)
+    {
+        juce::StringArray names;
+        if (const auto* a = list.getArray())
+            for (const auto& v : *a)
+                if (v.isString())
+                    names.addIfNotAlreadyThere (v.toString());
+        return names;
+    }
+
+    // Writes the list of made caches, or drops the member when it is empty.
+    void setMadeCaches (juce::DynamicObject& store, const juce::StringArray& names)
+    {
+        const juce::Identifier member (RestorableStore::madeCachesMember);
+        if (names.isEmpty())
+        {
+            store.removeProperty (member);
+            return;
+        }
+        juce::Array<juce::var> list;
+        for (const auto& n : names)
+            list.add (n);
+        store.setProperty (member, list);
     }
 } // namespace
 
@@ -57,11 +85,17 @@ juce::File RestorableStore::asideFileFor (const juce::File& storeFile, juce::Tim
         .getNonexistentSibling (false);
 }
 
+juce::StringArray RestorableStore::madeCaches (const juce::File& storeFile)
+{
+    return namesIn (loadRestorable (storeFile)[juce::Identifier (madeCachesMember)]);
+}
+
 bool RestorableStore::rememberRemovedKnown (const juce::File& storeFile,
                                             const std::vector<std::pair<juce::String, Entry>>& removed,
-                                            juce::Time now)
+                                            juce::Time now,
+                                            const juce::StringArray& madeCaches)
 {
-    if (removed.empty())
+    if (removed.empty() && madeCaches.isEmpty())
         return true;
 
     juce::var store;
@@ -83,8 +117,17 @@ bool RestorableStore::rememberRemovedKnown (const juce::File& storeFile,
         value->setProperty ("name", e.name);
         value->setProperty ("vendor", e.vendor);
         value->setProperty ("savedAt", savedAt);
+        if (e.place)
+        {
+            value->setProperty ("follows", e.place->follows);
+            value->setProperty ("precedes", e.place->precedes);
+        }
         object->setProperty (juce::Identifier (key), juce::var (value));
     }
+    auto made = namesIn (object->getProperty (juce::Identifier (madeCachesMember)));
+    for (const auto& name : madeCaches)
+        made.addIfNotAlreadyThere (name);
+    setMadeCaches (*object, made);
     if (! saveRestorable (storeFile, store))
         return false;
 
@@ -94,10 +137,15 @@ bool RestorableStore::rememberRemovedKnown (const juce::File& storeFile,
         if (! back || back->line != e.line)
             return false;
     }
+    const auto madeBack = RestorableStore::madeCaches (storeFile);
+    for (const auto& name : madeCaches)
+        if (! madeBack.contains (name))
+            return false;
     return true;
 }
 
-bool RestorableStore::forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys)
+bool RestorableStore::forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys,
+                                            const juce::StringArray& removedCaches)
 {
     juce::var store;
     if (! parseStore (storeFile, store))
@@ -110,6 +158,15 @@ bool RestorableStore::forgetRestorableKeys (const juce::File& storeFile, const j
             object->removeProperty (juce::Identifier (k));
             removedOne = true;
         }
+    auto made = namesIn (object->getProperty (juce::Identifier (madeCachesMember)));
+    const auto before = made.size();
+    for (const auto& name : removedCaches)
+        made.removeString (name);
+    if (made.size() != before)
+    {
+        setMadeCaches (*object, made);
+        removedOne = true;
+    }
     return ! removedOne || saveRestorable (storeFile, store);
 }
 

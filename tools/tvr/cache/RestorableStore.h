@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/tvr/cache/PluginInfo.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -20,6 +22,7 @@ public:
         juce::String line; // the removed known-list row, verbatim
         juce::String name, vendor;
         juce::String savedAt; // ISO 8601, in the file only
+        std::optional<RowPlace> place; // where the row stood; none from backups and older stores
     };
 
     /** The store's object; empty when the file is missing, does not parse or
@@ -30,17 +33,30 @@ public:
         CR LF. False when the write failed. */
     static bool saveRestorable (const juce::File& storeFile, const juce::var& object);
 
-    /** Records removed rows (key, entry) stamped `now`, then reads the store
-        back. True only when every row reads back as written; nothing to
-        record is success without touching the file. An unreadable store is
-        moved aside first, never overwritten. */
+    /** Records removed rows (key, entry with its place) stamped `now`, and
+        the cache files (by name) a change makes where there were none, then
+        reads the store back. True only when everything reads back as
+        written; nothing to record is success without touching the file. An
+        unreadable store is moved aside first, never overwritten. */
     static bool rememberRemovedKnown (const juce::File& storeFile,
                                       const std::vector<std::pair<juce::String, Entry>>& removed,
-                                      juce::Time now);
+                                      juce::Time now,
+                                      const juce::StringArray& madeCaches = {});
 
-    /** Forgets the keys; the file is written only when one was stored. An
-        unreadable store is left as it is. False when a needed write failed. */
-    static bool forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys);
+    /** Forgets the keys, and the cache files (by name) a change removed; the
+        file is written only when one was stored. An unreadable store is
+        left as it is. False when a needed write failed. */
+    static bool forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys,
+                                      const juce::StringArray& removedCaches = {});
+
+    /** The cache files (by name) the tool made where there were none and
+        that are there still: a change that leaves one empty removes it, so
+        that the engine folder holds no file it did not have. */
+    static juce::StringArray madeCaches (const juce::File& storeFile);
+
+    /** The store's member that lists them. No plug-in key starts with a
+        blank (keys are trimmed), so it is never taken for one. */
+    static constexpr const char* madeCachesMember = " madeCaches";
 
     /** The newest backup of `baseName` ("vst_x64", "au_x64") in the folder
         that holds the key. */

@@ -49,12 +49,11 @@ namespace
         return t;
     }
 
+    // The name after the last "/" (or "\\"), trailing ones dropped, in one
+    // pass whatever their number.
     juce::String lastComponent (const juce::String& path)
     {
-        const auto p = path.replaceCharacter ('\\', '/');
-        auto trimmed = p;
-        while (trimmed.endsWithChar ('/') && trimmed.length() > 1)
-            trimmed = trimmed.dropLastCharacters (1);
+        const auto trimmed = path.replaceCharacter ('\\', '/').trimCharactersAtEnd ("/");
         return trimmed.fromLastOccurrenceOf ("/", false, false);
     }
 
@@ -148,27 +147,29 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
 VstCacheSvc::BlacklistWritePlan VstCacheSvc::planBlacklistMerge (const VstCachePaths& paths,
                                                                  const juce::StringArray& selectedKeys)
 {
-    juce::StringArray filterRejected, knownRejected;
-    std::map<juce::String, TripleLine> fileListIndex, filterIndex;
+    std::map<juce::String, TripleLine> fileListIndex;
     for (auto& t : parseTripleLines (cacheText::readFile (paths.fileList)))
         fileListIndex[t.key] = t;
-    for (auto& t : parseTripleLines (cacheText::readFile (paths.filter), &filterRejected))
-        filterIndex[t.key] = t;
-    const auto known = parseKnownRawLines (cacheText::readFile (paths.known), &knownRejected);
+    const auto filter = cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
+                                               { return parseTripleLines (l); });
+    const auto known = cachePlans::fileLines (cacheText::readFile (paths.known), [] (const juce::String& l)
+                                              { return parseKnownRawLines (l); });
+    const auto filterKeys = cachePlans::keysOf (filter);
 
     BlacklistWritePlan plan;
     std::set<juce::String> handled;
+    std::map<juce::String, TripleLine> added; // std::map over juce::String sorts by code point
     for (const auto& s : selectedKeys)
     {
         if (s.isEmpty())
             continue;
         const auto k = PloguePathsSvc::normalizePathKey (s);
         handled.insert (k);
-        if (filterIndex.count (k) > 0)
+        if (filterKeys.count (k) > 0 || added.count (k) > 0)
             continue;
         if (auto it = fileListIndex.find (k); it != fileListIndex.end())
         {
-            filterIndex[k] = it->second;
+            added[k] = it->second;
             continue;
         }
         auto file = juce::File::isAbsolutePath (s) ? juce::File (s) : juce::File();
@@ -189,46 +190,35 @@ VstCacheSvc::BlacklistWritePlan VstCacheSvc::planBlacklistMerge (const VstCacheP
         t.modifiedSeconds = file.getLastModificationTime().toMilliseconds() / 1000;
         t.line = formatTripleLine (t.path, t.size, t.modifiedSeconds);
         t.key = PloguePathsSvc::normalizePathKey (t.path);
-        filterIndex[t.key] = t;
+        if (filterKeys.count (t.key) == 0)
+            added[t.key] = t;
     }
 
+    // The filter's lines stay as they are, where they are; the new ones
+    // follow them, in key order.
     juce::StringArray filterLines;
-    for (const auto& [k, t] : filterIndex) // std::map over juce::String sorts by code point
+    for (const auto& l : filter)
+        filterLines.add (l.text);
+    for (const auto& [k, t] : added)
         filterLines.add (lineOf (t));
-    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
-    plan.knownText = cachePlans::knownTextWithout (known, handled, plan.removedKnown, knownRejected);
+    plan.filterText = cacheText::joinLines (filterLines);
+    plan.knownText = cachePlans::knownTextWithout (known, handled, plan.removedKnown, plan.removedPlaces);
     return plan;
 }
 
 VstCacheSvc::RestoreWritePlan VstCacheSvc::planRestore (const VstCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir)
 {
-    juce::StringArray filterRejected, knownRejected;
-    const auto filter = parseTripleLines (cacheText::readFile (paths.filter), &filterRejected);
-    std::map<juce::String, KnownRow> knownIndex;
-    for (auto& r : parseKnownRawLines (cacheText::readFile (paths.known), &knownRejected))
-        knownIndex[r.key] = r;
-
-    const auto filterKeys = cachePlans::keysOf (filter);
-
     RestoreWritePlan plan;
-    const auto toRemove = cachePlans::selectFiltered (
-        selectedKeys, filterKeys, plan.restoredKeys, [] (const juce::String& s)
+    cachePlans::planRestore (
+        cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
+                               { return parseTripleLines (l); }),
+        cachePlans::fileLines (cacheText::readFile (paths.known), [] (const juce::String& l)
+                               { return parseKnownRawLines (l); }),
+        selectedKeys, [] (const juce::String& s)
         { return PloguePathsSvc::normalizePathKey (s); },
         [&] (const juce::String& k)
-        {
-            if (knownIndex.count (k) == 0)
-                if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "vst_x64", legacyBackupsDir))
-                    knownIndex[k] = KnownRow { e->path, e->name, e->vendor, false, e->line, k };
-        });
-
-    juce::StringArray filterLines, knownLines;
-    for (const auto& t : filter)
-        if (toRemove.count (t.key) == 0)
-            filterLines.add (lineOf (t));
-    for (const auto& [k, r] : knownIndex)
-        knownLines.add (r.rawLine);
-    plan.filterText = cachePlans::joinKeepingRejected (filterLines, filterRejected);
-    plan.knownText = cachePlans::joinKeepingRejected (knownLines, knownRejected);
+        { return RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "vst_x64", legacyBackupsDir); },
+        plan);
     return plan;
 }
 
@@ -238,7 +228,7 @@ juce::File VstCacheSvc::backupCacheFile (const juce::File& source, const juce::F
         return {};
 
     // Read as the caches are read: no link followed, no FIFO waited on.
-    const auto read = platform::files::readRegularFile (source, { cacheText::maxCacheFileBytes.value, true, false });
+    const auto read = platform::files::readRegularFile (source, { cacheText::maxCacheFileBytes, true });
     if (read.status != platform::files::ReadStatus::ok && read.status != platform::files::ReadStatus::missing)
         return {};
     const auto& bytes = read.bytes;
@@ -251,8 +241,9 @@ juce::File VstCacheSvc::backupCacheFile (const juce::File& source, const juce::F
     if (! platform::files::replaceFileAtomically (backup, bytes.getData(), bytes.getSize()))
         return {};
     // Compared by size first: JUCE compares two empty blocks through a null pointer.
-    juce::MemoryBlock back;
-    if (! backup.loadFileAsData (back) || back.getSize() != bytes.getSize()
+    const auto written = platform::files::readRegularFile (backup, { cacheText::maxCacheFileBytes, true });
+    const auto& back = written.bytes;
+    if (! written.ok() || back.getSize() != bytes.getSize()
         || (bytes.getSize() > 0 && std::memcmp (back.getData(), bytes.getData(), bytes.getSize()) != 0))
         return {};
     return backup;

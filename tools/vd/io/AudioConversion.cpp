@@ -1,5 +1,6 @@
 #include "tools/vd/io/AudioConversion.h"
 
+#include "platform/AudioFiles.h"
 #include "tools/vd/model/VdConstants.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -13,6 +14,8 @@ bool sameFormat (const juce::AudioFormatReader& a, const juce::AudioFormatReader
     return a.lengthInSamples == b.lengthInSamples && a.sampleRate == b.sampleRate
            && a.numChannels == b.numChannels && a.bitsPerSample == b.bitsPerSample;
 }
+
+constexpr juce::int64 copyBlockFrames = 1 << 18;
 
 bool liesDirectlyIn (const juce::File& file, const juce::File& folder)
 {
@@ -30,17 +33,28 @@ juce::String targetExtensionFor (const juce::String& audioFormat)
     return {};
 }
 
-ConversionOutcome convertToFileFormat (const juce::File& file, const juce::String& audioFormat, const juce::File& exportFolder)
+bool needsConversion (const juce::File& file, const juce::String& audioFormat)
 {
     const auto extension = targetExtensionFor (audioFormat);
-    if (extension.isEmpty() || file.hasFileExtension (extension))
+    return extension.isNotEmpty() && ! file.hasFileExtension (extension);
+}
+
+ConversionOutcome convertToFileFormat (const juce::File& file, const juce::String& audioFormat, const juce::File& exportFolder,
+                                       const std::function<bool()>& shouldCancel)
+{
+    if (! needsConversion (file, audioFormat))
         return ConversionOutcome::notNeeded;
+    const auto extension = targetExtensionFor (audioFormat);
     if (! file.existsAsFile() || ! liesDirectlyIn (file, exportFolder))
         return ConversionOutcome::refused;
 
+    // Read through the descriptor that was checked, links refused: a FIFO
+    // named like a stem is refused at once, and a header that claims more
+    // audio than the file holds is cut to what it holds, so a small file
+    // never makes a large one.
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = platform::files::openAudioFile (formats, file, true).reader;
     if (reader == nullptr)
         return ConversionOutcome::unreadable;
 
@@ -61,11 +75,19 @@ ConversionOutcome convertToFileFormat (const juce::File& file, const juce::Strin
         if (writer == nullptr)
             return ConversionOutcome::unreadable;
         stream.release(); // the writer owns the stream now
-        if (! writer->writeFromAudioReader (*reader, 0, reader->lengthInSamples))
-            return ConversionOutcome::failed;
+        // In blocks, so that a cancel is heard; the bytes are those of one
+        // copy, as each sample is converted on its own.
+        for (juce::int64 start = 0; start < reader->lengthInSamples; start += copyBlockFrames)
+        {
+            if (shouldCancel && shouldCancel())
+                return ConversionOutcome::failed;
+            const auto frames = juce::jmin (copyBlockFrames, reader->lengthInSamples - start);
+            if (! writer->writeFromAudioReader (*reader, start, frames))
+                return ConversionOutcome::failed;
+        }
     }
 
-    std::unique_ptr<juce::AudioFormatReader> check (formats.createReaderFor (temporary.getFile()));
+    auto check = platform::files::openAudioFile (formats, temporary.getFile(), true).reader;
     if (check == nullptr || ! sameFormat (*reader, *check))
         return ConversionOutcome::failed;
     check.reset();

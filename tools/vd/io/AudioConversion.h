@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // Re-encoding an exported stem into the container the user asked for.
 namespace vd::io
 {
@@ -19,11 +21,17 @@ enum class ConversionOutcome
     "Aiff"), or the empty text when the file is to stay as written. */
 juce::String targetExtensionFor (const juce::String& audioFormat);
 
+/** True when audioFormat asks for a container the file does not have. */
+bool needsConversion (const juce::File& file, const juce::String& audioFormat);
+
 /** Converts the file to the container that audioFormat asks for, beside
     it under the same name. Only a file that lies directly in exportFolder
-    is touched. The audio is written to a temporary sibling, closed, read
-    back and compared (length, rate, channels, bits) before it replaces the
-    target; only then is the source deleted. Message thread or any one
-    thread. */
-ConversionOutcome convertToFileFormat (const juce::File& file, const juce::String& audioFormat, const juce::File& exportFolder);
+    is touched, and only a regular file, never through a link (a FIFO is
+    unreadable at once). The audio is written to a temporary sibling,
+    closed, read back and compared (length, rate, channels, bits) before it
+    replaces the target; only then is the source deleted. shouldCancel
+    (may be empty) is asked between blocks of the copy: a cancelled copy
+    fails and leaves the source. Any one thread. */
+ConversionOutcome convertToFileFormat (const juce::File& file, const juce::String& audioFormat, const juce::File& exportFolder,
+                                       const std::function<bool()>& shouldCancel = {});
 } // namespace vd::io

@@ -398,13 +398,14 @@ bool readMidiFileEvents (const void* data, size_t size, MidiFileEvents& events)
     events.fileType = fileType;
     events.timeFormat = static_cast<std::int16_t> (timeFormat);
 
-    // chunk := id:32 length:32 bytes; chunks other than MTrk are skipped. The
-    // count is held as a signed 16-bit number, as JUCE holds it: above 32767
-    // no chunk is read.
-    const int chunks = static_cast<std::int16_t> (numTracks);
+    // chunk := id:32 length:32 bytes. The header counts the MTrk chunks: a
+    // chunk of any other kind is skipped and not counted, as the format asks
+    // of readers, and whatever follows the last track is not read. A file
+    // that ends at a chunk's end before the count gives the tracks it holds
+    // (JUCE counted every chunk, so it read such files too).
     std::vector<Event> scratch;
 
-    for (int c = 0; c < chunks; ++c)
+    while (events.tracks.size() < numTracks && in.remaining > 0)
     {
         std::uint32_t length = 0;
 
@@ -421,6 +422,6 @@ bool readMidiFileEvents (const void* data, size_t size, MidiFileEvents& events)
         in.remaining -= length;
     }
 
-    return in.remaining == 0;
+    return true;
 }
 } // namespace zlt

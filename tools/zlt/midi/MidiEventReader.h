@@ -6,11 +6,13 @@
 
 // The events of a standard MIDI file that the import needs, read over the
 // file's bytes in one pass, without a juce::MidiFile and its heap object per
-// event. It accepts and refuses the same files as juce::MidiFile::readFrom
-// (without matching note-offs), reads every event over the same bytes
-// (running status, truncated events, sysex and meta events alike) and leaves
-// the events of a moment in the same order, so that a file reads exactly as
-// it did through JUCE. Plain C++: no JUCE, no allocation beyond the lists.
+// event. Every file that juce::MidiFile::readFrom reads (without matching
+// note-offs) reads the same: every event over the same bytes (running
+// status, truncated events, sysex and meta events alike), the events of a
+// moment in the same order. Its chunks are read as the file format says,
+// where JUCE refused: a chunk other than MTrk is skipped without being
+// counted as a track, and bytes after the last track are ignored. Plain
+// C++: no JUCE, no allocation beyond the lists.
 namespace zlt
 {
 /** One note-on or note-off of a track (status 0x8n or 0x9n, key below 128). */
@@ -46,9 +48,9 @@ struct MidiFileEvents
     std::vector<MidiTimeSignature> firstTrackMeters;   // the first track's time signatures, in order
 };
 
-/** Reads the events of a standard MIDI file; false (events unspecified) where
-    juce::MidiFile::readFrom fails: no bytes, no header, a file type above 2,
-    a type 0 file without exactly one track, a chunk running past the end,
-    or bytes left over after the chunks the header counts. */
+/** Reads the events of a standard MIDI file; false (events unspecified) for
+    no bytes, no header, a file type above 2, a type 0 file whose header does
+    not count exactly one track, or a chunk before the last track that is cut
+    short (its header or its bytes). */
 bool readMidiFileEvents (const void* data, size_t size, MidiFileEvents& events);
 } // namespace zlt

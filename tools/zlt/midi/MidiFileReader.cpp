@@ -467,7 +467,7 @@ lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, co
 {
     // A regular file within the bound only: a FIFO dropped on the tool or
     // left at the watched path would otherwise hold the window for good.
-    const auto read = platform::files::readRegularFile (file, { MidiReadLimits::maxFileBytes.value, false, false });
+    const auto read = platform::files::readRegularFile (file, { MidiReadLimits::maxFileBytes });
     const auto fail = [] (const juce::String& message) { return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (message)); };
 
     switch (read.status)

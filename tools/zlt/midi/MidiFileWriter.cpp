@@ -60,8 +60,8 @@ juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryB
     juce::MidiFile file;
     file.setTicksPerQuarterNote (midiTicksPerQuarter);
 
-    juce::MidiMessageSequence conductor;
-    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (static_cast<int> (microsecondsPerQuarter)), 0.0);
+    std::vector<juce::MidiMessage> conductorEvents;
+    conductorEvents.push_back (juce::MidiMessage::tempoMetaEvent (static_cast<int> (microsecondsPerQuarter)));
 
     int lastNumerator = 0;
     int lastDenominator = 0;
@@ -74,12 +74,13 @@ juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryB
         if (row.numerator == lastNumerator && row.denominator == lastDenominator)
             continue;
 
-        conductor.addEvent (timeSignatureEvent (row.numerator, row.denominator), row.startMidiTicks);
+        conductorEvents.push_back (timeSignatureEvent (row.numerator, row.denominator).withTimeStamp (row.startMidiTicks));
         lastNumerator = row.numerator;
         lastDenominator = row.denominator;
     }
 
-    conductor.sort();
+    juce::MidiMessageSequence conductor;
+    appendInTimeOrder (conductor, conductorEvents);
     file.addTrack (conductor);
 
     const auto* staves = object->getProperty (keys::staffList).getArray();
@@ -99,7 +100,6 @@ juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryB
         juce::MidiMessageSequence track;
         track.addEvent (juce::MidiMessage::textMetaEvent (3, trackNameOf (*staff, ++staffNumber)), 0.0);
         appendStaffBarsToMidiTrack (track, staff->getProperty (keys::staffBarList), table, index);
-        track.sort();
         file.addTrack (track);
     }
 

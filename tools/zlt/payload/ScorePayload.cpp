@@ -3,6 +3,7 @@
 #include "engine/text/TextUtils.h"
 #include "tools/zlt/payload/PayloadKeys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -96,7 +97,7 @@ namespace
 
     /** command := ... ("C" controller | "B" ...) "," value; the first "C"
         anywhere makes a controller, else the first "B" a pitch bend. */
-    void appendCommand (juce::MidiMessageSequence& track, const juce::String& text, double time)
+    void appendCommand (std::vector<juce::MidiMessage>& events, const juce::String& text, double time)
     {
         const auto comma = text.indexOfChar (',');
 
@@ -113,9 +114,7 @@ namespace
             if (number < 0 || number > 127)
                 return;
 
-            auto message = juce::MidiMessage::controllerEvent (1, number, juce::jlimit (0, 127, value));
-            message.setTimeStamp (time);
-            track.addEvent (message);
+            events.push_back (juce::MidiMessage::controllerEvent (1, number, juce::jlimit (0, 127, value)).withTimeStamp (time));
             return;
         }
 
@@ -124,9 +123,7 @@ namespace
 
         // Score texts give the bend as a 7-bit value; larger ones are raw.
         const auto bend = (value >= 0 && value <= 127) ? value * 129 : juce::jlimit (0, 16383, value);
-        auto message = juce::MidiMessage::pitchWheel (1, bend);
-        message.setTimeStamp (time);
-        track.addEvent (message);
+        events.push_back (juce::MidiMessage::pitchWheel (1, bend).withTimeStamp (time));
     }
 } // namespace
 
@@ -340,19 +337,36 @@ void forEachNoteInFlatImportStaffList (const juce::var& staffList, const ScorePa
     }
 }
 
+void appendInTimeOrder (juce::MidiMessageSequence& track, std::vector<juce::MidiMessage>& events)
+{
+    // One sort, then every event lands at the end of the track: added in
+    // the payload's order, each would search back through the track for its
+    // place, which grows with the square of a staff's events.
+    std::stable_sort (events.begin(), events.end(), [] (const juce::MidiMessage& a, const juce::MidiMessage& b) {
+        return a.getTimeStamp() < b.getTimeStamp();
+    });
+
+    for (const auto& event : events)
+        track.addEvent (event);
+}
+
 void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
                                  const juce::var& staffBarList,
                                  const ScorePayloadBarTable& table,
                                  const ScorePayloadBarIndex& index)
 {
-    forEachNoteInStaffBarList (staffBarList, table, index, [&track] (double start, double end, int pitch) {
-        track.addEvent (juce::MidiMessage::noteOn (1, pitch, static_cast<juce::uint8> (100)), start);
-        track.addEvent (juce::MidiMessage::noteOff (1, pitch, static_cast<juce::uint8> (0)), end);
+    std::vector<juce::MidiMessage> events;
+
+    forEachNoteInStaffBarList (staffBarList, table, index, [&events] (double start, double end, int pitch) {
+        events.push_back (juce::MidiMessage::noteOn (1, pitch, static_cast<juce::uint8> (100)).withTimeStamp (start));
+        events.push_back (juce::MidiMessage::noteOff (1, pitch, static_cast<juce::uint8> (0)).withTimeStamp (end));
     });
 
-    forEachStaffBarItem (staffBarList, table, index, keys::commandList, [&track] (const ScorePayloadBarInfo& row, const juce::DynamicObject& command) {
+    forEachStaffBarItem (staffBarList, table, index, keys::commandList, [&events] (const ScorePayloadBarInfo& row, const juce::DynamicObject& command) {
         const auto time = intMember (command, keys::position) * midiTicksPerPayloadTick + row.startMidiTicks;
-        appendCommand (track, command.getProperty (keys::text).toString(), time);
+        appendCommand (events, command.getProperty (keys::text).toString(), time);
     });
+
+    appendInTimeOrder (track, events);
 }
 } // namespace zlt

@@ -90,9 +90,16 @@ void forEachNoteInStaffBarList (const juce::var& staffBarList,
     payload ticks (a duration below 1 counts as 1). */
 void forEachNoteInFlatImportStaffList (const juce::var& staffList, const ScorePayloadNoteCallback& callback);
 
+/** Adds the events to a track in time order: sorted once, those of equal
+    times kept in the order given and after the track's own at that time, as
+    adding them one by one would place them. Empties nothing; the events end
+    up sorted. */
+void appendInTimeOrder (juce::MidiMessageSequence& track, std::vector<juce::MidiMessage>& events);
+
 /** Renders the staff on MIDI channel 1: note-on velocity 100 and note-off at
     each note's ends, then a controller or pitch-wheel event for each ~C or ~B
-    command text; times in MIDI ticks. */
+    command text; times in MIDI ticks. The events are added in time order
+    (appendInTimeOrder), notes before commands at equal times. */
 void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
                                  const juce::var& staffBarList,
                                  const ScorePayloadBarTable& table,

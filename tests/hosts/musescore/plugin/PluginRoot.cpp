@@ -86,6 +86,8 @@ void PluginRoot::classBegin()
     QQuickItem::classBegin();
     auto* engine = qmlEngine (this);
     engine->setProperty ("qvRunRecord", QVariant::fromValue<QObject*> (record));
+    QJSEngine::setObjectOwnership (record, QJSEngine::CppOwnership);
+    strict.attach (engine, record);
     connect (engine, &QQmlEngine::warnings, this, [this] (const QList<QQmlError>& warnings) {
         for (const auto& w : warnings)
             record->error (w.toString());
@@ -125,6 +127,9 @@ void PluginRoot::classBegin()
     score = new Score;
     score->setParent (this);
     score->engine = engine;
+    score->strict = &strict;
+    score->exposed (score);
+    score->exposed (score->selection());
     const auto problem = json.isObject() ? score->load (json.object()) : QString ("not a JSON object");
     if (! problem.isEmpty())
     {
@@ -198,11 +203,14 @@ QObject* PluginRoot::newElement (int type)
     // for that case; so does a host told to make no elements at all.
     if (record != nullptr && record->noNewElements)
         return nullptr;
+    // Owned by the script until it is placed.
+    QObject* made = nullptr;
     if (type == Element::IMAGE)
-        return new Image(); // owned by the script until it is placed
-    if (type != Element::TIE)
-        return nullptr;
-    return new Tie (nullptr, nullptr); // owned by the script
+        made = new Image();
+    else if (type == Element::TIE)
+        made = new Tie (nullptr, nullptr);
+    strict.expose (made);
+    return made;
 }
 
 Fraction* PluginRoot::fraction (int numerator, int denominator)
@@ -212,7 +220,9 @@ Fraction* PluginRoot::fraction (int numerator, int denominator)
         qmlEngine (this)->throwError (QString ("fraction: denominator %1 is not positive").arg (denominator));
         return nullptr;
     }
-    return new Fraction (numerator, denominator, division(), this);
+    auto* made = new Fraction (numerator, denominator, division(), this);
+    strict.expose (made);
+    return made;
 }
 
 void PluginRoot::finish (const QString& end)

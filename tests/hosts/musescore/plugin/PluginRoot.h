@@ -131,6 +131,7 @@ private:
     bool requiresScore = true;
     Score* score = nullptr;
     RunRecord* record = new RunRecord (this);
+    StrictMembers strict;
     QString recordPath, stopPath;
     QTimer stopPoll;
     bool finished = false;

@@ -25,6 +25,63 @@ bool readFraction (const QJsonValue& v, int& num, int& den)
 }
 } // namespace
 
+void StrictMembers::attach (QJSEngine* jsEngine, QObject* recorder)
+{
+    engine = jsEngine;
+    // The refusal lives on a prototype put under each object's wrapper: a
+    // member the object has is found on the wrapper first, so only a missing
+    // one reaches it. The names of plain objects (toString, valueOf ...)
+    // pass; toJSON and then, which JSON.stringify and promises ask for,
+    // answer undefined as they would.
+    makeStrict = engine->evaluate (R"js(
+(function (record) {
+    var prototypes = {};
+    var kept = [];
+    function where() {
+        var frames = String(new Error().stack).split("\n");
+        for (var i = 0; i < frames.length; ++i) {
+            var at = frames[i].substring(frames[i].indexOf("@") + 1);
+            if (at.indexOf("file:") === 0 && at.indexOf("qv-strict-members") < 0)
+                return at + ": ";
+        }
+        return "";
+    }
+    function refusing(kind) {
+        return new Proxy({}, {
+            get: function (target, key) {
+                if (typeof key !== "string" || key in Object.prototype)
+                    return Object.prototype[key];
+                if (key === "toJSON" || key === "then")
+                    return undefined;
+                var text = kind + " has no member '" + key + "' (MuseScore would answer undefined)";
+                record.error(where() + text);
+                throw new TypeError(text);
+            }
+        });
+    }
+    return function (object, kind) {
+        if (!prototypes[kind])
+            prototypes[kind] = refusing(kind);
+        Object.setPrototypeOf(object, prototypes[kind]);
+        kept.push(object);
+    };
+})
+)js",
+                                   "qv-strict-members");
+    makeStrict = makeStrict.call ({ engine->newQObject (recorder) });
+}
+
+void StrictMembers::expose (QObject* object) const
+{
+    if (engine == nullptr || object == nullptr || ! makeStrict.isCallable())
+        return;
+    // The stand-in owns what has a parent; the rest is the text's, as before.
+    if (object->parent() != nullptr)
+        QJSEngine::setObjectOwnership (object, QJSEngine::CppOwnership);
+    auto call = makeStrict;
+    call.call ({ engine->newQObject (object), QString::fromLatin1 (object->metaObject()->className()) });
+}
+
 Fraction::Fraction (int numerator, int denominator, int div, QObject* parent)
     : QObject (parent), num (numerator), den (denominator), division (div)
 {
@@ -85,7 +142,7 @@ Tie* Note::tieForward()
         return nullptr;
     auto* tie = new Tie (this, tiedTo());
     tie->setParent (this);
-    return tie;
+    return chord()->score.exposed (tie);
 }
 
 Tie* Note::tieBack()
@@ -98,7 +155,7 @@ Tie* Note::tieBack()
                 {
                     auto* tie = new Tie (n, this);
                     tie->setParent (this);
-                    return tie;
+                    return own->score.exposed (tie);
                 }
     return nullptr;
 }
@@ -115,7 +172,7 @@ void Chord::setLength (int ticks)
     length = ticks;
     const int whole = 4 * score.getDivision();
     const int common = std::max (std::gcd (ticks, whole), 1);
-    written = new Fraction (ticks / common, whole / common, score.getDivision(), this);
+    written = score.exposed (new Fraction (ticks / common, whole / common, score.getDivision(), this));
 }
 
 QQmlListProperty<Note> Chord::notes()
@@ -322,7 +379,7 @@ void Cursor::addNote (int pitch, bool addToChord)
                 return score.refuse (QString ("Cursor.addNote: the chord already has pitch %1").arg (pitch));
         if (! score.change())
             return;
-        chord->noteList.append (new Note (pitch, chord));
+        chord->noteList.append (score.exposed (new Note (pitch, chord)));
         return;
     }
 
@@ -350,8 +407,8 @@ void Cursor::addNote (int pitch, bool addToChord)
         else if (! c->grace && c->start < at && c->end() > at)
             c->setLength (at - c->start);
     }
-    auto* chord = new Chord (score, staff, voiceIndex, at, durationTicks, false);
-    chord->noteList.append (new Note (pitch, chord));
+    auto* chord = score.exposed (new Chord (score, staff, voiceIndex, at, durationTicks, false));
+    chord->noteList.append (score.exposed (new Note (pitch, chord)));
     score.chords.append (chord);
     score.dropBrokenTies();
     place (at);
@@ -381,8 +438,8 @@ QString Score::load (const QJsonObject& json)
     for (const auto& s : staves)
     {
         const auto o = s.toObject();
-        auto* part = new Part (o.value ("partName").toString(), o.value ("longName").toString(), this);
-        staffList.append (new Staff (part, this));
+        auto* part = exposed (new Part (o.value ("partName").toString(), o.value ("longName").toString(), this));
+        staffList.append (exposed (new Staff (part, this)));
     }
 
     for (const auto& b : bars)
@@ -394,9 +451,9 @@ QString Score::load (const QJsonObject& json)
         int actualNum = num, actualDen = den;
         if (o.contains ("actualTimeSig") && ! readFraction (o.value ("actualTimeSig"), actualNum, actualDen))
             return "actualTimeSig must be [numerator, denominator]";
-        auto* m = new Measure (o.value ("tick").toInt(), o.value ("ticks").toInt(),
-                               new Fraction (num, den, division, this), new Fraction (actualNum, actualDen, division, this),
-                               this);
+        auto* m = exposed (new Measure (o.value ("tick").toInt(), o.value ("ticks").toInt(),
+                                        exposed (new Fraction (num, den, division, this)), exposed (new Fraction (actualNum, actualDen, division, this)),
+                                        this));
         if (! measures.isEmpty())
         {
             measures.last()->next = m;
@@ -412,11 +469,11 @@ QString Score::load (const QJsonObject& json)
         const int voice = o.value ("voice").toInt();
         if (staff < 0 || staff >= nstaves() || voice < 0 || voice > 3)
             return QString ("a chord names staff %1, voice %2, which the score does not have").arg (staff).arg (voice);
-        auto* chord = new Chord (*this, staff, voice, o.value ("tick").toInt(), o.value ("ticks").toInt(),
-                                 o.value ("grace").toBool());
+        auto* chord = exposed (new Chord (*this, staff, voice, o.value ("tick").toInt(), o.value ("ticks").toInt(),
+                                          o.value ("grace").toBool()));
         for (const auto& n : o.value ("notes").toArray())
         {
-            auto* note = new Note (n.toObject().value ("pitch").toInt(), chord);
+            auto* note = exposed (new Note (n.toObject().value ("pitch").toInt(), chord));
             note->tied = n.toObject().value ("tie").toBool();
             chord->noteList.append (note);
         }
@@ -429,7 +486,7 @@ QString Score::load (const QJsonObject& json)
     for (const auto& i : imageList)
     {
         const auto o = i.toObject();
-        auto* image = new Image (this);
+        auto* image = exposed (new Image (this));
         image->staff = o.value ("staff").toInt();
         image->voice = o.value ("voice").toInt();
         if (image->staff < 0 || image->staff >= nstaves() || image->voice < 0 || image->voice > 3)
@@ -499,7 +556,7 @@ QJsonObject Score::toJson() const
 
 Cursor* Score::newCursor()
 {
-    return new Cursor (*this);
+    return exposed (new Cursor (*this));
 }
 
 void Score::startCmd()
@@ -530,7 +587,7 @@ Segment* Score::segmentAt (int tick)
 {
     auto*& segment = segments[tick];
     if (segment == nullptr)
-        segment = new Segment (tick, this);
+        segment = exposed (new Segment (tick, this));
     return segment;
 }
 

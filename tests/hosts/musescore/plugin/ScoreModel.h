@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJSEngine>
+#include <QJSValue>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -25,6 +26,27 @@ QQmlListProperty<T> readOnlyList (QObject* owner, QList<T*>* list)
 
 class Score;
 class Chord;
+
+/** Makes the objects that reach a plug-in text refuse a member their type
+    does not have. MuseScore answers such a read with undefined and the text
+    goes on with it (a misspelt selection reads as "no selection"); here the
+    read is an error of the run, recorded with the file and line of the text
+    that made it, and thrown into the text. Each object is made strict once,
+    when the stand-in makes it, and kept while the run lasts, so that its
+    JavaScript wrapper, which carries the refusal, is never made anew. */
+class StrictMembers
+{
+public:
+    /** recorder: an object with an error(text) method (the run's record). */
+    void attach (QJSEngine* engine, QObject* recorder);
+
+    /** The object refuses, in its type's name, any member it lacks. */
+    void expose (QObject* object) const;
+
+private:
+    QJSEngine* engine = nullptr;
+    QJSValue makeStrict;
+};
 
 /** A time value as a plug-in reads it: numerator over denominator, and its
     length in ticks at the score's division. */
@@ -360,6 +382,16 @@ public:
     int getDivision() const { return division; }
     Segment* segmentAt (int tick);
     QJSEngine* engine = nullptr;
+    const StrictMembers* strict = nullptr;
+
+    /** The object, made to refuse members it lacks once it reaches the text. */
+    template <typename T>
+    T* exposed (T* object) const
+    {
+        if (strict != nullptr)
+            strict->expose (object);
+        return object;
+    }
 
     /** Throws a JavaScript error into the running plug-in. */
     void refuse (const QString& message);

@@ -387,7 +387,7 @@ TEST_F (CorventCommands, SignaturesRowAtTheFirstBarAndAtEachChange)
     EXPECT_EQ (oneLine (plain), R"x({"success": true, "changes": [{"bar": 1, "key": "C major (major, 0 sharps; negative = flats)", "time": "4/4", "length": 1024}], "tempo": []})x");
 
     score().systemStaff->bars[4]->keySignatures.push_back (std::make_shared<manuscript::FakeKeySignature> ("E", false));
-    score().timeSignatures[7] = { 3, 4 };
+    score().setTimeSignature (7, 3, 4);
     for (const auto bar : { 6, 7 })
         score().systemStaff->bars[(size_t) bar]->length = 768;
     const auto changed = call ("readScore", json (R"({"tool": "getSignatures", "fromBar": 4, "toBar": 8})"));

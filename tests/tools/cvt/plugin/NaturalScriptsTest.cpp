@@ -1,8 +1,4 @@
-#include "platform/TextDecoding.h"
-#include "resources/EmbeddedResources.h"
-#include "tests/hosts/manuscript/JsonBridge.h"
-#include "tests/hosts/manuscript/Session.h"
-#include "tools/cvt/chat/ScriptTool.h"
+#include "tests/tools/cvt/plugin/NaturalScriptsFixture.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/script/ExampleScripts.h"
 #include "tools/cvt/script/ScriptParser.h"
@@ -14,82 +10,7 @@
 
 namespace
 {
-using juce::var;
-
-// Scripts as the assistant's model writes them for ordinary requests, prepared
-// exactly as the chat sends them (parsed, validated against the teaching
-// catalogue) and run by the assistant's plug-in in the stand-in Sibelius.
-// They used to be refused: a flag like Staff.Small or a text like Text.Text
-// had no type in the catalogue, so "if (staff.Small)" was "must be a boolean"
-// and "obj.Text.toLowerCase()" "member access needs a typed value".
-struct NaturalScripts
-{
-    manuscript::Session session;
-    std::shared_ptr<manuscript::FakeScore> score = session.getScore();
-
-    NaturalScripts()
-    {
-        for (const auto* name : { "KWE", "QV_Corvent" })
-        {
-            const auto bytes = resources::load ((juce::String ("sibelius/") + name + ".plg").toStdString());
-            for (const auto& error : session.load (name, platform::decodeText (bytes.data(), bytes.size())))
-                ADD_FAILURE() << error.toString();
-        }
-        // A flute and a piano over four bars, the third and fourth in 3/4;
-        // the flute's first bar holds four notes, and its first
-        // two bars are selected.
-        score->title = "Etude";
-        score->setBarLengths ({ 1024, 1024, 768, 768 });
-        score->timeSignatures[3] = { 3, 4 };
-        auto& flute = score->addStaff();
-        flute.fullName = "Flute";
-        auto& piano = score->addStaff();
-        piano.fullName = "Piano";
-        auto& bar = *flute.bars[0];
-        bar.addNoteRest (0, { "E4" });
-        bar.addNoteRest (256, { "G5" });
-        bar.addNoteRest (512, { "C4" });
-        bar.addNoteRest (768, { "C6" });
-        score->selection->selectPassage (1, 2, 1, 1);
-    }
-
-    var context()
-    {
-        const auto result = session.call ("QV_Corvent", "runScript", { manuscript::JsonBridge::fromJson (session.getHost(), juce::JSON::parse (R"({"functions": [], "body": []})")) });
-        return manuscript::JsonBridge::toJson (result.value)["context"];
-    }
-
-    // The printed lines, or the refusal or fault.
-    juce::String run (const juce::String& source)
-    {
-        auto args = juce::JSON::parse (R"({"summary": "Test", "barNumbering": "internal"})");
-        args.getDynamicObject()->setProperty ("source", source);
-        const auto prepared = cvt::ScriptTool::prepare (args, context());
-        if (! prepared.ok)
-            return "refused: " + prepared.error;
-        const auto payload = cvt::ScriptTool::withDryRun (prepared.payload, false);
-        const auto call = session.call ("QV_Corvent", "runScript", { manuscript::JsonBridge::fromJson (session.getHost(), payload) });
-        if (! call.returned())
-            return "fault: " + call.error.toString();
-        const auto result = manuscript::JsonBridge::toJson (call.value);
-        juce::StringArray lines;
-        if (result["execution"].toString() != "ok")
-            lines.add ("crashed: " + result["error"].toString());
-        if (auto* messages = result["messages"].getArray())
-            for (const auto& m : *messages)
-                lines.add ((m["level"].toString() == "info" ? juce::String() : m["level"].toString() + ": ") + m["text"].toString());
-        return lines.joinIntoString ("|");
-    }
-
-    std::vector<int> flutePitches() const
-    {
-        std::vector<int> pitches;
-        for (const auto& nr : score->staves[0]->bars[0]->noteRests)
-            for (const auto& n : nr->notes)
-                pitches.push_back (n->pitch);
-        return pitches;
-    }
-};
+using cvttest::NaturalScripts;
 
 struct Case
 {
@@ -109,6 +30,10 @@ juce::String example (const char* name, const char* call)
 }
 } // namespace
 
+// Scripts as the assistant's model writes them for ordinary requests. They
+// used to be refused: a flag like Staff.Small or a text like Text.Text had no
+// type in the catalogue, so "if (staff.Small)" was "must be a boolean" and
+// "obj.Text.toLowerCase()" "member access needs a typed value".
 TEST (NaturalScripts, OrdinaryRequestsValidateAndDoWhatWasAsked)
 {
     const Case cases[] = {

@@ -180,9 +180,11 @@ TEST (ValidatorMutation, WritesAndCallsChangeTheScore)
         { "command that changes the score", "Sibelius.Execute(\"flip\");", true },
         { "file pickers", "Sibelius.SelectFileToOpen();\nSibelius.SelectFileToSave();\n", false },
         { "membership tests", "let xs: number[] = [];\nlet a = xs.indexOf(1);\nlet b = xs.includes(xs.push(1));\n", false },
-        { "push", "let xs: number[] = [];\nxs.push(1);\n", true },
-        { "list write", "let xs: number[] = [];\nxs[0] = 1;\n", true },
-        { "reading host method", "let s = Sibelius.ActiveScore.NthStaff(1);\n", true },
+        // A script's own list is not the score, and a method the host model
+        // marks as a read changes nothing: these used to count as changes.
+        { "push", "let xs: number[] = [];\nxs.push(1);\n", false },
+        { "list write", "let xs: number[] = [];\nxs[0] = 1;\n", false },
+        { "reading host method", "let s = Sibelius.ActiveScore.NthStaff(1);\n", false },
     };
     for (const auto& row : rows)
     {

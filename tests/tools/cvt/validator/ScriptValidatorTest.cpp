@@ -103,10 +103,11 @@ TEST (ValidatorLimits, NodesNestingAndCallDepthAtTheirEdges)
     EXPECT_EQ (ofJson (returnsInOneFunction (200)), "ok");
     EXPECT_EQ (ofJson (returnsInOneFunction (201)), "functions.f.body[200]: script exceeds 200 nodes");
 
-    // The limits pass no node, so even a parsed tree names the path.
+    // A parsed tree's refusal names the line and the column of the node too
+    // deep (it used to name a path into the tree); a tree without spans the path.
     EXPECT_EQ (ofSource (nestedIfs (ScriptValidator::maxNesting)), "ok");
-    expectOutcome (ofSource (nestedIfs (ScriptValidator::maxNesting + 1)), "functions.f.body[0].then[0].then[0]...");
-    EXPECT_TRUE (ofSource (nestedIfs (ScriptValidator::maxNesting + 1)).endsWith ("].then[0]: nesting exceeds 12"));
+    EXPECT_EQ (ofSource (nestedIfs (ScriptValidator::maxNesting + 1)), "Orvex: line 15: nesting exceeds 12 (column 1)");
+    EXPECT_TRUE (ofStripped (nestedIfs (ScriptValidator::maxNesting + 1)).endsWith ("].then[0]: nesting exceeds 12"));
 
     EXPECT_EQ (ofSource (callChain (9, false)), "ok");
     EXPECT_EQ (ofSource (callChain (10, false)), "Orvex: line 26: call depth exceeds 8");

@@ -1,0 +1,46 @@
+#include "platform/AudioFiles.h"
+
+namespace platform::files
+{
+namespace
+{
+// The most frames the file's bytes can hold in the reader's format.
+juce::int64 framesTheFileCanHold (juce::AudioFormat& format, const juce::AudioFormatReader& reader, juce::int64 fileBytes)
+{
+    if (format.isCompressed())
+        return fileBytes > std::numeric_limits<juce::int64>::max() / maxFramesPerCompressedByte
+                   ? std::numeric_limits<juce::int64>::max()
+                   : fileBytes * maxFramesPerCompressedByte;
+
+    // Whole bytes per frame, rounded down: never more than a frame takes,
+    // so the bound never cuts a valid file.
+    const auto frameBytes = (juce::int64) reader.numChannels * (juce::int64) reader.bitsPerSample / 8;
+    return fileBytes / juce::jmax ((juce::int64) 1, frameBytes);
+}
+} // namespace
+
+AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& file, bool refuseLinks)
+{
+    AudioRead read;
+    auto stream = openRegularFile (file, { maxAudioFileBytes, refuseLinks, false }, read.file);
+    if (stream == nullptr)
+        return read;
+
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        // As JUCE opens a file: only the formats its extension names try it.
+        auto* format = formats.getKnownFormat (i);
+        if (! format->canHandleFile (file))
+            continue;
+        if (auto* reader = format->createReaderFor (stream.get(), false))
+        {
+            stream.release(); // the reader owns the stream now
+            read.reader.reset (reader);
+            reader->lengthInSamples = juce::jmin (reader->lengthInSamples, framesTheFileCanHold (*format, *reader, read.file.size));
+            return read;
+        }
+        stream->setPosition (0);
+    }
+    return read;
+}
+} // namespace platform::files

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/SafeFiles.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+// Audio files from outside the kit (a stem the host wrote, a media item that
+// names any path), read by JUCE's formats through the one checked
+// descriptor of SafeFiles, and never for more audio than the file can hold.
+namespace platform::files
+{
+/** The largest audio file the kit reads. Audio is streamed, never read
+    whole, so this is far above any recording the kit meets. */
+inline constexpr SizeLimit maxAudioFileBytes { "maxAudioFileBytes", juce::int64 (16) << 30 };
+
+/** The most frames a compressed format (FLAC, Ogg Vorbis) may claim for
+    each byte of its file. The densest valid files (digital silence in the
+    largest blocks) hold some five thousand; a header may claim billions. */
+inline constexpr juce::int64 maxFramesPerCompressedByte = 8192;
+
+/** What opening an audio file gives: a reader, or why there is none. */
+struct AudioRead
+{
+    /** Null when the file was refused (see `file`) or no format reads it. */
+    std::unique_ptr<juce::AudioFormatReader> reader;
+
+    /** How the file itself opened; `ok` with no reader: no format reads it. */
+    ReadResult file;
+};
+
+/** Opens the file as openRegularFile does (no wait on a FIFO, regular files
+    only, within maxAudioFileBytes, links refused when asked) and lets the
+    manager's formats that the file's extension names try the stream over
+    that descriptor, as juce::AudioFormatManager does. The reader's length is
+    cut to what the file's bytes can hold: an uncompressed format (WAV,
+    AIFF) one frame per frame's worth of bytes, a compressed one
+    maxFramesPerCompressedByte for each byte; a valid file keeps its own. */
+AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& file, bool refuseLinks = false);
+} // namespace platform::files

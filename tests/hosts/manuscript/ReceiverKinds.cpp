@@ -1,0 +1,348 @@
+#include "tests/hosts/manuscript/ReceiverKinds.h"
+
+#include "tests/hosts/manuscript/HostMembers.h"
+
+#include <set>
+#include <tuple>
+
+namespace manuscript
+{
+namespace
+{
+using Known = ReceiverKinds::Known;
+
+const HostMembers& model()
+{
+    return HostMembers::get();
+}
+
+bool isList (const juce::String& kind)
+{
+    return kind.startsWith ("[");
+}
+
+// A type the host model gives a member ("Staff", "[Staff]", "number") as a
+// kind of score object, or empty.
+juce::String kindOfType (const juce::String& type)
+{
+    if (isList (type) && type.endsWith ("]"))
+        return model().isHostKind (type.substring (1, type.length() - 1)) ? type : juce::String();
+    return model().isHostKind (type) ? type : juce::String();
+}
+
+// What each turn of a for each over a value of this kind holds.
+juce::String elementKind (const juce::String& kind)
+{
+    if (isList (kind))
+        return kind.substring (1, kind.length() - 1);
+    if (! model().isHostKind (kind))
+        return {};
+    const auto& yields = model().getKinds().at (kind).yields;
+    return model().isHostKind (yields) ? yields : juce::String();
+}
+
+// Two values a variable may hold: the nearest kind both are, else none.
+Known join (const Known& a, const Known& b)
+{
+    using State = Known::State;
+    if (a.state == State::unset)
+        return b;
+    if (b.state == State::unset)
+        return a;
+    if (a.state == State::none || b.state == State::none)
+        return Known::noKind();
+    if (a.kind == b.kind)
+        return a;
+    if (isList (a.kind) || isList (b.kind))
+        return Known::noKind();
+    const auto other = model().lineage (b.kind);
+    for (const auto& k : model().lineage (a.kind))
+        if (other.contains (k))
+            return Known::of (k);
+    return Known::noKind();
+}
+
+void eachExpr (const ast::Expr& expr, const std::function<void (const ast::Expr&)>& onExpr)
+{
+    onExpr (expr);
+    ast::visitChildren (expr, [&] (const ast::Expr& child) { eachExpr (child, onExpr); });
+}
+
+// Every statement of the block and of the blocks inside it, in source order,
+// and every expression inside them.
+void eachStmt (const ast::Block& block, const std::function<void (const ast::Stmt&)>& onStmt)
+{
+    for (const auto& stmt : block)
+    {
+        onStmt (*stmt);
+        ast::visitParts (*stmt, [] (const ast::Expr&) {}, [&] (const ast::Block& inner) { eachStmt (inner, onStmt); });
+    }
+}
+
+void eachExpr (const ast::Block& block, const std::function<void (const ast::Expr&)>& onExpr)
+{
+    eachStmt (block, [&] (const ast::Stmt& stmt) { ast::visitParts (stmt, [&] (const ast::Expr& e) { eachExpr (e, onExpr); }, [] (const ast::Block&) {}); });
+}
+
+const ast::Name* asName (const ast::Expr& expr)
+{
+    return expr.kind == ast::ExprKind::name ? static_cast<const ast::Name*> (&expr) : nullptr;
+}
+} // namespace
+
+Known Known::of (const juce::String& kind)
+{
+    return kind.isEmpty() ? noKind() : Known { State::kind, kind };
+}
+
+ReceiverKinds::ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugin>>& loaded) : plugins (loaded)
+{
+    // Parameters and variables depend on each other across methods: go round
+    // until nothing more is learnt (a few rounds for any real set of texts).
+    for (int round = 0; round < 8; ++round)
+    {
+        for (const auto& [name, plugin] : plugins)
+            for (const auto& [methodName, method] : plugin->getMethods())
+                variables[{ plugin.get(), &method }] = settle (*plugin, method);
+        auto passed = passedToParameters();
+        if (passed == parameters)
+            break;
+        parameters = std::move (passed);
+    }
+}
+
+juce::String ReceiverKinds::kindOf (const Plugin& plugin, const ast::Method& method, const ast::Expr& expr) const
+{
+    const auto found = variables.find ({ &plugin, &method });
+    if (found == variables.end())
+        return {};
+    const auto k = known (plugin, found->second, method, expr);
+    return k.state == Known::State::kind ? k.kind : juce::String();
+}
+
+Known ReceiverKinds::known (const Plugin& plugin, const Variables& vars, const ast::Method& method, const ast::Expr& expr) const
+{
+    switch (expr.kind)
+    {
+        case ast::ExprKind::literal:
+            // null says nothing of what the variable holds otherwise.
+            return static_cast<const ast::Literal&> (expr).value.isNull() ? Known() : Known::noKind();
+        case ast::ExprKind::name:
+        {
+            const auto& node = static_cast<const ast::Name&> (expr);
+            if (node.indirect)
+                return Known::noKind();
+            if (method.locals.contains (node.identifier))
+            {
+                const auto found = vars.find (node.identifier);
+                return found != vars.end() ? found->second : Known();
+            }
+            return Known::of (node.identifier == "Sibelius" && plugin.getGlobals().count ("Sibelius") == 0 ? "Sibelius" : "");
+        }
+        case ast::ExprKind::member:
+        {
+            const auto& node = static_cast<const ast::Member&> (expr);
+            if (node.indirect)
+                return Known::noKind();
+            return ofObject (plugin, vars, method, *node.object, [&node] (const juce::String& kind) {
+                const auto* property = model().findProperty (kind, node.member);
+                return property != nullptr ? kindOfType (property->type) : juce::String();
+            });
+        }
+        case ast::ExprKind::call:
+        {
+            const auto& node = static_cast<const ast::Call&> (expr);
+            if (node.object == nullptr || node.indirect)
+                return Known::noKind();
+            return ofObject (plugin, vars, method, *node.object, [&node] (const juce::String& kind) {
+                const auto* called = model().findMethod (kind, node.method);
+                return called != nullptr ? kindOfType (called->returns) : juce::String();
+            });
+        }
+        case ast::ExprKind::index:
+        {
+            const auto& node = static_cast<const ast::Index&> (expr);
+            const auto object = known (plugin, vars, method, *node.object);
+            if (object.state != Known::State::kind)
+                return object.state == Known::State::unset ? Known() : Known::noKind();
+            if (isList (object.kind))
+                return Known::of (elementKind (object.kind));
+            const auto& kind = model().getKinds().at (object.kind);
+            return Known::of (kind.walkedByIndex ? elementKind (object.kind) : juce::String());
+        }
+        case ast::ExprKind::userProperty:
+        case ast::ExprKind::unary:
+        case ast::ExprKind::binary:
+            break;
+    }
+    return Known::noKind();
+}
+
+Known ReceiverKinds::ofObject (const Plugin& plugin, const Variables& vars, const ast::Method& method, const ast::Expr& object,
+                              const std::function<juce::String (const juce::String&)>& member) const
+{
+    const auto k = known (plugin, vars, method, object);
+    if (k.state != Known::State::kind || isList (k.kind))
+        return k.state == Known::State::unset ? Known() : Known::noKind();
+    return Known::of (member (k.kind));
+}
+
+ReceiverKinds::Variables ReceiverKinds::settle (const Plugin& plugin, const ast::Method& method) const
+{
+    const auto passed = parameters.find ({ &plugin, &method });
+    Variables vars;
+    for (int round = 0; round <= method.locals.size() + 1; ++round)
+    {
+        Variables next;
+        for (int i = 0; i < method.locals.size(); ++i)
+        {
+            const auto& name = method.locals[i];
+            const bool parameter = i < method.parameters.size();
+            // A parameter no caller shows stays unknown: the kit may call it.
+            next[name] = parameter ? (passed != parameters.end() ? passed->second[(size_t) i] : Known::noKind()) : Known();
+        }
+        eachStmt (method.body, [&] (const ast::Stmt& stmt)
+                  {
+            if (stmt.kind == ast::StmtKind::assign)
+            {
+                const auto& node = static_cast<const ast::Assign&> (stmt);
+                if (const auto* target = asName (*node.target); target != nullptr && ! target->indirect && next.count (target->identifier) != 0)
+                    next[target->identifier] = join (next[target->identifier], known (plugin, vars, method, *node.value));
+            }
+            else if (stmt.kind == ast::StmtKind::forEach)
+            {
+                const auto& node = static_cast<const ast::ForEach&> (stmt);
+                Known each;
+                if (model().isHostKind (node.typeFilter))
+                    each = Known::of (node.typeFilter);
+                else if (const auto collection = known (plugin, vars, method, *node.collection); collection.state == Known::State::kind)
+                    each = Known::of (elementKind (collection.kind));
+                else
+                    each = collection;
+                next[node.variable] = join (next[node.variable], each);
+            }
+            else if (stmt.kind == ast::StmtKind::forLoop)
+            {
+                next[static_cast<const ast::For&> (stmt).variable] = Known::noKind();
+            } });
+        if (next == vars)
+            break;
+        vars = std::move (next);
+    }
+    return vars;
+}
+
+std::map<ReceiverKinds::MethodKey, std::vector<Known>> ReceiverKinds::passedToParameters() const
+{
+    // SetMethod('name', Self, 'Method') attaches a method to a dictionary: a
+    // call d.name(args) calls Method(d, args). Where every attachment names
+    // its name and method in literals, those calls are the method's callers
+    // too; a method attached under a name that also names another is called
+    // with values no text shows.
+    std::map<juce::String, std::set<MethodKey>> attached;
+    std::set<const ast::Expr*> attachingNames;
+    bool attachmentsKnown = true;
+    const auto literalText = [] (const ast::Expr& e) -> const juce::String* {
+        if (e.kind != ast::ExprKind::literal)
+            return nullptr;
+        const auto& v = static_cast<const ast::Literal&> (e).value;
+        return v.isText() ? &v.getText() : nullptr;
+    };
+    const auto pluginNamed = [this] (const ast::Expr& e, const Plugin& running, const ast::Method& in) -> const Plugin* {
+        const auto* name = asName (e);
+        if (name == nullptr || name->indirect || in.locals.contains (name->identifier))
+            return nullptr;
+        if (name->identifier == "Self")
+            return &running;
+        const auto found = plugins.find (name->identifier);
+        return found != plugins.end() ? found->second.get() : nullptr;
+    };
+    for (const auto& [name, plugin] : plugins)
+        for (const auto& [methodName, method] : plugin->getMethods())
+            eachExpr (method.body, [&] (const ast::Expr& e)
+                      {
+                if (e.kind != ast::ExprKind::call)
+                    return;
+                const auto& call = static_cast<const ast::Call&> (e);
+                if (call.object == nullptr || call.indirect || call.method != "SetMethod")
+                    return;
+                const auto* alias = call.arguments.size() == 3 ? literalText (*call.arguments[0]) : nullptr;
+                const auto* target = call.arguments.size() == 3 ? literalText (*call.arguments[2]) : nullptr;
+                const auto* owner = call.arguments.size() == 3 ? pluginNamed (*call.arguments[1], *plugin, method) : nullptr;
+                const auto* m = owner != nullptr && target != nullptr ? owner->findMethod (*target) : nullptr;
+                if (alias == nullptr || m == nullptr)
+                {
+                    attachmentsKnown = false;
+                    return;
+                }
+                attached[*alias].insert ({ owner, m });
+                attachingNames.insert (call.arguments[2].get()); });
+
+    // A method whose name a text writes as a string otherwise may be called
+    // by name (a menu entry, a call through the engine plug-in), with values
+    // no text shows.
+    std::set<juce::String> named;
+    for (const auto& [name, plugin] : plugins)
+        for (const auto& [methodName, method] : plugin->getMethods())
+            eachExpr (method.body, [&] (const ast::Expr& e)
+                      {
+                if (const auto* text = literalText (e); text != nullptr && attachingNames.count (&e) == 0)
+                    named.insert (*text); });
+
+    std::map<MethodKey, std::vector<Known>> passed;
+    std::set<MethodKey> called, unknowable;
+    for (const auto& [alias, targets] : attached)
+        if (! attachmentsKnown || targets.size() > 1)
+            unknowable.insert (targets.begin(), targets.end());
+
+    for (const auto& [callerName, caller] : plugins)
+        for (const auto& [callerMethodName, callerMethod] : caller->getMethods())
+        {
+            const auto vars = variables.find ({ caller.get(), &callerMethod });
+            eachExpr (callerMethod.body, [&] (const ast::Expr& e)
+                      {
+                if (e.kind != ast::ExprKind::call)
+                    return;
+                const auto& call = static_cast<const ast::Call&> (e);
+                if (call.indirect)
+                    return;
+                const ast::Method* method = nullptr;
+                const Plugin* target = nullptr;
+                size_t skipped = 0; // the dictionary an attached method gets first
+                if (call.object == nullptr)
+                    target = caller.get();
+                else
+                    target = pluginNamed (*call.object, *caller, callerMethod);
+                if (target != nullptr)
+                    method = target->findMethod (call.method);
+                else if (call.object != nullptr && ! model().listsMethod (call.method))
+                    if (const auto found = attached.find (call.method); found != attached.end() && found->second.size() == 1)
+                    {
+                        std::tie (target, method) = *found->second.begin();
+                        skipped = 1;
+                    }
+                if (method == nullptr)
+                    return;
+                const MethodKey key { target, method };
+                auto& kinds = passed[key];
+                kinds.resize ((size_t) method->parameters.size());
+                called.insert (key);
+                for (size_t i = 0; i < kinds.size(); ++i)
+                {
+                    const bool given = i >= skipped && i - skipped < call.arguments.size() && vars != variables.end();
+                    kinds[i] = join (kinds[i], given ? known (*caller, vars->second, callerMethod, *call.arguments[i - skipped]) : Known::noKind());
+                } });
+        }
+
+    for (const auto& [name, plugin] : plugins)
+        for (const auto& [methodName, method] : plugin->getMethods())
+        {
+            const MethodKey key { plugin.get(), &method };
+            auto& kinds = passed[key];
+            kinds.resize ((size_t) method.parameters.size());
+            if (called.count (key) == 0 || named.count (methodName) != 0 || unknowable.count (key) != 0)
+                std::fill (kinds.begin(), kinds.end(), Known::noKind());
+        }
+    return passed;
+}
+} // namespace manuscript

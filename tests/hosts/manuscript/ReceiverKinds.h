@@ -1,0 +1,63 @@
+#pragma once
+
+#include "tests/hosts/manuscript/Plugin.h"
+
+#include <functional>
+#include <map>
+
+namespace manuscript
+{
+/** The kinds of the host model that a set of plug-in texts shows its values
+    to be, found before anything runs: Sibelius; a member or method result
+    the host model types (score.NthStaff(1) is a Staff, its NthBar(2) a Bar);
+    a variable every assignment of which has a known kind (the nearest kind
+    they share when they differ); the variable of a for each over a typed
+    collection or under a type filter; and a method parameter whose callers
+    all pass values of a known kind. Where the text does not show a kind
+    (a parameter the kit passes, a value read from a dictionary) there is
+    none, and the checker falls back to the members of every kind. */
+class ReceiverKinds
+{
+public:
+    explicit ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugin>>& plugins);
+
+    /** The kind of the expression, written in the method of the plug-in: a
+        kind of the host model, "[Kind]" for a list of them, or empty. */
+    juce::String kindOf (const Plugin& plugin, const ast::Method& method, const ast::Expr& expr) const;
+
+    /** A state of what is known of one variable: nothing yet, one kind, or
+        no kind (its values differ, or one is not a host object). */
+    struct Known
+    {
+        enum class State
+        {
+            unset,
+            kind,
+            none
+        };
+        State state = State::unset;
+        juce::String kind;
+
+        static Known of (const juce::String& kind);
+        static Known noKind() { return { State::none, {} }; }
+        bool operator== (const Known& other) const { return state == other.state && kind == other.kind; }
+        bool operator!= (const Known& other) const { return ! (*this == other); }
+    };
+
+private:
+    using Variables = std::map<juce::String, Known>;
+    using MethodKey = std::pair<const Plugin*, const ast::Method*>;
+
+    Known known (const Plugin& plugin, const Variables& variables, const ast::Method& method, const ast::Expr& expr) const;
+    /** What a member of the object gives: `member` maps the object's kind
+        to the member's kind; nothing known of the object, nothing of it. */
+    Known ofObject (const Plugin& plugin, const Variables& variables, const ast::Method& method, const ast::Expr& object,
+                    const std::function<juce::String (const juce::String&)>& member) const;
+    Variables settle (const Plugin& plugin, const ast::Method& method) const;
+    std::map<MethodKey, std::vector<Known>> passedToParameters() const;
+
+    const std::map<juce::String, std::shared_ptr<Plugin>>& plugins;
+    std::map<MethodKey, std::vector<Known>> parameters;
+    std::map<MethodKey, Variables> variables;
+};
+} // namespace manuscript

@@ -1,0 +1,71 @@
+#include "tests/hosts/musescore/TestPlugins.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using qvhosts::MuseScoreStandIn;
+
+juce::String line (const juce::var& v)
+{
+    return juce::JSON::toString (v, true);
+}
+
+struct StrictRun
+{
+    // Runs a text whose onRun holds `body` on the small score.
+    juce::var run (const juce::String& body)
+    {
+        plugin = qvhosts::writePlugin (folder.get(), "Plugin",
+                                       "import QtQuick 2.0\nimport MuseScore 3.0\n\nMuseScore {\n    property string statusText: \"\"\n"
+                                       "    onRun: { try {\n" + body + "\n    } finally { quit(); } }\n}\n");
+        MuseScoreStandIn::RunOptions options;
+        options.score = qvhosts::smallScore();
+        return host.run (plugin, options);
+    }
+
+    qvtest::TempFolder folder;
+    MuseScoreStandIn host { folder / "host" };
+    juce::File plugin;
+};
+} // namespace
+
+// An object of the stand-in refuses a member its type lacks, where MuseScore
+// answers undefined and the text goes on with it: the run records the fault
+// with the file and line that read it, whether or not the text catches the
+// error thrown at it. The members a type has read as before.
+TEST (MuseScoreStrictMembers, AnUnknownMemberFailsTheRun)
+{
+    struct Case
+    {
+        const char* body;
+        const char* fault; // empty: the run has no error
+        int line = 0;
+    };
+    const Case cases[] = {
+        { "        var score = curScore;\n        statusText = String(score.selectoin);", "Score has no member 'selectoin' (MuseScore would answer undefined)", 8 },
+        { "        var m = curScore.firstMeasure;\n        try {\n            statusText = String(m.nextMesure);\n        } catch (e) {\n            statusText = \"caught\";\n        }",
+          "Measure has no member 'nextMesure' (MuseScore would answer undefined)", 9 },
+        { "        var c = curScore.newCursor();\n        c.rewind(0);\n        statusText = String(c.element.notes[0].Pitch);", "Note has no member 'Pitch' (MuseScore would answer undefined)", 9 },
+        { "        var score = curScore;\n        var sel = score.selection;\n        var c = score.newCursor();\n        c.rewind(0);\n"
+          "        statusText = [score.title, score.nstaves, sel.isRange, sel.startSegment.tick, c.element.notes[0].pitch, String(score), JSON.stringify({ n: score.nstaves })].join(\" \");",
+          "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.body);
+        StrictRun r;
+        const auto record = r.run (c.body);
+        const auto* errors = record["errors"].getArray();
+        ASSERT_NE (errors, nullptr) << line (record);
+        if (juce::String (c.fault).isEmpty())
+        {
+            EXPECT_EQ (errors->size(), 0) << line (record);
+            EXPECT_TRUE (record["statusTexts"][1].toString().startsWith ("Small 2 true 1920 60 Score(")) << line (record);
+            continue;
+        }
+        ASSERT_GE (errors->size(), 1) << line (record);
+        EXPECT_EQ (errors->getFirst().toString(), "file://" + r.plugin.getFullPathName() + ":" + juce::String (c.line) + ": " + c.fault) << line (record);
+    }
+}

@@ -1,0 +1,120 @@
+// Tembrel's line as a bass player reads it: one cycle of the tool, its
+// "fetch" and "write" answered by its own plug-in in the stand-in Sibelius.
+
+#include "tools/tb/Tembrel.h"
+
+#include "platform/TextDecoding.h"
+#include "resources/EmbeddedResources.h"
+#include "tests/engine/product/TestServices.h"
+#include "tests/hosts/manuscript/FakeMusic.h"
+#include "tests/hosts/manuscript/FakeScore.h"
+#include "tests/hosts/manuscript/JsonBridge.h"
+#include "tests/hosts/manuscript/Session.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tools/support/RecordingActionSender.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ChordSymbol
+{
+    const char* name;
+    int root;     // MIDI
+    int diatonic; // C4 = 35
+    std::vector<int> closePitches;
+    juce::StringArray suffixes;
+};
+
+/** The tool against a sender whose actions the test carries to the
+    plug-in: a bass staff with one chord symbol a bar, then an empty bar. */
+struct BassLine
+{
+    qvtest::TempHome home;
+    qvtest::TestServices services { home };
+    qvtest::RecordingActionSender sender;
+    tb::Tembrel tool;
+    manuscript::Session session;
+    manuscript::FakeStaff* staff = nullptr;
+
+    explicit BassLine (const std::vector<ChordSymbol>& chords)
+    {
+        for (const auto* name : { "KWE", "QV_Tembrel" })
+        {
+            const auto bytes = resources::load (std::string ("sibelius/") + name + ".plg");
+            for (const auto& e : session.load (name, platform::decodeText (bytes.data(), bytes.size())))
+                ADD_FAILURE() << e.toString();
+        }
+        auto& score = *session.getScore();
+        score.setBarLengths (std::vector<int> (chords.size() + 1, 1024));
+        staff = &score.addStaff();
+        for (size_t i = 0; i < chords.size(); ++i)
+        {
+            auto& frame = staff->bars[i]->addGuitarFrame (0);
+            frame.name = chords[i].name;
+            frame.chromaticRoot = frame.chromaticBass = chords[i].root;
+            frame.diatonicRoot = frame.diatonicBass = chords[i].diatonic;
+            frame.closePitches = chords[i].closePitches;
+            frame.suffixes = chords[i].suffixes;
+        }
+        score.selection->selectPassage (1, (int) chords.size() + 1, 1, 1);
+
+        tool.setServices (services.services());
+        tool.setActionSender (&sender);
+        // No draw: the closest jump every time.
+        auto tree = tool.getState().getTree();
+        for (const auto* weight : { "jumpToClosestWeight", "jumpToFifthWeight", "jumpToOctaveWeight" })
+            tree.setProperty (weight, 0.0f, nullptr);
+    }
+
+    /** The main button's cycle, each action run by the plug-in. */
+    void run()
+    {
+        tool.fetchAndWrite();
+        ASSERT_EQ (sender.getMethods().joinIntoString (","), "fetch");
+        sender.reply (0, plugin ("fetch", juce::var()));
+        ASSERT_EQ (sender.getMethods().joinIntoString (","), "fetch,write");
+        plugin ("write", sender.getSent()[1].arg);
+    }
+
+    juce::var plugin (const char* method, const juce::var& arg)
+    {
+        const auto result = session.call ("QV_Tembrel", method, { manuscript::JsonBridge::fromJson (session.getHost(), arg) });
+        EXPECT_TRUE (result.returned()) << method << ": " << result.error.toString();
+        return manuscript::JsonBridge::toJson (result.value);
+    }
+
+    /** The written notes of a bar by name, in order. */
+    juce::String bar (int number) const
+    {
+        juce::StringArray names;
+        for (const auto& n : staff->bars[(size_t) number - 1]->notes)
+            names.add (manuscript::noteName (n->pitch, n->diatonicPitch));
+        return names.joinIntoString (" ");
+    }
+};
+} // namespace
+
+// Chords without a suffix sent "diatonicPitch" 0 for every note but the
+// root, so the host spelled them its own way: Eb major with A#, Ab with D#.
+TEST (TbSpelledChords, EveryToneOfAChordIsSpelledFromItsRootAndQuality)
+{
+    BassLine line ({ { "Eb", 51, 30, { 51, 55, 58 }, {} },
+                     { "Ab", 44, 26, { 44, 48, 51 }, {} },
+                     { "Db", 49, 29, { 49, 53, 56 }, {} },
+                     { "Gbmaj7", 42, 25, { 42, 46, 49, 53 }, { "maj7" } },
+                     { "Bbm7", 46, 27, { 46, 49, 53, 56 }, { "m", "7" } } });
+    line.run();
+    const char* letters[] = { "Eb G Bb", "Ab C Eb", "Db F Ab", "Gb Bb Db F", "Bb Db F Ab" };
+    for (int b = 1; b <= 5; ++b)
+    {
+        SCOPED_TRACE ("bar " + juce::String (b) + ": " + line.bar (b));
+        const auto written = line.bar (b);
+        ASSERT_TRUE (written.isNotEmpty());
+        EXPECT_FALSE (written.containsChar ('#'));
+        // Every note is one of the chord's own letters.
+        for (const auto& note : juce::StringArray::fromTokens (written, " ", ""))
+            EXPECT_TRUE (juce::StringArray::fromTokens (letters[b - 1], " ", "").contains (note.trimCharactersAtEnd ("-0123456789")))
+                << note;
+    }
+}
