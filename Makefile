@@ -6,6 +6,7 @@ JOBS      ?= $(shell nproc)
 BUILDTYPE ?= RelWithDebInfo
 ARGS      ?=
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 
 # Line tables and function names, no variables: backtraces stay readable and
 # the heavy template sources compile up to 40% faster than with full -g.
@@ -41,7 +42,7 @@ bench: build
 	@scripts/run-benchmarks.sh $(BUILD)
 
 fuzz:
-	@scripts/run-fuzzers.sh $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) FUZZ_JOBS=$(FUZZ_JOBS) scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) build-sanitize

@@ -3,16 +3,59 @@
 #include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace text
 {
 namespace
 {
 //==============================================================================
+// The names one text brings (keys, element and attribute names), each made a
+// juce::Identifier once: a name met again is found by its hash and never
+// goes back to JUCE's string pool, and a name past maxOutsideNames is never
+// made at all.
+class TextNames
+{
+public:
+    /** The name's Identifier, or null when it would be one name too many. */
+    const juce::Identifier* find (std::string_view utf8)
+    {
+        if (const auto found = made.find (utf8); found != made.end())
+            return &found->second;
+        if ((int) made.size() >= maxOutsideNames.value)
+            return nullptr;
+        const juce::Identifier name (juce::String::fromUTF8 (utf8.data(), (int) utf8.size()));
+        return &made.emplace (std::string (utf8), name).first->second;
+    }
+
+    static juce::String tooMany()
+    {
+        return maxOutsideNames.errorText ("more than " + juce::String (maxOutsideNames.value) + " distinct names");
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator() (std::string_view text) const noexcept { return std::hash<std::string_view> {}(text); }
+    };
+
+    std::unordered_map<std::string, juce::Identifier, Hash, std::equal_to<>> made;
+};
+
+std::string_view utf8Of (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+//==============================================================================
 // JSON, read as juce::JSON reads it, with the depth counted on the way down.
 class JsonReader
 {
 public:
-    explicit JsonReader (juce::String::CharPointerType t) : start (t), current (t) {}
+    JsonReader (juce::String::CharPointerType t, std::function<bool()> stopAsked) : start (t), current (t), stop (std::move (stopAsked)) {}
 
     struct Error
     {
@@ -45,6 +88,12 @@ public:
 
     juce::var parseAny()
     {
+        if (stop && ++values == stopEvery)
+        {
+            values = 0;
+            if (stop())
+                fail ("stopped", current);
+        }
         skipWhitespace();
         const auto origin = current;
 
@@ -55,7 +104,11 @@ public:
             case '"': return parseString ('"');
             case '\'': return parseString ('\'');
             case '-':
+                // juce::JSON takes whatever follows as the first digit, the
+                // text's end too, and reads on past it: a number needs one.
                 skipWhitespace();
+                if (! juce::CharacterFunctions::isDigit (peekChar()))
+                    fail ("Syntax error in number", current);
                 return parseNumber (true);
             case '0': case '1': case '2': case '3': case '4':
             case '5': case '6': case '7': case '8': case '9':
@@ -81,7 +134,11 @@ public:
 
 private:
     juce::String::CharPointerType start, current;
+    std::function<bool()> stop;
+    static constexpr int stopEvery = 4096;
+    int values = 0;
     int depth = 0;
+    TextNames names;
 
     [[noreturn]] void fail (const juce::String& message, juce::String::CharPointerType location)
     {
@@ -225,6 +282,7 @@ private:
         juce::var result (object);
         auto& properties = object->getProperties();
         const auto startOfObject = current;
+        int keys = 0;
 
         for (;;)
         {
@@ -240,16 +298,22 @@ private:
                 fail ("Expected a property name in double-quotes", errorLocation);
 
             errorLocation = current;
-            const juce::Identifier name (parseString ('"'));
-            if (! name.isValid())
+            const auto key = parseString ('"');
+            if (key.isEmpty())
                 fail ("Invalid property name", errorLocation);
+            if (++keys > maxOutsideKeys.value)
+                fail (maxOutsideKeys.errorText ("more than " + juce::String (maxOutsideKeys.value) + " keys in an object"), errorLocation);
+            const auto* name = names.find (utf8Of (key));
+            if (name == nullptr)
+                fail (TextNames::tooMany(), errorLocation);
 
             skipWhitespace();
             errorLocation = current;
             if (readChar() != ':')
                 fail ("Expected ':'", errorLocation);
 
-            properties.set (name, parseAny());
+            // A repeated key keeps its place and takes the later value.
+            properties.set (*name, parseAny());
 
             skipWhitespace();
             if (matchIf (','))
@@ -322,7 +386,7 @@ public:
             ++p;
             p.incrementToEndOfWhitespace();
             const auto name = readName();
-            if (name.isEmpty())
+            if (name.empty())
                 return juce::Result::fail ("tag name missing");
 
             if ((int) open.size() >= maxOutsideNesting.value)
@@ -330,7 +394,11 @@ public:
             if (++elements > maxOutsideElements.value)
                 return juce::Result::fail (maxOutsideElements.errorText ("more than " + juce::String (maxOutsideElements.value) + " elements"));
 
-            juce::ValueTree element { juce::Identifier (name) };
+            const auto* type = names.find (name);
+            if (type == nullptr)
+                return juce::Result::fail (TextNames::tooMany());
+            juce::ValueTree element { *type };
+            int attributes = 0;
             bool empty = false;
             for (;;)
             {
@@ -348,16 +416,24 @@ public:
                 }
 
                 const auto attribute = readName();
-                if (attribute.isEmpty())
-                    return juce::Result::fail (p.isEmpty() ? "unmatched tags" : "illegal character in " + name);
+                if (attribute.empty())
+                    return juce::Result::fail (p.isEmpty() ? "unmatched tags" : "illegal character in " + textOf (name));
                 p.incrementToEndOfWhitespace();
                 if (p.getAndAdvance() != '=')
-                    return juce::Result::fail ("expected '=' after attribute '" + attribute + "'");
+                    return juce::Result::fail ("expected '=' after attribute '" + textOf (attribute) + "'");
                 p.incrementToEndOfWhitespace();
                 juce::String value;
                 if (! readQuoted (value))
                     return juce::Result::fail ("unmatched quotes");
-                element.setProperty (juce::Identifier (attribute), value, nullptr);
+                if (++attributes > maxOutsideAttributes.value)
+                    return juce::Result::fail (maxOutsideAttributes.errorText ("more than " + juce::String (maxOutsideAttributes.value) + " attributes in <" + textOf (name) + ">"));
+                const auto* property = names.find (attribute);
+                if (property == nullptr)
+                    return juce::Result::fail (TextNames::tooMany());
+                // Set before the element joins its parent, so that no
+                // listener up the tree is told; a repeated attribute keeps
+                // its place and takes the later value.
+                element.setProperty (*property, value, nullptr);
             }
 
             if (! open.empty())
@@ -390,6 +466,7 @@ public:
 private:
     juce::String::CharPointerType p;
     int elements = 0;
+    TextNames names;
 
     enum class Next
     {
@@ -488,13 +565,16 @@ private:
         return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
     }
 
-    juce::String readName()
+    // The name's bytes, in place in the text.
+    std::string_view readName()
     {
         const auto begin = p;
         while (isNameChar (*p))
             ++p;
-        return juce::String (begin, p);
+        return { begin.getAddress(), (size_t) (p.getAddress() - begin.getAddress()) };
     }
+
+    static juce::String textOf (std::string_view name) { return juce::String::fromUTF8 (name.data(), (int) name.size()); }
 
     bool readQuoted (juce::String& value)
     {
@@ -572,7 +652,7 @@ lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
 {
     try
     {
-        return JsonReader (text.getCharPointer()).parseObjectOrArray();
+        return JsonReader (text.getCharPointer(), {}).parseObjectOrArray();
     }
     catch (const JsonReader::Error& e)
     {
@@ -582,9 +662,14 @@ lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
 
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text)
 {
+    return parseOutsideJsonValue (text, {});
+}
+
+lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text, const std::function<bool()>& stop)
+{
     try
     {
-        return JsonReader (text.getCharPointer()).parseAny();
+        return JsonReader (text.getCharPointer(), stop).parseAny();
     }
     catch (const JsonReader::Error& e)
     {

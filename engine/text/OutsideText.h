@@ -14,7 +14,9 @@
 // process (a peer's frames, the request file, state and mailbox files,
 // sidecar files, texts inside replies and scores). Both parsers count
 // nesting as they read, so deep input ends in an error that names the
-// limit instead of running the stack out.
+// limit instead of running the stack out, and bound the names, keys and
+// attributes a text brings, so that their time stays in proportion to the
+// text's length.
 namespace text
 {
 /** The deepest nesting of arrays and objects, or of elements, that outside
@@ -27,6 +29,25 @@ inline constexpr lang::Limit<int> maxOutsideNesting { "maxOutsideNesting", 512 }
     largest state file within a few times its own. */
 inline constexpr lang::Limit<int> maxOutsideElements { "maxOutsideElements", 250000 };
 
+/** The most keys that one object of outside JSON may have, counted as
+    written (a repeated key counts again). An object is a JUCE property set,
+    which finds a key by a search through the keys before it, so building
+    one costs the square of its keys: the kit's own objects have a few dozen
+    and a store of plug-ins some hundreds. */
+inline constexpr lang::Limit<int> maxOutsideKeys { "maxOutsideKeys", 1000 };
+
+/** The most attributes that one element of outside XML may have, counted as
+    written; bounded for the same reason as an object's keys. */
+inline constexpr lang::Limit<int> maxOutsideAttributes { "maxOutsideAttributes", 1000 };
+
+/** The most distinct names (keys, element and attribute names) that one
+    outside JSON or XML text may bring. Each becomes a juce::Identifier, an
+    insert into JUCE's one sorted string pool that moves every name after
+    it, so a text of a few megabytes of new names would otherwise hold every
+    thread that makes a name for minutes. The kit's own texts use a few
+    hundred at most. */
+inline constexpr lang::Limit<int> maxOutsideNames { "maxOutsideNames", 4096 };
+
 /** The largest files the kit reads whole, in bytes. */
 inline constexpr lang::Limit<juce::int64> maxStateFileBytes { "maxStateFileBytes", 16 * 1024 * 1024 };
 inline constexpr lang::Limit<juce::int64> maxMailboxFileBytes { "maxMailboxFileBytes", 16 * 1024 * 1024 };
@@ -34,7 +55,8 @@ inline constexpr lang::Limit<juce::int64> maxSidecarFileBytes { "maxSidecarFileB
 inline constexpr lang::Limit<juce::int64> maxRequestFileBytes { "maxRequestFileBytes", 64 * 1024 };
 
 /** Parses an object or an array with the grammar of juce::JSON::parse (both
-    quote styles, the same escapes and numbers), and the same values. A
+    quote styles, the same escapes and numbers, but for a "-" that no digit
+    follows, which is a syntax error), and the same values. A
     failure is one diagnostic with the line and column where the parse
     stopped, worded as juce::JSON words it ("1:5: error: Syntax error"). */
 lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
@@ -42,6 +64,11 @@ lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
 /** As parseOutsideJson, for any value (a string, a number ...), as
     juce::JSON::fromString reads it. */
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text);
+
+/** As parseOutsideJsonValue, for a reader bound by a deadline: `stop` is
+    asked every few thousand values, on the calling thread, and once it
+    answers true the parse ends with the error "stopped". */
+lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text, const std::function<bool()>& stop);
 
 /** Parses an XML document into a value tree as juce::ValueTree::fromXml
     reads it: elements become trees, attributes properties; text, comments,

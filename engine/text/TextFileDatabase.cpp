@@ -28,12 +28,15 @@ bool TextFileDatabase::loadFileToMap()
 
         if (line.startsWithChar ('['))
         {
-            int start = 0, end = line.length();
-            while (start < end && line[start] == '[')
+            // Walked by pointer: indexing a juce::String counts from its
+            // start each time, so a long run of brackets took its square.
+            auto start = line.getCharPointer();
+            auto end = start.findTerminatingNull();
+            while (start < end && *start == '[')
                 ++start;
-            while (end > start && line[end - 1] == ']')
+            while (end > start && *(end - 1) == ']')
                 --end;
-            current = line.substring (start, end).trim();
+            current = juce::String (start, end).trim();
             inSection = true;
             continue;
         }

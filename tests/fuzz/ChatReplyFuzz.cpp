@@ -7,6 +7,8 @@
 
 namespace qvfuzz
 {
+const size_t chatRepliesMaxBytes = (size_t (16) << 20) + 1;
+
 void chatReplies (const std::uint8_t* data, size_t size)
 {
     const auto* chars = reinterpret_cast<const char*> (data);

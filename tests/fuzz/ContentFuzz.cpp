@@ -2,6 +2,7 @@
 #include "tools/omv/rounding/ContentParser.h"
 #include "tools/omv/rounding/ContentSerializer.h"
 #include "tools/omv/rounding/ContentWalk.h"
+#include "tools/omv/rounding/PageDriver.h"
 
 #include <cstdlib>
 
@@ -33,6 +34,8 @@ omv::rounding::TransformOptions everyFeature()
     return o;
 }
 } // namespace
+
+const size_t contentStreamsMaxBytes = omv::rounding::maxPageContentBytes + 1;
 
 void contentStreams (const std::uint8_t* data, size_t size)
 {

@@ -1,14 +1,22 @@
-// Replays every saved input of the fuzz targets this program links: the
-// seeds in corpus/ and the inputs that once broke something in findings/.
-// The build hands the rows in as QV_FUZZ_REPLAYS, a list of
+// Replays one saved input of a fuzz target, a seed of corpus/ or an input
+// that once broke something in findings/: the test suite runs one process
+// per input, each a test of its own with a time-out of a few seconds, and
+// this process keeps its memory within the bound the fuzzers give an input,
+// so an input that comes back slow or large fails as a crash would.
+//
+//   <program> <target folder> <input file>
+//
+// The build hands the program its targets as QV_FUZZ_REPLAYS, a list of
 // QV_FUZZ_REPLAY ("<folder>", <function>) taken from the targets table.
 
 #include "tests/fuzz/FuzzTargets.h"
 
-#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <string>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -16,37 +24,53 @@ struct Replay
 {
     const char* folder;
     void (*function) (const std::uint8_t*, size_t);
-    const char* name;
 };
 
-#define QV_FUZZ_REPLAY(folder, function) Replay { folder, qvfuzz::function, #function },
+#define QV_FUZZ_REPLAY(folder, function) Replay { folder, qvfuzz::function },
 const Replay replays[] = { QV_FUZZ_REPLAYS };
 #undef QV_FUZZ_REPLAY
 
-class FuzzFindings : public ::testing::TestWithParam<Replay>
-{
-};
+// The fuzzers' bound of one input's memory (scripts/run-fuzzers.sh). A build
+// with the address sanitizer reserves terabytes of address space for itself,
+// so there the sanitizer's own checks stand in for it.
+constexpr rlim_t memoryLimitBytes = rlim_t (2048) << 20;
 
-std::string nameOf (const ::testing::TestParamInfo<Replay>& row) { return row.param.name; }
+bool limitMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    const rlimit limit { memoryLimitBytes, memoryLimitBytes };
+    return setrlimit (RLIMIT_AS, &limit) == 0;
+}
 } // namespace
 
-TEST_P (FuzzFindings, EverySavedInputRunsThrough)
+int main (int argc, char** argv)
 {
-    const auto& row = GetParam();
-    int count = 0;
-    for (const char* kind : { "corpus", "findings" })
+    if (argc != 3)
     {
-        const auto folder = juce::File (QV_FUZZ_DIR).getChildFile (kind).getChildFile (row.folder);
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        {
-            SCOPED_TRACE (entry.getFile().getFullPathName().toStdString());
-            juce::MemoryBlock bytes;
-            entry.getFile().loadFileAsData (bytes);
-            row.function (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
-            ++count;
-        }
+        std::fprintf (stderr, "usage: %s <target folder> <input file>\n", argv[0]);
+        return 2;
     }
-    EXPECT_GT (count, 0) << "no saved inputs for " << row.folder;
+    const Replay* replay = nullptr;
+    for (const auto& row : replays)
+        if (std::strcmp (row.folder, argv[1]) == 0)
+            replay = &row;
+    juce::MemoryBlock bytes;
+    if (replay == nullptr || ! juce::File (juce::CharPointer_UTF8 (argv[2])).loadFileAsData (bytes))
+    {
+        std::fprintf (stderr, "no target %s, or no input %s\n", argv[1], argv[2]);
+        return 2;
+    }
+    if (! limitMemory())
+    {
+        std::fprintf (stderr, "could not bound the memory\n");
+        return 2;
+    }
+    replay->function (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
+    return 0;
 }
-
-INSTANTIATE_TEST_SUITE_P (Saved, FuzzFindings, ::testing::ValuesIn (replays), nameOf);

@@ -4,7 +4,10 @@
 #include <cstdint>
 
 // The bodies of the fuzz targets: each takes one input as any bytes. The
-// fuzzers call them, and an ordinary test replays every saved input.
+// fuzzers call them, and an ordinary test replays every saved input. Beside
+// each, the largest input its tool takes plus one byte (<function>MaxBytes),
+// which the fuzzer is given as -max_len, so that what it tries reaches as far
+// as what the tool accepts.
 namespace qvfuzz
 {
 /** Reads the bytes as a mailbox file and every line in every line format. */
@@ -75,4 +78,68 @@ void chatReplies (const std::uint8_t* data, size_t size);
     nothing, and every conversion either succeeds with bars or says why not. */
 void museScoreReplies (const std::uint8_t* data, size_t size);
 
+/** Reads the bytes as an embedded TrueType font for its notehead glyphs. */
+void noteheadFonts (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as an Oxtera peaks file; one read whole writes back as
+    one that reads the same. */
+void oxteraPeaks (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Oxtera's media pool and as an audio track's file of
+    the sidecar; what loads writes back as what loads again. */
+void oxteraSidecars (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Tovrin's store of removed rows, then records a row
+    over it, reads it back and forgets it. */
+void restorableStores (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as the assistant's counts of refused scripts and records
+    one more. */
+void scriptRejectionLogs (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a summons' host session. */
+void hostSessions (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a MuseScore settings file for its plug-ins folder. */
+void museScoreSettings (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as one of the kit's small INI-like text databases. */
+void textDatabases (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Tembrel's "fetch" reply and writes the line. */
+void tembrelReplies (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Vinsker's part list and walks its parts procedure. */
+void vinskerReplies (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Kelvra's page description and writes its script. */
+void kelvraReplies (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Morvel's summons payload and "Apply" reply. */
+void morvelMessages (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Vardex's summons payload and stem reply. */
+void vardexMessages (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Omvelle's summons payload and "loadHostScore" answer. */
+void omvelleMessages (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a clip Zeltran fetched and converts it every way a
+    paste or a drag takes it. */
+void zeltranConversions (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Brevon's fingering and draws its diagram. */
+void brevonFingerings (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Oxtera's note preview text. */
+void notePreviews (const std::uint8_t* data, size_t size);
+
+extern const size_t mailboxLinesMaxBytes, hostRepliesMaxBytes, scoreDescriptionsMaxBytes, midiFilesMaxBytes,
+    signatureTagsMaxBytes, fingeringPresetsMaxBytes, pdfDocumentsMaxBytes, contentStreamsMaxBytes, requestFilesMaxBytes,
+    stateFilesMaxBytes, orvexScriptsMaxBytes, validatorTreesMaxBytes, pluginCacheLinesMaxBytes, layoutScriptsMaxBytes,
+    scoreContextsMaxBytes, chatRepliesMaxBytes, museScoreRepliesMaxBytes, noteheadFontsMaxBytes, oxteraPeaksMaxBytes,
+    oxteraSidecarsMaxBytes, restorableStoresMaxBytes, scriptRejectionLogsMaxBytes, hostSessionsMaxBytes,
+    museScoreSettingsMaxBytes, textDatabasesMaxBytes, tembrelRepliesMaxBytes, vinskerRepliesMaxBytes, kelvraRepliesMaxBytes,
+    morvelMessagesMaxBytes, vardexMessagesMaxBytes, omvelleMessagesMaxBytes, zeltranConversionsMaxBytes,
+    brevonFingeringsMaxBytes, notePreviewsMaxBytes;
 } // namespace qvfuzz

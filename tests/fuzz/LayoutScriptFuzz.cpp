@@ -1,3 +1,4 @@
+#include "engine/text/OutsideText.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/kr/script/LayoutScript.h"
 
@@ -6,6 +7,9 @@
 
 namespace qvfuzz
 {
+// The script is kept in the tool's state file.
+const size_t layoutScriptsMaxBytes = (size_t) text::maxStateFileBytes.value + 1;
+
 void layoutScripts (const std::uint8_t* data, size_t size)
 {
     // A script reaches the tool as the text of its editor: valid UTF-8 only,

@@ -9,6 +9,8 @@
 
 namespace qvfuzz
 {
+const size_t midiFilesMaxBytes = (size_t) zlt::MidiReadLimits::maxFileBytes.value + 1;
+
 void midiFiles (const std::uint8_t* data, size_t size)
 {
     const auto first = zlt::parseMidiDataToScorePayload (data, size, zlt::SnapSettings { false, {} });

@@ -8,6 +8,8 @@
 
 namespace qvfuzz
 {
+const size_t museScoreRepliesMaxBytes = (size_t) comm::MuseScoreMailbox::maxReplyBytes.value + 1;
+
 void museScoreReplies (const std::uint8_t* data, size_t size)
 {
     // One folder for the whole run: the reply is read from a file, as the

@@ -6,6 +6,8 @@
 
 namespace qvfuzz
 {
+const size_t orvexScriptsMaxBytes = (size_t) cvt::ScriptLimits().maxSourceBytes.value + 1;
+
 void orvexScripts (const std::uint8_t* data, size_t size)
 {
     // A script reaches the parser as text from the model's JSON reply, as

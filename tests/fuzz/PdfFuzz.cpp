@@ -1,12 +1,17 @@
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/omv/pdf/PdfDocument.h"
 #include "tools/omv/pdf/PdfIncrementalWriter.h"
+#include "tools/omv/pdf/PdfLimits.h"
 #include "tools/omv/rounding/PageDriver.h"
 
 #include <cstdlib>
 
 namespace qvfuzz
 {
+// A PDF is read whole with no bound of its own; a stream decoded from it is
+// bounded so.
+const size_t pdfDocumentsMaxBytes = omv::pdf::limits::maxDecodedStreamBytes + 1;
+
 void pdfDocuments (const std::uint8_t* data, size_t size)
 {
     using namespace omv::pdf;
@@ -45,10 +50,15 @@ void pdfDocuments (const std::uint8_t* data, size_t size)
 
     // Rounding every page joins and tokenizes their content: a page that
     // names one large stream many times must be left with a note, within
-    // the limits, not take the memory of the machine.
+    // the limits, not take the memory of the machine. The state's defaults
+    // with stems blended into noteheads: that reads every embedded TrueType
+    // font the pages use, and where no notehead is found the walk is the
+    // defaults' own.
+    omv::rounding::RoundOptions options;
+    options.smoothStemOnHead = true;
     try
     {
-        const auto rounded = omv::rounding::roundPdf (*doc, {}, -1, nullptr, nullptr);
+        const auto rounded = omv::rounding::roundPdf (*doc, options, -1, nullptr, nullptr);
         if (rounded.pdf.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
             std::abort();
     }

@@ -75,6 +75,8 @@ namespace
     }
 } // namespace
 
+const size_t pluginCacheLinesMaxBytes = (size_t) tvr::cacheText::maxCacheFileBytes.value + 1;
+
 void pluginCacheLines (const std::uint8_t* data, size_t size)
 {
     if (size > (size_t) tvr::cacheText::maxCacheFileBytes.value)

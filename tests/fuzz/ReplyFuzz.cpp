@@ -6,6 +6,9 @@
 
 namespace qvfuzz
 {
+// A frame of the WebSocket link is at most 64 MiB.
+const size_t hostRepliesMaxBytes = (size_t (64) << 20) + 1;
+
 void hostReplies (const std::uint8_t* data, size_t size)
 {
     // Frames are read as text whatever their kind.

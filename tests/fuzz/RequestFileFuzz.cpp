@@ -1,4 +1,5 @@
 #include "app/KitApp.h"
+#include "engine/text/OutsideText.h"
 #include "platform/TextDecoding.h"
 #include "tests/fuzz/FuzzTargets.h"
 
@@ -6,6 +7,8 @@
 
 namespace qvfuzz
 {
+const size_t requestFilesMaxBytes = (size_t) text::maxRequestFileBytes.value + 1;
+
 void requestFiles (const std::uint8_t* data, size_t size)
 {
     const auto text = platform::decodeText (data, size);

@@ -20,6 +20,9 @@ namespace
     }
 } // namespace
 
+// As large as the contexts the target takes (below).
+const size_t scoreContextsMaxBytes = (size_t (1) << 16) + 1;
+
 void scoreContexts (const std::uint8_t* data, size_t size)
 {
     // A score context and the host's answers arrive as JSON from the plug-in.

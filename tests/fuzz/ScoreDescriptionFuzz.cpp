@@ -6,6 +6,9 @@
 
 namespace qvfuzz
 {
+// The description is one reply frame, of at most 64 MiB.
+const size_t scoreDescriptionsMaxBytes = (size_t (64) << 20) + 1;
+
 void scoreDescriptions (const std::uint8_t* data, size_t size)
 {
     // The description arrives as the result of a reply, through the same

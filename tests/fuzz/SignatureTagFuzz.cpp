@@ -5,6 +5,8 @@
 
 namespace qvfuzz
 {
+const size_t signatureTagsMaxBytes = (size_t (1) << 20) + 1;
+
 void signatureTags (const std::uint8_t* data, size_t size)
 {
     // A tag text as a score holds it: its lines joined, read as one JSON object.

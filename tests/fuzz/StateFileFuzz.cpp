@@ -6,6 +6,8 @@
 
 namespace qvfuzz
 {
+const size_t stateFilesMaxBytes = (size_t) text::maxStateFileBytes.value + 1;
+
 void stateFiles (const std::uint8_t* data, size_t size)
 {
     const auto text = platform::decodeText (data, size);

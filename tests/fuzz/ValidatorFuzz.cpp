@@ -34,6 +34,9 @@ bool nestedDeeperThan (const char* chars, size_t size, int limit)
 }
 } // namespace
 
+// As large as the trees the target takes (below).
+const size_t validatorTreesMaxBytes = (size_t (1) << 16) + 1;
+
 void validatorTrees (const std::uint8_t* data, size_t size)
 {
     // A script tree arrives as the model's JSON, or from the parser.

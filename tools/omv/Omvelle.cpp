@@ -31,17 +31,40 @@ shared::ProductMetadata::ImageData Omvelle::getCoverImageData() const
     return Product::getCoverImageData();
 }
 
+juce::File pdfOfSummons (const juce::String& payload)
+{
+    if (payload.isEmpty())
+        return {};
+    const auto parsed = text::parseOutsideJson (payload);
+    if (! parsed.ok())
+        return {};
+    const auto pdfPath = parsed->getProperty ("pdfPath", {}).toString();
+    return pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath) ? juce::File (pdfPath) : juce::File();
+}
+
+HostScoreAnswer readHostScoreAnswer (const juce::var& reply)
+{
+    HostScoreAnswer answer;
+    if (! reply.isObject())
+        return answer;
+    answer.isObject = true;
+    answer.ok = reply.getProperty ("ok", false);
+    answer.error = reply.getProperty ("error", {}).toString();
+    const auto pdfPath = reply.getProperty ("pdfPath", {}).toString();
+    if (pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath))
+        answer.pdf = juce::File (pdfPath);
+    // An empty or relative folder names no folder; the view then keeps lastFolder.
+    const auto scoreFolder = reply.getProperty ("scoreFolder", {}).toString();
+    if (juce::File::isAbsolutePath (scoreFolder))
+        answer.scoreFolder = juce::File (scoreFolder);
+    return answer;
+}
+
 void Omvelle::onOpenInterface (bool, juce::String payload)
 {
     openWindow();
-    if (payload.isEmpty())
-        return;
-    const auto parsed = text::parseOutsideJson (payload);
-    if (! parsed.ok())
-        return;
-    const auto pdfPath = parsed->getProperty ("pdfPath", {}).toString();
-    if (pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath) && getWindow() != nullptr)
-        getWindow()->getMainView().openFile (juce::File (pdfPath), std::nullopt);
+    if (const auto pdf = pdfOfSummons (payload); pdf != juce::File() && getWindow() != nullptr)
+        getWindow()->getMainView().openFile (pdf, std::nullopt);
 }
 
 void Omvelle::openWindow()
@@ -145,26 +168,19 @@ void Omvelle::loadHostScoreHandleReply (juce::var reply)
     auto* mainWindow = getWindow();
     if (mainWindow == nullptr)
         return;
-    if (! reply.isObject())
+    const auto answer = readHostScoreAnswer (reply);
+    if (! answer.isObject)
     {
         alert (couldNotLoadText);
         return;
     }
-    const bool ok = reply.getProperty ("ok", false);
-    const auto error = reply.getProperty ("error", {}).toString();
-    if (! ok)
+    if (! answer.ok)
     {
-        alert (error.isNotEmpty() ? error : juce::String (couldNotLoadText));
+        alert (answer.error.isNotEmpty() ? answer.error : juce::String (couldNotLoadText));
         return;
     }
-    const auto pdfPath = reply.getProperty ("pdfPath", {}).toString();
-    const auto scoreFolder = reply.getProperty ("scoreFolder", {}).toString();
-    if (pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath) && juce::File (pdfPath).existsAsFile())
-    {
-        // An empty or relative folder names no folder; the view then keeps lastFolder.
-        const auto folder = juce::File::isAbsolutePath (scoreFolder) ? juce::File (scoreFolder) : juce::File();
-        mainWindow->getMainView().openFile (juce::File (pdfPath), folder);
-    }
+    if (answer.pdf != juce::File() && answer.pdf.existsAsFile())
+        mainWindow->getMainView().openFile (answer.pdf, answer.scoreFolder);
     else
         alert ("Sibelius did not write a PDF.");
 }

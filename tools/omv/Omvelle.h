@@ -15,6 +15,22 @@ struct ActionLoadHostScore final : WebSocketAction
     juce::String getMethodName() const override { return "loadHostScore"; }
 };
 
+/** The PDF a summons names: the payload's "pdfPath" when the payload is a
+    JSON object and the path is absolute; an empty File otherwise. */
+juce::File pdfOfSummons (const juce::String& payload);
+
+/** What the host's answer to "loadHostScore" says. */
+struct HostScoreAnswer
+{
+    bool isObject = false; ///< anything but an object is no answer at all
+    bool ok = false;
+    juce::String error;
+    juce::File pdf; ///< "pdfPath" when absolute
+    juce::File scoreFolder; ///< "scoreFolder" when absolute
+};
+
+HostScoreAnswer readHostScoreAnswer (const juce::var& reply);
+
 /** The Omvelle tool: its state, its window and "Load current score", which
     asks Sibelius to export the open score and opens the PDF it wrote. */
 class Omvelle : public ToolShell<State, MainWindow>

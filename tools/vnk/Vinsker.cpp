@@ -104,7 +104,7 @@ void Vinsker::partsProcedureRun()
             sendAction (createPartsAction, false);
             return;
         }
-        scoreState.setCurrentPartIndex (current + 1);
+        scoreState.setCurrentPartIndex (scoreState.nextPartIndexAfter (current));
     }
 }
 

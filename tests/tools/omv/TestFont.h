@@ -133,7 +133,12 @@ struct TestFont
             }
             tables["hmtx"] = hmtx;
         }
+        return withTables (tables);
+    }
 
+    /** A font of exactly these tables, in tag order, each padded to four bytes. */
+    static std::string withTables (const std::map<std::string, std::string>& tables)
+    {
         std::string out;
         put32 (out, 0x00010000);
         put16 (out, static_cast<int> (tables.size()));

@@ -150,7 +150,8 @@ juce::String BrvSvgBuilder::getStringModesXml (const BrvFingering& fingering) co
 
 juce::String BrvSvgBuilder::getSpotsXml (const std::vector<BrvFingering::Spot>& spots) const
 {
-    juce::String xml;
+    // A stream, as in pathToSvg: a fingering may hold any number of spots.
+    juce::MemoryOutputStream xml;
     for (const auto& spot : spots)
     {
         const auto cx = stringX (spot.stringNumber);
@@ -159,7 +160,7 @@ juce::String BrvSvgBuilder::getSpotsXml (const std::vector<BrvFingering::Spot>& 
         if (spot.fingerNumber)
             xml << getNumberXml (*spot.fingerNumber, cx, cy);
     }
-    return xml;
+    return xml.toUTF8();
 }
 
 juce::String BrvSvgBuilder::getNumberXml (int n, float cx, float cy) const
@@ -172,7 +173,9 @@ juce::String BrvSvgBuilder::getNumberXml (int n, float cx, float cy) const
 
 juce::String BrvSvgBuilder::pathToSvg (const juce::Path& path, int decimals)
 {
-    juce::String d;
+    // One growing buffer: a juce::String grows to the exact size asked, so
+    // the path of a long chord name was copied whole at every number.
+    juce::MemoryOutputStream d;
     auto n = [decimals] (float v) { return number (v, decimals); };
     for (juce::Path::Iterator it (path); it.next();)
     {
@@ -188,6 +191,6 @@ juce::String BrvSvgBuilder::pathToSvg (const juce::Path& path, int decimals)
             default: break;
         }
     }
-    return d.trim();
+    return d.toUTF8().trim();
 }
 } // namespace brv

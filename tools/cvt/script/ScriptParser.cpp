@@ -7,6 +7,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
+#include <unordered_set>
 
 namespace cvt
 {
@@ -116,6 +118,7 @@ private:
     size_t pos = 0;
     bool inFunction = false;
     int depth = 0;
+    std::unordered_set<std::string> names;
 
     // ---- cursor -----------------------------------------------------------
 
@@ -158,6 +161,16 @@ private:
             fault = std::move (diagnostic);
         }
         throw Abort {};
+    }
+
+    /** Counts the name of an object key or a parameter, failing at its
+        token past maxNames. */
+    void countName (const ScriptToken& token)
+    {
+        if ((int) names.size() < limits.maxNames.value)
+            names.insert (token.text.toStdString());
+        else if (names.count (token.text.toStdString()) == 0)
+            failAt (token, limits.maxNames.errorText ("more than " + juce::String (limits.maxNames.value) + " distinct object keys and parameter names"));
     }
 
     [[noreturn]] void fail (const ScriptToken& token)
@@ -269,6 +282,9 @@ private:
                 if (! at (Kind::Identifier))
                     fail (cur());
                 const auto paramToken = advance();
+                if (params.size() >= limits.maxParameters.value)
+                    failAt (paramToken, limits.maxParameters.errorText ("more than " + juce::String (limits.maxParameters.value) + " parameters"));
+                countName (paramToken);
                 juce::String type;
                 if (match (Kind::Colon))
                     type = parseTypeAnnotation();
@@ -942,6 +958,7 @@ private:
     var parseObjectLiteralEntries (const ScriptToken& braceToken)
     {
         auto entries = script::object();
+        int keys = 0;
         if (! match (Kind::RBrace))
         {
             for (;;)
@@ -963,6 +980,9 @@ private:
                     failAt (keyToken, "object shorthand is not supported. Write { " + keyToken.text + ": " + keyToken.text + " }.");
                 }
                 advance();
+                if (++keys > limits.maxObjectKeys.value)
+                    failAt (keyToken, limits.maxObjectKeys.errorText ("more than " + juce::String (limits.maxObjectKeys.value) + " keys in an object literal"));
+                countName (keyToken);
                 script::put (entries, keyToken.text, parseOr());
                 if (match (Kind::RBrace))
                     break;

@@ -21,6 +21,20 @@ struct ScriptLimits
         the validator could pass is a few kilobytes, and one long literal
         would otherwise be lexed, copied and parsed whole. */
     lang::Limit<juce::int64> maxSourceBytes { "maxSourceBytes", 1024 * 1024 };
+
+    /** Keys of one object literal, counted as written. The literal becomes
+        one JUCE object, which looks for every new key among those before
+        it, so a literal costs the square of its keys. */
+    lang::Limit<int> maxObjectKeys { "maxObjectKeys", 1000 };
+
+    /** Parameters of one function, for the same reason: a call's arguments
+        become one object keyed by the parameters' names. */
+    lang::Limit<int> maxParameters { "maxParameters", 1000 };
+
+    /** Distinct object keys and parameter names of one script. Each becomes
+        a juce::Identifier, an insert into JUCE's one sorted string pool that
+        moves every name after it. */
+    lang::Limit<int> maxNames { "maxNames", 4096 };
 };
 
 /** Orvex source to script tree: the lexer, the statement and expression

@@ -47,10 +47,13 @@ public:
         if (! tree[script::id ("functions")].isArray() || ! has (tree, "body") || ! tree[script::id ("body")].isArray())
             return setError ("expected a script { functions, body }"), juce::String();
 
-        juce::String out;
+        // Streams, here and in printBlock: a juce::String grows to the exact
+        // size asked, so a script of many statements was copied whole once
+        // a statement.
+        juce::MemoryOutputStream out;
         for (const auto& function : *tree[script::id ("functions")].getArray())
         {
-            if (out.isNotEmpty())
+            if (out.getDataSize() > 0)
                 out << "\n\n";
             out << printFunction (function);
             if (error.isNotEmpty())
@@ -59,7 +62,7 @@ public:
         const auto& body = *tree[script::id ("body")].getArray();
         if (! body.isEmpty())
         {
-            if (out.isNotEmpty())
+            if (out.getDataSize() > 0)
                 out << "\n\n";
             for (const auto& statement : body)
             {
@@ -68,7 +71,7 @@ public:
                     return {};
             }
         }
-        return out;
+        return out.toUTF8();
     }
 
 private:
@@ -116,14 +119,16 @@ private:
         auto* statements = list.getArray();
         if (statements == nullptr)
             return setError ("expected a statement list"), juce::String();
-        juce::String out = "{\n";
+        juce::MemoryOutputStream out;
+        out << "{\n";
         for (const auto& statement : *statements)
         {
             out << printStmt (statement, indent + 1) << "\n";
             if (error.isNotEmpty())
                 break;
         }
-        return out + indentText (indent) + "}";
+        out << indentText (indent) << "}";
+        return out.toUTF8();
     }
 
     /** +1 for name++, -1 for name--, 0 otherwise. */
@@ -402,7 +407,9 @@ ScriptPrintResult ScriptPrinter::print (const var& tree)
 
 juce::String ScriptPrinter::escapeString (const juce::String& text)
 {
-    juce::String out;
+    // One growing buffer: a juce::String grows to the exact size asked, so
+    // adding to it a character at a time copies it whole every time.
+    juce::MemoryOutputStream out ((size_t) text.getNumBytesAsUTF8() + 16);
     for (auto c : text)
     {
         if (c == '\t')
@@ -411,12 +418,14 @@ juce::String ScriptPrinter::escapeString (const juce::String& text)
             out << "\\n";
         else if (c == '\r')
             out << "\\r";
-        else if (c == '"' || c == '\\')
-            out << "\\" << juce::String::charToString (c);
         else
-            out << juce::String::charToString (c);
+        {
+            if (c == '"' || c == '\\')
+                out << "\\";
+            out.appendUTF8Char (c);
+        }
     }
-    return out;
+    return out.toUTF8();
 }
 
 bool ScriptPrinter::isPlainIdentifier (const juce::String& text)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <optional>
 #include <thread>
 
 namespace cvt
@@ -36,6 +37,12 @@ struct RequestLifeline::InFlight
         cancelled = true;
         if (stream != nullptr)
             stream->cancel();
+    }
+
+    bool isCancelled()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return cancelled;
     }
 };
 
@@ -255,6 +262,15 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
             response.connected = false;
     }
 
+    // The deadline and the lifeline cover the parse too: a reply that came
+    // in time is given up, like one that did not, when its parse runs past
+    // the deadline or its client goes meanwhile.
+    std::optional<lang::Outcome<juce::var>> body;
+    if (response.connected && ! tooLong)
+        body = text::parseOutsideJsonValue (reply.toUTF8(), [&flight] { return flight->isCancelled(); });
+    if (flight->isCancelled())
+        response.connected = false;
+
     DeadlineWatch::get().remove (flight);
     if (lifeline != nullptr)
         lifeline->detach (flight);
@@ -262,8 +278,8 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
     if (! response.connected || tooLong)
         return unreachable();
 
-    if (const auto body = text::parseOutsideJsonValue (reply.toUTF8()); body.ok())
-        response.body = body.get();
+    if (body->ok())
+        response.body = body->get();
     readErrorObject (response);
     return response;
 }

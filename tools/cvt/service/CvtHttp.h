@@ -69,7 +69,8 @@ private:
 
 /** The assistant's only way to its service: one JSON request over HTTPS,
     answered as a CvtHttpResponse. A request is bounded as a whole by its
-    time-out (connecting, sending and a slow or trickling reply together),
+    time-out (connecting, sending, a slow or trickling reply and reading
+    the reply as JSON together),
     follows no redirect and is never retried. Nothing but https goes out,
     except plain http to the loopback stand-in of a test, so the bearer token
     never travels in the clear. */

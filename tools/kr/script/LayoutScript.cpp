@@ -39,15 +39,17 @@ namespace
 
 juce::String LayoutScript::write (KrState::PageList pages)
 {
-    juce::String text;
+    // One growing buffer: a juce::String grows to the exact size asked, so
+    // the host's description of many pages was copied whole at every page.
+    juce::MemoryOutputStream text;
     for (int i = 0; i < pages.size(); ++i)
     {
         const auto page = pages[i];
-        if (text.isNotEmpty())
+        if (text.getDataSize() > 0)
             text << " - ";
-        text << (page.getFirstBar() - 1 + page.getBarCount()) << "a" << page.getSystemCount();
+        text << juce::String (page.getFirstBar() - 1 + page.getBarCount()) << "a" << juce::String (page.getSystemCount());
     }
-    return text;
+    return text.toUTF8();
 }
 
 juce::String LayoutScript::syntaxError (int pageNumber, const juce::String& token)

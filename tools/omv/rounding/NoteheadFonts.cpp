@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 namespace omv::rounding
@@ -30,14 +31,14 @@ struct Box
 };
 
 /** Every read is checked by the caller against the data length first. */
-std::uint32_t u16 (const std::string& d, size_t at)
+std::uint32_t u16 (std::string_view d, size_t at)
 {
     return (static_cast<std::uint32_t> (static_cast<unsigned char> (d[at])) << 8) | static_cast<unsigned char> (d[at + 1]);
 }
 
-std::int32_t s16 (const std::string& d, size_t at) { return static_cast<std::int16_t> (static_cast<std::uint16_t> (u16 (d, at))); }
+std::int32_t s16 (std::string_view d, size_t at) { return static_cast<std::int16_t> (static_cast<std::uint16_t> (u16 (d, at))); }
 
-std::uint32_t u32 (const std::string& d, size_t at) { return (u16 (d, at) << 16) | u16 (d, at + 2); }
+std::uint32_t u32 (std::string_view d, size_t at) { return (u16 (d, at) << 16) | u16 (d, at + 2); }
 
 const PdfValue* cidFontDict (const PdfDocument& doc, const PdfValue& fontDict)
 {
@@ -102,7 +103,7 @@ Box contourBox (const std::vector<GlyphPoint>& contour)
 
 // The TrueType simple-glyph format: end points, instructions, flags (with
 // repeats), then x and y as deltas in short or long form.
-bool parseNoteheadContours (const std::string& record, int numberOfContours, std::vector<std::vector<GlyphPoint>>& contours)
+bool parseNoteheadContours (std::string_view record, int numberOfContours, std::vector<std::vector<GlyphPoint>>& contours)
 {
     const size_t n = record.size();
     if (numberOfContours < 1 || numberOfContours > 4 || n < 12 + 2 * static_cast<size_t> (numberOfContours))
@@ -267,7 +268,8 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
             continue;
         if (! (start < end) || start >= glyf.length || end - start < 10 || glyf.offset + end > n)
             continue;
-        const auto record = data.substr (glyf.offset + start, end - start);
+        // In place: the glyphs of a damaged table may each span all of it.
+        const auto record = std::string_view (data).substr (glyf.offset + start, end - start);
 
         const int numberOfContours = s16 (record, 0);
         if (numberOfContours <= 0)

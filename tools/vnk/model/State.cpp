@@ -1,5 +1,7 @@
 #include "tools/vnk/model/State.h"
 
+#include <optional>
+
 namespace vnk
 {
 juce::Array<ScoreState::PartItem> ScoreState::PartList::getItems() const
@@ -75,6 +77,15 @@ int ScoreState::getPartCount() const
     for (const auto& item : all)
         largest = juce::jmax (largest, item.getPartIndex());
     return largest + 1;
+}
+
+int ScoreState::nextPartIndexAfter (int index) const
+{
+    std::optional<int> next;
+    for (const auto& item : getPartItems())
+        if (const auto at = item.getPartIndex(); at > index && (! next || at < *next))
+            next = at;
+    return next ? *next : getPartCount();
 }
 
 int ScoreState::getSelectedCount() const

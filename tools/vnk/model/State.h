@@ -147,6 +147,10 @@ public:
 
     /** 0 for an empty list, else the largest partIndex (not below 0) + 1. */
     int getPartCount() const;
+    /** The smallest partIndex above `index`, else getPartCount(): where the
+        parts procedure goes next, passing over indices no part has at once
+        (a part list may name an index in the billions). */
+    int nextPartIndexAfter (int index) const;
     /** The items whose selected is missing or true. */
     int getSelectedCount() const;
     /** The selected items up to and including the first whose partIndex is

@@ -1,0 +1,23 @@
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzTargets.h"
+#include "tools/omv/Omvelle.h"
+
+#include <cstdlib>
+
+namespace qvfuzz
+{
+const size_t omvelleMessagesMaxBytes = (size_t (64) << 20) + 1;
+
+void omvelleMessages (const std::uint8_t* data, size_t size)
+{
+    // The bytes as a summons' payload, then as the answer to "loadHostScore":
+    // only absolute paths are ever taken.
+    const auto pdf = omv::pdfOfSummons (platform::decodeText (data, size));
+    if (pdf != juce::File() && ! juce::File::isAbsolutePath (pdf.getFullPathName()))
+        std::abort();
+
+    const auto answer = omv::readHostScoreAnswer (hostReplyOf (data, size));
+    if (! answer.isObject && (answer.ok || answer.pdf != juce::File()))
+        std::abort();
+}
+} // namespace qvfuzz

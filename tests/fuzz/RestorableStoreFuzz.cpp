@@ -1,0 +1,37 @@
+#include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/FuzzTargets.h"
+#include "tools/tvr/cache/CacheText.h"
+#include "tools/tvr/cache/RestorableStore.h"
+
+#include <cstdlib>
+
+namespace qvfuzz
+{
+const size_t restorableStoresMaxBytes = (size_t) tvr::cacheText::maxCacheFileBytes.value + 1;
+
+void restorableStores (const std::uint8_t* data, size_t size)
+{
+    using tvr::RestorableStore;
+    const auto store = scratchFileWith ("restorable-known.json", data, size);
+    if (store == juce::File())
+        return;
+    const auto folder = store.getParentDirectory();
+
+    const auto object = RestorableStore::loadRestorable (store);
+    if (object.getDynamicObject() == nullptr)
+        std::abort(); // always an object, empty when the file cannot be read
+    RestorableStore::resolveKnownLineToRestore ("/Plugins/A.vst3", store, folder, "vst_x64", folder);
+
+    // A row recorded over whatever the file held reads back, and goes again.
+    const RestorableStore::Entry entry { "/Plugins/A.vst3", "/Plugins/A.vst3:1:2", "A", "V", {} };
+    if (! RestorableStore::rememberRemovedKnown (store, { { "/Plugins/A.vst3", entry } }, juce::Time (1700000000000)))
+        std::abort();
+    const auto back = RestorableStore::resolveKnownLineToRestore ("/Plugins/A.vst3", store, folder, "vst_x64", folder);
+    if (! back || back->line != entry.line || ! RestorableStore::forgetRestorableKeys (store, { "/Plugins/A.vst3" }))
+        std::abort();
+
+    // An unreadable store was put aside: keep the folder from filling up.
+    for (const auto& aside : folder.findChildFiles (juce::File::findFiles, false, "restorable-known.unreadable-*"))
+        aside.deleteFile();
+}
+} // namespace qvfuzz
