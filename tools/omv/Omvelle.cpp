@@ -2,7 +2,6 @@
 
 #include "engine/comm/Comm.h"
 #include "engine/text/OutsideText.h"
-#include "resources/EmbeddedResources.h"
 #include "tools/omv/rounding/Ids.h"
 #include "ui/gfx/Dialogs.h"
 
@@ -24,19 +23,12 @@ Omvelle::~Omvelle()
     storeState();
 }
 
-shared::ProductMetadata::ImageData Omvelle::getCoverImageData() const
-{
-    if (const auto* r = resources::find ("images/omv-cover.png"))
-        return { r->data, r->storedSize };
-    return Product::getCoverImageData();
-}
-
-void Omvelle::onOpenInterface (bool, juce::String payload)
+void Omvelle::onOpenInterface (const Summons& summons)
 {
     openWindow();
-    if (payload.isEmpty())
+    if (summons.hostPayload.isEmpty())
         return;
-    const auto parsed = text::parseOutsideJson (payload);
+    const auto parsed = text::parseOutsideJson (summons.hostPayload);
     if (! parsed.ok())
         return;
     const auto pdfPath = parsed->getProperty ("pdfPath", {}).toString();
