@@ -115,19 +115,14 @@ juce::String getFlagValue (const juce::StringArray& tokens, juce::StringRef flag
     return {};
 }
 
-juce::String hostSessionPayload (const juce::String& hostIn, const juce::String& commDirIn)
+Summons summonsFromCommandLine (const juce::StringArray& tokens)
 {
-    const auto host = hostIn.trim();
-    const auto commDir = commDirIn.trim();
-    if (host.isEmpty() && commDir.isEmpty())
-        return {};
+    return Summons::fromLauncher (getFlagValue (tokens, "--host"), getFlagValue (tokens, "--comm-dir"));
+}
 
-    auto* object = new juce::DynamicObject();
-    if (host.isNotEmpty())
-        object->setProperty ("host", host);
-    if (commDir.isNotEmpty())
-        object->setProperty ("commDir", commDir);
-    return juce::JSON::toString (juce::var (object), false, 15);
+Summons summonsFromOpenRequest (const juce::var& request)
+{
+    return Summons::fromLauncher (request["host"].toString(), request["commDir"].toString());
 }
 
 juce::String refusedRequestMessage (const juce::String& why)
@@ -255,9 +250,7 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
         const auto code = getFlagValue (tokens, "--open-product");
         if (code.isNotEmpty())
         {
-            const auto host = getFlagValue (tokens, "--host");
-            const auto payload = hostSessionPayload (host, getFlagValue (tokens, "--comm-dir"));
-            if (openProductFromExternalSummon (code, isInitialLaunch, host, payload))
+            if (openProductFromExternalSummon (code, isInitialLaunch, summonsFromCommandLine (tokens)))
                 return;
         }
     }
@@ -270,9 +263,7 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
         if (refused = judgeOpenRequest (taken.text, request); refused.isEmpty())
         {
             const auto product = request["product"].toString().trim();
-            const auto host = request["host"].toString();
-            if (product.isNotEmpty()
-                && openProductFromExternalSummon (product, isInitialLaunch, host, hostSessionPayload (host, request["commDir"].toString())))
+            if (product.isNotEmpty() && openProductFromExternalSummon (product, isInitialLaunch, summonsFromOpenRequest (request)))
                 return;
         }
     }
@@ -291,8 +282,7 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
         showHub();
 }
 
-bool KitApp::openProductFromExternalSummon (const juce::String& code, bool isInitialLaunch,
-                                            const juce::String& hostIn, const juce::String& payload)
+bool KitApp::openProductFromExternalSummon (const juce::String& code, bool isInitialLaunch, Summons summons)
 {
     startKitIfNeeded();
 
@@ -300,7 +290,7 @@ bool KitApp::openProductFromExternalSummon (const juce::String& code, bool isIni
     if (product == nullptr)
         return false;
 
-    const auto host = hostIn.trim().toLowerCase();
+    const auto host = summons.host.value_or (juce::String()).toLowerCase();
     bool supported = false;
     if (host.isEmpty())
         supported = product->supportsStandAlone();
@@ -316,7 +306,7 @@ bool KitApp::openProductFromExternalSummon (const juce::String& code, bool isIni
     if (isInitialLaunch && kit->getComm()->isSibeliusAlive())
         kit->processHostOutbox();
 
-    product->openInterface (payload);
+    product->openInterface (std::move (summons));
     return true;
 }
 

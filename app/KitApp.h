@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/Kit.h"
+#include "engine/product/Summons.h"
 #include "app/KitHubWindow.h"
 #include "ui/NuvLookAndFeel.h"
 
@@ -47,9 +48,8 @@ public:
     /** Decides what a launch asks for and does it (see the steps in the source). */
     void dispatchCommandLine (const juce::String& commandLine, bool isInitialLaunch);
 
-    /** Opens the tool with that code for the host; true when one was opened. */
-    bool openProductFromExternalSummon (const juce::String& code, bool isInitialLaunch,
-                                        const juce::String& host, const juce::String& payload);
+    /** Opens the tool with that code for the summons' host; true when one was opened. */
+    bool openProductFromExternalSummon (const juce::String& code, bool isInitialLaunch, Summons summons);
 
     void showHub();
     void closeHub();
@@ -83,10 +83,11 @@ private:
     empty when the flag is absent or last. Flags ignore case. */
 juce::String getFlagValue (const juce::StringArray& tokens, juce::StringRef flag);
 
-/** The payload handed to a tool summoned by command line or request file:
-    empty when host and folder are both empty, else a JSON object with
-    "host" and/or "commDir". */
-juce::String hostSessionPayload (const juce::String& host, const juce::String& commDir);
+/** The summons of a command line's "--host" and "--comm-dir". */
+Summons summonsFromCommandLine (const juce::StringArray& tokens);
+
+/** The summons of an accepted open request's "host" and "commDir". */
+Summons summonsFromOpenRequest (const juce::var& request);
 
 /** The command line split into tokens at blanks, tabs and line breaks, with
     double quotes grouping. */

@@ -69,19 +69,4 @@ MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::String& expe
     reply.body = parsed;
     return reply;
 }
-
-HostSession readHostSession (const juce::String& payload)
-{
-    HostSession session;
-    if (payload.trim().isEmpty())
-        return session;
-    const auto parsed = text::parseOutsideJson (payload).valueOr ({});
-    if (parsed.getDynamicObject() == nullptr || parsed.getProperty ("host", {}).toString().trim().toLowerCase() != "musescore")
-        return session;
-    session.museScore = true;
-    const auto dir = parsed.getProperty ("commDir", {}).toString();
-    if (dir.isNotEmpty() && juce::File::isAbsolutePath (dir))
-        session.commFolder = juce::File (dir);
-    return session;
-}
 } // namespace comm

@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <optional>
 
 namespace comm
 {
@@ -54,18 +53,4 @@ private:
     juce::File folder;
     juce::String lowerCode;
 };
-
-/** What a summons' host session payload ({"host": ..., "commDir": ...}, as
-    the kit writes it) says: whether MuseScore summoned the tool, and then
-    its communication folder when the payload names an absolute one (any
-    other path would be read against whatever the current folder is). */
-struct HostSession
-{
-    bool museScore = false;
-    std::optional<juce::File> commFolder;
-};
-
-/** Reads the payload through the guarded parse; an empty or unreadable one,
-    or one naming another host, is a Sibelius session. */
-HostSession readHostSession (const juce::String& payload);
 } // namespace comm

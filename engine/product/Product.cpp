@@ -117,23 +117,67 @@ juce::File Product::getOrCreatePreferencesDir()
     return dir;
 }
 
-shared::ProductMetadata::ImageData Product::getCoverImageData() const
+namespace
 {
-    if (const auto* r = resources::find ("images/generic-cover.png"))
-        return { r->data, r->storedSize };
+shared::ProductMetadata::ImageData embeddedImage (const char* name)
+{
+    if (name != nullptr)
+        if (const auto* r = resources::find (name))
+            return { r->data, r->storedSize };
     return {};
 }
+} // namespace
 
-void Product::openInterface (juce::String payload)
+shared::ProductMetadata::ImageData Product::getCoverImageData() const
+{
+    if (const auto own = embeddedImage (getFacts().cover); ! own.isEmpty())
+        return own;
+    return embeddedImage ("images/generic-cover.png");
+}
+
+shared::ProductMetadata::ImageData Product::getStandaloneIconData() const
+{
+    return embeddedImage (getFacts().standaloneIcon);
+}
+
+juce::String Product::getMuseScorePluginContents() const
+{
+    const auto* folder = getFacts().museScorePlugin;
+    if (folder == nullptr)
+        return {};
+    return PlgFileContents::fromResource ((juce::String (folder) + "/" + getInternalName() + ".qml").toRawUTF8()).get();
+}
+
+std::vector<std::pair<juce::String, juce::MemoryBlock>> Product::getMuseScorePluginAssets() const
+{
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> assets;
+    const auto* folder = getFacts().museScorePlugin;
+    if (folder == nullptr)
+        return assets;
+    const auto prefix = std::string (folder) + "/";
+    const auto qml = prefix + getInternalName().toStdString() + ".qml";
+    for (const auto& name : resources::list (prefix))
+    {
+        if (name == qml)
+            continue;
+        const auto bytes = resources::load (name);
+        if (! bytes.empty())
+            assets.emplace_back (juce::String (name.substr (prefix.size())), juce::MemoryBlock (bytes.data(), bytes.size()));
+    }
+    return assets;
+}
+
+void Product::openInterface (Summons summons)
 {
     if (openingInProgress)
         return;
 
-    const bool firstOpen = ! openedBefore;
+    summons.firstOpen = ! openedBefore;
+    const bool firstOpen = summons.firstOpen;
     if (firstOpen)
         openingInProgress = true;
 
-    onOpenInterface (firstOpen, std::move (payload));
+    onOpenInterface (summons);
 
     if (firstOpen)
     {
@@ -145,7 +189,7 @@ void Product::openInterface (juce::String payload)
 void Product::processHostMessageStr (juce::StringRef message, juce::StringRef payload)
 {
     if (juce::String (message) == "USER_TRIGGER")
-        openInterface (juce::String (payload));
+        openInterface (Summons::fromSibeliusPlugIn (juce::String (payload)));
 }
 
 bool Product::isAnySupportedHostAlive() const

@@ -4,6 +4,8 @@
 #include "engine/product/KitServices.h"
 #include "engine/product/KitShellKind.h"
 #include "engine/product/ProductMetadata.h"
+#include "engine/product/Summons.h"
+#include "engine/product/ToolFacts.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -23,29 +25,20 @@ namespace comm
 class Comm;
 }
 
-/** What the kit asks of a tool. */
+/** What the kit asks of a tool that its facts do not answer. */
 class IProduct : public IProductActionSender
 {
 public:
-    virtual juce::String getCode() const = 0;
-    virtual juce::String getInternalName() const = 0;
-    virtual juce::String getDisplayName() const = 0;
-    virtual juce::File getPreferencesDir() = 0;
-    virtual juce::File getOrCreatePreferencesDir() = 0;
+    /** The tool's row of facts: code, names, hosts, pictures, plug-ins. */
+    virtual const ToolFacts& getFacts() const = 0;
     virtual juce::String getPlgFileContents() = 0;
     virtual juce::String getMuseScorePluginContents() const = 0;
     virtual std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const = 0;
-    virtual shared::ProductMetadata::ImageData getCoverImageData() const = 0;
-    virtual bool supportsSibelius() const = 0;
-    virtual bool supportsMuseScore() const = 0;
-    virtual bool supportsStandAlone() const = 0;
-    virtual bool outlivesSummonerHost() const = 0;
     virtual bool isInterfaceOpen() const = 0;
-    virtual shared::ProductMetadata::ImageData getStandaloneIconData() const = 0;
-    virtual void onOpenInterface (bool firstOpen, juce::String payload) = 0;
+    virtual void onOpenInterface (const Summons& summons) = 0;
 };
 
-/** The base class of every tool. A tool overrides its identity and
+/** The base class of every tool. A tool declares its facts and overrides
     onOpenInterface; the base gives it host actions through the kit, its
     state and preference files and one opening per summons. Created and
     owned by the product manager; message thread only. */
@@ -61,30 +54,40 @@ public:
     void sendActionConnectionRequest (std::function<void (juce::var)> onResponse) override;
     void purgePlaybackPendingResponses() override;
 
-    juce::File getPreferencesDir() override;
-    juce::File getOrCreatePreferencesDir() override;
+    //==============================================================================
+    // The tool's identity, answered from its facts.
+    juce::String getCode() const { return getFacts().code; }
+    juce::String getInternalName() const { return getFacts().internalName; }
+    juce::String getDisplayName() const { return getFacts().displayName; }
+    bool supportsSibelius() const { return getFacts().hosts.sibelius; }
+    bool supportsMuseScore() const { return getFacts().hosts.museScore; }
+    bool supportsStandAlone() const { return getFacts().hosts.standAlone; }
+    bool outlivesSummonerHost() const { return getFacts().outlivesHost; }
+    /** The facts' cover, else the kit's generic cover. */
+    shared::ProductMetadata::ImageData getCoverImageData() const;
+    /** The facts' launcher icon; no data when the tool has none. */
+    shared::ProductMetadata::ImageData getStandaloneIconData() const;
+
+    juce::File getPreferencesDir();
+    juce::File getOrCreatePreferencesDir();
     /** The plug-in text embedded as "sibelius/" + getPlgFileName(); empty
         when the kit carries none by that name. */
     juce::String getPlgFileContents() override;
-    juce::String getMuseScorePluginContents() const override { return {}; }
-    std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override { return {}; }
-    shared::ProductMetadata::ImageData getCoverImageData() const override;
-    bool supportsSibelius() const override { return true; }
-    bool supportsMuseScore() const override { return false; }
-    bool supportsStandAlone() const override { return false; }
-    bool outlivesSummonerHost() const override { return false; }
+    /** The facts' MuseScore plug-in text; empty when the tool carries none. */
+    juce::String getMuseScorePluginContents() const override;
+    /** The other files of the facts' MuseScore plug-in folder: name and bytes. */
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override;
     bool isInterfaceOpen() const override { return false; }
-    shared::ProductMetadata::ImageData getStandaloneIconData() const override { return {}; }
-    void onOpenInterface (bool, juce::String) override {}
+    void onOpenInterface (const Summons&) override {}
 
     //==============================================================================
     /** Opens the tool for one summons: the first opening passes firstOpen
         true; a summons that arrives while that first opening still runs
         (from a nested message loop) is dropped. */
-    void openInterface (juce::String payload);
+    void openInterface (Summons summons);
 
-    /** "USER_TRIGGER" (exactly) opens the tool with the payload; every other
-        message is ignored. */
+    /** "USER_TRIGGER" (exactly) opens the tool with a Sibelius summons that
+        carries the payload; every other message is ignored. */
     void processHostMessageStr (juce::StringRef message, juce::StringRef payload);
 
     /** True when one of the hosts the tool serves is running. */

@@ -6,9 +6,9 @@ std::vector<ProductRegistry::Entry>& ProductRegistry::entries()
     return list;
 }
 
-void ProductRegistry::addEntry (juce::String code, Factory factory)
+void ProductRegistry::addEntry (juce::String code, Factory factory, const ToolFacts* facts)
 {
-    entries().push_back ({ std::move (code), std::move (factory) });
+    entries().push_back ({ std::move (code), std::move (factory), facts });
 }
 
 const ProductRegistry::Entry* ProductRegistry::findEntry (const juce::String& code) const

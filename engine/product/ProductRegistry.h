@@ -18,10 +18,12 @@ public:
     {
         juce::String code;
         Factory factory;
+        /** The tool's row of facts; null for an entry added by code alone. */
+        const ToolFacts* facts = nullptr;
     };
 
     /** Appends an entry; an existing entry with the same code is not looked for. */
-    static void addEntry (juce::String code, Factory factory);
+    static void addEntry (juce::String code, Factory factory, const ToolFacts* facts = nullptr);
 
     /** The first entry whose code equals `code` exactly (case counts), or null. */
     const Entry* findEntry (const juce::String& code) const;
@@ -29,17 +31,20 @@ public:
     /** Every code, in registration order. */
     std::vector<juce::String> getCodes() const;
 
+    /** Every entry, in registration order. */
+    const std::vector<Entry>& getEntries() const { return entries(); }
+
 private:
     static std::vector<Entry>& entries();
 };
 
-/** Registers the tool class T (which names its code in `productCode`). */
+/** Registers the tool class T under the code of its row of facts (`T::facts`). */
 template <typename T>
 struct ProductRegistrar
 {
     explicit ProductRegistrar (ProductRegistry::Factory factory)
     {
-        ProductRegistry::addEntry (T::productCode, std::move (factory));
+        ProductRegistry::addEntry (T::facts.code, std::move (factory), &T::facts);
     }
 };
 

@@ -44,7 +44,7 @@ struct KitAppTest : ::testing::Test
 };
 } // namespace
 
-TEST (CommandLine, TokensFlagsAndPayload)
+TEST (CommandLine, TokensAndFlags)
 {
     const auto tokens = tokeniseCommandLine ("--OPEN-PRODUCT\tzlt --comm-dir \"/a b/c\"\r\n--host");
     EXPECT_EQ (tokens, (juce::StringArray { "--OPEN-PRODUCT", "zlt", "--comm-dir", "\"/a b/c\"", "--host" }));
@@ -52,14 +52,6 @@ TEST (CommandLine, TokensFlagsAndPayload)
     EXPECT_EQ (getFlagValue (tokens, "--comm-dir"), "/a b/c");
     EXPECT_EQ (getFlagValue (tokens, "--host"), ""); // the last token has no value
     EXPECT_EQ (getFlagValue (tokens, "--hub"), "");
-
-    EXPECT_EQ (hostSessionPayload (" ", ""), "");
-    const auto payload = hostSessionPayload (" MuseScore ", "/tmp/x");
-    EXPECT_TRUE (payload.containsChar ('\n')); // JUCE's multi-line layout
-    const auto parsed = juce::JSON::parse (payload);
-    EXPECT_EQ (parsed["host"].toString(), "MuseScore");
-    EXPECT_EQ (parsed["commDir"].toString(), "/tmp/x");
-    EXPECT_FALSE (juce::JSON::parse (hostSessionPayload ("", "/d")).hasProperty ("host"));
 }
 
 TEST_F (KitAppTest, OpenProductIgnoresCaseAndHandsTheHostAsGiven)
@@ -69,9 +61,9 @@ TEST_F (KitAppTest, OpenProductIgnoresCaseAndHandsTheHostAsGiven)
     ASSERT_NE (zlt, nullptr);
     ASSERT_EQ (zlt->openings.size(), 1u);
     EXPECT_TRUE (zlt->openings[0].firstOpen);
-    const auto payload = juce::JSON::parse (zlt->openings[0].payload);
-    EXPECT_EQ (payload["host"].toString(), "MuseScore");
-    EXPECT_EQ (payload["commDir"].toString(), "/tmp/comm dir");
+    EXPECT_EQ (zlt->openings[0].host, juce::String ("MuseScore"));
+    EXPECT_EQ (zlt->openings[0].commDir, juce::String ("/tmp/comm dir"));
+    EXPECT_EQ (zlt->openings[0].hostPayload, "");
     EXPECT_TRUE (app->getKit().isStarted());
     EXPECT_EQ (app->getHub(), nullptr);
 }
@@ -111,11 +103,11 @@ TEST_F (KitAppTest, RequestFileIsDeletedBeforeItIsJudged)
     EXPECT_FALSE (getOpenRequestFile (services.places).exists());
     ASSERT_NE (live ("OMV"), nullptr);
     ASSERT_EQ (live ("OMV")->openings.size(), 1u);
-    EXPECT_EQ (live ("OMV")->openings[0].payload, "");
+    EXPECT_EQ (live ("OMV")->openings[0].hostPayload, "");
 
     writeRequest ("{\"v\": 1, \"product\": \"ZLT\", \"host\": \"musescore\", \"commDir\": \"/c\"}");
     app->dispatchCommandLine ("", false);
-    EXPECT_EQ (juce::JSON::parse (live ("ZLT")->openings[0].payload)["commDir"].toString(), "/c");
+    EXPECT_EQ (live ("ZLT")->openings[0].commDir, juce::String ("/c"));
 }
 
 TEST_F (KitAppTest, PurgeWinsAndQuitsWithoutTheHubOrStartingTheKit)

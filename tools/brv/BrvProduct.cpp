@@ -27,7 +27,7 @@ void BrvProduct::writeStateFiles()
     storePreferencesFile (library->getTree(), libraryFileName);
 }
 
-void BrvProduct::onOpenInterface (bool, juce::String)
+void BrvProduct::onOpenInterface (const Summons&)
 {
     readStateOnce();
     createAndShowGadget();

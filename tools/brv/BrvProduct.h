@@ -15,17 +15,17 @@ namespace brv
 class BrvProduct : public ToolShell<BrvState, BrvGadget>
 {
 public:
-    static constexpr const char* productCode = "BRV";
+    static constexpr ToolFacts facts { .code = "BRV",
+                                       .internalName = "Brevon",
+                                       .displayName = "Brevon" };
     static constexpr const char* stateFileName = "state.xml";
     static constexpr const char* libraryFileName = "library.xml";
 
     BrvProduct();
     ~BrvProduct() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Brevon"; }
-    juce::String getDisplayName() const override { return "Brevon"; }
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    const ToolFacts& getFacts() const override { return facts; }
+    void onOpenInterface (const Summons& summons) override;
 
     /** Opens a fresh window on the two trees, replacing an open one. */
     void createAndShowGadget();

@@ -83,7 +83,7 @@ void Corvent::savePreferences()
         store->set (deviceTokenEntry, Preferences (prefs).getDeviceToken());
 }
 
-void Corvent::onOpenInterface (bool, juce::String)
+void Corvent::onOpenInterface (const Summons&)
 {
     createAndShowGadget();
 }

@@ -20,7 +20,9 @@ class ChatController;
 class Corvent : public ToolShell<State, CvtGadget>
 {
 public:
-    static constexpr const char* productCode = "CVT";
+    static constexpr ToolFacts facts { .code = "CVT",
+                                       .internalName = "Corvent",
+                                       .displayName = "Corvent Assistant" };
 
     /** The credential store's entry for the device token. */
     static constexpr const char* deviceTokenEntry = "cvt.deviceToken";
@@ -31,12 +33,10 @@ public:
         kit quits with Sibelius, often with the window still open). */
     ~Corvent() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Corvent"; }
-    juce::String getDisplayName() const override { return "Corvent Assistant"; }
+    const ToolFacts& getFacts() const override { return facts; }
 
-    /** Opens the chat window; both arguments are ignored. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    /** Opens the chat window; the summons is not read. */
+    void onOpenInterface (const Summons& summons) override;
 
     /** Reads the state and preferences files and makes the account client.
         The kit hands a tool its places only after building it, so this runs

@@ -9,7 +9,7 @@ Kelvra::Kelvra() : ToolShell ("state.xml", StateSaving::never) {}
 
 Kelvra::~Kelvra() = default;
 
-void Kelvra::onOpenInterface (bool, juce::String)
+void Kelvra::onOpenInterface (const Summons&)
 {
     init();
 }

@@ -14,17 +14,17 @@ class Kelvra : public ToolShell<KrState, KrGadget>,
                public IKrActionSender
 {
 public:
-    static constexpr const char* productCode = "KR";
+    static constexpr ToolFacts facts { .code = "KR",
+                                       .internalName = "Kelvra",
+                                       .displayName = "Kelvra" };
 
     Kelvra();
     ~Kelvra() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Kelvra"; }
-    juce::String getDisplayName() const override { return "Kelvra"; }
+    const ToolFacts& getFacts() const override { return facts; }
 
-    /** Asks the host for the pages; both arguments are ignored. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    /** Asks the host for the pages; the summons is not read. */
+    void onOpenInterface (const Summons& summons) override;
 
     /** Sends "init"; its reply loads the pages, rewrites the script and
         opens a new window. */

@@ -35,10 +35,10 @@ Lyrvane::Lyrvane() : ToolShell ("state.xml") {}
 
 Lyrvane::~Lyrvane() = default;
 
-void Lyrvane::onOpenInterface (bool, juce::String payload)
+void Lyrvane::onOpenInterface (const Summons& summons)
 {
     readStateOnce();
-    setPedalingFromPayload (payload);
+    setPedalingFromPayload (summons.hostPayload);
     createAndShowGadget();
 }
 

@@ -12,17 +12,17 @@ namespace lv
 class Lyrvane : public ToolShell<LvState, LvGadget>
 {
 public:
-    static constexpr const char* productCode = "LV";
+    static constexpr ToolFacts facts { .code = "LV",
+                                       .internalName = "Lyrvane",
+                                       .displayName = "Lyrvane" };
 
     Lyrvane();
     ~Lyrvane() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Lyrvane"; }
-    juce::String getDisplayName() const override { return "Lyrvane"; }
+    const ToolFacts& getFacts() const override { return facts; }
 
     /** Sets the pedals from the payload's key, then shows a new window. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    void onOpenInterface (const Summons& summons) override;
 
     /** The pedals of the key's signature; a key outside the key tables
         keeps the pedaling held. */

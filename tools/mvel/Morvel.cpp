@@ -17,10 +17,10 @@ void Morvel::readStateFiles()
         state = MvState (tree);
 }
 
-void Morvel::onOpenInterface (bool, juce::String payload)
+void Morvel::onOpenInterface (const Summons& summons)
 {
     readStateOnce();
-    state.takeOpenPayload (text::parseOutsideJson (payload).valueOr ({}));
+    state.takeOpenPayload (text::parseOutsideJson (summons.hostPayload).valueOr ({}));
     showGadget();
 }
 

@@ -14,18 +14,18 @@ class Morvel : public IMorvel,
                public ToolShell<MvState, MvGadget>
 {
 public:
-    static constexpr const char* productCode = "MV";
+    static constexpr ToolFacts facts { .code = "MV",
+                                       .internalName = "Morvel",
+                                       .displayName = "Morvel" };
 
     Morvel();
     ~Morvel() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Morvel"; }
-    juce::String getDisplayName() const override { return "Morvel"; }
+    const ToolFacts& getFacts() const override { return facts; }
 
     /** Takes the passage's key from the payload (a trailing comma is
         accepted), so the knob starts on it. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    void onOpenInterface (const Summons& summons) override;
 
     /** "Apply" with TransposeMusic; the argument is not used. */
     void apply (bool) override;

@@ -2,7 +2,6 @@
 
 #include "engine/comm/Comm.h"
 #include "engine/text/OutsideText.h"
-#include "resources/EmbeddedResources.h"
 #include "tools/omv/rounding/Ids.h"
 #include "ui/gfx/Dialogs.h"
 
@@ -22,13 +21,6 @@ Omvelle::~Omvelle()
     statusWindow.reset();
     // The kit may go with the window still open.
     storeState();
-}
-
-shared::ProductMetadata::ImageData Omvelle::getCoverImageData() const
-{
-    if (const auto* r = resources::find ("images/omv-cover.png"))
-        return { r->data, r->storedSize };
-    return Product::getCoverImageData();
 }
 
 juce::File pdfOfSummons (const juce::String& payload)
@@ -60,10 +52,10 @@ HostScoreAnswer readHostScoreAnswer (const juce::var& reply)
     return answer;
 }
 
-void Omvelle::onOpenInterface (bool, juce::String payload)
+void Omvelle::onOpenInterface (const Summons& summons)
 {
     openWindow();
-    if (const auto pdf = pdfOfSummons (payload); pdf != juce::File() && getWindow() != nullptr)
+    if (const auto pdf = pdfOfSummons (summons.hostPayload); pdf != juce::File() && getWindow() != nullptr)
         getWindow()->getMainView().openFile (pdf, std::nullopt);
 }
 

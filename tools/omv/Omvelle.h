@@ -36,7 +36,12 @@ HostScoreAnswer readHostScoreAnswer (const juce::var& reply);
 class Omvelle : public ToolShell<State, MainWindow>
 {
 public:
-    static constexpr const char* productCode = "OMV";
+    static constexpr ToolFacts facts { .code = "OMV",
+                                       .internalName = "Omvelle",
+                                       .displayName = "Omvelle",
+                                       .hosts = { .sibelius = true, .standAlone = true },
+                                       .outlivesHost = true,
+                                       .cover = "images/omv-cover.png" };
     static constexpr const char* stateFileName = "Omvelle.xml";
 
     using CallbackTimer = omv::CallbackTimer;
@@ -44,16 +49,9 @@ public:
     Omvelle();
     ~Omvelle() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Omvelle"; }
-    juce::String getDisplayName() const override { return "Omvelle"; }
-    shared::ProductMetadata::ImageData getCoverImageData() const override;
-    bool supportsSibelius() const override { return true; }
-    bool supportsMuseScore() const override { return false; }
-    bool supportsStandAlone() const override { return true; }
-    bool outlivesSummonerHost() const override { return true; }
+    const ToolFacts& getFacts() const override { return facts; }
     bool isInterfaceOpen() const override { return getWindow() != nullptr; }
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    void onOpenInterface (const Summons& summons) override;
 
     void openWindow();
     void closeWindow();

@@ -1,7 +1,6 @@
 #include "tools/oxt/Oxtera.h"
 
 #include "platform/Activation.h"
-#include "resources/EmbeddedResources.h"
 #include "tools/oxt/audio/MediaProbe.h"
 #include "tools/oxt/audio/SidecarMedia.h"
 #include "tools/oxt/io/ScoreLoader.h"
@@ -68,13 +67,6 @@ Oxtera::~Oxtera()
     configWin.reset();
 }
 
-shared::ProductMetadata::ImageData Oxtera::getCoverImageData() const
-{
-    if (const auto* r = resources::find ("images/oxt-cover.png"))
-        return { r->data, r->storedSize };
-    return Product::getCoverImageData();
-}
-
 void Oxtera::readStateFiles()
 {
     ToolShell::readStateFiles();
@@ -98,11 +90,11 @@ void Oxtera::readStateFiles()
 void Oxtera::savePreferences() { storePreferencesFile (preferencesTree, preferencesFileName); }
 
 //==============================================================================
-void Oxtera::onOpenInterface (bool firstOpen, juce::String)
+void Oxtera::onOpenInterface (const Summons& summons)
 {
     readStateOnce();
 
-    if (! firstOpen)
+    if (! summons.firstOpen)
     {
         if (getWindow() != nullptr)
             closeKeyEditorWin();

@@ -24,23 +24,22 @@ class Oxtera : public ToolShell<OxtState, KeyEditorWin>,
                public IOxtera
 {
 public:
-    static constexpr const char* productCode = "OXT";
+    static constexpr ToolFacts facts { .code = "OXT",
+                                       .internalName = "Oxtera",
+                                       .displayName = "Oxtera",
+                                       .cover = "images/oxt-cover.png" };
     static constexpr const char* stateFileName = "oxt-state.xml";
     static constexpr const char* preferencesFileName = "oxt-preferences.xml";
 
     Oxtera();
     ~Oxtera() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Oxtera"; }
-    juce::String getDisplayName() const override { return "Oxtera"; }
-    shared::ProductMetadata::ImageData getCoverImageData() const override;
-    bool supportsSibelius() const override { return true; }
+    const ToolFacts& getFacts() const override { return facts; }
     /** The first opening of a run loads the automation preferences and shows
         the welcome wizard until it was finished once; every opening then
         toggles the key editor window (closing an open one, else retrieving
-        the score and opening it). The payload is not used. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+        the score and opening it). The host's payload is not used. */
+    void onOpenInterface (const Summons& summons) override;
 
     //==============================================================================
     // IOxtera

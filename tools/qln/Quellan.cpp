@@ -52,10 +52,10 @@ void Quellan::writeStateFiles()
     storePreferencesFile (preferences.getTree(), preferencesFileName);
 }
 
-void Quellan::onOpenInterface (bool, juce::String payload)
+void Quellan::onOpenInterface (const Summons& summons)
 {
     readStateOnce();
-    applyHostSessionFromPayload (payload);
+    applyHostSession (summons);
     createAndShowGadget();
 }
 
@@ -155,13 +155,13 @@ juce::var Quellan::translateNotesToFingerings (juce::var notes)
 }
 
 //==============================================================================
-void Quellan::applyHostSessionFromPayload (const juce::String& payload)
+void Quellan::applyHostSession (const Summons& summons)
 {
     museScoreCommand.stop();
-    const auto session = comm::readHostSession (payload);
-    if (session.commFolder)
-        commFolder = *session.commFolder;
-    sessionHost = session.museScore ? HostKind::MuseScore : HostKind::Sibelius;
+    const bool museScore = summons.isFromMuseScore();
+    if (const auto folder = summons.absoluteCommDir(); museScore && folder)
+        commFolder = *folder;
+    sessionHost = museScore ? HostKind::MuseScore : HostKind::Sibelius;
     tracker.seed (sessionHost);
 }
 

@@ -21,7 +21,9 @@ namespace qln
 class Quellan : public ToolShell<QlnState, QlnGadget>
 {
 public:
-    static constexpr const char* productCode = "QLN";
+    static constexpr ToolFacts facts { .code = "QLN",
+                                       .internalName = "Quellan",
+                                       .displayName = "Quellan" };
 
     /** What a MuseScore command waits for. */
     enum class PendingCommand
@@ -36,13 +38,11 @@ public:
     Quellan();
     ~Quellan() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Quellan"; }
-    juce::String getDisplayName() const override { return "Quellan"; }
+    const ToolFacts& getFacts() const override { return facts; }
     bool isInterfaceOpen() const override { return getWindow() != nullptr; }
 
-    /** Applies the host session of the payload, then shows a new window. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    /** Takes the summoning host and its folder, then shows a new window. */
+    void onOpenInterface (const Summons& summons) override;
 
     void createAndShowGadget();
     /** Writes both files when a window is open, deletes it and asks the kit
@@ -62,7 +62,7 @@ public:
     juce::var translateNotesToFingerings (juce::var notes);
 
     // The host choice and the MuseScore route.
-    void applyHostSessionFromPayload (const juce::String& payload);
+    void applyHostSession (const Summons& summons);
     bool shouldUseMuseScore() const;
     void startMuseScoreInsertDiagram();
     void startMuseScoreAutoInsert();

@@ -1,7 +1,6 @@
 #include "tools/syv/Sayvel.h"
 
 #include "engine/text/OutsideText.h"
-#include "resources/EmbeddedResources.h"
 #include "tools/syv/layout/SignatureLayoutSvc.h"
 
 namespace syv
@@ -11,17 +10,10 @@ Sayvel::Sayvel() : ToolShell (stateFileName) {}
 // The state is saved only when the window is closed, not here.
 Sayvel::~Sayvel() = default;
 
-shared::ProductMetadata::ImageData Sayvel::getCoverImageData() const
-{
-    if (const auto* r = resources::find ("images/syv-cover.png"))
-        return { r->data, r->storedSize };
-    return Product::getCoverImageData();
-}
-
-void Sayvel::onOpenInterface (bool, juce::String payload)
+void Sayvel::onOpenInterface (const Summons& summons)
 {
     readStateOnce();
-    loadSignatureFromPayload (payload);
+    loadSignatureFromPayload (summons.hostPayload);
     createAndShowGadget();
 }
 

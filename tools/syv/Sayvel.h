@@ -14,17 +14,17 @@ namespace syv
 class Sayvel : public ToolShell<State, SyvGadget>
 {
 public:
-    static constexpr const char* productCode = "SYV";
+    static constexpr ToolFacts facts { .code = "SYV",
+                                       .internalName = "Sayvel",
+                                       .displayName = "Sayvel",
+                                       .cover = "images/syv-cover.png" };
     static constexpr const char* stateFileName = "Sayvel.xml";
 
     Sayvel();
     ~Sayvel() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Sayvel"; }
-    juce::String getDisplayName() const override { return "Sayvel"; }
-    shared::ProductMetadata::ImageData getCoverImageData() const override;
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    const ToolFacts& getFacts() const override { return facts; }
+    void onOpenInterface (const Summons& summons) override;
 
     /** The tag text in effect at the selection replaces the editor's
         signature and heights; an empty or unreadable payload changes nothing. */

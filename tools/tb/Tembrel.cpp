@@ -1,7 +1,6 @@
 #include "tools/tb/Tembrel.h"
 
 #include "music/Pitch.h"
-#include "resources/EmbeddedResources.h"
 #include "tools/tb/model/ScoreLoader.h"
 #include "ui/gfx/Dialogs.h"
 
@@ -22,14 +21,7 @@ Tembrel::~Tembrel()
     state.getTree().removeListener (this);
 }
 
-shared::ProductMetadata::ImageData Tembrel::getCoverImageData() const
-{
-    if (const auto* r = resources::find ("images/tb-cover.png"))
-        return { r->data, r->storedSize };
-    return Product::getCoverImageData();
-}
-
-void Tembrel::onOpenInterface (bool, juce::String)
+void Tembrel::onOpenInterface (const Summons&)
 {
     readStateOnce();
     showGadget();

@@ -21,7 +21,10 @@ class Tembrel : public ITembrel,
                 private juce::ValueTree::Listener
 {
 public:
-    static constexpr const char* productCode = "TB";
+    static constexpr ToolFacts facts { .code = "TB",
+                                       .internalName = "Tembrel",
+                                       .displayName = "Tembrel",
+                                       .cover = "images/tb-cover.png" };
 
     Tembrel();
     ~Tembrel() override;
@@ -29,11 +32,8 @@ public:
     void fetchAndWrite() override;
     void closeGadget() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getDisplayName() const override { return "Tembrel"; }
-    juce::String getInternalName() const override { return "Tembrel"; }
-    shared::ProductMetadata::ImageData getCoverImageData() const override;
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    const ToolFacts& getFacts() const override { return facts; }
+    void onOpenInterface (const Summons& summons) override;
 
     /** Builds the window unless it is open, at the saved place or centred. */
     void showGadget();

@@ -1,7 +1,6 @@
 #include "tools/tvr/Tovrin.h"
 
 #include "platform/FileManager.h"
-#include "resources/EmbeddedResources.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/window/TvrDialog.h"
 
@@ -33,19 +32,7 @@ Tovrin::~Tovrin()
 }
 
 // The cover and the stand-alone icon are one picture.
-shared::ProductMetadata::ImageData Tovrin::getCoverImageData() const
-{
-    if (const auto* r = resources::find ("images/tovrin-icon.png"))
-        return { r->data, r->storedSize };
-    return Product::getCoverImageData();
-}
-
-shared::ProductMetadata::ImageData Tovrin::getStandaloneIconData() const
-{
-    return getCoverImageData();
-}
-
-void Tovrin::onOpenInterface (bool, juce::String)
+void Tovrin::onOpenInterface (const Summons&)
 {
     createAndShowGadget();
 }

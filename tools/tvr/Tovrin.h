@@ -20,27 +20,25 @@ class RequestCloseSibeliusDialog;
 class Tovrin : public ToolShell<State, TvrGadget>
 {
 public:
-    static constexpr const char* productCode = "TVR";
+    static constexpr ToolFacts facts { .code = "TVR",
+                                       .internalName = "Tovrin",
+                                       .displayName = "Tovrin",
+                                       .hosts = { .sibelius = true, .standAlone = true },
+                                       // Applying needs Sibelius closed, so the tool stays when it quits.
+                                       .outlivesHost = true,
+                                       .cover = "images/tovrin-icon.png",
+                                       .standaloneIcon = "images/tovrin-icon.png" };
     static constexpr const char* stateFileName = "Tovrin.xml";
 
     Tovrin();
     /** Deletes the dialogs and the window without saving the state. */
     ~Tovrin() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Tovrin"; }
-    juce::String getDisplayName() const override { return "Tovrin"; }
-    shared::ProductMetadata::ImageData getCoverImageData() const override;
-    shared::ProductMetadata::ImageData getStandaloneIconData() const override;
-    bool supportsSibelius() const override { return true; }
-    bool supportsMuseScore() const override { return false; }
-    bool supportsStandAlone() const override { return true; }
-    /** Applying needs Sibelius closed, so the tool stays when it quits. */
-    bool outlivesSummonerHost() const override { return true; }
+    const ToolFacts& getFacts() const override { return facts; }
     bool isInterfaceOpen() const override { return getWindow() != nullptr; }
 
-    /** Ignores both arguments and opens a fresh window. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    /** Opens a fresh window; the summons is not read. */
+    void onOpenInterface (const Summons& summons) override;
 
     /** Refreshes the catalogue and shows a new window over it, replacing
         one still open (whose pending moves are lost). */

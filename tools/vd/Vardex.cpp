@@ -24,14 +24,14 @@ Vardex::~Vardex()
     conversionsCancelled->store (true);
 }
 
-void Vardex::onOpenInterface (bool, juce::String payload)
+void Vardex::onOpenInterface (const Summons& summons)
 {
-    // The payload was read from the score before the stems added in the
+    // The host's payload was read from the score before the stems added in the
     // open window reached it: those are stored now and stay on show.
-    if (getWindow() != nullptr && isSummonFromShownScore (payload))
+    if (getWindow() != nullptr && isSummonFromShownScore (summons.hostPayload))
         storeScoreState();
     else
-        processInitialPayload (payload);
+        processInitialPayload (summons.hostPayload);
     sendActionConnectionRequest ([this] (juce::var)
                                  { showGadget (getWindow(), GadgetState (state.getTree())); });
     createAndShowGadget();
@@ -39,16 +39,6 @@ void Vardex::onOpenInterface (bool, juce::String payload)
 
 void Vardex::processInitialPayload (const juce::String& payload)
 {
-    // A summons from the command line or the request file hands over the
-    // host session object ({"host": ..., "commDir": ...}), not the
-    // "folder|state" text of the host plug-in: it names no export folder,
-    // and no folder path begins with a brace.
-    if (payload.trimStart().startsWithChar ('{') && text::parseOutsideJson (payload).valueOr ({}).getDynamicObject() != nullptr)
-    {
-        scoreState.replaceWith ({});
-        return;
-    }
-
     const auto folder = payload.upToFirstOccurrenceOf ("|", false, false);
     const auto xml = payload.fromFirstOccurrenceOf ("|", false, false);
     shownFolder = folder;

@@ -16,22 +16,21 @@ namespace vd
 class Vardex : public ToolShell<VdState, VdGadget>
 {
 public:
-    static constexpr const char* productCode = "VD";
+    static constexpr ToolFacts facts { .code = "VD",
+                                       .internalName = "Vardex",
+                                       .displayName = "Vardex" };
 
     Vardex();
     ~Vardex() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Vardex"; }
-    juce::String getDisplayName() const override { return "Vardex"; }
+    const ToolFacts& getFacts() const override { return facts; }
 
-    /** Loads the score's folder and stored stems from the payload and shows
-        a new window; the first argument is not used. A summons from the
-        score whose stems the open window shows (same folder, and the score
-        holds what the window last loaded or stored) first stores the shown
-        stems into the score and keeps them, instead of taking the older
-        list the payload carries. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    /** Loads the score's folder and stored stems from the host's payload
+        and shows a new window. A summons from the score whose stems the
+        open window shows (same folder, and the score holds what the window
+        last loaded or stored) first stores the shown stems into the score
+        and keeps them, instead of taking the older list the payload carries. */
+    void onOpenInterface (const Summons& summons) override;
 
     /** The score's folder, "|", and the stored per-score XML. */
     void processInitialPayload (const juce::String& payload);

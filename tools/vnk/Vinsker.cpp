@@ -1,7 +1,6 @@
 #include "tools/vnk/Vinsker.h"
 
 #include "platform/FileManager.h"
-#include "resources/EmbeddedResources.h"
 #include "tools/vnk/FactoryTemplateMgr.h"
 
 namespace vnk
@@ -10,14 +9,7 @@ Vinsker::Vinsker() : ToolShell ("Vinsker.xml") {}
 
 Vinsker::~Vinsker() = default;
 
-shared::ProductMetadata::ImageData Vinsker::getCoverImageData() const
-{
-    if (const auto* r = resources::find ("images/vnk-cover.png"))
-        return { r->data, r->storedSize };
-    return Product::getCoverImageData();
-}
-
-void Vinsker::onOpenInterface (bool, juce::String)
+void Vinsker::onOpenInterface (const Summons&)
 {
     fetchPartList.setOnResponse ([this] (juce::var reply) { loadScoreStateFromData (reply); });
     sendAction (fetchPartList, false);

@@ -13,19 +13,19 @@ namespace vnk
 class Vinsker : public ToolShell<State, VnkGadget>
 {
 public:
-    static constexpr const char* productCode = "VNK";
+    static constexpr ToolFacts facts { .code = "VNK",
+                                       .internalName = "Vinsker",
+                                       .displayName = "Vinsker Parts Creator",
+                                       .cover = "images/vnk-cover.png" };
 
     Vinsker();
     ~Vinsker() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Vinsker"; }
-    juce::String getDisplayName() const override { return "Vinsker Parts Creator"; }
-    shared::ProductMetadata::ImageData getCoverImageData() const override;
+    const ToolFacts& getFacts() const override { return facts; }
 
     /** Asks for the part list and, without waiting, shows a new window;
-        both arguments are ignored. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+        the summons is not read. */
+    void onOpenInterface (const Summons& summons) override;
 
     void createAndShowGadget();
     /** Writes "Vinsker.xml" and releases the window. */

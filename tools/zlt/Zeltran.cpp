@@ -2,9 +2,7 @@
 
 #include "engine/comm/MuseScoreMailbox.h"
 #include "engine/product/CheckedStateFiles.h"
-#include "engine/product/PlgFileContents.h"
 #include "engine/text/OutsideText.h"
-#include "resources/EmbeddedResources.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/musescore/MuseScoreSnapshot.h"
@@ -65,26 +63,6 @@ Zeltran::~Zeltran()
     // the clip, the library and the options for the next time.
 }
 
-juce::String Zeltran::getMuseScorePluginContents() const
-{
-    return PlgFileContents::fromResource ("musescore/Zeltran/Zeltran.qml").get();
-}
-
-std::vector<std::pair<juce::String, juce::MemoryBlock>> Zeltran::getMuseScorePluginAssets() const
-{
-    const auto bytes = resources::load ("musescore/Zeltran/thumbnail.png");
-    if (bytes.empty())
-        return {};
-    return { { "thumbnail.png", juce::MemoryBlock (bytes.data(), bytes.size()) } };
-}
-
-shared::ProductMetadata::ImageData Zeltran::getCoverImageData() const
-{
-    if (const auto* r = resources::find ("images/zlt-cover.png"))
-        return { r->data, r->storedSize };
-    return Product::getCoverImageData();
-}
-
 juce::File Zeltran::getDragFolder() const
 {
     juce::String error;
@@ -102,20 +80,20 @@ void Zeltran::readStateFiles()
     state.ensureSnapSettingsDefault();
 }
 
-void Zeltran::onOpenInterface (bool, juce::String payload)
+void Zeltran::onOpenInterface (const Summons& summons)
 {
     readStateOnce();
-    applyHostSessionFromPayload (payload);
+    applyHostSession (summons);
     createAndShowGadget();
 }
 
-void Zeltran::applyHostSessionFromPayload (const juce::String& payload)
+void Zeltran::applyHostSession (const Summons& summons)
 {
     museScoreCommand.stop();
-    const auto session = comm::readHostSession (payload);
-    if (session.commFolder)
-        museScoreCommDir = *session.commFolder;
-    summonerHostKind = session.museScore ? HostKind::MuseScore : HostKind::Sibelius;
+    const bool museScore = summons.isFromMuseScore();
+    if (const auto folder = summons.absoluteCommDir(); museScore && folder)
+        museScoreCommDir = *folder;
+    summonerHostKind = museScore ? HostKind::MuseScore : HostKind::Sibelius;
     tracker.seed (summonerHostKind);
 }
 

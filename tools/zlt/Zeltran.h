@@ -22,7 +22,12 @@ namespace zlt
 class Zeltran : public ToolShell<State, ZltGadget>
 {
 public:
-    static constexpr const char* productCode = "ZLT";
+    static constexpr ToolFacts facts { .code = "ZLT",
+                                       .internalName = "Zeltran",
+                                       .displayName = "Zeltran",
+                                       .hosts = { .sibelius = true, .museScore = true },
+                                       .cover = "images/zlt-cover.png",
+                                       .museScorePlugin = "musescore/Zeltran" };
 
     /** What a MuseScore command waits for. */
     enum class PendingCommand : juce::int32
@@ -35,19 +40,14 @@ public:
     Zeltran();
     ~Zeltran() override;
 
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Zeltran"; }
-    juce::String getDisplayName() const override { return "Zeltran"; }
-    bool supportsMuseScore() const override { return true; }
+    const ToolFacts& getFacts() const override { return facts; }
     bool isInterfaceOpen() const override { return getWindow() != nullptr; }
-    juce::String getMuseScorePluginContents() const override;
-    std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override;
-    shared::ProductMetadata::ImageData getCoverImageData() const override;
 
-    /** Reads the host session of the payload, then shows a new window. */
-    void onOpenInterface (bool firstOpen, juce::String payload) override;
+    /** Takes the summoning host and its folder, then shows a new window. */
+    void onOpenInterface (const Summons& summons) override;
 
-    void applyHostSessionFromPayload (const juce::String& payload);
+    /** Takes the summoning host and, from MuseScore, its absolute folder. */
+    void applyHostSession (const Summons& summons);
     void createAndShowGadget();
     /** Stops the timers, writes "Zeltran.xml", deletes the window and asks
         the kit to destroy the tool. */

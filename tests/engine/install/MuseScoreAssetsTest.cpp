@@ -17,11 +17,11 @@ namespace
 class AssetTool : public Product
 {
 public:
-    static constexpr const char* productCode = "AST";
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "AssetTool"; }
-    juce::String getDisplayName() const override { return "Asset Tool"; }
-    bool supportsMuseScore() const override { return true; }
+    static constexpr ToolFacts facts { .code = "AST",
+                                       .internalName = "AssetTool",
+                                       .displayName = "Asset Tool",
+                                       .hosts = { .sibelius = true, .museScore = true } };
+    const ToolFacts& getFacts() const override { return facts; }
     juce::String getMuseScorePluginContents() const override { return "var app = \"[NUV_APP_PATH]\";\n"; }
 
     std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override

@@ -90,7 +90,7 @@ TEST_F (EnginePluginTest, APickInTheMenuSummonsTheKitWhichOpensTheTool)
 
     ASSERT_NE (live ("QLN"), nullptr);
     ASSERT_EQ (live ("QLN")->openings.size(), 1u);
-    EXPECT_EQ (live ("QLN")->openings[0].payload, "");
+    EXPECT_EQ (live ("QLN")->openings[0].hostPayload, "");
 
     sibelius->withSession ([] (manuscript::Session& s) {
         ASSERT_EQ (s.getRecord().launches.size(), 1u);
@@ -116,7 +116,7 @@ TEST_F (EnginePluginTest, MailboxIdsAcrossTriggersAndHousekeeping)
 
     EXPECT_EQ (comm->processHostOutbox(), 2);
     ASSERT_EQ (live ("FAKE")->openings.size(), 2u);
-    EXPECT_EQ (live ("FAKE")->openings[1].payload, "{\"n\":2}");
+    EXPECT_EQ (live ("FAKE")->openings[1].hostPayload, "{\"n\":2}");
 
     // The next trigger drops what the kit has taken.
     call ("KWE", "UserTriggerProduct", { Value::text ("FAKE"), Value::text ("{}") });

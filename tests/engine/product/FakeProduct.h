@@ -28,13 +28,15 @@ public:
         bool sibelius = true, museScore = false, standAlone = false, outlives = false;
     };
 
-    struct Opening
+    explicit FakeProduct (Traits t) : traits (std::move (t))
     {
-        bool firstOpen;
-        juce::String payload;
-    };
-
-    explicit FakeProduct (Traits t) : traits (std::move (t)) { ++instances; }
+        // The row points into the traits' texts, which stay as they are.
+        facts.code = traits.code.toRawUTF8();
+        facts.internalName = facts.displayName = traits.internalName.toRawUTF8();
+        facts.hosts = { traits.sibelius, traits.museScore, traits.standAlone };
+        facts.outlivesHost = traits.outlives;
+        ++instances;
+    }
     ~FakeProduct() override
     {
         --instances;
@@ -42,25 +44,20 @@ public:
             onDestroyed();
     }
 
-    juce::String getCode() const override { return traits.code; }
-    juce::String getInternalName() const override { return traits.internalName; }
-    juce::String getDisplayName() const override { return traits.internalName; }
-    bool supportsSibelius() const override { return traits.sibelius; }
-    bool supportsMuseScore() const override { return traits.museScore; }
-    bool supportsStandAlone() const override { return traits.standAlone; }
-    bool outlivesSummonerHost() const override { return traits.outlives; }
+    const ToolFacts& getFacts() const override { return facts; }
     bool isInterfaceOpen() const override { return interfaceOpen; }
 
-    void onOpenInterface (bool firstOpen, juce::String payload) override
+    void onOpenInterface (const Summons& summons) override
     {
-        openings.push_back ({ firstOpen, payload });
+        openings.push_back (summons);
         if (duringOpen)
             duringOpen();
     }
 
-    Traits traits;
+    const Traits traits;
+    ToolFacts facts;
     bool interfaceOpen = false;
-    std::vector<Opening> openings;
+    std::vector<Summons> openings;
     std::function<void()> duringOpen;
     std::function<void()> onDestroyed;
 

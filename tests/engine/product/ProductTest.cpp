@@ -29,16 +29,16 @@ TEST_F (ProductTest, OnlyTheVeryFirstOpeningIsFirstAndNestedSummonsAreDropped)
 {
     product.duringOpen = [this] {
         product.duringOpen = nullptr;
-        product.openInterface ("nested"); // a summons from a nested message loop
+        product.openInterface (Summons::fromSibeliusPlugIn ("nested")); // a summons from a nested message loop
     };
-    product.openInterface ("one");
-    product.openInterface ("two");
+    product.openInterface (Summons::fromSibeliusPlugIn ("one"));
+    product.openInterface (Summons::fromSibeliusPlugIn ("two"));
 
     ASSERT_EQ (product.openings.size(), 2u);
     EXPECT_TRUE (product.openings[0].firstOpen);
-    EXPECT_EQ (product.openings[0].payload, "one");
+    EXPECT_EQ (product.openings[0].hostPayload, "one");
     EXPECT_FALSE (product.openings[1].firstOpen);
-    EXPECT_EQ (product.openings[1].payload, "two");
+    EXPECT_EQ (product.openings[1].hostPayload, "two");
 }
 
 TEST_F (ProductTest, OnlyAnExactUserTriggerOpens)
@@ -48,7 +48,7 @@ TEST_F (ProductTest, OnlyAnExactUserTriggerOpens)
     EXPECT_TRUE (product.openings.empty());
     product.processHostMessageStr ("USER_TRIGGER", "{\"a\":1}");
     ASSERT_EQ (product.openings.size(), 1u);
-    EXPECT_EQ (product.openings[0].payload, "{\"a\":1}");
+    EXPECT_EQ (product.openings[0].hostPayload, "{\"a\":1}");
 }
 
 TEST_F (ProductTest, StateFilesRoundTripAsCrLfXmlWithDeclaration)

@@ -51,11 +51,10 @@ class ShellTool : public ToolShell<ShellState, StandInWindow>
 public:
     explicit ShellTool (StateSaving whenToSave) : ToolShell ("state.xml", whenToSave) {}
 
-    juce::String getCode() const override { return "SHELL"; }
-    juce::String getInternalName() const override { return "Shell"; }
-    juce::String getDisplayName() const override { return "Shell"; }
+    static constexpr ToolFacts facts { .code = "SHELL", .internalName = "Shell", .displayName = "Shell" };
+    const ToolFacts& getFacts() const override { return facts; }
 
-    void onOpenInterface (bool, juce::String) override
+    void onOpenInterface (const Summons&) override
     {
         readStateOnce();
         auto next = std::make_unique<StandInWindow>();

@@ -164,10 +164,10 @@ TEST_F (CorventProduct, OpeningAgainRaisesTheWindowWithoutAnotherAccountRefresh)
     services.credentials->set (cvt::Corvent::deviceTokenEntry, "tok");
     auto product = makeProduct();
     standIn.enqueue ("/api/cvt/account", AssistantStandIn::fromFixture (200, "account-ok.json"));
-    product->onOpenInterface (true, {});
+    product->onOpenInterface ({ .firstOpen = true });
     ASSERT_TRUE (standIn.waitForRequests (1));
     auto* first = product->getGadget();
-    product->onOpenInterface (false, {});
+    product->onOpenInterface ({ .firstOpen = false });
     EXPECT_EQ (product->getGadget(), first);
     qvtest::pumpMessages (300);
     EXPECT_EQ (standIn.getRequests().size(), 1u);

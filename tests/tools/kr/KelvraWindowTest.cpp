@@ -30,7 +30,7 @@ struct KelvraFixture : ::testing::Test
     // Summons the tool and answers its "init".
     void summon (const juce::var& reply)
     {
-        tool->openInterface ("{\"pageCount\":\"3\"}");
+        tool->openInterface (Summons::fromSibeliusPlugIn ("{\"pageCount\":\"3\"}"));
         ASSERT_EQ (sender.getSent().back().method, "init");
         sender.replyToLast (reply);
     }

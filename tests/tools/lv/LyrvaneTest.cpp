@@ -97,7 +97,7 @@ TEST_F (LyrvaneFixture, ApplySendsItsArgumentsInOrderAndOnePostProcessPerReply)
 
 TEST_F (LyrvaneFixture, TheWindowFollowsTheStateAndItsControlsWriteIt)
 {
-    tool->openInterface (R"({"name": "G", "isMajor": 1})");
+    tool->openInterface (Summons::fromSibeliusPlugIn (R"({"name": "G", "isMajor": 1})"));
     auto* window = tool->getGadget();
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (window->isOnDesktop());
@@ -183,7 +183,7 @@ TEST_F (LyrvaneFixture, CommandZAndYAskTheHostToUndoAndRedo)
 
 TEST_F (LyrvaneFixture, ClosingSavesTheStateThatTheNextToolReads)
 {
-    tool->openInterface (R"({"name": "Eb", "isMajor": 1})");
+    tool->openInterface (Summons::fromSibeliusPlugIn (R"({"name": "Eb", "isMajor": 1})"));
     tool->getGadget()->setTopLeftPosition (140, 110);
     tool->getGadget()->onClose();
     EXPECT_EQ (tool->getGadget(), nullptr);

@@ -27,7 +27,7 @@ struct MorvelTool : ::testing::Test
 TEST_F (MorvelTool, OpensOnThePassagesKeyAndSendsEachSubAction)
 {
     auto tool = make();
-    tool->openInterface (R"({"srcKeyName":"Bb","srcKeyIsMajor":1,})");
+    tool->openInterface (Summons::fromSibeliusPlugIn (R"({"srcKeyName":"Bb","srcKeyIsMajor":1,})"));
     auto tree = tool->getState().getTree();
     EXPECT_EQ (tree["selectedKey"].toString(), "Bb_Major");
 
@@ -53,14 +53,14 @@ TEST_F (MorvelTool, KeepsItsChoicesInItsStateFileAcrossLives)
 {
     {
         auto tool = make();
-        tool->openInterface (R"({"srcKeyName":"A","srcKeyIsMajor":1,})");
+        tool->openInterface (Summons::fromSibeliusPlugIn (R"({"srcKeyName":"A","srcKeyIsMajor":1,})"));
         auto tree = tool->getState().getTree();
         tree.setProperty ("transposingMode", "Interval", nullptr);
         tree.setProperty ("lastPressedInterval", "Min6", nullptr);
         tree.setProperty ("autoPlay", true, nullptr);
     }
     auto tool = make();
-    tool->openInterface (R"({"srcKeyName":"E","srcKeyIsMajor":0,})");
+    tool->openInterface (Summons::fromSibeliusPlugIn (R"({"srcKeyName":"E","srcKeyIsMajor":0,})"));
     auto tree = tool->getState().getTree();
     EXPECT_EQ (tree["transposingMode"].toString(), "Interval");
     EXPECT_EQ (tree["lastPressedInterval"].toString(), "Min6");
@@ -74,7 +74,7 @@ TEST_F (MorvelTool, AToolNeverOpenedLeavesTheStateFileAlone)
 {
     {
         auto tool = make();
-        tool->openInterface (R"({"srcKeyName":"G","srcKeyIsMajor":1,})");
+        tool->openInterface (Summons::fromSibeliusPlugIn (R"({"srcKeyName":"G","srcKeyIsMajor":1,})"));
         tool->getState().getTree().setProperty ("autoPlay", true, nullptr);
     }
     make().reset();

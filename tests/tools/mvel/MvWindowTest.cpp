@@ -19,7 +19,7 @@ struct MorvelWindow : ::testing::Test
     {
         tool->setServices (services.services());
         tool->setActionSender (&sender);
-        tool->openInterface (R"({"srcKeyName":"Bb","srcKeyIsMajor":1,})");
+        tool->openInterface (Summons::fromSibeliusPlugIn (R"({"srcKeyName":"Bb","srcKeyIsMajor":1,})"));
     }
 
     mvel::MvGadgetBody& body() { return tool->getGadget()->getBody(); }
@@ -107,7 +107,7 @@ TEST_F (MorvelWindow, MovingTheWindowIsWhereItOpensNextTime)
     for (int i = 0; i < 5; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (tool->getGadget(), nullptr);
-    tool->openInterface (R"({"srcKeyName":"C","srcKeyIsMajor":1,})");
+    tool->openInterface (Summons::fromSibeliusPlugIn (R"({"srcKeyName":"C","srcKeyIsMajor":1,})"));
     ASSERT_NE (tool->getGadget(), nullptr);
     EXPECT_EQ (tool->getGadget()->getScreenPosition(), juce::Point<int> (210, 140));
 }

@@ -61,15 +61,15 @@ TEST_F (OmvelleFixture, IsTheToolTheKitExpects)
 TEST_F (OmvelleFixture, APayloadWithAnAbsolutePdfPathOpensIt)
 {
     EXPECT_FALSE (tool->isInterfaceOpen());
-    tool->onOpenInterface (true, "{\"pdfPath\": \"waltz.pdf\"}");
+    tool->onOpenInterface ({ .hostPayload = "{\"pdfPath\": \"waltz.pdf\"}", .firstOpen = true });
     ASSERT_TRUE (tool->isInterfaceOpen());
     qvtest::pumpMessages (200);
     EXPECT_EQ (view().getCurrentFile(), juce::File());
 
     for (const char* payload : { "not json", "[]", "{}" })
-        tool->onOpenInterface (false, payload);
+        tool->onOpenInterface ({ .hostPayload = payload, .firstOpen = false });
     const auto path = fixture ("waltz.pdf").getFullPathName();
-    tool->onOpenInterface (false, juce::JSON::toString (juce::JSON::parse ("{\"pdfPath\": " + juce::JSON::toString (path) + "}")));
+    tool->onOpenInterface ({ .hostPayload = juce::JSON::toString (juce::JSON::parse ("{\"pdfPath\": " + juce::JSON::toString (path) + "}")), .firstOpen = false });
     ASSERT_TRUE (qvtest::runUntil ([&] { return view().getCurrentFile() == fixture ("waltz.pdf"); }, 20000));
 }
 
@@ -192,6 +192,6 @@ TEST_F (OmvelleFixture, CloseWritesTheStateAndReopeningReturnsToThePlace)
 
     // Opening an open window only brings it forward.
     auto* window = tool->getMainWindow();
-    tool->onOpenInterface (false, "");
+    tool->onOpenInterface ({ .firstOpen = false });
     EXPECT_EQ (tool->getMainWindow(), window);
 }

@@ -187,7 +187,7 @@ TEST_F (Shell, FilesAreReadAtTheFirstOpeningAndWrittenWhenTheToolGoes)
 
     // A later opening while no window is open retrieves the score, with the
     // tempo curve because the stored tray is shown.
-    tool->onOpenInterface (false, {});
+    tool->onOpenInterface ({ .firstOpen = false });
     ASSERT_EQ (sender.getMethods().joinIntoString (","), "retrieveScore");
     EXPECT_EQ (juce::JSON::toString (sender.getSent()[0].arg, true), R"({"dataStr": "", "includeTempoCurve": true})");
     EXPECT_TRUE (tool->getOxtState().isWelcomeWizardFinished());
@@ -213,7 +213,7 @@ TEST_F (Shell, TheOldTabFileIsMigratedAndWrittenAtOnceWithoutAPreferencesFile)
     ASSERT_TRUE (legacy.getParentDirectory().createDirectory());
     ASSERT_TRUE (legacy.replaceWithText ("[tabs]\ntab3={controlId:1,tabLabel:\"MOD\"}\n"));
 
-    tool->onOpenInterface (false, {});
+    tool->onOpenInterface ({ .firstOpen = false });
     ASSERT_TRUE (preferencesFile().existsAsFile());
     const auto written = juce::ValueTree::fromXml (preferencesFile().loadFileAsString());
     EXPECT_EQ (written.getChildWithName ("AUTOMATION").getChild (0).getChild (0)["tabLabel"].toString(), "MOD");

@@ -52,7 +52,7 @@ TEST (QlnEnharmonicLookup, BothHostsChartTheSameSoundingNoteAlike)
     qln::Quellan tool;
     tool.setServices (services.services());
     tool.setActionSender (&sender);
-    tool.applyHostSessionFromPayload ({});
+    tool.applyHostSession ({});
     tool.autoInsert();
     sender.replyToLast (juce::JSON::parse (R"([
         {"nameOct": "Db5"}, {"pitch": 73}, {"nameOct": "Bb4"}, {"pitch": 70}, {"nameOct": "Gb4"}, {"pitch": 66},

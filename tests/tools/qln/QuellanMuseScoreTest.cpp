@@ -52,7 +52,7 @@ struct QuellanMuseScore : ::testing::Test
         services.hosts.frontmostBundleId = [] { return juce::String(); };
         tool = std::make_unique<qln::Quellan>();
         tool->setServices (services.services());
-        tool->applyHostSessionFromPayload (R"({"host": "MuseScore", "commDir": ")" + comm.getFullPathName() + "\"}");
+        tool->applyHostSession (Summons::fromLauncher ("MuseScore", comm.getFullPathName()));
     }
 
     void TearDown() override

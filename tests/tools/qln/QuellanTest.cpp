@@ -39,7 +39,7 @@ struct QuellanFixture : ::testing::Test
         return texts;
     }
 
-    void museScoreSession() { tool->applyHostSessionFromPayload (R"({"host": "MuseScore", "commDir": ")" + comm.get().getFullPathName() + "\"}"); }
+    void museScoreSession() { tool->applyHostSession (Summons::fromLauncher ("MuseScore", comm.get().getFullPathName())); }
 
     juce::var readCommand() const { return juce::JSON::parse ((comm / "qln-to-musescore.json").loadFileAsString()); }
 
@@ -49,7 +49,7 @@ struct QuellanFixture : ::testing::Test
 
 TEST_F (QuellanFixture, AnEmptyStateSendsTheDefaultsInMemberOrder)
 {
-    tool->applyHostSessionFromPayload ({});
+    tool->applyHostSession ({});
     tool->insertDiagram();
     tool->transpose();
     ASSERT_EQ (sender.getMethods(), juce::StringArray ({ "insertDiagram", "transpose" }));
@@ -70,7 +70,7 @@ TEST_F (QuellanFixture, AStoredStateShapesTheArguments)
     state.getTree().setProperty (qln::ids::transposeIntoNewPart, true, nullptr);
     state.getTree().setProperty (qln::ids::transposeNewPartPlace, "Above", nullptr);
     state.getTree().setProperty (qln::ids::transposeDirection, "Concert", nullptr);
-    tool->applyHostSessionFromPayload ({});
+    tool->applyHostSession ({});
     tool->insertDiagram();
     tool->transpose();
     EXPECT_EQ (oneLine (sender.getSent()[0].arg), R"({"fingering": "1H1000", "fluteType": "FiveHole"})");
@@ -85,7 +85,7 @@ TEST_F (QuellanFixture, AStoredStateShapesTheArguments)
 
 TEST_F (QuellanFixture, AutoChartsTheNotesThePresetSpellsWithTheTypeCurrentAtTheReply)
 {
-    tool->applyHostSessionFromPayload ({});
+    tool->applyHostSession ({});
     tool->autoInsert();
     ASSERT_EQ (sender.getMethods(), juce::StringArray ({ "autoInsert" }));
     tool->getState().setFluteType ({ qln::QlnFluteType::FiveHole });
@@ -152,8 +152,8 @@ TEST_F (QuellanFixture, TheSessionPayloadAndTheFrontHostChooseTheRoute)
     EXPECT_EQ (tool->getCommFolder(), comm.get());
     EXPECT_TRUE (tool->shouldUseMuseScore());
 
-    // A MuseScore payload without commDir keeps the folder; blanks and case do not matter.
-    tool->applyHostSessionFromPayload (R"({"host": "  museSCORE "})");
+    // A MuseScore summons without a folder keeps the folder; blanks and case do not matter.
+    tool->applyHostSession (Summons::fromLauncher ("  museSCORE ", ""));
     EXPECT_EQ (tool->getCommFolder(), comm.get());
     EXPECT_TRUE (tool->shouldUseMuseScore());
 
@@ -165,21 +165,21 @@ TEST_F (QuellanFixture, TheSessionPayloadAndTheFrontHostChooseTheRoute)
     tool->getTracker().timerCallback();
     EXPECT_FALSE (tool->shouldUseMuseScore());
 
-    for (const char* payload : { "", "not json", "[1]", R"({"host": "Sibelius"})" })
+    for (const auto& summons : { Summons::fromLauncher ("", ""), Summons::fromLauncher ("Sibelius", ""), Summons::fromSibeliusPlugIn ("{\"host\": \"MuseScore\"}") })
     {
         qln::Quellan fresh;
-        fresh.applyHostSessionFromPayload (payload);
-        EXPECT_EQ (fresh.getSessionHost(), qln::HostKind::Sibelius) << payload;
+        fresh.applyHostSession (summons);
+        EXPECT_EQ (fresh.getSessionHost(), qln::HostKind::Sibelius) << summons.hostPayload;
     }
 
     qln::Quellan unsessioned;
-    unsessioned.applyHostSessionFromPayload (R"({"host": "MuseScore", "commDir": ")" + comm.get().getFullPathName() + "\"}");
+    unsessioned.applyHostSession (Summons::fromLauncher ("MuseScore", comm.get().getFullPathName()));
     EXPECT_TRUE (unsessioned.shouldUseMuseScore());
 }
 
 TEST_F (QuellanFixture, WithoutACommFolderEveryMuseScoreRequestAlertsAndWritesNothing)
 {
-    tool->applyHostSessionFromPayload (R"({"host": "MuseScore"})");
+    tool->applyHostSession (Summons::fromLauncher ("MuseScore", ""));
     tool->insertDiagram();
     tool->autoInsert();
     tool->selectDiagrams();

@@ -16,14 +16,12 @@ struct Ping final : WebSocketAction
 // A tool that sends one action per opening and keeps the replies.
 struct PingTool : Product
 {
-    static constexpr const char* productCode = "PING";
-    juce::String getCode() const override { return productCode; }
-    juce::String getInternalName() const override { return "Pinger"; }
-    juce::String getDisplayName() const override { return "Pinger"; }
-    void onOpenInterface (bool, juce::String payload) override
+    static constexpr ToolFacts facts { .code = "PING", .internalName = "Pinger", .displayName = "Pinger" };
+    const ToolFacts& getFacts() const override { return facts; }
+    void onOpenInterface (const Summons& summons) override
     {
         Ping ping;
-        ping.setArg (payload);
+        ping.setArg (summons.hostPayload);
         ping.setOnResponse ([this] (juce::var v) { replies.add (v); });
         sendAction (ping, false);
         ping.setArg ("changed after the send");
@@ -41,8 +39,8 @@ TEST (RecordingActionSender, KeepsEachActionAsSentAndFiresTheRepliesTheTestChoos
     tool->setServices (services.services());
     tool->setActionSender (&sender);
 
-    tool->openInterface ("first");
-    tool->openInterface ("second");
+    tool->openInterface (Summons::fromSibeliusPlugIn ("first"));
+    tool->openInterface (Summons::fromSibeliusPlugIn ("second"));
 
     ASSERT_EQ (sender.getSent().size(), 2u);
     EXPECT_EQ (sender.getSent()[0].plugin, "Pinger");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/product/Summons.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
@@ -26,7 +27,7 @@ struct ToolRuns : ::testing::Test
         auto tool = std::make_unique<Tool>();
         tool->setServices (services.services());
         tool->setActionSender (&sender);
-        tool->openInterface (payload);
+        tool->openInterface (Summons::fromSibeliusPlugIn (payload));
         return tool;
     }
 

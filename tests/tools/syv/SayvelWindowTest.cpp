@@ -31,13 +31,13 @@ struct SayvelSummons : ::testing::Test
 
 TEST_F (SayvelSummons, EachSummonsOpensANewWindowOnThePayload)
 {
-    tool->onOpenInterface (true, tag());
+    tool->onOpenInterface ({ .hostPayload = tag(), .firstOpen = true });
     auto* first = tool->getGadget();
     ASSERT_NE (first, nullptr);
     EXPECT_TRUE (first->isShowing());
     EXPECT_EQ (first->getBuilder().getView().getNumSlotWidgets(), 2);
 
-    tool->onOpenInterface (false, "");
+    tool->onOpenInterface ({ .firstOpen = false });
     ASSERT_NE (tool->getGadget(), nullptr);
     EXPECT_NE (tool->getGadget(), first);
     EXPECT_EQ (tool->getGadget()->getBuilder().getView().getNumSlotWidgets(), 2); // an empty payload keeps it
@@ -49,7 +49,7 @@ TEST_F (SayvelSummons, EachSummonsOpensANewWindowOnThePayload)
 
 TEST_F (SayvelSummons, ClosingSavesTheStateAndDestructionDoesNot)
 {
-    tool->onOpenInterface (true, tag());
+    tool->onOpenInterface ({ .hostPayload = tag(), .firstOpen = true });
     tool->getState().getTree().setProperty (syv::ids::applyTarget, "SelectedStaves", nullptr);
     tool->getGadget()->onClose();
     EXPECT_EQ (tool->getGadget(), nullptr);
@@ -68,7 +68,7 @@ TEST_F (SayvelSummons, ClosingSavesTheStateAndDestructionDoesNot)
     tool = std::make_unique<syv::Sayvel>();
     tool->setServices (services.services());
     tool->setActionSender (&sender);
-    tool->onOpenInterface (true, "");
+    tool->onOpenInterface ({ .firstOpen = true });
     EXPECT_EQ (tool->getState().getApplyTarget().value, syv::ApplyTarget::SelectedStaves);
     EXPECT_EQ (tool->getGadget()->getBuilder().getView().getNumSlotWidgets(), 2);
     tool->getState().getTree().setProperty (syv::ids::applyTarget, "AllStaves", nullptr);

@@ -37,7 +37,7 @@ struct VardexWindow : ::testing::Test
             xml << "<STEM id=\"" << ++id << "\" name=\"" << stem.trimCharactersAtStart ("-") << "\""
                 << (stem.startsWith ("-") ? " selected=\"0\"" : "") << "/>";
         xml << "</STEM_LIST></SCORE_STATE>";
-        tool->openInterface (folder.get().getFullPathName() + "|" + xml);
+        tool->openInterface (Summons::fromSibeliusPlugIn (folder.get().getFullPathName() + "|" + xml));
         return *tool->getGadget();
     }
 

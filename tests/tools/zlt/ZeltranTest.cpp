@@ -44,7 +44,7 @@ struct ZeltranFixture : ::testing::Test
     zlt::State state() const { return tool->getState(); }
     juce::String property (const juce::Identifier& id) const { return state().getTree()[id].toString(); }
 
-    void museScoreSession() { tool->applyHostSessionFromPayload (R"({"host": "musescore", "commDir": ")" + comm.get().getFullPathName() + "\"}"); }
+    void museScoreSession() { tool->applyHostSession (Summons::fromLauncher ("musescore", comm.get().getFullPathName())); }
     void bringToFront (HostKind kind)
     {
         front = kind;
@@ -70,39 +70,40 @@ struct ZeltranFixture : ::testing::Test
 };
 } // namespace
 
-TEST_F (ZeltranFixture, TheHostSessionPayloadChoosesTheSummoner)
+TEST_F (ZeltranFixture, TheSummonsHostChoosesTheSummoner)
 {
     const struct
     {
-        juce::String payload;
+        juce::String host;
         HostKind kind;
     } cases[] = {
         { "", HostKind::Sibelius },
-        { R"({"host": "  MuseScore  "})", HostKind::MuseScore },
-        { R"({"host": "musescore4"})", HostKind::Sibelius },
-        { R"({"host": "sibelius"})", HostKind::Sibelius },
-        { "not json", HostKind::Sibelius },
-        { R"(["musescore"])", HostKind::Sibelius },
+        { "  MuseScore  ", HostKind::MuseScore },
+        { "musescore4", HostKind::Sibelius },
+        { "sibelius", HostKind::Sibelius },
     };
     for (const auto& c : cases)
     {
         zlt::Zeltran fresh;
-        fresh.applyHostSessionFromPayload (c.payload);
-        EXPECT_EQ (fresh.getSummonerHostKind(), c.kind) << c.payload;
-        EXPECT_EQ (fresh.getTracker().getCurrent(), c.kind) << c.payload;
-        EXPECT_EQ (fresh.getRoute(), c.kind) << c.payload;
+        fresh.applyHostSession (Summons::fromLauncher (c.host, {}));
+        EXPECT_EQ (fresh.getSummonerHostKind(), c.kind) << c.host;
+        EXPECT_EQ (fresh.getTracker().getCurrent(), c.kind) << c.host;
+        EXPECT_EQ (fresh.getRoute(), c.kind) << c.host;
     }
+    zlt::Zeltran fromPlugIn;
+    fromPlugIn.applyHostSession (Summons::fromSibeliusPlugIn ("{\"host\": \"musescore\"}")); // the payload is not the kit's
+    EXPECT_EQ (fromPlugIn.getSummonerHostKind(), HostKind::Sibelius);
 
     // The folder stays known through a summons without one; only an absolute path names it.
     museScoreSession();
-    tool->applyHostSessionFromPayload (R"({"host": "musescore"})");
-    tool->applyHostSessionFromPayload (R"({"host": "musescore", "commDir": "relative/temp"})");
+    tool->applyHostSession (Summons::fromLauncher ("musescore", ""));
+    tool->applyHostSession (Summons::fromLauncher ("musescore", "relative/temp"));
     EXPECT_EQ (tool->getMuseScoreCommDir(), comm.get());
 }
 
 TEST_F (ZeltranFixture, TheRouteFollowsTheNotationProgramLastInFront)
 {
-    tool->applyHostSessionFromPayload ({});
+    tool->applyHostSession ({});
     bringToFront (HostKind::MuseScore);
     tool->fetchMidi(); // no folder known yet
     EXPECT_EQ (alerts(), juce::StringArray { "Run the Zeltran plugin in MuseScore." });
@@ -124,7 +125,7 @@ TEST_F (ZeltranFixture, TheRouteFollowsTheNotationProgramLastInFront)
 
 TEST_F (ZeltranFixture, SibeliusFetchesCarryTheAutomationOptionAndTheirRepliesBecomeTheClip)
 {
-    tool->applyHostSessionFromPayload ({});
+    tool->applyHostSession ({});
     tool->fetchMidi();
     state().getTree().setProperty (zlt::State::includeAutomation, false, nullptr);
     tool->fetchFullScoreMidi();
@@ -161,7 +162,7 @@ TEST_F (ZeltranFixture, FailedFetchRepliesShowTheirTextOrNameTheHost)
         { json (R"({"success": false, "error": "Too big.", "message": "m"})"), "Too big." },
         { json (R"({"success": 0, "error": "Zero is false."})"), "Zero is false." },
     };
-    tool->applyHostSessionFromPayload ({});
+    tool->applyHostSession ({});
     for (const auto& c : cases)
     {
         clearAlerts();
@@ -174,7 +175,7 @@ TEST_F (ZeltranFixture, FailedFetchRepliesShowTheirTextOrNameTheHost)
 
 TEST_F (ZeltranFixture, PastingToSibeliusSendsTheClipAndShowsOnlyAFailureWithText)
 {
-    tool->applyHostSessionFromPayload ({});
+    tool->applyHostSession ({});
     tool->pasteMidi();
     EXPECT_EQ (alerts(), juce::StringArray { "No clip to paste." });
 
@@ -363,7 +364,7 @@ TEST_F (ZeltranFixture, ANewSummonsOrCommandDropsThePendingOne)
 
 TEST_F (ZeltranFixture, DroppedFilesBecomeTheImportClipAndOneFileIsWatched)
 {
-    tool->applyHostSessionFromPayload ({});
+    tool->applyHostSession ({});
     const auto waltz = midiFile ("waltz.mid", "waltz.mid");
     tool->handleMidiFilesDropped ({ waltz });
     EXPECT_TRUE (alerts().isEmpty());

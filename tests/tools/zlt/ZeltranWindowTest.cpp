@@ -44,7 +44,7 @@ struct ZeltranWindowFixture : ::testing::Test
 
     zlt::ZltGadget& open (const juce::String& payload = {})
     {
-        tool->openInterface (payload);
+        tool->openInterface (Summons::fromSibeliusPlugIn (payload));
         EXPECT_NE (tool->getGadget(), nullptr);
         return *tool->getGadget();
     }
