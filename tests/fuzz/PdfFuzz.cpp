@@ -46,14 +46,9 @@ void pdfDocuments (const std::uint8_t* data, size_t size)
     // Rounding every page joins and tokenizes their content: a page that
     // names one large stream many times must be left with a note, within
     // the limits, not take the memory of the machine.
-    try
-    {
-        const auto rounded = omv::rounding::roundPdf (*doc, {}, -1, nullptr, nullptr);
-        if (rounded.pdf.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
-            std::abort();
-    }
-    catch (const PdfError&)
-    {
-    }
+    // A run that cannot finish answers a failure; it throws nothing.
+    const auto rounded = omv::rounding::roundPdf (*doc, {}, -1, nullptr, nullptr);
+    if (rounded.ok() && rounded->pdf.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
+        std::abort();
 }
 } // namespace qvfuzz
