@@ -53,17 +53,12 @@ void pdfDocuments (const std::uint8_t* data, size_t size)
     // the limits, not take the memory of the machine. The state's defaults
     // with stems blended into noteheads: that reads every embedded TrueType
     // font the pages use, and where no notehead is found the walk is the
-    // defaults' own.
+    // defaults' own. A run that cannot finish answers a failure; it throws
+    // nothing.
     omv::rounding::RoundOptions options;
     options.smoothStemOnHead = true;
-    try
-    {
-        const auto rounded = omv::rounding::roundPdf (*doc, options, -1, nullptr, nullptr);
-        if (rounded.pdf.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
-            std::abort();
-    }
-    catch (const PdfError&)
-    {
-    }
+    const auto rounded = omv::rounding::roundPdf (*doc, options, -1, nullptr, nullptr);
+    if (rounded.ok() && rounded->pdf.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
+        std::abort();
 }
 } // namespace qvfuzz

@@ -57,7 +57,7 @@ std::string lengthened (const std::string& bytes, int count)
         const auto content = doc->decodeStream (*doc->resolveStream (*page.dict->get ("Contents")));
         auto streamDict = PdfValue::makeDict();
         streamDict.set ("Filter", PdfValue::makeName ("FlateDecode"));
-        const auto stream = writer.allocate();
+        const auto stream = writer.allocate().get();
         writer.setStream (stream, std::move (streamDict), omv::pdf::deflateData ("% copy " + std::to_string (i) + "\n" + content.get()));
         auto copy = *page.dict;
         copy.set ("Contents", PdfValue::makeRef (stream));
@@ -68,13 +68,13 @@ std::string lengthened (const std::string& bytes, int count)
             own.kind = PdfValue::Array;
             for (const auto& annot : doc->resolve (*annots).items)
             {
-                const auto ref = writer.allocate();
+                const auto ref = writer.allocate().get();
                 writer.setObject (ref, doc->resolve (annot));
                 own.items.push_back (PdfValue::makeRef (ref));
             }
             copy.set ("Annots", std::move (own));
         }
-        const auto ref = writer.allocate();
+        const auto ref = writer.allocate().get();
         writer.setObject (ref, std::move (copy));
         kids.items.push_back (PdfValue::makeRef (ref));
     }

@@ -12,18 +12,15 @@ namespace zltbench
 inline void timeWriter (benchmark::State& state, const juce::var& payload)
 {
     for (auto _ : state)
-    {
-        juce::MemoryBlock bytes;
-        benchmark::DoNotOptimize (zlt::writeMidiDataFromScoreData (payload, bytes).wasOk());
-    }
+        benchmark::DoNotOptimize (zlt::writeMidiDataFromScoreData (payload).ok());
 }
 
 /** Times the writer's floor: juce::MidiFile::writeTo of the file the writer
     makes of the payload, read back into JUCE's objects first. */
 inline void timeJuceWriteTo (benchmark::State& state, const juce::var& payload)
 {
-    juce::MemoryBlock written;
-    if (! zlt::writeMidiDataFromScoreData (payload, written).wasOk())
+    const auto written = zlt::writeMidiDataFromScoreData (payload).valueOr ({});
+    if (written.isEmpty())
         state.SkipWithError ("the writer failed");
     juce::MemoryInputStream in (written, false);
     juce::MidiFile file;

@@ -40,7 +40,7 @@ TEST (OmvHardening, APageWhoseContentIsTooLargeIsLeftUnchangedWithItsLimit)
     std::string error;
     const auto doc = load (pdf.bytes, error);
     ASSERT_NE (doc, nullptr) << error;
-    const auto result = omv::rounding::roundPdf (*doc, {}, -1, nullptr, nullptr);
+    const auto result = omv::rounding::roundPdf (*doc, {}, -1, nullptr, nullptr).valueOr ({});
     EXPECT_EQ (result.pdf, pdf.bytes);
     ASSERT_EQ (result.notes.size(), 1u);
     EXPECT_NE (result.notes[0].find ("Page 1: left unchanged"), std::string::npos) << result.notes[0];

@@ -197,7 +197,13 @@ int rewrite (const char* inPath, const char* outPath)
 
         auto streamDict = PdfValue::makeDict();
         streamDict.set ("Filter", PdfValue::makeName ("FlateDecode"));
-        const auto streamRef = writer.allocate();
+        const auto allocated = writer.allocate();
+        if (! allocated.ok())
+        {
+            std::cout << allocated.errorText() << "\n";
+            return 1;
+        }
+        const auto streamRef = allocated.get();
         writer.setStream (streamRef, std::move (streamDict), deflateData (text));
 
         auto pageCopy = *page.dict;
@@ -252,18 +258,15 @@ int roundCommand (int argc, char** argv)
     if (doc == nullptr)
         return 1;
     // The update goes to the file as it is written, never whole in memory.
-    omv::rounding::RoundResult result;
     std::ofstream out (files[1], std::ios::binary | std::ios::trunc);
-    try
+    const auto rounded = omv::rounding::roundPdf (*doc, state.toRoundOptions(), page - 1, nullptr, nullptr,
+                                                  [&out] (std::string_view piece) { out.write (piece.data(), static_cast<std::streamsize> (piece.size())); });
+    if (! rounded.ok())
     {
-        result = omv::rounding::roundPdf (*doc, state.toRoundOptions(), page - 1, nullptr, nullptr,
-                                          [&out] (std::string_view piece) { out.write (piece.data(), static_cast<std::streamsize> (piece.size())); });
-    }
-    catch (const PdfError& e)
-    {
-        std::cout << e.what() << "\n";
+        std::cout << rounded.errorText() << "\n";
         return 1;
     }
+    const auto& result = rounded.get();
     if (! out.flush())
     {
         std::cerr << "cannot write " << files[1] << "\n";

@@ -58,9 +58,11 @@ struct Progress
 
     RoundResult run (const PdfDocument& doc, int pageIndex, const RoundOptions& options = {})
     {
-        return roundPdf (
+        auto rounded = roundPdf (
             doc, options, pageIndex, [this] (int done, int total) { calls.emplace_back (done, total); },
             [this] { return ++polls == cancelAt; });
+        EXPECT_TRUE (rounded.ok()) << rounded.errorText();
+        return rounded.ok() ? std::move (rounded.get()) : RoundResult {};
     }
 };
 
@@ -137,7 +139,7 @@ TEST (PageDriver, PagesLeftUnchangedAndTheirNotes)
     pdf.stream (9, " /Filter /FlateDecode", "not flate");
     pdf.finish();
     const auto doc = load (pdf.bytes);
-    const auto result = roundPdf (*doc, {}, -1, nullptr, nullptr);
+    const auto result = roundPdf (*doc, {}, -1, nullptr, nullptr).valueOr ({});
     EXPECT_EQ (result.pdf, pdf.bytes);
     EXPECT_EQ (result.notes, (std::vector<std::string> { "Page 3: left unchanged (unsupported stream object)",
                                                           "Page 4: left unchanged (unsupported filter /LZWDecode)",
@@ -155,7 +157,7 @@ TEST (PageDriver, JoinedAndSharedContentStreams)
     const auto doc = load (pdf.bytes);
     RoundOptions plain;
     plain.lineRadiusPt = 0;
-    const auto result = roundPdf (*doc, plain, -1, nullptr, nullptr);
+    const auto result = roundPdf (*doc, plain, -1, nullptr, nullptr).valueOr ({});
     const auto streams = newStreams (pdf.bytes, result.pdf);
     EXPECT_EQ (streams, (std::vector<std::string> { "2 w\n0 0 m\n0 10 l\nS\n", "0 0 m\n0 10 l\nS\n" }));
     EXPECT_EQ (result.pdf.find ("6 0 obj", pdf.bytes.size()), std::string::npos); // the shared stream stays
@@ -177,7 +179,7 @@ TEST (PageDriver, FormXObjects)
     pdf.stream (9, " /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray", "x");
     pdf.finish();
     const auto doc = load (pdf.bytes);
-    const auto result = roundPdf (*doc, {}, -1, nullptr, nullptr);
+    const auto result = roundPdf (*doc, {}, -1, nullptr, nullptr).valueOr ({});
     EXPECT_EQ (result.stats[RoundStats::formsRewritten], 1);
     EXPECT_EQ (result.notes, (std::vector<std::string> { "Page 1, form Fm2: skipped (Flate predictors are not supported)" }));
     const auto update = result.pdf.substr (pdf.bytes.size());

@@ -59,7 +59,7 @@ TEST (PdfIncrementalWriter, AppendsAnUpdateThatPointsBack)
 
     PdfIncrementalWriter writer (*doc);
     auto page = *doc->getPages()[0].dict;
-    const auto stream = writer.allocate();
+    const auto stream = writer.allocate().get();
     EXPECT_EQ (stream.num, 5);
     auto dict = PdfValue::makeDict();
     dict.set ("Filter", PdfValue::makeName ("FlateDecode"));
@@ -101,7 +101,7 @@ TEST (PdfIncrementalWriter, RunsOfConsecutiveNumbers)
     writer.setObject ({ 7, 0 }, PdfValue::makeNumber (7));
     writer.setObject ({ 8, 2 }, PdfValue::makeNumber (8));
     writer.setObject ({ 15, 0 }, PdfValue::makeNumber (15));
-    const auto fresh = writer.allocate();
+    const auto fresh = writer.allocate().get();
     ASSERT_EQ (fresh.num, 16);
     writer.setObject (fresh, PdfValue::makeNumber (1));
     writer.setStream (fresh, PdfValue::makeDict(), ""); // the later call replaces the earlier
@@ -125,7 +125,7 @@ TEST (PdfIncrementalWriter, StandaloneTableAfterAScan)
     ASSERT_FALSE (doc->getHasXref());
 
     PdfIncrementalWriter writer (*doc);
-    const auto fresh = writer.allocate();
+    const auto fresh = writer.allocate().get();
     EXPECT_EQ (fresh.num, 10);
     writer.setObject (fresh, PdfValue::makeNumber (10));
     const auto out = writer.write();
@@ -157,6 +157,8 @@ TEST (PdfIncrementalWriter, AHugeSizeDoesNotWrapObjectNumbers)
     const auto doc = load (withHugeSize (pdf.bytes));
     ASSERT_NE (doc, nullptr);
     PdfIncrementalWriter writer (*doc);
-    EXPECT_EQ (writer.allocate().num, 2147483646);
-    EXPECT_THROW (writer.allocate(), PdfError);
+    EXPECT_EQ (writer.allocate().get().num, 2147483646);
+    const auto past = writer.allocate();
+    ASSERT_FALSE (past.ok());
+    EXPECT_EQ (past.errorText(), "object numbers exhausted");
 }

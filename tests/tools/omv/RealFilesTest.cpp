@@ -125,7 +125,7 @@ TEST (OmvRealFiles, RoundedFilesReadBackWithTheirPages)
         const auto read = PdfDocument::load (bytes);
         ASSERT_TRUE (read.ok());
         const auto& doc = *read.get();
-        const auto result = omv::rounding::roundPdf (doc, {}, -1, nullptr, nullptr);
+        const auto result = omv::rounding::roundPdf (doc, {}, -1, nullptr, nullptr).valueOr ({});
         EXPECT_TRUE (result.notes.empty()) << result.notes.front();
         ASSERT_EQ (result.pdf.compare (0, bytes.size(), bytes), 0);
 
@@ -145,7 +145,7 @@ TEST (OmvRealFiles, RoundedFilesReadBackWithTheirPages)
     }
 
     // The two listings of one page stay one page object with one new stream.
-    const auto twice = omv::rounding::roundPdf (*PdfDocument::load (fixture ("real-page-listed-twice.pdf")).get(), {}, -1, nullptr, nullptr);
+    const auto twice = omv::rounding::roundPdf (*PdfDocument::load (fixture ("real-page-listed-twice.pdf")).get(), {}, -1, nullptr, nullptr).valueOr ({});
     EXPECT_EQ (twice.stats.counts[omv::rounding::RoundStats::pagesRewritten], 1);
 }
 
@@ -202,7 +202,7 @@ TEST (OmvRealFiles, PagesSharingAStreamPastThePageBudgetInflateItOnce)
     const auto bytes = fixture ("hostile-shared-content-bomb.pdf");
     const auto doc = PdfDocument::load (bytes).get();
     ASSERT_EQ (doc->getPages().size(), 1000u);
-    const auto result = omv::rounding::roundPdf (*doc, {}, -1, nullptr, nullptr);
+    const auto result = omv::rounding::roundPdf (*doc, {}, -1, nullptr, nullptr).valueOr ({});
     EXPECT_EQ (result.pdf, bytes);
     ASSERT_EQ (result.notes.size(), 1000u);
     EXPECT_EQ (result.notes.back(), "Page 1000: left unchanged (content of more than 67108864 bytes, limit maxPageContentBytes)");
@@ -216,7 +216,7 @@ TEST (OmvRealFiles, AFontThatDoesNotDecodeIsDecodedOnce)
     const auto doc = PdfDocument::load (fixture ("hostile-font-bomb.pdf")).get();
     omv::rounding::RoundOptions options;
     options.smoothStemOnHead = true;
-    const auto result = omv::rounding::roundPdf (*doc, options, -1, nullptr, nullptr);
+    const auto result = omv::rounding::roundPdf (*doc, options, -1, nullptr, nullptr).valueOr ({});
     EXPECT_TRUE (result.notes.empty());
     EXPECT_EQ (result.stats.counts[omv::rounding::RoundStats::pagesRewritten], 1);
 }

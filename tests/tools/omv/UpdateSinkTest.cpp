@@ -35,14 +35,14 @@ TEST (OmvUpdateSink, TheSinkGetsTheBytesTheRunReturns)
         const auto read = PdfDocument::load (fixture (file));
         ASSERT_TRUE (read.ok());
         const auto& doc = *read.get();
-        const auto whole = omv::rounding::roundPdf (doc, everything, -1, nullptr, nullptr);
+        const auto whole = omv::rounding::roundPdf (doc, everything, -1, nullptr, nullptr).valueOr ({});
         std::string pieces;
         int count = 0;
         const auto streamed = omv::rounding::roundPdf (doc, everything, -1, nullptr, nullptr, [&] (std::string_view piece)
         {
             pieces.append (piece);
             ++count;
-        });
+        }).valueOr ({});
         EXPECT_TRUE (streamed.pdf.empty());
         EXPECT_EQ (pieces, whole.pdf);
         EXPECT_GT (count, 2); // the document, each object, the table

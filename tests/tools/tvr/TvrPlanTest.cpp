@@ -220,9 +220,9 @@ TEST (TvrStore, OneLineOfJsonCrLfInFirstOrder)
     // Forgetting nothing that is stored leaves the file alone.
     const auto before = p.store.getLastModificationTime();
     p.store.setLastModificationTime (before - juce::RelativeTime::hours (1));
-    ASSERT_TRUE (RestorableStore::forgetRestorableKeys (p.store, { "nope" }));
+    ASSERT_TRUE (RestorableStore::forgetRestorableKeys (p.store, { "nope" }).ok());
     EXPECT_EQ (p.store.getLastModificationTime(), before - juce::RelativeTime::hours (1));
-    ASSERT_TRUE (RestorableStore::forgetRestorableKeys (p.store, { "k1" }));
+    ASSERT_TRUE (RestorableStore::forgetRestorableKeys (p.store, { "k1" }).ok());
     EXPECT_FALSE (RestorableStore::loadRestorable (p.store).hasProperty ("k1"));
 }
 
@@ -231,7 +231,7 @@ TEST (TvrStore, AnUnreadableStoreIsMovedAsideNeverOverwritten)
     Plans p;
     p.put (p.store, "{ not json");
     const tvrtest::FixedClock clock;
-    EXPECT_TRUE (RestorableStore::forgetRestorableKeys (p.store, { "k" }));
+    EXPECT_TRUE (RestorableStore::forgetRestorableKeys (p.store, { "k" }).ok());
     EXPECT_EQ (p.bytes (p.store), "{ not json");
     ASSERT_TRUE (RestorableStore::rememberRemovedKnown (p.store, { { "k", { "k", "l", "n", "v", {} } } }, clock()));
     const auto aside = p.backups.findChildFiles (juce::File::findFiles, false, "restorable-known.unreadable-*.json");

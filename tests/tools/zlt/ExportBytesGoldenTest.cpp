@@ -23,8 +23,9 @@ TEST (ExportBytes, FixturesWriteTheirRecordedBytes)
         juce::var payload;
         ASSERT_TRUE (juce::JSON::parse (fixtures.getChildFile (juce::String (name) + ".json").loadFileAsString(), payload).wasOk());
 
-        juce::MemoryBlock written;
-        ASSERT_TRUE (zlt::writeMidiDataFromScoreData (payload, written).wasOk());
+        const auto encoded = zlt::writeMidiDataFromScoreData (payload);
+        ASSERT_TRUE (encoded.ok());
+        const auto& written = encoded.get();
 
         juce::MemoryBlock recorded;
         ASSERT_TRUE (fixtures.getChildFile (juce::String (name) + ".golden.mid").loadFileAsData (recorded));

@@ -350,8 +350,9 @@ TEST (MidiFileReader, AppendingImportPayloads)
 TEST (MidiFileReader, AWrittenPayloadReadsBackWithItsNotes)
 {
     const auto exported = json (juce::File (QV_ZLT_FIXTURES).getChildFile ("export-three-staves.json").loadFileAsString());
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (zlt::writeMidiDataFromScoreData (exported, bytes).wasOk());
+    const auto encoded = zlt::writeMidiDataFromScoreData (exported);
+    ASSERT_TRUE (encoded.ok());
+    const auto& bytes = encoded.get();
 
     const auto read = zlt::parseMidiDataToScorePayload (bytes.getData(), bytes.getSize(), snapOff);
     ASSERT_TRUE (read.ok());

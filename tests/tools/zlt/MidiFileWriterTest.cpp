@@ -9,9 +9,9 @@ using zlttest::json;
 
 juce::MidiFile written (const juce::String& payload)
 {
-    juce::MemoryBlock bytes;
-    const auto result = zlt::writeMidiDataFromScoreData (json (payload), bytes);
-    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+    const auto result = zlt::writeMidiDataFromScoreData (json (payload));
+    EXPECT_TRUE (result.ok()) << result.errorText();
+    const auto bytes = result.valueOr ({});
 
     juce::MidiFile file;
     juce::MemoryInputStream in (bytes, false);
@@ -127,16 +127,16 @@ TEST (MidiFileWriter, FailuresNameTheFaultAndWriteNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.payload);
-        EXPECT_EQ (zlt::writeMidiFileFromScoreData (target, json (c.payload)).getErrorMessage(), c.error);
+        EXPECT_EQ (zlt::writeMidiFileFromScoreData (target, json (c.payload)).errorText(), c.error);
         EXPECT_EQ (target.loadFileAsString(), "previous");
     }
 
     const auto good = json (R"({"barList": [{"length": 1024}], "staffList": [{}]})");
-    EXPECT_TRUE (zlt::writeMidiFileFromScoreData (target, good).wasOk());
+    EXPECT_TRUE (zlt::writeMidiFileFromScoreData (target, good).ok());
     EXPECT_TRUE (target.loadFileAsString().startsWith ("MThd"));
 
     const auto blocked = dir.getChildFile ("no-such-folder").getChildFile ("clip.mid");
-    EXPECT_EQ (zlt::writeMidiFileFromScoreData (blocked, good).getErrorMessage(), "Could not write MIDI file to disk: " + blocked.getFullPathName());
+    EXPECT_EQ (zlt::writeMidiFileFromScoreData (blocked, good).errorText(), "Could not write MIDI file to disk: " + blocked.getFullPathName());
 
     dir.deleteRecursively();
 }

@@ -12,11 +12,18 @@ struct Geometry
     zlt::ScorePayloadBarTable table;
     zlt::ScorePayloadBarIndex index;
     double total = -1.0;
-    juce::Result result = juce::Result::ok();
+    juce::String error;
 
     explicit Geometry (const juce::String& barList)
     {
-        result = zlt::buildScorePayloadBarTable (json (barList), table, index, total);
+        const auto laid = zlt::buildScorePayloadBarTable (json (barList));
+        error = laid.errorText();
+        if (laid.ok())
+        {
+            table = laid->table;
+            index = laid->index;
+            total = laid->totalMidiTicks;
+        }
     }
 };
 
@@ -64,7 +71,7 @@ TEST (ScorePayload, VarToIntFollowsOneRule)
 TEST (ScorePayload, BarTableLaysBarsEndToEnd)
 {
     Geometry g (threeBars);
-    ASSERT_TRUE (g.result.wasOk());
+    ASSERT_TRUE (g.error.isEmpty());
     ASSERT_EQ (g.table.size(), 3u);
 
     const int starts[] = { 0, 1024, 1792 };
@@ -84,22 +91,21 @@ TEST (ScorePayload, BarTableMetersDuplicatesAndFailures)
 {
     Geometry meters (R"([{"barNumber": 1, "meter": "/4", "length": 10}, {"barNumber": 2, "meter": "44", "length": 10},
                          {"barNumber": 3, "meter": "", "length": 10}, {"barNumber": 1, "length": 10}, 7])");
-    ASSERT_TRUE (meters.result.wasOk());
+    ASSERT_TRUE (meters.error.isEmpty());
     ASSERT_EQ (meters.table.size(), 4u);
     for (const auto& row : meters.table)
         EXPECT_EQ (row.numerator + row.denominator, 0);
     EXPECT_EQ (meters.index.at (1), 3) << "the later row wins";
 
     Geometry notArray ("{}");
-    EXPECT_EQ (notArray.result.getErrorMessage(), "Score payload is missing the bar list.");
+    EXPECT_EQ (notArray.error, "Score payload is missing the bar list.");
 
     Geometry empty ("[1, \"bar\"]");
-    EXPECT_EQ (empty.result.getErrorMessage(), "Score payload contains no bars in the selection.");
-    EXPECT_EQ (empty.total, 0.0);
+    EXPECT_EQ (empty.error, "Score payload contains no bars in the selection.");
 
     // Lengths from outside cannot wrap the running start.
     Geometry huge (R"([{"barNumber": 1, "length": 2147483647}, {"barNumber": 2, "length": 2147483647}, {"barNumber": 3, "length": 5}])");
-    ASSERT_TRUE (huge.result.wasOk());
+    ASSERT_TRUE (huge.error.isEmpty());
     EXPECT_EQ (huge.table[2].startTicks, std::numeric_limits<int>::max());
 }
 

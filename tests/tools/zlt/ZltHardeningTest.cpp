@@ -129,12 +129,13 @@ TEST (ZltHardening, NotesPairInOnePassAsJuceMatchedThem)
 // notes per quarter (JUCE's event); the file format's values are 24 and 8.
 TEST (ZltHardening, WrittenTimeSignaturesCarryTheStandardClocks)
 {
-    juce::MemoryBlock bytes;
     const auto payload = zlttest::json (R"({"barList": [{"barNumber": 1, "meter": "3/4", "length": 768},
                                                       {"barNumber": 2, "meter": "6/8", "length": 768},
                                                       {"barNumber": 3, "meter": "5/16", "length": 320}],
                                            "staffList": [{}]})");
-    ASSERT_TRUE (zlt::writeMidiDataFromScoreData (payload, bytes).wasOk());
+    const auto encoded = zlt::writeMidiDataFromScoreData (payload);
+    ASSERT_TRUE (encoded.ok());
+    const auto& bytes = encoded.get();
 
     juce::MidiFile file;
     juce::MemoryInputStream in (bytes, false);

@@ -58,7 +58,7 @@ int write (const juce::StringArray& args)
         return fail ("Could not read the payload as JSON.");
 
     const auto result = zlt::writeMidiFileFromScoreData (argumentFile (args[2]), payload);
-    return result.wasOk() ? 0 : fail (result.getErrorMessage());
+    return result.ok() ? 0 : fail (result.errorText());
 }
 
 int read (const juce::StringArray& args)

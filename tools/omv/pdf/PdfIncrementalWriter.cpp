@@ -13,13 +13,13 @@ PdfIncrementalWriter::PdfIncrementalWriter (const PdfDocument& document)
 {
 }
 
-PdfRef PdfIncrementalWriter::allocate()
+lang::Outcome<PdfRef> PdfIncrementalWriter::allocate()
 {
     // A hostile trailer can claim a Size at the top of the range; counting
     // past it would wrap to negative object numbers.
     if (nextNumber == std::numeric_limits<std::int32_t>::max())
-        throw PdfError ("object numbers exhausted");
-    return { nextNumber++, 0 };
+        return lang::Outcome<PdfRef>::failure (lang::Diagnostic::of ("object numbers exhausted"));
+    return PdfRef { nextNumber++, 0 };
 }
 
 namespace
@@ -43,21 +43,26 @@ void PdfIncrementalWriter::setStream (PdfRef ref, PdfValue dict, std::string_vie
     entries[ref.num] = Entry { ref, std::move (bytes) };
 }
 
-bool PdfIncrementalWriter::setPage (const PdfPage& page, PdfValue dict)
+lang::Outcome<PdfRef> PdfIncrementalWriter::setPage (const PdfPage& page, PdfValue dict)
 {
     if (! page.direct)
     {
         setObject (page.ref, dict);
-        return true;
+        return page.ref;
     }
     if (! canStore (page))
-        return false;
-    auto [slot, added] = directPages.try_emplace (page.dict);
-    if (added)
-        slot->second = allocate();
-    setObject (slot->second, dict);
+        return lang::Outcome<PdfRef>::failure (lang::Diagnostic::of ("page dictionary held by no object"));
+    auto found = directPages.find (page.dict);
+    if (found == directPages.end())
+    {
+        const auto allocated = allocate();
+        if (! allocated.ok())
+            return allocated;
+        found = directPages.emplace (page.dict, allocated.get()).first;
+    }
+    setObject (found->second, dict);
     holders.insert (page.holder.num);
-    return true;
+    return found->second;
 }
 
 bool PdfIncrementalWriter::canStore (const PdfPage& page) const

@@ -23,9 +23,10 @@ public:
     /** `doc` must outlive the writer. */
     explicit PdfIncrementalWriter (const PdfDocument& doc);
 
-    /** A new object number (generation 0); throws PdfError "object numbers
-        exhausted" past the 32-bit range. */
-    PdfRef allocate();
+    /** A new object number (generation 0); a failure "object numbers
+        exhausted" past the 32-bit range, which a hostile trailer's Size can
+        reach. */
+    lang::Outcome<PdfRef> allocate();
 
     /** Stores an object under ref.num, replacing any entry of that number.
         It is written out at once: the writer keeps its bytes, not the value. */
@@ -40,9 +41,11 @@ public:
         placed directly in a Kids array becomes an object of its own (one
         number per page dictionary, however often it is listed), and the
         object that held it is written again with a reference in its place,
-        as other readers repair such trees. False, with nothing stored, when
-        no object holds the page. */
-    bool setPage (const PdfPage& page, PdfValue dict);
+        as other readers repair such trees. Answers the reference the page
+        is stored under; a failure, with nothing stored, when no object holds
+        the page ("page dictionary held by no object") or no object number is
+        left for it. */
+    lang::Outcome<PdfRef> setPage (const PdfPage& page, PdfValue dict);
 
     /** Whether setPage can store the page: false only for a page placed
         directly in a Kids array that no object holds. */

@@ -24,7 +24,9 @@ class Run
 public:
     Run (const PdfDocument& d, const RoundOptions& o) : doc (d), options (o), writer (d) {}
 
-    RoundResult go (int pageIndex, const std::function<void (int, int)>& progress, const std::function<bool()>& cancel,
+    using Round = lang::Outcome<RoundResult>;
+
+    Round go (int pageIndex, const std::function<void (int, int)>& progress, const std::function<bool()>& cancel,
                     const std::function<void (std::string_view)>& sink)
     {
         const int n = static_cast<int> (doc.getPages().size());
@@ -45,6 +47,8 @@ public:
                     return std::move (result);
                 }
                 roundPage (k);
+                if (! refusal.empty())
+                    return Round::failure (std::move (refusal));
                 ++done;
                 if (progress)
                     progress (done, total);
@@ -190,7 +194,13 @@ private:
             return;
         }
         auto& transformed = *transformedOrNot;
-        const auto streamRef = writer.allocate();
+        const auto allocated = writer.allocate();
+        if (! allocated.ok())
+        {
+            refusal = allocated.getDiagnostics();
+            return;
+        }
+        const auto streamRef = allocated.get();
         writer.setStream (streamRef, flateDict (PdfValue::makeDict()), pdf::deflateData (serializeContent (transformed.ops)));
         // The page is in the update: its text and operations go before its
         // forms are read, so the run holds one page at a time.
@@ -198,7 +208,11 @@ private:
         std::vector<ContentOp>().swap (transformed.ops);
         auto pageCopy = *page.dict;
         pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
-        writer.setPage (page, std::move (pageCopy));
+        if (const auto stored = writer.setPage (page, std::move (pageCopy)); ! stored.ok())
+        {
+            refusal = stored.getDiagnostics();
+            return;
+        }
         ++result.stats[RoundStats::pagesRewritten];
 
         roundForms (transformed.formCalls, page.resources, label);
@@ -315,12 +329,24 @@ private:
     std::unordered_map<int, Decoded> shared;
     size_t sharedBytes = 0;
     RoundResult result;
+    std::vector<lang::Diagnostic> refusal; // why the writer could not go on; the run stops
 };
 } // namespace
 
-RoundResult roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex, std::function<void (int, int)> progress,
-                      std::function<bool()> cancel, const std::function<void (std::string_view)>& sink)
+lang::Outcome<RoundResult> roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex,
+                                     std::function<void (int, int)> progress, std::function<bool()> cancel,
+                                     const std::function<void (std::string_view)>& sink)
 {
-    return Run (doc, options).go (pageIndex, progress, cancel, sink);
+    // The run's own refusals come back as its outcome; what its parts throw
+    // (a page's values read too late to refuse, memory exhausted by a huge
+    // file, a sink that fails) is caught here, so none leaves the library.
+    try
+    {
+        return Run (doc, options).go (pageIndex, progress, cancel, sink);
+    }
+    catch (const std::exception& e)
+    {
+        return lang::Outcome<RoundResult>::failure (lang::Diagnostic::of (e.what()));
+    }
 }
 } // namespace omv::rounding

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/omv/pdf/PdfDocument.h"
 #include "tools/omv/rounding/RoundOptions.h"
 
@@ -29,8 +30,10 @@ constexpr size_t maxSharedDecodedBytes = size_t (256) << 20;
     may be empty and run on the calling thread; cancel is polled before each
     page and before the update is written. With a sink, the updated file is
     handed to it piece by piece, the document's bytes first, and `pdf` stays
-    empty: the file is never whole in memory. PdfError and memory exhaustion
-    pass to the caller. */
-RoundResult roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex, std::function<void (int done, int total)> progress,
-                      std::function<bool()> cancel, const std::function<void (std::string_view)>& sink = {});
+    empty: the file is never whole in memory. A run that cannot finish (the
+    writer out of object numbers, memory exhausted, a sink that throws) is a
+    failure with the reason; nothing is thrown to the caller. */
+lang::Outcome<RoundResult> roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex,
+                                     std::function<void (int done, int total)> progress, std::function<bool()> cancel,
+                                     const std::function<void (std::string_view)>& sink = {});
 } // namespace omv::rounding

@@ -1,9 +1,7 @@
 #include "tools/omv/ui/MainView.h"
 
 #include "platform/KeyModifiers.h"
-#include "platform/SafeFiles.h"
 #include "tools/omv/rounding/Ids.h"
-#include "tools/omv/rounding/PageDriver.h"
 
 namespace omv
 {
@@ -234,37 +232,15 @@ void MainView::filesDropped (const juce::StringArray& files, int, int)
 void MainView::openFile (const juce::File& file, const std::optional<juce::File>& scoreFolder)
 {
     settings.setError ({});
-    if (! file.getFileExtension().equalsIgnoreCase (".pdf"))
+    if (const auto checked = pipeline::Pipeline::check (file); ! checked.ok())
     {
-        settings.setError ("Please choose a PDF file.");
+        settings.setError (checked.errorText());
         return;
     }
     toolbar.setBusyText ("Reading PDF...");
     const int id = ++loadRequestId;
     pool.addJob ([file, scoreFolder, id, safe = juce::Component::SafePointer<MainView> (this)] {
-        LoadResult result;
-        auto read = platform::files::readRegularFile (file, { maxPdfFileBytes });
-        if (read.status == platform::files::ReadStatus::missing || read.status == platform::files::ReadStatus::failed)
-            result.error = "Could not read " + file.getFileName() + ".";
-        else if (! read.ok())
-            result.error = "Could not read " + read.errorText() + "."; // a FIFO, a folder, a file past the limit
-        else
-        {
-            std::string bytes (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
-            read.bytes.reset();
-            try
-            {
-                auto read = pdf::PdfDocument::load (std::move (bytes));
-                if (read.ok())
-                    result.document = std::move (read.get());
-                else
-                    result.error = "Could not open " + file.getFileName() + ": " + read.getDiagnostics().front().message;
-            }
-            catch (const std::exception& e)
-            {
-                result.error = "Could not open " + file.getFileName() + ": " + juce::String (e.what());
-            }
-        }
+        auto result = pipeline::Pipeline::open (file);
         juce::MessageManager::callAsync ([safe, id, file, scoreFolder, result = std::move (result)]() mutable {
             if (auto* view = safe.getComponent())
                 view->fileLoaded (id, file, scoreFolder, std::move (result));
@@ -277,13 +253,13 @@ void MainView::fileLoaded (int id, const juce::File& file, const std::optional<j
     if (id != loadRequestId)
         return;
     toolbar.setBusyText ({});
-    if (result.error.isNotEmpty())
+    if (! result.ok())
     {
-        settings.setError (result.error);
+        settings.setError (result.errorText());
         return;
     }
     currentFile = file;
-    sourceDocument = result.document;
+    sourceDocument = result.get();
     sourceBytes = std::shared_ptr<const std::string> (sourceDocument, &sourceDocument->getData());
     roundedBytes = nullptr;
     exportCache = nullptr;
@@ -351,25 +327,16 @@ void MainView::submitRounding (int pageIndex, JobKind kind, const juce::File& ta
                   safe = juce::Component::SafePointer<MainView> (this)] {
         if (counter->load() != g)
             return;
-        RoundJobResult r;
-        r.kind = kind;
-        r.target = target;
-        try
-        {
-            r.result = rounding::roundPdf (
-                *document, options, pageIndex,
-                [safe, counter, g] (int done, int total) {
-                    juce::MessageManager::callAsync ([safe, counter, g, done, total] {
-                        if (auto* view = safe.getComponent(); view != nullptr && counter->load() == g)
-                            view->roundingProgress (g, done, total);
-                    });
-                },
-                [counter, g] { return counter->load() != g; });
-        }
-        catch (const std::exception& e)
-        {
-            r.error = e.what();
-        }
+        RoundJobResult r { pipeline::Pipeline::round (
+                               *document, options, pageIndex,
+                               [safe, counter, g] (int done, int total) {
+                                   juce::MessageManager::callAsync ([safe, counter, g, done, total] {
+                                       if (auto* view = safe.getComponent(); view != nullptr && counter->load() == g)
+                                           view->roundingProgress (g, done, total);
+                                   });
+                               },
+                               [counter, g] { return counter->load() != g; }),
+                           kind, target };
         juce::MessageManager::callAsync ([safe, g, document, r = std::move (r)]() mutable {
             if (auto* view = safe.getComponent())
                 view->roundingDone (g, document, std::move (r));
@@ -418,17 +385,17 @@ void MainView::roundingDone (int id, std::shared_ptr<const pdf::PdfDocument> doc
     progressRevealed = false;
     overlay.hideModal();
     updatePaneLabels();
-    if (r.result.cancelled)
+    if (r.outcome.ok() && r.outcome->cancelled)
         return;
-    if (r.error.isNotEmpty())
+    if (! r.outcome.ok())
     {
-        settings.setError ("Rounding failed: " + r.error);
+        settings.setError (r.outcome.errorText());
         if (isExport && previewPending)
             processNow();
         return;
     }
     settings.setError ({});
-    roundedBytes = std::make_shared<const std::string> (std::move (r.result.pdf));
+    roundedBytes = std::make_shared<const std::string> (std::move (r.outcome->pdf));
     roundedPane.setDocument (roundedBytes, true);
     exportBar.setButtonEnabled (true);
     if (! isExport)
@@ -436,9 +403,7 @@ void MainView::roundingDone (int id, std::shared_ptr<const pdf::PdfDocument> doc
 
     // An export that left pages or forms as they were is not a plain
     // success: its notes stay in view once the file is written.
-    juce::StringArray notes;
-    for (const auto& note : r.result.notes)
-        notes.add (juce::String (note));
+    const auto& notes = r.outcome.getDiagnostics();
     if (previewPending)
     {
         exportCache = nullptr;
@@ -448,10 +413,9 @@ void MainView::roundingDone (int id, std::shared_ptr<const pdf::PdfDocument> doc
     {
         exportCache = roundedBytes;
         exportCacheValid = true;
-        exportCacheNotes = notes.joinIntoString ("\n");
+        exportCacheNotes = notes;
     }
-    if (writeRoundedFile (r.target, roundedBytes) && ! notes.isEmpty())
-        settings.setError (notes.joinIntoString ("\n"));
+    writeRoundedFile (r.target, *roundedBytes, notes);
     if (previewPending)
         processNow();
 }
@@ -591,8 +555,7 @@ void MainView::startExport (const juce::File& file)
         return;
     if (exportCacheValid && exportCache != nullptr)
     {
-        if (writeRoundedFile (file, exportCache) && exportCacheNotes.isNotEmpty())
-            settings.setError (exportCacheNotes);
+        writeRoundedFile (file, *exportCache, exportCacheNotes);
         return;
     }
     exporting = true;
@@ -607,15 +570,14 @@ void MainView::startExport (const juce::File& file)
     submitRounding (-1, JobKind::Export, file);
 }
 
-bool MainView::writeRoundedFile (const juce::File& file, std::shared_ptr<const std::string> bytes)
+void MainView::writeRoundedFile (const juce::File& file, const std::string& bytes, std::vector<lang::Diagnostic> notes)
 {
-    if (bytes != nullptr && platform::files::replaceFileAtomically (file, bytes->data(), bytes->size()))
-    {
-        settings.setError ({});
+    const auto written = pipeline::Pipeline::write (file, bytes, std::move (notes));
+    // Written, what the round left as it was stays in view (or nothing);
+    // failed, why.
+    settings.setError (written.errorText());
+    if (written.ok())
         state.getTree().setProperty (ids::lastFolder, file.getParentDirectory().getFullPathName(), nullptr);
-        return true;
-    }
-    settings.setError ("Could not write " + file.getFullPathName() + ".");
-    return false;
 }
+
 } // namespace omv

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 #include "tools/omv/pdf/PdfDocument.h"
+#include "tools/omv/pipeline/Pipeline.h"
 #include "tools/omv/rounding/RoundOptions.h"
 #include "tools/omv/rounding/State.h"
 #include "tools/omv/ui/CallbackTimer.h"
@@ -70,34 +71,24 @@ public:
         Export = 1
     };
 
-    struct LoadResult
-    {
-        std::shared_ptr<pdf::PdfDocument> document;
-        juce::String error;
-    };
+    using LoadResult = lang::Outcome<std::shared_ptr<const pdf::PdfDocument>>;
 
     struct RoundJobResult
     {
-        rounding::RoundResult result;
-        juce::String error;
+        lang::Outcome<rounding::RoundResult> outcome;
         JobKind kind = JobKind::Preview;
         juce::File target;
     };
 
     using CallbackTimer = omv::CallbackTimer;
 
-    /** The largest PDF the tool opens. It is read whole on the job thread;
-        a score of hundreds of pages with its fonts takes a few megabytes. */
-    static constexpr lang::Limit<juce::int64> maxPdfFileBytes { "maxPdfFileBytes", 256 * 1024 * 1024 };
-
     explicit MainView (State state);
     ~MainView() override;
 
     std::function<void()> onLoadHostScore;
 
-    /** Reads the PDF on the job thread: a regular file within
-        maxPdfFileBytes, opened without waiting on a FIFO; anything else is
-        refused with the reason in the settings panel. */
+    /** Opens the PDF on the job thread (pipeline::Pipeline::open); a file
+        refused shows the whole of the reason in the settings panel. */
     void openFile (const juce::File& pdf, const std::optional<juce::File>& scoreFolder);
     void setHostScoreVisible (bool shouldShow) { settings.setHostScoreVisible (shouldShow); }
     void setLoadHostScoreEnabled (bool shouldEnable) { settings.setLoadHostScoreEnabled (shouldEnable); }
@@ -151,7 +142,7 @@ private:
     void progressRevealFired();
     void updatePaneLabels();
     void setComparing (bool on);
-    bool writeRoundedFile (const juce::File& file, std::shared_ptr<const std::string> bytes);
+    void writeRoundedFile (const juce::File& file, const std::string& bytes, std::vector<lang::Diagnostic> notes);
     void submitRounding (int pageIndex, JobKind kind, const juce::File& target);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -179,7 +170,7 @@ private:
     std::shared_ptr<const std::string> sourceBytes;
     std::shared_ptr<const std::string> roundedBytes;
     std::shared_ptr<const std::string> exportCache;
-    juce::String exportCacheNotes;
+    std::vector<lang::Diagnostic> exportCacheNotes;
     int loadRequestId = 0;
     std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>> (0);
     bool compareKeyHeld = false;

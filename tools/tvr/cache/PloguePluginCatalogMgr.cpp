@@ -52,6 +52,13 @@ namespace
                 return true; // nothing was written over it
         }
     }
+
+    /** Adds each diagnostic, with its place, to a list the status line shows. */
+    void addDiagnostics (juce::StringArray& list, const std::vector<lang::Diagnostic>& diagnostics)
+    {
+        for (const auto& d : diagnostics)
+            list.addIfNotAlreadyThere (d.toString());
+    }
 } // namespace
 
 PloguePluginCatalogMgr::PloguePluginCatalogMgr (PloguePathsSvc p, platform::ProcessRunner& r, WallClock c, AuCacheSvc::BundleLookup lookup)
@@ -215,12 +222,15 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
         if (t.creates)
             making.add (t.file.getFileName());
     const bool records = ! c.removed.empty() || ! making.isEmpty();
-    if (! RestorableStore::rememberRemovedKnown (store, c.removed, at, making))
+    const auto remembered = RestorableStore::rememberRemovedKnown (store, c.removed, at, making);
+    if (! remembered.ok())
     {
         errors.add ("cannot record the removed rows in " + store.getFileName() + ", so nothing was changed");
+        addDiagnostics (errors, remembered.getDiagnostics());
         takeBack (records);
         return Outcome::failed;
     }
+    addDiagnostics (changeNotices, remembered.getDiagnostics()); // a store that could not be read, set aside
 
     const auto write = [this] (const Target& t)
     {
@@ -271,7 +281,9 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     for (const auto& t : targets)
         if (t.remove)
             removing.add (t.file.getFileName());
-    RestorableStore::forgetRestorableKeys (store, c.restoredKeys, removing);
+    // The caches are written: a store that cannot forget is said, and the
+    // change stands.
+    addDiagnostics (changeNotices, RestorableStore::forgetRestorableKeys (store, c.restoredKeys, removing).getDiagnostics());
     return Outcome::written;
 }
 

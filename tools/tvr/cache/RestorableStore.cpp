@@ -12,19 +12,29 @@ namespace
 {
     const char* storeName = "restorable-known.json";
 
-    bool parseStore (const juce::File& storeFile, juce::var& out)
+    using Done = lang::Outcome<bool>;
+
+    // The store's object, an empty one when there is no file; a failure
+    // says why the file there cannot be read, its place kept.
+    lang::Outcome<juce::var> parseStore (const juce::File& storeFile)
     {
-        out = juce::var (new juce::DynamicObject());
+        using Store = lang::Outcome<juce::var>;
         if (! storeFile.existsAsFile())
-            return true;
+            return Store (juce::var (new juce::DynamicObject()));
         const auto read = cacheText::readCacheFile (storeFile);
         if (! read.ok())
-            return false;
-        const auto parsed = text::parseOutsideJson (read.get()).valueOr ({});
-        if (parsed.getDynamicObject() == nullptr)
-            return false;
-        out = parsed;
-        return true;
+            return read.failedAs<juce::var>();
+        auto parsed = text::parseOutsideJson (read.get());
+        if (! parsed.ok())
+        {
+            auto diagnostics = parsed.getDiagnostics();
+            for (auto& d : diagnostics)
+                d.file = storeFile.getFileName();
+            return Store::failure (std::move (diagnostics));
+        }
+        if (parsed->getDynamicObject() == nullptr)
+            return Store::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0, "not a JSON object" });
+        return parsed;
     }
 
     std::optional<RestorableStore::Entry> lookUpStore (const juce::File& storeFile, const juce::String& key)
@@ -67,15 +77,16 @@ namespace
 
 juce::var RestorableStore::loadRestorable (const juce::File& storeFile)
 {
-    juce::var store;
-    if (! parseStore (storeFile, store))
-        return juce::var (new juce::DynamicObject());
-    return store;
+    return parseStore (storeFile).valueOr (juce::var (new juce::DynamicObject()));
 }
 
-bool RestorableStore::saveRestorable (const juce::File& storeFile, const juce::var& object)
+lang::Outcome<bool> RestorableStore::saveRestorable (const juce::File& storeFile, const juce::var& object)
 {
-    return platform::files::replaceFileAtomically (storeFile, juce::JSON::toString (object, true) + "\r\n");
+    const auto text = (juce::JSON::toString (object, true) + "\r\n").toStdString();
+    juce::String error;
+    if (! platform::files::replaceFileAtomically (storeFile, text.data(), text.size(), error))
+        return Done::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0, error.isNotEmpty() ? error : juce::String ("cannot write the file") });
+    return true;
 }
 
 juce::File RestorableStore::asideFileFor (const juce::File& storeFile, juce::Time now)
@@ -90,20 +101,30 @@ juce::StringArray RestorableStore::madeCaches (const juce::File& storeFile)
     return namesIn (loadRestorable (storeFile)[juce::Identifier (madeCachesMember)]);
 }
 
-bool RestorableStore::rememberRemovedKnown (const juce::File& storeFile,
-                                            const std::vector<std::pair<juce::String, Entry>>& removed,
-                                            juce::Time now,
-                                            const juce::StringArray& madeCaches)
+lang::Outcome<bool> RestorableStore::rememberRemovedKnown (const juce::File& storeFile,
+                                                           const std::vector<std::pair<juce::String, Entry>>& removed,
+                                                           juce::Time now,
+                                                           const juce::StringArray& madeCaches)
 {
     if (removed.empty() && madeCaches.isEmpty())
         return true;
 
+    auto parsed = parseStore (storeFile);
+    std::vector<lang::Diagnostic> passedOver;
     juce::var store;
-    if (! parseStore (storeFile, store))
+    if (parsed.ok())
+        store = parsed.get();
+    else
     {
         // Somebody's data we cannot read: keep it beside, start afresh.
-        if (! storeFile.moveFileTo (asideFileFor (storeFile, now)))
-            return false;
+        passedOver = parsed.getDiagnostics();
+        const auto aside = asideFileFor (storeFile, now);
+        if (! storeFile.moveFileTo (aside))
+        {
+            passedOver.push_back ({ storeFile.getFileName(), 0, 0, "cannot move the unreadable store aside to " + aside.getFileName() });
+            return Done::failure (std::move (passedOver));
+        }
+        passedOver.push_back ({ storeFile.getFileName(), 0, 0, "unreadable, moved aside to " + aside.getFileName() });
         store = juce::var (new juce::DynamicObject());
     }
 
@@ -128,28 +149,36 @@ bool RestorableStore::rememberRemovedKnown (const juce::File& storeFile,
     for (const auto& name : madeCaches)
         made.addIfNotAlreadyThere (name);
     setMadeCaches (*object, made);
-    if (! saveRestorable (storeFile, store))
-        return false;
+    if (const auto saved = saveRestorable (storeFile, store); ! saved.ok())
+    {
+        passedOver.insert (passedOver.end(), saved.getDiagnostics().begin(), saved.getDiagnostics().end());
+        return Done::failure (std::move (passedOver));
+    }
 
+    bool readBack = true;
     for (const auto& [key, e] : removed)
     {
         const auto back = lookUpStore (storeFile, key);
-        if (! back || back->line != e.line)
-            return false;
+        readBack = readBack && back && back->line == e.line;
     }
     const auto madeBack = RestorableStore::madeCaches (storeFile);
     for (const auto& name : madeCaches)
-        if (! madeBack.contains (name))
-            return false;
-    return true;
+        readBack = readBack && madeBack.contains (name);
+    if (! readBack)
+    {
+        passedOver.push_back ({ storeFile.getFileName(), 0, 0, "does not read back as written" });
+        return Done::failure (std::move (passedOver));
+    }
+    return Done (true, std::move (passedOver));
 }
 
-bool RestorableStore::forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys,
-                                            const juce::StringArray& removedCaches)
+lang::Outcome<bool> RestorableStore::forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys,
+                                                           const juce::StringArray& removedCaches)
 {
-    juce::var store;
-    if (! parseStore (storeFile, store))
-        return true;
+    auto parsed = parseStore (storeFile);
+    if (! parsed.ok())
+        return Done (true, parsed.getDiagnostics()); // left as it is
+    auto store = parsed.get();
     auto* object = store.getDynamicObject();
     bool removedOne = false;
     for (const auto& k : keys)
@@ -167,7 +196,9 @@ bool RestorableStore::forgetRestorableKeys (const juce::File& storeFile, const j
         setMadeCaches (*object, made);
         removedOne = true;
     }
-    return ! removedOne || saveRestorable (storeFile, store);
+    if (! removedOne)
+        return true;
+    return saveRestorable (storeFile, store);
 }
 
 std::optional<RestorableStore::Entry> RestorableStore::findKnownLineInBackups (const juce::File& backupsDir,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/tvr/cache/PluginInfo.h"
 
 #include <juce_core/juce_core.h>
@@ -30,23 +31,26 @@ public:
     static juce::var loadRestorable (const juce::File& storeFile);
 
     /** Replaces the store atomically with the object as one line of JSON and
-        CR LF. False when the write failed. */
-    static bool saveRestorable (const juce::File& storeFile, const juce::var& object);
+        CR LF. A failed write says why, in the system's words. */
+    static lang::Outcome<bool> saveRestorable (const juce::File& storeFile, const juce::var& object);
 
     /** Records removed rows (key, entry with its place) stamped `now`, and
         the cache files (by name) a change makes where there were none, then
-        reads the store back. True only when everything reads back as
+        reads the store back. Success only when everything reads back as
         written; nothing to record is success without touching the file. An
-        unreadable store is moved aside first, never overwritten. */
-    static bool rememberRemovedKnown (const juce::File& storeFile,
+        unreadable store is moved aside first, never overwritten: the success
+        then carries why it could not be read and where it went. A failure
+        says why, each reason with the file it is about. */
+    static lang::Outcome<bool> rememberRemovedKnown (const juce::File& storeFile,
                                       const std::vector<std::pair<juce::String, Entry>>& removed,
                                       juce::Time now,
                                       const juce::StringArray& madeCaches = {});
 
     /** Forgets the keys, and the cache files (by name) a change removed; the
         file is written only when one was stored. An unreadable store is
-        left as it is. False when a needed write failed. */
-    static bool forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys,
+        left as it is, the success carrying why it could not be read. A
+        failure says why a needed write failed. */
+    static lang::Outcome<bool> forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys,
                                       const juce::StringArray& removedCaches = {});
 
     /** The cache files (by name) the tool made where there were none and

@@ -42,20 +42,21 @@ namespace
     }
 } // namespace
 
-juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryBlock& bytes)
+lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& payload)
 {
-    bytes.reset();
+    using Encoded = lang::Outcome<juce::MemoryBlock>;
     const auto* object = payload.getDynamicObject();
 
     if (object == nullptr)
-        return juce::Result::fail ("Score payload is not a JSON object.");
+        return Encoded::failure (lang::Diagnostic::of ("Score payload is not a JSON object."));
 
-    ScorePayloadBarTable table;
-    ScorePayloadBarIndex index;
-    double totalMidiTicks = 0.0;
+    const auto bars = buildScorePayloadBarTable (object->getProperty (keys::barList));
 
-    if (const auto bars = buildScorePayloadBarTable (object->getProperty (keys::barList), table, index, totalMidiTicks); bars.failed())
-        return bars;
+    if (! bars.ok())
+        return bars.failedAs<juce::MemoryBlock>();
+
+    const auto& table = bars->table;
+    const auto& index = bars->index;
 
     juce::MidiFile file;
     file.setTicksPerQuarterNote (midiTicksPerQuarter);
@@ -86,7 +87,7 @@ juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryB
     const auto* staves = object->getProperty (keys::staffList).getArray();
 
     if (staves == nullptr || staves->isEmpty())
-        return juce::Result::fail ("Score payload contains no staves to export.");
+        return Encoded::failure (lang::Diagnostic::of ("Score payload contains no staves to export."));
 
     int staffNumber = 0;
 
@@ -103,30 +104,30 @@ juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryB
         file.addTrack (track);
     }
 
-    juce::MemoryOutputStream out (bytes, false);
-
-    if (! file.writeTo (out, 1))
+    juce::MemoryBlock bytes;
     {
-        bytes.reset();
-        return juce::Result::fail ("Could not encode MIDI file.");
-    }
+        juce::MemoryOutputStream out (bytes, false);
 
-    out.flush();
-    return juce::Result::ok();
+        if (! file.writeTo (out, 1))
+            return Encoded::failure (lang::Diagnostic::of ("Could not encode MIDI file."));
+
+        out.flush();
+    }
+    return bytes;
 }
 
-juce::Result writeMidiFileFromScoreData (const juce::File& target, const juce::var& payload)
+lang::Outcome<juce::File> writeMidiFileFromScoreData (const juce::File& target, const juce::var& payload)
 {
-    juce::MemoryBlock bytes;
+    const auto encoded = writeMidiDataFromScoreData (payload);
 
-    if (const auto encoded = writeMidiDataFromScoreData (payload, bytes); encoded.failed())
-        return encoded;
+    if (! encoded.ok())
+        return encoded.failedAs<juce::File>();
 
     juce::TemporaryFile aside (target, juce::TemporaryFile::useHiddenFile);
 
-    if (! aside.getFile().replaceWithData (bytes.getData(), bytes.getSize()) || ! aside.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("Could not write MIDI file to disk: " + target.getFullPathName());
+    if (! aside.getFile().replaceWithData (encoded->getData(), encoded->getSize()) || ! aside.overwriteTargetFileWithTemporary())
+        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("Could not write MIDI file to disk: " + target.getFullPathName()));
 
-    return juce::Result::ok();
+    return target;
 }
 } // namespace zlt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -7,12 +9,11 @@ namespace zlt
 {
 /** Encodes an export payload as a type-1 standard MIDI file at 960 ticks per
     quarter note: a conductor track (tempo 120, the payload's meters) and one
-    named track per staff object. Fails with the payload's fault and leaves
-    the output empty. */
-juce::Result writeMidiDataFromScoreData (const juce::var& payload, juce::MemoryBlock& bytes);
+    named track per staff object. Fails with the payload's fault. */
+lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& payload);
 
 /** Writes the payload's MIDI file over the target in one step (written
     aside, then moved over it), so a failure leaves the old file as it was.
-    Message thread; blocks while it writes. */
-juce::Result writeMidiFileFromScoreData (const juce::File& target, const juce::var& payload);
+    Answers the target written. Message thread; blocks while it writes. */
+lang::Outcome<juce::File> writeMidiFileFromScoreData (const juce::File& target, const juce::var& payload);
 } // namespace zlt

@@ -95,12 +95,13 @@ juce::var exportPayloadToImportPayload (const juce::var& exportPayload)
     if (payload == nullptr)
         return {};
 
-    ScorePayloadBarTable table;
-    ScorePayloadBarIndex index;
-    double totalMidiTicks = 0.0;
+    const auto bars = buildScorePayloadBarTable (payload->getProperty (keys::barList));
 
-    if (buildScorePayloadBarTable (payload->getProperty (keys::barList), table, index, totalMidiTicks).failed())
+    if (! bars.ok())
         return {};
+
+    const auto& table = bars->table;
+    const auto& index = bars->index;
 
     const auto& last = table.back();
     const auto totalTicks = static_cast<int> (juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),

@@ -173,18 +173,17 @@ bool isExportScorePayload (const juce::var& payload)
     return bars != nullptr && ! bars->isEmpty();
 }
 
-juce::Result buildScorePayloadBarTable (const juce::var& barList,
-                                        ScorePayloadBarTable& table,
-                                        ScorePayloadBarIndex& index,
-                                        double& totalMidiTicks)
+lang::Outcome<ScorePayloadBars> buildScorePayloadBarTable (const juce::var& barList)
 {
+    using Laid = lang::Outcome<ScorePayloadBars>;
     const auto* bars = barList.getArray();
 
     if (bars == nullptr)
-        return juce::Result::fail ("Score payload is missing the bar list.");
+        return Laid::failure (lang::Diagnostic::of ("Score payload is missing the bar list."));
 
-    table.clear();
-    index.clear();
+    ScorePayloadBars laid;
+    auto& table = laid.table;
+    auto& index = laid.index;
 
     // The sum is kept in 64 bits: lengths come from outside, and a start
     // beyond the 32-bit range saturates rather than wrapping.
@@ -220,13 +219,10 @@ juce::Result buildScorePayloadBarTable (const juce::var& barList,
     }
 
     if (table.empty())
-    {
-        totalMidiTicks = 0.0;
-        return juce::Result::fail ("Score payload contains no bars in the selection.");
-    }
+        return Laid::failure (lang::Diagnostic::of ("Score payload contains no bars in the selection."));
 
-    totalMidiTicks = static_cast<double> (saturate (sum)) * midiTicksPerPayloadTick;
-    return juce::Result::ok();
+    laid.totalMidiTicks = static_cast<double> (saturate (sum)) * midiTicksPerPayloadTick;
+    return laid;
 }
 
 std::vector<ScorePayloadNote> parseStaffNotes (const juce::var& staffBarList,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -61,14 +63,18 @@ using ScorePayloadNoteCallback = std::function<void (double start, double end, i
 /** An object whose "barList" is an array of at least one element. */
 bool isExportScorePayload (const juce::var& payload);
 
+/** The bars of a payload laid end to end. */
+struct ScorePayloadBars
+{
+    ScorePayloadBarTable table;
+    ScorePayloadBarIndex index;
+    double totalMidiTicks = 0.0;
+};
+
 /** Lays the bars of "barList" end to end. Fails with "Score payload is
     missing the bar list." when it is not an array, and "Score payload
-    contains no bars in the selection." when it holds no bar object (the
-    total is then 0). The total is in MIDI ticks. */
-juce::Result buildScorePayloadBarTable (const juce::var& barList,
-                                        ScorePayloadBarTable& table,
-                                        ScorePayloadBarIndex& index,
-                                        double& totalMidiTicks);
+    contains no bars in the selection." when it holds no bar object. */
+lang::Outcome<ScorePayloadBars> buildScorePayloadBarTable (const juce::var& barList);
 
 /** The notes of a "staffBarList" in payload order; staff bars of unknown
     numbers and pitches outside 0..127 are skipped. */

@@ -281,7 +281,7 @@ bool ChipContainerWidget::ensureExportMidiFile()
         if (folder.isDirectory())
         {
             const auto target = folder.getChildFile (dragFileName);
-            if (writeMidiFileFromScoreData (target, clip).wasOk())
+            if (writeMidiFileFromScoreData (target, clip).ok())
                 midiFile = target;
         }
     }

@@ -21,16 +21,14 @@ void collectSpans (const juce::var& payload, std::vector<ZltMidiClipPreviewRende
     };
     if (isExportScorePayload (payload))
     {
-        ScorePayloadBarTable table;
-        ScorePayloadBarIndex index;
-        double total = 0.0;
-        if (buildScorePayloadBarTable (payload["barList"], table, index, total).failed())
+        const auto bars = buildScorePayloadBarTable (payload["barList"]);
+        if (! bars.ok())
             return;
-        maxEnd = total;
+        maxEnd = bars->totalMidiTicks;
         if (const auto* staves = payload["staffList"].getArray())
             for (const auto& staff : *staves)
                 if (staff.isObject())
-                    forEachNoteInStaffBarList (staff["staffBarList"], table, index, add);
+                    forEachNoteInStaffBarList (staff["staffBarList"], bars->table, bars->index, add);
         return;
     }
     if (payload["staffList"].isArray())

@@ -26,7 +26,7 @@ TEST (OmvOpenFiles, WhatIsNoRegularFileWithinTheLimitIsRefusedWithTheReason)
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
     const auto big = temp / "big.pdf";
     ASSERT_TRUE (big.create());
-    ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), (off_t) omv::MainView::maxPdfFileBytes.value + 1), 0); // sparse
+    ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), (off_t) omv::pipeline::Pipeline::maxPdfFileBytes.value + 1), 0); // sparse
 
     const std::pair<juce::File, juce::String> cases[] = {
         { fifo, "Could not read score.pdf: not a regular file." },

@@ -1,0 +1,76 @@
+#include "tools/omv/pipeline/Pipeline.h"
+
+#include "platform/SafeFiles.h"
+#include "tools/omv/rounding/PageDriver.h"
+
+namespace omv::pipeline
+{
+namespace
+{
+    // Each diagnostic a step was given as the user reads it: the step's
+    // lead, then the diagnostic with the file's name and its place, so that
+    // one without a place reads "Could not open score.pdf: <message>" and a
+    // placed one "Could not open score.pdf: byte 812: object 12 0: <message>".
+    std::vector<lang::Diagnostic> led (const juce::String& lead, const juce::String& fileName, std::vector<lang::Diagnostic> all)
+    {
+        for (auto& d : all)
+        {
+            if (d.file.isEmpty())
+                d.file = fileName;
+            d = lang::Diagnostic::of (lead + d.toString());
+        }
+        return all;
+    }
+} // namespace
+
+lang::Outcome<juce::File> Pipeline::check (const juce::File& file)
+{
+    if (! file.getFileExtension().equalsIgnoreCase (".pdf"))
+        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("Please choose a PDF file."));
+    return file;
+}
+
+lang::Outcome<std::shared_ptr<const pdf::PdfDocument>> Pipeline::open (const juce::File& file)
+{
+    using Opened = lang::Outcome<std::shared_ptr<const pdf::PdfDocument>>;
+    const auto name = file.getFileName();
+    try
+    {
+        auto read = platform::files::readRegularFile (file, { maxPdfFileBytes });
+        if (read.status == platform::files::ReadStatus::missing || read.status == platform::files::ReadStatus::failed)
+            return Opened::failure (lang::Diagnostic::of ("Could not read " + name + "."));
+        if (! read.ok()) // a FIFO, a folder, a file past the limit
+            return Opened::failure (lang::Diagnostic::of ("Could not read " + read.errorText() + "."));
+
+        std::string bytes (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
+        read.bytes.reset();
+        auto loaded = pdf::PdfDocument::load (std::move (bytes));
+        if (! loaded.ok())
+            return Opened::failure (led ("Could not open ", name, loaded.getDiagnostics()));
+        return Opened (std::shared_ptr<const pdf::PdfDocument> (std::move (loaded.get())));
+    }
+    catch (const std::exception& e) // memory exhausted by the copy or the load
+    {
+        return Opened::failure (led ("Could not open ", name, { lang::Diagnostic::of (e.what()) }));
+    }
+}
+
+lang::Outcome<rounding::RoundResult> Pipeline::round (const pdf::PdfDocument& document, const rounding::RoundOptions& options, int pageIndex,
+                                                      Progress progress, std::function<bool()> cancel)
+{
+    auto rounded = rounding::roundPdf (document, options, pageIndex, std::move (progress), std::move (cancel));
+    if (! rounded.ok())
+        return lang::Outcome<rounding::RoundResult>::failure (led ("Rounding failed: ", {}, rounded.getDiagnostics()));
+    std::vector<lang::Diagnostic> notes;
+    for (const auto& note : rounded->notes)
+        notes.push_back (lang::Diagnostic::of (juce::String (note)));
+    return lang::Outcome<rounding::RoundResult> (std::move (rounded.get()), std::move (notes));
+}
+
+lang::Outcome<juce::File> Pipeline::write (const juce::File& target, const std::string& bytes, std::vector<lang::Diagnostic> notes)
+{
+    if (! platform::files::replaceFileAtomically (target, bytes.data(), bytes.size()))
+        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("Could not write " + target.getFullPathName() + "."));
+    return lang::Outcome<juce::File> (target, std::move (notes));
+}
+} // namespace omv::pipeline
