@@ -55,7 +55,7 @@ QlnDiagramBuilder::~QlnDiagramBuilder() { listened.removeListener (this); }
 void QlnDiagramBuilder::buildHoles()
 {
     holes.clear();
-    const int count = state.getFluteType().getHoleCount();
+    const int count = holeCountOf (state.getFluteType());
     for (int i = 0; i < count; ++i)
     {
         auto* hole = holes.add (new QlnDiagramHole());
@@ -153,7 +153,7 @@ QlnFluteTypeWidget::~QlnFluteTypeWidget() { listened.removeListener (this); }
 
 void QlnFluteTypeWidget::sync()
 {
-    const bool five = state.getFluteType().id == QlnFluteType::FiveHole;
+    const bool five = state.getFluteType() == QlnFluteType::FiveHole;
     fiveHole.setPressed (five);
     sixHole.setPressed (! five);
 }

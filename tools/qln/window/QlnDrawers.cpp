@@ -187,7 +187,7 @@ TransposeWidget::~TransposeWidget() { listened.removeListener (this); }
 
 void TransposeWidget::syncFromState()
 {
-    const bool toConcert = state.getTransposeDirection().id == TransposeDirection::Concert;
+    const bool toConcert = state.getTransposeDirection() == TransposeDirection::Concert;
     concert.setPressed (toConcert);
     nakaiTab.setPressed (! toConcert);
     const bool intoNew = state.getTransposeIntoNewPart();

@@ -49,7 +49,7 @@ ApplyTargetWidget::~ApplyTargetWidget()
 
 void ApplyTargetWidget::syncFromState()
 {
-    const bool selected = state.getApplyTarget().value == ApplyTarget::SelectedStaves;
+    const bool selected = state.getApplyTarget() == ApplyTarget::SelectedStaves;
     allStaves.setPressed (! selected);
     selectedStaves.setPressed (selected);
 }
