@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/action/WebSocketAction.h"
+#include "engine/action/NamedAction.h"
 #include "engine/product/ToolShell.h"
 #include "tools/omv/HostScoreStatusWindow.h"
 #include "tools/omv/rounding/State.h"
@@ -10,10 +10,7 @@
 namespace omv
 {
 /** Has Sibelius save the active score as a PDF: {scoreAndParts}. */
-struct ActionLoadHostScore final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "loadHostScore"; }
-};
+inline NamedAction actionLoadHostScore() { return NamedAction ("loadHostScore"); }
 
 /** The Omvelle tool: its state, its window and "Load current score", which
     asks Sibelius to export the open score and opens the PDF it wrote. */
@@ -56,7 +53,7 @@ private:
     void alert (const juce::String& text);
 
     std::unique_ptr<HostScoreStatusWindow> statusWindow;
-    ActionLoadHostScore loadAction;
+    NamedAction loadAction = actionLoadHostScore();
     CallbackTimer hintTimer;
     int hostRequestId = 0;
 };
