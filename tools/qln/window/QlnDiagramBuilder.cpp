@@ -118,7 +118,7 @@ QlnDiagBuilderContainer::QlnDiagBuilderContainer (QlnState state) : builder (std
 void QlnDiagBuilderContainer::paint (juce::Graphics& g)
 {
     g.setColour (QlnConstants::kColorDarkWood.darker (0.6f));
-    gfx::setFont (g, gfx::FontStyle (26));
+    gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawText ("USE SHIFT FOR HALF-HOLE", getLocalBounds().removeFromBottom (20), juce::Justification::centred);
 }
 
