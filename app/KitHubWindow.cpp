@@ -52,11 +52,11 @@ public:
             picture->drawWithin (g, layout.picture.toFloat(), juce::RectanglePlacement::centred, 1.0f);
 
         g.setColour (juce::Colour (titleColour));
-        gfx::setFont (g, gfx::FontStyle { 27 });
+        gfx::setFont (g, gfx::FontStyle::Brand);
         g.drawText ("Welcome!", layout.title, juce::Justification::bottomLeft, false);
 
         juce::AttributedString text;
-        text.append (welcomeText, gfx::getFont (gfx::FontStyle { 21 }), juce::Colour (textColour));
+        text.append (welcomeText, gfx::getFont (gfx::FontStyle::Prose), juce::Colour (textColour));
         text.setJustification (juce::Justification::topLeft);
         text.setWordWrap (juce::AttributedString::byWord);
         juce::TextLayout textLayout;

@@ -107,7 +107,7 @@ void NuvLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& butt
 
 juce::Font NuvLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
-    return gfx::getFont (gfx::FontStyle { 0 });
+    return gfx::getFont (gfx::FontStyle::Body);
 }
 
 void NuvLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -171,17 +171,17 @@ void NuvLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& bu
 
 juce::Font NuvLookAndFeel::getAlertWindowTitleFont()
 {
-    return gfx::getFont (gfx::FontStyle { 20 });
+    return gfx::getFont (gfx::FontStyle::AlertTitle);
 }
 
 juce::Font NuvLookAndFeel::getAlertWindowFont()
 {
-    return gfx::getFont (gfx::FontStyle { 0 });
+    return gfx::getFont (gfx::FontStyle::Body);
 }
 
 juce::Font NuvLookAndFeel::getPopupMenuFont()
 {
-    return gfx::getFont (gfx::FontStyle { 0 });
+    return gfx::getFont (gfx::FontStyle::Body);
 }
 
 void NuvLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&)
@@ -195,12 +195,12 @@ void NuvLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, boo
 
 juce::Font NuvLookAndFeel::getLabelFont (juce::Label&)
 {
-    return gfx::getFont (gfx::FontStyle { 0 });
+    return gfx::getFont (gfx::FontStyle::Body);
 }
 
 void NuvLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     g.fillAll (juce::Colours::white);
-    gfx::setFont (g, gfx::FontStyle { 1 });
+    gfx::setFont (g, gfx::FontStyle::Small);
     g.drawText (text, 4, 4, juce::jmax (width - 8, 0), juce::jmax (height - 8, 0), juce::Justification::centredLeft, false);
 }

@@ -7,7 +7,7 @@
 // helper draws it smaller until it fits, in as many lines as the box allows.
 TEST (FittingText, ALabelIsMadeSmallerUntilItFitsItsBox)
 {
-    const auto font = gfx::getFont (gfx::FontStyle { 7 }).withHeight (18.0f);
+    const auto font = gfx::getFont (gfx::FontStyle::Caption).withHeight (18.0f);
     struct Case
     {
         const char* text;

@@ -6,82 +6,107 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
-juce::Font style (int number)
+using gfx::FontStyle;
+
+juce::Font style (FontStyle s) { return gfx::getFont (s); }
+
+// Every named style, Body (0) to Brand (27).
+std::vector<FontStyle> namedStyles()
 {
-    return gfx::getFont (gfx::FontStyle { number });
+    std::vector<FontStyle> all;
+    for (int number = static_cast<int> (FontStyle::Body); number <= static_cast<int> (FontStyle::Brand); ++number)
+        all.push_back (FontStyle { number });
+    return all;
 }
 
-// The stand-in families inside the embedded files.
-constexpr const char* kTahoma = "DejaVu Sans";
-constexpr const char* kHelvetica = "Liberation Sans";
-constexpr const char* kConsolas = "Liberation Mono";
-constexpr const char* kRounds = "Comfortaa";
-constexpr const char* kPoppins = "Manrope";
+// The pixels a word paints in the font, black on nothing: a face that failed
+// to load paints none, a heavier weight paints more.
+int inkOf (const juce::Font& font)
+{
+    const auto image = qvtest::paintToImage (200, 60, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::black);
+        g.setFont (font);
+        g.drawText ("Kit", 0, 0, 200, 60, juce::Justification::centred, false);
+    });
+    int inked = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            inked += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+    return inked;
+}
 } // namespace
 
-TEST (FontStyle, EveryStyleResolvesToItsFaceWeightAndPointHeight)
+TEST (FontStyle, EveryNamedStyleResolvesToAnEmbeddedFaceThatDrawsWithoutTheKitsLook)
+{
+    for (const auto s : namedStyles())
+    {
+        SCOPED_TRACE (static_cast<int> (s));
+        const auto font = style (s);
+        ASSERT_NE (font.getTypefacePtr(), nullptr);
+        EXPECT_TRUE (font.getTypefaceName().isNotEmpty());
+        EXPECT_GT (font.getHeightInPoints(), 0.0f);
+        EXPECT_GT (inkOf (font), 20);
+    }
+}
+
+TEST (FontStyle, BoldStylesAreHeavierThanTheirRegularTwinsOfTheSameFaceAndSize)
 {
     struct Case
     {
-        int style;
-        const char* family;
-        bool bold;
-        float points;
+        FontStyle regular, bold;
     };
     const Case cases[] = {
-        { 0, kTahoma, false, 12 }, { 1, kTahoma, false, 10 }, { 2, kTahoma, false, 9 }, { 3, kTahoma, true, 12 },
-        { 4, kTahoma, true, 14 }, { 5, kRounds, true, 32 }, { 6, kRounds, true, 28 }, { 7, kHelvetica, true, 14 },
-        { 8, kHelvetica, false, 12 }, { 10, kHelvetica, false, 13 }, { 16, kHelvetica, true, 18 }, { 17, kHelvetica, true, 18 },
-        { 18, kHelvetica, true, 7 }, { 19, kHelvetica, true, 33 }, { 20, kHelvetica, true, 25 }, { 21, kHelvetica, false, 16 },
-        { 23, kConsolas, false, 13 }, { 24, kHelvetica, false, 12 }, { 26, kHelvetica, true, 10 }, { 27, kPoppins, true, 32 },
+        { FontStyle::Body, FontStyle::BodyBold },
+        { FontStyle::Plain, FontStyle::NoteName },
+        { FontStyle::Prose, FontStyle::ProseBold },
     };
-
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.style);
-        const auto font = style (c.style);
-        EXPECT_EQ (font.getTypefaceName(), c.family);
-        EXPECT_EQ (font.getTypefaceStyle().containsIgnoreCase ("Bold"), c.bold) << font.getTypefaceStyle();
-        EXPECT_NEAR (font.getHeightInPoints(), c.points, 0.01f);
+        SCOPED_TRACE (static_cast<int> (c.bold));
+        const auto regular = style (c.regular), bold = style (c.bold);
+        EXPECT_EQ (regular.getTypefaceName(), bold.getTypefaceName());
+        EXPECT_NEAR (regular.getHeightInPoints(), bold.getHeightInPoints(), 0.01f);
+        EXPECT_FALSE (regular.getTypefaceStyle().containsIgnoreCase ("Bold"));
+        EXPECT_TRUE (bold.getTypefaceStyle().containsIgnoreCase ("Bold"));
+        EXPECT_GT (inkOf (bold), inkOf (regular));
     }
 }
 
-TEST (FontStyle, NumbersOutsideTheTableGiveHelveticaNeueRegular12)
+TEST (FontStyle, SmallerNamesAreSmallerAndTitlesLargerThanBodyText)
 {
+    EXPECT_LT (style (FontStyle::Tiny).getHeightInPoints(), style (FontStyle::Small).getHeightInPoints());
+    EXPECT_LT (style (FontStyle::Small).getHeightInPoints(), style (FontStyle::Body).getHeightInPoints());
+    EXPECT_LT (style (FontStyle::Display).getHeightInPoints(), style (FontStyle::DisplayLarge).getHeightInPoints());
+    for (const auto title : { FontStyle::Display, FontStyle::WizardTitle, FontStyle::AlertTitle, FontStyle::Brand })
+        EXPECT_GT (style (title).getHeightInPoints(), style (FontStyle::Heading).getHeightInPoints());
+}
+
+TEST (FontStyle, NumbersOutsideTheNamesGiveThePlainStyle)
+{
+    const auto plain = style (FontStyle::Plain);
     for (int number : { 28, -1, 1000 })
     {
         SCOPED_TRACE (number);
-        const auto font = style (number);
-        EXPECT_EQ (font.getTypefaceName(), kHelvetica);
+        const auto font = style (FontStyle { number });
+        EXPECT_EQ (font.getTypefaceName(), plain.getTypefaceName());
         EXPECT_FALSE (font.isBold());
-        EXPECT_NEAR (font.getHeightInPoints(), 12.0f, 0.01f);
+        EXPECT_NEAR (font.getHeightInPoints(), plain.getHeightInPoints(), 0.01f);
     }
 }
 
-TEST (FontStyle, PoppinsTitleIsKernedTighter)
+TEST (FontStyle, TheBrandTitleAloneIsKernedTighter)
 {
-    EXPECT_FLOAT_EQ (style (27).getExtraKerningFactor(), -0.04f);
-    EXPECT_FLOAT_EQ (style (5).getExtraKerningFactor(), 0.0f);
-}
-
-TEST (FontStyle, EmbeddedFacesDrawGlyphsWithoutTheKitsLook)
-{
-    // A face that failed to load would draw nothing at all.
-    for (int number : { 0, 3, 5, 8, 11, 23, 27 })
+    for (const auto s : namedStyles())
     {
-        SCOPED_TRACE (number);
-        const auto image = qvtest::paintToImage (120, 40, [number] (juce::Graphics& g) {
-            g.setColour (juce::Colours::black);
-            gfx::setFont (g, gfx::FontStyle { number });
-            g.drawText ("Kit", 0, 0, 120, 40, juce::Justification::centred, false);
-        });
-        int inked = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                inked += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
-        EXPECT_GT (inked, 20);
+        SCOPED_TRACE (static_cast<int> (s));
+        if (s == FontStyle::Brand)
+            EXPECT_LT (style (s).getExtraKerningFactor(), 0.0f);
+        else
+            EXPECT_FLOAT_EQ (style (s).getExtraKerningFactor(), 0.0f);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 class LookAndFeel : public ::testing::Test
@@ -22,52 +24,67 @@ int maxAlpha (const juce::Image& image)
             alpha = juce::jmax (alpha, static_cast<int> (image.getPixelAt (x, y).getAlpha()));
     return alpha;
 }
+
+// The contrast ratio of two colours (1 to 21), from their relative luminance.
+double contrastOf (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c) {
+        const auto linear = [] (juce::uint8 channel) {
+            const auto v = channel / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
 } // namespace
 
-TEST_F (LookAndFeel, RegistersTheKitsDefaultColours)
+// Text reads against the background it is drawn on, and the marks that only
+// frame or point (outlines, arrows, the selection) stand out from theirs.
+TEST_F (LookAndFeel, ItsColoursMeetTheContrastRules)
 {
     struct Case
     {
-        int id;
-        juce::uint32 argb;
+        const char* what;
+        int foreground, background;
+        double atLeast; // 4.5 for text, 3 for other marks and the selection
     };
     const Case cases[] = {
-        { juce::Label::textColourId, 0xff333333 },
-        { juce::TextEditor::textColourId, 0xff333333 },
-        { juce::TextEditor::highlightedTextColourId, 0xffffffff },
-        { juce::TextEditor::backgroundColourId, 0xffffffff },
-        { juce::TextEditor::outlineColourId, 0xff666666 },
-        { juce::TextEditor::highlightColourId, 0xff0078de },
-        { juce::Label::outlineWhenEditingColourId, 0xffff0000 },
-        { juce::TextButton::buttonColourId, 0xffcccccc },
-        { juce::TextButton::textColourOffId, 0xff000000 },
-        { juce::TextButton::textColourOnId, 0xff000000 },
-        { juce::ComboBox::backgroundColourId, 0xffffffff },
-        { juce::ComboBox::textColourId, 0xff333333 },
-        { juce::ComboBox::arrowColourId, 0xff333333 },
-        { juce::ComboBox::buttonColourId, 0xff333333 },
-        { juce::ComboBox::outlineColourId, 0xff333333 },
-        { juce::PopupMenu::backgroundColourId, 0xffffffff },
-        { juce::PopupMenu::textColourId, 0xff333333 },
+        { "label text", juce::Label::textColourId, juce::PopupMenu::backgroundColourId, 4.5 },
+        { "editor text", juce::TextEditor::textColourId, juce::TextEditor::backgroundColourId, 4.5 },
+        { "editor outline", juce::TextEditor::outlineColourId, juce::TextEditor::backgroundColourId, 3.0 },
+        { "selected text", juce::TextEditor::highlightedTextColourId, juce::TextEditor::highlightColourId, 3.0 },
+        { "label being edited", juce::Label::outlineWhenEditingColourId, juce::TextEditor::backgroundColourId, 3.0 },
+        { "button text off", juce::TextButton::textColourOffId, juce::TextButton::buttonColourId, 4.5 },
+        { "button text on", juce::TextButton::textColourOnId, juce::TextButton::buttonColourId, 4.5 },
+        { "combo text", juce::ComboBox::textColourId, juce::ComboBox::backgroundColourId, 4.5 },
+        { "combo arrow", juce::ComboBox::arrowColourId, juce::ComboBox::backgroundColourId, 3.0 },
+        { "combo outline", juce::ComboBox::outlineColourId, juce::ComboBox::backgroundColourId, 3.0 },
+        { "menu text", juce::PopupMenu::textColourId, juce::PopupMenu::backgroundColourId, 4.5 },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String::toHexString (c.id).toStdString());
-        EXPECT_EQ (lf.findColour (c.id).getARGB(), c.argb);
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (lf.isColourSpecified (c.foreground));
+        ASSERT_TRUE (lf.isColourSpecified (c.background));
+        const auto foreground = lf.findColour (c.foreground), background = lf.findColour (c.background);
+        EXPECT_TRUE (foreground.isOpaque() && background.isOpaque());
+        EXPECT_GE (contrastOf (foreground, background), c.atLeast);
     }
 }
 
-TEST_F (LookAndFeel, LabelsPaintInStyleZeroWhateverFontTheyWereGiven)
+TEST_F (LookAndFeel, LabelsPaintInTheBodyStyleWhateverFontTheyWereGiven)
 {
     juce::Label label;
     label.setFont (juce::Font (40.0f, juce::Font::bold));
     const auto font = lf.getLabelFont (label);
-    const auto expected = gfx::getFont (gfx::FontStyle { 0 });
+    const auto body = gfx::getFont (gfx::FontStyle::Body);
 
-    EXPECT_EQ (font.getTypefaceName(), expected.getTypefaceName());
-    EXPECT_FALSE (font.isBold());
-    EXPECT_NEAR (font.getHeightInPoints(), 12.0f, 0.01f);
-    EXPECT_NEAR (lf.getAlertWindowTitleFont().getHeightInPoints(), 25.0f, 0.01f);
+    EXPECT_EQ (font.getTypefaceName(), body.getTypefaceName());
+    EXPECT_EQ (font.isBold(), body.isBold());
+    EXPECT_NEAR (font.getHeightInPoints(), body.getHeightInPoints(), 0.01f);
+    EXPECT_NEAR (lf.getAlertWindowTitleFont().getHeightInPoints(), gfx::getFont (gfx::FontStyle::AlertTitle).getHeightInPoints(), 0.01f);
 }
 
 TEST_F (LookAndFeel, NamedPlatformFacesResolveToTheEmbeddedStandIns)

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "engine/action/WebSocketAction.h"
+#include "engine/action/NamedAction.h"
 
 namespace brv
 {
 /** Hands the host plug-in a diagram to file and place as a graphic. */
-class BrvActionInsertDiagram final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "insertDiagram"; }
-};
+inline NamedAction brvActionInsertDiagram() { return NamedAction ("insertDiagram"); }
 } // namespace brv

@@ -45,7 +45,7 @@ private:
     void readStateFiles() override;
     void writeStateFiles() override;
 
-    BrvActionInsertDiagram insertAction;
+    NamedAction insertAction = brvActionInsertDiagram();
     std::unique_ptr<BrvLibraryState> library = std::make_unique<BrvLibraryState>();
 };
 } // namespace brv

@@ -16,7 +16,7 @@ void Kelvra::onOpenInterface (const Summons&)
 
 void Kelvra::init()
 {
-    KrActions::Init action;
+    auto action = KrActions::init();
     action.setOnResponse ([this] (juce::var reply)
                           {
         loadStateFromVar (reply);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/action/NamedAction.h"
 #include "engine/action/WebSocketAction.h"
 #include "tools/kr/script/LayoutScript.h"
 
@@ -7,10 +8,7 @@ namespace kr::KrActions
 {
 /** Asks the host plug-in for the score's pages; the reply is the page
     description. */
-struct Init final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "init"; }
-};
+inline NamedAction init() { return NamedAction ("init"); }
 
 /** Sends the pages of a layout script; the host lays the score out and
     sends no reply. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/action/NamedAction.h"
 #include "engine/action/WebSocketAction.h"
 #include "tools/lv/model/LvState.h"
 
@@ -16,10 +17,7 @@ struct ActionApply final : WebSocketAction
 };
 
 /** Runs the host's clean-up after "apply". */
-struct ActionApplyPostProcess final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "applyPostProcess"; }
-};
+inline NamedAction actionApplyPostProcess() { return NamedAction ("applyPostProcess"); }
 
 /** Writes the pedal diagram: {pedaling}. */
 struct ActionInsertDiagram final : WebSocketAction
@@ -28,13 +26,7 @@ struct ActionInsertDiagram final : WebSocketAction
     static juce::var buildArg (const LvState& state);
 };
 
-struct ActionUndo final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "undo"; }
-};
+inline NamedAction actionUndo() { return NamedAction ("undo"); }
 
-struct ActionRedo final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "redo"; }
-};
+inline NamedAction actionRedo() { return NamedAction ("redo"); }
 } // namespace lv

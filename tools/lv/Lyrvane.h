@@ -41,9 +41,9 @@ public:
 
 private:
     ActionApply applyAction;
-    ActionApplyPostProcess applyPostProcessAction;
+    NamedAction applyPostProcessAction = actionApplyPostProcess();
     ActionInsertDiagram insertDiagramAction;
-    ActionUndo undoAction;
-    ActionRedo redoAction;
+    NamedAction undoAction = actionUndo();
+    NamedAction redoAction = actionRedo();
 };
 } // namespace lv

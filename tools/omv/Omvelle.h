@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/action/WebSocketAction.h"
+#include "engine/action/NamedAction.h"
 #include "engine/product/ToolShell.h"
 #include "tools/omv/HostScoreStatusWindow.h"
 #include "tools/omv/rounding/State.h"
@@ -10,10 +10,7 @@
 namespace omv
 {
 /** Has Sibelius save the active score as a PDF: {scoreAndParts}. */
-struct ActionLoadHostScore final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "loadHostScore"; }
-};
+inline NamedAction actionLoadHostScore() { return NamedAction ("loadHostScore"); }
 
 /** The PDF a summons names: the payload's "pdfPath" when the payload is a
     JSON object and the path is absolute; an empty File otherwise. */
@@ -70,7 +67,7 @@ private:
     void alert (const juce::String& text);
 
     std::unique_ptr<HostScoreStatusWindow> statusWindow;
-    ActionLoadHostScore loadAction;
+    NamedAction loadAction = actionLoadHostScore();
     CallbackTimer hintTimer;
     int hostRequestId = 0;
 };

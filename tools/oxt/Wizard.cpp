@@ -62,18 +62,18 @@ void WzPageWelcome::paint (juce::Graphics& g)
     g.drawImageAt (toolsBunch, 394, 96);
 
     g.setColour (juce::Colours::black);
-    gfx::setFont (g, gfx::FontStyle { 19 });
+    gfx::setFont (g, gfx::FontStyle::WizardTitle);
     g.drawFittedText ("Welcome!", { 28, 100, 180, 50 }, juce::Justification::topLeft, 1);
 
     juce::AttributedString message;
     message.setJustification (juce::Justification::topLeft);
     message.append ("Congratulations on acquiring " + appInfo::getAppShortName() + "!\n" + connectHowTo,
-                    gfx::getFont (gfx::FontStyle { 21 }),
+                    gfx::getFont (gfx::FontStyle::Prose),
                     juce::Colours::black);
     message.draw (g, juce::Rectangle<float> (30.0f, 152.0f, 398.0f, 112.0f));
 
     g.setColour (juce::Colour (0xff666666));
-    gfx::setFont (g, gfx::FontStyle { 0 });
+    gfx::setFont (g, gfx::FontStyle::Body);
     g.drawFittedText ("version " + appInfo::getAppVersionString(), { getWidth() - 110, 30, 90, 20 }, juce::Justification::topRight, 1);
 }
 

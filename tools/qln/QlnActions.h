@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/action/NamedAction.h"
 #include "engine/action/WebSocketAction.h"
 #include "tools/qln/model/QlnState.h"
 
@@ -14,10 +15,7 @@ struct QlnActionInsertDiagram final : WebSocketAction
 };
 
 /** Asks for the selected notes: an array of {staff, bar, position, nameOct}. */
-struct QlnActionAutoInsert final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "autoInsert"; }
-};
+inline NamedAction qlnActionAutoInsert() { return NamedAction ("autoInsert"); }
 
 /** Puts a chart at every note object that carries a fingering. */
 struct QlnActionAutoInsertApply final : WebSocketAction
@@ -27,10 +25,7 @@ struct QlnActionAutoInsertApply final : WebSocketAction
 };
 
 /** Narrows the selection to the charts. */
-struct QlnActionSelectDiagrams final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "selectDiagrams"; }
-};
+inline NamedAction qlnActionSelectDiagrams() { return NamedAction ("selectDiagrams"); }
 
 /** Transposes the selection between concert pitch and Nakai tablature. */
 struct QlnActionTranspose final : WebSocketAction

@@ -103,9 +103,9 @@ private:
     void checkHostPresence();
 
     QlnPreferences preferences;
-    QlnActionAutoInsert autoInsertAction;
+    NamedAction autoInsertAction = qlnActionAutoInsert();
     QlnActionAutoInsertApply autoInsertApplyAction;
-    QlnActionSelectDiagrams selectDiagramsAction;
+    NamedAction selectDiagramsAction = qlnActionSelectDiagrams();
     QlnActionTranspose transposeAction;
     std::unique_ptr<QlnFingeringMapper> mapper;
 

@@ -53,7 +53,7 @@ void Sayvel::loadSignatureFromPayload (const juce::String& payload)
 void Sayvel::apply()
 {
     // A fresh action, so that no earlier argument or reply callback survives.
-    preApplyAction = ActionPreApply();
+    preApplyAction = actionPreApply();
     auto* arg = new juce::DynamicObject();
     arg->setProperty ("applyTarget", state.getApplyTarget().toString());
     preApplyAction.setArg (juce::var (arg));

@@ -42,7 +42,7 @@ public:
     SyvGadget* getGadget() const { return getWindow(); }
 
 private:
-    ActionPreApply preApplyAction;
-    ActionApply applyAction;
+    NamedAction preApplyAction = actionPreApply();
+    NamedAction applyAction = actionApply();
 };
 } // namespace syv

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "engine/action/WebSocketAction.h"
+#include "engine/action/NamedAction.h"
 
 namespace syv
 {
 /** Asks the host plug-in about the target staves before a signature is laid out. */
-class ActionPreApply final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "preApply"; }
-};
+inline NamedAction actionPreApply() { return NamedAction ("preApply"); }
 
 /** Carries each staff's signature, heights and the tag to the host plug-in. */
-class ActionApply final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "apply"; }
-};
+inline NamedAction actionApply() { return NamedAction ("apply"); }
 } // namespace syv

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "engine/action/NamedAction.h"
 #include "engine/action/WebSocketAction.h"
 #include "tools/tb/model/Score.h"
 
 namespace tb
 {
 /** Asks the host plug-in for the selected passage and its chord symbols. */
-class TbActionFetch final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "fetch"; }
-};
+inline NamedAction tbActionFetch() { return NamedAction ("fetch"); }
 
 /** Carries the generated line of one staff to the host plug-in, which
     empties the listed bars and writes the notes. */

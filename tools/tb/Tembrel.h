@@ -52,7 +52,7 @@ private:
     Score score;
     int lowPitch = 0, highPitch = 0;
     std::unique_ptr<TbLine> line;
-    TbActionFetch fetchAction;
+    NamedAction fetchAction = tbActionFetch();
     TbActionWrite writeAction;
 };
 } // namespace tb

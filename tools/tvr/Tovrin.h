@@ -68,8 +68,6 @@ public:
     TvrGadget* getGadget() const { return getWindow(); }
     ConfirmExitDialog* getConfirmExitDialog() const { return confirmExit.get(); }
     RequestCloseSibeliusDialog* getRequestCloseSibeliusDialog() const { return closeSibelius.get(); }
-    /** Null until the first window opens. */
-    PloguePluginCatalogMgr* getCatalog() const { return catalogue.get(); }
 
 private:
     PloguePluginCatalogMgr& catalog();

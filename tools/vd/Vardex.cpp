@@ -91,7 +91,7 @@ void Vardex::addStemFromSelection()
 {
     const int id = scoreState.getOrCreateStemList().generateNextStemId();
 
-    VdActionAddStemFromSelection action;
+    auto action = vdActionAddStemFromSelection();
     auto* arg = new juce::DynamicObject();
     arg->setProperty (ids::newStemId, id);
     action.setArg (arg);
@@ -117,7 +117,7 @@ void Vardex::addStemFromSelection()
 
 void Vardex::removeStem (int stemId)
 {
-    VdActionRemoveStem action;
+    auto action = vdActionRemoveStem();
     auto* arg = new juce::DynamicObject();
     arg->setProperty (ids::stemId, stemId);
     action.setArg (arg);

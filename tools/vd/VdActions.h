@@ -1,21 +1,16 @@
 #pragma once
 
+#include "engine/action/NamedAction.h"
 #include "engine/action/WebSocketAction.h"
 #include "tools/vd/model/VdState.h"
 
 namespace vd
 {
 /** Tags the selected staves with a new stem id; the reply names them. */
-struct VdActionAddStemFromSelection final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "addStemFromSelection"; }
-};
+inline NamedAction vdActionAddStemFromSelection() { return NamedAction ("addStemFromSelection"); }
 
 /** Removes a stem's tags from the score. */
-struct VdActionRemoveStem final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "removeStem"; }
-};
+inline NamedAction vdActionRemoveStem() { return NamedAction ("removeStem"); }
 
 /** Renders one stem as an audio file; kept for the tool's life. */
 struct VdActionExportStems final : WebSocketAction

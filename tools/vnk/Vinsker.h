@@ -49,9 +49,9 @@ private:
     void advance (const juce::var& reply);
 
     ScoreState scoreState;
-    ActionFetchPartList fetchPartList;
-    ActionCreateParts createPartsAction;
-    ActionCreatePdfFullScore createPdfFullScoreAction;
+    NamedAction fetchPartList = actionFetchPartList();
+    NamedAction createPartsAction = actionCreateParts();
+    NamedAction createPdfFullScoreAction = actionCreatePdfFullScore();
     bool cancelled = false;
 };
 } // namespace vnk

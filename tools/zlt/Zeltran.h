@@ -104,9 +104,9 @@ private:
     HostKind lastFetchHost = HostKind::Sibelius;
     juce::File museScoreCommDir;
     comm::MuseScoreCommandPoller<PendingCommand, MuseScoreReply> museScoreCommand;
-    ActionFetchMidi fetchMidiAction;
-    ActionFetchFullScoreMidi fetchFullScoreMidiAction;
-    ActionPasteMidi pasteMidiAction;
+    NamedAction fetchMidiAction = actionFetchMidi();
+    NamedAction fetchFullScoreMidiAction = actionFetchFullScoreMidi();
+    NamedAction pasteMidiAction = actionPasteMidi();
 
     juce::int64 commandWrittenAt = 0; // wall clock, for the serving plug-in's heartbeat
 };

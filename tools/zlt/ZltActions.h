@@ -1,25 +1,16 @@
 #pragma once
 
-#include "engine/action/WebSocketAction.h"
+#include "engine/action/NamedAction.h"
 
 namespace zlt
 {
 /** Fetches the selection as an export payload; argument {"includeAutomation"}. */
-struct ActionFetchMidi final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "fetchMidi"; }
-};
+inline NamedAction actionFetchMidi() { return NamedAction ("fetchMidi"); }
 
 /** Fetches the whole score as an export payload; argument {"includeAutomation"}. */
-struct ActionFetchFullScoreMidi final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "fetchFullScoreMidi"; }
-};
+inline NamedAction actionFetchFullScoreMidi() { return NamedAction ("fetchFullScoreMidi"); }
 
 /** Pastes a clip at the selection; argument {"midiContent"}. The reply
     {"success": false, "error"} tells why nothing was pasted. */
-struct ActionPasteMidi final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "pasteMidi"; }
-};
+inline NamedAction actionPasteMidi() { return NamedAction ("pasteMidi"); }
 } // namespace zlt

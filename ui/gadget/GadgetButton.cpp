@@ -136,7 +136,7 @@ void GadgetButton::paint (juce::Graphics& g)
     raised.paint (g, bounds);
 
     g.setColour (label);
-    gfx::drawFittingText (g, text, gadget::RaisedFace::bevelArea (bounds), juce::Justification::centred, gfx::getFont (gfx::FontStyle { 15 }));
+    gfx::drawFittingText (g, text, gadget::RaisedFace::bevelArea (bounds), juce::Justification::centred, gfx::getFont (gfx::FontStyle::ButtonText));
 
     paintDecorations (g);
     if (onPaintDecorations)

@@ -5,7 +5,7 @@
 DarkTextEditor::DarkTextEditor()
     : juce::TextEditor (juce::String(), 0)
 {
-    setFont (gfx::getFont (gfx::FontStyle { 14 }));
+    setFont (gfx::getFont (gfx::FontStyle::HeaderText));
     setupColors();
 }
 

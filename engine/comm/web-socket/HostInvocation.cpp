@@ -75,9 +75,4 @@ bool isPlaybackUpdateMethod (const juce::String& methodName)
 {
     return methodName == "updatePlaybackState" || methodName == "updatePlaybackLinePosition";
 }
-
-bool isPlaybackMethod (const juce::String& methodName)
-{
-    return methodName == "transport" || isPlaybackUpdateMethod (methodName);
-}
 } // namespace comm::invocation

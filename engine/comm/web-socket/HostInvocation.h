@@ -38,9 +38,6 @@ struct Reply
     nonzero "msgId". Anything else is no reply. */
 std::optional<Reply> readReply (const juce::String& frameText);
 
-/** True for the transport and play-line methods that jump the normal queue. */
-bool isPlaybackMethod (const juce::String& methodName);
-
 /** True for the two play-line updates, of which only the newest is kept. */
 bool isPlaybackUpdateMethod (const juce::String& methodName);
 } // namespace comm::invocation

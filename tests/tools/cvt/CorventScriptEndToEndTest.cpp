@@ -86,7 +86,7 @@ struct CorventScriptEndToEnd : qvtest::ToolEndToEnd
 
 TEST_F (CorventScriptEndToEnd, AScriptIsProposedFromItsDryRunThenChangesTheScore)
 {
-    cvt::ActionGetScoreContext getContext;
+    auto getContext = cvt::actionGetScoreContext();
     const auto context = ask (getContext);
     ASSERT_EQ (context["title"].toString(), "Etude") << juce::JSON::toString (context);
 
@@ -99,7 +99,7 @@ TEST_F (CorventScriptEndToEnd, AScriptIsProposedFromItsDryRunThenChangesTheScore
     ASSERT_TRUE (prepared.ok) << prepared.error;
     EXPECT_TRUE (prepared.mutating);
 
-    cvt::ActionRunScript runScript;
+    auto runScript = cvt::actionRunScript();
     const auto dry = ask (runScript, cvt::ScriptTool::withDryRun (prepared.payload, true));
     EXPECT_EQ (dry["execution"].toString(), "ok") << juce::JSON::toString (dry);
     EXPECT_EQ (cvt::ScriptTool::describeDryRun (dry, dry["context"]), "This will:\n- Change Title");

@@ -189,7 +189,7 @@ TEST (RollPaintCache, OutlinesAndNamesMatchDrawingThemDirectly)
                 g.setColour (c.colour);
                 g.drawRoundedRectangle (c.area.getX() + 0.5f, c.area.getY() + 0.5f, c.area.getWidth() - 1.0f, c.area.getHeight() - 1.0f, 1.0f, 1.0f);
                 g.setColour (juce::Colours::white);
-                g.setFont (gfx::getFont (gfx::FontStyle { 11 }));
+                g.setFont (gfx::getFont (gfx::FontStyle::NoteName));
                 g.drawText (utils::midi::pitchToNoteName (static_cast<juce::int8> (c.pitch)), c.area.reduced (4.0f), juce::Justification::centredLeft, false); });
 
             int worst = 0;

@@ -37,7 +37,7 @@ struct FluteStaff
     }
 
     /** Transposes the bar as the kit asks for the key and direction. */
-    void transpose (const juce::String& key, qln::TransposeDirection::Id direction)
+    void transpose (const juce::String& key, qln::TransposeDirection::Value direction)
     {
         qln::QlnState state;
         state.setTransposeFluteKey (key);
@@ -89,7 +89,7 @@ TEST (QlnFluteKeys, TheArgumentCarriesTheUnisonsWayAndTheOctaves)
     struct Case
     {
         const char* key;
-        qln::TransposeDirection::Id direction;
+        qln::TransposeDirection::Value direction;
         const char* interval; // {degree, type, upward}
         int concertOctaves;
     };

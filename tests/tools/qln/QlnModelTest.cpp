@@ -27,7 +27,7 @@ TEST (QlnFingering, TextForm)
 
 TEST (QlnFingering, EnumerationTextsReadTheirSecondValueForAnythingElse)
 {
-    EXPECT_EQ (QlnFluteType::fromString ("FiveHole").getHoleCount(), 5);
+    EXPECT_EQ (holeCountOf (QlnFluteType::fromString ("FiveHole")), 5);
     EXPECT_EQ (QlnFluteType::fromString ("fivehole").toString(), "SixHole");
     EXPECT_EQ (NewPartPlace::fromString ("Above").toString(), "Above");
     EXPECT_EQ (NewPartPlace::fromString ("").toString(), "Below");
@@ -41,7 +41,7 @@ TEST (QlnFluteKey, TranspositionAndRange)
     struct Case
     {
         const char* key;
-        TransposeDirection::Id direction;
+        TransposeDirection::Value direction;
         const char* interval;
         int octaves;
     };

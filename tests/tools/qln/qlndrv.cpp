@@ -37,7 +37,7 @@ int lookup (const juce::StringArray& args)
     o->setProperty ("fluteType", type.toString());
     o->setProperty ("note", args[1]);
     o->setProperty ("fingering", fingering ? juce::var (fingering->toString()) : juce::var());
-    o->setProperty ("holes", type.getHoleCount());
+    o->setProperty ("holes", qln::holeCountOf (type));
     print (o);
     return 0;
 }

@@ -69,7 +69,7 @@ TEST_F (SayvelSummons, ClosingSavesTheStateAndDestructionDoesNot)
     tool->setServices (services.services());
     tool->setActionSender (&sender);
     tool->onOpenInterface ({ .firstOpen = true });
-    EXPECT_EQ (tool->getState().getApplyTarget().value, syv::ApplyTarget::SelectedStaves);
+    EXPECT_EQ (tool->getState().getApplyTarget(), syv::ApplyTarget::SelectedStaves);
     EXPECT_EQ (tool->getGadget()->getBuilder().getView().getNumSlotWidgets(), 2);
     tool->getState().getTree().setProperty (syv::ids::applyTarget, "AllStaves", nullptr);
     const auto file = stateFile();

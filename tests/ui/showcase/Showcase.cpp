@@ -68,7 +68,7 @@ public:
     void paint (juce::Graphics& g) override
     {
         g.setColour (juce::Colour (0xffdddddd));
-        gfx::setFont (g, gfx::FontStyle { 14 });
+        gfx::setFont (g, gfx::FontStyle::HeaderText);
         g.drawText ("PRESETS", getLocalBounds().removeFromTop (34).reduced (14, 8), juce::Justification::centredLeft, false);
     }
 
@@ -159,11 +159,11 @@ public:
         paintOverlayTitle (g, "Walk");
 
         const auto headArea = getHeadClientArea().reduced (10.0f, 0.0f);
-        gfx::setFont (g, gfx::FontStyle { 27 });
+        gfx::setFont (g, gfx::FontStyle::Brand);
         g.drawText ("Tembrel", headArea, juce::Justification::centredLeft, false);
 
         g.setColour (getOverlayColor().withAlpha (0.7f));
-        gfx::setFont (g, gfx::FontStyle { 18 });
+        gfx::setFont (g, gfx::FontStyle::DisplayUnits);
         const auto right = getBodyClientArea().withTrimmedLeft (150.0f).withTrimmedTop (102.0f);
         g.drawText ("SWING", right.getX() + 6.0f, right.getY(), 56.0f, 10.0f, juce::Justification::centred, false);
         g.drawText ("BUSY", right.getX() + 74.0f, right.getY(), 34.0f, 10.0f, juce::Justification::centred, false);
@@ -267,7 +267,7 @@ public:
     void paintTabContent (juce::Graphics& g, juce::Rectangle<float>& area) override
     {
         g.setColour (juce::Colours::white);
-        gfx::setFont (g, gfx::FontStyle { 14 });
+        gfx::setFont (g, gfx::FontStyle::HeaderText);
         g.drawText (caption, area, juce::Justification::centred, false);
     }
 
@@ -299,7 +299,7 @@ public:
         const auto rows = getLocalBounds().withTrimmedRight (20);
         g.setColour (juce::Colour (0xff2b2b2b));
         g.fillRect (rows);
-        gfx::setFont (g, gfx::FontStyle { 12 });
+        gfx::setFont (g, gfx::FontStyle::KeyName);
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (rows);
         for (int i = 0; i < 12; ++i)
@@ -400,7 +400,7 @@ public:
     {
         g.fillAll (juce::Colour (0xff3a3a3a));
         g.setColour (juce::Colour (0xffaaaaaa));
-        gfx::setFont (g, gfx::FontStyle { 18 });
+        gfx::setFont (g, gfx::FontStyle::DisplayUnits);
         for (const auto& [text, at] : captions)
             g.drawText (text, at.getX(), at.getY() - 14, 240, 12, juce::Justification::centredLeft, false);
     }

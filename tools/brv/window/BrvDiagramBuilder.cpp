@@ -20,7 +20,7 @@ void BrvSpotWidget::paint (juce::Graphics& g)
         if (fingerNumber)
         {
             g.setColour (juce::Colours::white);
-            g.setFont (gfx::getFont (gfx::FontStyle { 21 }).withHeight ((float) getHeight() * 0.8f));
+            g.setFont (gfx::getFont (gfx::FontStyle::Prose).withHeight ((float) getHeight() * 0.8f));
             g.drawText (juce::String (*fingerNumber), getLocalBounds(), juce::Justification::centred, true);
         }
     }
@@ -81,7 +81,7 @@ void BrvStringModeComp::paint (juce::Graphics& g)
     if (letter == nullptr)
         return;
     g.setColour (markColour);
-    g.setFont (gfx::getFont (gfx::FontStyle { 22 }).withHeight ((float) getHeight() * 0.8f));
+    g.setFont (gfx::getFont (gfx::FontStyle::ProseBold).withHeight ((float) getHeight() * 0.8f));
     g.drawText (letter, getLocalBounds(), juce::Justification::centred, true);
 }
 
@@ -123,7 +123,7 @@ BrvChordNameEditor::BrvChordNameEditor()
 
 void BrvChordNameEditor::setFontHeight (float height)
 {
-    setFont (gfx::getFont (gfx::FontStyle { 25 }).withHeight (height));
+    setFont (gfx::getFont (gfx::FontStyle::PanelText).withHeight (height));
 }
 
 BrvDiagramBuilder::BrvDiagramBuilder (BrvState s) : state (std::move (s))

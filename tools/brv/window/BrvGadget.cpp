@@ -214,7 +214,7 @@ void BrvGadget::afterResized()
 void BrvGadget::paintOverlays (juce::Graphics& g)
 {
     g.setColour (getOverlayColor());
-    gfx::setFont (g, gfx::FontStyle { 25 });
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText ("LIBRARY", juce::Rectangle<int> (addToLibraryButton.getX(), addToLibraryButton.getY() - 30, 140, 30),
                 juce::Justification::centredLeft, true);
 }

@@ -169,7 +169,7 @@ void BrvLibraryItemWidget::paint (juce::Graphics& g)
     g.setColour (back);
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
     g.setColour (juce::Colours::white);
-    gfx::setFont (g, gfx::FontStyle { 26 });
+    gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawText (item.getStoreName(), getLocalBounds().reduced (3), juce::Justification::centredLeft, true);
 }
 

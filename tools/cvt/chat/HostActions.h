@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/action/NamedAction.h"
 #include "engine/action/WebSocketAction.h"
 
 namespace cvt
@@ -9,11 +10,7 @@ namespace cvt
     the argument and the reply callback before every send. */
 
 /** Asks for the score context record; no argument. */
-class ActionGetScoreContext final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "getScoreContext"; }
-};
+inline NamedAction actionGetScoreContext() { return NamedAction ("getScoreContext"); }
 
 /** Runs a list of command records; answers their results and the context. */
 class ActionExecuteCommands final : public WebSocketAction
@@ -31,23 +28,11 @@ public:
 };
 
 /** One read of the score; the read request is set with setArg. */
-class ActionReadScore final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "readScore"; }
-};
+inline NamedAction actionReadScore() { return NamedAction ("readScore"); }
 
 /** Runs the host's undo; no argument. */
-class ActionUndo final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "undo"; }
-};
+inline NamedAction actionUndo() { return NamedAction ("undo"); }
 
 /** Runs a validated script; the host payload with its options is set with setArg. */
-class ActionRunScript final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "runScript"; }
-};
+inline NamedAction actionRunScript() { return NamedAction ("runScript"); }
 } // namespace cvt

@@ -89,6 +89,9 @@ public:
     /** The fault that ended the parse, once parseScript() has thrown Abort. */
     std::optional<lang::Diagnostic> fault;
 
+    /** script := { function | statement terminator }
+        terminator := ";", absent after an if, while or for
+        At least one token. Rules read [x] as optional, { x } as repeated. */
     var parseScript()
     {
         if (cur().kind == Kind::End)
@@ -261,6 +264,8 @@ private:
 
     // ---- functions and statements ------------------------------------------
 
+    /** function := "function" name "(" [ param { "," param } ] ")" [ string ] block
+        param := name [ ":" type ] */
     var parseFunction()
     {
         inFunction = true;
@@ -327,6 +332,7 @@ private:
         return function;
     }
 
+    /** type := name [ "[" "]" ]        (not SparseArray) */
     juce::String parseTypeAnnotation()
     {
         if (! at (Kind::Identifier))
@@ -343,6 +349,7 @@ private:
         return nameToken.text;
     }
 
+    /** block := "{" { statement terminator } "}" */
     var parseBlock()
     {
         const auto guard = level();
@@ -401,6 +408,11 @@ private:
         return true;
     }
 
+    /** statement := let | if | while | for | "break" | "continue" | return
+                   | print | exit | step | scriptCall | expressionStatement
+        while := "while" "(" expr ")" block
+        step := ( "++" | "--" ) name
+        "return" only inside a function. */
     var parseStatement()
     {
         const auto kind = cur().kind;
@@ -458,6 +470,8 @@ private:
         return parseExpressionStatement();
     }
 
+    /** let := ( "let" | "const" | "var" ) name [ ":" type ] "=" expr
+        Called past the keyword. */
     var parseLet (const ScriptToken& keywordToken)
     {
         if (! at (Kind::Identifier))
@@ -477,6 +491,8 @@ private:
         return node;
     }
 
+    /** if := "if" "(" expr ")" block [ "else" ( if | block ) ]
+        Called past "if". */
     var parseIf (const ScriptToken& ifToken)
     {
         const auto guard = level();
@@ -502,6 +518,8 @@ private:
         return node;
     }
 
+    /** for := "for" "(" ( forOf | [ let | clause ] ";" [ expr ] ";" [ clause ] ")" block )
+        Called past "for". */
     var parseFor (const ScriptToken& forToken)
     {
         if (at (Kind::Identifier) && cur().text == "each")
@@ -524,6 +542,8 @@ private:
         return node;
     }
 
+    /** forOf := let-keyword name "of" expr ")" block     ("in" is refused)
+        Called on the let keyword. */
     var parseForOfOrIn (const ScriptToken& forToken)
     {
         advance();
@@ -543,6 +563,8 @@ private:
         return node;
     }
 
+    /** return := "return" [ expr ]
+        Called past "return". */
     var parseReturn (const ScriptToken& returnToken)
     {
         auto node = makeNode (returnToken, "return");
@@ -551,6 +573,8 @@ private:
         return node;
     }
 
+    /** print := ( "print" | "printWarning" | "printError" ) "(" expr ")"
+        Called past the keyword. */
     var parsePrint (const ScriptToken& keywordToken, const char* op)
     {
         if (! match (Kind::LParen))
@@ -563,6 +587,8 @@ private:
         return node;
     }
 
+    /** exit := "exit" "(" ")"
+        Called past "exit". */
     var parseExit (const ScriptToken& exitToken)
     {
         if (! match (Kind::LParen))
@@ -572,6 +598,8 @@ private:
         return makeNode (exitToken, "exit");
     }
 
+    /** step := ( "++" | "--" ) name
+        Called past the operator; becomes name = name +/- 1. */
     var parsePrefixIncDec (const ScriptToken& opToken)
     {
         if (! at (Kind::Identifier))
@@ -579,6 +607,8 @@ private:
         return makeIncDecSet (opToken, advance().text, opToken.kind == Kind::PlusPlus);
     }
 
+    /** postfixStep := name ( "++" | "--" )
+        Called with the name read and past the operator. */
     var parsePostfixIncDec (const ScriptToken& opToken, const var& target)
     {
         if (! isOp (target, "var"))
@@ -596,6 +626,10 @@ private:
         return node;
     }
 
+    /** expressionStatement := postfix ( "++" | "--" )
+                             | target compoundOp expr
+                             | target "=" ( scriptCall | expr )
+                             | postfix "." name "(" [ expr { "," expr } ] ")" */
     var parseExpressionStatement()
     {
         const auto firstToken = cur();
@@ -622,6 +656,9 @@ private:
 
     static bool isBracketIndex (const var& node) { return isOp (node, "index") && (bool) node[script::id ("brackets")]; }
 
+    /** compoundAssign := target ( "+=" | "-=" | "*=" | "/=" | "%=" ) expr
+        target := name | postfix "." name | postfix "[" expr "]"   (with no call in it)
+        Called with the target read and past the operator. */
     var parseCompoundAssign (const ScriptToken& opToken, const var& target)
     {
         const bool assignable = isOp (target, "var") || isOp (target, "getProp") || isBracketIndex (target);
@@ -650,6 +687,8 @@ private:
         return node;
     }
 
+    /** assignment := target "=" ( scriptCall | expr )
+        A script call only into a bare name. Called past "=". */
     var parseAssignment (const ScriptToken& firstToken, const ScriptToken& assignToken, const var& target)
     {
         if (isOp (target, "var"))
@@ -692,6 +731,8 @@ private:
         fail (assignToken);
     }
 
+    /** scriptCall := name "(" arguments
+        Called past the name. */
     var parseScriptCall (const ScriptToken& nameToken, const juce::String& into)
     {
         if (! match (Kind::LParen))
@@ -699,6 +740,7 @@ private:
         return parseCallArguments (nameToken, into);
     }
 
+    /** clause := step | scriptCall | expressionStatement */
     var parseForClauseStatement()
     {
         if (at (Kind::PlusPlus) || at (Kind::MinusMinus))
@@ -719,12 +761,18 @@ private:
 
     // ---- expressions --------------------------------------------------------
 
+    /** expr := binary(0)
+        One nesting level for the whole expression. */
     var parseOr()
     {
         const auto guard = level();
         return parseBinary (0);
     }
 
+    /** binary(n) := binary(n + 1) { operator(n) binary(n + 1) }
+        binary(6) := unary
+        operator(0..5): "||"; "&&"; "==" "!="; "<" "<=" ">" ">="; "+" "-"; "*" "/" "%"
+        (left-associative; the operator table above). */
     var parseBinary (size_t levelIndex)
     {
         const auto& table = precedenceTable();
@@ -748,6 +796,7 @@ private:
         }
     }
 
+    /** unary := ( "!" | "-" ) unary | postfix */
     var parseUnary()
     {
         if (at (Kind::Bang) || at (Kind::Minus))
@@ -762,6 +811,8 @@ private:
         return parsePostfix (parsePrimary());
     }
 
+    /** number := digits | digits "." digits      (as the lexer reads them)
+        A whole number above 2147483647 is refused. Called past the number. */
     var parseNumber (const ScriptToken& token)
     {
         if (! token.isInteger)
@@ -777,6 +828,8 @@ private:
         return (int) value;
     }
 
+    /** primary := number | string | "true" | "false" | "null" | template
+                 | "(" expr ")" | name [ "(" arguments ] | array | object */
     var parsePrimary()
     {
         const auto kind = cur().kind;
@@ -819,6 +872,9 @@ private:
 
     static bool isAssignmentKind (Kind kind) { return kind == Kind::Assign || isCompoundAssign (kind); }
 
+    /** postfix := primary { "[" expr "]" | "." name [ "(" [ expr { "," expr } ] ")" ] }
+        A string index and a few absent methods are refused with a hint;
+        ".length" not being assigned reads the length. */
     var parsePostfix (var value)
     {
         ChainLevels chain { *this };
@@ -893,6 +949,8 @@ private:
         }
     }
 
+    /** template := templateHead expr { templateMiddle expr } templateTail
+        Called past the head; an empty "${}" is refused. */
     var parseTemplate (const ScriptToken& headToken)
     {
         var accumulator;
@@ -936,6 +994,8 @@ private:
         return empty ? var (juce::String()) : accumulator;
     }
 
+    /** array := "[" [ expr { "," expr } ] "]"
+        Called past "[". */
     var parseArrayLiteral (const ScriptToken& bracketToken)
     {
         juce::Array<var> items;
@@ -955,6 +1015,8 @@ private:
         return node;
     }
 
+    /** object := "{" [ name ":" expr { "," name ":" expr } ] "}"
+        Called past "{"; string, computed and shorthand keys are refused. */
     var parseObjectLiteralEntries (const ScriptToken& braceToken)
     {
         auto entries = script::object();
@@ -995,6 +1057,8 @@ private:
         return node;
     }
 
+    /** arguments := ")" | expr { "," expr } ")"      (positional only)
+        Called past "(". */
     var parseCallArguments (const ScriptToken& nameToken, const juce::String& into)
     {
         var args;

@@ -121,11 +121,11 @@ private:
     IProductActionSender& actionSender;
     OpenAiClient chatClient;
     TurnLogger turnLogger;
-    ActionGetScoreContext scoreContextAction;
+    NamedAction scoreContextAction = actionGetScoreContext();
     ActionExecuteCommands executeCommandsAction;
-    ActionReadScore readScoreAction;
-    ActionUndo undoAction;
-    ActionRunScript runScriptAction;
+    NamedAction readScoreAction = actionReadScore();
+    NamedAction undoAction = actionUndo();
+    NamedAction runScriptAction = actionRunScript();
     juce::var scoreContext;
     juce::var pendingCommands;
     juce::var pendingScript;

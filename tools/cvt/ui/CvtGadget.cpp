@@ -53,7 +53,7 @@ CvtGadget::CvtGadget (State s, Preferences p, AccountClient& client, platform::P
     styleButton (feedbackButton, "Send Feedback");
 
     title.setText ("Corvent Assistant", juce::dontSendNotification);
-    title.setFont (gfx::getFont (gfx::FontStyle { 0 }).withHeight (16.0f));
+    title.setFont (gfx::getFont (gfx::FontStyle::Body).withHeight (16.0f));
     title.setColour (juce::Label::textColourId, juce::Colours::white);
     title.setJustificationType (juce::Justification::right);
     styleQuietLabel (title);
@@ -71,7 +71,7 @@ CvtGadget::CvtGadget (State s, Preferences p, AccountClient& client, platform::P
     styleQuietLabel (statusLine);
 
     working.setText ("Working...", juce::dontSendNotification);
-    working.setFont (gfx::getFont (gfx::FontStyle { 26 }));
+    working.setFont (gfx::getFont (gfx::FontStyle::PanelCaption));
     working.setColour (juce::Label::textColourId, juce::Colours::white);
     working.setJustificationType (juce::Justification::centred);
     styleQuietLabel (working);

@@ -159,9 +159,9 @@ void LvGadgetBody::paintOverlays (juce::Graphics& g)
 {
     const auto front = getFrontBounds();
     g.setColour (juce::Colour (0xfff4e295));
-    g.setFont (gfx::getFont (gfx::FontStyle (7)).withHeight (28.0f));
+    g.setFont (gfx::getFont (gfx::FontStyle::Caption).withHeight (28.0f));
     g.drawText ("LYRVANE", 8, 14, 200, 34, juce::Justification::centredLeft);
-    g.setFont (gfx::getFont (gfx::FontStyle (7)).withHeight (18.0f));
+    g.setFont (gfx::getFont (gfx::FontStyle::Caption).withHeight (18.0f));
     const juce::Rectangle<float> row (front.getX() + 10.0f, front.getY() + 160.0f, (float) getWidth() - 20.0f, 20.0f);
     g.drawText ("GLISSANDO", row, juce::Justification::centredLeft, true);
     g.drawText ("DIAGRAM", row, juce::Justification::centredRight, true);
@@ -207,7 +207,7 @@ void LvGadgetDrawer::valueTreePropertyChanged (juce::ValueTree&, const juce::Ide
 
 void LvGadgetDrawer::paint (juce::Graphics& g)
 {
-    gfx::setFont (g, gfx::FontStyle (25));
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.setColour (juce::Colour (0xff470f13));
     const float sectionHeight = 65.0f;
     const auto row = [this] (float y) { return juce::Rectangle<float> (15.0f, y, (float) getWidth() - 40.0f, 20.0f); };

@@ -91,7 +91,7 @@ void LvPedalboard::resized()
 void LvPedalboard::paint (juce::Graphics& g)
 {
     const auto pedaling = state.getPedaling();
-    gfx::setFont (g, gfx::FontStyle (7));
+    gfx::setFont (g, gfx::FontStyle::Caption);
     for (int k = 0; k < LvPedaling::kPedals.size(); ++k)
     {
         const auto& letter = LvPedaling::kPedals[k];

@@ -52,7 +52,7 @@ void MvBtnTransposeWrittenSignatures::paint (juce::Graphics& g)
     g.fillRoundedRectangle (box, 4.0f);
     g.setColour (juce::Colour (0xff111111));
     g.drawRoundedRectangle (box, 4.0f, 1.0f);
-    g.setFont (gfx::getFont (gfx::FontStyle { 15 }));
+    g.setFont (gfx::getFont (gfx::FontStyle::ButtonText));
     g.setColour (on ? juce::Colour (0xdd000000) : juce::Colour (0xffcccccc));
     g.drawText ("Key Sig", getLocalBounds(), juce::Justification::centred, false);
 }
@@ -148,7 +148,7 @@ void MvGadgetBody::paintOverlays (juce::Graphics& g)
 {
     g.setColour (juce::Colours::black);
     g.drawImageAt (logo, 10, 23);
-    const auto captionFont = gfx::getFont (gfx::FontStyle { 7 }).withHeight (18.0f);
+    const auto captionFont = gfx::getFont (gfx::FontStyle::Caption).withHeight (18.0f);
     g.setColour (juce::Colour (0xff111111));
     const auto front = getFrontBounds();
     const juce::Rectangle<int> row ((int) (front.getX() + 10.0f), (int) (front.getY() + 215.0f), getWidth() - 20, 20);

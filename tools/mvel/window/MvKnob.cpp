@@ -44,7 +44,7 @@ void MvKnobPlate::paint (juce::Graphics& g)
         return;
     const float r = ((float) getWidth() - 25.0f) / 2.0f;
     const auto c = getLocalBounds().toFloat().getCentre();
-    g.setFont (gfx::getFont (gfx::FontStyle { 7 }));
+    g.setFont (gfx::getFont (gfx::FontStyle::Caption));
     for (int i = 0; i < count; ++i)
     {
         const float angle = juce::degreesToRadians ((float) i * 360.0f / (float) count - 90.0f);

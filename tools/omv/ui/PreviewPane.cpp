@@ -133,7 +133,7 @@ void PreviewPane::paint (juce::Graphics& g)
 
     if (label.isNotEmpty())
     {
-        const auto font = gfx::getFont (gfx::FontStyle { 25 });
+        const auto font = gfx::getFont (gfx::FontStyle::PanelText);
         const juce::Rectangle<float> chip (8.0f, 8.0f, (float) (juce::roundToInt (font.getStringWidthFloat (label)) + 16), 22.0f);
         g.setColour (theme::kBackground.withAlpha (0.8f));
         g.fillRoundedRectangle (chip, 4.0f);

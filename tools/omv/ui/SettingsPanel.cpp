@@ -262,7 +262,7 @@ int SettingsPanel::layout (bool apply)
         textBlocks.clear();
 
     const auto heading = [&] (const juce::String& title) {
-        const int hh = std::max (18, (int) std::ceil (gfx::getFont (gfx::FontStyle { 25 }).getHeight()));
+        const int hh = std::max (18, (int) std::ceil (gfx::getFont (gfx::FontStyle::PanelText).getHeight()));
         if (apply)
             textBlocks.push_back ({ title.toUpperCase(), { 16, y, W, hh }, true, theme::kMuted });
         y += hh + 6;
@@ -330,7 +330,7 @@ void SettingsPanel::paint (juce::Graphics& g)
         if (block.heading)
         {
             g.setColour (block.colour);
-            g.setFont (gfx::getFont (gfx::FontStyle { 25 }));
+            g.setFont (gfx::getFont (gfx::FontStyle::PanelText));
             g.drawText (block.text, block.bounds, juce::Justification::centredLeft, true);
         }
         else

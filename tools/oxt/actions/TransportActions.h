@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/action/NamedAction.h"
 #include "engine/action/WebSocketAction.h"
 #include "tools/oxt/model/Poser.h"
 
@@ -15,11 +16,7 @@ public:
 };
 
 /** "updatePlaybackLinePosition", no argument: the host's playback position. */
-class UpdatePlaybackLinePosition final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "updatePlaybackLinePosition"; }
-};
+inline NamedAction updatePlaybackLinePosition() { return NamedAction ("updatePlaybackLinePosition"); }
 
 /** "skipToStart" {"dataStr": ""}: the host's go-to-start; no reply is used. */
 class SkipToStart final : public WebSocketAction

@@ -62,7 +62,7 @@ void AuTagElem::paint (juce::Graphics& g)
     g.setColour (strong ? colour : juce::Colour (0x99ffffff));
     g.fillRoundedRectangle (bounds, 3.0f);
     g.setColour (strong ? juce::Colours::white : colour);
-    gfx::setFont (g, gfx::FontStyle { 13 });
+    gfx::setFont (g, gfx::FontStyle::LaneLabel);
     g.drawText (label, bounds, juce::Justification::centred, true);
 }
 

@@ -177,7 +177,7 @@ void AuLaneTool::erase (const juce::MouseEvent& e)
 void AuLaneTool::commitErase()
 {
     // Sent even when nothing was removed: the host then changes nothing.
-    actions::EraseCurveSend action;
+    auto action = actions::eraseCurveSend();
     actions::setArgWithDataStr (action, eraseBuilder.buildErasePayload());
     tools.getProductActionSender().sendAction (action, false);
     eraseBuilder.active = 0;
@@ -190,7 +190,7 @@ void AuLaneTool::sendEditCurveMessage()
 {
     if (! currentEdit)
         return;
-    actions::EditCurveSend action;
+    auto action = actions::editCurveSend();
     actions::setArgWithDataStr (action, currentEdit->buildCurveEditPayload());
     tools.getProductActionSender().sendAction (action, false);
     currentEdit.reset();

@@ -21,7 +21,7 @@ void AuTab::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x66000000));
     g.strokePath (shape, juce::PathStrokeType (1.0f));
     g.setColour (juce::Colours::black);
-    gfx::setFont (g, gfx::FontStyle { 8 });
+    gfx::setFont (g, gfx::FontStyle::ToolbarText);
     g.drawText (label, bounds, juce::Justification::centred, false);
 }
 

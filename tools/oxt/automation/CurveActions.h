@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/action/NamedAction.h"
 #include "engine/action/WebSocketAction.h"
 #include "tools/oxt/model/Staff.h"
 
@@ -75,15 +76,7 @@ private:
 };
 
 /** What the tool sends: the method name and the builder's record. */
-class EditCurveSend final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "editCurve"; }
-};
+inline NamedAction editCurveSend() { return NamedAction ("editCurve"); }
 
-class EraseCurveSend final : public WebSocketAction
-{
-public:
-    juce::String getMethodName() const override { return "eraseCurve"; }
-};
+inline NamedAction eraseCurveSend() { return NamedAction ("eraseCurve"); }
 } // namespace oxt::actions

@@ -33,7 +33,7 @@ void SwitchButton::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff111111));
     g.drawRoundedRectangle (bounds, 3.0f, 1.0f);
     g.setColour (juce::Colours::white);
-    gfx::setFont (g, gfx::FontStyle { 0 });
+    gfx::setFont (g, gfx::FontStyle::Body);
     const auto textHeight = std::min (20.0f, bounds.getHeight());
     g.drawText (label, bounds.withTop (bounds.getBottom() - textHeight), juce::Justification::centred, false);
 }
@@ -198,7 +198,7 @@ namespace au::nodePanel
         g.setColour (juce::Colours::black);
         g.drawRoundedRectangle (bounds, 2.0f, 1.0f);
         g.setColour (juce::Colours::white);
-        gfx::setFont (g, gfx::FontStyle { 7 });
+        gfx::setFont (g, gfx::FontStyle::Caption);
         g.drawText ("Edit node", juce::Rectangle<float> (4.0f, 4.0f, std::max (0.0f, bounds.getWidth() - 8.0f), 20.0f), juce::Justification::centredLeft, true);
     }
 

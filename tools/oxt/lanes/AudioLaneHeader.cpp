@@ -73,7 +73,7 @@ void AudioLaneHeader::paint (juce::Graphics& g)
     g.fillRect (0, 0, 5, getHeight());
 
     g.setColour (juce::Colour (0xffffffff));
-    gfx::setFont (g, gfx::FontStyle { 14 });
+    gfx::setFont (g, gfx::FontStyle::HeaderText);
     g.drawText (track.getDisplayName(), juce::Rectangle<int> (10, 4, std::max (0, getWidth() - 14), std::max (0, getHeight() - 8)), juce::Justification::topLeft, false);
 }
 } // namespace oxt

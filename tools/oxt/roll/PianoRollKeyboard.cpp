@@ -48,7 +48,7 @@ void PianoRollKeyboard::paint (juce::Graphics& g)
         if (const auto label = labelOf (pitch); label.isNotEmpty())
         {
             g.setColour (juce::Colour (0xff333333));
-            gfx::setFont (g, gfx::FontStyle { 12 });
+            gfx::setFont (g, gfx::FontStyle::KeyName);
             g.drawText (label, juce::Rectangle<float> (-5.0f, y, width - 1.0f, whiteHeight), juce::Justification::bottomRight, true);
         }
     }

@@ -252,7 +252,7 @@ std::vector<LaneElem*> RollGrid::getObjectsInColumns (float x0, float x1) const
 const RollGrid::NoteName& RollGrid::getNoteName (int pitch, float width, float height)
 {
     if (! noteNameFont)
-        noteNameFont = gfx::getFont (gfx::FontStyle { 11 });
+        noteNameFont = gfx::getFont (gfx::FontStyle::NoteName);
 
     const auto key = std::make_tuple (pitch, width, height);
     auto found = noteNameLayouts.find (key);

@@ -50,7 +50,7 @@ void VelTagElem::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x99ffffff));
     g.fillRoundedRectangle (r, 3.0f);
     g.setColour (textColour);
-    gfx::setFont (g, gfx::FontStyle { 13 });
+    gfx::setFont (g, gfx::FontStyle::LaneLabel);
     g.drawText (label, r, juce::Justification::centred, true);
 }
 

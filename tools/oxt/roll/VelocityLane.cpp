@@ -29,7 +29,7 @@ namespace ve
 
     void VelTab::paintTabContent (juce::Graphics& g, juce::Rectangle<float>& area)
     {
-        gfx::setFont (g, gfx::FontStyle { 9 });
+        gfx::setFont (g, gfx::FontStyle::LaneValue);
         g.setColour (juce::Colour (0x66000000));
         g.drawText ("Ve", area.translated (1.0f, 1.0f), juce::Justification::centred, false);
         g.setColour (juce::Colours::white);

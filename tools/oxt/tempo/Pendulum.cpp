@@ -67,7 +67,7 @@ void PendulumWeight::paint (juce::Graphics& g)
     else
         g.fillRect (juce::Rectangle<float> (7.0f, 1.0f, w - 9.0f, 1.0f));
     g.setColour (getTextColour());
-    gfx::setFont (g, gfx::FontStyle { 3 });
+    gfx::setFont (g, gfx::FontStyle::BodyBold);
     g.drawText (juce::String (bpm), getLocalBounds(), juce::Justification::centred, false);
 }
 

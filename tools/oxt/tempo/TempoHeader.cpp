@@ -197,7 +197,7 @@ void TempoTab::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x66000000));
     gfx::drawRoundedRect (g, bounds.withHeight (bounds.getHeight() + 2.0f), 5.0f, 1.0f, true, true, false, false);
     g.setColour (juce::Colours::black);
-    gfx::setFont (g, gfx::FontStyle { 8 });
+    gfx::setFont (g, gfx::FontStyle::ToolbarText);
     g.drawText ("TEMPO", bounds, juce::Justification::centred, false);
 }
 
@@ -225,7 +225,7 @@ void TempoHeader::paint (juce::Graphics& g)
     g.setColour (backgroundColour);
     gfx::fillRoundedRect (g, bounds, 10.0f, false, false, true, false);
     g.setColour (labelColour);
-    gfx::setFont (g, gfx::FontStyle { 2 });
+    gfx::setFont (g, gfx::FontStyle::Tiny);
     g.drawText ("SNAP", juce::Rectangle<float> (10, 0, 40, 20), juce::Justification::centredLeft, false);
     g.drawText ("CHOMP", juce::Rectangle<float> (10, 35, 40, 20), juce::Justification::centredLeft, false);
     g.drawText ("TYPE", juce::Rectangle<float> (10, 80, 40, 20), juce::Justification::centredLeft, false);

@@ -69,7 +69,7 @@ void TempoMarkElem::paint (juce::Graphics& g)
     auto textArea = box.reduced (4.0f);
     textArea.setWidth (std::max (0.0f, textArea.getWidth()));
     textArea.setHeight (std::max (0.0f, textArea.getHeight()));
-    gfx::drawFittingText (g, point.getLabel(), textArea, juce::Justification::centredLeft, gfx::getFont (gfx::FontStyle { 3 }));
+    gfx::drawFittingText (g, point.getLabel(), textArea, juce::Justification::centredLeft, gfx::getFont (gfx::FontStyle::BodyBold));
     g.setColour (outlineColour.withMultipliedAlpha (alpha));
     gfx::drawRoundedRect (g, box, 1.0f, 1.0f, true, true, true, true);
 }
@@ -251,7 +251,7 @@ juce::String TempoLane::valueText (float val)
 void TempoLane::drawValues (juce::Graphics& g)
 {
     g.setColour (valueColour);
-    gfx::setFont (g, gfx::FontStyle { 13 });
+    gfx::setFont (g, gfx::FontStyle::LaneLabel);
     for (const auto& label : layoutValueLabels())
         if (label.visible)
             g.drawText (valueText (label.val), label.area, label.justification, false);

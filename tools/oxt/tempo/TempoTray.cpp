@@ -14,7 +14,7 @@ void TempoCurveLoadingOverlay::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour::fromRGBA (40, 100, 180, 120));
     g.setColour (juce::Colours::white.withAlpha (0.95f));
-    gfx::setFont (g, gfx::FontStyle { 22 });
+    gfx::setFont (g, gfx::FontStyle::ProseBold);
     g.drawText ("Loading tempo...", getLocalBounds(), juce::Justification::centred, true);
 }
 

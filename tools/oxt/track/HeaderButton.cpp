@@ -48,7 +48,7 @@ void HeaderButton::paint (juce::Graphics& g)
     g.fillRoundedRectangle (x + 2.0f, y + 2.0f, std::max (w3 - 5.0f, 0.0f), std::max (h3 - 5.0f, 0.0f), corner);
 
     g.setColour (text);
-    gfx::setFont (g, gfx::FontStyle { 15 });
+    gfx::setFont (g, gfx::FontStyle::ButtonText);
     g.drawText (label, juce::Rectangle<float> (x + 1.0f, y, w3 - 3.0f, h3 - 3.0f), juce::Justification::centred, true);
 }
 

@@ -13,7 +13,7 @@ void TrackNameLabel::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (hovered ? 0x33666666u : 0x33000000u));
     g.setColour (juce::Colour (0x66ffffffu));
-    gfx::setFont (g, gfx::FontStyle { 14 });
+    gfx::setFont (g, gfx::FontStyle::HeaderText);
     g.drawText (track.getDisplayName(), getLocalBounds(), juce::Justification::topLeft, false);
 }
 

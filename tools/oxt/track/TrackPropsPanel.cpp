@@ -17,7 +17,7 @@ TrackPropsPanel::TrackPropsPanel (Track t, IOxtHostActions& oxtera, TrackStyleSv
 
     for (auto* editor : { &nameEditor, &shortNameEditor })
     {
-        editor->applyFontToAllText (gfx::getFont (gfx::FontStyle { 14 }));
+        editor->applyFontToAllText (gfx::getFont (gfx::FontStyle::HeaderText));
         editor->onReturnKey = [this] { submitAndClose(); };
         addAndMakeVisible (*editor);
     }

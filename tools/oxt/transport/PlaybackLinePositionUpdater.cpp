@@ -104,7 +104,7 @@ void PlaybackLinePositionUpdater::sendRequest (bool polled)
     if (polled && ! transport.isPlaying())
         return;
 
-    actions::UpdatePlaybackLinePosition action;
+    auto action = actions::updatePlaybackLinePosition();
     action.setOnResponse ([token = Token (self)] (juce::var reply)
     {
         if (const auto updater = token.lock())

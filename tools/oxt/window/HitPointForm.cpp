@@ -83,7 +83,7 @@ void HitPointForm::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff000000));
     gfx::drawRoundedRect (g, bounds, 2.0f, 1.0f, true, true, true, true);
     g.setColour (juce::Colours::white);
-    gfx::setFont (g, gfx::FontStyle { 7 });
+    gfx::setFont (g, gfx::FontStyle::Caption);
     g.drawText ("Edit hit point", juce::Rectangle<int> (4, 4, juce::jmax (0, getWidth() - 8), 20), juce::Justification::centredLeft, true);
 }
 

@@ -62,7 +62,7 @@ void HitPointLabelElem::paint (juce::Graphics& g)
     gfx::fillRoundedRect (g, box, 3.0f, false, true, false, true);
 
     g.setColour (kTextColor);
-    gfx::setFont (g, gfx::FontStyle { 0 });
+    gfx::setFont (g, gfx::FontStyle::Body);
     const auto text = hitPoint ? hitPoint->getValueTree()[ids::label].toString() : juce::String();
     g.drawText (text, juce::Rectangle<float> (x + 4.0f, 32.0f, 92.0f, 4.0f), juce::Justification::centredLeft, true);
 

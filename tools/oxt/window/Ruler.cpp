@@ -70,7 +70,7 @@ void Ruler::drawRanger (juce::Graphics& g)
     // play-from button when the mark sits at the region's start.
     const auto label = getLaneScore().getActiveRegionLabel();
     const auto pad = juce::jmin (r.getWidth(), 25.0f);
-    gfx::setFont (g, gfx::FontStyle { 10 });
+    gfx::setFont (g, gfx::FontStyle::RulerNumber);
     g.setColour (band.withBrightness (0.9f));
     g.drawText (label, juce::Rectangle<float> (r.getX() + pad + 1.0f, 21.0f, r.getWidth() - pad, 20.0f), juce::Justification::centredLeft, true);
     g.setColour (band.withBrightness (0.2f));
@@ -92,7 +92,7 @@ void Ruler::beforePaint (juce::Graphics& g)
 
     drawRanger (g);
 
-    gfx::setFont (g, gfx::FontStyle { 7 });
+    gfx::setFont (g, gfx::FontStyle::Caption);
     if (const auto list = getLaneScore().findBarList())
     {
         for (const auto& node : *list)

@@ -47,7 +47,7 @@ void TempoDisplay::paint (juce::Graphics& g)
     g.setColour (textColour);
     // The whole tempo, made smaller when it is wider than the box ("100.0").
     const auto box = juce::Rectangle<int> (20, 0, juce::jmax (30, getWidth() - 24), getHeight()).toFloat();
-    gfx::drawFittingText (g, getText(), box, juce::Justification::centred, gfx::getFont (gfx::FontStyle { 0 }));
+    gfx::drawFittingText (g, getText(), box, juce::Justification::centred, gfx::getFont (gfx::FontStyle::Body));
 }
 
 void TempoDisplay::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

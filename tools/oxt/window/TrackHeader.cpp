@@ -150,7 +150,7 @@ void TrackHeader::paint (juce::Graphics& g)
         styleService.drawIconWidthHeight (g, *style.iconId, (wide - 83) / 2 + 5, 60, 48.0f);
 
     g.setColour (juce::Colours::white);
-    gfx::setFont (g, gfx::FontStyle { 14 });
+    gfx::setFont (g, gfx::FontStyle::HeaderText);
     g.drawText (staff->getName(), juce::Rectangle<int> (10, 4, std::max (w - 44, 0), std::max (h - 8, 0)), juce::Justification::topLeft, false);
 }
 

@@ -90,19 +90,19 @@ void PoserDisplay::paint (juce::Graphics& g)
     const juce::Colour digits (0xfff9b233);
     const juce::Rectangle<int> barBox (5, 0, 34, preferredHeight - 5);
 
-    gfx::setFont (g, gfx::FontStyle { 18 });
+    gfx::setFont (g, gfx::FontStyle::DisplayUnits);
     g.setColour (labelColour);
     g.drawText ("BEAT", juce::Rectangle<int> (44, 16, 26, 9), juce::Justification::centred, true);
     g.drawText ("TICKS", juce::Rectangle<int> (73, 16, 31, 9), juce::Justification::centred, true);
 
     // A faint 007 behind a bright 7: the display's unlit leading places.
-    gfx::setFont (g, gfx::FontStyle { 16 });
+    gfx::setFont (g, gfx::FontStyle::DisplayDigits);
     g.setColour (juce::Colour (0xff33607f).withAlpha (0.4f));
     g.drawText (juce::String (displayPoser.barId).paddedLeft ('0', 3), barBox, juce::Justification::centredRight, true);
     g.setColour (digits);
     g.drawText (juce::String (displayPoser.barId), barBox, juce::Justification::centredRight, true);
 
-    gfx::setFont (g, gfx::FontStyle { 0 });
+    gfx::setFont (g, gfx::FontStyle::Body);
     g.drawText (juce::String (displayPoser.beat), juce::Rectangle<int> (44, 1, 26, 16), juce::Justification::centred, true);
     g.setColour (digits.withAlpha (0.6f));
     g.drawText (juce::String (displayPoser.tick), juce::Rectangle<int> (73, 1, 31, 16), juce::Justification::centred, true);
@@ -152,7 +152,7 @@ void TimeDisplay::valueTreePropertyChanged (juce::ValueTree&, const juce::Identi
 void TimeDisplay::paint (juce::Graphics& g)
 {
     fillDisplayBackground (g, *this);
-    gfx::setFont (g, gfx::FontStyle { 7 });
+    gfx::setFont (g, gfx::FontStyle::Caption);
     g.setColour (juce::Colour (0xff63daea));
     g.drawText (text, juce::Rectangle<int> (20, 0, juce::jmax (0, getWidth() - 20), juce::jmax (0, getHeight() - 2)), juce::Justification::centred, true);
 }

@@ -20,7 +20,7 @@ FluteKey::TransposeIntervalInfo FluteKey::getTransposeIntervalInfo (TransposeDir
     keyPitch.setOctave (4);
 
     TransposeIntervalInfo info;
-    info.interval = direction.id == TransposeDirection::Concert ? music::Interval::fromPitchDistance (reference, keyPitch)
+    info.interval = direction == TransposeDirection::Concert ? music::Interval::fromPitchDistance (reference, keyPitch)
                                                                 : music::Interval::fromPitchDistance (keyPitch, reference);
     info.concertOctaves = keyOctave - 4;
     return info;

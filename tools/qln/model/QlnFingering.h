@@ -39,88 +39,66 @@ private:
     int holeCount = 6;
 };
 
-/** The flute's kind. Texts: "FiveHole", anything else reads SixHole. */
-struct QlnFluteType
+struct QlnFluteTypeNames
 {
-    enum Id : int
+    enum Value : int
     {
         FiveHole = 0,
         SixHole = 1
     };
-    Id id = SixHole;
 
-    struct Names
-    {
-        using Value = Id;
-        static constexpr const char* names[] = { "FiveHole", "SixHole" };
-        static constexpr Value fallback = SixHole;
-    };
-
-    static QlnFluteType fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
-    juce::String toString() const { return values::EnumText<Names>::toString (id); }
-    int getHoleCount() const { return id == FiveHole ? 5 : 6; }
+    static constexpr const char* names[] = { "FiveHole", "SixHole" };
+    static constexpr Value fallback = SixHole;
 };
 
-/** Where a new part goes: "Above", anything else reads Below. */
-struct NewPartPlace
+/** The flute's kind. Texts: "FiveHole", anything else reads SixHole. */
+using QlnFluteType = values::NamedEnum<QlnFluteTypeNames>;
+
+/** The holes of a flute of the kind: 5 or 6. */
+inline int holeCountOf (QlnFluteType type) { return type == QlnFluteType::FiveHole ? 5 : 6; }
+
+struct NewPartPlaceNames
 {
-    enum Id : int
+    enum Value : int
     {
         Above = 0,
         Below = 1
     };
-    Id id = Below;
 
-    struct Names
-    {
-        using Value = Id;
-        static constexpr const char* names[] = { "Above", "Below" };
-        static constexpr Value fallback = Below;
-    };
-
-    static NewPartPlace fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
-    juce::String toString() const { return values::EnumText<Names>::toString (id); }
+    static constexpr const char* names[] = { "Above", "Below" };
+    static constexpr Value fallback = Below;
 };
 
-/** The size of a new part: "Normal", anything else reads Small. */
-struct NewPartSize
+/** Where a new part goes: "Above", anything else reads Below. */
+using NewPartPlace = values::NamedEnum<NewPartPlaceNames>;
+
+struct NewPartSizeNames
 {
-    enum Id : int
+    enum Value : int
     {
         Normal = 0,
         Small = 1
     };
-    Id id = Small;
 
-    struct Names
-    {
-        using Value = Id;
-        static constexpr const char* names[] = { "Normal", "Small" };
-        static constexpr Value fallback = Small;
-    };
-
-    static NewPartSize fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
-    juce::String toString() const { return values::EnumText<Names>::toString (id); }
+    static constexpr const char* names[] = { "Normal", "Small" };
+    static constexpr Value fallback = Small;
 };
 
-/** Which way to transpose: "Concert", anything else reads NakaiTab. */
-struct TransposeDirection
+/** The size of a new part: "Normal", anything else reads Small. */
+using NewPartSize = values::NamedEnum<NewPartSizeNames>;
+
+struct TransposeDirectionNames
 {
-    enum Id : int
+    enum Value : int
     {
         Concert = 0,
         NakaiTab = 1
     };
-    Id id = NakaiTab;
 
-    struct Names
-    {
-        using Value = Id;
-        static constexpr const char* names[] = { "Concert", "NakaiTab" };
-        static constexpr Value fallback = NakaiTab;
-    };
-
-    static TransposeDirection fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
-    juce::String toString() const { return values::EnumText<Names>::toString (id); }
+    static constexpr const char* names[] = { "Concert", "NakaiTab" };
+    static constexpr Value fallback = NakaiTab;
 };
+
+/** Which way to transpose: "Concert", anything else reads NakaiTab. */
+using TransposeDirection = values::NamedEnum<TransposeDirectionNames>;
 } // namespace qln

@@ -34,7 +34,7 @@ void QlnFingeringMapper::loadPresetFromString (const juce::String& text)
         if (line.isEmpty() || line.startsWith ("//"))
             continue;
         if (line.startsWith ("["))
-            section = QlnFluteType::fromString (line.removeCharacters ("[] ")).id;
+            section = QlnFluteType::fromString (line.removeCharacters ("[] "));
 
         const auto pieces = juce::StringArray::fromTokens (line, "=", "");
         if (pieces.size() != 2)
@@ -66,7 +66,7 @@ std::optional<int> QlnFingeringMapper::soundingPitchOf (const juce::String& note
 
 std::optional<QlnFingering> QlnFingeringMapper::getFingeringForNoteNameOct (QlnFluteType type, const juce::String& noteNameOct) const
 {
-    const auto s = sections.find (type.id);
+    const auto s = sections.find (type);
     if (s == sections.end())
         return std::nullopt;
     if (const auto f = s->second.find (noteNameOct); f != s->second.end())
@@ -84,7 +84,7 @@ std::optional<QlnFingering> QlnFingeringMapper::getFingeringForNoteNameOct (QlnF
 
 std::map<juce::String, QlnFingering> QlnFingeringMapper::getSection (QlnFluteType type) const
 {
-    const auto s = sections.find (type.id);
+    const auto s = sections.find (type);
     return s == sections.end() ? std::map<juce::String, QlnFingering> {} : s->second;
 }
 } // namespace qln

@@ -54,6 +54,6 @@ public:
 
 private:
     QlnPreferences prefs;
-    std::map<QlnFluteType::Id, std::map<juce::String, QlnFingering>> sections;
+    std::map<QlnFluteType::Value, std::map<juce::String, QlnFingering>> sections;
 };
 } // namespace qln

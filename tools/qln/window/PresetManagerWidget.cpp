@@ -37,7 +37,7 @@ void PresetManagerCurrentLabel::paint (juce::Graphics& g)
     g.fillAll (enabled ? juce::Colours::white : juce::Colours::white.darker (0.6f));
     g.setColour (border);
     g.drawRect (getLocalBounds(), 1);
-    gfx::setFont (g, gfx::FontStyle (26));
+    gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawText (getShownName(), getLocalBounds().reduced (3), juce::Justification::centredRight);
 }
 
@@ -73,7 +73,7 @@ void PresetManagerDialogNew::Content::paint (juce::Graphics& g)
 {
     g.fillAll (QlnConstants::kMainColorDark);
     g.setColour (QlnConstants::kOverlayColor);
-    gfx::setFont (g, gfx::FontStyle (25));
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText ("NEW PRESET", 10, 20, 200, 20, juce::Justification::centredLeft);
 }
 
@@ -233,7 +233,7 @@ void PresetManagerWidget::editPreset()
 void PresetManagerWidget::paint (juce::Graphics& g)
 {
     g.setColour (QlnConstants::kColorCream);
-    gfx::setFont (g, gfx::FontStyle (25));
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText ("MANAGE PRESETS", 10, 10, getWidth() - 20, 20, juce::Justification::centredLeft);
 }
 

@@ -55,7 +55,7 @@ QlnDiagramBuilder::~QlnDiagramBuilder() { listened.removeListener (this); }
 void QlnDiagramBuilder::buildHoles()
 {
     holes.clear();
-    const int count = state.getFluteType().getHoleCount();
+    const int count = holeCountOf (state.getFluteType());
     for (int i = 0; i < count; ++i)
     {
         auto* hole = holes.add (new QlnDiagramHole());
@@ -118,7 +118,7 @@ QlnDiagBuilderContainer::QlnDiagBuilderContainer (QlnState state) : builder (std
 void QlnDiagBuilderContainer::paint (juce::Graphics& g)
 {
     g.setColour (QlnConstants::kColorDarkWood.darker (0.6f));
-    gfx::setFont (g, gfx::FontStyle (26));
+    gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawText ("USE SHIFT FOR HALF-HOLE", getLocalBounds().removeFromBottom (20), juce::Justification::centred);
 }
 
@@ -153,7 +153,7 @@ QlnFluteTypeWidget::~QlnFluteTypeWidget() { listened.removeListener (this); }
 
 void QlnFluteTypeWidget::sync()
 {
-    const bool five = state.getFluteType().id == QlnFluteType::FiveHole;
+    const bool five = state.getFluteType() == QlnFluteType::FiveHole;
     fiveHole.setPressed (five);
     sixHole.setPressed (! five);
 }

@@ -15,10 +15,10 @@ void paintDrawerCard (juce::Graphics& g, juce::Rectangle<int> bounds)
 
 namespace
 {
-void drawCaption (juce::Graphics& g, const juce::String& text, int style, int y, int width)
+void drawCaption (juce::Graphics& g, const juce::String& text, gfx::FontStyle style, int y, int width)
 {
     g.setColour (QlnConstants::kColorDarkWood);
-    gfx::setFont (g, gfx::FontStyle (style));
+    gfx::setFont (g, style);
     g.drawText (text, 10, y, width - 20, 25, juce::Justification::centredLeft);
 }
 } // namespace
@@ -28,7 +28,7 @@ FluteKeyEditor::FluteKeyEditor (QlnState s) : state (std::move (s))
 {
     editor.setMultiLine (false);
     editor.setJustification (juce::Justification::centred);
-    editor.setFont (gfx::getFont (gfx::FontStyle (25)));
+    editor.setFont (gfx::getFont (gfx::FontStyle::PanelText));
     editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
     editor.setColour (juce::TextEditor::textColourId, juce::Colours::black);
     editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
@@ -114,7 +114,7 @@ void FluteKeyEditor::paint (juce::Graphics& g)
     g.fillRoundedRectangle (area, 3.0f);
     g.setColour (QlnConstants::kColorDarkWood);
     g.drawRoundedRectangle (area, 3.0f, 1.0f);
-    gfx::setFont (g, gfx::FontStyle (25));
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText (getShownKey(), getLocalBounds(), juce::Justification::centred);
 }
 
@@ -187,7 +187,7 @@ TransposeWidget::~TransposeWidget() { listened.removeListener (this); }
 
 void TransposeWidget::syncFromState()
 {
-    const bool toConcert = state.getTransposeDirection().id == TransposeDirection::Concert;
+    const bool toConcert = state.getTransposeDirection() == TransposeDirection::Concert;
     concert.setPressed (toConcert);
     nakaiTab.setPressed (! toConcert);
     const bool intoNew = state.getTransposeIntoNewPart();
@@ -205,10 +205,10 @@ void TransposeWidget::valueTreePropertyChanged (juce::ValueTree&, const juce::Id
 void TransposeWidget::paint (juce::Graphics& g)
 {
     paintDrawerCard (g, getLocalBounds());
-    drawCaption (g, "TRANSPOSE", 25, 10, getWidth());
-    drawCaption (g, "FLUTE KEY (e.g. \"F#4\")", 26, 35, getWidth());
-    drawCaption (g, "CONVERT TO", 25, 70, getWidth());
-    drawCaption (g, "PLACEMENT", 25, 130, getWidth());
+    drawCaption (g, "TRANSPOSE", gfx::FontStyle::PanelText, 10, getWidth());
+    drawCaption (g, "FLUTE KEY (e.g. \"F#4\")", gfx::FontStyle::PanelCaption, 35, getWidth());
+    drawCaption (g, "CONVERT TO", gfx::FontStyle::PanelText, 70, getWidth());
+    drawCaption (g, "PLACEMENT", gfx::FontStyle::PanelText, 130, getWidth());
 }
 
 void TransposeWidget::resized()
@@ -240,9 +240,9 @@ void QlnExtrasWidget::paint (juce::Graphics& g)
 {
     paintDrawerCard (g, getLocalBounds());
     g.setColour (QlnConstants::kColorDarkWood);
-    gfx::setFont (g, gfx::FontStyle (25));
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText ("EXTRAS", 10, 10, getWidth() - 20, 20, juce::Justification::centredLeft);
-    gfx::setFont (g, gfx::FontStyle (26));
+    gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawText ("FILTER SELECTION", 10, 40, getWidth() - 20, 20, juce::Justification::centredLeft);
 }
 

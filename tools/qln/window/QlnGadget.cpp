@@ -68,7 +68,7 @@ void QlnGadget::paintOverlays (juce::Graphics& g)
     g.setColour (QlnConstants::kColorDarkWood.withAlpha (0.5f));
     g.fillRect (headBounds.getX() + 5, headBounds.getBottom() - 20 - 15, headBounds.getWidth() - 10, 15);
     g.setColour (QlnConstants::kColorCream);
-    gfx::setFont (g, gfx::FontStyle (26));
+    gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawText ("FLUTE TYPE", (int) client.getX() + 20, (int) client.getY() + 10, 80, 20, juce::Justification::centredLeft);
 }
 

@@ -5,8 +5,7 @@
 
 namespace syv
 {
-/** Where "Apply" writes: every staff or the selected ones. */
-struct ApplyTarget
+struct ApplyTargetNames
 {
     enum Value : int
     {
@@ -14,19 +13,13 @@ struct ApplyTarget
         SelectedStaves = 1
     };
 
-    Value value = AllStaves;
-
-    struct Names
-    {
-        using Value = ApplyTarget::Value;
-        static constexpr const char* names[] = { "AllStaves", "SelectedStaves" };
-        static constexpr Value fallback = AllStaves;
-    };
-
-    /** "SelectedStaves" is SelectedStaves; anything else AllStaves. */
-    static ApplyTarget fromString (const juce::String& text) { return { values::EnumText<Names>::fromString (text) }; }
-    juce::String toString() const { return values::EnumText<Names>::toString (value); }
+    static constexpr const char* names[] = { "AllStaves", "SelectedStaves" };
+    static constexpr Value fallback = AllStaves;
 };
+
+/** Where "Apply" writes: every staff or the selected ones. "SelectedStaves"
+    is SelectedStaves; anything else AllStaves. */
+using ApplyTarget = values::NamedEnum<ApplyTargetNames>;
 
 /** The tool's state ("SYV_STATE"): the apply options and the editor's layout. */
 class State

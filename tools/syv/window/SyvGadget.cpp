@@ -49,7 +49,7 @@ ApplyTargetWidget::~ApplyTargetWidget()
 
 void ApplyTargetWidget::syncFromState()
 {
-    const bool selected = state.getApplyTarget().value == ApplyTarget::SelectedStaves;
+    const bool selected = state.getApplyTarget() == ApplyTarget::SelectedStaves;
     allStaves.setPressed (! selected);
     selectedStaves.setPressed (selected);
 }
@@ -142,7 +142,7 @@ void SyvGadget::paintOverlays (juce::Graphics& g)
     }
     const auto area = getBodyClientArea();
     g.setColour (Constants::kOverlayColor);
-    g.setFont (gfx::getFont (gfx::FontStyle { 25 }));
+    g.setFont (gfx::getFont (gfx::FontStyle::PanelText));
     g.drawText ("OPTIONS", juce::Rectangle<float> (area.getX() + 10.0f, area.getY() + 280.0f, 130.0f, 24.0f), juce::Justification::centredLeft, true);
 }
 } // namespace syv

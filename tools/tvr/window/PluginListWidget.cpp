@@ -168,7 +168,7 @@ void PluginListWidget::paintListBoxItem (int rowNumber, juce::Graphics& g, int w
     if (p.loaded.has_value())
         pills.add (*p.loaded ? Pill { "LOADED", kPillLoadedBg, kText } : Pill { "FAILED", kPillFailedBg, kText });
 
-    const auto pillFont = gfx::getFont (gfx::FontStyle { 26 });
+    const auto pillFont = gfx::getFont (gfx::FontStyle::PanelCaption);
     g.setFont (pillFont);
     x = 30;
     for (const auto& pill : pills)

@@ -228,7 +228,7 @@ void TvrGadget::paintOverlays (juce::Graphics& g)
     }
 
     g.setColour (getOverlayColor());
-    gfx::setFont (g, gfx::FontStyle { 25 });
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText ("Search:", searchTitleBounds, juce::Justification::centredLeft, true);
     g.drawText (getAvailableTitle(), availableTitleBounds, juce::Justification::centredLeft, true);
     g.drawText (getBlacklistedTitle(), blacklistedTitleBounds, juce::Justification::centredLeft, true);

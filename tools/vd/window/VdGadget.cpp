@@ -95,7 +95,7 @@ void VdGadget::paintOverlays (juce::Graphics& g)
     const auto bodyArea = getBodyClientArea();
     const auto headArea = getHeadClientArea();
     const auto list = stemList.getBounds();
-    const auto captionFont = gfx::getFont (gfx::FontStyle (26));
+    const auto captionFont = gfx::getFont (gfx::FontStyle::PanelCaption);
     gfx::drawFittingText (g, "ADD FROM SELECTION", juce::Rectangle<float> (bodyArea.getX() + 10, bodyArea.getY() + 15, 60, 40),
                           juce::Justification::centred, captionFont, 2);
     gfx::drawFittingText (g, "TOGGLE ALL", juce::Rectangle<int> (list.getX() + 140, list.getBottom() + 10, 60, 12).toFloat(),
@@ -103,7 +103,7 @@ void VdGadget::paintOverlays (juce::Graphics& g)
     g.setFont (captionFont);
     g.drawText ("EXPORT FOLDER", (int) headArea.getX() + 20, (int) headArea.getY() + 10, 400, 20, juce::Justification::centredLeft, false);
 
-    gfx::setFont (g, gfx::FontStyle (0));
+    gfx::setFont (g, gfx::FontStyle::Body);
     g.drawText (Utils::shortenPath (scoreState.getExportFolder(), 80), (int) headArea.getX() + 20, (int) headArea.getY() + 29, 400, 20,
                 juce::Justification::centredLeft, true);
 }

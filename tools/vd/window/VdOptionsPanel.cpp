@@ -65,9 +65,9 @@ void VdOptionsPanel::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colour (VdConstants::kOverlayColor));
     const int w = getWidth() - 20;
-    gfx::setFont (g, gfx::FontStyle (25));
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText ("EXPORT OPTIONS", 20, 20, w, 20, juce::Justification::centredLeft, true);
-    gfx::setFont (g, gfx::FontStyle (26));
+    gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawText ("FILE FORMAT", 20, 40, w, 20, juce::Justification::centredLeft, true);
     g.drawText (secondCaption, 20, 80, w, 20, juce::Justification::centredLeft, true);
     g.drawText ("SAMPLE RATE", 20, 120, w, 20, juce::Justification::centredLeft, true);

@@ -10,7 +10,7 @@ void VdRemoveStemButton::paint (juce::Graphics& g)
     if (look == Look::hovered)
         colour = colour.brighter (0.3f);
     g.setColour (colour);
-    gfx::setFont (g, gfx::FontStyle (3));
+    gfx::setFont (g, gfx::FontStyle::BodyBold);
     auto area = getLocalBounds();
     if (look == Look::pressed)
         area.translate (1, 1);

@@ -95,7 +95,7 @@ void VdStemView::paint (juce::Graphics& g)
     g.fillRoundedRectangle (2.0f, 2.0f, (float) getWidth() - 4.0f, 1.0f, 1.0f);
     g.setColour (juce::Colour (0xff333333));
     g.drawRect (getLocalBounds(), 1);
-    gfx::setFont (g, gfx::FontStyle (0));
+    gfx::setFont (g, gfx::FontStyle::Body);
     g.drawText (stem.getName(), getNameArea(), juce::Justification::centredLeft, true);
 }
 

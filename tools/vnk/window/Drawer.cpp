@@ -51,7 +51,7 @@ void Drawer::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff333333));
     g.setColour (juce::Colour (Constants::kOverlayColor));
-    gfx::setFont (g, gfx::FontStyle (26));
+    gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawText ("SELECT ALL", getLabelArea(), juce::Justification::centredLeft, true);
 }
 

@@ -96,7 +96,7 @@ void PartItemWidget::paint (juce::Graphics& g)
     g.fillRoundedRectangle (2.0f, 2.0f, (float) getWidth() - 4.0f, 1.0f, 1.0f);
     g.setColour (juce::Colour (0xff333333));
     g.drawRect (getLocalBounds(), 1);
-    gfx::setFont (g, gfx::FontStyle (0));
+    gfx::setFont (g, gfx::FontStyle::Body);
     g.drawText (item.getName(), getNameArea(), juce::Justification::centredLeft, true);
 }
 

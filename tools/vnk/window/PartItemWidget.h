@@ -47,7 +47,7 @@ private:
     ScoreState::PartItem item;
     juce::ValueTree tree;
     IProductActionSender& sender;
-    ActionOpenPart openPartAction;
+    NamedAction openPartAction = actionOpenPart();
     ui::CheckBox checkBox;
     GadgetLed led;
     GadgetButton sibButton, pdfButton;

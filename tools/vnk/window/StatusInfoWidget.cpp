@@ -41,14 +41,14 @@ void StatusInfoWidget::paint (juce::Graphics& g)
     auto area = getLocalBounds();
     if (firstLine.isNotEmpty())
     {
-        const auto font = gfx::getFont (gfx::FontStyle (26));
+        const auto font = gfx::getFont (gfx::FontStyle::PanelCaption);
         g.setFont (font);
         g.drawText (firstLine, area.removeFromTop (juce::jmin (getHeight(), juce::roundToInt (font.getHeight()))),
                     juce::Justification::centredLeft, true);
     }
     if (secondLine.isNotEmpty())
     {
-        gfx::setFont (g, gfx::FontStyle (25));
+        gfx::setFont (g, gfx::FontStyle::PanelText);
         g.drawText (secondLine, area, juce::Justification::centredLeft, true);
     }
 }

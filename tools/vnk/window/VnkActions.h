@@ -1,30 +1,18 @@
 #pragma once
 
-#include "engine/action/WebSocketAction.h"
+#include "engine/action/NamedAction.h"
 
 namespace vnk
 {
 /** Asks for the score's file and its instruments. */
-struct ActionFetchPartList final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "fetchPartList"; }
-};
+inline NamedAction actionFetchPartList() { return NamedAction ("fetchPartList"); }
 
 /** Makes one part (its score or its PDF); the reply only says it is done. */
-struct ActionCreateParts final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "partsProcedureRun"; }
-};
+inline NamedAction actionCreateParts() { return NamedAction ("partsProcedureRun"); }
 
 /** Saves the full score as a PDF in the parts folder; the reply names it. */
-struct ActionCreatePdfFullScore final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "createPdfFullScore"; }
-};
+inline NamedAction actionCreatePdfFullScore() { return NamedAction ("createPdfFullScore"); }
 
 /** Opens a part's score in the host; no reply is awaited. */
-struct ActionOpenPart final : WebSocketAction
-{
-    juce::String getMethodName() const override { return "openPart"; }
-};
+inline NamedAction actionOpenPart() { return NamedAction ("openPart"); }
 } // namespace vnk

@@ -128,7 +128,7 @@ void VnkGadget::paintOverlays (juce::Graphics& g)
         g.setOpacity (1.0f);
         g.setColour (getOverlayColor());
     }
-    gfx::setFont (g, gfx::FontStyle (25));
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText ("SELECT A TEMPLATE", juce::Rectangle<float> (x + 10, y + 70, w - 20, 30), juce::Justification::centredLeft, true);
     g.drawText ("EXPORT", juce::Rectangle<float> (x + 10, y + 140, w - 20, 30), juce::Justification::centredLeft, true);
     g.drawText ("PDF", juce::Rectangle<float> (x + 10, y + 140, w - 20, 30), juce::Justification::centredRight, true);

@@ -220,7 +220,7 @@ void ChipContainerWidget::paint (juce::Graphics& g)
     if (! importMode)
         return;
     g.setColour (Constants::kChipContainerImportFill);
-    gfx::setFont (g, gfx::FontStyle (26));
+    gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawFittedText ("DROP MIDI\n HERE", area.toNearestInt(), juce::Justification::centred, 2, 1.0f);
 }
 

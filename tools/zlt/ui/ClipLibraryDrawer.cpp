@@ -137,7 +137,7 @@ void ClipLibraryItemWidget::paint (juce::Graphics& g)
     g.setColour (Constants::kDrawerBackground.brighter (0.25f));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
     g.setColour (Constants::kDrawerLabelColor);
-    gfx::setFont (g, gfx::FontStyle (25));
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText (juce::String (number), 5, 0, 10, getHeight(), juce::Justification::centredLeft);
 }
 

@@ -140,7 +140,7 @@ void OptionsDrawer::paint (juce::Graphics& g)
     g.setColour (Constants::kDrawerBackground);
     g.fillRect (1, 1, getWidth() - 2, getHeight() - 2);
     g.setColour (Constants::kDrawerLabelColor);
-    gfx::setFont (g, gfx::FontStyle (25));
+    gfx::setFont (g, gfx::FontStyle::PanelText);
     g.drawText ("OPTIONS", 20, 20, getWidth() - 40, 20, juce::Justification::centredLeft);
     g.drawText ("IMPORT QUANTIZE", 20, 95, getWidth() - 40, 20, juce::Justification::centredLeft);
 }

@@ -4,11 +4,11 @@
 
 TEST (CorventHostActions, MethodNamesAndTheCommandsArgument)
 {
-    EXPECT_EQ (cvt::ActionGetScoreContext().getMethodName(), "getScoreContext");
-    EXPECT_EQ (cvt::ActionReadScore().getMethodName(), "readScore");
-    EXPECT_EQ (cvt::ActionUndo().getMethodName(), "undo");
-    EXPECT_EQ (cvt::ActionRunScript().getMethodName(), "runScript");
-    EXPECT_TRUE (cvt::ActionGetScoreContext().getArg().isVoid());
+    EXPECT_EQ (cvt::actionGetScoreContext().getMethodName(), "getScoreContext");
+    EXPECT_EQ (cvt::actionReadScore().getMethodName(), "readScore");
+    EXPECT_EQ (cvt::actionUndo().getMethodName(), "undo");
+    EXPECT_EQ (cvt::actionRunScript().getMethodName(), "runScript");
+    EXPECT_TRUE (cvt::actionGetScoreContext().getArg().isVoid());
 
     cvt::ActionExecuteCommands execute;
     EXPECT_EQ (execute.getMethodName(), "executeCommands");
