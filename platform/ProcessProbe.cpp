@@ -3,6 +3,7 @@
 #include "platform/Environment.h"
 #include "platform/TextDecoding.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@ namespace platform
 {
 namespace
 {
+// The file's text up to its first NUL (cmdline separates the arguments by NULs).
 juce::String readSmallFile (const juce::String& path)
 {
     juce::FileInputStream in { juce::File (path) };
@@ -20,7 +22,9 @@ juce::String readSmallFile (const juce::String& path)
         return {};
     juce::MemoryBlock block;
     in.readIntoMemoryBlock (block, 4096);
-    return decodeUtf8 (block.getData(), block.getSize());
+    const auto* bytes = static_cast<const char*> (block.getData());
+    const auto end = std::find (bytes, bytes + block.getSize(), '\0');
+    return decodeUtf8 (bytes, (size_t) (end - bytes));
 }
 
 // stat: pid " (" command ") " state " " parent " " ...; the command may hold
@@ -33,7 +37,7 @@ bool readStat (const juce::String& pidFolder, RunningProcess& process)
     if (open < 0 || close < open)
         return false;
     process.command = stat.substring (open + 1, close);
-    const auto fields = juce::StringArray::fromTokens (stat.substring (close + 1), " ", {});
+    const auto fields = juce::StringArray::fromTokens (stat.substring (close + 1).trim(), " ", {});
     if (fields.size() < 2)
         return false;
     process.parent = fields[1].getIntValue();
@@ -44,9 +48,7 @@ bool readStat (const juce::String& pidFolder, RunningProcess& process)
 // process was started as names it whole.
 juce::String readProgram (const juce::String& pidFolder)
 {
-    const auto cmdline = readSmallFile (pidFolder + "/cmdline");
-    const auto argv0 = cmdline.upToFirstOccurrenceOf (juce::String::charToString (0), false, false);
-    return argv0.fromLastOccurrenceOf ("/", false, false);
+    return readSmallFile (pidFolder + "/cmdline").fromLastOccurrenceOf ("/", false, false);
 }
 
 bool isNamed (const RunningProcess& process, const juce::StringArray& names)
