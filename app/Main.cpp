@@ -5,6 +5,7 @@
 #include "engine/product/ProductRegistry.h"
 #include "platform/Display.h"
 #include "platform/Places.h"
+#include "platform/ProcessProbe.h"
 #include "platform/SingleInstance.h"
 
 #include <iostream>
@@ -23,6 +24,8 @@ juce::JUCEApplicationBase* createKitApp()
 
 int main (int argc, char* argv[])
 {
+    platform::setProcessTable (platform::processTableFromEnvironment());
+
     claimedInstance = std::make_unique<platform::SingleInstance> (platform::Places::fromEnvironment());
     switch (claimedInstance->claimOrHandOff (platform::joinCommandLine (argc, argv)))
     {

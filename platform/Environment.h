@@ -27,4 +27,10 @@ inline constexpr const char* connectPort = "QUORVIA_CONNECT_PORT";
 /** Set by tests for every kit process they start, which then installs no
     crash handler. */
 inline constexpr const char* noCrashHandler = "QV_NO_CRASH_HANDLER";
+
+/** Set by tests for every kit process they start, to the test program's
+    pid: the kit's process probe then counts only the processes started
+    below it (the test's stand-ins of the hosts), never the machine's. Read
+    once, when the kit's program starts. */
+inline constexpr const char* processesBelow = "QV_PROCESSES_BELOW";
 } // namespace platform::environment

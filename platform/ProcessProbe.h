@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+#include <vector>
+
 namespace platform
 {
 /** The Linux process names of the applications the kit asks about, by
@@ -18,4 +21,36 @@ int countRunningApplications (const juce::String& bundleId);
 
 /** How many running processes of this user have exactly this name. */
 int countProcessesNamed (const juce::StringArray& names);
+
+/** One running process, as a process table lists it. */
+struct RunningProcess
+{
+    int pid = 0;
+    int parent = 0;       // the pid of the process that started it
+    juce::String command; // the kernel's command name (at most 15 characters)
+    juce::String program; // the file name of the program it was started as
+};
+
+/** What the questions above read: the running processes of this user, the
+    asking process left out. */
+using ProcessTable = std::function<std::vector<RunningProcess>()>;
+
+/** The machine's table, read from /proc. */
+std::vector<RunningProcess> readSystemProcessTable();
+
+/** The machine's processes started below process `root` (its children,
+    theirs, and so on): a program that starts its own stand-ins of the
+    hosts looks at these alone, and never at the machine's other programs. */
+ProcessTable processesStartedBelow (int root);
+
+/** The table of a kit process: when its environment names a process in
+    QV_PROCESSES_BELOW (a test that started the kit), the processes started
+    below that one; else empty, which stands for the machine's. */
+ProcessTable processTableFromEnvironment();
+
+/** Makes `table` the one this process's questions read (the machine's
+    until set; empty sets the machine's again) and answers the one it
+    replaces. Set at start, before any thread asks; a test may set its own
+    for a while and put the earlier one back. Any thread. */
+ProcessTable setProcessTable (ProcessTable table);
 } // namespace platform

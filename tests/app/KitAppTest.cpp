@@ -3,6 +3,7 @@
 #include "engine/product/ProductMgr.h"
 #include "tests/engine/product/FakeProduct.h"
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace
 {
 struct KitAppTest : ::testing::Test
 {
+    qvtest::FakeProcessTable processes; // no host runs
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     std::unique_ptr<KitApp> app;

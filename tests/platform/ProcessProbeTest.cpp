@@ -22,6 +22,10 @@ TEST (ProcessProbe, MuseScoreByAnyOfItsNamesEvenPastFifteenCharacters)
     EXPECT_EQ (platform::countRunningApplications ("org.musescore.MuseScore"), 1);
     EXPECT_EQ (platform::countRunningApplications ("com.avid.sibelius"), 0);
     EXPECT_EQ (platform::countRunningApplications ("com.example.unknown"), 0);
+
+    // The kernel keeps 15 characters of the name; the program names it whole.
+    qvtest::FakeProcess longer ("mscore4portable-nightly");
+    EXPECT_EQ (platform::countProcessesNamed ({ "mscore4portable-nightly" }), 1);
 }
 
 TEST (ProcessProbe, ANameIsMatchedWholeNotAsAPrefix)

@@ -1,6 +1,9 @@
 #include "tests/support/FakeProcess.h"
 
+#include "platform/Environment.h"
+
 #include <csignal>
+#include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,5 +51,62 @@ void FakeProcess::kill()
         ::waitpid (pid, nullptr, 0);
         pid = -1;
     }
+}
+
+FakeProcessTable::FakeProcessTable (const juce::StringArray& running)
+{
+    names->running = running;
+    earlier = platform::setProcessTable ([names = names]
+                                         {
+                                             const std::scoped_lock hold (names->lock);
+                                             std::vector<platform::RunningProcess> table;
+                                             for (const auto& name : names->running)
+                                             {
+                                                 // pids no process of the machine has (above pid_max)
+                                                 const auto pid = 1 << 23 | (int) table.size();
+                                                 table.push_back ({ pid, 1, name.substring (0, 15), name });
+                                             }
+                                             return table;
+                                         });
+}
+
+FakeProcessTable::~FakeProcessTable()
+{
+    platform::setProcessTable (std::move (earlier));
+}
+
+void FakeProcessTable::start (const juce::String& name)
+{
+    const std::scoped_lock hold (names->lock);
+    names->running.add (name);
+}
+
+void FakeProcessTable::end (const juce::String& name)
+{
+    const std::scoped_lock hold (names->lock);
+    names->running.removeString (name);
+}
+
+void lookOnlyAtProcessesStartedHere()
+{
+    const auto self = (int) ::getpid();
+    ::setenv (platform::environment::processesBelow, juce::String (self).toRawUTF8(), 1);
+    platform::setProcessTable (platform::processesStartedBelow (self));
+}
+
+platform::ProcessOutcome OwnChildrenRunner::run (const juce::StringArray& argv, int timeoutMs)
+{
+    auto narrowed = argv;
+    if (argv[0] == "pgrep")
+    {
+        narrowed.insert (1, juce::String ((int) ::getpid()));
+        narrowed.insert (1, "-P");
+    }
+    return platform::systemProcessRunner().run (narrowed, timeoutMs);
+}
+
+bool OwnChildrenRunner::start (const juce::StringArray& argv)
+{
+    return platform::systemProcessRunner().start (argv);
 }
 } // namespace qvtest

@@ -1,9 +1,11 @@
 // The main of every test program that opens windows: the test thread is
 // JUCE's message thread, so tests may run the message loop, post calls and
 // use timers. Every test program runs in a home folder of its own, made
-// here and removed at the end, so no test ever touches the user's files.
+// here and removed at the end, so no test ever touches the user's files,
+// and looks only at the processes it started itself.
 
 #include "platform/Display.h"
+#include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,7 @@ int main (int argc, char** argv)
 
     qvtest::TempHome home;
     qvtest::keepCrashHandlerOutOfKitProcesses();
+    qvtest::lookOnlyAtProcessesStartedHere();
     XSetErrorHandler (ignoreXErrors);
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;

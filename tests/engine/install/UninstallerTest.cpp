@@ -61,7 +61,8 @@ TEST (Uninstaller, RefusesWhileSibeliusRuns)
     qvtest::FakeProcess sibelius ("Sibelius");
     ASSERT_TRUE (sibelius.isRunning());
 
-    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), places, platform::systemProcessRunner()));
+    qvtest::OwnChildrenRunner runner;
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), places, runner));
     ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (dialogs.shown[0].title, "Uninstall Quorvia");
     EXPECT_EQ (dialogs.shown[0].message, "Please close Sibelius before uninstalling Quorvia.");

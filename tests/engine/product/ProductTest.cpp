@@ -5,6 +5,7 @@
 #include "engine/product/ProductRegistry.h"
 #include "tests/engine/product/FakeProduct.h"
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/FakeProcess.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 
@@ -145,6 +146,7 @@ namespace
 {
 struct ProductMgrTest : ::testing::Test
 {
+    qvtest::FakeProcessTable processes; // no host runs
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::NullActionSender sender;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/KitServices.h"
+#include "tests/support/FakeProcess.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TestSupport.h"
 
@@ -10,8 +11,9 @@ namespace qvtest
 {
 /** What a test hands the kit: a scripted presenter (kept here so the test
     can read and answer it), a credential store in memory, the default clock
-    and link options (but for Sibelius counting as running), and the places
-    of the test's home. */
+    and link options (but for Sibelius counting as running), the places of
+    the test's home, and the system's runner but for pgrep, which looks only
+    at the test's own children. */
 struct TestServices
 {
     explicit TestServices (const TempHome& home) : places (home.places()) {}
@@ -24,7 +26,7 @@ struct TestServices
         return o;
     }();
     platform::Places places;
-    std::shared_ptr<platform::ProcessRunner> processes; // the system's when empty
+    std::shared_ptr<platform::ProcessRunner> processes = std::make_shared<OwnChildrenRunner>(); // pgrep: the test's own children
     KitServices::HostProbes hosts;                        // the system's probes where empty
 
     /** The services as the kit takes them. */

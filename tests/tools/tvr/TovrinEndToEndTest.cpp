@@ -11,14 +11,14 @@
 
 namespace
 {
-/** The system's runner, but pgrep's matches are narrowed to processes
-    named Sibelius: on a shared machine other test programs whose command
-    lines merely mention the name match "pgrep -f" too. */
-struct OnlySibeliusNamedProcesses : platform::ProcessRunner
+/** The system's runner, but pgrep looks only at the test's own children
+    and its matches are narrowed to processes named Sibelius: a stand-in's
+    command line may merely mention the name and match "pgrep -f" too. */
+struct OnlySibeliusNamedProcesses : qvtest::OwnChildrenRunner
 {
     platform::ProcessOutcome run (const juce::StringArray& argv, int timeoutMs) override
     {
-        auto outcome = platform::systemProcessRunner().run (argv, timeoutMs);
+        auto outcome = OwnChildrenRunner::run (argv, timeoutMs);
         if (argv[0] != "pgrep" || ! outcome.finished || (outcome.exitCode != 0 && outcome.exitCode != 1))
             return outcome;
         juce::StringArray kept;
@@ -29,7 +29,6 @@ struct OnlySibeliusNamedProcesses : platform::ProcessRunner
         outcome.exitCode = kept.isEmpty() ? 1 : 0;
         return outcome;
     }
-    bool start (const juce::StringArray& argv) override { return platform::systemProcessRunner().start (argv); }
 };
 
 struct TovrinEndToEnd : qvtest::ToolEndToEnd
