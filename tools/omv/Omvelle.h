@@ -52,10 +52,9 @@ public:
     int getHostRequestId() const { return hostRequestId; }
 
 private:
-    void writeStateFiles() override;
     void alert (const juce::String& text);
 
-    std::unique_ptr<HostScoreStatusWindow> statusWindow;
+    SecondaryWindow<HostScoreStatusWindow> statusWindow;
     ActionLoadHostScore loadAction;
     CallbackTimer hintTimer;
     int hostRequestId = 0;
