@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/product/CheckedStateFiles.h"
 #include "engine/product/Product.h"
-#include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/GadgetState.h"
@@ -39,9 +39,10 @@ enum class StateReading
 };
 
 /** A file the shell reads once for a tool and writes back at the moments
-    its saving rule names. A missing or broken file leaves the tool's tree
-    as it was (a broken one is put aside and reported), and so does a tree
-    of another type than the one expected. */
+    its saving rule names. A tree of another type than the one expected
+    leaves the tool's tree as it was. A missing or broken file (a broken one
+    is put aside and reported) leaves a replaced tree as it was and empties
+    one filled in place, as an empty file of its type would. */
 struct StateFile
 {
     juce::String name; ///< "state.xml"
@@ -156,7 +157,7 @@ public:
 protected:
     /** stateFileName: the file in the tool's state folder ("state.xml"). */
     explicit ToolShell (juce::String stateFileName, StateSaving whenToSave = StateSaving::onClose)
-        : ToolShell (StateFile { std::move (stateFileName), StateFolder::state, {}, {}, StateReading::fillInPlace, whenToSave, {}, {} })
+        : ToolShell (StateFile { .name = std::move (stateFileName), .saving = whenToSave })
     {
     }
 
@@ -195,9 +196,6 @@ protected:
                 if (kept.file.saving == StateSaving::onClose || kept.file.saving == StateSaving::onCloseAndOnExit)
                     writeFile (kept, true);
     }
-
-    /** Whether readStateOnce has run. */
-    bool isStateRead() const { return stateRead; }
 
     /** Replaces the window shown (the old one is released later), places
         the new one from the state and shows it on top. A window that is
@@ -314,23 +312,25 @@ private:
         const auto& file = kept.file;
         kept.path = (file.folder == StateFolder::state ? getStateDir() : getOrCreatePreferencesDir()).getChildFile (file.name);
         const bool found = kept.path.existsAsFile();
-        const auto read = text::readStateFile (kept.path, file.jsonFields.empty() ? text::StateCheck() : text::jsonPropertiesCheck (file.jsonFields));
-        if (! read->tree.isValid() && ! read.getDiagnostics().empty())
-            getServices().reportProblem (lang::Diagnostic::of (text::stateFileMovedAsideMessage (read)));
-        const auto tree = read->tree;
+        auto target = treeOf (kept);
+        // Filled in place, a file that gives no tree fills the tool's with an empty one.
+        const auto type = file.type.isValid() ? file.type : target.getType();
+        juce::ValueTree read;
+        if (file.reading == StateReading::fillInPlace)
+            read = juce::ValueTree (type);
+        attemptRetrieveCheckedFile (*this, read, kept.path, file.jsonFields.empty() ? text::StateCheck() : text::jsonPropertiesCheck (file.jsonFields));
 
         if (file.reading == StateReading::fillInPlace)
         {
-            auto target = treeOf (kept);
-            if (tree.hasType (file.type.isValid() ? file.type : target.getType()))
-                target.copyPropertiesAndChildrenFrom (tree, nullptr);
+            if (read.hasType (type))
+                target.copyPropertiesAndChildrenFrom (read, nullptr);
         }
-        else if (tree.isValid() && (! file.type.isValid() || tree.hasType (file.type)))
+        else if (read.isValid() && (! file.type.isValid() || read.hasType (file.type)))
         {
             if (isStateFile (kept))
-                state = State (tree);
+                state = State (read);
             else
-                *kept.replaced = kept.tree = tree;
+                *kept.replaced = kept.tree = read;
         }
         if (isStateFile (kept) && ! state.getTree().isValid())
             state = State();
