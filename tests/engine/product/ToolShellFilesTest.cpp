@@ -5,6 +5,7 @@
 // open). Stand-in windows: no display.
 
 #include "engine/product/ToolShell.h"
+#include "tests/engine/product/StandInWindow.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,26 +26,7 @@ struct FilesState
     juce::ValueTree getTree() const { return tree; }
 };
 
-/** A window that counts the living and records what the shell does to it. */
-struct StandInWindow
-{
-    static inline int living = 0;
-    StandInWindow() { ++living; }
-    ~StandInWindow() { --living; }
-
-    std::function<void()> onClose;
-    bool visible = false, onDesktop = false, onTop = false;
-    juce::Rectangle<int> bounds;
-
-    void addToDesktop (int = 0) { onDesktop = true; }
-    void setAlwaysOnTop (bool shouldBeOnTop) { onTop = shouldBeOnTop; }
-    void setVisible (bool shouldBeVisible) { visible = shouldBeVisible; }
-    void removeFromDesktop() { onDesktop = false; }
-    int getViewWidth() const { return 300; }
-    int getViewHeight() const { return 200; }
-    void setBounds (int x, int y, int w, int h) { bounds = { x, y, w, h }; }
-    void centreWithSize (int w, int h) { bounds = { -1, -1, w, h }; }
-};
+using qvtest::StandInWindow;
 
 /** A tool with a state file and a preferences file, each declared as the
     test asks. */
