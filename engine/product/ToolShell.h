@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/product/CheckedStateFiles.h"
 #include "engine/product/Product.h"
 #include "engine/text/TextUtils.h"
 #include "ui/gadget/Gadget2.h"
@@ -11,6 +12,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 /** When a tool writes its state file back. */
 enum class StateSaving
@@ -18,21 +20,113 @@ enum class StateSaving
     onClose,           ///< when its window closes
     onCloseAndOnExit,  ///< when its window closes and when the tool goes
     never,             ///< the state lives in memory only
-    onExit             ///< when the tool goes only; closing the window writes nothing
+    onExit,            ///< when the tool goes only; closing the window writes nothing
+    byTheTool          ///< read by the shell, written only by the tool itself as it changes
 };
 
-/** The shape every tool shares, over its state and its one window.
+/** Where a tool's file lies. */
+enum class StateFolder
+{
+    state,       ///< the tool's state folder in the kit's temp folder
+    preferences  ///< the tool's preferences folder, made when read or written
+};
+
+/** How a file's tree reaches the tool. */
+enum class StateReading
+{
+    fillInPlace, ///< copied into the tool's tree, so that everything that shares it sees it
+    replace      ///< the tree read becomes the tool's tree
+};
+
+/** A file the shell reads once for a tool and writes back at the moments
+    its saving rule names. A tree of another type than the one expected
+    leaves the tool's tree as it was. A missing or broken file (a broken one
+    is put aside and reported) leaves a replaced tree as it was and empties
+    one filled in place, as an empty file of its type would. */
+struct StateFile
+{
+    juce::String name; ///< "state.xml"
+    StateFolder folder = StateFolder::state;
+    /** The tree type the file must hold. None: with fillInPlace the tool's
+        tree's own type, with replace any type. */
+    juce::Identifier type;
+    /** Properties that hold JSON text the tool parses later: a file with
+        one that does not parse is put aside as a broken file is, instead of
+        failing every time the tool opens. */
+    std::vector<juce::Identifier> jsonFields;
+    StateReading reading = StateReading::fillInPlace;
+    StateSaving saving = StateSaving::onClose;
+    /** Runs after the read; found: the file was there before it. */
+    std::function<void (bool found)> afterRead;
+    /** Runs before each write while the tool lives (a window recording its
+        placement in the tree); not before the write on exit. */
+    std::function<void()> beforeWrite;
+};
+
+/** A tool's further window (a dialog, a settings or status window) beside
+    its main one, one at a time: a new one replaces the one shown, which is
+    released later. Declared after the tool's members the window refers to,
+    so that it goes first; deletes its window at once when it goes.
+    Message thread. */
+template <typename W>
+class SecondaryWindow
+{
+public:
+    SecondaryWindow() = default;
+    ~SecondaryWindow() { deleteNow(); }
+
+    /** Replaces the window shown (the old one is released later), lets
+        place put it on the desktop and give it its bounds, then shows it,
+        on top when asked. Returns the window shown. */
+    W& show (std::unique_ptr<W> next, const std::function<void (W&)>& place, bool onTop = true)
+    {
+        close();
+        window = std::move (next);
+        place (*window);
+        if (onTop)
+            window->setAlwaysOnTop (true);
+        window->setVisible (true);
+        return *window;
+    }
+
+    /** Takes the window off the screen and deletes it once the handler
+        that closed it (its own close button, say) has returned. */
+    void close() { gadget::releaseLater (window); }
+
+    /** Takes the window off the screen and deletes it at once. */
+    void deleteNow()
+    {
+        if (window != nullptr)
+            window->removeFromDesktop();
+        window.reset();
+    }
+
+    W* get() const { return window.get(); }
+    W* operator->() const { return window.get(); }
+    bool isShown() const { return window != nullptr; }
+
+private:
+    std::unique_ptr<W> window;
+
+    JUCE_DECLARE_NON_COPYABLE (SecondaryWindow)
+};
+
+/** The shape every tool shares, over its state, its files and its window.
 
     - The state: a value-tree wrapper (State::getTree()) read once from its
-      file in the tool's state folder, at the first need and in place, so
-      that everything that shares the tree sees it. Never in the
-      constructor: the kit hands a tool its places after building it. Only a
-      state that was read is written back, so a tool that never opened does
-      not replace the user's file with defaults.
+      file in the tool's state folder, at the first need and (unless its
+      StateFile says replace) in place, so that everything that shares the
+      tree sees it. Never in the constructor: the kit hands a tool its places
+      after building it. Further files (preferences, a library) are declared
+      beside it and read and written with it. Only files that were read are
+      written back, so a tool that never opened does not replace the user's
+      files with defaults.
     - The window: one at a time, placed from the state (a maximized gadget
       stays maximized), shown on top; closing takes it off the screen at
       once and deletes it once the handler that closed it (its own close
       button, say) has returned.
+    - Further windows: SecondaryWindow slots, declared after the members
+      their windows refer to.
     - Callbacks handed to other objects (timers, windows, the message
       queue) do nothing once the tool has gone: whileAlive. Replies to
       sendAction are already guarded by Product.
@@ -46,9 +140,12 @@ public:
     {
         deleteWindowNow();
         // The tool's identity has gone with the tool's part of the object,
-        // so the file is the one named when the state was read.
-        if (stateRead && (saving == StateSaving::onCloseAndOnExit || saving == StateSaving::onExit))
-            text::writeValueTreeFile (stateFile, state.getTree());
+        // so the files are the ones named when they were read, and the
+        // trees the ones the shell holds.
+        if (stateRead)
+            for (auto& kept : declaredFiles)
+                if (kept.file.saving == StateSaving::onCloseAndOnExit || kept.file.saving == StateSaving::onExit)
+                    writeFile (kept, false);
     }
 
     // isInterfaceOpen keeps Product's answer: only the tools whose open
@@ -60,57 +157,44 @@ public:
 protected:
     /** stateFileName: the file in the tool's state folder ("state.xml"). */
     explicit ToolShell (juce::String stateFileName, StateSaving whenToSave = StateSaving::onClose)
-        : fileName (std::move (stateFileName)), saving (whenToSave)
+        : ToolShell (StateFile { .name = std::move (stateFileName), .saving = whenToSave })
     {
     }
 
-    /** Reads the state file into the state, the first time only. */
+    /** The state file, declared in full. With replace, the file's tree
+        becomes the state (State (tree)), for a tool whose state nothing else
+        shares before it is read. */
+    explicit ToolShell (StateFile stateFile)
+    {
+        declaredFiles.push_back ({ std::move (stateFile), {}, nullptr, {} });
+    }
+
+    /** Declares a further file, read and written with the state, on the
+        tool's tree: filled in place, or (replace) reassigned to the file's
+        tree. Call from the tool's constructor; the tree must live as long
+        as the tool (the shell keeps a handle to it for the write on exit). */
+    void declareFile (StateFile file, juce::ValueTree& tree)
+    {
+        declaredFiles.push_back ({ std::move (file), tree, &tree, {} });
+    }
+
+    /** Reads every declared file, the first time only. */
     void readStateOnce()
     {
-        if (std::exchange (stateRead, true) || saving == StateSaving::never)
+        if (std::exchange (stateRead, true))
             return;
-        stateFile = getStateDir().getChildFile (fileName);
-        readStateFiles();
+        for (auto& kept : declaredFiles)
+            if (kept.file.saving != StateSaving::never)
+                readFile (kept);
     }
 
-    /** Writes the state file, when the state was read. */
+    /** Writes the files written when the window closes, when they were read. */
     void writeState()
     {
-        if (stateRead && saving != StateSaving::never)
-            writeStateFiles();
-    }
-
-    /** Reads the state file into the state in place. A tool that keeps more
-        files, or replaces its state rather than filling it, reads them here;
-        readStateOnce calls it once. */
-    virtual void readStateFiles() { retrieveStateFileInPlace (state.getTree(), fileName); }
-
-    /** Writes the state file; a tool that keeps more files writes them here
-        too. The shell's own destructor runs after the tool's and so writes
-        only the state file on exit: a tool whose exit write differs writes
-        in its own destructor. */
-    virtual void writeStateFiles() { storeStateFile (state.getTree(), fileName); }
-
-    const juce::String& getStateFileName() const { return fileName; }
-
-    /** Whether readStateOnce has run: a tool that writes further files in
-        its own destructor writes them only then, so that a tool that never
-        opened replaces none of the user's files. */
-    bool isStateRead() const { return stateRead; }
-
-    /** For a tool whose state nothing else shares: the state file's tree,
-        of whatever type, replaces the state's (State (tree)) rather than
-        filling it; a missing or broken file leaves the state as it was, and
-        a state left without a tree gets the defaults (State()). A tool's
-        readStateFiles calls it in place of the shell's. */
-    void replaceStateFromFile()
-    {
-        auto tree = state.getTree();
-        attemptRetrieveStateFile (tree, fileName);
-        if (! tree.isValid())
-            state = State();
-        else if (tree != state.getTree())
-            state = State (tree);
+        if (stateRead)
+            for (auto& kept : declaredFiles)
+                if (kept.file.saving == StateSaving::onClose || kept.file.saving == StateSaving::onCloseAndOnExit)
+                    writeFile (kept, true);
     }
 
     /** Replaces the window shown (the old one is released later), places
@@ -154,16 +238,39 @@ protected:
             next.centreWithSize (w, h);
     }
 
-    /** Writes the state back (unless it is written only on exit) and
-        releases the window later; nothing happens without a window. Usually
-        called from the window's own close button. */
+    /** Shows the window unless one is open (it then stays where it is): at
+        the saved corner, else centred, with its close button closing it.
+        make builds the window only when it is needed. */
+    template <typename Make>
+    void showPlacedOnce (std::optional<juce::Point<int>> savedCorner, Make make)
+    {
+        if (window != nullptr)
+            return;
+        std::unique_ptr<Window> next = make();
+        placeAtOrCentre (*next, savedCorner);
+        next->onClose = [this] { closeWindow(); };
+        showWindow (std::move (next));
+    }
+
+    /** Writes the files written on close (the state unless it is written
+        only on exit) and releases the window later; nothing happens without
+        a window. Usually called from the window's own close button. */
     void closeWindow()
     {
         if (window == nullptr)
             return;
-        if (saving != StateSaving::onExit)
-            writeState();
+        writeState();
         gadget::releaseLater (window);
+    }
+
+    /** For a tool whose window may be open when the tool goes: writes the
+        files written on close when it is, then deletes it at once, before
+        the tool's members it refers to go. */
+    void writeAndDeleteWindowOnExit()
+    {
+        if (window != nullptr)
+            writeState();
+        deleteWindowNow();
     }
 
     /** Takes the window off the screen and deletes it at once: for a tool
@@ -189,9 +296,65 @@ protected:
     State state;
 
 private:
-    juce::String fileName;
-    juce::File stateFile; // named when read, for the write on exit
-    StateSaving saving;
+    struct KeptFile
+    {
+        StateFile file;
+        juce::ValueTree tree;              // the tree written (not the state's: that is the state)
+        juce::ValueTree* replaced;         // the tool's tree a replace reassigns; null for the state
+        juce::File path;                   // named when read, for the write on exit
+    };
+
+    bool isStateFile (const KeptFile& kept) const { return &kept == &declaredFiles.front(); }
+    juce::ValueTree treeOf (const KeptFile& kept) const { return isStateFile (kept) ? state.getTree() : kept.tree; }
+
+    void readFile (KeptFile& kept)
+    {
+        const auto& file = kept.file;
+        kept.path = (file.folder == StateFolder::state ? getStateDir() : getOrCreatePreferencesDir()).getChildFile (file.name);
+        const bool found = kept.path.existsAsFile();
+        auto target = treeOf (kept);
+        // Filled in place, a file that gives no tree fills the tool's with an empty one.
+        const auto type = file.type.isValid() ? file.type : target.getType();
+        juce::ValueTree read;
+        if (file.reading == StateReading::fillInPlace)
+            read = juce::ValueTree (type);
+        attemptRetrieveCheckedFile (*this, read, kept.path, file.jsonFields.empty() ? text::StateCheck() : text::jsonPropertiesCheck (file.jsonFields));
+
+        if (file.reading == StateReading::fillInPlace)
+        {
+            if (read.hasType (type))
+                target.copyPropertiesAndChildrenFrom (read, nullptr);
+        }
+        else if (read.isValid() && (! file.type.isValid() || read.hasType (file.type)))
+        {
+            if (isStateFile (kept))
+                state = State (read);
+            else
+                *kept.replaced = kept.tree = read;
+        }
+        if (isStateFile (kept) && ! state.getTree().isValid())
+            state = State();
+
+        if (file.afterRead)
+            file.afterRead (found);
+    }
+
+    void writeFile (KeptFile& kept, bool toolAlive)
+    {
+        if (toolAlive && kept.file.beforeWrite)
+            kept.file.beforeWrite();
+        const auto tree = treeOf (kept);
+        if (kept.file.folder == StateFolder::preferences)
+        {
+            if (! kept.path.getParentDirectory().isDirectory())
+                kept.path.getParentDirectory().createDirectory();
+            if (! tree.isValid())
+                return;
+        }
+        text::writeValueTreeFile (kept.path, tree);
+    }
+
+    std::vector<KeptFile> declaredFiles;
     bool stateRead = false;
     std::unique_ptr<Window> window;
 };

@@ -1,31 +1,18 @@
 #include "tools/brv/BrvProduct.h"
 
-#include "engine/product/CheckedStateFiles.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
 
 namespace brv
 {
-BrvProduct::BrvProduct() : ToolShell (stateFileName) {}
+// A fingering is JSON inside the XML: one too deep to read puts its file
+// aside rather than failing every time the tool opens.
+BrvProduct::BrvProduct()
+    : ToolShell (StateFile { .name = stateFileName, .jsonFields = { "fingering" } })
+{
+    declareFile ({ .name = libraryFileName, .folder = StateFolder::preferences, .type = "STATE", .jsonFields = { "fingering" } }, libraryTree);
+}
 
 BrvProduct::~BrvProduct() = default;
-
-void BrvProduct::readStateFiles()
-{
-    // A fingering is JSON inside the XML: one too deep to read puts its
-    // file aside rather than failing every time the tool opens.
-    const auto fingerings = text::jsonPropertiesCheck ({ "fingering" });
-    retrieveCheckedStateFileInPlace (*this, state.getTree(), stateFileName, fingerings);
-    juce::ValueTree readLibrary ("STATE");
-    attemptRetrieveCheckedPreferencesFile (*this, readLibrary, libraryFileName, fingerings);
-    if (readLibrary.hasType ("STATE"))
-        library->getTree().copyPropertiesAndChildrenFrom (readLibrary, nullptr);
-}
-
-void BrvProduct::writeStateFiles()
-{
-    ToolShell::writeStateFiles();
-    storePreferencesFile (library->getTree(), libraryFileName);
-}
 
 void BrvProduct::onOpenInterface (const Summons&)
 {

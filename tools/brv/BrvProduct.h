@@ -42,10 +42,8 @@ public:
     BrvGadget* getGadget() const { return getWindow(); }
 
 private:
-    void readStateFiles() override;
-    void writeStateFiles() override;
-
     NamedAction insertAction = brvActionInsertDiagram();
     std::unique_ptr<BrvLibraryState> library = std::make_unique<BrvLibraryState>();
+    juce::ValueTree libraryTree = library->getTree();
 };
 } // namespace brv

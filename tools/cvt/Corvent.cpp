@@ -12,14 +12,20 @@ namespace
     const juce::String preferencesFileName ("cvt-preferences.xml");
 } // namespace
 
-Corvent::Corvent() : ToolShell (stateFileName), prefs (makeEmptyPreferences()) {}
+// Both files' trees replace the tool's; the preferences are written by
+// savePreferences only, without the device token.
+Corvent::Corvent()
+    : ToolShell (StateFile { .name = stateFileName, .type = ids::CVT_STATE, .reading = StateReading::replace, .afterRead = [this] (bool)
+                             { state.resetTransientFlags(); } }),
+      prefs (makeEmptyPreferences())
+{
+    declareFile ({ .name = preferencesFileName, .folder = StateFolder::preferences, .type = ids::CVT_PREFERENCES, .reading = StateReading::replace, .saving = StateSaving::byTheTool }, prefs);
+}
 
 Corvent::~Corvent()
 {
     // The window refers to the clients, which go before the shell does.
-    if (getWindow() != nullptr)
-        writeState();
-    deleteWindowNow();
+    writeAndDeleteWindowOnExit();
     chatController.reset();
     accountClient.reset();
 }
@@ -28,19 +34,6 @@ void Corvent::setServiceEndpoint (ServiceEndpoint e)
 {
     jassert (accountClient == nullptr);
     endpoint = std::move (e);
-}
-
-void Corvent::readStateFiles()
-{
-    // The file's tree replaces the state.
-    auto tree = state.getTree();
-    attemptRetrieveStateFile (tree, getStateFileName());
-    state = State (tree.hasType (ids::CVT_STATE) ? tree : makeEmptyState());
-    state.resetTransientFlags();
-
-    attemptRetrievePreferencesFile (prefs, preferencesFileName);
-    if (! prefs.hasType (ids::CVT_PREFERENCES))
-        prefs = makeEmptyPreferences();
 }
 
 void Corvent::start()

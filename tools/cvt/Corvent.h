@@ -65,8 +65,6 @@ public:
     juce::File getUsageLogFile();
 
 private:
-    void readStateFiles() override;
-
     juce::ValueTree prefs;
     std::unique_ptr<AccountClient> accountClient;
     std::unique_ptr<ChatController> chatController;

@@ -4,18 +4,14 @@
 
 namespace mvel
 {
-Morvel::Morvel() : ToolShell ("state.xml", StateSaving::onExit) {}
+// The file's tree becomes the state rather than filling it; the state is
+// written when the tool goes, not when the window closes.
+Morvel::Morvel()
+    : ToolShell (StateFile { .name = "state.xml", .type = mv::IDs::STATE, .reading = StateReading::replace, .saving = StateSaving::onExit })
+{
+}
 
 Morvel::~Morvel() = default;
-
-void Morvel::readStateFiles()
-{
-    // The file's tree becomes the state rather than filling it.
-    auto tree = state.getTree();
-    attemptRetrieveStateFile (tree, getStateFileName());
-    if (tree != state.getTree() && tree.hasType (mv::IDs::STATE))
-        state = MvState (tree);
-}
 
 void Morvel::onOpenInterface (const Summons& summons)
 {
@@ -26,18 +22,12 @@ void Morvel::onOpenInterface (const Summons& summons)
 
 void Morvel::showGadget()
 {
-    if (getWindow() != nullptr)
-        return;
     readStateOnce();
-    auto next = std::make_unique<MvGadget> (*this, state);
     const auto tree = state.getTree();
     std::optional<juce::Point<int>> saved;
     if (tree.hasProperty (mv::IDs::x) && tree.hasProperty (mv::IDs::y))
         saved = juce::Point<int> ((int) tree[mv::IDs::x], (int) tree[mv::IDs::y]);
-    placeAtOrCentre (*next, saved);
-    // The state is written when the tool goes, not when the window closes.
-    next->onClose = [this] { closeWindow(); };
-    showWindow (std::move (next));
+    showPlacedOnce (saved, [this] { return std::make_unique<MvGadget> (*this, state); });
 }
 
 void Morvel::apply (bool)

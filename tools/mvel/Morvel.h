@@ -54,8 +54,6 @@ public:
     }
 
 private:
-    void readStateFiles() override;
-
     MvActionApply action;
 };
 } // namespace mvel

@@ -13,12 +13,19 @@ const char* exportingText = "Exporting Sibelius score as PDF...";
 const char* couldNotLoadText = "Could not load the current score from Sibelius.";
 } // namespace
 
-Omvelle::Omvelle() : ToolShell (stateFileName) {}
+// The window records its placement in the state before each write.
+Omvelle::Omvelle()
+    : ToolShell (StateFile { .name = stateFileName, .beforeWrite = [this]
+                             {
+                                 if (auto* mainWindow = getWindow())
+                                     mainWindow->storeWindowState(); } })
+{
+}
 
 Omvelle::~Omvelle()
 {
     hintTimer.stopTimer();
-    statusWindow.reset();
+    statusWindow.deleteNow();
     // The kit may go with the window still open.
     storeState();
 }
@@ -67,7 +74,7 @@ void Omvelle::openWindow()
     {
         if (auto* peer = mainWindow->getPeer(); peer != nullptr && peer->isMinimised())
             peer->setMinimised (false);
-        if (statusWindow == nullptr)
+        if (! statusWindow.isShown())
             mainWindow->setAlwaysOnTop (true);
         mainWindow->toFront (true);
         mainWindow->getMainView().setHostScoreVisible (hostAlive);
@@ -84,10 +91,10 @@ void Omvelle::closeWindow()
 {
     ++hostRequestId;
     hintTimer.stopTimer();
-    if (statusWindow != nullptr)
+    if (statusWindow.isShown())
     {
         statusWindow->onClose = nullptr;
-        statusWindow.reset();
+        statusWindow.deleteNow();
     }
     // Usually called from the window's own close button.
     ToolShell::closeWindow();
@@ -101,34 +108,29 @@ void Omvelle::storeState()
         writeState();
 }
 
-void Omvelle::writeStateFiles()
-{
-    if (auto* mainWindow = getWindow())
-        mainWindow->storeWindowState();
-    ToolShell::writeStateFiles();
-}
-
 void Omvelle::loadHostScore()
 {
     auto* mainWindow = getWindow();
-    if (mainWindow == nullptr || statusWindow != nullptr)
+    if (mainWindow == nullptr || statusWindow.isShown())
         return;
     hintTimer.stopTimer();
     const int n = ++hostRequestId;
     mainWindow->getMainView().setLoadHostScoreEnabled (false);
     mainWindow->setAlwaysOnTop (false);
 
-    statusWindow = std::make_unique<HostScoreStatusWindow>();
-    statusWindow->onClose = [this] {
+    auto& shown = statusWindow.show (
+        std::make_unique<HostScoreStatusWindow>(), [] (HostScoreStatusWindow& next)
+        {
+            next.setText (exportingText);
+            next.showAboveScreenCentre(); });
+    shown.onClose = [this] {
         ++hostRequestId;
         finishHostScoreLoad();
     };
-    statusWindow->setText (exportingText);
-    statusWindow->showAboveScreenCentre();
 
     hintTimer.callback = [this, n] {
         hintTimer.stopTimer();
-        if (n == hostRequestId && statusWindow != nullptr)
+        if (n == hostRequestId && statusWindow.isShown())
             statusWindow->setText ("Click Allow in Sibelius to continue.");
     };
     hintTimer.startTimer (500);
@@ -141,7 +143,7 @@ void Omvelle::hostScoreProbeHandleReply (int requestId, juce::var)
     if (requestId != hostRequestId || getWindow() == nullptr)
         return;
     hintTimer.stopTimer();
-    if (statusWindow != nullptr)
+    if (statusWindow.isShown())
         statusWindow->setText (exportingText);
     juce::DynamicObject arg;
     const auto tree = state.getTree();
@@ -180,11 +182,11 @@ void Omvelle::loadHostScoreHandleReply (juce::var reply)
 void Omvelle::finishHostScoreLoad()
 {
     hintTimer.stopTimer();
-    if (statusWindow != nullptr)
+    if (statusWindow.isShown())
     {
         statusWindow->onClose = nullptr;
         // The status window's own close button may be what brought us here.
-        gadget::releaseLater (statusWindow);
+        statusWindow.close();
     }
     if (auto* mainWindow = getWindow())
     {

@@ -63,10 +63,9 @@ public:
     int getHostRequestId() const { return hostRequestId; }
 
 private:
-    void writeStateFiles() override;
     void alert (const juce::String& text);
 
-    std::unique_ptr<HostScoreStatusWindow> statusWindow;
+    SecondaryWindow<HostScoreStatusWindow> statusWindow;
     NamedAction loadAction = actionLoadHostScore();
     CallbackTimer hintTimer;
     int hostRequestId = 0;

@@ -35,7 +35,11 @@ namespace
 } // namespace
 
 Oxtera::Oxtera()
-    : ToolShell (stateFileName, StateSaving::onCloseAndOnExit),
+    : ToolShell (StateFile { .name = stateFileName, .saving = StateSaving::onCloseAndOnExit, .afterRead = [this] (bool)
+                             {
+                                 auto arrangement = state.getOrCreateArrangementState();
+                                 arrangement.getOrCreateCameraState();
+                                 arrangement.getOrCreateSnapSettings(); } }),
       preferencesTree (preferences::ids::OXT_PREFERENCES),
       preferences (preferencesTree),
       scoreTree (ids::SCORE),
@@ -46,6 +50,14 @@ Oxtera::Oxtera()
       wizardManager (state, *this),
       transportMgr (std::make_unique<TransportMgr> (*this, transport, *this))
 {
+    // The preferences are written when they change and when the tool goes;
+    // the old automation file moves into them once.
+    declareFile ({ .name = preferencesFileName, .folder = StateFolder::preferences, .type = preferences::ids::OXT_PREFERENCES, .saving = StateSaving::onExit, .afterRead = [this] (bool existed)
+                   {
+                       preferences.normalizeAutomationLayout();
+                       if (preferences::AutomLegacyConverter (getServices().paths().getKitRoot()).migrateInto (preferences, existed))
+                           savePreferences(); } },
+                 preferencesTree);
     SnapSettings::setGridBypassQuery (&lanes::isGridBypassHeld);
     quitApplication = []
     {
@@ -57,34 +69,8 @@ Oxtera::Oxtera()
 Oxtera::~Oxtera()
 {
     // The window refers to the score, the selection and the transport,
-    // which go before the shell does; the shell writes the state after.
+    // which go before the shell does; the shell writes the files after.
     closeKeyEditorWin();
-
-    // A tool that was never opened writes nothing over the user's files.
-    if (isStateRead())
-        savePreferences();
-
-    configWin.reset();
-}
-
-void Oxtera::readStateFiles()
-{
-    ToolShell::readStateFiles();
-
-    const auto preferencesFile = getPreferencesDir().getChildFile (preferencesFileName);
-    const auto preferencesExisted = preferencesFile.existsAsFile();
-    juce::ValueTree readPreferences (preferences::ids::OXT_PREFERENCES);
-    attemptRetrievePreferencesFile (readPreferences, preferencesFileName);
-    if (readPreferences.hasType (preferences::ids::OXT_PREFERENCES))
-        preferencesTree.copyPropertiesAndChildrenFrom (readPreferences, nullptr);
-    preferences.normalizeAutomationLayout();
-
-    if (preferences::AutomLegacyConverter (getServices().paths().getKitRoot()).migrateInto (preferences, preferencesExisted))
-        savePreferences();
-
-    auto arrangement = state.getOrCreateArrangementState();
-    arrangement.getOrCreateCameraState();
-    arrangement.getOrCreateSnapSettings();
 }
 
 void Oxtera::savePreferences() { storePreferencesFile (preferencesTree, preferencesFileName); }
@@ -258,14 +244,16 @@ void Oxtera::toFront()
 
 void Oxtera::showConfigWin()
 {
-    configWin.reset();
-    configWin = std::make_unique<ConfigWin> (*this, *this);
-    configWin->addToDesktop();
-    configWin->centreWithSize (600, configWin->getDefaultHeight());
+    configWin.deleteNow();
     if (auto* win = getWindow())
         win->setAlwaysOnTop (false);
-    configWin->addListener (this);
-    configWin->setVisible (true);
+    auto& shown = configWin.show (
+        std::make_unique<ConfigWin> (*this, *this), [] (ConfigWin& next)
+        {
+            next.addToDesktop();
+            next.centreWithSize (600, next.getDefaultHeight()); },
+        false);
+    shown.addListener (this);
 }
 
 void Oxtera::onAppMsg (AppMsg message)
@@ -280,7 +268,7 @@ void Oxtera::onAppMsg (AppMsg message)
             break;
         case AppMsg::configClosed:
             // Deleted on the next turn: the message may come from inside the window.
-            gadget::releaseLater (configWin);
+            configWin.close();
             if (auto* win = getWindow())
             {
                 win->setAlwaysOnTop (true);

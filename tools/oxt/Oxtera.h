@@ -105,9 +105,6 @@ public:
     std::function<void()> quitApplication;
 
 private:
-    /** The state and the preferences beside it, the old automation file
-        moved into them, and the arrangement the window expects. */
-    void readStateFiles() override;
     void sendUndoOrRedo (WebSocketAction& action, void (Oxtera::*handler) (const juce::var&));
     void refreshAfterUndoOrRedo (const juce::var& reply);
 
@@ -128,6 +125,6 @@ private:
     KeyEditorContext keyEditorContext;
     WizardManager wizardManager;
     std::unique_ptr<TransportMgr> transportMgr;
-    std::unique_ptr<ConfigWin> configWin;
+    SecondaryWindow<ConfigWin> configWin;
 };
 } // namespace oxt

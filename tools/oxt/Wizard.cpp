@@ -128,18 +128,17 @@ WizardManager::~WizardManager() = default;
 void WizardManager::showWizardWin (WizardWin::Mode mode, std::function<void()> next)
 {
     continuation = std::move (next);
-    window.reset();
-    window = std::make_unique<WizardWin> (state, *this);
-    window->setMode (mode);
-    window->addToDesktop();
-    window->centreWithSize (600, 400);
-    window->setVisible (true);
-    window->setAlwaysOnTop (true);
+    window.deleteNow();
+    window.show (std::make_unique<WizardWin> (state, *this), [mode] (WizardWin& shown)
+                 {
+        shown.setMode (mode);
+        shown.addToDesktop();
+        shown.centreWithSize (600, 400); });
 }
 
 void WizardManager::finish()
 {
-    window.reset();
+    window.deleteNow();
     if (auto next = std::exchange (continuation, nullptr))
         next();
 }

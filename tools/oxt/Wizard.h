@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/product/ToolShell.h"
 #include "tools/oxt/model/OxtState.h"
 #include "ui/gfx/MessageListener.h"
 
@@ -128,6 +129,6 @@ private:
     OxtState& state;
     Listener& listener;
     std::function<void()> continuation;
-    std::unique_ptr<WizardWin> window;
+    SecondaryWindow<WizardWin> window;
 };
 } // namespace oxt

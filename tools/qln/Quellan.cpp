@@ -15,6 +15,7 @@ Quellan::Quellan()
     : ToolShell (stateFileName),
       tracker ([this] { return classifyBundleId (getServices().frontmostApplicationBundleId()); })
 {
+    declareFile ({ .name = preferencesFileName, .folder = StateFolder::preferences, .type = ids::PREFERENCES }, preferencesTree);
     mapper = std::make_unique<QlnFingeringMapper> (preferences);
     museScoreCommand.readReply = [this] (const juce::String& id)
     { return MuseScoreFileBridge::tryReadReply (commFolder, id); };
@@ -35,21 +36,6 @@ Quellan::~Quellan()
     presenceTimer.stopTimer();
     tracker.stop();
     museScoreCommand.stop();
-}
-
-void Quellan::readStateFiles()
-{
-    ToolShell::readStateFiles();
-    juce::ValueTree readPreferences (ids::PREFERENCES);
-    attemptRetrievePreferencesFile (readPreferences, preferencesFileName);
-    if (readPreferences.hasType (ids::PREFERENCES))
-        preferences.getTree().copyPropertiesAndChildrenFrom (readPreferences, nullptr);
-}
-
-void Quellan::writeStateFiles()
-{
-    ToolShell::writeStateFiles();
-    storePreferencesFile (preferences.getTree(), preferencesFileName);
 }
 
 void Quellan::onOpenInterface (const Summons& summons)

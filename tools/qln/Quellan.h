@@ -93,8 +93,6 @@ private:
         }
     };
 
-    void readStateFiles() override;
-    void writeStateFiles() override;
     /** Forgets the command awaiting its reply; false, having said so, when
         there is no comm folder to write the next one to. */
     bool readyForNewCommand();
@@ -103,6 +101,7 @@ private:
     void checkHostPresence();
 
     QlnPreferences preferences;
+    juce::ValueTree preferencesTree = preferences.getTree();
     NamedAction autoInsertAction = qlnActionAutoInsert();
     QlnActionAutoInsertApply autoInsertApplyAction;
     NamedAction selectDiagramsAction = qlnActionSelectDiagrams();

@@ -29,18 +29,14 @@ void Tembrel::onOpenInterface (const Summons&)
 
 void Tembrel::showGadget()
 {
-    if (getWindow() != nullptr)
-        return;
-
-    auto next = std::make_unique<TbGadget> (*this, state);
-    next->setName (getDisplayName());
     std::optional<juce::Point<int>> saved;
     if (const auto p = state.getPosition())
         saved = juce::Point<int> (p->x, p->y);
-    placeAtOrCentre (*next, saved);
-    next->onClose = [this]
-    { closeGadget(); };
-    showWindow (std::move (next));
+    showPlacedOnce (saved, [this]
+                    {
+        auto next = std::make_unique<TbGadget> (*this, state);
+        next->setName (getDisplayName());
+        return next; });
 }
 
 void Tembrel::closeGadget()

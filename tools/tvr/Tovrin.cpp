@@ -6,30 +6,17 @@
 
 namespace tvr
 {
-using gadget::releaseLater;
-
 namespace
 {
     constexpr int dialogWidth = 480;
     constexpr int dialogHeight = 200;
-
-    void showDialog (juce::DocumentWindow& dialog)
-    {
-        dialog.addToDesktop();
-        dialog.centreWithSize (dialogWidth, dialogHeight);
-        dialog.setAlwaysOnTop (true);
-        dialog.setVisible (true);
-    }
 } // namespace
 
 Tovrin::Tovrin() : ToolShell (stateFileName) {}
 
-// The shell deletes the window after the dialogs, and saves nothing here.
-Tovrin::~Tovrin()
-{
-    closeSibelius.reset();
-    confirmExit.reset();
-}
+// The dialogs go with their slots, before the shell deletes the window; the
+// state is not saved here.
+Tovrin::~Tovrin() = default;
 
 // The cover and the stand-alone icon are one picture.
 void Tovrin::onOpenInterface (const Summons&)
@@ -77,27 +64,27 @@ void Tovrin::requestClose()
 
 void Tovrin::closeGadget()
 {
-    releaseLater (closeSibelius);
-    releaseLater (confirmExit);
+    closeSibelius.close();
+    confirmExit.close();
     closeWindow();
     if (requestShutdown)
         requestShutdown();
 }
 
 template <typename DialogType>
-DialogType& Tovrin::openDialog (std::unique_ptr<DialogType>& slot)
+DialogType& Tovrin::openDialog (SecondaryWindow<DialogType>& slot)
 {
-    releaseLater (slot);
-    slot = std::make_unique<DialogType>();
-    auto& shown = *slot;
+    auto& shown = slot.show (std::make_unique<DialogType>(), [] (DialogType& dialog)
+                             {
+        dialog.addToDesktop();
+        dialog.centreWithSize (dialogWidth, dialogHeight); });
     shown.onCancel = [this, &slot, &shown]
     { closeDialogLater (slot, &shown, {}); };
-    showDialog (shown);
     return shown;
 }
 
 template <typename DialogType>
-void Tovrin::closeDialogLater (std::unique_ptr<DialogType>& slot, DialogType* shown, std::function<void()> then)
+void Tovrin::closeDialogLater (SecondaryWindow<DialogType>& slot, DialogType* shown, std::function<void()> then)
 {
     // Posted, so that a dialog is never deleted inside its own button's
     // handler; a dialog replaced meanwhile is left to its replacement.
@@ -105,7 +92,7 @@ void Tovrin::closeDialogLater (std::unique_ptr<DialogType>& slot, DialogType* sh
                                                  {
         if (slot.get() != shown)
             return;
-        releaseLater (slot);
+        slot.close();
         if (then)
             then(); }));
 }

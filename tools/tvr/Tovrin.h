@@ -75,13 +75,13 @@ private:
     /** Shows a new dialog in the slot, replacing the one shown; its close
         button and "Cancel" close it. */
     template <typename DialogType>
-    DialogType& openDialog (std::unique_ptr<DialogType>& slot);
+    DialogType& openDialog (SecondaryWindow<DialogType>& slot);
     /** Posts: closes the dialog, if still the slot's, then runs then. */
     template <typename DialogType>
-    void closeDialogLater (std::unique_ptr<DialogType>& slot, DialogType* shown, std::function<void()> then);
+    void closeDialogLater (SecondaryWindow<DialogType>& slot, DialogType* shown, std::function<void()> then);
 
     std::unique_ptr<PloguePluginCatalogMgr> catalogue;
-    std::unique_ptr<ConfirmExitDialog> confirmExit;
-    std::unique_ptr<RequestCloseSibeliusDialog> closeSibelius;
+    SecondaryWindow<ConfirmExitDialog> confirmExit;
+    SecondaryWindow<RequestCloseSibeliusDialog> closeSibelius;
 };
 } // namespace tvr

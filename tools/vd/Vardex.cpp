@@ -14,7 +14,8 @@ namespace
 const juce::String sectionName { "Vardex" };
 } // namespace
 
-Vardex::Vardex() : ToolShell ("Vardex.xml") {}
+// The file's tree, of whatever type, replaces the state: nothing else shares it.
+Vardex::Vardex() : ToolShell (StateFile { .name = "Vardex.xml", .reading = StateReading::replace }) {}
 
 // Nothing is written here: the state and the stems reach their files only
 // when the window is closed. A conversion under way stops at its next block

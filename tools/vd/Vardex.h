@@ -63,7 +63,6 @@ public:
     VdGadget* getGadget() const { return getWindow(); }
 
 private:
-    void readStateFiles() override { replaceStateFromFile(); }
     bool isSummonFromShownScore (const juce::String& payload) const;
     void finishStemExport (int stemId, bool written);
 

@@ -5,7 +5,8 @@
 
 namespace vnk
 {
-Vinsker::Vinsker() : ToolShell ("Vinsker.xml") {}
+// The file's tree, of whatever type, replaces the state: nothing else shares it.
+Vinsker::Vinsker() : ToolShell (StateFile { .name = "Vinsker.xml", .reading = StateReading::replace }) {}
 
 Vinsker::~Vinsker() = default;
 

@@ -45,7 +45,6 @@ public:
     bool isCancelled() const { return cancelled; }
 
 private:
-    void readStateFiles() override { replaceStateFromFile(); }
     void advance (const juce::var& reply);
 
     ScoreState scoreState;

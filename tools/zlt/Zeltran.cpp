@@ -1,7 +1,6 @@
 #include "tools/zlt/Zeltran.h"
 
 #include "engine/comm/MuseScoreMailbox.h"
-#include "engine/product/CheckedStateFiles.h"
 #include "engine/text/OutsideText.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
@@ -32,7 +31,12 @@ juce::var object (std::initializer_list<std::pair<const char*, juce::var>> membe
 } // namespace
 
 Zeltran::Zeltran()
-    : ToolShell ("Zeltran.xml", StateSaving::onCloseAndOnExit),
+    // Clips are JSON inside the XML: one too deep to read puts the file
+    // aside rather than failing every time the tool opens.
+    : ToolShell (StateFile { .name = "Zeltran.xml", .jsonFields = { State::chipContent, State::exportChipContent, State::importChipContent }, .saving = StateSaving::onCloseAndOnExit, .afterRead = [this] (bool)
+                             {
+                                 state.migrateLegacyChipContent();
+                                 state.ensureSnapSettingsDefault(); } }),
       tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::None; })
 {
     museScoreCommand.readReply = [this] (const juce::String& id)
@@ -70,16 +74,6 @@ juce::File Zeltran::getDragFolder() const
 }
 
 //==============================================================================
-void Zeltran::readStateFiles()
-{
-    // Clips are JSON inside the XML: one too deep to read puts the file
-    // aside rather than failing every time the tool opens.
-    retrieveCheckedStateFileInPlace (*this, state.getTree(), getStateFileName(),
-                                     text::jsonPropertiesCheck ({ State::chipContent, State::exportChipContent, State::importChipContent }));
-    state.migrateLegacyChipContent();
-    state.ensureSnapSettingsDefault();
-}
-
 void Zeltran::onOpenInterface (const Summons& summons)
 {
     readStateOnce();

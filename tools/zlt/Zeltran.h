@@ -91,8 +91,6 @@ public:
     juce::File getDragFolder() const;
 
 private:
-    void readStateFiles() override;
-
     void startFetch (bool fullScore);
     void startPolling (PendingCommand kind, const juce::String& id);
     bool museScorePluginIsServing() const;

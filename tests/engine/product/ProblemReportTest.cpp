@@ -39,7 +39,7 @@ TEST_F (ProblemReportTest, AFilePutAsideIsReportedToTheApplicationAndNeverShownB
     const Case cases[] = {
         { "state", stateDir, [&] (juce::ValueTree& tree) { product.attemptRetrieveStateFile (tree, "Fake.xml"); } },
         { "preferences", product.getOrCreatePreferencesDir(), [&] (juce::ValueTree& tree) { product.attemptRetrievePreferencesFile (tree, "Fake.xml"); } },
-        { "checked preferences", product.getOrCreatePreferencesDir(), [&] (juce::ValueTree& tree) { attemptRetrieveCheckedPreferencesFile (product, tree, "Fake.xml", refuseAll); } },
+        { "checked preferences", product.getOrCreatePreferencesDir(), [&] (juce::ValueTree& tree) { attemptRetrieveCheckedFile (product, tree, product.getOrCreatePreferencesDir().getChildFile ("Fake.xml"), refuseAll); } },
     };
     for (const auto& c : cases)
     {

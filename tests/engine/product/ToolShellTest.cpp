@@ -6,6 +6,7 @@
 // needed.
 
 #include "engine/product/ToolShell.h"
+#include "tests/engine/product/StandInWindow.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/TestSupport.h"
 
@@ -22,29 +23,7 @@ struct ShellState
     juce::ValueTree getTree() const { return tree; }
 };
 
-/** What the shell asks of a window that places itself; counts the living. */
-struct StandInWindow
-{
-    static inline int living = 0;
-    StandInWindow() { ++living; }
-    ~StandInWindow() { --living; }
-
-    std::function<void()> onClose;
-    bool visible = false, onDesktop = false;
-
-    void addToDesktop (int) { onDesktop = true; }
-    void setAlwaysOnTop (bool) {}
-    void setVisible (bool shouldBeVisible) { visible = shouldBeVisible; }
-    void removeFromDesktop() { onDesktop = false; }
-
-    /** The close button: runs the callback, then reads its own members as
-        a button's handler does on the way out. */
-    bool pressClose()
-    {
-        onClose();
-        return visible;
-    }
-};
+using qvtest::StandInWindow;
 
 class ShellTool : public ToolShell<ShellState, StandInWindow>
 {

@@ -1,0 +1,262 @@
+// The files a tool declares to its shell (read once, in place or replacing,
+// a tree of another type kept out, written only once read and at the
+// moments each file's saving rule names) and its further windows (shown,
+// placed, closed and released later, deleted when the tool goes with one
+// open). Stand-in windows: no display.
+
+#include "engine/product/ToolShell.h"
+#include "tests/engine/product/StandInWindow.h"
+#include "tests/engine/product/TestServices.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::Identifier stateType ("FILES_STATE");
+const juce::Identifier prefsType ("FILES_PREFS");
+const juce::Identifier colour ("colour");
+const juce::Identifier clip ("clip");
+
+struct FilesState
+{
+    FilesState() = default;
+    explicit FilesState (juce::ValueTree t) : tree (std::move (t)) {}
+    juce::ValueTree tree { stateType };
+    juce::ValueTree getTree() const { return tree; }
+};
+
+using qvtest::StandInWindow;
+
+/** A tool with a state file and a preferences file, each declared as the
+    test asks. */
+class FilesTool : public ToolShell<FilesState, StandInWindow>
+{
+public:
+    FilesTool (StateFile stateFile, StateFile prefsFile) : ToolShell (std::move (stateFile))
+    {
+        declareFile (std::move (prefsFile), prefs);
+    }
+
+    juce::String getCode() const override { return "FILES"; }
+    juce::String getInternalName() const override { return "Files"; }
+    juce::String getDisplayName() const override { return "Files"; }
+
+    void onOpenInterface (bool, juce::String) override
+    {
+        readStateOnce();
+        showPlacedOnce (std::nullopt, [] { return std::make_unique<StandInWindow>(); });
+    }
+
+    using ToolShell::closeWindow;
+    using ToolShell::writeState;
+
+    juce::ValueTree prefs { prefsType };
+    SecondaryWindow<StandInWindow> dialog;
+};
+
+struct ToolShellFilesTest : ::testing::Test
+{
+    qvtest::TempHome home;
+    qvtest::TestServices services { home };
+
+    static StateFile stateFile (StateReading reading = StateReading::fillInPlace, StateSaving saving = StateSaving::onClose)
+    {
+        return { .name = "state.xml", .type = stateType, .reading = reading, .saving = saving };
+    }
+
+    static StateFile prefsFile (StateSaving saving = StateSaving::onClose)
+    {
+        return { .name = "prefs.xml", .folder = StateFolder::preferences, .type = prefsType, .saving = saving };
+    }
+
+    std::unique_ptr<FilesTool> makeTool (StateFile state, StateFile prefs)
+    {
+        auto tool = std::make_unique<FilesTool> (std::move (state), std::move (prefs));
+        tool->setServices (services.services());
+        return tool;
+    }
+
+    juce::File stateOf (FilesTool& tool) { return tool.getStateDir().getChildFile ("state.xml"); }
+    juce::File prefsOf (FilesTool& tool) { return tool.getPreferencesDir().getChildFile ("prefs.xml"); }
+
+    static void write (const juce::File& file, const juce::Identifier& type, const juce::String& value)
+    {
+        juce::ValueTree tree (type);
+        tree.setProperty (colour, value, nullptr);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (tree.toXmlString()));
+    }
+
+    static juce::String colourIn (const juce::File& file)
+    {
+        return juce::ValueTree::fromXml (file.loadFileAsString())[colour].toString();
+    }
+
+    void TearDown() override
+    {
+        qvtest::pumpMessages (10);
+        EXPECT_EQ (StandInWindow::living, 0) << "a released window was never deleted";
+    }
+};
+} // namespace
+
+TEST_F (ToolShellFilesTest, EachFileIsReadOnceInPlaceOrReplacingWithATreeOfAnotherTypeKeptOut)
+{
+    struct Case
+    {
+        const char* what;
+        StateReading reading;
+        juce::Identifier typeOnDisk;
+        bool taken, sameTree;
+    };
+    const Case cases[] = {
+        { "in place", StateReading::fillInPlace, stateType, true, true },
+        { "replacing", StateReading::replace, stateType, true, false },
+        { "in place, other type", StateReading::fillInPlace, "OTHER", false, true },
+        { "replacing, other type", StateReading::replace, "OTHER", false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto tool = makeTool (stateFile (c.reading), prefsFile());
+        write (stateOf (*tool), c.typeOnDisk, "red");
+        write (prefsOf (*tool), prefsType, "green");
+        auto shared = tool->getState().getTree();
+        auto sharedPrefs = tool->prefs;
+
+        tool->openInterface ({});
+        EXPECT_EQ (tool->getState().getTree()[colour].toString(), c.taken ? "red" : "");
+        EXPECT_EQ (tool->getState().getTree() == shared, c.sameTree);
+        EXPECT_EQ (sharedPrefs[colour].toString(), "green") << "the second file is read with the first";
+
+        // Read once: a second summons keeps what the user changed in memory.
+        write (stateOf (*tool), stateType, "blue");
+        tool->getState().getTree().setProperty (colour, "edited", nullptr);
+        tool->openInterface ({});
+        EXPECT_EQ (tool->getState().getTree()[colour].toString(), "edited");
+        tool->getWindow()->onClose();
+    }
+}
+
+TEST_F (ToolShellFilesTest, ABrokenOrMissingFileLeavesTheDefaultsAndABrokenOneIsReported)
+{
+    auto tool = makeTool (stateFile (StateReading::replace), prefsFile());
+    ASSERT_TRUE (stateOf (*tool).getParentDirectory().createDirectory());
+    ASSERT_TRUE (stateOf (*tool).replaceWithText ("<FILES_STATE colour=\"red\""));
+    tool->openInterface ({});
+    EXPECT_TRUE (tool->getState().getTree().hasType (stateType));
+    EXPECT_FALSE (tool->getState().getTree().hasProperty (colour));
+    EXPECT_TRUE (tool->prefs.hasType (prefsType));
+    EXPECT_EQ (services.presenter->messages().size(), 1) << "the broken state file, not the missing preferences";
+    tool->getWindow()->onClose();
+}
+
+TEST_F (ToolShellFilesTest, AFileWithJsonThatDoesNotParseIsPutAside)
+{
+    auto state = stateFile();
+    state.jsonFields = { clip };
+    auto tool = makeTool (state, prefsFile());
+    juce::ValueTree onDisk (stateType);
+    onDisk.setProperty (colour, "red", nullptr);
+    onDisk.setProperty (clip, "{\"notes\": [", nullptr);
+    ASSERT_TRUE (stateOf (*tool).getParentDirectory().createDirectory());
+    ASSERT_TRUE (stateOf (*tool).replaceWithText (onDisk.toXmlString()));
+
+    tool->openInterface ({});
+    EXPECT_FALSE (tool->getState().getTree().hasProperty (colour));
+    EXPECT_FALSE (stateOf (*tool).existsAsFile()) << "put aside, so the next opening does not fail on it again";
+    EXPECT_EQ (services.presenter->messages().size(), 1);
+    tool->getWindow()->onClose();
+}
+
+TEST_F (ToolShellFilesTest, EachFileIsWrittenAtItsOwnMomentsAndOnlyOnceRead)
+{
+    struct Case
+    {
+        StateSaving saving;
+        bool writtenOnClose, writtenOnExit, read;
+    };
+    const Case cases[] = {
+        { StateSaving::onClose, true, false, true },
+        { StateSaving::onCloseAndOnExit, true, true, true },
+        { StateSaving::onExit, false, true, true },
+        { StateSaving::byTheTool, false, false, true },
+        { StateSaving::never, false, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.saving);
+        // The state is written on close only: the preferences follow their own rule.
+        auto tool = makeTool (stateFile(), prefsFile (c.saving));
+        write (prefsOf (*tool), prefsType, "red");
+        tool->openInterface ({});
+        EXPECT_EQ (tool->prefs[colour].toString(), c.read ? "red" : "");
+        tool->prefs.setProperty (colour, "closed", nullptr);
+        tool->getState().getTree().setProperty (colour, "closed", nullptr);
+        tool->getWindow()->onClose();
+        EXPECT_EQ (colourIn (stateOf (*tool)), "closed");
+        EXPECT_EQ (colourIn (prefsOf (*tool)), c.writtenOnClose ? "closed" : "red");
+
+        tool->prefs.setProperty (colour, "exited", nullptr);
+        const auto prefs = prefsOf (*tool);
+        tool.reset();
+        EXPECT_EQ (colourIn (prefs), c.writtenOnExit ? "exited" : c.writtenOnClose ? "closed" : "red");
+    }
+
+    // Never opened: neither file is written, on close or on exit.
+    auto tool = makeTool (stateFile (StateReading::fillInPlace, StateSaving::onCloseAndOnExit), prefsFile (StateSaving::onCloseAndOnExit));
+    write (stateOf (*tool), stateType, "mine");
+    write (prefsOf (*tool), prefsType, "mine");
+    tool->writeState();
+    const auto state = stateOf (*tool), prefs = prefsOf (*tool);
+    tool.reset();
+    EXPECT_EQ (colourIn (state), "mine");
+    EXPECT_EQ (colourIn (prefs), "mine");
+}
+
+TEST_F (ToolShellFilesTest, ASecondaryWindowIsPlacedShownClosedAndReleasedLater)
+{
+    auto tool = makeTool (stateFile(), prefsFile());
+    tool->openInterface ({});
+    tool->getState().getTree().setProperty ("x", 40, nullptr);
+
+    const auto placeFromState = [&tool] (StandInWindow& w)
+    {
+        w.addToDesktop();
+        w.setBounds ((int) tool->getState().getTree()["x"], 10, 200, 100);
+    };
+    auto& first = tool->dialog.show (std::make_unique<StandInWindow>(), placeFromState);
+    EXPECT_TRUE (first.visible && first.onDesktop && first.onTop);
+    EXPECT_EQ (first.bounds, juce::Rectangle<int> (40, 10, 200, 100));
+
+    // A second one replaces it; the first leaves the screen at once and is
+    // deleted once its handler has returned.
+    auto& second = tool->dialog.show (std::make_unique<StandInWindow>(), placeFromState, false);
+    EXPECT_FALSE (second.onTop) << "on top only when asked";
+    EXPECT_FALSE (first.onDesktop);
+    EXPECT_EQ (StandInWindow::living, 3);
+    qvtest::pumpMessages (10);
+    EXPECT_EQ (StandInWindow::living, 2);
+
+    // Closed from inside its own handler: still alive while it unwinds.
+    second.onClose = [&tool] { tool->dialog.close(); };
+    second.onClose();
+    EXPECT_FALSE (tool->dialog.isShown());
+    EXPECT_EQ (StandInWindow::living, 2);
+    qvtest::pumpMessages (10);
+    EXPECT_EQ (StandInWindow::living, 1);
+    tool->getWindow()->onClose();
+}
+
+TEST_F (ToolShellFilesTest, AToolThatGoesWithASecondaryWindowOpenDeletesItFirst)
+{
+    auto tool = makeTool (stateFile(), prefsFile());
+    tool->openInterface ({});
+    auto* raw = tool.get();
+    auto& shown = tool->dialog.show (std::make_unique<StandInWindow>(), [] (StandInWindow& w) { w.addToDesktop(); });
+    // The window's callback reaches into the tool, as the tools' dialogs do.
+    shown.onClose = [raw] { raw->dialog.close(); };
+    tool.reset();
+    EXPECT_EQ (StandInWindow::living, 0);
+}
