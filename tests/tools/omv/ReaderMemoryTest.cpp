@@ -71,7 +71,7 @@ std::string withAnnotations (int count)
                              "/A <</S /URI /URI (textedit:///home/engraver/scores/bench-score.ly:8:2:3)>> /Subtype /Link>>";
     const auto annotation = omv::pdf::PdfParser { text.data(), text.size(), 0 }.readValue (0);
     for (int i = 0; i < count; ++i)
-        writer.setObject (writer.allocate(), annotation);
+        writer.setObject (writer.allocate().get(), annotation);
     return writer.write();
 }
 
@@ -95,7 +95,8 @@ Held heldFor (int annotations)
     everything.roundStrokes = true;
     everything.smoothStemOnHead = true;
     const auto result = omv::rounding::roundPdf (*doc, everything, -1, nullptr, nullptr, [] (std::string_view) {});
-    EXPECT_GT (result.stats[omv::rounding::RoundStats::pagesRewritten], 0);
+    EXPECT_TRUE (result.ok()) << result.errorText();
+    EXPECT_GT (result.ok() ? result->stats[omv::rounding::RoundStats::pagesRewritten] : 0, 0);
     held.roundPeak = peakBytes.load() - loaded;
     return held;
 }
