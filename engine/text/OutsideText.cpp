@@ -104,10 +104,10 @@ public:
             case '"': return parseString ('"');
             case '\'': return parseString ('\'');
             case '-':
-                // juce::JSON takes whatever follows as the first digit, the
-                // text's end too, and reads on past it: a number needs one.
+                // juce::JSON takes whatever follows the sign as its first
+                // digit, the text's end too, and then reads on past that end.
                 skipWhitespace();
-                if (! juce::CharacterFunctions::isDigit (peekChar()))
+                if (isEOF())
                     fail ("Syntax error in number", current);
                 return parseNumber (true);
             case '0': case '1': case '2': case '3': case '4':

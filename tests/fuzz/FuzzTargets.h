@@ -97,9 +97,6 @@ void restorableStores (const std::uint8_t* data, size_t size);
     one more. */
 void scriptRejectionLogs (const std::uint8_t* data, size_t size);
 
-/** Reads the bytes as a summons' host session. */
-void hostSessions (const std::uint8_t* data, size_t size);
-
 /** Reads the bytes as a MuseScore settings file for its plug-ins folder. */
 void museScoreSettings (const std::uint8_t* data, size_t size);
 
@@ -138,7 +135,7 @@ extern const size_t mailboxLinesMaxBytes, hostRepliesMaxBytes, scoreDescriptions
     signatureTagsMaxBytes, fingeringPresetsMaxBytes, pdfDocumentsMaxBytes, contentStreamsMaxBytes, requestFilesMaxBytes,
     stateFilesMaxBytes, orvexScriptsMaxBytes, validatorTreesMaxBytes, pluginCacheLinesMaxBytes, layoutScriptsMaxBytes,
     scoreContextsMaxBytes, chatRepliesMaxBytes, museScoreRepliesMaxBytes, noteheadFontsMaxBytes, oxteraPeaksMaxBytes,
-    oxteraSidecarsMaxBytes, restorableStoresMaxBytes, scriptRejectionLogsMaxBytes, hostSessionsMaxBytes,
+    oxteraSidecarsMaxBytes, restorableStoresMaxBytes, scriptRejectionLogsMaxBytes,
     museScoreSettingsMaxBytes, textDatabasesMaxBytes, tembrelRepliesMaxBytes, vinskerRepliesMaxBytes, kelvraRepliesMaxBytes,
     morvelMessagesMaxBytes, vardexMessagesMaxBytes, omvelleMessagesMaxBytes, zeltranConversionsMaxBytes,
     brevonFingeringsMaxBytes, notePreviewsMaxBytes;

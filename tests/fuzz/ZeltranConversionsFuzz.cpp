@@ -17,8 +17,10 @@ void zeltranConversions (const std::uint8_t* data, size_t size)
     auto clip = hostReplyOf (data, size);
     if (clip.getDynamicObject() == nullptr)
         return;
-    juce::MemoryBlock midi;
-    zlt::writeMidiDataFromScoreData (clip, midi);
+    // Written or refused with its reason; never thrown.
+    const auto midi = zlt::writeMidiDataFromScoreData (clip);
+    if (! midi.ok() && midi.errorText().isEmpty())
+        std::abort();
 
     if (zlt::isExportScorePayload (clip))
     {

@@ -38,11 +38,10 @@ public:
         declareFile (std::move (prefsFile), prefs);
     }
 
-    juce::String getCode() const override { return "FILES"; }
-    juce::String getInternalName() const override { return "Files"; }
-    juce::String getDisplayName() const override { return "Files"; }
+    static constexpr ToolFacts facts { .code = "FILES", .internalName = "Files", .displayName = "Files" };
+    const ToolFacts& getFacts() const override { return facts; }
 
-    void onOpenInterface (bool, juce::String) override
+    void onOpenInterface (const Summons&) override
     {
         readStateOnce();
         showPlacedOnce (std::nullopt, [] { return std::make_unique<StandInWindow>(); });

@@ -29,7 +29,7 @@ TEST (LyrvaneStateNames, AStateOfAQuarterMillionAttributesOpensOnTheDefaults)
     lv::Lyrvane tool;
     tool.setServices (services.services());
     tool.setActionSender (&sender);
-    tool.openInterface (R"({"name": "G", "isMajor": 1})");
+    tool.openInterface (Summons::fromSibeliusPlugIn (R"({"name": "G", "isMajor": 1})"));
     EXPECT_EQ (tool.getState().getPedaling().toString(), "----#--");
     EXPECT_NE (tool.getGadget(), nullptr);
 
