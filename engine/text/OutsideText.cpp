@@ -104,7 +104,11 @@ public:
             case '"': return parseString ('"');
             case '\'': return parseString ('\'');
             case '-':
+                // juce::JSON takes whatever follows the sign as its first
+                // digit, the text's end too, and then reads on past that end.
                 skipWhitespace();
+                if (isEOF())
+                    fail ("Syntax error in number", current);
                 return parseNumber (true);
             case '0': case '1': case '2': case '3': case '4':
             case '5': case '6': case '7': case '8': case '9':

@@ -55,7 +55,8 @@ inline constexpr lang::Limit<juce::int64> maxSidecarFileBytes { "maxSidecarFileB
 inline constexpr lang::Limit<juce::int64> maxRequestFileBytes { "maxRequestFileBytes", 64 * 1024 };
 
 /** Parses an object or an array with the grammar of juce::JSON::parse (both
-    quote styles, the same escapes and numbers), and the same values. A
+    quote styles, the same escapes and numbers, but for a "-" that ends the
+    text, which is a syntax error), and the same values. A
     failure is one diagnostic with the line and column where the parse
     stopped, worded as juce::JSON words it ("1:5: error: Syntax error"). */
 lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);

@@ -209,3 +209,22 @@ TEST (OutsideNames, AJsonParseAskedToStopEnds)
     ASSERT_TRUE (whole.ok());
     EXPECT_EQ (whole->size(), 100001);
 }
+
+// A "-" at the text's end took the end as its first digit and read on past
+// it (found by fuzzing Oxtera's note previews): now a syntax error in a
+// number, where a sign before anything else still reads as JUCE reads it.
+TEST (OutsideNames, AMinusThatEndsTheTextIsASyntaxErrorInANumber)
+{
+    for (const auto* text : { "[-", "[1, -", "{\"a\": -", "[- \n" })
+    {
+        SCOPED_TRACE (text);
+        const auto read = text::parseOutsideJson (text);
+        ASSERT_FALSE (read.ok());
+        EXPECT_TRUE (read.errorText().endsWith ("error: Syntax error in number")) << read.errorText();
+    }
+    EXPECT_FALSE (text::parseOutsideJsonValue ("-").ok());
+    EXPECT_FALSE (text::parseOutsideJsonValue ("  - ").ok());
+
+    // A number after its sign, space between them or not, reads as before.
+    EXPECT_EQ (juce::JSON::toString (text::parseOutsideJson ("[-1, - 2, -0.5, -3e2]").valueOr ({}), true), "[-1, -2, -0.5, -300.0]");
+}
