@@ -34,14 +34,17 @@ void oxteraSidecars (const std::uint8_t* data, size_t size)
     if (file == juce::File())
         return;
 
-    // The bytes as the media pool: what loads writes back as what loads again.
+    // The bytes as the media pool: what loads writes back as what loads
+    // again, written the same. Compared as written: JUCE writes a number of
+    // a million or more with 15 digits, so a sample rate of 2e17 with more
+    // of them reads back rounded, as it is written the first time.
     MediaRegistry registry { juce::ValueTree (ids::MEDIA_REGISTRY) };
     if (sidecar::MediaPoolIo::load (file, registry))
     {
         const auto again = file.getSiblingFile ("pool-again.json");
         MediaRegistry reread { juce::ValueTree (ids::MEDIA_REGISTRY) };
         if (! sidecar::MediaPoolIo::write (again, registry) || ! sidecar::MediaPoolIo::load (again, reread)
-            || ! reread.getValueTree().isEquivalentTo (registry.getValueTree()))
+            || sidecar::MediaPoolIo::encode (reread) != sidecar::MediaPoolIo::encode (registry))
             std::abort();
     }
 
