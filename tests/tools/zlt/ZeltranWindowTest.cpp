@@ -42,9 +42,9 @@ struct ZeltranWindowFixture : ::testing::Test
         tool->requestShutdown = [this] { ++shutdowns; };
     }
 
-    zlt::ZltGadget& open (const juce::String& payload = {})
+    zlt::ZltGadget& open (Summons summons = Summons::fromSibeliusPlugIn ({}))
     {
-        tool->openInterface (Summons::fromSibeliusPlugIn (payload));
+        tool->openInterface (std::move (summons));
         EXPECT_NE (tool->getGadget(), nullptr);
         return *tool->getGadget();
     }
@@ -169,7 +169,7 @@ TEST_F (ZeltranWindowFixture, TheStateFileIsWrittenWhenTheKitQuitsWithTheWindowO
 TEST_F (ZeltranWindowFixture, ASummonsWhileOpenReplacesTheWindow)
 {
     auto* first = &open();
-    auto* second = &open (R"({"host": "musescore"})");
+    auto* second = &open (Summons::fromLauncher ("musescore", {}));
     EXPECT_NE (first, second);
     EXPECT_EQ (tool->getSummonerHostKind(), HostKind::MuseScore);
     qvtest::pumpMessages (50);
