@@ -19,12 +19,12 @@ void requestFiles (const std::uint8_t* data, size_t size)
     if (! (request.isObject() && request["v"].isInt() && (int) request["v"] == 1))
         std::abort(); // only a version 1 object is a summons
 
-    // The summons it makes: host and folder trimmed or none, no payload of
-    // a host plug-in, and a folder only when it is an absolute path.
+    // The summons it makes: host and folder each trimmed and not empty, or
+    // none, and no payload of a host plug-in.
     const auto summons = summonsFromOpenRequest (request);
-    if ((summons.host && (summons.host->isEmpty() || *summons.host != summons.host->trim()))
-        || summons.hostPayload.isNotEmpty()
-        || (summons.absoluteCommDir() && ! juce::File::isAbsolutePath (*summons.commDir)))
+    const auto trimmedOrNone = [] (const std::optional<juce::String>& field)
+    { return ! field || (field->isNotEmpty() && *field == field->trim()); };
+    if (! trimmedOrNone (summons.host) || ! trimmedOrNone (summons.commDir) || summons.hostPayload.isNotEmpty())
         std::abort();
 }
 } // namespace qvfuzz
