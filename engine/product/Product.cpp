@@ -229,14 +229,6 @@ void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String file
     replaceFromFile (tree, getStateDir().getChildFile (fileName), services);
 }
 
-void Product::retrieveStateFileInPlace (juce::ValueTree tree, juce::String fileName)
-{
-    juce::ValueTree read (tree.getType());
-    attemptRetrieveStateFile (read, fileName);
-    if (read.hasType (tree.getType()))
-        tree.copyPropertiesAndChildrenFrom (read, nullptr);
-}
-
 void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
 {
     const auto dir = getOrCreatePreferencesDir();
