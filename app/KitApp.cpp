@@ -58,7 +58,7 @@ OpenRequest takeOpenRequestFile (const platform::Places& places)
             request.refused = name + " belongs to another user";
             break;
         case ReadStatus::tooBig:
-            request.refused = name + " is " + text::maxRequestFileBytes.errorText ("larger than " + juce::String (text::maxRequestFileBytes.value) + " bytes");
+            request.refused = name + " is " + read.reason();
             break;
         case ReadStatus::failed:
             request.refused = read.error;

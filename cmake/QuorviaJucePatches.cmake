@@ -8,8 +8,9 @@
 # A patch may change .cpp files only: every other target includes JUCE's
 # headers from the system (JUCE_MODULES_DIR), so a class must keep the
 # layout those headers give it. The copied headers stay byte for byte the
-# system's, and the copy is rewritten only where a file's content changed,
-# so a later configure rebuilds nothing and ccache keeps its hits.
+# system's. A later configure makes the copy again only when a patch or the
+# system's JUCE changed, and then rewrites only the files whose content
+# changed, so it rebuilds nothing else and ccache keeps its hits.
 
 set(QV_JUCE_PATCHES_DIR ${CMAKE_CURRENT_LIST_DIR}/juce-patches)
 set(QV_JUCE_PATCHED_MODULES_DIR ${CMAKE_BINARY_DIR}/juce-patched)
@@ -54,6 +55,34 @@ function(qv_sync_folder from to)
     endforeach()
 endfunction()
 
+# qv_make_patched_copy(<patches> <modules>): applies the patches to fresh
+# copies of the modules and syncs them into the patched folder.
+function(qv_make_patched_copy patches modules)
+    set(staging ${CMAKE_BINARY_DIR}/juce-patched-staging)
+    file(REMOVE_RECURSE ${staging})
+    foreach(module IN LISTS modules)
+        file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${staging})
+    endforeach()
+    foreach(patch IN LISTS patches)
+        # No fuzz, nothing reversed or applied twice: a hunk must match exactly.
+        execute_process(
+            COMMAND ${QV_PATCH_PROGRAM} -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
+                    --reject-file=- -d ${staging} -i ${patch}
+            RESULT_VARIABLE failed
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+        if(failed)
+            message(FATAL_ERROR "The JUCE patch ${patch} no longer applies to the JUCE modules in "
+                "${JUCE_MODULES_DIR} (JUCE ${JUCE_VERSION}); mend the patch for this JUCE:\n${output}")
+        endif()
+    endforeach()
+
+    foreach(module IN LISTS modules)
+        qv_sync_folder(${staging}/${module} ${QV_JUCE_PATCHED_MODULES_DIR}/${module})
+    endforeach()
+    file(REMOVE_RECURSE ${staging})
+endfunction()
+
 # qv_patch_juce(): applies every patch and compiles the patched modules in
 # place of the system's.
 function(qv_patch_juce)
@@ -73,32 +102,36 @@ function(qv_patch_juce)
 
     qv_juce_patched_modules("${patches}" modules)
 
-    # Apply the patches to fresh copies of the modules they change.
-    set(staging ${CMAKE_BINARY_DIR}/juce-patched-staging)
-    file(REMOVE_RECURSE ${staging})
+    # The patched copy is made again only when a patch or the system's JUCE
+    # changed since it was made: the key names the patches' contents and
+    # every original file with its time.
+    set(key "${JUCE_MODULES_DIR} ${JUCE_VERSION}")
+    foreach(patch IN LISTS patches)
+        file(SHA256 ${patch} hash)
+        string(APPEND key " ${patch}:${hash}")
+    endforeach()
     foreach(module IN LISTS modules)
-        file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${staging})
         # A JUCE updated in place is patched again at the next build.
         file(GLOB_RECURSE originals LIST_DIRECTORIES FALSE ${JUCE_MODULES_DIR}/${module}/*)
         set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${originals})
+        foreach(original IN LISTS originals)
+            file(TIMESTAMP ${original} time "%s" UTC)
+            string(APPEND key " ${original}:${time}")
+        endforeach()
     endforeach()
-    foreach(patch IN LISTS patches)
-        # No fuzz, nothing reversed or applied twice: a hunk must match exactly.
-        execute_process(
-            COMMAND ${QV_PATCH_PROGRAM} -p1 --batch --forward --fuzz=0 --no-backup-if-mismatch
-                    --reject-file=- -d ${staging} -i ${patch}
-            RESULT_VARIABLE failed
-            OUTPUT_VARIABLE output
-            ERROR_VARIABLE output)
-        if(failed)
-            message(FATAL_ERROR "The JUCE patch ${patch} no longer applies to the JUCE modules in "
-                "${JUCE_MODULES_DIR} (JUCE ${JUCE_VERSION}); mend the patch for this JUCE:\n${output}")
-        endif()
-    endforeach()
+    string(SHA256 key "${key}")
+    set(stamp ${QV_JUCE_PATCHED_MODULES_DIR}/patched-from.sha256)
+    set(made "")
+    if(EXISTS ${stamp})
+        file(READ ${stamp} made)
+    endif()
+    if(NOT made STREQUAL key)
+        qv_make_patched_copy("${patches}" "${modules}")
+        file(WRITE ${stamp} ${key})
+    endif()
 
     # Compile each patched module's own sources in place of the system's.
     foreach(module IN LISTS modules)
-        qv_sync_folder(${staging}/${module} ${QV_JUCE_PATCHED_MODULES_DIR}/${module})
         get_target_property(sources ${module} INTERFACE_SOURCES)
         set(patched_sources "")
         foreach(source IN LISTS sources)
@@ -111,7 +144,6 @@ function(qv_patch_juce)
         endforeach()
         set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES ${patched_sources})
     endforeach()
-    file(REMOVE_RECURSE ${staging})
 endfunction()
 
 qv_patch_juce()

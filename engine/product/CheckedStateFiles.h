@@ -9,7 +9,7 @@
 // one is, the user is told, and the tool opens on its defaults, instead of
 // failing on the same file every time it opens. Message thread.
 
-/** Replaces the tree from the file when it holds one that passes the check;
-    otherwise the tree stays, and a file that was there is put aside and
-    reported. */
+/** Replaces the tree from the file when it holds one that passes the check
+    (any tree, with an empty check); otherwise the tree stays, and a file
+    that was there is put aside and reported. */
 void attemptRetrieveCheckedFile (Product& tool, juce::ValueTree& tree, const juce::File& file, const text::StateCheck& check);

@@ -77,11 +77,6 @@ void Kit::setKeepAliveWithoutHost (std::function<bool()> callback)
 
 void Kit::keepAliveChanged()
 {
-    updateHostAliveTimer();
-}
-
-void Kit::updateHostAliveTimer()
-{
     if (hostAliveTimer == nullptr)
         return;
     // While the keep-alive callback holds, no check could quit: nothing waits
@@ -96,7 +91,7 @@ void Kit::updateHostAliveTimer()
 void Kit::start()
 {
     started = true;
-    updateHostAliveTimer();
+    keepAliveChanged();
     if (const auto version = comm->readHostVersion())
         appState.getTree().setProperty (AppState::hostVersion, *version, nullptr);
 }

@@ -38,9 +38,10 @@ public:
         (the hub window). */
     void setKeepAliveWithoutHost (std::function<bool()> callback);
 
-    /** Tells the kit that the keep-alive callback's answer may have changed.
-        While it answers true the host-alive check can only let the kit live,
-        so its timer waits; once it answers false the timer runs again. */
+    /** Tells the kit that the keep-alive callback's answer may have changed:
+        the host-alive timer runs while the kit is started and the callback
+        answers false, and waits otherwise (while the callback answers true
+        the check can only let the kit live). */
     void keepAliveChanged();
 
     /** Starts the host-alive timer (unless the keep-alive callback holds) and
@@ -88,10 +89,6 @@ public:
     HostAliveTimer* getHostAliveTimer() { return hostAliveTimer.get(); }
 
 private:
-    /** Runs the host-alive timer while the kit is started and the keep-alive
-        callback does not hold, and stops it otherwise. */
-    void updateHostAliveTimer();
-
     KitShellKind shellKind;
     KitServices services;
     AppState appState;

@@ -1,9 +1,9 @@
 #include "engine/product/Product.h"
 
+#include "engine/product/CheckedStateFiles.h"
 #include "engine/product/IActionSender.h"
 #include "engine/product/PlgFileContents.h"
 #include "engine/product/RunningHosts.h"
-#include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
 #include "engine/comm/Comm.h"
 #include "engine/action/WebSocketAction.h"
@@ -58,18 +58,6 @@ void showOnTop (juce::Component& window)
     window.setAlwaysOnTop (true);
     window.toFront (true);
     window.setVisible (true);
-}
-
-// A file's tree replaces the caller's only when the file holds one; one
-// that cannot be read is put aside and reported, and the caller's defaults
-// stay.
-void replaceFromFile (juce::ValueTree& tree, const juce::File& file, const KitServices& services)
-{
-    const auto read = text::readStateFile (file);
-    if (read->tree.isValid())
-        tree = read->tree;
-    else if (! read.getDiagnostics().empty())
-        services.reportProblem (lang::Diagnostic::of (text::stateFileMovedAsideMessage (read)));
 }
 } // namespace
 
@@ -226,15 +214,7 @@ void Product::storeStateFile (juce::ValueTree tree, juce::String fileName)
 
 void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName)
 {
-    replaceFromFile (tree, getStateDir().getChildFile (fileName), services);
-}
-
-void Product::retrieveStateFileInPlace (juce::ValueTree tree, juce::String fileName)
-{
-    juce::ValueTree read (tree.getType());
-    attemptRetrieveStateFile (read, fileName);
-    if (read.hasType (tree.getType()))
-        tree.copyPropertiesAndChildrenFrom (read, nullptr);
+    attemptRetrieveCheckedFile (*this, tree, getStateDir().getChildFile (fileName), {});
 }
 
 void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
@@ -246,7 +226,7 @@ void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
 
 void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName)
 {
-    replaceFromFile (tree, getOrCreatePreferencesDir().getChildFile (fileName), services);
+    attemptRetrieveCheckedFile (*this, tree, getOrCreatePreferencesDir().getChildFile (fileName), {});
 }
 
 void Product::showGadget (Gadget2* gadget, GadgetState state)

@@ -99,11 +99,6 @@ public:
     /** Replaces the tree from the state file; a missing or broken file leaves it. */
     void attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName);
 
-    /** Reads the state file into the tree in place, so that everything that
-        shares the tree sees it; a missing or broken file, or one holding a
-        tree of another type, leaves the tree as it was. */
-    void retrieveStateFileInPlace (juce::ValueTree tree, juce::String fileName);
-
     /** Writes the tree as an XML file in the tool's preferences folder; an
         invalid tree writes nothing. */
     void storePreferencesFile (juce::ValueTree tree, juce::String fileName);

@@ -7,13 +7,13 @@
 
 namespace qvfuzz
 {
-const size_t chatRepliesMaxBytes = (size_t (16) << 20) + 1;
+const size_t chatRepliesMaxBytes = (size_t) cvt::CvtHttp::maxReplyBytes + 1;
 
 void chatReplies (const std::uint8_t* data, size_t size)
 {
     const auto* chars = reinterpret_cast<const char*> (data);
-    // As large as the client takes a reply (16 MiB).
-    if (size > (size_t) 16 << 20 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
+    // As large as the client takes a reply.
+    if (size > (size_t) cvt::CvtHttp::maxReplyBytes || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
         return;
     const auto text = juce::String::fromUTF8 (chars, (int) size);
     cvt::OpenAiClient::hasEmptyPropertyName (text);

@@ -6,7 +6,8 @@
 
 namespace qvfuzz
 {
-const size_t omvelleMessagesMaxBytes = (size_t (64) << 20) + 1;
+// The answer is one reply frame, the larger of the two.
+const size_t omvelleMessagesMaxBytes = comm::invocation::maxIncomingFrameBytes + 1;
 
 void omvelleMessages (const std::uint8_t* data, size_t size)
 {

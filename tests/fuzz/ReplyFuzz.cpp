@@ -6,8 +6,7 @@
 
 namespace qvfuzz
 {
-// A frame of the WebSocket link is at most 64 MiB.
-const size_t hostRepliesMaxBytes = (size_t (64) << 20) + 1;
+const size_t hostRepliesMaxBytes = comm::invocation::maxIncomingFrameBytes + 1;
 
 void hostReplies (const std::uint8_t* data, size_t size)
 {

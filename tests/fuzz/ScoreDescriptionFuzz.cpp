@@ -6,8 +6,8 @@
 
 namespace qvfuzz
 {
-// The description is one reply frame, of at most 64 MiB.
-const size_t scoreDescriptionsMaxBytes = (size_t (64) << 20) + 1;
+// The description is one reply frame.
+const size_t scoreDescriptionsMaxBytes = comm::invocation::maxIncomingFrameBytes + 1;
 
 void scoreDescriptions (const std::uint8_t* data, size_t size)
 {

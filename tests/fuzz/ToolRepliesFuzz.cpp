@@ -26,7 +26,7 @@ namespace
 {
     // Replies come in WebSocket frames or mailbox files; payloads in mailbox
     // lines or the request file. The frame's bound is the larger.
-    constexpr size_t replyMaxBytes = size_t (64) << 20;
+    constexpr size_t replyMaxBytes = comm::invocation::maxIncomingFrameBytes;
 
     juce::var payloadOf (const std::uint8_t* data, size_t size)
     {

@@ -8,7 +8,8 @@
 
 namespace qvfuzz
 {
-const size_t zeltranConversionsMaxBytes = (size_t (64) << 20) + 1;
+// The clip is one reply frame.
+const size_t zeltranConversionsMaxBytes = comm::invocation::maxIncomingFrameBytes + 1;
 
 void zeltranConversions (const std::uint8_t* data, size_t size)
 {

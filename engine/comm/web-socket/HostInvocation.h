@@ -10,6 +10,10 @@
 // caller's message id.
 namespace comm::invocation
 {
+/** The largest frame the kit takes from the host; a score description is
+    the biggest thing Sibelius sends, far below this. */
+inline constexpr std::size_t maxIncomingFrameBytes = 64 * 1024 * 1024;
+
 /** The engine plug-in that Sibelius Connect calls for every invocation. */
 inline constexpr const char* enginePluginName = "KWE";
 

@@ -23,10 +23,6 @@ namespace websocket = boost::beast::websocket;
 
 namespace
 {
-    // The largest frame the kit takes from the host; a score description is the
-    // biggest thing Sibelius sends, far below this.
-    constexpr std::size_t maxIncomingFrameBytes = 64 * 1024 * 1024;
-
     // A "transport" call with a callback but no timeout of its own waits this long.
     constexpr int transportReplyTimeoutMs = 3000;
 
@@ -112,7 +108,7 @@ void WebSocketSession::run (juce::StringRef hostText, juce::StringRef portText)
 
     auto c = std::make_shared<Connection> (ioContext);
     connection = c;
-    c->stream.read_message_max (maxIncomingFrameBytes);
+    c->stream.read_message_max (invocation::maxIncomingFrameBytes);
 
     // Nobody else's listener ever hears from the kit: without the user's own
     // Sibelius behind the port, the kit acts as when no host is there.

@@ -187,7 +187,7 @@ int rewrite (const char* inPath, const char* outPath)
             continue; // a page listed again was rewritten where it was first listed
         std::string joined, reason;
         if (! writer.canStore (page))
-            reason = "page dictionary held by no object";
+            reason = PdfIncrementalWriter::noHolder;
         if (! reason.empty() || ! joinedContents (*doc, page, joined, reason))
         {
             std::cout << "page " << number << " left unchanged: " << reason << "\n";
@@ -208,7 +208,11 @@ int rewrite (const char* inPath, const char* outPath)
 
         auto pageCopy = *page.dict;
         pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
-        writer.setPage (page, std::move (pageCopy));
+        if (const auto stored = writer.setPage (page, std::move (pageCopy)); ! stored.ok())
+        {
+            std::cout << stored.errorText() << "\n";
+            return 1;
+        }
     }
 
     std::ofstream out (outPath, std::ios::binary | std::ios::trunc);

@@ -75,9 +75,6 @@ void RequestLifeline::detach (const std::shared_ptr<InFlight>& request)
 
 namespace
 {
-    /** The largest reply the client reads; a longer one counts as unreachable. */
-    constexpr juce::int64 maxReplyBytes = 16 * 1024 * 1024;
-
     double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
     /** Cancels requests that pass their deadline. JUCE's stream bounds only the

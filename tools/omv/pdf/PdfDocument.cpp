@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <string_view>
 
 namespace omv::pdf
@@ -219,17 +218,20 @@ void PdfDocument::parse()
     }
 
     // 4. Without any section, the trailer is the last one in the file.
-    std::optional<TrailerScan> trailers;
+    bool trailersScanned = false;
     if (! anySection)
     {
-        trailers = scanTrailers();
+        auto trailers = scanTrailers();
+        trailersScanned = true;
         hasXref = false;
-        trailer = trailers->found ? std::move (trailers->last) : PdfValue::makeDict();
+        encrypted = trailers.encrypted;
+        trailer = trailers.found ? std::move (trailers.last) : PdfValue::makeDict();
     }
 
-    // 5.
+    // 5. Refused when any trailer read names an Encrypt dictionary, not only
+    // the one in use.
     const auto refuseEncrypted = [] { throw PlacedRefusal ("Encrypted PDFs are not supported.", -1, "trailer"); };
-    if (encrypted || trailer.get ("Encrypt") != nullptr || (trailers.has_value() && trailers->encrypted))
+    if (encrypted)
         refuseEncrypted();
 
     // 6. The objects the tables list; one that is not where they say means
@@ -252,7 +254,7 @@ void PdfDocument::parse()
     if (! hasXref || objects.empty())
     {
         scanObjects();
-        if (! trailers.has_value() && scanTrailers().encrypted)
+        if (! trailersScanned && scanTrailers().encrypted)
             refuseEncrypted();
         for (const auto& [num, object] : objects)
             if (object.role == PdfObject::Role::xrefEncrypted)

@@ -51,7 +51,7 @@ lang::Outcome<PdfRef> PdfIncrementalWriter::setPage (const PdfPage& page, PdfVal
         return page.ref;
     }
     if (! canStore (page))
-        return lang::Outcome<PdfRef>::failure (lang::Diagnostic::of ("page dictionary held by no object"));
+        return lang::Outcome<PdfRef>::failure (lang::Diagnostic::of (noHolder));
     auto found = directPages.find (page.dict);
     if (found == directPages.end())
     {
@@ -183,21 +183,22 @@ PdfIncrementalWriter::Layout PdfIncrementalWriter::layOut() const
     return layout;
 }
 
-void PdfIncrementalWriter::writeTo (const std::function<void (std::string_view)>& sink) const
+void PdfIncrementalWriter::emit (const Layout& layout, const std::function<void (std::string_view)>& sink) const
 {
-    const std::string_view old (doc->getData());
-    if (entries.empty())
-    {
-        sink (old);
-        return;
-    }
-    const auto layout = layOut();
-    sink (old);
+    sink (doc->getData());
     if (layout.lineEnd)
         sink ("\n");
     for (const auto* entry : layout.objects)
         sink (entry->bytes);
     sink (layout.table);
+}
+
+void PdfIncrementalWriter::writeTo (const std::function<void (std::string_view)>& sink) const
+{
+    if (entries.empty())
+        sink (doc->getData());
+    else
+        emit (layOut(), sink);
 }
 
 std::string PdfIncrementalWriter::write() const
@@ -209,12 +210,7 @@ std::string PdfIncrementalWriter::write() const
     const auto layout = layOut();
     std::string out;
     out.reserve (layout.size);
-    out.append (doc->getData());
-    if (layout.lineEnd)
-        out += '\n';
-    for (const auto* entry : layout.objects)
-        out += entry->bytes;
-    out += layout.table;
+    emit (layout, [&out] (std::string_view piece) { out += piece; });
     return out;
 }
 } // namespace omv::pdf

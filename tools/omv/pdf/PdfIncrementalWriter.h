@@ -43,13 +43,15 @@ public:
         object that held it is written again with a reference in its place,
         as other readers repair such trees. Answers the reference the page
         is stored under; a failure, with nothing stored, when no object holds
-        the page ("page dictionary held by no object") or no object number is
-        left for it. */
+        the page (noHolder) or no object number is left for it. */
     lang::Outcome<PdfRef> setPage (const PdfPage& page, PdfValue dict);
 
     /** Whether setPage can store the page: false only for a page placed
         directly in a Kids array that no object holds. */
     bool canStore (const PdfPage& page) const;
+
+    /** setPage's reason for a page that canStore refuses. */
+    static constexpr const char* noHolder = "page dictionary held by no object";
 
     /** The complete updated file; the input itself when nothing was set. */
     std::string write() const;
@@ -82,6 +84,8 @@ private:
         size_t size = 0; // of the whole file
     };
     Layout layOut() const;
+    /** Hands the document's bytes, then what `layout` says follows them, to `sink`. */
+    void emit (const Layout& layout, const std::function<void (std::string_view)>& sink) const;
 
     const PdfDocument* doc;
     std::int32_t nextNumber;

@@ -172,7 +172,7 @@ private:
 
         std::string joined, reason;
         if (! writer.canStore (page))
-            reason = "page dictionary held by no object";
+            reason = pdf::PdfIncrementalWriter::noHolder;
         for (size_t i = 0; reason.empty() && i < streams.size(); ++i)
         {
             if (streams[i] == nullptr)

@@ -103,7 +103,7 @@ lang::Outcome<juce::String> readCacheFile (const juce::File& file)
         case ReadStatus::missing:
             break;
         case ReadStatus::tooBig:
-            return refused (maxCacheFileBytes.errorText ("larger than " + juce::String (maxCacheFileBytes.value) + " bytes"));
+            return refused (bytes.reason());
         case ReadStatus::link:
             return refused ("a symbolic link, which the tool does not follow");
         case ReadStatus::notRegular:

@@ -477,7 +477,7 @@ lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, co
         case platform::files::ReadStatus::missing:
             return fail ("MIDI file does not exist.");
         case platform::files::ReadStatus::tooBig:
-            return fail ("MIDI file is " + MidiReadLimits::maxFileBytes.errorText ("larger than " + juce::String (MidiReadLimits::maxFileBytes.value) + " bytes") + ".");
+            return fail ("MIDI file is " + read.reason() + ".");
         case platform::files::ReadStatus::link:
         case platform::files::ReadStatus::notRegular:
         case platform::files::ReadStatus::foreign:
