@@ -6,6 +6,7 @@
 #include "platform/Display.h"
 #include "platform/Places.h"
 #include "platform/ProcessProbe.h"
+#include "platform/ProcessRunner.h"
 #include "platform/SingleInstance.h"
 
 #include <iostream>
@@ -13,10 +14,14 @@
 namespace
 {
 std::unique_ptr<platform::SingleInstance> claimedInstance;
+int startedBelow = 0; // the test that started this kit, or 0
 
 juce::JUCEApplicationBase* createKitApp()
 {
-    auto* app = new KitApp();
+    auto services = KitApp::makeApplicationServices();
+    if (startedBelow > 0)
+        services.processes = std::make_shared<platform::ChildrenOnlyPgrepRunner> (startedBelow);
+    auto* app = new KitApp (std::move (services));
     app->setSingleInstance (std::move (claimedInstance));
     return app;
 }
@@ -24,7 +29,15 @@ juce::JUCEApplicationBase* createKitApp()
 
 int main (int argc, char* argv[])
 {
-    platform::setProcessTable (platform::processTableFromEnvironment());
+    // A kit that a test started asks only about the processes started below
+    // that test, so another test run's stand-ins of the hosts or a
+    // developer's own MuseScore never count. The variable can only narrow
+    // what the kit looks at (to a part of this user's processes, the table
+    // it reads anyway); unset, the kit reads the machine's table and runs
+    // pgrep unchanged.
+    startedBelow = platform::processesBelowFromEnvironment();
+    if (startedBelow > 0)
+        platform::setProcessTable (platform::processesStartedBelow (startedBelow));
 
     claimedInstance = std::make_unique<platform::SingleInstance> (platform::Places::fromEnvironment());
     switch (claimedInstance->claimOrHandOff (platform::joinCommandLine (argc, argv)))

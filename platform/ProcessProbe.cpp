@@ -171,12 +171,13 @@ ProcessTable processesStartedBelow (int root)
     };
 }
 
-ProcessTable processTableFromEnvironment()
+int processesBelowFromEnvironment()
 {
+    // Nine digits at most: a pid is far below that, and more would overflow.
     const auto text = juce::SystemStats::getEnvironmentVariable (environment::processesBelow, {}).trim();
-    if (text.isNotEmpty() && text.containsOnly ("0123456789") && text.getIntValue() > 0)
-        return processesStartedBelow (text.getIntValue());
-    return {};
+    if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
+        return 0;
+    return juce::jmax (0, text.getIntValue());
 }
 
 ProcessTable setProcessTable (ProcessTable table)

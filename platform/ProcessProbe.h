@@ -43,10 +43,10 @@ std::vector<RunningProcess> readSystemProcessTable();
     hosts looks at these alone, and never at the machine's other programs. */
 ProcessTable processesStartedBelow (int root);
 
-/** The table of a kit process: when its environment names a process in
-    QV_PROCESSES_BELOW (a test that started the kit), the processes started
-    below that one; else empty, which stands for the machine's. */
-ProcessTable processTableFromEnvironment();
+/** The process this program's environment names in QV_PROCESSES_BELOW (a
+    test that started this kit process), or 0 when it names none or names it
+    in anything but a pid's digits. */
+int processesBelowFromEnvironment();
 
 /** Makes `table` the one this process's questions read (the machine's
     until set; empty sets the machine's again) and answers the one it

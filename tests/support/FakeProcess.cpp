@@ -94,19 +94,7 @@ void lookOnlyAtProcessesStartedHere()
     platform::setProcessTable (platform::processesStartedBelow (self));
 }
 
-platform::ProcessOutcome OwnChildrenRunner::run (const juce::StringArray& argv, int timeoutMs)
+OwnChildrenRunner::OwnChildrenRunner() : ChildrenOnlyPgrepRunner ((int) ::getpid())
 {
-    auto narrowed = argv;
-    if (argv[0] == "pgrep")
-    {
-        narrowed.insert (1, juce::String ((int) ::getpid()));
-        narrowed.insert (1, "-P");
-    }
-    return platform::systemProcessRunner().run (narrowed, timeoutMs);
-}
-
-bool OwnChildrenRunner::start (const juce::StringArray& argv)
-{
-    return platform::systemProcessRunner().start (argv);
 }
 } // namespace qvtest

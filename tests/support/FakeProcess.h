@@ -63,10 +63,9 @@ void lookOnlyAtProcessesStartedHere();
 
 /** The system's runner, but pgrep looks only at this test program's own
     children (its FakeProcess stand-ins), never at the machine's processes. */
-class OwnChildrenRunner : public platform::ProcessRunner
+class OwnChildrenRunner : public platform::ChildrenOnlyPgrepRunner
 {
 public:
-    platform::ProcessOutcome run (const juce::StringArray& argv, int timeoutMs) override;
-    bool start (const juce::StringArray& argv) override;
+    OwnChildrenRunner();
 };
 } // namespace qvtest

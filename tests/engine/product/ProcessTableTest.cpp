@@ -63,24 +63,56 @@ TEST (ProcessTable, ATestProgramSeesOnlyTheProcessesItStarted)
         return found != all.end() && found->program == "MuseScore4";
     }));
 
-    // The test main made this program's table the processes started below it.
+    // The test main made this program's table the processes started below
+    // it; pgrep, run through the tests' runner, looks at its children alone.
+    qvtest::OwnChildrenRunner runner;
+    const auto pgrepFinds = [&runner]
+    {
+        const auto outcome = runner.run ({ "pgrep", "-x", "MuseScore4" }, 5000);
+        EXPECT_TRUE (outcome.finished && (outcome.exitCode == 0 || outcome.exitCode == 1)) << outcome.output;
+        return outcome.exitCode == 0;
+    };
     EXPECT_FALSE (engine::isMuseScoreAlive());
+    EXPECT_FALSE (pgrepFinds());
     {
         qvtest::FakeProcess own ("MuseScore4");
         EXPECT_TRUE (engine::isMuseScoreAlive());
         EXPECT_EQ (platform::countRunningApplications ("org.musescore.MuseScore"), 1);
+        EXPECT_TRUE (pgrepFinds());
     }
     EXPECT_FALSE (engine::isMuseScoreAlive());
 
     // A kit process this test starts learns the same from its environment.
-    const auto inherited = platform::processTableFromEnvironment();
-    ASSERT_TRUE (inherited);
-    const auto below = inherited();
+    EXPECT_EQ (platform::processesBelowFromEnvironment(), (int) ::getpid());
+    const auto below = platform::processesStartedBelow (platform::processesBelowFromEnvironment())();
     EXPECT_TRUE (std::none_of (below.begin(), below.end(), isStranger));
-    const juce::String saved = juce::SystemStats::getEnvironmentVariable (platform::environment::processesBelow, {});
-    ::unsetenv (platform::environment::processesBelow);
-    EXPECT_FALSE (platform::processTableFromEnvironment()); // the machine's
-    ::setenv (platform::environment::processesBelow, saved.toRawUTF8(), 1);
 
     ::kill (strangerPid, SIGKILL);
+}
+
+TEST (ProcessTable, OnlyAPidInTheEnvironmentNarrowsTheKitsTable)
+{
+    const juce::String saved = juce::SystemStats::getEnvironmentVariable (platform::environment::processesBelow, {});
+    const struct
+    {
+        const char* value;
+        int root;
+    } cases[] = {
+        { nullptr, 0 }, // unset: the machine's table
+        { "", 0 },
+        { "4242", 4242 },
+        { " 4242 ", 4242 },
+        { "-1", 0 },
+        { "12ab", 0 },
+        { "99999999999999999999", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        if (c.value == nullptr)
+            ::unsetenv (platform::environment::processesBelow);
+        else
+            ::setenv (platform::environment::processesBelow, c.value, 1);
+        EXPECT_EQ (platform::processesBelowFromEnvironment(), c.root) << (c.value != nullptr ? c.value : "(unset)");
+    }
+    ::setenv (platform::environment::processesBelow, saved.toRawUTF8(), 1);
 }
