@@ -56,13 +56,6 @@ juce::String readTextFile (const juce::File& file)
     return read.ok() ? read.get() : juce::String();
 }
 
-juce::ValueTree readValueTreeFile (const juce::File& file)
-{
-    if (const auto read = readTextFileWithin (file, maxStateFileBytes); read.ok() && read.get().isNotEmpty())
-        return parseOutsideXmlTree (read.get()).valueOr ({});
-    return {};
-}
-
 bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree)
 {
     return replaceFileWithText (file, tree.toXmlString());

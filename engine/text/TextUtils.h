@@ -52,12 +52,6 @@ juce::String readTextFile (const juce::File& file);
     line that holds a NUL is passed over (readTextLinesWithin names it). */
 juce::StringArray readLines (const juce::File& file);
 
-/** The value tree of an XML file read as above, within maxStateFileBytes and
-    through the guarded parse; an invalid tree when the file is missing,
-    empty, too big, too deep or not XML (readStateFile also puts such a file
-    aside). */
-juce::ValueTree readValueTreeFile (const juce::File& file);
-
 /** Writes the tree as an XML document (declaration, indented) through
     replaceFileWithText; an invalid tree writes an empty file. */
 bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree);

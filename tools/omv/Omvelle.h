@@ -60,7 +60,6 @@ public:
 
     MainWindow* getMainWindow() { return getWindow(); }
     HostScoreStatusWindow* getStatusWindow() { return statusWindow.get(); }
-    int getHostRequestId() const { return hostRequestId; }
 
 private:
     void alert (const juce::String& text);
