@@ -60,9 +60,6 @@ public:
         return lines.joinIntoString ("\n");
     }
 
-    /** As errorText(), for a caller that works with juce::Result. */
-    juce::Result toResult() const { return ok() ? juce::Result::ok() : juce::Result::fail (errorText()); }
-
     /** A failure's diagnostics, for a caller whose value has another type. */
     template <typename Other>
     Outcome<Other> failedAs() const

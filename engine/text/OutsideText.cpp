@@ -360,8 +360,9 @@ class XmlReader
 public:
     explicit XmlReader (juce::String::CharPointerType t) : p (t) {}
 
-    juce::Result read (juce::ValueTree& result)
+    lang::Outcome<juce::ValueTree> read()
     {
+        juce::ValueTree result;
         skipMisc();
         if (startsWith ("<!DOCTYPE"))
         {
@@ -370,14 +371,14 @@ public:
             {
                 const auto c = p.getAndAdvance();
                 if (c == 0)
-                    return juce::Result::fail ("malformed DTD");
+                    return fail ("malformed DTD");
                 open += c == '<' ? 1 : (c == '>' ? -1 : 0);
             }
             skipMisc();
         }
 
         if (*p != '<')
-            return juce::Result::fail (p.isEmpty() ? "not enough input" : "no root element");
+            return fail (p.isEmpty() ? "not enough input" : "no root element");
 
         std::vector<juce::ValueTree> open;
         for (;;)
@@ -387,16 +388,16 @@ public:
             p.incrementToEndOfWhitespace();
             const auto name = readName();
             if (name.empty())
-                return juce::Result::fail ("tag name missing");
+                return fail ("tag name missing");
 
             if ((int) open.size() >= maxOutsideNesting.value)
-                return juce::Result::fail (lang::tooDeep ("nesting", maxOutsideNesting));
+                return fail (lang::tooDeep ("nesting", maxOutsideNesting));
             if (++elements > maxOutsideElements.value)
-                return juce::Result::fail (maxOutsideElements.errorText ("more than " + juce::String (maxOutsideElements.value) + " elements"));
+                return fail (maxOutsideElements.errorText ("more than " + juce::String (maxOutsideElements.value) + " elements"));
 
             const auto* type = names.find (name);
             if (type == nullptr)
-                return juce::Result::fail (TextNames::tooMany());
+                return fail (TextNames::tooMany());
             juce::ValueTree element { *type };
             int attributes = 0;
             bool empty = false;
@@ -417,19 +418,19 @@ public:
 
                 const auto attribute = readName();
                 if (attribute.empty())
-                    return juce::Result::fail (p.isEmpty() ? "unmatched tags" : "illegal character in " + textOf (name));
+                    return fail (p.isEmpty() ? "unmatched tags" : "illegal character in " + textOf (name));
                 p.incrementToEndOfWhitespace();
                 if (p.getAndAdvance() != '=')
-                    return juce::Result::fail ("expected '=' after attribute '" + textOf (attribute) + "'");
+                    return fail ("expected '=' after attribute '" + textOf (attribute) + "'");
                 p.incrementToEndOfWhitespace();
                 juce::String value;
                 if (! readQuoted (value))
-                    return juce::Result::fail ("unmatched quotes");
+                    return fail ("unmatched quotes");
                 if (++attributes > maxOutsideAttributes.value)
-                    return juce::Result::fail (maxOutsideAttributes.errorText ("more than " + juce::String (maxOutsideAttributes.value) + " attributes in <" + textOf (name) + ">"));
+                    return fail (maxOutsideAttributes.errorText ("more than " + juce::String (maxOutsideAttributes.value) + " attributes in <" + textOf (name) + ">"));
                 const auto* property = names.find (attribute);
                 if (property == nullptr)
-                    return juce::Result::fail (TextNames::tooMany());
+                    return fail (TextNames::tooMany());
                 // Set before the element joins its parent, so that no
                 // listener up the tree is told; a repeated attribute keeps
                 // its place and takes the later value.
@@ -448,11 +449,11 @@ public:
             for (;;)
             {
                 if (open.empty())
-                    return juce::Result::ok();
+                    return result;
 
                 const auto next = skipContent();
                 if (next == Next::end)
-                    return juce::Result::fail ("unmatched tags");
+                    return fail ("unmatched tags");
                 if (next == Next::close)
                 {
                     open.pop_back();
@@ -464,6 +465,11 @@ public:
     }
 
 private:
+    static lang::Outcome<juce::ValueTree> fail (const juce::String& why)
+    {
+        return lang::Outcome<juce::ValueTree>::failure (lang::Diagnostic::of (why));
+    }
+
     juce::String::CharPointerType p;
     int elements = 0;
     TextNames names;
@@ -679,10 +685,7 @@ lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text, const 
 
 lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text)
 {
-    juce::ValueTree tree;
-    if (const auto read = XmlReader (text.getCharPointer()).read (tree); read.failed())
-        return lang::Outcome<juce::ValueTree>::failure (lang::Diagnostic::of (read.getErrorMessage()));
-    return tree;
+    return XmlReader (text.getCharPointer()).read();
 }
 
 //==============================================================================

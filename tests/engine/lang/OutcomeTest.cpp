@@ -31,14 +31,12 @@ TEST (Outcome, HoldsAValueOrTheDiagnosticsThatSayWhyNot)
     EXPECT_EQ (read.get(), 7);
     EXPECT_TRUE (read.getDiagnostics().empty());
     EXPECT_TRUE (read.errorText().isEmpty());
-    EXPECT_TRUE (read.toResult().wasOk());
 
     lang::Diagnostic tooLarge { "AppState.xml", 0, 0, "more than 16 bytes (limit maxStateFileBytes)" };
     const auto failed = lang::Outcome<int>::failure ({ tooLarge, lang::Diagnostic::of ("second") });
     EXPECT_FALSE (failed.ok());
     ASSERT_EQ (failed.getDiagnostics().size(), 2u);
     EXPECT_EQ (failed.errorText(), "AppState.xml: more than 16 bytes (limit maxStateFileBytes)\nsecond");
-    EXPECT_EQ (failed.toResult().getErrorMessage(), failed.errorText());
     EXPECT_EQ (failed.failedAs<juce::String>().errorText(), failed.errorText());
 
     // A lenient reader's value comes with what it passed over.

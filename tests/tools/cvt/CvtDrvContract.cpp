@@ -32,7 +32,7 @@ juce::Result parseJsonValue (const juce::String& text, juce::var& value)
     // than one value (as "1, 2") is still refused.
     const auto parsed = ::text::parseOutsideJson ("[" + text + "\n]");
     if (! parsed.ok())
-        return parsed.toResult();
+        return juce::Result::fail (parsed.errorText());
     const auto& list = parsed.get();
     if (! list.isArray() || list.size() != 1)
         return juce::Result::fail ("not one JSON value");

@@ -79,7 +79,9 @@ struct Read
 Read read (const Bytes& bytes, const zlt::SnapSettings& snap = snapOff)
 {
     const auto outcome = zlt::parseMidiDataToScorePayload (bytes.data(), bytes.size(), snap);
-    return { outcome.toResult(), outcome.ok() ? outcome.get() : juce::var() };
+    if (! outcome.ok())
+        return { juce::Result::fail (outcome.errorText()), {} };
+    return { juce::Result::ok(), outcome.get() };
 }
 
 // Each staff's notes as [relativeTicks, pitch, duration, voice], in list order.

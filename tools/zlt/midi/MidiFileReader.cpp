@@ -364,8 +364,11 @@ namespace
 namespace
 {
     /** The file's notes, staff by staff, in order and spread over voices. */
-    juce::Result readStaves (const void* data, size_t size, const SnapSettings& snap, std::vector<NoteList>& staves)
+    lang::Outcome<std::vector<NoteList>> readStaves (const void* data, size_t size, const SnapSettings& snap)
     {
+        const auto fail = [] (const char* why) { return lang::Outcome<std::vector<NoteList>>::failure (lang::Diagnostic::of (why)); };
+        std::vector<NoteList> staves;
+
         // The events as JUCE's reader reads them, without its matching of
         // note-offs: it inserts a note-off before every repeated note-on, each
         // insert moving the rest of the track, which is quadratic in a track of
@@ -374,7 +377,7 @@ namespace
         MidiFileEvents file;
 
         if (! readMidiFileEvents (data, size, file))
-            return juce::Result::fail ("Could not read MIDI file.");
+            return fail ("Could not read MIDI file.");
 
         const auto division = file.timeFormat;
 
@@ -383,7 +386,7 @@ namespace
         grid.snapStep = snap.step();
 
         if (file.tracks.empty())
-            return juce::Result::fail ("MIDI file contains no tracks.");
+            return fail ("MIDI file contains no tracks.");
 
         // Notes are laid in bars by their start only: the grid needs to reach
         // no further than the last note event of any track.
@@ -404,7 +407,7 @@ namespace
                     withNotes = &track;
 
             if (withNotes == nullptr)
-                return juce::Result::fail ("MIDI file contains no note data.");
+                return fail ("MIDI file contains no note data.");
 
             // A staff for each channel, channel by channel.
             const auto notes = pairNotes (*withNotes, grid);
@@ -445,9 +448,9 @@ namespace
             spreadVoices (staff);
 
         if (staves.empty())
-            return juce::Result::fail ("MIDI file contains no note data.");
+            return fail ("MIDI file contains no note data.");
 
-        return juce::Result::ok();
+        return staves;
     }
 } // namespace
 
@@ -455,12 +458,11 @@ lang::Outcome<juce::var> parseMidiDataToScorePayload (const void* data, size_t s
 {
     // The file's events are let go before the payload is built, so that its
     // objects take the memory they leave.
-    std::vector<NoteList> staves;
+    const auto staves = readStaves (data, size, snap);
+    if (! staves.ok())
+        return staves.failedAs<juce::var>();
 
-    if (const auto read = readStaves (data, size, snap, staves); read.failed())
-        return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (read.getErrorMessage()));
-
-    return toJson (staves);
+    return toJson (staves.get());
 }
 
 lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, const SnapSettings& snap)
