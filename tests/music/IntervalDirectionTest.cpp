@@ -35,7 +35,9 @@ TEST (IntervalDirection, EveryQualityOfUnisonAndOctaveKeepsItsWay)
                 // A unison measures as the augmented one it sounds (Dim1 up
                 // as -Aug1) or as Per1, which has no way to go.
                 if (std::abs (number) != 1 || type == Interval::Aug)
+                {
                     EXPECT_EQ (measured.toString(), interval.toString());
+                }
             }
         }
     }

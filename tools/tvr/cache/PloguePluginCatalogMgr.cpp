@@ -42,15 +42,11 @@ namespace
     /** Puts the file back as the snapshot found it. */
     bool putBack (const juce::File& f, const platform::files::ReadResult& was)
     {
-        switch (was.status)
-        {
-            case platform::files::ReadStatus::ok:
-                return platform::files::replaceFileAtomically (f, was.bytes.getData(), was.bytes.getSize());
-            case platform::files::ReadStatus::missing:
-                return ! f.existsAsFile() || f.deleteFile();
-            default:
-                return true; // nothing was written over it
-        }
+        if (was.status == platform::files::ReadStatus::ok)
+            return platform::files::replaceFileAtomically (f, was.bytes.getData(), was.bytes.getSize());
+        if (was.status == platform::files::ReadStatus::missing)
+            return ! f.existsAsFile() || f.deleteFile();
+        return true; // not read, so nothing was written over it
     }
 
     /** Adds each diagnostic, with its place, to a list the status line shows. */
@@ -202,9 +198,9 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     {
         if (storeWritten && ! putBack (store, storeBefore))
             errors.add ("cannot put " + store.getFileName() + " back as it was");
-        for (const auto& made : { filterBackup, knownBackup })
-            if (made != juce::File())
-                made.deleteFile();
+        for (const auto& backup : { filterBackup, knownBackup })
+            if (backup != juce::File())
+                backup.deleteFile();
         if (! hadBackupsDir && backupsDir.isDirectory() && backupsDir.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*") == 0)
             backupsDir.deleteFile();
     };
