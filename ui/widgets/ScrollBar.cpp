@@ -21,6 +21,7 @@ ScrollBar::ScrollBar()
 ScrollBar::~ScrollBar()
 {
     thumb.removeMouseListener (this);
+    boundTree.removeListener (this);
 }
 
 void ScrollBar::setIsVertical (bool vertical)
@@ -45,6 +46,24 @@ void ScrollBar::setViewPortSize (float size)
 {
     viewPortSize = size;
     maxScrollPos = contentSize - viewPortSize;
+    placeThumb();
+    repaint();
+}
+
+void ScrollBar::bindScrollPos (juce::ValueTree tree, juce::Identifier id, std::function<float()> getter)
+{
+    boundTree.removeListener (this);
+    boundTree = std::move (tree);
+    boundId = id;
+    positionGetter = std::move (getter);
+    boundTree.addListener (this);
+}
+
+void ScrollBar::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property != boundId || ! positionGetter)
+        return;
+    scrollPos = positionGetter();
     placeThumb();
     repaint();
 }

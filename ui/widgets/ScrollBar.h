@@ -17,7 +17,8 @@ namespace ui
     to its ScrollMgr, whose callback writes scrollPos and the sizes back.
     Message thread only. */
 class ScrollBar : public IScrollBar,
-                  public juce::Component
+                  public juce::Component,
+                  public juce::ValueTree::Listener
 {
 public:
     ScrollBar();
@@ -50,6 +51,9 @@ public:
     void setContentSize (float size);
     void setViewPortSize (float size);
 
+    /** Follows a property: when it changes, scrollPos = getter(). */
+    void bindScrollPos (juce::ValueTree tree, juce::Identifier id, std::function<float()> getter);
+
     /** Places the thumb after the owner writes the public members. */
     void placeThumb();
 
@@ -65,6 +69,7 @@ public:
     ScrollBarButton& getEndButton() { return endButton; }
     ScrollBarThumb& getThumb() { return thumb; }
 
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -80,6 +85,9 @@ private:
     ScrollBarThumb thumb;
     float dragAnchor = 0.0f;
     bool isVertical = true;
+    juce::ValueTree boundTree;
+    juce::Identifier boundId;
+    std::function<float()> positionGetter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollBar)
 };

@@ -175,6 +175,30 @@ TEST (ScrollBar, ArrowsStepTwentyFiveScaledWithinTheRange)
     EXPECT_EQ (calls, (std::vector<std::string> { "scroll 100", "changed 100", "changed 5", "scroll 5", "changed 0", "scroll 0" }));
 }
 
+// A bar bound to a property follows it: the getter's answer becomes the
+// position and moves the thumb; other properties, or no getter, move nothing.
+TEST (ScrollBar, ABoundPropertyMovesTheThumbToWhatTheGetterAnswers)
+{
+    ui::ScrollBar bar;
+    bar.setSize (20, 200);
+    bar.setContentSize (400.0f);
+    bar.setViewPortSize (100.0f);
+    const juce::Identifier offset ("offset"), other ("other");
+    juce::ValueTree tree ("VIEW");
+    bar.bindScrollPos (tree, offset, [&tree, offset] { return (float) tree[offset] * 2.0f; });
+
+    const auto thumbAtTop = bar.getThumb().getY();
+    tree.setProperty (other, 50, nullptr);
+    EXPECT_EQ (bar.scrollPos, 0.0f);
+    tree.setProperty (offset, 150, nullptr);
+    EXPECT_EQ (bar.scrollPos, 300.0f);
+    EXPECT_GT (bar.getThumb().getY(), thumbAtTop);
+
+    bar.bindScrollPos (tree, offset, nullptr);
+    tree.setProperty (offset, 10, nullptr);
+    EXPECT_EQ (bar.scrollPos, 300.0f);
+}
+
 TEST (ScrollBar, HeldArrowWaitsHalfASecondThenRepeatsOnEveryTick)
 {
     ui::ScrollBarButton button (ui::ScrollBarButton::towardsEnd);
