@@ -218,11 +218,9 @@ void PdfDocument::parse()
     }
 
     // 4. Without any section, the trailer is the last one in the file.
-    bool trailersScanned = false;
     if (! anySection)
     {
         auto trailers = scanTrailers();
-        trailersScanned = true;
         hasXref = false;
         encrypted = trailers.encrypted;
         trailer = trailers.found ? std::move (trailers.last) : PdfValue::makeDict();
@@ -254,7 +252,7 @@ void PdfDocument::parse()
     if (! hasXref || objects.empty())
     {
         scanObjects();
-        if (! trailersScanned && scanTrailers().encrypted)
+        if (anySection && scanTrailers().encrypted) // else scanned at step 4
             refuseEncrypted();
         for (const auto& [num, object] : objects)
             if (object.role == PdfObject::Role::xrefEncrypted)
