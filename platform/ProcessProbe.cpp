@@ -177,7 +177,7 @@ int processesBelowFromEnvironment()
     const auto text = juce::SystemStats::getEnvironmentVariable (environment::processesBelow, {}).trim();
     if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
         return 0;
-    return juce::jmax (0, text.getIntValue());
+    return text.getIntValue();
 }
 
 ProcessTable setProcessTable (ProcessTable table)
