@@ -746,7 +746,11 @@ StateRead readStateFile (const juce::File& file, const StateCheck& check)
     }
     else
         problem = read.getDiagnostics().front();
+    return setStateFileAside (file, *problem);
+}
 
+StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem)
+{
     StateFile passedOver;
     if (! file.isDirectory())
     {
@@ -757,7 +761,7 @@ StateRead readStateFile (const juce::File& file, const StateCheck& check)
         if (file.moveFileTo (aside))
             passedOver.movedTo = aside;
     }
-    return StateRead (passedOver, { *problem });
+    return StateRead (passedOver, { problem });
 }
 
 StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names)

@@ -115,6 +115,11 @@ using StateCheck = std::function<std::optional<lang::Diagnostic> (const juce::Va
     Missing or empty: an invalid tree and no diagnostic. */
 StateRead readStateFile (const juce::File& file, const StateCheck& check = {});
 
+/** Moves a state file that cannot be read aside as readStateFile does, for
+    a reader of its own form: the read it answers holds the problem and where
+    the file went (nowhere for a folder, which stays where it is). */
+StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem);
+
 /** A check for trees whose properties of these names hold JSON texts
     (anywhere in the tree): each one that is not empty must pass the guarded
     parse, else the diagnostic's object is the property's name and node
