@@ -61,6 +61,15 @@ inline constexpr lang::Limit<juce::int64> maxRequestFileBytes { "maxRequestFileB
     stopped, worded as juce::JSON words it ("1:5: error: Syntax error"). */
 lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
 
+/** Reads a JSON object member by member, in the order written, handing
+    each key and its value to `visit`: for an object of more members than
+    maxOutsideKeys (a store keyed by plug-in), which is never built as one
+    juce::DynamicObject and whose keys are never made names, so its cost
+    stays in proportion to its text. The values are read as parseOutsideJson
+    reads them, within the same limits. A failure is one diagnostic as
+    parseOutsideJson words it; the members before it have been handed on. */
+lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String& key, juce::var value)>& visit);
+
 /** As parseOutsideJson, for any value (a string, a number ...), as
     juce::JSON::fromString reads it. */
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text);
