@@ -246,6 +246,8 @@ TEST (BrvDiagramSpace, FretsPastTheSpanStartTheDiagramAtAPosition)
         // than drawing them off the canvas; the top line closes fret 2.
         { "3 15", 3, "40", "0 5" },
         { "2 20", 2, "40", "1 6" },
+        // A text may name any fret: the last row shown is the highest an int holds.
+        { "2147483647", 2147483638, "220", "" },
     };
     const BrvSvgBuilder builder;
     for (const auto& c : cases)
@@ -276,6 +278,16 @@ TEST (BrvDiagramSpace, FretsPastTheSpanStartTheDiagramAtAPosition)
             EXPECT_TRUE (juce::Rectangle<float> (0.0f, 18.0f, 20.0f, 12.0f).expanded (written).contains (label)) << label.toString();
         }
         expectOnCanvas (svg);
+
+        BrvState state;
+        state.setFingeringText (f.toString());
+        const BrvDiagramBuilder card (state);
+        EXPECT_EQ (card.getGeometry().getFirstFret(), c.firstFret);
+        for (const auto& spot : f.getSpots())
+            if (const auto* widget = card.getSpot (spot.stringNumber, spot.fretNumber); widget != nullptr)
+            {
+                EXPECT_TRUE (widget->getHasSpot()) << "fret " << spot.fretNumber;
+            }
     }
 }
 

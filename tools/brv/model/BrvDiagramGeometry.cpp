@@ -14,7 +14,7 @@ BrvDiagramGeometry::BrvDiagramGeometry (Frame f, const std::vector<BrvFingering:
             highest = std::max (highest.value_or (spot.fretNumber), spot.fretNumber);
         }
     if (highest && *highest > frame.numFrets)
-        firstFret = *lowest;
+        firstFret = shownFrom (frame, *lowest);
 }
 
 float BrvDiagramGeometry::stringX (int stringNumber) const

@@ -3,6 +3,7 @@
 #include "tools/brv/model/BrvFingering.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
     BrvDiagramGeometry (Frame f, const std::vector<BrvFingering::Spot>& spots);
 
     /** A diagram whose first fret is known (at least 1). */
-    BrvDiagramGeometry (Frame f, int firstFretShown) : frame (f), firstFret (std::max (firstFretShown, 1)) {}
+    BrvDiagramGeometry (Frame f, int firstFretShown) : frame (f), firstFret (shownFrom (f, firstFretShown)) {}
 
     /** The fret whose space is the diagram's first: 1 (below the nut) when
         every stopped fret fits the frets shown; otherwise the lowest stopped
@@ -69,6 +70,13 @@ public:
     float bassY (int fretNumber) const;
 
 private:
+    /** A first fret of at least 1 whose last row's fret an int still holds
+        (a fingering's text may name any fret). */
+    static int shownFrom (const Frame& f, int fret)
+    {
+        return std::clamp (fret, 1, std::numeric_limits<int>::max() - std::max (f.numFrets - 1, 0));
+    }
+
     /** The row of a stopped fret counted from the first fret shown. */
     long long rowOf (int fretNumber) const { return (long long) fretNumber - firstFret; }
 
