@@ -95,6 +95,7 @@ TEST (OutsideUtf8, EveryCutSequenceAtTheEndOfAReplyIsRefusedWhereItBegins)
             const auto raw = rawString (bytes);
             ASSERT_TRUE (refusedAsNotUtf8 (text::parseOutsideJsonValue (raw).getDiagnostics().front(), before.size()));
             ASSERT_TRUE (refusedAsNotUtf8 (text::parseOutsideJson (raw).getDiagnostics().front(), before.size()));
+            ASSERT_TRUE (refusedAsNotUtf8 (text::readOutsideJsonMembers (raw, [] (const juce::String&, juce::var) {}).getDiagnostics().front(), before.size()));
             ASSERT_TRUE (refusedAsNotUtf8 (text::parseOutsideXmlTree (rawString ("<a x='" + bytes)).getDiagnostics().front(), before.size() + 6, "invalid"));
         }
 }
