@@ -59,13 +59,33 @@ juce::int32 decodeOne (const juce::uint8* bytes, size_t size, size_t i, size_t& 
 }
 } // namespace
 
-bool isWellFormedUtf8 (const void* data, size_t size)
+size_t endOfWellFormedUtf8 (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const juce::uint8*> (data);
     for (size_t i = 0, length = 0; i < size; i += length)
         if (decodeOne (bytes, size, i, length) < 0)
-            return false;
-    return true;
+            return i;
+    return size;
+}
+
+size_t endOfWholeSequences (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = bytes[i];
+        const size_t claimed = lead < 0xc0 ? 0 : (lead < 0xe0 ? 1 : (lead < 0xf0 ? 2 : 3));
+        for (size_t k = 1; k <= claimed; ++k)
+            if (i + k >= size || (bytes[i + k] & 0xc0) != 0x80)
+                return i;
+        i += claimed + 1;
+    }
+    return size;
+}
+
+bool isWellFormedUtf8 (const void* data, size_t size)
+{
+    return endOfWellFormedUtf8 (data, size) == size;
 }
 
 juce::String decodeUtf8 (const void* data, size_t size)

@@ -34,4 +34,18 @@ TextLines decodeTextLines (const void* data, size_t size);
 
 /** True when the bytes are well-formed UTF-8. */
 bool isWellFormedUtf8 (const void* data, size_t size);
+
+/** How many of the bytes, from the first, are well-formed UTF-8: the offset
+    of the first byte of the first malformed or cut sequence, or `size` when
+    every byte is part of a well-formed one. */
+size_t endOfWellFormedUtf8 (const void* data, size_t size);
+
+/** How many of the bytes, from the first, are whole sequences as a
+    juce::String steps through them: every lead byte followed by as many
+    continuation bytes as it claims (C0-DF one, E0-EF two, F0-FF three).
+    Stepping by lead bytes stays within such bytes, whatever code points
+    they spell: a juce::String may carry code points that well-formed UTF-8
+    has not (the surrogates JUCE's own JSON reader makes of "\ud83d"), and
+    a sequence cut by the end would step past it. */
+size_t endOfWholeSequences (const void* data, size_t size);
 } // namespace platform

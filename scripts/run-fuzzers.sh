@@ -7,7 +7,12 @@
 # Each input has a few seconds and a memory limit far below the machine's:
 # an input that takes longer or grows past it is a finding like a crash, so
 # freezes and unbounded memory show up as well as faults. Each target tries
-# inputs as large as its tool takes (the target hands libFuzzer -max_len).
+# inputs as large as its tool takes: it hands libFuzzer -max_len, lets
+# inputs grow to it at once (-len_control=0), and starts from its seeds and
+# one of them grown to that size (build-fuzz/seeds/<target>/, written by the
+# target itself). An input has 5 s, or what the targets table of
+# tests/fuzz/CMakeLists.txt gives a target whose largest inputs cost more
+# under the sanitizer (the target hands libFuzzer -timeout).
 #
 #   scripts/run-fuzzers.sh [seconds per target, default 60] [target...]
 #
@@ -25,7 +30,6 @@ jobs="${JOBS:-$(nproc)}"
 fuzz_jobs="${FUZZ_JOBS:-1}"
 build=build-fuzz
 logs="$build/logs"
-input_seconds=5     # per input: past this libFuzzer reports a time-out
 memory_mb=2048      # per process: past this libFuzzer reports running out of memory
 
 scripts/install-deps.sh
@@ -44,11 +48,12 @@ mkdir -p "$logs"
 # Fuzzes one target; its status (0, or 1 for a finding) goes to its .status file.
 fuzz_one() {
     local target="$1"
-    local corpus="$build/corpus/$target" findings="tests/fuzz/findings/$target"
-    mkdir -p "$corpus" "$findings"
+    local corpus="$build/corpus/$target" findings="tests/fuzz/findings/$target" seeds="$build/seeds/$target"
+    mkdir -p "$corpus" "$findings" "$seeds"
     local status=0 started=$SECONDS
-    "$build/tests/fuzz/fuzz_$target" "$corpus" "tests/fuzz/corpus/$target" -max_total_time="$seconds" \
-        -timeout="$input_seconds" -rss_limit_mb="$memory_mb" -malloc_limit_mb="$memory_mb" \
+    "$build/tests/fuzz/fuzz_$target" -qv_full_size_seed="$seeds/full-size" || status=1
+    [ "$status" = 0 ] && "$build/tests/fuzz/fuzz_$target" "$corpus" "tests/fuzz/corpus/$target" "$seeds" -max_total_time="$seconds" \
+        -rss_limit_mb="$memory_mb" -malloc_limit_mb="$memory_mb" \
         -artifact_prefix="$findings/" -print_final_stats=1 || status=1
     echo $(( SECONDS - started )) > "$logs/$target.seconds"
     echo "$status" > "$logs/$target.status"
@@ -62,13 +67,13 @@ for target in "${targets[@]}"; do
     fi
     rm -f "$logs/$target.status" "$logs/$target.seconds"
     if [ "$fuzz_jobs" -le 1 ]; then
-        echo "== $target: $seconds s, $input_seconds s and $memory_mb MB per input"
+        echo "== $target: $seconds s, $memory_mb MB per input"
         fuzz_one "$target" 2>&1 | tee "$logs/$target.log" || true
     else
         while [ "$(jobs -rp | wc -l)" -ge "$fuzz_jobs" ]; do
             wait -n || true
         done
-        echo "== $target: $seconds s, $input_seconds s and $memory_mb MB per input (log: $logs/$target.log)"
+        echo "== $target: $seconds s, $memory_mb MB per input (log: $logs/$target.log)"
         fuzz_one "$target" > "$logs/$target.log" 2>&1 &
     fi
 done
@@ -76,8 +81,8 @@ wait || true
 
 # The figures libFuzzer printed at the end of each run.
 status=0
-printf '\n%-20s %5s %11s %7s %6s %7s %7s %9s %10s %8s  %s\n' \
-    target seconds executions exec/s cov ft corpus "corpus KB" max_len "peak MB" result
+printf '\n%-20s %5s %11s %7s %6s %7s %7s %9s %10s %10s %7s %8s  %s\n' \
+    target seconds executions exec/s cov ft corpus "corpus KB" max_len lim "s/input" "peak MB" result
 for target in "${targets[@]}"; do
     log="$logs/$target.log"
     execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
@@ -95,6 +100,8 @@ for target in "${targets[@]}"; do
         *) kb="" ;;
     esac
     max_len="$(sed -n 's/^INFO: -max_len=\([0-9]*\).*/\1/p' "$log" | tail -1)"
+    timeout="$(sed -n 's/^INFO: -timeout=\([0-9]*\).*/\1/p' "$log" | tail -1)"
+    lim="$(grep -o 'lim: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
     result=clean
     if [ "$(cat "$logs/$target.status" 2>/dev/null || echo 1)" != 0 ]; then
         if grep -q 'ERROR: libFuzzer: timeout' "$log"; then
@@ -107,7 +114,7 @@ for target in "${targets[@]}"; do
         result="FINDING ($found): see tests/fuzz/findings/$target/ and $log"
         status=1
     fi
-    printf '%-20s %5s %11s %7s %6s %7s %7s %9s %10s %8s  %s\n' "$target" "$(cat "$logs/$target.seconds" 2>/dev/null || echo -)" \
-        "${execs:--}" "${rate:--}" "${cov:--}" "${ft:--}" "${units:--}" "${kb:--}" "${max_len:--}" "${rss:--}" "$result"
+    printf '%-20s %5s %11s %7s %6s %7s %7s %9s %10s %10s %7s %8s  %s\n' "$target" "$(cat "$logs/$target.seconds" 2>/dev/null || echo -)" \
+        "${execs:--}" "${rate:--}" "${cov:--}" "${ft:--}" "${units:--}" "${kb:--}" "${max_len:--}" "${lim:--}" "${timeout:--}" "${rss:--}" "$result"
 done
 exit $status

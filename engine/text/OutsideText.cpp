@@ -3,6 +3,7 @@
 #include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,7 +56,10 @@ std::string_view utf8Of (const juce::String& text)
 class JsonReader
 {
 public:
-    JsonReader (juce::String::CharPointerType t, std::function<bool()> stopAsked) : start (t), current (t), stop (std::move (stopAsked)) {}
+    JsonReader (juce::String::CharPointerType t, std::function<bool()> stopAsked)
+        : start (t), current (t), stop (std::move (stopAsked)), valueLimit (maxOutsideValuesFor (t.sizeInBytes() - 1))
+    {
+    }
 
     struct Error
     {
@@ -74,9 +78,27 @@ public:
         }
     };
 
+    /** The error at `location` in the text that begins at `textStart`,
+        placed by line and column. */
+    static Error errorAt (juce::String::CharPointerType textStart, juce::String::CharPointerType location, const juce::String& message)
+    {
+        int line = 1, column = 1;
+        for (auto i = textStart; i < location && ! i.isEmpty(); ++i)
+        {
+            ++column;
+            if (*i == '\n')
+            {
+                column = 1;
+                ++line;
+            }
+        }
+        return Error { line, column, message };
+    }
+
     juce::var parseObjectOrArray()
     {
         skipWhitespace();
+        countValue (1);
         if (matchIf ('{'))
             return parseObject();
         if (matchIf ('['))
@@ -99,14 +121,15 @@ public:
 
     juce::var parseAny()
     {
-        if (stop && ++values == stopEvery)
+        if (stop && ++sinceAsked == stopEvery)
         {
-            values = 0;
+            sinceAsked = 0;
             if (stop())
                 fail ("stopped", current);
         }
         skipWhitespace();
         const auto origin = current;
+        countValue (1);
 
         switch (readChar())
         {
@@ -147,26 +170,29 @@ private:
     juce::String::CharPointerType start, current;
     std::function<bool()> stop;
     static constexpr int stopEvery = 4096;
-    int values = 0;
+    int sinceAsked = 0;
+    lang::Limit<juce::int64> valueLimit;
+    juce::int64 values = 0;
     int depth = 0;
     TextNames names;
 
     [[noreturn]] void fail (const juce::String& message, juce::String::CharPointerType location)
     {
-        int line = 1, column = 1;
-        for (auto i = start; i < location && ! i.isEmpty(); ++i)
-        {
-            ++column;
-            if (*i == '\n')
-            {
-                column = 1;
-                ++line;
-            }
-        }
-        throw Error { line, column, message };
+        throw errorAt (start, location, message);
     }
 
-    // Holds one level of arrays and objects for as long as it lives.
+    // Counts a value as its weight, refusing the one past the text's share.
+    void countValue (int weight)
+    {
+        values += weight;
+        if (values > valueLimit.value)
+            fail (valueLimit.errorText ("more than " + juce::String (valueLimit.value) + " values in a text of "
+                                        + juce::String ((juce::int64) (start.sizeInBytes() - 1)) + " bytes"),
+                  current);
+    }
+
+    // Holds one level of arrays and objects for as long as it lives; the
+    // object or array weighs as its node costs, beyond the value counted.
     struct Level
     {
         Level (JsonReader& r) : reader (r)
@@ -174,6 +200,7 @@ private:
             if (reader.depth >= maxOutsideNesting.value)
                 reader.fail (lang::tooDeep ("nesting", maxOutsideNesting), reader.current);
             ++reader.depth;
+            reader.countValue (outsideNodeWeight - 1);
         }
         ~Level() { --reader.depth; }
         JsonReader& reader;
@@ -680,20 +707,74 @@ juce::String describe (const juce::File& file)
 } // namespace
 
 //==============================================================================
-lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
+namespace
 {
+// The readers step through a juce::String by the length each lead byte
+// claims, and a string made from raw bytes keeps whatever they were, so a
+// sequence cut by the text's end would step them past its terminator. Such
+// a text is refused before the first step; the kit's own decoding never
+// makes one.
+std::optional<size_t> firstBrokenSequence (const char* bytes, size_t size)
+{
+    const auto end = platform::endOfWholeSequences (bytes, size);
+    return end < size ? std::optional<size_t> (end) : std::nullopt;
+}
+
+// Bytes from outside are held to well-formed UTF-8, as the one decoder
+// judges it.
+std::optional<size_t> firstMalformedByte (const char* bytes, size_t size)
+{
+    const auto end = platform::endOfWellFormedUtf8 (bytes, size);
+    return end < size ? std::optional<size_t> (end) : std::nullopt;
+}
+
+// "Invalid" as JSON's messages begin, "invalid" as XML's.
+juce::String notUtf8 (size_t offset, const char* invalid = "Invalid")
+{
+    return invalid + juce::String (" UTF-8 at byte ") + juce::String ((juce::int64) offset);
+}
+
+// A JSON text that is not UTF-8, refused at the place of its first bad byte.
+std::optional<lang::Diagnostic> refusedJson (const juce::String& text)
+{
+    const auto* raw = text.toRawUTF8();
+    const auto bad = firstBrokenSequence (raw, std::strlen (raw));
+    if (! bad)
+        return std::nullopt;
+    return JsonReader::errorAt (text.getCharPointer(), juce::CharPointer_UTF8 (raw + *bad), notUtf8 (*bad)).toDiagnostic();
+}
+
+template <typename Parse>
+lang::Outcome<juce::var> readJson (const juce::String& text, const std::function<bool()>& stop, Parse&& parse)
+{
+    if (auto refused = refusedJson (text))
+        return lang::Outcome<juce::var>::failure (std::move (*refused));
     try
     {
-        return JsonReader (text.getCharPointer(), {}).parseObjectOrArray();
+        JsonReader reader (text.getCharPointer(), stop);
+        return parse (reader);
     }
     catch (const JsonReader::Error& e)
     {
         return lang::Outcome<juce::var>::failure (e.toDiagnostic());
     }
 }
+} // namespace
+
+lang::Limit<juce::int64> maxOutsideValuesFor (size_t textBytes)
+{
+    return { "maxOutsideValues", (juce::int64) (textBytes / outsideBytesPerValue) + outsideValuesInAnyText };
+}
+
+lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
+{
+    return readJson (text, {}, [] (JsonReader& reader) { return reader.parseObjectOrArray(); });
+}
 
 lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String&, juce::var)>& visit)
 {
+    if (auto refused = refusedJson (text))
+        return lang::Outcome<bool>::failure (std::move (*refused));
     try
     {
         JsonReader (text.getCharPointer(), {}).parseMembers (visit);
@@ -712,18 +793,27 @@ lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text)
 
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text, const std::function<bool()>& stop)
 {
-    try
+    return readJson (text, stop, [] (JsonReader& reader) { return reader.parseAny(); });
+}
+
+lang::Outcome<juce::var> parseOutsideJsonBytes (const void* data, size_t size, const std::function<bool()>& stop)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    if (const auto bad = firstMalformedByte (bytes, size))
     {
-        return JsonReader (text.getCharPointer(), stop).parseAny();
+        // Placed in the well-formed text before it.
+        const juce::String before (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + *bad));
+        return lang::Outcome<juce::var>::failure (
+            JsonReader::errorAt (before.getCharPointer(), before.getCharPointer().findTerminatingNull(), notUtf8 (*bad)).toDiagnostic());
     }
-    catch (const JsonReader::Error& e)
-    {
-        return lang::Outcome<juce::var>::failure (e.toDiagnostic());
-    }
+    return parseOutsideJsonValue (juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size)), stop);
 }
 
 lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text)
 {
+    const auto* raw = text.toRawUTF8();
+    if (const auto bad = firstBrokenSequence (raw, std::strlen (raw)))
+        return lang::Outcome<juce::ValueTree>::failure (lang::Diagnostic::of (notUtf8 (*bad, "invalid")));
     return XmlReader (text.getCharPointer()).read();
 }
 

@@ -48,6 +48,24 @@ inline constexpr lang::Limit<int> maxOutsideAttributes { "maxOutsideAttributes",
     hundred at most. */
 inline constexpr lang::Limit<int> maxOutsideNames { "maxOutsideNames", 4096 };
 
+/** The values that outside JSON may hold, in proportion to its length.
+    A value costs a juce::var of sixteen bytes in its object or array, and
+    an object or an array a node of some sixty bytes besides, so a text of
+    empty objects ("[{},{},...]", three bytes each) took some twenty-four
+    times its size. Each value weighs one and an object or an array
+    outsideNodeWeight, and a text may hold one weight for every
+    outsideBytesPerValue of its bytes, and outsideValuesInAnyText more: a
+    text of empty objects or arrays is refused before it takes eight times
+    its size, while the kit's own texts, written on one line, weigh less
+    than half their share. */
+inline constexpr int outsideNodeWeight = 4;
+inline constexpr int outsideBytesPerValue = 2;
+inline constexpr int outsideValuesInAnyText = 4096;
+
+/** The bound on the weighed values of an outside JSON text of that many
+    bytes, named "maxOutsideValues". */
+lang::Limit<juce::int64> maxOutsideValuesFor (size_t textBytes);
+
 /** The largest files the kit reads whole, in bytes. */
 inline constexpr lang::Limit<juce::int64> maxStateFileBytes { "maxStateFileBytes", 16 * 1024 * 1024 };
 inline constexpr lang::Limit<juce::int64> maxMailboxFileBytes { "maxMailboxFileBytes", 16 * 1024 * 1024 };
@@ -58,7 +76,11 @@ inline constexpr lang::Limit<juce::int64> maxRequestFileBytes { "maxRequestFileB
     quote styles, the same escapes and numbers, but for a "-" that ends the
     text, which is a syntax error), and the same values. A
     failure is one diagnostic with the line and column where the parse
-    stopped, worded as juce::JSON words it ("1:5: error: Syntax error"). */
+    stopped, worded as juce::JSON words it ("1:5: error: Syntax error"). A
+    text with a sequence its lead byte cannot finish (a string made from raw
+    bytes, cut in the middle of a character) is refused before it is read,
+    at that byte ("1:3: error: Invalid UTF-8 at byte 2"), so no reading
+    steps past its end (platform::endOfWholeSequences). */
 lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
 
 /** Reads a JSON object member by member, in the order written, handing
@@ -79,11 +101,19 @@ lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text);
     answers true the parse ends with the error "stopped". */
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text, const std::function<bool()>& stop);
 
+/** As parseOutsideJsonValue, for bytes as they came from outside (a peer's
+    reply): they must be well-formed UTF-8 throughout, as the one decoder
+    judges it (platform::endOfWellFormedUtf8), else they are refused with
+    "Invalid UTF-8 at byte N", placed at that byte. */
+lang::Outcome<juce::var> parseOutsideJsonBytes (const void* data, size_t size, const std::function<bool()>& stop = {});
+
 /** Parses an XML document into a value tree as juce::ValueTree::fromXml
     reads it: elements become trees, attributes properties; text, comments,
     processing instructions and a DOCTYPE are passed over, and only the
     predefined and numeric entities are expanded. A failure is one
-    diagnostic that says what was wrong ("unmatched tags"). */
+    diagnostic that says what was wrong ("unmatched tags"); a text with a
+    sequence its lead byte cannot finish is refused before it is read, as
+    parseOutsideJson refuses one ("invalid UTF-8 at byte 7"). */
 lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text);
 
 /** Reads the file as text when it is a regular file within `limit`, decoded

@@ -1,8 +1,10 @@
 // The libFuzzer entry points of one fuzz target, chosen when it is built.
 
+#include "tests/fuzz/FullSizeSeeds.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,21 +12,50 @@
 #define QV_FUZZ_JOIN2(a, b) a##b
 #define QV_FUZZ_JOIN(a, b) QV_FUZZ_JOIN2 (a, b)
 
-// Hands libFuzzer -max_len from the target's own bound, unless the command
-// line gives one: without it the inputs it makes stay under 4 KiB, where the
-// tools take megabytes.
+namespace
+{
+const size_t maxBytes = qvfuzz::QV_FUZZ_JOIN (QV_FUZZ_FUNCTION, MaxBytes);
+
+// "-qv_full_size_seed=FILE": writes the target's seeds (QV_FUZZ_SEEDS)
+// grown to the largest input the tool takes into FILE, and ends.
+void writeFullSizeSeedAndExit (std::string_view file)
+{
+    const auto seed = qvfuzz::fullSizeSeed (qvfuzz::seedsIn (juce::File (QV_FUZZ_SEEDS)), maxBytes - 1);
+    const juce::File out (juce::String (file.data(), file.size()));
+    const bool written = seed.getSize() > 0 && out.getParentDirectory().createDirectory() && out.replaceWithData (seed.getData(), seed.getSize());
+    std::fprintf (stderr, "INFO: full-size seed of %zu bytes%s %s\n", seed.getSize(), written ? " written to" : ", not written to", out.getFullPathName().toRawUTF8());
+    std::exit (written ? 0 : 1);
+}
+} // namespace
+
+// Hands libFuzzer the target's own settings, unless the command line gives
+// them: -max_len from the target's bound (without it the inputs stay under
+// 4 KiB, where the tools take megabytes), -len_control=0 so that inputs may
+// grow to that bound at once rather than creep towards it, and -timeout,
+// what one input of this target may cost under the address sanitizer
+// (QV_FUZZ_INPUT_SECONDS, from the targets table).
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
+    std::vector<std::string> settings { "-max_len=" + std::to_string (maxBytes), "-len_control=0",
+                                        "-timeout=" + std::to_string (QV_FUZZ_INPUT_SECONDS) };
     for (int i = 1; i < *argc; ++i)
-        if (std::string_view ((*argv)[i]).starts_with ("-max_len="))
-            return 0;
-    static std::string maxLen = "-max_len=" + std::to_string (qvfuzz::QV_FUZZ_JOIN (QV_FUZZ_FUNCTION, MaxBytes));
+    {
+        const std::string_view arg ((*argv)[i]);
+        if (arg.starts_with ("-qv_full_size_seed="))
+            writeFullSizeSeedAndExit (arg.substr (arg.find ('=') + 1));
+        std::erase_if (settings, [arg] (const std::string& s) { return arg.starts_with (s.substr (0, s.find ('=') + 1)); });
+    }
+
+    static std::vector<std::string> kept (settings);
     static std::vector<char*> args (*argv, *argv + *argc);
-    args.push_back (maxLen.data());
+    for (auto& setting : kept)
+    {
+        args.push_back (setting.data());
+        std::fprintf (stderr, "INFO: %s (the target's own)\n", setting.c_str());
+    }
     args.push_back (nullptr);
-    *argc += 1;
+    *argc = (int) args.size() - 1;
     *argv = args.data();
-    std::fprintf (stderr, "INFO: %s (the largest input the tool takes, and one byte more)\n", maxLen.c_str());
     return 0;
 }
 

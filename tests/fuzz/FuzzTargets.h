@@ -24,9 +24,13 @@ void scoreDescriptions (const std::uint8_t* data, size_t size);
     snapping off and on an odd grid. */
 void midiFiles (const std::uint8_t* data, size_t size);
 
-/** Reads the bytes as Sayvel's signature tag and writes it back: the tag
-    read again must write the same lines. */
+/** Reads the bytes as the tag text a summons hands Sayvel and writes it
+    back: the tag read again must write the same lines. */
 void signatureTags (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as the host's answer to Sayvel's "preApply" and builds
+    the "apply" argument from it. */
+void sayvelReplies (const std::uint8_t* data, size_t size);
 
 /** Reads the bytes as a Quellan fingering preset: every fingering stored
     must write six hole symbols. */
@@ -72,6 +76,11 @@ void scoreContexts (const std::uint8_t* data, size_t size);
     a success status and with an error status: a reply is either usable or
     carries a sentence for the user, never both. */
 void chatReplies (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as the body of each of the account service's replies
+    (sign-in, verify, account, feedback), with a success status, a 401 and
+    a server error. */
+void accountReplies (const std::uint8_t* data, size_t size);
 
 /** Reads the bytes as Zeltran's MuseScore reply file, and them and the
     reply's snapshot as a snapshot to convert: a reply still pending carries
@@ -131,6 +140,35 @@ void brevonFingerings (const std::uint8_t* data, size_t size);
 /** Reads the bytes as Oxtera's note preview text. */
 void notePreviews (const std::uint8_t* data, size_t size);
 
+/** Reads the bytes as the host's answer to Quellan's "autoInsert", from
+    Sibelius and as MuseScore's reply file, and charts every note. */
+void quellanReplies (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as Lyrvane's summons payload, the key at the selection. */
+void lyrvanePayloads (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as the host's answer to Zeltran's fetch and paste: a
+    clip kept reads back as kept and is drawn. */
+void zeltranReplies (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as the MuseScore plug-in's "plugin-lock.json". */
+void zeltranPluginLocks (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as the play-line position the host reports to Oxtera,
+    stopped and playing, and as the answers of its tempo actions. */
+void oxteraTransport (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as an audio file of each format the tools read: Oxtera's
+    media probe and peaks, Vardex's conversion of a stem. */
+void audioFiles (const std::uint8_t* data, size_t size);
+
+/** Reads the bytes as a state file, then each tool's readers of the
+    properties that hold more than a number. */
+void stateProperties (const std::uint8_t* data, size_t size);
+
+extern const size_t quellanRepliesMaxBytes, lyrvanePayloadsMaxBytes, zeltranRepliesMaxBytes, zeltranPluginLocksMaxBytes,
+    oxteraTransportMaxBytes, audioFilesMaxBytes, statePropertiesMaxBytes;
+
 extern const size_t mailboxLinesMaxBytes, hostRepliesMaxBytes, scoreDescriptionsMaxBytes, midiFilesMaxBytes,
     signatureTagsMaxBytes, fingeringPresetsMaxBytes, pdfDocumentsMaxBytes, contentStreamsMaxBytes, requestFilesMaxBytes,
     stateFilesMaxBytes, orvexScriptsMaxBytes, validatorTreesMaxBytes, pluginCacheLinesMaxBytes, layoutScriptsMaxBytes,
@@ -138,5 +176,5 @@ extern const size_t mailboxLinesMaxBytes, hostRepliesMaxBytes, scoreDescriptions
     oxteraSidecarsMaxBytes, restorableStoresMaxBytes, scriptRejectionLogsMaxBytes,
     museScoreSettingsMaxBytes, textDatabasesMaxBytes, tembrelRepliesMaxBytes, vinskerRepliesMaxBytes, kelvraRepliesMaxBytes,
     morvelMessagesMaxBytes, vardexMessagesMaxBytes, omvelleMessagesMaxBytes, zeltranConversionsMaxBytes,
-    brevonFingeringsMaxBytes, notePreviewsMaxBytes;
+    brevonFingeringsMaxBytes, notePreviewsMaxBytes, sayvelRepliesMaxBytes, accountRepliesMaxBytes;
 } // namespace qvfuzz

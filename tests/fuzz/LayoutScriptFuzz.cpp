@@ -1,9 +1,9 @@
 #include "engine/text/OutsideText.h"
+#include "platform/TextDecoding.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/kr/script/LayoutScript.h"
 
 #include <cstdlib>
-#include <limits>
 
 namespace qvfuzz
 {
@@ -12,12 +12,10 @@ const size_t layoutScriptsMaxBytes = (size_t) text::maxStateFileBytes.value + 1;
 
 void layoutScripts (const std::uint8_t* data, size_t size)
 {
-    // A script reaches the tool as the text of its editor: valid UTF-8 only,
-    // of any length (the systems of all pages are what the reader bounds).
-    const auto* chars = reinterpret_cast<const char*> (data);
-    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
-        return;
-    const auto arg = kr::LayoutScript::read (juce::String::fromUTF8 (chars, (int) size));
+    // A script reaches the tool as the text of its editor or its state
+    // file, of any length (the systems of all pages are what the reader
+    // bounds), decoded as every file the kit reads.
+    const auto arg = kr::LayoutScript::read (platform::decodeText (data, size));
 
     // Pages follow one another, and no page holds more than one system
     // beyond its count.

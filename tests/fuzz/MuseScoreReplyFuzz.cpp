@@ -1,5 +1,6 @@
 #include "engine/comm/MuseScoreMailbox.h"
 #include "engine/text/OutsideText.h"
+#include "platform/TextDecoding.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/musescore/MuseScoreSnapshot.h"
@@ -29,7 +30,7 @@ void museScoreReplies (const std::uint8_t* data, size_t size)
         std::abort();
 
     // Every snapshot, whatever it holds, becomes a payload that says whether it worked.
-    const auto direct = text::parseOutsideJson (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size)).valueOr ({});
+    const auto direct = text::parseOutsideJson (platform::decodeText (data, size)).valueOr ({});
     for (const auto& snapshot : { reply.snapshot, direct })
     {
         const auto payload = zlt::museScoreSnapshotToExportPayload (snapshot);

@@ -1,3 +1,4 @@
+#include "platform/TextDecoding.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/script/ScriptPrinter.h"
@@ -11,11 +12,11 @@ const size_t orvexScriptsMaxBytes = (size_t) cvt::ScriptLimits().maxSourceBytes.
 void orvexScripts (const std::uint8_t* data, size_t size)
 {
     // A script reaches the parser as text from the model's JSON reply, as
-    // long as the parser's size limit and one byte past it.
-    const auto* chars = reinterpret_cast<const char*> (data);
-    if (size > (size_t) cvt::ScriptLimits().maxSourceBytes.value + 1 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
+    // long as the parser's size limit and one byte past it: any bytes, as
+    // the one decoder makes them text.
+    if (size > (size_t) cvt::ScriptLimits().maxSourceBytes.value + 1)
         return;
-    const auto parsed = cvt::ScriptParser::parse (juce::String::fromUTF8 (chars, (int) size));
+    const auto parsed = cvt::ScriptParser::parse (platform::decodeUtf8 (data, size));
     // A refusal is one diagnostic with a message, placed inside the script
     // (or nowhere, for a script over its size), and reads as an Orvex sentence.
     if (! parsed.ok())

@@ -1,3 +1,5 @@
+#include "engine/text/OutsideText.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/cvt/contract/CommandSchema.h"
 #include "tools/cvt/contract/ReadTools.h"
@@ -6,34 +8,17 @@
 
 namespace qvfuzz
 {
-namespace
-{
-    /** The JSON reader recurses once per level; the host's contexts are a
-        few levels deep, so deeper inputs are no context worth reading. */
-    bool shallowEnough (const char* chars, size_t size)
-    {
-        int open = 0;
-        for (size_t i = 0; i < size; ++i)
-            if ((chars[i] == '[' || chars[i] == '{') && ++open > 512)
-                return false;
-        return true;
-    }
-} // namespace
-
-// As large as the contexts the target takes (below).
-const size_t scoreContextsMaxBytes = (size_t (1) << 16) + 1;
+// The context is one reply frame.
+const size_t scoreContextsMaxBytes = comm::invocation::maxIncomingFrameBytes + 1;
 
 void scoreContexts (const std::uint8_t* data, size_t size)
 {
-    // A score context and the host's answers arrive as JSON from the plug-in.
-    const auto* chars = reinterpret_cast<const char*> (data);
-    if (size > 1 << 16 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size) || ! shallowEnough (chars, size))
-        return;
-    juce::var context;
-    if (juce::JSON::parse (juce::String::fromUTF8 (chars, (int) size), context).failed())
+    // A score context and the host's answers arrive as replies of the host.
+    auto context = hostReplyOf (data, size);
+    if (context.isVoid())
         return;
 
-    const auto before = juce::JSON::parse (juce::JSON::toString (context, true));
+    const auto before = text::parseOutsideJsonValue (juce::JSON::toString (context, true)).valueOr ({});
     cvt::CommandSchema::prepareContext (context);
 
     // Every listed staff has a name, and a context has not changed against itself.

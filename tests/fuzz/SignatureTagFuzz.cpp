@@ -1,31 +1,55 @@
+#include "engine/text/OutsideText.h"
+#include "platform/TextDecoding.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/FuzzTargets.h"
-#include "tools/syv/model/SignatureLayout.h"
+#include "tools/syv/Sayvel.h"
 
 #include <cstdlib>
 
 namespace qvfuzz
 {
-const size_t signatureTagsMaxBytes = (size_t (1) << 20) + 1;
+// The tag comes as the payload of a mailbox line; the "preApply" answer as
+// one reply frame.
+const size_t signatureTagsMaxBytes = (size_t) text::maxMailboxFileBytes.value + 1;
+const size_t sayvelRepliesMaxBytes = comm::invocation::maxIncomingFrameBytes + 1;
 
 void signatureTags (const std::uint8_t* data, size_t size)
 {
-    // A tag text as a score holds it: its lines joined, read as one JSON object.
-    // The tag reaches the tool as text from a JSON reply: valid UTF-8 only.
-    const auto* chars = reinterpret_cast<const char*> (data);
-    if (size > 1 << 20 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size))
+    // The tag text in effect at the selection, as a summons carries it.
+    const auto read = syv::Sayvel::readPayload (platform::decodeUtf8 (data, size));
+    if (! read)
         return;
-    const auto text = juce::String::fromUTF8 (chars, (int) size);
-    syv::SignatureLayout layout;
-    layout.fromVar (juce::JSON::parse (text));
-
+    auto layout = *read;
     if (layout.getDys().size() > syv::SignatureDys::maxCount)
         std::abort();
 
     // What is read once writes back the same tag every later time.
     const auto lines = layout.toTagLines();
-    syv::SignatureLayout again;
-    again.fromVar (juce::JSON::parse (lines.joinIntoString ("")));
-    if (again.toTagLines() != lines)
+    const auto again = syv::Sayvel::readPayload (lines.joinIntoString (""));
+    if (! again || again->toTagLines() != lines)
         std::abort();
+}
+
+void sayvelReplies (const std::uint8_t* data, size_t size)
+{
+    // The editor holds a signature of two slots with their heights; the
+    // bytes are the host's answer to "preApply", which names the staves.
+    syv::State state;
+    static const auto tag = syv::Sayvel::readPayload (
+        R"({"signature":[{"so": 0, "at": "QuarterFlat", "pc": "E"},{"so": 1, "at": "Flat", "pc": "B"}],"dys":[48, 0]})");
+    state.getOrCreateSignatureLayout().getTree().copyPropertiesAndChildrenFrom (tag->getTree(), nullptr);
+
+    const auto reply = hostReplyOf (data, size);
+    const auto arg = syv::Sayvel::applyArgFor (reply, state);
+    if (arg.isVoid())
+        return;
+    // One layout for each staff listed with a signature, each carrying
+    // the tag of the signature the user built.
+    const auto* layouts = arg["staffSigLayouts"].getArray();
+    if (layouts == nullptr || layouts->size() > reply["staffList"].size())
+        std::abort();
+    for (const auto& layout : *layouts)
+        if (layout["signature"].isObject() && layout["signature"]["tagLines"].size() == 0)
+            std::abort();
 }
 } // namespace qvfuzz

@@ -15,7 +15,7 @@
 #include "tools/tb/TbActions.h"
 #include "tools/tb/line/TbLine.h"
 #include "tools/tb/model/ScoreLoader.h"
-#include "tools/vd/model/VdState.h"
+#include "tools/vd/Vardex.h"
 #include "tools/vnk/model/State.h"
 
 #include <cstdlib>
@@ -106,20 +106,18 @@ void morvelMessages (const std::uint8_t* data, size_t size)
 void vardexMessages (const std::uint8_t* data, size_t size)
 {
     // The summons' payload, "folder|score state", as the tool reads it.
-    const auto payload = platform::decodeText (data, size);
     vd::VdScoreState scoreState;
-    const auto xml = payload.fromFirstOccurrenceOf ("|", false, false);
-    scoreState.replaceWith (xml.isNotEmpty() ? text::parseOutsideXmlTree (xml).valueOr ({}) : juce::ValueTree());
+    vd::Vardex::readPayload (platform::decodeText (data, size), scoreState);
     // The export asks for one stem a host's answer; the first show the way.
     const vd::VdState state;
     const auto stems = scoreState.getStems();
     for (int i = 0; i < juce::jmin (stems.size(), 1000); ++i)
         vd::buildExportArgForStem (state, scoreState, stems[i].getId());
 
-    // "addStemFromSelection": the stem's name from the host's short names.
-    const auto reply = hostReplyOf (data, size);
-    if (reply.isObject())
-        vd::VdUtils::stemNameFromShortNameList (reply.getProperty (vd::ids::name, {}).toString());
+    // "addStemFromSelection": the stem, named from the host's short names,
+    // joins the list.
+    if (const auto stem = vd::Vardex::stemOfReply (hostReplyOf (data, size)))
+        scoreState.getOrCreateStemList().appendStem (*stem);
 }
 
 void brevonFingerings (const std::uint8_t* data, size_t size)

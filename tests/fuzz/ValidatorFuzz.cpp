@@ -1,50 +1,22 @@
+#include "engine/text/OutsideText.h"
+#include "platform/TextDecoding.h"
 #include "tests/fuzz/FuzzTargets.h"
+#include "tools/cvt/service/CvtHttp.h"
 #include "tools/cvt/validator/ScriptValidator.h"
 
 #include <cstdlib>
 
 namespace qvfuzz
 {
-namespace
-{
-// juce::JSON recurses once per level; the parser never hands the validator a
-// tree deeper than its own bound, so deeper inputs say nothing new.
-bool nestedDeeperThan (const char* chars, size_t size, int limit)
-{
-    int depth = 0;
-    bool inText = false;
-    for (size_t i = 0; i < size; ++i)
-    {
-        const char c = chars[i];
-        if (inText)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inText = false;
-        }
-        else if (c == '"')
-            inText = true;
-        else if ((c == '[' || c == '{') && ++depth > limit)
-            return true;
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return false;
-}
-} // namespace
-
-// As large as the trees the target takes (below).
-const size_t validatorTreesMaxBytes = (size_t (1) << 16) + 1;
+// A tree comes inside the model's reply, within the client's bound.
+const size_t validatorTreesMaxBytes = (size_t) cvt::CvtHttp::maxReplyBytes + 1;
 
 void validatorTrees (const std::uint8_t* data, size_t size)
 {
-    // A script tree arrives as the model's JSON, or from the parser.
-    const auto* chars = reinterpret_cast<const char*> (data);
-    if (size > 1 << 16 || ! juce::CharPointer_UTF8::isValidString (chars, (int) size) || nestedDeeperThan (chars, size, 256))
-        return;
-    juce::var tree;
-    if (juce::JSON::parse (juce::String::fromUTF8 (chars, (int) size), tree).failed())
+    // A script tree arrives as the model's JSON, read by the guarded parse,
+    // or from the parser.
+    juce::var tree = text::parseOutsideJsonValue (platform::decodeUtf8 (data, size)).valueOr ({});
+    if (tree.isVoid())
         return;
 
     const bool mutating = cvt::ScriptValidator::isMutating (tree);

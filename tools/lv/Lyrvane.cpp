@@ -42,25 +42,37 @@ void Lyrvane::onOpenInterface (const Summons& summons)
     createAndShowGadget();
 }
 
-void Lyrvane::setPedalingFromPayload (const juce::String& payload)
+std::optional<LvPedaling> Lyrvane::pedalingOfPayload (const juce::String& payload)
 {
     if (payload.isEmpty())
-        return;
+        return std::nullopt;
     const auto parsed = text::parseOutsideJson (payload);
     if (! parsed.ok())
-        return;
+        return std::nullopt;
     const auto name = parsed->getProperty ("name", {}).toString();
     const bool major = parsed->getProperty ("isMajor", false);
-    setPedalingFromKey (music::Key::fromName (name.toStdString(), major ? music::Key::Major : music::Key::Minor));
+    return pedalingOfKey (music::Key::fromName (name.toStdString(), major ? music::Key::Major : music::Key::Minor));
 }
 
-void Lyrvane::setPedalingFromKey (const music::Key& key)
+std::optional<LvPedaling> Lyrvane::pedalingOfKey (const music::Key& key)
 {
     // A key the tables cannot spell (lower case, "Fb") has no signature to
     // set: the pedals the user last set are worth more than all natural.
     if (! key.isInKeyTables())
-        return;
-    state.setPedaling (LvPedaling::fromKey (key));
+        return std::nullopt;
+    return LvPedaling::fromKey (key);
+}
+
+void Lyrvane::setPedalingFromPayload (const juce::String& payload)
+{
+    if (const auto pedaling = pedalingOfPayload (payload))
+        state.setPedaling (*pedaling);
+}
+
+void Lyrvane::setPedalingFromKey (const music::Key& key)
+{
+    if (const auto pedaling = pedalingOfKey (key))
+        state.setPedaling (*pedaling);
 }
 
 void Lyrvane::createAndShowGadget()

@@ -5,6 +5,8 @@
 #include "tools/lv/LvActions.h"
 #include "tools/lv/window/LvGadget.h"
 
+#include <optional>
+
 namespace lv
 {
 /** The Lyrvane tool: sets harp pedals from the key at the selection and
@@ -30,6 +32,13 @@ public:
     /** Reads {name, isMajor}; an empty payload or one that is no JSON
         changes nothing. */
     void setPedalingFromPayload (const juce::String& payload);
+
+    /** The pedals of the key a summons' payload names ({name, isMajor});
+        none for an empty payload, one that is no JSON object, or a key
+        outside the key tables. */
+    static std::optional<LvPedaling> pedalingOfPayload (const juce::String& payload);
+    /** The pedals of the key's signature; none outside the key tables. */
+    static std::optional<LvPedaling> pedalingOfKey (const music::Key& key);
 
     void createAndShowGadget();
     /** Saves "state.xml" and deletes the window; the tool stays. */

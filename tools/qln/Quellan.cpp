@@ -109,10 +109,6 @@ void Quellan::transpose()
 
 void Quellan::autoInsertApply (juce::var notes, QlnFluteType type)
 {
-    if (auto* array = notes.getArray())
-        for (auto& note : *array)
-            if (auto* object = note.getDynamicObject())
-                ensureNoteNameOct (*object);
     autoInsertApplyAction.setArg (QlnActionAutoInsertApply::buildArg (type, translateNotesToFingerings (notes)));
     sendAction (autoInsertApplyAction, false);
 }
@@ -132,11 +128,19 @@ juce::var Quellan::translateNotesToFingerings (juce::var notes)
 {
     if (const auto problem = mapper->loadCorrespondingPreset())
         getServices().reportProblem (*problem);
+    return fingeringsOfNotes (notes, *mapper, state.getFluteType());
+}
+
+juce::var Quellan::fingeringsOfNotes (juce::var notes, const QlnFingeringMapper& preset, QlnFluteType type)
+{
     if (auto* array = notes.getArray())
         for (auto& note : *array)
             if (auto* object = note.getDynamicObject())
-                if (const auto fingering = mapper->getFingeringForNoteNameOct (state.getFluteType(), object->getProperty ("nameOct").toString()))
+            {
+                ensureNoteNameOct (*object);
+                if (const auto fingering = preset.getFingeringForNoteNameOct (type, object->getProperty ("nameOct").toString()))
                     object->setProperty ("fingering", fingering->toString());
+            }
     return notes;
 }
 
@@ -217,10 +221,6 @@ void Quellan::pollMuseScoreCommand() { museScoreCommand.poll(); }
 
 void Quellan::handleMuseScoreAutoInsertReply (juce::var notes)
 {
-    if (auto* array = notes.getArray())
-        for (auto& note : *array)
-            if (auto* object = note.getDynamicObject())
-                ensureNoteNameOct (*object);
     startMuseScoreAutoInsertApply (translateNotesToFingerings (notes), autoInsertFluteType);
 }
 } // namespace qln

@@ -58,8 +58,14 @@ public:
     /** Names a note that carries only a MIDI pitch (0 to 127) with sharps:
         66 is "F#4". */
     static void ensureNoteNameOct (juce::DynamicObject& note);
-    /** Gives every note object of the preset a fingering, in place. */
+    /** Loads the preset in effect and gives every note object its
+        fingering, in place (fingeringsOfNotes). */
     juce::var translateNotesToFingerings (juce::var notes);
+    /** The host's answer to "autoInsert" (an array of note objects, each
+        named by "nameOct" or only by a MIDI "pitch") with the preset's
+        fingering of each for the flute type, in place: a note given only a
+        pitch is named with sharps first. Anything else passes as it came. */
+    static juce::var fingeringsOfNotes (juce::var notes, const QlnFingeringMapper& preset, QlnFluteType type);
 
     // The host choice and the MuseScore route.
     void applyHostSession (const Summons& summons);

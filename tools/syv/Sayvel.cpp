@@ -27,17 +27,26 @@ void Sayvel::createAndShowGadget()
     showWindow (std::move (next));
 }
 
-void Sayvel::loadSignatureFromPayload (const juce::String& payload)
+std::optional<SignatureLayout> Sayvel::readPayload (const juce::String& payload)
 {
     if (payload.isEmpty())
-        return;
+        return std::nullopt;
     // JUCE counts an array as an object too: only a real object is a tag.
     const auto value = text::parseOutsideJson (payload).valueOr ({});
     if (value.getDynamicObject() == nullptr)
-        return;
-
+        return std::nullopt;
     SignatureLayout parsed;
     parsed.fromVar (value);
+    return parsed;
+}
+
+void Sayvel::loadSignatureFromPayload (const juce::String& payload)
+{
+    auto read = readPayload (payload);
+    if (! read)
+        return;
+
+    auto& parsed = *read;
     auto editor = state.getOrCreateSignatureLayout();
     auto slots = editor.getOrCreateSignature().getSlotList();
     slots.removeAllChildren (nullptr);
@@ -63,12 +72,21 @@ void Sayvel::apply()
 
 void Sayvel::handlePreApply (const juce::var& reply)
 {
-    if (reply.getDynamicObject() == nullptr)
+    const auto arg = applyArgFor (reply, state);
+    if (arg.isVoid())
         return;
+    applyAction.setArg (arg);
+    sendAction (applyAction, false);
+}
+
+juce::var Sayvel::applyArgFor (const juce::var& reply, State toolState)
+{
+    if (reply.getDynamicObject() == nullptr)
+        return {};
     const int start = reply.getProperty ("sigStartBarNumber", 0);
     const auto staffList = reply.getProperty ("staffList", {});
     if (! staffList.isArray())
-        return;
+        return {};
 
     std::vector<StaffSigLayout> staves;
     for (const auto& entry : *staffList.getArray())
@@ -83,7 +101,7 @@ void Sayvel::handlePreApply (const juce::var& reply)
         staves.push_back (staff);
     }
 
-    auto editor = state.getOrCreateSignatureLayout();
+    auto editor = toolState.getOrCreateSignatureLayout();
     const auto concert = editor.getOrCreateSignature();
     for (auto& staff : staves)
     {
@@ -117,11 +135,10 @@ void Sayvel::handlePreApply (const juce::var& reply)
     }
 
     auto* arg = new juce::DynamicObject();
-    arg->setProperty ("applyTarget", state.getApplyTarget().toString());
-    arg->setProperty ("applyPitchShift", state.getApplyPitchShift());
+    arg->setProperty ("applyTarget", toolState.getApplyTarget().toString());
+    arg->setProperty ("applyPitchShift", toolState.getApplyPitchShift());
     arg->setProperty ("sigStartBarNumber", start);
     arg->setProperty ("staffSigLayouts", layouts);
-    applyAction.setArg (juce::var (arg));
-    sendAction (applyAction, false);
+    return juce::var (arg);
 }
 } // namespace syv

@@ -5,6 +5,8 @@
 #include "tools/syv/model/State.h"
 #include "tools/syv/window/SyvGadget.h"
 
+#include <optional>
+
 namespace syv
 {
 /** The Sayvel tool: custom maqam key signatures written per staff. "Apply"
@@ -29,6 +31,9 @@ public:
     /** The tag text in effect at the selection replaces the editor's
         signature and heights; an empty or unreadable payload changes nothing. */
     void loadSignatureFromPayload (const juce::String& payload);
+    /** The signature and heights a summons' payload carries (the score's
+        tag text, one JSON object); none when it is empty or no object. */
+    static std::optional<SignatureLayout> readPayload (const juce::String& payload);
     /** A new window on the state replaces any open one, at the saved place. */
     void createAndShowGadget();
     /** Saves the state file and deletes the window; the only place the
@@ -38,6 +43,12 @@ public:
     void apply();
     /** Lays out the signature for every staff that takes one and sends "apply". */
     void handlePreApply (const juce::var& reply);
+    /** The "apply" argument for the host's "preApply" reply: every staff it
+        lists with a key signature or tuning, given the editor's signature
+        of `toolState` (transposed for a transposing staff) laid out for its
+        clef, and the tag of the signature as built; void when the reply is
+        no object with a "staffList" array. */
+    static juce::var applyArgFor (const juce::var& reply, State toolState);
 
     SyvGadget* getGadget() const { return getWindow(); }
 

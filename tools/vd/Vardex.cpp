@@ -40,16 +40,33 @@ void Vardex::onOpenInterface (const Summons& summons)
 
 void Vardex::processInitialPayload (const juce::String& payload)
 {
+    shownFolder = payload.upToFirstOccurrenceOf ("|", false, false);
+    shownXml = payload.fromFirstOccurrenceOf ("|", false, false);
+    readPayload (payload, scoreState);
+}
+
+void Vardex::readPayload (const juce::String& payload, VdScoreState& into)
+{
     const auto folder = payload.upToFirstOccurrenceOf ("|", false, false);
     const auto xml = payload.fromFirstOccurrenceOf ("|", false, false);
-    shownFolder = folder;
-    shownXml = xml;
-
     const auto stored = xml.isNotEmpty() ? text::parseOutsideXmlTree (xml).valueOr ({}) : juce::ValueTree();
-    scoreState.replaceWith (stored);
+    into.replaceWith (stored);
 
-    if (scoreState.getExportFolder().isEmpty())
-        scoreState.setExportFolder (folder);
+    if (into.getExportFolder().isEmpty())
+        into.setExportFolder (folder);
+}
+
+std::optional<VdScoreState::Stem> Vardex::stemOfReply (const juce::var& reply)
+{
+    if (! reply.isObject() || (int) reply.getProperty (ids::staffCount, 0) == 0)
+        return std::nullopt;
+    const int stemId = reply.getProperty (ids::stemId, 0);
+    if (stemId == 0)
+        return std::nullopt;
+    VdScoreState::Stem stem;
+    stem.setId (stemId);
+    stem.setName (VdUtils::stemNameFromShortNameList (reply.getProperty (ids::name, {}).toString()));
+    return stem;
 }
 
 bool Vardex::isSummonFromShownScore (const juce::String& payload) const
@@ -98,21 +115,14 @@ void Vardex::addStemFromSelection()
     action.setArg (arg);
     action.setOnResponse ([this] (juce::var reply)
                           {
-        if (! reply.isObject())
-            return;
-        if ((int) reply.getProperty (ids::staffCount, 0) == 0)
+        if (reply.isObject() && (int) reply.getProperty (ids::staffCount, 0) == 0)
         {
             if (const auto& presenter = getServices().presenter)
                 gfx::alert (*presenter, "Please select one or more staves from the score first.", getWindow());
             return;
         }
-        const int stemId = reply.getProperty (ids::stemId, 0);
-        if (stemId == 0)
-            return;
-        VdScoreState::Stem stem;
-        stem.setId (stemId);
-        stem.setName (VdUtils::stemNameFromShortNameList (reply.getProperty (ids::name, {}).toString()));
-        scoreState.getOrCreateStemList().appendStem (stem); });
+        if (const auto stem = stemOfReply (reply))
+            scoreState.getOrCreateStemList().appendStem (*stem); });
     sendAction (action, false);
 }
 

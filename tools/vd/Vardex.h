@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace vd
 {
@@ -34,6 +35,15 @@ public:
 
     /** The score's folder, "|", and the stored per-score XML. */
     void processInitialPayload (const juce::String& payload);
+    /** The score's stems a summons' payload carries ("folder|stored XML")
+        read into the score state: its tree replaced by the XML's (empty
+        when there is none or it cannot be read), and the payload's folder
+        the export folder when the XML names none. */
+    static void readPayload (const juce::String& payload, VdScoreState& into);
+    /** The stem the host's answer to "addStemFromSelection" adds, named
+        from its staves' short names; none when the answer is no object,
+        counts no staves or gives no stem id. */
+    static std::optional<VdScoreState::Stem> stemOfReply (const juce::var& reply);
     void createAndShowGadget();
 
     /** Writes the tool state file and the stems into the score, and

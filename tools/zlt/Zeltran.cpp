@@ -214,18 +214,23 @@ bool Zeltran::museScorePluginIsServing() const
 {
     // The plug-in's leader writes its heartbeat into the lock at every poll;
     // one later than the command shows it is alive and busy with it.
-    const auto read = text::readTextFileWithin (museScoreCommDir.getChildFile ("plugin-lock.json"), text::maxRequestFileBytes);
+    const auto heartbeat = pluginLockHeartbeat (museScoreCommDir);
+    return heartbeat && *heartbeat > commandWrittenAt;
+}
+
+std::optional<juce::int64> Zeltran::pluginLockHeartbeat (const juce::File& commDir)
+{
+    const auto read = text::readTextFileWithin (commDir.getChildFile ("plugin-lock.json"), text::maxRequestFileBytes);
     if (! read.ok() || read.get().isEmpty())
-        return false;
+        return std::nullopt;
     const auto lock = text::parseOutsideJson (read.get()).valueOr ({});
     if (lock.getDynamicObject() == nullptr)
-        return false;
-    if (! lock["v"].isInt() && ! lock["v"].isInt64() && ! lock["v"].isDouble())
-        return false;
+        return std::nullopt;
+    const auto isNumber = [] (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); };
     const auto heartbeat = lock["hb"];
-    return (int) lock["v"] == 1 && lock["leader"].toString().isNotEmpty()
-           && (heartbeat.isInt() || heartbeat.isInt64() || heartbeat.isDouble())
-           && (juce::int64) heartbeat > commandWrittenAt;
+    if (! isNumber (lock["v"]) || (int) lock["v"] != 1 || lock["leader"].toString().isEmpty() || ! isNumber (heartbeat))
+        return std::nullopt;
+    return (juce::int64) heartbeat;
 }
 
 void Zeltran::pollMuseScoreCommand() { museScoreCommand.poll(); }
@@ -243,14 +248,11 @@ void Zeltran::handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& r
         alert (reply.error.isNotEmpty() ? reply.error : juce::String ("Could not paste into MuseScore."));
 }
 
-void Zeltran::fetchMidiHandleReply (const juce::var& reply)
+juce::String Zeltran::fetchFailureOf (const juce::var& reply, HostKind host)
 {
-    const juce::String failure = juce::String ("Could not fetch MIDI from ") + (lastFetchHost == HostKind::MuseScore ? "MuseScore" : "Sibelius") + ".";
+    const juce::String failure = juce::String ("Could not fetch MIDI from ") + (host == HostKind::MuseScore ? "MuseScore" : "Sibelius") + ".";
     if (reply.getDynamicObject() == nullptr)
-    {
-        setLamp (GadgetLed::off);
-        return alert (failure);
-    }
+        return failure;
     if (reply.hasProperty ("success") && ! varToBool (reply["success"]))
     {
         juce::String message;
@@ -258,10 +260,26 @@ void Zeltran::fetchMidiHandleReply (const juce::var& reply)
             message = reply["error"].toString();
         if (message.isEmpty() && reply.hasProperty ("message"))
             message = reply["message"].toString();
-        if (message.isEmpty())
-            message = failure;
+        return message.isNotEmpty() ? message : failure;
+    }
+    return {};
+}
+
+juce::String Zeltran::pasteFailureOf (const juce::var& reply)
+{
+    if (reply.getDynamicObject() == nullptr)
+        return {};
+    if (reply.hasProperty ("success") && ! varToBool (reply["success"]))
+        return reply["error"].toString();
+    return {};
+}
+
+void Zeltran::fetchMidiHandleReply (const juce::var& reply)
+{
+    if (const auto failure = fetchFailureOf (reply, lastFetchHost); failure.isNotEmpty())
+    {
         setLamp (GadgetLed::off);
-        return alert (message);
+        return alert (failure);
     }
     state.setChipContentVar (reply);
     state.getTree().setProperty (State::importFileToWatch, juce::String(), nullptr);
@@ -287,10 +305,8 @@ void Zeltran::pasteMidi()
 
     pasteMidiAction.setOnResponse ([this] (juce::var reply)
                                    {
-                                       if (reply.getDynamicObject() == nullptr)
-                                           return;
-                                       if (reply.hasProperty ("success") && ! varToBool (reply["success"]) && reply["error"].toString().isNotEmpty())
-                                           alert (reply["error"].toString());
+                                       if (const auto failure = pasteFailureOf (reply); failure.isNotEmpty())
+                                           alert (failure);
                                    });
     pasteMidiAction.setArg (object ({ { "midiContent", buildPasteMidiContent (clip) } }));
     sendAction (pasteMidiAction, false);

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zlt
 {
@@ -65,6 +66,18 @@ public:
         becomes the clip, a failure is said. */
     void handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& reply);
     void fetchMidiHandleReply (const juce::var& reply);
+    /** The sentence a fetch's answer from that host calls for: the host's
+        own when it says it failed, the tool's when it is no object; empty
+        when the answer is the clip. */
+    static juce::String fetchFailureOf (const juce::var& reply, HostKind host);
+    /** The host's sentence when its answer to a paste says it failed; empty
+        otherwise. */
+    static juce::String pasteFailureOf (const juce::var& reply);
+    /** The heartbeat the MuseScore plug-in's leader last wrote into
+        "plugin-lock.json" of the folder (milliseconds since 1970); none when
+        the lock is missing or unreadable, or is no version 1 lock with a
+        leader and a number. */
+    static std::optional<juce::int64> pluginLockHeartbeat (const juce::File& commDir);
     void applyImportPayload (const juce::var& importPayload);
     /** Reads the files off the message thread; their clip, or the alert of
         why there is none, follows on the message thread unless a later

@@ -196,9 +196,11 @@ TEST (OutsideNames, AStateFileOfAQuarterMillionNamesIsPutAside)
 }
 
 // A reader bound by a deadline asks the parse to stop; it stops at once.
+// (The elements carry a short text so that the whole stays within the
+// values its bytes allow.)
 TEST (OutsideNames, AJsonParseAskedToStopEnds)
 {
-    const auto big = "[" + juce::String::repeatedString ("[1, {\"a\": 2}], ", 100000) + "0]";
+    const auto big = "[" + juce::String::repeatedString ("[1, {\"a\": 2, \"b\": \"text\"}], ", 100000) + "0]";
     int asked = 0;
     const auto stopped = text::parseOutsideJsonValue (big, [&asked] { return ++asked == 2; });
     ASSERT_FALSE (stopped.ok());

@@ -8,7 +8,6 @@
 
 #include "tests/tools/cvt/CvtDrvService.h"
 
-#include "engine/text/OutsideText.h"
 #include "tools/cvt/chat/ScriptRejectionLog.h"
 #include "tools/cvt/contract/CommandSchema.h"
 #include "tools/cvt/service/AccountClient.h"
@@ -83,8 +82,9 @@ namespace
         cvt::CvtHttpResponse response;
         response.connected = true;
         response.status = text (a[1]).getIntValue();
-        response.body = ::text::parseOutsideJsonValue (file.loadFileAsString()).valueOr ({});
-        cvt::CvtHttp::readErrorObject (response);
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        cvt::CvtHttp::readReply (response, bytes.getData(), bytes.getSize());
         const auto r = cvt::OpenAiClient::parseResponse (response);
         return print (object ({ { "ok", r.ok }, { "error", r.error }, { "errorCode", r.errorCode }, { "content", r.content }, { "hasToolCall", r.hasToolCall }, { "toolName", r.toolName }, { "toolArguments", r.toolArguments }, { "summary", r.summary }, { "commands", r.commands }, { "toolCallId", r.toolCallId }, { "assistantMessage", r.assistantMessage }, { "httpStatus", r.httpStatus }, { "promptTokens", r.promptTokens }, { "cachedTokens", r.cachedTokens }, { "completionTokens", r.completionTokens }, { "urls", r.urls } }));
     }

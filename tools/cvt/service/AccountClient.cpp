@@ -43,14 +43,17 @@ void AccountClient::startSignIn (juce::String email, Done done)
     body->setProperty ("email", email.trim());
     auto request = makeRequest ("/api/cvt/auth/start");
     request.body = oneLine (juce::var (body));
-    CvtHttp::performAsync (request, lifeline, [this, done] (CvtHttpResponse response)
-                           {
-        if (! done)
-            return;
-        if (response.status == 200)
-            done (true, "We sent a 6-digit code to " + textOf (response.body.getProperty ("email", {})) + ". Check your inbox.");
-        else
-            done (false, messageFor (response)); });
+    CvtHttp::performAsync (request, lifeline, [this, done] (CvtHttpResponse response) { takeStartSignInReply (response, done); });
+}
+
+void AccountClient::takeStartSignInReply (const CvtHttpResponse& response, const Done& done)
+{
+    if (! done)
+        return;
+    if (response.status == 200)
+        done (true, "We sent a 6-digit code to " + textOf (response.body.getProperty ("email", {})) + ". Check your inbox.");
+    else
+        done (false, messageFor (response));
 }
 
 void AccountClient::verify (juce::String email, juce::String code, Done done)
@@ -62,22 +65,25 @@ void AccountClient::verify (juce::String email, juce::String code, Done done)
     body->setProperty ("appVersion", appInfo::getAppVersionString());
     auto request = makeRequest ("/api/cvt/auth/verify");
     request.body = oneLine (juce::var (body));
-    CvtHttp::performAsync (request, lifeline, [this, done] (CvtHttpResponse response)
-                           {
-        const auto newToken = textOf (response.body.getProperty ("token", {}));
-        if (response.status == 200 && newToken.isNotEmpty())
-        {
-            preferences.setDeviceToken (newToken);
-            preferences.setAccountEmail (textOf (response.body.getProperty ("email", {})));
-            syncSignedIn();
-            applyUrls (response.body.getProperty ("urls", {}));
-            if (onChanged)
-                onChanged();
-            if (done)
-                done (true, "Signed in as " + preferences.getAccountEmail() + ".");
-        }
-        else if (done)
-            done (false, messageFor (response)); });
+    CvtHttp::performAsync (request, lifeline, [this, done] (CvtHttpResponse response) { takeVerifyReply (response, done); });
+}
+
+void AccountClient::takeVerifyReply (const CvtHttpResponse& response, const Done& done)
+{
+    const auto newToken = textOf (response.body.getProperty ("token", {}));
+    if (response.status == 200 && newToken.isNotEmpty())
+    {
+        preferences.setDeviceToken (newToken);
+        preferences.setAccountEmail (textOf (response.body.getProperty ("email", {})));
+        syncSignedIn();
+        applyUrls (response.body.getProperty ("urls", {}));
+        if (onChanged)
+            onChanged();
+        if (done)
+            done (true, "Signed in as " + preferences.getAccountEmail() + ".");
+    }
+    else if (done)
+        done (false, messageFor (response));
 }
 
 void AccountClient::fetchAccount()
@@ -86,20 +92,23 @@ void AccountClient::fetchAccount()
         return;
     auto request = makeRequest ("/api/cvt/account");
     request.bearerToken = token();
-    CvtHttp::performAsync (request, lifeline, [this] (CvtHttpResponse response)
-                           {
-        if (response.status == 200)
+    CvtHttp::performAsync (request, lifeline, [this] (CvtHttpResponse response) { takeAccountReply (response); });
+}
+
+void AccountClient::takeAccountReply (const CvtHttpResponse& response)
+{
+    if (response.status == 200)
+    {
+        const auto email = textOf (response.body.getProperty ("email", {}));
+        if (email.isNotEmpty())
         {
-            const auto email = textOf (response.body.getProperty ("email", {}));
-            if (email.isNotEmpty())
-            {
-                preferences.setAccountEmail (email);
-                accountStatus.setEmail (preferences.getAccountEmail());
-            }
-            applyUrls (response.body.getProperty ("urls", {}));
+            preferences.setAccountEmail (email);
+            accountStatus.setEmail (preferences.getAccountEmail());
         }
-        else if (response.status == 401)
-            markSignedOut(); });
+        applyUrls (response.body.getProperty ("urls", {}));
+    }
+    else if (response.status == 401)
+        markSignedOut();
 }
 
 void AccountClient::signOut()
@@ -136,16 +145,19 @@ void AccountClient::sendFeedback (juce::String turnId, juce::var report, Done do
     request.body = oneLine (report);
     request.bearerToken = token();
     request.turnId = turnId;
-    CvtHttp::performAsync (request, lifeline, [this, done] (CvtHttpResponse response)
-                           {
-        if (response.status == 401)
-            markSignedOut();
-        if (! done)
-            return;
-        if (response.status == 200)
-            done (true, "Thanks, this helps us improve Corvent Assistant.");
-        else
-            done (false, messageFor (response)); });
+    CvtHttp::performAsync (request, lifeline, [this, done] (CvtHttpResponse response) { takeFeedbackReply (response, done); });
+}
+
+void AccountClient::takeFeedbackReply (const CvtHttpResponse& response, const Done& done)
+{
+    if (response.status == 401)
+        markSignedOut();
+    if (! done)
+        return;
+    if (response.status == 200)
+        done (true, "Thanks, this helps us improve Corvent Assistant.");
+    else
+        done (false, messageFor (response));
 }
 
 void AccountClient::applyUrls (juce::var urls)

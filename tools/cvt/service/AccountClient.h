@@ -53,6 +53,17 @@ public:
 
     juce::String messageFor (const CvtHttpResponse& response) const;
 
+    /** The service's answers, each as the request that asked for it reads
+        it on the message thread. startSignIn's: done, with the e-mail the
+        code went to or why not. */
+    void takeStartSignInReply (const CvtHttpResponse& response, const Done& done);
+    /** verify's: a 200 with a token signs in (token, e-mail, links). */
+    void takeVerifyReply (const CvtHttpResponse& response, const Done& done);
+    /** fetchAccount's: a 200 refreshes the e-mail and links, a 401 signs out. */
+    void takeAccountReply (const CvtHttpResponse& response);
+    /** sendFeedback's: a 401 signs out; done says whether it was taken. */
+    void takeFeedbackReply (const CvtHttpResponse& response, const Done& done);
+
     /** This computer's id for the service: a 64-bit hash of its unique id
         (else its name) in lower-case hex. */
     static juce::String machineId();

@@ -185,6 +185,14 @@ bool CvtHttp::isAllowedAddress (const Request& request)
     return scheme == "http" && request.loopbackStandIn && url.getDomain() == "127.0.0.1";
 }
 
+void CvtHttp::readReply (CvtHttpResponse& response, const void* data, size_t size, const std::function<bool()>& stop)
+{
+    // The reply's bytes as they came: a reply that is not UTF-8 is no JSON.
+    const auto body = text::parseOutsideJsonBytes (data, size, stop);
+    response.body = body.valueOr ({});
+    readErrorObject (response);
+}
+
 void CvtHttp::readErrorObject (CvtHttpResponse& response)
 {
     const auto error = response.body.getProperty ("error", {});
@@ -262,9 +270,8 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
     // The deadline and the lifeline cover the parse too: a reply that came
     // in time is given up, like one that did not, when its parse runs past
     // the deadline or its client goes meanwhile.
-    std::optional<lang::Outcome<juce::var>> body;
     if (response.connected && ! tooLong)
-        body = text::parseOutsideJsonValue (reply.toUTF8(), [&flight] { return flight->isCancelled(); });
+        readReply (response, reply.getData(), reply.getDataSize(), [&flight] { return flight->isCancelled(); });
     if (flight->isCancelled())
         response.connected = false;
 
@@ -274,10 +281,6 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
 
     if (! response.connected || tooLong)
         return unreachable();
-
-    if (body->ok())
-        response.body = body->get();
-    readErrorObject (response);
     return response;
 }
 

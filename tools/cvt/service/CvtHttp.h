@@ -113,6 +113,13 @@ public:
         then. An empty callback sends and forgets. */
     static void performAsync (Request request, std::shared_ptr<RequestLifeline> lifeline, std::function<void (CvtHttpResponse)> callback);
 
+    /** The reply's bytes read into the response, as perform reads them:
+        the body parsed as JSON (void when it is not JSON, which bytes that
+        are not UTF-8 never are) and its error object. `stop` is asked now
+        and then, on the calling thread; once it answers true the body is
+        given up. */
+    static void readReply (CvtHttpResponse& response, const void* data, size_t size, const std::function<bool()>& stop = {});
+
     /** The body's error object read into the response's texts. */
     static void readErrorObject (CvtHttpResponse& response);
 };
