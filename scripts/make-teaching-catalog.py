@@ -16,7 +16,8 @@ with the reason ("changesScore", "changesWhy"; every method carries both),
 where a member added for the host plug-ins comes from ("from"), "teach":
 false for a member (or, on a kind, a kind) the plug-ins use but the assistant
 is not to learn, and "refused" for a method that scripts may not call, naming
-one of the model's refusalRules. Every method says where its argument count
+one of the model's refusalRules; "setByPlugins" gives the reason a host
+plug-in sets a property listed read-only. Every method says where its argument count
 comes from ("count"): "stated" where the host's object model states it, else
 the reason for the count or range its row gives; the generator refuses a
 method without one. A member not taught stays out of the objects and their
