@@ -69,3 +69,44 @@ TEST (MuseScoreStrictMembers, AnUnknownMemberFailsTheRun)
         EXPECT_EQ (errors->getFirst().toString(), "file://" + r.plugin.getFullPathName() + ":" + juce::String (c.line) + ": " + c.fault) << line (record);
     }
 }
+
+// A write to a member the object's type lacks used to pass: the text linted
+// clean, ran with no error and went on as if it had moved the cursor
+// (`cursor.staffIndex = staff` for staffIdx) or retitled the score, which
+// MuseScore leaves as they were. Now it fails the run like such a read,
+// caught or not; writes to the members a type has, and to the text's own
+// objects, go through.
+TEST (MuseScoreStrictMembers, AWriteToAMemberTheTypeLacksFailsTheRun)
+{
+    struct Case
+    {
+        const char* body;
+        const char* fault; // empty: the run has no error
+        int line = 0;
+    };
+    const Case cases[] = {
+        { "        var cursor = curScore.newCursor();\n        cursor.staffIndex = 1;\n        statusText = String(cursor.staffIdx);",
+          "Cursor has no member 'staffIndex' to set (MuseScore would change nothing)", 8 },
+        { "        var s = curScore;\n        try {\n            s.titel = \"New\";\n        } catch (e) {\n            statusText = \"caught\";\n        }",
+          "Score has no member 'titel' to set (MuseScore would change nothing)", 9 },
+        { "        var cursor = curScore.newCursor();\n        cursor.staffIdx = 1;\n        cursor.voice = 1;\n        var own = {};\n        own.staffIndex = 2;\n"
+          "        statusText = [cursor.track, own.staffIndex].join(\" \");",
+          "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.body);
+        StrictRun r;
+        const auto record = r.run (c.body);
+        const auto* errors = record["errors"].getArray();
+        ASSERT_NE (errors, nullptr) << line (record);
+        if (juce::String (c.fault).isEmpty())
+        {
+            EXPECT_EQ (errors->size(), 0) << line (record);
+            EXPECT_EQ (record["statusTexts"][1].toString(), "5 2") << line (record);
+            continue;
+        }
+        ASSERT_GE (errors->size(), 1) << line (record);
+        EXPECT_EQ (errors->getFirst().toString(), "file://" + r.plugin.getFullPathName() + ":" + juce::String (c.line) + ": " + c.fault) << line (record);
+    }
+}
