@@ -16,7 +16,13 @@ with the reason ("changesScore", "changesWhy"; every method carries both),
 where a member added for the host plug-ins comes from ("from"), "teach":
 false for a member (or, on a kind, a kind) the plug-ins use but the assistant
 is not to learn, and "refused" for a method that scripts may not call, naming
-one of the model's refusalRules.
+one of the model's refusalRules; "setByPlugins" gives the reason a host
+plug-in sets a property listed read-only. Every method says where its argument count
+comes from ("count"): "stated" where the host's object model states it, else
+the reason for the count or range its row gives; the generator refuses a
+method without one. A member not taught stays out of the objects and their
+descriptions but is listed under untaughtMembers, so that the validator
+still knows it.
 
 Scripts written by the model must not start programs, reach files beyond the
 score or publish it: the refused methods and the model's refusedCommands stay
@@ -334,6 +340,63 @@ def walk_fields(text):
     return fields
 
 
+def property_record(kid, name, writable, prop_vocab):
+    key = kid + "." + name
+    facts = P.get(key, {})
+    ptype, plist = fact_type(key, facts.get("type", "any"))
+    rec_p = {"name": name, "type": ptype, "writable": writable, "collection": plist}
+    if "unit" in facts:
+        rec_p["unit"] = facts["unit"]
+    rec_p["description"] = facts.get("description", name)
+    if "note" in facts:
+        rec_p["note"] = facts["note"]
+    if key in prop_vocab:
+        rec_p["vocab"] = prop_vocab[key]
+    if kid == "Score":
+        rec_p["group"] = next((g for g, names in SCORE_PROPERTY_GROUPS.items() if name in names), "core")
+    return rec_p
+
+
+def method_record(kid, name, lo, hi, method_vocab):
+    key = kid + "." + name
+    facts = M.get(key, {})
+    returns, rlist = fact_type(key, facts.get("returns", "any"))
+    args = facts.get("args", [])
+    note = facts.get("note", "")
+    if kid == "Helpers":
+        returns = "boolean"
+        note = HELPER_NOTES[name]
+    rec_m = {"name": name, "minArgs": lo, "maxArgs": hi, "returns": returns, "returnsCollection": rlist,
+             "indexBase": INDEX_BASES.get(key, -1)}
+    if name == "Transpose":
+        args = ["number", "IntervalType"]
+        note = TRANSPOSE_NOTE
+    if note:
+        rec_m["note"] = note
+    if key in method_vocab:
+        rec_m["vocab"] = method_vocab[key]
+    if kid == "Score":
+        rec_m["group"] = next((g for g, names in SCORE_METHOD_GROUPS.items() if name in names), "core")
+    rec_m["opensDialog"] = key in OPENS_DIALOG
+    rec_m["changesScore"] = FACTS[key]["changesScore"]
+    rec_m["args"] = args
+    if name == "Transpose":
+        rec_m["degreeScale"] = DEGREE_SCALE
+    return rec_m
+
+
+def check_method_facts():
+    """Every method says whether it changes the score and where its count comes from."""
+    for kid, members in MODEL["members"].items():
+        for name, lo, hi in members.get("methods", []):
+            key = kid + "." + name
+            if "changesScore" not in FACTS.get(key, {}):
+                sys.exit(key + ": the host model must say whether it changes the score (changesScore, changesWhy)")
+            if not FACTS.get(key, {}).get("count"):
+                sys.exit(key + ": the host model must say where its argument count comes from (count: \"stated\", or the reason "
+                         "for the count or range)")
+
+
 def objects():
     prop_vocab, method_vocab = vocab_links()
     bag_by_owner = {}
@@ -362,55 +425,34 @@ def objects():
         else:
             members = MODEL["members"].get(kid, {"properties": [], "methods": []})
             for name, writable in members["properties"]:
-                key = kid + "." + name
-                if not taught(key):
-                    continue
-                facts = P.get(key, {})
-                ptype, plist = fact_type(key, facts.get("type", "any"))
-                rec_p = {"name": name, "type": ptype, "writable": writable, "collection": plist}
-                if "unit" in facts:
-                    rec_p["unit"] = facts["unit"]
-                rec_p["description"] = facts.get("description", name)
-                if "note" in facts:
-                    rec_p["note"] = facts["note"]
-                if key in prop_vocab:
-                    rec_p["vocab"] = prop_vocab[key]
-                if kid == "Score":
-                    rec_p["group"] = next((g for g, names in SCORE_PROPERTY_GROUPS.items() if name in names), "core")
-                props.append(rec_p)
+                if taught(kid + "." + name):
+                    props.append(property_record(kid, name, writable, prop_vocab))
             for name, lo, hi in members["methods"]:
                 key = kid + "." + name
-                if key in REFUSED_METHODS or not taught(key):
-                    continue
-                if "changesScore" not in FACTS.get(key, {}):
-                    sys.exit(key + ": the host model must say whether it changes the score (changesScore, changesWhy)")
-                facts = M.get(key, {})
-                returns, rlist = fact_type(key, facts.get("returns", "any"))
-                args = facts.get("args", [])
-                note = facts.get("note", "")
-                if kid == "Helpers":
-                    returns = "boolean"
-                    note = HELPER_NOTES[name]
-                rec_m = {"name": name, "minArgs": lo, "maxArgs": hi, "returns": returns, "returnsCollection": rlist,
-                         "indexBase": INDEX_BASES.get(key, -1)}
-                if name == "Transpose":
-                    args = ["number", "IntervalType"]
-                    note = TRANSPOSE_NOTE
-                if note:
-                    rec_m["note"] = note
-                if key in method_vocab:
-                    rec_m["vocab"] = method_vocab[key]
-                if kid == "Score":
-                    rec_m["group"] = next((g for g, names in SCORE_METHOD_GROUPS.items() if name in names), "core")
-                rec_m["opensDialog"] = key in OPENS_DIALOG
-                rec_m["changesScore"] = FACTS[key]["changesScore"]
-                rec_m["args"] = args
-                if name == "Transpose":
-                    rec_m["degreeScale"] = DEGREE_SCALE
-                meths.append(rec_m)
+                if key not in REFUSED_METHODS and taught(key):
+                    meths.append(method_record(kid, name, lo, hi, method_vocab))
         rec["properties"] = props
         rec["methods"] = meths
         out.append(rec)
+    return out
+
+
+def untaught_members():
+    """The members of taught kinds that the plug-ins use but the assistant is
+    not to learn, by kind: out of every description, known to the validator."""
+    prop_vocab, method_vocab = vocab_links()
+    out = []
+    for k in TAUGHT_KINDS:
+        kid = k["id"]
+        if k["kind"] == "propertyBag":
+            continue
+        members = MODEL["members"].get(kid, {"properties": [], "methods": []})
+        props = [property_record(kid, name, writable, prop_vocab) for name, writable in members["properties"]
+                 if not taught(kid + "." + name)]
+        meths = [method_record(kid, name, lo, hi, method_vocab) for name, lo, hi in members["methods"]
+                 if kid + "." + name not in REFUSED_METHODS and not taught(kid + "." + name)]
+        if props or meths:
+            out.append({"owner": kid, "properties": props, "methods": meths})
     return out
 
 # ---------------------------------------------------------------------------
@@ -752,6 +794,7 @@ def cards(rows, bodies):
 
 
 def document():
+    check_method_facts()
     return {
         "format": 1,
         "map": SCORE_MAP,
@@ -768,6 +811,7 @@ def document():
         "stringInterface": STRING_INTERFACE,
         "refusedMembers": refused_members(),
         "refusedCommands": refused_commands(),
+        "untaughtMembers": untaught_members(),
     }
 
 

@@ -170,6 +170,8 @@ private:
                 {
                     if (hostModel().findProperty ("Sibelius", member) == nullptr && hostModel().findMethod ("Sibelius", member) == nullptr)
                         report (node, "Sibelius has no member '" + member + "'" + nearestNote (member, sibeliusMemberNames()));
+                    else if (isWrite)
+                        checkSettable (node, "Sibelius", member);
                     return;
                 }
                 if (object.identifier == "Self" || isPluginName (object.identifier))
@@ -182,7 +184,11 @@ private:
         if (node.indirect)
             checkIndirect (node, member);
         else if (const auto kind = receiverKind (*node.object); kind.isNotEmpty())
+        {
             checkKindMember (node, kind, member);
+            if (isWrite && hostModel().familyHas (kind, member))
+                checkSettable (node, kind, member);
+        }
         else
             checkListedMember (node, member);
         check (*node.object);
@@ -202,6 +208,18 @@ private:
     {
         if (! hostModel().familyHas (kind, member))
             report (at, kind + " has no member '" + member + "'" + nearestOwn (member, kind));
+    }
+
+    // A write to a member of a known kind: the host refuses to set a
+    // property it lists read-only, and a method.
+    void checkSettable (const ast::Node& at, const juce::String& kind, const juce::String& member)
+    {
+        const auto* property = hostModel().propertyToSet (kind, member);
+        if (property == nullptr)
+            report (at, kind + "." + member + " is a method, which cannot be set");
+        else if (! property->writable && ! property->setByPlugins)
+            report (at, property->kind + "." + member + " is read-only: the host refuses to set it"
+                            + (property->kind == kind ? juce::String() : " (the value is a " + kind + ")"));
     }
 
     void checkKindMethod (const ast::Call& call, const juce::String& kind)
@@ -465,30 +483,6 @@ Checker::Checker (const std::map<juce::String, std::shared_ptr<Plugin>>& p, cons
 
 namespace
 {
-// The names SetMethod attaches anywhere in a method. Answers false when some
-// SetMethod takes its name from a variable: then any name may be attached and
-// calls by lower-case names cannot be checked.
-bool collectAttachedNames (const ast::Expr& expr, std::set<juce::String>& names)
-{
-    bool known = true;
-    if (expr.kind == ast::ExprKind::call)
-    {
-        const auto& call = static_cast<const ast::Call&> (expr);
-        if (call.object != nullptr && ! call.indirect && call.method == "SetMethod")
-        {
-            const auto* name = call.arguments.empty() || call.arguments[0]->kind != ast::ExprKind::literal
-                                   ? nullptr
-                                   : static_cast<const ast::Literal*> (call.arguments[0].get());
-            if (name != nullptr && name->value.isText())
-                names.insert (name->value.getText());
-            else
-                known = false;
-        }
-    }
-    ast::visitChildren (expr, [&] (const ast::Expr& child) { known &= collectAttachedNames (child, names); });
-    return known;
-}
-
 // The names a method gives to dictionaries: members it sets (d.key = value)
 // and the keys of CreateDictionary('key', value, ...).
 void collectDictionaryKeys (const ast::Expr& expr, std::set<juce::String>& names)
@@ -519,29 +513,16 @@ void collectDictionaryKeys (const ast::Block& block, std::set<juce::String>& nam
             [&] (const ast::Block& inner) { collectDictionaryKeys (inner, names); });
     }
 }
-
-bool collectAttachedNames (const ast::Block& block, std::set<juce::String>& names)
-{
-    bool known = true;
-    for (const auto& stmt : block)
-        ast::visitParts (
-            *stmt,
-            [&] (const ast::Expr& e) { known &= collectAttachedNames (e, names); },
-            [&] (const ast::Block& inner) { known &= collectAttachedNames (inner, names); });
-    return known;
-}
 } // namespace
 
 std::vector<Diagnostic> Checker::run() const
 {
-    std::set<juce::String> attached, defined;
-    bool attachedKnown = true;
+    std::set<juce::String> defined;
     for (const auto& [name, plugin] : plugins)
     {
         for (const auto& [methodName, method] : plugin->getMethods())
         {
             defined.insert (methodName);
-            attachedKnown &= collectAttachedNames (method.body, attached);
             collectDictionaryKeys (method.body, defined);
         }
         for (const auto& [global, value] : plugin->getGlobals())
@@ -552,7 +533,7 @@ std::vector<Diagnostic> Checker::run() const
     std::vector<Diagnostic> errors;
     for (const auto& [name, plugin] : plugins)
         for (const auto& [methodName, method] : plugin->getMethods())
-            MethodChecker (*this, *plugin, method, attached, attachedKnown, defined, kinds, errors).run();
+            MethodChecker (*this, *plugin, method, kinds.attachedNames(), ! kinds.attachesUnwrittenNames (*plugin), defined, kinds, errors).run();
 
     std::stable_sort (errors.begin(), errors.end(), [] (const Diagnostic& a, const Diagnostic& b) {
         if (a.plugin != b.plugin)

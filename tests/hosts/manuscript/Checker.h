@@ -10,7 +10,8 @@ namespace manuscript
     a value, calls to methods that no loaded plug-in defines, wrong argument
     counts to plug-in methods and built-ins, members Sibelius does not have
     (on an object whose kind the text shows, members that kind does not
-    have, case and all), and the forms the runner refuses. */
+    have, case and all, and writes to what it lists read-only), and the
+    forms the runner refuses. */
 class Checker
 {
 public:

@@ -79,6 +79,21 @@ FakeStaff& FakeScore::insertStaff (int index)
     return *staff;
 }
 
+std::vector<std::pair<int, std::shared_ptr<FakeTuplet>>> FakeBar::tuplets() const
+{
+    std::vector<std::pair<int, std::shared_ptr<FakeTuplet>>> found;
+    for (const auto& nr : noteRests)
+    {
+        std::vector<std::shared_ptr<FakeTuplet>> chain;
+        for (auto t = nr->tuplet; t != nullptr; t = t->parent)
+            chain.insert (chain.begin(), t);
+        for (const auto& t : chain)
+            if (std::none_of (found.begin(), found.end(), [&t] (const auto& f) { return f.second == t; }))
+                found.emplace_back (nr->position, t);
+    }
+    return found;
+}
+
 FakeGraphic& FakeBar::addGraphic (int position, const juce::String& file)
 {
     auto graphic = std::make_shared<FakeGraphic>();
@@ -105,8 +120,11 @@ namespace
         std::vector<std::pair<int, Value>> all;
         for (const auto& gf : b.guitarFrames)
             all.emplace_back (gf->position, types.wrap ("GuitarFrame", gf));
-        // A chord is one object of the bar; its notes are its own. A note
-        // held loose in the bar stands for itself.
+        // A tuplet stands before the first note-rest it holds; a chord is
+        // one object of the bar, its notes its own. A note held loose in the
+        // bar stands for itself.
+        for (const auto& [position, tuplet] : b.tuplets())
+            all.emplace_back (position, types.wrap ("Tuplet", tuplet));
         for (const auto& nr : b.noteRests)
             all.emplace_back (nr->position, types.wrap ("NoteRest", nr));
         for (const auto& n : b.notes)
@@ -376,20 +394,30 @@ void registerScoreTypes (TypeRegistry& types)
             return Value::boolean (true); })
         .walk<FakeBar> ([] (Host& host, FakeBar& b, const juce::String& type)
                         {
+            // Untyped, the bar's objects as NthBarObject counts them; a type
+            // picks its own (every note of the bar's chords for Note).
+            if (type.isEmpty() || type == "BarObject")
+                return barObjectsByPosition (host, b);
             std::vector<Value> found;
-            if (type.isEmpty() || type == "BarObject" || type == "GuitarFrame")
+            if (type == "GuitarFrame")
                 for (const auto& gf : b.guitarFrames)
                     found.push_back (host.getTypes().wrap ("GuitarFrame", gf));
-            if (type.isEmpty() || type == "BarObject" || type == "Note")
+            if (type == "Note")
                 for (const auto& n : b.notes)
                     found.push_back (host.getTypes().wrap ("Note", n));
-            if (type.isEmpty() || type == "BarObject" || type == "NoteRest")
+            if (type == "Tuplet")
+                for (const auto& [position, tuplet] : b.tuplets())
+                    found.push_back (host.getTypes().wrap ("Tuplet", tuplet));
+            if (type == "NoteRest")
                 for (const auto& nr : b.noteRests)
                     found.push_back (host.getTypes().wrap ("NoteRest", nr));
-            if (type.isEmpty() || type == "BarObject" || type == "Text")
+            if (type == "Text")
                 for (const auto& t : b.texts)
                     found.push_back (host.getTypes().wrap ("Text", t));
             walkNotation (host, b, type, found);
+            if (type == "Graphic")
+                for (const auto& g : b.graphics)
+                    found.push_back (host.getTypes().wrap ("Graphic", g));
             return found; });
 
     types.add ("Graphic")

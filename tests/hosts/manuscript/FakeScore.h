@@ -290,6 +290,11 @@ public:
     /** The bar's objects of that type, in the order added. */
     std::vector<std::shared_ptr<FakeBarObject>> objectsOfType (const juce::String& type) const;
 
+    /** The tuplets its note-rests lie in, each once, an outer one before
+        those inside it, in the order of the note-rests; each with the
+        position of the first note-rest it holds, where it stands. */
+    std::vector<std::pair<int, std::shared_ptr<FakeTuplet>>> tuplets() const;
+
     // Writing notes as Bar.AddNote does, and clearing part of a bar.
     /** The note joins the chord of that voice at that position (a rest there
         becomes the chord; the chord keeps its duration) or a new NoteRest

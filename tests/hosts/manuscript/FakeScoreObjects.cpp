@@ -33,6 +33,19 @@ namespace
         std::weak_ptr<FakeScore> score;
     };
 
+    // The bar and the first note-rest of the active score that a tuplet holds.
+    std::pair<std::shared_ptr<FakeBar>, std::shared_ptr<FakeNoteRest>> tupletPlace (Host& host, const FakeTuplet& tuplet)
+    {
+        if (const auto& score = host.getActiveScore())
+            for (const auto& staff : score->stavesSystemFirst())
+                for (const auto& bar : staff->bars)
+                    for (const auto& nr : bar->noteRests)
+                        for (auto t = nr->tuplet; t != nullptr; t = t->parent)
+                            if (t.get() == &tuplet)
+                                return { bar, nr };
+        throw ScriptError ("Tuplet: this tuplet holds no note-rest of the score");
+    }
+
     std::shared_ptr<FakeScore> scoreOf (const std::weak_ptr<FakeScore>& weak)
     {
         auto score = weak.lock();
@@ -289,6 +302,18 @@ void registerScoreObjectTypes (TypeRegistry& types)
         .property<FakeTuplet> ("Unit", [] (Host&, FakeTuplet& t)
                                { return Value::integer (t.unit); });
 
+    // A tuplet is an object of the bar holding its first note-rest, and
+    // stands where that note-rest starts.
+    types.add ("Tuplet")
+        .property<FakeTuplet> ("Type", [] (Host&, FakeTuplet&)
+                               { return Value::text ("Tuplet"); })
+        .property<FakeTuplet> ("Position", [] (Host& host, FakeTuplet& t)
+                               { return Value::integer (tupletPlace (host, t).second->position); })
+        .property<FakeTuplet> ("VoiceNumber", [] (Host& host, FakeTuplet& t)
+                               { return Value::integer (tupletPlace (host, t).second->voice); })
+        .property<FakeTuplet> ("ParentBar", [] (Host& host, FakeTuplet& t)
+                               { return host.getTypes().wrap ("Bar", tupletPlace (host, t).first); });
+
     types.add ("Note")
         .property<FakeNote> ("ParentNoteRest", [] (Host& host, FakeNote& n)
                              {
@@ -399,6 +424,24 @@ void registerScoreObjectTypes (TypeRegistry& types)
                         || std::find (s.includedStaves.begin(), s.includedStaves.end(), staff->staffNum) != s.includedStaves.end())
                         found.push_back (host.getTypes().wrap ("Staff", staff));
             }
+            auto inPassage = [&s] (int barNumber, int position)
+            {
+                return barNumber >= s.firstBarNumber && barNumber <= s.lastBarNumber
+                       && ! (barNumber == s.firstBarNumber && position < s.firstBarSr)
+                       && ! (barNumber == s.lastBarNumber && s.lastBarSr > 0 && position >= s.lastBarSr);
+            };
+            // A passage's tuplets, each at its first note-rest, by the same bounds.
+            auto tuplets = [&]
+            {
+                for (const auto& staff : score->staves)
+                    if (staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
+                        for (const auto& bar : staff->bars)
+                            for (const auto& [position, tuplet] : bar->tuplets())
+                                if (inPassage (bar->number, position))
+                                    found.push_back (host.getTypes().wrap ("Tuplet", tuplet));
+            };
+            if (s.isPassage && type == "Tuplet")
+                tuplets();
             // A passage's staff texts, by the same bounds as its note-rests.
             if (s.isPassage && type == "Text")
                 for (const auto& staff : score->staves)
@@ -410,17 +453,13 @@ void registerScoreObjectTypes (TypeRegistry& types)
                                         && ! (bar->number == s.lastBarNumber && s.lastBarSr > 0 && text->position >= s.lastBarSr))
                                         found.push_back (host.getTypes().wrap ("Text", text));
             // Untyped, a passage gives its bar objects, as Sibelius does: its
-            // note-rests, then staff by staff its texts and graphics.
+            // note-rests, its tuplets, then staff by staff its texts and
+            // graphics.
             if (s.isPassage && type.isEmpty())
             {
                 for (const auto& nr : passageNoteRests (*score, s))
                     found.push_back (host.getTypes().wrap ("NoteRest", nr));
-                auto inPassage = [&s] (int barNumber, int position)
-                {
-                    return barNumber >= s.firstBarNumber && barNumber <= s.lastBarNumber
-                           && ! (barNumber == s.firstBarNumber && position < s.firstBarSr)
-                           && ! (barNumber == s.lastBarNumber && s.lastBarSr > 0 && position >= s.lastBarSr);
-                };
+                tuplets();
                 for (const auto& staff : score->staves)
                     if (staff->staffNum >= s.topStaff && staff->staffNum <= s.bottomStaff)
                         for (const auto& bar : staff->bars)

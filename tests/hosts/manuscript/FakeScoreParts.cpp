@@ -407,17 +407,15 @@ void registerScorePartTypes (TypeRegistry& types)
         const auto staff = b.staff.lock();
         const auto systemBar = staff != nullptr && scoreOfStaff (host, staff.get()) != nullptr
                                && scoreOfStaff (host, staff.get())->systemStaff == staff;
-        if (! systemBar)
+        // Untyped, the bar's objects already hold its texts as SystemTextItems.
+        if (! systemBar || type.isEmpty() || type == "BarObject")
             return barWalk (host, m, type);
         std::vector<Value> found;
-        if (type == "SystemTextItem" || type.isEmpty() || type == "BarObject")
+        if (type == "SystemTextItem")
             for (const auto& t : b.texts)
                 found.push_back (host.getTypes().wrap ("SystemTextItem", t));
-        if (type != "SystemTextItem")
-            for (auto& v : barWalk (host, m, type == "Text" ? juce::String ("Text") : type))
-                if (! (type.isEmpty() || type == "BarObject") || v.as<HostObject>() == nullptr
-                    || dynamic_cast<FakeText*> (&v.as<HostObject>()->getModel()) == nullptr)
-                    found.push_back (v);
+        else
+            found = barWalk (host, m, type);
         return found; });
 }
 } // namespace manuscript

@@ -235,14 +235,16 @@ void registerTempoTypes (TypeRegistry& types)
                                    { return currentTempoAt (host, l.bar.lock(), l.position); });
     addPassMembers<FakeRitardLine> (types.add ("RitardLine"));
 
-    // A system bar's walk finds its lines after what it found before.
+    // A walk for its lines finds a system bar's ritardando lines (an
+    // untyped walk finds them among the bar's objects).
     auto& bar = types.add ("Bar");
     bar.walk<HostModel> ([barWalk = bar.getWalker()] (Host& host, HostModel& m, const juce::String& type)
                          {
-        auto found = type == "RitardLine" ? std::vector<Value>() : barWalk (host, m, type);
-        if (type == "RitardLine" || type.isEmpty() || type == "BarObject")
-            for (const auto& line : dynamic_cast<FakeBar&> (m).ritardLines)
-                found.push_back (host.getTypes().wrap ("RitardLine", line));
+        if (type != "RitardLine")
+            return barWalk (host, m, type);
+        std::vector<Value> found;
+        for (const auto& line : dynamic_cast<FakeBar&> (m).ritardLines)
+            found.push_back (host.getTypes().wrap ("RitardLine", line));
         return found; });
 }
 } // namespace manuscript

@@ -118,7 +118,8 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
             for (const auto& row : *rows)
             {
                 const auto name = row[0].toString();
-                kind.properties[name] = { id, name, (bool) row[1], factType (facts, id + "." + name) };
+                const auto key = juce::Identifier (id + "." + name);
+                kind.properties[name] = { id, name, (bool) row[1], factType (facts, key.toString()), facts[key].hasProperty ("setByPlugins") };
             }
         if (const auto* rows = listed["methods"].getArray())
             for (const auto& row : *rows)
@@ -137,7 +138,7 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
         {
             const auto owner = entry["owner"].toString();
             const auto name = entry["name"].toString();
-            model.kinds[owner].properties[name] = { owner, name, true, bagType (entry["kind"].toString()) };
+            model.kinds[owner].properties[name] = { owner, name, true, bagType (entry["kind"].toString()), false };
         }
 
     for (const auto& [id, kind] : model.kinds)
@@ -166,6 +167,18 @@ bool HostMembers::familyHas (const juce::String& kind, const juce::String& membe
         if ((k.properties.count (member) != 0 || k.methods.count (member) != 0) && (lineage (kind).contains (id) || lineage (id).contains (kind)))
             return true;
     return false;
+}
+
+const HostMembers::Property* HostMembers::propertyToSet (const juce::String& kind, const juce::String& member) const
+{
+    if (const auto* own = findProperty (kind, member))
+        return own;
+    const Property* found = nullptr;
+    for (const auto& [id, k] : kinds)
+        if (const auto listed = k.properties.find (member); listed != k.properties.end() && lineage (id).contains (kind))
+            if (found == nullptr || (listed->second.writable && ! found->writable))
+                found = &listed->second;
+    return found;
 }
 
 juce::StringArray HostMembers::memberNames (const juce::String& kind) const

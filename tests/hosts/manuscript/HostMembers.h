@@ -24,6 +24,9 @@ public:
         juce::String name;
         bool writable = false;
         juce::String type; // "boolean", "number", "string", a kind, "[Kind]" for a list, or "any"
+        /** Listed read-only, yet a host plug-in sets it, for the reason the
+            model gives (its fact "setByPlugins"). */
+        bool setByPlugins = false;
     };
 
     struct Method
@@ -85,6 +88,11 @@ public:
         read as a BarObject may be a NoteRest, which its Type tells) lists a
         property or method of that name. */
     bool familyHas (const juce::String& kind, const juce::String& member) const;
+
+    /** The property a write to `member` on a value of the kind sets: as the
+        kind or a kind it extends lists it, else as a kind extending it does
+        (a writable one first); null when none lists a property of that name. */
+    const Property* propertyToSet (const juce::String& kind, const juce::String& member) const;
 
     /** The names the kind and the kinds it extends list, properties and methods. */
     juce::StringArray memberNames (const juce::String& kind) const;

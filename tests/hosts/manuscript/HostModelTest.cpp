@@ -17,9 +17,8 @@ namespace
 // stand-in made up would let a plug-in read a value no real score gives.
 TEST (HostModel, TheStandInModelsOnlyListedMembers)
 {
-    // Sayvel sets a note's accidental for its hidden accidentals, which the
-    // host model lists read-only; until that is settled the stand-in lets it.
-    const juce::StringArray settableThoughListedReadOnly { "Note.Accidental" };
+    // A property the host model lists read-only is settable only where the
+    // model gives the reason a plug-in sets it (Sayvel, a note's accidental).
     const auto& model = HostMembers::get();
     Session session;
     juce::StringArray unlisted;
@@ -44,7 +43,7 @@ TEST (HostModel, TheStandInModelsOnlyListedMembers)
             const auto* listed = find (&HostMembers::findProperty, member);
             if (listed == nullptr)
                 unlisted.add (name + "." + member);
-            else if (property.set != nullptr && ! listed->writable && ! settableThoughListedReadOnly.contains (name + "." + member))
+            else if (property.set != nullptr && ! listed->writable && ! listed->setByPlugins)
                 unlisted.add (name + "." + member + " (settable, listed read-only)");
         }
         for (const auto& [member, method] : type->getMethods())

@@ -97,6 +97,7 @@ Known Known::of (const juce::String& kind)
 
 ReceiverKinds::ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugin>>& loaded) : plugins (loaded)
 {
+    attachments = findAttachments();
     // Parameters and variables depend on each other across methods: go round
     // until nothing more is learnt (a few rounds for any real set of texts).
     for (int round = 0; round < 8; ++round)
@@ -232,52 +233,88 @@ ReceiverKinds::Variables ReceiverKinds::settle (const Plugin& plugin, const ast:
     return vars;
 }
 
-std::map<ReceiverKinds::MethodKey, std::vector<Known>> ReceiverKinds::passedToParameters() const
+namespace
+{
+const juce::String* literalText (const ast::Expr& e)
+{
+    if (e.kind != ast::ExprKind::literal)
+        return nullptr;
+    const auto& v = static_cast<const ast::Literal&> (e).value;
+    return v.isText() ? &v.getText() : nullptr;
+}
+
+// The method names a SetMethod's third argument may give, as a wildcard
+// pattern: its literal pieces joined with & stand, anything else is '*'.
+juce::String namePattern (const ast::Expr& e)
+{
+    if (const auto* text = literalText (e))
+        return *text;
+    if (e.kind == ast::ExprKind::binary)
+        if (const auto& join = static_cast<const ast::Binary&> (e); join.op == ast::Operator::concat)
+            return namePattern (*join.left) + namePattern (*join.right);
+    return "*";
+}
+} // namespace
+
+const Plugin* ReceiverKinds::pluginNamed (const ast::Expr& e, const Plugin& running, const ast::Method& in) const
+{
+    const auto* name = asName (e);
+    if (name == nullptr || name->indirect || in.locals.contains (name->identifier))
+        return nullptr;
+    if (name->identifier == "Self")
+        return &running;
+    const auto found = plugins.find (name->identifier);
+    return found != plugins.end() ? found->second.get() : nullptr;
+}
+
+ReceiverKinds::Attachments ReceiverKinds::findAttachments() const
 {
     // SetMethod('name', Self, 'Method') attaches a method to a dictionary: a
-    // call d.name(args) calls Method(d, args). Where every attachment names
-    // its name and method in literals, those calls are the method's callers
-    // too; a method attached under a name that also names another is called
-    // with values no text shows.
-    std::map<juce::String, std::set<MethodKey>> attached;
-    std::set<const ast::Expr*> attachingNames;
-    bool attachmentsKnown = true;
-    const auto literalText = [] (const ast::Expr& e) -> const juce::String* {
-        if (e.kind != ast::ExprKind::literal)
-            return nullptr;
-        const auto& v = static_cast<const ast::Literal&> (e).value;
-        return v.isText() ? &v.getText() : nullptr;
-    };
-    const auto pluginNamed = [this] (const ast::Expr& e, const Plugin& running, const ast::Method& in) -> const Plugin* {
-        const auto* name = asName (e);
-        if (name == nullptr || name->indirect || in.locals.contains (name->identifier))
-            return nullptr;
-        if (name->identifier == "Self")
-            return &running;
-        const auto found = plugins.find (name->identifier);
-        return found != plugins.end() ? found->second.get() : nullptr;
-    };
+    // call d.name(args) calls Method(d, args).
+    Attachments found;
     for (const auto& [name, plugin] : plugins)
         for (const auto& [methodName, method] : plugin->getMethods())
-            eachExpr (method.body, [&] (const ast::Expr& e)
+            eachExpr (method.body, [&, running = plugin.get(), in = &method] (const ast::Expr& e)
                       {
                 if (e.kind != ast::ExprKind::call)
                     return;
                 const auto& call = static_cast<const ast::Call&> (e);
                 if (call.object == nullptr || call.indirect || call.method != "SetMethod")
                     return;
-                const auto* alias = call.arguments.size() == 3 ? literalText (*call.arguments[0]) : nullptr;
-                const auto* target = call.arguments.size() == 3 ? literalText (*call.arguments[2]) : nullptr;
-                const auto* owner = call.arguments.size() == 3 ? pluginNamed (*call.arguments[1], *plugin, method) : nullptr;
-                const auto* m = owner != nullptr && target != nullptr ? owner->findMethod (*target) : nullptr;
-                if (alias == nullptr || m == nullptr)
-                {
-                    attachmentsKnown = false;
+                const auto* alias = call.arguments.empty() ? nullptr : literalText (*call.arguments[0]);
+                if (alias != nullptr)
+                    found.names.insert (*alias);
+                else
+                    found.openTexts.insert (running);
+                if (call.arguments.size() != 3)
                     return;
-                }
-                attached[*alias].insert ({ owner, m });
-                attachingNames.insert (call.arguments[2].get()); });
+                if (literalText (*call.arguments[2]) != nullptr)
+                    found.methodNameLiterals.insert (call.arguments[2].get());
+                // An owner the text does not name may be any plug-in.
+                const auto* owner = pluginNamed (*call.arguments[1], *running, *in);
+                const auto pattern = namePattern (*call.arguments[2]);
+                std::set<MethodKey> candidates;
+                for (const auto& [ownerName, text] : plugins)
+                    if (owner == nullptr || owner == text.get())
+                        for (const auto& [candidateName, candidate] : text->getMethods())
+                            if (candidateName.matchesWildcard (pattern, false))
+                                candidates.insert ({ text.get(), &candidate });
+                auto& into = alias != nullptr ? found.byName[*alias] : found.unknowable;
+                into.insert (candidates.begin(), candidates.end()); });
 
+    // A method attached under a name that also names another is called with
+    // values no text shows.
+    for (const auto& [alias, targets] : found.byName)
+        if (targets.size() > 1)
+            found.unknowable.insert (targets.begin(), targets.end());
+    return found;
+}
+
+std::map<ReceiverKinds::MethodKey, std::vector<Known>> ReceiverKinds::passedToParameters() const
+{
+    // The calls d.name(args) of a method attached under one name are its
+    // callers too.
+    const auto& attached = attachments.byName;
     // A method whose name a text writes as a string otherwise may be called
     // by name (a menu entry, a call through the engine plug-in), with values
     // no text shows.
@@ -286,14 +323,12 @@ std::map<ReceiverKinds::MethodKey, std::vector<Known>> ReceiverKinds::passedToPa
         for (const auto& [methodName, method] : plugin->getMethods())
             eachExpr (method.body, [&] (const ast::Expr& e)
                       {
-                if (const auto* text = literalText (e); text != nullptr && attachingNames.count (&e) == 0)
+                if (const auto* text = literalText (e); text != nullptr && attachments.methodNameLiterals.count (&e) == 0)
                     named.insert (*text); });
 
     std::map<MethodKey, std::vector<Known>> passed;
-    std::set<MethodKey> called, unknowable;
-    for (const auto& [alias, targets] : attached)
-        if (! attachmentsKnown || targets.size() > 1)
-            unknowable.insert (targets.begin(), targets.end());
+    std::set<MethodKey> called;
+    const auto& unknowable = attachments.unknowable;
 
     for (const auto& [callerName, caller] : plugins)
         for (const auto& [callerMethodName, callerMethod] : caller->getMethods())

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace manuscript
 {
@@ -24,6 +25,15 @@ public:
     /** The kind of the expression, written in the method of the plug-in: a
         kind of the host model, "[Kind]" for a list of them, or empty. */
     juce::String kindOf (const Plugin& plugin, const ast::Method& method, const ast::Expr& expr) const;
+
+    /** The names the texts attach methods under with SetMethod('name', ...),
+        written as a literal text. */
+    const std::set<juce::String>& attachedNames() const { return attachments.names; }
+
+    /** Whether a SetMethod of this text attaches under a name it does not
+        write out: then any name may be attached in it. The other texts keep
+        their checks. */
+    bool attachesUnwrittenNames (const Plugin& plugin) const { return attachments.openTexts.count (&plugin) != 0; }
 
     /** A state of what is known of one variable: nothing yet, one kind, or
         no kind (its values differ, or one is not a host object). */
@@ -48,6 +58,24 @@ private:
     using Variables = std::map<juce::String, Known>;
     using MethodKey = std::pair<const Plugin*, const ast::Method*>;
 
+    /** What the texts' SetMethod calls attach, found once. A call whose
+        method name is not a literal may attach any method of its owner that
+        the name's literal pieces allow ('Writer_' & name: the owner's
+        methods starting Writer_): those methods, and only those, are called
+        with values no text shows. */
+    struct Attachments
+    {
+        std::map<juce::String, std::set<MethodKey>> byName; // literal name -> methods
+        std::set<MethodKey> unknowable;
+        std::set<juce::String> names;
+        std::set<const Plugin*> openTexts;
+        std::set<const ast::Expr*> methodNameLiterals;
+    };
+    Attachments findAttachments() const;
+    /** The plug-in an expression names (Self, or a loaded plug-in's name
+        that is no local of the method); null otherwise. */
+    const Plugin* pluginNamed (const ast::Expr& e, const Plugin& running, const ast::Method& in) const;
+
     Known known (const Plugin& plugin, const Variables& variables, const ast::Method& method, const ast::Expr& expr) const;
     /** What a member of the object gives: `member` maps the object's kind
         to the member's kind; nothing known of the object, nothing of it. */
@@ -57,6 +85,7 @@ private:
     std::map<MethodKey, std::vector<Known>> passedToParameters() const;
 
     const std::map<juce::String, std::shared_ptr<Plugin>>& plugins;
+    Attachments attachments;
     std::map<MethodKey, std::vector<Known>> parameters;
     std::map<MethodKey, Variables> variables;
 };

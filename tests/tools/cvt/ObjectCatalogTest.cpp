@@ -99,7 +99,8 @@ TEST (ObjectCatalogLookups, ChainsAndMembers)
     EXPECT_FALSE (ObjectCatalog::isKnownType ("integer"));
     EXPECT_TRUE (ObjectCatalog::findScoreProperty ("BarObject", "CueSize")->writable);
     EXPECT_FALSE (ObjectCatalog::findScoreProperty ("Comment", "UserName")->writable);
-    EXPECT_EQ (ObjectCatalog::findMethod ("Plugin", "DataExists")->maxArgs, 0);
+    // DataExists(name) asks after one datum: the 0 it once had was a placeholder.
+    EXPECT_EQ (ObjectCatalog::findMethod ("Plugin", "DataExists")->maxArgs, 1);
     EXPECT_EQ (ObjectCatalog::findMethod ("Bar", "True"), nullptr);
     EXPECT_TRUE (ObjectCatalog::methodOpensDialog ("Print"));
     EXPECT_FALSE (ObjectCatalog::methodOpensDialog (""));

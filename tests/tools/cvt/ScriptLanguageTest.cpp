@@ -402,10 +402,9 @@ TEST (OrvexParser, DeepInputMeetsTheNamedLimit)
         "let x = " + juce::String::repeatedString ("[", deep) + juce::String::repeatedString ("]", deep) + ";",
         "let x = " + juce::String::repeatedString ("{a:", deep) + "1" + juce::String::repeatedString ("}", deep) + ";",
         "let x = " + juce::String::repeatedString ("f(", deep) + juce::String::repeatedString (")", deep) + ";",
-        "let x = 1" + juce::String::repeatedString (" + 1", deep) + ";",
+        "let x = 1" + juce::String::repeatedString (" + 1 - 1", deep) + ";",
         "let x = a" + juce::String::repeatedString (".b", deep) + ";",
         "let x = a" + juce::String::repeatedString ("[0]", deep) + ";",
-        "let x = `" + juce::String::repeatedString ("${a}", deep) + "`;",
         juce::String::repeatedString ("if (a) {", deep) + juce::String::repeatedString ("}", deep),
     };
     for (const auto& source : cases)
@@ -416,6 +415,17 @@ TEST (OrvexParser, DeepInputMeetsTheNamedLimit)
         const auto refusal = ScriptParser::errorSentence (parsed);
         EXPECT_TRUE (refusal.startsWith ("Orvex: line 1: ")) << refusal;
         EXPECT_TRUE (refusal.endsWith (limitSentence)) << refusal;
+    }
+    // A chain of one operator is one level of nesting, whatever its length,
+    // but each operator a node: it meets the node limit, and says so.
+    for (const auto& source : { "let x = 1" + juce::String::repeatedString (" + 1", deep) + ";",
+                                "let x = `" + juce::String::repeatedString ("${a}", deep) + "`;",
+                                // chains open on the way down count together
+                                "let x = " + juce::String::repeatedString ("1 * 1 * (", 20) + "1" + juce::String::repeatedString (" * 1", 190) + juce::String::repeatedString (")", 20) + ";" })
+    {
+        SCOPED_TRACE (source.substring (0, 20));
+        const auto refusal = ScriptParser::errorSentence (ScriptParser::parse (source));
+        EXPECT_TRUE (refusal.startsWith ("Orvex: line 1: script exceeds 200 nodes")) << refusal;
     }
     // Far below the bound, ordinary nesting parses.
     EXPECT_TRUE (ScriptParser::parse ("let x = " + juce::String::repeatedString ("(", 50) + "1" + juce::String::repeatedString (")", 50) + ";").ok());

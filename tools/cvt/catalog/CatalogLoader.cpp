@@ -478,6 +478,47 @@ namespace
         return true;
     }
 
+    // untaughtMembers = [ { owner, properties, methods } ], optional: members
+    // of a kind that no description shows.
+    bool parseUntaught (const Json& root, CatalogTables& tables, std::string& error, std::string& where)
+    {
+        where = "untaughtMembers";
+        if (! has (root, "untaughtMembers"))
+            return true;
+        auto* kinds = get (root, "untaughtMembers").getArray();
+        if (kinds == nullptr)
+            return fail (error, "catalog.untaughtMembers must be an array");
+        for (int i = 0; i < kinds->size(); ++i)
+        {
+            const auto& kind = kinds->getReference (i);
+            where = "untaughtMembers[" + std::to_string (i) + "]";
+            std::string owner;
+            if (! isJsonObject (kind))
+                return fail (error, "catalog untaughtMembers entry must be an object");
+            if (! readString (kind, "owner", owner, error, "untaughtMembers", true))
+                return false;
+            auto* properties = get (kind, "properties").getArray();
+            auto* methods = get (kind, "methods").getArray();
+            if (properties == nullptr || methods == nullptr)
+                return fail (error, owner + " untaught properties and methods must be arrays");
+            for (const auto& p : *properties)
+            {
+                ScorePropertySpec spec;
+                if (! parseScoreProperty (p, owner, spec, error))
+                    return false;
+                tables.untaughtProperties.push_back (std::move (spec));
+            }
+            for (const auto& m : *methods)
+            {
+                ObjectMethodSpec spec;
+                if (! parseMethod (m, owner, spec, error))
+                    return false;
+                tables.untaughtMethods.push_back (std::move (spec));
+            }
+        }
+        return true;
+    }
+
     // Everything after the three leading texts: a failure here empties the
     // tables. `where` follows the section and entry being read, so that on a
     // failure it names the one the rule broke in ("vocabs[3]").
@@ -555,7 +596,7 @@ namespace
         where = "stringInterface";
         if (! parseStringInterface (get (root, "stringInterface"), tables, error))
             return false;
-        return parseRefusals (root, tables, error, where);
+        return parseRefusals (root, tables, error, where) && parseUntaught (root, tables, error, where);
     }
 } // namespace
 

@@ -310,12 +310,16 @@ std::vector<std::string> CatalogQuery::extendsChain (const std::string& kind) co
 
 const ScorePropertySpec* CatalogQuery::findScoreProperty (const std::string& kind, const std::string& name) const
 {
-    return findInChain (t.scoreProperties, extendsChain (kind), name);
+    const auto chain = extendsChain (kind);
+    const auto* taught = findInChain (t.scoreProperties, chain, name);
+    return taught != nullptr ? taught : findInChain (t.untaughtProperties, chain, name);
 }
 
 const ObjectMethodSpec* CatalogQuery::findMethod (const std::string& kind, const std::string& name) const
 {
-    return findInChain (t.methods, extendsChain (kind), name);
+    const auto chain = extendsChain (kind);
+    const auto* taught = findInChain (t.methods, chain, name);
+    return taught != nullptr ? taught : findInChain (t.untaughtMethods, chain, name);
 }
 
 const std::string* CatalogQuery::iterableYield (const std::string& kind) const
@@ -386,13 +390,14 @@ bool CatalogQuery::methodOpensDialog (const std::string& name) const
 bool CatalogQuery::methodNameMayChangeScore (const std::string& name) const
 {
     bool known = false;
-    for (const auto& m : t.methods)
-        if (m.name == name)
-        {
-            if (m.changesScore)
-                return true;
-            known = true;
-        }
+    for (const auto* list : { &t.methods, &t.untaughtMethods })
+        for (const auto& m : *list)
+            if (m.name == name)
+            {
+                if (m.changesScore)
+                    return true;
+                known = true;
+            }
     return ! known && findStringMethod (name) == nullptr;
 }
 

@@ -31,6 +31,8 @@ public:
     const ObjectPropertySpec* findProperty (const std::string& owner, const std::string& name) const;
     /** The kind and its ancestors through `extends`: at most 16 ids. */
     std::vector<std::string> extendsChain (const std::string& kind) const;
+    /** A member of the kind, itself or through `extends`: the taught ones
+        first, then those the host has but no description shows. */
     const ScorePropertySpec* findScoreProperty (const std::string& kind, const std::string& name) const;
     const ObjectMethodSpec* findMethod (const std::string& kind, const std::string& name) const;
     /** The kind's iterableYield, or null when unknown or empty. */

@@ -131,5 +131,10 @@ struct CatalogTables
     std::vector<ScorePropertySpec> stringProperties;
     std::vector<ObjectMethodSpec> stringMethods;
     std::vector<RefusedMemberSpec> refusedMembers, refusedCommands;
+    /** Members of taught kinds that the assistant is not taught (no
+        description shows them) but that the host has, so that a script
+        calling one is not refused as inventing it. */
+    std::vector<ScorePropertySpec> untaughtProperties;
+    std::vector<ObjectMethodSpec> untaughtMethods;
 };
 } // namespace cvt

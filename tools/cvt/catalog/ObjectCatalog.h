@@ -35,6 +35,7 @@ public:
     static const ObjectKindSpec* findObject (const std::string& id);
     static const ObjectPropertySpec* findProperty (const std::string& owner, const std::string& name);
     static std::vector<std::string> extendsChain (const std::string& kind);
+    /** A member the host has, taught or not (CatalogQuery::findMethod). */
     static const ScorePropertySpec* findScoreProperty (const std::string& kind, const std::string& name);
     static const ObjectMethodSpec* findMethod (const std::string& kind, const std::string& name);
     static const std::string* iterableYield (const std::string& kind);

@@ -3,6 +3,7 @@
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/script/ScriptLexer.h"
 #include "tools/cvt/script/ScriptTree.h"
+#include "tools/cvt/validator/ScriptValidator.h"
 
 #include <limits>
 #include <map>
@@ -121,6 +122,7 @@ private:
     size_t pos = 0;
     bool inFunction = false;
     int depth = 0;
+    int chainedOperators = 0; // turns continuing an operator chain, on the way down
     std::unordered_set<std::string> names;
 
     // ---- cursor -----------------------------------------------------------
@@ -215,7 +217,7 @@ private:
         failAt (token, "'" + token.text + "' target must be a bare name, list[i], or obj.Prop with no calls. Write name = name + expr.");
     }
 
-    // ---- depth: recursion and operator chains share one bound -------------
+    // ---- depth: recursion and chains, bounded by the limit that applies ---
 
     /** Holds one level for as long as it lives; past the limit the parse
         fails at the current token with the limit's sentence. */
@@ -225,22 +227,38 @@ private:
                                  { failAt (cur(), message); });
     }
 
-    /** Levels a loop adds one by one (each turn of an operator chain deepens
-        the tree by one), all given back when the loop ends. */
+    /** Levels a loop adds one by one (each turn of a chain deepens the tree
+        by one), all given back when the loop ends. A turn that continues a
+        chain of one operator (a + b + c) nests no deeper to the validator but
+        is a node of the script: such turns, of every chain open on the way
+        down together, are bounded by the node limit and refused naming it,
+        so that a long join is not refused as nesting. */
     struct ChainLevels
     {
         Parser& parser;
-        int count = 0;
+        int levels = 0, operators = 0;
 
         void add()
         {
             if (parser.depth >= parser.limits.maxNesting.value)
                 parser.failAt (parser.cur(), lang::tooDeep ("nesting", parser.limits.maxNesting));
             ++parser.depth;
-            ++count;
+            ++levels;
         }
 
-        ~ChainLevels() { parser.depth -= count; }
+        void addOperator()
+        {
+            if (parser.chainedOperators >= ScriptValidator::maxNodes)
+                parser.failAt (parser.cur(), "script exceeds " + juce::String (ScriptValidator::maxNodes) + " nodes");
+            ++parser.chainedOperators;
+            ++operators;
+        }
+
+        ~ChainLevels()
+        {
+            parser.depth -= levels;
+            parser.chainedOperators -= operators;
+        }
     };
 
     // ---- nodes ------------------------------------------------------------
@@ -781,6 +799,7 @@ private:
 
         auto left = parseBinary (levelIndex + 1);
         ChainLevels chain { *this };
+        const BinaryOperator* previous = nullptr;
         for (;;)
         {
             const BinaryOperator* found = nullptr;
@@ -789,7 +808,11 @@ private:
                     found = &candidate;
             if (found == nullptr)
                 return left;
-            chain.add();
+            if (previous != nullptr && ScriptValidator::continuesChain (found->op, previous->op, true))
+                chain.addOperator();
+            else
+                chain.add();
+            previous = found;
             const auto opToken = advance();
             auto right = parseBinary (levelIndex + 1);
             left = makeBinary (opToken, found->op, left, right);
@@ -962,7 +985,10 @@ private:
                 accumulator = piece;
             else
             {
-                chain.add();
+                if (accumulator.getDynamicObject() != nullptr && opOf (accumulator) == "add")
+                    chain.addOperator();
+                else
+                    chain.add();
                 accumulator = makeBinary (headToken, "add", accumulator, piece);
             }
             empty = false;

@@ -77,10 +77,9 @@ String columnOf (const var& node)
     return value >= 1.0 && value <= (double) std::numeric_limits<int>::max() ? " (column " + String ((int) value) + ")" : String();
 }
 
-// Whether the operand continues its parent's chain of one operator: either
-// side for an operator whose chains group either way (a + b + c), the left
-// side alone for one that groups to the left (a - b - c; a - (b - c) nests).
-bool continuesChain (const String& parentOp, const String& op, bool left)
+} // namespace
+
+bool ScriptValidator::continuesChain (const String& parentOp, const String& op, bool left)
 {
     // add becomes join in place once its operands are known to be text.
     const auto family = [] (const String& o) { return o == "join" ? String ("add") : o; };
@@ -89,12 +88,11 @@ bool continuesChain (const String& parentOp, const String& op, bool left)
     const auto parent = family (parentOp);
     return parent == family (op) && (eitherWay.contains (parent) || (left && leftOnly.contains (parent)));
 }
-} // namespace
 
 int Checker::operandDepth (const var& parent, const juce::Identifier& field, int depth)
 {
     const auto operand = get (parent, field);
-    return has (operand, key::op) && continuesChain (opOf (parent), opOf (operand), field == key::a) ? depth : depth + 1;
+    return has (operand, key::op) && ScriptValidator::continuesChain (opOf (parent), opOf (operand), field == key::a) ? depth : depth + 1;
 }
 
 bool Checker::checkDepth (const String& path, int depth, const var& node)

@@ -64,6 +64,10 @@ public:
         catalogue marks as changing it (Execute but of a command that opens a
         dialog), or a write to a property of a host object. */
     bool changesScore = false;
+    /** While the right side of an && is checked: each variable its left side
+        tests the Type of, with the kind tested. Both sides are evaluated, so
+        the test narrows nothing there; it names the kind in the refusal. */
+    std::map<juce::String, juce::String> testedKinds;
 
     // Entry, limits and messages
     bool checkScript (juce::var& tree);
@@ -115,6 +119,17 @@ public:
     bool guardReceiver (const juce::var& receiverExpr, Scope& scope, const juce::var& node);
     static juce::String bareLocalName (const juce::var& expr);
     void quoteNote (const juce::String& note);
+    /** Refuses a member that the receiver's kind lacks but the kind the left
+        side of an enclosing && tests it to be has; true when it refused. */
+    bool refuseUntestedMember (const juce::var& receiverExpr, const Type& receiver, const juce::String& member, const juce::String& path, const juce::var& node);
+    /** Refuses a member read on a value of no one type, and says how to
+        declare it typed. */
+    void refuseUntypedReceiver (const juce::var& receiverExpr, const juce::String& member, bool isMethod, const juce::String& path, const juce::var& node);
+    /** The source of a chain of names, members and calls (obj.ParentBar,
+        score.NthStaff(1)); empty for anything else. */
+    static juce::String chainText (const juce::var& expr);
+    /** The Type tests an && chain makes of bare variables, added to `tested`. */
+    static void collectTypeTests (const juce::var& cond, std::map<juce::String, juce::String>& tested);
     static juce::StringArray splitTypes (const juce::String& text);
     static bool readsPitch (const juce::var& expr);
 

@@ -98,6 +98,10 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
         if (! fields ({ "op", "a", "b" }, { "a", "b" }))
             return Type::null();
         const auto a = operand (key::a);
+        auto tested = testedKinds;
+        if (op == "and")
+            collectTypeTests (get (node, key::a), tested);
+        Restore<std::map<String, String>> leftSideTests (testedKinds, std::move (tested));
         const auto b = operand (key::b);
         if (op == "eq" || op == "ne")
             return Type ("boolean");

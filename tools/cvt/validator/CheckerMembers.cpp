@@ -27,6 +27,88 @@ String arityMessage (const ObjectMethodSpec& method, int count)
 }
 } // namespace
 
+String Checker::chainText (const var& expr)
+{
+    const auto op = opOf (expr);
+    if (op == "var")
+        return bareLocalName (expr);
+    const auto object = op == "getProp" || op == "callMethod" ? chainText (get (expr, key::obj)) : String();
+    if (object.isEmpty())
+        return {};
+    if (op == "getProp" && get (expr, key::prop).isString())
+        return object + "." + get (expr, key::prop).toString();
+    if (op == "callMethod" && get (expr, key::method).isString())
+    {
+        const auto* args = get (expr, key::args).getArray();
+        return object + "." + get (expr, key::method).toString() + (args == nullptr || args->isEmpty() ? "()" : "(...)");
+    }
+    return {};
+}
+
+void Checker::collectTypeTests (const var& cond, std::map<String, String>& tested)
+{
+    const auto op = opOf (cond);
+    if (op == "and")
+    {
+        collectTypeTests (get (cond, key::a), tested);
+        collectTypeTests (get (cond, key::b), tested);
+        return;
+    }
+    if (op != "eq")
+        return;
+    const auto test = [&tested] (const var& typeRead, const var& kind)
+    {
+        if (opOf (typeRead) != "getProp" || get (typeRead, key::prop).toString() != "Type" || ! kind.isString())
+            return;
+        if (const auto name = bareLocalName (get (typeRead, key::obj)); name.isNotEmpty() && ObjectCatalog::isKnownType (utf8 (kind.toString())))
+            tested[name] = kind.toString();
+    };
+    test (get (cond, key::a), get (cond, key::b));
+    test (get (cond, key::b), get (cond, key::a));
+}
+
+bool Checker::refuseUntestedMember (const var& receiverExpr, const Type& receiver, const String& member, const String& path, const var& node)
+{
+    const auto name = bareLocalName (receiverExpr);
+    const auto tested = name.isEmpty() ? testedKinds.end() : testedKinds.find (name);
+    if (silent || tested == testedKinds.end() || receiver.collection)
+        return false;
+    const auto has = [&member] (const String& kind)
+    { return ObjectCatalog::findScoreProperty (utf8 (kind), utf8 (member)) != nullptr || ObjectCatalog::findMethod (utf8 (kind), utf8 (member)) != nullptr; };
+    const auto& kind = tested->second;
+    if ((! isAny (receiver) && has (receiver.name)) || ! has (kind))
+        return false;
+    fail (path, "both sides of && are evaluated, so " + name + ".Type == \"" + kind + "\" narrows " + name + " to " + kind + " only inside an if, "
+                    "never on the other side of &&, where " + name + " is a " + receiver.label() + " without " + member + ". Test the kind in an if "
+                    "of its own and the rest inside it: if (" + name + ".Type == \"" + kind + "\") { if (... " + name + "." + member + " ...) { ... } }",
+          node);
+    return true;
+}
+
+void Checker::refuseUntypedReceiver (const var& receiverExpr, const String& member, bool isMethod, const String& path, const var& node)
+{
+    // The kind to suggest: the first the catalogue lists with the member.
+    String kind;
+    const auto& tables = ObjectCatalog::tables();
+    for (const auto& p : tables.scoreProperties)
+        if (kind.isEmpty() && ! isMethod && p.name == utf8 (member))
+            kind = text (p.owner);
+    for (const auto& m : tables.methods)
+        if (kind.isEmpty() && isMethod && m.name == utf8 (member))
+            kind = text (m.owner);
+    const auto chain = chainText (receiverExpr);
+    const auto value = chain.isNotEmpty() ? chain : String ("the value");
+    if (kind.isEmpty())
+    {
+        fail (path, "member access needs a typed value: " + value + " has no one type, and no kind has a member " + member + lookupHint, node);
+        return;
+    }
+    const auto local = kind.substring (0, 1).toLowerCase() + kind.substring (1);
+    fail (path, "member access needs a typed value: " + value + " has no one type, so " + member + " cannot be checked on it. Declare it typed first, const "
+                    + local + ": " + kind + " = " + (chain.isNotEmpty() ? chain : String ("...")) + ";, then use " + local + "." + member + (isMethod ? "(...)" : "") + ".",
+          node);
+}
+
 String Checker::bareLocalName (const var& expr)
 {
     if (opOf (expr) != "var" || ! get (expr, key::name).isString())
@@ -111,8 +193,13 @@ Type Checker::checkGetProp (const var& node, const String& path, Scope& scope, i
     if (! guardReceiver (get (node, key::obj), scope, node))
         return Type::null();
     const auto receiver = checkExpr (get (node, key::obj), path + ".obj", scope, depth + 1);
-    if (error.isNotEmpty())
+    if (error.isNotEmpty() || refuseUntestedMember (get (node, key::obj), receiver, prop.toString(), path, node))
         return Type::null();
+    if (isAny (receiver) && ! silent)
+    {
+        refuseUntypedReceiver (get (node, key::obj), prop.toString(), false, path, node);
+        return Type::null();
+    }
     Type out;
     bool writable = false;
     return lookupProperty (receiver, prop.toString(), out, writable, path, node) ? out : Type::null();
@@ -227,11 +314,13 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
         fail (path + ".obj", "cannot call a method on a collection", node);
         return Type::null();
     }
+    if (refuseUntestedMember (obj, receiver, method, path, node))
+        return Type::null();
     if (receiver.name == "any" && ! receiver.hasElementOrFields())
     {
         if (silent)
             return Type ("any");
-        fail (path, "member access needs a typed value", node);
+        refuseUntypedReceiver (obj, method, true, path, node);
         return Type::null();
     }
     if (receiver.name == "string")

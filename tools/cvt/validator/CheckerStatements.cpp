@@ -319,6 +319,11 @@ bool Checker::checkSetProp (const var& node, const String& path, Scope& scope, i
     const auto receiver = checkExpr (get (node, key::obj), path + ".obj", scope, depth + 1);
     if (error.isNotEmpty())
         return false;
+    if (isAny (receiver) && ! silent)
+    {
+        refuseUntypedReceiver (get (node, key::obj), prop, false, path, node);
+        return false;
+    }
     Type propertyType;
     bool writable = false;
     if (! lookupProperty (receiver, prop, propertyType, writable, path, node))

@@ -27,6 +27,12 @@ public:
         passes whether or not it settled. */
     static constexpr int maxInferencePasses = 8;
 
+    /** Whether an operand continues its parent's chain of one operator,
+        which nests no deeper: either side for an operator whose chains group
+        either way (a + b + c), the left side alone for one that groups to
+        the left (a - b - c; a - (b - c) nests). Ops as the tree names them. */
+    static bool continuesChain (const juce::String& parentOp, const juce::String& op, bool left);
+
     /** The answer of a validation. */
     struct Result
     {

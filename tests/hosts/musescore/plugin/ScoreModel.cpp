@@ -29,10 +29,10 @@ void StrictMembers::attach (QJSEngine* jsEngine, QObject* recorder)
 {
     engine = jsEngine;
     // The refusal lives on a prototype put under each object's wrapper: a
-    // member the object has is found on the wrapper first, so only a missing
-    // one reaches it. The names of plain objects (toString, valueOf ...)
-    // pass; toJSON and then, which JSON.stringify and promises ask for,
-    // answer undefined as they would.
+    // member the object has is found, read or written, on the wrapper first,
+    // so only a missing one reaches it. The names of plain objects
+    // (toString, valueOf ...) pass; toJSON and then, which JSON.stringify
+    // and promises ask for, answer undefined as they would.
     makeStrict = engine->evaluate (R"js(
 (function (record) {
     var prototypes = {};
@@ -46,6 +46,10 @@ void StrictMembers::attach (QJSEngine* jsEngine, QObject* recorder)
         }
         return "";
     }
+    function refuse(text) {
+        record.error(where() + text);
+        throw new TypeError(text);
+    }
     function refusing(kind) {
         return new Proxy({}, {
             get: function (target, key) {
@@ -53,9 +57,13 @@ void StrictMembers::attach (QJSEngine* jsEngine, QObject* recorder)
                     return Object.prototype[key];
                 if (key === "toJSON" || key === "then")
                     return undefined;
-                var text = kind + " has no member '" + key + "' (MuseScore would answer undefined)";
-                record.error(where() + text);
-                throw new TypeError(text);
+                refuse(kind + " has no member '" + key + "' (MuseScore would answer undefined)");
+            },
+            // A write to a member the object has is the object's own; one
+            // it lacks reaches here, where MuseScore would keep the value on
+            // the script's side and change nothing.
+            set: function (target, key) {
+                refuse(kind + " has no member '" + String(key) + "' to set (MuseScore would change nothing)");
             }
         });
     }

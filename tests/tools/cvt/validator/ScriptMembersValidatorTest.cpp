@@ -27,7 +27,9 @@ TEST (ValidatorMembers, PropertiesAndMethodsOfHostObjects)
         { "list Length", "let xs: number[] = [];\nlet n = xs.Length;\n", "Orvex: line 2: Use list.length." },
         { "bar length in lower case", "let bar = Sibelius.ActiveScore.NthStaff(1).NthBar(1);\nlet n = bar.length;\n", "Orvex: line 2: A bar has Length (capital L), the length in ticks." },
         { "score length in lower case", "let n = Sibelius.ActiveScore.length;", "Orvex: line 1: A score has StaffCount." },
-        { "member of a value the catalogue leaves untyped", "let p = Sibelius.ActiveScore.CustomParts;\nlet x = p.Foo;\n", "Orvex: line 2: member access needs a typed value" },
+        { "member of a value the catalogue leaves untyped", "let p = Sibelius.ActiveScore.CustomParts;\nlet x = p.Foo;\n",
+          "Orvex: line 2: member access needs a typed value: p has no one type, and no kind has a member Foo. Call findTechnique with the user's job "
+          "words (or describeObject for this type); copy a matching fence. Do not invent members." },
         { "read-only property written", "let s = Sibelius.ActiveScore;\ns.StaffCount = 2;\n", "Orvex: line 2: StaffCount is read-only" },
         { "writable property of a wrong type", "for (const obj of Sibelius.ActiveScore.Selection) {\n  obj.Hidden = 1;\n}\n", "Orvex: line 2: expected boolean, got number" },
         { "removeInstrument by staff number", "Helpers.removeInstrument(Sibelius.ActiveScore, 3);", "ok" },
