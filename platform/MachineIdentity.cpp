@@ -1,18 +1,23 @@
 #include "platform/MachineIdentity.h"
 
+#include "platform/SafeFiles.h"
+#include "platform/TextDecoding.h"
+
 namespace platform
 {
+namespace
+{
+// A machine id is 33 bytes; a file far larger is no machine id.
+constexpr files::SizeLimit maxMachineIdBytes { "maxMachineIdBytes", 4096 };
+} // namespace
+
 juce::StringArray machineIdentifiers()
 {
     for (const auto* path : { "/etc/machine-id", "/var/lib/dbus/machine-id" })
     {
-        const juce::File file (path);
-        if (file.existsAsFile() && file.getSize() < 4096)
-        {
-            const auto id = file.loadFileAsString().trim();
-            if (id.isNotEmpty())
-                return { id };
-        }
+        const auto read = files::readRegularFile (juce::File (path), { maxMachineIdBytes });
+        if (const auto id = decodeUtf8 (read.bytes.getData(), read.bytes.getSize()).trim(); read.ok() && id.isNotEmpty())
+            return { id };
     }
     return {};
 }

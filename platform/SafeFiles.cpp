@@ -2,15 +2,60 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::files
 {
 namespace
 {
 constexpr const char* temporaryMark = ".qvtmp-";
+
+// The process that made a temporary file of the kit's naming
+// (".<name>.qvtmp-<pid>-<random>"), or -1 for one named otherwise, as
+// earlier versions named them.
+int makerOfTemporary (const char* fileName)
+{
+    const char* mark = std::strstr (fileName, temporaryMark);
+    if (mark == nullptr)
+        return -1;
+    const char* digits = mark + std::strlen (temporaryMark);
+    int pid = 0;
+    const char* p = digits;
+    for (; *p >= '0' && *p <= '9' && p - digits < 9; ++p)
+        pid = pid * 10 + (*p - '0');
+    return p > digits && *p == '-' ? pid : -1;
+}
+
+// A new temporary file beside `file`, created exclusively (never through a
+// link) with the mode 0666 that the user's umask then narrows, as any new
+// file of theirs; -1 when none could be made. `path` is where it is.
+int createTemporaryBeside (const juce::File& file, std::string& path)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 random { std::random_device {}() };
+    std::uniform_int_distribution<size_t> pick (0, sizeof (letters) - 2);
+
+    const auto stem = file.getSiblingFile ("." + file.getFileName() + temporaryMark + juce::String ((int) ::getpid()) + "-")
+                          .getFullPathName()
+                          .toStdString();
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        path = stem;
+        for (int i = 0; i < 6; ++i)
+            path += letters[pick (random)];
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
 
 juce::String systemError (const char* what, const juce::File& file)
 {
@@ -139,6 +184,59 @@ private:
     const juce::int64 size;
     juce::int64 position = 0;
 };
+
+// removeStaleTemporaries on an open folder, which it closes. The names alone
+// tell what to look at: an entry of another name costs no call on the
+// system beyond the listing itself.
+int removeStaleTemporariesIn (int folderFd, bool alsoInFolders, const std::function<bool()>& stop)
+{
+    DIR* listing = ::fdopendir (folderFd);
+    if (listing == nullptr)
+    {
+        ::close (folderFd);
+        return 0;
+    }
+
+    const int self = (int) ::getpid();
+    int removed = 0;
+    std::vector<std::string> folders;
+    while (const auto* entry = ::readdir (listing))
+    {
+        if (stop && stop())
+            break;
+        const char* name = entry->d_name;
+        if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
+            continue;
+
+        const bool temporary = name[0] == '.' && std::strstr (name, temporaryMark) != nullptr;
+        if (! temporary && ! (alsoInFolders && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)))
+            continue;
+
+        struct stat st {};
+        if (::fstatat (folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR (st.st_mode))
+        {
+            if (alsoInFolders)
+                folders.emplace_back (name);
+        }
+        // One that this process is writing now is no leftover.
+        else if (temporary && makerOfTemporary (name) != self && ::unlinkat (folderFd, name, 0) == 0)
+            ++removed;
+    }
+
+    for (const auto& name : folders)
+    {
+        if (stop && stop())
+            break;
+        // A link put in the folder's place since it was listed is not entered.
+        const int inner = ::openat (folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner >= 0)
+            removed += removeStaleTemporariesIn (inner, false, stop);
+    }
+    ::closedir (listing);
+    return removed;
+}
 } // namespace
 
 juce::String ReadResult::reason() const
@@ -331,26 +429,34 @@ bool replaceFileAtomically (const juce::File& file, const void* data, size_t siz
         return false;
     }
 
-    // mkstemp opens with O_CREAT | O_EXCL, which never follows a link.
-    auto pattern = folder.getChildFile ("." + file.getFileName() + temporaryMark + "XXXXXX").getFullPathName().toStdString();
-    const int fd = ::mkostemp (pattern.data(), O_CLOEXEC);
+    // A file replaced keeps who may read and write it (a user's 0600 score
+    // stays 0600); its set-id bits go, as any write by another program
+    // clears them. A link at the path is replaced, not followed, so its
+    // target's mode is not asked: the new file takes the umask as a new file
+    // does.
+    struct stat existing {};
+    const bool keepsMode = ::lstat (file.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+
+    std::string temporary;
+    const int fd = createTemporaryBeside (file, temporary);
     if (fd < 0)
     {
         error = systemError ("cannot create a temporary file beside", file);
         return false;
     }
-    ::fchmod (fd, 0644);
+    if (keepsMode)
+        ::fchmod (fd, existing.st_mode & 0777);
 
     const bool written = writeAll (fd, data, size) && ::fsync (fd) == 0;
     if (! written)
         error = systemError ("cannot write", file);
     ::close (fd);
 
-    if (! written || ::rename (pattern.c_str(), file.getFullPathName().toRawUTF8()) != 0)
+    if (! written || ::rename (temporary.c_str(), file.getFullPathName().toRawUTF8()) != 0)
     {
         if (written)
             error = systemError ("cannot replace", file);
-        ::unlink (pattern.c_str());
+        ::unlink (temporary.c_str());
         return false;
     }
 
@@ -358,20 +464,9 @@ bool replaceFileAtomically (const juce::File& file, const void* data, size_t siz
     return true;
 }
 
-int removeStaleTemporaries (const juce::File& folder)
+int removeStaleTemporaries (const juce::File& folder, bool alsoInFolders, const std::function<bool()>& stop)
 {
-    int removed = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-    {
-        const auto child = entry.getFile();
-        if (! isKitTemporaryName (child.getFileName()))
-            continue;
-
-        struct stat st {};
-        if (::lstat (child.getFullPathName().toRawUTF8(), &st) == 0 && ! S_ISDIR (st.st_mode)
-            && ::unlink (child.getFullPathName().toRawUTF8()) == 0)
-            ++removed;
-    }
-    return removed;
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 ? removeStaleTemporariesIn (fd, alsoInFolders, stop) : 0;
 }
 } // namespace platform::files

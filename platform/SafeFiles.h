@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 // Reading and writing files that someone else may have put where the kit
 // looks: the one way the kit reads a file whose path or bytes come from
 // outside it (audio included: AudioFiles.h builds on this). Nothing here
@@ -92,7 +94,9 @@ bool appendNoFollow (const juce::File& file, const void* data, size_t size, bool
     kit's own naming beside it (created exclusively, never through a link),
     are flushed to the disk, and the temporary file is renamed over the
     target, which replaces a link at the path rather than following it. A
-    failed write leaves the old file. */
+    failed write leaves the old file. A regular file replaced keeps its
+    permissions; a new file (or one in place of a link) takes the user's
+    umask. */
 bool replaceFileAtomically (const juce::File& file, const void* data, size_t size, juce::String& error);
 
 /** The same, for a caller that needs no words for a failure. */
@@ -122,6 +126,11 @@ bool mayReplace (const juce::File& file);
 bool isKitTemporaryName (const juce::String& fileName);
 
 /** Removes the temporary files an interrupted replacement left in the
-    folder (its own naming only, never through a link); the number removed. */
-int removeStaleTemporaries (const juce::File& folder);
+    folder (its own naming only, never through a link, and never one that
+    this process is writing now); with `alsoInFolders`, in the folders
+    directly inside it too (never a link to one). One listing of each
+    folder: an entry of another name costs no call on the system. `stop`,
+    asked between entries, ends it early (it may run on any thread).
+    Answers the number removed. */
+int removeStaleTemporaries (const juce::File& folder, bool alsoInFolders = false, const std::function<bool()>& stop = {});
 } // namespace platform::files

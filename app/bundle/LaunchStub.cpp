@@ -3,12 +3,13 @@
 // kit with those arguments, split at blanks. It replaces itself with the kit,
 // so the kit's own single-instance hand-off takes over from there.
 
+#include "platform/SafeFiles.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -16,6 +17,9 @@
 
 namespace
 {
+// The largest Info.plist the stub reads; the kit writes about one kilobyte.
+constexpr platform::files::SizeLimit maxInfoPlistBytes { "maxInfoPlistBytes", 64 * 1024 };
+
 std::string unescapeXml (std::string s)
 {
     static const std::pair<const char*, const char*> entities[] = {
@@ -70,17 +74,32 @@ std::string ownInfoPlist()
 
 int main()
 {
-    std::ifstream in (ownInfoPlist(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    // The kit writes the Info.plist as a plain file: a link, a FIFO or a
+    // device in its place is refused at once, never waited on or read
+    // without end.
+    const auto plistPath = ownInfoPlist();
+    if (plistPath.empty())
+    {
+        std::fprintf (stderr, "launch: cannot find its own bundle: %s\n", std::strerror (errno));
+        return 1;
+    }
+    const auto plistFile = juce::File (plistPath);
+    const auto read = platform::files::readRegularFile (plistFile, { maxInfoPlistBytes, true });
+    if (! read.ok())
+    {
+        std::fprintf (stderr, "launch: cannot read the launcher's Info.plist (%s): %s\n",
+                      plistFile.getFullPathName().toRawUTF8(), read.reason().toRawUTF8());
+        return 1;
+    }
+    const std::string text (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
 
     std::string appPath, arguments;
-    if (! readPlistString (text.str(), "QVKitAppPath", appPath) || appPath.empty())
+    if (! readPlistString (text, "QVKitAppPath", appPath) || appPath.empty())
     {
         std::fprintf (stderr, "launch: the launcher's Info.plist names no kit\n");
         return 1;
     }
-    readPlistString (text.str(), "QVKitArguments", arguments);
+    readPlistString (text, "QVKitArguments", arguments);
 
     std::vector<std::string> args { appPath };
     std::istringstream words (arguments);

@@ -135,7 +135,17 @@ void Comm::readCounters()
 {
     currentMessageId = 0;
     lastReceived = 0;
-    for (const auto& line : text::readLines (getFile (guestCommState)))
+    const auto file = getFile (guestCommState);
+    const auto read = text::readTextLinesWithin (file, text::maxStateFileBytes);
+    if (! read.ok())
+    {
+        // The counters start again from none, and the next write replaces
+        // the file: what it held is kept aside first, as any state file's.
+        if (const auto aside = text::setStateFileAside (file, read.getDiagnostics().front()); aside->movedTo != juce::File())
+            tell (text::stateFileMovedAsideMessage (aside));
+        return;
+    }
+    for (const auto& line : read->lines)
     {
         mailbox::readCounterLine (line, "currentMessageId", currentMessageId);
         mailbox::readCounterLine (line, "lastReceived", lastReceived);

@@ -1,8 +1,11 @@
 #include "engine/install/MuseScoreSupport.h"
 
+#include "engine/text/OutsideText.h"
 #include "engine/text/TextUtils.h"
 #include "platform/InstalledApplications.h"
 #include "platform/ProcessProbe.h"
+
+#include <set>
 
 namespace engine
 {
@@ -21,6 +24,40 @@ bool isAbsolute (const juce::String& path)
 {
     // "~" would be read as the home folder; a settings value never means that.
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~');
+}
+
+// The entries of a plug-in folder that its install record names, each once.
+// The record is read once and each of its lines looked up among the entries
+// the folder holds, listed once: a record of millions of lines, or of one
+// name repeated, costs a pass over its text and no call on the system per
+// line.
+juce::Array<juce::File> recordedEntriesOf (const juce::File& folder)
+{
+    const auto record = text::readTextFileWithin (folder.getChildFile (museScoreInstallRecordFileName), text::maxMailboxFileBytes);
+    if (! record.ok() || record->isEmpty())
+        return {};
+
+    std::set<juce::String> present;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        present.insert (entry.getFile().getFileName());
+
+    juce::Array<juce::File> recorded;
+    // A CR or an LF byte is never part of a longer UTF-8 sequence.
+    const auto* bytes = record->toRawUTF8();
+    const auto size = record->getNumBytesAsUTF8();
+    for (size_t start = 0; start <= size;)
+    {
+        auto end = start;
+        while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        // Only a name the folder holds is taken, and it is never read as a
+        // path: getChildFile would take "~" for the home folder, "~name" for
+        // that user's, and a separator or ".." out of the folder.
+        if (const auto entry = juce::String::fromUTF8 (bytes + start, (int) (end - start)).trim(); present.erase (entry) > 0)
+            recorded.add (juce::File::createFileWithoutCheckingPath (juce::File::addTrailingSeparator (folder.getFullPathName()) + entry));
+        start = end + 1;
+    }
+    return recorded;
 }
 
 juce::String unquote (juce::String value)
@@ -124,15 +161,8 @@ bool purgeMarkedMuseScorePluginsIn (const juce::File& pluginsFolder)
 
         // A marker says whose folder it is, not what in it is the kit's: the
         // user may keep files of their own there, and they stay.
-        for (const auto& name : text::readLines (child.getChildFile (museScoreInstallRecordFileName)))
-        {
-            const auto entry = name.trim();
-            if (entry.isEmpty() || entry == "." || entry == ".." || entry.containsAnyOf ("/\\"))
-                continue;
-            const auto f = child.getChildFile (entry);
-            if (f.exists() || f.isSymbolicLink())
-                allGone = f.deleteRecursively (false) && allGone;
-        }
+        for (const auto& entry : recordedEntriesOf (child))
+            allGone = entry.deleteRecursively (false) && allGone;
         child.getChildFile (museScoreInstallRecordFileName).deleteFile();
         child.getChildFile (museScoreMarkerFileName).deleteFile();
         if (child.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)

@@ -9,20 +9,19 @@
 
 namespace
 {
-// The temporary files a write cut short left in the kit root, the kit temp
-// folder and the folders inside it.
-void removeStaleTemporaries (const KitPaths& paths)
+// Removes the temporary files a write cut short left in the kit root, the
+// kit temp folder and the folders inside it, on a thread of its own: the
+// temp folder may hold any number of entries, and the first window does not
+// wait for them. What the kit writes meanwhile is never taken for a
+// leftover, and a kit that ends stops it.
+std::jthread removeStaleTemporaries (const KitPaths& paths)
 {
-    if (paths.getKitRoot().isDirectory())
-        platform::files::removeStaleTemporaries (paths.getKitRoot());
-
-    const auto tempFolder = paths.getTempDirectory();
-    if (! tempFolder.isDirectory())
-        return;
-    platform::files::removeStaleTemporaries (tempFolder);
-    for (const auto& entry : juce::RangedDirectoryIterator (tempFolder, false, "*", juce::File::findDirectories))
-        if (! entry.getFile().isSymbolicLink())
-            platform::files::removeStaleTemporaries (entry.getFile());
+    return std::jthread ([root = paths.getKitRoot(), temp = paths.getTempDirectory()] (std::stop_token stop)
+    {
+        const auto stopped = [&stop] { return stop.stop_requested(); };
+        platform::files::removeStaleTemporaries (root, false, stopped);
+        platform::files::removeStaleTemporaries (temp, true, stopped);
+    });
 }
 } // namespace
 
@@ -33,7 +32,7 @@ Kit::Kit (KitShellKind kind, KitServices s)
     if (shellKind == KitShellKind::standalone && services.installCrashHandler)
         CrashHandler::initialize (services.ask, services.processes, services.paths());
 
-    removeStaleTemporaries (services.paths());
+    staleTemporaries = removeStaleTemporaries (services.paths());
 
     const auto read = appState.replaceTreeFromFile();
     for (const auto& notice : read.getDiagnostics())

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 class ProductMgr;
 class ProductRegistry;
@@ -98,4 +99,5 @@ private:
     std::unique_ptr<HostAliveTimer> hostAliveTimer;
     std::function<void()> requestQuit;
     bool started = false;
+    std::jthread staleTemporaries; // last: a kit that ends stops it first
 };

@@ -86,6 +86,17 @@ public:
         return {};
     }
 
+    /** A top-level object, each member handed on as it is read instead of
+        building the object: its keys are never made names, and its values
+        are read as parseAny reads them. */
+    void parseMembers (const std::function<void (const juce::String&, juce::var)>& visit)
+    {
+        skipWhitespace();
+        if (! matchIf ('{'))
+            fail ("Expected '{'", current);
+        readObject ([] (const juce::String&, juce::String::CharPointerType) {}, visit);
+    }
+
     juce::var parseAny()
     {
         if (stop && ++values == stopEvery)
@@ -275,14 +286,14 @@ private:
         return (signedValue >> 31) != 0 ? juce::var (corrected) : juce::var ((int) corrected);
     }
 
-    juce::var parseObject()
+    // object := "{" (string ":" value ("," string ":" value)*)? "}", read
+    // after its "{": onKey (key, where it is) may refuse a key before its
+    // value is read, onValue (key, value) takes each member.
+    template <typename OnKey, typename OnValue>
+    void readObject (OnKey&& onKey, OnValue&& onValue)
     {
         Level level (*this);
-        auto* object = new juce::DynamicObject();
-        juce::var result (object);
-        auto& properties = object->getProperties();
         const auto startOfObject = current;
-        int keys = 0;
 
         for (;;)
         {
@@ -291,7 +302,7 @@ private:
             const auto c = readChar();
 
             if (c == '}')
-                break;
+                return;
             if (c == 0)
                 fail ("Unexpected EOF in object declaration", startOfObject);
             if (c != '"')
@@ -301,27 +312,42 @@ private:
             const auto key = parseString ('"');
             if (key.isEmpty())
                 fail ("Invalid property name", errorLocation);
-            if (++keys > maxOutsideKeys.value)
-                fail (maxOutsideKeys.errorText ("more than " + juce::String (maxOutsideKeys.value) + " keys in an object"), errorLocation);
-            const auto* name = names.find (utf8Of (key));
-            if (name == nullptr)
-                fail (TextNames::tooMany(), errorLocation);
+            onKey (key, errorLocation);
 
             skipWhitespace();
             errorLocation = current;
             if (readChar() != ':')
                 fail ("Expected ':'", errorLocation);
-
-            // A repeated key keeps its place and takes the later value.
-            properties.set (*name, parseAny());
+            onValue (key, parseAny());
 
             skipWhitespace();
             if (matchIf (','))
                 continue;
             if (matchIf ('}'))
-                break;
+                return;
             fail ("Expected ',' or '}'", current);
         }
+    }
+
+    juce::var parseObject()
+    {
+        auto* object = new juce::DynamicObject();
+        juce::var result (object);
+        auto& properties = object->getProperties();
+        int keys = 0;
+        const juce::Identifier* name = nullptr;
+        readObject (
+            [&] (const juce::String& key, juce::String::CharPointerType where)
+            {
+                if (++keys > maxOutsideKeys.value)
+                    fail (maxOutsideKeys.errorText ("more than " + juce::String (maxOutsideKeys.value) + " keys in an object"), where);
+                name = names.find (utf8Of (key));
+                if (name == nullptr)
+                    fail (TextNames::tooMany(), where);
+            },
+            // A repeated key keeps its place and takes the later value.
+            [&] (const juce::String&, juce::var value)
+            { properties.set (*name, std::move (value)); });
         return result;
     }
 
@@ -666,6 +692,19 @@ lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
     }
 }
 
+lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String&, juce::var)>& visit)
+{
+    try
+    {
+        JsonReader (text.getCharPointer(), {}).parseMembers (visit);
+        return true;
+    }
+    catch (const JsonReader::Error& e)
+    {
+        return lang::Outcome<bool>::failure (e.toDiagnostic());
+    }
+}
+
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text)
 {
     return parseOutsideJsonValue (text, {});
@@ -746,7 +785,11 @@ StateRead readStateFile (const juce::File& file, const StateCheck& check)
     }
     else
         problem = read.getDiagnostics().front();
+    return setStateFileAside (file, *problem);
+}
 
+StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem)
+{
     StateFile passedOver;
     if (! file.isDirectory())
     {
@@ -757,7 +800,7 @@ StateRead readStateFile (const juce::File& file, const StateCheck& check)
         if (file.moveFileTo (aside))
             passedOver.movedTo = aside;
     }
-    return StateRead (passedOver, { *problem });
+    return StateRead (passedOver, { problem });
 }
 
 StateCheck jsonPropertiesCheck (std::vector<juce::Identifier> names)

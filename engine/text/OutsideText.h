@@ -61,6 +61,15 @@ inline constexpr lang::Limit<juce::int64> maxRequestFileBytes { "maxRequestFileB
     stopped, worded as juce::JSON words it ("1:5: error: Syntax error"). */
 lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
 
+/** Reads a JSON object member by member, in the order written, handing
+    each key and its value to `visit`: for an object of more members than
+    maxOutsideKeys (a store keyed by plug-in), which is never built as one
+    juce::DynamicObject and whose keys are never made names, so its cost
+    stays in proportion to its text. The values are read as parseOutsideJson
+    reads them, within the same limits. A failure is one diagnostic as
+    parseOutsideJson words it; the members before it have been handed on. */
+lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String& key, juce::var value)>& visit);
+
 /** As parseOutsideJson, for any value (a string, a number ...), as
     juce::JSON::fromString reads it. */
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text);
@@ -114,6 +123,11 @@ using StateCheck = std::function<std::optional<lang::Diagnostic> (const juce::Va
     so that the kit starts on defaults and nothing the user had is lost.
     Missing or empty: an invalid tree and no diagnostic. */
 StateRead readStateFile (const juce::File& file, const StateCheck& check = {});
+
+/** Moves a state file that cannot be read aside as readStateFile does, for
+    a reader of its own form: the read it answers holds the problem and where
+    the file went (nowhere for a folder, which stays where it is). */
+StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem);
 
 /** A check for trees whose properties of these names hold JSON texts
     (anywhere in the tree): each one that is not empty must pass the guarded

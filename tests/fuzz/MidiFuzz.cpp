@@ -1,5 +1,5 @@
 #include "tests/fuzz/FuzzTargets.h"
-#include "tests/tools/zlt/JuceMidiEvents.h"
+#include "tests/tools/zlt/ReferenceMidiNotes.h"
 #include "tools/zlt/midi/MidiEventReader.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 
@@ -14,12 +14,16 @@ const size_t midiFilesMaxBytes = (size_t) zlt::MidiReadLimits::maxFileBytes.valu
 void midiFiles (const std::uint8_t* data, size_t size)
 {
     const auto first = zlt::parseMidiDataToScorePayload (data, size, zlt::SnapSettings { false, {} });
-    // The reader's events are JUCE's: the same verdict, notes, ends and time
-    // signatures for any bytes, JUCE reading the tracks as the format reads
-    // them where it refused the file itself.
-    zlt::MidiFileEvents ours, juces;
-    const auto read = zlt::readMidiFileEvents (data, size, ours);
-    if (read != zlttest::readEventsAsTheyShouldRead (data, size, juces) || (read && ! zlttest::differenceBetween (ours, juces).empty()))
+    // The reader's notes are the reference's: the same verdict, notes and
+    // time signatures for any bytes, the reference reading each message with
+    // JUCE's parser and system-exclusive packets by their lengths. A file of
+    // more notes than the reader holds is refused by name, as the reference
+    // would have no cause to.
+    zlt::MidiFileNotes ours, reference;
+    const auto read = zlt::readMidiFileNotes (data, size, static_cast<size_t> (zlt::MidiReadLimits::maxNotes.value), ours);
+    const auto referenceRead = zlttest::readNotesAsTheyShouldRead (data, size, reference);
+    if (read != zlt::MidiReadStatus::tooManyNotes
+        && ((read == zlt::MidiReadStatus::ok) != referenceRead || (referenceRead && ! zlttest::differenceBetween (ours, reference).empty())))
         std::abort();
 
     zlt::parseMidiDataToScorePayload (data, size, zlt::SnapSettings::fromString ("Eighth@3:2"));
@@ -27,7 +31,10 @@ void midiFiles (const std::uint8_t* data, size_t size)
     // A second reading: the events as JUCE reads them, written back as a
     // file and read again, must give the same notes. The reader pairs notes
     // itself, so how a file spells its events (running status, note-on
-    // velocity 0 or note-off) cannot change what it reads.
+    // velocity 0 or note-off) cannot change what it reads. JUCE reads a
+    // system-exclusive message up to the next F7 or status byte, where the
+    // reader goes by its length, so only a file whose rewriting reads as the
+    // file does is the same music spelt again.
     juce::MemoryInputStream in (data, size, false);
     juce::MidiFile file;
     int fileType = 1;
@@ -37,13 +44,12 @@ void midiFiles (const std::uint8_t* data, size_t size)
     if (! file.writeTo (out, fileType))
         return;
 
-    // A damaged file can hold what JUCE reads but cannot spell again (a data
-    // byte with the high bit set, written under running status without its
-    // status byte, comes back as a status byte): only where JUCE reads its
-    // own writing as it read the file is the second spelling the same music.
-    zlt::MidiFileEvents rewritten;
-    if (! zlttest::readEventsThroughJuce (out.getData(), out.getDataSize(), rewritten)
-        || ! zlttest::differenceBetween (juces, rewritten).empty())
+    // A damaged file can also hold what JUCE reads but cannot spell again (a
+    // data byte with the high bit set, written under running status without
+    // its status byte, comes back as a status byte).
+    zlt::MidiFileNotes rewritten;
+    if (! referenceRead || ! zlttest::readNotesAsTheyShouldRead (out.getData(), out.getDataSize(), rewritten)
+        || ! zlttest::differenceBetween (reference, rewritten).empty())
         return;
     const auto second = zlt::parseMidiDataToScorePayload (out.getData(), out.getDataSize(), zlt::SnapSettings { false, {} });
     if (first.ok() != second.ok())

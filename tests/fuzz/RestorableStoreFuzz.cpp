@@ -17,9 +17,10 @@ void restorableStores (const std::uint8_t* data, size_t size)
         return;
     const auto folder = store.getParentDirectory();
 
-    const auto object = RestorableStore::loadRestorable (store);
-    if (object.getDynamicObject() == nullptr)
-        std::abort(); // always an object, empty when the file cannot be read
+    // Read as the tool reads it, member by member: its members, or why not.
+    const auto members = RestorableStore::readMembers (store);
+    if (! members.ok() && members.errorText().isEmpty())
+        std::abort();
     RestorableStore::resolveKnownLineToRestore ("/Plugins/A.vst3", store, folder, "vst_x64", folder);
 
     // A row recorded over whatever the file held reads back, and goes again.

@@ -1,5 +1,6 @@
 #include "tests/support/SourceScan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -134,12 +135,22 @@ std::vector<std::string> SourceScan::inProduct (const fs::path& root) const
         return false;
     };
 
-    std::vector<std::string> found;
-    for (const auto* folder : { "app", "engine", "music", "platform", "resources", "tools", "ui" })
+    // Every folder of the tree but the tests, hidden folders and build
+    // folders (which hold JUCE's own sources among what they make), so that a
+    // new folder is scanned without being named here.
+    std::vector<fs::path> folders;
+    for (const auto& top : fs::directory_iterator (root))
     {
-        if (! fs::is_directory (root / folder))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator (root / folder))
+        const auto name = top.path().filename().string();
+        if (top.is_directory() && ! top.is_symlink() && name != "tests" && name[0] != '.' && ! fs::exists (top.path() / "CMakeCache.txt"))
+            folders.push_back (top.path());
+    }
+    std::sort (folders.begin(), folders.end());
+
+    std::vector<std::string> found;
+    for (const auto& folder : folders)
+    {
+        for (const auto& entry : fs::recursive_directory_iterator (folder))
         {
             const auto ext = entry.path().extension().string();
             if (! entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".mm"))

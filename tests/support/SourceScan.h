@@ -28,9 +28,9 @@ struct SourceScan
     /** The findings in one source text, named by its relative path. */
     std::vector<std::string> inSource (const std::string& relative, const std::string& source) const;
 
-    /** The findings in every C++ source of the product below `root` (app,
-        engine, music, platform, resources, tools, ui), but in the allowed
-        files and folders. */
+    /** The findings in every C++ source below `root` (every folder but
+        tests/, hidden folders and build folders), but in the allowed files
+        and folders. */
     std::vector<std::string> inProduct (const std::filesystem::path& root) const;
 };
 

@@ -1,7 +1,6 @@
 #include "tools/tvr/Tovrin.h"
 
 #include "platform/FileManager.h"
-#include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/window/TvrDialog.h"
 
 namespace tvr
@@ -36,9 +35,10 @@ PloguePluginCatalogMgr& Tovrin::catalog()
 void Tovrin::createAndShowGadget()
 {
     readStateOnce();
-    catalog().refresh();
+    const auto& paths = catalog().getPaths();
 
-    auto next = std::make_unique<TvrGadget> (state, catalogue.get());
+    // The lists stay empty until the listing arrives.
+    auto next = std::make_unique<TvrGadget> (state, nullptr);
     next->setName (getDisplayName());
     next->onClose = [this] { requestClose(); };
     next->onCancelAndExit = [this] { requestClose(); };
@@ -46,12 +46,43 @@ void Tovrin::createAndShowGadget()
     next->onOpenEngineFolder = [this] { openPlogueEngineFolder(); };
     next->onReveal = [this] (const juce::File& item)
     { platform::fileManager::revealInFileManager (item, getServices().runner()); };
-    // What opening set aside, and what a change would refuse, before any is tried.
-    juce::StringArray findings (catalogue->getNotices());
-    findings.addArray (catalogue->getRefusals());
-    if (! findings.isEmpty())
-        next->setStatusMessage (findings.joinIntoString ("\n"));
     showWindow (std::move (next));
+
+    // A store of many thousand rows and many backups must not hold the
+    // window: the listing is read on a thread of its own.
+    if (lister == nullptr)
+        lister = std::make_unique<juce::ThreadPool> (1);
+    const auto asked = ++listingsAsked;
+    listing = true;
+    auto done = whileAlive ([this, asked] (std::shared_ptr<PloguePluginCatalogMgr::Listing> result)
+                            { listed (asked, std::move (result)); });
+    lister->addJob ([paths, lookup = catalogue->getBundleLookup(), done]
+                    {
+                        auto result = std::make_shared<PloguePluginCatalogMgr::Listing> (PloguePluginCatalogMgr::listEngineFolder (paths, lookup));
+                        juce::MessageManager::callAsync ([done, result]
+                                                         { done (result); }); });
+}
+
+void Tovrin::listed (int asked, std::shared_ptr<PloguePluginCatalogMgr::Listing> result)
+{
+    if (asked != listingsAsked)
+        return;
+    listing = false;
+    catalogue->adopt (std::move (*result));
+    if (auto* current = getWindow())
+    {
+        current->setCatalog (catalogue.get());
+        // What the listing set aside, and what a change would refuse, before any is tried.
+        if (const auto found = findings(); ! found.isEmpty())
+            current->setStatusMessage (found.joinIntoString ("\n"));
+    }
+}
+
+juce::StringArray Tovrin::findings() const
+{
+    juce::StringArray found (catalogue->getNotices());
+    found.addArray (catalogue->getRefusals());
+    return found;
 }
 
 void Tovrin::requestClose()
@@ -157,7 +188,13 @@ void Tovrin::performApplyChanges()
         results.add (catalogue->getLastMessage());
     }
     current->setCatalog (catalogue.get());
-    current->setStatusMessage (results.joinIntoString (" | "));
+    // As opening the window did, what a change would still refuse is said
+    // beside the results, once.
+    auto status = results.joinIntoString (" | ");
+    for (const auto& refusal : catalogue->getRefusals())
+        if (! status.contains (refusal))
+            status << "\n" << refusal;
+    current->setStatusMessage (status);
 }
 
 void Tovrin::openPlogueEngineFolder()

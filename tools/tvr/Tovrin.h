@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/ToolShell.h"
+#include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/window/State.h"
 #include "tools/tvr/window/TvrGadget.h"
 
@@ -9,7 +10,6 @@
 
 namespace tvr
 {
-class PloguePluginCatalogMgr;
 class ConfirmExitDialog;
 class RequestCloseSibeliusDialog;
 
@@ -40,9 +40,14 @@ public:
     /** Opens a fresh window; the summons is not read. */
     void onOpenInterface (const Summons& summons) override;
 
-    /** Refreshes the catalogue and shows a new window over it, replacing
-        one still open (whose pending moves are lost). */
+    /** Shows a new window, replacing one still open (whose pending moves
+        are lost), and lists the engine folder off the message thread: the
+        window shows the listing when it arrives (one that arrives after the
+        tool has gone, or after a newer one was asked for, is dropped). */
     void createAndShowGadget();
+
+    /** Whether the window waits for a listing. */
+    bool isListing() const { return listing; }
 
     /** Deletes the dialogs and the window (saving the state when there was
         a window) and asks the kit to end the tool. */
@@ -80,8 +85,21 @@ private:
     template <typename DialogType>
     void closeDialogLater (SecondaryWindow<DialogType>& slot, DialogType* shown, std::function<void()> then);
 
+    /** Shows the listing asked for as the `asked`th, unless a newer one
+        was asked for since. */
+    void listed (int asked, std::shared_ptr<PloguePluginCatalogMgr::Listing> result);
+
+    /** What the catalogue found that the user is to be told: what it set
+        aside and what a change would refuse, one a line. */
+    juce::StringArray findings() const;
+
     std::unique_ptr<PloguePluginCatalogMgr> catalogue;
     SecondaryWindow<ConfirmExitDialog> confirmExit;
     SecondaryWindow<RequestCloseSibeliusDialog> closeSibelius;
+    int listingsAsked = 0;
+    bool listing = false;
+    // Last, so that it is the first to go: its job holds nothing of the
+    // tool's, and what it hands back finds the tool gone.
+    std::unique_ptr<juce::ThreadPool> lister;
 };
 } // namespace tvr

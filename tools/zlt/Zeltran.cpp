@@ -63,6 +63,10 @@ Zeltran::~Zeltran()
 {
     tracker.stop();
     museScoreCommand.stop();
+    // A read under way ends on its own within its bounds: waited for, never
+    // cut off mid-allocation. Its result then finds the tool gone.
+    if (midiReads != nullptr)
+        midiReads->removeAllJobs (true, -1);
     // The kit quits with its host while the window is open: the shell keeps
     // the clip, the library and the options for the next time.
 }
@@ -114,6 +118,7 @@ void Zeltran::closeGadget()
 {
     tracker.stop();
     museScoreCommand.stop();
+    forgetMidiRead();
     closeWindow();
     if (requestShutdown)
         requestShutdown();
@@ -154,6 +159,7 @@ void Zeltran::startFetch (bool fullScore)
     // the lamp from the clip whenever the mode changes.
     if (auto* shown = getWindow())
         shown->clearMidiClip();
+    forgetMidiRead();
     resetToExportMode();
     setLamp (GadgetLed::busy);
     const auto route = getRoute();
@@ -298,23 +304,40 @@ void Zeltran::applyImportPayload (const juce::var& importPayload)
         shown->setImportClip (importPayload);
 }
 
+void Zeltran::readMidiFilesAway (const juce::Array<juce::File>& files, std::function<void (const lang::Outcome<juce::var>&)> then)
+{
+    const auto request = awaitedMidiRead = ++lastMidiRead;
+    auto deliver = whileAlive ([this, request, then = std::move (then)] (const lang::Outcome<juce::var>& read)
+                               {
+        if (request != awaitedMidiRead)
+            return;
+        forgetMidiRead();
+        then (read); });
+    if (midiReads == nullptr)
+        midiReads = std::make_unique<juce::ThreadPool> (1);
+    midiReads->addJob ([files, deliver, snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString())]
+                      {
+        auto read = std::make_shared<const lang::Outcome<juce::var>> (parseMidiFilesToScorePayload (files, snap));
+        juce::MessageManager::callAsync ([deliver, read] { deliver (*read); }); });
+}
+
 void Zeltran::handleMidiFilesDropped (const juce::Array<juce::File>& files)
 {
-    const auto snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString());
-    const auto read = parseMidiFilesToScorePayload (files, snap);
-    if (! read.ok())
-        return alert (read.errorText());
-    if (! read.getDiagnostics().empty())
-        alert ("Some files could not be imported:\n" + read.errorText());
-    state.getTree().setProperty (State::importFileToWatch, files.size() == 1 ? files[0].getFullPathName() : juce::String(), nullptr);
-    applyImportPayload (read.get());
-    auto* shown = getWindow();
-    if (shown == nullptr)
-        return;
-    if (files.size() == 1)
-        shown->notifyImportFileLoaded (files[0]);
-    else
-        shown->syncImportFileWatcher();
+    readMidiFilesAway (files, [this, files] (const lang::Outcome<juce::var>& read)
+                       {
+        if (! read.ok())
+            return alert (read.errorText());
+        if (! read.getDiagnostics().empty())
+            alert ("Some files could not be imported:\n" + read.errorText());
+        state.getTree().setProperty (State::importFileToWatch, files.size() == 1 ? files[0].getFullPathName() : juce::String(), nullptr);
+        applyImportPayload (read.get());
+        auto* shown = getWindow();
+        if (shown == nullptr)
+            return;
+        if (files.size() == 1)
+            shown->notifyImportFileLoaded (files[0]);
+        else
+            shown->syncImportFileWatcher(); });
 }
 
 void Zeltran::reloadWatchedImportFile()
@@ -323,12 +346,12 @@ void Zeltran::reloadWatchedImportFile()
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
         return;
     const juce::File file (path);
-    const auto snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString());
-    const auto read = parseMidiFileToScorePayload (file, snap);
-    if (! read.ok())
-        return;
-    applyImportPayload (read.get());
-    if (auto* shown = getWindow())
-        shown->notifyImportFileLoaded (file);
+    readMidiFilesAway ({ file }, [this, file] (const lang::Outcome<juce::var>& read)
+                       {
+        if (! read.ok())
+            return;
+        applyImportPayload (read.get());
+        if (auto* shown = getWindow())
+            shown->notifyImportFileLoaded (file); });
 }
 } // namespace zlt

@@ -3,6 +3,7 @@
 #include "engine/comm/MuseScoreCommandPoller.h"
 #include "engine/product/ToolShell.h"
 #include "tools/zlt/ZltActions.h"
+#include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/model/State.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/tracking/ActiveHostTracker.h"
@@ -11,6 +12,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 
 namespace zlt
 {
@@ -64,8 +66,15 @@ public:
     void handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& reply);
     void fetchMidiHandleReply (const juce::var& reply);
     void applyImportPayload (const juce::var& importPayload);
+    /** Reads the files off the message thread; their clip, or the alert of
+        why there is none, follows on the message thread unless a later
+        read, a fetch or the window's closing has replaced the request. */
     void handleMidiFilesDropped (const juce::Array<juce::File>& files);
+    /** Reads the watched file again, off the message thread as a drop is;
+        a file that cannot be read leaves the clip as it is, silently. */
     void reloadWatchedImportFile();
+    /** Whether a MIDI read is under way whose result is still awaited. */
+    bool isReadingMidiFiles() const { return awaitedMidiRead != 0; }
     void pasteMidi();
 
     /** The route of a fetch or paste: the program last in front, else the
@@ -94,6 +103,8 @@ private:
     void startFetch (bool fullScore);
     void startPolling (PendingCommand kind, const juce::String& id);
     bool museScorePluginIsServing() const;
+    void readMidiFilesAway (const juce::Array<juce::File>& files, std::function<void (const lang::Outcome<juce::var>&)> then);
+    void forgetMidiRead() { awaitedMidiRead = 0; }
     void setLamp (int status);
     void alert (const juce::String& text);
 
@@ -107,5 +118,12 @@ private:
     NamedAction pasteMidiAction = actionPasteMidi();
 
     juce::int64 commandWrittenAt = 0; // wall clock, for the serving plug-in's heartbeat
+
+    // A MIDI file of tens of megabytes takes a while to read: a thread of
+    // its own, started at the first read, keeps the window answering. Each
+    // read is numbered; only the awaited one's result is used (0: none).
+    int lastMidiRead = 0;
+    int awaitedMidiRead = 0;
+    std::unique_ptr<juce::ThreadPool> midiReads;
 };
 } // namespace zlt

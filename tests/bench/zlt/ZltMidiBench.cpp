@@ -12,6 +12,7 @@
 #include "tools/zlt/payload/PayloadKeys.h"
 
 #include "tests/bench/BenchFloors.h"
+#include "tests/bench/zlt/NoteFiles.h"
 #include "tests/bench/zlt/WriterFloors.h"
 
 #include <benchmark/benchmark.h>
@@ -19,41 +20,7 @@
 namespace
 {
 constexpr int numNotes = 5000; // a note-on and a note-off each
-constexpr int numTracks = 4;
-
-// Four staves of eighth notes and chords at 480 to the quarter, with a meter
-// change every 16 bars on the conductor track.
-juce::MemoryBlock makeFile()
-{
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (480);
-
-    juce::MidiMessageSequence conductor;
-    conductor.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-    for (int bar = 0; bar < 2000; bar += 16)
-        conductor.addEvent (juce::MidiMessage::timeSignatureMetaEvent ((bar / 16) % 2 == 0 ? 4 : 3, 4), bar * 1920.0);
-    file.addTrack (conductor);
-
-    for (int t = 0; t < numTracks; ++t)
-    {
-        juce::MidiMessageSequence track;
-        for (int i = 0; i < numNotes / numTracks; ++i)
-        {
-            const auto start = (i / 2) * 240.0;
-            const auto pitch = 48 + t * 7 + (i * 5) % 24;
-            track.addEvent (juce::MidiMessage::noteOn (1 + t, pitch, static_cast<juce::uint8> (64 + i % 60)), start);
-            track.addEvent (juce::MidiMessage::noteOff (1 + t, pitch), start + 230.0 + (i % 3));
-        }
-        track.sort();
-        file.addTrack (track);
-    }
-
-    juce::MemoryBlock bytes;
-    juce::MemoryOutputStream out (bytes, false);
-    file.writeTo (out, 1);
-    out.flush();
-    return bytes;
-}
+constexpr int numTracks = zltbench::noteFileTracks;
 
 juce::var makeExportPayload()
 {
@@ -83,7 +50,7 @@ juce::var makeExportPayload()
 
 void BM_JuceReadFrom (benchmark::State& state)
 {
-    const auto bytes = makeFile();
+    const auto bytes = zltbench::noteFile (numNotes);
     for (auto _ : state)
     {
         juce::MemoryInputStream in (bytes, false);
@@ -96,7 +63,7 @@ BENCHMARK (BM_JuceReadFrom)->Unit (benchmark::kMillisecond);
 
 void BM_ReadImportPayload (benchmark::State& state)
 {
-    const auto bytes = makeFile();
+    const auto bytes = zltbench::noteFile (numNotes);
     const auto snap = zlt::SnapSettings::fromString ("Sixteenth");
     for (auto _ : state)
     {

@@ -1,7 +1,8 @@
 // Zeltran's MIDI reader on a track of repeated note-ons of one key (the
 // shape of a file that once held the window for a minute: JUCE's matching
-// of note pairs is quadratic in it), at 60,000 and at ten times as many
-// events (about 240 KB and 2.4 MB), beside its floor, juce::MidiFile::readFrom
+// of note pairs is quadratic in it), at 40,000 and at ten times as many
+// events (about 160 KB and 1.6 MB, each note-on a note, within the reader's
+// bound of 500,000), beside its floor, juce::MidiFile::readFrom
 // of the same bytes without matching. Yardstick: the read stays within a
 // small multiple of the floor at both sizes, so it grows as the floor does,
 // in proportion to the file.
@@ -45,7 +46,7 @@ void ReadRepeatedNotes (benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double> (bytes.getSize());
 }
-BENCHMARK (ReadRepeatedNotes)->Arg (60000)->Arg (600000)->Unit (benchmark::kMillisecond);
+BENCHMARK (ReadRepeatedNotes)->Arg (40000)->Arg (400000)->Unit (benchmark::kMillisecond);
 
 void JuceReadFromWithoutMatching (benchmark::State& state)
 {
@@ -57,10 +58,10 @@ void JuceReadFromWithoutMatching (benchmark::State& state)
         benchmark::DoNotOptimize (file.readFrom (in, false));
     }
 }
-BENCHMARK (JuceReadFromWithoutMatching)->Arg (60000)->Arg (600000)->Unit (benchmark::kMillisecond);
+BENCHMARK (JuceReadFromWithoutMatching)->Arg (40000)->Arg (400000)->Unit (benchmark::kMillisecond);
 
-const bool floors = qvbench::floorOf ("ReadRepeatedNotes/60000", "JuceReadFromWithoutMatching/60000")
-                    && qvbench::floorOf ("ReadRepeatedNotes/600000", "JuceReadFromWithoutMatching/600000");
+const bool floors = qvbench::floorOf ("ReadRepeatedNotes/40000", "JuceReadFromWithoutMatching/40000")
+                    && qvbench::floorOf ("ReadRepeatedNotes/400000", "JuceReadFromWithoutMatching/400000");
 } // namespace
 
 int main (int argc, char** argv)

@@ -104,11 +104,12 @@ TEST_F (CommHardeningTest, TheKitStartsOnDefaultsOverAnAppStateNestedTooDeep)
         EXPECT_EQ (kit.getAppState().getTree().getNumChildren(), 0);
         ASSERT_EQ (told().size(), 1);
         EXPECT_TRUE (told()[0].contains ("AppState.xml") && told()[0].contains ("maxOutsideNesting")) << told()[0];
+
+        // The stale temporaries go beside the start, not before it.
+        EXPECT_TRUE (qvtest::runUntil ([&] { return ! file (".AppState.xml.qvtmp-Xy12Ab").exists() && ! staleInRoot.exists(); }, 30000));
         kit.shutDown();
     }
 
-    EXPECT_FALSE (file (".AppState.xml.qvtmp-Xy12Ab").exists()); // the stale temporaries are gone
-    EXPECT_FALSE (staleInRoot.exists());
     EXPECT_EQ (onlyFileStartingWith ("AppState.xml.unreadable-").loadFileAsString(), deep);
     EXPECT_TRUE (file ("AppState.xml").loadFileAsString().contains ("APP_STATE"));
 

@@ -2,6 +2,7 @@
 // inside the picture, and each finger dot between the fret lines it stands
 // between.
 
+#include "tests/tools/brv/PlacedOutline.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,6 @@ using namespace brv;
 
 namespace
 {
-/** The chord name's outline as placed in the upright drawing: the box of
-    its path's points, moved and scaled by its group's transform. */
-juce::Rectangle<float> placedName (const juce::String& xml)
-{
-    const auto transform = xml.fromFirstOccurrenceOf ("transform=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
-    const auto translate = juce::StringArray::fromTokens (transform.fromFirstOccurrenceOf ("translate(", false, false).upToFirstOccurrenceOf (")", false, false), ",", "");
-    const auto scale = transform.contains ("scale(") ? transform.fromFirstOccurrenceOf ("scale(", false, false).getFloatValue() : 1.0f;
-
-    const auto d = xml.fromFirstOccurrenceOf ("d=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
-    std::vector<float> numbers;
-    for (const auto& token : juce::StringArray::fromTokens (d.replace (",", " "), " ", ""))
-        if (token.containsAnyOf ("0123456789"))
-            numbers.push_back (token.getFloatValue());
-    juce::Array<juce::Point<float>> points;
-    for (size_t i = 0; i + 1 < numbers.size(); i += 2)
-        points.add ({ translate[0].getFloatValue() + scale * numbers[i], translate[1].getFloatValue() + scale * numbers[i + 1] });
-    return juce::Rectangle<float>::findAreaContainingPoints (points.getRawDataPointer(), points.size());
-}
-
 juce::StringArray attributeValues (const juce::String& svg, const juce::String& element, const juce::String& attribute)
 {
     juce::StringArray values;
@@ -53,7 +35,7 @@ TEST (BrvDiagramFit, TheChordNameFitsAboveTheStringMarks)
     {
         SCOPED_TRACE (name);
         const auto xml = builder.getChordNameXml (name);
-        const auto placed = placedName (xml);
+        const auto placed = brvtest::placedOutline (xml);
         EXPECT_FALSE (placed.isEmpty());
         EXPECT_TRUE (band.expanded (0.01f).contains (placed)) << placed.toString();
     }
@@ -81,7 +63,7 @@ TEST (BrvDiagramFit, FingerDotsSitBetweenTheFretLines)
     for (const int fret : { 0, 3 })
     {
         SCOPED_TRACE (fret);
-        const auto placed = placedName (builder.getBassNoteXml ({ "Eb", fret }));
+        const auto placed = brvtest::placedOutline (builder.getBassNoteXml ({ "Eb", fret }));
         EXPECT_NEAR (placed.getCentreY(), fret == 0 ? 30.0f : 80.0f, 1.0f);
         EXPECT_NEAR (placed.getRight(), 18.0f, 1.0f);
     }

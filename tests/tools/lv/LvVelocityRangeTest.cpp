@@ -7,7 +7,9 @@ using lvtest::HarpScore;
 using lvtest::Mark;
 
 // An fff end gave the glissando's notes velocity 128, past MIDI's range, and
-// a ppp end 0, which silences a note; hairpins took them further.
+// a ppp end 0, which silences a note; hairpins took them further. The levels
+// past ff and pp now narrow towards 127 and 1 (fff 118, ppp 12), where ffff
+// and niente stand.
 TEST (LvVelocityRange, ThePppAndFffEndsStayWithinOneTo127)
 {
     struct Case
@@ -18,13 +20,14 @@ TEST (LvVelocityRange, ThePppAndFffEndsStayWithinOneTo127)
         const char* ends;    // position:velocity of source and destination
     };
     const Case cases[] = {
-        { "ppp to fff", { { 2, 0, "ppp" }, { 2, 768, "fff" } }, "74,18 76,37 77,55 79,73 81,91 83,110", "0:1 768:127" },
-        { "fff to ppp", { { 2, 0, "fff" }, { 2, 768, "ppp" } }, "74,110 76,91 77,73 79,55 81,37 83,18", "0:127 768:1" },
-        { "fff throughout", { { 1, 0, "fff" } }, "74,127 76,127 77,127 79,127 81,127 83,127", "0:127 768:127" },
-        { "ppp throughout", { { 1, 0, "ppp" } }, "74,1 76,1 77,1 79,1 81,1 83,1", "0:1 768:1" },
-        // fff and a crescendo before the source: 4 + 1, 144 as computed.
-        { "crescendo after fff", { { 1, 0, "fff" }, { 1, 512, "<" } }, "74,127 76,127 77,127 79,127 81,127 83,127", "0:127 768:127" },
-        { "diminuendo after ppp", { { 1, 0, "ppp" }, { 1, 512, ">" } }, "74,1 76,1 77,1 79,1 81,1 83,1", "0:1 768:1" },
+        { "ppp to fff", { { 2, 0, "ppp" }, { 2, 768, "fff" } }, "74,18 76,37 77,55 79,73 81,91 83,110", "0:12 768:118" },
+        { "fff to ppp", { { 2, 0, "fff" }, { 2, 768, "ppp" } }, "74,110 76,91 77,73 79,55 81,37 83,18", "0:118 768:12" },
+        { "fff throughout", { { 1, 0, "fff" } }, "74,118 76,118 77,118 79,118 81,118 83,118", "0:118 768:118" },
+        { "ppp throughout", { { 1, 0, "ppp" } }, "74,12 76,12 77,12 79,12 81,12 83,12", "0:12 768:12" },
+        // fff and a crescendo before the source: 4 + 1, 144 as 64 + 16 a
+        // level computed it, now ffff's level.
+        { "crescendo after fff", { { 1, 0, "fff" }, { 1, 512, "<" } }, "74,122 76,122 77,122 79,122 81,122 83,122", "0:122 768:122" },
+        { "diminuendo after ppp", { { 1, 0, "ppp" }, { 1, 512, ">" } }, "74,8 76,8 77,8 79,8 81,8 83,8", "0:8 768:8" },
     };
     for (const auto& c : cases)
     {

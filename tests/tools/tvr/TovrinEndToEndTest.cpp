@@ -64,7 +64,7 @@ struct TovrinEndToEnd : qvtest::ToolEndToEnd
     {
         auto* tool = dynamic_cast<tvr::Tovrin*> (summon ("TVR"));
         if (tool == nullptr || ! waitFor ([tool]
-                                          { return tool->getGadget() != nullptr; }))
+                                          { return tool->getGadget() != nullptr && ! tool->isListing(); }))
             return nullptr;
         auto* g = tool->getGadget();
         EXPECT_TRUE (g->isOnDesktop());

@@ -161,6 +161,7 @@ TEST_F (Tool, ASecondSummonsReplacesTheWindowFromTheRefreshedFiles)
     auto* second = tool->getGadget();
     ASSERT_NE (second, &first);
     EXPECT_FALSE (second->hasPendingChanges());
+    ASSERT_TRUE (listed());
     EXPECT_EQ (second->getAvailableList().getRows().size(), 2);
     settle();
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 1);

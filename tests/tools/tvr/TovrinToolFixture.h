@@ -82,10 +82,20 @@ struct Tool : ::testing::Test
         return files;
     }
 
+    /** Opens the window and waits for its listing. */
     tvr::TvrGadget& open()
     {
         tool->openInterface ({});
+        EXPECT_TRUE (listed());
         return *tool->getGadget();
+    }
+
+    /** Whether the listing reached the window within a generous deadline. */
+    bool listed()
+    {
+        return qvtest::runUntil ([this]
+                                 { return ! tool->isListing(); },
+                                 20000);
     }
 
     // Alpha to the blacklist, Beta back to available.

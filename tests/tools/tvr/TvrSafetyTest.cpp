@@ -132,7 +132,7 @@ TEST (TvrSafety, ACacheKeepsTheLineEndsItHad)
         { "a\r\nb\r\n", "x\r\ny\r\n" },
         { "a\rb\r", "x\ry\r" },
         { "", "x\r\ny\r\n" },
-        { "one row without an end", "x\r\ny\r\n" },
+        { "one row without an end", "x\r\ny" }, // its last line stays without one
     };
     for (const auto& c : cases)
     {

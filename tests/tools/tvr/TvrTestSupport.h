@@ -16,6 +16,9 @@ struct EngineFolder
 
     EngineFolder() { dir.createDirectory(); }
 
+    /** The engine folder inside `parent` instead, which the caller removes. */
+    explicit EngineFolder (const juce::File& parent) : dir (parent.getChildFile ("PlogueEngine")) { dir.createDirectory(); }
+
     juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
 
     /** Writes the bytes exactly as given (line ends untouched). */

@@ -17,7 +17,8 @@ const qvdrv::Driver driver { "tvrdrv", "usage: tvrdrv <subcommand> ...\n"
                                        "      the new texts of each format's two files, what the plan removes or restores,\n"
                                        "      and which of the files a change would refuse to rewrite\n"
                                        "  apply <blacklist|restore> <engine-folder> <key>...\n"
-                                       "      carries the change out (refused while Sibelius runs), then the result and the list\n" };
+                                       "      carries the change out (refused while Sibelius runs), then the result and the list,\n"
+                                       "      with the links set aside and the files a change would refuse, as list says them\n" };
 
 int fail (const juce::String& message) { return driver.fail (message); }
 
@@ -74,7 +75,7 @@ int plan (const juce::String& kind, const tvr::PloguePathsSvc& paths, platform::
     auto* o = new juce::DynamicObject();
     if (kind == "blacklist")
     {
-        const auto v = tvr::VstCacheSvc::planBlacklistMerge (paths.getVstCaches(), vstKeys);
+        const auto v = tvr::VstCacheSvc::planBlacklistMerge (paths.getVstCaches(), vstKeys, store);
         const auto a = tvr::AuCacheSvc::planAuBlacklistMerge (paths.getAuCaches(), auKeys, store, paths.getBackupsDir(), paths.getLegacyBackupsDir());
         juce::StringArray vRemoved, aRemoved;
         for (const auto& r : v.removedKnown)
@@ -140,11 +141,19 @@ int main (int argc, char** argv)
     {
         tvr::PloguePluginCatalogMgr catalogue (paths, runner);
         catalogue.refresh();
+        // What the listing before the change set aside, as "list" says it;
+        // what the change and the listing after it set aside is in the
+        // message too.
+        auto notices = catalogue.getNotices();
         const bool ok = kind == "blacklist" ? catalogue.applyBlacklist (keys) : catalogue.restorePlugins (keys);
+        for (const auto& notice : catalogue.getNotices())
+            notices.addIfNotAlreadyThere (notice);
         auto* o = new juce::DynamicObject();
         o->setProperty ("ok", ok);
         o->setProperty ("message", catalogue.getLastMessage());
         o->setProperty ("plugins", pluginsJson (catalogue.plugins()));
+        o->setProperty ("notices", notices);
+        o->setProperty ("refused", catalogue.getRefusals());
         print (juce::var (o));
         return ok ? 0 : 1;
     }

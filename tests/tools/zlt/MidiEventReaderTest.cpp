@@ -1,10 +1,9 @@
-// The one-pass event reader against juce::MidiFile::readFrom: for every input
-// JUCE reads, well formed or not, the same note events, ends and time
-// signatures, so that the import payloads stay what they were when the
-// reader went through JUCE; for a file whose chunks JUCE refused and the
-// format's rules read, what JUCE reads of the same tracks.
+// The one-pass note reader against a reference reading of the same bytes
+// (ReferenceMidiNotes.h: JUCE's parser for each message, system-exclusive
+// packets by their lengths, notes paired through a map): for every input,
+// well formed or not, the same verdict, notes and time signatures.
 
-#include "tests/tools/zlt/JuceMidiEvents.h"
+#include "tests/tools/zlt/ReferenceMidiNotes.h"
 #include "tools/zlt/midi/MidiEventReader.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +53,16 @@ Bytes file (int type, std::initializer_list<Bytes> tracks)
 const Bytes conductor { 0x00, 0xff, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08, 0x83, 0x60, 0xff, 0x58, 0x04, 0x06, 0x03, 0x18, 0x08, 0x00, 0xff, 0x2f, 0x00 };
 const Bytes notes { 0x00, 0x90, 0x3c, 0x40, 0x00, 0x40, 0x50, 0x83, 0x60, 0x3c, 0x00, 0x00, 0x80, 0x40, 0x00, 0x00, 0xff, 0x2f, 0x00 };
 
-void expectSameAsJuce (const Bytes& bytes)
+constexpr size_t unbounded = 1u << 30;
+
+void expectSameAsReference (const Bytes& bytes)
 {
-    zlt::MidiFileEvents ours, juces;
-    const auto ok = zlt::readMidiFileEvents (bytes.data(), bytes.size(), ours);
-    ASSERT_EQ (ok, zlttest::readEventsAsTheyShouldRead (bytes.data(), bytes.size(), juces));
+    zlt::MidiFileNotes ours, reference;
+    const auto ok = zlt::readMidiFileNotes (bytes.data(), bytes.size(), unbounded, ours) == zlt::MidiReadStatus::ok;
+    ASSERT_EQ (ok, zlttest::readNotesAsTheyShouldRead (bytes.data(), bytes.size(), reference));
     if (ok)
     {
-        EXPECT_EQ (zlttest::differenceBetween (ours, juces), "");
+        EXPECT_EQ (zlttest::differenceBetween (ours, reference), "");
     }
 }
 
@@ -73,7 +74,7 @@ Bytes withHeaderField (Bytes bytes, size_t at, std::initializer_list<int> values
 }
 } // namespace
 
-TEST (ZltMidiEvents, ReadAsJuceReadsThem)
+TEST (ZltMidiEvents, ReadAsTheReferenceReadsThem)
 {
     auto riff = Bytes { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D' };
     const auto plain = file (1, { conductor, notes });
@@ -81,6 +82,8 @@ TEST (ZltMidiEvents, ReadAsJuceReadsThem)
 
     auto trailing = plain;
     trailing.push_back (0);
+    auto withLongerHeader = withHeaderField (plain, 4, { 0, 0, 0, 10 });
+    withLongerHeader.insert (withLongerHeader.begin() + 14, { 0, 0, 0, 0 });
     auto withForeignChunk = header (1, 3);
     chunk (withForeignChunk, "MTrk", conductor);
     chunk (withForeignChunk, "XFIH", { 1, 2, 3 });
@@ -102,6 +105,7 @@ TEST (ZltMidiEvents, ReadAsJuceReadsThem)
         { "a byte after the last chunk", trailing },
         { "file type 3", withHeaderField (plain, 8, { 0, 3 }) },
         { "type 0 with two tracks", withHeaderField (plain, 8, { 0, 0 }) },
+        { "a header longer than its three fields", withLongerHeader },
         { "a track count above 32767", withHeaderField (plain, 10, { 0x80, 0x02 }) },
         { "a header length past the end", withHeaderField (plain, 4, { 0, 0, 0x10, 0 }) },
         { "frame-based time", withHeaderField (plain, 12, { 0xe7, 0x28 }) },
@@ -113,7 +117,11 @@ TEST (ZltMidiEvents, ReadAsJuceReadsThem)
         { "a delta time of five bytes", file (1, { conductor, { 0x00, 0x90, 0x3c, 0x40, 0x81, 0x81, 0x81, 0x81, 0x01, 0x80, 0x3c, 0x00 } }) },
         { "a delta time with nothing after it", file (1, { conductor, { 0x00, 0x90, 0x3c, 0x40, 0x83, 0x60 } }) },
         { "sysex with its length and F7", file (1, { conductor, { 0x00, 0xf0, 0x03, 0x43, 0x12, 0xf7, 0x00, 0x90, 0x3c, 0x40 } }) },
-        { "sysex ended by a status byte", file (1, { conductor, { 0x00, 0xf0, 0x05, 0x43, 0x12, 0x90, 0x3c, 0x40, 0x10, 0x80, 0x3c, 0x00 } }) },
+        { "sysex split over an F7 packet", file (1, { conductor, { 0x00, 0x90, 0x3c, 0x40, 0x10, 0xf0, 0x01, 0x7e, 0x10, 0xf7, 0x03, 0x45, 0x50, 0xf7, 0x10, 0x90, 0x40, 0x40 } }) },
+        { "an F7 packet of system bytes", file (1, { conductor, { 0x00, 0x90, 0x3c, 0x40, 0x00, 0xf7, 0x02, 0xf8, 0xfa, 0x10, 0x80, 0x3c, 0x00 } }) },
+        { "a packet longer than its chunk", file (1, { conductor, { 0x00, 0x90, 0x3c, 0x40, 0x10, 0xf0, 0x20, 0x01, 0x02 } }) },
+        { "a packet whose length never ends", file (1, { conductor, { 0x00, 0x90, 0x3c, 0x40, 0x10, 0xf0, 0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 0x3e, 0x40 } }) },
+        { "a status byte inside a packet's data", file (1, { conductor, { 0x00, 0xf0, 0x05, 0x43, 0x12, 0x90, 0x3c, 0x40, 0x10, 0x80, 0x3c, 0x00 } }) },
         { "sysex length bytes with the top bit", file (1, { conductor, { 0x00, 0xf0, 0x81, 0x82, 0x01, 0x43, 0xf7, 0x00, 0x90, 0x3c, 0x40 } }) },
         { "system messages between notes", file (1, { conductor, { 0x00, 0x90, 0x3c, 0x40, 0x00, 0xf2, 0x01, 0x02, 0x00, 0xf8, 0x00, 0xf1, 0x05, 0x3e, 0x40, 0x00, 0xf7, 0x10, 0x80, 0x3c, 0x00 } }) },
         { "program changes in running status", file (1, { conductor, { 0x00, 0xc0, 0x05, 0x00, 0x06, 0x00, 0x90, 0x3c, 0x40 } }) },
@@ -122,8 +130,8 @@ TEST (ZltMidiEvents, ReadAsJuceReadsThem)
         { "a time signature of one byte", file (1, { { 0x00, 0xff, 0x58, 0x01, 0x03, 0x00, 0xff, 0x58, 0x02, 0x05, 0x1f }, notes }) },
         { "a meta event of only its status byte", file (1, { { 0x00, 0xff }, notes }) },
         { "a time signature outside the first track", file (1, { conductor, { 0x00, 0xff, 0x58, 0x04, 0x02, 0x02, 0x18, 0x08, 0x00, 0x90, 0x3c, 0x40 } }) },
-        // At one moment JUCE puts note-offs before note-ons, but nothing else
-        // in order: a controller between them changes its outcome.
+        // At one moment every note-off comes before every note-on, whatever
+        // stands between them (JUCE's sort let a controller keep them apart).
         { "a note-off after a note-on at one moment", file (1, { conductor, { 0x00, 0x90, 0x3c, 0x40, 0x10, 0x90, 0x3e, 0x40, 0x00, 0x80, 0x3c, 0x00 } }) },
         { "a controller between them", file (1, { conductor, { 0x00, 0x90, 0x3c, 0x40, 0x10, 0x90, 0x3e, 0x40, 0x00, 0xb0, 0x07, 0x64, 0x00, 0x80, 0x3c, 0x00, 0x00, 0x90, 0x40, 0x00 } }) },
     };
@@ -131,14 +139,14 @@ TEST (ZltMidiEvents, ReadAsJuceReadsThem)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        expectSameAsJuce (c.bytes);
+        expectSameAsReference (c.bytes);
     }
 }
 
 // Random moments of note-ons, note-offs (some as note-ons of velocity 0),
 // controllers and meta events, long enough for the sort to merge runs; then
 // a well-formed file with bytes changed, cut or added at random.
-TEST (ZltMidiEvents, RandomInputsReadAsJuceReadsThem)
+TEST (ZltMidiEvents, RandomInputsReadAsTheReferenceReadsThem)
 {
     std::mt19937 random (58);
     const auto pick = [&random] (int n) { return static_cast<int> (random() % static_cast<unsigned> (n)); };
@@ -161,8 +169,8 @@ TEST (ZltMidiEvents, RandomInputsReadAsJuceReadsThem)
             }
         }
         SCOPED_TRACE ("moment soup " + std::to_string (round));
-        expectSameAsJuce (file (1, { conductor, track }));
-        expectSameAsJuce (file (0, { track }));
+        expectSameAsReference (file (1, { conductor, track }));
+        expectSameAsReference (file (0, { track }));
     }
 
     const auto mutate = [&pick] (Bytes& bytes)
@@ -193,6 +201,42 @@ TEST (ZltMidiEvents, RandomInputsReadAsJuceReadsThem)
             bytes = file (1, { first, second, third });
         }
         SCOPED_TRACE ("changed file " + std::to_string (round));
-        expectSameAsJuce (bytes);
+        expectSameAsReference (bytes);
     }
+}
+
+// The bound holds the notes kept over every track: a note-on that ends where
+// it starts takes no place, and one note more than allowed is refused.
+TEST (ZltMidiEvents, NotesPastTheBoundAreRefused)
+{
+    // Two notes a track; then three note-ons of one key at one moment and
+    // one more after them, of which two notes sound.
+    const auto twoTracks = file (1, { notes, notes });
+    const auto sameMoment = file (1, { { 0x00, 0x90, 0x3c, 0x40, 0x00, 0x3c, 0x41, 0x00, 0x3c, 0x42, 0x10, 0x3c, 0x43, 0x10, 0x3c, 0x00 } });
+
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        size_t bound;
+        zlt::MidiReadStatus status;
+    };
+    const Case cases[] = {
+        { "four notes within a bound of four", twoTracks, 4, zlt::MidiReadStatus::ok },
+        { "four notes past a bound of three", twoTracks, 3, zlt::MidiReadStatus::tooManyNotes },
+        { "repeated note-ons at one moment within a bound of two", sameMoment, 2, zlt::MidiReadStatus::ok },
+        { "and past a bound of one", sameMoment, 1, zlt::MidiReadStatus::tooManyNotes },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        zlt::MidiFileNotes read;
+        EXPECT_EQ (zlt::readMidiFileNotes (c.bytes.data(), c.bytes.size(), c.bound, read), c.status);
+    }
+
+    zlt::MidiFileNotes read;
+    ASSERT_EQ (zlt::readMidiFileNotes (sameMoment.data(), sameMoment.size(), 2, read), zlt::MidiReadStatus::ok);
+    ASSERT_EQ (read.tracks[0].size(), 2u);
+    EXPECT_EQ (read.tracks[0][0].velocity, 0x42); // the last note-on of the moment sounds
+    EXPECT_EQ (read.tracks[0][0].end, 16.0);
 }

@@ -19,20 +19,7 @@ const zlt::SnapSettings snapOff { false, {} };
 Bytes event (std::uint32_t delta, std::initializer_list<int> bytes)
 {
     Bytes out;
-    std::uint8_t groups[5];
-    int count = 0;
-    do
-    {
-        groups[count++] = static_cast<std::uint8_t> (delta & 0x7f);
-        delta >>= 7;
-    } while (delta != 0);
-
-    while (count > 0)
-    {
-        --count;
-        out.push_back (static_cast<std::uint8_t> (groups[count] | (count > 0 ? 0x80 : 0)));
-    }
-
+    zlttest::appendVarLength (out, delta);
     for (const auto b : bytes)
         out.push_back (static_cast<std::uint8_t> (b));
 

@@ -3,7 +3,7 @@
 // chunk of an unknown kind before the one track, and a byte after it. Both
 // read the scale that the plain file reads, note for note.
 
-#include "tests/tools/zlt/JuceMidiEvents.h"
+#include "tests/tools/zlt/ReferenceMidiNotes.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ TEST (ZltRealFiles, UnusualChunksReadTheScale)
     }
 }
 
-// The chunk walk against JUCE's reading of the same tracks, on the shapes of
-// chunks around the tracks that the format allows.
+// The chunk walk against the reference reading of the same tracks, on the
+// shapes of chunks around the tracks that the format allows.
 TEST (ZltRealFiles, ChunksAroundTheTracksReadAsTheFormatSays)
 {
     juce::MemoryBlock plain;
@@ -63,14 +63,14 @@ TEST (ZltRealFiles, ChunksAroundTheTracksReadAsTheFormatSays)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        zlt::MidiFileEvents ours, reference;
-        EXPECT_EQ (zlt::readMidiFileEvents (c.bytes.data(), c.bytes.size(), ours), c.reads);
-        ASSERT_EQ (zlttest::readEventsAsTheyShouldRead (c.bytes.data(), c.bytes.size(), reference), c.reads);
+        zlt::MidiFileNotes ours, reference;
+        EXPECT_EQ (zlt::readMidiFileNotes (c.bytes.data(), c.bytes.size(), 1000, ours) == zlt::MidiReadStatus::ok, c.reads);
+        ASSERT_EQ (zlttest::readNotesAsTheyShouldRead (c.bytes.data(), c.bytes.size(), reference), c.reads);
         if (c.reads)
         {
             EXPECT_EQ (zlttest::differenceBetween (ours, reference), "");
             ASSERT_EQ (ours.tracks.size(), 1u);
-            EXPECT_EQ (ours.tracks[0].notes.size(), 16u);
+            EXPECT_EQ (ours.tracks[0].size(), 8u);
         }
     }
 }

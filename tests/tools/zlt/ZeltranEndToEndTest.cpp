@@ -82,6 +82,7 @@ TEST_F (ZeltranEndToEnd, FetchesTheSelectionAndPastesADroppedFileIntoTheScore)
     const auto dropped = home.getHome().getChildFile ("phrase.mid");
     ASSERT_TRUE (dragFile.copyFileTo (dropped));
     gadget->getChipArea().filesDropped ({ dropped.getFullPathName() }, 0, 0);
+    ASSERT_TRUE (waitFor ([&] { return ! tool->isReadingMidiFiles(); }, 10000));
     EXPECT_EQ (tool->getState().getTree()[zlt::State::transferMode].toString(), "Import");
     sibelius->withSession ([&] (manuscript::Session&) { score->selection->selectPassage (3, 3, 1, 1); });
     gadget->getMainButton().onClick();

@@ -61,6 +61,18 @@ struct ZeltranFixture : ::testing::Test
         (comm / "plugin-lock.json").replaceWithText (R"({"v":1,"leader":"k3x","hb":)" + juce::String (heartbeat) + "}");
     }
 
+    // The tool reads files off the message thread: these wait for the answer.
+    void drop (const juce::Array<juce::File>& dropped)
+    {
+        tool->handleMidiFilesDropped (dropped);
+        ASSERT_TRUE (qvtest::runUntil ([this] { return ! tool->isReadingMidiFiles(); }, 60000));
+    }
+    void reload()
+    {
+        tool->reloadWatchedImportFile();
+        ASSERT_TRUE (qvtest::runUntil ([this] { return ! tool->isReadingMidiFiles(); }, 60000));
+    }
+
     juce::File midiFile (const juce::String& fixture, const juce::String& name) const
     {
         const auto file = files / name;
@@ -366,7 +378,7 @@ TEST_F (ZeltranFixture, DroppedFilesBecomeTheImportClipAndOneFileIsWatched)
 {
     tool->applyHostSession ({});
     const auto waltz = midiFile ("waltz.mid", "waltz.mid");
-    tool->handleMidiFilesDropped ({ waltz });
+    drop ({ waltz });
     EXPECT_TRUE (alerts().isEmpty());
     EXPECT_EQ (property (zlt::State::transferMode), "Import");
     EXPECT_EQ (property (zlt::State::importFileToWatch), waltz.getFullPathName());
@@ -376,7 +388,7 @@ TEST_F (ZeltranFixture, DroppedFilesBecomeTheImportClipAndOneFileIsWatched)
     // Two files, one unreadable: the alert lists it, the other is the clip, nothing is watched.
     const auto damaged = midiFile ("damaged.mid", "damaged.mid");
     const auto two = midiFile ("two-staves.midi", "two.midi");
-    tool->handleMidiFilesDropped ({ damaged, two });
+    drop ({ damaged, two });
     ASSERT_EQ (alerts().size(), 1);
     EXPECT_TRUE (alerts()[0].startsWith ("Some files could not be imported:\ndamaged.mid: ")) << alerts()[0];
     EXPECT_EQ (alerts()[0].indexOf ("two.midi"), -1);
@@ -386,7 +398,7 @@ TEST_F (ZeltranFixture, DroppedFilesBecomeTheImportClipAndOneFileIsWatched)
     // Nothing usable: the reader's message, and the clip stays.
     clearAlerts();
     const auto before = property (zlt::State::chipContent);
-    tool->handleMidiFilesDropped ({ damaged });
+    drop ({ damaged });
     ASSERT_EQ (alerts().size(), 1);
     EXPECT_FALSE (alerts()[0].startsWith ("Some files"));
     EXPECT_EQ (property (zlt::State::chipContent), before);
@@ -395,19 +407,19 @@ TEST_F (ZeltranFixture, DroppedFilesBecomeTheImportClipAndOneFileIsWatched)
 TEST_F (ZeltranFixture, TheWatchedFileIsReadAgainAndAnUnreadableOneIsIgnored)
 {
     const auto watched = midiFile ("waltz.mid", "watched.mid");
-    tool->handleMidiFilesDropped ({ watched });
+    drop ({ watched });
     const auto waltz = property (zlt::State::chipContent);
 
     juce::File (QV_ZLT_FIXTURES).getChildFile ("two-staves.midi").copyFileTo (watched);
-    tool->reloadWatchedImportFile();
+    reload();
     EXPECT_NE (property (zlt::State::chipContent), waltz);
     EXPECT_EQ (state().getChipContentVar()["staffList"].size(), 2);
     const auto twoStaves = property (zlt::State::chipContent);
 
     juce::File (QV_ZLT_FIXTURES).getChildFile ("damaged.mid").copyFileTo (watched);
-    tool->reloadWatchedImportFile();
+    reload();
     watched.deleteFile();
-    tool->reloadWatchedImportFile();
+    reload();
     EXPECT_EQ (property (zlt::State::chipContent), twoStaves);
     EXPECT_TRUE (alerts().isEmpty());
 }

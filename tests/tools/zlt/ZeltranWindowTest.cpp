@@ -117,6 +117,7 @@ TEST_F (ZeltranWindowFixture, ADroppedFileIsTheImportClipAndIsWatched)
     const auto file = files / "Tune.MID";
     juce::File (QV_ZLT_FIXTURES).getChildFile ("waltz.mid").copyFileTo (file);
     gadget.getChipArea().filesDropped ({ file.getFullPathName() }, 0, 0);
+    ASSERT_TRUE (qvtest::runUntil ([this] { return ! tool->isReadingMidiFiles(); }, 60000));
     EXPECT_EQ (property (zlt::State::transferMode), "Import");
     EXPECT_TRUE (gadget.getChipArea().getImportChip().isVisible());
     EXPECT_TRUE (gadget.getWatcher().isRunning());
@@ -127,6 +128,7 @@ TEST_F (ZeltranWindowFixture, ADroppedFileIsTheImportClipAndIsWatched)
     juce::File (QV_ZLT_FIXTURES).getChildFile ("two-staves.midi").copyFileTo (file);
     ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10)));
     gadget.getWatcher().timerCallback();
+    ASSERT_TRUE (qvtest::runUntil ([this] { return ! tool->isReadingMidiFiles(); }, 60000));
     EXPECT_EQ (tool->getState().getChipContentVar()["staffList"].size(), 2);
 }
 

@@ -19,22 +19,6 @@ namespace
 using Bytes = std::vector<std::uint8_t>;
 using Note = std::tuple<int, int, int>; // start, pitch, duration (ticks)
 
-void putVarLength (Bytes& out, std::uint32_t value)
-{
-    std::uint8_t groups[5];
-    int count = 0;
-    do
-    {
-        groups[count++] = static_cast<std::uint8_t> (value & 0x7f);
-        value >>= 7;
-    } while (value != 0);
-    while (count > 0)
-    {
-        --count;
-        out.push_back (static_cast<std::uint8_t> (groups[count] | (count > 0 ? 0x80 : 0)));
-    }
-}
-
 struct Event
 {
     std::uint32_t delta;
@@ -48,7 +32,7 @@ Bytes smf (const std::vector<Event>& events)
     Bytes body;
     for (const auto& e : events)
     {
-        putVarLength (body, e.delta);
+        zlttest::appendVarLength (body, e.delta);
         body.insert (body.end(), { e.status, e.key, e.velocity });
     }
     body.insert (body.end(), { 0, 0xff, 0x2f, 0 });

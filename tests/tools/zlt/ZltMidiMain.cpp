@@ -2,7 +2,7 @@
 // conversions, for checks made with outside tools (mido, midicsv, jq).
 //
 //   zlt-midi write PAYLOAD.json OUT.mid
-//   zlt-midi read [--snap TEXT] FILE...
+//   zlt-midi read [--snap TEXT] [--summary] FILE...
 //   zlt-midi convert --paste PAYLOAD.json
 //   zlt-midi convert --musescore DIVISION PAYLOAD.json
 //
@@ -20,7 +20,7 @@ namespace
 int usage()
 {
     std::cout << "usage: zlt-midi write PAYLOAD.json OUT.mid\n"
-                 "       zlt-midi read [--snap TEXT] FILE...\n"
+                 "       zlt-midi read [--snap TEXT] [--summary] FILE...\n"
                  "       zlt-midi convert --paste PAYLOAD.json\n"
                  "       zlt-midi convert --musescore DIVISION PAYLOAD.json\n";
     return 2;
@@ -63,14 +63,19 @@ int write (const juce::StringArray& args)
 
 int read (const juce::StringArray& args)
 {
-    // Snapping stays off unless a snap text is given.
+    // Snapping stays off unless a snap text is given. A summary is the
+    // payload's counts alone, for a read whose memory is measured, which the
+    // payload's text would double.
     zlt::SnapSettings snap { false, {} };
+    auto summary = false;
     juce::Array<juce::File> files;
 
     for (int i = 1; i < args.size(); ++i)
     {
         if (args[i] == "--snap" && i + 1 < args.size())
             snap = zlt::SnapSettings::fromString (args[++i]);
+        else if (args[i] == "--summary")
+            summary = true;
         else
             files.add (argumentFile (args[i]));
     }
@@ -80,7 +85,16 @@ int read (const juce::StringArray& args)
     if (! read.ok())
         return fail (read.errorText());
 
-    printJson (read.get());
+    if (summary)
+    {
+        auto notes = 0;
+        const auto* staves = read.get()["staffList"].getArray();
+        for (const auto& staff : *staves)
+            notes += staff["noteList"].size();
+        std::cout << "staves " << staves->size() << " notes " << notes << " totalTicks " << (int) read.get()["totalTicks"] << std::endl;
+    }
+    else
+        printJson (read.get());
 
     for (const auto& passedOver : read.getDiagnostics())
         std::cout << passedOver.toString() << std::endl;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace zlttest
 {
 /** Parses JSON written in a test; a typo fails the test at once. */
@@ -12,6 +15,24 @@ inline juce::var json (const juce::String& text)
     const auto result = juce::JSON::parse (text, value);
     EXPECT_TRUE (result.wasOk()) << result.getErrorMessage() << "\n" << text;
     return value;
+}
+
+/** Appends a MIDI file's variable-length number: seven bits a byte, the
+    highest first, every byte but the last with its top bit set. */
+inline void appendVarLength (std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    std::uint8_t groups[5];
+    int count = 0;
+    do
+    {
+        groups[count++] = static_cast<std::uint8_t> (value & 0x7f);
+        value >>= 7;
+    } while (value != 0);
+    while (count > 0)
+    {
+        --count;
+        out.push_back (static_cast<std::uint8_t> (groups[count] | (count > 0 ? 0x80 : 0)));
+    }
 }
 
 /** A value as one line of JSON, for comparing whole structures. */

@@ -2,6 +2,7 @@
 
 #include "tools/brv/glyphs/BrvChordNameDrawer.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace brv
@@ -13,6 +14,28 @@ juce::String translatedPath (float tx, float ty, const juce::Path& path)
     return "<g transform=\"translate(" + BrvSvgBuilder::number (tx) + "," + BrvSvgBuilder::number (ty) + ")\"><path d=\""
            + BrvSvgBuilder::pathToSvg (path, 2) + "\" fill=\"black\" stroke=\"none\"/></g>";
 }
+
+// A text's outline placed by (tx, ty) where it fits its band, as it always
+// was. A long text or a tall sign would leave the band (and the canvas,
+// where the host clips the picture): it is shrunk about its anchor (a point
+// of the outline, which stays where it was) until it fits, then moved into
+// the band as little as it must.
+juce::String fittedPath (const juce::Path& path, float tx, float ty, juce::Point<float> anchor, juce::Rectangle<float> band)
+{
+    const auto bounds = path.getBounds();
+    if (path.isEmpty() || band.contains (bounds.translated (tx, ty)))
+        return translatedPath (tx, ty, path);
+
+    // The scale as written (four decimals), rounded down so that the text
+    // drawn is never larger than the one fitted.
+    const auto fit = juce::jmin (1.0f, band.getWidth() / bounds.getWidth(), band.getHeight() / bounds.getHeight());
+    const auto scale = std::floor (fit * 10000.0f) / 10000.0f;
+    auto shift = anchor * (1.0f - scale) + juce::Point<float> (tx, ty);
+    const auto placed = (bounds * scale) + shift;
+    shift += placed.constrainedWithin (band).getPosition() - placed.getPosition();
+    return "<g transform=\"translate(" + BrvSvgBuilder::number (shift.x) + "," + BrvSvgBuilder::number (shift.y) + ") scale("
+           + BrvSvgBuilder::number (scale, 4) + ")\"><path d=\"" + BrvSvgBuilder::pathToSvg (path, 2) + "\" fill=\"black\" stroke=\"none\"/></g>";
+}
 } // namespace
 
 juce::String BrvSvgBuilder::number (float v, int decimals)
@@ -22,17 +45,19 @@ juce::String BrvSvgBuilder::number (float v, int decimals)
     return buffer;
 }
 
-float BrvSvgBuilder::stringX (int stringNumber) const
+BrvDiagramGeometry::Frame BrvSvgBuilder::frame() const
 {
-    return (float) BrvFingering::stringNumberToIndex (stringNumber) * params.kStringSep + params.kGridMarginLeft;
+    return { params.kGridMarginLeft, params.kGridMarginTop, params.kStringSep, params.kFretSep, params.kNumStrings, params.kNumFrets };
 }
 
-float BrvSvgBuilder::fretY (int fretNumber) const
+juce::Rectangle<float> BrvSvgBuilder::bassBand (int firstFret) const
 {
-    // A finger stops a string between fret lines n - 1 and n (the nut is
-    // line 0); an open string sounds at the nut.
-    const auto lines = fretNumber > 0 ? (float) fretNumber - 0.5f : 0.0f;
-    return lines * params.kFretSep + params.kGridMarginTop;
+    // Left of the grid, clear of the dots on the leftmost string (which
+    // reach 0.4 of a fret's height left of it): a name stands 12 units left
+    // of the string, its first glyph's bearing beyond that. Below the first
+    // fret's number when the diagram names one.
+    const auto top = firstFret > 1 ? params.kGridMarginTop : 0.0f;
+    return { 0.0f, top, params.kGridMarginLeft - 0.5f * params.kFretSep, canvasHeight() - top };
 }
 
 juce::String BrvSvgBuilder::buildDiagram (const BrvFingering& fingering, BrvDiagramSize) const
@@ -45,10 +70,12 @@ juce::String BrvSvgBuilder::buildDiagram (const BrvFingering& fingering, BrvDiag
     svg << "<defs><style>.a{fill:none;stroke:#000;stroke-width:" << number (params.kBaseStrokeWidth * 0.5f) << ";}</style></defs>\n";
     svg << "<g transform=\"rotate(90, " << number (H * 0.5f) << ", " << number (H * 0.5f) << ")\">\n";
     svg << "<rect x=\"0\" y=\"0\" width=\"" << number (W) << "\" height=\"" << number (H) << "\" fill=\"none\" stroke=\"none\"/>\n";
+    const auto firstFret = BrvDiagramGeometry (frame(), fingering.getSpots()).getFirstFret();
     svg << getChordNameXml (fingering.getChordName());
     if (const auto bass = fingering.getBassNote())
-        svg << getBassNoteXml (*bass);
-    svg << getGridXml (2.0f) << "\n";
+        svg << getBassNoteXml (*bass, firstFret);
+    svg << getFirstFretXml (firstFret);
+    svg << getGridXml (2.0f, firstFret) << "\n";
     svg << getStringModesXml (fingering);
     svg << getSpotsXml (fingering.getSpots());
     svg << "</g></svg>";
@@ -59,42 +86,53 @@ juce::String BrvSvgBuilder::getChordNameXml (const juce::String& chordName) cons
 {
     const auto path = BrvChordNameDrawer::buildPath (chordName, 20.0f);
     const auto bounds = path.getBounds();
-    const auto w = bounds.getWidth();
-    const auto tx = params.kGridMarginLeft + (gridWidth() - w) * 0.5f;
+    const auto tx = params.kGridMarginLeft + (gridWidth() - bounds.getWidth()) * 0.5f;
     const auto ty = params.kFretSep * -0.8f + params.kGridMarginTop;
 
     // The name's band: the canvas's width, from its top edge down to the
-    // string marks' header above the nut.
+    // string marks' header above the nut. A name too long for it keeps its
+    // middle over the grid and its baseline.
     const juce::Rectangle<float> band (0.0f, 0.0f, canvasWidth(), params.kGridMarginTop - params.kStringModeHeaderHeight);
-    if (path.isEmpty() || band.contains (bounds.translated (tx, ty)))
-        return translatedPath (tx, ty, path);
-
-    // A long name ("Ebmaj7/G") or a raised sign would leave the canvas, where
-    // the host clips it: the name is shrunk about its baseline's start until
-    // it fits the band, centred over the grid as far as the band allows, on
-    // its own baseline unless that would push it out at the top or bottom.
-    const auto scale = juce::jmin (1.0f, band.getWidth() / w, band.getHeight() / bounds.getHeight());
-    const auto shrunk = bounds * scale;
-    const auto within = [] (float low, float high, float v) { return juce::jmax (low, juce::jmin (high, v)); };
-    const auto left = within (band.getX(), band.getRight() - shrunk.getWidth(), params.kGridMarginLeft + (gridWidth() - shrunk.getWidth()) * 0.5f);
-    const auto top = within (band.getY(), band.getBottom() - shrunk.getHeight(), ty + shrunk.getY());
-    return "<g transform=\"translate(" + number (left - shrunk.getX()) + "," + number (top - shrunk.getY()) + ") scale(" + number (scale, 4)
-           + ")\"><path d=\"" + pathToSvg (path, 2) + "\" fill=\"black\" stroke=\"none\"/></g>";
+    return fittedPath (path, tx, ty, { bounds.getCentreX(), 0.0f }, band);
 }
 
-juce::String BrvSvgBuilder::getBassNoteXml (const BrvFingering::BassNote& bassNote) const
+juce::String BrvSvgBuilder::getBassNoteXml (const BrvFingering::BassNote& bassNote, int firstFret) const
 {
     const auto path = BrvChordNameDrawer::buildPath (bassNote.text, 15.0f);
-    const auto w = path.getBounds().getWidth();
-    const auto h = path.getBounds().getHeight();
+    const auto bounds = path.getBounds();
+    const auto w = bounds.getWidth();
+    const auto h = bounds.getHeight();
     const auto tx = params.kGridMarginLeft + (-0.6f * params.kFretSep) - w;
     // Beside its finger dot: between the fret lines, or on the nut when open.
-    const auto ty = (-0.5f * h + fretY (bassNote.fretNumber)) + h;
-    return translatedPath (tx, ty, path);
+    // A name too wide for the space left of the grid keeps its right edge and
+    // its middle there.
+    const auto y = BrvDiagramGeometry (frame(), firstFret).bassY (bassNote.fretNumber);
+    const auto ty = (-0.5f * h + y) + h;
+    return fittedPath (path, tx, ty, { bounds.getRight(), bounds.getCentreY() }, bassBand (firstFret));
 }
 
-juce::String BrvSvgBuilder::getGridXml (float sizeRatio) const
+juce::String BrvSvgBuilder::getFirstFretXml (int firstFret) const
 {
+    if (firstFret <= 1)
+        return {};
+
+    // The first fret's number beside the top line, left of the string
+    // marks, in the text font of the chord name, right-aligned as the bass
+    // note below it is.
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (BrvChordNameDrawer::textFont (params.kStringModeHeaderHeight), juce::String (firstFret), 0.0f, 0.0f);
+    juce::Path path;
+    glyphs.createPath (path);
+    const auto bounds = path.getBounds();
+    const auto slot = bassBand (1).withTop (params.kGridMarginTop - params.kStringModeHeaderHeight).withHeight (params.kStringModeHeaderHeight);
+    const auto tx = params.kGridMarginLeft - 0.6f * params.kFretSep - bounds.getRight();
+    const auto ty = slot.getCentreY() - bounds.getCentreY();
+    return fittedPath (path, tx, ty, { bounds.getRight(), bounds.getCentreY() }, slot);
+}
+
+juce::String BrvSvgBuilder::getGridXml (float sizeRatio, int firstFret) const
+{
+    const auto shown = BrvDiagramGeometry (frame(), firstFret);
     juce::String xml;
     const auto top = params.kGridMarginTop;
     const auto bottom = (float) params.kNumFrets * params.kFretSep + params.kGridMarginTop;
@@ -104,19 +142,23 @@ juce::String BrvSvgBuilder::getGridXml (float sizeRatio) const
         xml << "\n\t<line class=\"a\" x1=\"" << number (x) << "\" y1=\"" << number (top) << "\" x2=\"" << number (x) << "\" y2=\""
             << number (bottom) << "\"/>";
     }
-    xml << "\n\t" << getNutXml (sizeRatio);
 
     const auto base = params.kBaseStrokeWidth / sizeRatio;
     const auto x1 = params.kGridMarginLeft;
     const auto x2 = gridWidth() + params.kGridMarginLeft;
-    for (int i = 0; i < params.kNumFrets; ++i)
+    const auto fretLine = [&] (int line)
     {
-        // Fret lines 2 and 7 are drawn thicker.
-        const auto s = (i == 1 || i == 6) ? base * 3.0f : base;
-        const auto y = (float) (i + 1) * params.kFretSep + params.kGridMarginTop;
+        const auto s = shown.isMarkedLine (line) ? base * 3.0f : base;
+        const auto y = shown.lineY (line);
         xml << "\n\t<line stroke='black' stroke-width='" << number (s) << "' class=\"a\" x1=\"" << number (x1) << "\" y1=\"" << number (y)
             << "\" x2=\"" << number (x2) << "\" y2=\"" << number (y) << "\"/>";
-    }
+    };
+    if (shown.showsNut())
+        xml << "\n\t" << getNutXml (sizeRatio);
+    else
+        fretLine (0);
+    for (int line = 1; line <= params.kNumFrets; ++line)
+        fretLine (line);
     return xml;
 }
 
@@ -142,7 +184,7 @@ juce::String BrvSvgBuilder::getStringModesXml (const BrvFingering& fingering) co
         const char* letter = mode == BrvFingering::StringMode::Open ? "O" : mode == BrvFingering::StringMode::Muted ? "X" : nullptr;
         if (letter == nullptr)
             continue;
-        xml << "<text x='" << number (stringX (n)) << "' y='" << number (y) << "' font-weight='bold' font-size='" << number (f)
+        xml << "<text x='" << number (BrvDiagramGeometry (frame(), 1).stringX (n)) << "' y='" << number (y) << "' font-weight='bold' font-size='" << number (f)
             << "' fill='#000' text-anchor='middle' dominant-baseline='middle'>" << letter << "</text>";
     }
     return xml;
@@ -152,10 +194,14 @@ juce::String BrvSvgBuilder::getSpotsXml (const std::vector<BrvFingering::Spot>& 
 {
     // A stream, as in pathToSvg: a fingering may hold any number of spots.
     juce::MemoryOutputStream xml;
+    const auto shown = BrvDiagramGeometry (frame(), spots);
     for (const auto& spot : spots)
     {
-        const auto cx = stringX (spot.stringNumber);
-        const auto cy = fretY (spot.fretNumber);
+        const auto cx = shown.stringX (spot.stringNumber);
+        const auto dotY = shown.dotY (spot.fretNumber);
+        if (! dotY)
+            continue;
+        const auto cy = *dotY;
         xml << "\n\t<circle cx='" << number (cx) << "' cy='" << number (cy) << "' r='" << number (params.kFretSep * 0.4f) << "'/>";
         if (spot.fingerNumber)
             xml << getNumberXml (*spot.fingerNumber, cx, cy);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/brv/model/BrvDiagramGeometry.h"
 #include "tools/brv/model/BrvFingering.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -47,10 +48,20 @@ public:
 
     juce::String buildDiagram (const BrvFingering& fingering, BrvDiagramSize size) const;
     juce::String getChordNameXml (const juce::String& chordName) const;
-    juce::String getBassNoteXml (const BrvFingering::BassNote& bassNote) const;
-    juce::String getGridXml (float sizeRatio) const;
+    /** The bass note's name left of the grid, beside its fret in a diagram
+        that starts at firstFret. */
+    juce::String getBassNoteXml (const BrvFingering::BassNote& bassNote, int firstFret = 1) const;
+    /** The number of the first fret shown, beside the top line; nothing for
+        a diagram that starts at the nut. */
+    juce::String getFirstFretXml (int firstFret) const;
+    /** The strings, the nut (or a plain top line for a diagram that starts
+        further up) and the fret lines. */
+    juce::String getGridXml (float sizeRatio, int firstFret = 1) const;
     juce::String getNutXml (float sizeRatio) const;
     juce::String getStringModesXml (const BrvFingering& fingering) const;
+    /** The dots between the fret lines of the stretch their lowest and
+        highest frets decide (BrvDiagramGeometry); a dot beyond the frets
+        shown is left out. */
     juce::String getSpotsXml (const std::vector<BrvFingering::Spot>& spots) const;
     juce::String getNumberXml (int number, float cx, float cy) const;
 
@@ -62,9 +73,11 @@ public:
     static juce::String number (float v, int decimals = 2);
 
 private:
-    float stringX (int stringNumber) const;
-    /** The y of a finger dot of the fret (and of the bass note beside it). */
-    float fretY (int fretNumber) const;
+    /** The grid in the document's units. */
+    BrvDiagramGeometry::Frame frame() const;
+    /** Where the bass note's name may stand: left of the grid, below the
+        first fret's number when there is one. */
+    juce::Rectangle<float> bassBand (int firstFret) const;
     float gridWidth() const { return (float) (params.kNumStrings - 1) * params.kStringSep; }
     float canvasWidth() const { return (float) (params.kNumStrings - 1) * params.kStringSep + params.kGridMarginLeft + params.kGridMarginRight; }
     float canvasHeight() const { return (float) params.kNumFrets * params.kFretSep + params.kGridMarginTop + params.kGridMarginBottom; }

@@ -172,9 +172,16 @@ int BrvDiagramBuilder::calcHeight() const
     return bottomMargin + (int) ((float) numFrets * fretSpacing + (float) topMargin);
 }
 
-float BrvDiagramBuilder::columnX (int stringNumber) const
+BrvDiagramGeometry::Frame BrvDiagramBuilder::frame() const
 {
-    return (float) BrvFingering::stringNumberToIndex (stringNumber) * stringSpacing + (float) leftMargin;
+    return { (float) leftMargin, (float) topMargin, stringSpacing, fretSpacing, numStrings, numFrets };
+}
+
+juce::Rectangle<int> BrvDiagramBuilder::getFirstFretLabelBounds() const
+{
+    // Beside the top line, left of the string marks, right-aligned with the
+    // bass note's editor below it.
+    return { leftMargin - 55, topMargin - 30, 40, 24 };
 }
 
 void BrvDiagramBuilder::buildStringModeComps()
@@ -190,7 +197,7 @@ void BrvDiagramBuilder::buildStringModeComps()
             f.setStringMode (stringNumber, mode);
             write (f);
         };
-        mark->setBounds ((int) (columnX (n) - 12.0f), (int) (stringSpacing * -0.5f + (float) (topMargin - 12)), markSize, markSize);
+        mark->setBounds ((int) (getGeometry().stringX (n) - 12.0f), (int) (stringSpacing * -0.5f + (float) (topMargin - 12)), markSize, markSize);
         addAndMakeVisible (*mark);
         marks.push_back (std::move (mark));
     }
@@ -198,7 +205,10 @@ void BrvDiagramBuilder::buildStringModeComps()
 
 void BrvDiagramBuilder::buildSpots()
 {
+    // One widget per string and row; a row stands for whichever fret the
+    // stretch shown puts there, which syncFromState tells it.
     spots.clear();
+    const BrvDiagramGeometry rows (frame(), 1);
     for (int n = 1; n <= numStrings; ++n)
         for (int fret = 1; fret <= numFrets; ++fret)
         {
@@ -215,7 +225,7 @@ void BrvDiagramBuilder::buildSpots()
                 write (f);
             };
             const int half = spotSize / 2;
-            spot->setBounds ((int) (columnX (n) - (float) half), (int) (fretSpacing * (float) fret + (float) (topMargin - half)), spotSize, spotSize);
+            spot->setBounds ((int) (rows.stringX (n) - (float) half), (int) (*rows.dotY (fret) - (float) half), spotSize, spotSize);
             addAndMakeVisible (*spot);
             spots.push_back (std::move (spot));
         }
@@ -223,9 +233,10 @@ void BrvDiagramBuilder::buildSpots()
 
 BrvSpotWidget* BrvDiagramBuilder::getSpot (int stringNumber, int fretNumber) const
 {
-    if (stringNumber < 1 || stringNumber > numStrings || fretNumber < 1 || fretNumber > numFrets)
+    const auto row = (long long) fretNumber - firstFret;
+    if (stringNumber < 1 || stringNumber > numStrings || row < 0 || row >= numFrets)
         return nullptr;
-    return spots[(size_t) ((stringNumber - 1) * numFrets + fretNumber - 1)].get();
+    return spots[(size_t) ((stringNumber - 1) * numFrets + row)].get();
 }
 
 BrvStringModeComp* BrvDiagramBuilder::getStringModeComp (int stringNumber) const
@@ -238,12 +249,16 @@ BrvStringModeComp* BrvDiagramBuilder::getStringModeComp (int stringNumber) const
 void BrvDiagramBuilder::syncFromState()
 {
     const auto f = fingering();
+    const BrvDiagramGeometry shown (frame(), f.getSpots());
+    firstFret = shown.getFirstFret();
     for (int n = 1; n <= numStrings; ++n)
         marks[(size_t) (n - 1)]->setStringMode (f.getStringMode (n));
     for (int n = 1; n <= numStrings; ++n)
-        for (int fret = 1; fret <= numFrets; ++fret)
+        for (int row = 0; row < numFrets; ++row)
         {
-            auto* spot = getSpot (n, fret);
+            const auto fret = shown.fretOfRow (row);
+            auto* spot = spots[(size_t) ((n - 1) * numFrets + row)].get();
+            spot->setFretNumber (fret);
             const auto* s = f.findSpot (n, fret);
             if (s != nullptr)
                 spot->setFingerNumber (s->fingerNumber);
@@ -254,7 +269,10 @@ void BrvDiagramBuilder::syncFromState()
     if (const auto bass = f.getBassNote())
     {
         bassNoteEditor.setText (bass->text, false);
-        bassNoteEditor.setBounds (leftMargin - 55, (int) ((float) topMargin + (float) bass->fretNumber * fretSpacing - 25.0f), 40, 40);
+        auto y = (int) (shown.bassY (bass->fretNumber) - 25.0f);
+        if (! shown.showsNut())
+            y = juce::jmax (y, getFirstFretLabelBounds().getBottom());
+        bassNoteEditor.setBounds (leftMargin - 55, y, 40, 40);
         bassNoteEditor.setVisible (true);
     }
     else
@@ -289,6 +307,7 @@ void BrvDiagramBuilder::paint (juce::Graphics& g)
 
 void BrvDiagramBuilder::paintGrid (juce::Graphics& g)
 {
+    const auto shown = getGeometry();
     const float gridWidth = (float) (numStrings - 1) * stringSpacing;
     const juce::Colour grey (0xff666666);
 
@@ -297,14 +316,23 @@ void BrvDiagramBuilder::paintGrid (juce::Graphics& g)
         g.fillRect ((float) i * stringSpacing + (float) leftMargin - stringLineThickness * 0.5f, (float) topMargin,
                     stringLineThickness, (float) numFrets * fretSpacing);
 
-    const float nutThickness = fretLineThickness + 6.0f;
-    g.fillRect ((float) leftMargin - 5.0f, (float) topMargin - nutThickness * 0.5f - 3.0f, gridWidth + 10.0f, nutThickness);
+    if (shown.showsNut())
+    {
+        const float nutThickness = fretLineThickness + 6.0f;
+        g.fillRect ((float) leftMargin - 5.0f, (float) topMargin - nutThickness * 0.5f - 3.0f, gridWidth + 10.0f, nutThickness);
+    }
 
     g.setColour (juce::Colours::black);
-    for (int fret = 1; fret <= numFrets; ++fret)
+    for (int line = shown.showsNut() ? 1 : 0; line <= numFrets; ++line)
     {
-        const float t = fretLineThickness + (highlightedFrets.contains (fret) ? 2.0f : 0.0f);
-        g.fillRect ((float) leftMargin, (float) fret * fretSpacing + (float) topMargin - t * 0.5f, gridWidth, t);
+        const float t = fretLineThickness + (shown.isMarkedLine (line) ? 2.0f : 0.0f);
+        g.fillRect ((float) leftMargin, shown.lineY (line) - t * 0.5f, gridWidth, t);
+    }
+
+    if (! shown.showsNut())
+    {
+        g.setFont (gfx::getFont (gfx::FontStyle::ProseBold).withHeight (20.0f));
+        g.drawFittedText (juce::String (firstFret), getFirstFretLabelBounds(), juce::Justification::centredRight, 1, 0.5f);
     }
 }
 

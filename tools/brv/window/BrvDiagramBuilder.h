@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/brv/model/BrvDiagramGeometry.h"
 #include "tools/brv/model/BrvFingering.h"
 #include "tools/brv/model/BrvState.h"
 
@@ -73,8 +74,11 @@ public:
 
 /** The white card on which the diagram is edited: four strings, ten frets,
     marks above the strings, the chord name above and the bass note beside
-    the grid. Every edit goes straight into the state's fingering text, and
-    the card redraws itself from that text. Message thread. */
+    the grid. The grid shows the stretch of the fingerboard, and its dots
+    stand where the exported diagram shows them (BrvDiagramGeometry): a
+    fingering that reaches past the tenth fret starts the grid at its lowest
+    fret and names it. Every edit goes straight into the state's fingering
+    text, and the card redraws itself from that text. Message thread. */
 class BrvDiagramBuilder : public juce::Component,
                           private juce::ValueTree::Listener
 {
@@ -91,7 +95,12 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
 
+    /** The widget of a string at a fret of the stretch shown, or null. */
     BrvSpotWidget* getSpot (int stringNumber, int fretNumber) const;
+    /** The diagram as the card shows it now, in the card's pixels. */
+    BrvDiagramGeometry getGeometry() const { return { frame(), firstFret }; }
+    /** Where the first fret's number is drawn when the grid does not start at the nut. */
+    juce::Rectangle<int> getFirstFretLabelBounds() const;
     BrvStringModeComp* getStringModeComp (int stringNumber) const;
     BrvChordNameEditor& getChordNameEditor() { return chordNameEditor; }
     BrvChordNameEditor& getBassNoteEditor() { return bassNoteEditor; }
@@ -101,7 +110,7 @@ private:
     void buildStringModeComps();
     void buildSpots();
     void paintGrid (juce::Graphics& g);
-    float columnX (int stringNumber) const;
+    BrvDiagramGeometry::Frame frame() const;
     BrvFingering fingering() const { return BrvFingering::fromString (state.getFingeringText()); }
     void write (const BrvFingering& f) { state.setFingeringText (f.toString()); }
 
@@ -117,7 +126,7 @@ private:
     float fretSpacing = 40.0f;
     float fretLineThickness = 2.0f;
     float stringLineThickness = 2.0f;
-    juce::Array<int> highlightedFrets { 2, 7 };
+    int firstFret = 1;
 
     std::vector<std::unique_ptr<BrvSpotWidget>> spots;
     std::vector<std::unique_ptr<BrvStringModeComp>> marks;

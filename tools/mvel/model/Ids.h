@@ -33,6 +33,7 @@ namespace IDs
     inline const juce::Identifier itvType { "itvType" };
     inline const juce::Identifier itvDegree { "itvDegree" };
     inline const juce::Identifier itvUpward { "itvUpward" };
+    inline const juce::Identifier itvQuality { "itvQuality" };
 } // namespace IDs
 
 inline constexpr juce::uint32 kIntervalBtnColor = 0xff00aeef;

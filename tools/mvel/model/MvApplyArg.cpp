@@ -15,6 +15,12 @@ namespace
         const int accidentals = tonic.getMidiNumber() - music::Pitch::fromDiatonicNumberAndAcc (diatonic, 0).getMidiNumber();
         return letterFifths[((diatonic % 7) + 7) % 7] + 7 * accidentals - (major ? 0 : 3);
     }
+
+    // "Maj" of "-Maj3": the quality alone, as the host plug-in reads it.
+    juce::String qualityName (const music::Interval& interval)
+    {
+        return interval.toString().removeCharacters ("-0123456789");
+    }
 } // namespace
 
 music::Pitch spellKeyWithinSevenAccidentals (const music::Pitch& tonic, bool major)
@@ -53,7 +59,7 @@ juce::var buildApplyArg (const MvState& state, ApplySubAction sub)
     arg->setProperty (mv::IDs::trWrittenSig, state.getFlag (mv::IDs::transposeWrittenSignatures) ? "1" : "0");
     arg->setProperty (mv::IDs::autoPlay, state.getFlag (mv::IDs::autoPlay) ? "1" : "0");
     arg->setProperty (mv::IDs::mode, "K");
-    for (const auto* id : { &mv::IDs::destKeyName, &mv::IDs::destKeyType, &mv::IDs::itvType, &mv::IDs::itvDegree, &mv::IDs::itvUpward })
+    for (const auto* id : { &mv::IDs::destKeyName, &mv::IDs::destKeyType, &mv::IDs::itvType, &mv::IDs::itvDegree, &mv::IDs::itvUpward, &mv::IDs::itvQuality })
         arg->setProperty (*id, juce::String());
 
     if (state.getTransposingMode() == MvState::TransposingMode::Interval)
@@ -65,10 +71,14 @@ juce::var buildApplyArg (const MvState& state, ApplySubAction sub)
             arg->setProperty (mv::IDs::itvType, interval.getTypeInHostFormat());
             arg->setProperty (mv::IDs::itvDegree, juce::String (interval.getDegree().getZeroBased()));
             arg->setProperty (mv::IDs::itvUpward, interval.isDownward() ? "0" : "1");
+            arg->setProperty (mv::IDs::itvQuality, qualityName (interval));
             if (sub == ApplySubAction::InsertSignature)
             {
                 const auto source = mv::Key::fromString (tree[mv::IDs::sourceKey].toString());
-                const auto tonic = music::Pitch::fromString (juce::String (source.getName()) + "0");
+                // Only the name is sent; octave 4 keeps the tonic's diatonic
+                // number positive for any step of up to an octave down and
+                // its respelling (numbers below 0 truncate to C).
+                const auto tonic = music::Pitch::fromString (juce::String (source.getName()) + "4");
                 const auto moved = music::Utils::transposePitchByInterval (tonic, interval);
                 arg->setProperty (mv::IDs::destKeyName,
                                   spellKeyWithinSevenAccidentals (moved, source.getType() == mv::Key::Major).toStringNoOctave());

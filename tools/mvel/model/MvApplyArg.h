@@ -15,11 +15,12 @@ enum class ApplySubAction : int
 
 /** The argument of "Apply", all values text, in this order: subAction,
     trWrittenSig, autoPlay, mode ("K" or "I"), destKeyName, destKeyType,
-    itvType, itvDegree, itvUpward. Key mode names the destination key;
-    Interval mode sends the interval's host quality code, its zero-based
-    degree and its direction ("1" up, "0" down: a unison's degree is 0 both
-    ways), and for a signature also the source key's tonic moved by the
-    interval. */
+    itvType, itvDegree, itvUpward, itvQuality. Key mode names the destination
+    key; Interval mode sends the interval's host quality code, its zero-based
+    degree, its direction ("1" up, "0" down: a unison's degree is 0 both
+    ways) and its quality by name ("Per", "Maj", "Min", "Dim", "Aug": a
+    diminished third shares the code of a minor one), and for a signature
+    also the source key's tonic moved by the interval. */
 juce::var buildApplyArg (const MvState& state, ApplySubAction sub);
 
 /** The tonic of a key spelled so that its signature has at most seven sharps

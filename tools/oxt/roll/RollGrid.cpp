@@ -263,7 +263,17 @@ const RollGrid::NoteName& RollGrid::getNoteName (int pitch, float width, float h
             noteNameLayouts.clear();
 
         NoteName name;
-        name.layout.addCurtailedLineOfText (*noteNameFont, utils::midi::pitchToNoteName (static_cast<juce::int8> (pitch)), 0.0f, 0.0f, width, false);
+        name.layout.addLineOfText (*noteNameFont, utils::midi::pitchToNoteName (static_cast<juce::int8> (pitch)), 0.0f, 0.0f);
+        // A name wider than its note is narrowed to fit, down to half its
+        // width; past that it is left out. Cut to its first letters it read
+        // as another note ("F" for F5).
+        if (const auto lineWidth = name.layout.getBoundingBox (0, -1, false).getRight(); lineWidth > width)
+        {
+            if (lineWidth * 0.5f <= width)
+                name.layout.stretchRangeOfGlyphs (0, name.layout.getNumGlyphs(), width / lineWidth);
+            else
+                name.layout.clear();
+        }
         name.layout.justifyGlyphs (0, name.layout.getNumGlyphs(), 0.0f, 0.0f, width, height, juce::Justification::centredLeft);
         // The glyphs' boxes, and a little more for outlines that overshoot
         // them and for the smoothing of their edges.
@@ -277,6 +287,16 @@ const RollGrid::NoteName& RollGrid::getNoteName (int pitch, float width, float h
 juce::Rectangle<float> RollGrid::getNoteNameInks (int pitch, juce::Rectangle<float> area)
 {
     return getNoteName (pitch, area.getWidth(), area.getHeight()).inks + area.getPosition();
+}
+
+std::vector<juce::Rectangle<float>> RollGrid::getNoteNameBoxes (juce::Rectangle<float> area)
+{
+    std::vector<juce::Rectangle<float>> boxes;
+    const auto view = getRollView();
+    for (auto* note : getRollNotesInColumns (area.getX(), area.getRight()))
+        if (const auto inks = note->nameInksIn (view); ! inks.isEmpty() && inks.intersects (area))
+            boxes.push_back (inks);
+    return boxes;
 }
 
 void RollGrid::drawNoteName (juce::Graphics& g, int pitch, juce::Rectangle<float> area)

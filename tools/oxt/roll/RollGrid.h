@@ -78,6 +78,9 @@ public:
     void drawNoteName (juce::Graphics& g, int pitch, juce::Rectangle<float> area);
     /** Where drawNoteName may change pixels; empty when the name shows no glyph. */
     juce::Rectangle<float> getNoteNameInks (int pitch, juce::Rectangle<float> area);
+    /** The boxes of the note names the grid draws that meet an area of it
+        (its own pixels), each as getNoteNameInks gives it. */
+    std::vector<juce::Rectangle<float>> getNoteNameBoxes (juce::Rectangle<float> area);
 
     /** Strokes a note's one-pixel rounded outline inside r, as
         drawRoundedRectangle would. At whole pixels and a scale of 1 the

@@ -221,15 +221,19 @@ juce::Rectangle<float> RollNote::nameArea (juce::Rectangle<float> r)
     return { r.getX() + 4.0f, r.getY() + 4.0f, juce::jmax (0.0f, r.getWidth() - 8.0f), juce::jmax (0.0f, r.getHeight() - 8.0f) };
 }
 
+juce::Rectangle<float> RollNote::nameInksIn (const RollView& view) const
+{
+    if (look.deleted || RollGrid::landTypeAt (originalViewBoundsIn (view), view.height) != 1)
+        return {};
+    return grid.getNoteNameInks (look.pitch, nameArea (viewBoundsIn (view)));
+}
+
 juce::Rectangle<float> RollNote::paintBoundsIn (const RollView& view) const
 {
     // The selection frame reaches a pixel beyond the rectangle (two more
     // for smoothing); the written-position bar stays within its rows.
-    const auto r = viewBoundsIn (view);
-    const auto frame = r.expanded (3.0f);
-    if (look.deleted || RollGrid::landTypeAt (originalViewBoundsIn (view), view.height) != 1)
-        return frame;
-    if (const auto inks = grid.getNoteNameInks (look.pitch, nameArea (r)); ! inks.isEmpty())
+    const auto frame = viewBoundsIn (view).expanded (3.0f);
+    if (const auto inks = nameInksIn (view); ! inks.isEmpty())
         return frame.getUnion (inks);
     return frame;
 }

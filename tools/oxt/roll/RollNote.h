@@ -50,6 +50,11 @@ public:
     juce::Rectangle<float> originalViewBoundsIn (const RollView& view) const;
     juce::Rectangle<float> viewBoundsIn (const RollView& view) const;
 
+    /** The box of the note's name as paintIn draws it (its glyphs and their
+        smoothing); empty when no name is drawn: a deleted note, a mark in an
+        end band, a name with no glyph. */
+    juce::Rectangle<float> nameInksIn (const RollView& view) const;
+
     /** Every pixel paintIn may change lies within these bounds. */
     juce::Rectangle<float> paintBoundsIn (const RollView& view) const;
     /** paint in a view read once, with the colour of the note's track. */

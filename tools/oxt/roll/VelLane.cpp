@@ -3,6 +3,7 @@
 #include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/roll/RollGrid.h"
 #include "tools/oxt/roll/VelLaneTool.h"
 #include "ui/gfx/FontStyle.h"
 
@@ -145,6 +146,13 @@ void VelLane::hideTag()
 
 void VelLane::beforePaint (juce::Graphics& g)
 {
+    // The lane lies over the lower half of the roll, where its sticks rise
+    // from the notes' starts through the names drawn there ("D5" read "05"):
+    // it paints nothing over a name.
+    if (rollBeneath != nullptr)
+        for (const auto& box : rollBeneath->getNoteNameBoxes (rollBeneath->getLocalArea (this, getLocalBounds().toFloat())))
+            g.excludeClipRegion (getLocalArea (rollBeneath, box).getSmallestIntegerContainer());
+
     paintToolHints (g);
     g.fillAll (juce::Colour (0x99000000));
     paintBarAndBeatsGrid (g);

@@ -13,6 +13,11 @@ namespace oxt
 class IOxtScore;
 }
 
+namespace oxt::roll
+{
+class RollGrid;
+}
+
 namespace oxt::ve
 {
 class VelLane;
@@ -70,6 +75,11 @@ public:
     ~VelLane() override;
 
     void setTool (Tool* toolToUse) { tool = toolToUse; }
+
+    /** The staff's piano roll that the lane lies over: the lane leaves the
+        names of its notes uncovered, so that they read as the roll draws
+        them. The roll outlives the lane; null forgets it. */
+    void setRollBeneath (roll::RollGrid* roll) { rollBeneath = roll; }
     void setVelLaneTool (VelLaneTool* toolToUse) { velTool = toolToUse; }
 
     /** Sounding position of a written note, pos of a phantom note, in
@@ -109,5 +119,6 @@ private:
     VelTagElem tag;
     Tool* tool = nullptr;
     VelLaneTool* velTool = nullptr;
+    roll::RollGrid* rollBeneath = nullptr;
 };
 } // namespace oxt::ve

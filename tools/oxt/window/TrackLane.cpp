@@ -31,6 +31,7 @@ TrackLane::TrackLane (Track t, TrackLaneRoles oxtera, LaneContext context, Tool*
     addChildComponent (automationLane);
     addChildComponent (velocityLane);
     addChildComponent (audioLane);
+    velCon.getLane().setRollBeneath (&rollPort.getGrid());
     trackTree = track.getValueTree();
     trackTree.addListener (this);
     syncContentFromTrack();

@@ -20,7 +20,8 @@ using TrackLaneRoles = OxtRoles<IOxtScore, IOxtHostActions, IOxtPreferences, IOx
 
 /** The editing surface of one track row: a notation track's piano roll,
     with the velocity lane or one automation lane laid over its lower half
-    when the staff's metadata asks for it; an audio track's clip lane. A track without a staff (an audio track) builds
+    when the staff's metadata asks for it (the velocity lane leaves the
+    roll's note names uncovered); an audio track's clip lane. A track without a staff (an audio track) builds
     its sub-lanes on a staff of its own that belongs to no tree. A lane never
     changes staff: a track whose key changes gets a new row at the next
     sync. Message thread only. */

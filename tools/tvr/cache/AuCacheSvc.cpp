@@ -3,6 +3,7 @@
 #include "engine/values/LeadingInt.h"
 #include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
+#include "tools/tvr/cache/RestorableLookup.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
 #include <map>
@@ -13,6 +14,22 @@ namespace tvr
 namespace
 {
     const juce::String secondFlags = "1048578";
+
+    std::vector<cachePlans::FileLine<AuCacheSvc::AuKnownRow>> knownLines (const juce::String& text)
+    {
+        return cachePlans::fileLines (text, [] (const juce::String& l)
+                                      { return AuCacheSvc::parseAuKnownRawLines (l); });
+    }
+
+    // The store's AU rows out of the known list, for where rows stood.
+    std::vector<cachePlans::AbsentRow> absentRows (RestorableLookup& stored, const std::vector<cachePlans::FileLine<AuCacheSvc::AuKnownRow>>& known)
+    {
+        std::vector<cachePlans::AbsentRow> rows;
+        for (auto& [key, row] : cachePlans::absentRowsOf (stored, cachePlans::keysOf (known), [] (const juce::String& l)
+                                                          { return AuCacheSvc::parseAuKnownRawLines (l); }))
+            rows.push_back (std::move (row));
+        return rows;
+    }
 } // namespace
 
 std::vector<AuCacheSvc::AuFilterRow> AuCacheSvc::parseAuFilterLines (const juce::String& text, juce::StringArray* rejected)
@@ -58,15 +75,23 @@ juce::String AuCacheSvc::bundleFileForIdentity (const juce::String& identityKey)
 
 AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup)
 {
-    const auto filter = parseAuFilterLines (cacheText::readFile (paths.filter));
-    const auto known = parseAuKnownRawLines (cacheText::readFile (paths.known));
+    cacheText::CacheReads reads;
+    return listAuPlugins (paths, storeFile, backupsDir, legacyBackupsDir, lookup, reads);
+}
+
+AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads)
+{
+    const auto filter = parseAuFilterLines (reads.text (paths.filter));
+    const auto known = parseAuKnownRawLines (reads.text (paths.known));
     const auto bundle = [&] (const juce::String& k)
     { return lookup ? lookup (k) : juce::String(); };
 
     const auto filterKeys = cachePlans::keysOf (filter);
-    const auto store = RestorableStore::loadRestorable (storeFile);
+    // The store, the older stores and each backup read once for the whole
+    // listing, however many units are out of the known list.
+    RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir);
 
-    std::map<juce::String, PluginInfo> byKey;
+    std::map<juce::String, PluginInfo, ByCodePoint> byKey;
     for (const auto& r : known)
     {
         PluginInfo p;
@@ -86,14 +111,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
         p.key = r.key;
         p.name = r.rest.isNotEmpty() ? r.rest : r.key;
         p.vendor = r.rest;
-        // The store answers first in every lookup: read it once per listing,
-        // not once per excluded unit.
-        std::optional<RestorableStore::Entry> e;
-        if (const auto v = store[juce::Identifier (r.key)]; v.getDynamicObject() != nullptr && v["line"].toString().isNotEmpty())
-            e = RestorableStore::Entry { v["path"].toString(), v["line"].toString(), v["name"].toString(), v["vendor"].toString(), {} };
-        else
-            e = RestorableStore::resolveKnownLineToRestore (r.key, storeFile, backupsDir, "au_x64", legacyBackupsDir);
-        if (e)
+        if (const auto e = stored.find (r.key))
         {
             if (e->name.isNotEmpty())
                 p.name = e->name;
@@ -107,8 +125,9 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     }
 
     AuListResult result;
+    result.plugins.ensureStorageAllocated ((int) byKey.size());
     for (auto& [k, p] : byKey)
-        result.plugins.add (p);
+        result.plugins.add (std::move (p));
     sortByText (result.plugins, [] (const PluginInfo& p)
                 { return p.vendor + " " + p.name; });
     return result;
@@ -126,12 +145,12 @@ AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePa
     for (const auto& l : filter)
         if (l.row)
             groups[l.row->key].push_back (*l.row);
-    const auto known = cachePlans::fileLines (cacheText::readFile (paths.known), [] (const juce::String& l)
-                                              { return parseAuKnownRawLines (l); });
+    const auto known = knownLines (cacheText::readFile (paths.known));
     std::map<juce::String, AuKnownRow> knownIndex;
     for (const auto& l : known)
         if (l.row)
             knownIndex[l.row->key] = *l.row;
+    RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir);
 
     BlacklistWritePlan plan;
     std::set<juce::String> handled;
@@ -146,7 +165,7 @@ AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePa
         std::optional<AuKnownRow> row;
         if (auto it = knownIndex.find (k); it != knownIndex.end())
             row = it->second;
-        else if (auto e = RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir))
+        else if (auto e = stored.find (k))
             if (const auto parsed = parseAuKnownRawLines (e->line + "\n"); ! parsed.empty())
                 row = parsed.front();
         if (! row)
@@ -185,22 +204,24 @@ AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePa
         if (placed.count (k) == 0)
             filterLines.addArray (group);
     plan.filterText = cacheText::joinLines (filterLines);
-    plan.knownText = cachePlans::knownTextWithout (known, handled, plan.removedKnown, plan.removedPlaces);
+    plan.knownText = cachePlans::knownTextWithout (known, absentRows (stored, known), handled, plan.removedKnown, plan.removedPlaces);
     return plan;
 }
 
 VstCacheSvc::RestoreWritePlan AuCacheSvc::planAuRestore (const AuCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir)
 {
     VstCacheSvc::RestoreWritePlan plan;
+    RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir);
     cachePlans::planRestore (
         cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
                                { return parseAuFilterLines (l); }),
-        cachePlans::fileLines (cacheText::readFile (paths.known), [] (const juce::String& l)
-                               { return parseAuKnownRawLines (l); }),
-        selectedKeys, [] (const juce::String& s)
+        knownLines (cacheText::readFile (paths.known)),
+        selectedKeys,
+        [] (const juce::String& s)
         { return s.trim(); },
-        [&] (const juce::String& k)
-        { return RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "au_x64", legacyBackupsDir); },
+        stored,
+        [] (const juce::String& l)
+        { return parseAuKnownRawLines (l); },
         plan);
     return plan;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/PloguePathsSvc.h"
 #include "tools/tvr/cache/PluginInfo.h"
 #include "tools/tvr/cache/VstCacheSvc.h"
@@ -45,7 +46,14 @@ public:
         bundle", after the key's own checks. */
     static juce::String bundleFileForIdentity (const juce::String& identityKey);
 
+    /** The AU plug-ins: the known rows, and the units only the filter names,
+        named from the store, the older stores or the backups, each of which
+        is read at most once. */
     static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup = bundleFileForIdentity);
+
+    /** The same, reading the caches through `reads`, which a listing's other
+        steps share. */
+    static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads);
 
     static BlacklistWritePlan planAuBlacklistMerge (const AuCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir);
 

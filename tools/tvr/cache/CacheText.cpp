@@ -44,6 +44,16 @@ namespace
 juce::String decodeBytes (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*> (data);
+    // Well-formed text, as a cache nearly always is, is taken as it stands.
+    size_t valid = 0;
+    while (valid < size)
+        if (const auto n = wellFormedLength (bytes + valid, size - valid); n > 0)
+            valid += n;
+        else
+            break;
+    if (valid == size)
+        return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (data)), juce::CharPointer_UTF8 (static_cast<const char*> (data) + size));
+
     std::string utf8;
     utf8.reserve (size);
     for (size_t i = 0; i < size;)
@@ -178,18 +188,42 @@ juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separa
     }
 }
 
-juce::String renderForFile (const juce::File& file, const juce::String& text)
+LineForm formOf (const juce::String& text, const LineForm& otherwise)
 {
-    // The file's first line end is the one it keeps; a file without one
-    // (new, empty, or a single row with no end) gets CR LF.
-    const auto old = readFile (file);
-    const auto firstEnd = old.indexOfAnyOf ("\r\n");
-    const auto lf = text.replace ("\r\n", "\n");
-    if (firstEnd >= 0 && old[firstEnd] == '\n')
-        return lf;
-    if (firstEnd >= 0 && old[firstEnd + 1] != '\n')
-        return lf.replace ("\n", "\r");
-    return lf.replace ("\n", "\r\n");
+    auto form = otherwise;
+    if (const auto first = text.indexOfAnyOf ("\r\n"); first >= 0)
+        form.end = text[first] == '\n' ? "\n" : (text[first + 1] == '\n' ? "\r\n" : "\r");
+    // Blanks after the last line end belong to no line.
+    for (auto i = text.length(); --i >= 0;)
+    {
+        const auto c = text[i];
+        if (c == ' ' || c == '\t')
+            continue;
+        form.lastEnded = c == '\r' || c == '\n';
+        break;
+    }
+    return form;
+}
+
+juce::String inForm (const juce::String& text, const LineForm& form)
+{
+    auto lf = text.replace ("\r\n", "\n");
+    if (! form.lastEnded && lf.endsWithChar ('\n'))
+        lf = lf.dropLastCharacters (1);
+    return form.end == "\n" ? lf : lf.replace ("\n", form.end);
+}
+
+juce::String renderForFile (const juce::File& file, const juce::String& text, const LineForm& otherwise)
+{
+    return inForm (text, formOf (readFile (file), otherwise));
+}
+
+const lang::Outcome<juce::String>& CacheReads::read (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    if (const auto found = byPath.find (path); found != byPath.end())
+        return found->second;
+    return byPath.emplace (path, readCacheFile (file)).first->second;
 }
 
 bool holds (const juce::File& file, const juce::String& bytes)

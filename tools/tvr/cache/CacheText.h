@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+
 /** The reading and writing rules every engine cache file shares. */
 namespace tvr::cacheText
 {
@@ -42,10 +44,44 @@ juce::StringArray splitRawLines (const juce::String& text);
 /** Fields at every separator, no quoting: "a;;b;" gives a, "", b, "". */
 juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separator);
 
+/** How a cache file ends its lines: the line end it uses ("\r\n", "\n" or
+    a lone "\r") and whether its last line has one. A file the tool makes
+    gets CR LF after every line. */
+struct LineForm
+{
+    juce::String end { "\r\n" };
+    bool lastEnded = true;
+
+    bool operator== (const LineForm&) const = default;
+};
+
+/** The form a file's text shows: the line end its first line has, and
+    whether its last line (blanks after it aside) is ended. What the text
+    does not show (a text without a line end, or without a line) is taken
+    from `otherwise`. */
+LineForm formOf (const juce::String& text, const LineForm& otherwise);
+
+/** The lines of `text` (each followed by LF, or CR LF) in the form. */
+juce::String inForm (const juce::String& text, const LineForm& form);
+
 /** The bytes a rewrite of `file` with `text` (LF line ends) would leave:
-    the file keeps the line end its first line has (LF, CR LF or a lone CR);
-    a file that has none yet (new, empty, one row without an end) gets CR LF. */
-juce::String renderForFile (const juce::File& file, const juce::String& text);
+    the file keeps its form (formOf), what it does not show taken from
+    `otherwise`. */
+juce::String renderForFile (const juce::File& file, const juce::String& text, const LineForm& otherwise = {});
+
+/** Each cache file read once (readCacheFile), however often the steps of a
+    listing ask for it. */
+class CacheReads
+{
+public:
+    const lang::Outcome<juce::String>& read (const juce::File& file);
+
+    /** The text; empty when the file is missing or refused. */
+    juce::String text (const juce::File& file) { return read (file).valueOr ({}); }
+
+private:
+    std::map<juce::String, lang::Outcome<juce::String>> byPath;
+};
 
 /** Whether the file holds exactly the bytes of this text (as encodeText
     writes it; a missing file holds ""). */

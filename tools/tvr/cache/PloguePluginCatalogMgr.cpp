@@ -4,6 +4,8 @@
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include <unordered_map>
+
 namespace tvr
 {
 /** One format's two files, what a change writes to them, and what the
@@ -28,7 +30,7 @@ namespace
         if (const auto read = cacheText::readCacheFile (f); ! read.ok() && ! f.isDirectory())
             return read.errorText();
         if (writing && ! platform::files::mayReplace (f))
-            return f.getFullPathName() + ": read-only, which the tool respects: it is left as it is";
+            return RestorableStore::readOnlyNotice (f);
         return std::nullopt;
     }
 
@@ -66,6 +68,11 @@ juce::Time PloguePluginCatalogMgr::now() const { return clock ? clock() : juce::
 
 void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
 {
+    migrateRestorableStore (paths);
+}
+
+void PloguePluginCatalogMgr::migrateRestorableStore (const PloguePathsSvc& paths)
+{
     const auto store = paths.getRestorableStoreFile();
     if (store.existsAsFile())
         return;
@@ -80,30 +87,48 @@ void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
     }
 }
 
-void PloguePluginCatalogMgr::refresh()
+PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const PloguePathsSvc& paths, const AuCacheSvc::BundleLookup& bundleLookup)
 {
-    notices.clear();
-    refusals.clear();
-    if (paths.exists())
-    {
-        notices = paths.reclaimBackups();
-        ensureRestorableStoreMigrated();
-    }
-    list.clear();
+    Listing listing;
     if (! paths.exists())
-        return;
-    // What a change would refuse to rewrite, said before one is tried.
+        return listing;
+    listing.notices = paths.reclaimBackups();
+    migrateRestorableStore (paths);
+
+    // What a change would refuse to rewrite, said before one is tried; the
+    // caches are read once, for this and for the lists.
+    cacheText::CacheReads reads;
     const auto vst = paths.getVstCaches();
     const auto au = paths.getAuCaches();
     for (const auto& f : { vst.filter, vst.known, au.filter, au.known })
-        if (const auto why = whyNotRewritable (f, true))
-            refusals.add (*why);
-    list.addArray (VstCacheSvc::listPlugins (paths.getVstCaches()).plugins);
-    list.addArray (AuCacheSvc::listAuPlugins (paths.getAuCaches(), paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup)
-                       .plugins);
+    {
+        if (const auto& read = reads.read (f); ! read.ok() && ! f.isDirectory())
+            listing.refusals.add (read.errorText());
+        else if (! platform::files::mayReplace (f))
+            listing.refusals.add (RestorableStore::readOnlyNotice (f));
+    }
+    if (const auto store = paths.getRestorableStoreFile(); store.existsAsFile() && ! platform::files::mayReplace (store))
+        listing.refusals.add (RestorableStore::readOnlyNotice (store));
+
+    listing.plugins.addArray (VstCacheSvc::listPlugins (vst, reads).plugins);
+    listing.plugins.addArray (AuCacheSvc::listAuPlugins (au, paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup, reads)
+                                  .plugins);
     // VST (0) before AU (1): the format leads the text compared.
-    sortByText (list, [] (const PluginInfo& p)
+    sortByText (listing.plugins, [] (const PluginInfo& p)
                 { return juce::String (p.format) + p.vendor + " " + p.name + " " + p.key; });
+    return listing;
+}
+
+void PloguePluginCatalogMgr::adopt (Listing listing)
+{
+    list = std::move (listing.plugins);
+    notices = std::move (listing.notices);
+    refusals = std::move (listing.refusals);
+}
+
+void PloguePluginCatalogMgr::refresh()
+{
+    adopt (listEngineFolder (paths, bundleLookup));
 }
 
 juce::Array<PluginInfo> PloguePluginCatalogMgr::filtered (const juce::String& search, PluginFilterTab) const
@@ -118,13 +143,16 @@ juce::Array<PluginInfo> PloguePluginCatalogMgr::filtered (const juce::String& se
 
 void PloguePluginCatalogMgr::splitSelection (const juce::StringArray& keys, juce::StringArray& vstKeys, juce::StringArray& auKeys) const
 {
+    // The first plug-in of each key, found once for the whole selection.
+    std::unordered_map<juce::String, int> formatOf;
+    for (const auto& p : list)
+        formatOf.emplace (p.key, p.format);
     for (const auto& k : keys)
     {
-        const auto* found = std::find_if (list.begin(), list.end(), [&] (const PluginInfo& p)
-                                          { return p.key == k; });
-        if (found != list.end() && found->format == PluginInfo::au)
+        const auto found = formatOf.find (k);
+        if (found != formatOf.end() && found->second == PluginInfo::au)
             auKeys.add (k);
-        else if (found == list.end() && ! k.containsChar ('/') && ! k.containsChar ('\\') && k.containsChar (';'))
+        else if (found == formatOf.end() && ! k.containsChar ('/') && ! k.containsChar ('\\') && k.containsChar (';'))
             auKeys.add (k);
         else
             vstKeys.add (k);
@@ -144,21 +172,41 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
 
     // A cache the tool made where there was none, and that the change
     // leaves empty, goes again: the folder is left as the tool found it.
+    // Each file keeps its line end and its last line's end as they were,
+    // also through a state that shows neither (the store remembers them).
     const auto store = paths.getRestorableStoreFile();
-    const auto made = RestorableStore::madeCaches (store);
+    const auto stored = RestorableStore::readMembers (store).valueOr ({});
+    const auto made = RestorableStore::madeCaches (stored);
     struct Target
     {
         const juce::File& file;
+        const juce::String& text;
         juce::String bytes;
         bool remove = false, changes = false, creates = false;
+        std::optional<cacheText::LineForm> recorded;
     };
-    Target targets[] = { { c.filter, cacheText::renderForFile (c.filter, c.filterText) },
-                         { c.known, cacheText::renderForFile (c.known, c.knownText) } };
+    Target targets[] = { { c.filter, c.filterText }, { c.known, c.knownText } };
+    RestorableStore::LineForms forms;
     for (auto& t : targets)
     {
-        t.remove = t.bytes.isEmpty() && t.file.existsAsFile() && made.contains (t.file.getFileName());
+        const auto name = t.file.getFileName();
+        t.recorded = RestorableStore::lineFormOf (stored, name);
+        const auto form = cacheText::formOf (cacheText::readFile (t.file), t.recorded.value_or (cacheText::LineForm {}));
+        t.bytes = cacheText::inForm (t.text, form);
+        t.remove = t.bytes.isEmpty() && t.file.existsAsFile() && made.contains (name);
         t.changes = t.remove || ! (cacheText::holds (t.file, t.bytes) || (! t.file.exists() && t.bytes.isEmpty()));
         t.creates = t.changes && ! t.remove && ! t.file.exists();
+        if (! t.changes)
+            continue;
+        // Remembered only when the file written would not read back as
+        // having it (a file that shows nothing gets CR LF after each line).
+        if (t.remove || cacheText::formOf (t.bytes, {}) == form)
+        {
+            if (t.recorded)
+                forms[name] = std::nullopt;
+        }
+        else if (t.recorded != form)
+            forms[name] = form;
     }
     if (! targets[0].changes && ! targets[1].changes)
         return Outcome::unchanged;
@@ -182,6 +230,18 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
             }
     if (refusedOne)
         return Outcome::failed;
+
+    // A store the user made read-only is theirs to keep as it is: a
+    // blacklist, whose rows it must keep, is refused; a restore goes on
+    // without touching it, and says so.
+    const bool storeLocked = store.exists() && ! platform::files::mayReplace (store);
+    if (storeLocked && ! c.removed.empty())
+    {
+        errors.addIfNotAlreadyThere (RestorableStore::readOnlyNotice (store));
+        return Outcome::failed;
+    }
+    if (storeLocked)
+        changeNotices.addIfNotAlreadyThere (RestorableStore::readOnlyNotice (store));
 
     // A link put in place of the backup folder since the last look is set
     // aside before anything is written into it.
@@ -217,8 +277,8 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     for (const auto& t : targets)
         if (t.creates)
             making.add (t.file.getFileName());
-    const bool records = ! c.removed.empty() || ! making.isEmpty();
-    const auto remembered = RestorableStore::rememberRemovedKnown (store, c.removed, at, making);
+    const bool records = ! storeLocked && (! c.removed.empty() || ! making.isEmpty() || ! forms.empty());
+    const auto remembered = storeLocked ? lang::Outcome<bool> (true) : RestorableStore::rememberRemovedKnown (store, c.removed, at, making, forms);
     if (! remembered.ok())
     {
         errors.add ("cannot record the removed rows in " + store.getFileName() + ", so nothing was changed");
@@ -279,7 +339,8 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
             removing.add (t.file.getFileName());
     // The caches are written: a store that cannot forget is said, and the
     // change stands.
-    addDiagnostics (changeNotices, RestorableStore::forgetRestorableKeys (store, c.restoredKeys, removing).getDiagnostics());
+    if (! storeLocked)
+        addDiagnostics (changeNotices, RestorableStore::forgetRestorableKeys (store, c.restoredKeys, removing).getDiagnostics());
     return Outcome::written;
 }
 
@@ -367,7 +428,7 @@ bool PloguePluginCatalogMgr::applyBlacklist (const juce::StringArray& keys)
         [&] (const juce::StringArray& vstKeys, const RunChange& run)
         {
             const auto vst = paths.getVstCaches();
-            const auto plan = VstCacheSvc::planBlacklistMerge (vst, vstKeys);
+            const auto plan = VstCacheSvc::planBlacklistMerge (vst, vstKeys, store);
             run ({ vst.filter, vst.known, "vst_filter_x64", "vst_x64", plan.filterText, plan.knownText,
                    entries (plan, [] (const VstCacheSvc::KnownRow& r) { return r.path; }), {} });
             errors.addArray (plan.errors);

@@ -21,8 +21,9 @@ enum class PluginFilterTab
 
 /** The one object between the window and the engine's files: the list of
     plug-ins of both formats and the two changes, each carried out per
-    format as a transaction that loses no file. Message thread only; each
-    change blocks it for the probe, the plans and the writes. */
+    format as a transaction that loses no file. Message thread only (but
+    listEngineFolder); each change blocks it for the probe, the plans and
+    the writes. */
 class PloguePluginCatalogMgr
 {
 public:
@@ -31,7 +32,27 @@ public:
 
     PloguePluginCatalogMgr (PloguePathsSvc paths, platform::ProcessRunner& runner, WallClock clock = {}, AuCacheSvc::BundleLookup bundleLookup = AuCacheSvc::bundleFileForIdentity);
 
-    /** Migrates the store, then reads both formats' lists anew. */
+    /** What a listing finds: every plug-in of both formats in the
+        catalogue's order, what it set aside (a linked backup folder or
+        store), one sentence each, and the files a change would refuse to
+        rewrite, each with why. */
+    struct Listing
+    {
+        juce::Array<PluginInfo> plugins;
+        juce::StringArray notices, refusals;
+    };
+
+    /** Sets linked backups aside and migrates the store, then lists both
+        formats, reading each cache file, the store and each backup at most
+        once. Touches no catalogue, so it may run on any thread. */
+    static Listing listEngineFolder (const PloguePathsSvc& paths, const AuCacheSvc::BundleLookup& bundleLookup);
+
+    /** Takes a listing (made by listEngineFolder, perhaps on another thread) as the
+        catalogue's. */
+    void adopt (Listing listing);
+
+    /** Migrates the store, then reads both formats' lists anew: listEngineFolder, then
+        adopt. */
     void refresh();
 
     /** The plug-ins whose name, vendor or key hold the search text. */
@@ -51,8 +72,12 @@ public:
     /** Copies the older tools' store into place when there is none yet. */
     void ensureRestorableStoreMigrated();
 
+    /** The same, for a listing on any thread. */
+    static void migrateRestorableStore (const PloguePathsSvc& paths);
+
     const juce::String& getLastMessage() const noexcept { return lastMessage; }
     const PloguePathsSvc& getPaths() const noexcept { return paths; }
+    const AuCacheSvc::BundleLookup& getBundleLookup() const noexcept { return bundleLookup; }
 
     /** Whether the last change found Sibelius running and touched nothing. */
     bool lastChangeRefusedForSibelius() const noexcept { return refusedForSibelius; }
@@ -61,9 +86,9 @@ public:
         one sentence each, for the user to be told. */
     const juce::StringArray& getNotices() const noexcept { return notices; }
 
-    /** The cache files a change would refuse to rewrite, as the last
-        refresh found them, each with why (a link, a FIFO, a file past the
-        size limit, a read-only file). */
+    /** The files a change would refuse to rewrite, as the last refresh
+        found them, each with why (a link, a FIFO, a file past the size
+        limit, a read-only cache or store). */
     const juce::StringArray& getRefusals() const noexcept { return refusals; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -51,6 +52,17 @@ struct BlacklistPlanOf
     juce::StringArray errors;
 };
 
+/** Orders texts by code point, as juce::String's < does, by their UTF-8
+    bytes (whose order is the code points'), without decoding them. A text
+    holds no NUL: the caches' decoding gives a NUL byte another code point. */
+struct ByCodePoint
+{
+    bool operator() (const juce::String& a, const juce::String& b) const noexcept
+    {
+        return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) < 0;
+    }
+};
+
 /** Sorts stably by a text of each plug-in compared without regard to case;
     the text is made once per plug-in, not once per comparison. */
 template <typename TextOf>
@@ -61,7 +73,7 @@ void sortByText (juce::Array<PluginInfo>& plugins, TextOf textOf)
     for (int i = 0; i < plugins.size(); ++i)
         order.push_back ({ textOf (plugins.getReference (i)).toLowerCase(), i });
     std::stable_sort (order.begin(), order.end(), [] (const auto& a, const auto& b)
-                      { return a.first < b.first; });
+                      { return ByCodePoint() (a.first, b.first); });
     juce::Array<PluginInfo> sorted;
     sorted.ensureStorageAllocated (plugins.size());
     for (const auto& [text, i] : order)

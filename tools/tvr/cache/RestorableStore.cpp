@@ -2,91 +2,188 @@
 
 #include "engine/text/OutsideText.h"
 #include "platform/SafeFiles.h"
-#include "tools/tvr/cache/AuCacheSvc.h"
 #include "tools/tvr/cache/CacheText.h"
-#include "tools/tvr/cache/VstCacheSvc.h"
+#include "tools/tvr/cache/RestorableLookup.h"
 
 namespace tvr
 {
 namespace
 {
-    const char* storeName = "restorable-known.json";
-
     using Done = lang::Outcome<bool>;
+    using Members = RestorableStore::Members;
 
-    // The store's object, an empty one when there is no file; a failure
-    // says why the file there cannot be read, its place kept.
-    lang::Outcome<juce::var> parseStore (const juce::File& storeFile)
-    {
-        using Store = lang::Outcome<juce::var>;
-        if (! storeFile.existsAsFile())
-            return Store (juce::var (new juce::DynamicObject()));
-        const auto read = cacheText::readCacheFile (storeFile);
-        if (! read.ok())
-            return read.failedAs<juce::var>();
-        auto parsed = text::parseOutsideJson (read.get());
-        if (! parsed.ok())
-        {
-            auto diagnostics = parsed.getDiagnostics();
-            for (auto& d : diagnostics)
-                d.file = storeFile.getFileName();
-            return Store::failure (std::move (diagnostics));
-        }
-        if (parsed->getDynamicObject() == nullptr)
-            return Store::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0, "not a JSON object" });
-        return parsed;
-    }
-
-    std::optional<RestorableStore::Entry> lookUpStore (const juce::File& storeFile, const juce::String& key)
-    {
-        const auto store = RestorableStore::loadRestorable (storeFile);
-        const auto value = store[juce::Identifier (key)];
-        if (value.getDynamicObject() == nullptr || value["line"].toString().isEmpty())
-            return std::nullopt;
-        RestorableStore::Entry e { value["path"].toString(), value["line"].toString(), value["name"].toString(), value["vendor"].toString(), value["savedAt"].toString(), {} };
-        if (value.hasProperty ("follows") && value.hasProperty ("precedes"))
-            e.place = RowPlace { value["follows"].toString(), value["precedes"].toString() };
-        return e;
-    }
-
-    juce::StringArray namesIn (const juce::var& list)
+    juce::StringArray namesIn (const juce::var* list)
     {
         juce::StringArray names;
-        if (const auto* a = list.getArray())
-            for (const auto& v : *a)
-                if (v.isString())
-                    names.addIfNotAlreadyThere (v.toString());
+        if (list != nullptr)
+            if (const auto* a = list->getArray())
+                for (const auto& v : *a)
+                    if (v.isString())
+                        names.addIfNotAlreadyThere (v.toString());
         return names;
     }
 
     // Writes the list of made caches, or drops the member when it is empty.
-    void setMadeCaches (juce::DynamicObject& store, const juce::StringArray& names)
+    void setMadeCaches (Members& store, const juce::StringArray& names)
     {
-        const juce::Identifier member (RestorableStore::madeCachesMember);
         if (names.isEmpty())
         {
-            store.removeProperty (member);
+            store.remove (RestorableStore::madeCachesMember);
             return;
         }
         juce::Array<juce::var> list;
         for (const auto& n : names)
             list.add (n);
-        store.setProperty (member, list);
+        store.set (RestorableStore::madeCachesMember, list);
+    }
+
+    // Sets or drops each form; the member goes when it holds none.
+    void setLineForms (Members& store, const RestorableStore::LineForms& forms)
+    {
+        if (forms.empty())
+            return;
+        auto* old = store.find (RestorableStore::lineFormsMember);
+        juce::DynamicObject::Ptr kept (new juce::DynamicObject());
+        if (old != nullptr)
+            if (auto* o = old->getDynamicObject())
+                for (const auto& p : o->getProperties())
+                    kept->setProperty (p.name, p.value);
+        for (const auto& [name, form] : forms)
+        {
+            if (! form)
+            {
+                kept->removeProperty (name);
+                continue;
+            }
+            auto* f = new juce::DynamicObject();
+            f->setProperty ("lineEnd", form->end);
+            f->setProperty ("lastLineEnded", form->lastEnded);
+            kept->setProperty (name, juce::var (f));
+        }
+        if (kept->getProperties().isEmpty())
+            store.remove (RestorableStore::lineFormsMember);
+        else
+            store.set (RestorableStore::lineFormsMember, juce::var (kept.get()));
+    }
+
+    Done save (const juce::File& storeFile, const juce::String& json)
+    {
+        if (! platform::files::mayReplace (storeFile))
+            return Done::failure (lang::Diagnostic { storeFile.getFullPathName(), 0, 0, "read-only, which the tool respects: it is left as it is" });
+        const auto text = (json + "\r\n").toStdString();
+        juce::String error;
+        if (! platform::files::replaceFileAtomically (storeFile, text.data(), text.size(), error))
+            return Done::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0, error.isNotEmpty() ? error : juce::String ("cannot write the file") });
+        return true;
+    }
+
+    // A store made read-only is the user's to keep as it is.
+    std::optional<lang::Diagnostic> lockedStore (const juce::File& storeFile)
+    {
+        if (storeFile.exists() && ! platform::files::mayReplace (storeFile))
+            return lang::Diagnostic { storeFile.getFullPathName(), 0, 0, "read-only, which the tool respects: it is left as it is" };
+        return std::nullopt;
     }
 } // namespace
 
+const juce::var* RestorableStore::Members::find (const juce::String& key) const
+{
+    const auto found = index.find (key);
+    return found == index.end() ? nullptr : &members[found->second].value;
+}
+
+void RestorableStore::Members::set (const juce::String& key, juce::var value)
+{
+    if (const auto found = index.find (key); found != index.end())
+    {
+        members[found->second].value = std::move (value);
+        return;
+    }
+    index.emplace (key, members.size());
+    members.push_back ({ key, std::move (value), false });
+}
+
+bool RestorableStore::Members::remove (const juce::String& key)
+{
+    const auto found = index.find (key);
+    if (found == index.end())
+        return false;
+    // Marked, not erased: forgetting many keys stays linear.
+    members[found->second].gone = true;
+    members[found->second].value = juce::var();
+    index.erase (found);
+    return true;
+}
+
+juce::String RestorableStore::Members::toJson() const
+{
+    // As juce::JSON writes an object on one line, member by member.
+    juce::MemoryOutputStream out;
+    out << '{';
+    bool first = true;
+    for (const auto& m : members)
+    {
+        if (m.gone)
+            continue;
+        if (! first)
+            out << ", ";
+        first = false;
+        out << juce::JSON::toString (juce::var (m.key)) << ": " << juce::JSON::toString (m.value, true);
+    }
+    out << '}';
+    return out.toString();
+}
+
+juce::var RestorableStore::Members::toVar() const
+{
+    auto* object = new juce::DynamicObject();
+    forEach ([object] (const juce::String& key, const juce::var& value)
+             { object->setProperty (key, value); });
+    return juce::var (object);
+}
+
+lang::Outcome<RestorableStore::Members> RestorableStore::readMembers (const juce::File& storeFile)
+{
+    using Read = lang::Outcome<Members>;
+    if (! storeFile.existsAsFile())
+        return Members();
+    const auto read = cacheText::readCacheFile (storeFile);
+    if (! read.ok())
+        return read.failedAs<Members>();
+    Members members;
+    const auto parsed = text::readOutsideJsonMembers (read.get(), [&members] (const juce::String& key, juce::var value)
+                                                      { members.set (key, std::move (value)); });
+    if (! parsed.ok())
+    {
+        auto diagnostics = parsed.getDiagnostics();
+        for (auto& d : diagnostics)
+            d.file = storeFile.getFileName();
+        // A text that is no object at all is said as such.
+        if (read.get().trimStart().startsWithChar ('['))
+            diagnostics = { lang::Diagnostic { storeFile.getFileName(), 0, 0, "not a JSON object" } };
+        return Read::failure (std::move (diagnostics));
+    }
+    return members;
+}
+
+std::optional<RestorableStore::Entry> RestorableStore::entryOf (const juce::var& value)
+{
+    if (value.getDynamicObject() == nullptr || value["line"].toString().isEmpty())
+        return std::nullopt;
+    Entry e { value["path"].toString(), value["line"].toString(), value["name"].toString(), value["vendor"].toString(), value["savedAt"].toString(), {} };
+    if (value.hasProperty ("follows") && value.hasProperty ("precedes"))
+        e.place = RowPlace { value["follows"].toString(), value["precedes"].toString() };
+    return e;
+}
+
 juce::var RestorableStore::loadRestorable (const juce::File& storeFile)
 {
-    return parseStore (storeFile).valueOr (juce::var (new juce::DynamicObject()));
+    return readMembers (storeFile).valueOr (Members()).toVar();
 }
 
 lang::Outcome<bool> RestorableStore::saveRestorable (const juce::File& storeFile, const juce::var& object)
 {
-    const auto text = (juce::JSON::toString (object, true) + "\r\n").toStdString();
-    juce::String error;
-    if (! platform::files::replaceFileAtomically (storeFile, text.data(), text.size(), error))
-        return Done::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0, error.isNotEmpty() ? error : juce::String ("cannot write the file") });
-    return true;
+    return save (storeFile, juce::JSON::toString (object, true));
 }
 
 juce::File RestorableStore::asideFileFor (const juce::File& storeFile, juce::Time now)
@@ -96,24 +193,44 @@ juce::File RestorableStore::asideFileFor (const juce::File& storeFile, juce::Tim
         .getNonexistentSibling (false);
 }
 
-juce::StringArray RestorableStore::madeCaches (const juce::File& storeFile)
+juce::StringArray RestorableStore::madeCaches (const Members& store)
 {
-    return namesIn (loadRestorable (storeFile)[juce::Identifier (madeCachesMember)]);
+    return namesIn (store.find (madeCachesMember));
+}
+
+std::optional<cacheText::LineForm> RestorableStore::lineFormOf (const Members& store, const juce::String& cacheName)
+{
+    const auto* forms = store.find (lineFormsMember);
+    if (forms == nullptr)
+        return std::nullopt;
+    const auto form = (*forms)[juce::Identifier (cacheName)];
+    const auto end = form["lineEnd"].toString();
+    if (form.getDynamicObject() == nullptr || (end != "\r\n" && end != "\n" && end != "\r"))
+        return std::nullopt;
+    return cacheText::LineForm { end, static_cast<bool> (form["lastLineEnded"]) };
+}
+
+juce::String RestorableStore::readOnlyNotice (const juce::File& file)
+{
+    return file.getFullPathName() + ": read-only, which the tool respects: it is left as it is";
 }
 
 lang::Outcome<bool> RestorableStore::rememberRemovedKnown (const juce::File& storeFile,
                                                            const std::vector<std::pair<juce::String, Entry>>& removed,
                                                            juce::Time now,
-                                                           const juce::StringArray& madeCaches)
+                                                           const juce::StringArray& madeCachesToAdd,
+                                                           const LineForms& lineForms)
 {
-    if (removed.empty() && madeCaches.isEmpty())
+    if (removed.empty() && madeCachesToAdd.isEmpty() && lineForms.empty())
         return true;
+    if (const auto locked = lockedStore (storeFile))
+        return Done::failure (*locked);
 
-    auto parsed = parseStore (storeFile);
+    auto parsed = readMembers (storeFile);
     std::vector<lang::Diagnostic> passedOver;
-    juce::var store;
+    Members store;
     if (parsed.ok())
-        store = parsed.get();
+        store = std::move (parsed.get());
     else
     {
         // Somebody's data we cannot read: keep it beside, start afresh.
@@ -125,11 +242,9 @@ lang::Outcome<bool> RestorableStore::rememberRemovedKnown (const juce::File& sto
             return Done::failure (std::move (passedOver));
         }
         passedOver.push_back ({ storeFile.getFileName(), 0, 0, "unreadable, moved aside to " + aside.getFileName() });
-        store = juce::var (new juce::DynamicObject());
     }
 
     const auto savedAt = isoStamp (now);
-    auto* object = store.getDynamicObject();
     for (const auto& [key, e] : removed)
     {
         auto* value = new juce::DynamicObject();
@@ -143,27 +258,36 @@ lang::Outcome<bool> RestorableStore::rememberRemovedKnown (const juce::File& sto
             value->setProperty ("follows", e.place->follows);
             value->setProperty ("precedes", e.place->precedes);
         }
-        object->setProperty (juce::Identifier (key), juce::var (value));
+        store.set (key, juce::var (value));
     }
-    auto made = namesIn (object->getProperty (juce::Identifier (madeCachesMember)));
-    for (const auto& name : madeCaches)
+    auto made = madeCaches (store);
+    for (const auto& name : madeCachesToAdd)
         made.addIfNotAlreadyThere (name);
-    setMadeCaches (*object, made);
-    if (const auto saved = saveRestorable (storeFile, store); ! saved.ok())
+    setMadeCaches (store, made);
+    setLineForms (store, lineForms);
+    if (const auto saved = save (storeFile, store.toJson()); ! saved.ok())
     {
         passedOver.insert (passedOver.end(), saved.getDiagnostics().begin(), saved.getDiagnostics().end());
         return Done::failure (std::move (passedOver));
     }
 
-    bool readBack = true;
-    for (const auto& [key, e] : removed)
+    // Read back once, whatever the number of rows.
+    const auto back = readMembers (storeFile);
+    bool readBack = back.ok();
+    if (readBack)
     {
-        const auto back = lookUpStore (storeFile, key);
-        readBack = readBack && back && back->line == e.line;
+        for (const auto& [key, e] : removed)
+        {
+            const auto* value = back->find (key);
+            const auto entry = value != nullptr ? entryOf (*value) : std::nullopt;
+            readBack = readBack && entry && entry->line == e.line;
+        }
+        const auto madeBack = madeCaches (back.get());
+        for (const auto& name : madeCachesToAdd)
+            readBack = readBack && madeBack.contains (name);
+        for (const auto& [name, form] : lineForms)
+            readBack = readBack && lineFormOf (back.get(), name) == form;
     }
-    const auto madeBack = RestorableStore::madeCaches (storeFile);
-    for (const auto& name : madeCaches)
-        readBack = readBack && madeBack.contains (name);
     if (! readBack)
     {
         passedOver.push_back ({ storeFile.getFileName(), 0, 0, "does not read back as written" });
@@ -175,68 +299,35 @@ lang::Outcome<bool> RestorableStore::rememberRemovedKnown (const juce::File& sto
 lang::Outcome<bool> RestorableStore::forgetRestorableKeys (const juce::File& storeFile, const juce::StringArray& keys,
                                                            const juce::StringArray& removedCaches)
 {
-    auto parsed = parseStore (storeFile);
+    auto parsed = readMembers (storeFile);
     if (! parsed.ok())
         return Done (true, parsed.getDiagnostics()); // left as it is
-    auto store = parsed.get();
-    auto* object = store.getDynamicObject();
+    auto& store = parsed.get();
     bool removedOne = false;
     for (const auto& k : keys)
-        if (k.isNotEmpty() && object->hasProperty (juce::Identifier (k)))
-        {
-            object->removeProperty (juce::Identifier (k));
+        if (k.isNotEmpty() && store.remove (k))
             removedOne = true;
-        }
-    auto made = namesIn (object->getProperty (juce::Identifier (madeCachesMember)));
+    auto made = madeCaches (store);
     const auto before = made.size();
     for (const auto& name : removedCaches)
         made.removeString (name);
     if (made.size() != before)
     {
-        setMadeCaches (*object, made);
+        setMadeCaches (store, made);
         removedOne = true;
     }
     if (! removedOne)
         return true;
-    return saveRestorable (storeFile, store);
+    if (const auto locked = lockedStore (storeFile))
+        return Done::failure (*locked);
+    return save (storeFile, store.toJson());
 }
 
 std::optional<RestorableStore::Entry> RestorableStore::findKnownLineInBackups (const juce::File& backupsDir,
                                                                                const juce::String& key,
                                                                                const juce::String& baseName)
 {
-    if (! backupsDir.isDirectory() || key.isEmpty())
-        return std::nullopt;
-
-    auto files = backupsDir.findChildFiles (juce::File::findFiles, false, "*.cache");
-    juce::Array<juce::File> matching;
-    for (const auto& f : files)
-    {
-        const auto name = f.getFileName();
-        if (name.startsWith (baseName + ".") && name.endsWith (".cache"))
-            matching.add (f);
-    }
-    std::stable_sort (matching.begin(), matching.end(), [] (const juce::File& a, const juce::File& b)
-                      { return a.getLastModificationTime() > b.getLastModificationTime(); });
-
-    const bool au = baseName.startsWith ("au_");
-    for (const auto& f : matching)
-    {
-        const auto text = cacheText::readFile (f);
-        if (au)
-        {
-            for (const auto& row : AuCacheSvc::parseAuKnownRawLines (text))
-                if (row.key == key)
-                    return Entry { row.key, row.rawLine, row.name, row.vendor, {} };
-        }
-        else
-        {
-            for (const auto& row : VstCacheSvc::parseKnownRawLines (text))
-                if (row.key == key)
-                    return Entry { row.path, row.rawLine, row.name, row.vendor, {} };
-        }
-    }
-    return std::nullopt;
+    return RestorableLookup ({}, backupsDir, baseName, {}).findInBackups (backupsDir, key);
 }
 
 std::optional<RestorableStore::Entry> RestorableStore::resolveKnownLineToRestore (const juce::String& key,
@@ -245,29 +336,7 @@ std::optional<RestorableStore::Entry> RestorableStore::resolveKnownLineToRestore
                                                                                   const juce::String& baseName,
                                                                                   const juce::File& legacyBackupsDir)
 {
-    if (auto e = lookUpStore (storeFile, key))
-        return e;
-
-    const juce::Array<juce::File> candidates { backupsDir.getSiblingFile ("PellwinBackups"),
-                                               backupsDir.getSiblingFile ("DornvaleBackups"),
-                                               legacyBackupsDir };
-    const auto storeFolder = storeFile.getParentDirectory();
-    for (const auto& c : candidates)
-    {
-        if (c.getFullPathName().isEmpty() || c == storeFolder || c.getChildFile (storeName) == storeFile)
-            continue;
-        if (auto e = lookUpStore (c.getChildFile (storeName), key))
-            return e;
-    }
-
-    if (auto e = findKnownLineInBackups (backupsDir, key, baseName))
-        return e;
-
-    for (const auto& c : candidates)
-        if (c.isDirectory() && c != backupsDir)
-            if (auto e = findKnownLineInBackups (c, key, baseName))
-                return e;
-    return std::nullopt;
+    return RestorableLookup (storeFile, backupsDir, baseName, legacyBackupsDir).find (key);
 }
 
 juce::String RestorableStore::isoStamp (juce::Time t) { return t.toISO8601 (true); }

@@ -61,6 +61,12 @@ namespace
     {
         return t.line.isNotEmpty() ? t.line : VstCacheSvc::formatTripleLine (t.path, t.size, t.modifiedSeconds);
     }
+
+    std::vector<cachePlans::FileLine<VstCacheSvc::KnownRow>> knownLines (const juce::String& text)
+    {
+        return cachePlans::fileLines (text, [] (const juce::String& l)
+                                      { return VstCacheSvc::parseKnownRawLines (l); });
+    }
 } // namespace
 
 std::vector<VstCacheSvc::TripleLine> VstCacheSvc::parseTripleLines (const juce::String& text, juce::StringArray* rejected)
@@ -100,13 +106,19 @@ bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& tex
 
 VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
 {
-    const auto fileList = parseTripleLines (cacheText::readFile (paths.fileList));
-    const auto filter = parseTripleLines (cacheText::readFile (paths.filter));
-    const auto known = parseKnownRawLines (cacheText::readFile (paths.known));
+    cacheText::CacheReads reads;
+    return listPlugins (paths, reads);
+}
+
+VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads)
+{
+    const auto fileList = parseTripleLines (reads.text (paths.fileList));
+    const auto filter = parseTripleLines (reads.text (paths.filter));
+    const auto known = parseKnownRawLines (reads.text (paths.known));
 
     const auto filterKeys = cachePlans::keysOf (filter);
 
-    std::map<juce::String, PluginInfo> byKey;
+    std::map<juce::String, PluginInfo, ByCodePoint> byKey;
     for (const auto& t : fileList)
     {
         PluginInfo p;
@@ -137,23 +149,24 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
     }
 
     VstListResult result;
+    result.plugins.ensureStorageAllocated ((int) byKey.size());
     for (auto& [k, p] : byKey)
-        result.plugins.add (p);
+        result.plugins.add (std::move (p));
     sortByText (result.plugins, [] (const PluginInfo& p)
                 { return p.key; });
     return result;
 }
 
 VstCacheSvc::BlacklistWritePlan VstCacheSvc::planBlacklistMerge (const VstCachePaths& paths,
-                                                                 const juce::StringArray& selectedKeys)
+                                                                 const juce::StringArray& selectedKeys,
+                                                                 const juce::File& storeFile)
 {
     std::map<juce::String, TripleLine> fileListIndex;
     for (auto& t : parseTripleLines (cacheText::readFile (paths.fileList)))
         fileListIndex[t.key] = t;
     const auto filter = cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
                                                { return parseTripleLines (l); });
-    const auto known = cachePlans::fileLines (cacheText::readFile (paths.known), [] (const juce::String& l)
-                                              { return parseKnownRawLines (l); });
+    const auto known = knownLines (cacheText::readFile (paths.known));
     const auto filterKeys = cachePlans::keysOf (filter);
 
     BlacklistWritePlan plan;
@@ -202,22 +215,30 @@ VstCacheSvc::BlacklistWritePlan VstCacheSvc::planBlacklistMerge (const VstCacheP
     for (const auto& [k, t] : added)
         filterLines.add (lineOf (t));
     plan.filterText = cacheText::joinLines (filterLines);
-    plan.knownText = cachePlans::knownTextWithout (known, handled, plan.removedKnown, plan.removedPlaces);
+    // Where each removed row stood, among the rows already out of the file.
+    RestorableLookup stored (storeFile, {}, "vst_x64", {});
+    std::vector<cachePlans::AbsentRow> absent;
+    for (auto& [key, row] : cachePlans::absentRowsOf (stored, cachePlans::keysOf (known), [] (const juce::String& l)
+                                                      { return parseKnownRawLines (l); }))
+        absent.push_back (std::move (row));
+    plan.knownText = cachePlans::knownTextWithout (known, absent, handled, plan.removedKnown, plan.removedPlaces);
     return plan;
 }
 
 VstCacheSvc::RestoreWritePlan VstCacheSvc::planRestore (const VstCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir)
 {
     RestoreWritePlan plan;
+    RestorableLookup stored (storeFile, backupsDir, "vst_x64", legacyBackupsDir);
     cachePlans::planRestore (
         cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
                                { return parseTripleLines (l); }),
-        cachePlans::fileLines (cacheText::readFile (paths.known), [] (const juce::String& l)
-                               { return parseKnownRawLines (l); }),
-        selectedKeys, [] (const juce::String& s)
+        knownLines (cacheText::readFile (paths.known)),
+        selectedKeys,
+        [] (const juce::String& s)
         { return PloguePathsSvc::normalizePathKey (s); },
-        [&] (const juce::String& k)
-        { return RestorableStore::resolveKnownLineToRestore (k, storeFile, backupsDir, "vst_x64", legacyBackupsDir); },
+        stored,
+        [] (const juce::String& l)
+        { return parseKnownRawLines (l); },
         plan);
     return plan;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/PloguePathsSvc.h"
 #include "tools/tvr/cache/PluginInfo.h"
 #include "tools/tvr/cache/RestorableStore.h"
@@ -54,7 +55,14 @@ public:
 
     static VstListResult listPlugins (const VstCachePaths& paths);
 
-    static BlacklistWritePlan planBlacklistMerge (const VstCachePaths& paths, const juce::StringArray& selectedKeys);
+    /** The same, reading the caches through `reads`, which a listing's other
+        steps share. */
+    static VstListResult listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads);
+
+    /** The filter gains the selected plug-ins and the known list loses their
+        rows, each removed row with where it stood among the file's lines and
+        the rows the store (when given) already holds out of it. */
+    static BlacklistWritePlan planBlacklistMerge (const VstCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile = {});
 
     static RestoreWritePlan planRestore (const VstCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir);
 

@@ -1,6 +1,7 @@
 #include "tools/zlt/midi/MidiEventReader.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace zlt
 {
@@ -86,72 +87,118 @@ namespace
         return lengths[status & 0x7f];
     }
 
-    // How the events of one moment are ordered: note-offs (a note-on of
-    // velocity 0 among them) before note-ons, the rest where they stand.
-    enum class Kind : Byte
+    constexpr int channels = 16;
+    constexpr int keysPerChannel = 128;
+    constexpr int slots = channels * keysPerChannel; // channel × 128 + key
+
+    /** Pairs the note events of one track into notes as they are read. The
+        note-ons of a moment wait for its end, so that every note-off of the
+        moment comes first; only the first note-on of a key in a moment can
+        end a note that sounds longer than nothing, and only the last one
+        still sounds after it, so one waiting place a key is enough. */
+    class Pairing
     {
-        other,
-        noteOff,
-        noteOn,
-        timeSignature // an other for the order
-    };
+    public:
+        Pairing (size_t maxNotes, size_t& kept) : notesAllowed (maxNotes), notesKept (kept) {}
 
-    struct Event
-    {
-        double time = 0.0;
-        Byte status = 0;
-        Byte data1 = 0;
-        Byte data2 = 0;
-        Kind kind = Kind::other;
-    };
-
-    Kind kindOf (Byte status, Byte data2)
-    {
-        const auto type = status & 0xf0;
-
-        if (type == 0x80 || (type == 0x90 && data2 == 0))
-            return Kind::noteOff;
-
-        return type == 0x90 ? Kind::noteOn : Kind::other;
-    }
-
-    // JUCE sorts each track so that at one moment note-offs come before
-    // note-ons, with std::stable_sort over pointers and this comparison. It
-    // puts nothing else in order (a controller between them stays a barrier
-    // of sorts), so the outcome is that algorithm's own: where the order
-    // matters, the same sort of the same sequence gives it again.
-    bool sortsBefore (const Event* a, const Event* b)
-    {
-        if (a->time < b->time)
-            return true;
-        if (b->time < a->time)
-            return false;
-
-        return a->kind == Kind::noteOff && b->kind == Kind::noteOn;
-    }
-
-    void takeEvent (const Event& event, MidiTrackEvents& track, std::vector<MidiTimeSignature>* meters)
-    {
-        if (event.kind == Kind::timeSignature)
+        /** A track ends with nothing sounding or waiting, so the next starts clean. */
+        void startTrack (std::vector<MidiNote>& trackNotes)
         {
-            if (meters != nullptr)
-                meters->push_back ({ event.time, event.data1, event.data2 });
-            return;
+            out = &trackNotes;
+            moment = 0.0;
         }
 
-        if (event.kind != Kind::other && event.data1 < 128)
-            track.notes.push_back ({ event.time, static_cast<Byte> (event.status & 0x0f), event.data1, event.data2, event.kind == Kind::noteOn });
-    }
+        /** False once more notes were kept than allowed. */
+        bool noteOff (double time, int slot)
+        {
+            reachMoment (time);
+            return end (slot, time);
+        }
 
-    /** Reads one MTrk chunk's events: a delta time, then a message, until the
+        bool noteOn (double time, int slot, Byte velocity)
+        {
+            reachMoment (time);
+            if (waiting[slot] == 0)
+                waitingSlots.push_back (static_cast<std::uint16_t> (slot));
+            waiting[slot] = velocity;
+            return ! full();
+        }
+
+        /** Ends what still sounds at the track's last event, in slot order. */
+        bool finishTrack (double endTime)
+        {
+            startWaitingNotes();
+            for (int slot = 0; numSounding > 0 && slot < slots; ++slot)
+                if (! end (slot, endTime))
+                    return false;
+            return ! full();
+        }
+
+    private:
+        struct Sounding
+        {
+            double start = 0.0;
+            Byte velocity = 0; // 0: silent
+        };
+
+        bool full() const { return notesKept > notesAllowed; }
+
+        void reachMoment (double time)
+        {
+            if (time != moment)
+            {
+                startWaitingNotes();
+                moment = time;
+            }
+        }
+
+        void startWaitingNotes()
+        {
+            for (const auto slot : waitingSlots)
+            {
+                end (slot, moment);
+                sounding[slot] = { moment, waiting[slot] };
+                waiting[slot] = 0;
+                ++numSounding;
+            }
+            waitingSlots.clear();
+        }
+
+        bool end (int slot, double time)
+        {
+            auto& note = sounding[slot];
+            if (note.velocity == 0)
+                return ! full();
+            if (time > note.start)
+            {
+                out->push_back ({ note.start, time, static_cast<Byte> (slot / keysPerChannel), static_cast<Byte> (slot % keysPerChannel), note.velocity });
+                ++notesKept;
+            }
+            note.velocity = 0;
+            --numSounding;
+            return ! full();
+        }
+
+        size_t notesAllowed;
+        size_t& notesKept;
+        std::vector<MidiNote>* out = nullptr;
+        double moment = 0.0;
+        int numSounding = 0;
+        Sounding sounding[slots] {};
+        Byte waiting[slots] {};                   // the velocity of a key's note-on waiting for its moment's end; 0 none
+        std::vector<std::uint16_t> waitingSlots; // in the order the keys' first note-ons came
+    };
+
+    /** Reads one MTrk chunk's events, a delta time then a message, until the
         chunk ends or an event cannot be read (the events before it are
-        kept). Each event goes to sink, which returns false to stop. Time
-        signatures are told apart when wanted. */
-    template <typename Sink>
-    void readEvents (const Byte* data, int size, bool wantMeters, Sink&& sink)
+        kept), pairing its notes and taking its time signatures when wanted.
+        False once the pairing holds more notes than allowed. */
+    bool readTrack (const Byte* data, int size, Pairing& pairing, std::vector<MidiNote>& notes, std::vector<MidiTimeSignature>* meters)
     {
         double time = 0.0;
+        double lastEventTime = 0.0;
         Byte runningStatus = 0;
+        pairing.startTrack (notes);
 
         while (size > 0)
         {
@@ -170,8 +217,6 @@ namespace
             // The message: its status byte, or the running status when a
             // data byte stands first; src and available cover what follows
             // the status byte.
-            Event event;
-            event.time = time;
             auto status = data[0];
             const Byte* src = data + 1;
             auto available = size - 1;
@@ -188,40 +233,22 @@ namespace
                 used = -1;
             }
 
-            event.status = status;
+            Byte data1 = 0, data2 = 0;
+            auto isTimeSignature = false;
 
-            if (status == 0xf0)
+            if (status == 0xf0 || status == 0xf7)
             {
-                // Sysex: its length bytes (up to the first byte below 0x80),
-                // then data up to and with an F7, or up to any other status
-                // byte, which starts the next event. The length itself is
-                // not trusted.
-                auto* d = src;
-                const auto* end = src + available;
-                auto haveLength = false;
+                // packet := (F0 | F7) length:varlen bytes, by its length
+                // whether or not an F7 ends it: an F0 packet may leave the
+                // rest of its message to F7 packets after it, and an F7
+                // packet carries any bytes. Cut short at the end of the chunk;
+                // a length that cannot be read ends the track.
+                const auto length = readVarLength (src, available);
 
-                while (d < end)
-                {
-                    if (*d >= 0x80)
-                    {
-                        if (*d == 0xf7)
-                        {
-                            ++d;
-                            break;
-                        }
+                if (length.bytesUsed == 0)
+                    break;
 
-                        if (haveLength)
-                            break;
-                    }
-                    else
-                    {
-                        haveLength = true;
-                    }
-
-                    ++d;
-                }
-
-                used = static_cast<int> (d - data);
+                used = static_cast<int> (std::min<std::int64_t> (size, std::int64_t { 1 } + length.bytesUsed + length.value));
             }
             else if (status == 0xff)
             {
@@ -231,16 +258,16 @@ namespace
                 const auto messageSize = std::min (available + 1, length.bytesUsed + 2 + length.value);
                 used = messageSize;
 
-                if (wantMeters && messageSize >= 2 && src[0] == 0x58)
+                if (meters != nullptr && messageSize >= 2 && src[0] == 0x58)
                 {
                     const auto inMessage = readVarLength (src + 1, messageSize - 2);
                     const auto dataBytes = std::max (0, std::min (messageSize - 2 - inMessage.bytesUsed, inMessage.value));
 
                     if (dataBytes >= 2)
                     {
-                        event.kind = Kind::timeSignature;
-                        event.data1 = src[1 + inMessage.bytesUsed];
-                        event.data2 = src[2 + inMessage.bytesUsed];
+                        isTimeSignature = true;
+                        data1 = src[1 + inMessage.bytesUsed];
+                        data2 = src[2 + inMessage.bytesUsed];
                     }
                 }
             }
@@ -249,9 +276,8 @@ namespace
                 // A message cut short at the end of the chunk reads as
                 // zeros.
                 const auto length = shortMessageLength (status);
-                event.data1 = length > 1 && available > 0 ? src[0] : 0;
-                event.data2 = length > 2 && available > 1 ? src[1] : 0;
-                event.kind = kindOf (status, event.data2);
+                data1 = length > 1 && available > 0 ? src[0] : 0;
+                data2 = length > 2 && available > 1 ? src[1] : 0;
                 used += std::min (length, available + 1);
             }
 
@@ -260,106 +286,48 @@ namespace
 
             size -= used;
             data += used;
+            lastEventTime = time;
 
             if ((status & 0xf0) != 0xf0)
                 runningStatus = status;
 
-            if (! sink (event))
-                return;
-        }
-    }
+            if (isTimeSignature)
+                meters->push_back ({ time, data1, data2 });
 
-    /** Reads one track's note events (and its meters when given) in the
-        order JUCE's reader leaves them. */
-    void readTrack (const Byte* data, int size, std::vector<Event>& events, MidiTrackEvents& track, std::vector<MidiTimeSignature>* meters)
-    {
-        // As the file has them, while no note-off follows a note-on of the
-        // same moment: the only order that JUCE's sort changes.
-        const auto metersBefore = meters != nullptr ? meters->size() : 0;
-        auto count = 0;
+            const auto type = status & 0xf0;
 
-        // A note takes three bytes at least (a delay and two data bytes under
-        // running status): room for every note of a track of notes, up to a
-        // bound, so that a chunk of other bytes claims no more.
-        constexpr int maxNotesReserved = 1 << 15;
-        track.notes.reserve (static_cast<size_t> (std::min (size / 3 + 1, maxNotesReserved)));
-        auto needsSort = false;
-        double momentTime = -1.0;
-        auto momentHasNoteOn = false;
-
-        readEvents (data, size, meters != nullptr, [&] (const Event& event)
-        {
-            if (event.time != momentTime)
+            if ((type == 0x80 || type == 0x90) && data1 < keysPerChannel)
             {
-                momentTime = event.time;
-                momentHasNoteOn = false;
+                const auto slot = (status & 0x0f) * keysPerChannel + data1;
+                const auto kept = type == 0x90 && data2 != 0 ? pairing.noteOn (time, slot, std::min (data2, Byte { 127 }))
+                                                             : pairing.noteOff (time, slot);
+                if (! kept)
+                    return false;
             }
-
-            if (event.kind == Kind::noteOn)
-                momentHasNoteOn = true;
-            else if (event.kind == Kind::noteOff && momentHasNoteOn)
-            {
-                needsSort = true;
-                return false;
-            }
-
-            ++count;
-            takeEvent (event, track, meters);
-            return true;
-        });
-
-        if (! needsSort)
-        {
-            track.numEvents = count;
-            track.endTime = count > 0 ? momentTime : 0.0;
-            return;
         }
 
-        // Else all the events again, in the order of the same sort.
-        track.notes.clear();
-        if (meters != nullptr)
-            meters->resize (metersBefore);
-
-        events.clear();
-        readEvents (data, size, meters != nullptr, [&events] (const Event& event)
-        {
-            events.push_back (event);
-            return true;
-        });
-
-        track.numEvents = static_cast<int> (events.size());
-        track.endTime = events.back().time;
-
-        std::vector<const Event*> order;
-        order.reserve (events.size());
-
-        for (const auto& event : events)
-            order.push_back (&event);
-
-        std::stable_sort (order.begin(), order.end(), sortsBefore);
-
-        for (const auto* event : order)
-            takeEvent (*event, track, meters);
+        return pairing.finishTrack (lastEventTime);
     }
 } // namespace
 
-bool readMidiFileEvents (const void* data, size_t size, MidiFileEvents& events)
+MidiReadStatus readMidiFileNotes (const void* data, size_t size, size_t maxNotes, MidiFileNotes& notes)
 {
-    events.tracks.clear();
-    events.firstTrackMeters.clear();
+    notes.tracks.clear();
+    notes.firstTrackMeters.clear();
 
     Cursor in { static_cast<const Byte*> (data), std::min (size, maxBytesRead) };
 
     if (in.remaining == 0)
-        return false;
+        return MidiReadStatus::unreadable;
 
-    // header := "MThd" length:32 type:16 tracks:16 division:16, or the same
-    // after "RIFF" within the next eight words. The header's length is only
-    // checked against the file: the first chunk follows its three fields.
+    // header := "MThd" length:32 type:16 tracks:16 division:16 [more], or
+    // the same after "RIFF" within the next eight words. The first chunk
+    // follows the header's length, or its three fields when it claims
+    // fewer bytes than they take.
     std::uint32_t id = 0;
 
     if (! in.read32 (id))
-        return false;
+        return MidiReadStatus::unreadable;
 
     if (id != chunkId ("MThd"))
     {
@@ -370,58 +338,64 @@ bool readMidiFileEvents (const void* data, size_t size, MidiFileEvents& events)
             for (int i = 0; i < 8 && ! found; ++i)
             {
                 if (! in.read32 (id))
-                    return false;
+                    return MidiReadStatus::unreadable;
 
                 found = id == chunkId ("MThd");
             }
         }
 
         if (! found)
-            return false;
+            return MidiReadStatus::unreadable;
     }
 
     std::uint32_t headerLength = 0;
     std::uint16_t fileType = 0, numTracks = 0, timeFormat = 0;
 
     if (! in.read32 (headerLength) || headerLength > in.remaining)
-        return false;
+        return MidiReadStatus::unreadable;
 
     if (! in.read16 (fileType) || fileType > 2)
-        return false;
+        return MidiReadStatus::unreadable;
 
-    if (! in.read16 (numTracks) || (fileType == 0 && numTracks != 1))
-        return false;
+    if (! in.read16 (numTracks) || ! in.read16 (timeFormat))
+        return MidiReadStatus::unreadable;
 
-    if (! in.read16 (timeFormat))
-        return false;
+    if (headerLength > 6)
+    {
+        in.data += headerLength - 6;
+        in.remaining -= headerLength - 6;
+    }
 
-    events.fileType = fileType;
-    events.timeFormat = static_cast<std::int16_t> (timeFormat);
+    notes.fileType = fileType;
+    notes.timeFormat = static_cast<std::int16_t> (timeFormat);
 
     // chunk := id:32 length:32 bytes. The header counts the MTrk chunks: a
     // chunk of any other kind is skipped and not counted, as the format asks
     // of readers, and whatever follows the last track is not read. A file
-    // that ends at a chunk's end before the count gives the tracks it holds
-    // (JUCE counted every chunk, so it read such files too).
-    std::vector<Event> scratch;
+    // that ends at a chunk's end before the count gives the tracks it holds.
+    // A type 0 file holds one track, but one that counts more is read as
+    // other readers read it, every track.
+    size_t notesKept = 0;
+    auto pairing = std::make_unique<Pairing> (maxNotes, notesKept);
 
-    while (events.tracks.size() < numTracks && in.remaining > 0)
+    while (notes.tracks.size() < numTracks && in.remaining > 0)
     {
         std::uint32_t length = 0;
 
         if (! in.read32 (id) || ! in.read32 (length) || in.remaining < length)
-            return false;
+            return MidiReadStatus::unreadable;
 
         if (id == chunkId ("MTrk"))
         {
-            auto& track = events.tracks.emplace_back();
-            readTrack (in.data, static_cast<int> (length), scratch, track, events.tracks.size() == 1 ? &events.firstTrackMeters : nullptr);
+            auto& track = notes.tracks.emplace_back();
+            if (! readTrack (in.data, static_cast<int> (length), *pairing, track, notes.tracks.size() == 1 ? &notes.firstTrackMeters : nullptr))
+                return MidiReadStatus::tooManyNotes;
         }
 
         in.data += length;
         in.remaining -= length;
     }
 
-    return true;
+    return MidiReadStatus::ok;
 }
 } // namespace zlt

@@ -4,25 +4,26 @@
 #include <cstdint>
 #include <vector>
 
-// The events of a standard MIDI file that the import needs, read over the
-// file's bytes in one pass, without a juce::MidiFile and its heap object per
-// event. Every file that juce::MidiFile::readFrom reads (without matching
-// note-offs) reads the same: every event over the same bytes (running
-// status, truncated events, sysex and meta events alike), the events of a
-// moment in the same order. Its chunks are read as the file format says,
-// where JUCE refused: a chunk other than MTrk is skipped without being
-// counted as a track, and bytes after the last track are ignored. Plain
-// C++: no JUCE, no allocation beyond the lists.
+// The notes of a standard MIDI file, read over the file's bytes in one pass
+// and paired as they are read, so that what the reader keeps grows with the
+// notes, never with the events around them. Events are read as the file
+// format spells them: running status, system-exclusive packets (F0 and F7)
+// by their declared lengths, meta events by theirs; a chunk other than MTrk
+// is skipped without being counted as a track, and bytes after the last
+// track are ignored. Damaged events are read as JUCE's MIDI reader reads
+// them (a message cut short at the end of its chunk, a status byte where a
+// data byte belongs). Plain C++: no JUCE, no allocation beyond the lists.
 namespace zlt
 {
-/** One note-on or note-off of a track (status 0x8n or 0x9n, key below 128). */
-struct MidiNoteEvent
+/** One note of a track: a note-on (status 9n, velocity above 0, key below
+    128) with what ended it. */
+struct MidiNote
 {
-    double time = 0.0;          // file ticks from the start of the track
-    std::uint8_t channel = 0;   // 0 to 15
-    std::uint8_t key = 0;       // 0 to 127
-    std::uint8_t velocity = 0;  // the velocity byte as the file has it (up to 255 when a status byte stands there)
-    bool isOn = false;          // a note-on of a velocity above zero; else it ends a note
+    double start = 0.0;        // file ticks from the start of the track
+    double end = 0.0;          // after start: the note-off, the next note-on of its key, or the track's last event
+    std::uint8_t channel = 0;  // 0 to 15
+    std::uint8_t key = 0;      // 0 to 127
+    std::uint8_t velocity = 1; // 1 to 127 (a status byte where the velocity belongs reads as 127)
 };
 
 /** A time signature meta event (FF 58) with at least two data bytes. */
@@ -33,24 +34,28 @@ struct MidiTimeSignature
     int denominatorPower = 0; // the second: the denominator is 2 to this power
 };
 
-struct MidiTrackEvents
-{
-    std::vector<MidiNoteEvent> notes;
-    int numEvents = 0;    // every event, notes or not
-    double endTime = 0.0; // the time of the last event; 0 without events
-};
-
-struct MidiFileEvents
+struct MidiFileNotes
 {
     int fileType = 1;
-    int timeFormat = 0;                                // ticks per quarter when above zero, else frame based
-    std::vector<MidiTrackEvents> tracks;               // one per MTrk chunk, in file order
-    std::vector<MidiTimeSignature> firstTrackMeters;   // the first track's time signatures, in order
+    int timeFormat = 0;                              // ticks per quarter when above zero, else frame based
+    std::vector<std::vector<MidiNote>> tracks;       // one per MTrk chunk, in file order, each in the order its notes ended
+    std::vector<MidiTimeSignature> firstTrackMeters; // the first track's time signatures, in order
 };
 
-/** Reads the events of a standard MIDI file; false (events unspecified) for
-    no bytes, no header, a file type above 2, a type 0 file whose header does
-    not count exactly one track, or a chunk before the last track that is cut
-    short (its header or its bytes). */
-bool readMidiFileEvents (const void* data, size_t size, MidiFileEvents& events);
+enum class MidiReadStatus
+{
+    ok,
+    unreadable,  // no bytes, no header, a file type above 2, or a chunk before the last track cut short
+    tooManyNotes // more than the caller's bound of notes (the notes then unspecified)
+};
+
+/** Reads the notes of a standard MIDI file, holding at most maxNotes.
+
+    In each track the notes pair in event order, except that at one moment
+    every note-off (a note-on of velocity 0 among them) comes before every
+    note-on. A note-on ends the note of its channel and key still sounding;
+    a note-off ends it or is ignored; a note still sounding at the end of
+    its track ends at the track's last event, in the order of channel and
+    key. A note that ends where it starts is dropped. */
+MidiReadStatus readMidiFileNotes (const void* data, size_t size, size_t maxNotes, MidiFileNotes& notes);
 } // namespace zlt

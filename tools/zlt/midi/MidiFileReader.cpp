@@ -22,7 +22,6 @@ namespace
     constexpr int ticksPerQuarterWhenFrameBased = 960;
     constexpr int payloadTicksPerQuarter = 256;
     constexpr int channels = 16;
-    constexpr int notesPerChannel = 128;
 
     // A time-signature denominator is 2 to the power of its second byte; past
     // this power it is no number the grid can use.
@@ -33,13 +32,6 @@ namespace
         int barNumber = 0;
         double startTime = 0.0;                // file ticks
         std::optional<juce::int64> startTicks; // payload ticks, none beyond their range
-    };
-
-    struct Meter
-    {
-        double time = 0.0;
-        int numerator = 4;
-        int denominator = 4;
     };
 
     struct ReadNote
@@ -83,42 +75,33 @@ namespace
         return static_cast<juce::int64> (scaled);
     }
 
-    std::vector<Meter> readMeters (const std::vector<MidiTimeSignature>& signatures)
-    {
-        std::vector<Meter> meters { Meter {} };
-
-        for (const auto& signature : signatures)
-        {
-            // A denominator past this power is no number the grid can use.
-            if (signature.denominatorPower > maxDenominatorPower)
-                continue;
-
-            if (signature.numerator >= 1)
-                meters.push_back ({ signature.time, signature.numerator, 1 << signature.denominatorPower });
-        }
-
-        return meters;
-    }
-
     /** Bars from the start up to the one that holds the time `lastStart`
-        (the grid's last bar holds whatever lies beyond it). */
-    std::vector<BarInfo> buildBarGrid (const std::vector<Meter>& meters, double ticksPerQuarter, double lastStart)
+        (the grid's last bar holds whatever lies beyond it), in 4/4 until the
+        first usable time signature of the list. */
+    std::vector<BarInfo> buildBarGrid (const std::vector<MidiTimeSignature>& signatures, double ticksPerQuarter, double lastStart)
     {
         std::vector<BarInfo> bars;
-        size_t meterInForce = 0;
+        size_t nextSignature = 0;
+        int numerator = 4, denominator = 4;
         double start = 0.0;
 
         for (int number = 1; number <= MidiReadLimits::maxBars; ++number)
         {
-            // A time signature in the middle of a bar takes effect at the next.
-            while (meterInForce + 1 < meters.size() && meters[meterInForce + 1].time <= start)
-                ++meterInForce;
-
-            const auto& meter = meters[meterInForce];
-            const auto usable = meter.numerator >= 1 && meter.denominator >= 1;
+            // A time signature in the middle of a bar takes effect at the
+            // next. One of no beats, or whose denominator is past this power
+            // of two, is no meter the grid can use.
+            for (; nextSignature < signatures.size() && signatures[nextSignature].time <= start; ++nextSignature)
+            {
+                const auto& signature = signatures[nextSignature];
+                if (signature.numerator >= 1 && signature.denominatorPower <= maxDenominatorPower)
+                {
+                    numerator = signature.numerator;
+                    denominator = 1 << signature.denominatorPower;
+                }
+            }
 
             bars.push_back ({ number, start, toPayloadTicks (start, ticksPerQuarter) });
-            start += usable ? meter.numerator * ticksPerQuarter * 4.0 / meter.denominator : ticksPerQuarter * 4.0;
+            start += numerator * ticksPerQuarter * 4.0 / denominator;
 
             if (start > lastStart)
                 break;
@@ -147,22 +130,15 @@ namespace
         return &bars[hint];
     }
 
-    /** A note-on still waiting for its end; silent at velocity 0. */
-    struct Sounding
+    void appendNote (const MidiNote& note, const Grid& grid, NoteList& notes)
     {
-        double startTime = 0.0;
-        int velocity = 0;
-    };
-
-    void appendCompletedNote (const Sounding& note, int channel, int noteNumber, double endTime, const Grid& grid, NoteList& notes)
-    {
-        const auto* bar = barOf (grid.bars, note.startTime, grid.barHint);
+        const auto* bar = barOf (grid.bars, note.start, grid.barHint);
 
         if (bar == nullptr)
             return;
 
-        const auto start = toPayloadTicks (note.startTime, grid.ticksPerQuarter);
-        const auto end = toPayloadTicks (endTime, grid.ticksPerQuarter);
+        const auto start = toPayloadTicks (note.start, grid.ticksPerQuarter);
+        const auto end = toPayloadTicks (note.end, grid.ticksPerQuarter);
 
         if (! start || ! end || ! bar->startTicks)
             return;
@@ -178,53 +154,26 @@ namespace
         const auto position = juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), snappedStart - *bar->startTicks);
 
         notes.push_back ({ static_cast<int> (snappedStart),
-                           noteNumber,
+                           note.key,
                            static_cast<int> (snappedEnd - snappedStart),
                            note.velocity,
                            bar->barNumber - 1,
                            static_cast<int> (position),
                            1,
-                           channel });
+                           note.channel });
     }
 
-    /** Pairs each note-on with the next note-off (or note-on) of its channel
-        and key; notes still sounding end with the track, in the order of
-        channel and key. The notes in the order they end. */
-    NoteList pairNotes (const MidiTrackEvents& track, const Grid& grid)
+    /** A track's notes in payload ticks, in the order they ended; the
+        track's own list is let go once they are made. */
+    NoteList takeNotes (std::vector<MidiNote>& track, const Grid& grid)
     {
         NoteList notes;
-        notes.reserve (track.notes.size() / 2 + 1);
+        notes.reserve (track.size());
 
-        std::array<Sounding, channels * notesPerChannel> sounding {};
-        auto numSounding = 0;
+        for (const auto& note : track)
+            appendNote (note, grid, notes);
 
-        for (const auto& event : track.notes)
-        {
-            auto& slot = sounding[static_cast<size_t> (event.channel * notesPerChannel + event.key)];
-
-            if (slot.velocity > 0)
-            {
-                appendCompletedNote (slot, event.channel, event.key, event.time, grid, notes);
-                slot.velocity = 0;
-                --numSounding;
-            }
-
-            if (event.isOn)
-            {
-                slot = { event.time, juce::jlimit (1, 127, static_cast<int> (event.velocity)) };
-                ++numSounding;
-            }
-        }
-
-        for (size_t key = 0; numSounding > 0 && key < sounding.size(); ++key)
-        {
-            if (sounding[key].velocity > 0)
-            {
-                appendCompletedNote (sounding[key], static_cast<int> (key / notesPerChannel), static_cast<int> (key % notesPerChannel), track.endTime, grid, notes);
-                --numSounding;
-            }
-        }
-
+        std::vector<MidiNote>().swap (track);
         return notes;
     }
 
@@ -366,18 +315,26 @@ namespace
     /** The file's notes, staff by staff, in order and spread over voices. */
     lang::Outcome<std::vector<NoteList>> readStaves (const void* data, size_t size, const SnapSettings& snap)
     {
-        const auto fail = [] (const char* why) { return lang::Outcome<std::vector<NoteList>>::failure (lang::Diagnostic::of (why)); };
+        const auto fail = [] (const juce::String& why) { return lang::Outcome<std::vector<NoteList>>::failure (lang::Diagnostic::of (why)); };
         std::vector<NoteList> staves;
 
-        // The events as JUCE's reader reads them, without its matching of
-        // note-offs: it inserts a note-off before every repeated note-on, each
-        // insert moving the rest of the track, which is quadratic in a track of
-        // repeated notes. pairNotes makes the same pairs in one pass: a note-on
-        // still sounding ends where the next one of its key starts.
-        MidiFileEvents file;
+        // The reader pairs each track's notes in one pass, where JUCE's
+        // matching inserted a note-off before every repeated note-on, each
+        // insert moving the rest of the track: quadratic in a track of
+        // repeated notes. It keeps notes only, within their bound, so a file
+        // of many events costs no more than the notes it holds.
+        MidiFileNotes file;
+        const auto& maxNotes = MidiReadLimits::maxNotes;
 
-        if (! readMidiFileEvents (data, size, file))
-            return fail ("Could not read MIDI file.");
+        switch (readMidiFileNotes (data, size, static_cast<size_t> (maxNotes.value), file))
+        {
+            case MidiReadStatus::ok:
+                break;
+            case MidiReadStatus::unreadable:
+                return fail ("Could not read MIDI file.");
+            case MidiReadStatus::tooManyNotes:
+                return fail ("MIDI file " + maxNotes.errorText ("holds more than " + juce::String (maxNotes.value) + " notes") + ".");
+        }
 
         const auto division = file.timeFormat;
 
@@ -389,56 +346,50 @@ namespace
             return fail ("MIDI file contains no tracks.");
 
         // Notes are laid in bars by their start only: the grid needs to reach
-        // no further than the last note event of any track.
-        double lastNoteTime = 0.0;
+        // no further than the last start.
+        double lastNoteStart = 0.0;
 
         for (const auto& track : file.tracks)
-            if (! track.notes.empty())
-                lastNoteTime = juce::jmax (lastNoteTime, track.notes.back().time);
+            for (const auto& note : track)
+                lastNoteStart = juce::jmax (lastNoteStart, note.start);
 
-        grid.bars = buildBarGrid (readMeters (file.firstTrackMeters), grid.ticksPerQuarter, lastNoteTime + 0.001);
+        grid.bars = buildBarGrid (file.firstTrackMeters, grid.ticksPerQuarter, lastNoteStart + 0.001);
 
-        if (file.tracks.size() == 1 || file.fileType == 0)
+        // A file of one track, or of type 0 (one track of many channels,
+        // whatever number its header counts), gives a staff for each channel
+        // of each track, channel by channel; else each track is one staff of
+        // all its channels.
+        const auto byChannel = file.tracks.size() == 1 || file.fileType == 0;
+
+        for (auto& track : file.tracks)
         {
-            const MidiTrackEvents* withNotes = nullptr;
+            if (track.empty())
+                continue;
 
-            for (const auto& track : file.tracks)
-                if (withNotes == nullptr && ! track.notes.empty())
-                    withNotes = &track;
+            auto all = takeNotes (track, grid);
 
-            if (withNotes == nullptr)
-                return fail ("MIDI file contains no note data.");
-
-            // A staff for each channel, channel by channel.
-            const auto notes = pairNotes (*withNotes, grid);
-            std::array<NoteList, channels> lists;
-
-            for (const auto& note : notes)
-                lists[static_cast<size_t> (note.channel)].push_back (note);
-
-            for (auto& list : lists)
+            if (byChannel)
             {
-                if (list.empty())
-                    continue;
+                std::array<NoteList, channels> lists;
 
-                sortByStart (list);
-                staves.push_back (std::move (list));
+                for (const auto& note : all)
+                    lists[static_cast<size_t> (note.channel)].push_back (note);
+
+                NoteList().swap (all);
+
+                for (auto& list : lists)
+                {
+                    if (list.empty())
+                        continue;
+
+                    sortByStart (list);
+                    staves.push_back (std::move (list));
+                }
             }
-        }
-        else
-        {
-            for (const auto& track : file.tracks)
+            else if (! all.empty())
             {
-                if (track.notes.empty())
-                    continue;
-
-                // One staff of all channels: notes that start together go
-                // channel by channel, each channel's in the order they end.
-                auto all = pairNotes (track, grid);
-
-                if (all.empty())
-                    continue;
-
+                // Notes that start together go channel by channel, each
+                // channel's in the order they end.
                 sortByStart (all, [] (const ReadNote& a, const ReadNote& b) { return a.channel < b.channel; });
                 staves.push_back (std::move (all));
             }
@@ -456,7 +407,7 @@ namespace
 
 lang::Outcome<juce::var> parseMidiDataToScorePayload (const void* data, size_t size, const SnapSettings& snap)
 {
-    // The file's events are let go before the payload is built, so that its
+    // The file's notes are let go before the payload is built, so that its
     // objects take the memory they leave.
     const auto staves = readStaves (data, size, snap);
     if (! staves.ok())

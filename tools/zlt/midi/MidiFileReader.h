@@ -10,7 +10,8 @@
 // payload ticks (256 to a quarter note) from the start of the file, snapped
 // to the grid of a SnapSettings, laid on a bar grid made from the file's time
 // signatures and spread over four voices. The bytes are untrusted: every
-// count is bounded and every failure is a fixed sentence. Message thread.
+// count is bounded and every failure is a fixed sentence. Any thread: the
+// payload's objects are the caller's alone.
 namespace zlt
 {
 /** The reader's named limits. */
@@ -26,6 +27,12 @@ struct MidiReadLimits
     /** Bytes of a MIDI file read from disk; a larger one is refused by name.
         A whole orchestral score is well under a megabyte. */
     static constexpr lang::Limit<juce::int64> maxFileBytes { "maxMidiFileBytes", 64 * 1024 * 1024 };
+
+    /** Notes of a MIDI file, over all its tracks; a file that holds more is
+        refused by name. Each note of the payload is a JUCE object of some
+        250 bytes, which this keeps within about 0.15 GB, while a whole
+        orchestral score holds well under 100,000 notes. */
+    static constexpr lang::Limit<int> maxNotes { "maxMidiNotes", 500000 };
 };
 
 /** Reads the bytes of one file into an import payload {"staffList",

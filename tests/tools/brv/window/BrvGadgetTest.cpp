@@ -71,10 +71,11 @@ TEST_F (BrvWindow, FrameAndControlsStandWhereTheyBelong)
     EXPECT_EQ (gadget->getAddToLibraryButton().getY(), gadget->getBassNoteButton().getBottom() + 40);
     EXPECT_EQ (gadget->getLibraryWidget().getBounds(), juce::Rectangle<int> (r, a.getBottom() - 210, 140, 200));
 
-    // The card's own children: marks at y 48, spots centred on the crossings.
+    // The card's own children: marks at y 48, spots centred on their strings
+    // between the fret lines (the tenth fret's between 440 and 480).
     EXPECT_EQ (editor.getStringModeComp (4)->getBounds(), juce::Rectangle<int> (48, 48, 25, 25));
     EXPECT_EQ (editor.getStringModeComp (1)->getBounds(), juce::Rectangle<int> (168, 48, 25, 25));
-    EXPECT_EQ (editor.getSpot (1, 10)->getBounds(), juce::Rectangle<int> (165, 465, 30, 30));
+    EXPECT_EQ (editor.getSpot (1, 10)->getBounds(), juce::Rectangle<int> (165, 445, 30, 30));
     EXPECT_EQ (editor.getChordNameEditor().getBounds(), juce::Rectangle<int> (35, 10, 170, 40));
 
     int inserts = 0;

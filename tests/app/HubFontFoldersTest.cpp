@@ -1,0 +1,40 @@
+// The kit's hub painted while the user's font folders hold a FIFO named like
+// a font and links back into themselves: the first font the hub draws makes
+// JUCE walk those folders.
+
+#include "app/KitHubWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The hub never painted: a FIFO named x.ttf in ~/.local/share/fonts held the
+// message thread in open() (FT_New_Face, from JUCE's font scan, from the
+// hub's paint), and two links to "." made the scan walk 2^40 paths.
+TEST (HubFontFolders, TheHubPaintsWhateverTheUsersFontFoldersHold)
+{
+    // Before the first font of this program is made; the home is the test
+    // program's own.
+    const juce::File home (std::getenv ("HOME"));
+    for (const auto& folder : { home.getChildFile (".local/share/fonts"), home.getChildFile (".fonts") })
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_EQ (::mkfifo (folder.getChildFile ("x.ttf").getFullPathName().toRawUTF8(), 0600), 0);
+        for (const char* name : { "a", "b" })
+            ASSERT_EQ (::symlink (".", folder.getChildFile (name).getFullPathName().toRawUTF8()), 0);
+    }
+
+    KitHubWindow hub ([] {}, [] {}, [] {});
+    auto* content = hub.getContentComponent();
+    const auto picture = content->createComponentSnapshot (content->getLocalBounds());
+
+    // The title, light on the dark ground, is drawn in the kit's own face.
+    const auto title = KitHubWindow::computeLayout (content->getWidth(), content->getHeight(), {}).title;
+    int lit = 0;
+    for (int y = title.getY(); y < title.getBottom(); ++y)
+        for (int x = title.getX(); x < title.getRight(); ++x)
+            lit += picture.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT (lit, 100);
+}

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "tools/zlt/midi/MidiEventReader.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The notes of a MIDI file read another way than zlt::readMidiFileNotes
+// reads them, for any bytes, well formed or not: the chunks walked as the
+// format says, each track's messages read by JUCE's own parser
+// (juce::MidiMessage: running status, a message cut short at the end of its
+// chunk, meta events) but for system-exclusive packets, which JUCE reads up
+// to the next F7 or status byte and this takes by their declared lengths;
+// the note events of a moment sorted note-offs first, and paired through a
+// map. Shared by the reader's tests and the MIDI fuzz target.
+namespace zlttest
+{
+struct FormatTracks
+{
+    int fileType = 1;
+    int timeFormat = 0;
+    std::vector<std::pair<const std::uint8_t*, int>> tracks;
+};
+
+/** The file's header and the MTrk chunks that the format's rules read: the
+    first chunk after the header's length (or its three fields, when it
+    claims fewer), other chunks skipped and not counted, nothing read past
+    the last track the header counts. Nothing where those rules refuse the
+    file: no header, a file type above 2, a chunk before the last track cut
+    short. */
+inline std::optional<FormatTracks> tracksAsTheFormatReadsThem (const void* bytes, size_t size)
+{
+    const auto* data = static_cast<const std::uint8_t*> (bytes);
+    size_t at = 0;
+    const auto read32 = [&] (std::uint32_t& value)
+    {
+        if (size - at < 4)
+            return false;
+        value = (std::uint32_t (data[at]) << 24) | (std::uint32_t (data[at + 1]) << 16) | (std::uint32_t (data[at + 2]) << 8) | data[at + 3];
+        at += 4;
+        return true;
+    };
+    constexpr std::uint32_t mthd = 0x4d546864, mtrk = 0x4d54726b, riff = 0x52494646;
+
+    std::uint32_t id = 0, length = 0;
+    if (! read32 (id))
+        return std::nullopt;
+    if (id == riff)
+        for (int word = 0; word < 8; ++word)
+            if (! read32 (id) || id == mthd)
+                break;
+    if (id != mthd || ! read32 (length) || length > size - at || size - at < 6)
+        return std::nullopt;
+
+    FormatTracks file;
+    file.fileType = (data[at] << 8) | data[at + 1];
+    const auto wanted = static_cast<size_t> ((data[at + 2] << 8) | data[at + 3]);
+    file.timeFormat = static_cast<std::int16_t> ((data[at + 4] << 8) | data[at + 5]);
+    if (file.fileType > 2)
+        return std::nullopt;
+    at += std::max<size_t> (6, length);
+
+    while (file.tracks.size() < wanted && at < size)
+    {
+        if (! read32 (id) || ! read32 (length) || length > size - at)
+            return std::nullopt;
+        if (id == mtrk)
+            file.tracks.emplace_back (data + at, static_cast<int> (length));
+        at += length;
+    }
+    return file;
+}
+
+/** One track's notes, and its time signatures when asked for. */
+inline std::vector<zlt::MidiNote> notesOfTrack (const std::uint8_t* data, int size, std::vector<zlt::MidiTimeSignature>* meters)
+{
+    struct NoteEvent
+    {
+        double time;
+        int slot;
+        int velocity;
+        bool on;
+    };
+    std::vector<NoteEvent> events;
+    double time = 0.0, end = 0.0;
+    juce::uint8 runningStatus = 0;
+
+    while (size > 0)
+    {
+        const auto delay = juce::MidiMessage::readVariableLengthValue (data, size);
+        if (! delay.isValid())
+            break;
+        data += delay.bytesUsed;
+        size -= delay.bytesUsed;
+        time += delay.value;
+        if (size <= 0)
+            break;
+
+        int used = 0;
+        if (data[0] == 0xf0 || data[0] == 0xf7)
+        {
+            const auto length = juce::MidiMessage::readVariableLengthValue (data + 1, size - 1);
+            if (! length.isValid())
+                break;
+            used = static_cast<int> (std::min<juce::int64> (size, 1 + length.bytesUsed + juce::int64 { length.value }));
+        }
+        else
+        {
+            const juce::MidiMessage m (data, size, used, runningStatus, time);
+            if (used <= 0)
+                break;
+            const auto* raw = m.getRawData();
+            if ((raw[0] & 0xf0) != 0xf0)
+                runningStatus = raw[0];
+            if ((m.isNoteOn (true) || m.isNoteOff (true)) && m.getRawDataSize() >= 3 && m.getNoteNumber() < 128)
+                events.push_back ({ time, (m.getChannel() - 1) * 128 + m.getNoteNumber(), raw[2], m.isNoteOn (false) });
+            if (meters != nullptr && m.getRawDataSize() >= 2 && m.isTimeSignatureMetaEvent() && m.getMetaEventLength() >= 2)
+                meters->push_back ({ time, m.getMetaEventData()[0], m.getMetaEventData()[1] });
+        }
+        data += used;
+        size -= used;
+        end = time;
+    }
+
+    std::stable_sort (events.begin(), events.end(), [] (const NoteEvent& a, const NoteEvent& b)
+                      { return a.time < b.time || (a.time == b.time && ! a.on && b.on); });
+
+    std::vector<zlt::MidiNote> notes;
+    std::map<int, std::pair<double, int>> sounding; // slot: start, velocity
+    const auto finish = [&notes] (int slot, std::pair<double, int> note, double at)
+    {
+        if (at > note.first)
+            notes.push_back ({ note.first, at, static_cast<std::uint8_t> (slot / 128), static_cast<std::uint8_t> (slot % 128), static_cast<std::uint8_t> (note.second) });
+    };
+    for (const auto& e : events)
+    {
+        if (const auto found = sounding.find (e.slot); found != sounding.end())
+        {
+            finish (e.slot, found->second, e.time);
+            sounding.erase (found);
+        }
+        if (e.on)
+            sounding[e.slot] = { e.time, std::clamp (e.velocity, 1, 127) };
+    }
+    for (const auto& [slot, note] : sounding)
+        finish (slot, note, end);
+    return notes;
+}
+
+/** What zlt::readMidiFileNotes must give for any bytes (with no bound on
+    the notes); false where it must refuse them. */
+inline bool readNotesAsTheyShouldRead (const void* data, size_t size, zlt::MidiFileNotes& notes)
+{
+    const auto file = tracksAsTheFormatReadsThem (data, size);
+    if (! file.has_value())
+        return false;
+    notes = {};
+    notes.fileType = file->fileType;
+    notes.timeFormat = file->timeFormat;
+    for (const auto& [bytes, length] : file->tracks)
+        notes.tracks.push_back (notesOfTrack (bytes, length, notes.tracks.empty() ? &notes.firstTrackMeters : nullptr));
+    return true;
+}
+
+/** Where two readings differ, in words; empty when they agree. */
+inline std::string differenceBetween (const zlt::MidiFileNotes& a, const zlt::MidiFileNotes& b)
+{
+    if (a.fileType != b.fileType || a.timeFormat != b.timeFormat)
+        return "file type or time format";
+    if (a.tracks.size() != b.tracks.size())
+        return "number of tracks";
+    if (a.firstTrackMeters.size() != b.firstTrackMeters.size())
+        return "number of time signatures";
+
+    for (size_t i = 0; i < a.firstTrackMeters.size(); ++i)
+    {
+        const auto& x = a.firstTrackMeters[i];
+        const auto& y = b.firstTrackMeters[i];
+        if (x.time != y.time || x.numerator != y.numerator || x.denominatorPower != y.denominatorPower)
+            return "time signature " + std::to_string (i);
+    }
+
+    for (size_t t = 0; t < a.tracks.size(); ++t)
+    {
+        const auto& x = a.tracks[t];
+        const auto& y = b.tracks[t];
+        if (x.size() != y.size())
+            return "track " + std::to_string (t) + ": " + std::to_string (x.size()) + " notes against " + std::to_string (y.size());
+
+        for (size_t n = 0; n < x.size(); ++n)
+        {
+            const auto& p = x[n];
+            const auto& q = y[n];
+            if (p.start != q.start || p.end != q.end || p.channel != q.channel || p.key != q.key || p.velocity != q.velocity)
+                return "track " + std::to_string (t) + ", note " + std::to_string (n);
+        }
+    }
+
+    return {};
+}
+} // namespace zlttest

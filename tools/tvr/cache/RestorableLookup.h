@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tools/tvr/cache/RestorableStore.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tvr
+{
+/** The rows to put back for any number of keys, each found as
+    RestorableStore::resolveKnownLineToRestore finds it (the store, the
+    older stores, the tool's backups newest first, then the older tools'
+    backups), with every store and every backup read at most once however
+    many keys are asked for: a listing or a plan makes one and asks it for
+    each of its keys. What it has not needed it does not read. One thread at
+    a time. */
+class RestorableLookup
+{
+public:
+    /** baseName: "vst_x64" or "au_x64", the backups searched and the row
+        form they are read with. */
+    RestorableLookup (juce::File storeFile, juce::File backupsDir, juce::String baseName, juce::File legacyBackupsDir);
+
+    std::optional<RestorableStore::Entry> find (const juce::String& key);
+
+    /** The rows the store holds, each with its key, in the store's order. */
+    const std::vector<std::pair<juce::String, RestorableStore::Entry>>& storedRows();
+
+    /** The newest backup's row of the key among the folder's backups alone. */
+    std::optional<RestorableStore::Entry> findInBackups (const juce::File& folder, const juce::String& key);
+
+private:
+    /** One store file's rows, read at the first need. */
+    struct Store
+    {
+        juce::File file;
+        bool read = false;
+        std::vector<std::pair<juce::String, RestorableStore::Entry>> rows;
+        std::unordered_map<juce::String, size_t> byKey;
+    };
+
+    /** One folder's backups of baseName, listed and ordered at the first
+        need and read newest first, each only when no newer one held the key
+        asked for: `rows` holds the newest row of every key read so far. */
+    struct Backups
+    {
+        juce::File folder;
+        bool listed = false;
+        juce::Array<juce::File> files;
+        int read = 0;
+        std::unordered_map<juce::String, RestorableStore::Entry> rows;
+    };
+
+    static Store& load (Store& store);
+    std::optional<RestorableStore::Entry> findIn (Store& store, const juce::String& key);
+    std::optional<RestorableStore::Entry> findIn (Backups& backups, const juce::String& key);
+    Backups& backupsOf (const juce::File& folder);
+
+    juce::String baseName;
+    juce::File backupsDir;
+    Store store;
+    std::vector<Store> olderStores; // in the order they are asked
+    std::vector<juce::File> olderFolders; // whose backups are searched after the tool's own
+    std::map<juce::String, Backups> backups; // by folder
+};
+} // namespace tvr
