@@ -52,13 +52,14 @@ TEST (OmvPdfReadCost, OpenStringsHexStringsAndCommentsCostWhatAPlainFileDoes)
     {
         const char* what;
         const char* body; // no line break, so that nothing but the object's end closes it
+        const char* late; // a late object's value, ended by the next header; null: no object
     };
     const Case cases[] = {
-        { "literal strings", "(0123456789abcdef " },
-        { "nested literal strings", "((((0123456789abcdef " },
-        { "hexadecimal strings", "<0123456789abcdef " },
-        { "comments", "%0123456789abcdef " },
-        { "arrays of open strings", "[(0123456789abcdef " },
+        { "literal strings", "(0123456789abcdef ", "(0123456789abcdef " },
+        { "nested literal strings", "((((0123456789abcdef ", "((((0123456789abcdef " },
+        { "hexadecimal strings", "<0123456789abcdef ", "<0123456789abcdef " },
+        { "comments", "%0123456789abcdef ", nullptr },
+        { "arrays of open strings", "[(0123456789abcdef ", nullptr },
     };
     for (const auto& c : cases)
     {
@@ -68,14 +69,32 @@ TEST (OmvPdfReadCost, OpenStringsHexStringsAndCommentsCostWhatAPlainFileDoes)
         EXPECT_EQ (doc->getPages().size(), 1u);
         const auto ratio = static_cast<double> (doc->getBytesParsed()) / static_cast<double> (plain->getBytesParsed());
         EXPECT_LE (ratio, 2.0) << doc->getBytesParsed() << " bytes read for a file of " << doc->getData().size();
-    }
 
-    // A string left open ends where the next object begins.
-    const auto strings = load (withoutTables (objectsOf (2, "(open ")));
-    ASSERT_NE (strings, nullptr);
-    ASSERT_NE (strings->getObject (10), nullptr);
-    EXPECT_EQ (strings->getObject (10)->value().text, "(open ");
-    EXPECT_EQ (strings->getObject (11)->value().text, "(open \ntrailer\n<</Root 1 0 R>>\n%%EOF\n");
+        const auto* late = doc->getObject (10 + count - 2);
+        if (c.late == nullptr)
+        {
+            EXPECT_EQ (late, nullptr);
+        }
+        else
+        {
+            ASSERT_NE (late, nullptr);
+            EXPECT_EQ (late->value().text, c.late);
+        }
+    }
+}
+
+// A header the scan finds inside an object's string does not cut the object:
+// the few objects that meet one are read again past it.
+TEST (OmvPdfReadCost, AHeaderInsideAStringDoesNotCutItsObject)
+{
+    const auto doc = load ("%PDF-1.4\n1 0 obj\n<</Type /Catalog /Pages 2 0 R /Note (see 7 0 obj here)>>\nendobj\n"
+                           "2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n"
+                           "3 0 obj\n<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100]>>\nendobj\n"
+                           "4 0 obj (a (7 0 obj) b 8 0 obj c) endobj\ntrailer\n<</Root 1 0 R>>\n%%EOF\n");
+    ASSERT_NE (doc, nullptr);
+    EXPECT_EQ (doc->getPages().size(), 1u);
+    ASSERT_NE (doc->getObject (4), nullptr);
+    EXPECT_EQ (doc->getObject (4)->value().text, "(a (7 0 obj) b 8 0 obj c)");
 }
 
 // Each section of a Prev chain read its trailer whole, and a trailer may open

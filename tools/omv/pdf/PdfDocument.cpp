@@ -451,15 +451,37 @@ size_t PdfDocument::objectEnd (size_t offset) const
 
 bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const
 {
+    // An object is read no further than the next object's header: a string,
+    // hexadecimal string or comment it leaves open ends there, rather than
+    // taking in every object after it (a file of such objects read once per
+    // object, the whole rest of the file). A header the scan found may stand
+    // inside one of the object's own strings, though, so a read that runs up
+    // to its end is read again as far as the header after, and so on, while
+    // what is read again stays within a quarter of the file's size (64 KiB
+    // for a small file) over the whole load: a file of open objects spends
+    // that at once and is read in proportion to its size all the same.
+    auto end = objectEnd (offset);
+    for (;;)
+    {
+        bool cut = false;
+        const bool parsed = parseObjectWithin (offset, end, expectedNum, out, cut);
+        if (! cut || end >= data.size())
+            return parsed;
+        const auto further = objectEnd (end);
+        const auto again = static_cast<std::uint64_t> (further - offset);
+        if (bytesReadAgain + again > std::max<std::uint64_t> (data.size() / 4, std::uint64_t (64) << 10))
+            return parsed;
+        bytesReadAgain += again;
+        end = further;
+    }
+}
+
+bool PdfDocument::parseObjectWithin (size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut) const
+{
+    CountedParser read (data, end, offset, bytesParsed);
+    auto& parser = read.parser;
     try
     {
-        // An object is read no further than the next object's header: a
-        // string, hexadecimal string or comment it leaves open ends there,
-        // rather than taking in every object after it (a file of such
-        // objects read once per object, the whole rest of the file).
-        const auto objectEndsAt = objectEnd (offset);
-        CountedParser read (data, objectEndsAt, offset, bytesParsed);
-        auto& parser = read.parser;
         long long number = 0, generation = 0;
         if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
             return false;
@@ -473,8 +495,9 @@ bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out)
         // are kept (PdfObject::value).
         out.source = &data;
         out.valueStart = parser.pos;
-        out.valueEnd = objectEndsAt;
+        out.valueEnd = end;
         const auto value = parser.readValue (0);
+        cut = parser.pos >= end;
         out.role = roleOf (value);
         out.hasStream = false;
 
@@ -505,17 +528,19 @@ bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out)
             const auto endKeyword = findEndstream (start);
             if (endKeyword == std::string_view::npos)
                 return false;
-            size_t end = endKeyword;
-            if (end > start && data[end - 1] == '\n')
-                --end;
-            if (end > start && data[end - 1] == '\r')
-                --end;
-            out.streamLength = static_cast<std::int64_t> (end - start);
+            size_t streamEnd = endKeyword;
+            if (streamEnd > start && data[streamEnd - 1] == '\n')
+                --streamEnd;
+            if (streamEnd > start && data[streamEnd - 1] == '\r')
+                --streamEnd;
+            out.streamLength = static_cast<std::int64_t> (streamEnd - start);
         }
         return true;
     }
     catch (const PdfError&)
     {
+        // A value that fails where its bytes end may only have been cut.
+        cut = parser.pos >= end;
         return false;
     }
 }

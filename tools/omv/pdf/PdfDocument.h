@@ -144,8 +144,10 @@ public:
         another already read counting them again: the measure of the load's
         work. Each object is read within its own bytes, from its header to
         the next object's (a string, hexadecimal string or comment left
-        open ends there), so this stays within a small multiple of the
-        file's size however the file is broken. */
+        open ends there; one cut there is read again past it while the
+        bytes read again stay within a quarter of the file's size), so this
+        stays within a small multiple of the file's size however the file
+        is broken. */
     std::uint64_t getBytesParsed() const { return bytesParsed; }
 
     /** The shared null value returned for anything that cannot be found. */
@@ -175,6 +177,9 @@ private:
         start, else the end of the file. */
     size_t objectEnd (size_t offset) const;
     bool parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const;
+    /** parseObjectAt's read within the bytes before `end`; `cut` tells
+        whether the read ran up to `end`, which may have cut it short. */
+    bool parseObjectWithin (size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut) const;
     void scanObjects();
     long long resolveLength (const PdfValue& v) const;
     /** The offset of the first "endstream" at or after `from`, else npos. */
@@ -204,5 +209,9 @@ private:
     // that many streams naming one object that does not parse read it once.
     mutable std::unordered_map<std::int32_t, long long> lengthsRead;
     mutable std::uint64_t bytesParsed = 0;
+    // The bytes of objects read again past a header that cut them: no more
+    // than a quarter of the file's size (64 KiB for a small one) over the
+    // whole load.
+    mutable std::uint64_t bytesReadAgain = 0;
 };
 } // namespace omv::pdf
