@@ -47,12 +47,14 @@ void tembrelReplies (const std::uint8_t* data, size_t size)
     // "fetch": the passage, then the walking line of its top staff and the
     // "write" argument, as the tool does.
     tb::Score score;
-    tb::ScoreLoader (score).load (hostReplyOf (data, size));
+    if (! tb::ScoreLoader (score).load (hostReplyOf (data, size)).ok())
+        return;
     const auto staves = score.getTree().getChildWithName (tb::ids::STAFF_LIST);
     if (staves.getNumChildren() == 0)
         return;
     tb::TbLine line { tb::TbState (juce::ValueTree ("TB_STATE")) };
-    line.generate (score, tb::Staff (staves.getChild (0)));
+    if (! line.generate (score, tb::Staff (staves.getChild (0))).ok())
+        return;
     tb::TbActionWrite::buildArgFromScore (score);
 }
 

@@ -49,8 +49,10 @@ void Tembrel::fetchAndWrite()
 {
     fetchAction.setOnResponse ([this] (juce::var reply)
                                {
-        ScoreLoader (score).load (reply);
-        write (reply); });
+        if (const auto loaded = ScoreLoader (score).load (reply); ! loaded.ok())
+            alert ("The passage cannot be read: " + loaded.errorText());
+        else
+            write (reply); });
     sendAction (fetchAction, false);
 }
 
@@ -59,14 +61,23 @@ void Tembrel::write (juce::var)
     const auto staffList = score.getTree().getChildWithName (ids::STAFF_LIST);
     if (staffList.getNumChildren() == 0)
     {
-        if (const auto& presenter = getServices().presenter)
-            gfx::alert (*presenter, "Please select at least one staff", getWindow());
+        alert ("Please select at least one staff");
         return;
     }
 
     // Only the top staff is generated and written; the others were read only.
-    line->generate (score, Staff (staffList.getChild (0)));
+    if (const auto made = line->generate (score, Staff (staffList.getChild (0))); ! made.ok())
+    {
+        alert ("The walking line cannot be made: " + made.errorText());
+        return;
+    }
     writeAction.buildAndSetArgFromScore (score);
     sendAction (writeAction, false);
+}
+
+void Tembrel::alert (const juce::String& message)
+{
+    if (const auto& presenter = getServices().presenter)
+        gfx::alert (*presenter, message, getWindow());
 }
 } // namespace tb

@@ -38,7 +38,8 @@ public:
     /** Builds the window unless it is open, at the saved place or centred. */
     void showGadget();
     /** Generates the top staff of the loaded passage and sends "write"; with
-        no staff, alerts instead. The reply is not read: the model holds it. */
+        no staff, or a line past its limit, alerts instead. The reply is not
+        read: the model holds it. */
     void write (juce::var reply);
 
     TbGadget* getGadget() const { return getWindow(); }
@@ -48,6 +49,7 @@ public:
 
 private:
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+    void alert (const juce::String& message);
 
     Score score;
     int lowPitch = 0, highPitch = 0;

@@ -7,6 +7,13 @@
 // damaged file is quadratic too, some four minutes at the larger size).
 // Yardstick: the load stays within a small multiple of qpdf's check at both
 // sizes, so it grows in proportion to the file.
+//
+// Then objects that each leave a literal string, a hexadecimal string or a
+// comment open, with no line break (the shape of a 1.3 MB file of 80,000
+// such objects that took 41 s: each ran on to the end of the file), at
+// 20,000, 40,000 and 80,000 objects, beside the floor of the same reader
+// loading the same objects closed, as a process each. Yardstick: within
+// twice the floor at every size.
 
 #include "tests/bench/BenchFloors.h"
 #include "tests/bench/BenchProcess.h"
@@ -60,6 +67,22 @@ std::string wellFormedTwin (int count)
     return pdf;
 }
 
+// One page, then `count` objects from number 10, each opening one of a
+// literal string, a hexadecimal string and a comment in turn, all on one
+// line; or, `closed`, the same objects each closed and ended. No
+// cross-reference table: the reader finds every object by scanning.
+std::string openObjects (int count, bool closed)
+{
+    const char* open[] = { "(0123456789abcdef ", "<0123456789abcdef ", "%0123456789abcdef " };
+    const char* shut[] = { "(0123456789abcdef) endobj\n", "<0123456789abcdef> endobj\n", "%0123456789abcdef\nnull endobj\n" };
+    std::string pdf = "%PDF-1.4\n1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n"
+                      "2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n"
+                      "3 0 obj\n<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100]>>\nendobj\n";
+    for (int i = 0; i < count; ++i)
+        pdf += std::to_string (10 + i) + " 0 obj " + (closed ? shut : open)[i % 3];
+    return pdf + "\ntrailer\n<</Root 1 0 R>>\n%%EOF\n";
+}
+
 /** Times `program FILE` over a file of `text`, written beside the
     benchmark for the run and removed after it. */
 void timeProcessOver (benchmark::State& state, const std::string& program, const std::vector<std::string>& options, const std::string& text)
@@ -91,6 +114,22 @@ void QpdfCheck (benchmark::State& state)
     timeProcessOver (state, "qpdf", { "--check" }, wellFormedTwin (static_cast<int> (state.range (0))));
 }
 BENCHMARK (QpdfCheck)->Arg (6000)->Arg (60000)->Unit (benchmark::kMillisecond);
+
+void LoadOpenObjects (benchmark::State& state)
+{
+    timeProcessOver (state, QV_OMV_PDF, { "info" }, openObjects (static_cast<int> (state.range (0)), false));
+}
+BENCHMARK (LoadOpenObjects)->Arg (20000)->Arg (40000)->Arg (80000)->Unit (benchmark::kMillisecond);
+
+void LoadClosedObjects (benchmark::State& state)
+{
+    timeProcessOver (state, QV_OMV_PDF, { "info" }, openObjects (static_cast<int> (state.range (0)), true));
+}
+BENCHMARK (LoadClosedObjects)->Arg (20000)->Arg (40000)->Arg (80000)->Unit (benchmark::kMillisecond);
+
+const bool openFloors = qvbench::floorOf ("LoadOpenObjects/20000", "LoadClosedObjects/20000")
+                        && qvbench::floorOf ("LoadOpenObjects/40000", "LoadClosedObjects/40000")
+                        && qvbench::floorOf ("LoadOpenObjects/80000", "LoadClosedObjects/80000");
 
 const bool floors = qvbench::floorOf ("LoadStreamsWithoutEnd/6000", "QpdfCheck/6000")
                     && qvbench::floorOf ("LoadStreamsWithoutEnd/60000", "QpdfCheck/60000");

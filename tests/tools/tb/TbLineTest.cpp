@@ -80,7 +80,7 @@ struct Passage
         reply->setProperty ("staffList", juce::Array<juce::var> { juce::var (staffObject) });
 
         ScoreLoader loader (score);
-        EXPECT_TRUE (loader.load (juce::var (reply)));
+        EXPECT_TRUE (loader.load (juce::var (reply)).valueOr (false));
         staff = Staff (score.getStaffList().getChild (0));
     }
 

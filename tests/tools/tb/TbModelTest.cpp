@@ -164,7 +164,7 @@ TEST (TbScoreLoader, ReadsTheFetchReply)
             {"barNumber": 13, "chordList": [ {"name": "F", "pos": 0} ]}
         ]} ]
     })");
-    ASSERT_TRUE (loader.load (reply));
+    ASSERT_TRUE (loader.load (reply).valueOr (false));
 
     EXPECT_EQ (score.findLastBarNumber(), 13);
     EXPECT_EQ (score.findBarList().getNumChildren(), 2);
@@ -183,7 +183,7 @@ TEST (TbScoreLoader, ReadsTheFetchReply)
     EXPECT_FALSE (chords[1].getTree().hasProperty (ids::pitchList));
     EXPECT_EQ (chords[1].getTree().getProperty (ids::diatonicRoot).toString(), "0");
 
-    EXPECT_FALSE (loader.load (false));
-    EXPECT_FALSE (loader.load (juce::JSON::parse ("[{}]"))); // an array is no reply, though JUCE's var calls it an object
+    EXPECT_FALSE (loader.load (false).valueOr (true));
+    EXPECT_FALSE (loader.load (juce::JSON::parse ("[{}]")).valueOr (true)); // an array is no reply, though JUCE's var calls it an object
     EXPECT_EQ (score.getTree().getNumChildren(), 0);
 }

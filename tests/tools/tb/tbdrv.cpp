@@ -6,6 +6,8 @@
 //   tbdrv write <fetch-reply.json> [--weights <closest>,<fifth>,<octave>]
 //       the argument of "write" the tool sends for that reply: the top staff's
 //       line; with no staff, the tool's alert on stderr and exit 1.
+//   Either refuses a reply or a line past the tool's limits with exit 1 and
+//   the refusal, which names the limit, on stderr.
 
 #include "tools/tb/TbActions.h"
 #include "tools/tb/line/TbLine.h"
@@ -75,8 +77,9 @@ int line (const juce::StringArray& args)
         return failed;
 
     tb::Score score;
-    tb::ScoreLoader loader (score);
-    const bool loaded = loader.load (reply);
+    const auto loaded = tb::ScoreLoader (score).load (reply);
+    if (! loaded.ok())
+        return fail (loaded.errorText());
 
     juce::Array<juce::var> staves;
     for (const auto& staffTree : score.getStaffList())
@@ -84,7 +87,8 @@ int line (const juce::StringArray& args)
         tb::Staff staff (staffTree);
         tb::TbLine generator { tb::TbState (state) };
         generator.setPitchRange (28, 55);
-        generator.generate (score, staff);
+        if (const auto made = generator.generate (score, staff); ! made.ok())
+            return fail (made.errorText());
 
         juce::Array<juce::var> notes;
         for (const auto& bar : staff.findStaffBarList())
@@ -97,7 +101,7 @@ int line (const juce::StringArray& args)
     }
 
     auto* out = new juce::DynamicObject();
-    out->setProperty ("loaded", loaded);
+    out->setProperty ("loaded", loaded.get());
     out->setProperty ("staves", staves);
     qvdrv::printJson (juce::var (out));
     return 0;
@@ -110,7 +114,8 @@ int write (const juce::StringArray& args)
         return failed;
 
     tb::Score score;
-    tb::ScoreLoader (score).load (reply);
+    if (const auto loaded = tb::ScoreLoader (score).load (reply); ! loaded.ok())
+        return fail (loaded.errorText());
     const auto staves = score.getTree().getChildWithName (tb::ids::STAFF_LIST);
     if (staves.getNumChildren() == 0)
     {
@@ -119,7 +124,8 @@ int write (const juce::StringArray& args)
     }
     tb::TbLine generator { tb::TbState (state) };
     generator.setPitchRange (28, 55);
-    generator.generate (score, tb::Staff (staves.getChild (0)));
+    if (const auto made = generator.generate (score, tb::Staff (staves.getChild (0))); ! made.ok())
+        return fail (made.errorText());
     qvdrv::printJson (tb::TbActionWrite::buildArgFromScore (score));
     return 0;
 }

@@ -53,11 +53,31 @@ namespace
         diagnostic.object = juce::String (object);
         return diagnostic;
     }
+
+    // A parser whose bytes passed over are added to the load's count when
+    // the read ends, by its result or by a PdfError.
+    class CountedParser
+    {
+    public:
+        CountedParser (const std::string& data, size_t end, size_t from, std::uint64_t& total)
+            : parser { data.data(), end, from }, start (from), count (total)
+        {
+        }
+        ~CountedParser() { count += parser.pos > start ? parser.pos - start : 0; }
+        CountedParser (const CountedParser&) = delete;
+        CountedParser& operator= (const CountedParser&) = delete;
+
+        PdfParser parser;
+
+    private:
+        size_t start;
+        std::uint64_t& count;
+    };
 } // namespace
 
 PdfObject::PdfObject (PdfObject&& other) noexcept
     : ref (other.ref), offset (other.offset), hasStream (other.hasStream), streamStart (other.streamStart), streamLength (other.streamLength),
-      source (other.source), valueStart (other.valueStart), role (other.role), held (other.held.exchange (nullptr))
+      source (other.source), valueStart (other.valueStart), valueEnd (other.valueEnd), role (other.role), held (other.held.exchange (nullptr))
 {
 }
 
@@ -72,6 +92,7 @@ PdfObject& PdfObject::operator= (PdfObject&& other) noexcept
         streamLength = other.streamLength;
         source = other.source;
         valueStart = other.valueStart;
+        valueEnd = other.valueEnd;
         role = other.role;
         delete held.exchange (other.held.exchange (nullptr));
     }
@@ -92,7 +113,7 @@ const PdfValue& PdfObject::value() const
     auto fresh = std::make_unique<PdfValue>();
     try
     {
-        PdfParser parser { source->data(), source->size(), static_cast<size_t> (valueStart) };
+        PdfParser parser { source->data(), static_cast<size_t> (valueEnd), static_cast<size_t> (valueStart) };
         *fresh = parser.readValue (0);
     }
     catch (const PdfError&)
@@ -159,8 +180,8 @@ void PdfDocument::parse()
     long long offset = -1;
     if (keyword != std::string_view::npos)
     {
-        PdfParser parser { data.data(), data.size(), keyword + 9 };
-        if (parser.readUnsigned (offset))
+        CountedParser read (data, data.size(), keyword + 9, bytesParsed);
+        if (read.parser.readUnsigned (offset))
             startxref = offset;
         else
             offset = -1;
@@ -237,6 +258,13 @@ void PdfDocument::parse()
     for (const auto& [num, entry] : table)
         if (entry.inUse && entry.offset != 0)
             offsets[num] = entry.offset + headerOffset;
+    // An object listed ends where the next object listed begins: in a file
+    // that matches its tables no object's bytes run into another's.
+    for (const auto& [num, at] : offsets)
+        if (at < data.size())
+            objectStarts.push_back (static_cast<size_t> (at));
+    std::sort (objectStarts.begin(), objectStarts.end());
+    objectStarts.erase (std::unique (objectStarts.begin(), objectStarts.end()), objectStarts.end());
     for (const auto& [num, at] : offsets)
     {
         PdfObject object;
@@ -303,7 +331,8 @@ bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& tabl
     if (offset >= bytes.size() || (bytes.substr (offset, 4) != "xref" && ! isDigit (static_cast<unsigned char> (bytes[offset]))))
         return false;
 
-    PdfParser parser { data.data(), data.size(), offset };
+    CountedParser read (data, data.size(), offset, bytesParsed);
+    auto& parser = read.parser;
     if (! parser.acceptKeyword ("xref"))
     {
         // An object there is a cross-reference stream only when it says so;
@@ -356,7 +385,13 @@ bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& tabl
         return false;
     try
     {
-        sectionTrailer = parser.readValue (0);
+        // As a scan reads each trailer (scanTrailers), no further than the
+        // next one: a chain of sections whose trailers each open a string
+        // closed at the end of the file would read the file once a section.
+        const auto& keywords = trailerKeywords();
+        const auto next = std::upper_bound (keywords.begin(), keywords.end(), parser.pos - 7);
+        CountedParser trailerRead (data, next == keywords.end() ? data.size() : *next, parser.pos, bytesParsed);
+        sectionTrailer = trailerRead.parser.readValue (0);
     }
     catch (const PdfError&)
     {
@@ -370,19 +405,15 @@ PdfDocument::TrailerScan PdfDocument::scanTrailers() const
     // Each "trailer" is read no further than the next one: a dictionary that
     // does not end there is broken, and reading on would make a file of
     // many unfinished trailers quadratic. So the whole scan is one pass.
-    const std::string_view bytes (data);
-    std::vector<size_t> keywords;
-    for (auto at = bytes.find ("trailer"); at != std::string_view::npos; at = bytes.find ("trailer", at + 7))
-        keywords.push_back (at);
-
+    const auto& keywords = trailerKeywords();
     TrailerScan scan;
     for (size_t i = keywords.size(); i-- > 0;)
     {
-        const size_t end = i + 1 < keywords.size() ? keywords[i + 1] : bytes.size();
+        const size_t end = i + 1 < keywords.size() ? keywords[i + 1] : data.size();
         try
         {
-            PdfParser parser { data.data(), end, keywords[i] + 7 };
-            auto value = parser.readValue (0);
+            CountedParser read (data, end, keywords[i] + 7, bytesParsed);
+            auto value = read.parser.readValue (0);
             if (value.kind != PdfValue::Dict)
                 continue;
             scan.encrypted = scan.encrypted || value.get ("Encrypt") != nullptr;
@@ -400,11 +431,57 @@ PdfDocument::TrailerScan PdfDocument::scanTrailers() const
     return scan;
 }
 
+const std::vector<size_t>& PdfDocument::trailerKeywords() const
+{
+    if (! trailersScanned)
+    {
+        trailersScanned = true;
+        const std::string_view bytes (data);
+        for (auto at = bytes.find ("trailer"); at != std::string_view::npos; at = bytes.find ("trailer", at + 7))
+            trailerOffsets.push_back (at);
+    }
+    return trailerOffsets;
+}
+
+size_t PdfDocument::objectEnd (size_t offset) const
+{
+    const auto next = std::upper_bound (objectStarts.begin(), objectStarts.end(), offset);
+    return next == objectStarts.end() ? data.size() : *next;
+}
+
 bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const
 {
+    // An object is read no further than the next object's header: a string,
+    // hexadecimal string or comment it leaves open ends there, rather than
+    // taking in every object after it (a file of such objects read once per
+    // object, the whole rest of the file). A header the scan found may stand
+    // inside one of the object's own strings, though, so a read that runs up
+    // to its end is read again as far as the header after, and so on, while
+    // what is read again stays within a quarter of the file's size (64 KiB
+    // for a small file) over the whole load: a file of open objects spends
+    // that at once and is read in proportion to its size all the same.
+    auto end = objectEnd (offset);
+    for (;;)
+    {
+        bool cut = false;
+        const bool parsed = parseObjectWithin (offset, end, expectedNum, out, cut);
+        if (! cut || end >= data.size())
+            return parsed;
+        const auto further = objectEnd (end);
+        const auto again = static_cast<std::uint64_t> (further - offset);
+        if (bytesReadAgain + again > std::max<std::uint64_t> (data.size() / 4, std::uint64_t (64) << 10))
+            return parsed;
+        bytesReadAgain += again;
+        end = further;
+    }
+}
+
+bool PdfDocument::parseObjectWithin (size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut) const
+{
+    CountedParser read (data, end, offset, bytesParsed);
+    auto& parser = read.parser;
     try
     {
-        PdfParser parser { data.data(), data.size(), offset };
         long long number = 0, generation = 0;
         if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
             return false;
@@ -418,7 +495,9 @@ bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out)
         // are kept (PdfObject::value).
         out.source = &data;
         out.valueStart = parser.pos;
+        out.valueEnd = end;
         const auto value = parser.readValue (0);
+        cut = parser.pos >= end;
         out.role = roleOf (value);
         out.hasStream = false;
 
@@ -449,17 +528,19 @@ bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out)
             const auto endKeyword = findEndstream (start);
             if (endKeyword == std::string_view::npos)
                 return false;
-            size_t end = endKeyword;
-            if (end > start && data[end - 1] == '\n')
-                --end;
-            if (end > start && data[end - 1] == '\r')
-                --end;
-            out.streamLength = static_cast<std::int64_t> (end - start);
+            size_t streamEnd = endKeyword;
+            if (streamEnd > start && data[streamEnd - 1] == '\n')
+                --streamEnd;
+            if (streamEnd > start && data[streamEnd - 1] == '\r')
+                --streamEnd;
+            out.streamLength = static_cast<std::int64_t> (streamEnd - start);
         }
         return true;
     }
     catch (const PdfError&)
     {
+        // A value that fails where its bytes end may only have been cut.
+        cut = parser.pos >= end;
         return false;
     }
 }
@@ -494,16 +575,24 @@ long long PdfDocument::resolveLength (const PdfValue& v) const
     const auto at = offsets.find (v.ref.num);
     if (at == offsets.end() || at->second >= data.size())
         return -1;
+    // Many streams may name one Length object that has not been, or cannot
+    // be, parsed: it is read once.
+    const auto [known, added] = lengthsRead.try_emplace (v.ref.num, -1);
+    if (! added)
+        return known->second;
     try
     {
         // Read the header and value only: a Length never has a stream, and
         // following one here could recurse through another Length.
-        PdfParser parser { data.data(), data.size(), static_cast<size_t> (at->second) };
+        const auto from = static_cast<size_t> (at->second);
+        CountedParser read (data, objectEnd (from), from, bytesParsed);
+        auto& parser = read.parser;
         long long number = 0, generation = 0;
         if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
             return -1;
         const auto value = parser.readValue (0);
-        return value.kind == PdfValue::Number ? truncateToInt64 (value.number) : -1;
+        known->second = value.kind == PdfValue::Number ? truncateToInt64 (value.number) : -1;
+        return known->second;
     }
     catch (const PdfError&)
     {
@@ -516,6 +605,8 @@ void PdfDocument::scanObjects()
     hasXref = false;
     const std::string_view bytes (data);
     std::map<int, size_t> found;
+    objectStarts.clear();
+    lengthsRead.clear();
 
     for (auto at = bytes.find ("obj"); at != std::string_view::npos; at = bytes.find ("obj", at + 3))
     {
@@ -550,6 +641,9 @@ void PdfDocument::scanObjects()
         for (size_t d = i; d < numberEnd; ++d)
             number = number * 10 + (bytes[d] - '0');
         found[number] = i;
+        // Every header bounds the object before it, a copy later replaced
+        // included: found searching forward, they come in file order.
+        objectStarts.push_back (i);
     }
 
     for (const auto& [number, at] : found)

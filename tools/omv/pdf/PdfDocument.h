@@ -55,6 +55,7 @@ private:
 
     const std::string* source = nullptr; // the document's bytes
     std::uint64_t valueStart = 0; // where the value starts, past "num gen obj"
+    std::uint64_t valueEnd = 0; // where the object's bytes end: no string or comment of it reads past
     Role role = Role::other;
     mutable std::atomic<PdfValue*> held { nullptr };
 };
@@ -138,6 +139,17 @@ public:
     const std::unordered_map<std::int32_t, PdfObject>& getObjects() const { return objects; }
     const std::vector<PdfPage>& getPages() const { return pages; }
 
+    /** The bytes that the load's reads of objects, trailers and
+        cross-reference sections passed over, a read that covers bytes
+        another already read counting them again: the measure of the load's
+        work. Each object is read within its own bytes, from its header to
+        the next object's (a string, hexadecimal string or comment left
+        open ends there; one cut there is read again past it while the
+        bytes read again stay within a quarter of the file's size), so this
+        stays within a small multiple of the file's size however the file
+        is broken. */
+    std::uint64_t getBytesParsed() const { return bytesParsed; }
+
     /** The shared null value returned for anything that cannot be found. */
     static const PdfValue& nullValue();
 
@@ -159,7 +171,15 @@ private:
         bool encrypted = false;
     };
     TrailerScan scanTrailers() const;
+    /** Every "trailer" keyword of the file, in file order; found once. */
+    const std::vector<size_t>& trailerKeywords() const;
+    /** Where the object whose header is at `offset` ends: the next object's
+        start, else the end of the file. */
+    size_t objectEnd (size_t offset) const;
     bool parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const;
+    /** parseObjectAt's read within the bytes before `end`; `cut` tells
+        whether the read ran up to `end`, which may have cut it short. */
+    bool parseObjectWithin (size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut) const;
     void scanObjects();
     long long resolveLength (const PdfValue& v) const;
     /** The offset of the first "endstream" at or after `from`, else npos. */
@@ -180,5 +200,18 @@ private:
     std::vector<PdfPage> pages;
     mutable std::vector<size_t> endstreams; // every "endstream" keyword, in file order
     mutable bool endstreamsScanned = false;
+    mutable std::vector<size_t> trailerOffsets; // every "trailer" keyword, in file order
+    mutable bool trailersScanned = false;
+    // Where the objects of the table being read start, ascending: the
+    // cross-reference table's offsets, or the headers a scan found.
+    std::vector<size_t> objectStarts;
+    // The Lengths read straight from an object's bytes, by its number, so
+    // that many streams naming one object that does not parse read it once.
+    mutable std::unordered_map<std::int32_t, long long> lengthsRead;
+    mutable std::uint64_t bytesParsed = 0;
+    // The bytes of objects read again past a header that cut them: no more
+    // than a quarter of the file's size (64 KiB for a small one) over the
+    // whole load.
+    mutable std::uint64_t bytesReadAgain = 0;
 };
 } // namespace omv::pdf

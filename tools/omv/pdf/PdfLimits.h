@@ -22,8 +22,10 @@ constexpr int maxPageTreeNodes = 1 << 20;
 
 /** Bytes of a literal string in an object past which a line break ends it as
     unterminated (32 KiB, the length PDF implementations have long held
-    strings to). An open "(" would otherwise take the rest of the file into
-    every object after it; a longer string on one line still reads. */
+    strings to). The document reads each object no further than the next
+    object's header, so an open "(" takes in no other object; this bounds
+    what it keeps of a long object, or of the file's last. A longer string
+    on one line still reads. */
 constexpr std::size_t maxLiteralStringBytes = std::size_t (32) << 10;
 
 /** References followed in one resolution before giving up on a chain or a

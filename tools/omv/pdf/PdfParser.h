@@ -33,8 +33,9 @@ struct PdfParser
 
     /** literal := "(" bytes with balanced parentheses and "\" escapes ")";
         called on the "(", returns the raw text; an open string runs to the
-        end, unless a line break comes past limits::maxLiteralStringBytes,
-        which throws PdfError. */
+        end of the parser's bytes (the document gives it one object's),
+        unless a line break comes past limits::maxLiteralStringBytes, which
+        throws PdfError. */
     std::string readLiteralString();
 
     /** value := literal | name | dict | hexstring | array | number

@@ -1,23 +1,28 @@
 #include "tools/tb/line/TbLine.h"
 
 #include "tools/tb/model/ChordLists.h"
+#include "tools/tb/model/TbLimits.h"
+
+#include <unordered_map>
 
 namespace tb
 {
 namespace
 {
+// By whole octaves at once: a pitch from the host may be any 32-bit number,
+// and a step at a time took hundreds of millions of steps.
 int raiseTo (int x, int t)
 {
-    while (x < t)
-        x += 12;
-    return x;
+    if (x >= t)
+        return x;
+    return static_cast<int> (x + 12 * ((static_cast<juce::int64> (t) - x + 11) / 12));
 }
 
 int lowerTo (int x, int t)
 {
-    while (x > t)
-        x -= 12;
-    return x;
+    if (x <= t)
+        return x;
+    return static_cast<int> (x - 12 * ((static_cast<juce::int64> (x) - t + 11) / 12));
 }
 
 bool contains (const std::vector<int>& list, int x) { return std::find (list.begin(), list.end(), x) != list.end(); }
@@ -85,39 +90,52 @@ void TbLine::setPitchRange (int lowToUse, int highToUse)
 
 int TbLine::fold (int x) const { return lowerTo (raiseTo (x, low), high); }
 
-void TbLine::generate (Score scoreToUse, Staff staffToUse)
+lang::Outcome<bool> TbLine::generate (Score scoreToUse, Staff staffToUse)
 {
     score = scoreToUse;
     staff = staffToUse;
     segments.clear();
+    steps = 0;
 
+    bars.emplace (*score);
     createChordSegments();
     addStartNotes();
-    addZones();
+    if (! addZones())
+    {
+        segments.clear();
+        return lang::Outcome<bool>::failure (lang::Diagnostic::of (limits::maxPassageTicks.errorText (
+            "a line of more than " + juce::String (limits::maxPassageTicks.value) + " ticks")));
+    }
     addLinkNoteCandidates();
     addJumpNotes();
     electLinkNotes();
     fillPreLinkZone();
     writeScore();
+    return true;
 }
 
 void TbLine::createChordSegments()
 {
     const auto chords = staff->getAllChords();
-    for (const auto& c : chords)
-        segments.push_back ({ c });
+    // Each bar's last chord, by bar number: the greatest offset, the first
+    // of equal ones.
+    std::unordered_map<int, size_t> lastInBar;
+    for (size_t i = 0; i < chords.size(); ++i)
+    {
+        ++steps;
+        segments.push_back ({ chords[i] });
+        const auto [found, added] = lastInBar.try_emplace (chords[i].getBarId(), i);
+        if (! added && chords[i].getPos() > chords[found->second].getPos())
+            found->second = i;
+    }
 
     std::optional<Chord> last;
     for (const auto& bar : score->findBarList())
     {
+        ++steps;
         const int number = bar.getProperty (ids::barNumber);
-        std::optional<Chord> lastInBar;
-        for (const auto& c : chords)
-            if (c.getBarId() == number && (! lastInBar || c.getPos() > lastInBar->getPos()))
-                lastInBar = c;
-
-        if (lastInBar)
-            last = lastInBar;
+        if (const auto found = lastInBar.find (number); found != lastInBar.end())
+            last = chords[found->second];
         else if (last)
             segments.push_back ({ copyForBar (*last, number) });
     }
@@ -133,8 +151,8 @@ void TbLine::addStartNotes()
     {
         // The chord's beat: its offset rounded to the nearest slot, halves upward.
         const auto t = s.chord.getPos() + slotLength / 2;
-        const auto location = score->getRealLocation (s.chord.getBarId(), t - t % slotLength);
-        if (! score->findBar (location.bar))
+        const auto location = bars->getRealLocation (s.chord.getBarId(), t - t % slotLength);
+        if (! bars->hasBar (location.bar))
             continue;
 
         Note note;
@@ -146,24 +164,33 @@ void TbLine::addStartNotes()
     }
 }
 
-void TbLine::addZones()
+bool TbLine::addZones()
 {
+    // Chords in order span the passage once; chords that stand past their
+    // bars, out of order, could make each segment nearly as long as it.
+    const auto most = limits::maxPassageTicks.value / slotLength;
+    juce::int64 quarters = 0;
     for (size_t i = 0; i < segments.size(); ++i)
     {
         auto& s = segments[i];
         const auto* next = i + 1 < segments.size() ? &segments[i + 1] : nullptr;
         s.duration = 0;
         if (s.startNote && next != nullptr && next->startNote)
-            s.duration = score->ticksDiff (Poser::at (next->startNote->getBarNumber(), next->startNote->getPosition()),
-                                           Poser::at (s.startNote->getBarNumber(), s.startNote->getPosition()));
+            s.duration = bars->ticksDiff (Poser::at (next->startNote->getBarNumber(), next->startNote->getPosition()),
+                                          Poser::at (s.startNote->getBarNumber(), s.startNote->getPosition()));
 
         const auto n = s.duration / slotLength;
+        quarters += std::max (n, 0);
+        if (quarters > most)
+            return false;
         s.groundingZone.push_back ({ s.startNote ? s.startNote->getPitch() : 0, {} });
         if (n >= 3)
             s.groundingZone.push_back ({});
         for (auto k = n - (int) s.groundingZone.size(); k > 0; --k)
             s.linkZone.push_back ({});
+        steps += s.groundingZone.size() + s.linkZone.size();
     }
+    return true;
 }
 
 std::vector<int> TbLine::getLinkNoteCandidatesPitches (const Chord& chord, const Note& next) const
@@ -317,30 +344,37 @@ void TbLine::fillPreLinkZone()
         if (! s.getLinkPitch() || ! groundingLast)
             continue;
 
+        // The chord's tones are weighed by pitch class, each class once: a
+        // later tone of a class weighs as the first did and never wins a tie.
+        const auto candidates = s.getChordPitches();
+        std::vector<int> weighed;
+        for (const auto c : candidates)
+            if (std::none_of (weighed.begin(), weighed.end(), [c] (int w) { return w % 12 == c % 12; }))
+                weighed.push_back (c);
+
+        // Filled downward from the slot before the link note: no slot before
+        // the one being filled has a pitch yet, so the pitch before it is the
+        // last grounding pitch, and the nearest one after it is the last
+        // pitch filled in. Looking for them slot by slot made a segment cost
+        // the square of its length.
         auto& zone = s.linkZone;
+        auto next = zone.back().pitch;
         for (int f = (int) zone.size() - 2; f >= 0; --f)
         {
-            const auto candidates = s.getChordPitches();
-
-            std::optional<int> next, previous;
-            for (int k = f + 1; k < (int) zone.size() && ! next; ++k)
-                next = zone[(size_t) k].pitch;
-            for (int k = f - 1; k >= 0 && ! previous; --k)
-                previous = zone[(size_t) k].pitch;
-            if (! previous)
-                previous = groundingLast;
-
+            ++steps;
+            auto& slot = zone[(size_t) f];
             std::vector<int> excluded;
             if (const auto after = zone[(size_t) f + 1].pitch)
                 excluded.push_back (*after);
             if (f == 0)
                 excluded.push_back (*groundingLast);
-            else if (const auto before = zone[(size_t) f - 1].pitch)
-                excluded.push_back (*before);
 
-            zone[(size_t) f].candidates = candidates;
-            if (const auto pitch = getClosestToAnchors (candidates, *previous, next.value_or (0), excluded); pitch != 0)
-                zone[(size_t) f].pitch = pitch;
+            slot.candidates = candidates;
+            if (const auto pitch = getClosestToAnchors (weighed, *groundingLast, next.value_or (0), excluded); pitch != 0)
+            {
+                slot.pitch = pitch;
+                next = pitch;
+            }
         }
     }
 }
@@ -351,6 +385,13 @@ void TbLine::writeScore()
         return;
     staff->clearNotes();
 
+    // A note goes to the first bar of its number in the staff; one whose bar
+    // the staff lacks is not written.
+    std::unordered_map<int, StaffBar> staffBars;
+    for (const auto& bar : staff->findStaffBarList())
+        if (bar.hasType (ids::STAFF_BAR))
+            staffBars.try_emplace ((int) bar.getProperty (ids::barNumber), StaffBar (bar));
+
     for (const auto& s : segments)
     {
         if (! s.startNote)
@@ -359,7 +400,8 @@ void TbLine::writeScore()
         const auto spelled = s.chord.calcStaffPitches();
         auto location = Poser::at (s.startNote->getBarNumber(), s.startNote->getPosition());
         auto write = [&] (const TbChordSegment::PitchSlot& slot) {
-            if (slot.pitch)
+            ++steps;
+            if (const auto bar = staffBars.find (location.bar); slot.pitch && bar != staffBars.end())
             {
                 Note note;
                 note.setBarNumber (location.bar);
@@ -377,9 +419,9 @@ void TbLine::writeScore()
                     }
                     break;
                 }
-                staff->getOrCreateStaffBar (location.bar).addNote (note);
+                bar->second.addNote (note);
             }
-            location = score->getRealLocation (location.bar, location.pos + slotLength);
+            location = bars->getRealLocation (location.bar, location.pos + slotLength);
         };
         for (const auto& slot : s.groundingZone)
             write (slot);

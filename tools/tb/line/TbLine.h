@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+#include "tools/tb/model/BarTable.h"
 #include "tools/tb/model/Score.h"
 #include "tools/tb/model/TbState.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -65,11 +68,20 @@ public:
     void setPitchRange (int low, int high);
 
     /** Replaces every note of the staff by the generated line. The staff
-        belongs to the score, which holds the passage's bar list. */
-    void generate (Score score, Staff staff);
+        belongs to the score, which holds the passage's bar list. A line
+        longer than limits::maxPassageTicks in all (chords that stand past
+        their bars, out of order) is refused, naming the limit, before any
+        note is made or removed. */
+    lang::Outcome<bool> generate (Score score, Staff staff);
 
     /** The segments of the last run. */
     const std::vector<TbChordSegment>& getSegments() const { return segments; }
+
+    /** What the last run looked at, each time it looked: every chord and bar
+        read, every slot made, filled and written. The measure of its work,
+        in proportion to the span the line covers and the passage's size
+        (each bar found in a table of them). */
+    std::uint64_t getSteps() const { return steps; }
 
     /** The jump size the state's weights draw. */
     JumpSize calculateJumpSize() const;
@@ -79,7 +91,7 @@ public:
 private:
     void createChordSegments();
     void addStartNotes();
-    void addZones();
+    bool addZones();
     void addLinkNoteCandidates();
     void addJumpNotes();
     void electLinkNotes();
@@ -96,7 +108,9 @@ private:
     TbState state;
     std::optional<Score> score;
     std::optional<Staff> staff;
+    std::optional<BarTable> bars; // the score's bars, read once a run
     std::vector<TbChordSegment> segments;
     int low = 0, high = 127;
+    std::uint64_t steps = 0;
 };
 } // namespace tb

@@ -1,6 +1,10 @@
 #include "tools/tb/model/ScoreLoader.h"
 
+#include "engine/values/LeadingInt.h"
 #include "tools/tb/model/ChordLists.h"
+#include "tools/tb/model/TbLimits.h"
+
+#include <cmath>
 
 namespace tb
 {
@@ -10,22 +14,69 @@ int toInt (const juce::var& v)
 {
     return v.isString() ? v.toString().getIntValue() : (int) v;
 }
+
+// A tick count as the integer it is: a number's whole part, a text's leading
+// integer (as toInt reads it); nothing when its size passes maxPassageTicks,
+// however many digits it has.
+std::optional<juce::int64> ticksOf (const juce::var& v)
+{
+    const auto bound = limits::maxPassageTicks.value;
+    if (v.isString())
+    {
+        const auto digits = values::scanLeadingDigits (v.toString(), values::LeadingSign::minusOnly);
+        if (digits.magnitude > static_cast<juce::uint64> (bound))
+            return std::nullopt;
+        const auto magnitude = static_cast<juce::int64> (digits.magnitude);
+        return digits.negative ? -magnitude : magnitude;
+    }
+    if (v.isDouble())
+    {
+        const double d = v;
+        if (! std::isfinite (d) || std::abs (d) >= static_cast<double> (bound) + 1.0)
+            return std::nullopt;
+        return static_cast<juce::int64> (d);
+    }
+    const auto n = static_cast<juce::int64> (v); // 0 for anything but a number or a boolean
+    if (n > bound || n < -bound)
+        return std::nullopt;
+    return n;
+}
+
+juce::String ticksPastBound (const juce::String& what, const juce::String& where = {})
+{
+    return limits::maxPassageTicks.errorText (what + " more than " + juce::String (limits::maxPassageTicks.value) + " ticks" + where);
+}
 } // namespace
 
-bool ScoreLoader::load (const juce::var& reply)
+lang::Outcome<bool> ScoreLoader::load (const juce::var& reply)
 {
     score.clear();
     if (reply.getDynamicObject() == nullptr)
         return false;
 
+    const auto refuse = [this] (const juce::String& why)
+    {
+        score.clear();
+        return lang::Outcome<bool>::failure (lang::Diagnostic::of (why));
+    };
+
     if (const auto* bars = reply["barList"].getArray())
     {
+        // Lengths of either sign count, so that no sum of bars, in any order,
+        // passes the bound.
+        juce::int64 passage = 0;
         for (const auto& element : *bars)
         {
             if (element.getDynamicObject() == nullptr)
                 continue;
+            const auto length = ticksOf (element["length"]);
+            if (! length)
+                return refuse (ticksPastBound ("a bar of"));
+            passage += std::abs (*length);
+            if (passage > limits::maxPassageTicks.value)
+                return refuse (ticksPastBound ("bars of", " in all"));
             Bar bar;
-            bar.setLength (toInt (element["length"]));
+            bar.setLength (static_cast<int> (*length));
             bar.setBarNumber (toInt (element["barNumber"]));
             score.addBar (bar);
         }
@@ -46,7 +97,8 @@ bool ScoreLoader::load (const juce::var& reply)
                 {
                     StaffBar staffBar;
                     staff.addStaffBar (staffBar);
-                    loadStaffBar (barElement, staffBar);
+                    if (const auto refused = loadStaffBar (barElement, staffBar))
+                        return refuse (*refused);
                 }
             }
         }
@@ -54,7 +106,7 @@ bool ScoreLoader::load (const juce::var& reply)
     return true;
 }
 
-bool ScoreLoader::loadStaffBar (const juce::var& element, StaffBar staffBar)
+std::optional<juce::String> ScoreLoader::loadStaffBar (const juce::var& element, StaffBar staffBar)
 {
     const auto number = element["barNumber"];
     if (number.isInt() || number.isInt64())
@@ -64,6 +116,17 @@ bool ScoreLoader::loadStaffBar (const juce::var& element, StaffBar staffBar)
     {
         for (const auto& c : *chords)
         {
+            const auto pos = ticksOf (c["pos"]);
+            if (! pos)
+                return ticksPastBound ("a chord", " from the start of its bar");
+            const auto* pitches = c["pitchList"].getArray();
+            const auto* suffixes = c["suffixList"].getArray();
+            const auto entries = limits::maxChordEntries.value;
+            if (pitches != nullptr && pitches->size() > entries)
+                return limits::maxChordEntries.errorText ("a chord of more than " + juce::String (entries) + " pitches");
+            if (suffixes != nullptr && suffixes->size() > entries)
+                return limits::maxChordEntries.errorText ("a chord of more than " + juce::String (entries) + " suffixes");
+
             auto tree = juce::ValueTree (ids::CHORD);
             tree.setProperty (ids::name, c["name"].toString(), nullptr);
             tree.setProperty (ids::chromaticBass, toInt (c["chromaticBass"]), nullptr);
@@ -71,10 +134,10 @@ bool ScoreLoader::loadStaffBar (const juce::var& element, StaffBar staffBar)
             tree.setProperty (ids::diatonicRoot, toInt (c["diatonicRoot"]), nullptr);
             tree.setProperty (ids::chromaticRoot, toInt (c["chromaticRoot"]), nullptr);
             tree.setProperty (ids::barId, toInt (element["barNumber"]), nullptr);
-            tree.setProperty (ids::pos, toInt (c["pos"]), nullptr);
-            if (const auto* pitches = c["pitchList"].getArray())
+            tree.setProperty (ids::pos, static_cast<int> (*pos), nullptr);
+            if (pitches != nullptr)
                 tree.setProperty (ids::pitchList, ChordPitchList (*pitches).toString(), nullptr);
-            if (const auto* suffixes = c["suffixList"].getArray())
+            if (suffixes != nullptr)
             {
                 std::vector<juce::String> texts;
                 for (const auto& s : *suffixes)
@@ -84,6 +147,6 @@ bool ScoreLoader::loadStaffBar (const juce::var& element, StaffBar staffBar)
             staffBar.addChord (Chord (tree));
         }
     }
-    return true;
+    return std::nullopt;
 }
 } // namespace tb

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/tb/model/Score.h"
+
+#include <optional>
 
 namespace tb
 {
@@ -13,16 +16,22 @@ public:
     /** reply = { "barList": [ { "length", "barNumber" } ],
                   "staffList": [ { "staffNum", "staffBarList": [ staff-bar ] } ] }
         Empties the tree first; answers false, leaving it empty, when the
-        reply is not an object. Elements that are not objects are passed over. */
-    bool load (const juce::var& reply);
+        reply is not an object. Elements that are not objects are passed over.
+        Tick counts (a bar's "length", a chord's "pos") are read as the
+        integers they are, never cut to 32 bits: one past
+        limits::maxPassageTicks, or bars longer than it together, or a chord
+        past limits::maxChordEntries, refuses the whole reply, naming the
+        limit, and leaves the tree empty. */
+    lang::Outcome<bool> load (const juce::var& reply);
 
+private:
     /** staff-bar = { "barNumber" (kept only when an integer), "chordList": [ chord ] }
         chord = { "name", "chromaticBass", "diatonicBass", "diatonicRoot",
                   "chromaticRoot", "barNumber", "pos", "pitchList": [int],
-                  "suffixList": [text] } */
-    static bool loadStaffBar (const juce::var& element, StaffBar staffBar);
+                  "suffixList": [text] }
+        Answers why the bar is refused, or nothing. */
+    static std::optional<juce::String> loadStaffBar (const juce::var& element, StaffBar staffBar);
 
-private:
     Score& score;
 };
 } // namespace tb
