@@ -6,7 +6,7 @@
 // --compression-level=6`), and mupdf's `mutool clean` rewriting it. The same
 // at 400 pages: the score's pages in turn, each with a content stream and
 // link annotations of its own, as a score engraved at that length has them
-// (made once, beside the benchmark, as an update of the score).
+// (made once, in the run's scratch folder, as an update of the score).
 // Peak memory is measured outside (docs/benchmarks.md): a spawned child's
 // own figure counts the memory of the process that started it.
 // Yardsticks: the rounding takes at most twice qpdf's time; at 400 pages at
@@ -30,8 +30,8 @@ namespace
 using omv::pdf::PdfValue;
 
 const std::string score = QV_OMV_BENCH_SCORE;
-const std::string longScore = QV_OMV_BENCH_DIR "/bench-score-400.pdf";
-const std::string out = QV_OMV_BENCH_DIR "/rewritten.pdf";
+const std::string longScore = qvbench::scratchFile ("bench-score-400.pdf");
+const std::string out = qvbench::scratchFile ("rewritten.pdf");
 
 // The score's pages in turn up to `count`, each copy drawn by a stream of
 // its own (its page's content behind a comment naming the copy, so no two
