@@ -11,6 +11,7 @@
 
 #include "tests/bench/BenchFloors.h"
 #include "tests/bench/BenchProcess.h"
+#include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ThreadSwitches.h"
 
@@ -102,6 +103,8 @@ void BM_IdleKitWithTovrin (benchmark::State& state)
 
 void BM_IdleKitWithCorvent (benchmark::State& state)
 {
+    // Corvent works for Sibelius alone: a kit that finds no Sibelius running ends.
+    qvtest::FakeProcess sibelius ("Sibelius");
     countIdleWakeUps (state, { QV_KIT_PROGRAM, "--open-product", "CVT", "--host", "sibelius", "--comm-dir", qvbench::scratchFile ("corvent-link") });
 }
 
