@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,5 +37,37 @@ inline int runProcess (const std::vector<std::string>& args)
     int status = 0;
     ::waitpid (pid, &status, 0);
     return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+}
+
+/** A folder of this run's own in the system's temporary folder (TMPDIR,
+    else /tmp), made at the first call and removed with what it holds when
+    the program ends, so that runs at once never share a scratch file. */
+inline const std::string& scratchFolder()
+{
+    struct Folder
+    {
+        std::string path;
+        Folder()
+        {
+            const char* tmp = std::getenv ("TMPDIR");
+            std::string pattern = std::string (tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/qv-bench-XXXXXX";
+            if (::mkdtemp (pattern.data()) != nullptr)
+                path = pattern;
+        }
+        ~Folder()
+        {
+            std::error_code ignored;
+            if (! path.empty())
+                std::filesystem::remove_all (path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
+/** A file of that name in the run's scratch folder. */
+inline std::string scratchFile (const std::string& name)
+{
+    return scratchFolder() + "/" + name;
 }
 } // namespace qvbench

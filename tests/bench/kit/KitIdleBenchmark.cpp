@@ -1,12 +1,17 @@
-// How often an idle kit wakes: the kit started with the hub open and left
-// alone, its threads' context switches (voluntary and not, from
-// /proc/PID/task/*/status) counted over five seconds once it has settled,
-// beside its floor counted the same way: a bare JUCE application with one
-// window open and nothing happening (bare_juce_window --idle). Each run
+// How often an idle kit wakes: the kit started with the hub open, or with
+// Omvelle's, Tovrin's or Corvent's window open, and left alone, its threads'
+// context switches (voluntary and not, from /proc/PID/task/*/status)
+// counted over five seconds once it has settled, beside its floor counted
+// the same way: a bare JUCE application with one window open and nothing
+// happening (bare_juce_window --idle). Before the count the pointer is
+// moved off the windows, as when the user works in the notation program
+// beside them (xdotool, which scripts/install-deps.sh installs). Each run
 // starts a new process in a home of its own. Needs a display (make bench
 // provides one). Yardstick: fewer than 10 wake-ups a second.
 
 #include "tests/bench/BenchFloors.h"
+#include "tests/bench/BenchProcess.h"
+#include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ThreadSwitches.h"
 
@@ -27,6 +32,8 @@ namespace
 // 3 s later, so that the count sees the idle program alone.
 constexpr int settleMs = 4000;
 constexpr int countedMs = 5000;
+// After the pointer left the windows: its last moves and exits handled.
+constexpr int afterPointerMs = 1000;
 
 /** Starts the program, lets it settle, counts its wake-ups and ends it. */
 void countIdleWakeUps (benchmark::State& state, std::vector<std::string> args)
@@ -47,6 +54,15 @@ void countIdleWakeUps (benchmark::State& state, std::vector<std::string> args)
         }
 
         juce::Thread::sleep (settleMs);
+        // The corner of the screen, where none of the windows opens.
+        if (qvbench::runProcess ({ "xdotool", "mousemove", "0", "0" }) != 0)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+            state.SkipWithError ("xdotool could not move the pointer (scripts/install-deps.sh installs it)");
+            return;
+        }
+        juce::Thread::sleep (afterPointerMs);
         const auto before = qvtest::threadSwitchesOf (pid);
         const auto timerBefore = qvtest::threadSwitchesOf (pid, "JUCE Timer");
         juce::Thread::sleep (countedMs);
@@ -73,6 +89,25 @@ void BM_IdleKitWithHub (benchmark::State& state)
     countIdleWakeUps (state, { QV_KIT_PROGRAM, "--hub" });
 }
 
+// A tool's window opened from the command line as a stand-alone tool (or
+// for Sibelius, which has a link folder of its own), with no hub.
+void BM_IdleKitWithOmvelle (benchmark::State& state)
+{
+    countIdleWakeUps (state, { QV_KIT_PROGRAM, "--open-product", "OMV" });
+}
+
+void BM_IdleKitWithTovrin (benchmark::State& state)
+{
+    countIdleWakeUps (state, { QV_KIT_PROGRAM, "--open-product", "TVR" });
+}
+
+void BM_IdleKitWithCorvent (benchmark::State& state)
+{
+    // Corvent works for Sibelius alone: a kit that finds no Sibelius running ends.
+    qvtest::FakeProcess sibelius ("Sibelius");
+    countIdleWakeUps (state, { QV_KIT_PROGRAM, "--open-product", "CVT", "--host", "sibelius", "--comm-dir", qvbench::scratchFile ("corvent-link") });
+}
+
 void BM_IdleBareJuceWindow (benchmark::State& state)
 {
     countIdleWakeUps (state, { QV_BARE_WINDOW, "--idle" });
@@ -80,11 +115,17 @@ void BM_IdleBareJuceWindow (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_IdleKitWithHub)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (1);
+BENCHMARK (BM_IdleKitWithOmvelle)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (1);
+BENCHMARK (BM_IdleKitWithTovrin)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (1);
+BENCHMARK (BM_IdleKitWithCorvent)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (1);
 BENCHMARK (BM_IdleBareJuceWindow)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (1);
 
 namespace
 {
 const bool floors = qvbench::floorOf ("BM_IdleKitWithHub", "BM_IdleBareJuceWindow", "wakes_per_s")
+                    && qvbench::floorOf ("BM_IdleKitWithOmvelle", "BM_IdleBareJuceWindow", "wakes_per_s")
+                    && qvbench::floorOf ("BM_IdleKitWithTovrin", "BM_IdleBareJuceWindow", "wakes_per_s")
+                    && qvbench::floorOf ("BM_IdleKitWithCorvent", "BM_IdleBareJuceWindow", "wakes_per_s")
                     && qvbench::floorOf ("BM_IdleKitWithHub", "BM_IdleBareJuceWindow", "voluntary_per_s")
                     && qvbench::floorOf ("BM_IdleKitWithHub", "BM_IdleBareJuceWindow", "timer_thread_per_s");
 } // namespace

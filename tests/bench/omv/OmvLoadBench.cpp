@@ -83,11 +83,11 @@ std::string openObjects (int count, bool closed)
     return pdf + "\ntrailer\n<</Root 1 0 R>>\n%%EOF\n";
 }
 
-/** Times `program FILE` over a file of `text`, written beside the
-    benchmark for the run and removed after it. */
+/** Times `program FILE` over a file of `text`, written into the run's
+    scratch folder and removed after it. */
 void timeProcessOver (benchmark::State& state, const std::string& program, const std::vector<std::string>& options, const std::string& text)
 {
-    const std::string path = QV_OMV_BENCH_DIR "/streams-" + std::to_string (state.range (0)) + ".pdf";
+    const std::string path = qvbench::scratchFile ("streams-" + std::to_string (state.range (0)) + ".pdf");
     std::ofstream (path, std::ios::binary) << text;
     auto args = options;
     args.insert (args.begin(), program);

@@ -4,13 +4,16 @@
 // processes started without a shell: qpdf rewriting the same file with every
 // stream inflated and deflated again (`qpdf --recompress-flate
 // --compression-level=6`), and mupdf's `mutool clean` rewriting it. The same
-// at 400 pages: the score's pages in turn, each with a content stream and
-// link annotations of its own, as a score engraved at that length has them
-// (made once, beside the benchmark, as an update of the score).
+// at 100 and 400 pages: the score's pages in turn, each with a content
+// stream and link annotations of its own, as a score engraved at that length
+// has them (made once, in the run's scratch folder, as an update of the
+// score). Before any is timed, the rounding of each file is checked to give
+// the same bytes with its streams compressed on the calling thread alone
+// (`--threads 0`) and on the threads it chooses.
 // Peak memory is measured outside (docs/benchmarks.md): a spawned child's
 // own figure counts the memory of the process that started it.
-// Yardsticks: the rounding takes at most twice qpdf's time; at 400 pages at
-// most three times mutool's, in at most twice mutool's memory.
+// Yardsticks: the rounding takes at most twice qpdf's time; at 100 and 400
+// pages at most 1.2 times mutool's, in at most twice mutool's memory.
 
 #include "tests/bench/BenchFloors.h"
 #include "tests/bench/BenchProcess.h"
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace
@@ -30,8 +34,7 @@ namespace
 using omv::pdf::PdfValue;
 
 const std::string score = QV_OMV_BENCH_SCORE;
-const std::string longScore = QV_OMV_BENCH_DIR "/bench-score-400.pdf";
-const std::string out = QV_OMV_BENCH_DIR "/rewritten.pdf";
+const std::string out = qvbench::scratchFile ("rewritten.pdf");
 
 // The score's pages in turn up to `count`, each copy drawn by a stream of
 // its own (its page's content behind a comment naming the copy, so no two
@@ -85,23 +88,57 @@ std::string lengthened (const std::string& bytes, int count)
     return writer.write();
 }
 
-const std::string& scoreOf (int pages)
+std::string bytesOf (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+/** The score of that many pages, made once for the run. */
+std::string scoreOf (int pages)
 {
     if (pages == 20)
         return score;
-    static const bool made = []
+    const auto path = qvbench::scratchFile ("bench-score-" + std::to_string (pages) + ".pdf");
+    static std::map<int, bool> made;
+    if (! made[pages])
     {
-        std::ifstream in (score, std::ios::binary);
-        const std::string bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
-        std::ofstream (longScore, std::ios::binary) << lengthened (bytes, 400);
-        return true;
-    }();
-    return made ? longScore : score;
+        std::ofstream (path, std::ios::binary) << lengthened (bytesOf (score), pages);
+        made[pages] = true;
+    }
+    return path;
+}
+
+/** Empty when the rounding of that score gives the same bytes with its
+    streams compressed on the calling thread and on its threads; checked
+    once a score. */
+const std::string& threadsProblem (int pages)
+{
+    static std::map<int, std::string> problems;
+    if (const auto found = problems.find (pages); found != problems.end())
+        return found->second;
+    auto& problem = problems[pages];
+    const auto alone = qvbench::scratchFile ("alone.pdf");
+    const auto many = qvbench::scratchFile ("many.pdf");
+    if (qvbench::runProcess ({ QV_OMV_PDF, "round", "--threads", "0", scoreOf (pages), alone }) != 0
+        || qvbench::runProcess ({ QV_OMV_PDF, "round", scoreOf (pages), many }) != 0)
+        problem = "omv-pdf round failed";
+    else if (bytesOf (alone) != bytesOf (many))
+        problem = "the rounding on threads differs from the rounding on one";
+    std::remove (alone.c_str());
+    std::remove (many.c_str());
+    return problem;
 }
 
 void runEach (benchmark::State& state, std::vector<std::string> command, const char* failure)
 {
-    command.insert (command.end(), { scoreOf (static_cast<int> (state.range (0))), out });
+    const auto pages = static_cast<int> (state.range (0));
+    if (const auto& problem = threadsProblem (pages); ! problem.empty())
+    {
+        state.SkipWithError (problem.c_str());
+        return;
+    }
+    command.insert (command.end(), { scoreOf (pages), out });
     for (auto _ : state)
         if (qvbench::runProcess (command) != 0)
         {
@@ -115,21 +152,22 @@ void RoundScore (benchmark::State& state)
 {
     runEach (state, { QV_OMV_PDF, "round" }, "omv-pdf round failed");
 }
-BENCHMARK (RoundScore)->Arg (20)->Arg (400)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (RoundScore)->Arg (20)->Arg (100)->Arg (400)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void QpdfRecompress (benchmark::State& state)
 {
     runEach (state, { "qpdf", "--recompress-flate", "--compression-level=6" }, "qpdf failed (scripts/install-deps.sh installs it)");
 }
-BENCHMARK (QpdfRecompress)->Arg (20)->Arg (400)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (QpdfRecompress)->Arg (20)->Arg (100)->Arg (400)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void MutoolClean (benchmark::State& state)
 {
     runEach (state, { "mutool", "clean" }, "mutool failed (scripts/install-deps.sh installs mupdf-tools)");
 }
-BENCHMARK (MutoolClean)->Arg (20)->Arg (400)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (MutoolClean)->Arg (20)->Arg (100)->Arg (400)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 const bool floors = qvbench::floorOf ("RoundScore/20", "QpdfRecompress/20") && qvbench::floorOf ("RoundScore/20", "MutoolClean/20")
+                    && qvbench::floorOf ("RoundScore/100", "QpdfRecompress/100") && qvbench::floorOf ("RoundScore/100", "MutoolClean/100")
                     && qvbench::floorOf ("RoundScore/400", "QpdfRecompress/400") && qvbench::floorOf ("RoundScore/400", "MutoolClean/400");
 } // namespace
 

@@ -24,7 +24,7 @@
 
 namespace
 {
-const std::string benchDir = QV_ZLT_BENCH_DIR;
+const std::string& benchDir = qvbench::scratchFolder();
 
 std::string midiFile (int notes) { return benchDir + "/read-" + std::to_string (notes) + ".mid"; }
 

@@ -25,7 +25,7 @@ namespace
 {
 constexpr int numStaves = 4;
 constexpr int potsPerBar = 6;
-const std::string benchDir = QV_ZLT_BENCH_DIR;
+const std::string& benchDir = qvbench::scratchFolder();
 
 // The payload's text: bars alternating eight of 4/4 and eight of 3/4 (only
 // the first six eighths of each filled), each staff's bars with one note a

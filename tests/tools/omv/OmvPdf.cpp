@@ -7,10 +7,12 @@
 //   omv-pdf content FILE PAGE   the page's joined contents, normalised (pages from 1)
 //   omv-pdf rewrite IN OUT      every page's contents parsed, serialized and stored
 //                               as a new Flate stream, in one incremental update
-//   omv-pdf round [--page N] [--set PROPERTY=VALUE]... IN OUT
+//   omv-pdf round [--page N] [--threads T] [--set PROPERTY=VALUE]... IN OUT
 //                               rounds every page (or page N, from 1) with the state
 //                               tree's defaults or the given settings, writes the
-//                               result and prints the counters and the notes
+//                               result and prints the counters and the notes; the
+//                               streams are compressed on T threads beside the
+//                               walk (0: none; by default the run's own choice)
 
 #include "tools/omv/pdf/Flate.h"
 #include "tools/omv/pdf/PdfDocument.h"
@@ -35,7 +37,7 @@ using namespace omv::pdf;
 int usage()
 {
     std::cerr << "usage: omv-pdf info FILE | show FILE NUM | value TEXT | content FILE PAGE | rewrite IN OUT\n"
-                 "       omv-pdf round [--page N] [--set PROPERTY=VALUE]... IN OUT\n";
+                 "       omv-pdf round [--page N] [--threads T] [--set PROPERTY=VALUE]... IN OUT\n";
     return 2;
 }
 
@@ -230,6 +232,7 @@ int roundCommand (int argc, char** argv)
     omv::State state;
     auto tree = state.getTree();
     int page = 0; // every page
+    int threads = -1; // the run's choice
     std::vector<const char*> files;
     for (int i = 2; i < argc; ++i)
     {
@@ -238,6 +241,12 @@ int roundCommand (int argc, char** argv)
         {
             page = std::atoi (argv[++i]);
             if (page < 1)
+                return usage();
+        }
+        else if (arg == "--threads" && i + 1 < argc)
+        {
+            threads = std::atoi (argv[++i]);
+            if (threads < 0)
                 return usage();
         }
         else if (arg == "--set" && i + 1 < argc)
@@ -264,7 +273,8 @@ int roundCommand (int argc, char** argv)
     // The update goes to the file as it is written, never whole in memory.
     std::ofstream out (files[1], std::ios::binary | std::ios::trunc);
     const auto rounded = omv::rounding::roundPdf (*doc, state.toRoundOptions(), page - 1, nullptr, nullptr,
-                                                  [&out] (std::string_view piece) { out.write (piece.data(), static_cast<std::streamsize> (piece.size())); });
+                                                  [&out] (std::string_view piece) { out.write (piece.data(), static_cast<std::streamsize> (piece.size())); },
+                                                  threads);
     if (! rounded.ok())
     {
         std::cout << rounded.errorText() << "\n";

@@ -107,7 +107,7 @@ TEST (ShapeBuilders, BulgedEnds)
     ASSERT_GE (ops->size(), 3u);
     EXPECT_EQ (serializeContent ({ (*ops)[0] }), "0 0 m\n");
     ASSERT_EQ ((*ops)[1].op, "c");
-    EXPECT_EQ ((*ops)[1].operands[4].text + " " + (*ops)[1].operands[5].text, "0.5 1");
+    EXPECT_EQ (serializeContent ({ ContentOp { "", { (*ops)[1].operands[4], (*ops)[1].operands[5] }, std::nullopt } }), "0.5 1\n");
     EXPECT_EQ (serializeContent ({ (*ops)[2] }), "10 1 l\n");
 }
 

@@ -129,26 +129,72 @@ bool parseNumber (std::string_view text, double& out)
 
 std::string formatNumber (double value)
 {
+    std::string text;
+    appendNumber (text, value);
+    return text;
+}
+
+void appendNumber (std::string& out, double value)
+{
     if (! std::isfinite (value))
-        return "0";
-    const double rounded = std::floor (value * 10000.0 + 0.5) / 10000.0;
+    {
+        out += '0';
+        return;
+    }
+    const double scaled = std::floor (value * 10000.0 + 0.5);
+    const double rounded = scaled / 10000.0;
     if (rounded == 0.0 || ! std::isfinite (rounded))
-        return "0";
+    {
+        out += '0';
+        return;
+    }
+
+    // Below a billion `rounded` lies far within half a ten-thousandth of the
+    // integer of ten-thousandths `scaled`, so that integer's digits are those
+    // to_chars gives at four decimals; content streams write hundreds of
+    // thousands of such numbers.
+    if (std::abs (scaled) < 1.0e13)
+    {
+        auto units = static_cast<std::int64_t> (scaled);
+        if (units < 0)
+        {
+            out += '-';
+            units = -units;
+        }
+        const auto whole = static_cast<std::uint64_t> (units / 10000);
+        auto fraction = static_cast<unsigned> (units % 10000);
+        char digits[24];
+        const auto end = std::to_chars (digits, digits + sizeof (digits), whole).ptr;
+        out.append (digits, end);
+        if (fraction != 0)
+        {
+            char decimals[5] = { '.', char ('0' + fraction / 1000), char ('0' + fraction / 100 % 10), char ('0' + fraction / 10 % 10),
+                                 char ('0' + fraction % 10) };
+            size_t length = 5;
+            while (decimals[length - 1] == '0')
+                --length;
+            out.append (decimals, length);
+        }
+        return;
+    }
 
     // to_chars never consults the locale, unlike printf's "%.4f".
     char buffer[400];
     const auto result = std::to_chars (buffer, buffer + sizeof (buffer), rounded, std::chars_format::fixed, 4);
-    std::string text (buffer, result.ec == std::errc() ? result.ptr : buffer);
+    std::string_view text (buffer, static_cast<size_t> ((result.ec == std::errc() ? result.ptr : buffer) - buffer));
     if (text.empty())
-        return "0";
-    if (text.find ('.') != std::string::npos)
+    {
+        out += '0';
+        return;
+    }
+    if (text.find ('.') != std::string_view::npos)
     {
         while (text.back() == '0')
-            text.pop_back();
+            text.remove_suffix (1);
         if (text.back() == '.')
-            text.pop_back();
+            text.remove_suffix (1);
     }
-    return text;
+    out += text;
 }
 
 std::int32_t truncateToInt32 (double value)

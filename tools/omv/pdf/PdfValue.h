@@ -110,6 +110,9 @@ bool parseNumber (std::string_view text, double& out);
     Independent of the process locale. */
 std::string formatNumber (double value);
 
+/** Appends formatNumber (value) to `out`, with no string of its own. */
+void appendNumber (std::string& out, double value);
+
 /** A double from the file as an integer of the given range: truncated towards
     zero, clamped at the range's ends, 0 for NaN. */
 std::int32_t truncateToInt32 (double value);

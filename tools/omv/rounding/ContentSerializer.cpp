@@ -22,7 +22,7 @@ std::string serializeContent (const std::vector<ContentOp>& ops)
         {
             if (k > 0)
                 out += ' ';
-            out += op.operands[k].text;
+            appendTokenText (out, op.operands[k]);
         }
         if (! op.operands.empty() && ! op.op.empty())
             out += ' ';

@@ -13,6 +13,22 @@ Token numToken (double value)
     return token;
 }
 
+Token valueToken (double value)
+{
+    Token token;
+    token.kind = Token::Number;
+    token.number = value;
+    return token;
+}
+
+void appendTokenText (std::string& out, const Token& token)
+{
+    if (token.kind == Token::Number && token.text.empty())
+        pdf::appendNumber (out, token.number);
+    else
+        out += token.text;
+}
+
 Token rawToken (std::string text)
 {
     Token token;
@@ -30,7 +46,7 @@ Token makeArrayToken (const std::vector<Token>& items)
     for (const auto& item : items)
     {
         token.text += ' ';
-        token.text += item.text;
+        appendTokenText (token.text, item);
     }
     token.text += " ]";
     return token;

@@ -27,6 +27,7 @@ struct Token
     };
 
     int kind = Raw;
+    /** Empty for a Number made by valueToken. */
     std::string text;
     double number = 0.0;
     /** An array's elements, or a dictionary's keys and values in source
@@ -48,6 +49,16 @@ struct ContentOp
 /** A Number token: text in the PDF number form (four decimals at most),
     number the value as given. */
 Token numToken (double value);
+
+/** A Number token that holds its value alone: its text stays empty until the
+    content is written (appendTokenText), where it is formatted as numToken
+    formats it. The rounding builds its new operations so, and formats each
+    number once. */
+Token valueToken (double value);
+
+/** Appends the token's text to `out`; a Number without text is written as
+    the PDF number form of its value. */
+void appendTokenText (std::string& out, const Token& token);
 
 /** A Raw token written out exactly as `text`. */
 Token rawToken (std::string text);

@@ -7,7 +7,12 @@
 #include "tools/omv/rounding/ContentWalk.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,10 +24,123 @@ using pdf::PdfDocument;
 using pdf::PdfObject;
 using pdf::PdfValue;
 
+// Serializes and compresses rewritten streams on threads of its own and
+// stores them in the writer in the order they came. The writer lays its
+// objects out by number, so the update is the same bytes as when each was
+// stored at once; only a number stored twice would depend on the order,
+// and the run stores what is pending before it stores such a number again.
+// At most a few streams per thread wait, so memory stays bounded whatever
+// the page count.
+class StreamCompressor
+{
+public:
+    StreamCompressor (pdf::PdfIncrementalWriter& w, int threads) : writer (w)
+    {
+        for (int i = 0; i < threads; ++i)
+            workers.emplace_back ([this] { work(); });
+    }
+
+    ~StreamCompressor()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (auto& worker : workers)
+            worker.join();
+    }
+
+    void add (pdf::PdfRef ref, PdfValue dict, std::vector<ContentOp> ops)
+    {
+        if (workers.empty())
+        {
+            writer.setStream (ref, std::move (dict), pdf::deflateData (serializeContent (ops)));
+            return;
+        }
+        // The operations stay with the calling thread, which made them and
+        // frees them once the stream is stored: a thread freeing another's
+        // blocks would wait on that thread's heap.
+        pending.push_back ({ ref, std::move (dict), std::move (ops), {} });
+        std::packaged_task<std::string()> task ([held = &pending.back().ops] { return pdf::deflateData (serializeContent (*held)); });
+        pending.back().data = task.get_future();
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            tasks.push_back (std::move (task));
+        }
+        wake.notify_one();
+        while (pending.size() > workers.size() * 2)
+            storeFirst();
+    }
+
+    bool holds (std::int32_t num) const
+    {
+        return std::any_of (pending.begin(), pending.end(), [num] (const Pending& p) { return p.ref.num == num; });
+    }
+
+    /** Stores every stream handed over; a failure of one is thrown here. */
+    void finish()
+    {
+        while (! pending.empty())
+            storeFirst();
+    }
+
+private:
+    struct Pending
+    {
+        pdf::PdfRef ref;
+        PdfValue dict;
+        std::vector<ContentOp> ops; // read by the task; a deque keeps it in place
+        std::future<std::string> data;
+    };
+
+    void storeFirst()
+    {
+        auto& first = pending.front();
+        const auto data = first.data.get(); // the task is done with the operations only then
+        writer.setStream (first.ref, std::move (first.dict), data);
+        pending.pop_front();
+    }
+
+    void work()
+    {
+        for (;;)
+        {
+            std::packaged_task<std::string()> task;
+            {
+                std::unique_lock<std::mutex> lock (mutex);
+                wake.wait (lock, [this] { return stopping || ! tasks.empty(); });
+                if (stopping)
+                    return;
+                task = std::move (tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    pdf::PdfIncrementalWriter& writer;
+    std::deque<Pending> pending; // the calling thread's alone
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::packaged_task<std::string()>> tasks;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+};
+
+int compressionThreadsFor (int asked, int pages)
+{
+    if (pages < 2)
+        return 0;
+    if (asked < 0)
+        asked = std::min (defaultCompressionThreads, static_cast<int> (std::thread::hardware_concurrency()) - 1);
+    return std::clamp (asked, 0, maxCompressionThreads);
+}
+
 class Run
 {
 public:
-    Run (const PdfDocument& d, const RoundOptions& o) : doc (d), options (o), writer (d) {}
+    Run (const PdfDocument& d, const RoundOptions& o, int threads) : doc (d), options (o), writer (d), threadsAsked (threads) {}
 
     using Round = lang::Outcome<RoundResult>;
 
@@ -36,6 +154,7 @@ public:
         if (first < n)
         {
             countStreamUses (first, last);
+            compressor.emplace (writer, compressionThreadsFor (threadsAsked, total));
             if (progress)
                 progress (0, total);
             int done = 0;
@@ -58,6 +177,7 @@ public:
                 result.cancelled = true;
                 return std::move (result);
             }
+            compressor->finish();
         }
         if (sink)
             writer.writeTo (sink);
@@ -201,11 +321,12 @@ private:
             return;
         }
         const auto streamRef = allocated.get();
-        writer.setStream (streamRef, flateDict (PdfValue::makeDict()), pdf::deflateData (serializeContent (transformed.ops)));
         // The page is in the update: its text and operations go before its
         // forms are read, so the run holds one page at a time.
+        compressor->add (streamRef, flateDict (PdfValue::makeDict()), std::move (transformed.ops));
         std::string().swap (joined);
-        std::vector<ContentOp>().swap (transformed.ops);
+        if (compressor->holds (page.ref.num))
+            compressor->finish();
         auto pageCopy = *page.dict;
         pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
         if (const auto stored = writer.setPage (page, std::move (pageCopy)); ! stored.ok())
@@ -306,7 +427,7 @@ private:
                 continue;
             }
             auto& transformed = *transformedOrNot;
-            writer.setStream (form->ref, flateDict (form->value()), pdf::deflateData (serializeContent (transformed.ops)));
+            compressor->add (form->ref, flateDict (form->value()), std::move (transformed.ops));
             ++result.stats[RoundStats::formsRewritten];
             roundForms (transformed.formCalls, formResources, label);
         }
@@ -315,6 +436,7 @@ private:
     const PdfDocument& doc;
     const RoundOptions& options;
     pdf::PdfIncrementalWriter writer;
+    const int threadsAsked;
     std::unordered_set<int> visited;
     std::unordered_set<const PdfValue*> roundedPages;
     NoteheadFontCache fontCache;
@@ -330,19 +452,20 @@ private:
     size_t sharedBytes = 0;
     RoundResult result;
     std::vector<lang::Diagnostic> refusal; // why the writer could not go on; the run stops
+    std::optional<StreamCompressor> compressor; // last, so that its threads stop before what they store into goes
 };
 } // namespace
 
 lang::Outcome<RoundResult> roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex,
                                      std::function<void (int, int)> progress, std::function<bool()> cancel,
-                                     const std::function<void (std::string_view)>& sink)
+                                     const std::function<void (std::string_view)>& sink, int compressionThreads)
 {
     // The run's own refusals come back as its outcome; what its parts throw
     // (a page's values read too late to refuse, memory exhausted by a huge
     // file, a sink that fails) is caught here, so none leaves the library.
     try
     {
-        return Run (doc, options).go (pageIndex, progress, cancel, sink);
+        return Run (doc, options, compressionThreads).go (pageIndex, progress, cancel, sink);
     }
     catch (const std::exception& e)
     {

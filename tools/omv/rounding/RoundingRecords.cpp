@@ -55,7 +55,7 @@ ContentOp makeOp (std::string op, const std::vector<double>& numbers)
     out.op = std::move (op);
     out.operands.reserve (numbers.size());
     for (double n : numbers)
-        out.operands.push_back (numToken (n));
+        out.operands.push_back (valueToken (n));
     return out;
 }
 

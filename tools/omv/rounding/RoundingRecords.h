@@ -44,7 +44,8 @@ double determinant (const Matrix& m);
 /** One value per token: a Number's value, NaN for any other kind. */
 std::vector<double> nums (const std::vector<Token>& tokens);
 std::string stripSlash (const std::string& text);
-/** The operator with one numToken per number. */
+/** The operator with one Number token per number, formatted when the
+    content is written (valueToken). */
 ContentOp makeOp (std::string op, const std::vector<double>& numbers);
 bool isPathConstruction (const std::string& op);
 bool isPathPaint (const std::string& op);

@@ -116,16 +116,28 @@ void AudioClipElem::valueTreePropertyChanged (juce::ValueTree& tree, const juce:
     }
 }
 
-void AudioClipElem::paint (juce::Graphics& g)
+juce::Rectangle<int> AudioClipElem::pixelBounds() const
 {
     const auto b = viewBounds();
-    const juce::Rectangle<int> clipRect (juce::roundToInt (b.getX()), juce::roundToInt (b.getY()), juce::roundToInt (b.getWidth()), juce::roundToInt (b.getHeight()));
+    return { juce::roundToInt (b.getX()), juce::roundToInt (b.getY()), juce::roundToInt (b.getWidth()), juce::roundToInt (b.getHeight()) };
+}
+
+void AudioClipElem::paintDimmed (juce::Graphics& g)
+{
+    // With no other clip in its place, only the lane's background lies
+    // under a dimmed clip: its picture is drawn onto that background
+    // once and laid down opaque, which costs a copy, not a blend.
+    paintTranslucentClip (g, audioLane, clip, pixelBounds(), 0.75f, false, audioLane.isAloneInItsPlace (*this), snapshot);
+}
+
+void AudioClipElem::paint (juce::Graphics& g)
+{
+    const auto clipRect = pixelBounds();
     if (dimmed)
     {
-        // With no other clip in its place, only the lane's background lies
-        // under a dimmed clip: its picture is drawn onto that background
-        // once and laid down opaque, which costs a copy, not a blend.
-        paintTranslucentClip (g, audioLane, clip, clipRect, 0.75f, false, audioLane.isAloneInItsPlace (*this), snapshot);
+        // The lane's still picture may hold it already.
+        if (! audioLane.isInStillPicture (*this))
+            paintDimmed (g);
         return;
     }
     paintClipIn (g, audioLane, clip, clipRect, audioLane.getLocalBounds(), true);

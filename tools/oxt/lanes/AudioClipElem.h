@@ -20,6 +20,9 @@ struct TranslucentClipSnapshot
         from the clip's top left. */
     juce::Rectangle<int> visible;
     bool overLaneBackground = false;
+    /** The picture as the lane's strip past the score's end darkens it,
+        made when a ghost first reaches past the end. */
+    juce::Image darkened;
 };
 
 /** One clip of an audio lane: a rounded blue shape over the lane's height
@@ -37,6 +40,11 @@ public:
     void paint (juce::Graphics& g) override;
     /** At the clip's start, over the lane's height. */
     juce::Rectangle<float> viewBounds() const override;
+    /** viewBounds in whole pixels, where the clip is drawn. */
+    juce::Rectangle<int> pixelBounds() const;
+    /** The clip as a dimmed clip is drawn, from its picture: onto the lane's
+        background when no other clip shares its place. */
+    void paintDimmed (juce::Graphics& g);
 
     void syncFromClip();
     void setViewHeight (float height);

@@ -18,6 +18,35 @@ namespace
         return score.getOrCreateScoreMetaData().getOrCreateMediaRegistry();
     }
 
+    const juce::Colour pastTheScoreColour (0xcc000000);
+
+    /** A premultiplied pixel as the strip past the score's end leaves it
+        when laid over: its colour scaled as the strip's blend scales an
+        opaque pixel, its alpha kept. */
+    juce::PixelARGB darkenedPastTheScore (juce::PixelARGB p)
+    {
+        const auto keep = static_cast<juce::uint32> (0x100 - pastTheScoreColour.getAlpha());
+        const auto scale = [keep] (juce::uint8 c) { return static_cast<juce::uint8> ((c * keep) >> 8); };
+        p.setARGB (p.getAlpha(), scale (p.getRed()), scale (p.getGreen()), scale (p.getBlue()));
+        return p;
+    }
+
+    // A translucent picture laid over a lane whose strip is already dark
+    // gives what laying it and then the strip gives, to a unit of rounding,
+    // when its colour is darkened the same way.
+    juce::Image darkenedPicture (const juce::Image& picture)
+    {
+        auto dark = picture.convertedToFormat (juce::Image::ARGB).createCopy();
+        const juce::Image::BitmapData data (dark, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < data.height; ++y)
+            for (int x = 0; x < data.width; ++x)
+            {
+                auto* p = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
+                *p = darkenedPastTheScore (*p);
+            }
+        return dark;
+    }
+
     const juce::String& basicFormatExtensions()
     {
         static const juce::String extensions = []
@@ -302,7 +331,116 @@ bool AudioLane::isAloneInItsPlace (const AudioClipElem& elem) const
 
 void AudioLane::beforePaint (juce::Graphics& g)
 {
-    paintBackground (g);
+    stillInUse = ! moveGhosts.empty() || std::any_of (clipElems.begin(), clipElems.end(), [] (const auto& elem) { return elem->isDimmed(); });
+    if (! stillInUse || getWidth() <= 0 || getHeight() <= 0)
+    {
+        stillInUse = false;
+        stillPicture = {};
+        stillKey.clear();
+        stillElems.clear();
+        liveOverStill.clear();
+        paintBackground (g);
+        return;
+    }
+    updateStillPicture();
+    g.drawImageAt (stillPicture, 0, 0);
+}
+
+bool AudioLane::isInStillPicture (const AudioClipElem& elem) const
+{
+    return stillInUse && std::find (stillElems.begin(), stillElems.end(), &elem) != stillElems.end();
+}
+
+juce::Rectangle<float> AudioLane::pastTheScore() const
+{
+    const auto scoreRight = getScoreViewRight();
+    const auto right = static_cast<float> (getWidth());
+    if (! (scoreRight < right))
+        return {};
+    return { scoreRight, 0.0f, right - scoreRight, static_cast<float> (getHeight()) };
+}
+
+void AudioLane::updateStillPicture()
+{
+    const auto keyNow = [this]
+    {
+        std::vector<juce::int64> key { getWidth(), getHeight(), track.isSelected() ? 1 : 0 };
+        const auto past = pastTheScore();
+        key.push_back (static_cast<juce::int64> (std::llround (past.getX() * 4096.0f)));
+        key.push_back (past.isEmpty() ? 0 : 1);
+        for (const auto& elem : clipElems)
+        {
+            const auto r = elem->pixelBounds();
+            const bool still = elem->isDimmed() && isAloneInItsPlace (*elem);
+            const auto* picture = still ? elem->getSnapshot().image.getPixelData() : nullptr;
+            key.insert (key.end(), { static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (elem.get())), r.getX(), r.getY(), r.getWidth(),
+                                     r.getHeight(), still ? 1 : 0, static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (picture)) });
+        }
+        return key;
+    };
+    if (keyNow() == stillKey && stillPicture.isValid())
+        return;
+
+    stillElems.clear();
+    liveOverStill.clear();
+    for (const auto& elem : clipElems)
+    {
+        if (elem->isDimmed() && isAloneInItsPlace (*elem))
+            stillElems.push_back (elem.get());
+        else
+            liveOverStill.add (elem->viewBounds().getSmallestIntegerContainer().expanded (1));
+    }
+
+    if (stillPicture.getWidth() != getWidth() || stillPicture.getHeight() != getHeight())
+        stillPicture = juce::Image (juce::Image::RGB, getWidth(), getHeight(), false);
+    juce::Graphics sg (stillPicture);
+    paintBackground (sg);
+    for (const auto* elem : stillElems)
+        const_cast<AudioClipElem*> (elem)->paintDimmed (sg);
+    if (const auto past = pastTheScore(); ! past.isEmpty())
+    {
+        // Over the clips drawn live the strip is laid after them (afterPaint).
+        juce::RectangleList<int> still (getLocalBounds());
+        still.subtract (liveOverStill);
+        sg.reduceClipRegion (still);
+        sg.setColour (pastTheScoreColour);
+        sg.fillRect (past);
+    }
+    // Drawing the dimmed clips may have drawn their pictures anew.
+    stillKey = keyNow();
+}
+
+void AudioLane::paintGhost (juce::Graphics& g, MoveGhost& ghost, juce::Rectangle<float> past)
+{
+    const auto rect = ghostRect (ghost.clip, ghost.startTicks);
+    const auto edge = juce::roundToInt (past.getX());
+    if (! stillInUse || past.isEmpty() || rect.getRight() <= edge)
+    {
+        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, rect, 0.5f, true, false, ghost.snapshot);
+        return;
+    }
+
+    const juce::Rectangle<int> darkPart (edge, 0, std::max (0, getWidth() - edge), getHeight());
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (darkPart);
+        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, rect, 0.5f, true, false, ghost.snapshot);
+    }
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (darkPart);
+    if (ghost.snapshot.image.isValid())
+    {
+        if (ghost.snapshot.darkened.isNull())
+            ghost.snapshot.darkened = darkenedPicture (ghost.snapshot.image);
+        g.drawImageAt (ghost.snapshot.darkened, rect.getX(), rect.getY());
+        return;
+    }
+    // A ghost too large or too small for a picture is drawn as it is and
+    // darkened after, over what the strip darkened already.
+    AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, rect, 0.5f, true, false, ghost.snapshot);
+    g.reduceClipRegion (rect);
+    g.setColour (pastTheScoreColour);
+    g.fillRect (past);
 }
 
 void AudioLane::paintBackground (juce::Graphics& g) const
@@ -318,21 +456,52 @@ void AudioLane::paintBackground (juce::Graphics& g) const
 void AudioLane::afterPaint (juce::Graphics& g)
 {
     const auto height = static_cast<float> (getHeight());
+    const auto past = pastTheScore();
+    if (stillInUse && ! past.isEmpty() && ! liveOverStill.isEmpty())
+    {
+        // The still picture is dark past the score's end but where clips
+        // are drawn live over it: those are darkened now, under the ghosts.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (liveOverStill);
+        g.setColour (pastTheScoreColour);
+        g.fillRect (past);
+    }
+
     for (auto& ghost : moveGhosts)
-        AudioClipElem::paintTranslucentClip (g, *this, ghost.clip, ghostRect (ghost.clip, ghost.startTicks), 0.5f, true, false, ghost.snapshot);
+        paintGhost (g, ghost, past);
 
     if (splitLineX)
     {
-        g.setColour (juce::Colours::white.withAlpha (0.8f));
-        g.fillRect (juce::Rectangle<float> (*splitLineX - 0.5f, 0.0f, 1.0f, height));
+        const auto line = juce::Rectangle<float> (*splitLineX - 0.5f, 0.0f, 1.0f, height);
+        const auto colour = juce::Colours::white.withAlpha (0.8f);
+        if (stillInUse && ! past.isEmpty())
+        {
+            const auto edge = juce::roundToInt (past.getX());
+            const juce::Rectangle<int> darkPart (edge, 0, std::max (0, getWidth() - edge), getHeight());
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                g.excludeClipRegion (darkPart);
+                g.setColour (colour);
+                g.fillRect (line);
+            }
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (darkPart);
+            auto dark = darkenedPastTheScore (colour.getPixelARGB());
+            dark.unpremultiply(); // a colour holds its components unpremultiplied
+            g.setColour (juce::Colour (dark));
+            g.fillRect (line);
+        }
+        else
+        {
+            g.setColour (colour);
+            g.fillRect (line);
+        }
     }
 
-    const auto scoreRight = getScoreViewRight();
-    const auto right = static_cast<float> (getWidth());
-    if (scoreRight < right)
+    if (! stillInUse && ! past.isEmpty())
     {
-        g.setColour (juce::Colour (0xcc000000));
-        g.fillRect (juce::Rectangle<float> (scoreRight, 0.0f, right - scoreRight, height));
+        g.setColour (pastTheScoreColour);
+        g.fillRect (past);
     }
 
     if (dropLineShown)

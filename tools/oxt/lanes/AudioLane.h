@@ -101,6 +101,16 @@ public:
     /** The lane's background and border, under its clips. */
     void paintBackground (juce::Graphics& g) const;
 
+    /** True when the element is drawn in the lane's still picture, not by
+        itself: while a drag shows ghosts or dimmed clips, what does not move
+        (the background, the dimmed clips alone in their places and the strip
+        past the score's end over both) is drawn once into a picture that
+        each paint lays down, and only what moves is drawn on it. */
+    bool isInStillPicture (const AudioClipElem& elem) const;
+    /** The strip past the score's end, which the lane darkens; empty when
+        the score reaches the lane's right edge. */
+    juce::Rectangle<float> pastTheScore() const;
+
     void beforePaint (juce::Graphics& g) override;
     void afterPaint (juce::Graphics& g) override;
 
@@ -129,6 +139,11 @@ private:
     void repaintSplitStrip (float x);
     /** Drops the pictures of the ghosts and dimmed clips, to be drawn anew. */
     void discardPictures();
+    /** Draws the still picture again when anything in it has changed. */
+    void updateStillPicture();
+    /** The ghost at its place, darkened where it lies past the score's end
+        as the strip would darken it when still pictures are in use. */
+    void paintGhost (juce::Graphics& g, MoveGhost& ghost, juce::Rectangle<float> past);
 
     Track track;
     MediaRegistry registry;
@@ -142,6 +157,15 @@ private:
     std::optional<float> splitLineX;
     std::vector<MoveGhost> moveGhosts;
     AudioClip hoveredClip { juce::ValueTree() };
+
+    // The still picture, what it was drawn from (sizes, the score's end,
+    // each clip's place and picture), the elements drawn in it, and the
+    // places of those drawn live over it, which the strip darkens after them.
+    bool stillInUse = false;
+    juce::Image stillPicture;
+    std::vector<juce::int64> stillKey;
+    std::vector<const AudioClipElem*> stillElems;
+    juce::RectangleList<int> liveOverStill;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AudioLane)
 };

@@ -1,0 +1,110 @@
+// JUCE as the kit builds it (cmake/juce-patches/): a window holding a text
+// editor and tooltips lets JUCE's timer thread sleep once the pointer has
+// moved over it and left it or come to rest (every text editor and tooltip
+// window listens to the mouse globally, which made JUCE poll the pointer
+// every 100 ms for good, and every 20 ms once it had moved), and a tip still
+// appears when the pointer comes to a component that has one, and goes when
+// the pointer leaves.
+//
+// The pointer's events are handed to the window's peer as the display's
+// are, so that the display's own pointer stays where it is.
+
+#include "tests/support/TestSupport.h"
+#include "tests/support/ThreadSwitches.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+using qvtest::timerThreadFallsAsleep;
+
+const juce::String tip = "what the button does";
+
+struct ToolWindow : juce::Component
+{
+    ToolWindow()
+    {
+        setOpaque (true);
+        editor.setBounds (10, 10, 200, 24);
+        button.setBounds (10, 60, 120, 30);
+        button.setTooltip (tip);
+        addAndMakeVisible (editor);
+        addAndMakeVisible (button);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+
+    juce::TextEditor editor;
+    juce::TextButton button { "button" };
+    juce::TooltipWindow tooltips { this, 300 }; // as a tool's main view holds it
+};
+
+struct Moves : juce::MouseListener
+{
+    void mouseMove (const juce::MouseEvent&) override { ++count; }
+    int count = 0;
+};
+
+class JucePointerIdle : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setBounds (100, 100, 300, 200);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        ASSERT_TRUE (qvtest::runUntil ([this] { return window.getPeer() != nullptr; }));
+        juce::Desktop::getInstance().addGlobalMouseListener (&moves);
+    }
+
+    void TearDown() override { juce::Desktop::getInstance().removeGlobalMouseListener (&moves); }
+
+    // The pointer at a point of the window (or outside it), as the display reports it.
+    void pointerAt (juce::Point<float> local)
+    {
+        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, local, juce::ModifierKeys(),
+                                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                            juce::Time::currentTimeMillis());
+        qvtest::pumpMessages (20);
+    }
+
+    void wanderOverTheWindowAndLeave()
+    {
+        for (int step = 0; step < 8; ++step)
+            pointerAt ({ 20.0f + static_cast<float> (step) * 25.0f, 20.0f + static_cast<float> (step % 3) * 50.0f });
+        pointerAt ({ -50.0f, -50.0f });
+    }
+
+    Moves moves;
+    ToolWindow window;
+};
+} // namespace
+
+TEST_F (JucePointerIdle, ThePointerLeavingTheWindowLetsTheTimerThreadSleep)
+{
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        SCOPED_TRACE ("visit " + std::to_string (visit + 1));
+        const auto heard = moves.count;
+        wanderOverTheWindowAndLeave();
+        EXPECT_GT (moves.count, heard) << "a global mouse listener heard no move over the window";
+        EXPECT_TRUE (timerThreadFallsAsleep()) << "the pointer is still polled, or tips looked for, after it left";
+    }
+}
+
+TEST_F (JucePointerIdle, ATipAppearsWhenThePointerComesAndGoesWhenItLeaves)
+{
+    wanderOverTheWindowAndLeave();
+    ASSERT_TRUE (timerThreadFallsAsleep());
+    window.toFront (true); // tips show for the program in front
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        SCOPED_TRACE ("visit " + std::to_string (visit + 1));
+        pointerAt ({ 30.0f, 70.0f }); // over the button
+        EXPECT_TRUE (qvtest::runUntil ([this] { return window.tooltips.isVisible(); }, 5000)) << "no tip over the button";
+        pointerAt ({ -50.0f, -50.0f });
+        EXPECT_TRUE (qvtest::runUntil ([this] { return ! window.tooltips.isVisible(); }, 5000)) << "the tip stayed after the pointer left";
+        EXPECT_TRUE (timerThreadFallsAsleep());
+    }
+}

@@ -1,0 +1,205 @@
+// A rounding run compresses its rewritten streams on threads of its own: the
+// update is the same bytes with none of them and with many, on the engraved
+// scores and on the files whose pages share streams, list a page twice, hold
+// pages directly, draw forms or are left unchanged. The numbers the rounding
+// builds are formatted only when the content is written, by a path of their
+// own that must give the text the PDF number form always gave.
+
+#include "tools/omv/pdf/PdfDocument.h"
+#include "tools/omv/pdf/PdfValue.h"
+#include "tools/omv/rounding/PageDriver.h"
+
+#include "tests/tools/omv/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace omv::rounding;
+using omv::pdf::PdfDocument;
+using omvtest::TestPdf;
+
+namespace
+{
+const std::string fixtures = QV_OMV_FIXTURES;
+
+// Pages that draw forms (one drawing another, one drawn by two pages) and
+// share a content stream, and a form that the page tree also lists as a
+// page, so that a stream stored late would replace the page stored before it.
+std::string formsAndSharedStreams()
+{
+    TestPdf pdf;
+    pdf.object (1, "<</Type /Catalog /Pages 2 0 R>>");
+    pdf.object (2, "<</Type /Pages /Kids [3 0 R 4 0 R 5 0 R 9 0 R] /Count 4 /Resources <</XObject <</Fm1 9 0 R /Fm2 10 0 R>> >> >>");
+    for (int k = 0; k < 3; ++k)
+        pdf.object (3 + k, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents [" + std::to_string (6 + k) + " 0 R 8 0 R]>>");
+    pdf.stream (6, "", "2 w 0 0 m 0 10 l S /Fm1 Do");
+    pdf.stream (7, "", "1 0 0 RG 3 w 0 0 m 20 5 l S /Fm2 Do");
+    pdf.stream (8, "", "0 0 10 10 re f 0.5 w 5 5 m 5 30 l S");
+    pdf.stream (9, " /Type /Page /Parent 2 0 R /Subtype /Form /BBox [0 0 50 50]", "2 w 0 0 m 0 10 l S /Fm2 Do");
+    pdf.stream (10, " /Subtype /Form /BBox [0 0 50 50] /Matrix [2 0 0 2 0 0]", "1.5 w 0 0 m 10 10 l S");
+    pdf.finish();
+    return pdf.bytes;
+}
+
+RoundOptions everyFeature()
+{
+    RoundOptions o;
+    o.roundStrokes = true;
+    o.lineBulgePct = 40;
+    o.smoothStemOnHead = true;
+    o.bulgeRandomPct = 20;
+    return o;
+}
+
+std::string roundWith (const PdfDocument& doc, const RoundOptions& options, int threads, bool toSink)
+{
+    std::string streamed;
+    auto rounded = roundPdf (doc, options, -1, nullptr, nullptr,
+                             toSink ? std::function<void (std::string_view)> ([&streamed] (std::string_view piece) { streamed += piece; })
+                                    : std::function<void (std::string_view)>(),
+                             threads);
+    EXPECT_TRUE (rounded.ok()) << rounded.errorText();
+    return ! rounded.ok() ? std::string() : toSink ? streamed : rounded.get().pdf;
+}
+
+// formatNumber as it was written before numbers had a path of their own:
+// to_chars at four decimals of the value rounded to ten-thousandths.
+std::string referenceNumber (double value)
+{
+    if (! std::isfinite (value))
+        return "0";
+    const double rounded = std::floor (value * 10000.0 + 0.5) / 10000.0;
+    if (rounded == 0.0 || ! std::isfinite (rounded))
+        return "0";
+    char buffer[400];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), rounded, std::chars_format::fixed, 4);
+    std::string text (buffer, result.ec == std::errc() ? result.ptr : buffer);
+    if (text.empty())
+        return "0";
+    if (text.find ('.') != std::string::npos)
+    {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+} // namespace
+
+TEST (RoundThreads, TheUpdateIsTheSameBytesWithOneThreadAndWithMany)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "bench-score.pdf", omvtest::fixtureBytes (fixtures, "bench-score.pdf") },
+        { "three-pages.pdf", omvtest::fixtureBytes (fixtures, "three-pages.pdf") },
+        { "noteheads.pdf", omvtest::fixtureBytes (fixtures, "noteheads.pdf") },
+        { "rounding.pdf", omvtest::fixtureBytes (fixtures, "rounding.pdf") },
+        { "handmade-corrupt-flate.pdf", omvtest::fixtureBytes (fixtures, "handmade-corrupt-flate.pdf") },
+        { "handmade-multiple-contents.pdf", omvtest::fixtureBytes (fixtures, "handmade-multiple-contents.pdf") },
+        { "real-direct-pages.pdf", omvtest::fixtureBytes (fixtures, "real-direct-pages.pdf") },
+        { "real-page-listed-twice.pdf", omvtest::fixtureBytes (fixtures, "real-page-listed-twice.pdf") },
+        { "hostile-shared-kids.pdf", omvtest::fixtureBytes (fixtures, "hostile-shared-kids.pdf") },
+        { "forms and shared streams", formsAndSharedStreams() },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_FALSE (c.bytes.empty());
+        const auto read = PdfDocument::load (c.bytes);
+        ASSERT_TRUE (read.ok()) << read.errorText();
+        for (const auto& options : { RoundOptions {}, everyFeature() })
+        {
+            const auto alone = roundWith (*read.get(), options, 0, false);
+            ASSERT_GT (alone.size(), 0u);
+            for (const int threads : { 1, 3, maxCompressionThreads })
+                for (const bool toSink : { false, true })
+                {
+                    SCOPED_TRACE (std::to_string (threads) + (toSink ? " threads, to a sink" : " threads"));
+                    EXPECT_TRUE (roundWith (*read.get(), options, threads, toSink) == alone);
+                }
+        }
+    }
+}
+
+TEST (RoundThreads, ARunThatStopsWithStreamsStillBeingCompressedEndsCleanly)
+{
+    // The writer runs out of object numbers at the fourth page, and a run is
+    // cancelled before its fourth, while earlier pages' streams may still be
+    // on the threads.
+    TestPdf exhausted;
+    TestPdf cancelled;
+    for (auto* pdf : { &exhausted, &cancelled })
+    {
+        pdf->object (1, "<</Type /Catalog /Pages 2 0 R>>");
+        pdf->object (2, "<</Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5>>");
+        for (int k = 0; k < 5; ++k)
+        {
+            pdf->object (3 + k, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " + std::to_string (8 + k) + " 0 R>>");
+            pdf->stream (8 + k, "", "2 w 0 0 m 0 10 l S 1 w 5 5 m 50 50 l S");
+        }
+    }
+    exhausted.finish();
+    cancelled.finish();
+    const auto size = exhausted.bytes.find ("/Size ");
+    exhausted.bytes.replace (size, exhausted.bytes.find (' ', size + 6) - size, "/Size 2147483644");
+
+    const auto full = PdfDocument::load (exhausted.bytes);
+    ASSERT_TRUE (full.ok()) << full.errorText();
+    const auto refused = roundPdf (*full.get(), {}, -1, nullptr, nullptr, {}, 3);
+    ASSERT_FALSE (refused.ok());
+    EXPECT_NE (refused.errorText().indexOf ("object numbers exhausted"), -1) << refused.errorText();
+
+    const auto doc = PdfDocument::load (cancelled.bytes);
+    ASSERT_TRUE (doc.ok());
+    int polls = 0;
+    const auto stopped = roundPdf (*doc.get(), {}, -1, nullptr, [&polls] { return ++polls == 4; }, {}, 3);
+    ASSERT_TRUE (stopped.ok()) << stopped.errorText();
+    EXPECT_TRUE (stopped.get().cancelled);
+    EXPECT_TRUE (stopped.get().pdf.empty());
+}
+
+TEST (RoundThreads, NumbersAreWrittenInThePdfNumberFormAsBefore)
+{
+    const auto seed = std::random_device {}();
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    std::mt19937_64 random (seed);
+
+    std::vector<double> values = { 0.0, -0.0, 0.00005, -0.00005, 0.000049999, 1.00005, -1.00005, 2.5, 1e9, -1e9, 999999999.99995,
+                                   1e13, 1e15, 1e300, -1e300, 5e-324, std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() };
+    // Every magnitude a content stream holds and past it, as raw doubles and
+    // as the ten-thousandths and their halves that rounding meets.
+    for (int i = 0; i < 200000; ++i)
+    {
+        const int exponent = std::uniform_int_distribution<int> (-8, 16) (random);
+        const double magnitude = std::pow (10.0, exponent) * std::uniform_real_distribution<double> (0.0, 10.0) (random);
+        const double value = (random() & 1) != 0 ? -magnitude : magnitude;
+        values.push_back (value);
+        values.push_back (std::floor (value * 10000.0) / 10000.0 + 0.00005);
+        values.push_back (std::floor (value * 10000.0) / 10000.0);
+    }
+
+    int wrong = 0;
+    for (const double value : values)
+    {
+        const auto expected = referenceNumber (value);
+        std::string appended = "x";
+        omv::pdf::appendNumber (appended, value);
+        if (omv::pdf::formatNumber (value) != expected || appended != "x" + expected)
+        {
+            ADD_FAILURE() << "value " << std::hexfloat << value << ": " << omv::pdf::formatNumber (value) << " and " << appended.substr (1)
+                          << ", expected " << expected;
+            if (++wrong == 10)
+                break;
+        }
+    }
+}
