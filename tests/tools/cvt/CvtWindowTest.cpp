@@ -168,7 +168,7 @@ TEST_F (ChatWindow, MessageActionsOpenTheDialogsOrTheAccountLink)
     { saved = true; };
     settings->closeButtonPressed();
     EXPECT_TRUE (saved);
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (window->getSettingsDialog(), nullptr);
 }
 
@@ -317,7 +317,10 @@ TEST_F (ChatWindow, AnAnswerAfterTheSettingsCloseIsDropped)
     ASSERT_TRUE (standIn.waitForRequests (1));
     dialog->~SettingsDialog();
     std::memset (storage, 0x5a, sizeof (storage));
-    qvtest::pumpMessages (800); // the answer arrives and finds the dialog gone
+    // The answer arrives and finds the dialog gone: its thread posts it once
+    // it has closed the connection.
+    ASSERT_TRUE (standIn.waitForClientClose (0, 15000));
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_TRUE (std::all_of (std::begin (storage), std::end (storage), [] (unsigned char b) { return b == 0x5a; }))
         << "the late answer reached the closed dialog";
 }
@@ -333,10 +336,10 @@ TEST (CvtFeedbackDialog, PrefillsLocksTheRequestAndNeedsAnExpectation)
     EXPECT_FALSE (c.emailButton.isVisible());
     EXPECT_FALSE (c.sendButton.active);
     c.expectationEditor.setText ("   ", true);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_FALSE (c.sendButton.active);
     c.expectationEditor.setText ("Bar 3 gone", true);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_TRUE (c.sendButton.active);
 
     cvt::FeedbackDraft got;

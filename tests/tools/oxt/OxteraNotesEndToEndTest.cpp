@@ -173,9 +173,12 @@ TEST_F (NotesEndToEnd, WrittenNoteMovedAndItsVelocityDrawn)
                                 { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); });
     velTool.strokeDown (700, 27, juce::ModifierKeys::leftButtonModifier);
     velTool.strokeUp();
-    waitFor ([]
-             { return false; },
-             500); // the host's turn
+    // The host answers in turn: a retrieval asked now is answered after it.
+    bool answered = false;
+    tool->retrieveScore ([&answered]
+                         { answered = true; });
+    ASSERT_TRUE (waitFor ([&]
+                          { return answered; }));
     EXPECT_EQ (inHost ([&]
                        { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); }),
                before);
