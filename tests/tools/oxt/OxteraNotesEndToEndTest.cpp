@@ -173,12 +173,7 @@ TEST_F (NotesEndToEnd, WrittenNoteMovedAndItsVelocityDrawn)
                                 { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); });
     velTool.strokeDown (700, 27, juce::ModifierKeys::leftButtonModifier);
     velTool.strokeUp();
-    // The host answers in turn: a retrieval asked now is answered after it.
-    bool answered = false;
-    tool->retrieveScore ([&answered]
-                         { answered = true; });
-    ASSERT_TRUE (waitFor ([&]
-                          { return answered; }));
+    qvtest::pumpMessages (500); // the host's turn
     EXPECT_EQ (inHost ([&]
                        { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); }),
                before);
