@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -28,20 +30,26 @@ HostKind queryForegroundNotationHost();
     250 ms between start and stop it asks the query, and only a notation
     program changes what it remembers (the kit's own window and other
     programs leave it). Message thread. */
-class ActiveHostTracker : private juce::Timer
+class ActiveHostTracker
 {
 public:
     using Query = std::function<HostKind()>;
 
-    /** query: the notation program in front now; the platform's by default. */
-    explicit ActiveHostTracker (Query query = queryForegroundNotationHost) : queryForeground (std::move (query)) {}
-    ~ActiveHostTracker() override { stopTimer(); }
+    /** query: the notation program in front now; the platform's by default.
+        clock: what the 250 ms run on; the system's when empty. */
+    explicit ActiveHostTracker (Query query = queryForegroundNotationHost, std::shared_ptr<platform::Clock> clock = {})
+        : queryForeground (std::move (query)), ticker ([this] { timerCallback(); }, std::move (clock))
+    {
+    }
 
-    void start() { startTimer (250); }
+    /** The clock the looks run on, as the tool is handed it. */
+    void setClock (std::shared_ptr<platform::Clock> clock) { ticker.setClock (std::move (clock)); }
+
+    void start() { ticker.startTimer (250); }
 
     /** Stops looking; the remembered program stays. */
-    void stop() { stopTimer(); }
-    bool isRunning() const { return isTimerRunning(); }
+    void stop() { ticker.stopTimer(); }
+    bool isRunning() const { return ticker.isTimerRunning(); }
 
     /** The known summoning program becomes the remembered one; None changes nothing. */
     void seed (HostKind kind);
@@ -49,10 +57,11 @@ public:
     HostKind getCurrent() const { return current; }
 
     /** One look at the program in front. */
-    void timerCallback() override;
+    void timerCallback();
 
 private:
     Query queryForeground;
     HostKind current = HostKind::None;
+    platform::Ticker ticker;
 };
 } // namespace comm

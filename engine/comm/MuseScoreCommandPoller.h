@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -43,8 +45,11 @@ public:
     /** The command of that kind had no reply in time. */
     std::function<void (Kind)> onGaveUp;
 
-    MuseScoreCommandPoller() { timer.owner = this; }
+    MuseScoreCommandPoller() = default;
     ~MuseScoreCommandPoller() { timer.stopTimer(); }
+
+    /** The clock the polls run on, as the tool is handed it; the system's until then. */
+    void setClock (std::shared_ptr<platform::Clock> clock) { timer.setClock (std::move (clock)); }
 
     MuseScoreCommandPoller (const MuseScoreCommandPoller&) = delete;
     MuseScoreCommandPoller& operator= (const MuseScoreCommandPoller&) = delete;
@@ -96,15 +101,9 @@ public:
     bool isPolling() const { return timer.isTimerRunning(); }
 
 private:
-    struct Timer : juce::Timer
-    {
-        MuseScoreCommandPoller* owner = nullptr;
-        void timerCallback() override { owner->poll(); }
-    };
-
     juce::String pendingCommandId;
     Kind pendingCommand {};
     int pollCount = 0;
-    Timer timer;
+    platform::Ticker timer { [this] { poll(); } };
 };
 } // namespace comm

@@ -48,7 +48,7 @@ Kit::Kit (KitShellKind kind, KitServices s)
 
     if (shellKind == KitShellKind::standalone)
     {
-        hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr);
+        hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr, services.timerClock());
     }
 }
 
@@ -136,8 +136,8 @@ void Kit::sendActionConnectionRequest (std::function<void (juce::var)> onRespons
 }
 
 //==============================================================================
-Kit::HostAliveTimer::HostAliveTimer (comm::Comm& c, ProductMgr& mgr)
-    : comm (c), productMgr (mgr)
+Kit::HostAliveTimer::HostAliveTimer (comm::Comm& c, ProductMgr& mgr, std::shared_ptr<platform::Clock> timers)
+    : platform::Ticker ([this] { check(); }, std::move (timers)), comm (c), productMgr (mgr)
 {
 }
 

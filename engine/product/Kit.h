@@ -69,10 +69,10 @@ public:
     /** Every second while started and the keep-alive callback does not
         hold: quits unless Sibelius runs, a tool keeps the kit alive or the
         keep-alive callback answers true. */
-    class HostAliveTimer : public juce::Timer
+    class HostAliveTimer : public platform::Ticker
     {
     public:
-        HostAliveTimer (comm::Comm& comm, ProductMgr& productMgr);
+        HostAliveTimer (comm::Comm& comm, ProductMgr& productMgr, std::shared_ptr<platform::Clock> timers = {});
 
         std::function<void()> quit;
         std::function<bool()> keepAlive;
@@ -81,8 +81,6 @@ public:
         bool check();
 
     private:
-        void timerCallback() override { check(); }
-
         comm::Comm& comm;
         ProductMgr& productMgr;
     };

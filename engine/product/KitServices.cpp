@@ -6,7 +6,7 @@
 
 double KitServices::now() const
 {
-    return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+    return clock ? clock() : timerClock()->now();
 }
 
 comm::LinkServices KitServices::linkServices (const juce::File& mailboxFolder) const

@@ -4,6 +4,7 @@
 #include "engine/comm/web-socket/WebSocketOptions.h"
 #include "engine/lang/Diagnostic.h"
 #include "engine/product/KitPaths.h"
+#include "platform/Clock.h"
 #include "platform/CredentialStore.h"
 #include "platform/Places.h"
 #include "platform/Presenter.h"
@@ -49,6 +50,15 @@ struct KitServices
         (time-outs, expiry, debounce). Any thread. */
     std::function<double()> clock;
 
+    /** What the message-thread timers of the kit and the tools run on (the
+        host-alive check, frontmost-host tracking, reply polls, debounces,
+        delayed requests); the system's when empty. A test hands in a clock
+        it advances. */
+    std::shared_ptr<platform::Clock> timers;
+
+    /** timers, or the system's clock when none was given. */
+    std::shared_ptr<platform::Clock> timerClock() const { return timers != nullptr ? timers : platform::systemClock(); }
+
     comm::WebSocketOptions link;
 
     /** The user's folders, from which every file of the kit is placed. */
@@ -81,8 +91,8 @@ struct KitServices
         tests that build a kit in their own process do not). */
     bool installCrashHandler = true;
 
-    /** The clock's reading now, in ms (the high-resolution counter when no
-        clock was given). */
+    /** The clock's reading now, in ms (the timers' clock when no clock
+        was given). */
     double now() const;
 
     /** The services of the host link, over the mailbox folder given. */

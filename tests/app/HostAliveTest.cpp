@@ -4,6 +4,7 @@
 #include "tests/engine/product/FakeProduct.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/FakeProcess.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,13 @@ namespace
 struct HostAliveTest : ::testing::Test
 {
     qvtest::TempHome home;
-    qvtest::TestServices services { home };
+    std::shared_ptr<qvtest::ManualClock> clock = std::make_shared<qvtest::ManualClock>();
+    qvtest::TestServices services = [this]
+    {
+        qvtest::TestServices s { home };
+        s.timers = clock;
+        return s;
+    }();
     Kit kit { KitShellKind::standalone, services.services() };
     int quits = 0;
     bool hubOpen = false;
@@ -70,9 +77,12 @@ TEST_F (HostAliveTest, TheTimerQuitsWithinAboutASecondOfTheHostGoing)
 {
     qvtest::FakeProcess sibelius ("Sibelius");
     kit.start();
-    qvtest::pumpMessages (1200);
+    clock->advance (1200); // checked once, at 1 s
     EXPECT_EQ (quits, 0);
     sibelius.kill();
-    EXPECT_TRUE (qvtest::runUntil ([this] { return quits > 0; }, 2500));
+    clock->advance (799);
+    EXPECT_EQ (quits, 0);
+    clock->advance (1); // the check at 2 s
+    EXPECT_EQ (quits, 1);
     kit.shutDown();
 }

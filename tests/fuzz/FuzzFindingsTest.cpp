@@ -1,13 +1,16 @@
 // Replays one saved input of a fuzz target, a seed of corpus/ or an input
 // that once broke something in findings/: the test suite runs one process
-// per input, each a test of its own with a time-out of a few seconds, and
-// this process keeps its memory within the bound the fuzzers give an input,
-// so an input that comes back slow or large fails as a crash would.
+// per input, each a test of its own, and this process keeps its memory
+// within the bound the fuzzers give an input and its processor time within
+// the input's own bound, so an input that comes back slow or large fails as
+// a crash would. Processor time, not the wall clock: it is what the input
+// costs, and stays what it is on a machine busy with other work.
 //
-//   <program> <target folder> <input file>
+//   <program> <target folder> <input file> [<bound in ms of processor time>]
 //
 // The build hands the program its targets as QV_FUZZ_REPLAYS, a list of
-// QV_FUZZ_REPLAY ("<folder>", <function>) taken from the targets table.
+// QV_FUZZ_REPLAY ("<folder>", <function>) taken from the targets table, and
+// each input its bound from tests/fuzz/replay-costs.txt.
 
 #include "tests/fuzz/FuzzTargets.h"
 
@@ -15,7 +18,9 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -47,13 +52,32 @@ bool limitMemory()
     const rlimit limit { memoryLimitBytes, memoryLimitBytes };
     return setrlimit (RLIMIT_AS, &limit) == 0;
 }
+
+// The kernel ends a replay that spins far past its bound (SIGXCPU at the
+// soft limit); one that ends is judged by the time it took.
+bool limitProcessorTime (double boundMs)
+{
+    const auto seconds = (rlim_t) std::ceil (boundMs / 1000.0) + 2;
+    const rlimit limit { seconds, seconds + 5 };
+    return setrlimit (RLIMIT_CPU, &limit) == 0;
+}
+
+// User and system time of every thread of this process, in ms.
+double processorTimeMs()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    const auto ms = [] (const timeval& t) { return (double) t.tv_sec * 1000.0 + (double) t.tv_usec / 1000.0; };
+    return ms (usage.ru_utime) + ms (usage.ru_stime);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    const double boundMs = argc == 4 ? std::strtod (argv[3], nullptr) : 0.0;
+    if ((argc != 3 && argc != 4) || (argc == 4 && ! (boundMs > 0.0)))
     {
-        std::fprintf (stderr, "usage: %s <target folder> <input file>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <target folder> <input file> [<bound in ms of processor time>]\n", argv[0]);
         return 2;
     }
     const Replay* replay = nullptr;
@@ -66,11 +90,19 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "no target %s, or no input %s\n", argv[1], argv[2]);
         return 2;
     }
-    if (! limitMemory())
+    if (! limitMemory() || (boundMs > 0.0 && ! limitProcessorTime (boundMs)))
     {
-        std::fprintf (stderr, "could not bound the memory\n");
+        std::fprintf (stderr, "could not bound the memory or the processor time\n");
         return 2;
     }
+    const double before = processorTimeMs();
     replay->function (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
+    const double took = processorTimeMs() - before;
+    std::printf ("%.0f ms of processor time\n", took);
+    if (boundMs > 0.0 && took > boundMs)
+    {
+        std::fprintf (stderr, "the replay took %.0f ms of processor time, over its bound of %.0f ms\n", took, boundMs);
+        return 1;
+    }
     return 0;
 }

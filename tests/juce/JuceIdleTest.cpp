@@ -125,14 +125,18 @@ TEST_F (JuceIdle, TheMessageThreadReadsACurrentApproximateCounter)
     ASSERT_TRUE (timerThreadFallsAsleep());
     juce::Thread::sleep (400); // neither the timer thread nor the message thread looks at the clock
 
-    // Posted and run without reading the clock first (pumpMessages does not).
+    // Posted and run without reading the millisecond counter first: the
+    // dispatch loop and this wait read the calendar clock only, which
+    // leaves the counter alone (runUntil would read it).
     auto lag = std::make_shared<std::optional<juce::int64>>();
     juce::MessageManager::callAsync ([lag]
     {
         const auto approximate = (juce::int64) juce::Time::getApproximateMillisecondCounter();
         *lag = (juce::int64) juce::Time::getMillisecondCounter() - approximate;
     });
-    qvtest::pumpMessages (50);
+    const auto giveUpAt = juce::Time::currentTimeMillis() + qvtest::generousWaitMilliseconds;
+    while (! lag->has_value() && juce::Time::currentTimeMillis() < giveUpAt)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     ASSERT_TRUE (lag->has_value());
     EXPECT_LT (**lag, 100); // what the timer thread's 100 ms wake-ups used to promise

@@ -84,10 +84,9 @@ TEST_F (HandOffTest, ALaunchThatGaveUpBeforeTheKitListenedLeavesNothingToRunLate
     ASSERT_EQ (late.claimOrHandOff ("--purge-host-plugins"), SingleInstance::Role::failed);
 
     listen();
-    qvtest::pumpMessages (500);
-    EXPECT_TRUE (received.isEmpty()) << received.joinIntoString (" | ");
 
-    // The next launch is served as ever.
+    // The next launch is served as ever, and alone: the stale request,
+    // queued before it, would have come first.
     SingleInstance next (home.places());
     EXPECT_EQ (next.claimOrHandOff ("--hub"), SingleInstance::Role::handedOff) << next.getError();
     EXPECT_TRUE (qvtest::runUntil ([&] { return received == juce::StringArray ("--hub"); }));
@@ -110,7 +109,7 @@ TEST_F (HandOffTest, ARequestAnsweredButNeverConfirmedDoesNotRun)
         peer.sendBytes ("C");
         EXPECT_TRUE (qvtest::runUntil ([&] { return ! received.isEmpty(); }));
     }
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (received, juce::StringArray ("--hub"));
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/Environment.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -79,7 +82,8 @@ void pumpMessages (int milliseconds)
 
 bool runUntil (const std::function<bool()>& test, int timeoutMilliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    const auto wait = std::max (timeoutMilliseconds, generousWaitMilliseconds);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) wait;
     while (! test())
     {
         if (juce::Time::getMillisecondCounter() >= end)
@@ -87,6 +91,25 @@ bool runUntil (const std::function<bool()>& test, int timeoutMilliseconds)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     return true;
+}
+
+bool runPostedMessages()
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return runUntil ([delivered] { return *delivered; });
+}
+
+bool runPastSystemTimers (int milliseconds)
+{
+    auto fired = std::make_shared<bool> (false);
+    juce::Timer::callAfterDelay (milliseconds, [fired] { *fired = true; });
+    return runUntil ([fired] { return *fired; }, milliseconds + generousWaitMilliseconds);
+}
+
+bool runUntilAnimationsEnd()
+{
+    return runUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
 }
 
 TempFolder::TempFolder()

@@ -40,11 +40,38 @@ private:
     starts (they inherit the environment); tests never install it. */
 void keepCrashHandlerOutOfKitProcesses();
 
-/** Runs the message loop for the given time (message thread only). */
+/** Runs the message loop for the given time (message thread only). Never
+    followed by an assertion on what the loop did meanwhile: wait for a
+    condition (runUntil), for what was posted (runPostedMessages), or drive
+    the timers by a ManualClock. */
 void pumpMessages (int milliseconds);
 
-/** Runs the message loop until the test holds or the time is up; answers the test. */
-bool runUntil (const std::function<bool()>& test, int timeoutMilliseconds = 5000);
+/** The least time runUntil waits before it gives up: a deadline only ends
+    a test that fails, and a machine busy with other work may take many
+    times what a quiet one does. */
+inline constexpr int generousWaitMilliseconds = 30000;
+
+/** Runs the message loop until the test holds or the time is up (never less
+    than generousWaitMilliseconds); answers the test. Message thread. */
+bool runUntil (const std::function<bool()>& test, int timeoutMilliseconds = generousWaitMilliseconds);
+
+/** Runs the message loop until every message posted before the call has
+    been delivered (a marker posted now comes after them), and so every
+    callback they run; answers whether that happened within the generous
+    time. What was posted later, or is due on a timer, may still be to
+    come. Message thread. */
+bool runPostedMessages();
+
+/** Runs the message loop until a JUCE timer set now for milliseconds has
+    fired: every JUCE timer and delayed call due sooner has fired by then,
+    however slowly the machine gets there. How a test shows that a system
+    timer did NOT do something (a delayed callback that must not come).
+    Message thread. */
+bool runPastSystemTimers (int milliseconds);
+
+/** Runs the message loop until JUCE's component animator has finished every
+    slide (drawers, panels). Message thread. */
+bool runUntilAnimationsEnd();
 
 /** A fresh empty folder below the system's temporary folder, deleted with the object. */
 class TempFolder

@@ -36,7 +36,7 @@ TEST (Dialogs, ConfirmRunsTheCallbackOnlyOnYesAndOnlyLater)
 
         gfx::confirm (dialogs, "Delete the preset?", [&calls] { ++calls; }, nullptr);
         EXPECT_EQ (calls, 0) << "the callback must not run before confirm returns";
-        qvtest::pumpMessages (50);
+        ASSERT_TRUE (qvtest::runPostedMessages());
 
         EXPECT_EQ (calls, c.expectedCalls);
         ASSERT_EQ (dialogs.shown.size(), 1u);
@@ -51,6 +51,6 @@ TEST (Dialogs, ConfirmWithoutCallbackIsHarmless)
     qvtest::ScriptedPresenter dialogs;
     dialogs.answers.push_back (1);
     gfx::confirm (dialogs, "Go?", {}, nullptr);
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (dialogs.shown.size(), 1u);
 }

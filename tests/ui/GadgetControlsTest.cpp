@@ -299,8 +299,10 @@ TEST (GadgetLed, StatusColoursAndBlinking)
     ASSERT_TRUE (qvtest::runUntil ([&] { return led.getLampColour() == dimmed; }, 1500));
     ASSERT_TRUE (qvtest::runUntil ([&] { return led.getLampColour() == led.colour; }, 1500));
 
+    // Stopped: past the next tick it would have had, the lamp stays lit.
     led.setBlinking (false);
-    qvtest::pumpMessages (600);
+    EXPECT_EQ (led.getLampColour(), led.colour);
+    ASSERT_TRUE (qvtest::runPastSystemTimers (600));
     EXPECT_EQ (led.getLampColour(), led.colour);
 }
 

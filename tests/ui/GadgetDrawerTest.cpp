@@ -147,7 +147,7 @@ TEST_F (DrawerOnScreen, ConcealCallbackCanOpenAnotherDrawerAtOnce)
 {
     frame.setDrawer (&options, GadgetDrawer::Orientation::right, -1);
     frame.toggleDrawer();
-    qvtest::pumpMessages (250);
+    ASSERT_TRUE (qvtest::runPastSystemTimers (250)); // past the slide and its finish
 
     bool wasClosedInCallback = false;
     frame.concealDrawer ([&] {
@@ -186,6 +186,6 @@ TEST_F (DrawerOnScreen, ClosingTheGadgetMidSlideDropsTheFinish)
         shortLived.toggleDrawer();
         shortLived.concealDrawer ([&doneCalled] { doneCalled = true; });
     }
-    qvtest::pumpMessages (400);
+    ASSERT_TRUE (qvtest::runPastSystemTimers (400)); // past the finish's delay
     EXPECT_FALSE (doneCalled);
 }

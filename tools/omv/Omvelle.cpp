@@ -69,6 +69,7 @@ void Omvelle::onOpenInterface (const Summons& summons)
 void Omvelle::openWindow()
 {
     readStateOnce();
+    hintTimer.setClock (getServices().timerClock());
     const bool hostAlive = getComm() != nullptr && getComm()->isSibeliusAlive();
     if (auto* mainWindow = getWindow())
     {
@@ -83,6 +84,7 @@ void Omvelle::openWindow()
     // The window places and shows itself when built.
     auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (state));
     mainWindow.onClose = [this] { closeWindow(); };
+    mainWindow.getMainView().setClock (getServices().timerClock());
     mainWindow.getMainView().onLoadHostScore = [this] { loadHostScore(); };
     mainWindow.getMainView().setHostScoreVisible (hostAlive);
 }

@@ -42,13 +42,17 @@ Oxtera::Oxtera()
                                  arrangement.getOrCreateSnapSettings(); } }),
       preferencesTree (preferences::ids::OXT_PREFERENCES),
       preferences (preferencesTree),
+      // The play line's trail and the stop re-sends keep the time of the
+      // kit's clock, which a test drives.
+      transport (juce::ValueTree (ids::TRANSPORT), [this] { return (juce::uint32) (juce::int64) getServices().now(); }),
       scoreTree (ids::SCORE),
       score (scoreTree),
       selection (score),
       auMod (*this),
       keyEditorContext (score, trackStyles),
       wizardManager (state, *this),
-      transportMgr (std::make_unique<TransportMgr> (*this, transport, *this))
+      transportMgr (std::make_unique<TransportMgr> (*this, transport, *this, [this] (int delayMillis, std::function<void()> fn)
+                                                    { getServices().timerClock()->callAfterDelay (delayMillis, std::move (fn)); }))
 {
     // The preferences are written when they change and when the tool goes;
     // the old automation file moves into them once.

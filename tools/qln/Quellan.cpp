@@ -28,7 +28,7 @@ Quellan::Quellan()
         if (kind == PendingCommand::autoInsert)
             handleMuseScoreAutoInsertReply (reply.body.getProperty ("notes", {}));
     };
-    presenceTimer.run = [this] { checkHostPresence(); };
+    presenceTimer.onTick = [this] { checkHostPresence(); };
 }
 
 Quellan::~Quellan()
@@ -38,8 +38,17 @@ Quellan::~Quellan()
     museScoreCommand.stop();
 }
 
+void Quellan::followServicesClock()
+{
+    const auto clock = getServices().timerClock();
+    tracker.setClock (clock);
+    museScoreCommand.setClock (clock);
+    presenceTimer.setClock (clock);
+}
+
 void Quellan::onOpenInterface (const Summons& summons)
 {
+    followServicesClock();
     readStateOnce();
     applyHostSession (summons);
     createAndShowGadget();
@@ -175,6 +184,7 @@ void Quellan::startCommand (PendingCommand kind, const juce::String& id)
 {
     if (id.isEmpty())
         return alert (comm::commandNotWrittenText);
+    followServicesClock();
     museScoreCommand.start (kind, id);
 }
 

@@ -88,23 +88,14 @@ public:
     bool isCheckingHostPresence() const { return presenceTimer.isTimerRunning(); }
 
 private:
-    /** A message-thread timer that runs the function the tool gives it. */
-    struct FunctionTimer : juce::Timer
-    {
-        std::function<void()> run;
-        void timerCallback() override
-        {
-            if (run)
-                run();
-        }
-    };
-
     /** Forgets the command awaiting its reply; false, having said so, when
         there is no comm folder to write the next one to. */
     bool readyForNewCommand();
     void startCommand (PendingCommand kind, const juce::String& id);
     void alert (const juce::String& text);
     void checkHostPresence();
+    /** Runs the tool's timers on the clock of the services it was handed. */
+    void followServicesClock();
 
     QlnPreferences preferences;
     juce::ValueTree preferencesTree = preferences.getTree();
@@ -119,6 +110,6 @@ private:
     juce::File commFolder;
     QlnFluteType autoInsertFluteType;
     comm::MuseScoreCommandPoller<PendingCommand, comm::MuseScoreMailbox::Reply> museScoreCommand;
-    FunctionTimer presenceTimer;
+    platform::Ticker presenceTimer;
 };
 } // namespace qln

@@ -78,8 +78,16 @@ juce::File Zeltran::getDragFolder() const
 }
 
 //==============================================================================
+void Zeltran::followServicesClock()
+{
+    const auto clock = getServices().timerClock();
+    tracker.setClock (clock);
+    museScoreCommand.setClock (clock);
+}
+
 void Zeltran::onOpenInterface (const Summons& summons)
 {
+    followServicesClock();
     readStateOnce();
     applyHostSession (summons);
     createAndShowGadget();
@@ -110,6 +118,7 @@ void Zeltran::createAndShowGadget()
     next->onFullScore = [this] { fetchFullScoreMidi(); };
     next->onMidiFilesDropped = [this] (juce::Array<juce::File> files) { handleMidiFilesDropped (files); };
     next->onImportFileChanged = [this] { reloadWatchedImportFile(); };
+    next->getWatcher().setClock (getServices().timerClock());
     showWindow (std::move (next));
     tracker.start();
 }
@@ -176,6 +185,7 @@ void Zeltran::startFetch (bool fullScore)
 void Zeltran::startPolling (PendingCommand kind, const juce::String& id)
 {
     commandWrittenAt = wallClock ? wallClock() : juce::Time::currentTimeMillis();
+    followServicesClock();
     museScoreCommand.start (kind, id);
 }
 

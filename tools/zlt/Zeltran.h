@@ -120,6 +120,8 @@ private:
     void forgetMidiRead() { awaitedMidiRead = 0; }
     void setLamp (int status);
     void alert (const juce::String& text);
+    /** Runs the tool's timers on the clock of the services it was handed. */
+    void followServicesClock();
 
     ActiveHostTracker tracker;
     HostKind summonerHostKind = HostKind::None;

@@ -135,7 +135,7 @@ struct TokenTest : ::testing::Test
         ASSERT_FALSE (standIn.getConnections().empty());
         EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections()[0].ended; }, withinMs)) << otherwise;
         EXPECT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning(); }, 3000));
-        qvtest::pumpMessages (100);
+        EXPECT_TRUE (qvtest::runPostedMessages()); // what the ended thread posted
         EXPECT_EQ (stored(), "kept");
         EXPECT_LE (presenter->messages().size(), 1) << presenter->messages().joinIntoString ("\n");
     }
@@ -148,7 +148,8 @@ TEST_F (TokenTest, WithoutTheUsersOwnSibeliusNothingConnectsAndTheTokenStays)
     manager->sendInvokePluginMsg ("KWE", "connectRequest", {}, [] (juce::var) {});
     EXPECT_TRUE (qvtest::runUntil ([&] { return ! presenter->messages().isEmpty(); }, 3000));
     EXPECT_EQ (presenter->messages(), juce::StringArray (comm::WebSocketSession::connectionRefusedMessage));
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning(); }));
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_TRUE (standIn.getConnections().empty()) << "the listener never heard from the kit";
     EXPECT_EQ (stored(), "kept");
 
@@ -171,7 +172,7 @@ TEST_F (TokenTest, ANetworkFailureKeepsTheTokenOnlyTheHostsRefusalClearsIt)
     ASSERT_TRUE (connectRequestAnswered());
     standIn.resetNewest(); // the connection breaks after the session opened
     ASSERT_TRUE (qvtest::runUntil ([&] { return introsPresenting ("kept") == 2; }, 3000));
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runPostedMessages()); // the token changes posted before the intro was sent
     EXPECT_EQ (stored(), "kept");
 
     // The host refuses the token at the intro: it goes, and the kit asks
@@ -197,7 +198,7 @@ TEST_F (TokenTest, AMissingIntroReplyEndsTheSessionInBoundedTimeAndTellsTheUserO
     std::optional<juce::var> answer;
     manager->sendInvokePluginMsg ("KWE", "connectRequest", {}, [&answer] (juce::var v) { answer = v; });
     ASSERT_TRUE (qvtest::runUntil ([&] { return ! manager->isThreadRunning() && ! presenter->messages().isEmpty(); }, 5000));
-    qvtest::pumpMessages (200);
+    ASSERT_TRUE (qvtest::runPostedMessages()); // what the ended thread posted
     EXPECT_EQ (presenter->messages(), juce::StringArray (comm::WebSocketSession::connectionLostMessage));
     ASSERT_TRUE (answer.has_value()) << "the waiting call was never answered";
     EXPECT_TRUE (answer->isVoid());
@@ -335,16 +336,17 @@ TEST_F (TokenTest, ACallThatIsNeverAnsweredEndsAtItsBoundAndTheUserIsToldOnce)
     ASSERT_TRUE (first->has_value() && second->has_value());
     EXPECT_TRUE ((*first)->isVoid());
     EXPECT_TRUE ((*second)->isVoid());
-    qvtest::pumpMessages (100);
-    EXPECT_EQ (presenter->messages(), juce::StringArray (comm::WebSocketSession::connectionLostMessage));
+    ASSERT_TRUE (qvtest::runUntil ([&] { return ! presenter->messages().isEmpty(); }));
 
-    // The late replies find nobody waiting; the session itself goes on.
+    // The late replies find nobody waiting; the session itself goes on. The
+    // next call's reply comes after them on the one connection: by then all
+    // they did is done, and the user was told once.
     standIn.releaseHeldReplies();
     standIn.setHoldReplies (false);
-    qvtest::pumpMessages (200);
-    EXPECT_TRUE ((*first)->isVoid());
     const auto third = call();
     ASSERT_TRUE (qvtest::runUntil ([&] { return third->has_value(); }, 3000));
+    EXPECT_TRUE ((*first)->isVoid());
+    EXPECT_EQ (presenter->messages(), juce::StringArray (comm::WebSocketSession::connectionLostMessage));
     EXPECT_EQ ((*third)->toString(), "sent");
     EXPECT_EQ (standIn.getConnections().size(), 1u);
 
@@ -353,10 +355,13 @@ TEST_F (TokenTest, ACallThatIsNeverAnsweredEndsAtItsBoundAndTheUserIsToldOnce)
     standIn.setHoldReplies (true);
     auto polled = std::make_shared<bool> (false);
     manager->sendInvokePluginMsgWithPressureLimit ("QV_Probe", "poll", {}, [polled] (juce::var) { *polled = true; });
-    qvtest::pumpMessages (1200);
+    ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }));
+    ASSERT_TRUE (qvtest::runPastSystemTimers (1200)); // past the poll's own deadline
     manager->purgePlaybackPendingResponses();
     standIn.releaseHeldReplies();
-    qvtest::pumpMessages (200);
+    standIn.setHoldReplies (false);
+    const auto fourth = call(); // answered after the poll's late reply
+    ASSERT_TRUE (qvtest::runUntil ([&] { return fourth->has_value(); }));
     EXPECT_FALSE (*polled);
     EXPECT_EQ (presenter->messages().size(), 1);
 }

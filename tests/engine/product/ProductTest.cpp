@@ -137,7 +137,7 @@ TEST_F (ProductTest, WithoutAnActionSenderNothingIsSent)
     product.sendAction (ping, false);
     product.sendActionWithPressureLimit (ping);
     product.sendActionConnectionRequest ([&] (juce::var) { called = true; });
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_FALSE (called);
 }
 
@@ -186,7 +186,7 @@ TEST_F (ProductMgrTest, ShutdownRequestsAreDeferredAndIdempotent)
     p->requestShutdown();
     EXPECT_NE (mgr.findProductByCode ("FAKE"), nullptr); // still there until the loop turns
     EXPECT_TRUE (qvtest::runUntil ([this] { return mgr.findProductByCode ("FAKE") == nullptr; }));
-    qvtest::pumpMessages (30); // the second request finds nothing
+    ASSERT_TRUE (qvtest::runPostedMessages()); // the second request finds nothing
     EXPECT_EQ (FakeProduct::instances, 0);
 
     auto* fresh = dynamic_cast<FakeProduct*> (mgr.getOrCreateProduct ("FAKE"));
@@ -212,7 +212,7 @@ TEST_F (ProductMgrTest, AShutdownPostedAfterTheManagerWentDoesNothing)
     EXPECT_EQ (FakeProduct::instances, live);
 
     request();
-    qvtest::pumpMessages (30); // would touch the destroyed manager
+    ASSERT_TRUE (qvtest::runPostedMessages()); // would touch the destroyed manager
     EXPECT_EQ (mgr.findProductByCode ("FAKE"), survivor);
     EXPECT_EQ (FakeProduct::instances, live);
 

@@ -67,7 +67,8 @@ TEST_F (WindowPlacement, GadgetAndStandardWindowReopenWhereTheyWereLeft)
 
         gadget->setTopLeftPosition (140, 90);
         window->setTopLeftPosition (620, 240);
-        qvtest::pumpMessages (50);
+        ASSERT_TRUE (qvtest::runUntil ([&] { return gadget->getScreenPosition() == juce::Point<int> (140, 90)
+                                                    && window->getScreenPosition() == juce::Point<int> (620, 240); }));
 
         bool closed = false;
         gadget->onClose = [&closed] { closed = true; };
@@ -95,7 +96,7 @@ TEST_F (WindowPlacement, GadgetAndStandardWindowReopenWhereTheyWereLeft)
     StandardWindow window ("Settings");
     window.setSize (400, 300);
     showStandardWindow (window, windowState);
-    qvtest::pumpMessages (50);
+    qvtest::runUntil ([&] { return gadget.getScreenPosition() == juce::Point<int> (140, 90) && window.getScreenPosition() == juce::Point<int> (620, 240); });
 
     EXPECT_EQ (gadget.getScreenPosition(), juce::Point<int> (140, 90));
     EXPECT_EQ (window.getScreenPosition(), juce::Point<int> (620, 240));

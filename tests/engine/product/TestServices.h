@@ -28,6 +28,7 @@ struct TestServices
     platform::Places places;
     std::shared_ptr<platform::ProcessRunner> processes = std::make_shared<OwnChildrenRunner>(); // pgrep: the test's own children
     KitServices::HostProbes hosts;                        // the system's probes where empty
+    std::shared_ptr<platform::Clock> timers;              // the system's when empty; a test that drives time sets a ManualClock
 
     /** The services as the kit takes them. */
     KitServices services() const
@@ -44,6 +45,7 @@ struct TestServices
         s.places = places;
         s.processes = processes;
         s.hosts = hosts;
+        s.timers = timers;
         s.installCrashHandler = false;
         return s;
     }

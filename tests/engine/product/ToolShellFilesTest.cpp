@@ -94,7 +94,7 @@ struct ToolShellFilesTest : ::testing::Test
 
     void TearDown() override
     {
-        qvtest::pumpMessages (10);
+        EXPECT_TRUE (qvtest::runPostedMessages());
         EXPECT_EQ (StandInWindow::living, 0) << "a released window was never deleted";
     }
 };
@@ -235,7 +235,7 @@ TEST_F (ToolShellFilesTest, ASecondaryWindowIsPlacedShownClosedAndReleasedLater)
     EXPECT_FALSE (second.onTop) << "on top only when asked";
     EXPECT_FALSE (first.onDesktop);
     EXPECT_EQ (StandInWindow::living, 3);
-    qvtest::pumpMessages (10);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (StandInWindow::living, 2);
 
     // Closed from inside its own handler: still alive while it unwinds.
@@ -243,7 +243,7 @@ TEST_F (ToolShellFilesTest, ASecondaryWindowIsPlacedShownClosedAndReleasedLater)
     second.onClose();
     EXPECT_FALSE (tool->dialog.isShown());
     EXPECT_EQ (StandInWindow::living, 2);
-    qvtest::pumpMessages (10);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (StandInWindow::living, 1);
     tool->getWindow()->onClose();
 }

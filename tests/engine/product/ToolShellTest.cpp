@@ -73,7 +73,7 @@ struct ToolShellTest : ::testing::Test
 
     void TearDown() override
     {
-        qvtest::pumpMessages (10);
+        EXPECT_TRUE (qvtest::runPostedMessages());
         EXPECT_EQ (StandInWindow::living, 0) << "a released window was never deleted";
     }
 };
@@ -157,14 +157,14 @@ TEST_F (ToolShellTest, AClosedOrReplacedWindowIsDeletedOnlyAfterItsHandlerReturn
     EXPECT_FALSE (first->pressClose()) << "the replaced window left the screen at once";
     EXPECT_EQ (livingInsideHandler, 2);
     EXPECT_NE (tool->getWindow(), first);
-    qvtest::pumpMessages (10);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (StandInWindow::living, 1);
 
     // Closing from the window's own close button.
     EXPECT_FALSE (tool->getWindow()->pressClose());
     EXPECT_EQ (tool->getWindow(), nullptr);
     EXPECT_EQ (StandInWindow::living, 1) << "still alive while its handler unwinds";
-    qvtest::pumpMessages (10);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (StandInWindow::living, 0);
 }
 

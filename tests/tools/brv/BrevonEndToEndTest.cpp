@@ -145,7 +145,7 @@ TEST (BrevonWindow, ClosingWritesBothFilesAndSummoningAgainReplacesTheWindow)
     tool->getGadget()->setTopLeftPosition (50, 60);
     tool->closeGadget();
     EXPECT_EQ (tool->getGadget(), nullptr);
-    qvtest::runUntil ([] { return false; }, 50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
 
     for (const auto& file : { stateFile, libraryFile })
     {

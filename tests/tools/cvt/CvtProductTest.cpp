@@ -136,7 +136,7 @@ TEST_F (CorventProduct, ClosingTheWindowWritesTheHistoryAndPlaceAndTheyComeBack)
         window->setTopLeftPosition (123, 77);
         window->onClose();
         EXPECT_EQ (product->getGadget(), nullptr);
-        qvtest::pumpMessages (50);
+        ASSERT_TRUE (qvtest::runPostedMessages());
     }
     ASSERT_TRUE (stateFile().existsAsFile());
     EXPECT_TRUE (xmllintPasses (stateFile()));
@@ -211,7 +211,7 @@ TEST_F (CorventProduct, NoFileAndNoOutputHoldsTheTokenAfterSignInChatAndFeedback
                                        { return sent; }));
         settings->getContent().okButton.onClick();
         window->onClose();
-        qvtest::pumpMessages (50);
+        ASSERT_TRUE (qvtest::runPostedMessages());
     }
     const auto out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_EQ (out.find ("tok-SECRET-4f9a1c"), std::string::npos);

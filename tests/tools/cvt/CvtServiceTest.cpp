@@ -230,17 +230,19 @@ TEST (CvtHttpAgainstStandIn, AGoneClientsRequestIsCancelledAndCallsNothingBack)
     AssistantStandIn standIn;
     standIn.enqueue ("/api/cvt/chat", misbehaving (AssistantStandIn::Behaviour::hang));
     bool called = false;
+    // Held by every copy of the callback: once only the test holds it, the
+    // request's thread and any answer it posted are done with it.
+    auto callback = std::make_shared<int> (0);
     {
         cvt::OpenAiClient client;
         cvt::OpenAiConnection connection { cvt::ServiceEndpoint::loopback (standIn.getPort()).urlFor ("/api/cvt/chat"), "tok", "turn-1", true };
-        client.request (connection, juce::Array<juce::var>(), {}, [&] (cvt::OpenAiReply)
+        client.request (connection, juce::Array<juce::var>(), {}, [&, callback] (cvt::OpenAiReply)
                         { called = true; });
         ASSERT_TRUE (standIn.waitForRequests (1));
     }
-    const auto gone = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_TRUE (standIn.waitForClientClose (0, 1500));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - gone, 1500.0);
-    qvtest::pumpMessages (300);
+    // Cancelled, not ended by the chat's 90 s time-out.
+    EXPECT_TRUE (standIn.waitForClientClose (0, 15000));
+    ASSERT_TRUE (qvtest::runUntil ([&] { return callback.use_count() == 1; }));
     EXPECT_FALSE (called);
 }
 
@@ -415,7 +417,7 @@ TEST_F (AccountFixture, ABlankTokenCountsAsSignedOutAndSendsNothing)
                          { client->sendFeedback ("t", juce::var(), done); });
     ASSERT_TRUE (result);
     EXPECT_EQ (*result, std::make_pair (false, juce::String ("You're not signed in, so your feedback can't be sent directly.")));
-    qvtest::pumpMessages (200);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (standIn.getConnectionCount(), 0);
 }
 
@@ -533,11 +535,12 @@ TEST_F (AccountFixture, AClientThatGoesMidRequestCancelsItAndIsNeverCalledBack)
     prefs.setDeviceToken ("tok");
     standIn.enqueue ("/api/cvt/feedback", misbehaving (AssistantStandIn::Behaviour::trickle, 200, std::string (100, ' ')));
     bool called = false;
-    client->sendFeedback ("turn-1", parse ("{}"), [&] (bool, juce::String)
+    auto callback = std::make_shared<int> (0); // held by every copy of the callback
+    client->sendFeedback ("turn-1", parse ("{}"), [&, callback] (bool, juce::String)
                           { called = true; });
     ASSERT_TRUE (standIn.waitForRequests (1));
     client.reset();
-    EXPECT_TRUE (standIn.waitForClientClose (0, 1500));
-    qvtest::pumpMessages (300);
+    EXPECT_TRUE (standIn.waitForClientClose (0, 15000)); // cancelled, not ended by the 30 s time-out
+    ASSERT_TRUE (qvtest::runUntil ([&] { return callback.use_count() == 1; }));
     EXPECT_FALSE (called);
 }

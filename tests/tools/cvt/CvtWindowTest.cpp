@@ -168,7 +168,7 @@ TEST_F (ChatWindow, MessageActionsOpenTheDialogsOrTheAccountLink)
     { saved = true; };
     settings->closeButtonPressed();
     EXPECT_TRUE (saved);
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (window->getSettingsDialog(), nullptr);
 }
 
@@ -333,10 +333,10 @@ TEST (CvtFeedbackDialog, PrefillsLocksTheRequestAndNeedsAnExpectation)
     EXPECT_FALSE (c.emailButton.isVisible());
     EXPECT_FALSE (c.sendButton.active);
     c.expectationEditor.setText ("   ", true);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_FALSE (c.sendButton.active);
     c.expectationEditor.setText ("Bar 3 gone", true);
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_TRUE (c.sendButton.active);
 
     cvt::FeedbackDraft got;

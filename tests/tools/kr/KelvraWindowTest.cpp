@@ -3,6 +3,7 @@
 #include "tools/kr/Kelvra.h"
 #include "tools/kr/window/KrGadget.h"
 #include "ui/gfx/Fonts.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,7 @@ struct KelvraFixture : ::testing::Test
         sender.replyToLast (reply);
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    static void settle() { qvtest::runPostedMessages(); }
 };
 } // namespace
 

@@ -187,7 +187,7 @@ TEST_F (LyrvaneFixture, ClosingSavesTheStateThatTheNextToolReads)
     tool->getGadget()->setTopLeftPosition (140, 110);
     tool->getGadget()->onClose();
     EXPECT_EQ (tool->getGadget(), nullptr);
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
 
     lv::Lyrvane next;
     next.setServices (services.services());

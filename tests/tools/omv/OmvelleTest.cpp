@@ -1,4 +1,5 @@
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tools/omv/Omvelle.h"
@@ -12,17 +13,20 @@ namespace
 {
 juce::File fixture (const char* name) { return juce::File (QV_OMV_FIXTURES).getChildFile (name); }
 
-// Omvelle with a recording sender: the test plays Sibelius.
+// Omvelle with a recording sender: the test plays Sibelius and advances
+// the tool's timers.
 struct OmvelleFixture : ::testing::Test
 {
     qvtest::RecordingActionSender sender;
     qvtest::TempHome home;
     qvtest::TestServices services { home };
+    std::shared_ptr<qvtest::ManualClock> clock = std::make_shared<qvtest::ManualClock>();
     std::unique_ptr<omv::Omvelle> tool = std::make_unique<omv::Omvelle>();
     int shutdowns = 0;
 
     OmvelleFixture()
     {
+        services.timers = clock;
         tool->setServices (services.services());
         tool->setActionSender (&sender);
         tool->requestShutdown = [this] { ++shutdowns; };
@@ -63,7 +67,7 @@ TEST_F (OmvelleFixture, APayloadWithAnAbsolutePdfPathOpensIt)
     EXPECT_FALSE (tool->isInterfaceOpen());
     tool->onOpenInterface ({ .hostPayload = "{\"pdfPath\": \"waltz.pdf\"}", .firstOpen = true });
     ASSERT_TRUE (tool->isInterfaceOpen());
-    qvtest::pumpMessages (200);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (view().getCurrentFile(), juce::File());
 
     for (const char* payload : { "not json", "[]", "{}" })
@@ -86,7 +90,10 @@ TEST_F (OmvelleFixture, HostExportProbesHintsSendsAndOpensTheReply)
     tool->loadHostScore(); // ignored while one runs
     EXPECT_EQ (sender.connectionRequests.size(), 1u);
 
-    ASSERT_TRUE (qvtest::runUntil ([&] { return status() == "Click Allow in Sibelius to continue."; }, 3000));
+    clock->advance (499);
+    EXPECT_EQ (status(), "Exporting Sibelius score as PDF...");
+    clock->advance (1);
+    EXPECT_EQ (status(), "Click Allow in Sibelius to continue.");
     sender.connectionRequests[0] (juce::var());
     EXPECT_EQ (status(), "Exporting Sibelius score as PDF...");
     ASSERT_EQ (sender.getMethods(), juce::StringArray ("loadHostScore"));
@@ -111,7 +118,7 @@ TEST_F (OmvelleFixture, AQuickProbeAnswerNeverShowsTheHint)
     tool->openWindow();
     tool->loadHostScore();
     sender.connectionRequests[0] (juce::var());
-    qvtest::pumpMessages (700);
+    clock->advance (700); // past the hint's 500 ms
     EXPECT_EQ (status(), "Exporting Sibelius score as PDF...");
     EXPECT_EQ (juce::JSON::toString (sender.getSent()[0].arg, true), R"({"scoreAndParts": false})");
 }
@@ -151,7 +158,7 @@ TEST_F (OmvelleFixture, ClosingTheStatusWindowAbandonsTheExport)
     auto reply = juce::JSON::parse (R"({"ok": true, "scoreFolder": ""})");
     reply.getDynamicObject()->setProperty ("pdfPath", fixture ("waltz.pdf").getFullPathName());
     sender.replyToLast (reply);
-    qvtest::pumpMessages (300);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (view().getCurrentFile(), juce::File());
     EXPECT_TRUE (alerts().isEmpty());
 
@@ -173,7 +180,7 @@ TEST_F (OmvelleFixture, CloseWritesTheStateAndReopeningReturnsToThePlace)
     tool->closeWindow();
     EXPECT_FALSE (tool->isInterfaceOpen());
     EXPECT_EQ (shutdowns, 1);
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
 
     const auto file = tool->getStateDir().getChildFile ("Omvelle.xml");
     ASSERT_TRUE (file.existsAsFile());

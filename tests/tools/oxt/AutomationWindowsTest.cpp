@@ -22,7 +22,7 @@ struct ConfigWindow : OxteraOnRecorder
     ~ConfigWindow() override
     {
         tool.reset();
-        qvtest::pumpMessages (20);
+        qvtest::runPostedMessages();
     }
 
     juce::File preferencesFile() { return tool->getPreferencesDir().getChildFile ("oxt-preferences.xml"); }
@@ -44,7 +44,7 @@ TEST_F (ConfigWindow, OpensCentredAtItsDefaultSizeFilledFromTheModule)
 
     open();
     auto& window = open(); // a second opening replaces the first
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (window.getWidth(), 600);
     EXPECT_EQ (window.getHeight(), 660);
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
@@ -91,7 +91,7 @@ TEST_F (ConfigWindow, SaveWritesTheFileAndClosesCancelWritesNothing)
     const auto lint = qvtest::runProgram ({ "xmllint", "--noout", preferencesFile().getFullPathName() });
     ASSERT_TRUE (lint.started);
     EXPECT_EQ (lint.exitCode, 0) << lint.all();
-    qvtest::pumpMessages (20);
+    EXPECT_TRUE (qvtest::runPostedMessages());
 }
 
 namespace
@@ -113,7 +113,7 @@ struct NodePanelWindow : ::testing::Test
     ~NodePanelWindow() override
     {
         f.con.reset();
-        qvtest::pumpMessages (10);
+        qvtest::runPostedMessages();
     }
 
     Node tagNode (int laneId, int value)
@@ -135,13 +135,13 @@ struct NodePanelWindow : ::testing::Test
     void type (au::nodePanel::NodePanel& panel, const juce::String& text)
     {
         panel.getEditor().setText (text, true);
-        qvtest::pumpMessages (30);
+        qvtest::runPostedMessages();
     }
 
     void key (au::nodePanel::NodePanel& panel, int code)
     {
         panel.getEditor().keyPressed (juce::KeyPress (code));
-        qvtest::pumpMessages (30);
+        qvtest::runPostedMessages();
     }
 };
 } // namespace

@@ -269,7 +269,7 @@ TEST_F (Editor, OpeningALabelClosesTheOthersAndAClickOutsideOnlyItsForm)
     EXPECT_TRUE (label (1).isOpen());
     // Gone only once the press's callback has returned.
     EXPECT_NE (form.getComponent(), nullptr);
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (form.getComponent(), nullptr);
 
     // Cancel closes the label too, its form again only afterwards.
@@ -280,7 +280,7 @@ TEST_F (Editor, OpeningALabelClosesTheOthersAndAClickOutsideOnlyItsForm)
     EXPECT_FALSE (label (0).isOpen());
     EXPECT_NE (form.getComponent(), nullptr);
     EXPECT_FALSE (form->isVisible());
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (form.getComponent(), nullptr);
 }
 

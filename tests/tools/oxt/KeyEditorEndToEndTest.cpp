@@ -37,7 +37,7 @@ struct KeyEditorEndToEnd : test::OxteraEndToEndBase
         ASSERT_NE (tool, nullptr);
         window = tool->getKeyEditorWin();
         window->setBounds (40, 40, 1100, 760);
-        qvtest::pumpMessages (200);
+        qvtest::runUntil ([this] { return window->isShowing() && window->getKeyEditor() != nullptr; });
         ASSERT_TRUE (window->isShowing());
         ASSERT_NE (window->getKeyEditor(), nullptr);
     }

@@ -4,6 +4,7 @@
 #include "tools/oxt/automation/AuMod.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/window/KeyEditorWin.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -169,8 +170,8 @@ TEST (KeyEditorHub, TabsToggleTheSubLanesOfEveryStaff)
 TEST (KeyEditorHub, ButtonsAskTheToolAndPreferencesRebuildTheTabs)
 {
     Hub f;
-    f.hub->getCfgButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    f.hub->getCfgButton().triggerClick(); // a posted click
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (f.tools.appMessages, std::vector<AppMsg> { AppMsg::openConfig });
 
     // Press, release, leave: pressed while down, hovered after, normal outside.

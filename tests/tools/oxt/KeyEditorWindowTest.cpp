@@ -30,9 +30,11 @@ juce::String windowId (juce::Component& window)
     return peer != nullptr ? juce::String (static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (peer->getNativeHandle()))) : juce::String();
 }
 
-void settle (int millis = 100)
+// Lets the window take in what the display server sent so far before the
+// next step; nothing is asserted on it.
+void settle()
 {
-    qvtest::runUntil ([] { return false; }, millis);
+    qvtest::runPostedMessages();
 }
 
 // What the window's keys ask of the tool, as words.
@@ -187,9 +189,9 @@ TEST_F (Window, KeysTypedOnTheDisplayReachTheKeyTable)
     runX ({ "xdotool", "key", "ctrl+alt+z" });
     runX ({ "xdotool", "key", "ctrl+alt+y" });
     runX ({ "xdotool", "key", "ctrl+z" });
-    EXPECT_TRUE (qvtest::runUntil ([this] { return tools.said.size() >= 3; }, 3000));
-    settle (200);
-    EXPECT_EQ (tools.said.joinIntoString (","), "play,undo,redo");
+    runX ({ "xdotool", "key", "space" }); // comes after whatever Control-Z said
+    EXPECT_TRUE (qvtest::runUntil ([this] { return tools.said.size() >= 4; }, 3000));
+    EXPECT_EQ (tools.said.joinIntoString (","), "play,undo,redo,play");
 
     tools.selection.selectOnly (clip);
     runX ({ "xdotool", "key", "Delete" });

@@ -173,9 +173,7 @@ TEST_F (NotesEndToEnd, WrittenNoteMovedAndItsVelocityDrawn)
                                 { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); });
     velTool.strokeDown (700, 27, juce::ModifierKeys::leftButtonModifier);
     velTool.strokeUp();
-    waitFor ([]
-             { return false; },
-             500); // the host's turn
+    qvtest::pumpMessages (500); // the host's turn
     EXPECT_EQ (inHost ([&]
                        { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); }),
                before);

@@ -20,12 +20,8 @@ struct Windows : test::OxteraOnRecorder
         { ++quits; };
     }
 
-    static void settle()
-    {
-        qvtest::runUntil ([]
-                          { return false; },
-                          50);
-    }
+    // What was posted so far has run (a continuation, a window's release).
+    static void settle() { qvtest::runPostedMessages(); }
 
     WizardWin* wizard() { return tool->getWizardManager().getWizardWin(); }
 };

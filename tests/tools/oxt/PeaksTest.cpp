@@ -407,7 +407,6 @@ TEST_F (Cache, BuildsOnceWritesThePeaksFileAndReadsItNextTime)
 
     // A changed source makes the file stale: the next request builds again.
     writeWav (source, 1, 6000, [] (int, int) { return 0.0f; });
-    juce::Thread::sleep (5);
     source.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (2));
     other.ensureLoaded ("m1", source);
     EXPECT_TRUE (other.isPending ("m1"));
@@ -428,7 +427,8 @@ TEST_F (Cache, InvalidationDropsTheResultOfTheOldTicket)
     const auto first = cache->getEntry ("m")->buildTicket;
     cache->invalidate ("m");
     EXPECT_FALSE (cache->isPending ("m"));
-    qvtest::pumpMessages (300);
+    ASSERT_TRUE (qvtest::runUntil ([&] { return ! cache->isBuilding(); }));
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (cache->find ("m"), nullptr) << "the superseded result is dropped";
     EXPECT_EQ (changes, 0);
 
@@ -491,12 +491,11 @@ TEST_F (Cache, DestructionStopsARunningBuild)
 
     cache->setPeaksDir (peaksDir);
     cache->acquire ("long", longFile);
-    juce::Thread::sleep (20);
-    const auto started = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (cache->isBuilding());
+    // Stopped, not finished: a finished build would have written its file.
     cache->removeChangeListener (&counter);
     cache.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 4000u);
-    qvtest::pumpMessages (100); // a result still queued finds the cache gone
+    ASSERT_TRUE (qvtest::runPostedMessages()); // a result still queued finds the cache gone
     EXPECT_FALSE (peaksDir.getChildFile ("long.peaks").existsAsFile());
     EXPECT_EQ (changes, 0);
 }

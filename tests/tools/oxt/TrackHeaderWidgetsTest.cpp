@@ -160,7 +160,7 @@ struct Panel : Tracks
     void returnIn (juce::TextEditor& editor)
     {
         editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        qvtest::pumpMessages (20);
+        qvtest::runPostedMessages();
     }
 
     TrackPropsPanel panel;

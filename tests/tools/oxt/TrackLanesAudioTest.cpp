@@ -36,7 +36,7 @@ struct AudioRows
         area->updateTrackLayout (0, 0, 500, bar, scrollY);
         area->addToDesktop (0);
         area->setVisible (true);
-        qvtest::pumpMessages (5);
+        qvtest::runPostedMessages();
         svc = std::make_unique<TrackLanesMultiLaneSvc> (area->getLanesColumn(), tools);
     }
 
@@ -44,7 +44,7 @@ struct AudioRows
     {
         svc.reset();
         area.reset();
-        qvtest::pumpMessages (5);
+        qvtest::runPostedMessages();
     }
 
     TrackLane& lane (int i)

@@ -1,4 +1,5 @@
 #include "OxteraEndToEnd.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 #include "tools/oxt/Oxtera.h"
 #include "tools/oxt/audio/MediaProbe.h"
@@ -11,9 +12,20 @@ using namespace oxt;
 namespace
 {
 /** The kit over the fixture score (the flute soloed, its sound set
-    NotePerformer). */
+    NotePerformer), its timers on a clock the test advances. */
 struct TransportEndToEnd : test::OxteraEndToEndBase
 {
+    std::shared_ptr<qvtest::ManualClock> clock = std::make_shared<qvtest::ManualClock>();
+    TransportEndToEnd() { services.timers = clock; }
+
+    // The host's reports of that position the trail holds back.
+    static int held (const Transport& transport, Poser poser)
+    {
+        int n = 0;
+        for (const auto& e : transport.getTrail().entries)
+            n += Poser (e.barId, e.offset) == poser ? 1 : 0;
+        return n;
+    }
 };
 } // namespace
 
@@ -30,21 +42,35 @@ TEST_F (TransportEndToEnd, PlayFollowsTheLineLateStopsThriceAndScrubs)
     EXPECT_EQ (inHost ([&] { return score->playback.stavesSelectedAtPlay; }), std::vector<int> { 1 });
     EXPECT_TRUE (inHost ([&] { return score->selection->isPassage && score->selection->topStaff == 1 && score->selection->bottomStaff == 2; }));
 
-    // The host's line moves; the tool shows it a second late.
-    const auto moved = juce::Time::getMillisecondCounter();
+    // The host's line moves; the tool shows it a second late: the polls'
+    // reports wait in the trail until the first of them is a second old.
     inHost ([this] { score->playback.bar = 2; score->playback.position = 128; return 0; });
-    qvtest::pumpMessages (600);
-    EXPECT_NE (tool->getTransport().getPlayLinePoser(), Poser (2, 128)) << "shown too early";
-    ASSERT_TRUE (waitFor ([&] { return tool->getTransport().getPlayLinePoser() == Poser (2, 128); }, 5000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - moved, 900u);
+    const Poser moved (2, 128);
+    ASSERT_TRUE (waitFor ([&] { return held (tool->getTransport(), moved) >= 1; }));
+    clock->advance (999);
+    const int heldBefore = held (tool->getTransport(), moved);
+    ASSERT_TRUE (waitFor ([&] { return held (tool->getTransport(), moved) > heldBefore; })); // a later report, 999 ms on
+    EXPECT_NE (tool->getTransport().getPlayLinePoser(), moved) << "shown too early";
+    clock->advance (1);
+    ASSERT_TRUE (waitFor ([&] { return tool->getTransport().getPlayLinePoser() == moved; }));
     EXPECT_EQ (tool->getTransport().getValueTree()[transportIds::playLineMeter].toString(), "3/4");
 
-    // One stop reaches the host three times.
+    // One stop reaches the host three times, 200 ms apart.
     const auto stopsBefore = inHost ([&] { return score->playback.stops; });
+    auto stops = [&] { return inHost ([&] { return score->playback.stops; }); };
     tool->sendWsTransport (actions::Transport::Stop);
-    ASSERT_TRUE (waitFor ([&] { return inHost ([&] { return score->playback.stops; }) == stopsBefore + 3; }, 3000));
-    qvtest::pumpMessages (500);
-    EXPECT_EQ (inHost ([&] { return score->playback.stops; }), stopsBefore + 3);
+    ASSERT_TRUE (waitFor ([&] { return stops() == stopsBefore + 1; }));
+    clock->advance (200);
+    ASSERT_TRUE (waitFor ([&] { return stops() == stopsBefore + 2; }));
+    clock->advance (200);
+    ASSERT_TRUE (waitFor ([&] { return stops() == stopsBefore + 3; }));
+    clock->advance (1000);
+    // A fourth stop, had one been sent, would reach the host before a
+    // request sent now has its reply.
+    tool->getTransport().setPlayLinePoser (Poser (9, 9));
+    tool->requestPlaybackLinePositionUpdate();
+    ASSERT_TRUE (waitFor ([&] { return tool->getTransport().getPlayLinePoser() != Poser (9, 9); }));
+    EXPECT_EQ (stops(), stopsBefore + 3);
     EXPECT_FALSE (inHost ([&] { return score->playback.playing; }));
 
     // A scrub moves Sibelius's playback line, and the tool's at once.

@@ -202,7 +202,7 @@ TEST_F (Mgr, RepliesAreAppliedOnTheMessageThreadInTheirOrder)
         const auto lineBefore = tree[transportIds::playLinePoser].toString();
         mgr->getUpdater().applyFromHostResponse (json (c.reply));
         EXPECT_EQ (tree[transportIds::playLinePoser].toString(), lineBefore) << "posted, never applied inside the reply callback";
-        qvtest::pumpMessages (20);
+        ASSERT_TRUE (qvtest::runPostedMessages());
         EXPECT_EQ (tree[transportIds::playLinePoser].toString(), c.line) << c.reply;
         EXPECT_EQ (tree[transportIds::playLineMeter].toString(), c.meter) << c.reply;
         EXPECT_EQ ((int) tree[ids::timeMillis], c.timeMillis) << c.reply;
@@ -264,16 +264,17 @@ TEST_F (Mgr, PlayPollsWithPressureLimitAndStopEndsIt)
     sender.sent[1].onResponse (json (R"({"currentPlaybackPosBar": 3, "currentPlaybackPosSr": 10, "currentMeter": "4/4", "currentTimeMillis": 1})"));
     ASSERT_TRUE (qvtest::runUntil ([this] { return transport.getPlayLinePoser() == Poser (3, 10); }, 1000));
 
+    // The poll thread has ended when the stop returns; the polls it posted
+    // before find the transport stopped.
     mgr->sendStop();
-    qvtest::pumpMessages (50);
-    sender.sent.clear();
-    qvtest::pumpMessages (300);
-    EXPECT_TRUE (sender.sent.empty()) << sender.methods().joinIntoString (" ");
     EXPECT_FALSE (mgr->getUpdater().isPolling());
+    sender.sent.clear();
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_TRUE (sender.sent.empty()) << sender.methods().joinIntoString (" ");
 
     // A single request goes out unlimited even while stopped.
     mgr->requestPlaybackLinePositionUpdate();
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     ASSERT_EQ (sender.sent.size(), 1u);
     EXPECT_EQ (sender.sent[0].method, "updatePlaybackLinePosition");
     EXPECT_FALSE (sender.sent[0].pressureLimited);
@@ -305,13 +306,13 @@ TEST_F (Mgr, PlayFromAndScrubSendTheirPositions)
     const auto onResponse = sender.sent[0].onResponse;
     onResponse (juce::var (false));
     onResponse (json (R"({"currentPlaybackPosBar": 4, "currentPlaybackPosSr": 40, "currentMeter": "4/4", "currentTimeMillis": 3})"));
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (transport.getPlayLinePoser(), Poser (4, 40));
     EXPECT_EQ ((int) transport.getValueTree()[ids::timeMillis], 3);
 
     // A reply reaching a destroyed manager does nothing.
     mgr.reset();
     onResponse (json (R"({"currentPlaybackPosBar": 9, "currentPlaybackPosSr": 0})"));
-    qvtest::pumpMessages (20);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (transport.getPlayLinePoser(), Poser (4, 40));
 }

@@ -1,5 +1,6 @@
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tools/qln/Quellan.h"
@@ -102,10 +103,10 @@ TEST_F (QlnWindowFixture, OneDrawerIsOpenAtATime)
     window.getPresetsButton().mouseDown (press (window.getPresetsButton()));
     EXPECT_TRUE (qvtest::runUntil ([&] { return ! window.isDrawerOpen(); }, 2000));
 
-    qvtest::pumpMessages (300);
+    ASSERT_TRUE (qvtest::runPastSystemTimers (300)); // past the slide and its finish
     window.toggleTransposeDrawer();
     EXPECT_EQ (window.getDrawerContent(), &window.getTransposeDrawer());
-    qvtest::pumpMessages (300);
+    ASSERT_TRUE (qvtest::runPastSystemTimers (300));
     window.getPlusButton().mouseDown (press (window.getPlusButton()));
     // The transpose drawer slides in first; then the extras drawer comes out.
     ASSERT_TRUE (qvtest::runUntil ([&] { return window.getDrawerContent() == &window.getExtras() && window.isDrawerOpen(); }, 3000));
@@ -223,15 +224,19 @@ TEST_F (QlnWindowFixture, ClosingWritesBothFilesAndEndsTheTool)
 
 TEST_F (QlnWindowFixture, TheToolEndsAboutASecondAfterSibeliusQuits)
 {
+    auto clock = std::make_shared<qvtest::ManualClock>();
+    services.timers = clock;
+    tool->setServices (services.services());
     open();
     EXPECT_TRUE (tool->isCheckingHostPresence());
     EXPECT_TRUE (tool->getTracker().isRunning());
-    qvtest::pumpMessages (1200);
+    clock->advance (1200); // looked once, at 1 s
     EXPECT_NE (tool->getGadget(), nullptr);
     hostAlive = false;
-    const auto quit = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (qvtest::runUntil ([this] { return shutdowns == 1; }, 3000));
-    EXPECT_LE (juce::Time::getMillisecondCounter() - quit, 1500u);
+    clock->advance (799);
+    EXPECT_EQ (shutdowns, 0);
+    clock->advance (1); // the look at 2 s
+    EXPECT_EQ (shutdowns, 1);
     EXPECT_EQ (tool->getGadget(), nullptr);
     EXPECT_FALSE (tool->getTracker().isRunning());
 }

@@ -47,7 +47,7 @@ struct ToolRuns : ::testing::Test
     {
         tool.getGadget()->onClose();
         EXPECT_EQ (tool.getWindow(), nullptr);
-        pumpMessages (50);
+        EXPECT_TRUE (runPostedMessages());
     }
 };
 } // namespace qvtest

@@ -96,7 +96,14 @@ TEST_F (SayvelEndToEnd, RunLoadsTheTagInEffectAndApplyWritesSymbolsTagAndPitchTe
     const auto before = commandCount();
     tool->getGadget()->getApplyButton().onClick();
     ASSERT_TRUE (waitFor ([&] { return commandCount() > before; }));
-    qvtest::pumpMessages (200);
+    ASSERT_TRUE (waitFor ([&]
+                          {
+                              bool replaced = false;
+                              sibelius->withSession ([&] (manuscript::Session&)
+                                                     {
+                                  const auto& bar2 = *score->staves[0]->bars[1];
+                                  replaced = bar2.objectsOfType ("SymbolItem").size() == 2u && bar2.texts.size() == 3u; });
+                              return replaced; }));
     sibelius->withSession ([&] (manuscript::Session&)
                            {
         const auto& bar2 = *score->staves[0]->bars[1];

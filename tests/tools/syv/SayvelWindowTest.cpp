@@ -62,7 +62,7 @@ TEST_F (SayvelSummons, ClosingSavesTheStateAndDestructionDoesNot)
     const auto xmllint = qvtest::runProgram ({ "xmllint", "--noout", stateFile().getFullPathName() }, 10000);
     ASSERT_TRUE (xmllint.started);
     EXPECT_EQ (xmllint.exitCode, 0) << xmllint.err;
-    qvtest::pumpMessages (10);
+    ASSERT_TRUE (qvtest::runPostedMessages());
 
     // A new tool reads it back; only closing saves, destruction does not.
     tool = std::make_unique<syv::Sayvel>();

@@ -110,7 +110,7 @@ TEST (TembrelWindow, OpensWhereItWasLeftAndKeepsItsStateFile)
     tool->closeGadget();
     EXPECT_EQ (tool->getGadget(), nullptr);
     tool->openInterface ({}); // at once: the closing window must not take the new one with it
-    qvtest::runUntil ([] { return false; }, 100);
+    ASSERT_TRUE (qvtest::runPostedMessages()); // the closed window's release
     ASSERT_NE (tool->getGadget(), nullptr);
     EXPECT_EQ (tool->getGadget()->getPosition(), juce::Point<int> (60, 70));
     tool->openInterface ({}); // an open window is kept, not built again

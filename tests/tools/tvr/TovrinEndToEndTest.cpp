@@ -122,7 +122,7 @@ TEST_F (TovrinEndToEnd, ARunningHostKeepsEveryCacheUntilTryAgainFindsItGone)
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Close Sibelius");
     dialog->getRightButton().onClick();
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (tool()->getRequestCloseSibeliusDialog(), dialog);
     EXPECT_EQ (caches(), before);
     EXPECT_TRUE (g->hasPendingChanges());

@@ -11,6 +11,7 @@
 #include "tests/tools/tvr/TvrWindowSupport.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/window/TvrGadget.h"
+#include "tests/support/TestSupport.h"
 
 #include <deque>
 
@@ -108,10 +109,6 @@ struct Tool : ::testing::Test
         g.transferToAvailable();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
+    static void settle() { qvtest::runPostedMessages(); }
 };
 } // namespace tvrtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/tvr/window/PluginListWidget.h"
+#include "tests/support/TestSupport.h"
 
 namespace tvrtest
 {
@@ -9,7 +10,7 @@ namespace tvrtest
 inline void search (juce::TextEditor& box, const juce::String& text)
 {
     box.setText (text);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    qvtest::runPostedMessages();
 }
 
 /** Clicks the row of the key, as the list box reports a click; false when

@@ -95,7 +95,10 @@ TEST_F (ZeltranQml, TwoCopiesElectOneLeader)
 {
     auto first = start();
     auto second = host.start (qml, {});
-    juce::Thread::sleep (2500);
+    // The second challenges the leader (the challenge stands until the
+    // leader's next heartbeat), then finds the heartbeat going on.
+    ASSERT_TRUE (qvtest::runUntil ([&] { return lock()["challenge"].toString().isNotEmpty(); }, 30000)) << line (lock());
+    ASSERT_TRUE (awaitHeartbeats (5));
     second->stop();
     first->stop();
     const auto a = first->wait();
@@ -109,7 +112,7 @@ TEST_F (ZeltranQml, OldAndRepeatedCommandsAreNotCarriedOut)
 {
     const auto oldId = MuseScoreFileBridge::writeFetchSelection (comm, false);
     auto copy = start();
-    juce::Thread::sleep (1000);
+    ASSERT_TRUE (awaitHeartbeats (3));
     EXPECT_TRUE (MuseScoreFileBridge::tryReadReply (comm, oldId).pending);
 
     const auto id = MuseScoreFileBridge::writeFetchSelection (comm, true);
@@ -119,7 +122,7 @@ TEST_F (ZeltranQml, OldAndRepeatedCommandsAreNotCarriedOut)
     const auto text = juce::JSON::toString (juce::JSON::parse (comm.getChildFile ("zlt-to-musescore.json")));
     comm.getChildFile ("musescore-to-zlt.json").deleteFile();
     MuseScoreFileBridge::writeAtomically (comm.getChildFile ("zlt-to-musescore.json"), text);
-    juce::Thread::sleep (1500);
+    ASSERT_TRUE (awaitHeartbeats (3));
     EXPECT_FALSE (comm.getChildFile ("musescore-to-zlt.json").exists());
     copy->stop();
     copy->wait();

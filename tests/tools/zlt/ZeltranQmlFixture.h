@@ -60,6 +60,28 @@ struct ZeltranQml : ::testing::Test
 
     juce::var replyFile() const { return juce::JSON::parse (comm.getChildFile ("musescore-to-zlt.json")); }
 
+    // The lock as a copy last wrote it; void while it cannot be read whole.
+    juce::var lock() const { return juce::JSON::parse (comm.getChildFile ("plugin-lock.json").loadFileAsString()); }
+
+    // Waits until the leader has written n heartbeats after this call. It
+    // writes one as each poll begins, so every poll before the last seen has
+    // run whole: what those polls would have done is done.
+    bool awaitHeartbeats (int n, int timeoutMs = 30000) const
+    {
+        auto last = lock()["hb"];
+        int seen = 0;
+        return qvtest::runUntil ([&]
+                                 {
+                                     const auto hb = lock()["hb"];
+                                     if (! hb.isVoid() && hb != last)
+                                     {
+                                         last = hb;
+                                         ++seen;
+                                     }
+                                     return seen >= n; },
+                                 timeoutMs);
+    }
+
     static int countWrites (const juce::var& record, const juce::String& name)
     {
         int n = 0;

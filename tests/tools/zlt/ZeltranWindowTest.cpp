@@ -154,7 +154,7 @@ TEST_F (ZeltranWindowFixture, ClosingWritesTheStateFileAndAsksToBeShutDown)
     expectWellFormedWithCrLf (stateFile());
     const auto stored = juce::ValueTree::fromXml (stateFile().loadFileAsString());
     EXPECT_TRUE (stored.getChildWithName ("CLIP_LIBRARY").getChildWithName ("ITEMLIST").isValid());
-    qvtest::pumpMessages (50); // the closed window goes once its handler has returned
+    EXPECT_TRUE (qvtest::runPostedMessages()); // the closed window goes once its handler has returned
 }
 
 TEST_F (ZeltranWindowFixture, TheStateFileIsWrittenWhenTheKitQuitsWithTheWindowOpen)
@@ -174,6 +174,6 @@ TEST_F (ZeltranWindowFixture, ASummonsWhileOpenReplacesTheWindow)
     auto* second = &open (Summons::fromLauncher ("musescore", {}));
     EXPECT_NE (first, second);
     EXPECT_EQ (tool->getSummonerHostKind(), HostKind::MuseScore);
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_TRUE (tool->isInterfaceOpen());
 }

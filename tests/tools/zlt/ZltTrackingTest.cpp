@@ -1,3 +1,4 @@
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 #include "tools/zlt/tracking/ActiveHostTracker.h"
 #include "tools/zlt/tracking/ImportFileWatcher.h"
@@ -125,9 +126,14 @@ TEST_F (WatcherFixture, TheCallbackMayRestartTheWatcherAndThePathIsAskedAtEveryL
     watcher.timerCallback();
     EXPECT_EQ (changes, 1);
 
-    // A real message loop: a save is reported within about a second.
+    // On its clock: a save is seen at the next look, a second on.
+    auto clock = std::make_shared<qvtest::ManualClock>();
+    watcher.setClock (clock);
     setTime (1'700'000'003'000);
-    EXPECT_TRUE (qvtest::runUntil ([&] { return changes == 2; }, 2500));
+    clock->advance (999);
+    EXPECT_EQ (changes, 1);
+    clock->advance (1);
+    EXPECT_EQ (changes, 2);
 
     // The path is asked afresh: an empty one does nothing.
     watcher.start ([&] { return path; }, [&] { ++changes; });

@@ -264,11 +264,11 @@ TEST_F (GadgetFixture, OneDrawerIsOutAtATime)
     click (gadget->getOptionsButton());
     EXPECT_TRUE (gadget->isDrawerOpen());
     EXPECT_EQ (gadget->getDrawerContent(), &gadget->getOptionsDrawer());
-    qvtest::pumpMessages (300);
+    ASSERT_TRUE (qvtest::runPastSystemTimers (300)); // past the slide and its finish
 
     click (gadget->getPlusButton());
     ASSERT_TRUE (qvtest::runUntil ([this] { return gadget->isDrawerOpen() && gadget->getDrawerContent() == &gadget->getClipLibraryDrawer(); }, 3000));
-    qvtest::pumpMessages (300);
+    ASSERT_TRUE (qvtest::runPastSystemTimers (300));
     click (gadget->getPlusButton());
     EXPECT_TRUE (qvtest::runUntil ([this] { return ! gadget->isDrawerOpen(); }, 3000));
     gadget->removeFromDesktop();

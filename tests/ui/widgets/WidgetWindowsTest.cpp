@@ -63,7 +63,7 @@ struct PopUpComboFixture : ::testing::Test
         toolbar.addAndMakeVisible (combo);
         combo.onChange = [this] (juce::String id)
         { picked.push_back (id); };
-        qvtest::pumpMessages (50);
+        qvtest::runPostedMessages();
     }
 
     qvtest::ScopedKitLook look;

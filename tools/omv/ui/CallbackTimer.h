@@ -1,22 +1,23 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "platform/Clock.h"
 
 #include <functional>
 
 namespace omv
 {
 /** A timer that runs one callable on each tick while it is set; the tool's
-    one-shot delays stop it from inside the callable. */
-class CallbackTimer : public juce::Timer
+    one-shot delays stop it from inside the callable. It runs on the clock
+    the tool is handed (setClock), the system's until then. */
+class CallbackTimer : public platform::Ticker
 {
 public:
-    std::function<void()> callback;
-
-    void timerCallback() override
-    {
+    CallbackTimer() : platform::Ticker ([this] {
         if (callback)
-            callback();
+            callback(); })
+    {
     }
+
+    std::function<void()> callback;
 };
 } // namespace omv

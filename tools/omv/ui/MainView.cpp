@@ -126,6 +126,7 @@ MainView::MainView (State s)
             roundedPane.repaint();
     };
     revealTimer.callback = [this] { progressRevealFired(); };
+    debounceTimer.callback = [this] { timerCallback(); };
 
     listenedTree.addListener (this);
     controller.addListener (this);
@@ -136,7 +137,7 @@ MainView::~MainView()
     controller.removeListener (this);
     listenedTree.removeListener (this);
     revealTimer.stopTimer();
-    stopTimer();
+    debounceTimer.stopTimer();
     overlay.hideModal();
     // Queued jobs go; a running one has ten seconds, and whatever it posts
     // afterwards finds no view.
@@ -301,8 +302,14 @@ void MainView::fileLoaded (int id, const juce::File& file, const std::optional<j
             view->settings.setError ("The preview could not open this PDF: " + error);
     });
 
-    stopTimer();
+    debounceTimer.stopTimer();
     processNow();
+}
+
+void MainView::setClock (std::shared_ptr<platform::Clock> clock)
+{
+    revealTimer.setClock (clock);
+    debounceTimer.setClock (std::move (clock));
 }
 
 void MainView::processNow()
@@ -442,12 +449,12 @@ void MainView::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Iden
     }
     exportCacheValid = false;
     exportCache = nullptr;
-    startTimer (250);
+    debounceTimer.startTimer (250);
 }
 
 void MainView::timerCallback()
 {
-    stopTimer();
+    debounceTimer.stopTimer();
     processNow();
 }
 

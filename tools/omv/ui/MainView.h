@@ -61,7 +61,6 @@ juce::String percentLabel (const juce::String& text, int done, int total);
 class MainView : public juce::Component,
                  public juce::FileDragAndDropTarget,
                  private juce::ValueTree::Listener,
-                 private juce::Timer,
                  private ViewController::Listener
 {
 public:
@@ -84,6 +83,10 @@ public:
 
     explicit MainView (State state);
     ~MainView() override;
+
+    /** The clock of the settings' debounce and of the delayed progress;
+        the system's until given. */
+    void setClock (std::shared_ptr<platform::Clock> clock);
 
     std::function<void()> onLoadHostScore;
 
@@ -146,7 +149,7 @@ private:
     void submitRounding (int pageIndex, JobKind kind, const juce::File& target);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void timerCallback() override;
+    void timerCallback();
     void viewChanged() override;
 
     State state;
@@ -165,6 +168,7 @@ private:
     juce::TooltipWindow tooltips { this, 700 };
     std::unique_ptr<juce::FileChooser> chooser;
     CallbackTimer revealTimer;
+    CallbackTimer debounceTimer; // the settings' debounce
     juce::File currentFile;
     std::shared_ptr<const pdf::PdfDocument> sourceDocument;
     std::shared_ptr<const std::string> sourceBytes;

@@ -52,6 +52,12 @@ juce::String PdfiumRenderer::errorText (int code)
     }
 }
 
+bool PdfiumRenderer::isIdle() const
+{
+    const juce::ScopedLock sl (lock);
+    return ! working && pendingLoads.empty() && ! pendingRenders[0].has_value() && ! pendingRenders[1].has_value();
+}
+
 void PdfiumRenderer::run()
 {
     backend->initialise();
@@ -80,6 +86,7 @@ void PdfiumRenderer::run()
                     }
                 }
             }
+            working = load.has_value() || job.has_value();
         }
         if (load)
             processLoad (std::move (*load));
@@ -87,6 +94,8 @@ void PdfiumRenderer::run()
             processRender (std::move (*job));
         else
             wait (-1);
+        const juce::ScopedLock sl (lock);
+        working = false;
     }
     for (auto& doc : documents)
         closeDocument (*doc);

@@ -51,6 +51,10 @@ public:
     /** The user's text for a backend's load error code. */
     static juce::String errorText (int code);
 
+    /** Whether nothing waits and nothing is under way: every result so far
+        has been posted to the message thread. Any thread. */
+    bool isIdle() const;
+
 private:
     struct PendingLoad
     {
@@ -84,6 +88,7 @@ private:
     juce::CriticalSection lock;
     std::vector<PendingLoad> pendingLoads;
     std::array<std::optional<PendingRender>, 2> pendingRenders;
+    bool working = false; // a load or render taken and not yet answered
     int nextRenderSlot = 0;
     std::vector<std::unique_ptr<CachedDoc>> documents;
     std::uint64_t useClock = 0;

@@ -44,6 +44,10 @@ public:
     virtual const AudioWaveformBuffer* find (juce::StringRef mediaId) const;
     virtual bool isPending (juce::StringRef mediaId) const;
 
+    /** Whether a build runs or waits, an invalidated one included; once
+        none does, every result has been posted to the message thread. */
+    bool isBuilding() const { return pool.getNumJobs() > 0; }
+
     /** A new folder marks every entry not saved, so that the next flush
         writes all held peaks there. */
     void setPeaksDir (const juce::File& folder);

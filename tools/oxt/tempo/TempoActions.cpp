@@ -4,6 +4,7 @@
 #include "tools/oxt/iface/IOxtPreferences.h"
 #include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/transport/TransportMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,10 +79,16 @@ namespace
     void requestPlayLineLater (IOxtTransport& transport)
     {
         juce::WeakReference<IOxtTransport> weak (&transport);
-        juce::Timer::callAfterDelay (playLineRequestDelayMs, [weak]
-                                     {
+        auto request = [weak]
+        {
             if (auto* alive = weak.get())
-                alive->requestPlaybackLinePositionUpdate(); });
+                alive->requestPlaybackLinePositionUpdate();
+        };
+        // On the transport manager's clock when there is one.
+        if (auto* mgr = transport.getTransportMgr())
+            mgr->callAfterDelay (playLineRequestDelayMs, std::move (request));
+        else
+            juce::Timer::callAfterDelay (playLineRequestDelayMs, std::move (request));
     }
 } // namespace
 

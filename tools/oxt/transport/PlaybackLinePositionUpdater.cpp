@@ -34,7 +34,10 @@ public:
     {
     }
 
-    ~PollThread() override { stopThread (threadExitWaitMillis); }
+    // Waits for the end, however long a busy machine takes to get there:
+    // the thread was told to exit and exits within one wait, and a thread
+    // killed on a deadline could die inside the message queue's lock.
+    ~PollThread() override { stopThread (-1); }
 
     void run() override
     {

@@ -50,6 +50,11 @@ public:
 
     PlaybackLinePositionUpdater& getUpdater() { return *updater; }
 
+    /** Runs fn once on the message thread after the delay, on the
+        manager's scheduler (the kit's clock in the tool). What fn touches
+        must be checked to be still there when it runs. */
+    void callAfterDelay (int delayMillis, std::function<void()> fn) { scheduler (delayMillis, std::move (fn)); }
+
 private:
     IProductActionSender& sender;
     Transport& transport;

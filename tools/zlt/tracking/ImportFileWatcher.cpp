@@ -7,12 +7,12 @@ void ImportFileWatcher::start (PathProvider provider, std::function<void()> chan
     pathProvider = std::move (provider);
     onChanged = std::move (changed);
     hasBaseline = false;
-    startTimer (1000);
+    ticker.startTimer (1000);
 }
 
 void ImportFileWatcher::stop()
 {
-    stopTimer();
+    ticker.stopTimer();
     pathProvider = nullptr;
     onChanged = nullptr;
     hasBaseline = false;

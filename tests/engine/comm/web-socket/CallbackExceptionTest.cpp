@@ -58,7 +58,7 @@ struct ThrowingReplyTest : ::testing::Test
     void TearDown() override
     {
         manager.reset();
-        qvtest::pumpMessages (30);
+        EXPECT_TRUE (qvtest::runPostedMessages());
     }
 
     bool logged (const juce::String& line)

@@ -84,7 +84,7 @@ struct WebSocketLinkTest : ::testing::Test
     void TearDown() override
     {
         manager.reset();
-        qvtest::pumpMessages (30); // let the posted token changes land in this test's store
+        EXPECT_TRUE (qvtest::runPostedMessages()); // let the posted token changes land in this test's store
         EXPECT_TRUE (standIn.getProtocolErrors().empty()) << juce::StringArray (toJuce (standIn.getProtocolErrors())).joinIntoString ("\n");
     }
 
@@ -147,7 +147,7 @@ struct WebSocketLinkTest : ::testing::Test
     {
         standIn.releaseHeldReplies();
         ASSERT_TRUE (waitForReplies ((size_t) expected.size()));
-        qvtest::pumpMessages (100);
+        ASSERT_TRUE (qvtest::runPostedMessages());
         EXPECT_EQ (replies.tags(), expected);
     }
 
@@ -232,7 +232,7 @@ TEST_F (WebSocketLinkTest, NothingListeningShowsTheConnectAdviceOncePerAttempt)
     EXPECT_EQ (alerts()[0], WebSocketSession::connectionRefusedMessage);
     EXPECT_TRUE (alerts()[0].contains ("set the Network port to 1898."));
     ASSERT_TRUE (waitForThreadEnd());
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages()); // what the ended thread posted
     EXPECT_EQ (alerts().size(), 1);
     EXPECT_EQ (state.getWebSocketSessionToken(), "stale") << "nobody listening is no refusal of the token";
 
@@ -241,7 +241,7 @@ TEST_F (WebSocketLinkTest, NothingListeningShowsTheConnectAdviceOncePerAttempt)
     ASSERT_TRUE (qvtest::runUntil ([&]
                                    { return alerts().size() == 2; }));
     ASSERT_TRUE (waitForThreadEnd());
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (alerts().size(), 2);
     // Each call ends with its session, answered with the lost-session value.
     EXPECT_EQ (replies.size(), 2u);
@@ -281,7 +281,7 @@ TEST_F (WebSocketLinkTest, SecondRefusalShowsTheRetryMessage)
                                    { return alerts().size() == 1; }));
     EXPECT_EQ (alerts()[0], "Could not stablish connection with Sibelius. Please retry.");
     ASSERT_TRUE (waitForThreadEnd());
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
 
     EXPECT_EQ (standIn.getConnections().size(), 2u);
     EXPECT_EQ (standIn.getConnections().at (1).presentedToken, "");
@@ -306,12 +306,12 @@ TEST_F (WebSocketLinkTest, CallsWaitingForTheIntroGoPlaybackFirstAndCoalesced)
     manager->sendInvokePluginMsg ("QV_Oxtera", "transport", transport ("Pause"), replies.to ("pause"));
 
     ASSERT_TRUE (waitForIntroOnConnection (1));
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_TRUE (standIn.getInvocations().empty()); // nothing before the intro reply
 
     standIn.releaseIntroReplies();
     ASSERT_TRUE (waitForReplies (5));
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
 
     EXPECT_EQ (invokedMethods(), (juce::StringArray { "transport", "transport", "updatePlaybackLinePosition", "normalA", "normalB" }));
     const auto calls = standIn.getInvocations();
@@ -339,7 +339,7 @@ TEST_F (WebSocketLinkTest, StopDropsWaitingUpdatesAndPressureLimitedReplies)
 
     ASSERT_TRUE (waitForInvocations (2));
     ASSERT_TRUE (waitForReplies (1));
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runPostedMessages());
 
     // The poll is still sent, but its reply is no longer awaited.
     EXPECT_EQ (invokedMethods(), (juce::StringArray { "transport", "getPlayLine" }));
@@ -356,7 +356,7 @@ TEST_F (WebSocketLinkTest, PressureLimitDropsTheFourthPollUntilTheOthersExpire)
         manager->sendInvokePluginMsgWithPressureLimit ("QV_Oxtera", "poll", i, replies.to ("poll" + juce::String (i)));
 
     ASSERT_TRUE (waitForInvocations (4));
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (standIn.getInvocations().size(), 4u); // the warm-up and three polls
 
     advanceClock (751);
@@ -393,7 +393,7 @@ TEST_F (WebSocketLinkTest, CallsMadeBeforeTheSessionExistsAreAllSentInOrder)
         manager->sendInvokePluginMsgWithPressureLimit ("QV_Test", "poll", i, replies.to ("poll"));
 
     ASSERT_TRUE (waitForReplies (6));
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (replies.tags(), (juce::StringArray { "first", "second", "third", "poll", "poll", "poll" }));
     EXPECT_EQ (standIn.getInvocations().size(), 6u);
     EXPECT_EQ (standIn.getInvocations()[0].msgId, 1);
@@ -450,15 +450,16 @@ TEST_F (WebSocketLinkTest, ClosingWhileTheIntroIsHeldOrAReconnectIsPendingReturn
         const auto connectionsBefore = standIn.getConnections().size();
 
         auto o = options();
-        o.reconnectDelayMs = 10000;
+        o.reconnectDelayMs = 600000;
         makeManager (o);
         manager->sendInvokePluginMsg ("QV_Test", "a", {}, replies.to ("a"));
         ASSERT_TRUE (waitForIntroOnConnection (connectionsBefore + 1));
-        qvtest::pumpMessages (50);
+        ASSERT_TRUE (qvtest::runPostedMessages());
 
+        // Closing never waits out the ten minutes before a reconnect.
         const auto start = juce::Time::getMillisecondCounterHiRes();
         manager->closeSession();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 60000.0);
         ASSERT_TRUE (waitForThreadEnd (1000));
         manager.reset();
         EXPECT_EQ (standIn.getConnections().size(), connectionsBefore + 1);
@@ -487,7 +488,7 @@ TEST_F (WebSocketLinkTest, GarbageBinaryDuplicateAndOutOfOrderRepliesAreSortedOu
     standIn.releaseHeldReplies (true);
 
     ASSERT_TRUE (waitForReplies (3));
-    qvtest::pumpMessages (150);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (replies.tags(), (juce::StringArray { "warmUp", "b", "a" }));
     EXPECT_EQ (replies.valueOf ("a").toString(), "A");
     EXPECT_EQ (replies.valueOf ("b").toString(), "B");
@@ -509,7 +510,7 @@ TEST_F (WebSocketLinkTest, HostClosingEndsTheSessionQuietlyAndKeepsTheToken)
 
     standIn.closeNewest (1001);
     ASSERT_TRUE (waitForThreadEnd());
-    qvtest::pumpMessages (300);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_TRUE (alerts().isEmpty());
     EXPECT_EQ (standIn.getConnections().size(), 1u);
     EXPECT_EQ (state.getWebSocketSessionToken(), "standin-token");
@@ -530,7 +531,7 @@ TEST_F (WebSocketLinkTest, HostResettingAnOpenSessionGetsANewConnectionWithTheSa
 
     manager->sendInvokePluginMsg ("QV_Test", "after", {}, replies.to ("after"));
     ASSERT_TRUE (waitForReplies (2));
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (state.getWebSocketSessionToken(), "standin-token");
     EXPECT_TRUE (alerts().isEmpty());
 }
@@ -557,7 +558,7 @@ TEST_F (WebSocketLinkTest, HostClosingInsteadOfTheIntroReplyKeepsTheTokenWithout
     // Only a reset at the intro refuses the token; a close says nothing of it.
     standIn.closeNewest (1000);
     ASSERT_TRUE (waitForThreadEnd());
-    qvtest::pumpMessages (200);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (state.getWebSocketSessionToken(), "old");
     EXPECT_EQ (standIn.getConnections().size(), 1u);
     EXPECT_TRUE (alerts().isEmpty());

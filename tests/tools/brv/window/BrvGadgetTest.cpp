@@ -260,7 +260,7 @@ TEST_F (BrvWindow, RemovalAsksAndOnlyYesRemoves)
     widget.getItemWidgets()[0]->getRemoveButton().onClick();
     ASSERT_EQ (presenter.shown.size(), 1u);
     EXPECT_EQ (presenter.shown[0].message, "Remove chord 'G7'?");
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (library.getOrCreateItemList().size(), 1);
 
     widget.getItemWidgets()[0]->getRemoveButton().onClick();

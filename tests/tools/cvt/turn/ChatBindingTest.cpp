@@ -33,7 +33,7 @@ TEST (CorventChatWindow, OpensWithTheWelcomeOnceAndRoutesItsButtonsToTheChat)
     ASSERT_NE (product.getChatController(), nullptr);
     EXPECT_EQ (shownRoles (product).joinIntoString (","), "info");
     product.getGadget()->onClose();
-    qvtest::pumpMessages (50);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     product.createAndShowGadget(); // reopening does not repeat the prompt
     EXPECT_EQ (shownRoles (product).joinIntoString (","), "info");
 
@@ -45,5 +45,5 @@ TEST (CorventChatWindow, OpensWithTheWelcomeOnceAndRoutesItsButtonsToTheChat)
     window->onClear();
     EXPECT_TRUE (shownRoles (product).isEmpty());
     window->onClose();
-    qvtest::pumpMessages (50);
+    EXPECT_TRUE (qvtest::runPostedMessages());
 }

@@ -112,7 +112,7 @@ TEST (ChatTurn, HostSilenceEndsTheTurnAndALateReplyIsDropped)
     EXPECT_EQ (t.messages().joinIntoString ("|"), "user: Make it loud|error: " + ChatController::hostTimeoutText());
     EXPECT_EQ (ChatController::hostTimeoutText(), "Sibelius did not respond. Make sure a score is open and the Corvent Assistant plug-in is installed.");
     t.host.answerLast (json (scoreContext));
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_TRUE (t.service.getRequests().empty());
     EXPECT_EQ (t.messages().size(), 2);
     EXPECT_EQ (t.logLines().at (0)["outcome"].toString(), "failed");

@@ -103,7 +103,7 @@ TEST_F (CorventChatEndToEnd, ATypedRequestIsProposedConfirmedWithEnterLoggedAndU
     EXPECT_EQ (window->getMessageList().getContent().bubbles.back().text, "Undid the last change.");
 
     window->onClose();
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_TRUE (filesHolding (home.getHome(), token).isEmpty()) << filesHolding (home.getHome(), token).joinIntoString ("\n");
     EXPECT_TRUE (filesHolding (paths.getTempDirectory(), token).isEmpty());
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");

@@ -1,3 +1,4 @@
+#include "tests/support/ManualClock.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tools/omv/rounding/Ids.h"
@@ -99,25 +100,31 @@ TEST_F (MainViewFixture, ALaterOpenSupersedesAnEarlierOneStillBeingRead)
 {
     view->openFile (fixture ("reel.pdf"), std::nullopt);
     view->openFile (fixture ("waltz.pdf"), std::nullopt);
+    // One job thread, in order: the earlier read's result came before this one.
     ASSERT_TRUE (qvtest::runUntil ([&] { return view->getRoundedBytes() != nullptr; }, 30000));
-    qvtest::pumpMessages (300);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (view->getCurrentFile(), fixture ("waltz.pdf"));
     EXPECT_EQ (view->getSettings().getFileName(), "waltz.pdf (1 page)");
 }
 
 TEST_F (MainViewFixture, ABurstOfSettingChangesRoundsOnceAfterTheLast)
 {
+    auto clock = std::make_shared<qvtest::ManualClock>();
+    view->setClock (clock);
     openAndSettle (fixture ("waltz.pdf"));
-    qvtest::pumpMessages (300);
     const int before = view->getGeneration();
     const auto rounded = view->getRoundedBytes();
     for (double v : { 1.0, 1.2, 1.4 })
     {
         tree.setProperty (ids::fillRadiusPt, v, nullptr);
-        qvtest::pumpMessages (100);
+        clock->advance (100);
     }
     EXPECT_EQ (view->getGeneration(), before);
-    tree.setProperty (ids::lastFolder, "/elsewhere", nullptr); // not a rounding setting
+    tree.setProperty (ids::lastFolder, "/elsewhere", nullptr); // not a rounding setting: the count goes on
+    clock->advance (149);
+    EXPECT_EQ (view->getGeneration(), before);
+    clock->advance (1); // 250 ms after the last change
+    EXPECT_EQ (view->getGeneration(), before + 1);
     ASSERT_TRUE (qvtest::runUntil ([&] { return view->getRoundedBytes() != rounded; }, 30000));
     EXPECT_EQ (view->getGeneration(), before + 1);
     EXPECT_TRUE (*view->getRoundedBytes() != *rounded); // the new radius is in the file
@@ -143,7 +150,7 @@ TEST_F (MainViewFixture, ExportWritesTheRoundedFileAndASecondExportUsesTheCache)
     // Turning the page with every page rounded starts nothing.
     const int g = view->getGeneration();
     view->getController().goToPage (1);
-    qvtest::pumpMessages (100);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (view->getGeneration(), g);
 
     const auto again = temp / "again.pdf";
@@ -266,7 +273,7 @@ TEST_F (MainViewFixture, DroppedFilesOpenTheFirstOnly)
     view->fileDragEnter ({ "/a.pdf" }, 0, 0);
     view->filesDropped ({ fixture ("waltz.pdf").getFullPathName(), fixture ("reel.pdf").getFullPathName(), fixture ("three-pages.pdf").getFullPathName() }, 5, 5);
     ASSERT_TRUE (qvtest::runUntil ([&] { return view->getRoundedBytes() != nullptr; }, 30000));
-    qvtest::pumpMessages (300);
+    ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (view->getCurrentFile(), fixture ("waltz.pdf"));
     view->filesDropped ({ "/tmp/readme.txt" }, 5, 5);
     EXPECT_EQ (error(), "Please choose a PDF file.");

@@ -141,10 +141,16 @@ TEST (OmvPreview, PanesRequestTheVisiblePartDropStalePicturesAndMirror)
     EXPECT_FALSE (left.getRendered().image.isValid()); // gone at once
 
     // Scrolled wholly out of the pane: no request, the old picture stays.
-    qvtest::pumpMessages (100);
+    auto settle = [&]
+    {
+        ASSERT_TRUE (qvtest::runPostedMessages()); // what the panes ask on the message thread
+        ASSERT_TRUE (qvtest::runUntil ([&] { return renderer.isIdle(); }));
+        ASSERT_TRUE (qvtest::runPostedMessages());
+    };
+    settle();
     const auto before = left.getRendered().image;
     controller.panBy (-5000, 0);
-    qvtest::pumpMessages (150);
+    settle();
     EXPECT_TRUE (left.getRendered().image == before);
 
     int repaints = 0;
@@ -153,7 +159,7 @@ TEST (OmvPreview, PanesRequestTheVisiblePartDropStalePicturesAndMirror)
     const auto mirrored = right.getRendered().image;
     controller.panBy (5000, 0);
     ASSERT_TRUE (qvtest::runUntil ([&] { return repaints > 0; }));
-    qvtest::pumpMessages (100);
+    settle();
     EXPECT_TRUE (right.getRendered().image == mirrored); // asked for nothing of its own
 
     juce::Image shot (juce::Image::RGB, 300, 200, true);

@@ -124,7 +124,12 @@ struct RendererFixture : ::testing::Test
         EXPECT_TRUE (qvtest::runUntil ([&] { return result.has_value(); }));
         return result.value_or (std::pair<std::vector<PageSize>, juce::String> {});
     }
-    void settle() { qvtest::pumpMessages (150); }
+    // Until the worker has answered everything asked of it, and the answers are in.
+    void settle()
+    {
+        EXPECT_TRUE (qvtest::runUntil ([this] { return renderer->isIdle(); }));
+        EXPECT_TRUE (qvtest::runPostedMessages());
+    }
 };
 } // namespace
 
