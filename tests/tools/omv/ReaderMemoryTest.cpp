@@ -94,7 +94,10 @@ Held heldFor (int annotations)
     omv::rounding::RoundOptions everything;
     everything.roundStrokes = true;
     everything.smoothStemOnHead = true;
-    const auto result = omv::rounding::roundPdf (*doc, everything, -1, nullptr, nullptr, [] (std::string_view) {});
+    // Compressed on the calling thread: with threads of its own, the peak
+    // also holds however many streams are waiting for them at that moment,
+    // which the scheduler decides, not the annotations.
+    const auto result = omv::rounding::roundPdf (*doc, everything, -1, nullptr, nullptr, [] (std::string_view) {}, 0);
     EXPECT_TRUE (result.ok()) << result.errorText();
     EXPECT_GT (result.ok() ? result->stats[omv::rounding::RoundStats::pagesRewritten] : 0, 0);
     held.roundPeak = peakBytes.load() - loaded;
