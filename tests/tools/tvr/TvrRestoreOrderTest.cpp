@@ -12,6 +12,7 @@
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -57,9 +58,12 @@ juce::File quickFolder()
 {
     const juce::File shm ("/dev/shm");
     const auto parent = shm.isDirectory() && shm.hasWriteAccess() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
-    auto folder = parent.getNonexistentChildFile ("qv-tvr-", {}, false);
-    folder.createDirectory();
-    return folder;
+    // mkdtemp names and makes it in one step, so copies of this program
+    // running at once never share one.
+    auto path = (parent.getFullPathName() + "/qv-tvr-XXXXXX").toStdString();
+    if (::mkdtemp (path.data()) == nullptr)
+        ADD_FAILURE() << "no folder of its own in " << parent.getFullPathName();
+    return juce::File (path);
 }
 
 /** An engine folder laid out from cache files, and its catalogue. */
@@ -393,7 +397,7 @@ TEST (TvrRestoreOrder, ApplySaysWhatListSays)
     // The driver's probe asks pgrep, which on a machine shared with other
     // tests may see their stand-in "Sibelius": it asks one that sees none.
     qvtest::TempFolder bin;
-    ASSERT_TRUE ((bin / "pgrep").replaceWithText ("#!/bin/sh\nexit 1\n"));
+    ASSERT_TRUE ((bin / "pgrep").replaceWithText ("#!/bin/sh\nexit 1\n", false, false, "\n")); // "/bin/sh\r" would be no interpreter
     ASSERT_TRUE ((bin / "pgrep").setExecutePermission (true));
     qvtest::ProgramRun run;
     run.argv = { TVRDRV, "apply", "blacklist", e.dir.getFullPathName(), "/v/A.vst" };
