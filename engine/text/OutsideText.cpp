@@ -744,11 +744,11 @@ std::optional<lang::Diagnostic> refusedJson (const juce::String& text)
     return JsonReader::errorAt (text.getCharPointer(), juce::CharPointer_UTF8 (raw + *bad), notUtf8 (*bad)).toDiagnostic();
 }
 
-template <typename Parse>
-lang::Outcome<juce::var> readJson (const juce::String& text, const std::function<bool()>& stop, Parse&& parse)
+template <typename T = juce::var, typename Parse>
+lang::Outcome<T> readJson (const juce::String& text, const std::function<bool()>& stop, Parse&& parse)
 {
     if (auto refused = refusedJson (text))
-        return lang::Outcome<juce::var>::failure (std::move (*refused));
+        return lang::Outcome<T>::failure (std::move (*refused));
     try
     {
         JsonReader reader (text.getCharPointer(), stop);
@@ -756,7 +756,7 @@ lang::Outcome<juce::var> readJson (const juce::String& text, const std::function
     }
     catch (const JsonReader::Error& e)
     {
-        return lang::Outcome<juce::var>::failure (e.toDiagnostic());
+        return lang::Outcome<T>::failure (e.toDiagnostic());
     }
 }
 } // namespace
@@ -773,17 +773,10 @@ lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
 
 lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String&, juce::var)>& visit)
 {
-    if (auto refused = refusedJson (text))
-        return lang::Outcome<bool>::failure (std::move (*refused));
-    try
-    {
-        JsonReader (text.getCharPointer(), {}).parseMembers (visit);
-        return true;
-    }
-    catch (const JsonReader::Error& e)
-    {
-        return lang::Outcome<bool>::failure (e.toDiagnostic());
-    }
+    return readJson<bool> (text, {}, [&] (JsonReader& reader)
+                           {
+                               reader.parseMembers (visit);
+                               return true; });
 }
 
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text)
