@@ -8,7 +8,7 @@
 // stream and link annotations of its own, as a score engraved at that length
 // has them (made once, in the run's scratch folder, as an update of the
 // score). Before any is timed, the rounding of each file is checked to give
-// the same bytes with its streams compressed on the calling thread alone
+// the same bytes with its pages rounded on the calling thread alone
 // (`--threads 0`) and on the threads it chooses.
 // Peak memory is measured outside (docs/benchmarks.md): a spawned child's
 // own figure counts the memory of the process that started it.
@@ -110,8 +110,8 @@ std::string scoreOf (int pages)
 }
 
 /** Empty when the rounding of that score gives the same bytes with its
-    streams compressed on the calling thread and on its threads; checked
-    once a score. */
+    pages rounded on the calling thread and on its threads; checked once a
+    score. */
 const std::string& threadsProblem (int pages)
 {
     static std::map<int, std::string> problems;

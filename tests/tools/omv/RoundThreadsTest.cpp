@@ -1,7 +1,8 @@
-// A rounding run compresses its rewritten streams on threads of its own: the
-// update is the same bytes with none of them and with many, on the engraved
-// scores and on the files whose pages share streams, list a page twice, hold
-// pages directly, draw forms or are left unchanged. The numbers the rounding
+// A rounding run rounds its pages on threads of its own: the update, its
+// notes and counters are the same with none of them and with many, on the
+// engraved scores, on the files whose pages share streams, list a page
+// twice, hold pages directly, draw forms or are left unchanged, and on
+// generated files of many such pages. The numbers the rounding
 // builds are formatted only when the content is written, by a path of their
 // own that must give the text the PDF number form always gave.
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -43,6 +45,103 @@ std::string formsAndSharedStreams()
     pdf.stream (10, " /Subtype /Form /BBox [0 0 50 50] /Matrix [2 0 0 2 0 0]", "1.5 w 0 0 m 10 10 l S");
     pdf.finish();
     return pdf.bytes;
+}
+
+// `pages` pages drawing random strokes, boxes, beams and curves, forms
+// (drawn by many pages under their own matrices, some drawing others),
+// streams shared by several pages, pages listed twice, and streams that do
+// not decode, so that any page stored, noted or counted out of order, or a
+// form first rounded from another page, shows in the result.
+std::string manyPages (std::mt19937& random, int pages)
+{
+    auto pick = [&random] (int below) { return std::uniform_int_distribution<int> (0, below - 1) (random); };
+    auto number = [&pick] { return std::to_string (pick (5000) / 10.0); };
+    auto content = [&] (int forms)
+    {
+        std::string text;
+        for (int n = 1 + pick (12); n > 0; --n)
+            switch (pick (7))
+            {
+                case 0: text += number() + " w " + number() + " 10 m " + number() + " 10 l S\n"; break;
+                case 1: { const auto x = number(); text += "1.2 w " + x + " 5 m " + x + " " + number() + " l S\n"; break; }
+                case 2: text += number() + " " + number() + " 30 4 re f\n"; break;
+                case 3: text += "10 10 m 40 12 l 40 16 l 10 14 l h f\n"; break;
+                case 4: text += "2 w 0 0 m 10 " + number() + " 20 5 30 0 c S\n"; break;
+                case 5: text += pick (2) == 0 ? "1 0 0 RG\n" : "0.5 g\n"; break;
+                default:
+                    if (forms > 0)
+                        text += "q " + std::to_string (1 + pick (3)) + " 0 0 1 " + number() + " " + number() + " cm /Fm" + std::to_string (pick (forms)) + " Do Q\n";
+            }
+        return text;
+    };
+
+    constexpr int forms = 6, formBase = 10, sharedBase = 20, sharedCount = 4, pageBase = 100;
+    const int streamBase = pageBase + pages;
+    TestPdf pdf;
+    std::string xobjects, kids;
+    for (int f = 0; f < forms; ++f)
+        xobjects += "/Fm" + std::to_string (f) + " " + std::to_string (formBase + f) + " 0 R ";
+    int listed = 0;
+    for (int k = 0; k < pages; ++k)
+    {
+        kids += std::to_string (pageBase + k) + " 0 R ";
+        ++listed;
+        if (k > 0 && pick (15) == 0)
+        {
+            kids += std::to_string (pageBase + pick (k)) + " 0 R ";
+            ++listed;
+        }
+    }
+    pdf.object (1, "<</Type /Catalog /Pages 2 0 R>>");
+    pdf.object (2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string (listed) + " /Resources <</XObject <<" + xobjects + ">> >> >>");
+    for (int f = 0; f < forms; ++f)
+        pdf.stream (formBase + f, " /Subtype /Form /BBox [0 0 50 50]" + std::string (pick (2) == 0 ? " /Matrix [2 0 0 2 0 0]" : ""),
+                    content (forms));
+    for (int s = 0; s < sharedCount; ++s)
+        pdf.stream (sharedBase + s, "", content (forms));
+    for (int k = 0; k < pages; ++k)
+    {
+        std::string contents = std::to_string (streamBase + k) + " 0 R";
+        if (pick (5) == 0)
+            contents = pick (2) == 0 ? std::to_string (sharedBase + pick (sharedCount)) + " 0 R " + contents
+                                     : contents + " " + std::to_string (sharedBase + pick (sharedCount)) + " 0 R";
+        pdf.object (pageBase + k, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents [" + contents + "]>>");
+        if (k % 17 == 5)
+            pdf.stream (streamBase + k, " /Filter /FlateDecode", "not flate");
+        else
+            pdf.stream (streamBase + k, "", content (forms));
+    }
+    pdf.finish();
+    return pdf.bytes;
+}
+
+struct Rounded
+{
+    bool ok = false;
+    std::string pdf;
+    std::vector<std::string> notes;
+    std::array<std::int32_t, RoundStats::counterCount> counts {};
+    bool cancelled = false;
+    std::vector<std::pair<int, int>> progress;
+
+    bool operator== (const Rounded&) const = default;
+};
+
+Rounded roundOn (const PdfDocument& doc, const RoundOptions& options, int threads, int cancelAtPoll = -1)
+{
+    Rounded out;
+    int polls = 0;
+    auto rounded = roundPdf (doc, options, -1, [&out] (int done, int total) { out.progress.emplace_back (done, total); },
+                             [&] { return ++polls == cancelAtPoll; }, {}, threads);
+    out.ok = rounded.ok();
+    if (rounded.ok())
+    {
+        out.pdf = rounded.get().pdf;
+        out.notes = rounded.get().notes;
+        out.counts = rounded.get().stats.counts;
+        out.cancelled = rounded.get().cancelled;
+    }
+    return out;
 }
 
 RoundOptions everyFeature()
@@ -120,12 +219,43 @@ TEST (RoundThreads, TheUpdateIsTheSameBytesWithOneThreadAndWithMany)
         {
             const auto alone = roundWith (*read.get(), options, 0, false);
             ASSERT_GT (alone.size(), 0u);
-            for (const int threads : { 1, 3, maxCompressionThreads })
+            for (const int threads : { 1, 3, maxRoundingThreads })
                 for (const bool toSink : { false, true })
                 {
                     SCOPED_TRACE (std::to_string (threads) + (toSink ? " threads, to a sink" : " threads"));
                     EXPECT_TRUE (roundWith (*read.get(), options, threads, toSink) == alone);
                 }
+        }
+    }
+}
+
+TEST (RoundThreads, ManyPagesGiveTheSameUpdateNotesAndCountersOnAnyNumberOfThreads)
+{
+    const auto seed = std::random_device {}();
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    std::mt19937 random (seed);
+    for (int file = 0; file < 3; ++file)
+    {
+        const auto bytes = manyPages (random, 40 + 40 * file);
+        const auto read = PdfDocument::load (bytes);
+        ASSERT_TRUE (read.ok()) << read.errorText();
+        const auto& doc = *read.get();
+        const int cancelAt = 2 + std::uniform_int_distribution<int> (0, static_cast<int> (doc.getPages().size()) - 2) (random);
+        for (const auto& options : { RoundOptions {}, everyFeature() })
+        {
+            const auto alone = roundOn (doc, options, 0);
+            ASSERT_TRUE (alone.ok);
+            ASSERT_GT (alone.counts[RoundStats::formsRewritten], 0);
+            ASSERT_FALSE (alone.notes.empty());
+            const auto stopped = roundOn (doc, options, 0, cancelAt);
+            ASSERT_TRUE (stopped.cancelled);
+            for (const int threads : { 1, 2, 5, maxRoundingThreads })
+            {
+                SCOPED_TRACE ("file " + std::to_string (file) + ", " + std::to_string (threads) + " threads, cancelled at poll "
+                              + std::to_string (cancelAt));
+                EXPECT_TRUE (roundOn (doc, options, threads) == alone);
+                EXPECT_TRUE (roundOn (doc, options, threads, cancelAt) == stopped);
+            }
         }
     }
 }

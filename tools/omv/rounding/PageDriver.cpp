@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <future>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -24,118 +25,149 @@ using pdf::PdfDocument;
 using pdf::PdfObject;
 using pdf::PdfValue;
 
-// Serializes and compresses rewritten streams on threads of its own and
-// stores them in the writer in the order they came. The writer lays its
-// objects out by number, so the update is the same bytes as when each was
-// stored at once; only a number stored twice would depend on the order,
-// and the run stores what is pending before it stores such a number again.
-// At most a few streams per thread wait, so memory stays bounded whatever
-// the page count.
-class StreamCompressor
+// Runs a run's pieces of work on threads of its own. The calling thread
+// waits for each piece when it needs its result, and meanwhile runs pieces
+// that no thread has begun, the one it waits for first: with no threads,
+// every piece runs on the calling thread, when it is waited for.
+class WorkPool
 {
 public:
-    StreamCompressor (pdf::PdfIncrementalWriter& w, int threads) : writer (w)
+    struct Piece
+    {
+        std::function<void()> work;
+        std::exception_ptr failure;
+        bool done = false; // under the pool's mutex
+    };
+    using Handle = std::shared_ptr<Piece>;
+
+    explicit WorkPool (int threads)
     {
         for (int i = 0; i < threads; ++i)
-            workers.emplace_back ([this] { work(); });
+            workers.emplace_back ([this] { serve(); });
     }
 
-    ~StreamCompressor()
+    /** Pieces not begun are dropped; those begun are finished first. */
+    ~WorkPool()
     {
         {
             const std::lock_guard<std::mutex> lock (mutex);
             stopping = true;
+            queue.clear();
         }
         wake.notify_all();
         for (auto& worker : workers)
             worker.join();
     }
 
-    void add (pdf::PdfRef ref, PdfValue dict, std::vector<ContentOp> ops)
+    int threads() const { return static_cast<int> (workers.size()); }
+
+    /** Queues a piece, ahead of the others when `first`. */
+    Handle add (std::function<void()> work, bool first = false)
     {
-        if (workers.empty())
-        {
-            writer.setStream (ref, std::move (dict), pdf::deflateData (serializeContent (ops)));
-            return;
-        }
-        // The operations stay with the calling thread, which made them and
-        // frees them once the stream is stored: a thread freeing another's
-        // blocks would wait on that thread's heap.
-        pending.push_back ({ ref, std::move (dict), std::move (ops), {} });
-        std::packaged_task<std::string()> task ([held = &pending.back().ops] { return pdf::deflateData (serializeContent (*held)); });
-        pending.back().data = task.get_future();
+        auto piece = std::make_shared<Piece>();
+        piece->work = std::move (work);
         {
             const std::lock_guard<std::mutex> lock (mutex);
-            tasks.push_back (std::move (task));
+            if (first)
+                queue.push_front (piece);
+            else
+                queue.push_back (piece);
         }
         wake.notify_one();
-        while (pending.size() > workers.size() * 2)
-            storeFirst();
+        return piece;
     }
 
-    bool holds (std::int32_t num) const
+    /** Returns once the piece is done; what it threw is thrown here. */
+    void wait (const Handle& piece)
     {
-        return std::any_of (pending.begin(), pending.end(), [num] (const Pending& p) { return p.ref.num == num; });
-    }
-
-    /** Stores every stream handed over; a failure of one is thrown here. */
-    void finish()
-    {
-        while (! pending.empty())
-            storeFirst();
+        std::unique_lock<std::mutex> lock (mutex);
+        while (! piece->done)
+        {
+            Handle next;
+            if (const auto queued = std::find (queue.begin(), queue.end(), piece); queued != queue.end())
+            {
+                next = piece;
+                queue.erase (queued);
+            }
+            else if (! queue.empty())
+            {
+                next = std::move (queue.front());
+                queue.pop_front();
+            }
+            if (next == nullptr)
+            {
+                finished.wait (lock);
+                continue;
+            }
+            lock.unlock();
+            run (*next);
+            lock.lock();
+            next->done = true;
+            finished.notify_all();
+        }
+        if (piece->failure)
+            std::rethrow_exception (piece->failure);
     }
 
 private:
-    struct Pending
+    static void run (Piece& piece)
     {
-        pdf::PdfRef ref;
-        PdfValue dict;
-        std::vector<ContentOp> ops; // read by the task; a deque keeps it in place
-        std::future<std::string> data;
-    };
-
-    void storeFirst()
-    {
-        auto& first = pending.front();
-        const auto data = first.data.get(); // the task is done with the operations only then
-        writer.setStream (first.ref, std::move (first.dict), data);
-        pending.pop_front();
+        try
+        {
+            piece.work();
+        }
+        catch (...)
+        {
+            piece.failure = std::current_exception();
+        }
+        piece.work = nullptr; // what it holds goes on the thread that ran it
     }
 
-    void work()
+    void serve()
     {
         for (;;)
         {
-            std::packaged_task<std::string()> task;
+            Handle next;
             {
                 std::unique_lock<std::mutex> lock (mutex);
-                wake.wait (lock, [this] { return stopping || ! tasks.empty(); });
+                wake.wait (lock, [this] { return stopping || ! queue.empty(); });
                 if (stopping)
                     return;
-                task = std::move (tasks.front());
-                tasks.pop_front();
+                next = std::move (queue.front());
+                queue.pop_front();
             }
-            task();
+            run (*next);
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                next->done = true;
+            }
+            finished.notify_all();
         }
     }
 
-    pdf::PdfIncrementalWriter& writer;
-    std::deque<Pending> pending; // the calling thread's alone
     std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::packaged_task<std::string()>> tasks;
+    std::condition_variable wake; // a piece queued, or the pool stopping
+    std::condition_variable finished; // a piece done
+    std::deque<Handle> queue; // the pieces no thread has begun
     bool stopping = false;
     std::vector<std::thread> workers;
 };
 
-int compressionThreadsFor (int asked, int pages)
+int roundingThreadsFor (int asked, int pages)
 {
     if (pages < 2)
         return 0;
     if (asked < 0)
-        asked = std::min (defaultCompressionThreads, static_cast<int> (std::thread::hardware_concurrency()) - 1);
-    return std::clamp (asked, 0, maxCompressionThreads);
+        asked = static_cast<int> (std::thread::hardware_concurrency()) - 1;
+    return std::clamp (asked, 0, maxRoundingThreads);
 }
+
+// A content stream's decoding, or why it has none.
+struct Decoded
+{
+    std::string text;
+    std::string failure;
+};
 
 class Run
 {
@@ -145,39 +177,38 @@ public:
     using Round = lang::Outcome<RoundResult>;
 
     Round go (int pageIndex, const std::function<void (int, int)>& progress, const std::function<bool()>& cancel,
-                    const std::function<void (std::string_view)>& sink)
+              const std::function<void (std::string_view)>& sink)
     {
         const int n = static_cast<int> (doc.getPages().size());
         const int first = std::max (pageIndex, 0);
         const int last = pageIndex < 0 ? n : pageIndex + 1;
-        const int total = last - first;
+        total = last - first;
+        report = progress;
         if (first < n)
         {
             countStreamUses (first, last);
-            compressor.emplace (writer, compressionThreadsFor (threadsAsked, total));
-            if (progress)
-                progress (0, total);
-            int done = 0;
+            pool.emplace (roundingThreadsFor (threadsAsked, total));
+            // Enough pages ahead that no thread waits for the calling
+            // thread to store one, few enough that memory stays bounded
+            // whatever the page count.
+            const size_t ahead = static_cast<size_t> (pool->threads()) * 2;
+            if (report)
+                report (0, total);
             for (int k = first; k < last; ++k)
             {
                 if (cancel && cancel())
-                {
-                    result.cancelled = true;
-                    return std::move (result);
-                }
-                roundPage (k);
-                if (! refusal.empty())
+                    return stopped();
+                begin (k);
+                while (pages.size() > ahead)
+                    if (! storeFirst())
+                        return Round::failure (std::move (refusal));
+            }
+            while (! pages.empty())
+                if (! storeFirst())
                     return Round::failure (std::move (refusal));
-                ++done;
-                if (progress)
-                    progress (done, total);
-            }
             if (cancel && cancel())
-            {
-                result.cancelled = true;
-                return std::move (result);
-            }
-            compressor->finish();
+                return stopped();
+            storeForms();
         }
         if (sink)
             writer.writeTo (sink);
@@ -187,6 +218,41 @@ public:
     }
 
 private:
+    // One page on its way: what its piece reads, then what it gives back.
+    struct PageWork
+    {
+        int index = 0;
+        const pdf::PdfPage* page = nullptr; // null: nothing to round (no content, or listed before)
+        std::vector<const PdfObject*> streams; // decoded by the piece unless `joined` is set
+        std::optional<std::string> joined; // the page's text, when read on the calling thread
+        std::string reason; // set: the page is left unchanged
+
+        RoundStats stats;
+        std::vector<FormCall> formCalls;
+        std::string data; // the new content stream, serialized and compressed
+        WorkPool::Handle piece;
+    };
+
+    // A form's rewritten stream on its way to the writer.
+    struct FormWork
+    {
+        pdf::PdfRef ref;
+        PdfValue dict;
+        std::vector<ContentOp> ops; // made, and freed, on the calling thread; the piece reads them
+        std::string data;
+        WorkPool::Handle piece;
+    };
+
+    Round stopped()
+    {
+        // The pages begun are finished, as one being rounded on its own.
+        while (! pages.empty())
+            if (! storeFirst())
+                return Round::failure (std::move (refusal));
+        result.cancelled = true;
+        return std::move (result);
+    }
+
     // The page's content streams in order, a null for an element that is no
     // stream; empty when the page has no content.
     std::vector<const PdfObject*> contentStreams (const pdf::PdfPage& page) const
@@ -219,35 +285,24 @@ private:
         return "content of more than " + std::to_string (maxPageContentBytes) + " bytes, limit maxPageContentBytes";
     }
 
-    // Appends one content stream's text to the page's, or gives the reason it
-    // cannot be: a stream that later pages draw too is decoded once, within
-    // the whole page budget, and kept (its text within maxSharedDecodedBytes,
-    // a failure always); any other is inflated no further than what is left
-    // of this page's budget.
-    bool appendContent (const PdfObject& stream, bool separate, std::string& joined, std::string& reason)
+    static Decoded decode (const PdfDocument& doc, const PdfObject& stream, size_t bound)
     {
-        const size_t room = maxPageContentBytes - 1 - joined.size();
-        const int num = stream.ref.num;
-        const bool sharedLater = uses[num] > 0;
-        auto kept = shared.find (num);
-        Decoded fresh;
-        if (kept == shared.end())
+        Decoded decoded;
+        auto read = doc.decodeStream (stream, bound);
+        if (read.ok())
+            decoded.text = std::move (read.get());
+        else
         {
-            auto read = doc.decodeStream (stream, sharedLater ? maxPageContentBytes - 1 : room);
-            if (read.ok())
-                fresh.text = std::move (read.get());
-            else
-            {
-                const auto& message = read.getDiagnostics().front().message;
-                fresh.failure = message == PdfDocument::decodedPastBound ? pageBudgetExceeded() : message.toStdString();
-            }
-            if (sharedLater && sharedBytes + fresh.text.size() <= maxSharedDecodedBytes)
-            {
-                sharedBytes += fresh.text.size();
-                kept = shared.emplace (num, std::move (fresh)).first;
-            }
+            const auto& message = read.getDiagnostics().front().message;
+            decoded.failure = message == PdfDocument::decodedPastBound ? pageBudgetExceeded() : message.toStdString();
         }
-        const auto& decoded = kept != shared.end() ? kept->second : fresh;
+        return decoded;
+    }
+
+    // Adds one stream's decoding to the page's text (taking it over when it
+    // is the page's own), or gives the reason it cannot be.
+    static bool append (Decoded& decoded, bool own, size_t room, bool separate, std::string& joined, std::string& reason)
+    {
         if (! decoded.failure.empty())
             reason = decoded.failure;
         else if (decoded.text.size() > room)
@@ -256,11 +311,57 @@ private:
             return false;
         if (separate)
             joined += '\n';
-        if (joined.empty() && kept == shared.end())
-            joined = std::move (fresh.text);
+        if (joined.empty() && own)
+            joined = std::move (decoded.text);
         else
             joined += decoded.text;
         return true;
+    }
+
+    // The page's streams decoded and joined with LF between them, or the
+    // reason at the first that cannot be; `next` appends one stream.
+    template <typename AppendStream>
+    static void join (const std::vector<const PdfObject*>& streams, std::string& reason, AppendStream&& next)
+    {
+        for (size_t i = 0; reason.empty() && i < streams.size(); ++i)
+        {
+            if (streams[i] == nullptr)
+                reason = "unsupported stream object";
+            else
+                next (*streams[i], i > 0);
+        }
+    }
+
+    // A stream that no other page draws, inflated no further than what is
+    // left of the page's budget; safe on any thread.
+    static void appendOwn (const PdfDocument& doc, const PdfObject& stream, bool separate, std::string& joined, std::string& reason)
+    {
+        const size_t room = maxPageContentBytes - 1 - joined.size();
+        auto decoded = decode (doc, stream, room);
+        append (decoded, true, room, separate, joined, reason);
+    }
+
+    // A stream that later pages draw too is decoded once, within the whole
+    // page budget, and kept (its text within maxSharedDecodedBytes, a
+    // failure always); on the calling thread, in page order.
+    void appendShared (const PdfObject& stream, bool separate, std::string& joined, std::string& reason)
+    {
+        const size_t room = maxPageContentBytes - 1 - joined.size();
+        const int num = stream.ref.num;
+        auto kept = shared.find (num);
+        if (kept == shared.end())
+        {
+            const bool sharedLater = uses[num] > 0;
+            auto fresh = decode (doc, stream, sharedLater ? maxPageContentBytes - 1 : room);
+            if (! sharedLater || sharedBytes + fresh.text.size() > maxSharedDecodedBytes)
+            {
+                append (fresh, true, room, separate, joined, reason);
+                return;
+            }
+            sharedBytes += fresh.text.size();
+            kept = shared.emplace (num, std::move (fresh)).first;
+        }
+        append (kept->second, false, room, separate, joined, reason);
     }
 
     // The streams that no page to come draws are let go.
@@ -275,45 +376,95 @@ private:
                 }
     }
 
-    void roundPage (int k)
+    // Takes page k in hand on the calling thread: what pages share is read
+    // here, in page order; the rest of the page goes to a piece.
+    void begin (int k)
     {
+        auto& work = pages.emplace_back();
+        work.index = k;
         const auto& page = doc.getPages()[static_cast<size_t> (k)];
         // A page the tree lists again is the same page: rounded where it was
         // first listed, its copy already in the update.
         if (! roundedPages.insert (page.dict).second)
             return;
-        const auto label = "Page " + std::to_string (k + 1);
-        const auto streams = contentStreams (page);
+        auto streams = contentStreams (page);
         if (streams.empty())
             return;
+        work.page = &page;
         for (const auto* stream : streams)
             if (stream != nullptr)
                 --uses[stream->ref.num];
+        const bool ownStreams = std::none_of (streams.begin(), streams.end(), [this] (const PdfObject* stream)
+                                              { return stream != nullptr && (uses[stream->ref.num] > 0 || shared.contains (stream->ref.num)); });
 
-        std::string joined, reason;
         if (! writer.canStore (page))
-            reason = pdf::PdfIncrementalWriter::noHolder;
-        for (size_t i = 0; reason.empty() && i < streams.size(); ++i)
+            work.reason = pdf::PdfIncrementalWriter::noHolder;
+        else if (ownStreams)
+            work.streams = std::move (streams);
+        else
         {
-            if (streams[i] == nullptr)
-                reason = "unsupported stream object";
-            else
-                appendContent (*streams[i], i > 0, joined, reason);
+            std::string joined;
+            join (streams, work.reason, [&] (const PdfObject& stream, bool separate) { appendShared (stream, separate, joined, work.reason); });
+            if (work.reason.empty())
+                work.joined = std::move (joined);
         }
         releaseContent (streams);
-        if (! reason.empty())
-        {
-            result.notes.push_back (label + ": left unchanged (" + reason + ")");
-            return;
-        }
+        if (work.reason.empty())
+            work.piece = pool->add ([this, &work] { roundContent (work); });
+    }
 
-        auto transformedOrNot = transformStream (joined, kIdentity, "p" + std::to_string (k), page.resources);
-        if (! transformedOrNot)
+    // Decodes, rewrites, writes out and compresses one page's content; on
+    // whichever thread takes it, reading only the document, the options and
+    // the fonts (under their lock).
+    void roundContent (PageWork& work)
+    {
+        std::string joined;
+        if (work.joined)
+            joined = std::move (*work.joined);
+        else
+            join (work.streams, work.reason, [&] (const PdfObject& stream, bool separate) { appendOwn (doc, stream, separate, joined, work.reason); });
+        if (! work.reason.empty())
+            return;
+        auto transformed = transformStream (joined, kIdentity, "p" + std::to_string (work.index), work.page->resources);
+        std::string().swap (joined);
+        if (! transformed)
         {
-            result.notes.push_back (label + ": left unchanged (" + tooManyTokens() + ")");
+            work.reason = tooManyTokens();
             return;
         }
-        auto& transformed = *transformedOrNot;
+        work.stats = transformed->stats;
+        work.formCalls = std::move (transformed->formCalls);
+        work.data = pdf::deflateData (serializeContent (transformed->ops));
+    }
+
+    // Stores the first page on its way, in page order, with the forms it
+    // draws; false when the writer refused and the run stops.
+    bool storeFirst()
+    {
+        auto& work = pages.front();
+        if (work.piece != nullptr)
+            pool->wait (work.piece);
+        if (work.page != nullptr)
+            storePage (work);
+        pages.pop_front();
+        if (! refusal.empty())
+            return false;
+        ++done;
+        if (report)
+            report (done, total);
+        return true;
+    }
+
+    void storePage (PageWork& work)
+    {
+        const auto& page = *work.page;
+        const auto label = "Page " + std::to_string (work.index + 1);
+        if (! work.reason.empty())
+        {
+            result.notes.push_back (label + ": left unchanged (" + work.reason + ")");
+            return;
+        }
+        result.stats.add (work.stats);
         const auto allocated = writer.allocate();
         if (! allocated.ok())
         {
@@ -321,12 +472,10 @@ private:
             return;
         }
         const auto streamRef = allocated.get();
-        // The page is in the update: its text and operations go before its
-        // forms are read, so the run holds one page at a time.
-        compressor->add (streamRef, flateDict (PdfValue::makeDict()), std::move (transformed.ops));
-        std::string().swap (joined);
-        if (compressor->holds (page.ref.num))
-            compressor->finish();
+        writer.setStream (streamRef, flateDict (PdfValue::makeDict()), work.data);
+        std::string().swap (work.data);
+        if (std::any_of (forms.begin(), forms.end(), [&page] (const FormWork& f) { return f.ref.num == page.ref.num; }))
+            storeForms();
         auto pageCopy = *page.dict;
         pageCopy.set ("Contents", PdfValue::makeRef (streamRef));
         if (const auto stored = writer.setPage (page, std::move (pageCopy)); ! stored.ok())
@@ -336,7 +485,7 @@ private:
         }
         ++result.stats[RoundStats::pagesRewritten];
 
-        roundForms (transformed.formCalls, page.resources, label);
+        roundForms (work.formCalls, page.resources, label);
     }
 
     static PdfValue flateDict (PdfValue dict)
@@ -351,7 +500,8 @@ private:
         return "more than " + std::to_string (maxContentTokens) + " tokens in a content stream, limit maxContentTokens";
     }
 
-    // Nothing when the stream holds more tokens than the reader allows.
+    // Nothing when the stream holds more tokens than the reader allows. The
+    // counters are the caller's to add.
     std::optional<TransformResult> transformStream (const std::string& text, const Matrix& base, std::string key, const PdfValue* resources,
                                                     const FormCall* caller = nullptr)
     {
@@ -367,13 +517,47 @@ private:
         }
         if (streamOptions.smoothStemOnHead)
         {
+            const std::lock_guard<std::mutex> lock (fontLock);
             auto fonts = collectNoteheadFonts (doc, resources, fontCache);
             streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
             streamOptions.fontMetrics = std::move (fonts.metrics);
         }
-        auto transformed = transformOps (std::move (ops), streamOptions);
-        result.stats.add (transformed.stats);
-        return transformed;
+        return transformOps (std::move (ops), streamOptions);
+    }
+
+    // Hands a form's rewritten stream to a thread to write out and compress,
+    // to be stored in the order handed over (storeForms). The writer lays
+    // its objects out by number, so only a number stored twice depends on
+    // the order, and a page stored under a form's number stores the forms
+    // on their way first.
+    void addForm (pdf::PdfRef ref, PdfValue dict, std::vector<ContentOp> ops)
+    {
+        if (pool->threads() == 0)
+        {
+            writer.setStream (ref, std::move (dict), pdf::deflateData (serializeContent (ops)));
+            return;
+        }
+        auto& form = forms.emplace_back();
+        form.ref = ref;
+        form.dict = std::move (dict);
+        form.ops = std::move (ops);
+        form.piece = pool->add ([&form] { form.data = pdf::deflateData (serializeContent (form.ops)); }, true);
+        while (forms.size() > static_cast<size_t> (pool->threads()) * 2)
+            storeForm();
+    }
+
+    void storeForm()
+    {
+        auto& form = forms.front();
+        pool->wait (form.piece); // the piece is done with the operations only then
+        writer.setStream (form.ref, std::move (form.dict), form.data);
+        forms.pop_front();
+    }
+
+    void storeForms()
+    {
+        while (! forms.empty())
+            storeForm();
     }
 
     void roundForms (const std::vector<FormCall>& calls, const PdfValue* resources, const std::string& label)
@@ -427,7 +611,8 @@ private:
                 continue;
             }
             auto& transformed = *transformedOrNot;
-            compressor->add (form->ref, flateDict (form->value()), std::move (transformed.ops));
+            result.stats.add (transformed.stats);
+            addForm (form->ref, flateDict (form->value()), std::move (transformed.ops));
             ++result.stats[RoundStats::formsRewritten];
             roundForms (transformed.formCalls, formResources, label);
         }
@@ -439,33 +624,33 @@ private:
     const int threadsAsked;
     std::unordered_set<int> visited;
     std::unordered_set<const PdfValue*> roundedPages;
+    std::mutex fontLock; // the pieces of several threads read fonts through one cache
     NoteheadFontCache fontCache;
 
-    // A content stream's decoding, kept while pages to come draw it.
-    struct Decoded
-    {
-        std::string text;
-        std::string failure;
-    };
     std::unordered_map<int, int> uses; // content streams by object number: how many pages to come draw each
-    std::unordered_map<int, Decoded> shared;
+    std::unordered_map<int, Decoded> shared; // a content stream's decoding, kept while pages to come draw it
     size_t sharedBytes = 0;
     RoundResult result;
     std::vector<lang::Diagnostic> refusal; // why the writer could not go on; the run stops
-    std::optional<StreamCompressor> compressor; // last, so that its threads stop before what they store into goes
+    std::function<void (int, int)> report;
+    int total = 0;
+    int done = 0;
+    std::deque<PageWork> pages; // begun, in page order; a deque keeps each in place for its piece
+    std::deque<FormWork> forms; // handed over, in order
+    std::optional<WorkPool> pool; // last, so that its threads stop before what they work on goes
 };
 } // namespace
 
 lang::Outcome<RoundResult> roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex,
                                      std::function<void (int, int)> progress, std::function<bool()> cancel,
-                                     const std::function<void (std::string_view)>& sink, int compressionThreads)
+                                     const std::function<void (std::string_view)>& sink, int threads)
 {
     // The run's own refusals come back as its outcome; what its parts throw
     // (a page's values read too late to refuse, memory exhausted by a huge
     // file, a sink that fails) is caught here, so none leaves the library.
     try
     {
-        return Run (doc, options, compressionThreads).go (pageIndex, progress, cancel, sink);
+        return Run (doc, options, threads).go (pageIndex, progress, cancel, sink);
     }
     catch (const std::exception& e)
     {

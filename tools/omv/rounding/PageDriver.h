@@ -26,29 +26,25 @@ constexpr size_t maxPageContentBytes = size_t (64) << 20;
     again for each page. */
 constexpr size_t maxSharedDecodedBytes = size_t (256) << 20;
 
-/** Threads at most that write out and compress a run's rewritten streams
-    beside its walk over the pages. */
-constexpr int maxCompressionThreads = 8;
-
-/** The threads a run takes unless told, fewer on a machine of fewer cores:
-    writing and compressing a page costs less than walking it, so two keep
-    up with the walk, and each more costs memory for nothing. */
-constexpr int defaultCompressionThreads = 2;
+/** Threads at most that a run rounds pages on beside the calling thread. */
+constexpr int maxRoundingThreads = 8;
 
 /** pageIndex below 0 selects every page, from 0 one page. Both callbacks
     may be empty and run on the calling thread; cancel is polled before each
-    page and before the update is written. With a sink, the updated file is
-    handed to it piece by piece, the document's bytes first, and `pdf` stays
-    empty: the file is never whole in memory. A run that cannot finish (the
-    writer out of object numbers, memory exhausted, a sink that throws) is a
-    failure with the reason; nothing is thrown to the caller.
-    The rewritten streams are serialized and compressed on
-    `compressionThreads` threads of the run's own (0: on the calling thread;
-    below 0: defaultCompressionThreads, or one fewer than the machine's
-    cores when that is fewer), at most
-    maxCompressionThreads, while the calling thread goes on with the next
-    page; the update's bytes are the same however many there are. */
+    page is begun and before the update is written, and the pages begun
+    before it answers true are finished first. With a sink, the updated file
+    is handed to it piece by piece, the document's bytes first, and `pdf`
+    stays empty: the file is never whole in memory. A run that cannot finish
+    (the writer out of object numbers, memory exhausted, a sink that throws)
+    is a failure with the reason; nothing is thrown to the caller.
+    Pages are decoded, rewritten, written out and compressed on `threads`
+    threads of the run's own beside the calling thread (0: on the calling
+    thread alone; below 0: one fewer than the machine's cores), at most
+    maxRoundingThreads, a few pages ahead of the one the calling thread
+    stores; the calling thread stores each page, and rounds the forms it
+    draws, in page order, so the update's bytes, notes and counters are the
+    same however many threads there are. */
 lang::Outcome<RoundResult> roundPdf (const pdf::PdfDocument& doc, const RoundOptions& options, int pageIndex,
                                      std::function<void (int done, int total)> progress, std::function<bool()> cancel,
-                                     const std::function<void (std::string_view)>& sink = {}, int compressionThreads = -1);
+                                     const std::function<void (std::string_view)>& sink = {}, int threads = -1);
 } // namespace omv::rounding
