@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,10 +41,19 @@ public:
     };
     using Handle = std::shared_ptr<Piece>;
 
+    /** As many threads as the system gives, up to `threads`; with none the
+        calling thread runs every piece. */
     explicit WorkPool (int threads)
     {
-        for (int i = 0; i < threads; ++i)
-            workers.emplace_back ([this] { serve(); });
+        try
+        {
+            for (int i = 0; i < threads; ++i)
+                workers.emplace_back ([this] { serve(); });
+        }
+        catch (const std::system_error&)
+        {
+            // a process at its limit of threads rounds on those it has
+        }
     }
 
     /** Pieces not begun are dropped; those begun are finished first. */
