@@ -255,7 +255,8 @@ private:
 
     Round stopped()
     {
-        // The pages begun are finished, as one being rounded on its own.
+        // The pages begun are finished before the run stops, as a page
+        // begun on the calling thread alone would be.
         while (! pages.empty())
             if (! storeFirst())
                 return Round::failure (std::move (refusal));
