@@ -1,8 +1,10 @@
 // An idle kit with the hub open runs no poll of its own: the host-alive
-// check waits while the hub keeps the kit alive and runs again once it is
-// closed, and JUCE's timer thread sleeps through whole seconds.
+// check waits while the hub, or a tool that outlives its host, keeps the kit
+// alive and runs again once it is gone, and JUCE's timer thread sleeps
+// through whole seconds.
 
 #include "app/KitApp.h"
+#include "engine/product/ProductMgr.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
@@ -54,6 +56,21 @@ TEST_F (KitIdleTest, TheHostAliveCheckWaitsWhileTheHubIsOpenAndRunsAgainOnceItCl
 
     // The check that runs again ends the kit once Sibelius goes.
     sibelius.kill();
+    EXPECT_TRUE (qvtest::runUntil ([this] { return quits > 0; }, 2500));
+}
+
+// A kit holding a tool that outlives its host (Omvelle, Tovrin) once read the
+// whole process table every second although no check could end it.
+TEST_F (KitIdleTest, TheHostAliveCheckWaitsWhileAToolThatOutlivesItsHostLives)
+{
+    app->dispatchCommandLine ("--open-product omv", true);
+    ASSERT_TRUE (app->getKit().isStarted());
+    ASSERT_NE (app->getKit().getProductMgr()->findProductByCode ("OMV"), nullptr);
+    EXPECT_FALSE (hostAliveCheckRuns());
+
+    // Once the tool is gone the check runs again, and with no host it ends the kit.
+    app->getKit().getProductMgr()->shutDownProduct ("OMV");
+    EXPECT_TRUE (hostAliveCheckRuns());
     EXPECT_TRUE (qvtest::runUntil ([this] { return quits > 0; }, 2500));
 }
 
