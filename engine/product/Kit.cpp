@@ -49,6 +49,7 @@ Kit::Kit (KitShellKind kind, KitServices s)
     if (shellKind == KitShellKind::standalone)
     {
         hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr, services.timerClock());
+        productMgr->onLiveProductsChanged = [this] { keepAliveChanged(); };
     }
 }
 
@@ -78,9 +79,11 @@ void Kit::keepAliveChanged()
 {
     if (hostAliveTimer == nullptr)
         return;
-    // While the keep-alive callback holds, no check could quit: nothing waits
-    // for the timer, and an idle kit with the hub open sleeps.
-    const auto keptAlive = hostAliveTimer->keepAlive && hostAliveTimer->keepAlive();
+    // While the keep-alive callback holds, or a live tool outlives its host,
+    // no check could quit: nothing waits for the timer, and an idle kit with
+    // the hub or such a tool open sleeps.
+    const auto keptAlive = (hostAliveTimer->keepAlive && hostAliveTimer->keepAlive())
+                           || productMgr->anyProductOutlivesItsHost();
     if (! started || keptAlive)
         hostAliveTimer->stopTimer();
     else if (! hostAliveTimer->isTimerRunning())
@@ -100,9 +103,10 @@ void Kit::shutDown()
     if (! started)
         return;
 
+    productMgr->shutDownAllProducts();
+    // After the tools: the last one gone would start the check again.
     if (hostAliveTimer != nullptr)
         hostAliveTimer->stopTimer();
-    productMgr->shutDownAllProducts();
     // The state lives in the kit temp folder below the Sibelius folder,
     // which the kit never makes for a user who has not run Sibelius.
     if (services.paths().isSibeliusPresent())

@@ -40,9 +40,10 @@ public:
     void setKeepAliveWithoutHost (std::function<bool()> callback);
 
     /** Tells the kit that the keep-alive callback's answer may have changed:
-        the host-alive timer runs while the kit is started and the callback
-        answers false, and waits otherwise (while the callback answers true
-        the check can only let the kit live). */
+        the host-alive timer runs while the kit is started, the callback
+        answers false and no live tool outlives its host, and waits otherwise
+        (meanwhile the check could only let the kit live). The product
+        manager calls it as tools come and go. */
     void keepAliveChanged();
 
     /** Starts the host-alive timer (unless the keep-alive callback holds) and
@@ -66,8 +67,8 @@ public:
     void sendActionWithPressureLimit (juce::StringRef pluginName, WebSocketAction& action) override;
     void sendActionConnectionRequest (std::function<void (juce::var)> onResponse) override;
 
-    /** Every second while started and the keep-alive callback does not
-        hold: quits unless Sibelius runs, a tool keeps the kit alive or the
+    /** Every second while started, the keep-alive callback does not hold
+        and no live tool outlives its host: quits unless Sibelius runs, a tool keeps the kit alive or the
         keep-alive callback answers true. */
     class HostAliveTimer : public platform::Ticker
     {

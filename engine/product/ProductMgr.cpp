@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+
 ProductMgr::ProductMgr (IActionSender& sender, ProductRegistry& reg)
     : actionSender (sender), registry (reg)
 {
@@ -44,6 +46,7 @@ Product* ProductMgr::getOrCreateProduct (juce::String code)
                 mgr->shutDownProduct (code);
         });
     };
+    liveProductsChanged();
     return p;
 }
 
@@ -70,21 +73,38 @@ void ProductMgr::shutDownProduct (juce::String code)
     auto product = std::move (it->second);
     products.erase (it);
     product.reset();
+    liveProductsChanged();
 }
 
 void ProductMgr::shutDownAllProducts()
 {
     auto all = std::move (products);
     products.clear();
+    const auto hadAny = ! all.empty();
     all.clear();
+    if (hadAny)
+        liveProductsChanged();
 }
 
 bool ProductMgr::anyProductShouldKeepKitAliveWhenSibeliusGone() const
 {
+    if (anyProductOutlivesItsHost())
+        return true;
     for (const auto& [code, product] : products)
-        if (product->outlivesSummonerHost() || (product->isInterfaceOpen() && product->isAnySupportedHostAlive()))
+        if (product->isInterfaceOpen() && product->isAnySupportedHostAlive())
             return true;
     return false;
+}
+
+bool ProductMgr::anyProductOutlivesItsHost() const
+{
+    return std::any_of (products.begin(), products.end(), [] (const auto& entry) { return entry.second->outlivesSummonerHost(); });
+}
+
+void ProductMgr::liveProductsChanged()
+{
+    if (onLiveProductsChanged)
+        onLiveProductsChanged();
 }
 
 juce::StringArray ProductMgr::getLiveCodes() const

@@ -5,6 +5,7 @@
 #include "engine/product/Product.h"
 #include "engine/comm/IComm.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,10 +51,20 @@ public:
         open while one of its hosts runs. */
     bool anyProductShouldKeepKitAliveWhenSibeliusGone() const;
 
+    /** True while a live tool outlives its summoning host: the kit is kept
+        whichever hosts run, so nothing needs to watch them meanwhile. */
+    bool anyProductOutlivesItsHost() const;
+
+    /** Called after a tool has been created and wired, and after one has been
+        destroyed. */
+    std::function<void()> onLiveProductsChanged;
+
     /** Every live tool's code, in the map's order. */
     juce::StringArray getLiveCodes() const;
 
 private:
+    void liveProductsChanged();
+
     IActionSender& actionSender;
     ProductRegistry& registry;
     comm::Comm* comm = nullptr;

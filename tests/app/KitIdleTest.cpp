@@ -1,8 +1,11 @@
 // An idle kit with the hub open runs no poll of its own: the host-alive
-// check waits while the hub keeps the kit alive and runs again once it is
-// closed, and JUCE's timer thread sleeps through whole seconds.
+// check waits while the hub, or a tool that outlives its host, keeps the kit
+// alive and runs again once it is gone, and JUCE's timer thread sleeps
+// through whole seconds.
 
 #include "app/KitApp.h"
+#include "engine/product/ProductMgr.h"
+#include "ui/gadget/Gadget2.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
@@ -57,6 +60,21 @@ TEST_F (KitIdleTest, TheHostAliveCheckWaitsWhileTheHubIsOpenAndRunsAgainOnceItCl
     EXPECT_TRUE (qvtest::runUntil ([this] { return quits > 0; }, 2500));
 }
 
+// A kit holding a tool that outlives its host (Omvelle, Tovrin) once read the
+// whole process table every second although no check could end it.
+TEST_F (KitIdleTest, TheHostAliveCheckWaitsWhileAToolThatOutlivesItsHostLives)
+{
+    app->dispatchCommandLine ("--open-product omv", true);
+    ASSERT_TRUE (app->getKit().isStarted());
+    ASSERT_NE (app->getKit().getProductMgr()->findProductByCode ("OMV"), nullptr);
+    EXPECT_FALSE (hostAliveCheckRuns());
+
+    // Once the tool is gone the check runs again, and with no host it ends the kit.
+    app->getKit().getProductMgr()->shutDownProduct ("OMV");
+    EXPECT_TRUE (hostAliveCheckRuns());
+    EXPECT_TRUE (qvtest::runUntil ([this] { return quits > 0; }, 2500));
+}
+
 TEST_F (KitIdleTest, AnIdleKitWithTheHubOpenLetsTheTimerThreadSleepThroughASecond)
 {
     app->dispatchCommandLine ("--hub", true);
@@ -66,4 +84,18 @@ TEST_F (KitIdleTest, AnIdleKitWithTheHubOpenLetsTheTimerThreadSleepThroughASecon
     // every 1.7 s, so a stretch of 1.2 s without it comes within a few.
     qvtest::pumpMessages (3500);
     EXPECT_TRUE (qvtest::timerThreadFallsAsleep (1200, 10000)) << "something in the idle kit runs a timer of a second or less";
+}
+
+// Every tool window's frame holds the kit's pictures (the close cross, the
+// main button's layers), which were kept in JUCE's image cache, whose timer
+// looks every 2 s for pictures to let go for as long as one is held.
+TEST_F (KitIdleTest, AToolWindowsFrameHoldingItsPicturesLetsTheTimerThreadSleep)
+{
+    Gadget2 frame { GadgetState() };
+    Gadget2 another { GadgetState() }; // the same pictures, made once
+    // JUCE's timer thread made, as a window's first paint makes it.
+    auto fired = false;
+    juce::Timer::callAfterDelay (1, [&fired] { fired = true; });
+    ASSERT_TRUE (qvtest::runUntil ([&fired] { return fired; }));
+    EXPECT_TRUE (qvtest::timerThreadFallsAsleep (2500, 12000)) << "a timer still runs for the frame's pictures";
 }

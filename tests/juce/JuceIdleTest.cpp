@@ -1,8 +1,9 @@
 // JUCE as the kit builds it (cmake/juce-patches/): a window with nothing to
 // paint lets JUCE's timer thread sleep, and a repaint after that still
 // paints; a vblank attachment is still called; a timer started after a long
-// sleep still waits its whole period; and what runs on the message thread
-// reads a current approximate millisecond counter.
+// sleep still waits its whole period; what runs on the message thread
+// reads a current approximate millisecond counter; and an idle thread pool's
+// thread sleeps until a job comes.
 //
 // Whether the timer thread sleeps is read from its context switches
 // (/proc/self/task/*/status): a thread that sleeps is never switched.
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -140,4 +142,29 @@ TEST_F (JuceIdle, TheMessageThreadReadsACurrentApproximateCounter)
 
     ASSERT_TRUE (lag->has_value());
     EXPECT_LT (**lag, 100); // what the timer thread's 100 ms wake-ups used to promise
+}
+
+// An idle pool thread looked for a job every 500 ms for as long as its pool
+// existed, and the tools keep a pool of one thread for their occasional
+// background work (a listing, a read, a conversion).
+TEST_F (JuceIdle, AnIdlePoolThreadSleepsAndStillRunsEachJobAdded)
+{
+    juce::ThreadPool pool (1);
+    std::atomic<int> ran { 0 };
+    for (int job = 1; job <= 2; ++job)
+    {
+        SCOPED_TRACE ("job " + std::to_string (job));
+        pool.addJob ([&ran] { ++ran; });
+        ASSERT_TRUE (qvtest::runUntil ([&] { return ran.load() == job; })) << "a job added to the sleeping pool never ran";
+
+        // A stretch past two of the old looks, in which the thread is never switched.
+        auto slept = false;
+        for (int tries = 0; tries < 8 && ! slept; ++tries)
+        {
+            const auto before = qvtest::threadSwitchesOf (0, "Pool");
+            qvtest::pumpMessages (1200);
+            slept = before.threads == 1 && qvtest::threadSwitchesOf (0, "Pool").total() == before.total();
+        }
+        EXPECT_TRUE (slept) << "the idle pool thread still wakes";
+    }
 }

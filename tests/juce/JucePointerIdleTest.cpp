@@ -4,7 +4,8 @@
 // window listens to the mouse globally, which made JUCE poll the pointer
 // every 100 ms for good, and every 20 ms once it had moved), and a tip still
 // appears when the pointer comes to a component that has one, and goes when
-// the pointer leaves.
+// the pointer leaves. A focused editor's caret blinks while the editor has
+// the keyboard focus, and its timer rests while it has not.
 //
 // The pointer's events are handed to the window's peer as the display's
 // are, so that the display's own pointer stays where it is.
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 namespace
 {
@@ -39,6 +42,17 @@ struct ToolWindow : juce::Component
     juce::TextButton button { "button" };
     juce::TooltipWindow tooltips { this, 300 }; // as a tool's main view holds it
 };
+
+// The editor's caret: JUCE makes it a child of the editor's text area.
+juce::Component* caretOf (juce::Component& c)
+{
+    if (dynamic_cast<juce::CaretComponent*> (&c) != nullptr)
+        return &c;
+    for (auto* child : c.getChildren())
+        if (auto* caret = caretOf (*child))
+            return caret;
+    return nullptr;
+}
 
 struct Moves : juce::MouseListener
 {
@@ -106,5 +120,48 @@ TEST_F (JucePointerIdle, ATipAppearsWhenThePointerComesAndGoesWhenItLeaves)
         pointerAt ({ -50.0f, -50.0f });
         EXPECT_TRUE (qvtest::runUntil ([this] { return ! window.tooltips.isVisible(); }, 5000)) << "the tip stayed after the pointer left";
         EXPECT_TRUE (timerThreadFallsAsleep());
+    }
+}
+
+// The caret blinked on its timer for as long as the editor existed, its
+// window active or not: a tool left open beside the notation program woke
+// the program about five times a second to hide a caret already hidden.
+TEST_F (JucePointerIdle, AFocusedEditorBlinksItsCaretOnlyWhileItHasTheKeyboardFocus)
+{
+    window.toFront (true);
+    window.editor.grabKeyboardFocus();
+    ASSERT_TRUE (qvtest::runUntil ([this] { return window.editor.hasKeyboardFocus (false); }));
+    auto* caret = caretOf (window.editor);
+    ASSERT_NE (caret, nullptr);
+
+    const auto blinks = [caret] {
+        return qvtest::runUntil ([caret] { return caret->isVisible(); }, 5000)
+               && qvtest::runUntil ([caret] { return ! caret->isVisible(); }, 5000)
+               && qvtest::runUntil ([caret] { return caret->isVisible(); }, 5000);
+    };
+    EXPECT_TRUE (blinks()) << "no blinking caret in the focused editor";
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> takeFocus, giveFocusBack;
+    };
+    const Case cases[] = {
+        { "another program's window made active", [this] { window.getPeer()->handleFocusLoss(); },
+          [this] { window.getPeer()->handleFocusGain(); } },
+        { "another component of the window focused", [this] { window.button.grabKeyboardFocus(); },
+          [this] { window.editor.grabKeyboardFocus(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.takeFocus();
+        ASSERT_FALSE (window.editor.hasKeyboardFocus (false));
+        EXPECT_TRUE (timerThreadFallsAsleep()) << "the caret's timer still runs without the focus";
+        EXPECT_FALSE (caret->isVisible());
+
+        c.giveFocusBack();
+        ASSERT_TRUE (window.editor.hasKeyboardFocus (false));
+        EXPECT_TRUE (blinks()) << "the caret stays still once the editor has the focus again";
     }
 }

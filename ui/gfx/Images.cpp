@@ -2,13 +2,36 @@
 
 #include "resources/EmbeddedResources.h"
 
+#include <map>
+
+namespace
+{
+// The pictures made so far, kept here rather than in JUCE's image cache: that
+// cache looks every 2 s for pictures to let go for as long as anyone holds
+// one, and every tool window holds the close cross, so an idle kit with a
+// tool open woke for it. Let go when JUCE shuts down, as that cache is.
+struct MadeImages : juce::DeletedAtShutdown
+{
+    ~MadeImages() override { clearSingletonInstance(); }
+
+    juce::CriticalSection lock;
+    std::map<juce::String, juce::Image> images;
+
+    JUCE_DECLARE_SINGLETON (MadeImages, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (MadeImages)
+} // namespace
+
 juce::Image Images::fromSvg (std::string_view resourceName, int width, int height)
 {
     const auto name = juce::String (resourceName.data(), resourceName.size());
-    const auto cacheKey = (name + "@" + juce::String (width) + "x" + juce::String (height)).hashCode64();
+    const auto key = name + "@" + juce::String (width) + "x" + juce::String (height);
 
-    if (auto cached = juce::ImageCache::getFromHashCode (cacheKey); cached.isValid())
-        return cached;
+    auto& made = *MadeImages::getInstance();
+    const juce::ScopedLock held (made.lock);
+    if (const auto it = made.images.find (key); it != made.images.end())
+        return it->second;
 
     juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
     const auto bytes = resources::load (resourceName);
@@ -26,7 +49,7 @@ juce::Image Images::fromSvg (std::string_view resourceName, int width, int heigh
         drawable->draw (g, 1.0f, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit).getTransformToFit (canvas, image.getBounds().toFloat()));
     }
 
-    juce::ImageCache::addImageToCache (image, cacheKey);
+    made.images.emplace (key, image);
     return image;
 }
 

@@ -5,7 +5,8 @@
 #include <string_view>
 
 /** The kit's pictures, drawn as SVG resources under "images/" and turned into
-    images of a fixed pixel size once, then kept in JUCE's image cache. */
+    images of a fixed pixel size once, then kept until JUCE shuts down (a
+    handful of small pictures). Any thread. */
 class Images
 {
 public:

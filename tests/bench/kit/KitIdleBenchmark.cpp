@@ -4,8 +4,11 @@
 // counted over five seconds once it has settled, beside its floor counted
 // the same way: a bare JUCE application with one window open and nothing
 // happening (bare_juce_window --idle). Before the count the pointer is
-// moved off the windows, as when the user works in the notation program
-// beside them (xdotool, which scripts/install-deps.sh installs). Each run
+// moved off the windows and the keyboard focus handed to the display's root
+// window, as when the user works in the notation program beside them and it
+// is the active window (xdotool, which scripts/install-deps.sh installs;
+// without a window manager a window shown keeps the focus until it is
+// handed elsewhere). Each run
 // starts a new process in a home of its own. Needs a display (make bench
 // provides one). Yardstick: fewer than 10 wake-ups a second.
 
@@ -54,12 +57,14 @@ void countIdleWakeUps (benchmark::State& state, std::vector<std::string> args)
         }
 
         juce::Thread::sleep (settleMs);
-        // The corner of the screen, where none of the windows opens.
-        if (qvbench::runProcess ({ "xdotool", "mousemove", "0", "0" }) != 0)
+        // The corner of the screen, where none of the windows opens, and the
+        // focus away from them, as another program's window would take it.
+        if (qvbench::runProcess ({ "xdotool", "mousemove", "0", "0" }) != 0
+            || qvbench::runProcess ({ "xdotool", "search", "--maxdepth", "0", "", "windowfocus" }) != 0)
         {
             ::kill (pid, SIGKILL);
             ::waitpid (pid, nullptr, 0);
-            state.SkipWithError ("xdotool could not move the pointer (scripts/install-deps.sh installs it)");
+            state.SkipWithError ("xdotool could not move the pointer or the focus (scripts/install-deps.sh installs it)");
             return;
         }
         juce::Thread::sleep (afterPointerMs);
