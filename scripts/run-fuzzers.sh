@@ -88,9 +88,9 @@ for target in "${targets[@]}"; do
     execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
     rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)"
-    cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
-    ft="$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
-    corpus="$(grep -o 'corp: [0-9]*/[0-9]*[bKM]*' "$log" | tail -1 | cut -d' ' -f2)"
+    cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
+    ft="$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
+    corpus="$(grep -o 'corp: [0-9]*/[0-9]*[bKM]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
     units="${corpus%%/*}"
     bytes="${corpus#*/}"
     case "$bytes" in
@@ -101,7 +101,7 @@ for target in "${targets[@]}"; do
     esac
     max_len="$(sed -n 's/^INFO: -max_len=\([0-9]*\).*/\1/p' "$log" | tail -1)"
     timeout="$(sed -n 's/^INFO: -timeout=\([0-9]*\).*/\1/p' "$log" | tail -1)"
-    lim="$(grep -o 'lim: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
+    lim="$(grep -o 'lim: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
     result=clean
     if [ "$(cat "$logs/$target.status" 2>/dev/null || echo 1)" != 0 ]; then
         if grep -q 'ERROR: libFuzzer: timeout' "$log"; then

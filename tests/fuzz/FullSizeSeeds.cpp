@@ -223,11 +223,15 @@ std::optional<Bytes> grownWav (const Bytes& seed, size_t bytes)
         {
             const auto around = size - length;
             const auto copies = std::max<size_t> (1, (bytes > around ? bytes - around : 0) / length);
-            Bytes out (seed.getData(), at + 8);
-            for (size_t i = 0; i < copies; ++i)
-                out.append (data + at + 8, length);
-            out.append (data + at + 8 + length, size - (at + 8 + length));
+            // Sized once: appending copy by copy reallocates the whole file
+            // each time, which the sanitizer's realloc always copies.
+            const auto after = size - (at + 8 + length);
+            Bytes out (at + 8 + copies * length + after);
             auto* o = static_cast<juce::uint8*> (out.getData());
+            std::memcpy (o, data, at + 8);
+            for (size_t i = 0; i < copies; ++i)
+                std::memcpy (o + at + 8 + i * length, data + at + 8, length);
+            std::memcpy (o + at + 8 + copies * length, data + at + 8 + length, after);
             const auto put = [] (juce::uint8* p, juce::uint64 v)
             {
                 const auto w = (juce::uint32) std::min<juce::uint64> (v, 0xffffffffu);
