@@ -240,7 +240,7 @@ TEST_F (CorventProduct, TheSettingsOpenButtonRevealsTheUsageLogWhenThereIsOne)
     auto product = makeProduct();
     const auto log = product->getUsageLogFile();
     ASSERT_TRUE (log.getParentDirectory().createDirectory());
-    ASSERT_TRUE (log.replaceWithText ("{}\n"));
+    ASSERT_TRUE (log.replaceWithText ("{}\n", false, false, "\n"));
     product->createAndShowGadget();
     product->getGadget()->showSettings();
     auto& open = product->getGadget()->getSettingsDialog()->getContent().openButton;
