@@ -117,7 +117,7 @@ TEST_F (KitAppTest, PurgeWinsAndQuitsWithoutTheHubOrStartingTheKit)
     // A plug-in folder the kit installed into MuseScore, which the purge takes.
     const auto installed = services.places.documentsFolder().getChildFile ("MuseScore4/Plugins/Zeltran");
     ASSERT_TRUE (installed.createDirectory());
-    installed.getChildFile (".quorvia-kit-files").replaceWithText ("Zeltran.qml\n");
+    installed.getChildFile (".quorvia-kit-files").replaceWithText ("Zeltran.qml\n", false, false, "\n");
     installed.getChildFile ("Zeltran.qml").replaceWithText ("x");
     installed.getChildFile (".quorvia-kit").replaceWithText ("ZLT");
 

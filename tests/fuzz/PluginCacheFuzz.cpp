@@ -26,7 +26,7 @@ namespace
         paths.filter = folder.getChildFile ("vst_filter_x64.cache");
         paths.known = folder.getChildFile ("vst_x64.cache");
         const std::string entry = "/new/Plugin.vst3:1:2";
-        if (! paths.fileList.replaceWithText (entry + "\n") || ! paths.filter.replaceWithData (data, size))
+        if (! paths.fileList.replaceWithText (entry + "\n", false, false, "\n") || ! paths.filter.replaceWithData (data, size))
             return;
         paths.known.deleteFile();
 

@@ -29,6 +29,10 @@ struct ToolWindow : juce::Component
     ToolWindow()
     {
         setOpaque (true);
+        // Brought to the front, the window keeps the keyboard focus itself, as
+        // a tool's window does: JUCE would hand it to the editor, whose caret
+        // then blinks on a timer for good and the timer thread never sleeps.
+        setWantsKeyboardFocus (true);
         editor.setBounds (10, 10, 200, 24);
         button.setBounds (10, 60, 120, 30);
         button.setTooltip (tip);

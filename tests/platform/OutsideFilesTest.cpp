@@ -172,7 +172,7 @@ TEST_F (OutsideFiles, UserDirsThatIsNoRegularFileLeavesTheDefaultDocumentsFolder
     const Places places ({ .home = home, .config = config, .data = folder / "data", .runtime = folder / "run" });
     const auto userDirs = config.getChildFile ("user-dirs.dirs");
 
-    ASSERT_TRUE (userDirs.replaceWithText ("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"));
+    ASSERT_TRUE (userDirs.replaceWithText ("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", false, false, "\n"));
     EXPECT_EQ (places.documentsFolder(), home.getChildFile ("Papers"));
 
     ASSERT_TRUE (userDirs.deleteFile());

@@ -21,7 +21,6 @@ MuseScore {
     property string replyPath: ""
     property string lastCommandId: ""
     property double lastMtime: -1
-    property bool haveBaseline: false
     property string statusText: "Waiting for Zeltran…"
     property string instanceId: Math.floor(Math.random() * 2176782336).toString(36) + Date.now().toString(36)
     property bool isLeader: false
@@ -113,10 +112,13 @@ MuseScore {
             writeLock({ "v": 1, "leader": instanceId, "hb": Date.now() });
     }
 
+    // The baseline is taken before the lock names this copy: the kit writes
+    // a command once it sees a leader, and a command written after the lock
+    // but before the baseline would be taken for an old one and never served.
     function becomeLeader() {
         isLeader = true;
+        takeBaseline();
         defendLock();
-        haveBaseline = false;
         poll();
         pollTimer.start();
     }
@@ -130,28 +132,28 @@ MuseScore {
 
     // ---- the mailbox
 
+    // A command already lying there when this copy starts serving is an old
+    // one: it is taken as the baseline, never carried out.
+    function takeBaseline() {
+        setPaths();
+        commandFile.source = commandPath;
+        if (!commandFile.exists()) {
+            lastMtime = -1;
+            return;
+        }
+        lastMtime = commandFile.modifiedTime();
+        var old = readCommand();
+        if (old && old.id !== undefined && old.id !== null)
+            lastCommandId = String(old.id);
+    }
+
     function poll() {
         setPaths();
         defendLock();
         commandFile.source = commandPath;
-        if (!commandFile.exists()) {
-            if (!haveBaseline) {
-                lastMtime = -1;
-                haveBaseline = true;
-            }
+        if (!commandFile.exists())
             return;
-        }
         var mtime = commandFile.modifiedTime();
-        // A command already lying there when this copy starts serving is an
-        // old one: it is taken as the baseline, never carried out.
-        if (!haveBaseline) {
-            lastMtime = mtime;
-            haveBaseline = true;
-            var old = readCommand();
-            if (old && old.id !== undefined && old.id !== null)
-                lastCommandId = String(old.id);
-            return;
-        }
         // The file's time has whole seconds only, so a second command written
         // within the second of the first would look unchanged: the file is
         // read at every poll, and the id tells a new command from the last.

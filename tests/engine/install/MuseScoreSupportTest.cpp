@@ -22,7 +22,7 @@ juce::File makePluginFolder (const juce::File& parent, const juce::String& name,
     folder.getChildFile ("sub/file.qml").replaceWithText ("x");
     if (marked)
     {
-        folder.getChildFile (engine::museScoreInstallRecordFileName).replaceWithText ("sub\n");
+        folder.getChildFile (engine::museScoreInstallRecordFileName).replaceWithText ("sub\n", false, false, "\n");
         folder.getChildFile (engine::museScoreMarkerFileName).replaceWithText ("ZLT");
     }
     return folder;
@@ -58,8 +58,8 @@ TEST (MuseScoreSettings, ARelativeValueLetsTheNextFileDecide)
     const auto places = home.places();
     EXPECT_EQ (engine::getMuseScore4UserPluginsDir (places), places.documentsFolder().getChildFile ("MuseScore4/Plugins"));
 
-    settingsFile (places, "MuseScore4.ini").replaceWithText ("[application]\napplication\\paths\\myPlugins=Plugins\n");
-    settingsFile (places, "MuseScore Studio.ini").replaceWithText ("[application]\napplication\\paths\\myPlugins=\"" + home.getHome().getFullPathName() + "/MSPlugins\"\n");
+    settingsFile (places, "MuseScore4.ini").replaceWithText ("[application]\napplication\\paths\\myPlugins=Plugins\n", false, false, "\n");
+    settingsFile (places, "MuseScore Studio.ini").replaceWithText ("[application]\napplication\\paths\\myPlugins=\"" + home.getHome().getFullPathName() + "/MSPlugins\"\n", false, false, "\n");
     EXPECT_EQ (engine::getMuseScore4UserPluginsDir (places), home.getHome().getChildFile ("MSPlugins"));
 }
 
@@ -69,7 +69,7 @@ TEST (MuseScoreSettings, DocumentsFolderFollowsUserDirs)
     const auto places = home.places();
     EXPECT_EQ (places.documentsFolder(), home.getHome().getChildFile ("Documents"));
     home.getConfig().createDirectory();
-    home.getConfig().getChildFile ("user-dirs.dirs").replaceWithText ("# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    home.getConfig().getChildFile ("user-dirs.dirs").replaceWithText ("# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", false, false, "\n");
     EXPECT_EQ (places.documentsFolder(), home.getHome().getChildFile ("Dokumente"));
 }
 
@@ -82,12 +82,12 @@ TEST (MuseScorePresence, FromDocumentsConfiguredFolderOrInstalledApplication)
     // Only MuseScore Studio, installed for this user alone.
     const auto apps = places.dataFolder().getChildFile ("applications");
     apps.createDirectory();
-    apps.getChildFile ("org.musescore.MuseScoreStudio.desktop").replaceWithText ("[Desktop Entry]\n");
+    apps.getChildFile ("org.musescore.MuseScoreStudio.desktop").replaceWithText ("[Desktop Entry]\n", false, false, "\n");
     EXPECT_TRUE (engine::isMuseScore4Present (places));
     apps.deleteRecursively();
 
     // A configured folder that does not exist yet, whose parent does.
-    settingsFile (places, "MuseScore4.ini").replaceWithText ("myPlugins=" + home.getHome().getFullPathName() + "/New/Plugins\n");
+    settingsFile (places, "MuseScore4.ini").replaceWithText ("myPlugins=" + home.getHome().getFullPathName() + "/New/Plugins\n", false, false, "\n");
     EXPECT_FALSE (engine::isMuseScore4Present (places));
     home.getHome().getChildFile ("New").createDirectory();
     EXPECT_TRUE (engine::isMuseScore4Present (places));
@@ -99,7 +99,7 @@ TEST (MuseScorePurge, RemovesOnlyMarkedFoldersAndLinksAsLinks)
     const auto places = home.places();
     qvtest::TempFolder outside;
     const auto configured = home.getHome().getChildFile ("Configured");
-    settingsFile (places, "MuseScore4.ini").replaceWithText ("myPlugins=" + configured.getFullPathName() + "\n");
+    settingsFile (places, "MuseScore4.ini").replaceWithText ("myPlugins=" + configured.getFullPathName() + "\n", false, false, "\n");
     const auto defaultDir = engine::getDefaultMuseScore4UserPluginsDir (places);
 
     const auto ours = makePluginFolder (configured, "Zeltran", true);

@@ -30,7 +30,7 @@ TEST (PurgeRecord, OnlyTheEntriesTheFolderHoldsAndTheRecordNamesGoEachOnce)
     const auto record = juce::String::repeatedString ("Zeltran.qml\n", 100000)
                         + "sub\r\n~\r\n spaced.qml \n  linked\t\nmissing.qml\n..\n.\n../Zeltran\n/etc\n" + outside.get().getFullPathName()
                         + "\n\n";
-    ASSERT_TRUE (folder.getChildFile (engine::museScoreInstallRecordFileName).replaceWithText (record));
+    ASSERT_TRUE (folder.getChildFile (engine::museScoreInstallRecordFileName).replaceWithText (record, false, false, nullptr));
 
     EXPECT_TRUE (engine::purgeMarkedMuseScorePluginsIn (plugins));
 

@@ -10,7 +10,7 @@ void writeDatabase (const KitPaths& paths, const juce::String& name, const juce:
 {
     const auto file = paths.getKitRoot().getChildFile ("Preferences").getChildFile (name + ".txt");
     file.getParentDirectory().createDirectory();
-    file.replaceWithText (text);
+    file.replaceWithText (text, false, false, nullptr);
 }
 } // namespace
 

@@ -64,7 +64,7 @@ TEST (MuseScoreProcess, AStartThatCannotRunIsReportedInTime)
     const auto notExecutable = work / "plain.txt";
     notExecutable.replaceWithText ("text");
     const auto script = work / "kit";
-    script.replaceWithText ("#!/bin/sh\n");
+    script.replaceWithText ("#!/bin/sh\n", false, false, "\n");
     script.setExecutePermission (true);
 
     struct Case

@@ -100,7 +100,10 @@ TEST (MuseScoreShippedPlugins, PathsWithQuotesBackslashesAndUrlCharactersStillLi
     const auto program = juce::File (exePath);
     const auto argsFile = work / "arguments.txt";
     program.getParentDirectory().createDirectory();
-    program.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + argsFile.getFullPathName() + "'\n", false, false, "\n");
+    // Written aside and renamed: the test reads the file once it ends a
+    // line, which the first of the lines would otherwise do alone.
+    const auto args = argsFile.getFullPathName();
+    program.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + ".part' && mv '" + args + ".part' '" + args + "'\n", false, false, "\n");
     program.setExecutePermission (true);
 
     // The plug-in finds its temp folder through a URL: "#" and "%" must

@@ -8,7 +8,7 @@ namespace qvhosts
 inline juce::File writePlugin (const juce::File& folder, const juce::String& name, const juce::String& text)
 {
     const auto file = folder.getChildFile (name + ".qml");
-    file.replaceWithText (text);
+    file.replaceWithText (text, false, false, nullptr);
     return file;
 }
 

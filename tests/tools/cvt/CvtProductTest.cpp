@@ -3,6 +3,7 @@
 #include "tests/hosts/assistant/AssistantStandIn.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ThreadSwitches.h"
 #include "tests/tools/cvt/CvtTestSupport.h"
 #include "tools/cvt/Corvent.h"
 #include "tools/cvt/model/ChatMessage.h"
@@ -169,7 +170,11 @@ TEST_F (CorventProduct, OpeningAgainRaisesTheWindowWithoutAnotherAccountRefresh)
     auto* first = product->getGadget();
     product->onOpenInterface ({ .firstOpen = false });
     EXPECT_EQ (product->getGadget(), first);
-    qvtest::pumpMessages (300);
+    // A refresh would be on its way once what the opening posted has run, and
+    // the stand-in has read every request whose thread has ended.
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    ASSERT_TRUE (qvtest::runUntil ([]
+                                   { return qvtest::threadSwitchesOf (0, cvt::CvtHttp::requestThreadName).threads == 0; }));
     EXPECT_EQ (standIn.getRequests().size(), 1u);
 }
 
@@ -235,7 +240,7 @@ TEST_F (CorventProduct, TheSettingsOpenButtonRevealsTheUsageLogWhenThereIsOne)
     auto product = makeProduct();
     const auto log = product->getUsageLogFile();
     ASSERT_TRUE (log.getParentDirectory().createDirectory());
-    ASSERT_TRUE (log.replaceWithText ("{}\n"));
+    ASSERT_TRUE (log.replaceWithText ("{}\n", false, false, "\n"));
     product->createAndShowGadget();
     product->getGadget()->showSettings();
     auto& open = product->getGadget()->getSettingsDialog()->getContent().openButton;

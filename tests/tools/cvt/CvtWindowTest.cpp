@@ -1,6 +1,7 @@
 #include "engine/action/AppInfo.h"
 #include "tests/hosts/assistant/AssistantStandIn.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ThreadSwitches.h"
 #include "tests/tools/cvt/CvtTestSupport.h"
 #include "tools/cvt/model/Ids.h"
 #include "tools/cvt/service/AccountClient.h"
@@ -317,7 +318,11 @@ TEST_F (ChatWindow, AnAnswerAfterTheSettingsCloseIsDropped)
     ASSERT_TRUE (standIn.waitForRequests (1));
     dialog->~SettingsDialog();
     std::memset (storage, 0x5a, sizeof (storage));
-    qvtest::pumpMessages (800); // the answer arrives and finds the dialog gone
+    // The request's thread posts the answer as its last act: once no request
+    // thread is left, what was posted holds it.
+    ASSERT_TRUE (qvtest::runUntil ([]
+                                   { return qvtest::threadSwitchesOf (0, cvt::CvtHttp::requestThreadName).threads == 0; }));
+    ASSERT_TRUE (qvtest::runPostedMessages()); // the answer finds the dialog gone
     EXPECT_TRUE (std::all_of (std::begin (storage), std::end (storage), [] (unsigned char b) { return b == 0x5a; }))
         << "the late answer reached the closed dialog";
 }

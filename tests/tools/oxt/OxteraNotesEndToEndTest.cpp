@@ -92,6 +92,25 @@ struct NotesEndToEnd : test::OxteraEndToEndBase
             return found.joinIntoString (" "); });
     }
 
+    // The stand-in has sent its answer to the call of the method with that
+    // argument: the host's turn with it is over, whatever it changed.
+    bool hostAnswered (const juce::String& method, const juce::String& argument)
+    {
+        const auto arg = juce::JSON::toString (juce::JSON::parse (argument));
+        return waitFor ([&]
+                        {
+            auto& connect = sibelius->getConnect();
+            int msgId = 0;
+            for (const auto& call : connect.getInvocations())
+                if (call.methodName == method && juce::JSON::toString (call.arg) == arg)
+                    msgId = call.msgId;
+            for (const auto& frame : connect.getFrames())
+                if (msgId != 0 && frame.direction == qvhosts::ConnectStandIn::Direction::toKit
+                    && (int) juce::JSON::parse (juce::String (frame.payload))["returnValue"]["msgId"] == msgId)
+                    return true;
+            return false; });
+    }
+
     bool hostHas (const juce::String& expected)
     {
         return waitFor ([&]
@@ -173,7 +192,7 @@ TEST_F (NotesEndToEnd, WrittenNoteMovedAndItsVelocityDrawn)
                                 { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); });
     velTool.strokeDown (700, 27, juce::ModifierKeys::leftButtonModifier);
     velTool.strokeUp();
-    qvtest::pumpMessages (500); // the host's turn
+    ASSERT_TRUE (hostAnswered ("noteVel", R"({"dataStr": ""})")) << sibelius->getFailures().joinIntoString ("\n");
     EXPECT_EQ (inHost ([&]
                        { return juce::JSON::toString (manuscript::FakeScoreJson::toJson (*score)); }),
                before);

@@ -211,7 +211,7 @@ TEST_F (Shell, TheOldTabFileIsMigratedAndWrittenAtOnceWithoutAPreferencesFile)
 {
     const auto legacy = services.paths().getKitRoot().getChildFile ("Preferences").getChildFile ("automation.txt");
     ASSERT_TRUE (legacy.getParentDirectory().createDirectory());
-    ASSERT_TRUE (legacy.replaceWithText ("[tabs]\ntab3={controlId:1,tabLabel:\"MOD\"}\n"));
+    ASSERT_TRUE (legacy.replaceWithText ("[tabs]\ntab3={controlId:1,tabLabel:\"MOD\"}\n", false, false, "\n"));
 
     tool->onOpenInterface ({ .firstOpen = false });
     ASSERT_TRUE (preferencesFile().existsAsFile());

@@ -340,7 +340,7 @@ for k in (1, 2):
     for j in range(len(mins)):
         assert mins[j] == min(fmins[8 * j:8 * j + 8]) and maxs[j] == max(fmaxs[8 * j:8 * j + 8])
 print('peaks', len(levels[0][1]))
-)PY");
+)PY", false, false, "\n");
     EXPECT_TRUE (runTool ({ "python3", script.getFullPathName(), peaks.getFullPathName(), wav.getFullPathName() }, output)) << output;
 }
 

@@ -98,7 +98,7 @@ TEST (AutomLegacyConverter, ReadsTheOldTabsOnlyWhileNoPreferencesFileExists)
                                          "[tabs]\n"
                                          "tab1={show:false,controlId:64,tabLabel:\"SUS\",colorPreset:\"Orange\"}\n"
                                          "tab8={controlId:7}\n"
-                                         "junk line\n"));
+                                         "junk line\n", false, false, "\n"));
 
     juce::ValueTree root (ids::OXT_PREFERENCES);
     OxtPreferences preferences (root);

@@ -21,7 +21,7 @@ TEST (QlnPresetFiles, APresetThatIsNoRegularFileWithinTheLimitIsRefusedAtOnce)
     const auto zero = folder / "zero.txt";
     ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
     const auto big = folder / "big.txt";
-    ASSERT_TRUE (big.replaceWithText ("[SixHole]\nC5 = 000 111\n"));
+    ASSERT_TRUE (big.replaceWithText ("[SixHole]\nC5 = 000 111\n", false, false, "\n"));
     ASSERT_EQ (::truncate (big.getFullPathName().toRawUTF8(), (off_t) QlnFingeringMapper::maxPresetFileBytes.value + 1), 0);
 
     const std::pair<juce::File, const char*> cases[] = {
@@ -44,7 +44,7 @@ TEST (QlnPresetFiles, APresetThatIsNoRegularFileWithinTheLimitIsRefusedAtOnce)
 
     // A preset that reads says nothing.
     const auto mine = folder / "mine.txt";
-    ASSERT_TRUE (mine.replaceWithText ("[SixHole]\nC5 = 000 111\n"));
+    ASSERT_TRUE (mine.replaceWithText ("[SixHole]\nC5 = 000 111\n", false, false, "\n"));
     QlnPreferences prefs;
     prefs.setPresetMode ("User");
     prefs.setUserPresetFile (mine.getFullPathName());

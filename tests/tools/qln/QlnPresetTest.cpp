@@ -102,7 +102,7 @@ TEST (QlnPreset, TheUserPresetCountsOnlyWhenChosenAndPresent)
 {
     qvtest::TempFolder folder;
     const auto file = folder / "mine.txt";
-    file.replaceWithText ("[SixHole]\nC5 = 000 111\n");
+    file.replaceWithText ("[SixHole]\nC5 = 000 111\n", false, false, "\n");
 
     QlnPreferences prefs;
     QlnFingeringMapper m (prefs);
@@ -114,7 +114,7 @@ TEST (QlnPreset, TheUserPresetCountsOnlyWhenChosenAndPresent)
     m.loadCorrespondingPreset();
     EXPECT_EQ (lookUp (m, six, "C5"), "000111");
 
-    file.replaceWithText ("[SixHole]\nC5 = 000 011\n"); // edited on disk: counts at the next load
+    file.replaceWithText ("[SixHole]\nC5 = 000 011\n", false, false, "\n"); // edited on disk: counts at the next load
     m.loadCorrespondingPreset();
     EXPECT_EQ (lookUp (m, six, "C5"), "000011");
 

@@ -127,7 +127,10 @@ struct ZeltranMuseScoreEndToEnd : ::testing::Test
         qvtest::keepCrashHandlerOutOfKitProcesses();
         comm.createDirectory();
         const auto kitStandIn = work / "quorvia-tools";
-        kitStandIn.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + launchArguments.getFullPathName() + "'\n", false, false, "\n");
+        // Written aside and renamed, so the file appears whole: the test
+        // reads it as soon as it exists.
+        const auto path = launchArguments.getFullPathName();
+        kitStandIn.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + path + ".part' && mv '" + path + ".part' '" + path + "'\n", false, false, "\n");
         ASSERT_TRUE (kitStandIn.setExecutePermission (true));
         const auto bytes = resources::load ("musescore/Zeltran/Zeltran.qml");
         const auto text = juce::String::fromUTF8 ((const char*) bytes.data(), (int) bytes.size());

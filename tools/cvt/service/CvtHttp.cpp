@@ -122,6 +122,9 @@ namespace
     private:
         void run()
         {
+            // Started from a request's thread, it would otherwise carry that
+            // thread's name and pass for a request still in flight.
+            juce::Thread::setCurrentThreadName ("Corvent watch");
             std::unique_lock<std::mutex> hold (lock);
             while (! stopping)
             {
@@ -288,6 +291,7 @@ void CvtHttp::performAsync (Request request, std::shared_ptr<RequestLifeline> li
 {
     auto task = [request = std::move (request), lifeline, callback]() mutable
     {
+        juce::Thread::setCurrentThreadName (requestThreadName);
         auto response = perform (request, lifeline);
         juce::MessageManager::callAsync ([lifeline, callback = std::move (callback), response = std::move (response)]
                                          {

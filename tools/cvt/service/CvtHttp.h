@@ -104,13 +104,18 @@ public:
         when the request comes from the loopback stand-in's endpoint. */
     static bool isAllowedAddress (const Request& request);
 
+    /** The name of the threads of performAsync (at most 15 characters, as
+        the system keeps them). */
+    static constexpr const char* requestThreadName = "Corvent request";
+
     /** Performs the request on the calling thread. The lifeline, when
         given, can cancel it from another thread. */
     static CvtHttpResponse perform (const Request& request, const std::shared_ptr<RequestLifeline>& lifeline = {});
 
-    /** Performs the request on a thread of its own and calls back on the
-        message thread with the answer, unless the lifeline has ended by
-        then. An empty callback sends and forgets. */
+    /** Performs the request on a thread of its own (named
+        requestThreadName) and calls back on the message thread with the
+        answer, unless the lifeline has ended by then. An empty callback sends
+        and forgets. Posting the answer is the thread's last act. */
     static void performAsync (Request request, std::shared_ptr<RequestLifeline> lifeline, std::function<void (CvtHttpResponse)> callback);
 
     /** The reply's bytes read into the response, as perform reads them:
