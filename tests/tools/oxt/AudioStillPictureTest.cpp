@@ -115,10 +115,12 @@ TEST (AudioStillPicture, WhatMovesIsDarkenedPastTheScoresEndAsTheStripWouldDarke
     }
 }
 
-// Ghosts that do not overlap are laid as one picture of them side by side,
-// kept while they move together. The oracle: a second lane with the same
-// clips dimmed and no ghosts, each ghost's own picture then laid over it at
-// its place, one by one. The pixels must be the same to the unit.
+// With every clip dimmed, the ghosts are laid onto a copy of the still
+// picture; with a clip drawn live between them, ghosts that do not overlap
+// are laid as one picture of them side by side, kept while they move
+// together. The oracle: a second lane with the same clips and no ghosts,
+// each ghost's own picture then laid over it at its place, one by one. The
+// pixels must be the same to the unit.
 TEST (AudioStillPicture, GhostsLaidTogetherPaintWhatLayingEachGives)
 {
     struct Step
@@ -138,45 +140,51 @@ TEST (AudioStillPicture, GhostsLaidTogetherPaintWhatLayingEachGives)
         { "all but one left of the view", { 0, 100, 200, 300, 2000 } },
     };
 
-    const auto make = [] (AudioFixture& f, std::vector<AudioClip>& clips)
+    for (const bool clipLeftInPlace : { false, true })
     {
-        const auto media = f.media ("loop", 48000 * 10);
-        f.peaks.buffers.emplace (media, oxt::test::drumPeaks (48000 * 10));
-        f.editorState.getOrCreateCameraState().setScrollX (scroll);
-        for (int i = 0; i < 5; ++i)
+        SCOPED_TRACE (clipLeftInPlace ? "a clip left in place" : "every clip dragged");
+        const auto make = [clipLeftInPlace] (AudioFixture& f, std::vector<AudioClip>& clips)
         {
-            clips.push_back (f.track (0).addClip (media, 1200 + i * 500, 200, i * 4800, 48000, 1.0f));
-            f.lane (0).setClipDimmed (clips.back(), true);
-        }
-    };
-    AudioFixture dragged, still;
-    std::vector<AudioClip> draggedClips, stillClips;
-    make (dragged, draggedClips);
-    make (still, stillClips);
-    auto& lane = dragged.lane (0);
-
-    for (const auto& step : steps)
-    {
-        SCOPED_TRACE (step.scene);
-        for (size_t i = 0; i < draggedClips.size(); ++i)
-            lane.showMoveGhost (draggedClips[i], step.starts[i]);
-        const auto painted = paintLane (lane);
-
-        auto oracle = paintLane (still.lane (0));
-        {
-            juce::Graphics g (oracle);
-            for (const auto& ghost : lane.getMoveGhosts())
+            const auto media = f.media ("loop", 48000 * 10);
+            f.peaks.buffers.emplace (media, oxt::test::drumPeaks (48000 * 10));
+            f.editorState.getOrCreateCameraState().setScrollX (scroll);
+            for (int i = 0; i < 5; ++i)
             {
-                const auto rect = lane.ghostRect (ghost.clip, ghost.startTicks);
-                if (rect.intersects (lane.getLocalBounds()))
+                clips.push_back (f.track (0).addClip (media, 1200 + i * 500, 200, i * 4800, 48000, 1.0f));
+                f.lane (0).setClipDimmed (clips.back(), true);
+            }
+            if (clipLeftInPlace)
+                f.track (0).addClip (media, 3700, 200, 0, 48000, 1.0f); // x 669..719, past every ghost
+        };
+        AudioFixture dragged, still;
+        std::vector<AudioClip> draggedClips, stillClips;
+        make (dragged, draggedClips);
+        make (still, stillClips);
+        auto& lane = dragged.lane (0);
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.scene);
+            for (size_t i = 0; i < draggedClips.size(); ++i)
+                lane.showMoveGhost (draggedClips[i], step.starts[i]);
+            const auto painted = paintLane (lane);
+
+            auto oracle = paintLane (still.lane (0));
+            {
+                juce::Graphics g (oracle);
+                for (const auto& ghost : lane.getMoveGhosts())
                 {
-                    ASSERT_TRUE (ghost.snapshot.image.isValid());
-                    g.drawImageAt (ghost.snapshot.image, rect.getX(), rect.getY());
+                    const auto rect = lane.ghostRect (ghost.clip, ghost.startTicks);
+                    if (rect.intersects (lane.getLocalBounds()))
+                    {
+                        ASSERT_TRUE (ghost.snapshot.image.isValid());
+                        g.drawImageAt (ghost.snapshot.image, rect.getX(), rect.getY());
+                    }
                 }
             }
+            int largest = 0;
+            const auto where = largestDifference (painted, oracle, largest);
+            EXPECT_EQ (largest, 0) << where;
         }
-        int largest = 0;
-        const auto where = largestDifference (painted, oracle, largest);
-        EXPECT_EQ (largest, 0) << where;
     }
 }

@@ -49,6 +49,23 @@ namespace
         return dark;
     }
 
+    /** Lays a row of premultiplied ARGB pixels over a row of RGB ones as
+        juce::PixelRGB::blend does, channel by channel: each colour becomes
+        the source's plus the destination's scaled by what the source's
+        alpha leaves, at most 255. */
+    void blendRow (juce::uint8* to, const juce::uint8* from, int width)
+    {
+        using juce::PixelARGB, juce::PixelRGB;
+        for (int x = 0; x < width; ++x, to += sizeof (PixelRGB), from += sizeof (PixelARGB))
+        {
+            const auto keep = static_cast<juce::uint32> (0x100 - from[PixelARGB::indexA]);
+            const auto lay = [keep] (juce::uint8 d, juce::uint8 s) { return static_cast<juce::uint8> (std::min (255u, s + ((d * keep) >> 8))); };
+            to[PixelRGB::indexR] = lay (to[PixelRGB::indexR], from[PixelARGB::indexR]);
+            to[PixelRGB::indexG] = lay (to[PixelRGB::indexG], from[PixelARGB::indexG]);
+            to[PixelRGB::indexB] = lay (to[PixelRGB::indexB], from[PixelARGB::indexB]);
+        }
+    }
+
     const juce::String& basicFormatExtensions()
     {
         static const juce::String extensions = []
@@ -343,19 +360,77 @@ void AudioLane::beforePaint (juce::Graphics& g)
         liveOverStill.clear();
         stillPlain.clear();
         stillRest.clear();
+        stillFrame = {};
+        frameMatchesStill = false;
+        ghostsInFrame = false;
         forgetGhostsPicture();
         paintBackground (g);
         return;
     }
     updateStillPicture();
+    ghostsInFrame = composeGhostsOntoStill (pastTheScore());
+    auto rest = stillRest;
     for (const auto& [run, colour] : stillPlain)
     {
+        juce::RectangleList<int> plain (run);
+        if (ghostsInFrame && run.intersects (frameGhostsArea))
+        {
+            plain.subtract (frameGhostsArea);
+            rest.add (run.getIntersection (frameGhostsArea));
+        }
         g.setColour (colour);
-        g.fillRect (run);
+        g.fillRectList (plain);
     }
     juce::Graphics::ScopedSaveState saved (g);
-    if (g.reduceClipRegion (stillRest))
-        g.drawImageAt (stillPicture, 0, 0);
+    if (g.reduceClipRegion (rest))
+        g.drawImageAt (ghostsInFrame ? stillFrame : stillPicture, 0, 0);
+}
+
+bool AudioLane::composeGhostsOntoStill (juce::Rectangle<float> past)
+{
+    if (moveGhosts.empty() || ! liveOverStill.isEmpty() || stillPicture.getFormat() != juce::Image::RGB)
+        return false;
+    const auto edge = juce::roundToInt (past.getX());
+    for (auto& ghost : moveGhosts)
+    {
+        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
+        if (! AudioClipElem::hasPicture (rect) || (! past.isEmpty() && rect.getRight() > edge))
+            return false;
+        if (AudioClipElem::preparePicture (*this, ghost.clip, rect, 0.5f, true, false, ghost.snapshot)
+            && ghost.snapshot.image.getFormat() != juce::Image::ARGB)
+            return false;
+    }
+
+    if (! frameMatchesStill || stillFrame.getBounds() != stillPicture.getBounds())
+    {
+        stillFrame = stillPicture.createCopy();
+        frameMatchesStill = true;
+        frameGhostsArea = {};
+    }
+    const juce::Image::BitmapData still (stillPicture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData frame (stillFrame, juce::Image::BitmapData::readWrite);
+    if (frame.pixelStride != static_cast<int> (sizeof (juce::PixelRGB)))
+        return false;
+    for (int y = frameGhostsArea.getY(); y < frameGhostsArea.getBottom(); ++y)
+        std::memcpy (frame.getPixelPointer (frameGhostsArea.getX(), y), still.getPixelPointer (frameGhostsArea.getX(), y),
+                     static_cast<size_t> (frameGhostsArea.getWidth()) * sizeof (juce::PixelRGB));
+
+    // The same blend as laying each ghost on the lane over the opaque still
+    // picture: the colours come out the same and the alpha stays opaque.
+    frameGhostsArea = {};
+    for (const auto& ghost : moveGhosts)
+    {
+        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
+        const auto visible = rect.getIntersection (getLocalBounds());
+        if (visible.isEmpty())
+            continue;
+        const juce::Image::BitmapData from (ghost.snapshot.image, juce::Image::BitmapData::readOnly);
+        jassert (from.pixelStride == static_cast<int> (sizeof (juce::PixelARGB)));
+        for (int y = visible.getY(); y < visible.getBottom(); ++y)
+            blendRow (frame.getPixelPointer (visible.getX(), y), from.getPixelPointer (visible.getX() - rect.getX(), y - rect.getY()), visible.getWidth());
+        frameGhostsArea = frameGhostsArea.isEmpty() ? visible : frameGhostsArea.getUnion (visible);
+    }
+    return true;
 }
 
 bool AudioLane::isInStillPicture (const AudioClipElem& elem) const
@@ -420,6 +495,7 @@ void AudioLane::updateStillPicture()
     }
     // Drawing the dimmed clips may have drawn their pictures anew.
     stillKey = keyNow();
+    frameMatchesStill = false;
     findStillPlainRuns();
 }
 
@@ -599,7 +675,7 @@ void AudioLane::afterPaint (juce::Graphics& g)
         g.fillRect (past);
     }
 
-    if (! paintGhostsAsOne (g, past))
+    if (! ghostsInFrame && ! paintGhostsAsOne (g, past))
         for (auto& ghost : moveGhosts)
             paintGhost (g, ghost, past);
 

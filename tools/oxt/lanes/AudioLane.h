@@ -150,6 +150,10 @@ private:
         none is drawn otherwise than from its own picture; false, having
         drawn nothing, when they must be drawn one by one. */
     bool paintGhostsAsOne (juce::Graphics& g, juce::Rectangle<float> past);
+    /** When nothing is drawn live between the still picture and the ghosts,
+        lays the ghosts onto a copy of the still picture, the frame, which is
+        then laid in its place; false, having changed nothing, otherwise. */
+    bool composeGhostsOntoStill (juce::Rectangle<float> past);
     void forgetGhostsPicture();
 
     Track track;
@@ -182,6 +186,14 @@ private:
     // The ghosts laid side by side in one picture, kept while they keep
     // their places relative to each other and their pictures, which it
     // holds so that none is freed and another made in its place unseen.
+    // The still picture with the ghosts laid on it, the part of it they
+    // covered (the rest is the still picture's), and whether this paint
+    // lays it.
+    juce::Image stillFrame;
+    juce::Rectangle<int> frameGhostsArea;
+    bool frameMatchesStill = false;
+    bool ghostsInFrame = false;
+
     juce::Image ghostsPicture;
     std::vector<int> ghostsKey;
     std::vector<juce::Image> ghostsPictureParts;
