@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace oxt;
 using oxt::test::AudioFixture;
@@ -111,5 +112,79 @@ TEST (AudioStillPicture, WhatMovesIsDarkenedPastTheScoresEndAsTheStripWouldDarke
         }
         const auto where = largestDifference (painted, oracle, largest);
         EXPECT_LE (largest, 2) << where;
+    }
+}
+
+// With every clip dimmed, the ghosts are laid onto a copy of the still
+// picture; with a clip drawn live between them, ghosts that do not overlap
+// are laid as one picture of them side by side, kept while they move
+// together. The oracle: a second lane with the same clips and no ghosts,
+// each ghost's own picture then laid over it at its place, one by one. The
+// pixels must be the same to the unit.
+TEST (AudioStillPicture, GhostsLaidTogetherPaintWhatLayingEachGives)
+{
+    struct Step
+    {
+        const char* scene;
+        std::vector<int> starts; // one per dragged clip, in ticks
+    };
+    // The view starts at tick 1024 and the score ends at x 768, tick 4096.
+    const Step steps[] = {
+        { "side by side with gaps", { 1100, 1600, 2000, 2600, 3000 } },
+        { "moved together", { 1180, 1680, 2080, 2680, 3080 } },
+        { "moved together again", { 1260, 1760, 2160, 2760, 3160 } },
+        { "one moved apart from the others", { 1260, 1760, 2400, 2760, 3160 } },
+        { "two overlapping", { 1260, 1760, 2400, 2500, 3160 } },
+        { "touching end to end", { 1200, 1400, 1600, 1800, 2000 } },
+        { "one cut by the lane's left edge", { 900, 1760, 2160, 2760, 3160 } },
+        { "all but one left of the view", { 0, 100, 200, 300, 2000 } },
+    };
+
+    for (const bool clipLeftInPlace : { false, true })
+    {
+        SCOPED_TRACE (clipLeftInPlace ? "a clip left in place" : "every clip dragged");
+        const auto make = [clipLeftInPlace] (AudioFixture& f, std::vector<AudioClip>& clips)
+        {
+            const auto media = f.media ("loop", 48000 * 10);
+            f.peaks.buffers.emplace (media, oxt::test::drumPeaks (48000 * 10));
+            f.editorState.getOrCreateCameraState().setScrollX (scroll);
+            for (int i = 0; i < 5; ++i)
+            {
+                clips.push_back (f.track (0).addClip (media, 1200 + i * 500, 200, i * 4800, 48000, 1.0f));
+                f.lane (0).setClipDimmed (clips.back(), true);
+            }
+            if (clipLeftInPlace)
+                f.track (0).addClip (media, 3700, 200, 0, 48000, 1.0f); // x 669..719, past every ghost
+        };
+        AudioFixture dragged, still;
+        std::vector<AudioClip> draggedClips, stillClips;
+        make (dragged, draggedClips);
+        make (still, stillClips);
+        auto& lane = dragged.lane (0);
+
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE (step.scene);
+            for (size_t i = 0; i < draggedClips.size(); ++i)
+                lane.showMoveGhost (draggedClips[i], step.starts[i]);
+            const auto painted = paintLane (lane);
+
+            auto oracle = paintLane (still.lane (0));
+            {
+                juce::Graphics g (oracle);
+                for (const auto& ghost : lane.getMoveGhosts())
+                {
+                    const auto rect = lane.ghostRect (ghost.clip, ghost.startTicks);
+                    if (rect.intersects (lane.getLocalBounds()))
+                    {
+                        ASSERT_TRUE (ghost.snapshot.image.isValid());
+                        g.drawImageAt (ghost.snapshot.image, rect.getX(), rect.getY());
+                    }
+                }
+            }
+            int largest = 0;
+            const auto where = largestDifference (painted, oracle, largest);
+            EXPECT_EQ (largest, 0) << where;
+        }
     }
 }

@@ -267,10 +267,15 @@ void AudioClipElem::paintTrimHandles (juce::Graphics& g, juce::Rectangle<int> cl
     }
 }
 
+bool AudioClipElem::hasPicture (juce::Rectangle<int> clipRect)
+{
+    return clipRect.getWidth() >= 2 && clipRect.getWidth() <= 8192 && clipRect.getHeight() >= 2;
+}
+
 void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, bool outlined,
                                           bool overLaneBackground, TranslucentClipSnapshot& snapshot)
 {
-    if (clipRect.getWidth() < 2 || clipRect.getWidth() > 8192 || clipRect.getHeight() < 2)
+    if (! hasPicture (clipRect))
     {
         snapshot = {};
         g.beginTransparencyLayer (opacity);
@@ -281,9 +286,17 @@ void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& la
         return;
     }
 
+    if (preparePicture (lane, clip, clipRect, opacity, outlined, overLaneBackground, snapshot))
+        g.drawImageAt (snapshot.image, clipRect.getX(), clipRect.getY());
+}
+
+bool AudioClipElem::preparePicture (const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, bool outlined,
+                                    bool overLaneBackground, TranslucentClipSnapshot& snapshot)
+{
+    jassert (hasPicture (clipRect));
     const auto visible = clipRect.getIntersection (lane.getLocalBounds());
     if (visible.isEmpty())
-        return;
+        return false;
 
     // The pieces are laid on a clear picture in the order they would be
     // laid on the lane: the clip at its opacity, its name, the outline. A
@@ -317,6 +330,6 @@ void AudioClipElem::paintTranslucentClip (juce::Graphics& g, const AudioLane& la
         if (outlined)
             paintGhostOutline (sg, clipShapeBounds (clipRect, lane) - origin.toFloat());
     }
-    g.drawImageAt (snapshot.image, clipRect.getX(), clipRect.getY());
+    return true;
 }
 } // namespace oxt

@@ -70,6 +70,15 @@ public:
         onto it. A snapshot serves one opacity and one outline. */
     static void paintTranslucentClip (juce::Graphics& g, const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, bool outlined,
                                       bool overLaneBackground, TranslucentClipSnapshot& snapshot);
+    /** True when a translucent clip of this size is drawn from a snapshot;
+        a clip too narrow, too wide or too low is drawn through a
+        transparency layer. */
+    static bool hasPicture (juce::Rectangle<int> clipRect);
+    /** Brings the snapshot up to date for a clip that has a picture, as
+        paintTranslucentClip would before laying it at the clip's place;
+        false when the lane shows no part of the clip. */
+    static bool preparePicture (const AudioLane& lane, AudioClip clip, juce::Rectangle<int> clipRect, float opacity, bool outlined,
+                                bool overLaneBackground, TranslucentClipSnapshot& snapshot);
     /** The clip cut to the lane plus 6 px on each side. */
     static juce::Rectangle<float> clipShapeBounds (juce::Rectangle<int> clipRect, const AudioLane& lane);
     static float clipCornerRadius (juce::Rectangle<float> shape);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace oxt
 {
@@ -45,6 +47,23 @@ namespace
                 *p = darkenedPastTheScore (*p);
             }
         return dark;
+    }
+
+    /** Lays a row of premultiplied ARGB pixels over a row of RGB ones as
+        juce::PixelRGB::blend does, channel by channel: each colour becomes
+        the source's plus the destination's scaled by what the source's
+        alpha leaves, at most 255. */
+    void blendRow (juce::uint8* to, const juce::uint8* from, int width)
+    {
+        using juce::PixelARGB, juce::PixelRGB;
+        for (int x = 0; x < width; ++x, to += sizeof (PixelRGB), from += sizeof (PixelARGB))
+        {
+            const auto keep = static_cast<juce::uint32> (0x100 - from[PixelARGB::indexA]);
+            const auto lay = [keep] (juce::uint8 d, juce::uint8 s) { return static_cast<juce::uint8> (std::min (255u, s + ((d * keep) >> 8))); };
+            to[PixelRGB::indexR] = lay (to[PixelRGB::indexR], from[PixelARGB::indexR]);
+            to[PixelRGB::indexG] = lay (to[PixelRGB::indexG], from[PixelARGB::indexG]);
+            to[PixelRGB::indexB] = lay (to[PixelRGB::indexB], from[PixelARGB::indexB]);
+        }
     }
 
     const juce::String& basicFormatExtensions()
@@ -339,11 +358,79 @@ void AudioLane::beforePaint (juce::Graphics& g)
         stillKey.clear();
         stillElems.clear();
         liveOverStill.clear();
+        stillPlain.clear();
+        stillRest.clear();
+        stillFrame = {};
+        frameMatchesStill = false;
+        ghostsInFrame = false;
+        forgetGhostsPicture();
         paintBackground (g);
         return;
     }
     updateStillPicture();
-    g.drawImageAt (stillPicture, 0, 0);
+    ghostsInFrame = composeGhostsOntoStill (pastTheScore());
+    auto rest = stillRest;
+    for (const auto& [run, colour] : stillPlain)
+    {
+        juce::RectangleList<int> plain (run);
+        if (ghostsInFrame && run.intersects (frameGhostsArea))
+        {
+            plain.subtract (frameGhostsArea);
+            rest.add (run.getIntersection (frameGhostsArea));
+        }
+        g.setColour (colour);
+        g.fillRectList (plain);
+    }
+    juce::Graphics::ScopedSaveState saved (g);
+    if (g.reduceClipRegion (rest))
+        g.drawImageAt (ghostsInFrame ? stillFrame : stillPicture, 0, 0);
+}
+
+bool AudioLane::composeGhostsOntoStill (juce::Rectangle<float> past)
+{
+    if (moveGhosts.empty() || ! liveOverStill.isEmpty() || stillPicture.getFormat() != juce::Image::RGB)
+        return false;
+    const auto edge = juce::roundToInt (past.getX());
+    for (auto& ghost : moveGhosts)
+    {
+        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
+        if (! AudioClipElem::hasPicture (rect) || (! past.isEmpty() && rect.getRight() > edge))
+            return false;
+        if (AudioClipElem::preparePicture (*this, ghost.clip, rect, 0.5f, true, false, ghost.snapshot)
+            && ghost.snapshot.image.getFormat() != juce::Image::ARGB)
+            return false;
+    }
+
+    if (! frameMatchesStill || stillFrame.getBounds() != stillPicture.getBounds())
+    {
+        stillFrame = stillPicture.createCopy();
+        frameMatchesStill = true;
+        frameGhostsArea = {};
+    }
+    const juce::Image::BitmapData still (stillPicture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData frame (stillFrame, juce::Image::BitmapData::readWrite);
+    if (frame.pixelStride != static_cast<int> (sizeof (juce::PixelRGB)))
+        return false;
+    for (int y = frameGhostsArea.getY(); y < frameGhostsArea.getBottom(); ++y)
+        std::memcpy (frame.getPixelPointer (frameGhostsArea.getX(), y), still.getPixelPointer (frameGhostsArea.getX(), y),
+                     static_cast<size_t> (frameGhostsArea.getWidth()) * sizeof (juce::PixelRGB));
+
+    // The same blend as laying each ghost on the lane over the opaque still
+    // picture: the colours come out the same and the alpha stays opaque.
+    frameGhostsArea = {};
+    for (const auto& ghost : moveGhosts)
+    {
+        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
+        const auto visible = rect.getIntersection (getLocalBounds());
+        if (visible.isEmpty())
+            continue;
+        const juce::Image::BitmapData from (ghost.snapshot.image, juce::Image::BitmapData::readOnly);
+        jassert (from.pixelStride == static_cast<int> (sizeof (juce::PixelARGB)));
+        for (int y = visible.getY(); y < visible.getBottom(); ++y)
+            blendRow (frame.getPixelPointer (visible.getX(), y), from.getPixelPointer (visible.getX() - rect.getX(), y - rect.getY()), visible.getWidth());
+        frameGhostsArea = frameGhostsArea.isEmpty() ? visible : frameGhostsArea.getUnion (visible);
+    }
+    return true;
 }
 
 bool AudioLane::isInStillPicture (const AudioClipElem& elem) const
@@ -408,6 +495,52 @@ void AudioLane::updateStillPicture()
     }
     // Drawing the dimmed clips may have drawn their pictures anew.
     stillKey = keyNow();
+    frameMatchesStill = false;
+    findStillPlainRuns();
+}
+
+void AudioLane::findStillPlainRuns()
+{
+    stillPlain.clear();
+    stillRest = juce::RectangleList<int> (stillPicture.getBounds());
+    const auto width = stillPicture.getWidth();
+    const auto height = stillPicture.getHeight();
+    if (height < 3)
+        return;
+
+    // Narrower runs would cut the rest into many pieces, each of which
+    // costs its own setting up when the picture is laid.
+    constexpr int narrowestRun = 16;
+    const juce::Image::BitmapData data (stillPicture, juce::Image::BitmapData::readOnly);
+    const auto stride = static_cast<size_t> (data.pixelStride);
+    const auto plainColumn = [&] (int x)
+    {
+        const auto* first = data.getPixelPointer (x, 1);
+        for (int y = 2; y < height - 1; ++y)
+            if (std::memcmp (data.getPixelPointer (x, y), first, stride) != 0)
+                return false;
+        return true;
+    };
+    const auto sameColumns = [&] (int a, int b) { return std::memcmp (data.getPixelPointer (a, 1), data.getPixelPointer (b, 1), stride) == 0; };
+
+    for (int x = 0; x < width;)
+    {
+        if (! plainColumn (x))
+        {
+            ++x;
+            continue;
+        }
+        auto end = x + 1;
+        while (end < width && sameColumns (x, end) && plainColumn (end))
+            ++end;
+        if (end - x >= narrowestRun)
+        {
+            const juce::Rectangle<int> run (x, 1, end - x, height - 2);
+            stillPlain.emplace_back (run, data.getPixelColour (x, 1));
+            stillRest.subtract (run);
+        }
+        x = end;
+    }
 }
 
 void AudioLane::paintGhost (juce::Graphics& g, MoveGhost& ghost, juce::Rectangle<float> past)
@@ -443,6 +576,81 @@ void AudioLane::paintGhost (juce::Graphics& g, MoveGhost& ghost, juce::Rectangle
     g.fillRect (past);
 }
 
+bool AudioLane::paintGhostsAsOne (juce::Graphics& g, juce::Rectangle<float> past)
+{
+    if (moveGhosts.size() < 2)
+    {
+        forgetGhostsPicture();
+        return false;
+    }
+
+    // Laid one by one, ghosts that do not overlap leave each pixel as the
+    // one ghost over it, if any, leaves it; laying a clear pixel changes
+    // nothing, so one picture of them all side by side paints the same.
+    // Overlapping ghosts would blend into each other first, which rounds
+    // otherwise: those are laid one by one.
+    const auto edge = juce::roundToInt (past.getX());
+    const bool darkensPast = stillInUse && ! past.isEmpty();
+    std::vector<std::pair<juce::Rectangle<int>, const juce::Image*>> parts;
+    parts.reserve (moveGhosts.size());
+    for (auto& ghost : moveGhosts)
+    {
+        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
+        if (! AudioClipElem::hasPicture (rect) || (darkensPast && rect.getRight() > edge))
+            return false;
+        if (! AudioClipElem::preparePicture (*this, ghost.clip, rect, 0.5f, true, false, ghost.snapshot))
+            continue; // not shown
+        if (ghost.snapshot.image.getFormat() != juce::Image::ARGB)
+            return false;
+        parts.emplace_back (rect, &ghost.snapshot.image);
+    }
+    if (parts.empty())
+        return true;
+
+    std::sort (parts.begin(), parts.end(), [] (const auto& a, const auto& b) { return a.first.getX() < b.first.getX(); });
+    auto area = parts.front().first;
+    for (size_t i = 1; i < parts.size(); ++i)
+    {
+        // Every ghost spans the lane's height: only their columns can meet.
+        if (parts[i].first.getX() < parts[i - 1].first.getRight())
+            return false;
+        area = area.getUnion (parts[i].first);
+    }
+    if (area.getWidth() > 8192)
+        return false;
+
+    std::vector<int> key { area.getWidth(), area.getHeight() };
+    for (const auto& [rect, picture] : parts)
+        key.insert (key.end(), { rect.getX() - area.getX(), rect.getY() - area.getY() });
+    const auto samePictures = ghostsPictureParts.size() == parts.size()
+                              && std::equal (parts.begin(), parts.end(), ghostsPictureParts.begin(), [] (const auto& part, const juce::Image& kept)
+                                             { return part.second->getPixelData() == kept.getPixelData(); });
+    if (key != ghostsKey || ! samePictures || ghostsPicture.isNull())
+    {
+        ghostsPicture = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        const juce::Image::BitmapData to (ghostsPicture, juce::Image::BitmapData::writeOnly);
+        ghostsPictureParts.clear();
+        for (const auto& [rect, picture] : parts)
+        {
+            const juce::Image::BitmapData from (*picture, juce::Image::BitmapData::readOnly);
+            const auto at = rect.getPosition() - area.getPosition();
+            for (int y = 0; y < from.height; ++y)
+                std::memcpy (to.getPixelPointer (at.x, at.y + y), from.getLinePointer (y), static_cast<size_t> (from.width * from.pixelStride));
+            ghostsPictureParts.push_back (*picture);
+        }
+        ghostsKey = std::move (key);
+    }
+    g.drawImageAt (ghostsPicture, area.getX(), area.getY());
+    return true;
+}
+
+void AudioLane::forgetGhostsPicture()
+{
+    ghostsPicture = {};
+    ghostsKey.clear();
+    ghostsPictureParts.clear();
+}
+
 void AudioLane::paintBackground (juce::Graphics& g) const
 {
     auto background = juce::Colour (0xff333333);
@@ -467,8 +675,9 @@ void AudioLane::afterPaint (juce::Graphics& g)
         g.fillRect (past);
     }
 
-    for (auto& ghost : moveGhosts)
-        paintGhost (g, ghost, past);
+    if (! ghostsInFrame && ! paintGhostsAsOne (g, past))
+        for (auto& ghost : moveGhosts)
+            paintGhost (g, ghost, past);
 
     if (splitLineX)
     {
@@ -682,6 +891,7 @@ void AudioLane::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void AudioLane::discardPictures()
 {
+    forgetGhostsPicture();
     for (auto& ghost : moveGhosts)
         ghost.snapshot = {};
     for (auto& elem : clipElems)

@@ -141,9 +141,20 @@ private:
     void discardPictures();
     /** Draws the still picture again when anything in it has changed. */
     void updateStillPicture();
+    /** Finds the still picture's plain runs of columns and the rest. */
+    void findStillPlainRuns();
     /** The ghost at its place, darkened where it lies past the score's end
         as the strip would darken it when still pictures are in use. */
     void paintGhost (juce::Graphics& g, MoveGhost& ghost, juce::Rectangle<float> past);
+    /** Lays all the ghosts as one picture when none overlaps another and
+        none is drawn otherwise than from its own picture; false, having
+        drawn nothing, when they must be drawn one by one. */
+    bool paintGhostsAsOne (juce::Graphics& g, juce::Rectangle<float> past);
+    /** When nothing is drawn live between the still picture and the ghosts,
+        lays the ghosts onto a copy of the still picture, the frame, which is
+        then laid in its place; false, having changed nothing, otherwise. */
+    bool composeGhostsOntoStill (juce::Rectangle<float> past);
+    void forgetGhostsPicture();
 
     Track track;
     MediaRegistry registry;
@@ -166,6 +177,26 @@ private:
     std::vector<juce::int64> stillKey;
     std::vector<const AudioClipElem*> stillElems;
     juce::RectangleList<int> liveOverStill;
+    // Wide runs of the still picture's columns that are one colour from
+    // under the top border to above the bottom one, filled with it, and the
+    // rest of the picture, laid from it: a fill costs a fraction of a copy.
+    std::vector<std::pair<juce::Rectangle<int>, juce::Colour>> stillPlain;
+    juce::RectangleList<int> stillRest;
+
+    // The ghosts laid side by side in one picture, kept while they keep
+    // their places relative to each other and their pictures, which it
+    // holds so that none is freed and another made in its place unseen.
+    // The still picture with the ghosts laid on it, the part of it they
+    // covered (the rest is the still picture's), and whether this paint
+    // lays it.
+    juce::Image stillFrame;
+    juce::Rectangle<int> frameGhostsArea;
+    bool frameMatchesStill = false;
+    bool ghostsInFrame = false;
+
+    juce::Image ghostsPicture;
+    std::vector<int> ghostsKey;
+    std::vector<juce::Image> ghostsPictureParts;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (AudioLane)
 };
