@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace text
 {
@@ -41,6 +42,39 @@ juce::MemoryBlock toCrLfUtf8 (const juce::String& textToWrite)
     jassert (used == size + breaks);
     out.setSize (used);
     return out;
+}
+
+namespace
+{
+    // Appends to a std::string, whose storage doubles as it grows.
+    class GrowingOutput final : public juce::OutputStream
+    {
+    public:
+        std::string bytes;
+
+        void flush() override {}
+        bool setPosition (juce::int64) override { return false; }
+        juce::int64 getPosition() override { return (juce::int64) bytes.size(); }
+
+        bool write (const void* data, size_t howMany) override
+        {
+            bytes.append (static_cast<const char*> (data), howMany);
+            return true;
+        }
+
+        bool writeRepeatedByte (juce::uint8 byte, size_t howMany) override
+        {
+            bytes.append (howMany, (char) byte);
+            return true;
+        }
+    };
+} // namespace
+
+juce::String jsonText (const juce::var& value, bool allOnOneLine, int maximumDecimalPlaces)
+{
+    GrowingOutput out;
+    juce::JSON::writeToStream (out, value, allOnOneLine, maximumDecimalPlaces);
+    return juce::String (juce::CharPointer_UTF8 (out.bytes.data()), juce::CharPointer_UTF8 (out.bytes.data() + out.bytes.size()));
 }
 
 bool replaceFileWithText (const juce::File& file, const juce::String& textToWrite)

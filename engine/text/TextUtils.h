@@ -52,6 +52,13 @@ juce::String readTextFile (const juce::File& file);
     line that holds a NUL is passed over (readTextLinesWithin names it). */
 juce::StringArray readLines (const juce::File& file);
 
+/** The value's JSON text exactly as juce::JSON::toString writes it, in
+    time linear in its length. JUCE's own writer grows its buffer by at most
+    a megabyte at a time, so a text of tens of megabytes (a clip or a reply
+    as large as a frame may be) is copied again for every megabyte it grows;
+    this one doubles its storage instead. */
+juce::String jsonText (const juce::var& value, bool allOnOneLine = false, int maximumDecimalPlaces = 15);
+
 /** Writes the tree as an XML document (declaration, indented) through
     replaceFileWithText; an invalid tree writes an empty file. */
 bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree);

@@ -1,6 +1,7 @@
 #include "engine/comm/web-socket/HostInvocation.h"
 
 #include "engine/text/OutsideText.h"
+#include "engine/text/TextUtils.h"
 
 namespace comm::invocation
 {
@@ -54,7 +55,7 @@ juce::String makeInvocation (int msgId, const juce::String& pluginName, const ju
     message->setProperty ("name", enginePluginName);
     message->setProperty ("method", "callMethod");
     message->setProperty ("args", args);
-    return juce::JSON::toString (holder, true, 15);
+    return text::jsonText (holder, true, 15);
 }
 
 std::optional<Reply> readReply (const juce::String& frameText)

@@ -2,6 +2,7 @@
 
 #include "engine/comm/CaughtException.h"
 #include "engine/text/OutsideText.h"
+#include "engine/text/TextUtils.h"
 #include "engine/comm/web-socket/HostInvocation.h"
 #include "platform/TextDecoding.h"
 
@@ -662,7 +663,7 @@ void WebSocketSession::handleIncomingMessage (juce::StringRef text)
 
     // The value crosses to the message thread as text, so the callback gets a
     // value that shares nothing with this thread.
-    juce::MessageManager::callAsync ([callback = std::move (callback), json = juce::JSON::toString (reply->methodRes, true, 15), msgId = reply->msgId]
+    juce::MessageManager::callAsync ([callback = std::move (callback), json = text::jsonText (reply->methodRes, true, 15), msgId = reply->msgId]
                                      {
                                          try
                                          {

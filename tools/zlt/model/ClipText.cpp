@@ -1,6 +1,7 @@
 #include "tools/zlt/model/ClipText.h"
 
 #include "engine/text/OutsideText.h"
+#include "engine/text/TextUtils.h"
 
 namespace zlt
 {
@@ -8,7 +9,7 @@ juce::String clipToText (const juce::var& clip)
 {
     if (clip.isVoid() || clip.isUndefined())
         return {};
-    return juce::JSON::toString (clip, false, 15);
+    return text::jsonText (clip, false, 15);
 }
 
 juce::var clipFromText (const juce::String& text)
