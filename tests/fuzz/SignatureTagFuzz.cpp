@@ -40,7 +40,15 @@ void sayvelReplies (const std::uint8_t* data, size_t size)
     state.getOrCreateSignatureLayout().getTree().copyPropertiesAndChildrenFrom (tag->getTree(), nullptr);
 
     const auto reply = hostReplyOf (data, size);
-    const auto arg = syv::Sayvel::applyArgFor (reply, state);
+    const auto read = syv::Sayvel::applyArgFor (reply, state);
+    if (! read.ok())
+    {
+        // Refused only for a list past the bound, by its name.
+        if (reply["staffList"].size() <= syv::Sayvel::maxStaves.value || ! read.errorText().contains (syv::Sayvel::maxStaves.name))
+            std::abort();
+        return;
+    }
+    const auto& arg = read.get();
     if (arg.isVoid())
         return;
     // One layout for each staff listed with a signature, each carrying

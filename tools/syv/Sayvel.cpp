@@ -2,6 +2,7 @@
 
 #include "engine/text/OutsideText.h"
 #include "tools/syv/layout/SignatureLayoutSvc.h"
+#include "ui/gfx/Dialogs.h"
 
 namespace syv
 {
@@ -73,20 +74,29 @@ void Sayvel::apply()
 void Sayvel::handlePreApply (const juce::var& reply)
 {
     const auto arg = applyArgFor (reply, state);
-    if (arg.isVoid())
+    if (! arg.ok())
+    {
+        if (const auto& presenter = getServices().presenter)
+            gfx::alert (*presenter, "The key signature cannot be applied: " + arg.errorText(), getWindow());
         return;
-    applyAction.setArg (arg);
+    }
+    if (arg.get().isVoid())
+        return;
+    applyAction.setArg (arg.get());
     sendAction (applyAction, false);
 }
 
-juce::var Sayvel::applyArgFor (const juce::var& reply, State toolState)
+lang::Outcome<juce::var> Sayvel::applyArgFor (const juce::var& reply, State toolState)
 {
     if (reply.getDynamicObject() == nullptr)
-        return {};
+        return juce::var();
     const int start = reply.getProperty ("sigStartBarNumber", 0);
     const auto staffList = reply.getProperty ("staffList", {});
     if (! staffList.isArray())
-        return {};
+        return juce::var();
+    if (staffList.size() > maxStaves.value)
+        return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (
+            maxStaves.errorText ("a list of more than " + juce::String (maxStaves.value) + " staves")));
 
     std::vector<StaffSigLayout> staves;
     for (const auto& entry : *staffList.getArray())

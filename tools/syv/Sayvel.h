@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 #include "engine/product/ToolShell.h"
 #include "tools/syv/SyvActions.h"
 #include "tools/syv/model/State.h"
@@ -21,6 +23,11 @@ public:
                                        .displayName = "Sayvel",
                                        .cover = "images/syv-cover.png" };
     static constexpr const char* stateFileName = "Sayvel.xml";
+
+    /** The most staves a "preApply" reply may list. Each staff that takes
+        the signature gets a layout of its own, some thirty times the bytes
+        of its line in the reply; a score has a few hundred staves at most. */
+    static constexpr lang::Limit<int> maxStaves { "maxSignatureStaves", 4096 };
 
     Sayvel();
     ~Sayvel() override;
@@ -47,8 +54,9 @@ public:
         lists with a key signature or tuning, given the editor's signature
         of `toolState` (transposed for a transposing staff) laid out for its
         clef, and the tag of the signature as built; void when the reply is
-        no object with a "staffList" array. */
-    static juce::var applyArgFor (const juce::var& reply, State toolState);
+        no object with a "staffList" array. A list of more than maxStaves
+        is refused, naming the limit, before any layout is made. */
+    static lang::Outcome<juce::var> applyArgFor (const juce::var& reply, State toolState);
 
     SyvGadget* getGadget() const { return getWindow(); }
 

@@ -140,3 +140,34 @@ TEST_F (SayvelApply, TheTargetAndPitchShiftComeFromTheState)
     EXPECT_EQ (arg["applyTarget"].toString(), "SelectedStaves");
     EXPECT_FALSE ((bool) arg["applyPitchShift"]);
 }
+
+// A reply listing hundreds of thousands of staves once took gigabytes in
+// layouts. Past the bound it is refused by name before any layout is made,
+// nothing is sent and the editor's signature stays; at the bound it is read.
+TEST_F (SayvelApply, AStaffListPastItsBoundIsRefusedByName)
+{
+    tool.loadSignatureFromPayload (tag());
+    const auto replyOf = [] (int staves)
+    {
+        juce::Array<juce::var> list;
+        list.add (staffEntry (1, 0, 0, "clef.treble", 41));
+        while (list.size() < staves)
+            list.add (staffEntry (list.size() + 1, 0, 0, "clef.percussion", 41, false));
+        auto* reply = new juce::DynamicObject();
+        reply->setProperty ("staffList", list);
+        return juce::var (reply);
+    };
+
+    auto& presenter = *services.presenter;
+    const auto atBound = applyWith (replyOf (syv::Sayvel::maxStaves.value));
+    EXPECT_EQ (sender.getMethods().joinIntoString (","), "preApply,apply");
+    EXPECT_EQ (atBound["staffSigLayouts"].size(), 1);
+    EXPECT_TRUE (presenter.shown.empty());
+
+    applyWith (replyOf (syv::Sayvel::maxStaves.value + 1));
+    EXPECT_EQ (sender.getMethods().joinIntoString (","), "preApply");
+    ASSERT_EQ (presenter.shown.size(), 1u);
+    EXPECT_TRUE (presenter.shown[0].message.contains ("more than 4096 staves (limit maxSignatureStaves)")) << presenter.shown[0].message;
+    EXPECT_EQ (slotCount(), 2);
+    EXPECT_TRUE (tool.getState().getOrCreateSignatureLayout().hasDys());
+}
