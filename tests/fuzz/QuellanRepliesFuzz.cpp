@@ -19,7 +19,15 @@ namespace
         static const bool loaded = ! factory.loadCorrespondingPreset().has_value();
         if (! loaded)
             std::abort();
-        const auto charted = qln::Quellan::fingeringsOfNotes (notes, factory, type);
+        const auto read = qln::Quellan::fingeringsOfNotes (notes, factory, type);
+        if (! read.ok())
+        {
+            // Refused only for an array past the bound, by its name.
+            if (! notes.isArray() || notes.size() <= qln::Quellan::maxNotes.value || ! read.errorText().contains (qln::Quellan::maxNotes.name))
+                std::abort();
+            return;
+        }
+        const auto& charted = read.get();
         qln::QlnActionAutoInsertApply::buildArg (type, charted);
         if (const auto* array = charted.getArray())
             for (const auto& note : *array)

@@ -9,6 +9,7 @@ namespace
 {
 const char* stateFileName = "Quellan.xml";
 const char* preferencesFileName = "preferences.xml";
+const char* cannotChart = "The fingerings cannot be inserted: ";
 } // namespace
 
 Quellan::Quellan()
@@ -118,7 +119,10 @@ void Quellan::transpose()
 
 void Quellan::autoInsertApply (juce::var notes, QlnFluteType type)
 {
-    autoInsertApplyAction.setArg (QlnActionAutoInsertApply::buildArg (type, translateNotesToFingerings (notes)));
+    const auto fingerings = translateNotesToFingerings (notes);
+    if (! fingerings.ok())
+        return alert (cannotChart + fingerings.errorText());
+    autoInsertApplyAction.setArg (QlnActionAutoInsertApply::buildArg (type, fingerings.get()));
     sendAction (autoInsertApplyAction, false);
 }
 
@@ -133,15 +137,18 @@ void Quellan::ensureNoteNameOct (juce::DynamicObject& note)
     note.setProperty ("nameOct", juce::String (names[pitch % 12]) + juce::String (pitch / 12 - 1));
 }
 
-juce::var Quellan::translateNotesToFingerings (juce::var notes)
+lang::Outcome<juce::var> Quellan::translateNotesToFingerings (juce::var notes)
 {
     if (const auto problem = mapper->loadCorrespondingPreset())
         getServices().reportProblem (*problem);
     return fingeringsOfNotes (notes, *mapper, state.getFluteType());
 }
 
-juce::var Quellan::fingeringsOfNotes (juce::var notes, const QlnFingeringMapper& preset, QlnFluteType type)
+lang::Outcome<juce::var> Quellan::fingeringsOfNotes (juce::var notes, const QlnFingeringMapper& preset, QlnFluteType type)
 {
+    if (notes.isArray() && notes.size() > maxNotes.value)
+        return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (
+            maxNotes.errorText ("more than " + juce::String (maxNotes.value) + " notes")));
     if (auto* array = notes.getArray())
         for (auto& note : *array)
             if (auto* object = note.getDynamicObject())
@@ -231,6 +238,9 @@ void Quellan::pollMuseScoreCommand() { museScoreCommand.poll(); }
 
 void Quellan::handleMuseScoreAutoInsertReply (juce::var notes)
 {
-    startMuseScoreAutoInsertApply (translateNotesToFingerings (notes), autoInsertFluteType);
+    const auto fingerings = translateNotesToFingerings (notes);
+    if (! fingerings.ok())
+        return alert (cannotChart + fingerings.errorText());
+    startMuseScoreAutoInsertApply (fingerings.get(), autoInsertFluteType);
 }
 } // namespace qln

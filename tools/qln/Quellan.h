@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/comm/MuseScoreCommandPoller.h"
+#include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 #include "engine/product/ToolShell.h"
 #include "tools/qln/QlnActions.h"
 #include "tools/qln/host/ActiveHostTracker.h"
@@ -58,14 +60,22 @@ public:
     /** Names a note that carries only a MIDI pitch (0 to 127) with sharps:
         66 is "F#4". */
     static void ensureNoteNameOct (juce::DynamicObject& note);
+    /** The most notes an answer to "autoInsert" may hold. Each note is
+        charted and sent back as a note object with its fingering, some
+        thirty times the bytes of its entry in the reply; a flute part has a
+        few thousand notes. */
+    static constexpr lang::Limit<int> maxNotes { "maxFingeringNotes", 100000 };
+
     /** Loads the preset in effect and gives every note object its
         fingering, in place (fingeringsOfNotes). */
-    juce::var translateNotesToFingerings (juce::var notes);
+    lang::Outcome<juce::var> translateNotesToFingerings (juce::var notes);
     /** The host's answer to "autoInsert" (an array of note objects, each
         named by "nameOct" or only by a MIDI "pitch") with the preset's
         fingering of each for the flute type, in place: a note given only a
-        pitch is named with sharps first. Anything else passes as it came. */
-    static juce::var fingeringsOfNotes (juce::var notes, const QlnFingeringMapper& preset, QlnFluteType type);
+        pitch is named with sharps first. Anything else passes as it came.
+        An array of more than maxNotes is refused, naming the limit, and
+        left as it came. */
+    static lang::Outcome<juce::var> fingeringsOfNotes (juce::var notes, const QlnFingeringMapper& preset, QlnFluteType type);
 
     // The host choice and the MuseScore route.
     void applyHostSession (const Summons& summons);

@@ -294,3 +294,33 @@ TEST_F (QuellanFixture, ANewSessionForgetsThePendingCommand)
     EXPECT_TRUE (tool->getPendingCommandId().isEmpty());
     EXPECT_FALSE (tool->isPolling());
 }
+
+// An answer of a million notes once took gigabytes, charted note by note.
+// Past the bound it is refused by name before any note is charted: nothing
+// goes back to the host and the notes stay as they came; at the bound it is
+// charted.
+TEST_F (QuellanFixture, AnAnswerOfMoreNotesThanItsBoundIsRefusedByName)
+{
+    const auto answerOf = [] (int entries)
+    {
+        juce::Array<juce::var> notes;
+        notes.add (juce::JSON::parse (R"({"staff": 1, "bar": 1, "position": 0, "nameOct": "A4"})"));
+        notes.resize (entries); // the others are no notes, passed over as they came
+        return juce::var (notes);
+    };
+    tool->applyHostSession ({});
+
+    tool->autoInsert();
+    sender.replyToLast (answerOf (qln::Quellan::maxNotes.value));
+    ASSERT_EQ (sender.getMethods(), juce::StringArray ({ "autoInsert", "autoInsertApply" }));
+    EXPECT_TRUE (sender.getSent()[1].arg["fingerings"][0].hasProperty ("fingering"));
+    EXPECT_TRUE (alerts().isEmpty());
+
+    sender.clear();
+    tool->autoInsert();
+    const auto pastBound = answerOf (qln::Quellan::maxNotes.value + 1);
+    sender.replyToLast (pastBound);
+    EXPECT_EQ (sender.getMethods(), juce::StringArray ({ "autoInsert" }));
+    EXPECT_EQ (alerts(), juce::StringArray ({ "The fingerings cannot be inserted: more than 100000 notes (limit maxFingeringNotes)" }));
+    EXPECT_FALSE (pastBound[0].hasProperty ("fingering"));
+}
