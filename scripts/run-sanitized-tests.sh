@@ -11,10 +11,15 @@ jobs="${1:-$(nproc)}"
 build=build-sanitize
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
+# Every test program links the whole of JUCE, so with its debugging
+# information each would take about 190 MB and the build 60 GB; linked
+# without it, it takes a third of that, and a report still names the
+# functions of its stack. For file and line, build the one program again
+# without --strip-debug.
 scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > /dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -Wl,--strip-debug" > /dev/null
 cmake --build "$build" -j "$jobs"
 
 # JUCE keeps its singletons to the end of the process on purpose, so leaks

@@ -93,19 +93,24 @@ TEST_F (ZeltranQml, APasteStopsAtTheEndOfTheScore)
 
 TEST_F (ZeltranQml, TwoCopiesElectOneLeader)
 {
-    auto first = start();
-    auto second = host.start (qml, {});
-    // The second challenges the leader (the challenge stands until the
-    // leader's next heartbeat), then finds the heartbeat going on.
-    ASSERT_TRUE (qvtest::runUntil ([&] { return lock()["challenge"].toString().isNotEmpty(); }, 30000)) << line (lock());
-    ASSERT_TRUE (awaitHeartbeats (5));
-    second->stop();
+    // The leader outlives the second copy whatever the machine's pace.
+    auto first = start (qvhosts::smallScore(), true, 60000);
+    juce::String leader;
+    ASSERT_TRUE (qvtest::runUntil ([&] { leader = lock()["leader"].toString(); return leader.isNotEmpty(); }, 10000));
+    // The second challenges the leader, whose next heartbeat clears the
+    // challenge within 400 ms, too briefly to be watched for in the file;
+    // its record tells afterwards. It runs past its claim and ends.
+    MuseScoreStandIn::RunOptions options;
+    options.timeLimitMs = 5000;
+    const auto b = host.start (qml, options)->wait (60000);
+    ASSERT_TRUE (awaitHeartbeats (3)) << line (lock());
+    EXPECT_EQ (lock()["leader"].toString(), leader);
     first->stop();
-    const auto a = first->wait();
-    const auto b = second->wait();
+    const auto record = first->wait();
     // The second asked once (its challenge) and then stayed idle.
+    EXPECT_EQ (b["end"].toString(), "timeLimit") << line (b);
     EXPECT_EQ (countWrites (b, "plugin-lock.json"), 1) << line (b);
-    EXPECT_GE (countWrites (a, "plugin-lock.json"), 5) << line (a);
+    EXPECT_GE (countWrites (record, "plugin-lock.json"), 5) << line (record);
 }
 
 TEST_F (ZeltranQml, OldAndRepeatedCommandsAreNotCarriedOut)

@@ -37,12 +37,12 @@ struct ZeltranQml : ::testing::Test
         return juce::String::fromUTF8 ((const char*) bytes.data(), (int) bytes.size());
     }
 
-    std::unique_ptr<MuseScoreStandIn::Copy> start (const juce::var& score = qvhosts::smallScore(), bool newElements = true)
+    std::unique_ptr<MuseScoreStandIn::Copy> start (const juce::var& score = qvhosts::smallScore(), bool newElements = true, int timeLimitMs = 20000)
     {
         MuseScoreStandIn::RunOptions options;
         options.score = score;
         options.newElements = newElements;
-        options.timeLimitMs = 20000;
+        options.timeLimitMs = timeLimitMs;
         auto copy = host.start (qml, options);
         // Serving once the lock names a leader.
         EXPECT_TRUE (qvtest::runUntil ([&] { return comm.getChildFile ("plugin-lock.json").loadFileAsString().contains ("leader"); }, 10000));
