@@ -30,7 +30,6 @@ jobs="${JOBS:-$(nproc)}"
 fuzz_jobs="${FUZZ_JOBS:-1}"
 build=build-fuzz
 logs="$build/logs"
-memory_mb=2048      # per process: past this libFuzzer reports running out of memory
 
 scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_FUZZERS=ON > /dev/null
@@ -53,7 +52,6 @@ fuzz_one() {
     local status=0 started=$SECONDS
     "$build/tests/fuzz/fuzz_$target" -qv_full_size_seed="$seeds/full-size" || status=1
     [ "$status" = 0 ] && "$build/tests/fuzz/fuzz_$target" "$corpus" "tests/fuzz/corpus/$target" "$seeds" -max_total_time="$seconds" \
-        -rss_limit_mb="$memory_mb" -malloc_limit_mb="$memory_mb" \
         -artifact_prefix="$findings/" -print_final_stats=1 || status=1
     echo $(( SECONDS - started )) > "$logs/$target.seconds"
     echo "$status" > "$logs/$target.status"
@@ -67,13 +65,13 @@ for target in "${targets[@]}"; do
     fi
     rm -f "$logs/$target.status" "$logs/$target.seconds"
     if [ "$fuzz_jobs" -le 1 ]; then
-        echo "== $target: $seconds s, $memory_mb MB per input"
+        echo "== $target: $seconds s"
         fuzz_one "$target" 2>&1 | tee "$logs/$target.log" || true
     else
         while [ "$(jobs -rp | wc -l)" -ge "$fuzz_jobs" ]; do
             wait -n || true
         done
-        echo "== $target: $seconds s, $memory_mb MB per input (log: $logs/$target.log)"
+        echo "== $target: $seconds s (log: $logs/$target.log)"
         fuzz_one "$target" > "$logs/$target.log" 2>&1 &
     fi
 done

@@ -31,13 +31,16 @@ void writeFullSizeSeedAndExit (std::string_view file)
 // Hands libFuzzer the target's own settings, unless the command line gives
 // them: -max_len from the target's bound (without it the inputs stay under
 // 4 KiB, where the tools take megabytes), -len_control=0 so that inputs may
-// grow to that bound at once rather than creep towards it, and -timeout,
-// what one input of this target may cost under the address sanitizer
-// (QV_FUZZ_INPUT_SECONDS, from the targets table).
+// grow to that bound at once rather than creep towards it, and -timeout and
+// -rss_limit_mb (with -malloc_limit_mb), what one input of this target may
+// cost under the address sanitizer (QV_FUZZ_INPUT_SECONDS and
+// QV_FUZZ_INPUT_MEGABYTES, from the targets' tables).
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
     std::vector<std::string> settings { "-max_len=" + std::to_string (maxBytes), "-len_control=0",
-                                        "-timeout=" + std::to_string (QV_FUZZ_INPUT_SECONDS) };
+                                        "-timeout=" + std::to_string (QV_FUZZ_INPUT_SECONDS),
+                                        "-rss_limit_mb=" + std::to_string (QV_FUZZ_INPUT_MEGABYTES),
+                                        "-malloc_limit_mb=" + std::to_string (QV_FUZZ_INPUT_MEGABYTES) };
     for (int i = 1; i < *argc; ++i)
     {
         const std::string_view arg ((*argv)[i]);
