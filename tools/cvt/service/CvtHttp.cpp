@@ -224,7 +224,9 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
 
     const bool post = isPost (request);
     juce::URL url (request.url);
-    if (post)
+    // The stream is told it posts; an empty body is left out, since JUCE
+    // copies one with memcpy from a null pointer.
+    if (post && request.body.isNotEmpty())
         url = url.withPOSTData (request.body);
 
     CvtHttpResponse response;
