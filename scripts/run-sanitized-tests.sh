@@ -11,11 +11,11 @@ jobs="${1:-$(nproc)}"
 build=build-sanitize
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
-# Every test program links the whole of JUCE, so with its debugging
-# information each would take about 190 MB and the build 60 GB; linked
-# without it, it takes a third of that, and a report still names the
-# functions of its stack. For file and line, build the one program again
-# without --strip-debug.
+# Every test program links the whole of JUCE, and with its debugging
+# information took twice the disk it takes without (155 MB in place of 78 MB
+# for a small one), the build some 70 GB; linked without it, the build takes
+# about 38 GB, and a report still names the functions of its stack. For
+# file and line, build the one program again without --strip-debug.
 scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
