@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace oxt
@@ -386,20 +387,33 @@ void AudioLane::beforePaint (juce::Graphics& g)
         g.drawImageAt (ghostsInFrame ? stillFrame : stillPicture, 0, 0);
 }
 
+std::optional<std::vector<AudioLane::GhostPicture>> AudioLane::ghostPictures (juce::Rectangle<float> past)
+{
+    const auto edge = juce::roundToInt (past.getX());
+    const bool darkensPast = stillInUse && ! past.isEmpty();
+    std::vector<GhostPicture> shown;
+    shown.reserve (moveGhosts.size());
+    for (auto& ghost : moveGhosts)
+    {
+        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
+        if (! AudioClipElem::hasPicture (rect) || (darkensPast && rect.getRight() > edge))
+            return std::nullopt;
+        if (! AudioClipElem::preparePicture (*this, ghost.clip, rect, 0.5f, true, false, ghost.snapshot))
+            continue; // not shown
+        if (ghost.snapshot.image.getFormat() != juce::Image::ARGB)
+            return std::nullopt;
+        shown.push_back ({ rect, &ghost.snapshot.image });
+    }
+    return shown;
+}
+
 bool AudioLane::composeGhostsOntoStill (juce::Rectangle<float> past)
 {
     if (moveGhosts.empty() || ! liveOverStill.isEmpty() || stillPicture.getFormat() != juce::Image::RGB)
         return false;
-    const auto edge = juce::roundToInt (past.getX());
-    for (auto& ghost : moveGhosts)
-    {
-        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
-        if (! AudioClipElem::hasPicture (rect) || (! past.isEmpty() && rect.getRight() > edge))
-            return false;
-        if (AudioClipElem::preparePicture (*this, ghost.clip, rect, 0.5f, true, false, ghost.snapshot)
-            && ghost.snapshot.image.getFormat() != juce::Image::ARGB)
-            return false;
-    }
+    const auto shown = ghostPictures (past);
+    if (! shown)
+        return false;
 
     if (! frameMatchesStill || stillFrame.getBounds() != stillPicture.getBounds())
     {
@@ -418,13 +432,10 @@ bool AudioLane::composeGhostsOntoStill (juce::Rectangle<float> past)
     // The same blend as laying each ghost on the lane over the opaque still
     // picture: the colours come out the same and the alpha stays opaque.
     frameGhostsArea = {};
-    for (const auto& ghost : moveGhosts)
+    for (const auto& [rect, picture] : *shown)
     {
-        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
         const auto visible = rect.getIntersection (getLocalBounds());
-        if (visible.isEmpty())
-            continue;
-        const juce::Image::BitmapData from (ghost.snapshot.image, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData from (*picture, juce::Image::BitmapData::readOnly);
         jassert (from.pixelStride == static_cast<int> (sizeof (juce::PixelARGB)));
         for (int y = visible.getY(); y < visible.getBottom(); ++y)
             blendRow (frame.getPixelPointer (visible.getX(), y), from.getPixelPointer (visible.getX() - rect.getX(), y - rect.getY()), visible.getWidth());
@@ -589,32 +600,21 @@ bool AudioLane::paintGhostsAsOne (juce::Graphics& g, juce::Rectangle<float> past
     // nothing, so one picture of them all side by side paints the same.
     // Overlapping ghosts would blend into each other first, which rounds
     // otherwise: those are laid one by one.
-    const auto edge = juce::roundToInt (past.getX());
-    const bool darkensPast = stillInUse && ! past.isEmpty();
-    std::vector<std::pair<juce::Rectangle<int>, const juce::Image*>> parts;
-    parts.reserve (moveGhosts.size());
-    for (auto& ghost : moveGhosts)
-    {
-        const auto rect = ghostRect (ghost.clip, ghost.startTicks);
-        if (! AudioClipElem::hasPicture (rect) || (darkensPast && rect.getRight() > edge))
-            return false;
-        if (! AudioClipElem::preparePicture (*this, ghost.clip, rect, 0.5f, true, false, ghost.snapshot))
-            continue; // not shown
-        if (ghost.snapshot.image.getFormat() != juce::Image::ARGB)
-            return false;
-        parts.emplace_back (rect, &ghost.snapshot.image);
-    }
+    auto shown = ghostPictures (past);
+    if (! shown)
+        return false;
+    auto& parts = *shown;
     if (parts.empty())
         return true;
 
-    std::sort (parts.begin(), parts.end(), [] (const auto& a, const auto& b) { return a.first.getX() < b.first.getX(); });
-    auto area = parts.front().first;
+    std::sort (parts.begin(), parts.end(), [] (const auto& a, const auto& b) { return a.rect.getX() < b.rect.getX(); });
+    auto area = parts.front().rect;
     for (size_t i = 1; i < parts.size(); ++i)
     {
         // Every ghost spans the lane's height: only their columns can meet.
-        if (parts[i].first.getX() < parts[i - 1].first.getRight())
+        if (parts[i].rect.getX() < parts[i - 1].rect.getRight())
             return false;
-        area = area.getUnion (parts[i].first);
+        area = area.getUnion (parts[i].rect);
     }
     if (area.getWidth() > 8192)
         return false;
@@ -624,7 +624,7 @@ bool AudioLane::paintGhostsAsOne (juce::Graphics& g, juce::Rectangle<float> past
         key.insert (key.end(), { rect.getX() - area.getX(), rect.getY() - area.getY() });
     const auto samePictures = ghostsPictureParts.size() == parts.size()
                               && std::equal (parts.begin(), parts.end(), ghostsPictureParts.begin(), [] (const auto& part, const juce::Image& kept)
-                                             { return part.second->getPixelData() == kept.getPixelData(); });
+                                             { return part.picture->getPixelData() == kept.getPixelData(); });
     if (key != ghostsKey || ! samePictures || ghostsPicture.isNull())
     {
         ghostsPicture = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);

@@ -150,6 +150,16 @@ private:
         none is drawn otherwise than from its own picture; false, having
         drawn nothing, when they must be drawn one by one. */
     bool paintGhostsAsOne (juce::Graphics& g, juce::Rectangle<float> past);
+    /** A shown ghost's place and its picture, brought up to date. */
+    struct GhostPicture
+    {
+        juce::Rectangle<int> rect;
+        const juce::Image* picture = nullptr;
+    };
+    /** The pictures of the ghosts the lane shows, in their order; nothing
+        when one must be drawn otherwise than from its picture (too narrow,
+        too wide, or reaching past the score's end, which the strip darkens). */
+    std::optional<std::vector<GhostPicture>> ghostPictures (juce::Rectangle<float> past);
     /** When nothing is drawn live between the still picture and the ghosts,
         lays the ghosts onto a copy of the still picture, the frame, which is
         then laid in its place; false, having changed nothing, otherwise. */
@@ -183,9 +193,6 @@ private:
     std::vector<std::pair<juce::Rectangle<int>, juce::Colour>> stillPlain;
     juce::RectangleList<int> stillRest;
 
-    // The ghosts laid side by side in one picture, kept while they keep
-    // their places relative to each other and their pictures, which it
-    // holds so that none is freed and another made in its place unseen.
     // The still picture with the ghosts laid on it, the part of it they
     // covered (the rest is the still picture's), and whether this paint
     // lays it.
@@ -194,6 +201,9 @@ private:
     bool frameMatchesStill = false;
     bool ghostsInFrame = false;
 
+    // The ghosts laid side by side in one picture, kept while they keep
+    // their places relative to each other and their pictures, which it
+    // holds so that none is freed and another made in its place unseen.
     juce::Image ghostsPicture;
     std::vector<int> ghostsKey;
     std::vector<juce::Image> ghostsPictureParts;
