@@ -209,13 +209,11 @@ public:
                 if (cancel && cancel())
                     return stopped();
                 begin (k);
-                while (pages.size() > ahead)
-                    if (! storeFirst())
-                        return Round::failure (std::move (refusal));
-            }
-            while (! pages.empty())
-                if (! storeFirst())
+                if (! storeAllBut (ahead))
                     return Round::failure (std::move (refusal));
+            }
+            if (! storeAllBut (0))
+                return Round::failure (std::move (refusal));
             if (cancel && cancel())
                 return stopped();
             storeForms();
@@ -257,9 +255,8 @@ private:
     {
         // The pages begun are finished before the run stops, as a page
         // begun on the calling thread alone would be.
-        while (! pages.empty())
-            if (! storeFirst())
-                return Round::failure (std::move (refusal));
+        if (! storeAllBut (0))
+            return Round::failure (std::move (refusal));
         result.cancelled = true;
         return std::move (result);
     }
@@ -466,6 +463,16 @@ private:
         return true;
     }
 
+    // Stores the first pages on their way until `kept` are left; false
+    // when the writer refused and the run stops.
+    bool storeAllBut (size_t kept)
+    {
+        while (pages.size() > kept)
+            if (! storeFirst())
+                return false;
+        return true;
+    }
+
     void storePage (PageWork& work)
     {
         const auto& page = *work.page;
@@ -537,17 +544,13 @@ private:
     }
 
     // Hands a form's rewritten stream to a thread to write out and compress,
-    // to be stored in the order handed over (storeForms). The writer lays
+    // to be stored in the order handed over (storeForms); with no threads
+    // it is stored at once. The writer lays
     // its objects out by number, so only a number stored twice depends on
     // the order, and a page stored under a form's number stores the forms
     // on their way first.
     void addForm (pdf::PdfRef ref, PdfValue dict, std::vector<ContentOp> ops)
     {
-        if (pool->threads() == 0)
-        {
-            writer.setStream (ref, std::move (dict), pdf::deflateData (serializeContent (ops)));
-            return;
-        }
         auto& form = forms.emplace_back();
         form.ref = ref;
         form.dict = std::move (dict);
