@@ -68,8 +68,8 @@ public:
     void sendActionConnectionRequest (std::function<void (juce::var)> onResponse) override;
 
     /** Every second while started, the keep-alive callback does not hold
-        and no live tool outlives its host: quits unless Sibelius runs, a tool keeps the kit alive or the
-        keep-alive callback answers true. */
+        and no live tool outlives its host: quits unless Sibelius runs, a
+        tool keeps the kit alive or the keep-alive callback answers true. */
     class HostAliveTimer : public platform::Ticker
     {
     public:
