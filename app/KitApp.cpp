@@ -79,7 +79,9 @@ bool uninstallAfterAsking (const KitServices& services)
         [presenter = services.presenter] (const platform::BoxRequest& notice)
         { presenter->showAsync (notice, {}); },
         services.places,
-        services.runner());
+        services.runner(),
+        [&services]
+        { return services.isSibeliusRunning(); });
 }
 
 } // namespace

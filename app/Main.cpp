@@ -6,7 +6,6 @@
 #include "platform/Display.h"
 #include "platform/Places.h"
 #include "platform/ProcessProbe.h"
-#include "platform/ProcessRunner.h"
 #include "platform/SingleInstance.h"
 
 #include <iostream>
@@ -14,14 +13,10 @@
 namespace
 {
 std::unique_ptr<platform::SingleInstance> claimedInstance;
-int startedBelow = 0; // the test that started this kit, or 0
 
 juce::JUCEApplicationBase* createKitApp()
 {
-    auto services = KitApp::makeApplicationServices();
-    if (startedBelow > 0)
-        services.processes = std::make_shared<platform::ChildrenOnlyPgrepRunner> (startedBelow);
-    auto* app = new KitApp (std::move (services));
+    auto* app = new KitApp (KitApp::makeApplicationServices());
     app->setSingleInstance (std::move (claimedInstance));
     return app;
 }
@@ -33,10 +28,8 @@ int main (int argc, char* argv[])
     // that test, so another test run's stand-ins of the hosts or a
     // developer's own MuseScore never count. The variable can only narrow
     // what the kit looks at (to a part of this user's processes, the table
-    // it reads anyway); unset, the kit reads the machine's table and runs
-    // pgrep unchanged.
-    startedBelow = platform::processesBelowFromEnvironment();
-    if (startedBelow > 0)
+    // it reads anyway); unset, the kit reads the machine's table.
+    if (const auto startedBelow = platform::processesBelowFromEnvironment(); startedBelow > 0)
         platform::setProcessTable (platform::processesStartedBelow (startedBelow));
 
     claimedInstance = std::make_unique<platform::SingleInstance> (platform::Places::fromEnvironment());

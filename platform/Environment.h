@@ -30,8 +30,7 @@ inline constexpr const char* noCrashHandler = "QV_NO_CRASH_HANDLER";
 
 /** Set by tests for every kit process they start, to the test program's
     pid: the kit's process probe then counts only the processes started
-    below it (the test's stand-ins of the hosts), and its pgrep only that
-    program's children, never the machine's. It narrows what the kit looks
-    at and nothing else. Read once, when the kit's program starts. */
+    below it (the test's stand-ins of the hosts), never the machine's. It
+    narrows what the kit looks at and nothing else. Read once, when the kit's program starts. */
 inline constexpr const char* processesBelow = "QV_PROCESSES_BELOW";
 } // namespace platform::environment

@@ -14,14 +14,19 @@ namespace platform
 {
 namespace
 {
-// The file's text up to its first NUL (cmdline separates the arguments by NULs).
-juce::String readSmallFile (const juce::String& path)
+// The file's bytes, at most `limit` of them.
+juce::MemoryBlock readSmallFile (const juce::String& path, size_t limit)
 {
-    juce::FileInputStream in { juce::File (path) };
-    if (! in.openedOk())
-        return {};
     juce::MemoryBlock block;
-    in.readIntoMemoryBlock (block, 4096);
+    juce::FileInputStream in { juce::File (path) };
+    if (in.openedOk())
+        in.readIntoMemoryBlock (block, (ssize_t) limit);
+    return block;
+}
+
+// The text up to the first NUL.
+juce::String firstText (const juce::MemoryBlock& block)
+{
     const auto* bytes = static_cast<const char*> (block.getData());
     const auto end = std::find (bytes, bytes + block.getSize(), '\0');
     return decodeUtf8 (bytes, (size_t) (end - bytes));
@@ -31,7 +36,7 @@ juce::String readSmallFile (const juce::String& path)
 // spaces and parentheses itself, so it ends at the last ')'.
 bool readStat (const juce::String& pidFolder, RunningProcess& process)
 {
-    const auto stat = readSmallFile (pidFolder + "/stat");
+    const auto stat = firstText (readSmallFile (pidFolder + "/stat", 4096));
     const auto open = stat.indexOfChar ('(');
     const auto close = stat.lastIndexOfChar (')');
     if (open < 0 || close < open)
@@ -44,16 +49,16 @@ bool readStat (const juce::String& pidFolder, RunningProcess& process)
     return true;
 }
 
-// The kernel keeps only 15 characters of the command name: the program the
-// process was started as names it whole.
-juce::String readProgram (const juce::String& pidFolder)
+// cmdline holds the arguments, each ended by a NUL. A command line past
+// its limit is cut there: what an asker looks for sits near its start.
+void readCommandLine (const juce::String& pidFolder, RunningProcess& process)
 {
-    return readSmallFile (pidFolder + "/cmdline").fromLastOccurrenceOf ("/", false, false);
-}
-
-bool isNamed (const RunningProcess& process, const juce::StringArray& names)
-{
-    return names.contains (process.command) || (process.program.isNotEmpty() && names.contains (process.program));
+    constexpr size_t limit = 64 * 1024;
+    auto block = readSmallFile (pidFolder + "/cmdline", limit);
+    process.program = firstText (block).fromLastOccurrenceOf ("/", false, false);
+    auto* bytes = static_cast<char*> (block.getData());
+    std::replace (bytes, bytes + block.getSize(), '\0', ' ');
+    process.commandLine = decodeUtf8 (bytes, block.getSize()).trimEnd();
 }
 
 struct CurrentTable
@@ -68,7 +73,7 @@ CurrentTable& current()
     return instance;
 }
 
-std::vector<RunningProcess> readCurrentTable()
+std::optional<std::vector<RunningProcess>> readCurrentTable()
 {
     ProcessTable table;
     {
@@ -88,6 +93,39 @@ juce::StringArray processNamesForBundleId (const juce::String& bundleId)
     return {};
 }
 
+ProcessMatch ProcessMatch::named (const juce::StringArray& names)
+{
+    ProcessMatch match;
+    match.names = names;
+    return match;
+}
+
+ProcessMatch ProcessMatch::commandLineHolds (const juce::String& text)
+{
+    ProcessMatch match;
+    match.part = text;
+    return match;
+}
+
+bool ProcessMatch::matches (const RunningProcess& process) const
+{
+    if (part.isNotEmpty())
+        return (process.commandLine.isNotEmpty() ? process.commandLine : process.command).containsIgnoreCase (part);
+    const auto isOneOfNames = [this] (const juce::String& name)
+    { return name.isNotEmpty() && names.contains (name, true); };
+    return isOneOfNames (process.command) || isOneOfNames (process.program);
+}
+
+std::optional<std::vector<RunningProcess>> findProcesses (const ProcessMatch& match)
+{
+    auto table = readCurrentTable();
+    if (table.has_value())
+        table->erase (std::remove_if (table->begin(), table->end(), [&match] (const RunningProcess& process)
+                                      { return ! match.matches (process); }),
+                      table->end());
+    return table;
+}
+
 int countRunningApplications (const juce::String& bundleId)
 {
     return countProcessesNamed (processNamesForBundleId (bundleId));
@@ -97,19 +135,22 @@ int countProcessesNamed (const juce::StringArray& names)
 {
     if (names.isEmpty())
         return 0;
-    int count = 0;
-    for (const auto& process : readCurrentTable())
-        if (isNamed (process, names))
-            ++count;
-    return count;
+    const auto found = findProcesses (ProcessMatch::named (names));
+    return found.has_value() ? (int) found->size() : 0;
 }
 
-std::vector<RunningProcess> readSystemProcessTable()
+bool isSibeliusProcessRunning()
+{
+    // At least one: with two instances the kit must not quit under a live host.
+    return countRunningApplications ("com.avid.sibelius") >= 1;
+}
+
+std::optional<std::vector<RunningProcess>> readSystemProcessTable()
 {
     std::vector<RunningProcess> table;
     DIR* proc = ::opendir ("/proc");
     if (proc == nullptr)
-        return table;
+        return std::nullopt;
 
     const auto self = ::getpid();
     const auto uid = ::getuid();
@@ -129,7 +170,7 @@ std::vector<RunningProcess> readSystemProcessTable()
         process.pid = pidText.getIntValue();
         if (! readStat (folder, process))
             continue; // ended while being read
-        process.program = readProgram (folder);
+        readCommandLine (folder, process);
         table.push_back (std::move (process));
     }
 
@@ -142,8 +183,10 @@ ProcessTable processesStartedBelow (int root)
     return [root]
     {
         auto all = readSystemProcessTable();
+        if (! all.has_value())
+            return all;
         std::unordered_map<int, int> parents;
-        for (const auto& process : all)
+        for (const auto& process : *all)
             parents[process.pid] = process.parent;
         parents[::getpid()] = ::getppid();
 
@@ -164,10 +207,10 @@ ProcessTable processesStartedBelow (int root)
         };
 
         std::vector<RunningProcess> below;
-        for (auto& process : all)
+        for (auto& process : *all)
             if (isBelowRoot (process.pid))
                 below.push_back (std::move (process));
-        return below;
+        return std::optional (std::move (below));
     };
 }
 

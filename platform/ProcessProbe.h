@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform
@@ -14,29 +15,61 @@ namespace platform
     identifier has no names. */
 juce::StringArray processNamesForBundleId (const juce::String& bundleId);
 
-/** How many running processes of this user are named by the bundle
-    identifier (a process counts by its command name or the file name of
-    its executable argument). */
-int countRunningApplications (const juce::String& bundleId);
-
-/** How many running processes of this user have exactly this name. */
-int countProcessesNamed (const juce::StringArray& names);
-
 /** One running process, as a process table lists it. */
 struct RunningProcess
 {
     int pid = 0;
-    int parent = 0;       // the pid of the process that started it
-    juce::String command; // the kernel's command name (at most 15 characters)
-    juce::String program; // the file name of the program it was started as
+    int parent = 0;           // the pid of the process that started it
+    juce::String command;     // the kernel's command name (at most 15 characters)
+    juce::String program;     // the file name of the program it was started as
+    juce::String commandLine; // its arguments, joined by spaces
 };
 
-/** What the questions above read: the running processes of this user, the
-    asking process left out. */
-using ProcessTable = std::function<std::vector<RunningProcess>()>;
+/** What the questions below read: the running processes of this user, the
+    asking process left out; none when the table cannot be read. */
+using ProcessTable = std::function<std::optional<std::vector<RunningProcess>>()>;
 
-/** The machine's table, read from /proc. */
-std::vector<RunningProcess> readSystemProcessTable();
+/** What a question looks for in the process table. */
+class ProcessMatch
+{
+public:
+    /** A process whose command, or the file name of the program it was
+        started as, is one of `names` in any letter case: the kernel keeps
+        only 15 characters of the command, and a wrapper may run the program. */
+    static ProcessMatch named (const juce::StringArray& names);
+
+    /** A process whose command line holds `text` in any letter case (one
+        without a command line, as a process that is ending, by its command). */
+    static ProcessMatch commandLineHolds (const juce::String& text);
+
+    bool matches (const RunningProcess& process) const;
+
+private:
+    juce::StringArray names;
+    juce::String part;
+};
+
+/** The running processes that `match` finds in the one table this process
+    reads (see setProcessTable), or none when the table cannot be read.
+    Any thread. */
+std::optional<std::vector<RunningProcess>> findProcesses (const ProcessMatch& match);
+
+/** How many running processes of this user are named by the bundle
+    identifier (ProcessMatch::named); none counts when the table cannot be
+    read. */
+int countRunningApplications (const juce::String& bundleId);
+
+/** How many running processes of this user have one of these names
+    (ProcessMatch::named); none counts when the table cannot be read. */
+int countProcessesNamed (const juce::StringArray& names);
+
+/** The kit's one question about Sibelius, asked by the kit, the host link
+    and the uninstaller: whether a process named "Sibelius" runs, in any
+    letter case. A table that cannot be read answers no. Any thread. */
+bool isSibeliusProcessRunning();
+
+/** The machine's table, read from /proc; none when /proc cannot be read. */
+std::optional<std::vector<RunningProcess>> readSystemProcessTable();
 
 /** The machine's processes started below process `root` (its children,
     theirs, and so on): a program that starts its own stand-ins of the

@@ -195,24 +195,4 @@ ProcessRunner& systemProcessRunner()
     static SystemProcessRunner runner;
     return runner;
 }
-
-ChildrenOnlyPgrepRunner::ChildrenOnlyPgrepRunner (int parentPid, ProcessRunner& innerRunner)
-    : parent (parentPid), inner (innerRunner)
-{
-}
-
-ProcessOutcome ChildrenOnlyPgrepRunner::run (const juce::StringArray& argv, int timeoutMs)
-{
-    if (argv[0] != "pgrep")
-        return inner.run (argv, timeoutMs);
-    auto narrowed = argv;
-    narrowed.insert (1, "-P");
-    narrowed.insert (2, juce::String (parent));
-    return inner.run (narrowed, timeoutMs);
-}
-
-bool ChildrenOnlyPgrepRunner::start (const juce::StringArray& argv)
-{
-    return inner.start (argv);
-}
 } // namespace platform

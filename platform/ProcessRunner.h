@@ -43,20 +43,4 @@ public:
 /** The system's runner. The kit hands its runner down to whatever starts a
     process; this is the one it hands unless given another. */
 ProcessRunner& systemProcessRunner();
-
-/** Hands every program to `inner`, but pgrep looks only at the children of
-    process `parent` ("pgrep -P parent ..."): a test program, and a kit
-    process it started, count only the test's own stand-ins of the hosts. */
-class ChildrenOnlyPgrepRunner : public ProcessRunner
-{
-public:
-    explicit ChildrenOnlyPgrepRunner (int parent, ProcessRunner& inner = systemProcessRunner());
-
-    ProcessOutcome run (const juce::StringArray& argv, int timeoutMs) override;
-    bool start (const juce::StringArray& argv) override;
-
-private:
-    int parent;
-    ProcessRunner& inner;
-};
 } // namespace platform

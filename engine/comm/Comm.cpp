@@ -324,8 +324,7 @@ std::optional<int> Comm::readHostVersion() const
 
 bool Comm::isSibeliusAlive() const
 {
-    // At least one: with two instances the kit must not quit under a live host.
-    return platform::countRunningApplications ("com.avid.sibelius") >= 1;
+    return services.sibeliusRuns ? services.sibeliusRuns() : platform::isSibeliusProcessRunning();
 }
 
 //==============================================================================

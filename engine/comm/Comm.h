@@ -45,7 +45,8 @@ public:
         engine plug-in has not written it. */
     std::optional<int> readHostVersion() const;
 
-    /** True when Sibelius runs (one or more of its processes). */
+    /** True when Sibelius runs (one or more of its processes), as the kit's
+        services answer it (LinkServices::sibeliusRuns). */
     bool isSibeliusAlive() const;
 
     /** Forwards one host action to the WebSocket link. */

@@ -35,6 +35,10 @@ struct LinkServices
         limit, a state file put aside) goes; the application shows it to the
         user, as KitServices::onProblem. Empty: nobody is told. Message thread. */
     std::function<void (const lang::Diagnostic&)> onProblem;
+
+    /** Whether Sibelius runs, as the kit asks it (KitServices::hosts, which
+        a test fakes); the process table's answer when empty. */
+    std::function<bool()> sibeliusRuns;
 };
 
 /** The name under which the credential store keeps the session token that

@@ -3,22 +3,11 @@
 #include "engine/install/MuseScoreSupport.h"
 #include "engine/install/OsFonts.h"
 #include "platform/FileManager.h"
+#include "platform/ProcessProbe.h"
 #include "platform/ProcessRunner.h"
 
 namespace
 {
-constexpr int sibeliusCheckTimeoutMs = 2000;
-
-// A check that cannot start counts as "not running"; one that does not end
-// in time counts as "running", so the kit is never removed under Sibelius.
-bool isSibeliusRunning (platform::ProcessRunner& runner)
-{
-    const auto outcome = runner.run ({ "pgrep", "-xi", "Sibelius" }, sibeliusCheckTimeoutMs);
-    if (! outcome.started)
-        return false;
-    return ! outcome.finished || outcome.exitCode == 0;
-}
-
 // Deletes a file (a symbolic link as the link); a folder of that name stays.
 void removeFile (const juce::File& f)
 {
@@ -65,8 +54,7 @@ juce::Array<juce::File> KitUninstaller::collectKitRoots (const KitPaths& paths)
     return roots;
 }
 
-bool KitUninstaller::runInteractiveUninstall (const platform::AskBox& ask, const platform::ShowBox& notify,
-                                              const platform::Places& places, platform::ProcessRunner& runner)
+bool KitUninstaller::runInteractiveUninstall (const platform::AskBox& ask, const platform::ShowBox& notify, const platform::Places& places, platform::ProcessRunner& runner, const std::function<bool()>& sibeliusRuns)
 {
     // A notice returns at once, as the uninstaller's outcome does not wait on it.
     auto tell = [&notify] (const char* message)
@@ -75,7 +63,7 @@ bool KitUninstaller::runInteractiveUninstall (const platform::AskBox& ask, const
             notify ({ platform::BoxIcon::warning, title, message, { "OK" }, nullptr });
     };
 
-    if (isSibeliusRunning (runner))
+    if (sibeliusRuns ? sibeliusRuns() : platform::isSibeliusProcessRunning())
     {
         tell (sibeliusRunningMessage);
         return false;

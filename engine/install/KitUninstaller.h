@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /** Removes the kit from the machine of the user whose places are given, after asking: the host
     plug-ins, the MuseScore folders and fonts it installed, its working
     files, on request the user's settings, the installer's package record and
@@ -15,11 +17,11 @@ class KitUninstaller
 {
 public:
     /** Asks through `ask`, then uninstalls; true when it ran (the caller
-        then ends the kit), false when Sibelius runs or the user cancelled.
-        Whether every file could be removed is told to the user through
-        `notify`, not to the caller; so is a refusal while Sibelius runs. */
-    static bool runInteractiveUninstall (const platform::AskBox& ask, const platform::ShowBox& notify,
-                                         const platform::Places& places, platform::ProcessRunner& runner);
+        then ends the kit), false when Sibelius runs (as `sibeliusRuns`, the
+        kit's answer, tells) or the user cancelled. Whether every file could
+        be removed is told to the user through `notify`, not to the caller;
+        so is a refusal while Sibelius runs. */
+    static bool runInteractiveUninstall (const platform::AskBox& ask, const platform::ShowBox& notify, const platform::Places& places, platform::ProcessRunner& runner, const std::function<bool()>& sibeliusRuns);
 
     /** The package identifier of the kit's installer, forgotten on uninstall. */
     static constexpr const char* installerPackageId = "com.quorvia.tools.pkg";

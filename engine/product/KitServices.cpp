@@ -14,7 +14,7 @@ comm::LinkServices KitServices::linkServices (const juce::File& mailboxFolder) c
     auto options = link;
     if (! options.clock)
         options.clock = clock;
-    return { onAlert, credentials, std::move (options), mailboxFolder, paths().getSibeliusFolder(), onProblem };
+    return { onAlert, credentials, std::move (options), mailboxFolder, paths().getSibeliusFolder(), onProblem, hosts.sibeliusRuns };
 }
 
 void KitServices::reportProblem (const lang::Diagnostic& problem) const
@@ -25,10 +25,7 @@ void KitServices::reportProblem (const lang::Diagnostic& problem) const
 
 bool KitServices::isSibeliusRunning() const
 {
-    if (hosts.sibeliusRuns)
-        return hosts.sibeliusRuns();
-    // At least one: with two instances the kit must not quit under a live host.
-    return platform::countRunningApplications ("com.avid.sibelius") >= 1;
+    return hosts.sibeliusRuns ? hosts.sibeliusRuns() : platform::isSibeliusProcessRunning();
 }
 
 bool KitServices::isMuseScoreRunning() const

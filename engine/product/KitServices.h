@@ -68,7 +68,7 @@ struct KitServices
     KitPaths paths() const { return KitPaths (places); }
 
     /** What starts child processes (font cache, file manager, signing,
-        process checks); the system's runner when none is given. */
+        package records); the system's runner when none is given. */
     std::shared_ptr<platform::ProcessRunner> processes;
 
     platform::ProcessRunner& runner() const { return processes != nullptr ? *processes : platform::systemProcessRunner(); }
@@ -83,6 +83,9 @@ struct KitServices
     };
     HostProbes hosts;
 
+    /** Whether a process named Sibelius runs, in any letter case
+        (platform::isSibeliusProcessRunning): the one answer of the kit, the
+        host link and the uninstaller. */
     bool isSibeliusRunning() const;
     bool isMuseScoreRunning() const;
     juce::String frontmostApplicationBundleId() const;

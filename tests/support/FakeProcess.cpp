@@ -53,38 +53,67 @@ void FakeProcess::kill()
     }
 }
 
-FakeProcessTable::FakeProcessTable (const juce::StringArray& running)
+ScopedProcessTable::ScopedProcessTable (platform::ProcessTable table)
+    : earlier (platform::setProcessTable (std::move (table)))
 {
-    names->running = running;
-    earlier = platform::setProcessTable ([names = names]
-                                         {
-                                             const std::scoped_lock hold (names->lock);
-                                             std::vector<platform::RunningProcess> table;
-                                             for (const auto& name : names->running)
-                                             {
-                                                 // pids no process of the machine has (above pid_max)
-                                                 const auto pid = 1 << 23 | (int) table.size();
-                                                 table.push_back ({ pid, 1, name.substring (0, 15), name });
-                                             }
-                                             return table;
-                                         });
 }
 
-FakeProcessTable::~FakeProcessTable()
+ScopedProcessTable::~ScopedProcessTable()
 {
     platform::setProcessTable (std::move (earlier));
 }
 
+namespace
+{
+    platform::ProcessTable tableOf (std::shared_ptr<FakeProcessTable::Rows> rows)
+    {
+        return [rows]() -> std::optional<std::vector<platform::RunningProcess>>
+        {
+            const std::scoped_lock hold (rows->lock);
+            ++rows->reads;
+            if (! rows->readable)
+                return std::nullopt;
+            return rows->running;
+        };
+    }
+} // namespace
+
+FakeProcessTable::FakeProcessTable (const juce::StringArray& running) : scoped (tableOf (rows))
+{
+    for (const auto& name : running)
+        start (name);
+}
+
 void FakeProcessTable::start (const juce::String& name)
 {
-    const std::scoped_lock hold (names->lock);
-    names->running.add (name);
+    start ({ 0, 1, name.substring (0, 15), name, name });
+}
+
+void FakeProcessTable::start (platform::RunningProcess process)
+{
+    const std::scoped_lock hold (rows->lock);
+    if (process.pid == 0)
+        process.pid = rows->nextPid++;
+    rows->running.push_back (std::move (process));
 }
 
 void FakeProcessTable::end (const juce::String& name)
 {
-    const std::scoped_lock hold (names->lock);
-    names->running.removeString (name);
+    const std::scoped_lock hold (rows->lock);
+    std::erase_if (rows->running, [&name] (const platform::RunningProcess& p)
+                   { return p.command == name || p.program == name; });
+}
+
+void FakeProcessTable::setReadable (bool readable)
+{
+    const std::scoped_lock hold (rows->lock);
+    rows->readable = readable;
+}
+
+int FakeProcessTable::reads() const
+{
+    const std::scoped_lock hold (rows->lock);
+    return rows->reads;
 }
 
 void lookOnlyAtProcessesStartedHere()
@@ -92,9 +121,5 @@ void lookOnlyAtProcessesStartedHere()
     const auto self = (int) ::getpid();
     ::setenv (platform::environment::processesBelow, juce::String (self).toRawUTF8(), 1);
     platform::setProcessTable (platform::processesStartedBelow (self));
-}
-
-OwnChildrenRunner::OwnChildrenRunner() : ChildrenOnlyPgrepRunner ((int) ::getpid())
-{
 }
 } // namespace qvtest

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/ProcessProbe.h"
-#include "platform/ProcessRunner.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace qvtest
 {
@@ -30,29 +30,57 @@ private:
     int pid = -1;
 };
 
+/** Makes `table` the one this program's process probe reads while the
+    object lives; then the earlier table is back. */
+class ScopedProcessTable
+{
+public:
+    explicit ScopedProcessTable (platform::ProcessTable table);
+    ~ScopedProcessTable();
+    ScopedProcessTable (const ScopedProcessTable&) = delete;
+    ScopedProcessTable& operator= (const ScopedProcessTable&) = delete;
+
+private:
+    platform::ProcessTable earlier;
+};
+
 /** A process table of the test's own, in force while the object lives: the
-    process probe of this program sees exactly the processes named here and
+    process probe of this program sees exactly the processes listed here and
     nothing of the machine. Then the earlier table is back. */
 class FakeProcessTable
 {
 public:
     explicit FakeProcessTable (const juce::StringArray& running = {});
-    ~FakeProcessTable();
 
-    /** A process of this name runs from now on (one more of it). */
+    /** A process of this name runs from now on (one more of it), started
+        as a program of that name with no arguments. */
     void start (const juce::String& name);
 
-    /** Every process of this name has ended. */
+    /** This process runs from now on, as given (a pid of its own when it
+        names none). */
+    void start (platform::RunningProcess process);
+
+    /** Every process of this name (its command or its program) has ended. */
     void end (const juce::String& name);
 
-private:
-    struct Names
+    /** From now on the table can (or cannot) be read. */
+    void setReadable (bool readable);
+
+    /** How often the table was read. */
+    int reads() const;
+
+    struct Rows
     {
-        std::mutex lock;
-        juce::StringArray running;
+        mutable std::mutex lock;
+        std::vector<platform::RunningProcess> running;
+        bool readable = true;
+        int reads = 0;
+        int nextPid = 1 << 23; // pids no process of the machine has (above pid_max)
     };
-    std::shared_ptr<Names> names = std::make_shared<Names>();
-    platform::ProcessTable earlier;
+
+private:
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    ScopedProcessTable scoped;
 };
 
 /** Makes this test program's process probe, and that of every kit process
@@ -61,11 +89,4 @@ private:
     developer's MuseScore) never do. The test mains call it first. */
 void lookOnlyAtProcessesStartedHere();
 
-/** The system's runner, but pgrep looks only at this test program's own
-    children (its FakeProcess stand-ins), never at the machine's processes. */
-class OwnChildrenRunner : public platform::ChildrenOnlyPgrepRunner
-{
-public:
-    OwnChildrenRunner();
-};
 } // namespace qvtest

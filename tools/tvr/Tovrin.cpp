@@ -25,10 +25,9 @@ void Tovrin::onOpenInterface (const Summons&)
 
 PloguePluginCatalogMgr& Tovrin::catalog()
 {
-    // Made at first use, once the kit has handed the tool its places and
-    // its process runner.
+    // Made at first use, once the kit has handed the tool its places.
     if (catalogue == nullptr)
-        catalogue = std::make_unique<PloguePluginCatalogMgr> (PloguePathsSvc (getServices().places), getServices().runner());
+        catalogue = std::make_unique<PloguePluginCatalogMgr> (PloguePathsSvc (getServices().places));
     return *catalogue;
 }
 
@@ -146,7 +145,7 @@ void Tovrin::applyChanges()
         current->setStatusMessage ("No pending changes.");
         return;
     }
-    if (PloguePathsSvc::isSibeliusRunning (getServices().runner()))
+    if (PloguePathsSvc::isSibeliusRunning())
         showRequestCloseSibeliusDialog();
     else
         performApplyChanges();
@@ -157,7 +156,7 @@ void Tovrin::showRequestCloseSibeliusDialog()
     auto& shown = openDialog (closeSibelius);
     shown.onTryAgain = [this, &shown]
     {
-        if (! PloguePathsSvc::isSibeliusRunning (getServices().runner()))
+        if (! PloguePathsSvc::isSibeliusRunning())
             closeDialogLater (closeSibelius, &shown, [this]
                               { performApplyChanges(); });
     };

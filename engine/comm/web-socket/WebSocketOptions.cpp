@@ -29,7 +29,7 @@ double WebSocketOptions::now() const
 }
 bool WebSocketOptions::mayConnectTo (int portNumber) const
 {
-    const bool runs = hostRuns ? hostRuns() : platform::countRunningApplications ("com.avid.sibelius") >= 1;
+    const bool runs = hostRuns ? hostRuns() : platform::isSibeliusProcessRunning();
     return runs && platform::isLoopbackListenerOfThisUser (portNumber);
 }
 } // namespace comm

@@ -3,7 +3,6 @@
 // five cache files once into their rows: the refresh should cost no more
 // than five such reads.
 
-#include "platform/ProcessRunner.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
@@ -91,7 +90,7 @@ BENCHMARK (ReadFilesOnce)->Unit (benchmark::kMillisecond);
 
 void Refresh (benchmark::State& state)
 {
-    tvr::PloguePluginCatalogMgr catalogue (engine().paths, platform::systemProcessRunner());
+    tvr::PloguePluginCatalogMgr catalogue (engine().paths);
     for (auto _ : state)
     {
         catalogue.refresh();

@@ -8,6 +8,7 @@
 #include "engine/install/OsFonts.h"
 #include "engine/install/ProductInstallers.h"
 #include "tests/engine/install/SequenceFixture.h"
+#include "tests/support/FakeProcess.h"
 
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
@@ -18,7 +19,6 @@ struct InstallHardening : ::testing::Test, qvtest::SequenceFixture
 {
     InstallHardening()
     {
-        runner.answer ("pgrep", qvtest::ScriptedRunner::exitCode (1));
         runner.answer ("pkgutil", qvtest::ScriptedRunner::exitCode (0));
     }
 
@@ -45,6 +45,7 @@ struct InstallHardening : ::testing::Test, qvtest::SequenceFixture
 
     qvtest::TempFolder elsewhere;
     qvtest::ScriptedRunner runner;
+    qvtest::FakeProcessTable processes; // Sibelius does not run
 };
 } // namespace
 
@@ -67,7 +68,7 @@ TEST_F (InstallHardening, TheUninstallerRemovesALinkedKitRootAsTheLink)
 {
     const auto target = linkTheKitRoot();
     qvtest::ScriptedPresenter dialogs ({ 0 }); // Yes: settings too
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), places, runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), places, runner, platform::isSibeliusProcessRunning));
     EXPECT_FALSE (paths.getKitRoot().exists() || paths.getKitRoot().isSymbolicLink());
     EXPECT_EQ (namesIn (target), juce::StringArray ({ "QV_Corvent.plg", "log", "mine.txt" }));
 }

@@ -40,10 +40,10 @@ struct UninstallFixture
 {
     UninstallFixture()
     {
-        runner.answer ("pgrep", qvtest::ScriptedRunner::exitCode (1));
         runner.answer ("pkgutil", qvtest::ScriptedRunner::exitCode (0));
     }
 
+    qvtest::FakeProcessTable processes; // Sibelius does not run
     qvtest::TempHome home;
     platform::Places places = home.places();
     KitPaths paths { places };
@@ -61,24 +61,13 @@ TEST (Uninstaller, RefusesWhileSibeliusRuns)
     qvtest::FakeProcess sibelius ("Sibelius");
     ASSERT_TRUE (sibelius.isRunning());
 
-    qvtest::OwnChildrenRunner runner;
-    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), places, runner));
+    // The test's own process table: the processes started below it.
+    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), places, platform::systemProcessRunner(), platform::isSibeliusProcessRunning));
     ASSERT_EQ (dialogs.shown.size(), 1u);
     EXPECT_EQ (dialogs.shown[0].title, "Uninstall Quorvia");
     EXPECT_EQ (dialogs.shown[0].message, "Please close Sibelius before uninstalling Quorvia.");
     EXPECT_TRUE (dialogs.questions.empty());
     EXPECT_TRUE (root.getChildFile ("KWE.plg").existsAsFile());
-}
-
-TEST (Uninstaller, ACheckThatDoesNotEndCountsAsSibeliusRunning)
-{
-    UninstallFixture fx;
-    fx.runner.answer ("pgrep", qvtest::ScriptedRunner::timedOut());
-    qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
-
-    fx.runner.answer ("pgrep", { false, false, -1, {} });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner)) << "a check that cannot start does not block";
 }
 
 TEST (Uninstaller, CancelRemovesNothing)
@@ -88,7 +77,7 @@ TEST (Uninstaller, CancelRemovesNothing)
     for (int answer : { (int) cancel, -1 })
     {
         qvtest::ScriptedPresenter dialogs ({ answer });
-        EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
+        EXPECT_FALSE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner, platform::isSibeliusProcessRunning));
         ASSERT_EQ (dialogs.questions.size(), 1u);
         EXPECT_EQ (dialogs.questions[0].buttons, juce::StringArray ({ "Yes", "No", "Cancel" }));
         EXPECT_TRUE (dialogs.questions[0].message.startsWith ("This removes Quorvia from Sibelius and MuseScore and deletes the kit app.\n\n"));
@@ -108,7 +97,7 @@ TEST (Uninstaller, NoKeepsTheSettingsAndForeignPlugins)
     launchers.getChildFile ("Tovrin.app/Contents").createDirectory();
 
     qvtest::ScriptedPresenter dialogs ({ no });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner, platform::isSibeliusProcessRunning));
 
     for (const auto* gone : { "KWE.plg", "OXT.plg", "OXT_Oxtera.plg", "QV_Tovrin.plg", "QV_Zeltran.plg", "install.log", "App/temp", "log" })
         EXPECT_FALSE (root.getChildFile (gone).exists()) << gone;
@@ -130,7 +119,7 @@ TEST (Uninstaller, YesRemovesOnlyTheRootsThatExist)
     UninstallFixture fx;
     const auto older = populateKitRoot (olderKitRoot (fx.places));
     qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner, platform::isSibeliusProcessRunning));
     EXPECT_FALSE (older.exists());
     EXPECT_FALSE (fx.paths.getKitRoot().exists());
     EXPECT_FALSE (fx.places.sibeliusUserFolder().exists()) << "the current location is left alone";
@@ -142,7 +131,7 @@ TEST (Uninstaller, WithoutAnyKitRootItStillRuns)
     UninstallFixture fx;
     qvtest::ScriptedPresenter dialogs ({ yes });
     EXPECT_EQ (KitUninstaller::collectKitRoots (fx.paths), juce::Array<juce::File> ({ fx.paths.getKitRoot() }));
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner, platform::isSibeliusProcessRunning));
 }
 
 TEST (Uninstaller, ALinkedKitRootGoesAsTheLink)
@@ -155,7 +144,7 @@ TEST (Uninstaller, ALinkedKitRootGoesAsTheLink)
     ASSERT_TRUE (target.createSymbolicLink (fx.paths.getKitRoot(), true));
 
     qvtest::ScriptedPresenter dialogs ({ yes });
-    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner));
+    EXPECT_TRUE (KitUninstaller::runInteractiveUninstall (dialogs.asker(), dialogs.notifier(), fx.places, fx.runner, platform::isSibeliusProcessRunning));
     EXPECT_FALSE (fx.paths.getKitRoot().isSymbolicLink());
     EXPECT_TRUE (target.getChildFile ("Preferences/Oxtera/prefs.xml").existsAsFile());
     EXPECT_TRUE (dialogs.shown.empty());

@@ -59,33 +59,26 @@ TEST (ProcessTable, ATestProgramSeesOnlyTheProcessesItStarted)
     const auto isStranger = [strangerPid] (const platform::RunningProcess& p) { return p.pid == strangerPid; };
     ASSERT_TRUE (qvtest::runUntil ([&] {
         const auto all = platform::readSystemProcessTable();
-        const auto found = std::find_if (all.begin(), all.end(), isStranger);
-        return found != all.end() && found->program == "MuseScore4";
+        if (! all.has_value())
+            return false;
+        const auto found = std::find_if (all->begin(), all->end(), isStranger);
+        return found != all->end() && found->program == "MuseScore4";
     }));
 
     // The test main made this program's table the processes started below
-    // it; pgrep, run through the tests' runner, looks at its children alone.
-    qvtest::OwnChildrenRunner runner;
-    const auto pgrepFinds = [&runner]
-    {
-        const auto outcome = runner.run ({ "pgrep", "-x", "MuseScore4" }, 5000);
-        EXPECT_TRUE (outcome.finished && (outcome.exitCode == 0 || outcome.exitCode == 1)) << outcome.output;
-        return outcome.exitCode == 0;
-    };
+    // it.
     EXPECT_FALSE (engine::isMuseScoreAlive());
-    EXPECT_FALSE (pgrepFinds());
     {
         qvtest::FakeProcess own ("MuseScore4");
         EXPECT_TRUE (engine::isMuseScoreAlive());
         EXPECT_EQ (platform::countRunningApplications ("org.musescore.MuseScore"), 1);
-        EXPECT_TRUE (pgrepFinds());
     }
     EXPECT_FALSE (engine::isMuseScoreAlive());
 
     // A kit process this test starts learns the same from its environment.
     EXPECT_EQ (platform::processesBelowFromEnvironment(), (int) ::getpid());
     const auto below = platform::processesStartedBelow (platform::processesBelowFromEnvironment())();
-    EXPECT_TRUE (std::none_of (below.begin(), below.end(), isStranger));
+    EXPECT_TRUE (below.has_value() && std::none_of (below->begin(), below->end(), isStranger));
 
     ::kill (strangerPid, SIGKILL);
 }

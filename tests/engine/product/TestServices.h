@@ -12,8 +12,7 @@ namespace qvtest
 /** What a test hands the kit: a scripted presenter (kept here so the test
     can read and answer it), a credential store in memory, the default clock
     and link options (but for Sibelius counting as running), the places of
-    the test's home, and the system's runner but for pgrep, which looks only
-    at the test's own children. */
+    the test's home, and the system's runner. */
 struct TestServices
 {
     explicit TestServices (const TempHome& home) : places (home.places()) {}
@@ -26,7 +25,7 @@ struct TestServices
         return o;
     }();
     platform::Places places;
-    std::shared_ptr<platform::ProcessRunner> processes = std::make_shared<OwnChildrenRunner>(); // pgrep: the test's own children
+    std::shared_ptr<platform::ProcessRunner> processes;   // the system's when empty
     KitServices::HostProbes hosts;                        // the system's probes where empty
     std::shared_ptr<platform::Clock> timers;              // the system's when empty; a test that drives time sets a ManualClock
 

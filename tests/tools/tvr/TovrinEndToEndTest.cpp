@@ -1,5 +1,6 @@
 // Tovrin summoned from the stand-in Sibelius through the kit's own plug-ins,
-// over an engine folder in the test's home, with the real probe.
+// over an engine folder in the test's home, with the real process table:
+// the processes started below the test.
 
 #include "tests/support/FakeProcess.h"
 #include "tests/tools/support/ToolEndToEnd.h"
@@ -11,33 +12,12 @@
 
 namespace
 {
-/** The system's runner, but pgrep looks only at the test's own children
-    and its matches are narrowed to processes named Sibelius: a stand-in's
-    command line may merely mention the name and match "pgrep -f" too. */
-struct OnlySibeliusNamedProcesses : qvtest::OwnChildrenRunner
-{
-    platform::ProcessOutcome run (const juce::StringArray& argv, int timeoutMs) override
-    {
-        auto outcome = OwnChildrenRunner::run (argv, timeoutMs);
-        if (argv[0] != "pgrep" || ! outcome.finished || (outcome.exitCode != 0 && outcome.exitCode != 1))
-            return outcome;
-        juce::StringArray kept;
-        for (const auto& line : juce::StringArray::fromLines (outcome.output.trim()))
-            if (line.fromFirstOccurrenceOf (" ", false, false).startsWith ("Sibelius"))
-                kept.add (line);
-        outcome.output = kept.joinIntoString ("\n");
-        outcome.exitCode = kept.isEmpty() ? 1 : 0;
-        return outcome;
-    }
-};
-
 struct TovrinEndToEnd : qvtest::ToolEndToEnd
 {
     juce::File engine;
 
     void SetUp() override
     {
-        services.processes = std::make_shared<OnlySibeliusNamedProcesses>();
         ToolEndToEnd::SetUp();
         engine = tvr::PloguePathsSvc (services.places).engineFolder();
         put ("vstfilelist_x64.cache", "/v/A.vst:3:4\r\n/v/B.vst:5:6\r\n");

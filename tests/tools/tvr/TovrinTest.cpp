@@ -1,13 +1,12 @@
 // The tool's flows: opening and closing the window, Confirm Exit, Apply
-// with and without Sibelius, and the engine folder button. The Sibelius
-// probe is scripted here; the end-to-end test runs the real one.
+// with and without Sibelius, and the engine folder button. The process
+// table is scripted here; the end-to-end test reads the real one.
 
 #include "tests/tools/tvr/TovrinToolFixture.h"
 #include "tools/tvr/window/TvrDialog.h"
 
 using tvr::Tovrin;
 
-using tvrtest::ProbeRunner;
 using tvrtest::Tool;
 
 TEST_F (Tool, ClosingWithNothingPendingClosesAtOnceAndSavesTheState)
@@ -60,7 +59,7 @@ TEST_F (Tool, ConfirmExitCancelKeepsTheMovesAndExitDropsThem)
     EXPECT_FALSE (tool->isInterfaceOpen());
     EXPECT_EQ (shutdowns, 1);
     EXPECT_EQ (snapshot(), before);
-    EXPECT_EQ (runner->count ("pgrep"), 0);
+    EXPECT_EQ (tableReads, 0);
 }
 
 TEST_F (Tool, ApplyWithNothingPendingWritesNothing)
@@ -71,7 +70,7 @@ TEST_F (Tool, ApplyWithNothingPendingWritesNothing)
     EXPECT_EQ (g.getStatusMessage(), "No pending changes.");
     EXPECT_EQ (g.getStatusLine().getText(), "No pending changes.");
     EXPECT_EQ (snapshot(), before);
-    EXPECT_EQ (runner->count ("pgrep"), 0);
+    EXPECT_EQ (tableReads, 0);
 }
 
 TEST_F (Tool, ApplyWaitsInCloseSibeliusUntilTryAgainFindsItGone)
@@ -79,7 +78,7 @@ TEST_F (Tool, ApplyWaitsInCloseSibeliusUntilTryAgainFindsItGone)
     const auto before = snapshot();
     auto& g = open();
     moveBothWays();
-    runner->running = { true };
+    sibeliusRuns = { true };
 
     g.getApplyButton().onClick();
     auto* dialog = tool->getRequestCloseSibeliusDialog();
@@ -91,7 +90,7 @@ TEST_F (Tool, ApplyWaitsInCloseSibeliusUntilTryAgainFindsItGone)
     EXPECT_EQ (snapshot(), before);
     EXPECT_TRUE (g.hasPendingChanges());
 
-    runner->running = { false };
+    sibeliusRuns = { false };
     dialog->getRightButton().onClick();
     settle();
     EXPECT_EQ (tool->getRequestCloseSibeliusDialog(), nullptr);
@@ -107,7 +106,7 @@ TEST_F (Tool, CancelInCloseSibeliusKeepsTheMoves)
 {
     auto& g = open();
     moveBothWays();
-    runner->running = { true };
+    sibeliusRuns = { true };
     g.getApplyButton().onClick();
     ASSERT_NE (tool->getRequestCloseSibeliusDialog(), nullptr);
     tool->getRequestCloseSibeliusDialog()->closeButtonPressed();
@@ -123,7 +122,7 @@ TEST_F (Tool, SibeliusStartedAfterTheCheckIsRefusedAndTheMovesDropped)
     auto& g = open();
     moveBothWays();
     // Gone when Apply asks, back before the first write.
-    runner->running = { false, true };
+    sibeliusRuns = { false, true };
     g.getApplyButton().onClick();
     EXPECT_EQ (tool->getRequestCloseSibeliusDialog(), nullptr);
     EXPECT_EQ (g.getStatusMessage(), "Quit Sibelius before restoring plugins. | Quit Sibelius before applying blacklist.");

@@ -1,7 +1,7 @@
 #pragma once
 
 // The tool as the kit hands it out, over a temporary home whose engine
-// folder holds two VST plug-ins, one blacklisted; the Sibelius probe is
+// folder holds two VST plug-ins, one blacklisted; the process table is
 // scripted. Message thread; its windows need the virtual display.
 
 #include "tools/tvr/Tovrin.h"
@@ -18,20 +18,15 @@
 namespace tvrtest
 {
 using tvr::Tovrin;
-/** Answers pgrep from a queue (the last answer repeats), records every
-    call and starts nothing. */
-struct ProbeRunner : platform::ProcessRunner
+/** Records every call and starts nothing. */
+struct RecordingRunner : platform::ProcessRunner
 {
-    std::deque<bool> running { false };
     std::vector<juce::StringArray> calls;
 
     platform::ProcessOutcome run (const juce::StringArray& argv, int) override
     {
         calls.push_back (argv);
-        const bool now = running.front();
-        if (running.size() > 1)
-            running.pop_front();
-        return now ? platform::ProcessOutcome { true, true, 0, "4242 Sibelius" } : platform::ProcessOutcome { true, true, 1, "" };
+        return { true, true, 0, {} };
     }
     bool start (const juce::StringArray& argv) override
     {
@@ -49,7 +44,26 @@ struct Tool : ::testing::Test
 {
     qvtest::TempHome home;
     qvtest::TestServices services { home };
-    std::shared_ptr<ProbeRunner> runner = std::make_shared<ProbeRunner>();
+    std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
+
+    /** Whether Sibelius runs at each look at the process table, from a
+        queue (the last answer repeats); and how often the table was read. */
+    std::deque<bool> sibeliusRuns { false };
+    int tableReads = 0;
+    qvtest::ScopedProcessTable processes { [this]
+                                           { return nextTable(); } };
+
+    std::optional<std::vector<platform::RunningProcess>> nextTable()
+    {
+        ++tableReads;
+        const bool now = sibeliusRuns.front();
+        if (sibeliusRuns.size() > 1)
+            sibeliusRuns.pop_front();
+        std::vector<platform::RunningProcess> table;
+        if (now)
+            table.push_back ({ 4242, 1, "Sibelius", "Sibelius", "/opt/Avid/Sibelius" });
+        return table;
+    }
     std::unique_ptr<Tovrin> tool = std::make_unique<Tovrin>();
     juce::File engine;
     int shutdowns = 0;

@@ -1,4 +1,4 @@
-// The engine's cache line forms, keys, the write primitive and the probe.
+// The engine's cache line forms, keys and the write primitive.
 
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/tools/tvr/TvrTestSupport.h"
@@ -175,30 +175,4 @@ TEST (TvrCacheLines, EngineFolderLookup)
     EXPECT_EQ (both.getRestorableStoreFile(), both.engineFolder().getChildFile ("TovrinBackups/restorable-known.json"));
     EXPECT_EQ (both.getPreviousRestorableStoreFile(),
                both.engineFolder().getChildFile ("PellwinBackups/restorable-known.json"));
-}
-
-TEST (TvrCacheLines, TheProbeFailsClosed)
-{
-    struct Case
-    {
-        const char* what;
-        platform::ProcessOutcome outcome;
-        bool running;
-    };
-    const Case cases[] = {
-        { "no match", { true, true, 1, "" }, false },
-        { "a match", { true, true, 0, "4242 /opt/Sibelius/Sibelius\n" }, true },
-        { "cannot start", { false, false, -1, "" }, true },
-        { "timed out", { true, false, -1, "" }, true },
-        { "pgrep error", { true, true, 3, "pgrep: bad" }, true },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        qvtest::ScriptedRunner runner;
-        runner.answer ("pgrep", c.outcome);
-        EXPECT_EQ (PloguePathsSvc::isSibeliusRunning (runner), c.running);
-        ASSERT_EQ (runner.calls.size(), 1u);
-        EXPECT_EQ (runner.calls[0], juce::StringArray ({ "pgrep", "-fl", "Sibelius" }));
-    }
 }

@@ -15,23 +15,17 @@ const char* auKnownAcme = "33;1;11;22;a;b;c;d;Acme;Synth;z";
 
 struct Catalogue : tvrtest::EngineFolder
 {
-    qvtest::ScriptedRunner runner;
+    qvtest::FakeProcessTable processes; // Sibelius does not run
     tvrtest::FixedClock clock;
-    PloguePluginCatalogMgr catalogue { paths, runner, [this]
+    PloguePluginCatalogMgr catalogue { paths, [this]
                                        { return clock(); } };
 
     Catalogue()
     {
-        sibeliusRunning (false);
         put (file ("vstfilelist_x64.cache"), "/v/A.vst:3:4\r\n/v/B.vst:5:6\r\n");
         put (file ("vst_x64.cache"), "/v/A.vst;;Alpha;Acme;1\r\n/v/B.vst;;Beta;Bee;0\r\n");
         put (file ("au_x64.cache"), juce::String (auKnownAcme) + "\r\n");
         catalogue.refresh();
-    }
-
-    void sibeliusRunning (bool running)
-    {
-        runner.answer ("pgrep", running ? platform::ProcessOutcome { true, true, 0, "1 Sibelius" } : platform::ProcessOutcome { true, true, 1, "" });
     }
 
     std::map<juce::String, juce::String> snapshot() const
@@ -96,19 +90,21 @@ TEST (TvrCatalogue, NothingIsTouchedWhileSibeliusRuns)
     struct Case
     {
         const char* what;
-        platform::ProcessOutcome probe;
+        bool readable;
     };
     const Case cases[] = {
-        { "running", { true, true, 0, "77 /opt/Sibelius" } },
-        { "probe cannot start", { false, false, -1, "" } },
-        { "probe hangs", { true, false, -1, "" } },
+        { "running", true },
+        { "the process table cannot be read", false },
     };
     for (const auto& k : cases)
     {
         SCOPED_TRACE (k.what);
         Catalogue c;
         const auto before = c.snapshot();
-        c.runner.answer ("pgrep", k.probe);
+        if (k.readable)
+            c.processes.start ({ 77, 1, "Sibelius", "Sibelius", "/opt/Sibelius/Sibelius" });
+        else
+            c.processes.setReadable (false);
         EXPECT_FALSE (c.catalogue.applyBlacklist ({ "/v/A.vst" }));
         EXPECT_EQ (c.catalogue.getLastMessage(), "Quit Sibelius before applying blacklist.");
         EXPECT_FALSE (c.catalogue.restorePlugins ({ "/v/A.vst" }));
@@ -118,26 +114,24 @@ TEST (TvrCatalogue, NothingIsTouchedWhileSibeliusRuns)
     }
 }
 
-/** Answers "not running" to the first probe and "running" to the next. */
-struct StartsDuringChange : platform::ProcessRunner
-{
-    int calls = 0;
-    platform::ProcessOutcome run (const juce::StringArray&, int) override
-    {
-        return ++calls == 1 ? platform::ProcessOutcome { true, true, 1, "" } : platform::ProcessOutcome { true, true, 0, "9 Sibelius" };
-    }
-    bool start (const juce::StringArray&) override { return false; }
-};
-
 TEST (TvrCatalogue, TheProbeRunsAgainBeforeTheFirstWrite)
 {
     Catalogue c;
-    StartsDuringChange runner;
-    PloguePluginCatalogMgr catalogue { c.paths, runner };
+    // Not running at the first look, running from the next one on.
+    int reads = 0;
+    const auto startsDuringChange = [&reads]
+    {
+        std::vector<platform::RunningProcess> table;
+        if (++reads > 1)
+            table.push_back ({ 9, 1, "Sibelius", "Sibelius", "Sibelius" });
+        return std::optional (table);
+    };
+    qvtest::ScopedProcessTable processes (startsDuringChange);
+    PloguePluginCatalogMgr catalogue { c.paths };
     catalogue.refresh();
     const auto before = c.snapshot();
     EXPECT_FALSE (catalogue.applyBlacklist ({ "/v/A.vst" }));
-    EXPECT_EQ (runner.calls, 2);
+    EXPECT_EQ (reads, 2);
     EXPECT_EQ (catalogue.getLastMessage(), "Quit Sibelius before applying blacklist.");
     EXPECT_EQ (c.snapshot(), before);
 }

@@ -69,16 +69,16 @@ juce::File quickFolder()
 /** An engine folder laid out from cache files, and its catalogue. */
 struct Engine : tvrtest::EngineFolder
 {
-    qvtest::ScriptedRunner runner;
+    qvtest::FakeProcessTable processes; // Sibelius does not run
     tvrtest::FixedClock clock;
-    PloguePluginCatalogMgr catalogue { paths, runner, [this]
+    PloguePluginCatalogMgr catalogue { paths, [this]
                                        { return clock(); } };
     std::vector<CacheFile> files;
     CacheFile* vstKnown = nullptr;
     CacheFile* auKnown = nullptr;
     std::vector<Unit> units;
 
-    Engine() : EngineFolder (quickFolder()) { runner.answer ("pgrep", platform::ProcessOutcome { true, true, 1, "" }); }
+    Engine() : EngineFolder (quickFolder()) {}
     ~Engine() { dir.getParentDirectory().deleteRecursively(); }
 
     void lay()
@@ -394,17 +394,10 @@ TEST (TvrRestoreOrder, ApplySaysWhatListSays)
     const auto listed = juce::JSON::parse (list.out)["notices"];
     ASSERT_EQ (listed.size(), 1) << list.out;
 
-    // The driver's probe asks pgrep, which on a machine shared with other
-    // tests may see their stand-in "Sibelius": it asks one that sees none.
-    qvtest::TempFolder bin;
-    ASSERT_TRUE ((bin / "pgrep").replaceWithText ("#!/bin/sh\nexit 1\n", false, false, "\n")); // "/bin/sh\r" would be no interpreter
-    ASSERT_TRUE ((bin / "pgrep").setExecutePermission (true));
-    qvtest::ProgramRun run;
-    run.argv = { TVRDRV, "apply", "blacklist", e.dir.getFullPathName(), "/v/A.vst" };
-    run.environment = { { "PATH", bin.get().getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin") } };
-
+    // The driver reads only the processes started below this test, so
+    // another test's stand-in "Sibelius" on a shared machine never counts.
     linkBackups();
-    const auto apply = qvtest::runProgram (run);
+    const auto apply = qvtest::runProgram ({ TVRDRV, "apply", "blacklist", e.dir.getFullPathName(), "/v/A.vst" });
     ASSERT_TRUE (apply.succeeded()) << apply.all();
     const auto applied = juce::JSON::parse (apply.out);
     ASSERT_EQ (applied["notices"].size(), 1) << apply.out;

@@ -21,14 +21,13 @@ const char* auKnownAcme = "33;1;11;22;a;b;c;d;Acme;Synth;z";
 /** An engine folder whose files are in no order, and its catalogue. */
 struct Engine : tvrtest::EngineFolder
 {
-    qvtest::ScriptedRunner runner;
+    qvtest::FakeProcessTable processes; // Sibelius does not run
     tvrtest::FixedClock clock;
-    PloguePluginCatalogMgr catalogue { paths, runner, [this]
+    PloguePluginCatalogMgr catalogue { paths, [this]
                                        { return clock(); } };
 
     explicit Engine (const juce::String& end = "\r\n")
     {
-        runner.answer ("pgrep", platform::ProcessOutcome { true, true, 1, "" });
         const auto lines = [&end] (std::initializer_list<const char*> rows)
         {
             juce::String text;

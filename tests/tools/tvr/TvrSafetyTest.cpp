@@ -16,14 +16,13 @@ namespace
 {
 struct Engine : tvrtest::EngineFolder
 {
-    qvtest::ScriptedRunner runner;
+    qvtest::FakeProcessTable processes; // Sibelius does not run
     tvrtest::FixedClock clock;
-    PloguePluginCatalogMgr catalogue { paths, runner, [this]
+    PloguePluginCatalogMgr catalogue { paths, [this]
                                        { return clock(); } };
 
     Engine()
     {
-        runner.answer ("pgrep", platform::ProcessOutcome { true, true, 1, "" });
         put (file ("vstfilelist_x64.cache"), "/v/A.vst:3:4\r\n/v/B.vst:5:6\r\n");
         put (file ("vst_x64.cache"), "/v/A.vst;;Alpha;Acme;1\r\n/v/B.vst;;Beta;Bee;0\r\n");
     }

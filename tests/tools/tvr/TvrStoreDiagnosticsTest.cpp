@@ -12,15 +12,14 @@ namespace
 {
 struct Engine : tvrtest::EngineFolder
 {
-    qvtest::ScriptedRunner runner;
+    qvtest::FakeProcessTable processes; // Sibelius does not run
     tvrtest::FixedClock clock;
-    tvr::PloguePluginCatalogMgr catalogue { paths, runner, [this]
+    tvr::PloguePluginCatalogMgr catalogue { paths, [this]
                                             { return clock(); } };
     juce::File store = paths.getRestorableStoreFile();
 
     Engine()
     {
-        runner.answer ("pgrep", platform::ProcessOutcome { true, true, 1, "" });
         put (file ("vstfilelist_x64.cache"), "/v/A.vst:3:4\r\n");
         put (file ("vst_x64.cache"), "/v/A.vst;;Alpha;Acme;1\r\n");
     }

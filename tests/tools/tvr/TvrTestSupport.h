@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tools/tvr/cache/PloguePathsSvc.h"
 

@@ -17,8 +17,7 @@ namespace
 // synth without a bundle.
 struct Window : tvrtest::EngineFolder
 {
-    qvtest::ScriptedRunner runner;
-    tvr::PloguePluginCatalogMgr catalogue { paths, runner };
+    tvr::PloguePluginCatalogMgr catalogue { paths };
     tvr::State state;
     std::unique_ptr<TvrGadget> gadget;
 

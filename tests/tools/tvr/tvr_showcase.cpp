@@ -3,7 +3,6 @@
 // kit's look, into <folder>/tovrin.png and tovrin-close-sibelius.png
 // (scripts/screenshots.sh runs it).
 
-#include "platform/ProcessRunner.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/window/TvrDialog.h"
 #include "tools/tvr/window/TvrGadget.h"
@@ -37,7 +36,7 @@ int main (int argc, char** argv)
         put (engine.getChildFile ("au_x64.cache"), "Acme;1;aufx;revb;a;b;c;d;Acme Audio;Room Verb;z\nMist;1;aumu;syn1;a;b;c;d;Mist Labs;Pad Machine;z\n");
         put (engine.getChildFile ("au_filter_x64.cache"), "aumu;syn1;Mist;1;Mist Labs\n");
 
-        tvr::PloguePluginCatalogMgr catalogue (tvr::PloguePathsSvc (engine), platform::systemProcessRunner());
+        tvr::PloguePluginCatalogMgr catalogue { tvr::PloguePathsSvc (engine) };
         catalogue.refresh();
         tvr::State state;
         tvr::TvrGadget gadget (state, &catalogue);

@@ -1,6 +1,6 @@
 // tvrdrv: Tovrin's cache model from the command line, JSON out.
 
-#include "platform/ProcessRunner.h"
+#include "platform/ProcessProbe.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 
 #include "tests/tools/support/DriverSupport.h"
@@ -63,9 +63,9 @@ juce::StringArray refusedOf (const tvr::PloguePluginCatalogMgr& catalogue, const
 
 void print (const juce::var& v) { qvdrv::printJson (v); }
 
-int plan (const juce::String& kind, const tvr::PloguePathsSvc& paths, platform::ProcessRunner& runner, const juce::StringArray& keys)
+int plan (const juce::String& kind, const tvr::PloguePathsSvc& paths, const juce::StringArray& keys)
 {
-    tvr::PloguePluginCatalogMgr catalogue (paths, runner);
+    tvr::PloguePluginCatalogMgr catalogue (paths);
     catalogue.refresh();
     juce::StringArray vstKeys, auKeys;
     catalogue.splitSelection (keys, vstKeys, auKeys);
@@ -107,7 +107,11 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    auto& runner = platform::systemProcessRunner();
+    // Started by a test, the driver asks only about the processes started
+    // below it, as a kit process does.
+    if (const auto startedBelow = platform::processesBelowFromEnvironment(); startedBelow > 0)
+        platform::setProcessTable (platform::processesStartedBelow (startedBelow));
+
     const auto folderArg = command == "list" ? args[1] : args[2];
     if (folderArg.isEmpty())
         return fail ("an engine folder is needed");
@@ -116,7 +120,7 @@ int main (int argc, char** argv)
 
     if (command == "list")
     {
-        tvr::PloguePluginCatalogMgr catalogue (paths, runner);
+        tvr::PloguePluginCatalogMgr catalogue (paths);
         catalogue.refresh();
         auto* o = new juce::DynamicObject();
         o->setProperty ("plugins", pluginsJson (catalogue.plugins()));
@@ -136,10 +140,10 @@ int main (int argc, char** argv)
         keys.add (args[i]);
 
     if (command == "plan")
-        return plan (kind, paths, runner, keys);
+        return plan (kind, paths, keys);
     if (command == "apply")
     {
-        tvr::PloguePluginCatalogMgr catalogue (paths, runner);
+        tvr::PloguePluginCatalogMgr catalogue (paths);
         catalogue.refresh();
         // What the listing before the change set aside, as "list" says it;
         // what the change and the listing after it set aside is in the

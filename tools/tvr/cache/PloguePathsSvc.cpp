@@ -1,7 +1,7 @@
 #include "tools/tvr/cache/PloguePathsSvc.h"
 
 #include "platform/Places.h"
-#include "platform/ProcessRunner.h"
+#include "platform/ProcessProbe.h"
 #include "platform/SafeFiles.h"
 
 namespace tvr
@@ -79,15 +79,11 @@ juce::File PloguePathsSvc::getLegacyRestorableStoreFile() const
 
 juce::String PloguePathsSvc::normalizePathKey (const juce::String& path) { return path.trim().replaceCharacter ('\\', '/'); }
 
-bool PloguePathsSvc::isSibeliusRunning (platform::ProcessRunner& runner)
+bool PloguePathsSvc::isSibeliusRunning()
 {
-    const auto outcome = runner.run ({ "pgrep", "-fl", "Sibelius" }, probeTimeoutMs);
-    if (! outcome.started || ! outcome.finished)
-        return true;
-    // pgrep answers 1 when nothing matched; anything else but a match is an
-    // error of the probe, and counts as running.
-    if (outcome.exitCode == 1 && outcome.output.trim().isEmpty())
-        return false;
-    return true;
+    // Wider than the kit's question (a process named Sibelius): a helper
+    // of Sibelius, or anything started with its files, counts too.
+    const auto found = platform::findProcesses (platform::ProcessMatch::commandLineHolds ("Sibelius"));
+    return ! found.has_value() || ! found->empty();
 }
 } // namespace tvr

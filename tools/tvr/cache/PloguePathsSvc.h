@@ -5,7 +5,6 @@
 namespace platform
 {
 class Places;
-class ProcessRunner;
 } // namespace platform
 
 namespace tvr
@@ -65,14 +64,12 @@ public:
     static juce::juce_wchar vstTripleSeparator() noexcept { return ':'; }
     static juce::String vstLineEnding() { return "\n"; }
 
-    /** How long the probe waits for pgrep, in ms. */
-    static constexpr int probeTimeoutMs = 5000;
-
-    /** Whether a process whose command line holds "Sibelius" runs
-        ("pgrep -fl Sibelius"). Fails closed: a probe that cannot start,
-        times out or errs counts as running, since a write while Sibelius
-        runs loses the user's plug-in set. Blocks the calling thread. */
-    static bool isSibeliusRunning (platform::ProcessRunner& runner);
+    /** Whether a process whose command line holds "Sibelius" runs, in any
+        letter case (platform::ProcessMatch::commandLineHolds), over the
+        process table the kit reads. Fails closed: a table that cannot be
+        read counts as running, since a write while Sibelius runs loses the
+        user's plug-in set. Any thread. */
+    static bool isSibeliusRunning();
 
 private:
     juce::File folder;

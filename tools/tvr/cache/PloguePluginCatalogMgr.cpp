@@ -59,8 +59,8 @@ namespace
     }
 } // namespace
 
-PloguePluginCatalogMgr::PloguePluginCatalogMgr (PloguePathsSvc p, platform::ProcessRunner& r, WallClock c, AuCacheSvc::BundleLookup lookup)
-    : paths (std::move (p)), runner (r), clock (std::move (c)), bundleLookup (std::move (lookup))
+PloguePluginCatalogMgr::PloguePluginCatalogMgr (PloguePathsSvc p, WallClock c, AuCacheSvc::BundleLookup lookup)
+    : paths (std::move (p)), clock (std::move (c)), bundleLookup (std::move (lookup))
 {
 }
 
@@ -215,7 +215,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     if (! probed)
     {
         probed = true;
-        if (PloguePathsSvc::isSibeliusRunning (runner))
+        if (PloguePathsSvc::isSibeliusRunning())
             return Outcome::refused;
     }
 
@@ -351,7 +351,7 @@ bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, c
     readProblems.clear();
     changeNotices.clear();
     refusedForSibelius = false;
-    if (PloguePathsSvc::isSibeliusRunning (runner))
+    if (PloguePathsSvc::isSibeliusRunning())
     {
         refusedForSibelius = true;
         lastMessage = refusal;

@@ -7,11 +7,6 @@
 
 #include <functional>
 
-namespace platform
-{
-class ProcessRunner;
-}
-
 namespace tvr
 {
 enum class PluginFilterTab
@@ -30,7 +25,8 @@ public:
     /** The wall clock, for backup names and the store's stamps. */
     using WallClock = std::function<juce::Time()>;
 
-    PloguePluginCatalogMgr (PloguePathsSvc paths, platform::ProcessRunner& runner, WallClock clock = {}, AuCacheSvc::BundleLookup bundleLookup = AuCacheSvc::bundleFileForIdentity);
+    /** Each change first asks whether Sibelius runs (PloguePathsSvc::isSibeliusRunning). */
+    explicit PloguePluginCatalogMgr (PloguePathsSvc paths, WallClock clock = {}, AuCacheSvc::BundleLookup bundleLookup = AuCacheSvc::bundleFileForIdentity);
 
     /** What a listing finds: every plug-in of both formats in the
         catalogue's order, what it set aside (a linked backup folder or
@@ -116,7 +112,6 @@ private:
     juce::Time now() const;
 
     PloguePathsSvc paths;
-    platform::ProcessRunner& runner;
     WallClock clock;
     AuCacheSvc::BundleLookup bundleLookup;
     juce::Array<PluginInfo> list;
