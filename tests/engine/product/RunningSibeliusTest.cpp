@@ -106,3 +106,26 @@ TEST (RunningSibelius, TheHostAliveTimerFollowsTheServicesAnswer)
     EXPECT_EQ (table.reads(), 0);
     kit.shutDown();
 }
+
+// The table as /proc gives it: the command line is the arguments joined by
+// spaces, and a name past the kernel's 15 characters is found in any letter
+// case by the program it was started as.
+TEST (RunningSibelius, TheSystemTableReadsEachCommandLineWhole)
+{
+    qvtest::FakeProcess process ("QuorviaProbeStandIn");
+    ASSERT_TRUE (process.isRunning());
+
+    const auto named = platform::findProcesses (platform::ProcessMatch::named ({ "quorviaprobestandin" }));
+    ASSERT_TRUE (named.has_value());
+    ASSERT_EQ (named->size(), 1u);
+    EXPECT_EQ ((*named)[0].command, "QuorviaProbeSta");
+    EXPECT_EQ ((*named)[0].program, "QuorviaProbeStandIn");
+    EXPECT_TRUE ((*named)[0].commandLine.endsWith ("/QuorviaProbeStandIn 600")) << (*named)[0].commandLine;
+
+    const auto holding = platform::findProcesses (platform::ProcessMatch::commandLineHolds ("probestandin 600"));
+    ASSERT_TRUE (holding.has_value());
+    EXPECT_EQ (holding->size(), 1u);
+
+    process.kill();
+    EXPECT_TRUE (platform::findProcesses (platform::ProcessMatch::named ({ "QuorviaProbeStandIn" }))->empty());
+}
