@@ -20,7 +20,7 @@
 
 namespace
 {
-struct OpenRequest
+struct TakenRequestFile
 {
     juce::String text;
     juce::String refused; // why the file was not read, naming what was refused
@@ -31,13 +31,13 @@ struct OpenRequest
 // can write the runtime folder could have put a link, a FIFO or a huge file
 // there: only a regular file of this user within the limit is read, opened
 // without following a link and without waiting on a FIFO.
-OpenRequest takeOpenRequestFile (const platform::Places& places)
+TakenRequestFile takeOpenRequestFile (const platform::Places& places)
 {
     using platform::files::ReadStatus;
     const auto file = getOpenRequestFile (places);
     auto read = platform::files::readRegularFile (file, { text::maxRequestFileBytes, true, true });
 
-    OpenRequest request;
+    TakenRequestFile request;
     const auto name = file.getFileName();
     switch (read.status)
     {
@@ -86,18 +86,20 @@ bool uninstallAfterAsking (const KitServices& services)
 
 } // namespace
 
-juce::String judgeOpenRequest (const juce::String& requestText, juce::var& request)
+lang::Outcome<OpenRequest> readOpenRequest (const juce::String& requestText)
 {
+    const auto refuse = [] (const juce::String& why) { return lang::Outcome<OpenRequest>::failure (lang::Diagnostic::of (why)); };
     const auto parsed = text::parseOutsideJson (requestText);
-    request = parsed.valueOr ({});
     if (! parsed.ok())
-        return "not JSON: " + parsed.errorText();
+        return refuse ("not JSON: " + parsed.errorText());
+    const auto& request = parsed.get();
     if (! request.isObject())
-        return "not a JSON object";
+        return refuse ("not a JSON object");
     const auto version = request["v"];
     if (! (version.isInt() || version.isInt64()) || (juce::int64) version != 1)
-        return "\"v\" is not the integer 1";
-    return {};
+        return refuse ("\"v\" is not the integer 1");
+    return OpenRequest { request["product"].toString().trim(),
+                         Summons::fromLauncher (request["host"].toString(), request["commDir"].toString()) };
 }
 
 //==============================================================================
@@ -117,14 +119,10 @@ juce::String getFlagValue (const juce::StringArray& tokens, juce::StringRef flag
     return {};
 }
 
-Summons summonsFromCommandLine (const juce::StringArray& tokens)
+OpenRequest openRequestFromCommandLine (const juce::StringArray& tokens)
 {
-    return Summons::fromLauncher (getFlagValue (tokens, "--host"), getFlagValue (tokens, "--comm-dir"));
-}
-
-Summons summonsFromOpenRequest (const juce::var& request)
-{
-    return Summons::fromLauncher (request["host"].toString(), request["commDir"].toString());
+    return { getFlagValue (tokens, "--open-product"),
+             Summons::fromLauncher (getFlagValue (tokens, "--host"), getFlagValue (tokens, "--comm-dir")) };
 }
 
 juce::String refusedRequestMessage (const juce::String& why)
@@ -249,25 +247,19 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
             return;
         }
 
-        const auto code = getFlagValue (tokens, "--open-product");
-        if (code.isNotEmpty())
-        {
-            if (openProductFromExternalSummon (code, isInitialLaunch, summonsFromCommandLine (tokens)))
-                return;
-        }
+        if (openRequested (openRequestFromCommandLine (tokens), isInitialLaunch))
+            return;
     }
 
     const auto taken = takeOpenRequestFile (kit->getServices().places);
     auto refused = taken.refused;
     if (taken.text.isNotEmpty())
     {
-        juce::var request;
-        if (refused = judgeOpenRequest (taken.text, request); refused.isEmpty())
-        {
-            const auto product = request["product"].toString().trim();
-            if (product.isNotEmpty() && openProductFromExternalSummon (product, isInitialLaunch, summonsFromOpenRequest (request)))
-                return;
-        }
+        const auto request = readOpenRequest (taken.text);
+        if (! request.ok())
+            refused = request.errorText();
+        else if (openRequested (request.get(), isInitialLaunch))
+            return;
     }
     if (refused.isNotEmpty())
         kit->getServices().presenter->showAsync ({ platform::BoxIcon::warning, platform::alertTitle(), refusedRequestMessage (refused), { "OK" } }, {});
@@ -284,23 +276,27 @@ void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitia
         showHub();
 }
 
+bool KitApp::openRequested (const OpenRequest& request, bool isInitialLaunch)
+{
+    // A blank code or a host the kit does not know opens nothing, silently.
+    return request.code.isNotEmpty() && request.summons.has_value()
+           && openProductFromExternalSummon (request.code, isInitialLaunch, *request.summons);
+}
+
 bool KitApp::openProductFromExternalSummon (const juce::String& code, bool isInitialLaunch, Summons summons)
 {
     startKitIfNeeded();
 
-    auto* product = kit->getProductMgr()->getOrCreateProduct (code.toUpperCase());
-    if (product == nullptr)
+    // The facts answer before the tool is made: a refused summons leaves no
+    // tool behind, and one that outlives its host would keep the kit running.
+    auto& products = *kit->getProductMgr();
+    const auto upper = code.toUpperCase();
+    const auto* facts = products.findFacts (upper);
+    if (facts == nullptr || ! facts->hosts.serves (summons.host))
         return false;
 
-    const auto host = summons.host.value_or (juce::String()).toLowerCase();
-    bool supported = false;
-    if (host.isEmpty())
-        supported = product->supportsStandAlone();
-    else if (host == "musescore")
-        supported = product->supportsMuseScore();
-    else if (host == "sibelius")
-        supported = product->supportsSibelius();
-    if (! supported)
+    auto* product = products.getOrCreateProduct (upper);
+    if (product == nullptr)
         return false;
 
     bringForward();
@@ -340,8 +336,6 @@ void KitApp::closeHub()
     // under its caller.
     juce::MessageManager::callAsync ([this] {
         hub.reset();
-        if (hub != nullptr)
-            return;
         kit->keepAliveChanged();
         if (kit->getComm()->isSibeliusAlive())
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "engine/product/Kit.h"
 #include "engine/product/Summons.h"
 #include "app/KitHubWindow.h"
@@ -14,6 +15,15 @@ namespace platform
 class Places;
 class SingleInstance;
 } // namespace platform
+
+/** What a launch asks to open, read once from the command line or the
+    request file: the product code as given (empty: none) and the summons;
+    no summons when the named host is one the kit does not know. */
+struct OpenRequest
+{
+    juce::String code;
+    std::optional<Summons> summons;
+};
 
 /** The kit's application object: one per user session, summoned by the
     notation hosts. It decides what each launch asks for (a tool, the hub,
@@ -48,7 +58,8 @@ public:
     /** Decides what a launch asks for and does it (see the steps in the source). */
     void dispatchCommandLine (const juce::String& commandLine, bool isInitialLaunch);
 
-    /** Opens the tool with that code for the summons' host; true when one was opened. */
+    /** Opens the tool with that code for the summons' host; true when one
+        was opened. A tool whose facts refuse the host is not made. */
     bool openProductFromExternalSummon (const juce::String& code, bool isInitialLaunch, Summons summons);
 
     void showHub();
@@ -67,6 +78,7 @@ public:
     void setQuitHandler (std::function<void()> handler) { quitHandler = std::move (handler); }
 
 private:
+    bool openRequested (const OpenRequest& request, bool isInitialLaunch);
     void bringForward();
     void activateAsAccessory();
     void startKitIfNeeded();
@@ -83,11 +95,9 @@ private:
     empty when the flag is absent or last. Flags ignore case. */
 juce::String getFlagValue (const juce::StringArray& tokens, juce::StringRef flag);
 
-/** The summons of a command line's "--host" and "--comm-dir". */
-Summons summonsFromCommandLine (const juce::StringArray& tokens);
-
-/** The summons of an accepted open request's "host" and "commDir". */
-Summons summonsFromOpenRequest (const juce::var& request);
+/** The request of a command line: "--open-product" (empty when absent)
+    and the summons of "--host" and "--comm-dir". */
+OpenRequest openRequestFromCommandLine (const juce::StringArray& tokens);
 
 /** The command line split into tokens at blanks, tabs and line breaks, with
     double quotes grouping. */
@@ -101,7 +111,8 @@ juce::File getOpenRequestFile (const platform::Places& places);
     refused (a link, a file over its limit, a "v" that is not 1 ...). */
 juce::String refusedRequestMessage (const juce::String& why);
 
-/** Reads the request file's text as a summons: an object whose "v" is the
-    integer 1 (1.9, "1" and true are not), through the guarded parse. Empty
-    when it is one, else why not. */
-juce::String judgeOpenRequest (const juce::String& requestText, juce::var& request);
+/** Reads the request file's text, once, as a request: an object whose "v"
+    is the integer 1 (1.9, "1" and true are not), through the guarded parse,
+    its "product" trimmed and its "host" and "commDir" made a summons.
+    Failure: why not. */
+lang::Outcome<OpenRequest> readOpenRequest (const juce::String& requestText);

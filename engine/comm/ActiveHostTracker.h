@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/comm/HostKind.h"
 #include "platform/Clock.h"
 
 #include <juce_events/juce_events.h>
@@ -8,14 +9,6 @@
 
 namespace comm
 {
-/** A notation program a tool can reach. */
-enum class HostKind : juce::int32
-{
-    None = 0,
-    Sibelius = 1,
-    MuseScore = 2
-};
-
 /** Case aside: exactly "com.avid.sibelius" or "com.avid.sibelius75" is
     Sibelius, any other id containing "musescore" is MuseScore, the rest None. */
 HostKind classifyBundleId (const juce::String& bundleId);

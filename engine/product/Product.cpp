@@ -64,6 +64,16 @@ void showOnTop (juce::Component& window)
 Product::Product() = default;
 Product::~Product() = default;
 
+void Product::adopt (ToolContext context)
+{
+    actionSender = context.actionSender;
+    comm = context.comm;
+    shellKind = context.shellKind;
+    services = std::move (context.services);
+    shutdownRequest = std::move (context.requestShutdown);
+    onContextAdopted();
+}
+
 void Product::sendAction (WebSocketAction& action, bool withPressureLimit)
 {
     if (actionSender == nullptr)
@@ -163,7 +173,10 @@ void Product::openInterface (Summons summons)
     summons.firstOpen = ! openedBefore;
     const bool firstOpen = summons.firstOpen;
     if (firstOpen)
+    {
         openingInProgress = true;
+        beforeFirstOpening();
+    }
 
     onOpenInterface (summons);
 

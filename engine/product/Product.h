@@ -5,6 +5,7 @@
 #include "engine/product/KitShellKind.h"
 #include "engine/product/ProductMetadata.h"
 #include "engine/product/Summons.h"
+#include "engine/product/ToolContext.h"
 #include "engine/product/ToolFacts.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -31,9 +32,6 @@ class IProduct : public IProductActionSender
 public:
     /** The tool's row of facts: code, names, hosts, pictures, plug-ins. */
     virtual const ToolFacts& getFacts() const = 0;
-    virtual juce::String getPlgFileContents() = 0;
-    virtual juce::String getMuseScorePluginContents() const = 0;
-    virtual std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const = 0;
     virtual bool isInterfaceOpen() const = 0;
     virtual void onOpenInterface (const Summons& summons) = 0;
 };
@@ -70,15 +68,23 @@ public:
 
     juce::File getPreferencesDir();
     juce::File getOrCreatePreferencesDir();
+
+    // The plug-in texts, answered from the facts; virtual only so that a
+    // test tool can carry texts no resource holds.
     /** The plug-in text embedded as "sibelius/" + getPlgFileName(); empty
         when the kit carries none by that name. */
-    juce::String getPlgFileContents() override;
+    virtual juce::String getPlgFileContents();
     /** The facts' MuseScore plug-in text; empty when the tool carries none. */
-    juce::String getMuseScorePluginContents() const override;
+    virtual juce::String getMuseScorePluginContents() const;
     /** The other files of the facts' MuseScore plug-in folder: name and bytes. */
-    std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const override;
+    virtual std::vector<std::pair<juce::String, juce::MemoryBlock>> getMuseScorePluginAssets() const;
     bool isInterfaceOpen() const override { return false; }
     void onOpenInterface (const Summons&) override {}
+
+    /** Ends the tool's life while it is whole (its files written by their
+        saving rules, its windows deleted): the product manager calls it
+        right before destroying the tool. Later calls do nothing. */
+    virtual void endLife() {}
 
     //==============================================================================
     /** Opens the tool for one summons: the first opening passes firstOpen
@@ -96,16 +102,6 @@ public:
     /** Writes the tree as an XML file in the tool's state folder. */
     void storeStateFile (juce::ValueTree tree, juce::String fileName);
 
-    /** Replaces the tree from the state file; a missing or broken file leaves it. */
-    void attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName);
-
-    /** Writes the tree as an XML file in the tool's preferences folder; an
-        invalid tree writes nothing. */
-    void storePreferencesFile (juce::ValueTree tree, juce::String fileName);
-
-    /** Replaces the tree from the preferences file; creates the folder. */
-    void attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName);
-
     /** The kit temp folder's child named by the internal name. */
     juce::File getStateDir();
 
@@ -115,25 +111,24 @@ public:
     /** getPlgFileName() in the kit root. */
     juce::File getPlgFile();
 
-    /** Places a tool's gadget from its saved placement (maximized, else at
-        its saved corner, else centred) and shows it on top with focus. */
-    void showGadget (Gadget2* gadget, GadgetState state);
-
-    /** Places a standard window as showGadget does (never maximized), lets
-        it record its later moves in the state, and shows it. */
-    void showStandardWindow (StandardWindow* window, GadgetState state);
-
     /** The host link, or null before the product manager has set it. */
     comm::Comm* getComm() { return comm; }
 
     //==============================================================================
-    // Set by the product manager right after the tool is created.
-    std::function<void()> requestShutdown;
-    void setActionSender (IActionSender* sender) { actionSender = sender; }
-    void setComm (comm::Comm* c) { comm = c; }
-    void setShellKind (KitShellKind kind) { shellKind = kind; }
+    /** Takes what the kit hands the tool: called once by the product
+        manager right after the factory, before anything else touches the
+        tool. */
+    void adopt (ToolContext context);
+
     KitShellKind getShellKind() const { return shellKind; }
-    void setServices (KitServices s) { services = std::move (s); }
+
+    /** Asks the kit to end this tool on a later turn of the message loop;
+        nothing happens where nobody ends it. */
+    void requestShutdown() const
+    {
+        if (shutdownRequest)
+            shutdownRequest();
+    }
 
     /** What the kit hands every tool: the presenter of alerts and
         questions, the credential store, the clock, the link options and the
@@ -144,8 +139,42 @@ public:
         not reach a destroyed tool hold it weakly and check it first. */
     std::weak_ptr<void> getLifetimeToken() const { return lifetime; }
 
+protected:
+    // The file and window helpers: the tool shell is their caller, reading
+    // and writing the files a tool declares and placing its window.
+
+    /** Replaces the tree from the state file; a missing or broken file leaves it. */
+    void attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName);
+
+    /** Writes the tree as an XML file in the tool's preferences folder; an
+        invalid tree writes nothing. */
+    void storePreferencesFile (juce::ValueTree tree, juce::String fileName);
+
+    /** Replaces the tree from the preferences file; creates the folder. */
+    void attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName);
+
+    /** Places a tool's gadget from its saved placement (maximized, else at
+        its saved corner, else centred) and shows it on top with focus. */
+    void showGadget (Gadget2* gadget, GadgetState state);
+
+    /** Places a standard window as showGadget does (never maximized), lets
+        it record its later moves in the state, and shows it. */
+    void showStandardWindow (StandardWindow* window, GadgetState state);
+
+    /** Runs once, just before the first opening's onOpenInterface. */
+    virtual void beforeFirstOpening() {}
+
+    /** Runs at the end of adopt: a tool points what depends on the
+        services (its timers' clock) at them here. */
+    virtual void onContextAdopted() {}
+
+    /** The kit's end request itself, for a caller that must keep it past
+        this tool's life. */
+    const std::function<void()>& getShutdownRequest() const { return shutdownRequest; }
+
 private:
     IActionSender* actionSender = nullptr;
+    std::function<void()> shutdownRequest;
     comm::Comm* comm = nullptr;
     KitServices services;
     bool openedBefore = false;

@@ -32,22 +32,26 @@ Product* ProductMgr::getOrCreateProduct (juce::String code)
     auto* p = product.get();
     products[code] = std::move (product);
 
-    p->setActionSender (&actionSender);
-    if (comm != nullptr)
-        p->setComm (comm);
-    p->setShellKind (shellKind);
-    p->setServices (services);
-
     // Posted, so that a tool asking from inside its own handler is destroyed
     // only after that handler has returned; a manager gone by then is left alone.
-    p->requestShutdown = [self = juce::WeakReference<ProductMgr> (this), code] {
-        juce::MessageManager::callAsync ([self, code] {
-            if (auto* mgr = self.get())
-                mgr->shutDownProduct (code);
-        });
-    };
+    p->adopt ({ .actionSender = &actionSender,
+                .comm = comm,
+                .shellKind = shellKind,
+                .services = services,
+                .requestShutdown = [self = juce::WeakReference<ProductMgr> (this), code] {
+                    juce::MessageManager::callAsync ([self, code] {
+                        if (auto* mgr = self.get())
+                            mgr->shutDownProduct (code);
+                    });
+                } });
     liveProductsChanged();
     return p;
+}
+
+const ToolFacts* ProductMgr::findFacts (const juce::String& code) const
+{
+    const auto* entry = registry.findEntry (code);
+    return entry != nullptr ? entry->facts : nullptr;
 }
 
 Product* ProductMgr::findProductByCode (juce::StringRef code)
@@ -72,6 +76,7 @@ void ProductMgr::shutDownProduct (juce::String code)
     // finds the tool already gone.
     auto product = std::move (it->second);
     products.erase (it);
+    product->endLife();
     product.reset();
     liveProductsChanged();
 }
@@ -81,6 +86,8 @@ void ProductMgr::shutDownAllProducts()
     auto all = std::move (products);
     products.clear();
     const auto hadAny = ! all.empty();
+    for (auto& [code, product] : all)
+        product->endLife();
     all.clear();
     if (hadAny)
         liveProductsChanged();

@@ -35,6 +35,11 @@ public:
     /** The live tool, created on first use; null for a code without entry. */
     Product* getOrCreateProduct (juce::String code);
 
+    /** The row of facts of the tool with that code, from the registry,
+        without making the tool; null for a code without entry or without
+        a row. */
+    const ToolFacts* findFacts (const juce::String& code) const;
+
     /** The live tool or null; never creates one. */
     Product* findProductByCode (juce::StringRef code);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/comm/HostKind.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -11,9 +13,8 @@
     line); a tool reads the fields and parses only the host's payload. */
 struct Summons
 {
-    /** The summoning host as it was named, trimmed, its case kept; none when
-        no host was named. */
-    std::optional<juce::String> host;
+    /** The summoning host; None when no host was named (a stand-alone launch). */
+    comm::HostKind host = comm::HostKind::None;
     /** The host's communication folder, trimmed; none when not named. */
     std::optional<juce::String> commDir;
     /** The text of the tool's own host plug-in (outside input); empty when
@@ -22,27 +23,41 @@ struct Summons
     /** Set by the tool's base: true only for the tool object's first opening. */
     bool firstOpen = false;
 
-    /** A summons from the command line or the open-request file: host and
-        folder as given there (an empty or blank one is none); no payload. */
-    static Summons fromLauncher (const juce::String& host, const juce::String& commDir)
+    /** A summons from the command line or the open-request file: the host
+        and the folder as given there (an empty or blank folder is none); no
+        payload. */
+    static Summons fromLauncher (comm::HostKind host, const juce::String& commDir)
     {
         Summons s;
-        s.host = nonEmpty (host);
+        s.host = host;
         s.commDir = nonEmpty (commDir);
         return s;
+    }
+
+    /** fromLauncher with the host as a launcher names it (comm::hostNamed);
+        none for a name no host answers to. */
+    static std::optional<Summons> fromLauncher (const juce::String& hostName, const juce::String& commDir)
+    {
+        if (const auto host = comm::hostNamed (hostName))
+            return fromLauncher (*host, commDir);
+        return std::nullopt;
     }
 
     /** A summons from the Sibelius plug-in's mailbox line, with its payload. */
     static Summons fromSibeliusPlugIn (const juce::String& payload)
     {
         Summons s;
-        s.host = juce::String ("Sibelius");
+        s.host = comm::HostKind::Sibelius;
         s.hostPayload = payload;
         return s;
     }
 
-    /** True when MuseScore summoned the tool (its name in any case). */
-    bool isFromMuseScore() const { return host && host->equalsIgnoreCase ("musescore"); }
+    /** True when MuseScore summoned the tool. */
+    bool isFromMuseScore() const { return host == comm::HostKind::MuseScore; }
+
+    /** The host a tool serving both answers first: MuseScore when it
+        summoned the tool, else Sibelius (a stand-alone launch included). */
+    comm::HostKind servingHost() const { return isFromMuseScore() ? comm::HostKind::MuseScore : comm::HostKind::Sibelius; }
 
     /** The communication folder when it is an absolute path: a relative one
         would be read against whatever the current folder is. */
@@ -53,10 +68,32 @@ struct Summons
         return std::nullopt;
     }
 
+    /** MuseScore's communication folder: the absolute folder of a MuseScore
+        summons; none for another host's. */
+    std::optional<juce::File> museScoreFolder() const { return isFromMuseScore() ? absoluteCommDir() : std::nullopt; }
+
 private:
     static std::optional<juce::String> nonEmpty (const juce::String& text)
     {
         const auto trimmed = text.trim();
         return trimmed.isEmpty() ? std::nullopt : std::optional<juce::String> (trimmed);
+    }
+};
+
+/** What a tool serving both hosts keeps of its summonses: the host it
+    answers first and MuseScore's communication folder. Message thread. */
+struct HostSession
+{
+    comm::HostKind summoner = comm::HostKind::None;
+    juce::File museScoreFolder;
+
+    /** Takes the summons' host (Summons::servingHost), and its folder when
+        it is a MuseScore summons naming an absolute one (the folder is kept
+        otherwise). */
+    void take (const Summons& summons)
+    {
+        if (const auto folder = summons.museScoreFolder())
+            museScoreFolder = *folder;
+        summoner = summons.servingHost();
     }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/CheckedStateFiles.h"
+#include "engine/product/LiveTool.h"
 #include "engine/product/Product.h"
 #include "engine/text/TextUtils.h"
 #include "ui/gadget/Gadget2.h"
@@ -19,6 +20,8 @@ enum class StateSaving
 {
     onClose,           ///< when its window closes
     onCloseAndOnExit,  ///< when its window closes and when the tool goes
+    /** when its window closes, and when the tool goes with its window open */
+    onCloseAndOnExitWhileOpen,
     never,             ///< the state lives in memory only
     onExit,            ///< when the tool goes only; closing the window writes nothing
     byTheTool          ///< read by the shell, written only by the tool itself as it changes
@@ -58,9 +61,12 @@ struct StateFile
     StateSaving saving = StateSaving::onClose;
     /** Runs after the read; found: the file was there before it. */
     std::function<void (bool found)> afterRead;
-    /** Runs before each write while the tool lives (a window recording its
-        placement in the tree); not before the write on exit. */
+    /** Runs before each write, the one at the tool's end included (a
+        window recording its placement in the tree). */
     std::function<void()> beforeWrite;
+    /** What is written in place of the tool's tree (a copy without a
+        secret, say); the tree itself when empty. */
+    std::function<juce::ValueTree (juce::ValueTree)> toWrite;
 };
 
 /** A tool's further window (a dialog, a settings or status window) beside
@@ -114,13 +120,18 @@ private:
 /** The shape every tool shares, over its state, its files and its window.
 
     - The state: a value-tree wrapper (State::getTree()) read once from its
-      file in the tool's state folder, at the first need and (unless its
-      StateFile says replace) in place, so that everything that shares the
-      tree sees it. Never in the constructor: the kit hands a tool its places
-      after building it. Further files (preferences, a library) are declared
+      file in the tool's state folder, just before the first opening (or at
+      an earlier need, through getState()) and (unless its StateFile says
+      replace) in place, so that everything that shares the tree sees it.
+      Never in the constructor: a tool made only for the installers reads
+      and writes nothing. Further files (preferences, a library) are declared
       beside it and read and written with it. Only files that were read are
       written back, so a tool that never opened does not replace the user's
       files with defaults.
+    - The end: endLife (the product manager calls it before destroying the
+      tool, and LiveTool's destructor) runs while the tool is whole: the
+      tool's onEnding, then the files its saving rules write at the end,
+      each after its beforeWrite, then the window is deleted.
     - The window: one at a time, placed from the state (a maximized gadget
       stays maximized), shown on top; closing takes it off the screen at
       once and deletes it once the handler that closed it (its own close
@@ -138,20 +149,35 @@ class ToolShell : public Product
 public:
     ~ToolShell() override
     {
+        // Normally gone already with endLife; a last resort for a tool
+        // destroyed without it.
         deleteWindowNow();
-        // The tool's identity has gone with the tool's part of the object,
-        // so the files are the ones named when they were read, and the
-        // trees the ones the shell holds.
-        if (stateRead)
-            for (auto& kept : declaredFiles)
-                if (kept.file.saving == StateSaving::onCloseAndOnExit || kept.file.saving == StateSaving::onExit)
-                    writeFile (kept, false);
     }
 
-    // isInterfaceOpen keeps Product's answer: only the tools whose open
-    // window keeps the kit running answer it, each with getWindow().
+    /** Ends the tool while it is whole; later calls do nothing. */
+    void endLife() final
+    {
+        if (std::exchange (ended, true))
+            return;
+        onEnding();
+        const bool windowOpen = window != nullptr;
+        if (stateRead)
+            for (auto& kept : declaredFiles)
+                if (writesAtTheEnd (kept.file.saving, windowOpen))
+                    writeFile (kept);
+        deleteWindowNow();
+    }
 
-    State getState() const { return state; }
+    /** True for the tools whose open window keeps the kit running (their
+        facts say so) while that window is open. */
+    bool isInterfaceOpen() const override { return getFacts().windowKeepsKit && window != nullptr; }
+
+    /** The state, read from its files first when no opening has read it yet. */
+    State getState()
+    {
+        readStateOnce();
+        return state;
+    }
     Window* getWindow() const { return window.get(); }
 
 protected:
@@ -178,23 +204,17 @@ protected:
         declaredFiles.push_back ({ std::move (file), tree, &tree, {} });
     }
 
-    /** Reads every declared file, the first time only. */
-    void readStateOnce()
-    {
-        if (std::exchange (stateRead, true))
-            return;
-        for (auto& kept : declaredFiles)
-            if (kept.file.saving != StateSaving::never)
-                readFile (kept);
-    }
+    /** Runs first in endLife: stops what would reach the window or the
+        files while they go (timers, trackers, workers, further windows). */
+    virtual void onEnding() {}
 
     /** Writes the files written when the window closes, when they were read. */
     void writeState()
     {
         if (stateRead)
             for (auto& kept : declaredFiles)
-                if (kept.file.saving == StateSaving::onClose || kept.file.saving == StateSaving::onCloseAndOnExit)
-                    writeFile (kept, true);
+                if (writesOnClose (kept.file.saving))
+                    writeFile (kept);
     }
 
     /** Replaces the window shown (the old one is released later), places
@@ -204,16 +224,7 @@ protected:
     Window& showWindow (std::unique_ptr<Window> next)
     {
         auto& shown = adoptWindow (std::move (next));
-        if constexpr (std::is_base_of_v<Gadget2, Window>)
-            showGadget (&shown, GadgetState (state.getTree()));
-        else if constexpr (std::is_base_of_v<StandardWindow, Window>)
-            showStandardWindow (&shown, GadgetState (state.getTree()));
-        else
-        {
-            shown.addToDesktop (0);
-            shown.setAlwaysOnTop (true);
-            shown.setVisible (true);
-        }
+        placeAndShow (shown);
         return shown;
     }
 
@@ -263,14 +274,35 @@ protected:
         gadget::releaseLater (window);
     }
 
-    /** For a tool whose window may be open when the tool goes: writes the
-        files written on close when it is, then deletes it at once, before
-        the tool's members it refers to go. */
-    void writeAndDeleteWindowOnExit()
+    /** closeWindow, then asks the kit to end the tool (on a later turn):
+        for a tool whose closed window ends it. */
+    void closeWindowAndEnd()
+    {
+        closeWindow();
+        requestShutdown();
+    }
+
+    /** Writes now the declared file that holds `tree` (the state's tree or
+        one given to declareFile): for a file the tool writes as it changes.
+        A tree no file holds writes nothing. */
+    void saveNow (const juce::ValueTree& tree)
+    {
+        for (auto& kept : declaredFiles)
+            if (treeOf (kept) == tree)
+            {
+                if (kept.path == juce::File())
+                    kept.path = pathOf (kept.file);
+                writeFile (kept);
+                return;
+            }
+    }
+
+    /** Places the window shown again from the state and brings it to the
+        front, as showWindow did; nothing happens without a window. */
+    void showWindowAgain()
     {
         if (window != nullptr)
-            writeState();
-        deleteWindowNow();
+            placeAndShow (*window);
     }
 
     /** Takes the window off the screen and deletes it at once: for a tool
@@ -296,12 +328,56 @@ protected:
     State state;
 
 private:
+    friend struct ToolShellAccess;
+
+    void beforeFirstOpening() final { readStateOnce(); }
+
+    /** Reads every declared file, the first time only. */
+    void readStateOnce()
+    {
+        if (std::exchange (stateRead, true))
+            return;
+        for (auto& kept : declaredFiles)
+            if (kept.file.saving != StateSaving::never)
+                readFile (kept);
+    }
+
+    void placeAndShow (Window& shown)
+    {
+        if constexpr (std::is_base_of_v<Gadget2, Window>)
+            showGadget (&shown, GadgetState (state.getTree()));
+        else if constexpr (std::is_base_of_v<StandardWindow, Window>)
+            showStandardWindow (&shown, GadgetState (state.getTree()));
+        else
+        {
+            shown.addToDesktop (0);
+            shown.setAlwaysOnTop (true);
+            shown.setVisible (true);
+        }
+    }
+
+    juce::File pathOf (const StateFile& file)
+    {
+        return (file.folder == StateFolder::state ? getStateDir() : getOrCreatePreferencesDir()).getChildFile (file.name);
+    }
+
+    static bool writesOnClose (StateSaving saving)
+    {
+        return saving == StateSaving::onClose || saving == StateSaving::onCloseAndOnExit || saving == StateSaving::onCloseAndOnExitWhileOpen;
+    }
+
+    static bool writesAtTheEnd (StateSaving saving, bool windowOpen)
+    {
+        return saving == StateSaving::onExit || saving == StateSaving::onCloseAndOnExit
+            || (saving == StateSaving::onCloseAndOnExitWhileOpen && windowOpen);
+    }
+
     struct KeptFile
     {
         StateFile file;
         juce::ValueTree tree;              // the tree written (not the state's: that is the state)
         juce::ValueTree* replaced;         // the tool's tree a replace reassigns; null for the state
-        juce::File path;                   // named when read, for the write on exit
+        juce::File path;                   // named when read
     };
 
     bool isStateFile (const KeptFile& kept) const { return &kept == &declaredFiles.front(); }
@@ -310,7 +386,7 @@ private:
     void readFile (KeptFile& kept)
     {
         const auto& file = kept.file;
-        kept.path = (file.folder == StateFolder::state ? getStateDir() : getOrCreatePreferencesDir()).getChildFile (file.name);
+        kept.path = pathOf (file);
         const bool found = kept.path.existsAsFile();
         auto target = treeOf (kept);
         // Filled in place, a file that gives no tree fills the tool's with an empty one.
@@ -339,11 +415,11 @@ private:
             file.afterRead (found);
     }
 
-    void writeFile (KeptFile& kept, bool toolAlive)
+    void writeFile (KeptFile& kept)
     {
-        if (toolAlive && kept.file.beforeWrite)
+        if (kept.file.beforeWrite)
             kept.file.beforeWrite();
-        const auto tree = treeOf (kept);
+        const auto tree = kept.file.toWrite ? kept.file.toWrite (treeOf (kept)) : treeOf (kept);
         if (kept.file.folder == StateFolder::preferences)
         {
             if (! kept.path.getParentDirectory().isDirectory())
@@ -356,5 +432,6 @@ private:
 
     std::vector<KeptFile> declaredFiles;
     bool stateRead = false;
+    bool ended = false;
     std::unique_ptr<Window> window;
 };

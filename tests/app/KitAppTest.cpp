@@ -63,22 +63,35 @@ TEST_F (KitAppTest, OpenProductIgnoresCaseAndHandsTheHostAsGiven)
     ASSERT_NE (zlt, nullptr);
     ASSERT_EQ (zlt->openings.size(), 1u);
     EXPECT_TRUE (zlt->openings[0].firstOpen);
-    EXPECT_EQ (zlt->openings[0].host, juce::String ("MuseScore"));
+    EXPECT_EQ (zlt->openings[0].host, comm::HostKind::MuseScore);
     EXPECT_EQ (zlt->openings[0].commDir, juce::String ("/tmp/comm dir"));
     EXPECT_EQ (zlt->openings[0].hostPayload, "");
     EXPECT_TRUE (app->getKit().isStarted());
     EXPECT_EQ (app->getHub(), nullptr);
 }
 
-TEST_F (KitAppTest, AHostTheToolDoesNotServeFallsThroughToTheHub)
+TEST_F (KitAppTest, AHostTheToolDoesNotServeMakesNoToolAndFallsThroughToTheHub)
 {
+    // The tool's facts refuse the host before anything is made.
     app->dispatchCommandLine ("--open-product QLN --host musescore", true);
-    ASSERT_NE (live ("QLN"), nullptr);
-    EXPECT_TRUE (live ("QLN")->openings.empty());
+    EXPECT_TRUE (app->getKit().getProductMgr()->getLiveCodes().isEmpty());
     EXPECT_NE (app->getHub(), nullptr); // no request file, Sibelius not running
 
     app->dispatchCommandLine ("--open-product FAKE --host finale", false);
-    EXPECT_TRUE (live ("FAKE")->openings.empty());
+    writeRequest ("{\"v\": 1, \"product\": \"FAKE\", \"host\": \"finale\"}");
+    app->dispatchCommandLine ("", false);
+    EXPECT_TRUE (app->getKit().getProductMgr()->getLiveCodes().isEmpty());
+}
+
+TEST_F (KitAppTest, ARefusedSummonsOfAToolThatOutlivesItsHostLetsTheKitQuit)
+{
+    // Omvelle outlives its host but serves no MuseScore: made and left alive,
+    // it kept the kit running for good once the hub closed.
+    app->dispatchCommandLine ("--open-product OMV --host musescore", true);
+    EXPECT_EQ (live ("OMV"), nullptr);
+    ASSERT_NE (app->getHub(), nullptr);
+    app->getHub()->closeButtonPressed();
+    EXPECT_TRUE (qvtest::runUntil ([this] { return quits == 1; }));
 }
 
 TEST_F (KitAppTest, OpenProductAsTheLastTokenIsAbsent)

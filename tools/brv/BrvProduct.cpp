@@ -16,7 +16,6 @@ BrvProduct::~BrvProduct() = default;
 
 void BrvProduct::onOpenInterface (const Summons&)
 {
-    readStateOnce();
     createAndShowGadget();
 }
 

@@ -13,19 +13,31 @@ namespace
 } // namespace
 
 // Both files' trees replace the tool's; the preferences are written by
-// savePreferences only, without the device token.
+// savePreferences only, without the device token. The state is written when
+// the window closes, and when the kit goes with the window open.
 Corvent::Corvent()
-    : ToolShell (StateFile { .name = stateFileName, .type = ids::CVT_STATE, .reading = StateReading::replace, .afterRead = [this] (bool)
+    : ToolShell (StateFile { .name = stateFileName, .type = ids::CVT_STATE, .reading = StateReading::replace, .saving = StateSaving::onCloseAndOnExitWhileOpen, .afterRead = [this] (bool)
                              { state.resetTransientFlags(); } }),
       prefs (makeEmptyPreferences())
 {
-    declareFile ({ .name = preferencesFileName, .folder = StateFolder::preferences, .type = ids::CVT_PREFERENCES, .reading = StateReading::replace, .saving = StateSaving::byTheTool }, prefs);
+    declareFile ({ .name = preferencesFileName,
+                   .folder = StateFolder::preferences,
+                   .type = ids::CVT_PREFERENCES,
+                   .reading = StateReading::replace,
+                   .saving = StateSaving::byTheTool,
+                   .toWrite = [] (juce::ValueTree tree)
+                   {
+                       auto copy = tree.createCopy();
+                       copy.removeProperty (ids::deviceToken, nullptr);
+                       return copy;
+                   } },
+                 prefs);
 }
 
+// The shell's end has written the files and deleted the window, which
+// refers to the clients.
 Corvent::~Corvent()
 {
-    // The window refers to the clients, which go before the shell does.
-    writeAndDeleteWindowOnExit();
     chatController.reset();
     accountClient.reset();
 }
@@ -38,10 +50,12 @@ void Corvent::setServiceEndpoint (ServiceEndpoint e)
 
 void Corvent::start()
 {
-    readStateOnce();
     if (accountClient != nullptr)
         return;
 
+    // Reading replaces the state and the preferences, so it comes first
+    // (tests start the clients before any opening).
+    const auto current = getState();
     Preferences preferences (prefs);
     const bool fileHeldToken = preferences.getDeviceToken().isNotEmpty();
     if (auto store = getServices().credentials)
@@ -52,12 +66,12 @@ void Corvent::start()
     }
 
     accountClient = std::make_unique<AccountClient> (
-        state, preferences, [this]
+        current, preferences, [this]
         { savePreferences(); },
         endpoint,
         getServices().runner());
 
-    chatController = std::make_unique<ChatController> (state, preferences, *accountClient, *this, getUsageLogFile());
+    chatController = std::make_unique<ChatController> (current, preferences, *accountClient, *this, getUsageLogFile());
 
     // A token left in the file by an older kit moves to the store now rather
     // than lying in plain text until the next sign-in.
@@ -69,9 +83,7 @@ juce::File Corvent::getUsageLogFile() { return getPreferencesDir().getChildFile 
 
 void Corvent::savePreferences()
 {
-    auto copy = prefs.createCopy();
-    copy.removeProperty (ids::deviceToken, nullptr);
-    storePreferencesFile (copy, preferencesFileName);
+    saveNow (prefs);
     if (auto store = getServices().credentials)
         store->set (deviceTokenEntry, Preferences (prefs).getDeviceToken());
 }

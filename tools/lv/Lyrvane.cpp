@@ -37,7 +37,6 @@ Lyrvane::~Lyrvane() = default;
 
 void Lyrvane::onOpenInterface (const Summons& summons)
 {
-    readStateOnce();
     setPedalingFromPayload (summons.hostPayload);
     createAndShowGadget();
 }

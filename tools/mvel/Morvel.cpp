@@ -15,15 +15,15 @@ Morvel::~Morvel() = default;
 
 void Morvel::onOpenInterface (const Summons& summons)
 {
-    readStateOnce();
     state.takeOpenPayload (text::parseOutsideJson (summons.hostPayload).valueOr ({}));
     showGadget();
 }
 
 void Morvel::showGadget()
 {
-    readStateOnce();
-    const auto tree = state.getTree();
+    // Reached from the window's own calls too, before any opening in tests:
+    // the state is read first, since reading replaces it.
+    const auto tree = getState().getTree();
     std::optional<juce::Point<int>> saved;
     if (tree.hasProperty (mv::IDs::x) && tree.hasProperty (mv::IDs::y))
         saved = juce::Point<int> ((int) tree[mv::IDs::x], (int) tree[mv::IDs::y]);
@@ -47,9 +47,8 @@ void Morvel::play()
 
 void Morvel::sendApply (MvActionApply::SubAction sub)
 {
-    readStateOnce();
     action.setOnResponse ([this] (juce::var reply) { applyHandleReply (reply); });
-    action.buildAndSetArg (state, sub);
+    action.buildAndSetArg (getState(), sub);
     sendAction (action, false);
 }
 

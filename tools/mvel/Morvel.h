@@ -46,13 +46,6 @@ public:
         passage selected) changes nothing. */
     void applyHandleReply (const juce::var& reply);
 
-    /** The shared state, read from "state.xml" on the first opening. */
-    MvState getState()
-    {
-        readStateOnce();
-        return state;
-    }
-
 private:
     MvActionApply action;
 };

@@ -13,21 +13,22 @@ const char* exportingText = "Exporting Sibelius score as PDF...";
 const char* couldNotLoadText = "Could not load the current score from Sibelius.";
 } // namespace
 
-// The window records its placement in the state before each write.
+// The window records its placement in the state before each write; the kit
+// may go with the window still open, and the state is written then too.
 Omvelle::Omvelle()
-    : ToolShell (StateFile { .name = stateFileName, .beforeWrite = [this]
+    : ToolShell (StateFile { .name = stateFileName, .saving = StateSaving::onCloseAndOnExitWhileOpen, .beforeWrite = [this]
                              {
                                  if (auto* mainWindow = getWindow())
                                      mainWindow->storeWindowState(); } })
 {
 }
 
-Omvelle::~Omvelle()
+Omvelle::~Omvelle() = default;
+
+void Omvelle::onEnding()
 {
     hintTimer.stopTimer();
     statusWindow.deleteNow();
-    // The kit may go with the window still open.
-    storeState();
 }
 
 juce::File pdfOfSummons (const juce::String& payload)
@@ -68,7 +69,6 @@ void Omvelle::onOpenInterface (const Summons& summons)
 
 void Omvelle::openWindow()
 {
-    readStateOnce();
     hintTimer.setClock (getServices().timerClock());
     const bool hostAlive = getComm() != nullptr && getComm()->isSibeliusAlive();
     if (auto* mainWindow = getWindow())
@@ -82,7 +82,9 @@ void Omvelle::openWindow()
         return;
     }
     // The window places and shows itself when built.
-    auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (state));
+    // Reached by the tool's own calls too: the state is read before the
+    // window takes its place from it.
+    auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (getState()));
     mainWindow.onClose = [this] { closeWindow(); };
     mainWindow.getMainView().setClock (getServices().timerClock());
     mainWindow.getMainView().onLoadHostScore = [this] { loadHostScore(); };
@@ -99,9 +101,7 @@ void Omvelle::closeWindow()
         statusWindow.deleteNow();
     }
     // Usually called from the window's own close button.
-    ToolShell::closeWindow();
-    if (requestShutdown)
-        requestShutdown();
+    closeWindowAndEnd();
 }
 
 void Omvelle::storeState()

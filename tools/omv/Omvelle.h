@@ -38,6 +38,7 @@ public:
                                        .displayName = "Omvelle",
                                        .hosts = { .sibelius = true, .standAlone = true },
                                        .outlivesHost = true,
+                                       .windowKeepsKit = true,
                                        .cover = "images/omv-cover.png" };
     static constexpr const char* stateFileName = "Omvelle.xml";
 
@@ -47,7 +48,6 @@ public:
     ~Omvelle() override;
 
     const ToolFacts& getFacts() const override { return facts; }
-    bool isInterfaceOpen() const override { return getWindow() != nullptr; }
     void onOpenInterface (const Summons& summons) override;
 
     void openWindow();
@@ -62,6 +62,7 @@ public:
     HostScoreStatusWindow* getStatusWindow() { return statusWindow.get(); }
 
 private:
+    void onEnding() override;
     void alert (const juce::String& text);
 
     SecondaryWindow<HostScoreStatusWindow> statusWindow;

@@ -70,20 +70,27 @@ Oxtera::Oxtera()
     };
 }
 
-Oxtera::~Oxtera()
+// The kit may go with the key editor open: it is closed as the user would
+// close it (the metadata and sidecar stored, the state written), while the
+// score, the selection and the transport it refers to still live; the shell
+// writes the files of the end after.
+void Oxtera::onEnding()
 {
-    // The window refers to the score, the selection and the transport,
-    // which go before the shell does; the shell writes the files after.
     closeKeyEditorWin();
 }
 
-void Oxtera::savePreferences() { storePreferencesFile (preferencesTree, preferencesFileName); }
+// Without the shell's end (a tool destroyed plainly) the window still goes
+// before the members it refers to.
+Oxtera::~Oxtera()
+{
+    closeKeyEditorWin();
+}
+
+void Oxtera::savePreferences() { saveNow (preferencesTree); }
 
 //==============================================================================
 void Oxtera::onOpenInterface (const Summons& summons)
 {
-    readStateOnce();
-
     if (! summons.firstOpen)
     {
         if (getWindow() != nullptr)

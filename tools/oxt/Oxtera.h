@@ -105,6 +105,7 @@ public:
     std::function<void()> quitApplication;
 
 private:
+    void onEnding() override;
     void sendUndoOrRedo (WebSocketAction& action, void (Oxtera::*handler) (const juce::var&));
     void refreshAfterUndoOrRedo (const juce::var& reply);
 

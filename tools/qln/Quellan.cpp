@@ -19,7 +19,7 @@ Quellan::Quellan()
     declareFile ({ .name = preferencesFileName, .folder = StateFolder::preferences, .type = ids::PREFERENCES }, preferencesTree);
     mapper = std::make_unique<QlnFingeringMapper> (preferences);
     museScoreCommand.readReply = [this] (const juce::String& id)
-    { return MuseScoreFileBridge::tryReadReply (commFolder, id); };
+    { return MuseScoreFileBridge::tryReadReply (session.museScoreFolder, id); };
     museScoreCommand.onGaveUp = [this] (PendingCommand)
     { alert (comm::runPluginInMuseScoreText (getInternalName())); };
     museScoreCommand.onReply = [this] (PendingCommand kind, const comm::MuseScoreMailbox::Reply& reply)
@@ -39,7 +39,8 @@ Quellan::~Quellan()
     museScoreCommand.stop();
 }
 
-void Quellan::followServicesClock()
+// The timers run on the services' clock, which comes with the context.
+void Quellan::onContextAdopted()
 {
     const auto clock = getServices().timerClock();
     tracker.setClock (clock);
@@ -49,8 +50,6 @@ void Quellan::followServicesClock()
 
 void Quellan::onOpenInterface (const Summons& summons)
 {
-    followServicesClock();
-    readStateOnce();
     applyHostSession (summons);
     createAndShowGadget();
 }
@@ -73,9 +72,7 @@ void Quellan::closeGadget()
     presenceTimer.stopTimer();
     tracker.stop();
     museScoreCommand.stop();
-    closeWindow();
-    if (requestShutdown)
-        requestShutdown();
+    closeWindowAndEnd();
 }
 
 void Quellan::checkHostPresence()
@@ -164,21 +161,18 @@ lang::Outcome<juce::var> Quellan::fingeringsOfNotes (juce::var notes, const QlnF
 void Quellan::applyHostSession (const Summons& summons)
 {
     museScoreCommand.stop();
-    const bool museScore = summons.isFromMuseScore();
-    if (const auto folder = summons.absoluteCommDir(); museScore && folder)
-        commFolder = *folder;
-    sessionHost = museScore ? HostKind::MuseScore : HostKind::Sibelius;
-    tracker.seed (sessionHost);
+    session.take (summons);
+    tracker.seed (session.summoner);
 }
 
 bool Quellan::shouldUseMuseScore() const
 {
     auto kind = tracker.getCurrent();
     if (kind == HostKind::None)
-        kind = sessionHost;
+        kind = session.summoner;
     if (kind != HostKind::None)
         return kind == HostKind::MuseScore;
-    return commFolder != juce::File() && commFolder.isDirectory() && ! getServices().isSibeliusRunning();
+    return session.museScoreFolder != juce::File() && session.museScoreFolder.isDirectory() && ! getServices().isSibeliusRunning();
 }
 
 void Quellan::alert (const juce::String& text)
@@ -191,14 +185,13 @@ void Quellan::startCommand (PendingCommand kind, const juce::String& id)
 {
     if (id.isEmpty())
         return alert (comm::commandNotWrittenText);
-    followServicesClock();
     museScoreCommand.start (kind, id);
 }
 
 bool Quellan::readyForNewCommand()
 {
     museScoreCommand.stop();
-    if (commFolder != juce::File() && commFolder.isDirectory())
+    if (session.museScoreFolder != juce::File() && session.museScoreFolder.isDirectory())
         return true;
     alert (comm::runPluginInMuseScoreText (getInternalName()));
     return false;
@@ -209,7 +202,7 @@ void Quellan::startMuseScoreInsertDiagram()
     if (! readyForNewCommand())
         return;
     startCommand (PendingCommand::insertDiagram,
-                  MuseScoreFileBridge::writeInsertDiagram (commFolder, state.getFingering().toString(), state.getFluteType().toString()));
+                  MuseScoreFileBridge::writeInsertDiagram (session.museScoreFolder, state.getFingering().toString(), state.getFluteType().toString()));
 }
 
 void Quellan::startMuseScoreAutoInsert()
@@ -217,21 +210,21 @@ void Quellan::startMuseScoreAutoInsert()
     if (! readyForNewCommand())
         return;
     autoInsertFluteType = state.getFluteType();
-    startCommand (PendingCommand::autoInsert, MuseScoreFileBridge::writeAutoInsert (commFolder));
+    startCommand (PendingCommand::autoInsert, MuseScoreFileBridge::writeAutoInsert (session.museScoreFolder));
 }
 
 void Quellan::startMuseScoreAutoInsertApply (juce::var fingerings, QlnFluteType type)
 {
     if (! readyForNewCommand())
         return;
-    startCommand (PendingCommand::autoInsertApply, MuseScoreFileBridge::writeAutoInsertApply (commFolder, type.toString(), fingerings));
+    startCommand (PendingCommand::autoInsertApply, MuseScoreFileBridge::writeAutoInsertApply (session.museScoreFolder, type.toString(), fingerings));
 }
 
 void Quellan::startMuseScoreSelectDiagrams()
 {
     if (! readyForNewCommand())
         return;
-    startCommand (PendingCommand::selectDiagrams, MuseScoreFileBridge::writeSelectDiagrams (commFolder));
+    startCommand (PendingCommand::selectDiagrams, MuseScoreFileBridge::writeSelectDiagrams (session.museScoreFolder));
 }
 
 void Quellan::pollMuseScoreCommand() { museScoreCommand.poll(); }

@@ -25,7 +25,8 @@ class Quellan : public ToolShell<QlnState, QlnGadget>
 public:
     static constexpr ToolFacts facts { .code = "QLN",
                                        .internalName = "Quellan",
-                                       .displayName = "Quellan" };
+                                       .displayName = "Quellan",
+                                       .windowKeepsKit = true };
 
     /** What a MuseScore command waits for. */
     enum class PendingCommand
@@ -41,7 +42,6 @@ public:
     ~Quellan() override;
 
     const ToolFacts& getFacts() const override { return facts; }
-    bool isInterfaceOpen() const override { return getWindow() != nullptr; }
 
     /** Takes the summoning host and its folder, then shows a new window. */
     void onOpenInterface (const Summons& summons) override;
@@ -90,8 +90,8 @@ public:
     QlnPreferences getPreferences() const { return preferences; }
     QlnGadget* getGadget() const { return getWindow(); }
     ActiveHostTracker& getTracker() { return tracker; }
-    HostKind getSessionHost() const { return sessionHost; }
-    juce::File getCommFolder() const { return commFolder; }
+    HostKind getSessionHost() const { return session.summoner; }
+    juce::File getCommFolder() const { return session.museScoreFolder; }
     juce::String getPendingCommandId() const { return museScoreCommand.getPendingCommandId(); }
     PendingCommand getPendingCommand() const { return museScoreCommand.getPendingCommand(); }
     bool isPolling() const { return museScoreCommand.isPolling(); }
@@ -105,7 +105,7 @@ private:
     void alert (const juce::String& text);
     void checkHostPresence();
     /** Runs the tool's timers on the clock of the services it was handed. */
-    void followServicesClock();
+    void onContextAdopted() override;
 
     QlnPreferences preferences;
     juce::ValueTree preferencesTree = preferences.getTree();
@@ -116,8 +116,7 @@ private:
     std::unique_ptr<QlnFingeringMapper> mapper;
 
     ActiveHostTracker tracker;
-    HostKind sessionHost = HostKind::None;
-    juce::File commFolder;
+    HostSession session;
     QlnFluteType autoInsertFluteType;
     comm::MuseScoreCommandPoller<PendingCommand, comm::MuseScoreMailbox::Reply> museScoreCommand;
     platform::Ticker presenceTimer;

@@ -13,15 +13,13 @@ Sayvel::~Sayvel() = default;
 
 void Sayvel::onOpenInterface (const Summons& summons)
 {
-    readStateOnce();
     loadSignatureFromPayload (summons.hostPayload);
     createAndShowGadget();
 }
 
 void Sayvel::createAndShowGadget()
 {
-    readStateOnce();
-    auto next = std::make_unique<SyvGadget> (state);
+    auto next = std::make_unique<SyvGadget> (getState());
     next->setName (getDisplayName());
     next->onClose = [this] { closeGadget(); };
     next->onApply = [this] { apply(); };

@@ -23,7 +23,6 @@ Tembrel::~Tembrel()
 
 void Tembrel::onOpenInterface (const Summons&)
 {
-    readStateOnce();
     showGadget();
 }
 

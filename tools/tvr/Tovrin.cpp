@@ -17,6 +17,13 @@ Tovrin::Tovrin() : ToolShell (stateFileName) {}
 // state is not saved here.
 Tovrin::~Tovrin() = default;
 
+// The dialogs go before the window they were shown over.
+void Tovrin::onEnding()
+{
+    closeSibelius.deleteNow();
+    confirmExit.deleteNow();
+}
+
 // The cover and the stand-alone icon are one picture.
 void Tovrin::onOpenInterface (const Summons&)
 {
@@ -33,7 +40,6 @@ PloguePluginCatalogMgr& Tovrin::catalog()
 
 void Tovrin::createAndShowGadget()
 {
-    readStateOnce();
     const auto& paths = catalog().getPaths();
 
     // The lists stay empty until the listing arrives.
@@ -96,9 +102,7 @@ void Tovrin::closeGadget()
 {
     closeSibelius.close();
     confirmExit.close();
-    closeWindow();
-    if (requestShutdown)
-        requestShutdown();
+    closeWindowAndEnd();
 }
 
 template <typename DialogType>

@@ -26,6 +26,7 @@ public:
                                        .hosts = { .sibelius = true, .standAlone = true },
                                        // Applying needs Sibelius closed, so the tool stays when it quits.
                                        .outlivesHost = true,
+                                       .windowKeepsKit = true,
                                        .cover = "images/tovrin-icon.png",
                                        .standaloneIcon = "images/tovrin-icon.png" };
     static constexpr const char* stateFileName = "Tovrin.xml";
@@ -35,7 +36,6 @@ public:
     ~Tovrin() override;
 
     const ToolFacts& getFacts() const override { return facts; }
-    bool isInterfaceOpen() const override { return getWindow() != nullptr; }
 
     /** Opens a fresh window; the summons is not read. */
     void onOpenInterface (const Summons& summons) override;
@@ -75,6 +75,7 @@ public:
     RequestCloseSibeliusDialog* getRequestCloseSibeliusDialog() const { return closeSibelius.get(); }
 
 private:
+    void onEnding() override;
     PloguePluginCatalogMgr& catalog();
     void requestClose();
     /** Shows a new dialog in the slot, replacing the one shown; its close

@@ -33,8 +33,7 @@ void Vardex::onOpenInterface (const Summons& summons)
         storeScoreState();
     else
         processInitialPayload (summons.hostPayload);
-    sendActionConnectionRequest ([this] (juce::var)
-                                 { showGadget (getWindow(), GadgetState (state.getTree())); });
+    sendActionConnectionRequest ([this] (juce::var) { showWindowAgain(); });
     createAndShowGadget();
 }
 
@@ -77,8 +76,6 @@ bool Vardex::isSummonFromShownScore (const juce::String& payload) const
 
 void Vardex::createAndShowGadget()
 {
-    readStateOnce();
-
     auto next = std::make_unique<VdGadget> (state, scoreState);
     next->onAddStem = [this] { addStemFromSelection(); };
     next->onExport = [this] { exportStems(); };

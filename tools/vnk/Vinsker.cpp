@@ -19,8 +19,6 @@ void Vinsker::onOpenInterface (const Summons&)
 
 void Vinsker::createAndShowGadget()
 {
-    readStateOnce();
-
     auto next = std::make_unique<VnkGadget> (state, scoreState, *this);
     next->onCreateParts = [this] { createParts(); };
     next->onCancel = [this] { partsProcedureCancel(); };

@@ -40,7 +40,7 @@ Zeltran::Zeltran()
       tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::None; })
 {
     museScoreCommand.readReply = [this] (const juce::String& id)
-    { return MuseScoreFileBridge::tryReadReply (museScoreCommDir, id); };
+    { return MuseScoreFileBridge::tryReadReply (session.museScoreFolder, id); };
     museScoreCommand.keepWaiting = [this]
     {
         const auto now = wallClock ? wallClock() : juce::Time::currentTimeMillis();
@@ -78,7 +78,8 @@ juce::File Zeltran::getDragFolder() const
 }
 
 //==============================================================================
-void Zeltran::followServicesClock()
+// The timers run on the services' clock, which comes with the context.
+void Zeltran::onContextAdopted()
 {
     const auto clock = getServices().timerClock();
     tracker.setClock (clock);
@@ -87,8 +88,6 @@ void Zeltran::followServicesClock()
 
 void Zeltran::onOpenInterface (const Summons& summons)
 {
-    followServicesClock();
-    readStateOnce();
     applyHostSession (summons);
     createAndShowGadget();
 }
@@ -96,11 +95,8 @@ void Zeltran::onOpenInterface (const Summons& summons)
 void Zeltran::applyHostSession (const Summons& summons)
 {
     museScoreCommand.stop();
-    const bool museScore = summons.isFromMuseScore();
-    if (const auto folder = summons.absoluteCommDir(); museScore && folder)
-        museScoreCommDir = *folder;
-    summonerHostKind = museScore ? HostKind::MuseScore : HostKind::Sibelius;
-    tracker.seed (summonerHostKind);
+    session.take (summons);
+    tracker.seed (session.summoner);
 }
 
 void Zeltran::createAndShowGadget()
@@ -128,9 +124,7 @@ void Zeltran::closeGadget()
     tracker.stop();
     museScoreCommand.stop();
     forgetMidiRead();
-    closeWindow();
-    if (requestShutdown)
-        requestShutdown();
+    closeWindowAndEnd();
 }
 
 void Zeltran::resetToExportMode()
@@ -142,7 +136,7 @@ void Zeltran::resetToExportMode()
 HostKind Zeltran::getRoute() const
 {
     const auto current = tracker.getCurrent();
-    return current != HostKind::None ? current : summonerHostKind;
+    return current != HostKind::None ? current : session.summoner;
 }
 
 void Zeltran::setLamp (int status)
@@ -185,19 +179,18 @@ void Zeltran::startFetch (bool fullScore)
 void Zeltran::startPolling (PendingCommand kind, const juce::String& id)
 {
     commandWrittenAt = wallClock ? wallClock() : juce::Time::currentTimeMillis();
-    followServicesClock();
     museScoreCommand.start (kind, id);
 }
 
 void Zeltran::startMuseScoreFetch (bool fullScore)
 {
     museScoreCommand.stop();
-    if (! isFolder (museScoreCommDir))
+    if (! isFolder (session.museScoreFolder))
     {
         setLamp (GadgetLed::off);
         return alert (comm::runPluginInMuseScoreText (getInternalName()));
     }
-    const auto id = MuseScoreFileBridge::writeFetchSelection (museScoreCommDir, fullScore);
+    const auto id = MuseScoreFileBridge::writeFetchSelection (session.museScoreFolder, fullScore);
     if (id.isEmpty())
     {
         setLamp (GadgetLed::off);
@@ -209,12 +202,12 @@ void Zeltran::startMuseScoreFetch (bool fullScore)
 void Zeltran::startMuseScorePaste (const juce::var& importPayload)
 {
     museScoreCommand.stop();
-    if (! isFolder (museScoreCommDir))
+    if (! isFolder (session.museScoreFolder))
         return alert (comm::runPluginInMuseScoreText (getInternalName()));
     const auto body = importPayloadToMuseScorePaste (importPayload, 480);
     if (body.getDynamicObject() == nullptr)
         return alert (couldNotConvert);
-    const auto id = MuseScoreFileBridge::writePasteSelection (museScoreCommDir, body);
+    const auto id = MuseScoreFileBridge::writePasteSelection (session.museScoreFolder, body);
     if (id.isEmpty())
         return alert (comm::commandNotWrittenText);
     startPolling (PendingCommand::paste, id);
@@ -224,7 +217,7 @@ bool Zeltran::museScorePluginIsServing() const
 {
     // The plug-in's leader writes its heartbeat into the lock at every poll;
     // one later than the command shows it is alive and busy with it.
-    const auto heartbeat = pluginLockHeartbeat (museScoreCommDir);
+    const auto heartbeat = pluginLockHeartbeat (session.museScoreFolder);
     return heartbeat && *heartbeat > commandWrittenAt;
 }
 

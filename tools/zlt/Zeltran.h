@@ -29,6 +29,7 @@ public:
                                        .internalName = "Zeltran",
                                        .displayName = "Zeltran",
                                        .hosts = { .sibelius = true, .museScore = true },
+                                       .windowKeepsKit = true,
                                        .cover = "images/zlt-cover.png",
                                        .museScorePlugin = "musescore/Zeltran" };
 
@@ -44,7 +45,6 @@ public:
     ~Zeltran() override;
 
     const ToolFacts& getFacts() const override { return facts; }
-    bool isInterfaceOpen() const override { return getWindow() != nullptr; }
 
     /** Takes the summoning host and its folder, then shows a new window. */
     void onOpenInterface (const Summons& summons) override;
@@ -101,9 +101,9 @@ public:
 
     ZltGadget* getGadget() const { return getWindow(); }
     ActiveHostTracker& getTracker() { return tracker; }
-    HostKind getSummonerHostKind() const { return summonerHostKind; }
+    HostKind getSummonerHostKind() const { return session.summoner; }
     HostKind getLastFetchHost() const { return lastFetchHost; }
-    juce::File getMuseScoreCommDir() const { return museScoreCommDir; }
+    juce::File getMuseScoreCommDir() const { return session.museScoreFolder; }
     juce::String getPendingCommandId() const { return museScoreCommand.getPendingCommandId(); }
     PendingCommand getPendingCommand() const { return museScoreCommand.getPendingCommand(); }
     int getPollCount() const { return museScoreCommand.getPollCount(); }
@@ -121,12 +121,11 @@ private:
     void setLamp (int status);
     void alert (const juce::String& text);
     /** Runs the tool's timers on the clock of the services it was handed. */
-    void followServicesClock();
+    void onContextAdopted() override;
 
     ActiveHostTracker tracker;
-    HostKind summonerHostKind = HostKind::None;
+    HostSession session;
     HostKind lastFetchHost = HostKind::Sibelius;
-    juce::File museScoreCommDir;
     comm::MuseScoreCommandPoller<PendingCommand, MuseScoreReply> museScoreCommand;
     NamedAction fetchMidiAction = actionFetchMidi();
     NamedAction fetchFullScoreMidiAction = actionFetchFullScoreMidi();

@@ -5,6 +5,7 @@
 #include "engine/product/ProductRegistry.h"
 
 #include <functional>
+#include <list>
 #include <vector>
 
 namespace qvtest
@@ -28,14 +29,20 @@ public:
         bool sibelius = true, museScore = false, standAlone = false, outlives = false;
     };
 
-    explicit FakeProduct (Traits t) : traits (std::move (t))
+    explicit FakeProduct (Traits t) : traits (std::move (t)), facts (factsOf (traits))
     {
-        // The row points into the traits' texts, which stay as they are.
-        facts.code = traits.code.toRawUTF8();
-        facts.internalName = facts.displayName = traits.internalName.toRawUTF8();
-        facts.hosts = { traits.sibelius, traits.museScore, traits.standAlone };
-        facts.outlivesHost = traits.outlives;
         ++instances;
+    }
+
+    /** The row of the traits; it points into their texts, which must stay. */
+    static ToolFacts factsOf (const Traits& traits)
+    {
+        ToolFacts row;
+        row.code = traits.code.toRawUTF8();
+        row.internalName = row.displayName = traits.internalName.toRawUTF8();
+        row.hosts = { traits.sibelius, traits.museScore, traits.standAlone };
+        row.outlivesHost = traits.outlives;
+        return row;
     }
     ~FakeProduct() override
     {
@@ -45,6 +52,12 @@ public:
     }
 
     const ToolFacts& getFacts() const override { return facts; }
+    using Product::getShutdownRequest;
+    using Product::attemptRetrieveStateFile;
+    using Product::storePreferencesFile;
+    using Product::attemptRetrievePreferencesFile;
+    using Product::showGadget;
+    using Product::showStandardWindow;
     bool isInterfaceOpen() const override { return interfaceOpen; }
 
     void onOpenInterface (const Summons& summons) override
@@ -66,13 +79,25 @@ public:
     /** The live fakes by code, as the factories made them (tests only). */
     static inline std::map<juce::String, FakeProduct*> lastMade;
 
+    /** Registers a fake under its code, with its row of facts as the
+        registry of the real tools carries one. */
     static void registerFake (Traits t)
     {
-        ProductRegistry::addEntry (t.code, [t] {
-            auto p = std::make_unique<FakeProduct> (t);
-            lastMade[t.code] = p.get();
-            return std::unique_ptr<Product> (std::move (p));
-        });
+        struct Row
+        {
+            Traits traits;
+            ToolFacts facts;
+        };
+        static std::list<Row> rows; // as long as the registry
+        auto& row = rows.emplace_back (Row { t, {} });
+        row.facts = factsOf (row.traits);
+        ProductRegistry::addEntry (
+            t.code, [t] {
+                auto p = std::make_unique<FakeProduct> (t);
+                lastMade[t.code] = p.get();
+                return std::unique_ptr<Product> (std::move (p));
+            },
+            &row.facts);
     }
 };
 } // namespace qvtest

@@ -20,7 +20,7 @@ struct ProblemReportTest : ::testing::Test
     {
         auto s = services.services();
         s.onProblem = [this] (const lang::Diagnostic& problem) { reported.push_back (problem); };
-        product.setServices (s);
+        product.adopt ({ .services = s });
     }
 };
 } // namespace

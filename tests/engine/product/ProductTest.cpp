@@ -22,7 +22,7 @@ struct ProductTest : ::testing::Test
     KitPaths paths = services.paths();
     FakeProduct product { { "FAKE", "Fake" } };
 
-    void SetUp() override { product.setServices (services.services()); }
+    void SetUp() override { product.adopt ({ .services = services.services() }); }
 };
 } // namespace
 
@@ -206,7 +206,7 @@ TEST_F (ProductMgrTest, AShutdownPostedAfterTheManagerWentDoesNothing)
     std::function<void()> request;
     {
         ProductMgr shortLived (sender, registry);
-        request = shortLived.getOrCreateProduct ("FAKE")->requestShutdown;
+        request = dynamic_cast<FakeProduct&> (*shortLived.getOrCreateProduct ("FAKE")).getShutdownRequest();
         EXPECT_EQ (FakeProduct::instances, live + 1);
     }
     EXPECT_EQ (FakeProduct::instances, live);

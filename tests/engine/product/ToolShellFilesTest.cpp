@@ -43,12 +43,14 @@ public:
 
     void onOpenInterface (const Summons&) override
     {
-        readStateOnce();
         showPlacedOnce (std::nullopt, [] { return std::make_unique<StandInWindow>(); });
     }
 
     using ToolShell::closeWindow;
     using ToolShell::writeState;
+
+    /** The state's tree as the shell holds it now, read or not. */
+    juce::ValueTree heldTree() const { return state.getTree(); }
 
     juce::ValueTree prefs { prefsType };
     SecondaryWindow<StandInWindow> dialog;
@@ -71,8 +73,8 @@ struct ToolShellFilesTest : ::testing::Test
 
     std::unique_ptr<FilesTool> makeTool (StateFile state, StateFile prefs)
     {
-        auto tool = std::make_unique<FilesTool> (std::move (state), std::move (prefs));
-        tool->setServices (services.services());
+        auto tool = std::make_unique<LiveTool<FilesTool>> (std::move (state), std::move (prefs));
+        tool->adopt ({ .services = services.services() });
         return tool;
     }
 
@@ -121,7 +123,7 @@ TEST_F (ToolShellFilesTest, EachFileIsReadOnceInPlaceOrReplacingWithATreeOfAnoth
         auto tool = makeTool (stateFile (c.reading), prefsFile());
         write (stateOf (*tool), c.typeOnDisk, "red");
         write (prefsOf (*tool), prefsType, "green");
-        auto shared = tool->getState().getTree();
+        auto shared = tool->heldTree(); // as a holder had it before the read
         auto sharedPrefs = tool->prefs;
 
         tool->openInterface ({});

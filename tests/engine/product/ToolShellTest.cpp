@@ -35,7 +35,6 @@ public:
 
     void onOpenInterface (const Summons&) override
     {
-        readStateOnce();
         auto next = std::make_unique<StandInWindow>();
         next->onClose = [this] { closeWindow(); };
         showWindow (std::move (next));
@@ -51,8 +50,8 @@ struct ToolShellTest : ::testing::Test
 
     std::unique_ptr<ShellTool> makeTool (StateSaving saving)
     {
-        auto tool = std::make_unique<ShellTool> (saving);
-        tool->setServices (services.services());
+        auto tool = std::make_unique<LiveTool<ShellTool>> (saving);
+        tool->adopt ({ .services = services.services() });
         return tool;
     }
 

@@ -125,8 +125,8 @@ TEST (BrevonWindow, ClosingWritesBothFilesAndSummoningAgainReplacesTheWindow)
 {
     qvtest::TempHome home;
     qvtest::TestServices services { home };
-    auto tool = std::make_unique<brv::BrvProduct>();
-    tool->setServices (services.services());
+    auto tool = std::make_unique<LiveTool<brv::BrvProduct>>();
+    tool->adopt ({ .services = services.services() });
     tool->openInterface ({});
     auto* first = tool->getGadget();
     ASSERT_NE (first, nullptr);
@@ -169,8 +169,8 @@ TEST (BrevonWindow, ClosingWritesBothFilesAndSummoningAgainReplacesTheWindow)
     EXPECT_EQ (item->getStringAttribute ("storeName"), "Am");
 
     // A new tool reads both back.
-    tool = std::make_unique<brv::BrvProduct>();
-    tool->setServices (services.services());
+    tool = std::make_unique<LiveTool<brv::BrvProduct>>();
+    tool->adopt ({ .services = services.services() });
     tool->openInterface ({});
     EXPECT_EQ (tool->getState().getDiagramSizeText(), "Big");
     EXPECT_EQ (brv::BrvLibraryState (tool->getLibrary()).getOrCreateItemList().size(), 1);

@@ -14,12 +14,11 @@ struct BrvInsert : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::RecordingActionSender sender;
-    brv::BrvProduct tool;
+    LiveTool<brv::BrvProduct> tool;
 
     BrvInsert()
     {
-        tool.setServices (services.services());
-        tool.setActionSender (&sender);
+        tool.adopt ({ .actionSender = &sender, .services = services.services() });
     }
 };
 } // namespace

@@ -28,8 +28,8 @@ struct CorventProduct : ::testing::Test
 
     std::unique_ptr<cvt::Corvent> makeProduct()
     {
-        auto product = std::make_unique<cvt::Corvent>();
-        product->setServices (services.services());
+        auto product = std::make_unique<LiveTool<cvt::Corvent>>();
+        product->adopt ({ .services = services.services() });
         product->setServiceEndpoint (cvt::ServiceEndpoint::loopback (standIn.getPort()));
         product->start();
         return product;

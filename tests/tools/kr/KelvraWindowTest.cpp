@@ -20,12 +20,11 @@ struct KelvraFixture : ::testing::Test
     qvtest::RecordingActionSender sender;
     qvtest::TempHome home;
     qvtest::TestServices services { home };
-    std::unique_ptr<kr::Kelvra> tool = std::make_unique<kr::Kelvra>();
+    std::unique_ptr<kr::Kelvra> tool = std::make_unique<LiveTool<kr::Kelvra>>();
 
     KelvraFixture()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
     }
 
     // Summons the tool and answers its "init".

@@ -26,9 +26,8 @@ TEST (LyrvaneStateNames, AStateOfAQuarterMillionAttributesOpensOnTheDefaults)
     state << "/>\n";
     ASSERT_TRUE (file.replaceWithText (state.toString()));
 
-    lv::Lyrvane tool;
-    tool.setServices (services.services());
-    tool.setActionSender (&sender);
+    LiveTool<lv::Lyrvane> tool;
+    tool.adopt ({ .actionSender = &sender, .services = services.services() });
     tool.openInterface (Summons::fromSibeliusPlugIn (R"({"name": "G", "isMajor": 1})"));
     EXPECT_EQ (tool.getState().getPedaling().toString(), "----#--");
     EXPECT_NE (tool.getGadget(), nullptr);

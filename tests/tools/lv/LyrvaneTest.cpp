@@ -16,12 +16,11 @@ struct LyrvaneFixture : ::testing::Test
     qvtest::RecordingActionSender sender;
     qvtest::TempHome home;
     qvtest::TestServices services { home };
-    std::unique_ptr<lv::Lyrvane> tool = std::make_unique<lv::Lyrvane>();
+    std::unique_ptr<lv::Lyrvane> tool = std::make_unique<LiveTool<lv::Lyrvane>>();
 
     LyrvaneFixture()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
     }
 
     juce::String pedaling() const { return tool->getState().getTree().getProperty (lv::ids::pedaling).toString(); }
@@ -189,9 +188,8 @@ TEST_F (LyrvaneFixture, ClosingSavesTheStateThatTheNextToolReads)
     EXPECT_EQ (tool->getGadget(), nullptr);
     ASSERT_TRUE (qvtest::runPostedMessages());
 
-    lv::Lyrvane next;
-    next.setServices (services.services());
-    next.setActionSender (&sender);
+    LiveTool<lv::Lyrvane> next;
+    next.adopt ({ .actionSender = &sender, .services = services.services() });
     next.openInterface ({});
     EXPECT_EQ (next.getState().getPedaling().toString(), "--bb--b");
     EXPECT_EQ (next.getGadget()->getPosition(), juce::Point<int> (140, 110));

@@ -57,7 +57,7 @@ int main (int argc, char** argv)
     {
         if (argc < 3)
             return fail ("open needs a payload");
-        lv::Lyrvane tool;
+        LiveTool<lv::Lyrvane> tool;
         if (argc > 3)
             tool.getState().setPedaling (lv::LvPedaling::fromString (argv[3]));
         tool.setPedalingFromPayload (juce::String::fromUTF8 (argv[2]));

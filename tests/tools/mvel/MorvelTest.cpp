@@ -14,9 +14,8 @@ struct MorvelTool : ::testing::Test
 
     std::unique_ptr<mvel::Morvel> make()
     {
-        auto tool = std::make_unique<mvel::Morvel>();
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        auto tool = std::make_unique<LiveTool<mvel::Morvel>>();
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
         return tool;
     }
 

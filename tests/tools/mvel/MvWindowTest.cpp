@@ -13,12 +13,11 @@ struct MorvelWindow : ::testing::Test
     qvtest::RecordingActionSender sender;
     qvtest::TempHome home;
     qvtest::TestServices services { home };
-    std::unique_ptr<mvel::Morvel> tool = std::make_unique<mvel::Morvel>();
+    std::unique_ptr<mvel::Morvel> tool = std::make_unique<LiveTool<mvel::Morvel>>();
 
     MorvelWindow()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
         tool->openInterface (Summons::fromSibeliusPlugIn (R"({"srcKeyName":"Bb","srcKeyIsMajor":1,})"));
     }
 

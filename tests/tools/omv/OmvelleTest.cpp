@@ -21,15 +21,13 @@ struct OmvelleFixture : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     std::shared_ptr<qvtest::ManualClock> clock = std::make_shared<qvtest::ManualClock>();
-    std::unique_ptr<omv::Omvelle> tool = std::make_unique<omv::Omvelle>();
+    std::unique_ptr<omv::Omvelle> tool = std::make_unique<LiveTool<omv::Omvelle>>();
     int shutdowns = 0;
 
     OmvelleFixture()
     {
         services.timers = clock;
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
-        tool->requestShutdown = [this] { ++shutdowns; };
+        tool->adopt ({ .actionSender = &sender, .services = services.services(), .requestShutdown = [this] { ++shutdowns; } });
     }
 
     omv::MainView& view() { return tool->getMainWindow()->getMainView(); }
@@ -189,9 +187,8 @@ TEST_F (OmvelleFixture, CloseWritesTheStateAndReopeningReturnsToThePlace)
     EXPECT_EQ (xml->getStringAttribute ("lineRadiusPt"), "0.7");
 
     // A new tool reads the file on its first opening and sits where the last one was.
-    tool = std::make_unique<omv::Omvelle>();
-    tool->setServices (services.services());
-    tool->setActionSender (&sender);
+    tool = std::make_unique<LiveTool<omv::Omvelle>>();
+    tool->adopt ({ .actionSender = &sender, .services = services.services() });
     tool->openWindow();
     EXPECT_EQ (tool->getMainWindow()->getScreenBounds(), placed);
     EXPECT_EQ ((double) tool->getState().getTree()[ids::lineRadiusPt], 0.7);

@@ -16,12 +16,11 @@ struct OxteraOnRecorder : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::RecordingActionSender sender;
-    std::unique_ptr<Oxtera> tool = std::make_unique<Oxtera>();
+    std::unique_ptr<Oxtera> tool = std::make_unique<LiveTool<Oxtera>>();
 
     OxteraOnRecorder()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
     }
 
     juce::File stateFile() { return services.paths().getTempDirectory().getChildFile ("Oxtera").getChildFile ("oxt-state.xml"); }

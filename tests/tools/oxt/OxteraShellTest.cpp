@@ -37,9 +37,8 @@ struct Shell : ::testing::Test
 
     std::unique_ptr<CountingOxtera> make()
     {
-        auto t = std::make_unique<CountingOxtera>();
-        t->setServices (services.services());
-        t->setActionSender (&sender);
+        auto t = std::make_unique<LiveTool<CountingOxtera>>();
+        t->adopt ({ .actionSender = &sender, .services = services.services() });
         return t;
     }
 
@@ -134,8 +133,8 @@ TEST_F (Shell, UndoAndRedoListEveryStaffAndRefreshOnlyOnAnObject)
     const auto entries = sender.getSent().back().arg["entries"];
     ASSERT_EQ (entries.size(), 1);
     EXPECT_EQ ((int) entries[0]["staffNum"], 2);
-    Oxtera bare;
-    bare.setActionSender (&sender);
+    LiveTool<Oxtera> bare;
+    bare.adopt ({ .actionSender = &sender });
     bare.storeAllStavesMetaData();
     EXPECT_EQ (juce::JSON::toString (sender.getSent().back().arg, true), R"({"entries": []})");
 
@@ -185,9 +184,9 @@ TEST_F (Shell, FilesAreReadAtTheFirstOpeningAndWrittenWhenTheToolGoes)
     ASSERT_TRUE (preferencesFile().replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
 <OXT_PREFERENCES><AUTOMATION_MAP mapName="automation"><TAB index="0" config="{controlId:11,tabLabel:&quot;EXP&quot;}"/></AUTOMATION_MAP></OXT_PREFERENCES>)"));
 
-    // A later opening while no window is open retrieves the score, with the
-    // tempo curve because the stored tray is shown.
-    tool->onOpenInterface ({ .firstOpen = false });
+    // The first opening, the wizard long finished, retrieves the score, with
+    // the tempo curve because the stored tray is shown.
+    tool->openInterface ({});
     ASSERT_EQ (sender.getMethods().joinIntoString (","), "retrieveScore");
     EXPECT_EQ (juce::JSON::toString (sender.getSent()[0].arg, true), R"({"dataStr": "", "includeTempoCurve": true})");
     EXPECT_TRUE (tool->getOxtState().isWelcomeWizardFinished());
@@ -213,7 +212,7 @@ TEST_F (Shell, TheOldTabFileIsMigratedAndWrittenAtOnceWithoutAPreferencesFile)
     ASSERT_TRUE (legacy.getParentDirectory().createDirectory());
     ASSERT_TRUE (legacy.replaceWithText ("[tabs]\ntab3={controlId:1,tabLabel:\"MOD\"}\n", false, false, "\n"));
 
-    tool->onOpenInterface ({ .firstOpen = false });
+    tool->openInterface ({});
     ASSERT_TRUE (preferencesFile().existsAsFile());
     const auto written = juce::ValueTree::fromXml (preferencesFile().loadFileAsString());
     EXPECT_EQ (written.getChildWithName ("AUTOMATION").getChild (0).getChild (0)["tabLabel"].toString(), "MOD");

@@ -25,7 +25,7 @@ protected:
     qvtest::TempFolder folder;
     juce::File scoreFile = folder / "Song.sib";
     sidecar::SidecarPaths paths = sidecar::SidecarPaths::fromSibFile (scoreFile);
-    Oxtera tool;
+    LiveTool<Oxtera> tool;
 };
 } // namespace
 

@@ -158,9 +158,8 @@ TEST_F (Windows, TheTitleBarCloseOpensTheToolWithoutRecordingAndCloseQuits)
 
     // "Close": the continuation runs, then the application is asked to quit.
     Windows::settle();
-    auto second = std::make_unique<Oxtera>();
-    second->setServices (services.services());
-    second->setActionSender (&sender);
+    auto second = std::make_unique<LiveTool<Oxtera>>();
+    second->adopt ({ .actionSender = &sender, .services = services.services() });
     second->quitApplication = [this]
     { ++quits; };
     sender.clear();
@@ -231,7 +230,7 @@ TEST_F (Windows, TheStateIsReadOnceAndWrittenOnCloseAndOnExitAndTheWindowGoesFir
     { writeState (R"(<OXT_STATE welcomeWizardFinished="1"><TEMPO_STATE bpmViewRange="10,40"/></OXT_STATE>)"); };
 
     // A tool that was never opened writes neither of its files.
-    std::make_unique<Oxtera>()->setServices (services.services());
+    std::make_unique<LiveTool<Oxtera>>()->adopt ({ .services = services.services() });
     EXPECT_FALSE (stateFile().exists());
     EXPECT_FALSE (services.paths().getKitRoot().getChildFile ("Preferences/Oxtera/oxt-preferences.xml").exists());
 
@@ -260,9 +259,8 @@ TEST_F (Windows, TheStateIsReadOnceAndWrittenOnCloseAndOnExitAndTheWindowGoesFir
     // One that goes with its window open closes it first, as its close
     // button would, while the score and the transport the window refers to
     // are still there.
-    auto second = std::make_unique<Oxtera>();
-    second->setServices (services.services());
-    second->setActionSender (&sender);
+    auto second = std::make_unique<LiveTool<Oxtera>>();
+    second->adopt ({ .actionSender = &sender, .services = services.services() });
     openOnScore (*second);
     EXPECT_EQ (bpmInMemory (*second), "60,100");
     second->getOxtState().getOrCreateTempoState().setBpmViewRange ({ 70, 110 });

@@ -162,7 +162,7 @@ TEST_F (SidecarStoreTest, FullLoadReadsAudioClipsOfTheTracksItsMetadataLists)
     auto reply = test::loadFixture ("two-staves-full-score.json");
     reply.getDynamicObject()->setProperty ("fileName", scoreFile.getFullPathName());
 
-    Oxtera tool;
+    LiveTool<Oxtera> tool;
     ASSERT_TRUE (tool.loadScore (reply, score::io::DecodeMode::Full));
     EXPECT_EQ (tool.getMediaPeakCache().getPeaksDir(), paths.peaks);
     EXPECT_TRUE (paths.mediaPool.existsAsFile()) << "the first load wrote the sidecar";
@@ -170,7 +170,7 @@ TEST_F (SidecarStoreTest, FullLoadReadsAudioClipsOfTheTracksItsMetadataLists)
     Track (tool.getScore().getTrackList().getChild (0)).addClip ("m", 0, 256, 0, 0, 1.0f);
     ASSERT_TRUE (SidecarStore::save (tool.getScore()));
 
-    Oxtera again;
+    LiveTool<Oxtera> again;
     ASSERT_TRUE (again.loadScore (reply, score::io::DecodeMode::Full));
     EXPECT_EQ (again.getScore().getTrackList().getChild (0).getNumChildren(), 1);
 }

@@ -35,7 +35,7 @@ struct Trail : ::testing::Test
 struct Mgr : ::testing::Test
 {
     FakeSender sender;
-    Oxtera tools;
+    LiveTool<Oxtera> tools;
     Transport transport;
     std::vector<std::pair<int, std::function<void()>>> scheduled;
     std::unique_ptr<TransportMgr> mgr = std::make_unique<TransportMgr> (sender, transport, tools, [this] (int ms, std::function<void()> fn) { scheduled.emplace_back (ms, std::move (fn)); });

@@ -49,9 +49,8 @@ TEST (QlnEnharmonicLookup, BothHostsChartTheSameSoundingNoteAlike)
     qvtest::RecordingActionSender sender;
     qvtest::TempHome home;
     qvtest::TestServices services { home };
-    qln::Quellan tool;
-    tool.setServices (services.services());
-    tool.setActionSender (&sender);
+    LiveTool<qln::Quellan> tool;
+    tool.adopt ({ .actionSender = &sender, .services = services.services() });
     tool.applyHostSession ({});
     tool.autoInsert();
     sender.replyToLast (juce::JSON::parse (R"([

@@ -17,7 +17,7 @@ struct QlnWindowFixture : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     std::shared_ptr<qvtest::ScriptedRunner> runner = std::make_shared<qvtest::ScriptedRunner>();
-    std::unique_ptr<qln::Quellan> tool = std::make_unique<qln::Quellan>();
+    std::unique_ptr<qln::Quellan> tool = std::make_unique<LiveTool<qln::Quellan>>();
     bool hostAlive = true;
     int shutdowns = 0;
 
@@ -27,9 +27,7 @@ struct QlnWindowFixture : ::testing::Test
         services.processes = runner;
         services.hosts.sibeliusRuns = [this] { return hostAlive; };
         services.hosts.museScoreRuns = [] { return false; };
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
-        tool->requestShutdown = [this] { ++shutdowns; };
+        tool->adopt ({ .actionSender = &sender, .services = services.services(), .requestShutdown = [this] { ++shutdowns; } });
     }
 
     qln::QlnGadget& open()
@@ -216,8 +214,8 @@ TEST_F (QlnWindowFixture, ClosingWritesBothFilesAndEndsTheTool)
 
     // A tool never opened writes nothing.
     tool->getStateDir().getChildFile ("Quellan.xml").deleteFile();
-    qln::Quellan unopened;
-    unopened.setServices (services.services());
+    LiveTool<qln::Quellan> unopened;
+    unopened.adopt ({ .services = services.services() });
     unopened.closeGadget();
     EXPECT_FALSE (tool->getStateDir().getChildFile ("Quellan.xml").exists());
 }
@@ -226,7 +224,7 @@ TEST_F (QlnWindowFixture, TheToolEndsAboutASecondAfterSibeliusQuits)
 {
     auto clock = std::make_shared<qvtest::ManualClock>();
     services.timers = clock;
-    tool->setServices (services.services());
+    tool->adopt ({ .actionSender = &sender, .services = services.services(), .requestShutdown = [this] { ++shutdowns; } });
     open();
     EXPECT_TRUE (tool->isCheckingHostPresence());
     EXPECT_TRUE (tool->getTracker().isRunning());

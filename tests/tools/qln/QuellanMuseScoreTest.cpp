@@ -50,9 +50,9 @@ struct QuellanMuseScore : ::testing::Test
         services.hosts.sibeliusRuns = [] { return false; };
         services.hosts.museScoreRuns = [] { return true; };
         services.hosts.frontmostBundleId = [] { return juce::String(); };
-        tool = std::make_unique<qln::Quellan>();
-        tool->setServices (services.services());
-        tool->applyHostSession (Summons::fromLauncher ("MuseScore", comm.getFullPathName()));
+        tool = std::make_unique<LiveTool<qln::Quellan>>();
+        tool->adopt ({ .services = services.services() });
+        tool->applyHostSession (*Summons::fromLauncher ("MuseScore", comm.getFullPathName()));
     }
 
     void TearDown() override

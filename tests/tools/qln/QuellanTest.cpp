@@ -18,7 +18,7 @@ struct QuellanFixture : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::TempFolder comm;
-    std::unique_ptr<qln::Quellan> tool = std::make_unique<qln::Quellan>();
+    std::unique_ptr<qln::Quellan> tool = std::make_unique<LiveTool<qln::Quellan>>();
     qln::HostKind front = qln::HostKind::None;
     bool sibeliusAlive = true;
 
@@ -27,8 +27,7 @@ struct QuellanFixture : ::testing::Test
         services.hosts.frontmostBundleId = [this]
         { return front == qln::HostKind::Sibelius ? "com.avid.sibelius" : front == qln::HostKind::MuseScore ? "org.musescore.MuseScore" : ""; };
         services.hosts.sibeliusRuns = [this] { return sibeliusAlive; };
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
     }
 
     juce::StringArray alerts() const
@@ -39,7 +38,7 @@ struct QuellanFixture : ::testing::Test
         return texts;
     }
 
-    void museScoreSession() { tool->applyHostSession (Summons::fromLauncher ("MuseScore", comm.get().getFullPathName())); }
+    void museScoreSession() { tool->applyHostSession (*Summons::fromLauncher ("MuseScore", comm.get().getFullPathName())); }
 
     juce::var readCommand() const { return juce::JSON::parse ((comm / "qln-to-musescore.json").loadFileAsString()); }
 
@@ -153,7 +152,7 @@ TEST_F (QuellanFixture, TheSessionPayloadAndTheFrontHostChooseTheRoute)
     EXPECT_TRUE (tool->shouldUseMuseScore());
 
     // A MuseScore summons without a folder keeps the folder; blanks and case do not matter.
-    tool->applyHostSession (Summons::fromLauncher ("  museSCORE ", ""));
+    tool->applyHostSession (*Summons::fromLauncher ("  museSCORE ", ""));
     EXPECT_EQ (tool->getCommFolder(), comm.get());
     EXPECT_TRUE (tool->shouldUseMuseScore());
 
@@ -165,21 +164,21 @@ TEST_F (QuellanFixture, TheSessionPayloadAndTheFrontHostChooseTheRoute)
     tool->getTracker().timerCallback();
     EXPECT_FALSE (tool->shouldUseMuseScore());
 
-    for (const auto& summons : { Summons::fromLauncher ("", ""), Summons::fromLauncher ("Sibelius", ""), Summons::fromSibeliusPlugIn ("{\"host\": \"MuseScore\"}") })
+    for (const auto& summons : { *Summons::fromLauncher ("", ""), *Summons::fromLauncher ("Sibelius", ""), Summons::fromSibeliusPlugIn ("{\"host\": \"MuseScore\"}") })
     {
-        qln::Quellan fresh;
+        LiveTool<qln::Quellan> fresh;
         fresh.applyHostSession (summons);
         EXPECT_EQ (fresh.getSessionHost(), qln::HostKind::Sibelius) << summons.hostPayload;
     }
 
-    qln::Quellan unsessioned;
-    unsessioned.applyHostSession (Summons::fromLauncher ("MuseScore", comm.get().getFullPathName()));
+    LiveTool<qln::Quellan> unsessioned;
+    unsessioned.applyHostSession (*Summons::fromLauncher ("MuseScore", comm.get().getFullPathName()));
     EXPECT_TRUE (unsessioned.shouldUseMuseScore());
 }
 
 TEST_F (QuellanFixture, WithoutACommFolderEveryMuseScoreRequestAlertsAndWritesNothing)
 {
-    tool->applyHostSession (Summons::fromLauncher ("MuseScore", ""));
+    tool->applyHostSession (*Summons::fromLauncher ("MuseScore", ""));
     tool->insertDiagram();
     tool->autoInsert();
     tool->selectDiagrams();

@@ -18,8 +18,8 @@ int main (int argc, char** argv)
         {
             KitServices services;
             services.places = platform::Places ({ .home = home, .config = home.getChildFile (".config"), .data = home.getChildFile (".local/share"), .runtime = home.getChildFile ("run") });
-            qln::Quellan tool;
-            tool.setServices (services);
+            LiveTool<qln::Quellan> tool;
+            tool.adopt ({ .services = services });
             auto state = tool.getState();
             state.setFingering (qln::QlnFingering::fromString ("1H1100"));
             state.setTransposeFluteKey ("G");

@@ -36,8 +36,7 @@ TEST (RecordingActionSender, KeepsEachActionAsSentAndFiresTheRepliesTheTestChoos
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     auto tool = std::make_unique<PingTool>();
-    tool->setServices (services.services());
-    tool->setActionSender (&sender);
+    tool->adopt ({ .actionSender = &sender, .services = services.services() });
 
     tool->openInterface (Summons::fromSibeliusPlugIn ("first"));
     tool->openInterface (Summons::fromSibeliusPlugIn ("second"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/product/LiveTool.h"
 #include "engine/product/Summons.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/TestSupport.h"
@@ -24,9 +25,8 @@ struct ToolRuns : ::testing::Test
     /** A new tool with its places, summoned with the payload. */
     std::unique_ptr<Tool> open (const juce::String& payload = {})
     {
-        auto tool = std::make_unique<Tool>();
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        auto tool = std::make_unique<LiveTool<Tool>>();
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
         tool->openInterface (Summons::fromSibeliusPlugIn (payload));
         return tool;
     }
@@ -34,8 +34,8 @@ struct ToolRuns : ::testing::Test
     /** Writes the text as the tool's state file. */
     void writeStateFile (const juce::String& name, const juce::String& text)
     {
-        Tool tool;
-        tool.setServices (services.services());
+        LiveTool<Tool> tool;
+        tool.adopt ({ .services = services.services() });
         const auto file = tool.getStateDir().getChildFile (name);
         ASSERT_TRUE (file.getParentDirectory().createDirectory());
         ASSERT_TRUE (file.replaceWithText (text));

@@ -99,9 +99,9 @@ TEST (SayvelClefs, TheSignatureStandsWhereTheClefPutsItsLetters)
         EXPECT_EQ (reported["clefStyleId"].toString(), juce::String (c.clefReported)) << juce::JSON::toString (reply);
         EXPECT_EQ ((int) reported["centralDiatonicPitch"], c.centre) << juce::JSON::toString (reply);
 
-        syv::Sayvel tool;
+        LiveTool<syv::Sayvel> tool;
         LastActionSender sender;
-        tool.setActionSender (&sender);
+        tool.adopt ({ .actionSender = &sender });
         tool.getState().getTree().copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (kEditorState), nullptr);
         tool.handlePreApply (reply);
         ASSERT_EQ (sender.method, "apply");

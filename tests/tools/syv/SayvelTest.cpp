@@ -27,12 +27,11 @@ struct SayvelApply : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::RecordingActionSender sender;
-    syv::Sayvel tool;
+    LiveTool<syv::Sayvel> tool;
 
     SayvelApply()
     {
-        tool.setServices (services.services());
-        tool.setActionSender (&sender);
+        tool.adopt ({ .actionSender = &sender, .services = services.services() });
     }
 
     juce::var applyWith (const juce::var& reply)

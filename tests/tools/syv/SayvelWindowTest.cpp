@@ -17,12 +17,11 @@ struct SayvelSummons : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::RecordingActionSender sender;
-    std::unique_ptr<syv::Sayvel> tool = std::make_unique<syv::Sayvel>();
+    std::unique_ptr<syv::Sayvel> tool = std::make_unique<LiveTool<syv::Sayvel>>();
 
     SayvelSummons()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
     }
 
     juce::File stateFile() { return tool->getStateDir().getChildFile ("Sayvel.xml"); }
@@ -65,9 +64,8 @@ TEST_F (SayvelSummons, ClosingSavesTheStateAndDestructionDoesNot)
     ASSERT_TRUE (qvtest::runPostedMessages());
 
     // A new tool reads it back; only closing saves, destruction does not.
-    tool = std::make_unique<syv::Sayvel>();
-    tool->setServices (services.services());
-    tool->setActionSender (&sender);
+    tool = std::make_unique<LiveTool<syv::Sayvel>>();
+    tool->adopt ({ .actionSender = &sender, .services = services.services() });
     tool->onOpenInterface ({ .firstOpen = true });
     EXPECT_EQ (tool->getState().getApplyTarget(), syv::ApplyTarget::SelectedStaves);
     EXPECT_EQ (tool->getGadget()->getBuilder().getView().getNumSlotWidgets(), 2);

@@ -128,9 +128,9 @@ int apply (const juce::StringArray& args)
         return fail ("the reply is not JSON: " + parsed.errorText());
     const auto& reply = parsed.get();
 
-    syv::Sayvel tool;
+    LiveTool<syv::Sayvel> tool;
     LastActionSender sender;
-    tool.setActionSender (&sender);
+    tool.adopt ({ .actionSender = &sender });
     tool.getState().getTree().copyPropertiesAndChildrenFrom (stateTree, nullptr);
     tool.handlePreApply (reply);
     if (sender.method != "apply")

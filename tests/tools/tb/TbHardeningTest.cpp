@@ -212,9 +212,8 @@ TEST (TbHardening, TheToolAlertsWithTheLimitForAChordPastIt)
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::RecordingActionSender sender;
-    Tembrel tool;
-    tool.setServices (services.services());
-    tool.setActionSender (&sender);
+    LiveTool<Tembrel> tool;
+    tool.adopt ({ .actionSender = &sender, .services = services.services() });
 
     tool.fetchAndWrite();
     ASSERT_EQ (sender.getMethods().joinIntoString (","), "fetch");

@@ -33,7 +33,7 @@ struct BassLine
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::RecordingActionSender sender;
-    tb::Tembrel tool;
+    LiveTool<tb::Tembrel> tool;
     manuscript::Session session;
     manuscript::FakeStaff* staff = nullptr;
 
@@ -59,8 +59,7 @@ struct BassLine
         }
         score.selection->selectPassage (1, (int) chords.size() + 1, 1, 1);
 
-        tool.setServices (services.services());
-        tool.setActionSender (&sender);
+        tool.adopt ({ .actionSender = &sender, .services = services.services() });
         // No draw: the closest jump every time.
         auto tree = tool.getState().getTree();
         for (const auto* weight : { "jumpToClosestWeight", "jumpToFifthWeight", "jumpToOctaveWeight" })

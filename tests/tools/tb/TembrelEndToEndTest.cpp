@@ -96,8 +96,8 @@ TEST (TembrelWindow, OpensWhereItWasLeftAndKeepsItsStateFile)
     // Half a position is no position: the window opens centred.
     ASSERT_TRUE (stateFile.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<STATE x=\"40\" jumpToFifthWeight=\"0.25\"/>\n"));
 
-    auto tool = std::make_unique<tb::Tembrel>();
-    tool->setServices (services.services());
+    auto tool = std::make_unique<LiveTool<tb::Tembrel>>();
+    tool->adopt ({ .services = services.services() });
     tool->openInterface ({});
     ASSERT_NE (tool->getGadget(), nullptr);
     const auto centre = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea.getCentre();

@@ -21,12 +21,11 @@ struct TembrelCycle : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::RecordingActionSender sender;
-    std::unique_ptr<tb::Tembrel> tool = std::make_unique<tb::Tembrel>();
+    std::unique_ptr<tb::Tembrel> tool = std::make_unique<LiveTool<tb::Tembrel>>();
 
     TembrelCycle()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
     }
 
     juce::var cycle (const juce::var& reply)
@@ -121,7 +120,7 @@ TEST_F (TembrelCycle, AReplyAfterTheToolIsGoneIsDropped)
 
 TEST (TembrelIdentity, NamesRangeAndItsHost)
 {
-    tb::Tembrel tool;
+    LiveTool<tb::Tembrel> tool;
     EXPECT_EQ (tool.getCode(), "TB");
     EXPECT_EQ (tool.getInternalName(), "Tembrel");
     EXPECT_TRUE (tool.supportsSibelius());

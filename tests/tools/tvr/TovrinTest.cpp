@@ -26,8 +26,8 @@ TEST_F (Tool, ClosingWithNothingPendingClosesAtOnceAndSavesTheState)
     settle();
 
     // The next tool reads it back.
-    tool = std::make_unique<Tovrin>();
-    tool->setServices (services.services());
+    tool = std::make_unique<LiveTool<Tovrin>>();
+    tool->adopt ({ .services = services.services() });
     EXPECT_EQ (open().getSearchBox().getText(), "beta");
 }
 

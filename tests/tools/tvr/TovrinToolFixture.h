@@ -64,7 +64,7 @@ struct Tool : ::testing::Test
             table.push_back ({ 4242, 1, "Sibelius", "Sibelius", "/opt/Avid/Sibelius" });
         return table;
     }
-    std::unique_ptr<Tovrin> tool = std::make_unique<Tovrin>();
+    std::unique_ptr<Tovrin> tool = std::make_unique<LiveTool<Tovrin>>();
     juce::File engine;
     int shutdowns = 0;
 
@@ -72,9 +72,7 @@ struct Tool : ::testing::Test
     {
         home.createSibeliusFolder();
         services.processes = runner;
-        tool->setServices (services.services());
-        tool->requestShutdown = [this]
-        { ++shutdowns; };
+        tool->adopt ({ .services = services.services(), .requestShutdown = [this] { ++shutdowns; } });
         engine = tvr::PloguePathsSvc (services.places).engineFolder();
         put ("vstfilelist_x64.cache", "/v/A.vst:3:4\r\n/v/B.vst:5:6\r\n");
         put ("vst_x64.cache", "/v/A.vst;;Alpha;Acme;1\r\n/v/B.vst;;Beta;Bee;0\r\n");

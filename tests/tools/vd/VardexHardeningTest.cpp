@@ -15,16 +15,15 @@ TEST (VardexHardening, ALauncherSummonsNamesNoExportFolder)
     qvtest::RecordingActionSender sender;
     qvtest::TempHome home;
     qvtest::TestServices services { home };
-    vd::Vardex tool;
-    tool.setServices (services.services());
-    tool.setActionSender (&sender);
+    LiveTool<vd::Vardex> tool;
+    tool.adopt ({ .actionSender = &sender, .services = services.services() });
 
     tool.processInitialPayload ("/scores|<SCORE_STATE exportFolder=\"/stems\"><STEM_LIST><STEM id=\"1\" name=\"Fl\"/></STEM_LIST></SCORE_STATE>");
     ASSERT_EQ (tool.getScoreState().getExportFolder(), "/stems");
 
     // A summons from the command line carries the host and its folder beside
     // the payload, and no payload of the host plug-in.
-    tool.processInitialPayload (Summons::fromLauncher ("sibelius", "/tmp/comm").hostPayload);
+    tool.processInitialPayload (Summons::fromLauncher (comm::HostKind::Sibelius, "/tmp/comm").hostPayload);
     EXPECT_EQ (tool.getScoreState().getExportFolder(), "");
     EXPECT_TRUE (tool.getScoreState().getOrCreateStemList().getStems().isEmpty());
 

@@ -20,9 +20,8 @@ struct VardexTool : ::testing::Test
     std::unique_ptr<vd::Vardex> make()
     {
         services.processes = runner;
-        auto tool = std::make_unique<vd::Vardex>();
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        auto tool = std::make_unique<LiveTool<vd::Vardex>>();
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
         return tool;
     }
 

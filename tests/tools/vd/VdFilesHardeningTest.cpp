@@ -64,9 +64,8 @@ struct VardexConversion : ::testing::Test
 TEST_F (VardexConversion, RunsOffTheMessageThreadAndTheExportGoesOnAfterIt)
 {
     services.processes = std::make_shared<qvtest::RecordingRunner>();
-    vd::Vardex tool;
-    tool.setServices (services.services());
-    tool.setActionSender (&sender);
+    LiveTool<vd::Vardex> tool;
+    tool.adopt ({ .actionSender = &sender, .services = services.services() });
     ASSERT_TRUE (folder.createDirectory());
     tool.processInitialPayload (folder.getFullPathName() + "|");
     for (int id : { 1, 2 })

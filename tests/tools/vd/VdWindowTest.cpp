@@ -18,13 +18,12 @@ struct VardexWindow : ::testing::Test
     qvtest::TestServices services { home };
     qvtest::TempFolder folder;
     std::shared_ptr<RecordingRunner> runner = std::make_shared<RecordingRunner>();
-    std::unique_ptr<vd::Vardex> tool = std::make_unique<vd::Vardex>();
+    std::unique_ptr<vd::Vardex> tool = std::make_unique<LiveTool<vd::Vardex>>();
 
     VardexWindow()
     {
         services.processes = runner;
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
     }
 
     // Opens the window on a score whose stored list holds the stems given

@@ -14,9 +14,8 @@ TEST (VinskerPartIndices, AGapOfBillionsIsPassedOverAtOnce)
     qvtest::RecordingActionSender sender;
     qvtest::TempHome home;
     qvtest::TestServices services { home };
-    vnk::Vinsker tool;
-    tool.setServices (services.services());
-    tool.setActionSender (&sender);
+    LiveTool<vnk::Vinsker> tool;
+    tool.adopt ({ .actionSender = &sender, .services = services.services() });
 
     const auto reply = juce::JSON::parse (R"({"scoreFile": "/s.sib", "partList": [
         {"name": "Flute", "partIndex": 0}, {"name": "Far", "partIndex": 2000000000}, {"name": "Oboe", "partIndex": 7}]})");

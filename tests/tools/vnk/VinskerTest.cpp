@@ -17,9 +17,8 @@ struct VinskerTool : ::testing::Test
 
     std::unique_ptr<Vinsker> make()
     {
-        auto tool = std::make_unique<Vinsker>();
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        auto tool = std::make_unique<LiveTool<Vinsker>>();
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
         return tool;
     }
 

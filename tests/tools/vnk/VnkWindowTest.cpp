@@ -14,12 +14,11 @@ struct VinskerWindow : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::TempFolder scores;
-    std::unique_ptr<vnk::Vinsker> tool = std::make_unique<vnk::Vinsker>();
+    std::unique_ptr<vnk::Vinsker> tool = std::make_unique<LiveTool<vnk::Vinsker>>();
 
     VinskerWindow()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
         tool->openInterface ({});
     }
 

@@ -33,9 +33,8 @@ int requests (const juce::StringArray& args)
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::RecordingActionSender sender;
-    vnk::Vinsker tool;
-    tool.setServices (services.services());
-    tool.setActionSender (&sender);
+    LiveTool<vnk::Vinsker> tool;
+    tool.adopt ({ .actionSender = &sender, .services = services.services() });
     tool.loadScoreStateFromData (reply);
     tool.getState().setPartTemplateFile (args[1]);
     auto scoreState = tool.getScoreState();

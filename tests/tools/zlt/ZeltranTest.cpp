@@ -27,14 +27,13 @@ struct ZeltranFixture : ::testing::Test
     qvtest::TestServices services { home };
     qvtest::TempFolder comm;
     qvtest::TempFolder files;
-    std::unique_ptr<zlt::Zeltran> tool = std::make_unique<zlt::Zeltran>();
+    std::unique_ptr<zlt::Zeltran> tool = std::make_unique<LiveTool<zlt::Zeltran>>();
     HostKind front = HostKind::None;
     juce::int64 now = 1'800'000'000'000;
 
     ZeltranFixture()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
         tool->queryForegroundHost = [this] { return front; };
         tool->wallClock = [this] { return now; };
     }
@@ -44,7 +43,7 @@ struct ZeltranFixture : ::testing::Test
     zlt::State state() const { return tool->getState(); }
     juce::String property (const juce::Identifier& id) const { return state().getTree()[id].toString(); }
 
-    void museScoreSession() { tool->applyHostSession (Summons::fromLauncher ("musescore", comm.get().getFullPathName())); }
+    void museScoreSession() { tool->applyHostSession (*Summons::fromLauncher ("musescore", comm.get().getFullPathName())); }
     void bringToFront (HostKind kind)
     {
         front = kind;
@@ -86,30 +85,28 @@ TEST_F (ZeltranFixture, TheSummonsHostChoosesTheSummoner)
 {
     const struct
     {
-        juce::String host;
-        HostKind kind;
+        HostKind host, kind;
     } cases[] = {
-        { "", HostKind::Sibelius },
-        { "  MuseScore  ", HostKind::MuseScore },
-        { "musescore4", HostKind::Sibelius },
-        { "sibelius", HostKind::Sibelius },
+        { HostKind::None, HostKind::Sibelius },
+        { HostKind::MuseScore, HostKind::MuseScore },
+        { HostKind::Sibelius, HostKind::Sibelius },
     };
     for (const auto& c : cases)
     {
-        zlt::Zeltran fresh;
+        LiveTool<zlt::Zeltran> fresh;
         fresh.applyHostSession (Summons::fromLauncher (c.host, {}));
-        EXPECT_EQ (fresh.getSummonerHostKind(), c.kind) << c.host;
-        EXPECT_EQ (fresh.getTracker().getCurrent(), c.kind) << c.host;
-        EXPECT_EQ (fresh.getRoute(), c.kind) << c.host;
+        EXPECT_EQ (fresh.getSummonerHostKind(), c.kind) << (int) c.host;
+        EXPECT_EQ (fresh.getTracker().getCurrent(), c.kind) << (int) c.host;
+        EXPECT_EQ (fresh.getRoute(), c.kind) << (int) c.host;
     }
-    zlt::Zeltran fromPlugIn;
+    LiveTool<zlt::Zeltran> fromPlugIn;
     fromPlugIn.applyHostSession (Summons::fromSibeliusPlugIn ("{\"host\": \"musescore\"}")); // the payload is not the kit's
     EXPECT_EQ (fromPlugIn.getSummonerHostKind(), HostKind::Sibelius);
 
     // The folder stays known through a summons without one; only an absolute path names it.
     museScoreSession();
-    tool->applyHostSession (Summons::fromLauncher ("musescore", ""));
-    tool->applyHostSession (Summons::fromLauncher ("musescore", "relative/temp"));
+    tool->applyHostSession (*Summons::fromLauncher ("musescore", ""));
+    tool->applyHostSession (*Summons::fromLauncher ("musescore", "relative/temp"));
     EXPECT_EQ (tool->getMuseScoreCommDir(), comm.get());
 }
 

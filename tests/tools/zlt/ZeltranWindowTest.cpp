@@ -30,16 +30,14 @@ struct ZeltranWindowFixture : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::TempFolder files;
-    std::unique_ptr<zlt::Zeltran> tool = std::make_unique<zlt::Zeltran>();
+    std::unique_ptr<zlt::Zeltran> tool = std::make_unique<LiveTool<zlt::Zeltran>>();
     HostKind front = HostKind::None;
     int shutdowns = 0;
 
     ZeltranWindowFixture()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services(), .requestShutdown = [this] { ++shutdowns; } });
         tool->queryForegroundHost = [this] { return front; };
-        tool->requestShutdown = [this] { ++shutdowns; };
     }
 
     zlt::ZltGadget& open (Summons summons = Summons::fromSibeliusPlugIn ({}))
@@ -171,7 +169,7 @@ TEST_F (ZeltranWindowFixture, TheStateFileIsWrittenWhenTheKitQuitsWithTheWindowO
 TEST_F (ZeltranWindowFixture, ASummonsWhileOpenReplacesTheWindow)
 {
     auto* first = &open();
-    auto* second = &open (Summons::fromLauncher ("musescore", {}));
+    auto* second = &open (*Summons::fromLauncher ("musescore", {}));
     EXPECT_NE (first, second);
     EXPECT_EQ (tool->getSummonerHostKind(), HostKind::MuseScore);
     ASSERT_TRUE (qvtest::runPostedMessages());

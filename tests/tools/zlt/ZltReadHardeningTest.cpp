@@ -125,12 +125,11 @@ struct ZeltranReads : ::testing::Test
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvtest::TempFolder files;
-    std::unique_ptr<zlt::Zeltran> tool = std::make_unique<zlt::Zeltran>();
+    std::unique_ptr<zlt::Zeltran> tool = std::make_unique<LiveTool<zlt::Zeltran>>();
 
     ZeltranReads()
     {
-        tool->setServices (services.services());
-        tool->setActionSender (&sender);
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
         tool->queryForegroundHost = [] { return zlt::HostKind::None; };
         tool->applyHostSession ({});
     }

@@ -25,8 +25,8 @@ TEST (CorventChatWindow, OpensWithTheWelcomeOnceAndRoutesItsButtonsToTheChat)
     qvtest::TempHome home;
     qvtest::TestServices services { home };
     qvhosts::AssistantStandIn standIn;
-    cvt::Corvent product;
-    product.setServices (services.services());
+    LiveTool<cvt::Corvent> product;
+    product.adopt ({ .services = services.services() });
     product.setServiceEndpoint (cvt::ServiceEndpoint::loopback (standIn.getPort()));
 
     product.createAndShowGadget();
