@@ -20,11 +20,15 @@ Corvent::Corvent()
       prefs (makeEmptyPreferences())
 {
     declareFile ({ .name = preferencesFileName, .folder = StateFolder::preferences, .type = ids::CVT_PREFERENCES, .reading = StateReading::replace, .saving = StateSaving::byTheTool }, prefs);
+    usageLog = { .log = declareKeptFile (UsageLogFiles::logName, StateFolder::preferences, UsageLogFiles::logRules()),
+                 .counts = declareKeptFile (UsageLogFiles::countsName, StateFolder::preferences) };
 }
 
 Corvent::~Corvent()
 {
-    // The window refers to the clients, which go before the shell does.
+    // The windows refer to the clients, which go before the shell does.
+    feedbackDialog.deleteNow();
+    settingsDialog.deleteNow();
     writeAndDeleteWindowOnExit();
     chatController.reset();
     accountClient.reset();
@@ -57,7 +61,7 @@ void Corvent::start()
         endpoint,
         getServices().runner());
 
-    chatController = std::make_unique<ChatController> (state, preferences, *accountClient, *this, getUsageLogFile());
+    chatController = std::make_unique<ChatController> (state, preferences, *accountClient, *this, usageLog);
 
     // A token left in the file by an older kit moves to the store now rather
     // than lying in plain text until the next sign-in.
@@ -65,7 +69,7 @@ void Corvent::start()
         savePreferences();
 }
 
-juce::File Corvent::getUsageLogFile() { return getPreferencesDir().getChildFile ("cvt-usage-log.jsonl"); }
+juce::File Corvent::getUsageLogFile() const { return usageLog.log.path(); }
 
 void Corvent::savePreferences()
 {
@@ -105,9 +109,55 @@ void Corvent::createAndShowGadget()
     shown->getFeedbackDraft = [chat] { return chat->getFeedbackDraft(); };
     shown->onSubmitFeedback = [chat] (FeedbackDraft draft, juce::String text, bool details, bool anonymous, std::function<void (bool, juce::String)> done)
     { chat->submitFeedback (std::move (draft), std::move (text), details, anonymous, std::move (done)); };
-    shown->usageLogFile = getUsageLogFile();
+    shown->onShowSettings = [this] { showSettings(); };
+    shown->onShowFeedback = [this] { showFeedback(); };
     showWindow (std::move (next));
     chatController->showWelcomeIfSignedOut();
     accountClient->fetchAccount();
+}
+
+void Corvent::closeGadget()
+{
+    // The dialogs belong to the chat window: they go with it, and closing
+    // it this way saves no preferences of a settings dialog left open.
+    settingsDialog.retire();
+    feedbackDialog.retire();
+    closeWindow();
+}
+
+void Corvent::showSettings()
+{
+    if (auto* open = settingsDialog.get())
+        return open->toFront (true);
+    if (accountClient == nullptr)
+        return;
+    auto next = std::make_unique<SettingsDialog> (Preferences (prefs), AccountStatus (state.getAccountStatus()), *accountClient, getUsageLogFile(), getServices().runner());
+    next->onClose = [this]
+    {
+        // Option changes made in the dialog are saved before it goes, through
+        // the chat window's callback, as the window owns the dialog.
+        if (auto* chat = getWindow(); chat != nullptr && chat->onPreferencesChanged)
+            chat->onPreferencesChanged();
+        settingsDialog.retire();
+    };
+    settingsDialog.showOnTop (std::move (next), 460, SettingsDialog::getHeight());
+}
+
+void Corvent::showFeedback()
+{
+    if (auto* open = feedbackDialog.get())
+        return open->toFront (true);
+    const auto draft = chatController != nullptr ? chatController->getFeedbackDraft() : FeedbackDraft {};
+    auto next = std::make_unique<FeedbackDialog> (draft, AccountStatus (state.getAccountStatus()).isSignedIn(), getServices().runner());
+    if (auto* chat = getWindow())
+        next->onSubmit = chat->onSubmitFeedback;
+    next->onSubmitted = [this] (juce::String message)
+    {
+        feedbackDialog.retire();
+        if (auto* chat = getWindow())
+            chat->showStatusNote (message);
+    };
+    next->onClose = [this] { feedbackDialog.retire(); };
+    feedbackDialog.showOnTop (std::move (next), 480, FeedbackDialog::getHeight());
 }
 } // namespace cvt

@@ -187,7 +187,7 @@ TEST_F (CorventProduct, NoFileAndNoOutputHoldsTheTokenAfterSignInChatAndFeedback
         product->createAndShowGadget();
         auto* window = product->getGadget();
         window->showSettings();
-        auto* settings = window->getSettingsDialog();
+        auto* settings = product->getSettingsDialog();
         ASSERT_NE (settings, nullptr);
         standIn.enqueue ("/api/cvt/auth/verify", AssistantStandIn::fromFixture (200, "verify-ok.json"));
         settings->getContent().emailField.setText ("ada@example.com");
@@ -243,10 +243,55 @@ TEST_F (CorventProduct, TheSettingsOpenButtonRevealsTheUsageLogWhenThereIsOne)
     ASSERT_TRUE (log.replaceWithText ("{}\n", false, false, "\n"));
     product->createAndShowGadget();
     product->getGadget()->showSettings();
-    auto& open = product->getGadget()->getSettingsDialog()->getContent().openButton;
+    auto& open = product->getSettingsDialog()->getContent().openButton;
     ASSERT_TRUE (open.active);
     open.onClick();
     ASSERT_EQ (runner->calls.size(), 1u);
     EXPECT_EQ (runner->calls[0][0], "xdg-open");
     EXPECT_EQ (runner->calls[0][1], log.getParentDirectory().getFullPathName());
+}
+
+TEST_F (CorventProduct, TheDialogsLiveBesideTheChatWindowAndGoWithIt)
+{
+    auto product = makeProduct();
+    product->createAndShowGadget();
+    auto* window = product->getGadget();
+    window->getButton ("Settings").onClick();
+    juce::Component::SafePointer<juce::Component> settings (product->getSettingsDialog());
+    ASSERT_NE (settings, nullptr);
+    EXPECT_TRUE (settings->isOnDesktop());
+    window->handleAction ("signIn");
+    EXPECT_EQ (product->getSettingsDialog(), settings.getComponent()) << "a second request only raises it";
+
+    // Closing the dialog saves the options first, and deletes it only once
+    // its own handler has returned.
+    cvt::Preferences (product->getPreferences()).setConfirmBeforeExecute (false);
+    product->getSettingsDialog()->closeButtonPressed();
+    EXPECT_EQ (product->getSettingsDialog(), nullptr);
+    ASSERT_NE (settings, nullptr);
+    EXPECT_FALSE (settings->isOnDesktop());
+    EXPECT_TRUE (prefsFile().loadFileAsString().contains ("confirmBeforeExecute=\"0\""));
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (settings, nullptr);
+
+    // Closing the chat window closes both of its dialogs.
+    window->showSettings();
+    window->showFeedback();
+    juce::Component::SafePointer<juce::Component> again (product->getSettingsDialog()), feedback (product->getFeedbackDialog());
+    ASSERT_NE (feedback, nullptr);
+    window->onClose();
+    EXPECT_EQ (product->getSettingsDialog(), nullptr);
+    EXPECT_EQ (product->getFeedbackDialog(), nullptr);
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (again, nullptr);
+    EXPECT_EQ (feedback, nullptr);
+
+    // The kit ending with a dialog open deletes it with the tool, before the
+    // clients it refers to; nothing is left to run after.
+    product->createAndShowGadget();
+    product->getGadget()->showSettings();
+    juce::Component::SafePointer<juce::Component> left (product->getSettingsDialog());
+    product.reset();
+    EXPECT_EQ (left, nullptr);
+    ASSERT_TRUE (qvtest::runPostedMessages());
 }
