@@ -3,6 +3,7 @@
 #include "engine/comm/MuseScoreMailbox.h"
 #include "engine/text/OutsideText.h"
 #include "tools/zlt/midi/MidiFileReader.h"
+#include "tools/zlt/midi/MidiFileWriter.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/musescore/MuseScoreSnapshot.h"
 #include "tools/zlt/payload/PayloadConversions.h"
@@ -77,6 +78,14 @@ juce::File Zeltran::getDragFolder() const
     return getServices().places.secureRuntimeFolder (error);
 }
 
+lang::Outcome<juce::File> Zeltran::makeDragFile (const juce::var& clip) const
+{
+    const auto folder = getDragFolder();
+    if (! folder.isDirectory())
+        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("no safe runtime folder for the drag file"));
+    return writeMidiFileFromScoreData (folder.getChildFile (ChipContainerWidget::dragFileName), clip);
+}
+
 //==============================================================================
 void Zeltran::followServicesClock()
 {
@@ -106,7 +115,7 @@ void Zeltran::applyHostSession (const Summons& summons)
 void Zeltran::createAndShowGadget()
 {
     // A summons while the window is open replaces it.
-    auto next = std::make_unique<ZltGadget> (state, [this] { return getDragFolder(); });
+    auto next = std::make_unique<ZltGadget> (state, [this] (const juce::var& clip) { return makeDragFile (clip); });
     next->onClose = [this] { closeGadget(); };
     next->onMainButton = [this]
     {
