@@ -1,7 +1,6 @@
 #include "tools/zlt/Zeltran.h"
 
 #include "engine/comm/MuseScoreMailbox.h"
-#include "engine/text/OutsideText.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/midi/MidiFileWriter.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
@@ -239,17 +238,7 @@ bool Zeltran::museScorePluginIsServing() const
 
 std::optional<juce::int64> Zeltran::pluginLockHeartbeat (const juce::File& commDir)
 {
-    const auto read = text::readTextFileWithin (commDir.getChildFile ("plugin-lock.json"), text::maxRequestFileBytes);
-    if (! read.ok() || read.get().isEmpty())
-        return std::nullopt;
-    const auto lock = text::parseOutsideJson (read.get()).valueOr ({});
-    if (lock.getDynamicObject() == nullptr)
-        return std::nullopt;
-    const auto isNumber = [] (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); };
-    const auto heartbeat = lock["hb"];
-    if (! isNumber (lock["v"]) || (int) lock["v"] != 1 || lock["leader"].toString().isEmpty() || ! isNumber (heartbeat))
-        return std::nullopt;
-    return (juce::int64) heartbeat;
+    return MuseScoreFileBridge::readPluginLockHeartbeat (commDir);
 }
 
 void Zeltran::pollMuseScoreCommand() { museScoreCommand.poll(); }
