@@ -10,6 +10,7 @@
 #include "tools/cvt/model/Ids.h"
 #include "tools/cvt/service/AccountClient.h"
 #include "tools/cvt/service/OpenAiClient.h"
+#include "tools/cvt/turn/ChatController.h"
 #include "tools/cvt/ui/CvtGadget.h"
 #include "tools/cvt/ui/FeedbackDialog.h"
 #include "tools/cvt/ui/SettingsDialog.h"
@@ -294,4 +295,27 @@ TEST_F (CorventProduct, TheDialogsLiveBesideTheChatWindowAndGoWithIt)
     product.reset();
     EXPECT_EQ (left, nullptr);
     ASSERT_TRUE (qvtest::runPostedMessages());
+}
+
+TEST_F (CorventProduct, TheUsageLogAndTheCountsAreKeptWhereUsersHaveThem)
+{
+    auto product = makeProduct();
+    const auto folder = services.paths().getKitRoot().getChildFile ("Preferences/Corvent");
+    EXPECT_EQ (product->getUsageLogFile(), folder.getChildFile ("cvt-usage-log.jsonl"));
+
+    auto& log = product->getChatController()->getTurnLogger();
+    log.beginTurn ("proxy", "v1", "Make bar 1 forte");
+    log.addAttempt (juce::JSON::parse (R"({"source": "x ="})"), "Orvex: line 1: unexpected end", "x =");
+    log.addScriptRejection ("parse", "++");
+    log.finishTurn ("text", "Done.", {});
+
+    juce::StringArray lines;
+    lines.addLines (folder.getChildFile ("cvt-usage-log.jsonl").loadFileAsString());
+    lines.removeEmptyStrings();
+    ASSERT_EQ (lines.size(), 1);
+    const auto turn = juce::JSON::parse (lines[0]);
+    EXPECT_EQ (turn["request"].toString(), "Make bar 1 forte");
+    EXPECT_EQ (turn["attempts"][0]["rejectionConstruct"].toString(), "++");
+    const auto counts = juce::JSON::parse (folder.getChildFile ("cvt-script-rejection-counts.json").loadFileAsString());
+    EXPECT_EQ (juce::JSON::toString (counts["counts"], true), R"([{"category": "parse", "construct": "++", "count": 1}])");
 }
