@@ -147,15 +147,18 @@ void Corvent::showFeedback()
 {
     if (auto* open = feedbackDialog.get())
         return open->toFront (true);
-    const auto draft = chatController != nullptr ? chatController->getFeedbackDraft() : FeedbackDraft {};
+    // The draft and the sending go through the chat window's callbacks, as
+    // the window owns the dialog.
+    auto* chat = getWindow();
+    const auto draft = chat != nullptr && chat->getFeedbackDraft ? chat->getFeedbackDraft() : FeedbackDraft {};
     auto next = std::make_unique<FeedbackDialog> (draft, AccountStatus (state.getAccountStatus()).isSignedIn(), getServices().runner());
-    if (auto* chat = getWindow())
+    if (chat != nullptr)
         next->onSubmit = chat->onSubmitFeedback;
     next->onSubmitted = [this] (juce::String message)
     {
         feedbackDialog.retire();
-        if (auto* chat = getWindow())
-            chat->showStatusNote (message);
+        if (auto* open = getWindow())
+            open->showStatusNote (message);
     };
     next->onClose = [this] { feedbackDialog.retire(); };
     feedbackDialog.showOnTop (std::move (next), 480, FeedbackDialog::getHeight());

@@ -275,6 +275,14 @@ TEST_F (CorventProduct, TheDialogsLiveBesideTheChatWindowAndGoWithIt)
     ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (settings, nullptr);
 
+    // A report that has gone takes the feedback dialog away and says so in
+    // the status line.
+    window->showFeedback();
+    ASSERT_NE (product->getFeedbackDialog(), nullptr);
+    product->getFeedbackDialog()->onSubmitted ("Thanks for the report.");
+    EXPECT_EQ (product->getFeedbackDialog(), nullptr);
+    EXPECT_EQ (window->getStatusLine().getText(), "Thanks for the report.");
+
     // Closing the chat window closes both of its dialogs.
     window->showSettings();
     window->showFeedback();
