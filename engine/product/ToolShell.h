@@ -3,10 +3,12 @@
 #include "engine/product/CheckedStateFiles.h"
 #include "engine/product/LiveTool.h"
 #include "engine/product/Product.h"
+#include "engine/text/KeptFile.h"
 #include "engine/text/TextUtils.h"
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/GadgetState.h"
 #include "ui/gadget/ReleaseLater.h"
+#include "ui/gadget/SecondaryWindow.h"
 #include "ui/gadget/StandardWindow.h"
 
 #include <memory>
@@ -69,53 +71,9 @@ struct StateFile
     std::function<juce::ValueTree (juce::ValueTree)> toWrite;
 };
 
-/** A tool's further window (a dialog, a settings or status window) beside
-    its main one, one at a time: a new one replaces the one shown, which is
-    released later. Declared after the tool's members the window refers to,
-    so that it goes first; deletes its window at once when it goes.
-    Message thread. */
+/** A tool's further window: the one slot type (ui/gadget/SecondaryWindow.h). */
 template <typename W>
-class SecondaryWindow
-{
-public:
-    SecondaryWindow() = default;
-    ~SecondaryWindow() { deleteNow(); }
-
-    /** Replaces the window shown (the old one is released later), lets
-        place put it on the desktop and give it its bounds, then shows it,
-        on top when asked. Returns the window shown. */
-    W& show (std::unique_ptr<W> next, const std::function<void (W&)>& place, bool onTop = true)
-    {
-        close();
-        window = std::move (next);
-        place (*window);
-        if (onTop)
-            window->setAlwaysOnTop (true);
-        window->setVisible (true);
-        return *window;
-    }
-
-    /** Takes the window off the screen and deletes it once the handler
-        that closed it (its own close button, say) has returned. */
-    void close() { gadget::releaseLater (window); }
-
-    /** Takes the window off the screen and deletes it at once. */
-    void deleteNow()
-    {
-        if (window != nullptr)
-            window->removeFromDesktop();
-        window.reset();
-    }
-
-    W* get() const { return window.get(); }
-    W* operator->() const { return window.get(); }
-    bool isShown() const { return window != nullptr; }
-
-private:
-    std::unique_ptr<W> window;
-
-    JUCE_DECLARE_NON_COPYABLE (SecondaryWindow)
-};
+using SecondaryWindow = gadget::SecondaryWindow<W>;
 
 /** The shape every tool shares, over its state, its files and its window.
 
@@ -208,6 +166,26 @@ protected:
         files while they go (timers, trackers, workers, further windows). */
     virtual void onEnding() {}
 
+    /** Declares a file the tool keeps beside its declared trees (a log, a
+        count record, a template, a folder of presets): one plain file name
+        in the tool's state or preferences folder, so that every file a tool
+        keeps is named in its product class. The handle goes to the objects
+        that read and write the file; its folder is asked at each use, and
+        it names nowhere once the tool has gone. Call from the constructor. */
+    text::KeptFile declareKeptFile (const juce::String& name, StateFolder folder, text::KeptFile::Rules rules = {})
+    {
+        auto kept = text::KeptFile::make ([this, alive = getLifetimeToken(), folder]
+                                          {
+                                              if (alive.expired())
+                                                  return juce::File();
+                                              return folder == StateFolder::state ? getStateDir() : getPreferencesDir();
+                                          },
+                                          name,
+                                          rules);
+        jassert (kept.ok()); // a tool names its own files: a plain name
+        return kept.valueOr ({});
+    }
+
     /** Writes the files written when the window closes, when they were read. */
     void writeState()
     {
@@ -284,9 +262,13 @@ protected:
 
     /** Writes now the declared file that holds `tree` (the state's tree or
         one given to declareFile): for a file the tool writes as it changes.
-        A tree no file holds writes nothing. */
+        A tree no file holds writes nothing, and nothing is written before
+        the files were read, so the user's file is never replaced by
+        defaults. */
     void saveNow (const juce::ValueTree& tree)
     {
+        if (! stateRead)
+            return;
         for (auto& kept : declaredFiles)
             if (treeOf (kept) == tree)
             {

@@ -16,7 +16,7 @@ void scriptRejectionLogs (const std::uint8_t* data, size_t size)
         return;
     // Whatever the file held, a count recorded leaves a file whose counts
     // hold that pair.
-    cvt::ScriptRejectionLog::record (file, { "parse", "fuzz" }, true);
+    cvt::ScriptRejectionLog::record (text::KeptFile::in (file.getParentDirectory(), file.getFileName()).valueOr ({}), { "parse", "fuzz" }, true);
     const auto written = text::parseOutsideJson (file.loadFileAsString());
     if (! written.ok() || ! written->getProperty ("counts", {}).isArray())
         std::abort();

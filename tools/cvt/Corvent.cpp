@@ -32,12 +32,17 @@ Corvent::Corvent()
                        return copy;
                    } },
                  prefs);
+    usageLog = { .log = declareKeptFile (UsageLogFiles::logName, StateFolder::preferences, UsageLogFiles::logRules()),
+                 .counts = declareKeptFile (UsageLogFiles::countsName, StateFolder::preferences) };
 }
 
 // The shell's end has written the files and deleted the window, which
 // refers to the clients.
 Corvent::~Corvent()
 {
+    // The dialogs refer to the clients, which go before the shell does.
+    feedbackDialog.deleteNow();
+    settingsDialog.deleteNow();
     chatController.reset();
     accountClient.reset();
 }
@@ -71,7 +76,7 @@ void Corvent::start()
         endpoint,
         getServices().runner());
 
-    chatController = std::make_unique<ChatController> (current, preferences, *accountClient, *this, getUsageLogFile());
+    chatController = std::make_unique<ChatController> (current, preferences, *accountClient, *this, usageLog);
 
     // A token left in the file by an older kit moves to the store now rather
     // than lying in plain text until the next sign-in.
@@ -79,7 +84,7 @@ void Corvent::start()
         savePreferences();
 }
 
-juce::File Corvent::getUsageLogFile() { return getPreferencesDir().getChildFile ("cvt-usage-log.jsonl"); }
+juce::File Corvent::getUsageLogFile() const { return usageLog.log.path(); }
 
 void Corvent::savePreferences()
 {
@@ -117,9 +122,58 @@ void Corvent::createAndShowGadget()
     shown->getFeedbackDraft = [chat] { return chat->getFeedbackDraft(); };
     shown->onSubmitFeedback = [chat] (FeedbackDraft draft, juce::String text, bool details, bool anonymous, std::function<void (bool, juce::String)> done)
     { chat->submitFeedback (std::move (draft), std::move (text), details, anonymous, std::move (done)); };
-    shown->usageLogFile = getUsageLogFile();
+    shown->onShowSettings = [this] { showSettings(); };
+    shown->onShowFeedback = [this] { showFeedback(); };
     showWindow (std::move (next));
     chatController->showWelcomeIfSignedOut();
     accountClient->fetchAccount();
+}
+
+void Corvent::closeGadget()
+{
+    // The dialogs belong to the chat window: they go with it, and closing
+    // it this way saves no preferences of a settings dialog left open.
+    settingsDialog.retire();
+    feedbackDialog.retire();
+    closeWindow();
+}
+
+void Corvent::showSettings()
+{
+    if (auto* open = settingsDialog.get())
+        return open->toFront (true);
+    if (accountClient == nullptr)
+        return;
+    auto next = std::make_unique<SettingsDialog> (Preferences (prefs), AccountStatus (state.getAccountStatus()), *accountClient, getUsageLogFile(), getServices().runner());
+    next->onClose = [this]
+    {
+        // Option changes made in the dialog are saved before it goes, through
+        // the chat window's callback, as the window owns the dialog.
+        if (auto* chat = getWindow(); chat != nullptr && chat->onPreferencesChanged)
+            chat->onPreferencesChanged();
+        settingsDialog.retire();
+    };
+    settingsDialog.showOnTop (std::move (next), 460, SettingsDialog::getHeight());
+}
+
+void Corvent::showFeedback()
+{
+    if (auto* open = feedbackDialog.get())
+        return open->toFront (true);
+    // The draft and the sending go through the chat window's callbacks, as
+    // the window owns the dialog.
+    auto* chat = getWindow();
+    const auto draft = chat != nullptr && chat->getFeedbackDraft ? chat->getFeedbackDraft() : FeedbackDraft {};
+    auto next = std::make_unique<FeedbackDialog> (draft, AccountStatus (state.getAccountStatus()).isSignedIn(), getServices().runner());
+    if (chat != nullptr)
+        next->onSubmit = chat->onSubmitFeedback;
+    next->onSubmitted = [this] (juce::String message)
+    {
+        feedbackDialog.retire();
+        if (auto* open = getWindow())
+            open->showStatusNote (message);
+    };
+    next->onClose = [this] { feedbackDialog.retire(); };
+    feedbackDialog.showOnTop (std::move (next), 480, FeedbackDialog::getHeight());
 }
 } // namespace cvt

@@ -4,7 +4,10 @@
 #include "tools/cvt/model/Preferences.h"
 #include "tools/cvt/model/State.h"
 #include "tools/cvt/service/CvtHttp.h"
+#include "tools/cvt/service/TurnLogger.h"
 #include "tools/cvt/ui/CvtGadget.h"
+#include "tools/cvt/ui/FeedbackDialog.h"
+#include "tools/cvt/ui/SettingsDialog.h"
 
 #include <memory>
 
@@ -50,8 +53,14 @@ public:
     /** Opens the chat window, or raises it when it is open. */
     void createAndShowGadget();
 
-    /** Writes the state file and releases the chat window. */
-    void closeGadget() { closeWindow(); }
+    /** Writes the state file and releases the chat window, closing its
+        dialogs with it. */
+    void closeGadget();
+
+    /** Open the chat window's settings or feedback dialog, or bring the
+        one open to the front. */
+    void showSettings();
+    void showFeedback();
 
     /** Points the clients at a loopback stand-in: tests only, before start(). */
     void setServiceEndpoint (ServiceEndpoint endpoint);
@@ -60,14 +69,20 @@ public:
     AccountClient* getAccountClient() const { return accountClient.get(); }
     ChatController* getChatController() const { return chatController.get(); }
     CvtGadget* getGadget() const { return getWindow(); }
+    SettingsDialog* getSettingsDialog() const { return settingsDialog.get(); }
+    FeedbackDialog* getFeedbackDialog() const { return feedbackDialog.get(); }
 
-    /** The usage log's file in the preferences folder. */
-    juce::File getUsageLogFile();
+    /** The usage log's file in the preferences folder, to show it. */
+    juce::File getUsageLogFile() const;
 
 private:
     juce::ValueTree prefs;
     std::unique_ptr<AccountClient> accountClient;
     std::unique_ptr<ChatController> chatController;
+    UsageLogFiles usageLog; // the log and the rejection counts, kept in the preferences folder
     ServiceEndpoint endpoint = ServiceEndpoint::builtIn();
+    // The chat window's dialogs refer to the clients, so they go first.
+    SecondaryWindow<SettingsDialog> settingsDialog;
+    SecondaryWindow<FeedbackDialog> feedbackDialog;
 };
 } // namespace cvt

@@ -1,5 +1,6 @@
 #include "tools/qln/Quellan.h"
 
+#include "platform/FileManager.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
 #include "ui/gfx/Dialogs.h"
 
@@ -69,10 +70,61 @@ void Quellan::createAndShowGadget()
 
 void Quellan::closeGadget()
 {
+    // The presets drawer's windows call back into the window going now.
+    presetDialog.retire();
+    presetChooser.reset();
     presenceTimer.stopTimer();
     tracker.stop();
     museScoreCommand.stop();
     closeWindowAndEnd();
+}
+
+juce::File Quellan::getOrCreatePresetsDir()
+{
+    return presetsFolder.createFolder().valueOr (presetsFolder.path());
+}
+
+juce::String Quellan::getPresetFileExtension() const { return "." + getCode().toLowerCase() + "-preset.txt"; }
+
+lang::Outcome<juce::File> Quellan::createPresetFile (const juce::String& fileName, const juce::String& text)
+{
+    const auto preset = presetsFolder.child (fileName);
+    if (! preset)
+        return preset.failedAs<juce::File>();
+    if (const auto folder = presetsFolder.createFolder(); ! folder)
+        return folder;
+    return preset->createText (text);
+}
+
+void Quellan::showNewPresetDialog (std::unique_ptr<PresetManagerDialogNew> dialog)
+{
+    presetDialog.show (std::move (dialog), [] (PresetManagerDialogNew& shown)
+                       { shown.centreWithSize (400, 200); });
+}
+
+void Quellan::closeNewPresetDialog() { presetDialog.retire(); }
+
+void Quellan::launchPresetChooser (std::unique_ptr<juce::FileChooser> chooser, std::function<void (juce::File)> picked)
+{
+    presetChooser = std::move (chooser);
+    presetChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                [picked = std::move (picked)] (const juce::FileChooser& done)
+                                {
+                                    const auto result = done.getResult();
+                                    if (result != juce::File())
+                                        picked (result);
+                                });
+}
+
+void Quellan::showPresetAlert (const juce::String& text, juce::Component* over)
+{
+    if (const auto& presenter = getServices().presenter)
+        gfx::alert (*presenter, text, over);
+}
+
+void Quellan::openPresetFile (const juce::File& file)
+{
+    platform::fileManager::openWithDefaultApplication (file, getServices().runner());
 }
 
 void Quellan::checkHostPresence()

@@ -20,7 +20,8 @@ namespace qln
     built in the window or one per selected note from a preset, selects
     them and transposes for Nakai tablature, through Sibelius or through
     the MuseScore mailbox. Message thread. */
-class Quellan : public ToolShell<QlnState, QlnGadget>
+class Quellan : public ToolShell<QlnState, QlnGadget>,
+                public PresetHost
 {
 public:
     static constexpr ToolFacts facts { .code = "QLN",
@@ -97,6 +98,17 @@ public:
     bool isPolling() const { return museScoreCommand.isPolling(); }
     bool isCheckingHostPresence() const { return presenceTimer.isTimerRunning(); }
 
+    // The presets drawer's files and windows.
+    juce::File getOrCreatePresetsDir() override;
+    juce::String getPresetFileExtension() const override;
+    lang::Outcome<juce::File> createPresetFile (const juce::String& fileName, const juce::String& text) override;
+    void showNewPresetDialog (std::unique_ptr<PresetManagerDialogNew> dialog) override;
+    void closeNewPresetDialog() override;
+    void launchPresetChooser (std::unique_ptr<juce::FileChooser> chooser, std::function<void (juce::File)> picked) override;
+    void showPresetAlert (const juce::String& text, juce::Component* over) override;
+    void openPresetFile (const juce::File& file) override;
+    PresetManagerDialogNew* getNewPresetDialog() const { return presetDialog.get(); }
+
 private:
     /** Forgets the command awaiting its reply; false, having said so, when
         there is no comm folder to write the next one to. */
@@ -120,5 +132,11 @@ private:
     QlnFluteType autoInsertFluteType;
     comm::MuseScoreCommandPoller<PendingCommand, comm::MuseScoreMailbox::Reply> museScoreCommand;
     platform::Ticker presenceTimer;
+
+    text::KeptFile presetsFolder = declareKeptFile ("Presets", StateFolder::preferences);
+    // The presets drawer's windows call back into the tool's window, so they
+    // go before it.
+    SecondaryWindow<PresetManagerDialogNew> presetDialog;
+    std::unique_ptr<juce::FileChooser> presetChooser;
 };
 } // namespace qln

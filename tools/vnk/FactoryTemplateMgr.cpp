@@ -1,6 +1,5 @@
 #include "tools/vnk/FactoryTemplateMgr.h"
 
-#include "engine/product/Product.h"
 #include "resources/EmbeddedResources.h"
 
 namespace vnk
@@ -21,42 +20,39 @@ bool FactoryTemplateMgr::isPlaceholder (const std::vector<unsigned char>& bytes)
     return bytes.size() < marker.size() || std::string_view ((const char*) bytes.data(), marker.size()) == marker;
 }
 
-juce::File FactoryTemplateMgr::getFactoryTemplateFile (Product& product)
+juce::File FactoryTemplateMgr::getFactoryTemplateFile (const text::KeptFile& templatesFolder)
 {
-    const auto folder = product.getPreferencesDir().getChildFile ("Templates");
-    if (! folder.isDirectory())
-        folder.createDirectory();
-    return folder.getChildFile ("KVP_PARTS_TEMPLATE.sib");
+    templatesFolder.createFolder();
+    return templatesFolder.path().getChildFile (templateFileName);
 }
 
-bool FactoryTemplateMgr::ensureInstalled (Product& product, State& state, const std::vector<unsigned char>& templateBytes)
+bool FactoryTemplateMgr::ensureInstalled (const text::KeptFile& templatesFolder, State& state, const std::vector<unsigned char>& templateBytes)
 {
     // Installing the placeholder would hand the host a file it cannot open
     // for every part; with no template set the host asks for one instead.
     if (isPlaceholder (templateBytes))
         return false;
 
-    const auto file = getFactoryTemplateFile (product);
-    if (! file.existsAsFile())
-    {
-        file.getParentDirectory().createDirectory();
-        if (! file.replaceWithData (templateBytes.data(), templateBytes.size()))
-            return false;
-    }
+    const auto kept = templatesFolder.child (templateFileName);
+    if (! kept)
+        return false;
+    const auto file = getFactoryTemplateFile (templatesFolder);
+    if (! file.existsAsFile() && ! kept->replaceBytes (templateBytes.data(), templateBytes.size()))
+        return false;
     if (state.getPartTemplateFile().isNotEmpty())
         return false;
     state.setPartTemplateFile (file.getFullPathName());
     return true;
 }
 
-bool FactoryTemplateMgr::ensureInstalled (Product& product, State& state)
+bool FactoryTemplateMgr::ensureInstalled (const text::KeptFile& templatesFolder, State& state)
 {
-    return ensureInstalled (product, state, getEmbeddedTemplate());
+    return ensureInstalled (templatesFolder, state, getEmbeddedTemplate());
 }
 
-void FactoryTemplateMgr::ensureAndPersistIfNeeded (Product& product, State& state)
+void FactoryTemplateMgr::ensureAndPersistIfNeeded (const text::KeptFile& templatesFolder, State& state, const std::function<void()>& persist)
 {
-    if (ensureInstalled (product, state))
-        product.storeStateFile (state.getTree(), "Vinsker.xml");
+    if (ensureInstalled (templatesFolder, state) && persist)
+        persist();
 }
 } // namespace vnk

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "engine/text/KeptFile.h"
 #include "tools/vnk/model/State.h"
 
+#include <functional>
 #include <vector>
-
-class Product;
 
 namespace vnk
 {
@@ -23,17 +23,22 @@ std::vector<unsigned char> getEmbeddedTemplate();
 /** True for the placeholder's bytes (and for no bytes at all). */
 bool isPlaceholder (const std::vector<unsigned char>& bytes);
 
-/** "Templates/KVP_PARTS_TEMPLATE.sib" in the tool's preferences folder;
-    creates "Templates" when missing (failure ignored). */
-juce::File getFactoryTemplateFile (Product& product);
+/** The folder the tool keeps in its preferences folder, and the template in it. */
+inline constexpr const char* templatesFolderName = "Templates";
+inline constexpr const char* templateFileName = "KVP_PARTS_TEMPLATE.sib";
+
+/** templateFileName in the tool's kept "Templates" folder; creates the
+    folder when missing (failure ignored). */
+juce::File getFactoryTemplateFile (const text::KeptFile& templatesFolder);
 
 /** Writes the template when its file is missing and sets partTemplateFile
     to it when that is empty; true when it set partTemplateFile. A
     placeholder writes and sets nothing. */
-bool ensureInstalled (Product& product, State& state, const std::vector<unsigned char>& templateBytes);
-bool ensureInstalled (Product& product, State& state);
+bool ensureInstalled (const text::KeptFile& templatesFolder, State& state, const std::vector<unsigned char>& templateBytes);
+bool ensureInstalled (const text::KeptFile& templatesFolder, State& state);
 
-/** ensureInstalled, then "Vinsker.xml" written when it set the template. */
-void ensureAndPersistIfNeeded (Product& product, State& state);
+/** ensureInstalled, then `persist` (the tool has the shell write
+    "Vinsker.xml" at once) when it set the template. */
+void ensureAndPersistIfNeeded (const text::KeptFile& templatesFolder, State& state, const std::function<void()>& persist);
 } // namespace FactoryTemplateMgr
 } // namespace vnk

@@ -6,7 +6,12 @@
 namespace vnk
 {
 // The file's tree, of whatever type, replaces the state: nothing else shares it.
-Vinsker::Vinsker() : ToolShell (StateFile { .name = "Vinsker.xml", .reading = StateReading::replace }) {}
+// The factory template lies in a folder it keeps beside its preferences.
+Vinsker::Vinsker()
+    : ToolShell (StateFile { .name = "Vinsker.xml", .reading = StateReading::replace }),
+      templatesFolder (declareKeptFile (FactoryTemplateMgr::templatesFolderName, StateFolder::preferences))
+{
+}
 
 Vinsker::~Vinsker() = default;
 
@@ -30,7 +35,7 @@ void Vinsker::createAndShowGadget()
     { platform::fileManager::revealInFileManager (folder, getServices().runner()); };
     next->onClose = [this] { closeGadget(); };
 
-    FactoryTemplateMgr::ensureAndPersistIfNeeded (*this, state);
+    FactoryTemplateMgr::ensureAndPersistIfNeeded (templatesFolder, state, [this] { saveNow (state.getTree()); });
     showWindow (std::move (next));
 }
 

@@ -23,6 +23,9 @@ public:
 
     const ToolFacts& getFacts() const override { return facts; }
 
+    /** The folder of the factory part template, in the preferences folder. */
+    const text::KeptFile& getTemplatesFolder() const { return templatesFolder; }
+
     /** Asks for the part list and, without waiting, shows a new window;
         the summons is not read. */
     void onOpenInterface (const Summons& summons) override;
@@ -52,5 +55,6 @@ private:
     NamedAction createPartsAction = actionCreateParts();
     NamedAction createPdfFullScoreAction = actionCreatePdfFullScore();
     bool cancelled = false;
+    text::KeptFile templatesFolder;
 };
 } // namespace vnk

@@ -1,8 +1,8 @@
 #include "tools/zlt/Zeltran.h"
 
 #include "engine/comm/MuseScoreMailbox.h"
-#include "engine/text/OutsideText.h"
 #include "tools/zlt/midi/MidiFileReader.h"
+#include "tools/zlt/midi/MidiFileWriter.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/musescore/MuseScoreSnapshot.h"
 #include "tools/zlt/payload/PayloadConversions.h"
@@ -77,6 +77,14 @@ juce::File Zeltran::getDragFolder() const
     return getServices().places.secureRuntimeFolder (error);
 }
 
+lang::Outcome<juce::File> Zeltran::makeDragFile (const juce::var& clip) const
+{
+    const auto folder = getDragFolder();
+    if (! folder.isDirectory())
+        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("no safe runtime folder for the drag file"));
+    return writeMidiFileFromScoreData (folder.getChildFile (ChipContainerWidget::dragFileName), clip);
+}
+
 //==============================================================================
 // The timers run on the services' clock, which comes with the context.
 void Zeltran::onContextAdopted()
@@ -102,7 +110,7 @@ void Zeltran::applyHostSession (const Summons& summons)
 void Zeltran::createAndShowGadget()
 {
     // A summons while the window is open replaces it.
-    auto next = std::make_unique<ZltGadget> (state, [this] { return getDragFolder(); });
+    auto next = std::make_unique<ZltGadget> (state, [this] (const juce::var& clip) { return makeDragFile (clip); });
     next->onClose = [this] { closeGadget(); };
     next->onMainButton = [this]
     {
@@ -223,17 +231,7 @@ bool Zeltran::museScorePluginIsServing() const
 
 std::optional<juce::int64> Zeltran::pluginLockHeartbeat (const juce::File& commDir)
 {
-    const auto read = text::readTextFileWithin (commDir.getChildFile ("plugin-lock.json"), text::maxRequestFileBytes);
-    if (! read.ok() || read.get().isEmpty())
-        return std::nullopt;
-    const auto lock = text::parseOutsideJson (read.get()).valueOr ({});
-    if (lock.getDynamicObject() == nullptr)
-        return std::nullopt;
-    const auto isNumber = [] (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); };
-    const auto heartbeat = lock["hb"];
-    if (! isNumber (lock["v"]) || (int) lock["v"] != 1 || lock["leader"].toString().isEmpty() || ! isNumber (heartbeat))
-        return std::nullopt;
-    return (juce::int64) heartbeat;
+    return MuseScoreFileBridge::readPluginLockHeartbeat (commDir);
 }
 
 void Zeltran::pollMuseScoreCommand() { museScoreCommand.poll(); }

@@ -112,6 +112,11 @@ public:
     /** The drag file's folder: the per-user runtime folder, made safe. */
     juce::File getDragFolder() const;
 
+    /** Writes the export clip as the window's drag file (dragFileName in
+        the drag folder) in one step, a link at its name replaced; fails
+        without a safe runtime folder or with the clip's fault. */
+    lang::Outcome<juce::File> makeDragFile (const juce::var& clip) const;
+
 private:
     void startFetch (bool fullScore);
     void startPolling (PendingCommand kind, const juce::String& id);

@@ -15,12 +15,13 @@ struct StandInWindow
     ~StandInWindow() { --living; }
 
     std::function<void()> onClose;
-    bool visible = false, onDesktop = false, onTop = false;
+    bool visible = false, onDesktop = false, onTop = false, inFront = false;
     juce::Rectangle<int> bounds;
 
     void addToDesktop (int = 0) { onDesktop = true; }
     void setAlwaysOnTop (bool shouldBeOnTop) { onTop = shouldBeOnTop; }
     void setVisible (bool shouldBeVisible) { visible = shouldBeVisible; }
+    void toFront (bool) { inFront = true; }
     void removeFromDesktop() { onDesktop = false; }
     int getViewWidth() const { return 300; }
     int getViewHeight() const { return 200; }

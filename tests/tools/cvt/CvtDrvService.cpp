@@ -110,9 +110,9 @@ namespace
     {
         if (a.size() != 2)
             return usage ("log-turn DIR");
-        const auto log = juce::File::getCurrentWorkingDirectory().getChildFile (text (a[1])).getChildFile (cvt::TurnLogger::fileName);
-        cvt::TurnLogger logger (log, cvt::Preferences (cvt::makeEmptyPreferences()),
-                                [] (const juce::File& counts, const juce::String& category, const juce::String& construct, bool enabled)
+        const auto files = cvt::UsageLogFiles::in (juce::File::getCurrentWorkingDirectory().getChildFile (text (a[1])));
+        cvt::TurnLogger logger (files, cvt::Preferences (cvt::makeEmptyPreferences()),
+                                [] (const text::KeptFile& counts, const juce::String& category, const juce::String& construct, bool enabled)
                                 { cvt::ScriptRejectionLog::record (counts, { category, construct }, enabled); });
         logger.beginTurn ("proxy", cvt::CommandSchema::getPromptVersion(), "Make bar 1 forte");
         logger.setContext (cvt::TurnLogger::summariseContext (juce::JSON::parse (
@@ -123,7 +123,7 @@ namespace
         logger.addUsage (1200, 800, 60);
         logger.addUsage (1300, 1200, 40);
         logger.logExecuted (juce::JSON::parse (R"([{"ok": true}])"));
-        return print (object ({ { "log", log.getFullPathName() }, { "turnId", logger.getCurrentTurnId() } }));
+        return print (object ({ { "log", files.log.path().getFullPathName() }, { "turnId", logger.getCurrentTurnId() } }));
     }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "tools/cvt/model/Ids.h"
 #include "tools/cvt/service/AccountClient.h"
 #include "tools/cvt/service/OpenAiClient.h"
+#include "tools/cvt/turn/ChatController.h"
 #include "tools/cvt/ui/CvtGadget.h"
 #include "tools/cvt/ui/FeedbackDialog.h"
 #include "tools/cvt/ui/SettingsDialog.h"
@@ -187,7 +188,7 @@ TEST_F (CorventProduct, NoFileAndNoOutputHoldsTheTokenAfterSignInChatAndFeedback
         product->createAndShowGadget();
         auto* window = product->getGadget();
         window->showSettings();
-        auto* settings = window->getSettingsDialog();
+        auto* settings = product->getSettingsDialog();
         ASSERT_NE (settings, nullptr);
         standIn.enqueue ("/api/cvt/auth/verify", AssistantStandIn::fromFixture (200, "verify-ok.json"));
         settings->getContent().emailField.setText ("ada@example.com");
@@ -243,10 +244,86 @@ TEST_F (CorventProduct, TheSettingsOpenButtonRevealsTheUsageLogWhenThereIsOne)
     ASSERT_TRUE (log.replaceWithText ("{}\n", false, false, "\n"));
     product->createAndShowGadget();
     product->getGadget()->showSettings();
-    auto& open = product->getGadget()->getSettingsDialog()->getContent().openButton;
+    auto& open = product->getSettingsDialog()->getContent().openButton;
     ASSERT_TRUE (open.active);
     open.onClick();
     ASSERT_EQ (runner->calls.size(), 1u);
     EXPECT_EQ (runner->calls[0][0], "xdg-open");
     EXPECT_EQ (runner->calls[0][1], log.getParentDirectory().getFullPathName());
+}
+
+TEST_F (CorventProduct, TheDialogsLiveBesideTheChatWindowAndGoWithIt)
+{
+    auto product = makeProduct();
+    product->createAndShowGadget();
+    auto* window = product->getGadget();
+    window->getButton ("Settings").onClick();
+    juce::Component::SafePointer<juce::Component> settings (product->getSettingsDialog());
+    ASSERT_NE (settings, nullptr);
+    EXPECT_TRUE (settings->isOnDesktop());
+    window->handleAction ("signIn");
+    EXPECT_EQ (product->getSettingsDialog(), settings.getComponent()) << "a second request only raises it";
+
+    // Closing the dialog saves the options first, and deletes it only once
+    // its own handler has returned.
+    cvt::Preferences (product->getPreferences()).setConfirmBeforeExecute (false);
+    product->getSettingsDialog()->closeButtonPressed();
+    EXPECT_EQ (product->getSettingsDialog(), nullptr);
+    ASSERT_NE (settings, nullptr);
+    EXPECT_FALSE (settings->isOnDesktop());
+    EXPECT_TRUE (prefsFile().loadFileAsString().contains ("confirmBeforeExecute=\"0\""));
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (settings, nullptr);
+
+    // A report that has gone takes the feedback dialog away and says so in
+    // the status line.
+    window->showFeedback();
+    ASSERT_NE (product->getFeedbackDialog(), nullptr);
+    product->getFeedbackDialog()->onSubmitted ("Thanks for the report.");
+    EXPECT_EQ (product->getFeedbackDialog(), nullptr);
+    EXPECT_EQ (window->getStatusLine().getText(), "Thanks for the report.");
+
+    // Closing the chat window closes both of its dialogs.
+    window->showSettings();
+    window->showFeedback();
+    juce::Component::SafePointer<juce::Component> again (product->getSettingsDialog()), feedback (product->getFeedbackDialog());
+    ASSERT_NE (feedback, nullptr);
+    window->onClose();
+    EXPECT_EQ (product->getSettingsDialog(), nullptr);
+    EXPECT_EQ (product->getFeedbackDialog(), nullptr);
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (again, nullptr);
+    EXPECT_EQ (feedback, nullptr);
+
+    // The kit ending with a dialog open deletes it with the tool, before the
+    // clients it refers to; nothing is left to run after.
+    product->createAndShowGadget();
+    product->getGadget()->showSettings();
+    juce::Component::SafePointer<juce::Component> left (product->getSettingsDialog());
+    product.reset();
+    EXPECT_EQ (left, nullptr);
+    ASSERT_TRUE (qvtest::runPostedMessages());
+}
+
+TEST_F (CorventProduct, TheUsageLogAndTheCountsAreKeptWhereUsersHaveThem)
+{
+    auto product = makeProduct();
+    const auto folder = services.paths().getKitRoot().getChildFile ("Preferences/Corvent");
+    EXPECT_EQ (product->getUsageLogFile(), folder.getChildFile ("cvt-usage-log.jsonl"));
+
+    auto& log = product->getChatController()->getTurnLogger();
+    log.beginTurn ("proxy", "v1", "Make bar 1 forte");
+    log.addAttempt (juce::JSON::parse (R"({"source": "x ="})"), "Orvex: line 1: unexpected end", "x =");
+    log.addScriptRejection ("parse", "++");
+    log.finishTurn ("text", "Done.", {});
+
+    juce::StringArray lines;
+    lines.addLines (folder.getChildFile ("cvt-usage-log.jsonl").loadFileAsString());
+    lines.removeEmptyStrings();
+    ASSERT_EQ (lines.size(), 1);
+    const auto turn = juce::JSON::parse (lines[0]);
+    EXPECT_EQ (turn["request"].toString(), "Make bar 1 forte");
+    EXPECT_EQ (turn["attempts"][0]["rejectionConstruct"].toString(), "++");
+    const auto counts = juce::JSON::parse (folder.getChildFile ("cvt-script-rejection-counts.json").loadFileAsString());
+    EXPECT_EQ (juce::JSON::toString (counts["counts"], true), R"([{"category": "parse", "construct": "++", "count": 1}])");
 }

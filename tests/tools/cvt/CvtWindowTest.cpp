@@ -149,28 +149,20 @@ TEST_F (ChatWindow, AStatusNoteOutlivesAnOlderNotesTimerAndThenGivesWayToTheAcco
     lateTimer(); // the window is gone: nothing to touch
 }
 
-TEST_F (ChatWindow, MessageActionsOpenTheDialogsOrTheAccountLink)
+TEST_F (ChatWindow, MessageActionsAskForTheDialogsOrOpenTheAccountLink)
 {
+    juce::StringArray asked;
+    window->onShowSettings = [&] { asked.add ("settings"); };
+    window->onShowFeedback = [&] { asked.add ("feedback"); };
     window->handleAction ("signIn");
-    auto* settings = window->getSettingsDialog();
-    ASSERT_NE (settings, nullptr);
     window->getButton ("Settings").onClick();
-    EXPECT_EQ (window->getSettingsDialog(), settings) << "a second press only raises it";
-
     window->handleAction ("feedback");
-    EXPECT_NE (window->getFeedbackDialog(), nullptr);
+    window->getButton ("Send Feedback").onClick();
+    EXPECT_EQ (asked.joinIntoString (","), "settings,settings,feedback,feedback");
 
     window->handleAction ("update");
     ASSERT_EQ (runner.calls.size(), 1u);
     EXPECT_EQ (runner.calls[0][1], appInfo::getWebSiteUrl() + "/tools/");
-
-    bool saved = false;
-    window->onPreferencesChanged = [&]
-    { saved = true; };
-    settings->closeButtonPressed();
-    EXPECT_TRUE (saved);
-    ASSERT_TRUE (qvtest::runPostedMessages());
-    EXPECT_EQ (window->getSettingsDialog(), nullptr);
 }
 
 TEST_F (ChatWindow, PaintsItsLayoutBadgeAndBubbles)

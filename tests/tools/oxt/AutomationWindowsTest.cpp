@@ -184,6 +184,30 @@ TEST_F (NodePanelWindow, OpensAboveTheTagAndSubmitsOnAClickOutsideAfterHalfASeco
     EXPECT_EQ (lane.getNodePanel(), nullptr);
 }
 
+// The lane kept a retired panel until its next removal: a panel is now
+// retired as any further window is, deleted on a later turn, or with its lane.
+TEST_F (NodePanelWindow, ARetiredPanelGoesOnALaterTurnAndEveryPanelGoesWithItsLane)
+{
+    tagNode (2, 100);
+    juce::Component::SafePointer<juce::Component> first (&pressTag());
+    f.lane().removeNodePanel(); // as Return does from inside the panel's own editor
+    ASSERT_NE (first, nullptr);
+    EXPECT_FALSE (first->isOnDesktop());
+    EXPECT_EQ (f.lane().getNodePanel(), nullptr);
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (first, nullptr);
+
+    f.lane().showNodePanel();
+    juce::Component::SafePointer<juce::Component> retired (f.lane().getNodePanel());
+    f.lane().showNodePanel(); // a second one replaces the first
+    juce::Component::SafePointer<juce::Component> open (f.lane().getNodePanel());
+    ASSERT_NE (open, retired);
+    ASSERT_NE (retired, nullptr);
+    f.con.reset();
+    EXPECT_EQ (retired, nullptr);
+    EXPECT_EQ (open, nullptr);
+}
+
 TEST_F (NodePanelWindow, TypingOnTheControllerScale)
 {
     f.con->setActiveLane (4);

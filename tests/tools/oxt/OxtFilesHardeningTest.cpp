@@ -56,3 +56,38 @@ TEST (OxtMediaFiles, AHeaderThatClaimsMoreThanTheFileIsCutToTheFile)
     EXPECT_EQ (item[ids::status].toString(), "Ok");
     EXPECT_EQ ((juce::int64) item[ids::lengthInSamples], holds);
 }
+
+// Peaks files were written with replaceWithData, which wrote through a link
+// at the peaks file's name (into whatever it pointed at) and truncated the
+// old peaks before writing the new.
+TEST (OxtMediaFiles, PeaksAreWrittenInOneStepAndNeverThroughALink)
+{
+    qvtest::TempFolder sidecar, elsewhere;
+    AudioWaveformBuffer buffer;
+    {
+        const auto wav = sidecar / "m.wav";
+        qvtest::writeWav16 (wav, 4096);
+        const auto built = PeakBuilder::build (wav, {});
+        ASSERT_NE (built, nullptr);
+        buffer = *built;
+    }
+
+    const auto outside = elsewhere / "notes.txt";
+    ASSERT_TRUE (outside.replaceWithText ("the user's"));
+    const auto peaks = sidecar / "m.peaks";
+    ASSERT_TRUE (outside.createSymbolicLink (peaks, true));
+    ASSERT_TRUE (sidecar::PeaksIo::write (peaks, buffer));
+    EXPECT_FALSE (peaks.isSymbolicLink());
+    EXPECT_EQ (outside.loadFileAsString(), "the user's");
+    AudioWaveformBuffer read;
+    EXPECT_TRUE (sidecar::PeaksIo::read (peaks, read));
+
+    // A write that fails (no temporary file fits beside so long a name)
+    // leaves the old peaks whole.
+    const auto longName = sidecar / (juce::String::repeatedString ("p", 240) + ".peaks");
+    ASSERT_TRUE (peaks.copyFileTo (longName));
+    const auto before = longName.getSize();
+    EXPECT_FALSE (sidecar::PeaksIo::write (longName, buffer));
+    EXPECT_EQ (longName.getSize(), before);
+    EXPECT_TRUE (sidecar::PeaksIo::read (longName, read));
+}

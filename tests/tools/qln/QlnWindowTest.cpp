@@ -199,6 +199,37 @@ TEST_F (QlnWindowFixture, PresetsAreMadeOnceNamedLegallyAndEditedInTheDesktopsEd
     EXPECT_EQ (alerts().getReference (5), "Could not find the file on disk. Please create a new one or load it again.");
 }
 
+TEST_F (QlnWindowFixture, TheNewPresetDialogIsTheToolsOneAtATimeAndGoesWithTheWindow)
+{
+    auto& presets = open().getPresets();
+    presets.showDialogNew();
+    juce::Component::SafePointer<qln::PresetManagerDialogNew> first (tool->getNewPresetDialog());
+    ASSERT_NE (first, nullptr);
+    EXPECT_TRUE (first->isOnDesktop());
+    presets.showDialogNew();
+    auto* second = tool->getNewPresetDialog();
+    ASSERT_NE (second, first.getComponent()) << "a second dialog replaces the first";
+    EXPECT_FALSE (first->isOnDesktop());
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (first, nullptr);
+
+    // Create from inside the dialog's own button: the preset is written and
+    // the dialog goes once the button's handler has returned.
+    juce::Component::SafePointer<qln::PresetManagerDialogNew> created (second);
+    second->getContent().onCreate ("from-the-dialog");
+    EXPECT_EQ (tool->getNewPresetDialog(), nullptr);
+    EXPECT_TRUE (tool->getPreferencesDir().getChildFile ("Presets/from-the-dialog.qln-preset.txt").existsAsFile());
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (created, nullptr);
+
+    // A dialog left open closes with the tool's window.
+    presets.showDialogNew();
+    juce::Component::SafePointer<qln::PresetManagerDialogNew> left (tool->getNewPresetDialog());
+    tool->getGadget()->onClose();
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (left, nullptr);
+}
+
 TEST_F (QlnWindowFixture, ClosingWritesBothFilesAndEndsTheTool)
 {
     open();

@@ -174,9 +174,9 @@ TEST_F (VinskerTool, ThePlaceholderTemplateIsNeverInstalled)
     auto tool = make();
     State state;
     EXPECT_TRUE (FactoryTemplateMgr::isPlaceholder (FactoryTemplateMgr::getEmbeddedTemplate()));
-    EXPECT_FALSE (FactoryTemplateMgr::ensureInstalled (*tool, state));
+    EXPECT_FALSE (FactoryTemplateMgr::ensureInstalled (tool->getTemplatesFolder(), state));
     EXPECT_EQ (state.getPartTemplateFile(), "");
-    EXPECT_FALSE (FactoryTemplateMgr::getFactoryTemplateFile (*tool).exists());
+    EXPECT_FALSE (FactoryTemplateMgr::getFactoryTemplateFile (tool->getTemplatesFolder()).exists());
 }
 
 TEST_F (VinskerTool, ARealTemplateIsInstalledOnceAndNeverReplacesTheUsersChoice)
@@ -184,10 +184,10 @@ TEST_F (VinskerTool, ARealTemplateIsInstalledOnceAndNeverReplacesTheUsersChoice)
     const std::vector<unsigned char> bytes { 'S', 'I', 'B', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34 };
     auto tool = make();
     State state;
-    const auto file = FactoryTemplateMgr::getFactoryTemplateFile (*tool);
+    const auto file = FactoryTemplateMgr::getFactoryTemplateFile (tool->getTemplatesFolder());
     EXPECT_TRUE (file.getParentDirectory().isDirectory());
 
-    EXPECT_TRUE (FactoryTemplateMgr::ensureInstalled (*tool, state, bytes));
+    EXPECT_TRUE (FactoryTemplateMgr::ensureInstalled (tool->getTemplatesFolder(), state, bytes));
     EXPECT_EQ (state.getPartTemplateFile(), file.getFullPathName());
     juce::MemoryBlock written;
     ASSERT_TRUE (file.loadFileAsData (written));
@@ -196,7 +196,7 @@ TEST_F (VinskerTool, ARealTemplateIsInstalledOnceAndNeverReplacesTheUsersChoice)
     // The user's template stays; a deleted factory file is written again.
     state.setPartTemplateFile ("/mine/Part.sib");
     file.deleteFile();
-    EXPECT_FALSE (FactoryTemplateMgr::ensureInstalled (*tool, state, bytes));
+    EXPECT_FALSE (FactoryTemplateMgr::ensureInstalled (tool->getTemplatesFolder(), state, bytes));
     EXPECT_EQ (state.getPartTemplateFile(), "/mine/Part.sib");
     EXPECT_TRUE (file.existsAsFile());
 }

@@ -436,3 +436,25 @@ TEST_F (ZeltranFixture, ItsIdentityAndAssetsAreThoseOfZeltran)
     EXPECT_TRUE (tool->getPlgFileContents().isNotEmpty());
     EXPECT_EQ (property (zlt::State::snapSettings), "Sixteenth");
 }
+
+// The window wrote the drag file itself; the tool writes it now, into the
+// per-user runtime folder, and a link at its name is replaced, never written
+// through.
+TEST_F (ZeltranFixture, TheToolWritesTheDragFileInTheRuntimeFolderNeverThroughALink)
+{
+    const auto folder = tool->getDragFolder();
+    ASSERT_TRUE (folder.isDirectory());
+    const auto precious = files / "precious.mid";
+    ASSERT_TRUE (precious.replaceWithText ("the user's"));
+    const auto target = folder.getChildFile (zlt::ChipContainerWidget::dragFileName);
+    ASSERT_TRUE (precious.createSymbolicLink (target, true));
+
+    const auto made = tool->makeDragFile (json (exportClip));
+    ASSERT_TRUE (made.ok()) << made.errorText();
+    EXPECT_EQ (made.get(), target);
+    EXPECT_FALSE (target.isSymbolicLink());
+    EXPECT_TRUE (target.loadFileAsString().startsWith ("MThd"));
+    EXPECT_EQ (precious.loadFileAsString(), "the user's");
+
+    EXPECT_FALSE (tool->makeDragFile (json (R"({"success": false})")).ok());
+}

@@ -3,6 +3,7 @@
 #include "tests/tools/zlt/ZltTestSupport.h"
 #include "tools/zlt/ui/Constants.h"
 #include "tools/zlt/ui/ZltGadget.h"
+#include "tools/zlt/midi/MidiFileWriter.h"
 
 using zlttest::json;
 
@@ -35,7 +36,13 @@ struct GadgetFixture : ::testing::Test
     GadgetFixture()
     {
         state.ensureSnapSettingsDefault();
-        gadget = std::make_unique<zlt::ZltGadget> (state, [this] { return dragFolder.get(); });
+        gadget = std::make_unique<zlt::ZltGadget> (state, [this] (const juce::var& clip) { return writeDragFile (clip); });
+    }
+
+    // What the tool answers the window's request for its drag file with.
+    lang::Outcome<juce::File> writeDragFile (const juce::var& clip) const
+    {
+        return zlt::writeMidiFileFromScoreData (dragFolder / zlt::ChipContainerWidget::dragFileName, clip);
     }
 
     juce::String mode() const { return state.getTree()[zlt::State::transferMode].toString(); }
@@ -318,7 +325,7 @@ TEST_F (GadgetFixture, LibrarySlotsStoreTheCurrentClipAndLoadItBack)
     EXPECT_EQ (gadget->getClipLed().getStatus(), GadgetLed::on);
 
     // A second gadget on the same state shows the stored slot at once.
-    zlt::ZltGadget again (state, [this] { return dragFolder.get(); });
+    zlt::ZltGadget again (state, [this] (const juce::var& clip) { return writeDragFile (clip); });
     auto& slot = again.getClipLibraryDrawer().getLibrary().getSlot (3);
     slot.setBounds (0, 0, 170, 35);
     EXPECT_TRUE (slot.getChip().hasPreview());

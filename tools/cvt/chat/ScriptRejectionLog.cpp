@@ -1,7 +1,6 @@
 #include "tools/cvt/chat/ScriptRejectionLog.h"
 
 #include "engine/text/OutsideText.h"
-#include "engine/text/TextUtils.h"
 #include "tools/cvt/script/SelfTestSupport.h"
 
 namespace cvt
@@ -185,14 +184,13 @@ juce::String ScriptRejectionLog::timestamp (juce::Time time)
     return text << (offsetMinutes < 0 ? "-" : "+") << twoDigits (magnitude / 60) << ":" << twoDigits (magnitude % 60);
 }
 
-void ScriptRejectionLog::record (const juce::File& file, const ScriptRejection& rejection, bool enabled)
+void ScriptRejectionLog::record (const text::KeptFile& file, const ScriptRejection& rejection, bool enabled)
 {
-    if (! enabled || rejection.category.isEmpty() || rejection.construct.isEmpty() || file.getFullPathName().isEmpty())
+    if (! enabled || rejection.category.isEmpty() || rejection.construct.isEmpty() || ! file.isNamed())
         return;
 
-    file.getParentDirectory().createDirectory();
     juce::var document;
-    if (const auto read = text::readTextFileWithin (file, text::maxStateFileBytes); read.ok() && read.get().isNotEmpty())
+    if (const auto read = file.readText(); read.ok() && read.get().isNotEmpty())
         document = text::parseOutsideJson (read.get()).valueOr ({});
     auto* object = document.getDynamicObject();
     if (object == nullptr)
@@ -227,7 +225,7 @@ void ScriptRejectionLog::record (const juce::File& file, const ScriptRejection& 
     }
     object->setProperty ("updated", timestamp (juce::Time::getCurrentTime()));
     // A failed write only loses this one count; the turn goes on.
-    text::replaceFileWithText (file, juce::JSON::toString (document, true) + "\n");
+    file.replaceText (juce::JSON::toString (document, true) + "\n");
 }
 
 juce::String ScriptRejectionLog::runSelfTests()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text/KeptFile.h"
+
 #include <juce_core/juce_core.h>
 
 namespace cvt
@@ -29,8 +31,8 @@ public:
 
     /** Adds one to the pair's count in the file. Never fails: an unreadable
         file starts afresh, a failed write is lost. Does nothing unless
-        enabled and both texts are set. */
-    static void record (const juce::File& file, const ScriptRejection& rejection, bool enabled);
+        enabled and both texts are set, nor for a handle that names no file. */
+    static void record (const text::KeptFile& file, const ScriptRejection& rejection, bool enabled);
 
     /** The built-in classification cases, as one line of JSON
         {ok, passed, failed[, failures]}. */

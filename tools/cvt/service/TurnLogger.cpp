@@ -18,8 +18,8 @@ juce::var lastOf (const juce::var& array)
 }
 } // namespace
 
-TurnLogger::TurnLogger (juce::File file, Preferences prefs, RejectionRecorder recorder, Clock clockToUse)
-    : logFile (std::move (file)), preferences (std::move (prefs)), recordRejection (std::move (recorder)), clock (std::move (clockToUse))
+TurnLogger::TurnLogger (UsageLogFiles logFiles, Preferences prefs, RejectionRecorder recorder, Clock clockToUse)
+    : files (std::move (logFiles)), preferences (std::move (prefs)), recordRejection (std::move (recorder)), clock (std::move (clockToUse))
 {
     if (! clock)
         clock = [] { return juce::Time::getCurrentTime(); };
@@ -117,7 +117,7 @@ void TurnLogger::addScriptRejection (const juce::String& category, const juce::S
         setOn (attempts.getLast(), "rejectionConstruct", construct);
     }
     if (recordRejection)
-        recordRejection (logFile.getSiblingFile (countsFileName), category, construct, loggingOn());
+        recordRejection (files.counts, category, construct, loggingOn());
 }
 
 void TurnLogger::addUsage (int prompt, int cached, int completion)
@@ -244,17 +244,7 @@ void TurnLogger::write (const juce::var& record) const
 {
     if (! loggingOn())
         return;
-    // Failures drop the record: the log must never stop the assistant.
-    logFile.getParentDirectory().createDirectory();
-    if (logFile.getSize() > rotateAboveBytes)
-    {
-        const auto older = logFile.getSiblingFile (logFile.getFileName() + ".1");
-        older.deleteFile();
-        logFile.moveFileTo (older);
-    }
-    juce::FileOutputStream out (logFile, 16384);
-    if (! out.openedOk())
-        return;
-    out << juce::JSON::toString (record, true, 15) << "\n";
+    // A failure drops the record: the log must never stop the assistant.
+    files.log.appendLine (juce::JSON::toString (record, true, 15));
 }
 } // namespace cvt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/text/KeptFile.h"
 #include "tools/cvt/model/Preferences.h"
 
 #include <juce_core/juce_core.h>
@@ -8,6 +9,28 @@
 
 namespace cvt
 {
+/** The two files the usage log keeps in the tool's preferences folder. */
+struct UsageLogFiles
+{
+    static constexpr const char* logName = "cvt-usage-log.jsonl";
+    static constexpr const char* countsName = "cvt-script-rejection-counts.json";
+    static constexpr juce::int64 rotateAboveBytes = 5 * 1024 * 1024;
+
+    /** The log's rules: past 5 MiB (exactly 5 MiB stays) it moves to
+        its name + ".1" before the next line. */
+    static text::KeptFile::Rules logRules() { return { .rotateAbove = rotateAboveBytes }; }
+
+    /** Both files in one folder, for a logger outside the tool (tests, the
+        driver). */
+    static UsageLogFiles in (const juce::File& folder)
+    {
+        return { text::KeptFile::in (folder, logName, logRules()).valueOr ({}), text::KeptFile::in (folder, countsName).valueOr ({}) };
+    }
+
+    text::KeptFile log;    ///< one JSON line per turn and per later event
+    text::KeptFile counts; ///< the rejection counts, beside the log
+};
+
 /** The local usage log: one JSON line per finished chat turn and one per
     later event on it, appended to a file that never leaves the computer and
     is written only while `logUsage` is on. Message thread only. */
@@ -17,15 +40,15 @@ public:
     /** Counts a classified script rejection in the counts file beside the
         log; the chat side hands in its rejection log here, which sits above
         this library. */
-    using RejectionRecorder = std::function<void (const juce::File& countsFile, const juce::String& category, const juce::String& construct, bool enabled)>;
+    using RejectionRecorder = std::function<void (const text::KeptFile& countsFile, const juce::String& category, const juce::String& construct, bool enabled)>;
     using Clock = std::function<juce::Time()>;
 
-    static constexpr const char* fileName = "cvt-usage-log.jsonl";
-    static constexpr const char* countsFileName = "cvt-script-rejection-counts.json";
-    static constexpr juce::int64 rotateAboveBytes = 5 * 1024 * 1024;
+    static constexpr const char* fileName = UsageLogFiles::logName;
+    static constexpr const char* countsFileName = UsageLogFiles::countsName;
+    static constexpr juce::int64 rotateAboveBytes = UsageLogFiles::rotateAboveBytes;
     static constexpr double undoWindowSeconds = 60.0;
 
-    TurnLogger (juce::File logFile, Preferences preferences, RejectionRecorder recordRejection = {}, Clock clock = {});
+    TurnLogger (UsageLogFiles files, Preferences preferences, RejectionRecorder recordRejection = {}, Clock clock = {});
 
     void beginTurn (const juce::String& model, const juce::String& promptVersion, const juce::String& request);
     void setContext (juce::var context);
@@ -56,7 +79,7 @@ private:
     void updateLastTurn (const juce::String& turnId, const juce::Identifier& key, const juce::var& value);
     bool loggingOn() const { return preferences.getLogUsage(); }
 
-    juce::File logFile;
+    UsageLogFiles files;
     Preferences preferences;
     juce::String currentTurnId;
     juce::var currentTurn;

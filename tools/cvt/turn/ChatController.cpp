@@ -130,18 +130,18 @@ juce::String ChatController::hostTimeoutText()
     return juce::String ("Sibelius did not respond. Make sure a score is open and the ") + "Corvent Assistant" + " plug-in is installed.";
 }
 
-ChatController::ChatController (State stateTree, Preferences prefs, AccountClient& account, IProductActionSender& sender, juce::File usageLogFile)
-    : ChatController (std::move (stateTree), std::move (prefs), account, sender, std::move (usageLogFile), Options())
+ChatController::ChatController (State stateTree, Preferences prefs, AccountClient& account, IProductActionSender& sender, UsageLogFiles usageLog)
+    : ChatController (std::move (stateTree), std::move (prefs), account, sender, std::move (usageLog), Options())
 {
 }
 
-ChatController::ChatController (State stateTree, Preferences prefs, AccountClient& account, IProductActionSender& sender, juce::File usageLogFile, Options opts)
+ChatController::ChatController (State stateTree, Preferences prefs, AccountClient& account, IProductActionSender& sender, UsageLogFiles usageLog, Options opts)
     : state (std::move (stateTree)),
       preferences (std::move (prefs)),
       accountClient (account),
       actionSender (sender),
-      turnLogger (std::move (usageLogFile), preferences,
-                  [] (const juce::File& counts, const juce::String& category, const juce::String& construct, bool enabled)
+      turnLogger (std::move (usageLog), preferences,
+                  [] (const text::KeptFile& counts, const juce::String& category, const juce::String& construct, bool enabled)
                   { ScriptRejectionLog::record (counts, { category, construct }, enabled); },
                   opts.clock),
       options (std::move (opts))

@@ -32,8 +32,9 @@ public:
         TurnLogger::Clock clock;
     };
 
-    ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, juce::File usageLogFile);
-    ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, juce::File usageLogFile, Options options);
+    /** usageLog: the usage log and the rejection counts the tool keeps. */
+    ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, UsageLogFiles usageLog);
+    ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, UsageLogFiles usageLog, Options options);
     ~ChatController() override;
 
     void send (juce::String line);

@@ -2,8 +2,6 @@
 
 #include "tools/cvt/model/Ids.h"
 #include "tools/cvt/service/AccountClient.h"
-#include "tools/cvt/ui/FeedbackDialog.h"
-#include "tools/cvt/ui/SettingsDialog.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace cvt
@@ -118,8 +116,6 @@ CvtGadget::CvtGadget (State s, Preferences p, AccountClient& client, platform::P
 CvtGadget::~CvtGadget()
 {
     stateTree.removeListener (this);
-    feedbackDialog.reset();
-    settingsDialog.reset();
 }
 
 GadgetButton& CvtGadget::getButton (const juce::String& text)
@@ -219,64 +215,16 @@ void CvtGadget::handleAction (const juce::String& id)
         accountClient.openUrl (id);
 }
 
-void CvtGadget::later (std::function<void (CvtGadget&)> work)
-{
-    // Dialogs are released from a later call, never from inside their own
-    // callbacks, and only while the window that owns them still exists.
-    juce::MessageManager::callAsync ([self = juce::WeakReference<CvtGadget> (this), work = std::move (work)]
-                                     {
-        if (auto* window = self.get())
-            work (*window); });
-}
-
-void CvtGadget::showOnTop (juce::DocumentWindow& dialog, int width, int height)
-{
-    dialog.addToDesktop();
-    dialog.centreWithSize (width, height);
-    dialog.setAlwaysOnTop (true);
-    dialog.setVisible (true);
-    dialog.toFront (true);
-}
-
 void CvtGadget::showSettings()
 {
-    if (settingsDialog != nullptr)
-    {
-        settingsDialog->toFront (true);
-        return;
-    }
-    settingsDialog = std::make_unique<SettingsDialog> (preferences, accountStatus, accountClient, usageLogFile, runner);
-    settingsDialog->onClose = [this]
-    {
-        if (onPreferencesChanged)
-            onPreferencesChanged();
-        later ([] (CvtGadget& window)
-               { window.settingsDialog.reset(); });
-    };
-    showOnTop (*settingsDialog, 460, SettingsDialog::getHeight());
+    if (onShowSettings)
+        onShowSettings();
 }
 
 void CvtGadget::showFeedback()
 {
-    if (feedbackDialog != nullptr)
-    {
-        feedbackDialog->toFront (true);
-        return;
-    }
-    const auto draft = getFeedbackDraft ? getFeedbackDraft() : FeedbackDraft {};
-    feedbackDialog = std::make_unique<FeedbackDialog> (draft, accountStatus.isSignedIn(), runner, services);
-    feedbackDialog->onSubmit = onSubmitFeedback;
-    feedbackDialog->onSubmitted = [this] (juce::String message)
-    {
-        later ([message] (CvtGadget& window)
-               {
-            window.feedbackDialog.reset();
-            window.showStatusNote (message); });
-    };
-    feedbackDialog->onClose = [this]
-    { later ([] (CvtGadget& window)
-             { window.feedbackDialog.reset(); }); };
-    showOnTop (*feedbackDialog, 480, FeedbackDialog::getHeight());
+    if (onShowFeedback)
+        onShowFeedback();
 }
 
 void CvtGadget::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)

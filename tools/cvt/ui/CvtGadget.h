@@ -16,14 +16,12 @@
 namespace cvt
 {
 class AccountClient;
-class SettingsDialog;
-class FeedbackDialog;
 
 /** The assistant's chat window: the conversation, the input box, the
     buttons, the title with its badge and the status line. A view of the
-    state tree; every action goes to a callback that the product binds.
-    Owns the settings and feedback dialogs while they are open. Message
-    thread. */
+    state tree; every action goes to a callback that the product binds,
+    the settings and feedback dialogs included: the tool owns them beside
+    this window and closes them with it. Message thread. */
 class CvtGadget : public StandardWindow,
                   private juce::ValueTree::Listener
 {
@@ -36,12 +34,13 @@ public:
     std::function<void()> onCancel;
     std::function<void()> onUndo;
     std::function<void()> onClear;
+    /** Run when the settings dialog beside the window closes. */
     std::function<void()> onPreferencesChanged;
     std::function<FeedbackDraft()> getFeedbackDraft;
     std::function<void (FeedbackDraft, juce::String, bool, bool, std::function<void (bool, juce::String)>)> onSubmitFeedback;
-
-    /** The usage log the settings dialog reveals. */
-    juce::File usageLogFile;
+    /** Open the settings or the feedback dialog, or raise the one open. */
+    std::function<void()> onShowSettings;
+    std::function<void()> onShowFeedback;
 
     void updateControls();
     void updateStatusLine();
@@ -49,6 +48,7 @@ public:
     /** What Enter and Send do. */
     void submit();
 
+    /** Ask the tool for its settings or feedback dialog. */
     void showSettings();
     void showFeedback();
 
@@ -65,12 +65,8 @@ public:
     GadgetButton& getButton (const juce::String& text);
     juce::Label& getStatusLine() { return statusLine; }
     juce::Label& getWorkingLabel() { return working; }
-    SettingsDialog* getSettingsDialog() const { return settingsDialog.get(); }
-    FeedbackDialog* getFeedbackDialog() const { return feedbackDialog.get(); }
 
 private:
-    void later (std::function<void (CvtGadget&)> work);
-    static void showOnTop (juce::DocumentWindow& dialog, int width, int height);
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     State state;
@@ -89,9 +85,6 @@ private:
     juce::Label statusLine;
     juce::Label working;
     juce::String statusNote;
-
-    std::unique_ptr<SettingsDialog> settingsDialog;
-    std::unique_ptr<FeedbackDialog> feedbackDialog;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CvtGadget)
 };

@@ -63,7 +63,9 @@ bool PeaksIo::write (const juce::File& file, const AudioWaveformBuffer& buffer)
     }
 
     out.flush();
-    return file.replaceWithData (block.getData(), out.getDataSize());
+    // The sidecar folder lies beside the user's score, where a link may
+    // stand at a peaks file's name: it is replaced, never written through.
+    return platform::files::replaceFileAtomically (file, block.getData(), out.getDataSize());
 }
 
 bool PeaksIo::read (const juce::File& file, AudioWaveformBuffer& buffer)

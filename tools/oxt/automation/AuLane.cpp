@@ -86,8 +86,8 @@ AuLane::~AuLane()
     if (taggedNode.isValid())
         taggedNode.removeListener (this);
     removeObject (tag);
-    if (panel != nullptr)
-        panel->stopWatching();
+    if (auto* open = panel.get())
+        open->stopWatching();
 }
 
 void AuLane::setCurveColor (juce::Colour c)
@@ -200,50 +200,49 @@ void AuLane::showNodePanel()
         return;
     tag.setEditing (true);
     retirePanel();
-    panel = std::make_unique<nodePanel::NodePanel> (Node (taggedNode), getScaleMax(), isPitchBendNp());
-    panel->addToDesktop (juce::ComponentPeer::windowHasDropShadow);
-    panel->setAlwaysOnTop (true);
-    panel->toFront (false);
 
     const auto screen = getScreenPosition();
     const auto t = tag.viewBounds();
     const auto x = screen.x + roundEven (t.getX() + t.getWidth() / 2.0f) - nodePanel::NodePanel::panelWidth / 2;
     const auto y = screen.y + roundEven (t.getY()) - (roundEven (t.getHeight()) + nodePanel::NodePanel::panelHeight);
-    panel->setTopLeftPosition (x, y);
-    panel->toFront (true);
-    panel->setVisible (true);
-    panel->getEditor().grabKeyboardFocus();
+    auto& shown = panel.show (std::make_unique<nodePanel::NodePanel> (Node (taggedNode), getScaleMax(), isPitchBendNp()), [x, y] (nodePanel::NodePanel& p)
+                              {
+                                  p.addToDesktop (juce::ComponentPeer::windowHasDropShadow);
+                                  p.setTopLeftPosition (x, y);
+                              });
+    shown.toFront (true);
+    shown.getEditor().grabKeyboardFocus();
 
     if (auLaneTool != nullptr)
     {
         auto* laneTool = auLaneTool;
-        panel->onSubmit = [laneTool] { laneTool->onNodePanelSubmit(); };
-        panel->onPreSubmit = [laneTool] { laneTool->onNodePanelPreSubmit(); };
+        shown.onSubmit = [laneTool] { laneTool->onNodePanelSubmit(); };
+        shown.onPreSubmit = [laneTool] { laneTool->onNodePanelPreSubmit(); };
     }
 }
 
 void AuLane::retirePanel()
 {
-    if (panel == nullptr)
-        return;
     // The panel may be the one whose callback is running (Return, or the
     // release of an outside click): it stops listening and hides now, and
-    // is deleted at the next removal or with the lane.
-    panel->giveAwayKeyboardFocus();
-    panel->stopWatching();
-    panel->setVisible (false);
-    retiredPanel = std::move (panel);
+    // goes once that callback has returned, or with the lane.
+    if (auto* open = panel.get())
+    {
+        open->giveAwayKeyboardFocus();
+        open->stopWatching();
+    }
+    panel.retire();
 }
 
 void AuLane::removeNodePanel() { retirePanel(); }
 
 void AuLane::hideNodePanelForPreSubmit()
 {
-    if (panel != nullptr)
-        panel->setVisible (false);
+    if (auto* open = panel.get())
+        open->setVisible (false);
 }
 
-bool AuLane::isNodePanelVisible() const { return panel != nullptr && panel->isVisible(); }
+bool AuLane::isNodePanelVisible() const { return panel.get() != nullptr && panel->isVisible(); }
 
 AuLane::Hit AuLane::classifyHit (float x, float y) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/oxt/automation/NodePanel.h"
+#include "ui/gadget/SecondaryWindow.h"
 #include "tools/oxt/lanes/Lane.h"
 #include "tools/oxt/lanes/Tool.h"
 #include "tools/oxt/lanes/ToolCanvas.h"
@@ -146,11 +147,11 @@ private:
     float laneHeight = 200.0f;
     juce::Colour curveColor { 0x00000000 };
     juce::Path fillPath;
-    std::unique_ptr<nodePanel::NodePanel> panel;
-    std::unique_ptr<nodePanel::NodePanel> retiredPanel;
     juce::ValueTree taggedNode;
     AuTagElem tag;
     Tool* tool = nullptr;
     AuLaneTool* auLaneTool = nullptr;
+    // The panel's callbacks reach the lane's tool: it goes first.
+    gadget::SecondaryWindow<nodePanel::NodePanel> panel;
 };
 } // namespace oxt::au

@@ -89,37 +89,29 @@ void HitPointLabelElem::showHitPointForm()
     if (! hitPoint)
         return;
     destroyForm();
-    form = std::make_unique<HitPointForm> (hitPoint, tool);
-    form->addToDesktop (juce::ComponentPeer::windowHasDropShadow | juce::ComponentPeer::windowIsTemporary);
-    form->setAlwaysOnTop (true);
-    form->toFront (false);
     const auto screen = ruler.getScreenPosition();
-    form->setBounds (screen.x + static_cast<int> (getViewX()), screen.y + 48, HitPointForm::formWidth, HitPointForm::formHeight);
-    form->toFront (false);
-    form->setVisible (true);
-    form->onClickOutside = [this]
+    const juce::Rectangle<int> bounds (screen.x + static_cast<int> (getViewX()), screen.y + 48, HitPointForm::formWidth, HitPointForm::formHeight);
+    auto& shown = form.show (std::make_unique<HitPointForm> (hitPoint, tool), [bounds] (HitPointForm& f)
+                             {
+                                 f.addToDesktop (juce::ComponentPeer::windowHasDropShadow | juce::ComponentPeer::windowIsTemporary);
+                                 f.setBounds (bounds);
+                             });
+    shown.toFront (false);
+    shown.onClickOutside = [this]
     { destroyForm(); };
-    form->onCancel = [this]
+    shown.onCancel = [this]
     {
         isOpenFlag = false;
         destroyForm();
         ruler.repaint();
     };
-    form->getEditor().grabKeyboardFocus();
+    shown.getEditor().grabKeyboardFocus();
 }
 
 void HitPointLabelElem::destroyForm()
 {
-    if (form == nullptr)
-        return;
-    form->setVisible (false);
-    form->removeFromDesktop();
     // The callbacks stay: one of them may be running right now. A hidden
     // form hears no press and shows no button.
-    retiredForms.push_back (std::move (form));
-    juce::MessageManager::callAsync ([this, alive = std::weak_ptr<int> (lifeToken)]
-                                     {
-                                         if (alive.lock() != nullptr)
-                                             retiredForms.clear(); });
+    form.retire();
 }
 } // namespace oxt

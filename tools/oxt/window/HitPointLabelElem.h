@@ -4,6 +4,7 @@
 #include "tools/oxt/lanes/LaneElem.h"
 #include "tools/oxt/model/HitPoint.h"
 #include "tools/oxt/window/HitPointForm.h"
+#include "ui/gadget/SecondaryWindow.h"
 
 #include <functional>
 #include <memory>
@@ -76,14 +77,10 @@ private:
     OxtRoles<IOxtScore, IOxtTransport, IOxtHostActions> tool;
     juce::Component& ruler;
     std::optional<HitPoint> hitPoint;
-    std::unique_ptr<HitPointForm> form;
     MouseStatus mouseStatus = Idle;
     bool isOpenFlag = false;
     float dragX = 0.0f;
-
-    // Forms taken away but possibly still inside their own callback; the
-    // token lets the deferred deletion know this label still exists.
-    std::vector<std::unique_ptr<HitPointForm>> retiredForms;
-    std::shared_ptr<int> lifeToken = std::make_shared<int> (0);
+    // Its callbacks reach this label: it goes first.
+    gadget::SecondaryWindow<HitPointForm> form;
 };
 } // namespace oxt

@@ -1,10 +1,6 @@
 #include "tools/qln/window/PresetManagerWidget.h"
 
-#include "engine/product/Product.h"
-#include "platform/FileManager.h"
 #include "tools/qln/window/QlnConstants.h"
-#include "ui/gadget/ReleaseLater.h"
-#include "ui/gfx/Dialogs.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace qln
@@ -101,8 +97,8 @@ void PresetManagerDialogNew::closeButtonPressed()
 }
 
 //==============================================================================
-PresetManagerWidget::PresetManagerWidget (Product& p, QlnPreferences prefs)
-    : product (p), preferences (prefs), currentLabel (prefs)
+PresetManagerWidget::PresetManagerWidget (PresetHost& h, QlnPreferences prefs)
+    : host (h), preferences (prefs), currentLabel (prefs)
 {
     factoryButton.text = "Factory Preset";
     customButton.text = "Custom Preset";
@@ -123,14 +119,7 @@ PresetManagerWidget::PresetManagerWidget (Product& p, QlnPreferences prefs)
 
     chooseFile = [this] (const juce::String& title, const juce::File& start, const juce::String& pattern, std::function<void (juce::File)> picked)
     {
-        fileChooser = std::make_unique<juce::FileChooser> (title, start, pattern, true);
-        fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                  [picked] (const juce::FileChooser& chooser)
-                                  {
-                                      const auto result = chooser.getResult();
-                                      if (result != juce::File())
-                                          picked (result);
-                                  });
+        host.launchPresetChooser (std::make_unique<juce::FileChooser> (title, start, pattern, true), std::move (picked));
     };
     syncFromPreferences();
     listened = preferences.getTree();
@@ -159,26 +148,13 @@ void PresetManagerWidget::valueTreePropertyChanged (juce::ValueTree&, const juce
         syncFromPreferences();
 }
 
-juce::File PresetManagerWidget::getOrCreatePresetsDir()
-{
-    auto dir = product.getPreferencesDir().getChildFile ("Presets");
-    if (! dir.isDirectory())
-        dir.createDirectory();
-    return dir;
-}
+juce::File PresetManagerWidget::getOrCreatePresetsDir() { return host.getOrCreatePresetsDir(); }
 
-juce::String PresetManagerWidget::getPresetFileExtension() const { return "." + product.getCode().toLowerCase() + "-preset.txt"; }
+juce::String PresetManagerWidget::getPresetFileExtension() const { return host.getPresetFileExtension(); }
 
-void PresetManagerWidget::alert (const juce::String& text)
-{
-    if (const auto& presenter = product.getServices().presenter)
-        gfx::alert (*presenter, text, this);
-}
+void PresetManagerWidget::alert (const juce::String& text) { host.showPresetAlert (text, this); }
 
-void PresetManagerWidget::open (const juce::File& file)
-{
-    platform::fileManager::openWithDefaultApplication (file, product.getServices().runner());
-}
+void PresetManagerWidget::open (const juce::File& file) { host.openPresetFile (file); }
 
 void PresetManagerWidget::loadPreset()
 {
@@ -190,17 +166,11 @@ void PresetManagerWidget::loadPreset()
 
 void PresetManagerWidget::showDialogNew()
 {
-    dialogNew = std::make_unique<PresetManagerDialogNew>();
-    auto& content = dialogNew->getContent();
+    auto dialog = std::make_unique<PresetManagerDialogNew>();
+    auto& content = dialog->getContent();
     content.onCreate = [this] (juce::String name) { createNewPreset (name); };
-    content.onCancel = [this]
-    {
-        // Runs from inside the dialog's own handler: let it return first.
-        gadget::releaseLater (dialogNew);
-    };
-    dialogNew->centreWithSize (400, 200);
-    dialogNew->setAlwaysOnTop (true);
-    dialogNew->setVisible (true);
+    content.onCancel = [this] { host.closeNewPresetDialog(); };
+    host.showNewPresetDialog (std::move (dialog));
 }
 
 void PresetManagerWidget::createNewPreset (juce::String name)
@@ -210,16 +180,15 @@ void PresetManagerWidget::createNewPreset (juce::String name)
     if (legal.isEmpty() || legal != name.trim() || legal.startsWithChar ('.'))
         return alert ("Please choose a name made of letters, digits, spaces, dashes or underscores.");
 
-    const auto file = getOrCreatePresetsDir().getChildFile (legal + getPresetFileExtension());
-    if (file.exists())
+    const auto fileName = legal + getPresetFileExtension();
+    if (getOrCreatePresetsDir().getChildFile (fileName).exists())
         return alert ("File already exists. Please choose another name.");
-    const auto text = newPresetText ? newPresetText() : juce::String();
-    const auto crlf = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
-    if (! file.replaceWithText (crlf, false, false, nullptr))
+    const auto created = host.createPresetFile (fileName, newPresetText ? newPresetText() : juce::String());
+    if (! created)
         return alert ("Could not create preset file.");
-    preferences.setUserPresetFile (file.getFullPathName());
-    gadget::releaseLater (dialogNew);
-    open (file);
+    preferences.setUserPresetFile (created->getFullPathName());
+    host.closeNewPresetDialog();
+    open (created.get());
 }
 
 void PresetManagerWidget::editPreset()

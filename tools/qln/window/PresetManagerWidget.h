@@ -1,12 +1,11 @@
 #pragma once
 
 #include "tools/qln/model/QlnPreferences.h"
+#include "tools/qln/window/PresetHost.h"
 #include "ui/gadget/GadgetButton.h"
 #include "ui/widgets/DarkTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-class Product;
 
 namespace qln
 {
@@ -57,7 +56,8 @@ private:
 };
 
 /** The presets drawer: factory or user preset, load, create and edit the
-    user preset. Works on the preferences tree and the preset files only. */
+    user preset. Works on the preferences tree; the tool writes the preset
+    files and owns the windows the drawer opens. */
 class PresetManagerWidget : public juce::Component,
                             private juce::ValueTree::Listener
 {
@@ -67,17 +67,21 @@ public:
     using FileChooserFn = std::function<void (const juce::String& title, const juce::File& start, const juce::String& pattern,
                                               std::function<void (juce::File)> picked)>;
 
-    PresetManagerWidget (Product& product, QlnPreferences preferences);
+    PresetManagerWidget (PresetHost& host, QlnPreferences preferences);
     ~PresetManagerWidget() override;
 
     /** The text a new preset starts with. */
     std::function<juce::String()> newPresetText;
-    /** The platform's native chooser unless a test hands in its own. */
+    /** The platform's native chooser, launched by the tool, unless a test
+        hands in its own. */
     FileChooserFn chooseFile;
 
     void syncFromPreferences();
+    /** Asks the tool to show a new "New Preset" dialog. */
     void showDialogNew();
+    /** Checks the name and asks the tool to write the preset. */
     void createNewPreset (juce::String name);
+    /** Both answered by the tool. */
     juce::File getOrCreatePresetsDir();
     juce::String getPresetFileExtension() const;
     void editPreset();
@@ -97,12 +101,10 @@ private:
     void alert (const juce::String& text);
     void open (const juce::File& file);
 
-    Product& product;
+    PresetHost& host;
     QlnPreferences preferences;
     juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     GadgetButton factoryButton, customButton, loadButton, createButton, editButton;
     PresetManagerCurrentLabel currentLabel;
-    std::unique_ptr<PresetManagerDialogNew> dialogNew;
-    std::unique_ptr<juce::FileChooser> fileChooser;
 };
 } // namespace qln

@@ -6,8 +6,8 @@
 
 namespace qln
 {
-QlnGadget::QlnGadget (Product& product, QlnState s, QlnPreferences preferences)
-    : Gadget2 (GadgetState (s.getTree())), state (s), fluteType (s), builder (s), presets (product, preferences), transposeDrawer (s)
+QlnGadget::QlnGadget (PresetHost& presetHost, QlnState s, QlnPreferences preferences)
+    : Gadget2 (GadgetState (s.getTree())), state (s), fluteType (s), builder (s), presets (presetHost, preferences), transposeDrawer (s)
 {
     setBodyWidth (340);
     setBodyHeight (280);

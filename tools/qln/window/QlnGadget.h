@@ -17,7 +17,9 @@ namespace qln
 class QlnGadget : public Gadget2
 {
 public:
-    QlnGadget (Product& product, QlnState state, QlnPreferences preferences);
+    /** presetHost: the tool, which keeps the presets and the windows of the
+        presets drawer. */
+    QlnGadget (PresetHost& presetHost, QlnState state, QlnPreferences preferences);
 
     std::function<void()> onInsertDiagram, onAutoInsert, onSelectDiagrams, onTranspose;
 

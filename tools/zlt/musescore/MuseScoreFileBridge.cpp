@@ -1,6 +1,7 @@
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 
 #include "engine/comm/MuseScoreMailbox.h"
+#include "engine/text/OutsideText.h"
 #include "platform/SafeFiles.h"
 #include "tools/zlt/payload/PayloadKeys.h"
 
@@ -42,5 +43,20 @@ MuseScoreReply MuseScoreFileBridge::tryReadReply (const juce::File& commDir, con
     reply.error = read.error;
     reply.snapshot = read.body[keys::snapshot];
     return reply;
+}
+
+std::optional<juce::int64> MuseScoreFileBridge::readPluginLockHeartbeat (const juce::File& commDir)
+{
+    const auto read = text::readTextFileWithin (commDir.getChildFile ("plugin-lock.json"), text::maxRequestFileBytes);
+    if (! read.ok() || read.get().isEmpty())
+        return std::nullopt;
+    const auto lock = text::parseOutsideJson (read.get()).valueOr ({});
+    if (lock.getDynamicObject() == nullptr)
+        return std::nullopt;
+    const auto isNumber = [] (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); };
+    const auto heartbeat = lock["hb"];
+    if (! isNumber (lock["v"]) || (int) lock["v"] != 1 || lock["leader"].toString().isEmpty() || ! isNumber (heartbeat))
+        return std::nullopt;
+    return (juce::int64) heartbeat;
 }
 } // namespace zlt

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Zeltran's side of the MuseScore mailbox: it writes "fetchSelection" and
 // "pasteSelection" commands to "zlt-to-musescore.json" in the plug-in's
 // communication folder and reads the matching reply from
@@ -35,5 +37,10 @@ public:
 
     /** The reply to the command of this id; pending while there is none. */
     static MuseScoreReply tryReadReply (const juce::File& commDir, const juce::String& id);
+
+    /** The heartbeat the plug-in's leader last wrote into "plugin-lock.json"
+        (version 1, a leader named); none for a missing, unreadable or
+        malformed lock. */
+    static std::optional<juce::int64> readPluginLockHeartbeat (const juce::File& commDir);
 };
 } // namespace zlt

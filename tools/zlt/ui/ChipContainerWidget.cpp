@@ -1,6 +1,5 @@
 #include "tools/zlt/ui/ChipContainerWidget.h"
 
-#include "tools/zlt/midi/MidiFileWriter.h"
 #include "tools/zlt/payload/ScorePayload.h"
 #include "tools/zlt/ui/Constants.h"
 #include "tools/zlt/ui/ZltMidiClipPreviewRenderer.h"
@@ -58,8 +57,8 @@ void ImportChip::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-ChipContainerWidget::ChipContainerWidget (State& s, std::function<juce::File()> folder)
-    : state (s), dragFolder (std::move (folder))
+ChipContainerWidget::ChipContainerWidget (State& s, DragFileMaker maker)
+    : state (s), makeDragFile (std::move (maker))
 {
     exportChip = std::make_unique<ExportChip> (*this);
     importChip = std::make_unique<ImportChip> (*this);
@@ -275,16 +274,9 @@ void ChipContainerWidget::filesDropped (const juce::StringArray& paths, int, int
 bool ChipContainerWidget::ensureExportMidiFile()
 {
     const auto clip = state.getChipContentVar();
-    if (clip.isObject() && isExportScorePayload (clip) && dragFolder)
-    {
-        const auto folder = dragFolder();
-        if (folder.isDirectory())
-        {
-            const auto target = folder.getChildFile (dragFileName);
-            if (writeMidiFileFromScoreData (target, clip).ok())
-                midiFile = target;
-        }
-    }
+    if (clip.isObject() && isExportScorePayload (clip) && makeDragFile)
+        if (const auto made = makeDragFile (clip); made.ok())
+            midiFile = made.get();
     return midiFile.existsAsFile();
 }
 } // namespace zlt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/zlt/model/State.h"
 #include "tools/zlt/payload/TransferMode.h"
 
@@ -73,9 +74,11 @@ class ChipContainerWidget : public juce::Component,
 public:
     static constexpr const char* dragFileName = "NUV_Zeltran_clip.mid";
 
-    /** dragFolder: where the drag file goes (the per-user runtime folder);
-        an invalid folder means no drag file can be written. */
-    ChipContainerWidget (State& state, std::function<juce::File()> dragFolder);
+    /** Writes the export clip's drag file and answers it: the tool writes
+        it, in the per-user runtime folder, named dragFileName. */
+    using DragFileMaker = std::function<lang::Outcome<juce::File> (const juce::var& clip)>;
+
+    ChipContainerWidget (State& state, DragFileMaker makeDragFile);
     ~ChipContainerWidget() override;
 
     /** Called with the MIDI files of a drop, in the order given. */
@@ -125,7 +128,7 @@ private:
 
     float animationProgress = 0.0f;
     State& state;
-    std::function<juce::File()> dragFolder;
+    DragFileMaker makeDragFile;
     std::unique_ptr<ExportChip> exportChip;
     std::unique_ptr<ImportChip> importChip;
     juce::File midiFile;

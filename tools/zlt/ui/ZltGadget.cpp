@@ -23,11 +23,11 @@ void call (const std::function<void()>& f)
 }
 } // namespace
 
-ZltGadget::ZltGadget (State s, std::function<juce::File()> dragFolder)
+ZltGadget::ZltGadget (State s, ChipContainerWidget::DragFileMaker makeDragFile)
     : Gadget2 (GadgetState (s.getTree())),
       state (s),
       stateTree (s.getTree()),
-      chipArea (state, std::move (dragFolder))
+      chipArea (state, std::move (makeDragFile))
 {
     optionsDrawer = std::make_unique<OptionsDrawer> (state);
     clipLibraryDrawer = std::make_unique<ClipLibraryDrawer> (state, [this] (juce::var clip, TransferMode mode) { applyLibraryChip (clip, mode); });

@@ -24,8 +24,8 @@ class ZltGadget : public Gadget2,
                   private juce::ValueTree::Listener
 {
 public:
-    /** dragFolder: where the export clip's drag file is written. */
-    ZltGadget (State state, std::function<juce::File()> dragFolder);
+    /** makeDragFile: the tool's writer of the export clip's drag file. */
+    ZltGadget (State state, ChipContainerWidget::DragFileMaker makeDragFile);
     ~ZltGadget() override;
 
     std::function<void()> onMainButton;

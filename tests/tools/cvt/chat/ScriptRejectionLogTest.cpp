@@ -60,15 +60,18 @@ TEST (ScriptRejectionLog, ClassifiesPastTheBuiltInCases)
 namespace
 {
 juce::var readJson (const juce::File& file) { return juce::JSON::parse (file.loadFileAsString()); }
+
+// The counts file as the tool keeps it.
+text::KeptFile kept (const juce::File& file) { return text::KeptFile::in (file.getParentDirectory(), file.getFileName()).valueOr ({}); }
 } // namespace
 
 TEST (ScriptRejectionLog, CountsFileCountsPairsAndIsReadableJson)
 {
     qvtest::TempFolder folder;
     const auto file = (folder / "logs").getChildFile (ScriptRejectionLog::fileName);
-    ScriptRejectionLog::record (file, { "parse", "++" }, true);
-    ScriptRejectionLog::record (file, { "catalog", ".Foo" }, true);
-    ScriptRejectionLog::record (file, { "parse", "++" }, true);
+    ScriptRejectionLog::record (kept (file), { "parse", "++" }, true);
+    ScriptRejectionLog::record (kept (file), { "catalog", ".Foo" }, true);
+    ScriptRejectionLog::record (kept (file), { "parse", "++" }, true);
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
@@ -95,15 +98,15 @@ TEST (ScriptRejectionLog, UnreadableOrForeignFilesStartAfreshAndOtherMembersStay
     const auto file = folder / ScriptRejectionLog::fileName;
 
     file.replaceWithText ("[1, 2, 3]");
-    ScriptRejectionLog::record (file, { "parse", "?" }, true);
+    ScriptRejectionLog::record (kept (file), { "parse", "?" }, true);
     EXPECT_EQ (juce::JSON::toString (readJson (file)["counts"], true), R"([{"category": "parse", "construct": "?", "count": 1}])");
 
     file.replaceWithText ("{not json");
-    ScriptRejectionLog::record (file, { "parse", "?" }, true);
+    ScriptRejectionLog::record (kept (file), { "parse", "?" }, true);
     EXPECT_EQ ((int) readJson (file)["counts"][0]["count"], 1);
 
     file.replaceWithText (R"({"note": "kept", "counts": {"bad": 1}})");
-    ScriptRejectionLog::record (file, { "parse", "?" }, true);
+    ScriptRejectionLog::record (kept (file), { "parse", "?" }, true);
     const auto doc = readJson (file);
     EXPECT_EQ (doc["note"].toString(), "kept");
     EXPECT_EQ (doc.getDynamicObject()->getProperties().getName (0).toString(), "note");
@@ -114,11 +117,11 @@ TEST (ScriptRejectionLog, SwitchedOffOrIncompleteWritesNothing)
 {
     qvtest::TempFolder folder;
     const auto file = folder / ScriptRejectionLog::fileName;
-    ScriptRejectionLog::record (file, { "parse", "++" }, false);
-    ScriptRejectionLog::record (file, { "parse", "" }, true);
-    ScriptRejectionLog::record (file, { "", "++" }, true);
+    ScriptRejectionLog::record (kept (file), { "parse", "++" }, false);
+    ScriptRejectionLog::record (kept (file), { "parse", "" }, true);
+    ScriptRejectionLog::record (kept (file), { "", "++" }, true);
     EXPECT_FALSE (file.exists());
-    ScriptRejectionLog::record (juce::File(), { "parse", "++" }, true);
+    ScriptRejectionLog::record (text::KeptFile(), { "parse", "++" }, true);
 }
 
 TEST (ScriptRejectionLog, TimestampWritesTheOffset)

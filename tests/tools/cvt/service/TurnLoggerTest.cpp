@@ -22,8 +22,8 @@ struct LoggerFixture
     cvt::Preferences preferences { cvt::makeEmptyPreferences() };
     juce::Time now { 2026, 2, 5, 14, 7, 9, 250, true };
     std::vector<Rejection> rejections;
-    TurnLogger logger { folder / TurnLogger::fileName, preferences,
-                        [this] (const juce::File& f, const juce::String& c, const juce::String& k, bool on) { rejections.push_back ({ f.getFileName(), c, k, on }); },
+    TurnLogger logger { cvt::UsageLogFiles::in (folder.get()), preferences,
+                        [this] (const text::KeptFile& f, const juce::String& c, const juce::String& k, bool on) { rejections.push_back ({ f.getName(), c, k, on }); },
                         [this] { return now; } };
 
     juce::File log() const { return folder / TurnLogger::fileName; }

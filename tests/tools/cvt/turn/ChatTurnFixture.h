@@ -68,7 +68,7 @@ struct Turn
         options.stopHostTimer = [this] { ++timerStops; };
         options.clock = [this] { return now; };
         options.serviceTimeoutMs = serviceTimeoutMs;
-        controller = std::make_unique<ChatController> (trees.state, trees.prefs, account, host, folder / "cvt-usage-log.jsonl", options);
+        controller = std::make_unique<ChatController> (trees.state, trees.prefs, account, host, cvt::UsageLogFiles::in (folder.get()), options);
     }
 
     juce::StringArray messages() const

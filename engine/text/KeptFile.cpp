@@ -1,0 +1,139 @@
+#include "engine/text/KeptFile.h"
+
+#include "engine/text/TextUtils.h"
+#include "platform/SafeFiles.h"
+
+#include <cstdio>
+
+namespace text
+{
+namespace
+{
+    lang::Outcome<juce::File> refused (const juce::String& why)
+    {
+        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of (why));
+    }
+
+    lang::Outcome<juce::File> written (bool ok, const juce::File& file, const juce::String& error)
+    {
+        if (ok)
+            return file;
+        return refused (error.isNotEmpty() ? error : "cannot write " + file.getFullPathName());
+    }
+} // namespace
+
+KeptFile::KeptFile (FolderSource source, juce::String name, Rules r) : folder (std::move (source)), fileName (std::move (name)), rules (r) {}
+
+bool KeptFile::isPlainName (const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf ("/\\");
+}
+
+lang::Outcome<KeptFile> KeptFile::make (FolderSource source, const juce::String& name, Rules r)
+{
+    if (! isPlainName (name))
+        return lang::Outcome<KeptFile>::failure (lang::Diagnostic::of ("\"" + name + "\" is not one plain file name"));
+    return KeptFile (std::move (source), name, r);
+}
+
+lang::Outcome<KeptFile> KeptFile::make (FolderSource source, const juce::String& name) { return make (std::move (source), name, Rules {}); }
+
+lang::Outcome<KeptFile> KeptFile::in (const juce::File& place, const juce::String& name, Rules r)
+{
+    return make ([place] { return place; }, name, r);
+}
+
+lang::Outcome<KeptFile> KeptFile::in (const juce::File& place, const juce::String& name) { return in (place, name, Rules {}); }
+
+lang::Outcome<KeptFile> KeptFile::child (const juce::String& name) const
+{
+    if (! isNamed())
+        return lang::Outcome<KeptFile>::failure (lang::Diagnostic::of ("no kept folder"));
+    return make ([parent = *this] { return parent.path(); }, name, rules);
+}
+
+juce::File KeptFile::path() const
+{
+    if (! isNamed() || ! folder)
+        return {};
+    const auto place = folder();
+    return place == juce::File() ? juce::File() : place.getChildFile (fileName);
+}
+
+lang::Outcome<juce::File> KeptFile::placed() const
+{
+    const auto file = path();
+    if (file == juce::File())
+        return refused (isNamed() ? "\"" + fileName + "\" has no folder yet" : "no kept file");
+    return file;
+}
+
+lang::Outcome<juce::String> KeptFile::readText() const
+{
+    const auto file = placed();
+    if (! file)
+        return file.failedAs<juce::String>();
+    return readTextFileWithin (file.get(), rules.readLimit);
+}
+
+lang::Outcome<juce::File> KeptFile::replaceBytes (const void* data, size_t size) const
+{
+    const auto file = placed();
+    if (! file)
+        return file;
+    juce::String error;
+    return written (platform::files::replaceFileAtomically (file.get(), data, size, error), file.get(), error);
+}
+
+lang::Outcome<juce::File> KeptFile::replaceText (const juce::String& text) const
+{
+    const auto bytes = toCrLfUtf8 (text);
+    return replaceBytes (bytes.getData(), bytes.getSize());
+}
+
+lang::Outcome<juce::File> KeptFile::createText (const juce::String& text) const
+{
+    const auto file = placed();
+    if (! file)
+        return file;
+    // A dangling link counts: the name is taken.
+    if (file->exists() || file->isSymbolicLink())
+        return refused (file->getFullPathName() + " exists");
+    return replaceText (text);
+}
+
+lang::Outcome<juce::File> KeptFile::appendLine (const juce::String& line) const
+{
+    const auto file = placed();
+    if (! file)
+        return file;
+    const auto& target = file.get();
+    if (! target.getParentDirectory().createDirectory())
+        return refused ("cannot create the folder " + target.getParentDirectory().getFullPathName());
+
+    // A link is never measured through: the append below replaces it.
+    if (rules.rotateAbove > 0 && ! target.isSymbolicLink() && target.getSize() > rules.rotateAbove)
+    {
+        // rename replaces an older generation whole, a link there included,
+        // and never follows one; a failed move leaves the log as it is.
+        const auto older = target.getSiblingFile (target.getFileName() + ".1");
+        std::rename (target.getFullPathName().toRawUTF8(), older.getFullPathName().toRawUTF8());
+    }
+
+    const auto text = line + "\n";
+    bool replacedLink = false;
+    juce::String error;
+    return written (platform::files::appendNoFollow (target, text.toRawUTF8(), text.getNumBytesAsUTF8(), replacedLink, error), target, error);
+}
+
+lang::Outcome<juce::File> KeptFile::createFolder() const
+{
+    const auto file = placed();
+    if (! file)
+        return file;
+    // A folder the user linked elsewhere is the user's choice, and stays.
+    if (! file->createDirectory() || ! file->isDirectory())
+        return refused ("cannot create the folder " + file->getFullPathName());
+    return file;
+}
+} // namespace text
