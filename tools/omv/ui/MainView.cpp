@@ -153,8 +153,9 @@ MainView::~MainView()
     revealTimer.stopTimer();
     debounceTimer.stopTimer();
     overlay.hideModal();
-    // Shown by this view alone, the session goes now: queued jobs go, a
-    // running one has ten seconds, and its result is dropped.
+    // Held by this view alone (the tool lets it go as the window closes),
+    // the session goes now: queued jobs go, a running one has ten seconds,
+    // and its result is dropped.
     session.reset();
     setLookAndFeel (nullptr);
 }
