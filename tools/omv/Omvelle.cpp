@@ -63,8 +63,15 @@ HostScoreAnswer readHostScoreAnswer (const juce::var& reply)
 void Omvelle::onOpenInterface (const Summons& summons)
 {
     openWindow();
-    if (const auto pdf = pdfOfSummons (summons.hostPayload); pdf != juce::File() && getWindow() != nullptr)
-        getWindow()->getMainView().openFile (pdf, std::nullopt);
+    if (const auto pdf = pdfOfSummons (summons.hostPayload); pdf != juce::File())
+        getSession()->open (pdf, std::nullopt);
+}
+
+std::shared_ptr<pipeline::Session> Omvelle::getSession()
+{
+    if (session == nullptr)
+        session = MainView::makeSession();
+    return session;
 }
 
 void Omvelle::openWindow()
@@ -84,7 +91,7 @@ void Omvelle::openWindow()
     // The window places and shows itself when built.
     // Reached by the tool's own calls too: the state is read before the
     // window takes its place from it.
-    auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (getState()));
+    auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (getState(), getSession()));
     mainWindow.onClose = [this] { closeWindow(); };
     mainWindow.getMainView().setClock (getServices().timerClock());
     mainWindow.getMainView().onLoadHostScore = [this] { loadHostScore(); };
@@ -95,6 +102,9 @@ void Omvelle::closeWindow()
 {
     ++hostRequestId;
     hintTimer.stopTimer();
+    // The closing view holds the session until it goes; the work under way
+    // goes with it, and a later window starts on a session of its own.
+    session = nullptr;
     if (statusWindow.isShown())
     {
         statusWindow->onClose = nullptr;
@@ -176,7 +186,7 @@ void Omvelle::loadHostScoreHandleReply (juce::var reply)
         return;
     }
     if (answer.pdf != juce::File() && answer.pdf.existsAsFile())
-        mainWindow->getMainView().openFile (answer.pdf, answer.scoreFolder);
+        getSession()->open (answer.pdf, answer.scoreFolder);
     else
         alert ("Sibelius did not write a PDF.");
 }

@@ -64,7 +64,13 @@ public:
 private:
     void onEnding() override;
     void alert (const juce::String& text);
+    /** The session files are opened through, made when first needed. */
+    std::shared_ptr<pipeline::Session> getSession();
 
+    // Shared with the window's view, which may outlive the tool by a moment;
+    // let go when the window closes, so that the work under way goes with
+    // the view.
+    std::shared_ptr<pipeline::Session> session;
     SecondaryWindow<HostScoreStatusWindow> statusWindow;
     NamedAction loadAction = actionLoadHostScore();
     CallbackTimer hintTimer;

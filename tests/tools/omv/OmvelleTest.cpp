@@ -75,6 +75,25 @@ TEST_F (OmvelleFixture, APayloadWithAnAbsolutePdfPathOpensIt)
     ASSERT_TRUE (qvtest::runUntil ([&] { return view().getCurrentFile() == fixture ("waltz.pdf"); }, 20000));
 }
 
+// Closing the window while an export runs drops the export: its file is
+// never written, and its job lets go of the document.
+TEST_F (OmvelleFixture, ClosingTheWindowDuringAnExportDropsIt)
+{
+    const auto path = fixture ("three-pages.pdf").getFullPathName();
+    tool->onOpenInterface ({ .hostPayload = "{\"pdfPath\": " + juce::JSON::toString (path) + "}", .firstOpen = true });
+    ASSERT_TRUE (qvtest::runUntil ([&] { return view().getRoundedBytes() != nullptr; }, 30000)) << view().getSettings().getError();
+    std::weak_ptr<const omv::pdf::PdfDocument> document = view().getSourceDocument();
+    qvtest::TempFolder out;
+    const auto target = out / "never.pdf";
+    view().startExport (target);
+    ASSERT_TRUE (view().isExporting());
+
+    tool->closeWindow();
+    EXPECT_TRUE (qvtest::runUntil ([&] { return document.expired(); }));
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_FALSE (target.exists());
+}
+
 TEST_F (OmvelleFixture, HostExportProbesHintsSendsAndOpensTheReply)
 {
     tool->openWindow();

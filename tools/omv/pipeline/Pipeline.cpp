@@ -11,13 +11,14 @@ namespace
     // lead, then the diagnostic with the file's name and its place, so that
     // one without a place reads "Could not open score.pdf: <message>" and a
     // placed one "Could not open score.pdf: byte 812: object 12 0: <message>".
+    // The lead stands where toString prints the file, so that the offset and
+    // the object stay with the diagnostic for a caller that points at them.
     std::vector<lang::Diagnostic> led (const juce::String& lead, const juce::String& fileName, std::vector<lang::Diagnostic> all)
     {
         for (auto& d : all)
         {
-            if (d.file.isEmpty())
-                d.file = fileName;
-            d = lang::Diagnostic::of (lead + d.toString());
+            const auto name = d.file.isEmpty() ? fileName : d.file;
+            d.file = name.isEmpty() ? lead.trimCharactersAtEnd (": ") : lead + name;
         }
         return all;
     }

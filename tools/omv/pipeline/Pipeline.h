@@ -16,8 +16,8 @@ namespace omv::pipeline
     open it, round it, write the result. Each step answers a lang::Outcome
     whose diagnostics are the whole of what went wrong or was passed over,
     one fault each, with the place the reader found it at; no step throws.
-    The steps hold no state and may run on any thread: the view runs open
-    and round on its job thread and shows what they answer. */
+    The steps hold no state and may run on any thread: a Session runs open
+    and round on its job thread and hands the view what they answer. */
 class Pipeline
 {
 public:
@@ -32,7 +32,8 @@ public:
     /** Reads the file (a regular file within maxPdfFileBytes, opened
         without waiting on a FIFO) and loads it. Failures say "Could not read
         ..." or, for each fault the reader found, "Could not open <name>: "
-        and the fault with its place ("byte 812: object 12 0: ..."). */
+        and the fault with its place ("byte 812: object 12 0: ..."), the
+        place kept as the diagnostic's offset and object. */
     static lang::Outcome<std::shared_ptr<const pdf::PdfDocument>> open (const juce::File& file);
 
     /** Called with the pages done and the pages in all, on the rounding

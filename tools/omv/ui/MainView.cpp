@@ -93,8 +93,17 @@ void RoundingOverlay::paint (juce::Graphics& g)
     g.drawText (text, box, juce::Justification::centred, true);
 }
 
-MainView::MainView (State s)
-    : state (s), settings (s), toolbar (controller), originalPane (controller, renderer, 0), roundedPane (controller, renderer, 1)
+std::shared_ptr<pipeline::Session> MainView::makeSession()
+{
+    return std::make_shared<pipeline::Session> ([] (std::function<void()> call) { juce::MessageManager::callAsync (std::move (call)); });
+}
+
+MainView::MainView (State s) : MainView (s, makeSession())
+{
+}
+
+MainView::MainView (State s, std::shared_ptr<pipeline::Session> shown)
+    : state (s), session (std::move (shown)), settings (s), toolbar (controller), originalPane (controller, renderer, 0), roundedPane (controller, renderer, 1)
 {
     setLookAndFeel (&lookAndFeel);
     setOpaque (true);
@@ -130,19 +139,37 @@ MainView::MainView (State s)
 
     listenedTree.addListener (this);
     controller.addListener (this);
+    session->setListener (this);
+    if (const auto& opened = session->current())
+        fileLoaded (*opened);
 }
 
 MainView::~MainView()
 {
+    if (session->getListener() == this)
+        session->setListener (nullptr);
     controller.removeListener (this);
     listenedTree.removeListener (this);
     revealTimer.stopTimer();
     debounceTimer.stopTimer();
     overlay.hideModal();
-    // Queued jobs go; a running one has ten seconds, and whatever it posts
-    // afterwards finds no view.
-    pool.removeAllJobs (true, 10000);
+    // Held by this view alone (the tool lets it go as the window closes),
+    // the session goes now: queued jobs go, a running one has ten seconds,
+    // and its result is dropped.
+    session.reset();
     setLookAndFeel (nullptr);
+}
+
+juce::File MainView::getCurrentFile() const
+{
+    const auto& opened = session->current();
+    return opened.has_value() ? opened->file : juce::File();
+}
+
+std::shared_ptr<const pdf::PdfDocument> MainView::getSourceDocument() const
+{
+    const auto& opened = session->current();
+    return opened.has_value() ? opened->document : nullptr;
 }
 
 void MainView::resized()
@@ -184,14 +211,14 @@ juce::File MainView::getStartFolder() const
     const auto last = state.getTree()[ids::lastFolder].toString();
     if (last.isNotEmpty() && juce::File::isAbsolutePath (last) && juce::File (last).isDirectory())
         return juce::File (last);
-    if (currentFile.existsAsFile())
-        return currentFile.getParentDirectory();
+    if (const auto current = getCurrentFile(); current.existsAsFile())
+        return current.getParentDirectory();
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 
 juce::File MainView::getProposedExportFile() const
 {
-    auto base = currentFile.getFileNameWithoutExtension();
+    auto base = getCurrentFile().getFileNameWithoutExtension();
     if (base.isEmpty())
         base = "score";
     return getStartFolder().getChildFile (base + " - Rounded.pdf");
@@ -232,41 +259,31 @@ void MainView::filesDropped (const juce::StringArray& files, int, int)
 
 void MainView::openFile (const juce::File& file, const std::optional<juce::File>& scoreFolder)
 {
+    session->open (file, scoreFolder);
+}
+
+void MainView::fileOpening (const lang::Outcome<juce::File>& checked)
+{
     settings.setError ({});
-    if (const auto checked = pipeline::Pipeline::check (file); ! checked.ok())
+    if (! checked.ok())
     {
         settings.setError (checked.errorText());
         return;
     }
     toolbar.setBusyText ("Reading PDF...");
-    const int id = ++loadRequestId;
-    pool.addJob ([file, scoreFolder, id, safe = juce::Component::SafePointer<MainView> (this)] {
-        auto result = pipeline::Pipeline::open (file);
-        juce::MessageManager::callAsync ([safe, id, file, scoreFolder, result = std::move (result)]() mutable {
-            if (auto* view = safe.getComponent())
-                view->fileLoaded (id, file, scoreFolder, std::move (result));
-        });
-    });
 }
 
-void MainView::fileLoaded (int id, const juce::File& file, const std::optional<juce::File>& scoreFolder, LoadResult result)
+void MainView::fileLoaded (const LoadResult& result)
 {
-    if (id != loadRequestId)
-        return;
     toolbar.setBusyText ({});
     if (! result.ok())
     {
         settings.setError (result.errorText());
         return;
     }
-    currentFile = file;
-    sourceDocument = result.get();
-    sourceBytes = std::shared_ptr<const std::string> (sourceDocument, &sourceDocument->getData());
-    roundedBytes = nullptr;
-    exportCache = nullptr;
-    exportCacheValid = exporting = previewPending = false;
+    const auto& [file, document, scoreFolder] = result.get();
+    sourceBytes = std::shared_ptr<const std::string> (document, &document->getData());
     roundedPage = 0;
-    generation->fetch_add (1);
     revealTimer.stopTimer();
     progressRevealed = false;
     overlay.hideModal();
@@ -280,7 +297,7 @@ void MainView::fileLoaded (int id, const juce::File& file, const std::optional<j
     else
         state.getTree().setProperty (ids::lastFolder, file.getParentDirectory().getFullPathName(), nullptr);
 
-    const int pages = (int) sourceDocument->getPages().size();
+    const int pages = (int) document->getPages().size();
     settings.setFileName (file.getFileName() + " (" + juce::String (pages) + (pages == 1 ? " page)" : " pages)"));
     exportBar.setButtonEnabled (false);
 
@@ -314,7 +331,7 @@ void MainView::setClock (std::shared_ptr<platform::Clock> clock)
 
 void MainView::processNow()
 {
-    if (sourceDocument == nullptr || exporting)
+    if (! session->current().has_value() || session->isExporting())
         return;
     roundedPage = controller.getPageIndex();
     progressRevealed = false;
@@ -323,38 +340,11 @@ void MainView::processNow()
     overlay.hideModal();
     revealTimer.startTimer (250);
     updatePaneLabels();
-    submitRounding (roundedPage, JobKind::Preview, {});
+    session->preview (state.toRoundOptions(), roundedPage);
 }
 
-void MainView::submitRounding (int pageIndex, JobKind kind, const juce::File& target)
+void MainView::roundingProgress (int done, int total)
 {
-    const int g = generation->fetch_add (1) + 1;
-    auto options = state.toRoundOptions();
-    pool.addJob ([document = sourceDocument, options, g, pageIndex, kind, target, counter = generation,
-                  safe = juce::Component::SafePointer<MainView> (this)] {
-        if (counter->load() != g)
-            return;
-        RoundJobResult r { pipeline::Pipeline::round (
-                               *document, options, pageIndex,
-                               [safe, counter, g] (int done, int total) {
-                                   juce::MessageManager::callAsync ([safe, counter, g, done, total] {
-                                       if (auto* view = safe.getComponent(); view != nullptr && counter->load() == g)
-                                           view->roundingProgress (g, done, total);
-                                   });
-                               },
-                               [counter, g] { return counter->load() != g; }),
-                           kind, target };
-        juce::MessageManager::callAsync ([safe, g, document, r = std::move (r)]() mutable {
-            if (auto* view = safe.getComponent())
-                view->roundingDone (g, document, std::move (r));
-        });
-    });
-}
-
-void MainView::roundingProgress (int id, int done, int total)
-{
-    if (id != generation->load())
-        return;
     progressDone = done;
     progressTotal = total;
     if (! progressRevealed)
@@ -378,52 +368,25 @@ void MainView::progressRevealFired()
     }
 }
 
-void MainView::roundingDone (int id, std::shared_ptr<const pdf::PdfDocument> document, RoundJobResult r)
+void MainView::roundingDone (const RoundJobResult& r)
 {
-    if (id != generation->load() || document != sourceDocument)
-        return;
-    const bool isExport = r.kind == JobKind::Export;
-    if (isExport)
-    {
-        exporting = false;
+    if (r.kind == JobKind::Export)
         exportBar.setButtonEnabled (true);
-    }
     revealTimer.stopTimer();
     progressRevealed = false;
     overlay.hideModal();
     updatePaneLabels();
-    if (r.outcome.ok() && r.outcome->cancelled)
-        return;
-    if (! r.outcome.ok())
-    {
-        settings.setError (r.outcome.errorText());
-        if (isExport && previewPending)
-            processNow();
-        return;
-    }
-    settings.setError ({});
-    roundedBytes = std::make_shared<const std::string> (std::move (r.outcome->pdf));
-    roundedPane.setDocument (roundedBytes, true);
-    exportBar.setButtonEnabled (true);
-    if (! isExport)
-        return;
-
-    // An export that left pages or forms as they were is not a plain
-    // success: its notes stay in view once the file is written.
-    const auto& notes = r.outcome.getDiagnostics();
-    if (previewPending)
-    {
-        exportCache = nullptr;
-        exportCacheValid = false;
-    }
+    if (! r.pdf.ok())
+        settings.setError (r.pdf.errorText());
     else
     {
-        exportCache = roundedBytes;
-        exportCacheValid = true;
-        exportCacheNotes = notes;
+        settings.setError ({});
+        roundedPane.setDocument (r.pdf.get(), true);
+        exportBar.setButtonEnabled (true);
     }
-    writeRoundedFile (r.target, *roundedBytes, notes);
-    if (previewPending)
+    if (r.written.has_value())
+        fileWritten (*r.written);
+    if (r.previewDue)
         processNow();
 }
 
@@ -442,14 +405,9 @@ void MainView::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Iden
 {
     if (tree != listenedTree || ! State::isRoundingSetting (property))
         return;
-    if (exporting)
-    {
-        previewPending = true;
-        return;
-    }
-    exportCacheValid = false;
-    exportCache = nullptr;
-    debounceTimer.startTimer (250);
+    session->settingsChanged();
+    if (! session->isExporting())
+        debounceTimer.startTimer (250);
 }
 
 void MainView::timerCallback()
@@ -463,7 +421,7 @@ void MainView::viewChanged()
     if (controller.getPageIndex() == roundedPage)
         return;
     roundedPage = controller.getPageIndex();
-    if (! exportCacheValid && ! exporting && sourceDocument != nullptr)
+    if (! session->isExportCacheValid() && ! session->isExporting() && session->current().has_value())
         processNow();
 }
 
@@ -537,7 +495,7 @@ void MainView::focusLost (FocusChangeType)
 
 void MainView::exportRounded()
 {
-    if (sourceDocument == nullptr)
+    if (! session->current().has_value())
         return;
     chooser = std::make_unique<juce::FileChooser> ("Export rounded PDF", getProposedExportFile(), "*.pdf", true);
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
@@ -558,15 +516,11 @@ juce::File MainView::withPdfExtension (const juce::File& chosen)
 
 void MainView::startExport (const juce::File& file)
 {
-    if (sourceDocument == nullptr || exporting)
+    if (! session->current().has_value() || session->isExporting())
         return;
-    if (exportCacheValid && exportCache != nullptr)
-    {
-        writeRoundedFile (file, *exportCache, exportCacheNotes);
+    session->exportTo (file, state.toRoundOptions());
+    if (! session->isExporting()) // written at once from the cache
         return;
-    }
-    exporting = true;
-    previewPending = false;
     exportBar.setButtonEnabled (false);
     progressInOverlay = true;
     progressDone = progressTotal = 0;
@@ -574,17 +528,15 @@ void MainView::startExport (const juce::File& file)
     overlay.hideModal();
     revealTimer.startTimer (1000);
     updatePaneLabels();
-    submitRounding (-1, JobKind::Export, file);
 }
 
-void MainView::writeRoundedFile (const juce::File& file, const std::string& bytes, std::vector<lang::Diagnostic> notes)
+void MainView::fileWritten (const lang::Outcome<juce::File>& written)
 {
-    const auto written = pipeline::Pipeline::write (file, bytes, std::move (notes));
     // Written, what the round left as it was stays in view (or nothing);
     // failed, why.
     settings.setError (written.errorText());
     if (written.ok())
-        state.getTree().setProperty (ids::lastFolder, file.getParentDirectory().getFullPathName(), nullptr);
+        state.getTree().setProperty (ids::lastFolder, written->getParentDirectory().getFullPathName(), nullptr);
 }
 
 } // namespace omv

@@ -2,7 +2,7 @@
 
 #include "engine/lang/Outcome.h"
 #include "tools/omv/pdf/PdfDocument.h"
-#include "tools/omv/pipeline/Pipeline.h"
+#include "tools/omv/pipeline/Session.h"
 #include "tools/omv/rounding/RoundOptions.h"
 #include "tools/omv/rounding/State.h"
 #include "tools/omv/ui/CallbackTimer.h"
@@ -13,7 +13,7 @@
 #include "tools/omv/ui/ViewController.h"
 #include "tools/omv/ui/ViewerToolbar.h"
 
-#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace omv
@@ -55,34 +55,32 @@ private:
 juce::String percentLabel (const juce::String& text, int done, int total);
 
 /** The whole content of the tool's window: settings and export on the left,
-    the two previews on the right. Reading, preview rounding and export run
-    one at a time on a job thread; a result whose job or document has been
-    superseded is dropped on arrival. */
+    the two previews on the right. It shows a pipeline::Session's document and
+    what its jobs hand back (reading, preview rounding and export, one at a
+    time off the message thread, superseded results dropped) and forwards the
+    user's requests to it. */
 class MainView : public juce::Component,
                  public juce::FileDragAndDropTarget,
                  private juce::ValueTree::Listener,
-                 private ViewController::Listener
+                 private ViewController::Listener,
+                 private pipeline::Session::Listener
 {
 public:
-    enum class JobKind : int
-    {
-        Preview = 0,
-        Export = 1
-    };
-
-    using LoadResult = lang::Outcome<std::shared_ptr<const pdf::PdfDocument>>;
-
-    struct RoundJobResult
-    {
-        lang::Outcome<rounding::RoundResult> outcome;
-        JobKind kind = JobKind::Preview;
-        juce::File target;
-    };
+    using JobKind = pipeline::Session::JobKind;
+    using LoadResult = lang::Outcome<pipeline::Session::Opened>;
+    using RoundJobResult = pipeline::Session::Rounded;
 
     using CallbackTimer = omv::CallbackTimer;
 
+    /** On a session of its own. */
     explicit MainView (State state);
+    /** On the tool's session, shared with it: a document the session holds
+        already is shown at once. */
+    MainView (State state, std::shared_ptr<pipeline::Session> session);
     ~MainView() override;
+
+    /** A session whose outcomes reach the message thread. */
+    static std::shared_ptr<pipeline::Session> makeSession();
 
     /** The clock of the settings' debounce and of the delayed progress;
         the system's until given. */
@@ -90,8 +88,8 @@ public:
 
     std::function<void()> onLoadHostScore;
 
-    /** Opens the PDF on the job thread (pipeline::Pipeline::open); a file
-        refused shows the whole of the reason in the settings panel. */
+    /** Opens the PDF through the session; a file refused shows the whole of
+        the reason in the settings panel. */
     void openFile (const juce::File& pdf, const std::optional<juce::File>& scoreFolder);
     void setHostScoreVisible (bool shouldShow) { settings.setHostScoreVisible (shouldShow); }
     void setLoadHostScoreEnabled (bool shouldEnable) { settings.setLoadHostScoreEnabled (shouldEnable); }
@@ -107,12 +105,13 @@ public:
     PreviewPane& getOriginalPane() { return originalPane; }
     PreviewPane& getRoundedPane() { return roundedPane; }
     ExportBar& getExportBar() { return exportBar; }
-    juce::File getCurrentFile() const { return currentFile; }
-    std::shared_ptr<const pdf::PdfDocument> getSourceDocument() const { return sourceDocument; }
-    PdfiumRenderer::Bytes getRoundedBytes() const { return roundedBytes; }
-    bool isExporting() const { return exporting; }
-    bool isExportCacheValid() const { return exportCacheValid; }
-    int getGeneration() const { return generation->load(); }
+    pipeline::Session& getSession() { return *session; }
+    juce::File getCurrentFile() const;
+    std::shared_ptr<const pdf::PdfDocument> getSourceDocument() const;
+    PdfiumRenderer::Bytes getRoundedBytes() const { return session->getRoundedBytes(); }
+    bool isExporting() const { return session->isExporting(); }
+    bool isExportCacheValid() const { return session->isExportCacheValid(); }
+    int getGeneration() const { return session->getGeneration(); }
     /** The file a save dialog's choice is written as: ".pdf" in place of
         any other extension, or added when there is none. */
     static juce::File withPdfExtension (const juce::File& chosen);
@@ -138,15 +137,15 @@ public:
 private:
     void chooseFile();
     void exportRounded();
-    void fileLoaded (int id, const juce::File& file, const std::optional<juce::File>& scoreFolder, LoadResult result);
+    void fileOpening (const lang::Outcome<juce::File>& checked) override;
+    void fileLoaded (const LoadResult& result) override;
     void processNow();
-    void roundingProgress (int id, int done, int total);
-    void roundingDone (int id, std::shared_ptr<const pdf::PdfDocument> document, RoundJobResult r);
+    void roundingProgress (int done, int total) override;
+    void roundingDone (const RoundJobResult& r) override;
+    void fileWritten (const lang::Outcome<juce::File>& written) override;
     void progressRevealFired();
     void updatePaneLabels();
     void setComparing (bool on);
-    void writeRoundedFile (const juce::File& file, const std::string& bytes, std::vector<lang::Diagnostic> notes);
-    void submitRounding (int pageIndex, JobKind kind, const juce::File& target);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void timerCallback();
@@ -157,7 +156,7 @@ private:
     theme::LookAndFeel lookAndFeel;
     ViewController controller;
     PdfiumRenderer renderer;
-    juce::ThreadPool pool { 1 };
+    std::shared_ptr<pipeline::Session> session;
     SettingsPanel settings;
     juce::Viewport settingsViewport;
     ExportBar exportBar;
@@ -169,20 +168,11 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     CallbackTimer revealTimer;
     CallbackTimer debounceTimer; // the settings' debounce
-    juce::File currentFile;
-    std::shared_ptr<const pdf::PdfDocument> sourceDocument;
+    // The document's own bytes, shared with it, for the original pane and the renderer.
     std::shared_ptr<const std::string> sourceBytes;
-    std::shared_ptr<const std::string> roundedBytes;
-    std::shared_ptr<const std::string> exportCache;
-    std::vector<lang::Diagnostic> exportCacheNotes;
-    int loadRequestId = 0;
-    std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>> (0);
     bool compareKeyHeld = false;
     bool compareButtonHeld = false;
     int roundedPage = -1;
-    bool exportCacheValid = false;
-    bool exporting = false;
-    bool previewPending = false;
     bool progressRevealed = false;
     bool progressInOverlay = false;
     int progressDone = 0;

@@ -5,7 +5,12 @@
 
 namespace omv
 {
-MainWindow::MainWindow (State s) : StandardWindow ("Omvelle"), state (s), mainView (s)
+MainWindow::MainWindow (State s) : MainWindow (s, MainView::makeSession())
+{
+}
+
+MainWindow::MainWindow (State s, std::shared_ptr<pipeline::Session> session)
+    : StandardWindow ("Omvelle"), state (s), mainView (s, std::move (session))
 {
     setFormat (Format::beveled);
     setBackgroundColour (theme::kBackground);

@@ -12,6 +12,8 @@ class MainWindow : public StandardWindow
 {
 public:
     explicit MainWindow (State state);
+    /** With its view on the tool's session (MainView). */
+    MainWindow (State state, std::shared_ptr<pipeline::Session> session);
     ~MainWindow() override;
 
     /** "x y width height" (a leading "fs" token is skipped); true when the

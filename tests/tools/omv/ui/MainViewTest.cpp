@@ -61,6 +61,22 @@ TEST (OmvExportName, ASaveNameAlwaysEndsInPdf)
         EXPECT_EQ (MainView::withPdfExtension (juce::File (chosen)).getFullPathName(), written);
 }
 
+// The tool may have its session read a file before the window is built:
+// the view built on it then shows that document and rounds its preview.
+TEST (OmvMainViewOnASession, ShowsWhatTheSessionReadBeforeIt)
+{
+    juce::ValueTree tree { ids::OMV_STATE };
+    auto session = MainView::makeSession();
+    session->open (fixture ("waltz.pdf"), std::nullopt);
+    ASSERT_TRUE (qvtest::runUntil ([&] { return session->current().has_value(); }, 30000));
+    MainView view (omv::State (tree), session);
+    view.setSize (1200, 800);
+    EXPECT_EQ (view.getCurrentFile(), fixture ("waltz.pdf"));
+    EXPECT_EQ (view.getSettings().getFileName(), "waltz.pdf (1 page)");
+    EXPECT_EQ (tree[ids::lastFolder].toString(), fixture ("waltz.pdf").getParentDirectory().getFullPathName());
+    EXPECT_TRUE (qvtest::runUntil ([&] { return view.getRoundedBytes() != nullptr; }, 30000)) << view.getSettings().getError();
+}
+
 TEST_F (MainViewFixture, OpeningRefusesWhatItCannotReadAndKeepsTheEarlierDocument)
 {
     EXPECT_EQ (view->getOriginalPane().getLabel(), "ORIGINAL");

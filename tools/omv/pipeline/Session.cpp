@@ -1,0 +1,158 @@
+#include "tools/omv/pipeline/Session.h"
+
+namespace omv::pipeline
+{
+Session::Session (Post p) : post (std::move (p))
+{
+}
+
+Session::~Session()
+{
+    alive.reset();
+    listener = nullptr;
+    // A running rounding sees the new number at its next page and stops;
+    // queued jobs go without running.
+    generation->fetch_add (1);
+    pool.removeAllJobs (true, 10000);
+}
+
+void Session::deliver (const Post& post, std::weak_ptr<int> token, Session* session, std::function<void (Session&)> fn)
+{
+    post ([token = std::move (token), session, fn = std::move (fn)] {
+        if (! token.expired())
+            fn (*session);
+    });
+}
+
+void Session::setListener (Listener* l)
+{
+    listener = l;
+}
+
+void Session::open (const juce::File& file, std::optional<juce::File> scoreFolder)
+{
+    const auto checked = Pipeline::check (file);
+    if (listener != nullptr)
+        listener->fileOpening (checked);
+    if (! checked.ok())
+        return;
+    const int id = ++loadRequestId;
+    pool.addJob ([file, scoreFolder, id, post = post, token = std::weak_ptr<int> (alive), self = this] {
+        auto loaded = Pipeline::open (file);
+        deliver (post, token, self, [id, file, scoreFolder, loaded = std::move (loaded)] (Session& session) mutable {
+            session.fileRead (id, file, scoreFolder, std::move (loaded));
+        });
+    });
+}
+
+void Session::fileRead (int id, juce::File file, std::optional<juce::File> scoreFolder,
+                        lang::Outcome<std::shared_ptr<const pdf::PdfDocument>> loaded)
+{
+    if (id != loadRequestId)
+        return;
+    if (! loaded.ok())
+    {
+        if (listener != nullptr)
+            listener->fileLoaded (loaded.failedAs<Opened>());
+        return;
+    }
+    document = Opened { std::move (file), std::move (loaded.get()), std::move (scoreFolder) };
+    roundedBytes = nullptr;
+    exportCache = nullptr;
+    exportCacheNotes.clear();
+    exportCacheValid = exporting = previewPending = false;
+    generation->fetch_add (1);
+    if (listener != nullptr)
+        listener->fileLoaded (*document);
+}
+
+void Session::preview (const rounding::RoundOptions& options, int page)
+{
+    if (! document.has_value() || exporting)
+        return;
+    submitRounding (options, page, JobKind::Preview);
+}
+
+void Session::exportTo (const juce::File& target, const rounding::RoundOptions& options)
+{
+    if (! document.has_value() || exporting)
+        return;
+    if (exportCacheValid && exportCache != nullptr)
+    {
+        const auto written = Pipeline::write (target, *exportCache, exportCacheNotes);
+        if (listener != nullptr)
+            listener->fileWritten (written);
+        return;
+    }
+    exporting = true;
+    previewPending = false;
+    exportTarget = target;
+    submitRounding (options, -1, JobKind::Export);
+}
+
+void Session::settingsChanged()
+{
+    if (exporting)
+    {
+        previewPending = true;
+        return;
+    }
+    exportCacheValid = false;
+    exportCache = nullptr;
+    exportCacheNotes.clear();
+}
+
+void Session::submitRounding (const rounding::RoundOptions& options, int page, JobKind kind)
+{
+    const int g = generation->fetch_add (1) + 1;
+    pool.addJob ([document = document->document, options, g, page, kind, counter = generation, post = post,
+                  token = std::weak_ptr<int> (alive), self = this] {
+        if (counter->load() != g)
+            return;
+        auto outcome = Pipeline::round (
+            *document, options, page,
+            [post, token, self, counter, g] (int done, int total) {
+                deliver (post, token, self, [counter, g, done, total] (Session& session) {
+                    if (counter->load() == g && session.listener != nullptr)
+                        session.listener->roundingProgress (done, total);
+                });
+            },
+            [counter, g] { return counter->load() != g; });
+        deliver (post, token, self, [g, document, kind, page, outcome = std::move (outcome)] (Session& session) mutable {
+            session.roundingDone (g, document, kind, page, std::move (outcome));
+        });
+    });
+}
+
+void Session::roundingDone (int g, const std::shared_ptr<const pdf::PdfDocument>& roundedDocument, JobKind kind, int page,
+                            lang::Outcome<rounding::RoundResult> outcome)
+{
+    // A cancelled job was superseded, so its number is no longer current.
+    if (g != generation->load() || ! document.has_value() || roundedDocument != document->document || (outcome.ok() && outcome->cancelled))
+        return;
+    const bool isExport = kind == JobKind::Export;
+    if (isExport)
+        exporting = false;
+
+    auto pdf = [&]() -> lang::Outcome<std::shared_ptr<const std::string>> {
+        if (! outcome.ok())
+            return outcome.failedAs<std::shared_ptr<const std::string>>();
+        roundedBytes = std::make_shared<const std::string> (std::move (outcome->pdf));
+        return { roundedBytes, outcome.getDiagnostics() };
+    }();
+    Rounded rounded { kind, page, std::move (pdf), std::nullopt, isExport && previewPending };
+    if (isExport && outcome.ok())
+    {
+        // An export that left pages or forms as they were is not a plain
+        // success: its notes go with the file written, and with the cache.
+        const auto& notes = outcome.getDiagnostics();
+        exportCacheValid = ! previewPending;
+        exportCache = exportCacheValid ? roundedBytes : nullptr;
+        exportCacheNotes = exportCacheValid ? notes : std::vector<lang::Diagnostic>();
+        rounded.written = Pipeline::write (exportTarget, *roundedBytes, notes);
+    }
+    if (listener != nullptr)
+        listener->roundingDone (rounded);
+}
+
+} // namespace omv::pipeline

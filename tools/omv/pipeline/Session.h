@@ -1,0 +1,144 @@
+#pragma once
+
+#include "tools/omv/pipeline/Pipeline.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace omv::pipeline
+{
+/** One open document and the work on it: reading it, rounding the page in
+    view, rounding every page for an export and keeping that export's result
+    for the next one. Jobs run one at a time, in the order asked, on the
+    session's own thread (its pool); each outcome reaches the listener through
+    `post`, and one whose job or document has been superseded by then is
+    dropped there: every new open supersedes the open under way, and every
+    new rounding or document the rounding under way, which stops early.
+
+    Everything but the jobs runs on the thread `post` hands calls to (the
+    message thread in the product); the listener may be absent, and the
+    session goes on without one. */
+class Session
+{
+public:
+    /** Hands a call to the listener's thread; may be called from the job
+        thread, and after the session has gone (the call then does nothing). */
+    using Post = std::function<void (std::function<void()>)>;
+
+    enum class JobKind : int
+    {
+        Preview = 0,
+        Export = 1
+    };
+
+    /** A document read and loaded. */
+    struct Opened
+    {
+        juce::File file;
+        std::shared_ptr<const pdf::PdfDocument> document;
+        /** Given when the file came from the host's export of its score. */
+        std::optional<juce::File> scoreFolder;
+    };
+
+    /** The outcome of the current rounding job. */
+    struct Rounded
+    {
+        JobKind kind = JobKind::Preview;
+        /** The page rounded, from 0; -1 for every page. */
+        int page = 0;
+        /** The rounded file, or "Rounding failed: " and why. */
+        lang::Outcome<std::shared_ptr<const std::string>> pdf;
+        /** An export's file once its rounding succeeded: written, with the
+            notes of what the rounding left as it was, or why not. */
+        std::optional<lang::Outcome<juce::File>> written;
+        /** A rounding setting changed during the export: the preview is due
+            again. */
+        bool previewDue = false;
+    };
+
+    /** What the session hands back, on the listener's thread. */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        /** An open request: refused at once ("Please choose a PDF file."),
+            or its file now being read. */
+        virtual void fileOpening (const lang::Outcome<juce::File>& checked) = 0;
+        /** The latest open request's outcome. A failure keeps the earlier
+            document, and each diagnostic keeps the place (offset, object)
+            the reader found its fault at. */
+        virtual void fileLoaded (const lang::Outcome<Opened>& opened) = 0;
+        /** Pages done and pages in all of the current rounding. */
+        virtual void roundingProgress (int done, int total) = 0;
+        virtual void roundingDone (const Rounded& rounded) = 0;
+        /** An export served from the cache, written at once. */
+        virtual void fileWritten (const lang::Outcome<juce::File>& written) = 0;
+    };
+
+    explicit Session (Post post);
+    /** Supersedes every job and waits for the one under way (up to ten
+        seconds); nothing reaches the listener afterwards. */
+    ~Session();
+
+    void setListener (Listener* listener);
+    Listener* getListener() const { return listener; }
+
+    /** Reads and loads the PDF on the job thread; the score folder is given
+        when the host exported the file. */
+    void open (const juce::File& pdf, std::optional<juce::File> scoreFolder);
+
+    /** Rounds one page (from 0) of the document with the options; nothing
+        without a document or during an export. */
+    void preview (const rounding::RoundOptions& options, int page);
+
+    /** Writes every page rounded to `target`: at once from the cache when
+        the same document was rounded in full with no rounding setting
+        changed since, else after a rounding job (isExporting() until its
+        outcome arrives). Nothing without a document or during an export. */
+    void exportTo (const juce::File& target, const rounding::RoundOptions& options);
+
+    /** A rounding setting changed: the cached export no longer matches; during
+        an export, the preview is due once it ends. */
+    void settingsChanged();
+
+    const std::optional<Opened>& current() const { return document; }
+    /** The last rounding shown, null until one arrives for the document. */
+    std::shared_ptr<const std::string> getRoundedBytes() const { return roundedBytes; }
+    bool isExporting() const { return exporting; }
+    bool isPreviewDue() const { return previewPending; }
+    bool isExportCacheValid() const { return exportCacheValid; }
+    /** The number of the latest rounding job or document. */
+    int getGeneration() const { return generation->load(); }
+
+private:
+    void fileRead (int id, juce::File file, std::optional<juce::File> scoreFolder,
+                   lang::Outcome<std::shared_ptr<const pdf::PdfDocument>> loaded);
+    void submitRounding (const rounding::RoundOptions& options, int page, JobKind kind);
+    void roundingDone (int g, const std::shared_ptr<const pdf::PdfDocument>& roundedDocument, JobKind kind, int page,
+                       lang::Outcome<rounding::RoundResult> outcome);
+    /** fn run with the session on the listener's thread, unless the session
+        has gone by then; may be called from the job thread, even after the
+        session has gone, as it holds no part of it. */
+    static void deliver (const Post& post, std::weak_ptr<int> alive, Session* session, std::function<void (Session&)> fn);
+
+    Post post;
+    Listener* listener = nullptr;
+    std::optional<Opened> document;
+    std::shared_ptr<const std::string> roundedBytes;
+    std::shared_ptr<const std::string> exportCache;
+    std::vector<lang::Diagnostic> exportCacheNotes;
+    juce::File exportTarget;
+    int loadRequestId = 0;
+    // Read by the jobs' cancel checks, so shared with them: a job may outlive
+    // the session by the wait's end.
+    std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>> (0);
+    bool exportCacheValid = false;
+    bool exporting = false;
+    bool previewPending = false;
+    std::shared_ptr<int> alive = std::make_shared<int> (0);
+    juce::ThreadPool pool { 1 };
+
+    JUCE_DECLARE_NON_COPYABLE (Session)
+};
+} // namespace omv::pipeline
