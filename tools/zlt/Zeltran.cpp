@@ -110,7 +110,7 @@ void Zeltran::createAndShowGadget()
     next->onClose = [this] { closeGadget(); };
     next->onMainButton = [this]
     {
-        if (TransferMode::fromString (state.getTree()[State::transferMode].toString()).value == TransferMode::Import)
+        if (TransferMode::fromString (state.getTree()[State::transferMode].toString()) == TransferMode::Import)
             pasteMidi();
         else
             fetchMidi();
