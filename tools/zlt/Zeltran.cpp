@@ -43,7 +43,7 @@ Zeltran::Zeltran()
     { return MuseScoreFileBridge::tryReadReply (museScoreCommDir, id); };
     museScoreCommand.keepWaiting = [this]
     {
-        const auto now = wallClock ? wallClock() : juce::Time::currentTimeMillis();
+        const auto now = wallClock();
         return museScorePluginIsServing() && now - commandWrittenAt < longestWaitForServingPluginMs;
     };
     museScoreCommand.onGaveUp = [this] (PendingCommand kind)
@@ -55,7 +55,6 @@ Zeltran::Zeltran()
     museScoreCommand.onReply = [this] (PendingCommand kind, const MuseScoreReply& reply) { handleMuseScoreReply (kind, reply); };
     queryForegroundHost = queryForegroundNotationHost;
     wallClock = [] { return juce::Time::currentTimeMillis(); };
-    state.migrateLegacyChipContent();
     state.ensureSnapSettingsDefault();
 }
 
@@ -184,7 +183,7 @@ void Zeltran::startFetch (bool fullScore)
 
 void Zeltran::startPolling (PendingCommand kind, const juce::String& id)
 {
-    commandWrittenAt = wallClock ? wallClock() : juce::Time::currentTimeMillis();
+    commandWrittenAt = wallClock();
     followServicesClock();
     museScoreCommand.start (kind, id);
 }
