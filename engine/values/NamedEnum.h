@@ -87,3 +87,15 @@ private:
     Value value;
 };
 } // namespace values
+
+/** A named enumeration held in a tree property by its text (a bound property
+    or juce::CachedValue of it reads and writes the same text as the model). */
+namespace juce
+{
+template <typename Traits>
+struct VariantConverter<values::NamedEnum<Traits>>
+{
+    static values::NamedEnum<Traits> fromVar (const var& v) { return values::NamedEnum<Traits>::fromString (v.toString()); }
+    static var toVar (const values::NamedEnum<Traits>& e) { return e.toString(); }
+};
+} // namespace juce

@@ -1,10 +1,15 @@
+#include "engine/product/PlgFileContents.h"
 #include "tools/brv/BrvActions.h"
 #include "tools/cvt/chat/HostActions.h"
 #include "tools/kr/KrActions.h"
 #include "tools/lv/LvActions.h"
+#include "tools/mvel/MvActionApply.h"
 #include "tools/omv/Omvelle.h"
+#include "tools/oxt/actions/ShellActions.h"
 #include "tools/oxt/actions/TransportActions.h"
 #include "tools/oxt/automation/CurveActions.h"
+#include "tools/oxt/roll/NoteActions.h"
+#include "tools/oxt/window/HitPointActions.h"
 #include "tools/qln/QlnActions.h"
 #include "tools/syv/SyvActions.h"
 #include "tools/tb/TbActions.h"
@@ -14,50 +19,83 @@
 
 #include <gtest/gtest.h>
 
-// The host plug-ins answer these method names; a renamed action would reach
-// no handler, so each is written out here as the plug-ins expect it.
-TEST (NamedAction, EveryToolSendsTheMethodNamesItsHostPlugInAnswers)
+#include <vector>
+
+namespace
+{
+struct Sent
+{
+    juce::String method;
+    bool fresh; // no argument yet
+};
+
+template <typename... Actions>
+std::vector<Sent> sentBy (const Actions&... actions)
+{
+    return { Sent { actions.getMethodName(), actions.getArg().isVoid() }... };
+}
+
+/** Whether the plug-in text defines the method: a line of its own that
+    opens the method's body, `<tab>name "(params) {`. */
+bool definesMethod (const juce::String& plugIn, const juce::String& method)
+{
+    const auto opening = "\t" + method + " \"(";
+    for (const auto& line : juce::StringArray::fromLines (plugIn))
+        if (line.startsWith (opening))
+            return true;
+    return false;
+}
+} // namespace
+
+// Each tool's host plug-in must define every method the tool's actions
+// call: a name that drifts on either side reaches no handler in Sibelius.
+TEST (NamedAction, EveryActionCallsAMethodItsToolsHostPlugInDefines)
 {
     struct Case
     {
-        const char* tool;
-        NamedAction action;
-        const char* method;
+        const char* plugIn;
+        std::vector<Sent> actions;
     };
     const Case cases[] = {
-        { "brv", brv::brvActionInsertDiagram(), "insertDiagram" },
-        { "cvt", cvt::actionGetScoreContext(), "getScoreContext" },
-        { "cvt", cvt::actionReadScore(), "readScore" },
-        { "cvt", cvt::actionUndo(), "undo" },
-        { "cvt", cvt::actionRunScript(), "runScript" },
-        { "kr", kr::KrActions::init(), "init" },
-        { "lv", lv::actionApplyPostProcess(), "applyPostProcess" },
-        { "lv", lv::actionUndo(), "undo" },
-        { "lv", lv::actionRedo(), "redo" },
-        { "omv", omv::actionLoadHostScore(), "loadHostScore" },
-        { "oxt", oxt::actions::updatePlaybackLinePosition(), "updatePlaybackLinePosition" },
-        { "oxt", oxt::actions::editCurveSend(), "editCurve" },
-        { "oxt", oxt::actions::eraseCurveSend(), "eraseCurve" },
-        { "qln", qln::qlnActionAutoInsert(), "autoInsert" },
-        { "qln", qln::qlnActionSelectDiagrams(), "selectDiagrams" },
-        { "syv", syv::actionPreApply(), "preApply" },
-        { "syv", syv::actionApply(), "apply" },
-        { "tb", tb::tbActionFetch(), "fetch" },
-        { "vd", vd::vdActionAddStemFromSelection(), "addStemFromSelection" },
-        { "vd", vd::vdActionRemoveStem(), "removeStem" },
-        { "vnk", vnk::actionFetchPartList(), "fetchPartList" },
-        { "vnk", vnk::actionCreateParts(), "partsProcedureRun" },
-        { "vnk", vnk::actionCreatePdfFullScore(), "createPdfFullScore" },
-        { "vnk", vnk::actionOpenPart(), "openPart" },
-        { "zlt", zlt::actionFetchMidi(), "fetchMidi" },
-        { "zlt", zlt::actionFetchFullScoreMidi(), "fetchFullScoreMidi" },
-        { "zlt", zlt::actionPasteMidi(), "pasteMidi" },
+        { "QV_Brevon.plg", sentBy (brv::brvActionInsertDiagram()) },
+        { "QV_Corvent.plg",
+          sentBy (cvt::actionGetScoreContext(), cvt::actionReadScore(), cvt::actionUndo(), cvt::actionRunScript(),
+                  cvt::ActionExecuteCommands()) },
+        { "QV_Kelvra.plg", sentBy (kr::KrActions::init(), kr::KrActions::ApplyLayoutScript()) },
+        { "QV_Lyrvane.plg", sentBy (lv::actionApplyPostProcess(), lv::actionUndo(), lv::actionRedo()) },
+        { "QV_Morvel.plg", sentBy (mvel::MvActionApply()) },
+        { "QV_Omvelle.plg", sentBy (omv::actionLoadHostScore()) },
+        { "QV_Oxtera.plg",
+          sentBy (oxt::actions::RetrieveScore(), oxt::actions::RequestTempoCurve(), oxt::actions::Undo(),
+                  oxt::actions::Redo(), oxt::actions::StoreScoreMetadata(), oxt::actions::StoreAllStavesMetaData(),
+                  oxt::actions::StaffSolo(), oxt::actions::StaffMute(), oxt::actions::SetTrackProps(),
+                  oxt::actions::Transport(), oxt::actions::SetPlayLinePos(), oxt::actions::updatePlaybackLinePosition(),
+                  oxt::actions::editCurveSend(), oxt::actions::eraseCurveSend(), oxt::actions::CommandNoteInsert(),
+                  oxt::actions::NoteErase(), oxt::actions::NoteSound(), oxt::actions::NoteVel(),
+                  oxt::actions::AddHitPoint(), oxt::actions::EditHitPoint(), oxt::actions::DeleteHitPoint()) },
+        { "QV_Quellan.plg", sentBy (qln::qlnActionAutoInsert(), qln::qlnActionSelectDiagrams()) },
+        { "QV_Sayvel.plg", sentBy (syv::actionPreApply(), syv::actionApply()) },
+        { "QV_Tembrel.plg", sentBy (tb::tbActionFetch(), tb::TbActionWrite()) },
+        { "QV_Vardex.plg", sentBy (vd::vdActionAddStemFromSelection(), vd::vdActionRemoveStem()) },
+        { "QV_Vinsker.plg",
+          sentBy (vnk::actionFetchPartList(), vnk::actionCreateParts(), vnk::actionCreatePdfFullScore(), vnk::actionOpenPart()) },
+        { "QV_Zeltran.plg", sentBy (zlt::actionFetchMidi(), zlt::actionFetchFullScoreMidi(), zlt::actionPasteMidi()) },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.tool) + " " + c.method);
-        EXPECT_EQ (c.action.getMethodName(), c.method);
-        EXPECT_TRUE (c.action.getArg().isVoid()); // a fresh action carries no argument
+        const auto plugIn = PlgFileContents::fromResource ((juce::String ("sibelius/") + c.plugIn).toRawUTF8()).get();
+        ASSERT_TRUE (plugIn.isNotEmpty()) << c.plugIn;
+        // The check itself must be able to fail: a name the plug-in lacks, or
+        // one that only begins a defined name, is not found.
+        EXPECT_FALSE (definesMethod (plugIn, "noSuchMethod")) << c.plugIn;
+        EXPECT_FALSE (definesMethod (plugIn, "Ru")) << c.plugIn;
+
+        for (const auto& action : c.actions)
+        {
+            SCOPED_TRACE (juce::String (c.plugIn) + " " + action.method);
+            EXPECT_TRUE (definesMethod (plugIn, action.method));
+            EXPECT_TRUE (action.fresh); // a new action carries no argument
+        }
     }
 }
 

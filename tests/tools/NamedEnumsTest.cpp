@@ -1,5 +1,7 @@
+#include "tools/lv/model/LvPedaling.h"
 #include "tools/qln/model/QlnState.h"
 #include "tools/syv/model/State.h"
+#include "tools/zlt/payload/TransferMode.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,9 @@ TEST (NamedEnums, StoredNamesRoundTripAndAnythingElseReadsTheFallback)
         { "NewPartSize", roundTripOf<qln::NewPartSize>(), { "Normal", "Small" }, "Small" },
         { "TransposeDirection", roundTripOf<qln::TransposeDirection>(), { "Concert", "NakaiTab" }, "NakaiTab" },
         { "ApplyTarget", roundTripOf<syv::ApplyTarget>(), { "AllStaves", "SelectedStaves" }, "AllStaves" },
+        { "TransferMode", roundTripOf<zlt::TransferMode>(), { "Import", "Export" }, "Export" },
+        { "LvBeams", roundTripOf<lv::LvBeams>(), { "Beams2", "Beams3", "Beams4", "Beams5" }, "Beams4" },
+        { "LvLineType", roundTripOf<lv::LvLineType>(), { "Straight", "Wavy", "Gliss" }, "Straight" },
     };
     for (const auto& c : cases)
     {

@@ -118,6 +118,51 @@ TEST (FontStyle, DisplayTypefacesAreCreatedOnce)
     EXPECT_EQ (Fonts::findSubstitute ("Comic Sans", "Regular"), nullptr);
 }
 
+// The windows that made their own fonts (a plain font of a height, the
+// display face resized) now ask the named styles for them; the text must
+// draw pixel for pixel as it did, under the kit's look as the kit runs.
+TEST (FontStyle, ResizedStylesDrawExactlyAsTheFontsTheyReplaced)
+{
+    qvtest::ScopedKitLook look;
+    struct Case
+    {
+        const char* what;
+        juce::Font before, after;
+    };
+    const Case cases[] = {
+        { "plain 11", juce::Font (11.0f), gfx::getFontOfHeight (FontStyle::Body, 11.0f) },
+        { "plain 15", juce::Font (15.0f), gfx::getFontOfHeight (FontStyle::Body, 15.0f) },
+        { "bold 14", juce::Font (14.0f, juce::Font::bold), gfx::getFontOfHeight (FontStyle::BodyBold, 14.0f) },
+        { "caption at 18", gfx::getFont (FontStyle::Caption).withHeight (18.0f), gfx::getFontOfHeight (FontStyle::Caption, 18.0f) },
+        { "display face at 22", Fonts::getRoundsBlack().withHeight (22.0f), gfx::getFontOfHeight (FontStyle::Display, 22.0f) },
+        { "display at 17 points", gfx::getFont (FontStyle::Display).withPointHeight (17.0f), gfx::getFont (FontStyle::Display, 17.0f) },
+    };
+    const auto paint = [] (const juce::Font& font)
+    {
+        return qvtest::paintToImage (240, 60, [&] (juce::Graphics& g) {
+            g.setColour (juce::Colours::black);
+            g.setFont (font);
+            g.drawText ("Kit 0123 Wg", 0, 0, 240, 60, juce::Justification::centredLeft, false);
+        });
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_FLOAT_EQ (c.after.getHeight(), c.before.getHeight());
+        const auto before = paint (c.before);
+        const auto after = paint (c.after);
+        int differing = 0, inked = 0;
+        for (int y = 0; y < before.getHeight(); ++y)
+            for (int x = 0; x < before.getWidth(); ++x)
+            {
+                differing += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+                inked += before.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            }
+        EXPECT_GT (inked, 20);
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST (Conversions, NumbersAreReadLeniently)
 {
     struct Case

@@ -19,10 +19,9 @@ namespace oxt
 {
 namespace
 {
-    template <typename Action>
-    void reset (Action& action)
+    void reset (NamedAction& action)
     {
-        action = Action();
+        action = NamedAction (action.getMethodName());
     }
 
     juce::var objectWith (std::initializer_list<std::pair<const char*, juce::var>> fields)
@@ -307,7 +306,7 @@ void Oxtera::onMessage (const WizardManager::MessageType& type)
 //==============================================================================
 void Oxtera::storeScoreMetadata()
 {
-    actions::StoreScoreMetadata action;
+    auto action = actions::StoreScoreMetadata();
     action.setArg (objectWith ({ { "section", "Oxtera" }, { "payload", score::io::ScoreMetaDataCodec::encode (score) } }));
     sendAction (action, false);
 }
@@ -319,7 +318,7 @@ void Oxtera::storeAllStavesMetaData()
         if (const auto staff = Track (node).findStaff(); staff.has_value() && staff->getId() > 0)
             entries.add (objectWith ({ { "staffNum", staff->getId() }, { "payload", score::io::StaffMetaDataCodec::encode (*staff) } }));
 
-    actions::StoreAllStavesMetaData action;
+    auto action = actions::StoreAllStavesMetaData();
     action.setArg (objectWith ({ { "entries", entries } }));
     sendAction (action, false);
 }
@@ -350,17 +349,14 @@ void Oxtera::requestTempoCurveAfterTrayOpened()
 void Oxtera::sendUndo() { sendUndoOrRedo (undoAction, &Oxtera::sendUndoHandleReply); }
 void Oxtera::sendRedo() { sendUndoOrRedo (redoAction, &Oxtera::sendRedoHandleReply); }
 
-void Oxtera::sendUndoOrRedo (WebSocketAction& action, void (Oxtera::*handler) (const juce::var&))
+void Oxtera::sendUndoOrRedo (NamedAction& action, void (Oxtera::*handler) (const juce::var&))
 {
     const auto includeTempoCurve = isTempoTrayVisible();
     juce::Array<juce::var> staffNums;
     for (const auto id : actions::staffIdsInTrackOrder (score))
         staffNums.add (id);
 
-    if (&action == &undoAction)
-        reset (undoAction);
-    else
-        reset (redoAction);
+    reset (action);
 
     action.setArg (objectWith ({ { "refreshStaffNumList", staffNums }, { "includeTempoCurve", includeTempoCurve } }));
     action.setOnResponse ([this, handler] (juce::var reply) { (this->*handler) (reply); });

@@ -106,17 +106,17 @@ public:
 
 private:
     void onEnding() override;
-    void sendUndoOrRedo (WebSocketAction& action, void (Oxtera::*handler) (const juce::var&));
+    void sendUndoOrRedo (NamedAction& action, void (Oxtera::*handler) (const juce::var&));
     void refreshAfterUndoOrRedo (const juce::var& reply);
 
     juce::ValueTree preferencesTree;
     preferences::OxtPreferences preferences;
     Transport transport;
     MediaPeakCache peakCache;
-    actions::RetrieveScore retrieveScoreAction;
-    actions::RequestTempoCurve requestTempoCurveAction;
-    actions::Undo undoAction;
-    actions::Redo redoAction;
+    NamedAction retrieveScoreAction = actions::RetrieveScore();
+    NamedAction requestTempoCurveAction = actions::RequestTempoCurve();
+    NamedAction undoAction = actions::Undo();
+    NamedAction redoAction = actions::Redo();
     bool tempoCurvePending = false;
     juce::ValueTree scoreTree;
     Score score;

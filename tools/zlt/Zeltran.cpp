@@ -43,7 +43,7 @@ Zeltran::Zeltran()
     { return MuseScoreFileBridge::tryReadReply (session.museScoreFolder, id); };
     museScoreCommand.keepWaiting = [this]
     {
-        const auto now = wallClock ? wallClock() : juce::Time::currentTimeMillis();
+        const auto now = wallClock();
         return museScorePluginIsServing() && now - commandWrittenAt < longestWaitForServingPluginMs;
     };
     museScoreCommand.onGaveUp = [this] (PendingCommand kind)
@@ -55,7 +55,6 @@ Zeltran::Zeltran()
     museScoreCommand.onReply = [this] (PendingCommand kind, const MuseScoreReply& reply) { handleMuseScoreReply (kind, reply); };
     queryForegroundHost = queryForegroundNotationHost;
     wallClock = [] { return juce::Time::currentTimeMillis(); };
-    state.migrateLegacyChipContent();
     state.ensureSnapSettingsDefault();
 }
 
@@ -114,7 +113,7 @@ void Zeltran::createAndShowGadget()
     next->onClose = [this] { closeGadget(); };
     next->onMainButton = [this]
     {
-        if (TransferMode::fromString (state.getTree()[State::transferMode].toString()).value == TransferMode::Import)
+        if (TransferMode::fromString (state.getTree()[State::transferMode].toString()) == TransferMode::Import)
             pasteMidi();
         else
             fetchMidi();
@@ -186,7 +185,7 @@ void Zeltran::startFetch (bool fullScore)
 
 void Zeltran::startPolling (PendingCommand kind, const juce::String& id)
 {
-    commandWrittenAt = wallClock ? wallClock() : juce::Time::currentTimeMillis();
+    commandWrittenAt = wallClock();
     museScoreCommand.start (kind, id);
 }
 

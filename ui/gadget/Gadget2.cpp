@@ -113,7 +113,7 @@ void Gadget2::maximize()
 
 void Gadget2::paintOverlayTitle (juce::Graphics& g, juce::String title)
 {
-    const auto font = gfx::getFont (gfx::FontStyle::Display).withPointHeight (17.0f);
+    const auto font = gfx::getFont (gfx::FontStyle::Display, 17.0f);
     g.setFont (font);
 
     const auto area = getBodyClientArea();

@@ -61,14 +61,25 @@ juce::Font makeFont (const StyleEntry& entry)
 
     return juce::Font (entry.face, entry.faceStyle, 16.0f).withPointHeight (entry.pointHeight);
 }
-} // namespace
 
-juce::Font getFont (FontStyle style)
+const StyleEntry& entryOf (FontStyle style)
 {
     const auto number = static_cast<int> (style);
     const bool inTable = number >= 0 && number < static_cast<int> (std::size (kStyles));
-    return makeFont (inTable ? kStyles[number] : kFallback);
+    return inTable ? kStyles[number] : kFallback;
 }
+} // namespace
+
+juce::Font getFont (FontStyle style) { return makeFont (entryOf (style)); }
+
+juce::Font getFont (FontStyle style, float pointHeight)
+{
+    auto entry = entryOf (style);
+    entry.pointHeight = pointHeight;
+    return makeFont (entry);
+}
+
+juce::Font getFontOfHeight (FontStyle style, float height) { return makeFont (entryOf (style)).withHeight (height); }
 
 void setFont (juce::Graphics& g, FontStyle style)
 {

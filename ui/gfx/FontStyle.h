@@ -42,6 +42,14 @@ enum class FontStyle : int
 /** A new font for the style; sizes are point heights. */
 juce::Font getFont (FontStyle style);
 
+/** The style's face resized to another point height. */
+juce::Font getFont (FontStyle style, float pointHeight);
+
+/** The style's face at a JUCE font height (ascent plus descent, in pixels,
+    as juce::Font::withHeight takes it): for text sized to its box, and for
+    the captions drawn at a pixel height of their own. */
+juce::Font getFontOfHeight (FontStyle style, float height);
+
 /** Selects the style's font into the context. */
 void setFont (juce::Graphics& g, FontStyle style);
 } // namespace gfx

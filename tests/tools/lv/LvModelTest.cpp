@@ -45,14 +45,14 @@ TEST (LvOptions, BeamsAndLineTypes)
 {
     EXPECT_EQ (LvBeams::fromString ("Beams2").toString(), "Beams2");
     EXPECT_EQ (LvBeams::fromString ("beams2").toString(), "Beams4");
-    EXPECT_EQ (LvBeams::fromString ("Beams5").getNoteLengthTicks(), 8);
-    EXPECT_EQ (LvBeams::fromString ("Beams2").getNoteLengthTicks(), 64);
-    EXPECT_EQ (LvBeams { 7 }.toString(), "");
+    EXPECT_EQ (noteLengthTicksOf (LvBeams::fromString ("Beams5")), 8);
+    EXPECT_EQ (noteLengthTicksOf (LvBeams::fromString ("Beams2")), 64);
+    EXPECT_EQ (LvBeams (static_cast<LvBeams::Value> (7)).toString(), "");
 
     EXPECT_EQ (LvLineType::fromString ("").toString(), "Straight");
-    EXPECT_EQ (LvLineType::fromString ("Wavy").getHostLineStyle(), "line.staff.gliss.wavy");
-    EXPECT_EQ (LvLineType::fromString ("Gliss").getHostLineStyle(), "line.staff.gliss.straight");
-    EXPECT_EQ (LvLineType { 9 }.toString(), "Straight");
+    EXPECT_EQ (hostLineStyleOf (LvLineType::fromString ("Wavy")), "line.staff.gliss.wavy");
+    EXPECT_EQ (hostLineStyleOf (LvLineType::fromString ("Gliss")), "line.staff.gliss.straight");
+    EXPECT_EQ (LvLineType (static_cast<LvLineType::Value> (9)).toString(), "Straight");
 }
 
 TEST (LvState, ReadersApplyTheirDefaultsAndWriteNothing)
@@ -73,7 +73,7 @@ TEST (LvState, ReadersApplyTheirDefaultsAndWriteNothing)
     const LvState saved (juce::ValueTree::fromXml (R"(<STATE pedaling="b#-----" spell="0" slur="1" beams="Beams3" lineType="Wavy"/>)"));
     EXPECT_FALSE (saved.getSpell());
     EXPECT_TRUE (saved.getSlur());
-    EXPECT_EQ (saved.getBeams().getNoteLengthTicks(), 32);
+    EXPECT_EQ (noteLengthTicksOf (saved.getBeams()), 32);
     EXPECT_EQ (saved.getLineType().toString(), "Wavy");
     EXPECT_EQ (saved.getPedaling().getPedalPosition ("C"), LvPedalPosition::Sharp);
 }

@@ -78,7 +78,7 @@ TEST (ShellActions, TransportArguments)
     transport.buildAndSetArg (actions::Transport::PlayFrom, Poser (3, 512));
     EXPECT_EQ (juce::JSON::toString (transport.getArg(), true), "{\"transportAction\": \"PlayFrom\", \"barId\": 3, \"pos\": 512}");
 
-    actions::StaffMute mute;
+    auto mute = actions::StaffMute();
     actions::setArgWithDataStr (mute, "2,H");
     EXPECT_EQ (mute.getMethodName(), "staffMute");
     EXPECT_EQ (juce::JSON::toString (mute.getArg(), true), "{\"dataStr\": \"2,H\"}");

@@ -1,6 +1,5 @@
 #include "tools/zlt/payload/QuantizeValue.h"
 #include "tools/zlt/payload/SnapSettings.h"
-#include "tools/zlt/payload/TransferMode.h"
 
 #include <gtest/gtest.h>
 
@@ -137,16 +136,5 @@ TEST (SnapSettings, SnapsToTheNearestGridPoint)
     // The 64-bit form keeps what the 32-bit one has to saturate.
     EXPECT_EQ (SnapSettings::fromString ("Sixteenth").snapToNearest (juce::int64 { std::numeric_limits<int>::max() }),
                juce::int64 { std::numeric_limits<int>::max() } + 1);
-}
-
-TEST (TransferMode, OnlyTheExactImportTextIsImport)
-{
-    EXPECT_EQ (zlt::TransferMode::fromString ("Import").value, zlt::TransferMode::Import);
-
-    for (const auto* text : { "import", "Export", "", "IMPORT" })
-        EXPECT_EQ (zlt::TransferMode::fromString (text).value, zlt::TransferMode::Export) << text;
-
-    EXPECT_EQ (zlt::TransferMode { zlt::TransferMode::Import }.toString(), "Import");
-    EXPECT_EQ (zlt::TransferMode { zlt::TransferMode::Export }.toString(), "Export");
 }
 } // namespace

@@ -298,14 +298,14 @@ TEST_F (GadgetFixture, LibrarySlotsStoreTheCurrentClipAndLoadItBack)
     ASSERT_TRUE (item.has_value());
     EXPECT_EQ (item->getTree()[zlt::ClipLibraryItem::transferMode].toString(), "Export");
     EXPECT_TRUE (three.getChip().hasPreview());
-    EXPECT_EQ (three.getChip().getMode().value, zlt::TransferMode::Export);
+    EXPECT_EQ (three.getChip().getMode(), zlt::TransferMode::Export);
 
     // Storing an import clip replaces the clip and its direction.
     state.setChipContentVar (json (importClip));
     gadget->setImportClip (json (importClip));
     click (three.getStoreButton());
     EXPECT_EQ (item->getTree()[zlt::ClipLibraryItem::transferMode].toString(), "Import");
-    EXPECT_EQ (three.getChip().getMode().value, zlt::TransferMode::Import);
+    EXPECT_EQ (three.getChip().getMode(), zlt::TransferMode::Import);
     EXPECT_EQ (state.getOrCreateClipLibrary().findItemList()->getNumChildren(), 1);
 
     // A text that does not parse shows an empty slot; loading it does nothing.

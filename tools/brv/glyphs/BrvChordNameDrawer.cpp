@@ -16,6 +16,9 @@ namespace
     }
 } // namespace
 
+// A chord name is drawn as glyphs placed and sized against each other (the
+// letters beside the music face's signs, the extensions smaller), so its
+// faces belong to the drawing rather than to the kit's text styles.
 juce::Font BrvChordNameDrawer::textFont (float h)
 {
     return juce::Font (juce::Font::getDefaultSansSerifFontName(), h, juce::Font::bold);

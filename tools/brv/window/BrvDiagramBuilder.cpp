@@ -20,7 +20,7 @@ void BrvSpotWidget::paint (juce::Graphics& g)
         if (fingerNumber)
         {
             g.setColour (juce::Colours::white);
-            g.setFont (gfx::getFont (gfx::FontStyle::Prose).withHeight ((float) getHeight() * 0.8f));
+            g.setFont (gfx::getFontOfHeight (gfx::FontStyle::Prose, (float) getHeight() * 0.8f));
             g.drawText (juce::String (*fingerNumber), getLocalBounds(), juce::Justification::centred, true);
         }
     }
@@ -81,7 +81,7 @@ void BrvStringModeComp::paint (juce::Graphics& g)
     if (letter == nullptr)
         return;
     g.setColour (markColour);
-    g.setFont (gfx::getFont (gfx::FontStyle::ProseBold).withHeight ((float) getHeight() * 0.8f));
+    g.setFont (gfx::getFontOfHeight (gfx::FontStyle::ProseBold, (float) getHeight() * 0.8f));
     g.drawText (letter, getLocalBounds(), juce::Justification::centred, true);
 }
 
@@ -123,7 +123,7 @@ BrvChordNameEditor::BrvChordNameEditor()
 
 void BrvChordNameEditor::setFontHeight (float height)
 {
-    setFont (gfx::getFont (gfx::FontStyle::PanelText).withHeight (height));
+    setFont (gfx::getFontOfHeight (gfx::FontStyle::PanelText, height));
 }
 
 BrvDiagramBuilder::BrvDiagramBuilder (BrvState s) : state (std::move (s))
@@ -331,7 +331,7 @@ void BrvDiagramBuilder::paintGrid (juce::Graphics& g)
 
     if (! shown.showsNut())
     {
-        g.setFont (gfx::getFont (gfx::FontStyle::ProseBold).withHeight (20.0f));
+        g.setFont (gfx::getFontOfHeight (gfx::FontStyle::ProseBold, 20.0f));
         g.drawFittedText (juce::String (firstFret), getFirstFretLabelBounds(), juce::Justification::centredRight, 1, 0.5f);
     }
 }

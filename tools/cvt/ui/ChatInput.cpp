@@ -1,5 +1,7 @@
 #include "tools/cvt/ui/ChatInput.h"
 
+#include "ui/gfx/FontStyle.h"
+
 namespace cvt
 {
 ChatInput::ChatInput()
@@ -7,7 +9,7 @@ ChatInput::ChatInput()
     setMultiLine (true, true);
     setReturnKeyStartsNewLine (false);
     setScrollbarsShown (true);
-    setFont (juce::Font (15.0f));
+    setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 15.0f));
     setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xd91b1f27));
     setColour (juce::TextEditor::textColourId, juce::Colours::white);
     setColour (juce::CaretComponent::caretColourId, juce::Colours::white);

@@ -3,6 +3,7 @@
 #include "platform/KeyModifiers.h"
 #include "tools/cvt/model/ChatMessage.h"
 #include "tools/cvt/model/Ids.h"
+#include "ui/gfx/FontStyle.h"
 
 namespace cvt
 {
@@ -151,7 +152,7 @@ void ChatMessageList::rebuild()
         juce::AttributedString attributed;
         attributed.setWordWrap (juce::AttributedString::byWord);
         const bool darkText = role == "assistant" || role == "proposal";
-        attributed.append (text, juce::Font (textHeight), darkText ? juce::Colour (0xff111111) : juce::Colours::white);
+        attributed.append (text, gfx::getFontOfHeight (gfx::FontStyle::Body, textHeight), darkText ? juce::Colour (0xff111111) : juce::Colours::white);
         Bubble bubble;
         bubble.role = role;
         bubble.text = text;

@@ -51,19 +51,19 @@ CvtGadget::CvtGadget (State s, Preferences p, AccountClient& client, platform::P
     styleButton (feedbackButton, "Send Feedback");
 
     title.setText ("Corvent Assistant", juce::dontSendNotification);
-    title.setFont (gfx::getFont (gfx::FontStyle::Body).withHeight (16.0f));
+    title.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 16.0f));
     title.setColour (juce::Label::textColourId, juce::Colours::white);
     title.setJustificationType (juce::Justification::right);
     styleQuietLabel (title);
 
     badge.setText ("BETA", juce::dontSendNotification);
-    badge.setFont (juce::Font (11.0f, juce::Font::bold));
+    badge.setFont (gfx::getFontOfHeight (gfx::FontStyle::BodyBold, 11.0f));
     badge.setColour (juce::Label::backgroundColourId, GadgetButton::Colors::yellow);
     badge.setColour (juce::Label::textColourId, juce::Colour (0xff111111));
     badge.setJustificationType (juce::Justification::centred);
     styleQuietLabel (badge);
 
-    statusLine.setFont (juce::Font (13.0f));
+    statusLine.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 13.0f));
     statusLine.setJustificationType (juce::Justification::centredLeft);
     statusLine.setMinimumHorizontalScale (1.0f);
     styleQuietLabel (statusLine);

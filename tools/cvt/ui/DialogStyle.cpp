@@ -1,6 +1,7 @@
 #include "tools/cvt/ui/DialogStyle.h"
 
 #include "tools/cvt/ui/Constants.h"
+#include "ui/gfx/FontStyle.h"
 
 namespace cvt::dialogStyle
 {
@@ -14,7 +15,7 @@ void styleContent (StandardWindow& content)
 void styleHeading (juce::Label& label, const juce::String& text)
 {
     whiteLabel (label, text);
-    label.setFont (juce::Font (16.0f, juce::Font::bold));
+    label.setFont (gfx::getFontOfHeight (gfx::FontStyle::BodyBold, 16.0f));
 }
 
 void whiteLabel (juce::Label& label, const juce::String& text)

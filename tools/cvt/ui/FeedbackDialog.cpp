@@ -3,6 +3,7 @@
 #include "engine/action/AppInfo.h"
 #include "platform/Links.h"
 #include "tools/cvt/ui/DialogStyle.h"
+#include "ui/gfx/FontStyle.h"
 
 namespace cvt
 {
@@ -15,7 +16,7 @@ namespace
         editor.setMultiLine (true, true);
         editor.setReturnKeyStartsNewLine (true);
         editor.setScrollbarsShown (true);
-        editor.setFont (juce::Font (14.0f));
+        editor.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 14.0f));
         editor.setInputRestrictions (maxLength);
         styleEditor (editor);
     }

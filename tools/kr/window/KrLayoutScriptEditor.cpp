@@ -1,5 +1,7 @@
 #include "tools/kr/window/KrLayoutScriptEditor.h"
 
+#include "tools/kr/window/KrFonts.h"
+
 namespace kr
 {
 KrLayoutScriptEditor::KrLayoutScriptEditor (KrState s) : state (s), tree (s.getTree())
@@ -7,8 +9,7 @@ KrLayoutScriptEditor::KrLayoutScriptEditor (KrState s) : state (s), tree (s.getT
     setMultiLine (true, true);
     setReturnKeyStartsNewLine (true);
     setScrollbarsShown (true);
-    // The look and feel maps this face to the kit's embedded monospace face.
-    setFont (juce::Font ("Courier New", 14.0f, juce::Font::plain));
+    setFont (fonts::scriptEditor());
     setText (state.getLayoutScript(), true);
     tree.addListener (this);
 }

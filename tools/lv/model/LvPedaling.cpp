@@ -1,7 +1,5 @@
 #include "tools/lv/model/LvPedaling.h"
 
-#include "engine/values/NamedEnum.h"
-
 namespace lv
 {
 const juce::StringArray LvPedaling::kPedals { "D", "C", "B", "E", "F", "G", "A" };
@@ -67,35 +65,8 @@ LvPedalPosition LvPedaling::getPedalPosition (const juce::String& letter) const
     return found == positions.end() ? LvPedalPosition::Natural : found->second;
 }
 
-//==============================================================================
-namespace
+juce::String hostLineStyleOf (LvLineType lineType)
 {
-    struct BeamsNames
-    {
-        using Value = LvBeams::Value;
-        static constexpr const char* names[] = { "Beams2", "Beams3", "Beams4", "Beams5" };
-        static constexpr Value fallback = LvBeams::Beams4;
-        static constexpr bool unknownWritesEmpty = true;
-    };
-
-    struct LineTypeNames
-    {
-        using Value = LvLineType::Value;
-        static constexpr const char* names[] = { "Straight", "Wavy", "Gliss" };
-        static constexpr Value fallback = LvLineType::Straight;
-    };
-} // namespace
-
-LvBeams LvBeams::fromString (const juce::String& text) { return { values::EnumText<BeamsNames>::fromString (text) }; }
-
-juce::String LvBeams::toString() const { return values::EnumText<BeamsNames>::toString (static_cast<Value> (value)); }
-
-LvLineType LvLineType::fromString (const juce::String& text) { return { values::EnumText<LineTypeNames>::fromString (text) }; }
-
-juce::String LvLineType::toString() const { return values::EnumText<LineTypeNames>::toString (static_cast<Value> (value)); }
-
-juce::String LvLineType::getHostLineStyle() const
-{
-    return value == Gliss ? "line.staff.gliss.straight" : value == Wavy ? "line.staff.gliss.wavy" : "line.staff.plain";
+    return lineType == LvLineType::Gliss ? "line.staff.gliss.straight" : lineType == LvLineType::Wavy ? "line.staff.gliss.wavy" : "line.staff.plain";
 }
 } // namespace lv

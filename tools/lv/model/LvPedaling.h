@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/values/NamedEnum.h"
 #include "music/Key.h"
 
 #include <juce_core/juce_core.h>
@@ -41,8 +42,7 @@ private:
     std::map<juce::String, LvPedalPosition> positions;
 };
 
-/** How many beams the notes of a written-out glissando carry. */
-struct LvBeams
+struct LvBeamsNames
 {
     enum Value : int
     {
@@ -51,18 +51,25 @@ struct LvBeams
         Beams4 = 2,
         Beams5 = 3
     };
-    int value = Beams4;
 
-    /** Exact names; anything else is Beams4. */
-    static LvBeams fromString (const juce::String& text);
-    /** Empty for a value outside the enumeration. */
-    juce::String toString() const;
-    /** The host's note length in ticks (256 a quarter): 64, 32, 16, 8. */
-    int getNoteLengthTicks() const { return value >= 0 && value <= 3 ? 64 >> value : 0; }
+    static constexpr const char* names[] = { "Beams2", "Beams3", "Beams4", "Beams5" };
+    static constexpr Value fallback = Beams4;
+    static constexpr bool unknownWritesEmpty = true;
 };
 
-/** The line from a glissando's last shown note to its destination. */
-struct LvLineType
+/** How many beams the notes of a written-out glissando carry. Exact names;
+    anything else reads as Beams4; a value outside the list writes "". */
+using LvBeams = values::NamedEnum<LvBeamsNames>;
+
+/** The host's note length in ticks (256 a quarter) of a glissando's notes:
+    64, 32, 16, 8; 0 for a value outside the list. */
+inline int noteLengthTicksOf (LvBeams beams)
+{
+    const int value = beams;
+    return value >= 0 && value <= 3 ? 64 >> value : 0;
+}
+
+struct LvLineTypeNames
 {
     enum Value : int
     {
@@ -70,13 +77,15 @@ struct LvLineType
         Wavy = 1,
         Gliss = 2
     };
-    int value = Straight;
 
-    /** Exact names; anything else is Straight. */
-    static LvLineType fromString (const juce::String& text);
-    /** "Straight" for anything but Wavy and Gliss. */
-    juce::String toString() const;
-    /** The host's line style. */
-    juce::String getHostLineStyle() const;
+    static constexpr const char* names[] = { "Straight", "Wavy", "Gliss" };
+    static constexpr Value fallback = Straight;
 };
+
+/** The line from a glissando's last shown note to its destination. Exact
+    names; anything else reads, and any other value writes, as Straight. */
+using LvLineType = values::NamedEnum<LvLineTypeNames>;
+
+/** The host's line style of a line type. */
+juce::String hostLineStyleOf (LvLineType lineType);
 } // namespace lv

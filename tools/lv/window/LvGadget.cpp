@@ -159,9 +159,9 @@ void LvGadgetBody::paintOverlays (juce::Graphics& g)
 {
     const auto front = getFrontBounds();
     g.setColour (juce::Colour (0xfff4e295));
-    g.setFont (gfx::getFont (gfx::FontStyle::Caption).withHeight (28.0f));
+    g.setFont (gfx::getFontOfHeight (gfx::FontStyle::Caption, 28.0f));
     g.drawText ("LYRVANE", 8, 14, 200, 34, juce::Justification::centredLeft);
-    g.setFont (gfx::getFont (gfx::FontStyle::Caption).withHeight (18.0f));
+    g.setFont (gfx::getFontOfHeight (gfx::FontStyle::Caption, 18.0f));
     const juce::Rectangle<float> row (front.getX() + 10.0f, front.getY() + 160.0f, (float) getWidth() - 20.0f, 20.0f);
     g.drawText ("GLISSANDO", row, juce::Justification::centredLeft, true);
     g.drawText ("DIAGRAM", row, juce::Justification::centredRight, true);

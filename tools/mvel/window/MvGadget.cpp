@@ -2,7 +2,6 @@
 
 #include "ui/gfx/FittingText.h"
 #include "ui/gfx/FontStyle.h"
-#include "ui/gfx/Fonts.h"
 
 namespace mvel
 {
@@ -14,7 +13,7 @@ namespace
         juce::Image image (juce::Image::ARGB, 120, 24, true);
         juce::Graphics g (image);
         g.setColour (juce::Colour (0xff111111));
-        g.setFont (Fonts::getRoundsBlack().withHeight (22.0f));
+        g.setFont (gfx::getFontOfHeight (gfx::FontStyle::Display, 22.0f));
         g.drawText ("MORVEL", image.getBounds(), juce::Justification::centredLeft, false);
         return image;
     }
@@ -148,7 +147,7 @@ void MvGadgetBody::paintOverlays (juce::Graphics& g)
 {
     g.setColour (juce::Colours::black);
     g.drawImageAt (logo, 10, 23);
-    const auto captionFont = gfx::getFont (gfx::FontStyle::Caption).withHeight (18.0f);
+    const auto captionFont = gfx::getFontOfHeight (gfx::FontStyle::Caption, 18.0f);
     g.setColour (juce::Colour (0xff111111));
     const auto front = getFrontBounds();
     const juce::Rectangle<int> row ((int) (front.getX() + 10.0f), (int) (front.getY() + 215.0f), getWidth() - 20, 20);

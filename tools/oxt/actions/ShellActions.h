@@ -1,30 +1,23 @@
 #pragma once
 
-#include "engine/action/WebSocketAction.h"
+#include "engine/action/NamedAction.h"
 #include "tools/oxt/model/Poser.h"
 #include "tools/oxt/model/Score.h"
 #include "tools/oxt/model/Staff.h"
 
 namespace oxt::actions
 {
-#define QV_OXT_ACTION(ClassName, method)                               \
-    class ClassName final : public WebSocketAction                     \
-    {                                                                  \
-    public:                                                            \
-        juce::String getMethodName() const override { return method; } \
-    };
-
-QV_OXT_ACTION (RetrieveScore, "retrieveScore")
-QV_OXT_ACTION (RequestTempoCurve, "requestTempoCurve")
-QV_OXT_ACTION (Undo, "undo")
-QV_OXT_ACTION (Redo, "redo")
-QV_OXT_ACTION (StoreScoreMetadata, "storeScoreMetadata")
-QV_OXT_ACTION (StoreAllStavesMetaData, "storeAllStavesMetaData")
-QV_OXT_ACTION (StaffSolo, "staffSolo")
-QV_OXT_ACTION (StaffMute, "staffMute")
-QV_OXT_ACTION (SetTrackProps, "setTrackProps")
-
-#undef QV_OXT_ACTION
+// The host methods that take nothing but their name: each call gives a fresh
+// action (no argument, no reply callback) to fill and send.
+inline NamedAction RetrieveScore() { return NamedAction ("retrieveScore"); }
+inline NamedAction RequestTempoCurve() { return NamedAction ("requestTempoCurve"); }
+inline NamedAction Undo() { return NamedAction ("undo"); }
+inline NamedAction Redo() { return NamedAction ("redo"); }
+inline NamedAction StoreScoreMetadata() { return NamedAction ("storeScoreMetadata"); }
+inline NamedAction StoreAllStavesMetaData() { return NamedAction ("storeAllStavesMetaData"); }
+inline NamedAction StaffSolo() { return NamedAction ("staffSolo"); }
+inline NamedAction StaffMute() { return NamedAction ("staffMute"); }
+inline NamedAction SetTrackProps() { return NamedAction ("setTrackProps"); }
 
 /** "transport": the host's play, stop and locate commands. */
 class Transport final : public WebSocketAction

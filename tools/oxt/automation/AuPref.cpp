@@ -3,6 +3,7 @@
 #include "engine/action/AppInfo.h"
 #include "music/MidiUtils.h"
 #include "tools/oxt/iface/IOxtPreferences.h"
+#include "ui/gfx/FontStyle.h"
 
 namespace oxt::au::pref
 {
@@ -80,7 +81,7 @@ void AuTabPanel::paint (juce::Graphics& g)
 {
     const auto y = juce::roundToInt ((getHeight() - 20) / 2.0);
     g.setColour (juce::Colours::black);
-    g.setFont (juce::Font (13.0f));
+    g.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 13.0f));
     g.drawText (juce::String (row + 1), 54, y, 40, 20, juce::Justification::centredLeft, false);
     drawCaption (g, "CC#", 106, y);
     drawCaption (g, "Color", 293, y);
@@ -139,7 +140,7 @@ void AuPref::paint (juce::Graphics& g)
 {
     g.fillAll (background);
     g.setColour (juce::Colours::black);
-    g.setFont (juce::Font (14.0f));
+    g.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 14.0f));
     g.drawText (appInfo::getAppName() + " | Preferences", 20, 20, 220, 20, juce::Justification::centredLeft, false);
 
     g.setColour (juce::Colour (0xffdcdcdc));

@@ -3,6 +3,7 @@
 #include "tools/oxt/lanes/AudioLane.h"
 #include "tools/oxt/model/Ids.h"
 #include "ui/gfx/FittingText.h"
+#include "ui/gfx/FontStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,7 +237,7 @@ void AudioClipElem::paintClipContent (juce::Graphics& g, const AudioLane& lane, 
     if (lane.isWaveformPending (id))
     {
         g.setColour (stripColour());
-        gfx::drawFittingText (g, "Building peaks...", inner.toFloat(), juce::Justification::centredLeft, juce::Font (textHeight), 2);
+        gfx::drawFittingText (g, "Building peaks...", inner.toFloat(), juce::Justification::centredLeft, gfx::getFontOfHeight (gfx::FontStyle::Body, textHeight), 2);
         return;
     }
 

@@ -85,10 +85,12 @@ juce::String OxtTempoState::ReachShape_toString (ReachShape shape) { return valu
 OxtTempoState::Show OxtTempoState::getShow() const { return Show_fromString (tree[ids::show].toString()); }
 void OxtTempoState::setShow (Show show) { tree.setProperty (ids::show, Show_toString (show), nullptr); }
 
-ReachShape OxtTempoState::getNodeReachShape() const
+ReachShape OxtTempoState::ReachShape_fromString (const juce::String& text)
 {
-    return static_cast<ReachShape> (values::indexOfName (reachShapeNames, tree[ids::nodeReachShape].toString(), 0));
+    return static_cast<ReachShape> (values::indexOfName (reachShapeNames, text, 0));
 }
+
+ReachShape OxtTempoState::getNodeReachShape() const { return ReachShape_fromString (tree[ids::nodeReachShape].toString()); }
 
 void OxtTempoState::setNodeReachShape (ReachShape shape) { tree.setProperty (ids::nodeReachShape, ReachShape_toString (shape), nullptr); }
 

@@ -74,6 +74,8 @@ public:
     static juce::String Show_toString (Show show);
     static Show Show_fromString (const juce::String& text);
     static juce::String ReachShape_toString (ReachShape shape);
+    /** "R" is Ramp; any other text Jump. */
+    static ReachShape ReachShape_fromString (const juce::String& text);
 
     Show getShow() const;
     void setShow (Show show);
@@ -141,3 +143,14 @@ private:
     juce::ValueTree tree;
 };
 } // namespace oxt
+
+namespace juce
+{
+/** A reach shape held in a tree property by its text, "J" or "R". */
+template <>
+struct VariantConverter<oxt::ReachShape>
+{
+    static oxt::ReachShape fromVar (const var& v) { return oxt::OxtTempoState::ReachShape_fromString (v.toString()); }
+    static var toVar (oxt::ReachShape shape) { return oxt::OxtTempoState::ReachShape_toString (shape); }
+};
+} // namespace juce

@@ -43,30 +43,19 @@ void TempoComboSnap::valueTreePropertyChanged (juce::ValueTree& tree, const juce
 
 //==============================================================================
 ChompBtn::ChompBtn (OxtTempoState& stateToUse)
-    : icon (loadTempoPicture ("chomp.svg")), state (stateToUse), stateTree (stateToUse.getValueTree())
+    : icon (loadTempoPicture ("chomp.svg")), state (stateToUse),
+      chomp (state.getValueTree(), ids::chompMode, false, [this] (bool)
+             {
+                 resized();
+                 repaint();
+             })
 {
     if (icon != nullptr)
     {
         addAndMakeVisible (*icon);
         icon->setInterceptsMouseClicks (false, false);
     }
-    readState();
-    stateTree.addListener (this);
-}
-
-ChompBtn::~ChompBtn() { stateTree.removeListener (this); }
-
-void ChompBtn::readState()
-{
-    chomp = state.getChompMode();
     resized();
-    repaint();
-}
-
-void ChompBtn::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == stateTree && property == ids::chompMode)
-        readState();
 }
 
 void ChompBtn::mouseDown (const juce::MouseEvent&) { state.setChompMode (! state.getChompMode()); }
@@ -102,8 +91,13 @@ void ChompBtn::paint (juce::Graphics& g)
 
 //==============================================================================
 NodeReachShapeSwitch::NodeReachShapeSwitch (OxtTempoState& stateToUse)
-    : state (stateToUse), stateTree (stateToUse.getValueTree()), jumpIcon (loadTempoPicture ("jump.svg")),
-      rampIcon (loadTempoPicture ("ramp.svg"))
+    : state (stateToUse),
+      shape (state.getValueTree(), ids::nodeReachShape, ReachShape::Jump, [this] (ReachShape)
+             {
+                 resized();
+                 repaint();
+             }),
+      jumpIcon (loadTempoPicture ("jump.svg")), rampIcon (loadTempoPicture ("ramp.svg"))
 {
     for (auto* icon : { jumpIcon.get(), rampIcon.get() })
         if (icon != nullptr)
@@ -111,23 +105,7 @@ NodeReachShapeSwitch::NodeReachShapeSwitch (OxtTempoState& stateToUse)
             addAndMakeVisible (*icon);
             icon->setInterceptsMouseClicks (false, false);
         }
-    readState();
-    stateTree.addListener (this);
-}
-
-NodeReachShapeSwitch::~NodeReachShapeSwitch() { stateTree.removeListener (this); }
-
-void NodeReachShapeSwitch::readState()
-{
-    shape = state.getNodeReachShape();
     resized();
-    repaint();
-}
-
-void NodeReachShapeSwitch::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == stateTree && property == ids::nodeReachShape)
-        readState();
 }
 
 void NodeReachShapeSwitch::mouseDown (const juce::MouseEvent& e)
@@ -139,7 +117,7 @@ void NodeReachShapeSwitch::resized()
 {
     auto jumpArea = juce::Rectangle<int> (5, 5, 14, 14);
     auto rampArea = juce::Rectangle<int> (22, 5, 7, 7);
-    if (shape == ReachShape::Jump)
+    if (shape.get() == ReachShape::Jump)
         jumpArea.translate (1, 1);
     else
         rampArea.translate (1, 1);
@@ -158,7 +136,7 @@ void NodeReachShapeSwitch::paint (juce::Graphics& g)
     g.setColour (outlineColour);
     g.fillRect (juce::Rectangle<float> (1.0f, 1.0f, bounds.getWidth() - 2.0f, 1.0f));
     g.fillRect (juce::Rectangle<float> (1.0f, 1.0f, 1.0f, bounds.getHeight() - 2.0f));
-    if (shape == ReachShape::Jump)
+    if (shape.get() == ReachShape::Jump)
     {
         g.setColour (raisedColour);
         gfx::fillRoundedRect (g, { half, 0.0f, half, bounds.getHeight() }, 3.0f, false, true, false, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/oxt/tempo/Pendulum.h"
+#include "ui/gui/BoundProperty.h"
 #include "ui/widgets/Combo.h"
 
 namespace oxt
@@ -25,52 +26,40 @@ private:
 
 /** The chomp mode's button: a press flips the tempo state's chompMode. */
 class ChompBtn : public juce::Component,
-                 public juce::ValueTree::Listener,
                  public juce::SettableTooltipClient
 {
 public:
     explicit ChompBtn (OxtTempoState& state);
-    ~ChompBtn() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     bool isChompShown() const { return chomp; }
 
 private:
-    void readState();
-
     juce::Colour offColour { 0xfff9b233 }, onColour { 0xfff49f16 }, outlineColour { 0xff432918 };
     std::unique_ptr<juce::Drawable> icon;
-    bool chomp = false;
     OxtTempoState state;
-    juce::ValueTree stateTree;
+    gui::BoundProperty<bool> chomp; // the state's chompMode, as shown
 };
 
 /** The two-part switch of the reach shape of drawn nodes: jump or ramp. */
-class NodeReachShapeSwitch : public juce::Component,
-                             public juce::ValueTree::Listener
+class NodeReachShapeSwitch : public juce::Component
 {
 public:
     explicit NodeReachShapeSwitch (OxtTempoState& state);
-    ~NodeReachShapeSwitch() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     ReachShape getShownShape() const { return shape; }
 
 private:
-    void readState();
-
     juce::Colour raisedColour { 0xfff9b233 }, pressedColour { 0xfff49f16 }, outlineColour { 0xff432918 };
-    ReachShape shape = ReachShape::Jump;
     OxtTempoState state;
-    juce::ValueTree stateTree;
+    gui::BoundProperty<ReachShape> shape; // the state's nodeReachShape, as shown
     std::unique_ptr<juce::Drawable> jumpIcon, rampIcon;
 };
 

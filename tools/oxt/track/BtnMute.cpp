@@ -49,7 +49,7 @@ void BtnMute::mouseDown (const juce::MouseEvent&)
         const auto mode = staff->getMute() == Staff::Muted ? Staff::NotMuted : Staff::Muted;
         staff->setMute (mode);
 
-        actions::StaffMute action;
+        auto action = actions::StaffMute();
         actions::setArgWithDataStr (action, actions::buildStaffMuteDataStr (*staff, mode));
         tool.get<IOxtHostActions>().getProductActionSender().sendAction (action, false);
     }

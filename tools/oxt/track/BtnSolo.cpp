@@ -50,7 +50,7 @@ void BtnSolo::mouseDown (const juce::MouseEvent&)
         const auto solo = ! staff->getSolo();
         staff->setSolo (solo);
 
-        actions::StaffSolo action;
+        auto action = actions::StaffSolo();
         actions::setArgWithDataStr (action, actions::buildStaffSoloDataStr (*staff, solo, score));
         tool.get<IOxtHostActions>().getProductActionSender().sendAction (action, false);
     }

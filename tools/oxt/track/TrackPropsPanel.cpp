@@ -118,7 +118,7 @@ void TrackPropsPanel::submitAndClose()
         staff->setShortName (cleanRecordName (shortName));
         applyStyleFromEditors();
 
-        actions::SetTrackProps action;
+        auto action = actions::SetTrackProps();
         actions::setArgWithDataStr (action, actions::buildSetTrackPropsDataStr (*staff));
         tool.getProductActionSender().sendAction (action, false);
         repaintAncestors();

@@ -45,7 +45,8 @@ juce::Colour EditToolbar::toolColour (KeyEditorActiveTool::Value id)
 }
 
 EditToolbar::EditToolbar (KeyEditorState& s)
-    : state (s), snapToolbar (KeyEditorState (s.getValueTree())), listened (s.getValueTree())
+    : state (s), snapToolbar (KeyEditorState (s.getValueTree())),
+      activeTool (s.getValueTree(), ids::activeTool, KeyEditorActiveTool(), [this] (const KeyEditorActiveTool&) { markSelected(); })
 {
     const auto makeButton = [this] (KeyEditorActiveTool::Value id, std::string_view picture)
     {
@@ -62,17 +63,14 @@ EditToolbar::EditToolbar (KeyEditorState& s)
     addAndMakeVisible (*pointerButton);
     addAndMakeVisible (*phantomButton);
     addAndMakeVisible (snapToolbar);
-    listened.addListener (this);
     // Every key editor opens with the pointer, whatever the score kept.
     state.setActiveTool (KeyEditorActiveTool::Pointer);
     markSelected();
 }
 
-EditToolbar::~EditToolbar() { listened.removeListener (this); }
-
 void EditToolbar::markSelected()
 {
-    const auto active = state.getActiveTool();
+    const auto active = activeTool.get();
     for (auto* button : { pointerButton.get(), phantomButton.get() })
     {
         button->selected = button->getToolId() == static_cast<KeyEditorActiveTool::Value> (active) ? 1 : 0;
@@ -81,15 +79,9 @@ void EditToolbar::markSelected()
     repaint();
 }
 
-void EditToolbar::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == listened && property == ids::activeTool)
-        markSelected();
-}
-
 void EditToolbar::paint (juce::Graphics& g)
 {
-    g.fillAll (toolColour (state.getActiveTool()).darker (0.6f));
+    g.fillAll (toolColour (activeTool.get()).darker (0.6f));
 }
 
 void EditToolbar::resized()

@@ -4,6 +4,7 @@
 #include "tools/oxt/model/KeyEditorState.h"
 #include "tools/oxt/window/SnapToolbar.h"
 #include "tools/oxt/window/TransportBar.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <functional>
 #include <memory>
@@ -41,12 +42,10 @@ private:
 /** The note grids' mouse tools as buttons, and the snap toolbar. The
     active tool lives in the key editor state; each new toolbar sets it back
     to the pointer. */
-class EditToolbar : public juce::Component,
-                    private juce::ValueTree::Listener
+class EditToolbar : public juce::Component
 {
 public:
     explicit EditToolbar (KeyEditorState& state);
-    ~EditToolbar() override;
 
     static int calcWidth() { return 204; }
 
@@ -61,13 +60,12 @@ public:
     void resized() override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void markSelected();
 
     KeyEditorState& state;
     std::unique_ptr<EditToolbarButton> pointerButton, phantomButton;
     SnapToolbar snapToolbar;
-    juce::ValueTree listened;
+    gui::BoundProperty<KeyEditorActiveTool> activeTool; // the state's, as the buttons show it
 };
 
 /** The 30-pixel strip at the top of the key editor: the edit toolbar, then

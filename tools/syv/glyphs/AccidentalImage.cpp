@@ -6,6 +6,7 @@
 
 namespace syv
 {
+// An accidental is a glyph of the music face its properties name, not text.
 juce::Font AccidentalImage::getFont (const Accidental& accidental, float height)
 {
     return juce::Font (Accidental::fontName (accidental.getProps().font), height, juce::Font::plain);

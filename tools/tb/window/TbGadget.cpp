@@ -40,7 +40,7 @@ void TbGadgetHead::postPaint (juce::Graphics& g)
     for (auto* knob : { &thirdKnob, &fifthKnob, &octaveKnob })
         shadow.drawForPath (g, knob->getPathForShadow());
 
-    const auto captionFont = gfx::getFont (gfx::FontStyle::Caption).withHeight (12.0f);
+    const auto captionFont = gfx::getFontOfHeight (gfx::FontStyle::Caption, 12.0f);
     g.setColour (juce::Colour (0xfffff4c5));
     const std::pair<GadgetKnob*, const char*> labels[] = { { &thirdKnob, "THIRD" }, { &fifthKnob, "FIFTH" }, { &octaveKnob, "OCTAVE" } };
     for (const auto& [knob, text] : labels)

@@ -152,7 +152,7 @@ void PluginListWidget::paintListBoxItem (int rowNumber, juce::Graphics& g, int w
         x = 42;
     }
     g.setColour (kText);
-    g.setFont (juce::Font (14.0f, juce::Font::bold));
+    g.setFont (gfx::getFontOfHeight (gfx::FontStyle::BodyBold, 14.0f));
     g.drawText (p.name, x, 4, w - revealStrip - x, 18, juce::Justification::centredLeft, true);
 
     struct Pill
@@ -188,7 +188,7 @@ void PluginListWidget::paintListBoxItem (int rowNumber, juce::Graphics& g, int w
     if (w - revealStrip - x > 0)
     {
         g.setColour (juce::Colour (0xccfff9d1));
-        g.setFont (juce::Font (11.0f));
+        g.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 11.0f));
         g.drawText (p.vendor, x, 22, w - revealStrip - x, 16, juce::Justification::centredLeft, true);
     }
 }
@@ -232,7 +232,7 @@ void PluginListWidget::paintOverChildren (juce::Graphics& g)
     if (rows.isEmpty())
     {
         g.setColour (kText.withAlpha (0.45f));
-        g.setFont (juce::Font (14.0f));
+        g.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 14.0f));
         g.drawText (kind == PluginListKind::Available ? "No available plugins" : "No blacklisted plugins",
                     getLocalBounds(),
                     juce::Justification::centred,

@@ -106,7 +106,7 @@ TvrGadget::TvrGadget (State s, PloguePluginCatalogMgr* c)
     statusLine.setJustificationType (juce::Justification::centred);
     statusLine.setMinimumHorizontalScale (0.75f);
     // Two lines: a result with each plug-in's error is drawn smaller, never cut.
-    statusLine.setFont (juce::Font (12.0f));
+    statusLine.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 12.0f));
 
     for (auto* child : std::initializer_list<juce::Component*> { &searchBox, &availableAll, &availableList, &toBlacklistButton, &toAvailableButton, &blacklistedAll, &blacklistedList, &engineFolderButton, &cancelButton, &applyButton, &statusLine })
         addAndMakeVisible (child);

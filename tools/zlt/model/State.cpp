@@ -33,7 +33,7 @@ void State::migrateLegacyChipContent()
         const auto importClipText = tree[importChipContent].toString();
         const auto mode = TransferMode::fromString (tree[transferMode].toString());
         juce::String chosen;
-        if (mode.value == TransferMode::Import && importClipText.isNotEmpty())
+        if (mode == TransferMode::Import && importClipText.isNotEmpty())
             chosen = importClipText;
         else if (exportClipText.isNotEmpty())
             chosen = exportClipText;

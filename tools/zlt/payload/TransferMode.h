@@ -1,12 +1,10 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "engine/values/NamedEnum.h"
 
 namespace zlt
 {
-/** The direction of the clip the tool holds: read from a MIDI file and
-    waiting to be pasted, or fetched from the score. */
-struct TransferMode
+struct TransferModeNames
 {
     enum Value : int
     {
@@ -14,14 +12,12 @@ struct TransferMode
         Export = 1
     };
 
-    Value value = Export;
-
-    /** "Import" or "Export". */
-    juce::String toString() const;
-
-    /** Exactly "Import" gives Import; every other text gives Export. */
-    static TransferMode fromString (const juce::String& text);
-
-    bool operator== (const TransferMode&) const = default;
+    static constexpr const char* names[] = { "Import", "Export" };
+    static constexpr Value fallback = Export;
 };
+
+/** The direction of the clip the tool holds: read from a MIDI file and
+    waiting to be pasted, or fetched from the score. Exactly "Import" reads
+    as Import; every other text as Export. */
+using TransferMode = values::NamedEnum<TransferModeNames>;
 } // namespace zlt

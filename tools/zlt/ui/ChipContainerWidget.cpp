@@ -77,7 +77,7 @@ ChipContainerWidget::~ChipContainerWidget()
 
 bool ChipContainerWidget::isImportMode() const
 {
-    return TransferMode::fromString (state.getTree()[State::transferMode].toString()).value == TransferMode::Import;
+    return TransferMode::fromString (state.getTree()[State::transferMode].toString()) == TransferMode::Import;
 }
 
 juce::Component* ChipContainerWidget::shownChip() const

@@ -10,7 +10,7 @@ namespace
 {
 juce::Colour chipFill (TransferMode mode)
 {
-    return mode.value == TransferMode::Import ? Constants::kImportChipFill : Constants::kExportChipFill;
+    return mode == TransferMode::Import ? Constants::kImportChipFill : Constants::kExportChipFill;
 }
 } // namespace
 

@@ -109,7 +109,7 @@ ZltGadget::~ZltGadget()
 
 bool ZltGadget::isImportMode() const
 {
-    return TransferMode::fromString (state.getTree()[State::transferMode].toString()).value == TransferMode::Import;
+    return TransferMode::fromString (state.getTree()[State::transferMode].toString()) == TransferMode::Import;
 }
 
 void ZltGadget::setTransferMode (TransferMode mode)
@@ -198,7 +198,7 @@ void ZltGadget::applyLibraryChip (const juce::var& payload, TransferMode mode)
     state.getTree().setProperty (State::importFileToWatch, juce::String(), nullptr);
     state.setActiveChipContentVar (payload);
     state.getTree().setProperty (State::transferMode, mode.toString(), nullptr);
-    if (mode.value == TransferMode::Export)
+    if (mode == TransferMode::Export)
     {
         watcher.stop();
         chipArea.setExportClip (payload);
