@@ -79,7 +79,7 @@ using SecondaryWindow = gadget::SecondaryWindow<W>;
 
     - The state: a value-tree wrapper (State::getTree()) read once from its
       file in the tool's state folder, just before the first opening (or at
-      an earlier need, through getState()) and (unless its StateFile says
+      an earlier need of the tool's, through readState()) and (unless its StateFile says
       replace) in place, so that everything that shares the tree sees it.
       Never in the constructor: a tool made only for the installers reads
       and writes nothing. Further files (preferences, a library) are declared
@@ -130,12 +130,7 @@ public:
         facts say so) while that window is open. */
     bool isInterfaceOpen() const override { return getFacts().windowKeepsKit && window != nullptr; }
 
-    /** The state, read from its files first when no opening has read it yet. */
-    State getState()
-    {
-        readStateOnce();
-        return state;
-    }
+    State getState() const { return state; }
     Window* getWindow() const { return window.get(); }
 
 protected:
@@ -160,6 +155,15 @@ protected:
     void declareFile (StateFile file, juce::ValueTree& tree)
     {
         declaredFiles.push_back ({ std::move (file), tree, &tree, {} });
+    }
+
+    /** The state, read from the declared files first when no opening has
+        read them yet: for the tool's own calls that may come before any
+        opening (its window's, a test's). */
+    State readState()
+    {
+        readStateOnce();
+        return state;
     }
 
     /** Runs first in endLife: stops what would reach the window or the

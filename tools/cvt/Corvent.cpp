@@ -60,7 +60,7 @@ void Corvent::start()
 
     // Reading replaces the state and the preferences, so it comes first
     // (tests start the clients before any opening).
-    const auto current = getState();
+    const auto current = readState();
     Preferences preferences (prefs);
     const bool fileHeldToken = preferences.getDeviceToken().isNotEmpty();
     if (auto store = getServices().credentials)

@@ -23,7 +23,7 @@ void Morvel::showGadget()
 {
     // Reached from the window's own calls too, before any opening in tests:
     // the state is read first, since reading replaces it.
-    const auto tree = getState().getTree();
+    const auto tree = readState().getTree();
     std::optional<juce::Point<int>> saved;
     if (tree.hasProperty (mv::IDs::x) && tree.hasProperty (mv::IDs::y))
         saved = juce::Point<int> ((int) tree[mv::IDs::x], (int) tree[mv::IDs::y]);
@@ -48,7 +48,7 @@ void Morvel::play()
 void Morvel::sendApply (MvActionApply::SubAction sub)
 {
     action.setOnResponse ([this] (juce::var reply) { applyHandleReply (reply); });
-    action.buildAndSetArg (getState(), sub);
+    action.buildAndSetArg (readState(), sub);
     sendAction (action, false);
 }
 

@@ -91,7 +91,7 @@ void Omvelle::openWindow()
     // The window places and shows itself when built.
     // Reached by the tool's own calls too: the state is read before the
     // window takes its place from it.
-    auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (getState(), getSession()));
+    auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (readState(), getSession()));
     mainWindow.onClose = [this] { closeWindow(); };
     mainWindow.getMainView().setClock (getServices().timerClock());
     mainWindow.getMainView().onLoadHostScore = [this] { loadHostScore(); };

@@ -19,7 +19,7 @@ void Sayvel::onOpenInterface (const Summons& summons)
 
 void Sayvel::createAndShowGadget()
 {
-    auto next = std::make_unique<SyvGadget> (getState());
+    auto next = std::make_unique<SyvGadget> (state);
     next->setName (getDisplayName());
     next->onClose = [this] { closeGadget(); };
     next->onApply = [this] { apply(); };

@@ -49,9 +49,6 @@ public:
     using ToolShell::closeWindow;
     using ToolShell::writeState;
 
-    /** The state's tree as the shell holds it now, read or not. */
-    juce::ValueTree heldTree() const { return state.getTree(); }
-
     juce::ValueTree prefs { prefsType };
     SecondaryWindow<StandInWindow> dialog;
 };
@@ -123,7 +120,7 @@ TEST_F (ToolShellFilesTest, EachFileIsReadOnceInPlaceOrReplacingWithATreeOfAnoth
         auto tool = makeTool (stateFile (c.reading), prefsFile());
         write (stateOf (*tool), c.typeOnDisk, "red");
         write (prefsOf (*tool), prefsType, "green");
-        auto shared = tool->heldTree(); // as a holder had it before the read
+        auto shared = tool->getState().getTree();
         auto sharedPrefs = tool->prefs;
 
         tool->openInterface ({});

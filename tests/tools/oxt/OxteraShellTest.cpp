@@ -212,6 +212,10 @@ TEST_F (Shell, TheOldTabFileIsMigratedAndWrittenAtOnceWithoutAPreferencesFile)
     ASSERT_TRUE (legacy.getParentDirectory().createDirectory());
     ASSERT_TRUE (legacy.replaceWithText ("[tabs]\ntab3={controlId:1,tabLabel:\"MOD\"}\n", false, false, "\n"));
 
+    // The wizard long finished, so that the first opening shows no window.
+    ASSERT_TRUE (stateFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (stateFile().replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<OXT_STATE welcomeWizardFinished="1"/>)"));
     tool->openInterface ({});
     ASSERT_TRUE (preferencesFile().existsAsFile());
     const auto written = juce::ValueTree::fromXml (preferencesFile().loadFileAsString());

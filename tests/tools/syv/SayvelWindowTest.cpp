@@ -30,13 +30,13 @@ struct SayvelSummons : ::testing::Test
 
 TEST_F (SayvelSummons, EachSummonsOpensANewWindowOnThePayload)
 {
-    tool->onOpenInterface ({ .hostPayload = tag(), .firstOpen = true });
+    tool->openInterface ({ .hostPayload = tag() });
     auto* first = tool->getGadget();
     ASSERT_NE (first, nullptr);
     EXPECT_TRUE (first->isShowing());
     EXPECT_EQ (first->getBuilder().getView().getNumSlotWidgets(), 2);
 
-    tool->onOpenInterface ({ .firstOpen = false });
+    tool->openInterface ({});
     ASSERT_NE (tool->getGadget(), nullptr);
     EXPECT_NE (tool->getGadget(), first);
     EXPECT_EQ (tool->getGadget()->getBuilder().getView().getNumSlotWidgets(), 2); // an empty payload keeps it
@@ -48,7 +48,7 @@ TEST_F (SayvelSummons, EachSummonsOpensANewWindowOnThePayload)
 
 TEST_F (SayvelSummons, ClosingSavesTheStateAndDestructionDoesNot)
 {
-    tool->onOpenInterface ({ .hostPayload = tag(), .firstOpen = true });
+    tool->openInterface ({ .hostPayload = tag() });
     tool->getState().getTree().setProperty (syv::ids::applyTarget, "SelectedStaves", nullptr);
     tool->getGadget()->onClose();
     EXPECT_EQ (tool->getGadget(), nullptr);
@@ -66,7 +66,7 @@ TEST_F (SayvelSummons, ClosingSavesTheStateAndDestructionDoesNot)
     // A new tool reads it back; only closing saves, destruction does not.
     tool = std::make_unique<LiveTool<syv::Sayvel>>();
     tool->adopt ({ .actionSender = &sender, .services = services.services() });
-    tool->onOpenInterface ({ .firstOpen = true });
+    tool->openInterface ({});
     EXPECT_EQ (tool->getState().getApplyTarget(), syv::ApplyTarget::SelectedStaves);
     EXPECT_EQ (tool->getGadget()->getBuilder().getView().getNumSlotWidgets(), 2);
     tool->getState().getTree().setProperty (syv::ids::applyTarget, "AllStaves", nullptr);
