@@ -99,9 +99,6 @@ public:
     /** True when one of the hosts the tool serves is running. */
     bool isAnySupportedHostAlive() const;
 
-    /** Writes the tree as an XML file in the tool's state folder. */
-    void storeStateFile (juce::ValueTree tree, juce::String fileName);
-
     /** The kit temp folder's child named by the internal name. */
     juce::File getStateDir();
 
@@ -142,6 +139,9 @@ public:
 protected:
     // The file and window helpers: the tool shell is their caller, reading
     // and writing the files a tool declares and placing its window.
+
+    /** Writes the tree as an XML file in the tool's state folder. */
+    void storeStateFile (juce::ValueTree tree, juce::String fileName);
 
     /** Replaces the tree from the state file; a missing or broken file leaves it. */
     void attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName);

@@ -1,9 +1,7 @@
 // The tools live on the shell's contract, checked on their sources: no tool
 // reads, writes or places through the base's file and window helpers (the
 // shell is their one caller), and no step of six lines or more is written
-// twice among the tools' product classes. The few rows still waiting on
-// another change are listed, each with its reason; a row that no longer
-// offends fails, so the list only shrinks.
+// twice among the tools' product classes.
 
 #include "tests/support/SourceScan.h"
 
@@ -29,12 +27,6 @@ std::string sourceOf (const fs::path& file)
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
 }
 
-struct Waiting
-{
-    const char* file;
-    const char* reason;
-};
-
 //==============================================================================
 // The shell's helpers called by hand. Tembrel's and Morvel's own showGadget()
 // take no argument: only the helper's call carries one.
@@ -46,10 +38,6 @@ const qvtest::SourceScan shellCalls {
     {},
 };
 
-const Waiting shellCallsWaiting[] = {
-    { "tools/vnk/FactoryTemplateMgr.cpp", "writes \"Vinsker.xml\" itself after installing the parts template; it moves to the tool's kept files" },
-};
-
 std::vector<std::string> inTools (const std::vector<std::string>& findings)
 {
     std::vector<std::string> kept;
@@ -57,12 +45,6 @@ std::vector<std::string> inTools (const std::vector<std::string>& findings)
         if (f.rfind ("tools/", 0) == 0)
             kept.push_back (f);
     return kept;
-}
-
-bool isWaiting (const std::string& finding)
-{
-    return std::any_of (std::begin (shellCallsWaiting), std::end (shellCallsWaiting), [&] (const Waiting& w)
-                        { return finding.rfind (std::string (w.file) + ":", 0) == 0; });
 }
 
 //==============================================================================
@@ -204,23 +186,6 @@ std::vector<std::pair<std::string, std::string>> productClassSources()
     return sources;
 }
 
-struct WaitingPair
-{
-    const char* fileA;
-    const char* fileB;
-    const char* reason;
-};
-
-const WaitingPair repeatsWaiting[] = {
-    { "tools/oxt/Oxtera.cpp", "tools/zlt/Zeltran.cpp", "each builds a JSON object from pairs with its own helper; one shared helper replaces them" },
-};
-
-bool isWaiting (const Step& step)
-{
-    return std::any_of (std::begin (repeatsWaiting), std::end (repeatsWaiting), [&] (const WaitingPair& w)
-                        { return (step.fileA == w.fileA && step.fileB == w.fileB) || (step.fileA == w.fileB && step.fileB == w.fileA); });
-}
-
 std::string describe (const std::vector<Step>& steps)
 {
     std::string text;
@@ -233,36 +198,15 @@ std::string describe (const std::vector<Step>& steps)
 //==============================================================================
 TEST (ToolShellScans, NoToolCallsTheShellsFileOrWindowHelpers)
 {
-    std::vector<std::string> offending;
-    std::set<std::string> stillWaiting;
-    for (const auto& finding : inTools (shellCalls.inProduct (QV_SOURCE_DIR)))
-    {
-        if (isWaiting (finding))
-            stillWaiting.insert (finding.substr (0, finding.find (':')));
-        else
-            offending.push_back (finding);
-    }
+    const auto offending = inTools (shellCalls.inProduct (QV_SOURCE_DIR));
     EXPECT_TRUE (offending.empty()) << "declare the file or window to the shell and let it read, write or place it:\n"
                                     << qvtest::joinFindings (offending);
-    for (const auto& w : shellCallsWaiting)
-        EXPECT_EQ (stillWaiting.count (w.file), 1u) << w.file << " calls no helper any more: take it off the list";
 }
 
 TEST (ToolShellScans, NoStepIsRepeatedAmongTheProductClasses)
 {
-    std::vector<Step> offending;
-    std::set<std::pair<std::string, std::string>> stillWaiting;
-    for (const auto& step : repeatedSteps (productClassSources()))
-    {
-        if (isWaiting (step))
-            stillWaiting.insert (std::minmax (step.fileA, step.fileB));
-        else
-            offending.push_back (step);
-    }
+    const auto offending = repeatedSteps (productClassSources());
     EXPECT_TRUE (offending.empty()) << "write the step once and call it from both:\n" << describe (offending);
-    for (const auto& w : repeatsWaiting)
-        EXPECT_EQ (stillWaiting.count (std::minmax (std::string (w.fileA), std::string (w.fileB))), 1u)
-            << w.fileA << " and " << w.fileB << " share no step any more: take them off the list";
 }
 
 // A scan that sees nothing passes whatever the tools do: each one is shown

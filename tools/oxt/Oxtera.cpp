@@ -1,5 +1,6 @@
 #include "tools/oxt/Oxtera.h"
 
+#include "engine/values/JsonObject.h"
 #include "platform/Activation.h"
 #include "tools/oxt/audio/MediaProbe.h"
 #include "tools/oxt/audio/SidecarMedia.h"
@@ -24,13 +25,6 @@ namespace
         action = NamedAction (action.getMethodName());
     }
 
-    juce::var objectWith (std::initializer_list<std::pair<const char*, juce::var>> fields)
-    {
-        auto* object = new juce::DynamicObject();
-        for (const auto& [name, value] : fields)
-            object->setProperty (name, value);
-        return juce::var (object);
-    }
 } // namespace
 
 Oxtera::Oxtera()
@@ -142,7 +136,7 @@ void Oxtera::retrieveScore (std::function<void()> continuation)
     const auto includeTempoCurve = isTempoTrayVisible();
 
     reset (retrieveScoreAction);
-    retrieveScoreAction.setArg (objectWith ({ { "dataStr", juce::String() }, { "includeTempoCurve", includeTempoCurve } }));
+    retrieveScoreAction.setArg (values::jsonObject ({ { "dataStr", juce::String() }, { "includeTempoCurve", includeTempoCurve } }));
     retrieveScoreAction.setOnResponse ([this, includeTempoCurve, continuation] (juce::var reply)
                                        { retrieveScoreHandleReply (reply, includeTempoCurve, continuation); });
     sendAction (retrieveScoreAction, false);
@@ -307,7 +301,7 @@ void Oxtera::onMessage (const WizardManager::MessageType& type)
 void Oxtera::storeScoreMetadata()
 {
     auto action = actions::StoreScoreMetadata();
-    action.setArg (objectWith ({ { "section", "Oxtera" }, { "payload", score::io::ScoreMetaDataCodec::encode (score) } }));
+    action.setArg (values::jsonObject ({ { "section", "Oxtera" }, { "payload", score::io::ScoreMetaDataCodec::encode (score) } }));
     sendAction (action, false);
 }
 
@@ -316,10 +310,10 @@ void Oxtera::storeAllStavesMetaData()
     juce::Array<juce::var> entries;
     for (const auto& node : score.getTrackList())
         if (const auto staff = Track (node).findStaff(); staff.has_value() && staff->getId() > 0)
-            entries.add (objectWith ({ { "staffNum", staff->getId() }, { "payload", score::io::StaffMetaDataCodec::encode (*staff) } }));
+            entries.add (values::jsonObject ({ { "staffNum", staff->getId() }, { "payload", score::io::StaffMetaDataCodec::encode (*staff) } }));
 
     auto action = actions::StoreAllStavesMetaData();
-    action.setArg (objectWith ({ { "entries", entries } }));
+    action.setArg (values::jsonObject ({ { "entries", entries } }));
     sendAction (action, false);
 }
 
@@ -358,7 +352,7 @@ void Oxtera::sendUndoOrRedo (NamedAction& action, void (Oxtera::*handler) (const
 
     reset (action);
 
-    action.setArg (objectWith ({ { "refreshStaffNumList", staffNums }, { "includeTempoCurve", includeTempoCurve } }));
+    action.setArg (values::jsonObject ({ { "refreshStaffNumList", staffNums }, { "includeTempoCurve", includeTempoCurve } }));
     action.setOnResponse ([this, handler] (juce::var reply) { (this->*handler) (reply); });
     sendAction (action, false);
 }

@@ -1,6 +1,7 @@
 #include "tools/zlt/Zeltran.h"
 
 #include "engine/comm/MuseScoreMailbox.h"
+#include "engine/values/JsonObject.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/midi/MidiFileWriter.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
@@ -21,13 +22,6 @@ constexpr juce::int64 longestWaitForServingPluginMs = 60 * 1000;
 
 bool isFolder (const juce::File& folder) { return folder != juce::File() && folder.isDirectory(); }
 
-juce::var object (std::initializer_list<std::pair<const char*, juce::var>> members)
-{
-    auto* o = new juce::DynamicObject();
-    for (const auto& [name, value] : members)
-        o->setProperty (name, value);
-    return juce::var (o);
-}
 } // namespace
 
 Zeltran::Zeltran()
@@ -179,7 +173,7 @@ void Zeltran::startFetch (bool fullScore)
 
     WebSocketAction& action = fullScore ? static_cast<WebSocketAction&> (fetchFullScoreMidiAction) : fetchMidiAction;
     action.setOnResponse ([this] (juce::var reply) { fetchMidiHandleReply (reply); });
-    action.setArg (object ({ { "includeAutomation", state.getIncludeAutomation() } }));
+    action.setArg (values::jsonObject ({ { "includeAutomation", state.getIncludeAutomation() } }));
     sendAction (action, false);
 }
 
@@ -241,8 +235,8 @@ void Zeltran::handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& r
     {
         if (reply.ok)
             return fetchMidiHandleReply (museScoreSnapshotToExportPayload (reply.snapshot));
-        return fetchMidiHandleReply (object ({ { "success", false },
-                                               { "error", reply.error.isNotEmpty() ? reply.error : juce::String ("Could not fetch MIDI from MuseScore.") } }));
+        return fetchMidiHandleReply (values::jsonObject ({ { "success", false },
+                                                           { "error", reply.error.isNotEmpty() ? reply.error : juce::String ("Could not fetch MIDI from MuseScore.") } }));
     }
     if (! reply.ok)
         alert (reply.error.isNotEmpty() ? reply.error : juce::String ("Could not paste into MuseScore."));
@@ -308,7 +302,7 @@ void Zeltran::pasteMidi()
                                        if (const auto failure = pasteFailureOf (reply); failure.isNotEmpty())
                                            alert (failure);
                                    });
-    pasteMidiAction.setArg (object ({ { "midiContent", buildPasteMidiContent (clip) } }));
+    pasteMidiAction.setArg (values::jsonObject ({ { "midiContent", buildPasteMidiContent (clip) } }));
     sendAction (pasteMidiAction, false);
 }
 

@@ -53,6 +53,7 @@ public:
 
     const ToolFacts& getFacts() const override { return facts; }
     using Product::getShutdownRequest;
+    using Product::storeStateFile;
     using Product::attemptRetrieveStateFile;
     using Product::storePreferencesFile;
     using Product::attemptRetrievePreferencesFile;

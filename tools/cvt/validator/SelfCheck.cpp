@@ -1,5 +1,6 @@
 #include "tools/cvt/validator/SelfCheck.h"
 
+#include "engine/values/JsonObject.h"
 #include "tools/cvt/validator/SelfCheckFixtures.h"
 #include "tools/cvt/validator/SelfCheckSupport.h"
 
@@ -140,14 +141,6 @@ function writePitch()
 }
 )orvex";
 
-    juce::var object (std::initializer_list<std::pair<const char*, juce::var>> members)
-    {
-        auto value = juce::var (new juce::DynamicObject());
-        for (const auto& [key, member] : members)
-            value.getDynamicObject()->setProperty (key, member);
-        return value;
-    }
-
     juce::var emptyObject() { return juce::var (new juce::DynamicObject()); }
 
     bool holdsSpans (const juce::var& payload)
@@ -176,12 +169,12 @@ function writePitch()
         const auto parsed = checks.parse (countHighNotesSource);
         if (! parsed.ok)
             return label + ": parse failed: " + parsed.error;
-        const auto prepared = checks.prepare (object ({ { "summary", "count high notes" },
-                                                        { "functions", parsed.tree["functions"] },
-                                                        { "body", parsed.tree["body"] },
-                                                        { "args", emptyObject() },
-                                                        { "options", object ({ { "dryRun", false }, { "maxSteps", 10000 }, { "trace", false } }) },
-                                                        { "barNumbering", "internal" } }));
+        const auto prepared = checks.prepare (values::jsonObject ({ { "summary", "count high notes" },
+                                                                    { "functions", parsed.tree["functions"] },
+                                                                    { "body", parsed.tree["body"] },
+                                                                    { "args", emptyObject() },
+                                                                    { "options", values::jsonObject ({ { "dryRun", false }, { "maxSteps", 10000 }, { "trace", false } }) },
+                                                                    { "barNumbering", "internal" } }));
         if (! prepared.ok)
             return label + ": prepare failed: " + prepared.error;
         if (holdsSpans (prepared.payload))
@@ -192,10 +185,10 @@ function writePitch()
     juce::String prepareFromSource (const Checks& checks) // step 33
     {
         const juce::String label = "prepare from source";
-        const auto prepared = checks.prepare (object ({ { "summary", "count high notes" },
-                                                        { "source", countHighNotesSource },
-                                                        { "args", emptyObject() },
-                                                        { "barNumbering", "internal" } }));
+        const auto prepared = checks.prepare (values::jsonObject ({ { "summary", "count high notes" },
+                                                                    { "source", countHighNotesSource },
+                                                                    { "args", emptyObject() },
+                                                                    { "barNumbering", "internal" } }));
         if (! prepared.ok)
             return label + ": prepare failed: " + prepared.error;
         const auto& payload = prepared.payload;
@@ -214,9 +207,9 @@ function writePitch()
     juce::String prepareBadSource (const Checks& checks) // step 34
     {
         const juce::String label = "prepare bad source";
-        const auto prepared = checks.prepare (object ({ { "summary", "bad source" },
-                                                        { "source", "function bad() {\n  let x = [\n" },
-                                                        { "barNumbering", "internal" } }));
+        const auto prepared = checks.prepare (values::jsonObject ({ { "summary", "bad source" },
+                                                                    { "source", "function bad() {\n  let x = [\n" },
+                                                                    { "barNumbering", "internal" } }));
         if (prepared.ok)
             return label + ": expected failure";
         if (! prepared.error.containsIgnoreCase ("Orvex: line"))
@@ -243,10 +236,10 @@ function writePitch()
         juce::Array<juce::var> functions;
         for (int i = 0; i < 10; ++i)
         {
-            const auto statement = i < 9 ? object ({ { "op", "call" }, { "name", "A" + juce::String (i + 1) } }) : object ({ { "op", "return" } });
-            functions.add (object ({ { "name", "A" + juce::String (i) }, { "locals", emptyObject() }, { "body", juce::Array<juce::var> { statement } } }));
+            const auto statement = i < 9 ? values::jsonObject ({ { "op", "call" }, { "name", "A" + juce::String (i + 1) } }) : values::jsonObject ({ { "op", "return" } });
+            functions.add (values::jsonObject ({ { "name", "A" + juce::String (i) }, { "locals", emptyObject() }, { "body", juce::Array<juce::var> { statement } } }));
         }
-        return object ({ { "functions", functions }, { "body", juce::Array<juce::var>() } });
+        return values::jsonObject ({ { "functions", functions }, { "body", juce::Array<juce::var>() } });
     }
 
     /** The run's failure list and check total. */
@@ -334,7 +327,7 @@ juce::String runSelfCheck (const SelfCheckParts& parts)
     // Steps 77-80: the limits.
     juce::Array<juce::var> returns;
     for (int i = 0; i < 201; ++i)
-        returns.add (object ({ { "op", "return" }, { "value", 1 } }));
+        returns.add (values::jsonObject ({ { "op", "return" }, { "value", 1 } }));
     tally.add (checks.expectFail ("max nodes", makeScript (returns), "exceeds 200 nodes"));
     tally.add (checks.expectFail ("max nesting", makeScript ({ nestedIfs (13) }), "nesting exceeds"));
     tally.add (checks.expectOk ("nesting at cap", makeScript ({ nestedIfs (12) })));
@@ -345,7 +338,7 @@ juce::String runSelfCheck (const SelfCheckParts& parts)
     tally.merge (parts.rejectionSelfTests, "rejection");
 
     const auto failed = tally.failures.size();
-    auto result = object ({ { "ok", failed == 0 }, { "passed", tally.total - failed }, { "failed", failed } });
+    auto result = values::jsonObject ({ { "ok", failed == 0 }, { "passed", tally.total - failed }, { "failed", failed } });
     if (failed > 0)
         result.getDynamicObject()->setProperty ("failures", tally.failures);
     else

@@ -1,5 +1,6 @@
 #include "tools/kr/script/LayoutScript.h"
 
+#include "engine/values/JsonObject.h"
 #include "engine/values/LeadingInt.h"
 
 #include <algorithm>
@@ -28,13 +29,6 @@ namespace
         return pieces;
     }
 
-    juce::var object (std::initializer_list<std::pair<juce::Identifier, juce::var>> members)
-    {
-        auto* o = new juce::DynamicObject();
-        for (const auto& [name, value] : members)
-            o->setProperty (name, value);
-        return juce::var (o);
-    }
 } // namespace
 
 juce::String LayoutScript::write (KrState::PageList pages)
@@ -95,11 +89,11 @@ juce::var LayoutScript::read (const juce::String& script)
             break;
         }
         systemsSoFar += systems;
-        pageList.add (object ({ { ids::index, page },
-                                { ids::firstBar, firstBar },
-                                { ids::lastBar, lastBar },
-                                { ids::systemCount, systemCount },
-                                { ids::systemList, createSystemList (firstBar, lastBar, systemCount) } }));
+        pageList.add (values::jsonObject ({ { ids::index, page },
+                                            { ids::firstBar, firstBar },
+                                            { ids::lastBar, lastBar },
+                                            { ids::systemCount, systemCount },
+                                            { ids::systemList, createSystemList (firstBar, lastBar, systemCount) } }));
         firstBar = lastBar + 1;
         ++page;
     }
@@ -131,7 +125,7 @@ juce::var LayoutScript::createSystemList (int firstBar, int lastBar, int systemC
     {
         const float next = x + step;
         const int systemLast = std::min (lastBar, static_cast<int> (std::round (next) - 1.0f));
-        systems.add (object ({ { ids::firstBar, static_cast<int> (std::round (x)) }, { ids::lastBar, systemLast } }));
+        systems.add (values::jsonObject ({ { ids::firstBar, static_cast<int> (std::round (x)) }, { ids::lastBar, systemLast } }));
         x = next;
     }
     return systems;

@@ -1,5 +1,6 @@
 #include "tools/syv/model/Signature.h"
 
+#include "engine/values/JsonObject.h"
 #include "engine/values/NamedEnum.h"
 
 namespace syv
@@ -20,13 +21,6 @@ std::optional<juce::var> field (const juce::var& v, const char* shortKey, const 
 int toInt (const juce::var& v) { return v.isString() ? v.toString().getIntValue() : (int) v; }
 double toNumber (const juce::var& v) { return v.isString() ? v.toString().getDoubleValue() : (double) v; }
 
-juce::var object (std::initializer_list<std::pair<const char*, juce::var>> members)
-{
-    auto* o = new juce::DynamicObject();
-    for (const auto& [key, value] : members)
-        o->setProperty (key, value);
-    return o;
-}
 } // namespace
 
 namespace
@@ -88,9 +82,9 @@ juce::ValueTree SignatureSlot::fromVar (const juce::var& v)
 
 juce::var SignatureSlot::toTagVar() const
 {
-    return object ({ { "so", getSortOrder() },
-                     { "at", AccidentalType_toString (getAccidentalType()) },
-                     { "pc", PitchClassId_toString (getPitchClassId()) } });
+    return values::jsonObject ({ { "so", getSortOrder() },
+                                 { "at", AccidentalType_toString (getAccidentalType()) },
+                                 { "pc", PitchClassId_toString (getPitchClassId()) } });
 }
 
 //==============================================================================
@@ -139,15 +133,15 @@ juce::var buildSignatureArg (const Signature& signature)
         {
             const SignatureSlot slot (t);
             const auto type = slot.getAccidentalType();
-            slots.add (object ({ { "sortOrder", slot.getSortOrder() },
-                                 { "accidentalType", Accidental::typeToString (type) },
-                                 { "sibeliusSymbolId", Accidental (type).getProps().sibeliusSymbolId },
-                                 { "pitchClass", PitchClassId_toString (slot.getPitchClassId()) },
-                                 { "milliSemitonesOffset", Accidental::milliSemitonesOffset (type) },
-                                 { "width", toNumber (t.getProperty (ids::width, 0)) },
-                                 { "leftMargin", toNumber (t.getProperty (ids::leftMargin, 0)) } }));
+            slots.add (values::jsonObject ({ { "sortOrder", slot.getSortOrder() },
+                                             { "accidentalType", Accidental::typeToString (type) },
+                                             { "sibeliusSymbolId", Accidental (type).getProps().sibeliusSymbolId },
+                                             { "pitchClass", PitchClassId_toString (slot.getPitchClassId()) },
+                                             { "milliSemitonesOffset", Accidental::milliSemitonesOffset (type) },
+                                             { "width", toNumber (t.getProperty (ids::width, 0)) },
+                                             { "leftMargin", toNumber (t.getProperty (ids::leftMargin, 0)) } }));
         }
     }
-    return object ({ { "slots", slots } });
+    return values::jsonObject ({ { "slots", slots } });
 }
 } // namespace syv
