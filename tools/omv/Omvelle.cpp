@@ -102,8 +102,11 @@ void Omvelle::closeWindow()
 {
     ++hostRequestId;
     hintTimer.stopTimer();
-    // The closing view holds the session until it goes; the work under way
-    // goes with it, and a later window starts on a session of its own.
+    // The closing view holds the session until it goes, but the work under
+    // way ends now: an export finishing meanwhile must not write its file.
+    // A later window starts on a session of its own.
+    if (session != nullptr)
+        session->abandonWork();
     session = nullptr;
     if (statusWindow.isShown())
     {
@@ -112,12 +115,6 @@ void Omvelle::closeWindow()
     }
     // Usually called from the window's own close button.
     closeWindowAndEnd();
-}
-
-void Omvelle::storeState()
-{
-    if (getWindow() != nullptr)
-        writeState();
 }
 
 void Omvelle::loadHostScore()

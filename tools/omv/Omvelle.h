@@ -56,7 +56,6 @@ public:
     void hostScoreProbeHandleReply (int requestId, juce::var reply);
     void loadHostScoreHandleReply (juce::var reply);
     void finishHostScoreLoad();
-    void storeState();
 
     MainWindow* getMainWindow() { return getWindow(); }
     HostScoreStatusWindow* getStatusWindow() { return statusWindow.get(); }

@@ -284,3 +284,31 @@ TEST_F (SessionFixture, ASessionDestroyedDuringAnExportEndsItsJobAndHandsNothing
     EXPECT_TRUE (heard.events.isEmpty());
     EXPECT_FALSE (target.exists());
 }
+
+// Work abandoned once its outcome is already on its way, as when the window
+// closes just as an export ends: the outcome is dropped and no file is
+// written; the document stays and takes new work.
+TEST_F (SessionFixture, AbandonedWorkWritesNothingEvenWithItsOutcomePosted)
+{
+    openAndDeliver (fixture ("waltz.pdf"));
+    session->exportTo (temp / "counted.pdf", {});
+    int callsOfOneExport = 0;
+    ASSERT_TRUE (qvtest::runUntil ([&] {
+        callsOfOneExport += held.run();
+        return heard.rounded.has_value();
+    }));
+    session->settingsChanged();
+    heard.clear();
+
+    const auto target = temp / "never.pdf";
+    session->exportTo (target, {});
+    ASSERT_TRUE (qvtest::runUntil ([&] { return (int) held.size() == callsOfOneExport; })); // the job has ended
+    session->abandonWork();
+    EXPECT_FALSE (session->isExporting());
+    held.run();
+    EXPECT_TRUE (heard.events.isEmpty()) << heard.events.joinIntoString (", ");
+    EXPECT_FALSE (target.exists());
+
+    session->preview ({}, 0);
+    EXPECT_TRUE (deliverUntil ([&] { return heard.rounded.has_value(); }));
+}

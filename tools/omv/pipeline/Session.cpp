@@ -10,10 +10,18 @@ Session::~Session()
 {
     alive.reset();
     listener = nullptr;
-    // A running rounding sees the new number at its next page and stops;
-    // queued jobs go without running.
-    generation->fetch_add (1);
+    abandonWork();
     pool.removeAllJobs (true, 10000);
+}
+
+void Session::abandonWork()
+{
+    // A running rounding sees the new number at its next page and stops;
+    // queued jobs go without running, and an outcome already posted finds
+    // its number superseded.
+    generation->fetch_add (1);
+    ++loadRequestId;
+    exporting = previewPending = false;
 }
 
 void Session::deliver (const Post& post, std::weak_ptr<int> token, Session* session, std::function<void (Session&)> fn)

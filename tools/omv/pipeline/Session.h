@@ -81,6 +81,11 @@ public:
         seconds); nothing reaches the listener afterwards. */
     ~Session();
 
+    /** Drops the work under way and queued: no outcome of it reaches the
+        listener and no export of it is written, even one whose outcome is
+        already on its way; the document stays. */
+    void abandonWork();
+
     void setListener (Listener* listener);
     Listener* getListener() const { return listener; }
 
