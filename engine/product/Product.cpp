@@ -225,9 +225,9 @@ void Product::storeStateFile (juce::ValueTree tree, juce::String fileName)
     text::writeValueTreeFile (getStateDir().getChildFile (fileName), tree);
 }
 
-void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName)
+void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check)
 {
-    attemptRetrieveCheckedFile (*this, tree, getStateDir().getChildFile (fileName), {});
+    attemptRetrieveCheckedFile (*this, tree, getStateDir().getChildFile (fileName), check);
 }
 
 void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
@@ -237,9 +237,9 @@ void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
         text::writeValueTreeFile (dir.getChildFile (fileName), tree);
 }
 
-void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName)
+void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check)
 {
-    attemptRetrieveCheckedFile (*this, tree, getOrCreatePreferencesDir().getChildFile (fileName), {});
+    attemptRetrieveCheckedFile (*this, tree, getOrCreatePreferencesDir().getChildFile (fileName), check);
 }
 
 void Product::showGadget (Gadget2* gadget, GadgetState state)

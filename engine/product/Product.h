@@ -7,6 +7,7 @@
 #include "engine/product/Summons.h"
 #include "engine/product/ToolContext.h"
 #include "engine/product/ToolFacts.h"
+#include "engine/text/OutsideText.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -143,15 +144,18 @@ protected:
     /** Writes the tree as an XML file in the tool's state folder. */
     void storeStateFile (juce::ValueTree tree, juce::String fileName);
 
-    /** Replaces the tree from the state file; a missing or broken file leaves it. */
-    void attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName);
+    /** Replaces the tree from the state file when it holds a tree that passes
+        the check (any tree, with none); a missing or refused file leaves it,
+        and a refused one is put aside and reported. */
+    void attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check = {});
 
     /** Writes the tree as an XML file in the tool's preferences folder; an
         invalid tree writes nothing. */
     void storePreferencesFile (juce::ValueTree tree, juce::String fileName);
 
-    /** Replaces the tree from the preferences file; creates the folder. */
-    void attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName);
+    /** Replaces the tree from the preferences file as the state file's
+        does; creates the folder. */
+    void attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check = {});
 
     /** Places a tool's gadget from its saved placement (maximized, else at
         its saved corner, else centred) and shows it on top with focus. */

@@ -145,7 +145,7 @@ protected:
         shares before it is read. */
     explicit ToolShell (StateFile stateFile)
     {
-        declaredFiles.push_back ({ std::move (stateFile), {}, nullptr, {} });
+        declaredFiles.push_back ({ std::move (stateFile), {}, nullptr });
     }
 
     /** Declares a further file, read and written with the state, on the
@@ -154,7 +154,7 @@ protected:
         as the tool (the shell keeps a handle to it for the write on exit). */
     void declareFile (StateFile file, juce::ValueTree& tree)
     {
-        declaredFiles.push_back ({ std::move (file), tree, &tree, {} });
+        declaredFiles.push_back ({ std::move (file), tree, &tree });
     }
 
     /** The state, read from the declared files first when no opening has
@@ -276,8 +276,6 @@ protected:
         for (auto& kept : declaredFiles)
             if (treeOf (kept) == tree)
             {
-                if (kept.path == juce::File())
-                    kept.path = pathOf (kept.file);
                 writeFile (kept);
                 return;
             }
@@ -314,8 +312,6 @@ protected:
     State state;
 
 private:
-    friend struct ToolShellAccess;
-
     void beforeFirstOpening() final { readStateOnce(); }
 
     /** Reads every declared file, the first time only. */
@@ -363,7 +359,6 @@ private:
         StateFile file;
         juce::ValueTree tree;              // the tree written (not the state's: that is the state)
         juce::ValueTree* replaced;         // the tool's tree a replace reassigns; null for the state
-        juce::File path;                   // named when read
     };
 
     bool isStateFile (const KeptFile& kept) const { return &kept == &declaredFiles.front(); }
@@ -372,15 +367,18 @@ private:
     void readFile (KeptFile& kept)
     {
         const auto& file = kept.file;
-        kept.path = pathOf (file);
-        const bool found = kept.path.existsAsFile();
+        const bool found = pathOf (file).existsAsFile();
         auto target = treeOf (kept);
         // Filled in place, a file that gives no tree fills the tool's with an empty one.
         const auto type = file.type.isValid() ? file.type : target.getType();
         juce::ValueTree read;
         if (file.reading == StateReading::fillInPlace)
             read = juce::ValueTree (type);
-        attemptRetrieveCheckedFile (*this, read, kept.path, file.jsonFields.empty() ? text::StateCheck() : text::jsonPropertiesCheck (file.jsonFields));
+        const auto check = file.jsonFields.empty() ? text::StateCheck() : text::jsonPropertiesCheck (file.jsonFields);
+        if (file.folder == StateFolder::state)
+            attemptRetrieveStateFile (read, file.name, check);
+        else
+            attemptRetrievePreferencesFile (read, file.name, check);
 
         if (file.reading == StateReading::fillInPlace)
         {
@@ -406,14 +404,10 @@ private:
         if (kept.file.beforeWrite)
             kept.file.beforeWrite();
         const auto tree = kept.file.toWrite ? kept.file.toWrite (treeOf (kept)) : treeOf (kept);
-        if (kept.file.folder == StateFolder::preferences)
-        {
-            if (! kept.path.getParentDirectory().isDirectory())
-                kept.path.getParentDirectory().createDirectory();
-            if (! tree.isValid())
-                return;
-        }
-        text::writeValueTreeFile (kept.path, tree);
+        if (kept.file.folder == StateFolder::state)
+            storeStateFile (tree, kept.file.name);
+        else
+            storePreferencesFile (tree, kept.file.name);
     }
 
     std::vector<KeptFile> declaredFiles;
