@@ -16,14 +16,12 @@ namespace
 } // namespace
 
 TempoTool::TempoTool (TempoLane& laneToUse, TempoRoles toolsToUse, PlayLineSource playLine)
-    : lane (laneToUse), tools (toolsToUse), stateTree (laneToUse.getTempoState().getValueTree()),
+    : lane (laneToUse), tools (toolsToUse),
+      chomp (laneToUse.getTempoState().getValueTree(), ids::chompMode, false, [this] (bool) { refreshCursor(); }),
       edit (toolsToUse.get<IOxtScore>().getScore(), toolsToUse, playLine),
       erase (laneToUse.getCurve(), toolsToUse.get<IOxtTransport>(), playLine), restore (playLine)
 {
-    stateTree.addListener (this);
 }
-
-TempoTool::~TempoTool() { stateTree.removeListener (this); }
 
 void TempoTool::setActiveTool (TempoToolMode newMode)
 {
@@ -44,17 +42,11 @@ void TempoTool::refreshCursor()
         return;
     if (erasing)
         cursorType = cursors::Eraser;
-    else if (lane.getTempoState().getChompMode())
+    else if (chomp)
         cursorType = cursors::Chomp;
     else
         cursorType = cursors::Pencil;
     canvas->setMouseCursor (cursors::get (cursorType));
-}
-
-void TempoTool::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == stateTree && property == ids::chompMode)
-        refreshCursor();
 }
 
 float TempoTool::valueAtViewY (int y) const

@@ -4,6 +4,7 @@
 #include "tools/oxt/lanes/Cursors.h"
 #include "tools/oxt/tempo/TempoActions.h"
 #include "tools/oxt/tempo/TempoLane.h"
+#include "ui/gui/BoundProperty.h"
 
 namespace oxt
 {
@@ -27,19 +28,16 @@ enum TempoToolMode
     press on a mark box restores the mark. It shades the erase zone and sets
     the lane's cursor. Message thread only. */
 class TempoTool : public Tool,
-                  public ToolCanvas::HintsPainter,
-                  public juce::ValueTree::Listener
+                  public ToolCanvas::HintsPainter
 {
 public:
     TempoTool (TempoLane& lane, TempoRoles tools, PlayLineSource playLine = {});
-    ~TempoTool() override;
 
     void handleMouseDown (const juce::MouseEvent& e, const void* target) override;
     void handleMouseDrag (const juce::MouseEvent& e) override;
     void handleMouseUp (const juce::MouseEvent& e) override;
 
     void paintHints (ToolCanvas& canvas, juce::Graphics& g) override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     void setActiveTool (TempoToolMode mode);
     void connectToCanvas (ToolCanvas& canvas);
@@ -65,7 +63,7 @@ private:
     // Each reply callback takes a copy: the tempo tool may be gone when
     // the reply comes, the tool is not.
     TempoRoles tools;
-    juce::ValueTree stateTree;
+    gui::BoundProperty<bool> chomp; // the tempo state's chompMode, which the cursor shows
     TempoToolMode mode = Draw;
     bool erasing = false;
     actions::EditTempoCurve edit;

@@ -110,7 +110,11 @@ void PoserDisplay::paint (juce::Graphics& g)
 
 //==============================================================================
 TimeDisplay::TimeDisplay (Transport& t)
-    : transport (t), listened (t.getValueTree())
+    : timeMillis (t.getValueTree(), ids::timeMillis, -1, [this] (int ms) {
+          text = formatTime (ms);
+          repaint();
+      }),
+      text (formatTime (timeMillis))
 {
     clockIcon = toolbarPictures::loadDrawable ("time_display_clock.svg");
     if (clockIcon != nullptr)
@@ -118,11 +122,7 @@ TimeDisplay::TimeDisplay (Transport& t)
         addAndMakeVisible (*clockIcon);
         clockIcon->setBounds (11, 5, 8, 8);
     }
-    listened.addListener (this);
-    readTime();
 }
-
-TimeDisplay::~TimeDisplay() { listened.removeListener (this); }
 
 juce::String TimeDisplay::formatTime (int milliseconds)
 {
@@ -134,19 +134,6 @@ juce::String TimeDisplay::formatTime (int milliseconds)
     const auto two = [] (int value)
     { return juce::String (value).paddedLeft ('0', 2); };
     return two (minutes) + ":" + two (seconds) + ":" + two (hundredths);
-}
-
-void TimeDisplay::readTime()
-{
-    text = formatTime (static_cast<int> (transport.getValueTree().getProperty (ids::timeMillis, -1)));
-}
-
-void TimeDisplay::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property != ids::timeMillis)
-        return;
-    readTime();
-    repaint();
 }
 
 void TimeDisplay::paint (juce::Graphics& g)

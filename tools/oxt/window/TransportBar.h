@@ -3,6 +3,7 @@
 #include "tools/oxt/iface/OxtRoles.h"
 #include "tools/oxt/transport/Transport.h"
 #include "tools/oxt/window/TempoDisplay.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,14 +62,12 @@ private:
 };
 
 /** The play line's time as minutes, seconds and hundredths. */
-class TimeDisplay : public juce::Component,
-                    public juce::ValueTree::Listener
+class TimeDisplay : public juce::Component
 {
 public:
     static constexpr int preferredWidth = 110;
 
     explicit TimeDisplay (Transport& transport);
-    ~TimeDisplay() override;
 
     /** "MM:SS:HH", each part at least two digits, minutes unlimited; "-"
         for a negative time. */
@@ -77,15 +76,11 @@ public:
     const juce::String& getText() const { return text; }
 
     void paint (juce::Graphics& g) override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
-    void readTime();
-
+    gui::BoundProperty<int> timeMillis; // the transport's, -1 when unknown
     juce::String text;
-    Transport& transport;
     std::unique_ptr<juce::Drawable> clockIcon;
-    juce::ValueTree listened;
 };
 
 /** The right-hand part of the main toolbar: play button, position, time and
