@@ -112,31 +112,27 @@ DialogType& Tovrin::openDialog (SecondaryWindow<DialogType>& slot)
                              {
         dialog.addToDesktop();
         dialog.centreWithSize (dialogWidth, dialogHeight); });
-    shown.onCancel = [this, &slot, &shown]
-    { closeDialogLater (slot, &shown, {}); };
+    shown.onCancel = [this, &slot]
+    { closeDialog (slot, {}); };
     return shown;
 }
 
 template <typename DialogType>
-void Tovrin::closeDialogLater (SecondaryWindow<DialogType>& slot, DialogType* shown, std::function<void()> then)
+void Tovrin::closeDialog (SecondaryWindow<DialogType>& slot, const std::function<void()>& then)
 {
-    // Posted, so that a dialog is never deleted inside its own button's
-    // handler; a dialog replaced meanwhile is left to its replacement.
-    juce::MessageManager::callAsync (whileAlive ([&slot, shown, then = std::move (then)]
-                                                 {
-        if (slot.get() != shown)
-            return;
-        slot.close();
-        if (then)
-            then(); }));
+    // Called from the dialog's own button: the slot keeps it until that
+    // handler has returned.
+    slot.close();
+    if (then)
+        then();
 }
 
 void Tovrin::showConfirmExitDialog()
 {
     auto& shown = openDialog (confirmExit);
-    shown.onExit = [this, &shown]
-    { closeDialogLater (confirmExit, &shown, [this]
-                        { closeGadget(); }); };
+    shown.onExit = [this]
+    { closeDialog (confirmExit, [this]
+                   { closeGadget(); }); };
 }
 
 void Tovrin::applyChanges()
@@ -158,11 +154,11 @@ void Tovrin::applyChanges()
 void Tovrin::showRequestCloseSibeliusDialog()
 {
     auto& shown = openDialog (closeSibelius);
-    shown.onTryAgain = [this, &shown]
+    shown.onTryAgain = [this]
     {
         if (! PloguePathsSvc::isSibeliusRunning())
-            closeDialogLater (closeSibelius, &shown, [this]
-                              { performApplyChanges(); });
+            closeDialog (closeSibelius, [this]
+                         { performApplyChanges(); });
     };
 }
 

@@ -82,9 +82,10 @@ private:
         button and "Cancel" close it. */
     template <typename DialogType>
     DialogType& openDialog (SecondaryWindow<DialogType>& slot);
-    /** Posts: closes the dialog, if still the slot's, then runs then. */
+    /** Closes the slot's dialog (deleted once its handler has returned),
+        then runs then. */
     template <typename DialogType>
-    void closeDialogLater (SecondaryWindow<DialogType>& slot, DialogType* shown, std::function<void()> then);
+    void closeDialog (SecondaryWindow<DialogType>& slot, const std::function<void()>& then);
 
     /** Shows the listing asked for as the `asked`th, unless a newer one
         was asked for since. */
