@@ -107,9 +107,21 @@ MuseScore {
         return otherFile.write(JSON.stringify(lock));
     }
 
+    // A leader held up past the heartbeat's age (a busy machine) may find
+    // that another copy has taken the lock meanwhile: that copy serves the
+    // mailbox now, and this one stands down rather than carry out every
+    // command a second time. Answers whether this copy still leads.
     function defendLock() {
-        if (isLeader)
-            writeLock({ "v": 1, "leader": instanceId, "hb": Date.now() });
+        if (!isLeader)
+            return false;
+        var lock = readLock();
+        if (isFresh(lock) && lock.leader !== instanceId) {
+            isLeader = false;
+            pollTimer.stop();
+            return false;
+        }
+        writeLock({ "v": 1, "leader": instanceId, "hb": Date.now() });
+        return true;
     }
 
     // The baseline is taken before the lock names this copy: the kit writes
@@ -118,7 +130,8 @@ MuseScore {
     function becomeLeader() {
         isLeader = true;
         takeBaseline();
-        defendLock();
+        if (!defendLock())
+            return;
         poll();
         pollTimer.start();
     }
@@ -149,7 +162,8 @@ MuseScore {
 
     function poll() {
         setPaths();
-        defendLock();
+        if (!defendLock())
+            return;
         commandFile.source = commandPath;
         if (!commandFile.exists())
             return;
@@ -183,7 +197,8 @@ MuseScore {
         if (!command || command.v !== 1 || command.id === undefined || command.id === null
                 || String(command.id) === lastCommandId)
             return;
-        defendLock();
+        if (!defendLock())
+            return;
         var id = String(command.id);
         var reply;
         if (command.cmd === "fetchSelection") {

@@ -1,5 +1,8 @@
 #include "tests/tools/zlt/ZeltranQmlFixture.h"
 
+#include <atomic>
+#include <thread>
+
 using qvhosts::MuseScoreStandIn;
 using zlt::MuseScoreFileBridge;
 using zlttest::json;
@@ -172,4 +175,35 @@ TEST_F (ZeltranQml, FailuresAnswerTheErrorTexts)
     empty->stop();
     const auto record = empty->wait();
     EXPECT_EQ (record["errors"].size(), 0) << line (record);
+}
+
+// A leader held up past its heartbeat's age, whose lock another copy took
+// meanwhile, stands down when it runs again: the new leader serves the
+// mailbox, and a command is not carried out twice. The test plays the new
+// leader, keeping its heartbeat in the lock.
+TEST_F (ZeltranQml, ALeaderWhoseLockWasTakenStandsDown)
+{
+    auto copy = start (qvhosts::smallScore(), true, 6000);
+    std::atomic<bool> leading { true };
+    std::atomic<int> beats { 0 };
+    std::thread otherLeader ([&] {
+        while (leading)
+        {
+            MuseScoreFileBridge::writeAtomically (comm.getChildFile ("plugin-lock.json"),
+                                                  R"({"v":1,"leader":"another copy","hb":)" + juce::String (juce::Time::currentTimeMillis()) + "}");
+            ++beats;
+            juce::Thread::sleep (100);
+        }
+    });
+    // The command goes after several of the new leader's heartbeats, when
+    // the old leader has most likely polled (it stands down either way at
+    // the poll that finds the command, which reads the lock first).
+    EXPECT_TRUE (qvtest::runUntil ([&] { return beats >= 8; }, 30000));
+    const auto id = MuseScoreFileBridge::writeFetchSelection (comm, false);
+    const auto record = copy->wait (60000);
+    leading = false;
+    otherLeader.join();
+    EXPECT_EQ (record["end"].toString(), "timeLimit") << line (record);
+    EXPECT_EQ (countWrites (record, "musescore-to-zlt.json"), 0) << line (record);
+    EXPECT_TRUE (MuseScoreFileBridge::tryReadReply (comm, id).pending);
 }
