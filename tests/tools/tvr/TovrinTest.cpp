@@ -43,10 +43,13 @@ TEST_F (Tool, ConfirmExitCancelKeepsTheMovesAndExitDropsThem)
     ASSERT_NE (confirm, nullptr);
     EXPECT_TRUE (confirm->isOnDesktop());
     EXPECT_EQ (confirm->getContentComponent()->getWidth(), 480);
+    juce::Component::SafePointer<juce::Component> living (confirm);
     confirm->getLeftButton().onClick();
-    EXPECT_EQ (tool->getConfirmExitDialog(), confirm); // posted, not inside its own button
-    settle();
     EXPECT_EQ (tool->getConfirmExitDialog(), nullptr);
+    EXPECT_NE (living.getComponent(), nullptr); // deleted after its own button's handler, not inside it
+    EXPECT_FALSE (confirm->isOnDesktop());
+    settle();
+    EXPECT_EQ (living.getComponent(), nullptr);
     EXPECT_TRUE (tool->isInterfaceOpen());
     EXPECT_TRUE (g.hasPendingChanges());
     EXPECT_EQ (shutdowns, 0);
