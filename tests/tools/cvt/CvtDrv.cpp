@@ -316,7 +316,7 @@ int runScriptCommand (const Args& all)
     if (command == "mutating")
         return answer (true, cvt::ScriptValidator::isMutating (tree), {});
     const auto printed = cvt::ScriptPrinter::print (tree);
-    return answer (printed.ok, object ({ { "source", printed.source } }), printed.error);
+    return answer (printed.ok(), object ({ { "source", printed.valueOr ({}) } }), printed.errorText());
 }
 } // namespace
 
