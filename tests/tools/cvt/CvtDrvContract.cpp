@@ -153,7 +153,7 @@ namespace
             { "CommandSchema.validate", { 2, [] (Json& a)
                                           {
                                               const auto r = CommandSchema::validate (a[0], a[1]);
-                                              return object ({ { "ok", r.ok }, { "error", r.error }, { "commands", r.commands } });
+                                              return object ({ { "ok", r.ok() }, { "error", r.errorText() }, { "commands", r.valueOr ({}) } });
                                           } } },
             { "CommandSchema.describe", { 2, [] (Json& a)
                                           { return var (CommandSchema::describe (a[0], a[1])); } } },

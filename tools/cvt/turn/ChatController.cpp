@@ -529,14 +529,14 @@ void ChatController::onScriptResponse (juce::var reply, juce::var payload, juce:
 void ChatController::handleCommands (const OpenAiReply& reply)
 {
     const auto checked = CommandSchema::validate (reply.commands, scoreContext);
-    turnLogger.addAttempt (reply.commands, checked.ok ? juce::String() : checked.error, {});
-    if (! checked.ok)
+    turnLogger.addAttempt (reply.commands, checked.errorText(), {});
+    if (! checked.ok())
     {
-        if (! retryAfterValidationError (reply, checked.error))
-            failValidation (checked.error);
+        if (! retryAfterValidationError (reply, checked.errorText()))
+            failValidation (checked.errorText());
         return;
     }
-    const auto remaining = runLocalCommands (checked.commands);
+    const auto remaining = runLocalCommands (checked.get());
     if (remaining.size() == 0)
     {
         addToHistory ("user", requestText);
