@@ -307,9 +307,9 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context)
     payload.getDynamicObject()->setProperty ("functions", functions);
     payload.getDynamicObject()->setProperty ("body", body);
     payload.getDynamicObject()->setProperty ("options", options);
-    if (const auto checked = ScriptValidator::validate (payload); ! checked.ok)
+    if (const auto checked = ScriptValidator::validate (payload); ! checked.ok())
     {
-        reject (prepared, checked.error, "validate");
+        reject (prepared, checked.errorText(), "validate");
         return prepared;
     }
 

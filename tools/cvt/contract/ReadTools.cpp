@@ -406,9 +406,9 @@ juce::var ReadTools::buildScriptRequest (const juce::String& test, const juce::v
     p->setProperty ("options", options);
 
     const auto checked = ScriptValidator::validate (payload);
-    if (! checked.ok)
+    if (! checked.ok())
     {
-        error = checked.error;
+        error = checked.errorText();
         return {};
     }
     auto copy = ScriptTool::cloneJsonVar (payload);

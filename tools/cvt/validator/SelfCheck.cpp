@@ -156,10 +156,10 @@ function writePitch()
         if (! parsed.ok)
             return label + ": parse failed: " + parsed.error;
         const auto result = checks.validate (parsed.tree);
-        if (result.ok)
+        if (result.ok())
             return label + ": expected an error";
-        if (! result.error.containsIgnoreCase ("Orvex: line") || ! result.error.containsIgnoreCase ("read-only"))
-            return label + ": expected Orvex: line and read-only, got " + quoted (result.error);
+        if (! result.errorText().containsIgnoreCase ("Orvex: line") || ! result.errorText().containsIgnoreCase ("read-only"))
+            return label + ": expected Orvex: line and read-only, got " + quoted (result.errorText());
         return {};
     }
 
@@ -226,8 +226,8 @@ function writePitch()
         if (auto failure = checks.expectFail (label, script, "read-only"); failure.isNotEmpty())
             return failure;
         const auto result = checks.validate (script);
-        if (result.error.containsIgnoreCase ("Use Transpose"))
-            return label + ": did not expect " + quoted ("Use Transpose") + " in " + quoted (result.error);
+        if (result.errorText().containsIgnoreCase ("Use Transpose"))
+            return label + ": did not expect " + quoted ("Use Transpose") + " in " + quoted (result.errorText());
         return {};
     }
 

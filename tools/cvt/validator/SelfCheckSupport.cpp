@@ -20,7 +20,7 @@ juce::var Checks::describe (const std::string& kind, const std::string& group, c
 ScriptValidator::Result Checks::validate (juce::var tree) const
 {
     if (! parts.validate)
-        return { false, "no validator" };
+        return ScriptValidator::refused ("no validator");
     return parts.validate (tree);
 }
 
@@ -45,16 +45,16 @@ juce::String Checks::promptSection() const { return parts.promptSection ? parts.
 juce::String Checks::expectOk (const juce::String& label, const juce::var& tree) const
 {
     const auto result = validate (tree);
-    return result.ok ? juce::String() : label + ": expected ok, got " + quoted (result.error);
+    return result.ok() ? juce::String() : label + ": expected ok, got " + quoted (result.errorText());
 }
 
 juce::String Checks::expectFail (const juce::String& label, const juce::var& tree, const juce::String& expected) const
 {
     const auto result = validate (tree);
-    if (result.ok)
+    if (result.ok())
         return label + ": expected an error containing " + quoted (expected) + ", got ok";
-    if (expected.isNotEmpty() && ! containsIgnoringCase (result.error, expected))
-        return label + ": expected error containing " + quoted (expected) + ", got " + quoted (result.error);
+    if (expected.isNotEmpty() && ! containsIgnoringCase (result.errorText(), expected))
+        return label + ": expected error containing " + quoted (expected) + ", got " + quoted (result.errorText());
     return {};
 }
 
@@ -69,7 +69,7 @@ juce::String Checks::scriptCheck (const juce::String& label, const juce::String&
     if (! parsed.ok)
         return label + ": parse failed: " + parsed.error;
     const auto result = validate (parsed.tree);
-    return result.ok ? juce::String() : label + ": validate failed: " + result.error;
+    return result.ok() ? juce::String() : label + ": validate failed: " + result.errorText();
 }
 
 juce::var parseJson (const juce::String& text)

@@ -121,8 +121,8 @@ juce::String expectTechniqueFencesParseAndValidate (const Checks& c)
             const auto parsed = c.parse (fence);
             if (! parsed.ok)
                 return prefix + " parse failed: " + parsed.error;
-            if (const auto result = c.validate (parsed.tree); ! result.ok)
-                return prefix + " validate failed: " + result.error;
+            if (const auto result = c.validate (parsed.tree); ! result.ok())
+                return prefix + " validate failed: " + result.errorText();
             auto arguments = juce::var (new juce::DynamicObject());
             arguments.getDynamicObject()->setProperty ("summary", "technique " + id);
             arguments.getDynamicObject()->setProperty ("source", fence);
