@@ -153,9 +153,9 @@ function writePitch()
     {
         const juce::String label = "span citation Pitch";
         const auto parsed = checks.parse (writePitchSource);
-        if (! parsed.ok)
-            return label + ": parse failed: " + parsed.error;
-        const auto result = checks.validate (parsed.tree);
+        if (! parsed.ok())
+            return label + ": parse failed: " + parsed.errorText();
+        const auto result = checks.validate (parsed.get());
         if (result.ok())
             return label + ": expected an error";
         if (! result.errorText().containsIgnoreCase ("Orvex: line") || ! result.errorText().containsIgnoreCase ("read-only"))
@@ -167,11 +167,11 @@ function writePitch()
     {
         const juce::String label = "prepare strips spans (AST)";
         const auto parsed = checks.parse (countHighNotesSource);
-        if (! parsed.ok)
-            return label + ": parse failed: " + parsed.error;
+        if (! parsed.ok())
+            return label + ": parse failed: " + parsed.errorText();
         const auto prepared = checks.prepare (values::jsonObject ({ { "summary", "count high notes" },
-                                                                    { "functions", parsed.tree["functions"] },
-                                                                    { "body", parsed.tree["body"] },
+                                                                    { "functions", parsed.get()["functions"] },
+                                                                    { "body", parsed.get()["body"] },
                                                                     { "args", emptyObject() },
                                                                     { "options", values::jsonObject ({ { "dryRun", false }, { "maxSteps", 10000 }, { "trace", false } }) },
                                                                     { "barNumbering", "internal" } }));

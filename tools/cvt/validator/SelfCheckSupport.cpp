@@ -29,7 +29,7 @@ bool Checks::isMutating (const juce::var& tree) const { return parts.isMutating 
 SelfCheckParts::Parsed Checks::parse (const juce::String& source) const
 {
     if (! parts.parse)
-        return { false, {}, "no parser" };
+        return SelfCheckParts::Parsed::failure (lang::Diagnostic::of ("no parser"));
     return parts.parse (source);
 }
 
@@ -66,9 +66,9 @@ juce::String Checks::expectFailJson (const juce::String& label, const juce::Stri
 juce::String Checks::scriptCheck (const juce::String& label, const juce::String& source) const
 {
     const auto parsed = parse (source);
-    if (! parsed.ok)
-        return label + ": parse failed: " + parsed.error;
-    const auto result = validate (parsed.tree);
+    if (! parsed.ok())
+        return label + ": parse failed: " + parsed.errorText();
+    const auto result = validate (parsed.get());
     return result.ok() ? juce::String() : label + ": validate failed: " + result.errorText();
 }
 

@@ -89,9 +89,9 @@ SelfCheckParts withScriptToolStandIns (SelfCheckParts parts)
         if (arguments.getDynamicObject()->hasProperty ("source"))
         {
             const auto parsed = parse (arguments["source"].toString());
-            if (! parsed.ok)
-                return SelfCheckParts::Prepared { false, parsed.error, {}, "parse", "syntax" };
-            tree = parsed.tree;
+            if (! parsed.ok())
+                return SelfCheckParts::Prepared { false, parsed.errorText(), {}, "parse", "syntax" };
+            tree = parsed.get();
         }
         auto payload = juce::JSON::parse (juce::JSON::toString (cvt::ScriptParser::stripSpans (tree)));
         for (const auto* key : { "source", "summary", "args", "options", "barNumbering" })
