@@ -232,9 +232,8 @@ namespace
                                   { return var (cmd::printedBar (a[0], i (a, 1))); } } },
             { "cmd.printedToInternal", { 2, [] (Json& a)
                                          {
-                                             juce::String error;
-                                             const auto bar = cmd::printedToInternal (a[0], i (a, 1), error);
-                                             return object ({ { "bar", optional (bar) }, { "error", error } });
+                                             const auto bar = cmd::printedToInternal (a[0], i (a, 1));
+                                             return object ({ { "bar", bar.ok() ? var (bar.get()) : var() }, { "error", bar.errorText() } });
                                          } } },
             { "cmd.tupletPlayedQuarters", { 2, [] (Json& a)
                                             { return var (cmd::tupletPlayedQuarters (i (a, 0), d (a, 1))); } } },
