@@ -187,17 +187,15 @@ namespace
                                          { return var (ReadTools::devHelpText()); } } },
             { "ReadTools.prepareHostRequest", { 3, [] (Json& a)
                                                 {
-                                                    juce::String error;
-                                                    const auto request = ReadTools::prepareHostRequest (t (a, 0), a[1], a[2], error);
-                                                    return object ({ { "request", request }, { "error", error } });
+                                                    const auto request = ReadTools::prepareHostRequest (t (a, 0), a[1], a[2]);
+                                                    return object ({ { "request", request.valueOr ({}) }, { "error", request.errorText() } });
                                                 } } },
             { "ReadTools.formatHostResult", { 4, [] (Json& a)
                                               { return var (ReadTools::formatHostResult (t (a, 0), a[1], a[2], a[3])); } } },
             { "ReadTools.buildScriptRequest", { 2, [] (Json& a)
                                                 {
-                                                    juce::String error;
-                                                    const auto payload = ReadTools::buildScriptRequest (t (a, 0), a[1], error);
-                                                    return object ({ { "payload", payload }, { "error", error } });
+                                                    const auto payload = ReadTools::buildScriptRequest (t (a, 0), a[1]);
+                                                    return object ({ { "payload", payload.valueOr ({}) }, { "error", payload.errorText() } });
                                                 } } },
             { "ReadTools.formatScriptResult", { 1, [] (Json& a)
                                                 { return var (ReadTools::formatScriptResult (a[0])); } } },

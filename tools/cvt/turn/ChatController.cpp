@@ -410,16 +410,16 @@ void ChatController::handleReadTool (const OpenAiReply& reply)
         requestAi();
         return;
     }
-    juce::String error;
-    const auto request = ReadTools::prepareHostRequest (reply.toolName, reply.toolArguments, scoreContext, error);
-    if (error.isNotEmpty())
+    const auto request = ReadTools::prepareHostRequest (reply.toolName, reply.toolArguments, scoreContext);
+    if (! request.ok())
     {
+        const auto error = request.errorText();
         turnLogger.addReadStep (reply.toolName, reply.toolArguments, 0, error);
         appendToolResult (reply, "Invalid arguments: " + error + ". Fix them and call the tool again.");
         requestAi();
         return;
     }
-    sendToHost (readScoreAction, request, [reply] (ChatController& c, juce::var hostReply)
+    sendToHost (readScoreAction, request.get(), [reply] (ChatController& c, juce::var hostReply)
                 {
                     const auto result = ReadTools::formatHostResult (reply.toolName, reply.toolArguments, hostReply, c.scoreContext);
                     c.turnLogger.addReadStep (reply.toolName, reply.toolArguments, result.length(), {});
