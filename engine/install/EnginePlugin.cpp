@@ -15,40 +15,38 @@ juce::String escapeForManuScriptString (const juce::String& path)
     return path.replace ("\\", "\\\\").replace ("'", "\\'").replace ("\"", "\\\"");
 }
 
-juce::String makeEnginePlgText (const juce::String& exePath, juce::String& refusal)
+lang::Outcome<juce::String> makeEnginePlgText (const juce::String& exePath)
 {
     // A ManuScript string runs on one line and knows no escape for the other
     // control characters: such a path could only come back altered.
     for (auto p = exePath.getCharPointer(); ! p.isEmpty();)
     {
         if (const auto c = p.getAndAdvance(); c < 0x20 || c == 0x7f)
-        {
-            refusal = "the engine plug-in was not written: the kit's path holds a control character, which Sibelius "
-                      "cannot be given; install the kit in a folder whose path has none";
-            return {};
-        }
+            return lang::Outcome<juce::String>::failure (lang::Diagnostic::of (
+                "the engine plug-in was not written: the kit's path holds a control character, which Sibelius "
+                "cannot be given; install the kit in a folder whose path has none"));
     }
 
     const auto text = EnginePlgContents::getEnginePlgContents();
     if (text.isEmpty())
-        return {};
+        return text;
     return text.replace ("[NUV_APP_PATH]", escapeForManuScriptString (exePath));
 }
 
-bool installEnginePlgFile (const KitPaths& paths, juce::String& refusal)
+lang::Outcome<bool> installEnginePlgFile (const KitPaths& paths)
 {
+    // Every failure but the path's refusal has no words of its own.
+    const auto notWritten = lang::Outcome<bool>::failure (lang::Diagnostic::of ("engine PLG was not written"));
     const auto root = paths.getKitRoot();
     if (! root.isDirectory() || root.isSymbolicLink())
-        return false; // the kit root is the installer's to make
+        return notWritten; // the kit root is the installer's to make
 
     const auto exe = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    const auto text = makeEnginePlgText (exe, refusal);
-    return text.isNotEmpty() && text::replaceFileWithText (root.getChildFile ("KWE.plg"), text);
-}
-
-bool installEnginePlgFile (const KitPaths& paths)
-{
-    juce::String refusal;
-    return installEnginePlgFile (paths, refusal);
+    const auto text = makeEnginePlgText (exe);
+    if (! text.ok())
+        return text.failedAs<bool>();
+    if (text.get().isEmpty() || ! text::replaceFileWithText (root.getChildFile ("KWE.plg"), text.get()))
+        return notWritten;
+    return true;
 }
 } // namespace engine

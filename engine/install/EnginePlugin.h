@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "engine/product/KitPaths.h"
 
 #include <juce_core/juce_core.h>
@@ -18,15 +19,14 @@ struct EnginePlgContents
     every backslash, "'" and '"'. */
 juce::String escapeForManuScriptString (const juce::String& path);
 
-/** The engine plug-in's text for a kit whose executable is at `exePath`;
-    empty, with the reason in `refusal`, when the path holds a character
-    that no ManuScript string can carry (a control character). */
-juce::String makeEnginePlgText (const juce::String& exePath, juce::String& refusal);
+/** The engine plug-in's text for a kit whose executable is at `exePath`
+    (empty when the kit carries none), or the refusal when the path holds a
+    character that no ManuScript string can carry (a control character). */
+lang::Outcome<juce::String> makeEnginePlgText (const juce::String& exePath);
 
 /** Writes KWE.plg into the kit root with the app path token replaced by the
-    running executable's path; false (nothing written) when the text is
-    empty, the path cannot be carried (the reason in `refusal`) or the kit
-    root is missing. */
-bool installEnginePlgFile (const KitPaths& paths, juce::String& refusal);
-bool installEnginePlgFile (const KitPaths& paths);
+    running executable's path; a failure, with nothing written, when the
+    text is empty, the path cannot be carried (that refusal) or the kit root
+    is missing or cannot be written ("engine PLG was not written"). */
+lang::Outcome<bool> installEnginePlgFile (const KitPaths& paths);
 } // namespace engine

@@ -80,13 +80,14 @@ bool ProductInstallers::installEnginePlgFile()
         return false;
     }
 
-    juce::String refusal;
-    const bool ok = root.createDirectory() && engine::installEnginePlgFile (paths, refusal);
-    if (ok)
+    // A root that could not be made is refused by the install as a missing one.
+    root.createDirectory();
+    const auto installed = engine::installEnginePlgFile (paths);
+    if (installed.ok())
         Report::recordOk ("KWE", "Engine", Report::Host::Engine, file);
     else
-        Report::recordFail ("KWE", "Engine", Report::Host::Engine, file, refusal.isNotEmpty() ? refusal : "engine PLG was not written");
-    return ok;
+        Report::recordFail ("KWE", "Engine", Report::Host::Engine, file, installed.errorText());
+    return installed.ok();
 }
 
 bool ProductInstallers::installRequiredSibeliusPluginFiles (std::vector<juce::String> codes)

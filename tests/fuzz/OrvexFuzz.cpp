@@ -35,10 +35,10 @@ void orvexScripts (const std::uint8_t* data, size_t size)
     // script: its arguments stay a list, and the validator turns it away.
     const auto tree = cvt::ScriptParser::stripSpans (parsed.get());
     const auto printed = cvt::ScriptPrinter::print (tree);
-    if (! printed.ok && printed.error != "call missing args")
+    if (! printed.ok() && printed.errorText() != "call missing args")
         std::abort();
-    if (! printed.ok)
+    if (! printed.ok())
         return;
-    cvt::ScriptParser::parse (printed.source);
+    cvt::ScriptParser::parse (printed.get());
 }
 } // namespace qvfuzz

@@ -19,8 +19,8 @@ void fingeringPresets (const std::uint8_t* data, size_t size)
     preferences.setPresetMode ("User");
     preferences.setUserPresetFile (file.getFullPathName());
     qln::QlnFingeringMapper mapper { preferences };
-    const auto problem = mapper.loadCorrespondingPreset();
-    if (problem.has_value() != (size > (size_t) qln::QlnFingeringMapper::maxPresetFileBytes.value))
+    const auto loaded = mapper.loadCorrespondingPreset();
+    if (loaded.ok() == (size > (size_t) qln::QlnFingeringMapper::maxPresetFileBytes.value))
         std::abort();
 
     // Every stored fingering writes six hole symbols.

@@ -16,7 +16,7 @@ namespace
     void chart (const juce::var& notes, qln::QlnFluteType type)
     {
         static qln::QlnFingeringMapper factory { qln::QlnPreferences() };
-        static const bool loaded = ! factory.loadCorrespondingPreset().has_value();
+        static const bool loaded = factory.loadCorrespondingPreset().ok();
         if (! loaded)
             std::abort();
         const auto read = qln::Quellan::fingeringsOfNotes (notes, factory, type);

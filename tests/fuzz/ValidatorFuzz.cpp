@@ -21,16 +21,16 @@ void validatorTrees (const std::uint8_t* data, size_t size)
 
     const bool mutating = cvt::ScriptValidator::isMutating (tree);
     const auto result = cvt::ScriptValidator::validate (tree);
-    if (result.ok == result.error.isNotEmpty())
+    if (result.ok() == result.errorText().isNotEmpty())
         std::abort();
     // The rewrites (text joins, named arguments) change nothing the
     // mutation test reads, and a tree that passed passes again unchanged.
     if (cvt::ScriptValidator::isMutating (tree) != mutating)
         std::abort();
-    if (! result.ok)
+    if (! result.ok())
         return;
     const auto once = juce::JSON::toString (tree, true);
-    if (! cvt::ScriptValidator::validate (tree).ok || juce::JSON::toString (tree, true) != once)
+    if (! cvt::ScriptValidator::validate (tree).ok() || juce::JSON::toString (tree, true) != once)
         std::abort();
 }
 } // namespace qvfuzz

@@ -188,8 +188,8 @@ void Quellan::ensureNoteNameOct (juce::DynamicObject& note)
 
 lang::Outcome<juce::var> Quellan::translateNotesToFingerings (juce::var notes)
 {
-    if (const auto problem = mapper->loadCorrespondingPreset())
-        getServices().reportProblem (*problem);
+    if (const auto loaded = mapper->loadCorrespondingPreset(); ! loaded.ok())
+        getServices().reportProblem (loaded.getDiagnostics().front());
     return fingeringsOfNotes (notes, *mapper, state.getFluteType());
 }
 

@@ -70,11 +70,11 @@ void validateLargest (benchmark::State& state)
     cvt::ObjectCatalog::tables(); // loaded once, as in the running kit
     auto tree = cvt::ScriptParser::parse (script()).get();
     const auto nodes = countedNodes (script());
-    if (nodes != cvt::ScriptValidator::maxNodes || ! cvt::ScriptValidator::validate (tree).ok)
+    if (nodes != cvt::ScriptValidator::maxNodes || ! cvt::ScriptValidator::validate (tree).ok())
         state.SkipWithError ("the script is not the largest legal one");
     // The join rewrite of the first run leaves a tree that validates alike.
     for (auto _ : state)
-        benchmark::DoNotOptimize (cvt::ScriptValidator::validate (tree).ok);
+        benchmark::DoNotOptimize (cvt::ScriptValidator::validate (tree).ok());
     state.counters["nodes"] = nodes;
 }
 
@@ -85,7 +85,7 @@ void parseAndValidate (benchmark::State& state)
     for (auto _ : state)
     {
         auto tree = cvt::ScriptParser::parse (source).get();
-        benchmark::DoNotOptimize (cvt::ScriptValidator::validate (tree).ok);
+        benchmark::DoNotOptimize (cvt::ScriptValidator::validate (tree).ok());
     }
 }
 } // namespace

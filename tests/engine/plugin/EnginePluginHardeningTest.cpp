@@ -112,16 +112,16 @@ TEST (EnginePluginPath, EveryPathEitherComesBackExactlyOrIsRefused)
     {
         const auto path = juce::String::fromUTF8 (c.path);
         SCOPED_TRACE (path);
-        juce::String refusal;
-        const auto text = engine::makeEnginePlgText (path, refusal);
+        const auto made = engine::makeEnginePlgText (path);
         if (! c.carried)
         {
-            EXPECT_TRUE (text.isEmpty());
-            EXPECT_TRUE (refusal.contains ("control character")) << refusal;
+            EXPECT_FALSE (made.ok());
+            EXPECT_TRUE (made.errorText().contains ("control character")) << made.errorText();
             continue;
         }
 
-        ASSERT_TRUE (refusal.isEmpty()) << refusal;
+        ASSERT_TRUE (made.ok()) << made.errorText();
+        const auto& text = made.get();
         manuscript::Session session;
         const auto errors = session.load ("KWE", text);
         for (const auto& e : errors)

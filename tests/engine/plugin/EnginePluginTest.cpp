@@ -40,7 +40,7 @@ struct EnginePluginTest : ::testing::Test
         mgr.setServices (services.services());
         home.createSibeliusFolder();
         paths.getKitRoot().createDirectory();
-        ASSERT_TRUE (engine::installEnginePlgFile (paths));
+        ASSERT_TRUE (engine::installEnginePlgFile (paths).ok());
         for (const auto& name : resources::list ("sibelius/QV_"))
             paths.getKitRoot().getChildFile (juce::String (name).fromLastOccurrenceOf ("/", false, false)).replaceWithText (resources::loadText (name));
 
@@ -219,11 +219,11 @@ TEST (EnginePluginInstall, WritesCrLfIntoAnExistingKitRootOnly)
 {
     qvtest::TempHome home;
     const KitPaths paths (home.places());
-    EXPECT_FALSE (engine::installEnginePlgFile (paths)); // no kit root: nothing written
+    EXPECT_EQ (engine::installEnginePlgFile (paths).errorText(), "engine PLG was not written"); // no kit root
     EXPECT_FALSE (paths.getKitRoot().exists());
 
     paths.getKitRoot().createDirectory();
-    ASSERT_TRUE (engine::installEnginePlgFile (paths));
+    ASSERT_TRUE (engine::installEnginePlgFile (paths).ok());
     const auto installed = paths.getKitRoot().getChildFile ("KWE.plg").loadFileAsString();
     EXPECT_FALSE (installed.contains ("[NUV_APP_PATH]"));
     EXPECT_TRUE (installed.contains ("\r\n"));

@@ -85,9 +85,8 @@ TEST (CommandValidation, MessagesNameThePositionAndType)
     {
         SCOPED_TRACE (k.commands);
         const auto result = CommandSchema::validate (parse (k.commands), {});
-        EXPECT_FALSE (result.ok);
-        EXPECT_EQ (result.error, k.error);
-        EXPECT_FALSE (result.commands.isArray());
+        EXPECT_FALSE (result.ok());
+        EXPECT_EQ (result.errorText(), k.error);
     }
 }
 
@@ -97,9 +96,9 @@ TEST (CommandValidation, AcceptedCommandsAreNormalised)
     auto commands = parse (R"([{"type": "noteFeedback", "extra": 1}, {"type": "undo", "bars": [1]}])");
     commands[0].getDynamicObject()->setProperty ("text", "  " + longText + "  ");
     const auto result = CommandSchema::validate (commands, {});
-    ASSERT_TRUE (result.ok) << result.error;
-    EXPECT_TRUE (result.error.isEmpty());
-    EXPECT_EQ (line (result.commands), R"([{"type": "noteFeedback", "text": ")" + longText.substring (0, 1000) + R"("}, {"type": "undo"}])");
+    ASSERT_TRUE (result.ok()) << result.errorText();
+    EXPECT_TRUE (result.getDiagnostics().empty());
+    EXPECT_EQ (line (result.get()), R"([{"type": "noteFeedback", "text": ")" + longText.substring (0, 1000) + R"("}, {"type": "undo"}])");
 
     EXPECT_EQ (CommandSchema::describe (parse (R"({"type": "noteFeedback", "text": " as given "})"), {}), "Note for improvement:  as given ");
     EXPECT_EQ (CommandSchema::describe (parse (R"({"type": "undo"})"), {}), "Undo the last change");

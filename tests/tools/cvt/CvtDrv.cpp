@@ -293,8 +293,8 @@ int runScriptCommand (const Args& all)
     {
         const auto parsed = cvt::ScriptParser::parse (source);
         auto tree = parsed.ok() ? parsed.get() : var();
-        const auto result = parsed.ok() ? cvt::ScriptValidator::validate (tree) : cvt::ScriptValidator::Result { false, cvt::ScriptParser::errorSentence (parsed) };
-        return answer (true, object ({ { "ok", result.ok }, { "error", result.error } }), {}) + (result.ok ? 0 : 1);
+        const auto result = parsed.ok() ? cvt::ScriptValidator::validate (tree) : cvt::ScriptValidator::refused (cvt::ScriptParser::errorSentence (parsed));
+        return answer (true, object ({ { "ok", result.ok() }, { "error", result.errorText() } }), {}) + (result.ok() ? 0 : 1);
     }
     if (command == "validate")
     {
@@ -302,7 +302,7 @@ int runScriptCommand (const Args& all)
         if (const auto read = cvtdrv::parseJsonValue (source, tree); read.failed())
             return answer (false, {}, "not JSON: " + read.getErrorMessage());
         const auto result = cvt::ScriptValidator::validate (tree);
-        return answer (true, object ({ { "ok", result.ok }, { "error", result.error } }), {}) + (result.ok ? 0 : 1);
+        return answer (true, object ({ { "ok", result.ok() }, { "error", result.errorText() } }), {}) + (result.ok() ? 0 : 1);
     }
 
     auto tree = ::text::parseOutsideJson (source).valueOr ({});
@@ -316,7 +316,7 @@ int runScriptCommand (const Args& all)
     if (command == "mutating")
         return answer (true, cvt::ScriptValidator::isMutating (tree), {});
     const auto printed = cvt::ScriptPrinter::print (tree);
-    return answer (printed.ok, object ({ { "source", printed.source } }), printed.error);
+    return answer (printed.ok(), object ({ { "source", printed.valueOr ({}) } }), printed.errorText());
 }
 } // namespace
 

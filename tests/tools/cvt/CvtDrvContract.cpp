@@ -153,7 +153,7 @@ namespace
             { "CommandSchema.validate", { 2, [] (Json& a)
                                           {
                                               const auto r = CommandSchema::validate (a[0], a[1]);
-                                              return object ({ { "ok", r.ok }, { "error", r.error }, { "commands", r.commands } });
+                                              return object ({ { "ok", r.ok() }, { "error", r.errorText() }, { "commands", r.valueOr ({}) } });
                                           } } },
             { "CommandSchema.describe", { 2, [] (Json& a)
                                           { return var (CommandSchema::describe (a[0], a[1])); } } },
@@ -187,17 +187,15 @@ namespace
                                          { return var (ReadTools::devHelpText()); } } },
             { "ReadTools.prepareHostRequest", { 3, [] (Json& a)
                                                 {
-                                                    juce::String error;
-                                                    const auto request = ReadTools::prepareHostRequest (t (a, 0), a[1], a[2], error);
-                                                    return object ({ { "request", request }, { "error", error } });
+                                                    const auto request = ReadTools::prepareHostRequest (t (a, 0), a[1], a[2]);
+                                                    return object ({ { "request", request.valueOr ({}) }, { "error", request.errorText() } });
                                                 } } },
             { "ReadTools.formatHostResult", { 4, [] (Json& a)
                                               { return var (ReadTools::formatHostResult (t (a, 0), a[1], a[2], a[3])); } } },
             { "ReadTools.buildScriptRequest", { 2, [] (Json& a)
                                                 {
-                                                    juce::String error;
-                                                    const auto payload = ReadTools::buildScriptRequest (t (a, 0), a[1], error);
-                                                    return object ({ { "payload", payload }, { "error", error } });
+                                                    const auto payload = ReadTools::buildScriptRequest (t (a, 0), a[1]);
+                                                    return object ({ { "payload", payload.valueOr ({}) }, { "error", payload.errorText() } });
                                                 } } },
             { "ReadTools.formatScriptResult", { 1, [] (Json& a)
                                                 { return var (ReadTools::formatScriptResult (a[0])); } } },
@@ -232,9 +230,8 @@ namespace
                                   { return var (cmd::printedBar (a[0], i (a, 1))); } } },
             { "cmd.printedToInternal", { 2, [] (Json& a)
                                          {
-                                             juce::String error;
-                                             const auto bar = cmd::printedToInternal (a[0], i (a, 1), error);
-                                             return object ({ { "bar", optional (bar) }, { "error", error } });
+                                             const auto bar = cmd::printedToInternal (a[0], i (a, 1));
+                                             return object ({ { "bar", bar.ok() ? var (bar.get()) : var() }, { "error", bar.errorText() } });
                                          } } },
             { "cmd.tupletPlayedQuarters", { 2, [] (Json& a)
                                             { return var (cmd::tupletPlayedQuarters (i (a, 0), d (a, 1))); } } },

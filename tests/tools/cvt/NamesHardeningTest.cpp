@@ -101,7 +101,7 @@ TEST (OrvexNames, ALongStringPrintsAtOnce)
     const auto parsed = cvt::ScriptParser::parse (scriptReturning ("\"" + text + "\""));
     ASSERT_TRUE (parsed.ok()) << parsed.errorText();
     const auto printed = cvt::ScriptPrinter::print (cvt::ScriptParser::stripSpans (parsed.get()));
-    ASSERT_TRUE (printed.ok) << printed.error;
-    EXPECT_TRUE (printed.source.contains ("\"" + text + "\""));
+    ASSERT_TRUE (printed.ok()) << printed.errorText();
+    EXPECT_TRUE (printed.get().contains ("\"" + text + "\""));
     EXPECT_EQ (cvt::ScriptPrinter::escapeString ("tab\there \"q\" back\\slash\r\n"), "tab\\there \\\"q\\\" back\\\\slash\\r\\n");
 }

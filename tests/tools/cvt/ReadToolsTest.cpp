@@ -139,15 +139,15 @@ TEST (ReadToolsRun, CatalogTestsAnswerThePipelineSelfCheck)
 
 TEST (HostReads, RequestsByTool)
 {
-    juce::String error;
-    EXPECT_EQ (juce::JSON::toString (ReadTools::prepareHostRequest ("dev_getSelectedObjects", {}, {}, error), true), R"({"tool": "dev_getSelectedObjects", "maxItems": 40})");
-    EXPECT_EQ (juce::JSON::toString (ReadTools::prepareHostRequest ("dev_probeScriptAccess", parse (R"({"test": "loop", "count": 5.0})"), {}, error), true),
-               R"({"tool": "dev_probeScriptAccess", "test": "loop", "count": 5})");
-    EXPECT_EQ (juce::JSON::toString (ReadTools::prepareHostRequest ("dev_probeScriptAccess", parse (R"({"test": "undo", "count": null})"), {}, error), true),
-               R"({"tool": "dev_probeScriptAccess", "test": "undo"})");
-    EXPECT_TRUE (error.isEmpty());
-    EXPECT_TRUE (ReadTools::prepareHostRequest ("findCommand", {}, {}, error).isVoid());
-    EXPECT_EQ (error, "unknown tool \"findCommand\"");
+    const auto request = [] (const char* tool, const char* args)
+    {
+        const auto prepared = ReadTools::prepareHostRequest (tool, parse (args), {});
+        return prepared.ok() ? juce::JSON::toString (prepared.get(), true) : "error: " + prepared.errorText();
+    };
+    EXPECT_EQ (request ("dev_getSelectedObjects", "{}"), R"({"tool": "dev_getSelectedObjects", "maxItems": 40})");
+    EXPECT_EQ (request ("dev_probeScriptAccess", R"({"test": "loop", "count": 5.0})"), R"({"tool": "dev_probeScriptAccess", "test": "loop", "count": 5})");
+    EXPECT_EQ (request ("dev_probeScriptAccess", R"({"test": "undo", "count": null})"), R"({"tool": "dev_probeScriptAccess", "test": "undo"})");
+    EXPECT_EQ (request ("findCommand", "{}"), "error: unknown tool \"findCommand\"");
 }
 
 TEST (HostReads, SelectedObjectsFormatted)
@@ -252,9 +252,9 @@ TEST (ScriptFixtures, PayloadsByTest)
     for (const auto& k : cases)
     {
         SCOPED_TRACE (k.test);
-        juce::String error;
-        const auto payload = ReadTools::buildScriptRequest (k.test, parse (k.args), error);
-        ASSERT_TRUE (error.isEmpty()) << error;
+        const auto built = ReadTools::buildScriptRequest (k.test, parse (k.args));
+        ASSERT_TRUE (built.ok()) << built.errorText();
+        const auto& payload = built.get();
         EXPECT_EQ (keys (payload), juce::StringArray ({ "functions", "body", "options" }));
         EXPECT_EQ (payload["functions"][0]["name"].toString(), k.function);
         ASSERT_EQ (payload["body"].size(), 1);
@@ -266,9 +266,9 @@ TEST (ScriptFixtures, PayloadsByTest)
         EXPECT_EQ ((bool) payload["options"]["trace"], k.trace);
     }
 
-    juce::String error;
-    EXPECT_TRUE (ReadTools::buildScriptRequest ("Count", {}, error).isVoid());
-    EXPECT_EQ (error, "unknown test \"Count\". Use count, hide, transpose, flags, call, budget, dry-run, trace, nav, index, staves, bars, or delete.");
+    const auto unknown = ReadTools::buildScriptRequest ("Count", {});
+    EXPECT_FALSE (unknown.ok());
+    EXPECT_EQ (unknown.errorText(), "unknown test \"Count\". Use count, hide, transpose, flags, call, budget, dry-run, trace, nav, index, staves, bars, or delete.");
 }
 
 TEST (ScriptFixtures, RunnerAnswersFormatted)

@@ -140,13 +140,14 @@ TEST (BarNumbers, PrintedAndInternal)
     EXPECT_EQ (cmd::printedBar (c, 9), "9");
     EXPECT_EQ (cmd::barRange (c, 4, 4), "bar 3");
 
-    juce::String error;
-    EXPECT_EQ (cmd::printedToInternal (c, 3, error), 4);
-    EXPECT_FALSE (cmd::printedToInternal (c, 2, error).has_value());
-    EXPECT_EQ (error, "printed bar 2 appears 2 times (internal bars 2, 3); ask the user which one, or use barNumbering \"internal\"");
-    EXPECT_FALSE (cmd::printedToInternal (c, 9, error).has_value());
-    EXPECT_EQ (error, "printed bar 9 does not exist in the score (see printedBarRuns)");
-    EXPECT_EQ (cmd::printedToInternal (parse ("{}"), 9, error), 9);
+    EXPECT_EQ (cmd::printedToInternal (c, 3).valueOr (0), 4);
+    const auto twice = cmd::printedToInternal (c, 2);
+    EXPECT_FALSE (twice.ok());
+    EXPECT_EQ (twice.errorText(), "printed bar 2 appears 2 times (internal bars 2, 3); ask the user which one, or use barNumbering \"internal\"");
+    const auto missing = cmd::printedToInternal (c, 9);
+    EXPECT_FALSE (missing.ok());
+    EXPECT_EQ (missing.errorText(), "printed bar 9 does not exist in the score (see printedBarRuns)");
+    EXPECT_EQ (cmd::printedToInternal (parse ("{}"), 9).valueOr (0), 9);
 }
 
 TEST (LooseNumbers, ToIntAndToNumber)

@@ -439,7 +439,7 @@ juce::String printed (const juce::String& source)
     if (! parsed.ok())
         return "parse: " + ScriptParser::errorSentence (parsed);
     const auto result = ScriptPrinter::print (ScriptParser::stripSpans (parsed.get()));
-    return result.ok ? result.source : "print: " + result.error;
+    return result.ok() ? result.get() : "print: " + result.errorText();
 }
 
 TEST (OrvexPrinter, PrintedForms)
@@ -479,8 +479,8 @@ TEST (OrvexPrinter, TreesTheParserDoesNotMake)
     auto print = [] (const char* json)
     {
         const auto result = ScriptPrinter::print (juce::JSON::parse (json));
-        EXPECT_EQ (result.ok, result.error.isEmpty());
-        return result.ok ? result.source : "error: " + result.error;
+        EXPECT_EQ (result.ok(), result.errorText().isEmpty());
+        return result.ok() ? result.get() : "error: " + result.errorText();
     };
     EXPECT_EQ (print (R"({"functions": [], "body": []})"), "");
     EXPECT_EQ (print (R"({"functions": [], "body": [{"op": "let", "name": "x", "value": {"op": "substr", "a": "abc", "start": 1, "length": 2}}]})"),

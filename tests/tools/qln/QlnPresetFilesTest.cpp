@@ -36,9 +36,9 @@ TEST (QlnPresetFiles, APresetThatIsNoRegularFileWithinTheLimitIsRefusedAtOnce)
         prefs.setPresetMode ("User");
         prefs.setUserPresetFile (file.getFullPathName());
         QlnFingeringMapper mapper (prefs);
-        const auto problem = mapper.loadCorrespondingPreset();
-        ASSERT_TRUE (problem.has_value());
-        EXPECT_EQ (problem->toString(), told);
+        const auto loaded = mapper.loadCorrespondingPreset();
+        ASSERT_FALSE (loaded.ok());
+        EXPECT_EQ (loaded.errorText(), told);
         EXPECT_TRUE (mapper.getSection (QlnFluteType { QlnFluteType::SixHole }).empty()); // as an unreadable file always read
     }
 
@@ -49,6 +49,6 @@ TEST (QlnPresetFiles, APresetThatIsNoRegularFileWithinTheLimitIsRefusedAtOnce)
     prefs.setPresetMode ("User");
     prefs.setUserPresetFile (mine.getFullPathName());
     QlnFingeringMapper mapper (prefs);
-    EXPECT_FALSE (mapper.loadCorrespondingPreset().has_value());
+    EXPECT_TRUE (mapper.loadCorrespondingPreset().ok());
     EXPECT_EQ (mapper.getSection (QlnFluteType { QlnFluteType::SixHole }).size(), 1u);
 }

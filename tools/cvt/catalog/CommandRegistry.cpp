@@ -23,15 +23,13 @@ namespace
                   "  and what you did, in the user's terms, never excuses or suggestions for the user.";
         s.fields = { stringField ("text", "What the user expected and what the assistant did instead, in one or two sentences, with the user's example.", false) };
         s.local = true;
-        s.validate = [] (const juce::var& command, const juce::var&, const juce::Array<juce::var>&, juce::DynamicObject& out, juce::String& error)
+        s.validate = [] (const juce::var& command, const juce::var&, const juce::Array<juce::var>&, juce::DynamicObject& out)
         {
             const auto text = command["text"].toString().trim();
             if (text.isEmpty())
-            {
-                error = "text is empty";
-                return;
-            }
+                return lang::Outcome<bool>::failure (lang::Diagnostic::of ("text is empty"));
             out.setProperty ("text", text.substring (0, maxFeedbackCharacters));
+            return lang::Outcome<bool> (true);
         };
         s.describe = [] (const juce::var& command, const juce::var&)
         { return "Note for improvement: " + command["text"].toString(); };
@@ -45,7 +43,8 @@ namespace
         s.description = "Undo the last change in Sibelius (same as the Undo button).";
         s.guide = "- undo: when the user says \"undo\", \"undo that\", or \"revert the last change\", emit one command of type undo alone.\n"
                   "  Do not refuse or tell them to use Sibelius Undo; this command runs it.";
-        s.validate = [] (const juce::var&, const juce::var&, const juce::Array<juce::var>&, juce::DynamicObject&, juce::String&) {};
+        s.validate = [] (const juce::var&, const juce::var&, const juce::Array<juce::var>&, juce::DynamicObject&)
+        { return lang::Outcome<bool> (true); };
         s.describe = [] (const juce::var&, const juce::var&)
         { return juce::String ("Undo the last change"); };
         return s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/cvt/catalog/FieldSchema.h"
 
 #include <functional>
@@ -12,9 +13,9 @@ namespace cvt
 struct CommandSpec
 {
     /** Checks one command: copies the members it accepts, normalised, into
-        `out`, or sets `error`. `accepted` holds the commands of the list
-        that passed before this one. */
-    using Validate = std::function<void (const juce::var& command, const juce::var& context, const juce::Array<juce::var>& accepted, juce::DynamicObject& out, juce::String& error)>;
+        `out`, or fails with why not. `accepted` holds the commands of the
+        list that passed before this one. */
+    using Validate = std::function<lang::Outcome<bool> (const juce::var& command, const juce::var& context, const juce::Array<juce::var>& accepted, juce::DynamicObject& out)>;
     using Describe = std::function<juce::String (const juce::var& command, const juce::var& context)>;
 
     juce::String type;

@@ -346,7 +346,7 @@ juce::String printedBar (const juce::var& context, int bar)
     return juce::String (bar);
 }
 
-std::optional<int> printedToInternal (const juce::var& context, int printed, juce::String& error)
+lang::Outcome<int> printedToInternal (const juce::var& context, int printed)
 {
     const auto* bars = context["printedBars"].getArray();
     if (bars == nullptr || bars->isEmpty())
@@ -359,11 +359,9 @@ std::optional<int> printedToInternal (const juce::var& context, int printed, juc
     if (matches.size() == 1)
         return matches[0].getIntValue();
     if (matches.isEmpty())
-        error = "printed bar " + wanted + " does not exist in the score (see printedBarRuns)";
-    else
-        error = "printed bar " + wanted + " appears " + juce::String (matches.size()) + " times (internal bars " + matches.joinIntoString (", ")
-                + "); ask the user which one, or use barNumbering \"internal\"";
-    return std::nullopt;
+        return lang::Outcome<int>::failure (lang::Diagnostic::of ("printed bar " + wanted + " does not exist in the score (see printedBarRuns)"));
+    return lang::Outcome<int>::failure (lang::Diagnostic::of ("printed bar " + wanted + " appears " + juce::String (matches.size()) + " times (internal bars "
+                                                              + matches.joinIntoString (", ") + "); ask the user which one, or use barNumbering \"internal\""));
 }
 
 double tupletPlayedQuarters (int count, double unit) { return count * unit; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -47,9 +49,9 @@ juce::String describeBarlineChanges (const juce::var& before, const juce::var& a
 
 /** The printed label of an internal bar; the number itself outside `printedBars`. */
 juce::String printedBar (const juce::var& context, int bar);
-/** The internal bar whose printed label is `printed`; nothing with `error`
-    set when no bar or several bars carry it. Unchanged without `printedBars`. */
-std::optional<int> printedToInternal (const juce::var& context, int printed, juce::String& error);
+/** The internal bar whose printed label is `printed`, or why there is none:
+    no bar or several bars carry it. Unchanged without `printedBars`. */
+lang::Outcome<int> printedToInternal (const juce::var& context, int printed);
 
 /** How much of the bar a tuplet of `count` notes of `unit` quarters occupies. */
 double tupletPlayedQuarters (int count, double unit);

@@ -58,19 +58,16 @@ namespace
         prepared.rejectionConstruct = rejection.construct;
     }
 
-    bool convertBarLiteral (var& literal, const var& context, const juce::String& path, juce::String& error)
+    lang::Outcome<bool> convertBarLiteral (var& literal, const var& context, const juce::String& path)
     {
         const auto value = wholeNumber (literal);
         if (! value || *value == 0)
             return true;
-        juce::String mappingError;
-        if (const auto internal = cmd::printedToInternal (context, *value, mappingError))
-        {
-            literal = *internal;
-            return true;
-        }
-        error = path + ": " + (mappingError.isNotEmpty() ? mappingError : "cannot convert printed bar " + juce::String (*value));
-        return false;
+        const auto internal = cmd::printedToInternal (context, *value);
+        if (! internal.ok())
+            return lang::Outcome<bool>::failure (lang::Diagnostic::of (path + ": " + internal.errorText()));
+        literal = internal.get();
+        return true;
     }
 
     bool executionCrashed (const var& result)
@@ -195,13 +192,13 @@ juce::String ScriptTool::promptSection()
     return section;
 }
 
-bool ScriptTool::convertNodeBars (var& node, const var& context, const juce::String& path, juce::String& error)
+lang::Outcome<bool> ScriptTool::convertNodeBars (var& node, const var& context, const juce::String& path)
 {
     if (auto* array = node.getArray())
     {
         for (int i = 0; i < array->size(); ++i)
-            if (! convertNodeBars (array->getReference (i), context, path + "[" + juce::String (i) + "]", error))
-                return false;
+            if (auto converted = convertNodeBars (array->getReference (i), context, path + "[" + juce::String (i) + "]"); ! converted.ok())
+                return converted;
         return true;
     }
     auto* object = node.getDynamicObject();
@@ -211,15 +208,15 @@ bool ScriptTool::convertNodeBars (var& node, const var& context, const juce::Str
     if (object->getProperty ("op").toString() == "callMethod" && object->getProperty ("method").toString() == "NthBar")
     {
         auto target = object->getProperty ("obj");
-        if (! convertNodeBars (target, context, path + ".obj", error))
-            return false;
+        if (auto converted = convertNodeBars (target, context, path + ".obj"); ! converted.ok())
+            return converted;
         object->setProperty ("obj", target);
         auto args = object->getProperty ("args");
-        if (! convertNodeBars (args, context, path + ".args", error))
-            return false;
+        if (auto converted = convertNodeBars (args, context, path + ".args"); ! converted.ok())
+            return converted;
         if (auto* list = args.getArray(); list != nullptr && ! list->isEmpty() && isNumber (list->getReference (0)))
-            if (! convertBarLiteral (list->getReference (0), context, path + ".args[0]", error))
-                return false;
+            if (auto converted = convertBarLiteral (list->getReference (0), context, path + ".args[0]"); ! converted.ok())
+                return converted;
         object->setProperty ("args", args);
         return true;
     }
@@ -228,8 +225,8 @@ bool ScriptTool::convertNodeBars (var& node, const var& context, const juce::Str
     for (int i = 0; i < members.size(); ++i)
     {
         auto value = members.getValueAt (i);
-        if (! convertNodeBars (value, context, path + "." + members.getName (i).toString(), error))
-            return false;
+        if (auto converted = convertNodeBars (value, context, path + "." + members.getName (i).toString()); ! converted.ok())
+            return converted;
         members.set (members.getName (i), value);
     }
     return true;
@@ -295,10 +292,12 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context)
     auto body = call->getProperty ("body");
     if (convertBars)
     {
-        juce::String error;
-        if (! convertNodeBars (functions, context, "functions", error) || ! convertNodeBars (body, context, "body", error))
+        auto converted = convertNodeBars (functions, context, "functions");
+        if (converted.ok())
+            converted = convertNodeBars (body, context, "body");
+        if (! converted.ok())
         {
-            reject (prepared, error, "validate");
+            reject (prepared, converted.errorText(), "validate");
             return prepared;
         }
     }
@@ -307,9 +306,9 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context)
     payload.getDynamicObject()->setProperty ("functions", functions);
     payload.getDynamicObject()->setProperty ("body", body);
     payload.getDynamicObject()->setProperty ("options", options);
-    if (const auto checked = ScriptValidator::validate (payload); ! checked.ok)
+    if (const auto checked = ScriptValidator::validate (payload); ! checked.ok())
     {
-        reject (prepared, checked.error, "validate");
+        reject (prepared, checked.errorText(), "validate");
         return prepared;
     }
 

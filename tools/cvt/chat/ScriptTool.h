@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+
 #include <juce_core/juce_core.h>
 
 namespace cvt
@@ -44,9 +46,9 @@ public:
     /** The result for the model as JSON text on several lines. */
     static juce::String formatToolResult (const juce::var& result);
 
-    /** Rewrites printed bar literals of NthBar calls in place; false with
-        `error` set at the first label that maps to no single bar. */
-    static bool convertNodeBars (juce::var& node, const juce::var& context, const juce::String& path, juce::String& error);
+    /** Rewrites printed bar literals of NthBar calls in place; fails at the
+        first label that maps to no single bar. */
+    static lang::Outcome<bool> convertNodeBars (juce::var& node, const juce::var& context, const juce::String& path);
 
     /** A deep copy through JSON text; void stays void, and so does anything the text cannot carry. */
     static juce::var cloneJsonVar (const juce::var& value);

@@ -99,15 +99,12 @@ const juce::String& CommandSchema::getPromptVersion()
     return version;
 }
 
-CommandValidation CommandSchema::validate (const juce::var& commands, const juce::var& context)
+lang::Outcome<juce::var> CommandSchema::validate (const juce::var& commands, const juce::var& context)
 {
-    CommandValidation result;
+    using Validation = lang::Outcome<juce::var>;
     const auto* list = commands.getArray();
     if (list == nullptr || list->isEmpty())
-    {
-        result.error = "The AI did not return any command.";
-        return result;
-    }
+        return Validation::failure (lang::Diagnostic::of ("The AI did not return any command."));
 
     juce::Array<juce::var> accepted;
     for (int i = 0; i < list->size(); ++i)
@@ -117,22 +114,14 @@ CommandValidation CommandSchema::validate (const juce::var& commands, const juce
         auto out = newObject();
         out.getDynamicObject()->setProperty ("type", type);
 
-        juce::String error;
-        if (const auto* spec = CommandRegistry::find (type))
-            spec->validate (command, context, accepted, *out.getDynamicObject(), error);
-        else
-            error = "unknown command \"" + type + "\"";
-
-        if (error.isNotEmpty())
-        {
-            result.error = "Command " + juce::String (i + 1) + " (" + type + "): " + error + ".";
-            return result;
-        }
+        const auto* spec = CommandRegistry::find (type);
+        const auto checked = spec != nullptr ? spec->validate (command, context, accepted, *out.getDynamicObject())
+                                             : lang::Outcome<bool>::failure (lang::Diagnostic::of ("unknown command \"" + type + "\""));
+        if (! checked.ok())
+            return Validation::failure (lang::Diagnostic::of ("Command " + juce::String (i + 1) + " (" + type + "): " + checked.errorText() + "."));
         accepted.add (out);
     }
-    result.ok = true;
-    result.commands = accepted;
-    return result;
+    return juce::var (accepted);
 }
 
 juce::String CommandSchema::describe (const juce::var& command, const juce::var& context)

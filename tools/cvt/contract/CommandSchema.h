@@ -1,19 +1,11 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+
 #include <juce_core/juce_core.h>
 
 namespace cvt
 {
-/** Result of checking one execute_score_commands list. */
-struct CommandValidation
-{
-    bool ok = false;
-    /** The first failure; empty when `ok`. */
-    juce::String error;
-    /** The normalised commands, set only when `ok`. */
-    juce::var commands;
-};
-
 /** The assistant's fixed contract with the language model: the system
     prompt, the tool list and the prompt version that names the pair in the
     usage log (each built once on first use from any thread, then
@@ -33,8 +25,9 @@ public:
         teaching catalogue's text. */
     static const juce::String& getPromptVersion();
 
-    /** Checks the commands in order; stops at the first failure. */
-    static CommandValidation validate (const juce::var& commands, const juce::var& context);
+    /** Checks one execute_score_commands list in order: the normalised
+        commands, or the first failure. */
+    static lang::Outcome<juce::var> validate (const juce::var& commands, const juce::var& context);
     /** One sentence for the user; the type word itself for an unknown type. */
     static juce::String describe (const juce::var& command, const juce::var& context);
     static bool requiresConfirmation (const juce::var& commands);

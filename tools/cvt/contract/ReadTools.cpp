@@ -329,7 +329,7 @@ juce::String ReadTools::devHelpText()
     return lines.joinIntoString ("\n");
 }
 
-juce::var ReadTools::prepareHostRequest (const juce::String& name, const juce::var& args, const juce::var&, juce::String& error)
+lang::Outcome<juce::var> ReadTools::prepareHostRequest (const juce::String& name, const juce::var& args, const juce::var&)
 {
     auto request = newObject();
     auto* r = request.getDynamicObject();
@@ -345,10 +345,7 @@ juce::var ReadTools::prepareHostRequest (const juce::String& name, const juce::v
             r->setProperty ("count", *count);
     }
     else
-    {
-        error = "unknown tool \"" + name + "\"";
-        return {};
-    }
+        return lang::Outcome<juce::var>::failure (lang::Diagnostic::of ("unknown tool \"" + name + "\""));
     return request;
 }
 
@@ -366,27 +363,20 @@ juce::String ReadTools::formatHostResult (const juce::String& name, const juce::
     return oneLine (newObject());
 }
 
-juce::var ReadTools::buildScriptRequest (const juce::String& test, const juce::var& args, juce::String& error)
+lang::Outcome<juce::var> ReadTools::buildScriptRequest (const juce::String& test, const juce::var& args)
 {
+    const auto refuse = [] (const juce::String& why)
+    { return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (why)); };
     const auto* fixture = findScriptFixture (test);
     if (fixture == nullptr)
-    {
-        error = "unknown test \"" + test + "\". Use count, hide, transpose, flags, call, budget, dry-run, trace, nav, index, staves, bars, or delete.";
-        return {};
-    }
+        return refuse ("unknown test \"" + test + "\". Use count, hide, transpose, flags, call, budget, dry-run, trace, nav, index, staves, bars, or delete.");
     const auto parsed = text::parseOutsideJson (juce::String::fromUTF8 (fixture));
     if (! parsed.ok())
-    {
-        error = test + " fixture is not valid JSON";
-        return {};
-    }
+        return refuse (test + " fixture is not valid JSON");
     auto payload = parsed.get();
     auto* p = payload.getDynamicObject();
     if (p == nullptr)
-    {
-        error = "script fixture is not an object";
-        return {};
-    }
+        return refuse ("script fixture is not an object");
 
     const auto* functions = payload["functions"].getArray();
     const auto* body = payload["body"].getArray();
@@ -405,18 +395,11 @@ juce::var ReadTools::buildScriptRequest (const juce::String& test, const juce::v
     options.getDynamicObject()->setProperty ("trace", test == "trace");
     p->setProperty ("options", options);
 
-    const auto checked = ScriptValidator::validate (payload);
-    if (! checked.ok)
-    {
-        error = checked.error;
-        return {};
-    }
+    if (const auto checked = ScriptValidator::validate (payload); ! checked.ok())
+        return checked.failedAs<juce::var>();
     auto copy = ScriptTool::cloneJsonVar (payload);
     if (! copy.isObject())
-    {
-        error = "script payload is not valid JSON";
-        return {};
-    }
+        return refuse ("script payload is not valid JSON");
     return copy;
 }
 

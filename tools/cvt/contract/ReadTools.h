@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/cvt/catalog/FieldSchema.h"
 
 #include <functional>
@@ -49,12 +50,12 @@ public:
     static juce::String devSystemPrompt();
     static juce::String devHelpText();
 
-    /** The argument of the host action readScore; void with `error` set for a tool that is no host read. */
-    static juce::var prepareHostRequest (const juce::String& name, const juce::var& args, const juce::var& context, juce::String& error);
+    /** The argument of the host action readScore; a failure for a tool that is no host read. */
+    static lang::Outcome<juce::var> prepareHostRequest (const juce::String& name, const juce::var& args, const juce::var& context);
     /** The tool result of a host read's answer. */
     static juce::String formatHostResult (const juce::String& name, const juce::var& args, const juce::var& result, const juce::var& context);
-    /** The runScript payload of a built-in fixture, validated; void with `error` set. */
-    static juce::var buildScriptRequest (const juce::String& test, const juce::var& args, juce::String& error);
+    /** The runScript payload of a built-in fixture, validated, or why there is none. */
+    static lang::Outcome<juce::var> buildScriptRequest (const juce::String& test, const juce::var& args);
     /** The tool result of the script runner's answer to a fixture. */
     static juce::String formatScriptResult (const juce::var& result);
 };

@@ -58,8 +58,8 @@ juce::String expectShape (const juce::String& name, const char* source, const ch
     if (auto difference = script::firstDifference (tree, expected, name); difference.isNotEmpty())
         return difference;
     if (validate)
-        if (const auto result = ScriptValidator::validate (tree); ! result.ok)
-            return name + ": validate: " + result.error;
+        if (const auto result = ScriptValidator::validate (tree); ! result.ok())
+            return name + ": validate: " + result.errorText();
     return {};
 }
 
@@ -96,10 +96,10 @@ juce::String runSourceCase (const script::cases::Source& c)
             auto tree = ScriptParser::stripSpans (parsed.get());
             const auto result = ScriptValidator::validate (tree);
             if (c.kind == Kind::Valid)
-                return result.ok ? juce::String() : name + ": validate: " + result.error;
-            if (result.ok)
+                return result.ok() ? juce::String() : name + ": validate: " + result.errorText();
+            if (result.ok())
                 return name + ": expected an error";
-            return result.error.contains (text) ? juce::String() : name + ": expected " + quoted (text) + " in " + quoted (result.error);
+            return result.errorText().contains (text) ? juce::String() : name + ": expected " + quoted (text) + " in " + quoted (result.errorText());
         }
         case Kind::RejectMessage:
             if (parsed.ok())
@@ -142,8 +142,8 @@ juce::String ossiaJoin()
     if (! parsed.ok())
         return "ossia join: " + ScriptParser::errorSentence (parsed);
     auto tree = ScriptParser::stripSpans (parsed.get());
-    if (const auto result = ScriptValidator::validate (tree); ! result.ok)
-        return "ossia join: validate: " + result.error;
+    if (const auto result = ScriptValidator::validate (tree); ! result.ok())
+        return "ossia join: validate: " + result.errorText();
     const auto& body = tree["body"];
     if (body.size() <= 1)
         return "ossia join: missing print";
@@ -152,8 +152,8 @@ juce::String ossiaJoin()
         return "ossia join: outer op is " + quoted (ops().first);
     if (ops().second != "join")
         return "ossia join: inner op is " + quoted (ops().second);
-    if (const auto again = ScriptValidator::validate (tree); ! again.ok)
-        return "ossia join: second validate: " + again.error;
+    if (const auto again = ScriptValidator::validate (tree); ! again.ok())
+        return "ossia join: second validate: " + again.errorText();
     if (ops().first != "join" || ops().second != "join")
         return "ossia join: second validate changed the ops";
     return {};
@@ -235,8 +235,8 @@ juce::String numericAdd()
     if (! parsed.ok())
         return "numeric add: " + ScriptParser::errorSentence (parsed);
     auto tree = ScriptParser::stripSpans (parsed.get());
-    if (const auto result = ScriptValidator::validate (tree); ! result.ok)
-        return "numeric add: validate: " + result.error;
+    if (const auto result = ScriptValidator::validate (tree); ! result.ok())
+        return "numeric add: validate: " + result.errorText();
     if (tree["body"].size() == 0)
         return "numeric add: missing let";
     const auto op = script::opOf (tree["body"][0]["value"]);

@@ -19,13 +19,13 @@ juce::String expectRoundTrip (const juce::String& name, const juce::String& sour
         return name + ": parse: " + ScriptParser::errorSentence (first);
     const auto tree = ScriptParser::stripSpans (first.get());
     const auto printed = ScriptPrinter::print (tree);
-    if (! printed.ok)
-        return name + ": print: " + printed.error;
-    const auto again = ScriptParser::parse (printed.source);
+    if (! printed.ok())
+        return name + ": print: " + printed.errorText();
+    const auto again = ScriptParser::parse (printed.get());
     if (! again.ok())
-        return name + ": reparse: " + ScriptParser::errorSentence (again) + "\n---\n" + printed.source;
+        return name + ": reparse: " + ScriptParser::errorSentence (again) + "\n---\n" + printed.get();
     if (auto difference = script::firstDifference (ScriptParser::stripSpans (again.get()), tree, name); difference.isNotEmpty())
-        return difference + "\n--- printed ---\n" + printed.source;
+        return difference + "\n--- printed ---\n" + printed.get();
     return {};
 }
 
@@ -33,14 +33,14 @@ juce::String expectFixtureRoundTrip (const juce::String& name, const char* fixtu
 {
     const auto tree = text::parseOutsideJson (juce::String::fromUTF8 (fixtureJson)).valueOr ({});
     const auto printed = ScriptPrinter::print (tree);
-    if (! printed.ok)
-        return name + " fixture: print: " + printed.error;
-    const auto again = ScriptParser::parse (printed.source);
+    if (! printed.ok())
+        return name + " fixture: print: " + printed.errorText();
+    const auto again = ScriptParser::parse (printed.get());
     if (! again.ok())
-        return name + " fixture: reparse: " + ScriptParser::errorSentence (again) + "\n---\n" + printed.source;
+        return name + " fixture: reparse: " + ScriptParser::errorSentence (again) + "\n---\n" + printed.get();
     if (auto difference = script::firstDifference (ScriptParser::stripSpans (again.get()), ScriptParser::stripSpans (tree), name);
         difference.isNotEmpty())
-        return difference + "\n--- printed ---\n" + printed.source;
+        return difference + "\n--- printed ---\n" + printed.get();
     return {};
 }
 
@@ -57,11 +57,11 @@ juce::String expectUnknownOpFails()
     script::put (tree, "body", juce::Array<var>());
 
     const auto printed = ScriptPrinter::print (tree);
-    if (printed.ok)
+    if (printed.ok())
         return "unknown op: expected print failure";
-    if (printed.error.contains ("noSuchOp") || printed.error.contains ("unknown"))
+    if (printed.errorText().contains ("noSuchOp") || printed.errorText().contains ("unknown"))
         return {};
-    return "unknown op: unexpected error \"" + printed.error + "\"";
+    return "unknown op: unexpected error \"" + printed.errorText() + "\"";
 }
 
 struct ShortCase

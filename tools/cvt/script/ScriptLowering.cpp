@@ -27,21 +27,25 @@ lang::Diagnostic faultAt (const var& node, const juce::String& sentence)
 
 using ParameterTable = std::map<juce::String, juce::StringArray>;
 
-bool lowerPositionalCalls (const var& node, const ParameterTable& table, lang::Diagnostic& fault)
+/** A pass over a node: done, or the first fault (the tree is then left
+    lowered in part). */
+using Done = lang::Outcome<bool>;
+
+Done lowerPositionalCalls (const var& node, const ParameterTable& table)
 {
     if (auto* array = node.getArray())
     {
         for (const auto& item : *array)
-            if (! lowerPositionalCalls (item, table, fault))
-                return false;
+            if (auto done = lowerPositionalCalls (item, table); ! done.ok())
+                return done;
         return true;
     }
     auto* object = node.getDynamicObject();
     if (object == nullptr)
         return true;
     for (const auto& property : object->getProperties())
-        if (! lowerPositionalCalls (property.value, table, fault))
-            return false;
+        if (auto done = lowerPositionalCalls (property.value, table); ! done.ok())
+            return done;
 
     if (! isOp (node, "call") || ! node[script::id ("args")].isArray())
         return true;
@@ -52,10 +56,7 @@ bool lowerPositionalCalls (const var& node, const ParameterTable& table, lang::D
     const auto& args = *node[script::id ("args")].getArray();
     const auto& params = found->second;
     if (args.size() != params.size())
-    {
-        fault = faultAt (node, "\"" + found->first + "\" takes " + juce::String (params.size()) + " argument(s), got " + juce::String (args.size()) + ". Pass exactly " + juce::String (params.size()) + " value(s).");
-        return false;
-    }
+        return Done::failure (faultAt (node, "\"" + found->first + "\" takes " + juce::String (params.size()) + " argument(s), got " + juce::String (args.size()) + ". Pass exactly " + juce::String (params.size()) + " value(s)."));
     auto named = script::object();
     for (int i = 0; i < params.size(); ++i)
         script::put (named, params[i], args[i]);
@@ -176,17 +177,17 @@ void mergeSparseElementTypes (TypeTable& outer, const TypeTable& inner)
     }
 }
 
-bool lowerForOfLoops (const var& node, TypeTable& types, lang::Diagnostic& fault);
+Done lowerForOfLoops (const var& node, TypeTable& types);
 
-bool lowerForOfBlock (const var& block, TypeTable& types, lang::Diagnostic& fault)
+Done lowerForOfBlock (const var& block, TypeTable& types)
 {
     auto* statements = block.getArray();
     if (statements == nullptr)
         return true;
     for (const auto& statement : *statements)
     {
-        if (! lowerForOfLoops (statement, types, fault))
-            return false;
+        if (auto done = lowerForOfLoops (statement, types); ! done.ok())
+            return done;
 
         if (isOp (statement, "callMethod") && statement[script::id ("method")].toString() == "push" && isOp (statement[script::id ("obj")], "var"))
         {
@@ -222,11 +223,11 @@ void narrow (const var& x, const var& y, TypeTable& child)
         child[str (x[script::id ("obj")][script::id ("name")])] = { str (y) };
 }
 
-bool lowerForOf (const var& node, TypeTable& types, lang::Diagnostic& fault)
+Done lowerForOf (const var& node, TypeTable& types)
 {
     node.getDynamicObject()->removeProperty (script::id ("_forOf"));
-    if (! lowerForOfLoops (node[script::id ("in")], types, fault))
-        return false;
+    if (auto done = lowerForOfLoops (node[script::id ("in")], types); ! done.ok())
+        return done;
 
     const auto t = typeOfExpr (node[script::id ("in")], types);
     const auto& kind = t.kind;
@@ -247,19 +248,15 @@ bool lowerForOf (const var& node, TypeTable& types, lang::Diagnostic& fault)
     {
         const auto* yielded = ObjectCatalog::iterableYield (kind);
         if (yielded == nullptr || yielded->empty())
-        {
-            fault = faultAt (node, "for...of on " + juce::String (kind) + " needs iterableYield in the catalog.");
-            return false;
-        }
+            return Done::failure (faultAt (node, "for...of on " + juce::String (kind) + " needs iterableYield in the catalog."));
         inKind = juce::String (kind);
         item = { *yielded };
     }
     else if (! kind.empty() && kind != "any")
     {
         const auto hint = ObjectCatalog::walkTeachingHint (kind);
-        fault = hint.empty() ? faultAt (node, "for...of needs Selection, Folder, SparseArray, or a typed list, not " + juce::String (kind) + ".")
-                             : faultAt (node, "no for...of on " + juce::String (kind) + ". " + juce::String (hint));
-        return false;
+        return Done::failure (hint.empty() ? faultAt (node, "for...of needs Selection, Folder, SparseArray, or a typed list, not " + juce::String (kind) + ".")
+                                           : faultAt (node, "no for...of on " + juce::String (kind) + ". " + juce::String (hint)));
     }
 
     if (inKind.isNotEmpty())
@@ -267,33 +264,33 @@ bool lowerForOf (const var& node, TypeTable& types, lang::Diagnostic& fault)
 
     auto child = types;
     child[str (node[script::id ("item")])] = item;
-    if (! lowerForOfLoops (node[script::id ("do")], child, fault))
-        return false;
+    if (auto done = lowerForOfLoops (node[script::id ("do")], child); ! done.ok())
+        return done;
     mergeSparseElementTypes (types, child);
     return true;
 }
 
-bool lowerForOfLoops (const var& node, TypeTable& types, lang::Diagnostic& fault)
+Done lowerForOfLoops (const var& node, TypeTable& types)
 {
     if (node.isArray())
-        return lowerForOfBlock (node, types, fault);
+        return lowerForOfBlock (node, types);
     auto* object = node.getDynamicObject();
     if (object == nullptr)
         return true;
 
     const auto op = opOf (node);
     if (op == "forEach" && (bool) node[script::id ("_forOf")])
-        return lowerForOf (node, types, fault);
+        return lowerForOf (node, types);
     if (op == "let")
-        return lowerForOfLoops (node[script::id ("value")], types, fault);
+        return lowerForOfLoops (node[script::id ("value")], types);
     if (op == "for")
     {
         auto child = types;
         const auto& init = node[script::id ("init")];
         if (! init.isVoid())
         {
-            if (! lowerForOfLoops (init, child, fault))
-                return false;
+            if (auto done = lowerForOfLoops (init, child); ! done.ok())
+                return done;
             if (isOp (init, "let"))
             {
                 const auto& annotation = init[script::id ("type")];
@@ -303,15 +300,15 @@ bool lowerForOfLoops (const var& node, TypeTable& types, lang::Diagnostic& fault
             }
         }
         for (const auto* key : { "cond", "update", "do" })
-            if (! lowerForOfLoops (node[script::id (key)], child, fault))
-                return false;
+            if (auto done = lowerForOfLoops (node[script::id (key)], child); ! done.ok())
+                return done;
         mergeSparseElementTypes (types, child);
         return true;
     }
     if (op == "if")
     {
-        if (! lowerForOfLoops (node[script::id ("cond")], types, fault))
-            return false;
+        if (auto done = lowerForOfLoops (node[script::id ("cond")], types); ! done.ok())
+            return done;
         auto child = types;
         const auto& cond = node[script::id ("cond")];
         if (isOp (cond, "eq"))
@@ -319,41 +316,40 @@ bool lowerForOfLoops (const var& node, TypeTable& types, lang::Diagnostic& fault
             narrow (cond[script::id ("a")], cond[script::id ("b")], child);
             narrow (cond[script::id ("b")], cond[script::id ("a")], child);
         }
-        if (! lowerForOfLoops (node[script::id ("then")], child, fault))
-            return false;
+        if (auto done = lowerForOfLoops (node[script::id ("then")], child); ! done.ok())
+            return done;
         mergeSparseElementTypes (types, child);
         const auto& elseBlock = node[script::id ("else")];
         if (! elseBlock.isVoid())
         {
             auto elseChild = types;
-            if (! lowerForOfLoops (elseBlock, elseChild, fault))
-                return false;
+            if (auto done = lowerForOfLoops (elseBlock, elseChild); ! done.ok())
+                return done;
             mergeSparseElementTypes (types, elseChild);
         }
         return true;
     }
     if (op == "while")
     {
-        if (! lowerForOfLoops (node[script::id ("cond")], types, fault))
-            return false;
+        if (auto done = lowerForOfLoops (node[script::id ("cond")], types); ! done.ok())
+            return done;
         auto child = types;
-        if (! lowerForOfLoops (node[script::id ("do")], child, fault))
-            return false;
+        if (auto done = lowerForOfLoops (node[script::id ("do")], child); ! done.ok())
+            return done;
         mergeSparseElementTypes (types, child);
         return true;
     }
 
     const auto properties = object->getProperties();
     for (const auto& property : properties)
-        if (! lowerForOfLoops (property.value, types, fault))
-            return false;
+        if (auto done = lowerForOfLoops (property.value, types); ! done.ok())
+            return done;
     return true;
 }
 } // namespace
 
 lang::Outcome<var> lower (var script)
 {
-    using Lowered = lang::Outcome<var>;
     ParameterTable parameters;
     const auto& functions = *script[script::id ("functions")].getArray();
     for (const auto& function : functions)
@@ -368,9 +364,8 @@ lang::Outcome<var> lower (var script)
         parameters[name] = names;
     }
 
-    lang::Diagnostic fault;
-    if (! lowerPositionalCalls (script, parameters, fault))
-        return Lowered::failure (std::move (fault));
+    if (const auto done = lowerPositionalCalls (script, parameters); ! done.ok())
+        return done.failedAs<var>();
 
     for (const auto& function : functions)
     {
@@ -381,12 +376,12 @@ lang::Outcome<var> lower (var script)
                 const auto& type = param[script::id ("type")];
                 types[str (param[script::id ("name")])] = type.isString() && type.toString().isNotEmpty() ? forOfTypeFromAnnotation (str (type)) : forOfAny();
             }
-        if (! lowerForOfBlock (function[script::id ("body")], types, fault))
-            return Lowered::failure (std::move (fault));
+        if (const auto done = lowerForOfBlock (function[script::id ("body")], types); ! done.ok())
+            return done.failedAs<var>();
     }
     TypeTable topLevel;
-    if (! lowerForOfBlock (script[script::id ("body")], topLevel, fault))
-        return Lowered::failure (std::move (fault));
+    if (const auto done = lowerForOfBlock (script[script::id ("body")], topLevel); ! done.ok())
+        return done.failedAs<var>();
     return script;
 }
 } // namespace cvt::lowering

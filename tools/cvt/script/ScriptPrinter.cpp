@@ -396,13 +396,13 @@ private:
 };
 } // namespace
 
-ScriptPrintResult ScriptPrinter::print (const var& tree)
+lang::Outcome<juce::String> ScriptPrinter::print (const var& tree)
 {
     Printer printer;
     auto source = printer.printScript (tree);
     if (printer.error.isNotEmpty())
-        return { {}, false, printer.error };
-    return { source, true, {} };
+        return lang::Outcome<juce::String>::failure (lang::Diagnostic::of (printer.error));
+    return source;
 }
 
 juce::String ScriptPrinter::escapeString (const juce::String& text)

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+
 #include <juce_core/juce_core.h>
 
 namespace cvt
 {
-struct ScriptPrintResult
-{
-    juce::String source;
-    bool ok = false;
-    juce::String error;
-};
 
 /** Script tree back to Orvex source. Parsing the text again gives the same
     tree without its spans; a few retired node forms (substr, concat, the
@@ -17,7 +13,8 @@ struct ScriptPrintResult
 class ScriptPrinter
 {
 public:
-    static ScriptPrintResult print (const juce::var& tree);
+    /** The source, or the first thing in the tree that cannot be printed. */
+    static lang::Outcome<juce::String> print (const juce::var& tree);
 
     /** Every example program, fixture tree and short form printed and parsed
         back to the same tree, as a one-line JSON report. */

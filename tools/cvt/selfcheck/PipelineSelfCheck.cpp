@@ -21,7 +21,9 @@ SelfCheckParts pipelineSelfCheckParts()
     parts.parse = [] (const juce::String& source)
     {
         const auto parsed = ScriptParser::parse (source);
-        return SelfCheckParts::Parsed { parsed.ok(), parsed.ok() ? parsed.get() : juce::var(), ScriptParser::errorSentence (parsed) };
+        if (! parsed.ok())
+            return SelfCheckParts::Parsed::failure (lang::Diagnostic::of (ScriptParser::errorSentence (parsed)));
+        return SelfCheckParts::Parsed (parsed.get());
     };
     parts.prepare = [] (const juce::var& arguments, const juce::var& scoreContext)
     {

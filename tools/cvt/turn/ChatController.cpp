@@ -410,16 +410,16 @@ void ChatController::handleReadTool (const OpenAiReply& reply)
         requestAi();
         return;
     }
-    juce::String error;
-    const auto request = ReadTools::prepareHostRequest (reply.toolName, reply.toolArguments, scoreContext, error);
-    if (error.isNotEmpty())
+    const auto request = ReadTools::prepareHostRequest (reply.toolName, reply.toolArguments, scoreContext);
+    if (! request.ok())
     {
+        const auto error = request.errorText();
         turnLogger.addReadStep (reply.toolName, reply.toolArguments, 0, error);
         appendToolResult (reply, "Invalid arguments: " + error + ". Fix them and call the tool again.");
         requestAi();
         return;
     }
-    sendToHost (readScoreAction, request, [reply] (ChatController& c, juce::var hostReply)
+    sendToHost (readScoreAction, request.get(), [reply] (ChatController& c, juce::var hostReply)
                 {
                     const auto result = ReadTools::formatHostResult (reply.toolName, reply.toolArguments, hostReply, c.scoreContext);
                     c.turnLogger.addReadStep (reply.toolName, reply.toolArguments, result.length(), {});
@@ -529,14 +529,14 @@ void ChatController::onScriptResponse (juce::var reply, juce::var payload, juce:
 void ChatController::handleCommands (const OpenAiReply& reply)
 {
     const auto checked = CommandSchema::validate (reply.commands, scoreContext);
-    turnLogger.addAttempt (reply.commands, checked.ok ? juce::String() : checked.error, {});
-    if (! checked.ok)
+    turnLogger.addAttempt (reply.commands, checked.errorText(), {});
+    if (! checked.ok())
     {
-        if (! retryAfterValidationError (reply, checked.error))
-            failValidation (checked.error);
+        if (! retryAfterValidationError (reply, checked.errorText()))
+            failValidation (checked.errorText());
         return;
     }
-    const auto remaining = runLocalCommands (checked.commands);
+    const auto remaining = runLocalCommands (checked.get());
     if (remaining.size() == 0)
     {
         addToHistory ("user", requestText);

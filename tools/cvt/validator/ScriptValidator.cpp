@@ -25,6 +25,14 @@ var unwrapScript (const var& value)
     return value;
 }
 
+/** The checker's answer once it has walked the tree. */
+ScriptValidator::Result answerOf (const Checker& checker)
+{
+    if (checker.error.isEmpty())
+        return true;
+    return ScriptValidator::refused (checker.error);
+}
+
 String routineNameOf (const var& routine)
 {
     const auto name = get (routine, key::routine);
@@ -42,13 +50,12 @@ bool looksLikeJsonText (const var& value)
 ScriptValidator::Result checkRoutineForm (const var& tree)
 {
     Checker checker;
-    auto refuse = [] (const String& message) { return ScriptValidator::Result { false, message }; };
 
     if (looksLikeJsonText (get (tree, key::routine)))
-        return refuse ("routine must be an object, not a JSON string");
+        return ScriptValidator::refused ("routine must be an object, not a JSON string");
     const auto routine = unwrapScript (tree);
     if (! isObject (routine) || ! has (routine, key::body))
-        return refuse (looksLikeJsonText (get (routine, key::routine)) ? "routine must be an object, not a JSON string" : "routine: missing body");
+        return ScriptValidator::refused (looksLikeJsonText (get (routine, key::routine)) ? "routine must be an object, not a JSON string" : "routine: missing body");
 
     checker.routineName = routineNameOf (routine);
     if (checker.routineName.isNotEmpty())
@@ -58,23 +65,23 @@ ScriptValidator::Result checkRoutineForm (const var& tree)
     {
         auto* callees = get (tree, key::callees).getArray();
         if (callees == nullptr)
-            return refuse ("callees: must be an array of routines");
+            return ScriptValidator::refused ("callees: must be an array of routines");
         for (int i = 0; i < callees->size(); ++i)
         {
             const auto& callee = callees->getReference (i);
             const auto path = "callees[" + String (i) + "]";
             const auto name = routineNameOf (callee);
             if (name.isEmpty())
-                return refuse (path + ": missing routine name");
+                return ScriptValidator::refused (path + ": missing routine name");
             if (! checker.checkScriptHeader (callee, path))
-                return refuse (checker.error);
+                return ScriptValidator::refused (checker.error);
             checker.callees[name] = { name, callee };
         }
     }
 
     if (checker.checkScriptHeader (routine, "routine"))
         checker.checkScriptBody (routine, "routine", 0);
-    return { checker.error.isEmpty(), checker.error };
+    return answerOf (checker);
 }
 
 const char* const readOnlyMethods[] = { "Cmd", "IsValid", "PropertyExists", "GetPropertyNames", "GetMethodNames", "MethodExists", "includes", "indexOf" };
@@ -132,13 +139,13 @@ bool nodeIsMutating (const var& node)
 ScriptValidator::Result ScriptValidator::validate (var& tree)
 {
     if (! isObject (tree))
-        return { false, "routine: must be an object" };
+        return refused ("routine: must be an object");
     auto script = isScript (tree) ? tree : unwrapScript (tree);
     if (isScript (script))
     {
         Checker checker;
         checker.checkScript (script);
-        return { checker.error.isEmpty(), checker.error };
+        return answerOf (checker);
     }
     return checkRoutineForm (tree);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
+
 #include <juce_core/juce_core.h>
 
 namespace cvt
@@ -33,12 +35,11 @@ public:
         the left (a - b - c; a - (b - c) nests). Ops as the tree names them. */
     static bool continuesChain (const juce::String& parentOp, const juce::String& op, bool left);
 
-    /** The answer of a validation. */
-    struct Result
-    {
-        bool ok = false;
-        juce::String error; // the first error; empty when ok
-    };
+    /** The answer of a validation: passed, or the first error. */
+    using Result = lang::Outcome<bool>;
+
+    /** A refusal with that sentence. */
+    static Result refused (const juce::String& error) { return Result::failure (lang::Diagnostic::of (error)); }
 
     /** Checks a script tree, with or without spans, and stops at the first
         problem: "Orvex: line N: ..." when the node carries a line (a limit's

@@ -153,13 +153,13 @@ function writePitch()
     {
         const juce::String label = "span citation Pitch";
         const auto parsed = checks.parse (writePitchSource);
-        if (! parsed.ok)
-            return label + ": parse failed: " + parsed.error;
-        const auto result = checks.validate (parsed.tree);
-        if (result.ok)
+        if (! parsed.ok())
+            return label + ": parse failed: " + parsed.errorText();
+        const auto result = checks.validate (parsed.get());
+        if (result.ok())
             return label + ": expected an error";
-        if (! result.error.containsIgnoreCase ("Orvex: line") || ! result.error.containsIgnoreCase ("read-only"))
-            return label + ": expected Orvex: line and read-only, got " + quoted (result.error);
+        if (! result.errorText().containsIgnoreCase ("Orvex: line") || ! result.errorText().containsIgnoreCase ("read-only"))
+            return label + ": expected Orvex: line and read-only, got " + quoted (result.errorText());
         return {};
     }
 
@@ -167,11 +167,11 @@ function writePitch()
     {
         const juce::String label = "prepare strips spans (AST)";
         const auto parsed = checks.parse (countHighNotesSource);
-        if (! parsed.ok)
-            return label + ": parse failed: " + parsed.error;
+        if (! parsed.ok())
+            return label + ": parse failed: " + parsed.errorText();
         const auto prepared = checks.prepare (values::jsonObject ({ { "summary", "count high notes" },
-                                                                    { "functions", parsed.tree["functions"] },
-                                                                    { "body", parsed.tree["body"] },
+                                                                    { "functions", parsed.get()["functions"] },
+                                                                    { "body", parsed.get()["body"] },
                                                                     { "args", emptyObject() },
                                                                     { "options", values::jsonObject ({ { "dryRun", false }, { "maxSteps", 10000 }, { "trace", false } }) },
                                                                     { "barNumbering", "internal" } }));
@@ -226,8 +226,8 @@ function writePitch()
         if (auto failure = checks.expectFail (label, script, "read-only"); failure.isNotEmpty())
             return failure;
         const auto result = checks.validate (script);
-        if (result.error.containsIgnoreCase ("Use Transpose"))
-            return label + ": did not expect " + quoted ("Use Transpose") + " in " + quoted (result.error);
+        if (result.errorText().containsIgnoreCase ("Use Transpose"))
+            return label + ": did not expect " + quoted ("Use Transpose") + " in " + quoted (result.errorText());
         return {};
     }
 

@@ -20,12 +20,7 @@ namespace cvt
 struct SelfCheckParts
 {
     /** A parse of Orvex source: the tree with its spans, or the sentence. */
-    struct Parsed
-    {
-        bool ok = false;
-        juce::var tree;
-        juce::String error;
-    };
+    using Parsed = lang::Outcome<juce::var>;
 
     /** A runScript call made ready for the host, with the classification of
         its rejection when it was refused. */

@@ -20,7 +20,7 @@ juce::var Checks::describe (const std::string& kind, const std::string& group, c
 ScriptValidator::Result Checks::validate (juce::var tree) const
 {
     if (! parts.validate)
-        return { false, "no validator" };
+        return ScriptValidator::refused ("no validator");
     return parts.validate (tree);
 }
 
@@ -29,7 +29,7 @@ bool Checks::isMutating (const juce::var& tree) const { return parts.isMutating 
 SelfCheckParts::Parsed Checks::parse (const juce::String& source) const
 {
     if (! parts.parse)
-        return { false, {}, "no parser" };
+        return SelfCheckParts::Parsed::failure (lang::Diagnostic::of ("no parser"));
     return parts.parse (source);
 }
 
@@ -45,16 +45,16 @@ juce::String Checks::promptSection() const { return parts.promptSection ? parts.
 juce::String Checks::expectOk (const juce::String& label, const juce::var& tree) const
 {
     const auto result = validate (tree);
-    return result.ok ? juce::String() : label + ": expected ok, got " + quoted (result.error);
+    return result.ok() ? juce::String() : label + ": expected ok, got " + quoted (result.errorText());
 }
 
 juce::String Checks::expectFail (const juce::String& label, const juce::var& tree, const juce::String& expected) const
 {
     const auto result = validate (tree);
-    if (result.ok)
+    if (result.ok())
         return label + ": expected an error containing " + quoted (expected) + ", got ok";
-    if (expected.isNotEmpty() && ! containsIgnoringCase (result.error, expected))
-        return label + ": expected error containing " + quoted (expected) + ", got " + quoted (result.error);
+    if (expected.isNotEmpty() && ! containsIgnoringCase (result.errorText(), expected))
+        return label + ": expected error containing " + quoted (expected) + ", got " + quoted (result.errorText());
     return {};
 }
 
@@ -66,10 +66,10 @@ juce::String Checks::expectFailJson (const juce::String& label, const juce::Stri
 juce::String Checks::scriptCheck (const juce::String& label, const juce::String& source) const
 {
     const auto parsed = parse (source);
-    if (! parsed.ok)
-        return label + ": parse failed: " + parsed.error;
-    const auto result = validate (parsed.tree);
-    return result.ok ? juce::String() : label + ": validate failed: " + result.error;
+    if (! parsed.ok())
+        return label + ": parse failed: " + parsed.errorText();
+    const auto result = validate (parsed.get());
+    return result.ok() ? juce::String() : label + ": validate failed: " + result.errorText();
 }
 
 juce::var parseJson (const juce::String& text)

@@ -119,10 +119,10 @@ juce::String expectTechniqueFencesParseAndValidate (const Checks& c)
             if (fence.containsIgnoreCase ("function ") && fence.contains ("): "))
                 return "technique " + id + " fence teaches a function return type";
             const auto parsed = c.parse (fence);
-            if (! parsed.ok)
-                return prefix + " parse failed: " + parsed.error;
-            if (const auto result = c.validate (parsed.tree); ! result.ok)
-                return prefix + " validate failed: " + result.error;
+            if (! parsed.ok())
+                return prefix + " parse failed: " + parsed.errorText();
+            if (const auto result = c.validate (parsed.get()); ! result.ok())
+                return prefix + " validate failed: " + result.errorText();
             auto arguments = juce::var (new juce::DynamicObject());
             arguments.getDynamicObject()->setProperty ("summary", "technique " + id);
             arguments.getDynamicObject()->setProperty ("source", fence);

@@ -111,13 +111,11 @@ void PdfiumRenderer::closeDocument (CachedDoc& doc)
     doc.document = nullptr;
 }
 
-PdfiumRenderer::CachedDoc* PdfiumRenderer::getDocument (const Bytes& pdf, juce::String& error)
+lang::Outcome<PdfiumRenderer::CachedDoc*> PdfiumRenderer::getDocument (const Bytes& pdf)
 {
+    using Opened = lang::Outcome<CachedDoc*>;
     if (pdf == nullptr)
-    {
-        error = "no document";
-        return nullptr;
-    }
+        return Opened::failure (lang::Diagnostic::of ("no document"));
     for (auto& doc : documents)
         if (doc->pdf.get() == pdf.get())
         {
@@ -128,10 +126,7 @@ PdfiumRenderer::CachedDoc* PdfiumRenderer::getDocument (const Bytes& pdf, juce::
     int code = 0;
     auto handle = backend->loadDocument (*pdf, code);
     if (handle == nullptr)
-    {
-        error = errorText (code);
-        return nullptr;
-    }
+        return Opened::failure (lang::Diagnostic::of (errorText (code)));
     if ((int) documents.size() >= maxDocuments)
     {
         auto oldest = std::min_element (documents.begin(), documents.end(),
@@ -171,10 +166,12 @@ PageBackend::Page PdfiumRenderer::CachedDoc::getPage (PageBackend& b, int index)
 
 void PdfiumRenderer::processLoad (PendingLoad load)
 {
-    juce::String error;
     std::vector<PageSize> sizes;
-    if (auto* doc = getDocument (load.pdf, error))
+    const auto opened = getDocument (load.pdf);
+    auto error = opened.errorText();
+    if (opened.ok())
     {
+        auto* doc = opened.get();
         const int n = backend->getPageCount (doc->document);
         for (int i = 0; i < n; ++i)
         {
@@ -197,11 +194,10 @@ void PdfiumRenderer::processRender (PendingRender job)
     const auto& rq = job.request;
     if (rq.width < 1 || rq.width > maxBitmapSide || rq.height < 1 || rq.height > maxBitmapSide)
         return;
-    juce::String error;
-    auto* doc = getDocument (rq.pdf, error);
-    if (doc == nullptr)
+    const auto opened = getDocument (rq.pdf);
+    if (! opened.ok())
         return;
-    auto page = doc->getPage (*backend, rq.pageIndex);
+    auto page = opened.get()->getPage (*backend, rq.pageIndex);
     if (page == nullptr)
         return;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/omv/ui/PageBackend.h"
 
 #include <juce_events/juce_events.h>
@@ -79,7 +80,9 @@ private:
     };
 
     void run() override;
-    CachedDoc* getDocument (const Bytes& pdf, juce::String& error);
+    /** The cached document of those bytes, opened now when it is not yet,
+        or why it cannot be opened. Worker thread. */
+    lang::Outcome<CachedDoc*> getDocument (const Bytes& pdf);
     void processLoad (PendingLoad load);
     void processRender (PendingRender render);
     void closeDocument (CachedDoc& doc);

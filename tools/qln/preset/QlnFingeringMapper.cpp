@@ -5,20 +5,20 @@
 
 namespace qln
 {
-std::optional<lang::Diagnostic> QlnFingeringMapper::loadCorrespondingPreset()
+lang::Outcome<bool> QlnFingeringMapper::loadCorrespondingPreset()
 {
     juce::String text = QlnFactoryPreset::get();
-    std::optional<lang::Diagnostic> problem;
+    lang::Outcome<bool> loaded (true);
     if (const auto path = prefs.getUserPresetFile(); prefs.usesUserPreset() && path && juce::File::isAbsolutePath (*path))
         if (const juce::File file (*path); file.existsAsFile())
         {
             const auto read = text::readTextFileWithin (file, maxPresetFileBytes);
             text = read.valueOr ({});
             if (! read.ok())
-                problem = read.getDiagnostics().front();
+                loaded = lang::Outcome<bool>::failure (read.getDiagnostics().front());
         }
     loadPresetFromString (text);
-    return problem;
+    return loaded;
 }
 
 void QlnFingeringMapper::loadPresetFromString (const juce::String& text)

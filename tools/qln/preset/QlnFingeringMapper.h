@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/lang/Diagnostic.h"
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 #include "tools/qln/model/QlnFingering.h"
 #include "tools/qln/model/QlnPreferences.h"
 
@@ -25,8 +25,8 @@ public:
         else the factory preset. A user preset that is there but cannot be
         read (a FIFO, a folder, past maxPresetFileBytes) is refused at once
         and loads as an empty preset, as an unreadable file always did; the
-        answer then says why. */
-    std::optional<lang::Diagnostic> loadCorrespondingPreset();
+        answer is then a failure that says why. */
+    lang::Outcome<bool> loadCorrespondingPreset();
 
     /** preset = { line }, lines split at LF, CR LF or CR and trimmed;
         line = "" | "//" comment | "[" section "]" | key "=" pattern.

@@ -123,7 +123,7 @@ TEST (ReadOnlyScripts, ChangesStillCountAsChanges)
         ASSERT_TRUE (parsed.ok()) << cvt::ScriptParser::errorSentence (parsed);
         auto tree = parsed.get();
         const auto checked = cvt::ScriptValidator::validate (tree);
-        ASSERT_TRUE (checked.ok) << checked.error;
+        ASSERT_TRUE (checked.ok()) << checked.errorText();
         EXPECT_EQ (cvt::ScriptValidator::isMutating (tree), mutating);
     }
 }
@@ -165,7 +165,7 @@ TEST (ReadOnlyScripts, NestingRefusalsNameLineAndColumn)
     auto parsed = cvt::ScriptParser::parse (deep);
     ASSERT_TRUE (parsed.ok());
     auto tree = parsed.get();
-    EXPECT_EQ (cvt::ScriptValidator::validate (tree).error, "Orvex: line 14: nesting exceeds 12 (column 14)");
+    EXPECT_EQ (cvt::ScriptValidator::validate (tree).errorText(), "Orvex: line 14: nesting exceeds 12 (column 14)");
 
     // An operator that groups to the left nests to the right for real.
     juce::String nested = "print(";
@@ -173,14 +173,14 @@ TEST (ReadOnlyScripts, NestingRefusalsNameLineAndColumn)
         nested << "1 - (";
     nested << "1" << juce::String::repeatedString (")", 15) << ";";
     auto nestedTree = cvt::ScriptParser::parse (nested).get();
-    EXPECT_TRUE (cvt::ScriptValidator::validate (nestedTree).error.startsWith ("Orvex: line 1: nesting exceeds 12 (column ")) << nested;
+    EXPECT_TRUE (cvt::ScriptValidator::validate (nestedTree).errorText().startsWith ("Orvex: line 1: nesting exceeds 12 (column ")) << nested;
 
     juce::String chain = "print(1";
     for (int i = 0; i < 60; ++i)
         chain << " + " << i;
     chain << ");";
     auto chainTree = cvt::ScriptParser::parse (chain).get();
-    EXPECT_TRUE (cvt::ScriptValidator::validate (chainTree).ok);
+    EXPECT_TRUE (cvt::ScriptValidator::validate (chainTree).ok());
 }
 
 // The proposal of a dry run lists what changes: the reads the runner logs

@@ -89,15 +89,15 @@ SelfCheckParts withScriptToolStandIns (SelfCheckParts parts)
         if (arguments.getDynamicObject()->hasProperty ("source"))
         {
             const auto parsed = parse (arguments["source"].toString());
-            if (! parsed.ok)
-                return SelfCheckParts::Prepared { false, parsed.error, {}, "parse", "syntax" };
-            tree = parsed.tree;
+            if (! parsed.ok())
+                return SelfCheckParts::Prepared { false, parsed.errorText(), {}, "parse", "syntax" };
+            tree = parsed.get();
         }
         auto payload = juce::JSON::parse (juce::JSON::toString (cvt::ScriptParser::stripSpans (tree)));
         for (const auto* key : { "source", "summary", "args", "options", "barNumbering" })
             payload.getDynamicObject()->removeProperty (key);
-        if (const auto result = validate (payload); ! result.ok)
-            return SelfCheckParts::Prepared { false, result.error, {}, "validate", "rule" };
+        if (const auto result = validate (payload); ! result.ok())
+            return SelfCheckParts::Prepared { false, result.errorText(), {}, "validate", "rule" };
         return SelfCheckParts::Prepared { true, {}, payload, {}, {} };
     };
     parts.formatToolResult = [] (const juce::var& result)
@@ -160,7 +160,8 @@ TEST (PipelineSelfCheck, ShippedCatalogueHoldsEveryCheckOnceTheScriptToolAnswers
 TEST (PipelineSelfCheck, ValidatorDoublesAreJudgedWithThePartsWording)
 {
     auto parts = cvt::pipelineSelfCheckParts();
-    parts.validate = [] (juce::var&) { return cvt::ScriptValidator::Result { true, {} }; };
+    parts.validate = [] (juce::var&)
+    { return cvt::ScriptValidator::Result (true); };
     auto failures = failuresOf (run (parts));
     EXPECT_TRUE (failures.contains ("unknown op: expected an error containing \"unknown op\", got ok"));
     EXPECT_EQ (failures[0], "unknown op: expected an error containing \"unknown op\", got ok");
@@ -173,7 +174,8 @@ TEST (PipelineSelfCheck, ValidatorDoublesAreJudgedWithThePartsWording)
     for (const auto& c : { Case { "cannot write Pitch", true }, Case { "Pitch is READ-ONLY", false }, Case { "pitch is Read-Only", false } })
     {
         SCOPED_TRACE (c.error);
-        parts.validate = [error = juce::String (c.error)] (juce::var&) { return cvt::ScriptValidator::Result { false, error }; };
+        parts.validate = [error = juce::String (c.error)] (juce::var&)
+        { return cvt::ScriptValidator::refused (error); };
         failures = failuresOf (run (parts));
         const auto step30 = "write read-only: expected error containing \"read-only\", got \"" + juce::String (c.error) + "\"";
         EXPECT_EQ (failures.contains (step30), c.step30Fails);
@@ -205,7 +207,8 @@ TEST (PipelineSelfCheck, CatalogueLoadErrorIsEveryGroupsFailureWhileRuleCasesRun
     const lang::Outcome<cvt::CatalogTables> broken (cvt::ObjectCatalog::tables(), { lang::Diagnostic::of ("teaching catalogue: vocabs[3] has no id") });
     auto parts = cvt::pipelineSelfCheckParts();
     parts.catalogue = &broken;
-    parts.validate = [] (juce::var&) { return cvt::ScriptValidator::Result { true, {} }; };
+    parts.validate = [] (juce::var&)
+    { return cvt::ScriptValidator::Result (true); };
     const auto failures = failuresOf (run (parts));
     // Eight check groups and three catalogue expectations.
     EXPECT_EQ (countOf (failures, "teaching catalogue: vocabs[3] has no id"), 11);

@@ -11,8 +11,8 @@ namespace cvt::validatortest
 inline juce::String outcome (juce::var& tree)
 {
     const auto result = ScriptValidator::validate (tree);
-    EXPECT_EQ (result.ok, result.error.isEmpty());
-    return result.ok ? juce::String ("ok") : result.error;
+    EXPECT_EQ (result.ok(), result.errorText().isEmpty());
+    return result.ok() ? juce::String ("ok") : result.errorText();
 }
 
 /** A hand-made tree given as JSON: errors take the path form. */
