@@ -256,6 +256,10 @@ juce::String Zeltran::fetchFailureOf (const juce::var& reply, HostKind host)
             message = reply["message"].toString();
         return message.isNotEmpty() ? message : failure;
     }
+    // A passage past what a MIDI file of the tool may hold is refused before
+    // it is kept, drawn or written anywhere.
+    if (const auto& limit = MidiReadLimits::maxNotes; holdsMoreNotesThan (reply, limit.value))
+        return "The passage " + limit.errorText ("holds more than " + juce::String (limit.value) + " notes") + ".";
     return {};
 }
 

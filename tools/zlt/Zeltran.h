@@ -67,8 +67,9 @@ public:
     void handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& reply);
     void fetchMidiHandleReply (const juce::var& reply);
     /** The sentence a fetch's answer from that host calls for: the host's
-        own when it says it failed, the tool's when it is no object; empty
-        when the answer is the clip. */
+        own when it says it failed, the tool's when it is no object, the
+        limit's when it holds more notes than a MIDI file of the tool may
+        (maxMidiNotes); empty when the answer is the clip. */
     static juce::String fetchFailureOf (const juce::var& reply, HostKind host);
     /** The host's sentence when its answer to a paste says it failed; empty
         otherwise. */

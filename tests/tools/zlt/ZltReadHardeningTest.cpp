@@ -7,6 +7,7 @@
 // own, within half a gigabyte of address space, or refused by name. The
 // tool reads off the message thread and keeps only the result it awaits.
 
+#include "engine/values/JsonObject.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
@@ -193,4 +194,44 @@ TEST_F (ZeltranReads, AReadFindsTheToolGoneAndIsDropped)
     tool.reset(); // waits for the read, whose result is then posted
     handlePosted();
     EXPECT_TRUE (services.presenter->messages().isEmpty());
+}
+
+// A fetched passage is held to the notes a MIDI file of the tool may hold,
+// counted over the staves' bars and pots, or an import clip's staves: past
+// the limit it is refused by name and never kept; at the limit it is the clip.
+TEST_F (ZeltranReads, AFetchedPassagePastTheNoteLimitIsRefusedByName)
+{
+    const int limit = zlt::MidiReadLimits::maxNotes.value;
+    const auto notes = [] (int n) {
+        juce::Array<juce::var> list;
+        list.resize (n);
+        return juce::var (list);
+    };
+    const auto pot = [] (juce::var noteList) { return values::jsonObject ({ { "noteList", std::move (noteList) } }); };
+    const auto exportClip = [&] (int first, int second) {
+        const auto bar = values::jsonObject ({ { "potList", juce::Array<juce::var> { pot (notes (first)), pot (notes (second)) } } });
+        return values::jsonObject ({ { "barList", juce::Array<juce::var> { values::jsonObject ({ { "barNumber", 1 } }) } },
+                                     { "staffList", juce::Array<juce::var> { values::jsonObject ({ { "staffBarList", juce::Array<juce::var> { bar } } }),
+                                                                             values::jsonObject ({ { "noteList", notes (1) } }) } } });
+    };
+    const struct
+    {
+        juce::var reply;
+        bool kept;
+    } cases[] = {
+        { exportClip (limit / 2, limit - limit / 2), false },
+        { values::jsonObject ({ { "staffList", juce::Array<juce::var> { pot (notes (limit + 1)) } } }), false },
+        { exportClip (limit - 1, 0), true },
+    };
+    const juce::String refusal = "The passage holds more than " + juce::String (limit) + " notes (limit maxMidiNotes).";
+    juce::StringArray alerts;
+    for (const auto& c : cases)
+    {
+        tool->fetchMidi();
+        sender.replyToLast (c.reply);
+        if (! c.kept)
+            alerts.add (refusal);
+        EXPECT_EQ (services.presenter->messages(), alerts);
+        EXPECT_EQ (tool->getState().getChipContentVar()["staffList"].isArray(), c.kept);
+    }
 }

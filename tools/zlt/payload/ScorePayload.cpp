@@ -173,6 +173,29 @@ bool isExportScorePayload (const juce::var& payload)
     return bars != nullptr && ! bars->isEmpty();
 }
 
+bool holdsMoreNotesThan (const juce::var& payload, int limit)
+{
+    juce::int64 count = 0;
+    const auto add = [&] (const juce::var& holder) {
+        if (const auto* notes = holder[keys::noteList].getArray())
+            count += notes->size();
+        return count > limit;
+    };
+    if (const auto* staves = payload[keys::staffList].getArray())
+        for (const auto& staff : *staves)
+        {
+            if (add (staff))
+                return true;
+            if (const auto* bars = staff[keys::staffBarList].getArray())
+                for (const auto& bar : *bars)
+                    if (const auto* pots = bar[keys::potList].getArray())
+                        for (const auto& pot : *pots)
+                            if (add (pot))
+                                return true;
+        }
+    return false;
+}
+
 lang::Outcome<ScorePayloadBars> buildScorePayloadBarTable (const juce::var& barList)
 {
     using Laid = lang::Outcome<ScorePayloadBars>;

@@ -63,6 +63,12 @@ using ScorePayloadNoteCallback = std::function<void (double start, double end, i
 /** An object whose "barList" is an array of at least one element. */
 bool isExportScorePayload (const juce::var& payload);
 
+/** Whether the payload's staves hold more than `limit` notes: the notes of
+    an export payload's staff bars and pots, and of an import payload's
+    staves. Stops counting once past the limit, so a huge payload costs no
+    more than the limit's worth of notes. */
+bool holdsMoreNotesThan (const juce::var& payload, int limit);
+
 /** The bars of a payload laid end to end. */
 struct ScorePayloadBars
 {
