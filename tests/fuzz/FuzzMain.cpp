@@ -34,11 +34,14 @@ void writeFullSizeSeedAndExit (std::string_view file)
 // grow to that bound at once rather than creep towards it, and -timeout and
 // -rss_limit_mb (with -malloc_limit_mb), what one input of this target may
 // cost under the address sanitizer (QV_FUZZ_INPUT_SECONDS and
-// QV_FUZZ_INPUT_MEGABYTES, from the targets' tables).
+// QV_FUZZ_INPUT_MEGABYTES, from the targets' tables). An input within its
+// time is no finding: libFuzzer's own report of slow inputs (from 10 s,
+// written beside the findings) waits for that time too.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
     std::vector<std::string> settings { "-max_len=" + std::to_string (maxBytes), "-len_control=0",
                                         "-timeout=" + std::to_string (QV_FUZZ_INPUT_SECONDS),
+                                        "-report_slow_units=" + std::to_string (QV_FUZZ_INPUT_SECONDS),
                                         "-rss_limit_mb=" + std::to_string (QV_FUZZ_INPUT_MEGABYTES),
                                         "-malloc_limit_mb=" + std::to_string (QV_FUZZ_INPUT_MEGABYTES) };
     for (int i = 1; i < *argc; ++i)
