@@ -27,10 +27,7 @@ lang::Outcome<juce::String> makeEnginePlgText (const juce::String& exePath)
                 "cannot be given; install the kit in a folder whose path has none"));
     }
 
-    const auto text = EnginePlgContents::getEnginePlgContents();
-    if (text.isEmpty())
-        return text;
-    return text.replace ("[NUV_APP_PATH]", escapeForManuScriptString (exePath));
+    return EnginePlgContents::getEnginePlgContents().replace ("[NUV_APP_PATH]", escapeForManuScriptString (exePath));
 }
 
 lang::Outcome<bool> installEnginePlgFile (const KitPaths& paths)
