@@ -66,17 +66,19 @@ TEST_F (TransportEndToEnd, PlayFollowsTheLineLateStopsThriceAndScrubs)
     ASSERT_TRUE (waitFor ([&] { return stops() == stopsBefore + 3; }));
     clock->advance (1000);
     // A fourth stop, had one been sent, would reach the host before a
-    // request sent now has its reply.
-    tool->getTransport().setPlayLinePoser (Poser (9, 9));
+    // request sent now has its reply. Only that reply carries the line's
+    // new place: the stops' replies, which may still be on their way,
+    // carry the old one.
+    inHost ([this] { score->playback.bar = 1; score->playback.position = 64; return 0; });
     tool->requestPlaybackLinePositionUpdate();
-    ASSERT_TRUE (waitFor ([&] { return tool->getTransport().getPlayLinePoser() != Poser (9, 9); }));
+    ASSERT_TRUE (waitFor ([&] { return tool->getTransport().getPlayLinePoser() == Poser (1, 64); }));
     EXPECT_EQ (stops(), stopsBefore + 3);
     EXPECT_FALSE (inHost ([&] { return score->playback.playing; }));
 
-    // A scrub moves Sibelius's playback line, and the tool's at once.
+    // A scrub moves the tool's playback line at once, and Sibelius's.
     tool->getTransportMgr()->scrubPlayLineTo (Poser (3, 256));
-    ASSERT_TRUE (waitFor ([&] { return inHost ([&] { return score->playback.bar == 3 && score->playback.position == 256; }); }));
     EXPECT_EQ (tool->getTransport().getPlayLinePoser(), Poser (3, 256));
+    ASSERT_TRUE (waitFor ([&] { return inHost ([&] { return score->playback.bar == 3 && score->playback.position == 256; }); }));
     EXPECT_EQ (tool->getTransport().getPlayFromPoser(), Poser (3, 256));
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }
