@@ -24,6 +24,11 @@ public:
 
     struct RunOptions
     {
+        /** The limit of a copy that the test stops itself: it only ends a
+            test that has failed, so it lies far past what a machine busy
+            with other work takes for the whole test. */
+        static constexpr int untilStopped = 180000;
+
         juce::var score;       // the fake score's JSON form; void for none
         int timeLimitMs = 10000;
         bool allowStart = false; // QProcess really starts programs

@@ -330,8 +330,8 @@ MuseScore {
     }
 }
 )");
-    auto first = r.host.start (plugin, { {}, 60000 });
-    auto second = r.host.start (plugin, { {}, 60000 });
+    auto first = r.host.start (plugin, { {}, MuseScoreStandIn::RunOptions::untilStopped });
+    auto second = r.host.start (plugin, { {}, MuseScoreStandIn::RunOptions::untilStopped });
     EXPECT_TRUE (qvtest::runUntil ([&] { return r.host.getTempFolder().getNumberOfChildFiles (juce::File::findFiles, "copy-*") == 2; }, 20000));
     first->stop();
     second->stop();

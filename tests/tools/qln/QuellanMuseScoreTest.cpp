@@ -42,7 +42,7 @@ struct QuellanMuseScore : ::testing::Test
                 { "staff": 0, "voice": 0, "tick": 480, "ticks": 480, "notes": [ { "pitch": 70 } ] },
                 { "staff": 0, "voice": 0, "tick": 960, "ticks": 480, "notes": [ { "pitch": 69 } ] } ],
             "selection": { "startTick": 0, "endTick": 1920, "startStaff": 0, "endStaff": 1 } })");
-        options.timeLimitMs = 30000;
+        options.timeLimitMs = options.untilStopped;
         copy = host.start (qml, options);
         ASSERT_TRUE (qvtest::runUntil ([this] { return comm.getChildFile ("ready").existsAsFile(); }, 15000));
 

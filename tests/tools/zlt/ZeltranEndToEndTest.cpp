@@ -175,7 +175,7 @@ TEST_F (ZeltranMuseScoreEndToEnd, ThePluginsLaunchOpensTheToolAndFetchAndPasteGo
 {
     qvhosts::MuseScoreStandIn::RunOptions options;
     options.score = qvhosts::smallScore();
-    options.timeLimitMs = 30000;
+    options.timeLimitMs = options.untilStopped;
     options.allowStart = true;
     auto copy = host.start (qml, options);
     const bool serving = qvtest::runUntil ([&] { return launchArguments.existsAsFile() && comm.getChildFile ("plugin-lock.json").loadFileAsString().contains ("leader"); }, 15000);

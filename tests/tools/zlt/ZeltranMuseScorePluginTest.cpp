@@ -97,7 +97,7 @@ TEST_F (ZeltranQml, APasteStopsAtTheEndOfTheScore)
 TEST_F (ZeltranQml, TwoCopiesElectOneLeader)
 {
     // The leader outlives the second copy whatever the machine's pace.
-    auto first = start (qvhosts::smallScore(), true, 60000);
+    auto first = start();
     juce::String leader;
     ASSERT_TRUE (qvtest::runUntil ([&] { leader = lock()["leader"].toString(); return leader.isNotEmpty(); }, 10000));
     // The second challenges the leader, whose next heartbeat clears the

@@ -37,7 +37,7 @@ struct ZeltranQml : ::testing::Test
         return juce::String::fromUTF8 ((const char*) bytes.data(), (int) bytes.size());
     }
 
-    std::unique_ptr<MuseScoreStandIn::Copy> start (const juce::var& score = qvhosts::smallScore(), bool newElements = true, int timeLimitMs = 20000)
+    std::unique_ptr<MuseScoreStandIn::Copy> start (const juce::var& score = qvhosts::smallScore(), bool newElements = true, int timeLimitMs = MuseScoreStandIn::RunOptions::untilStopped)
     {
         MuseScoreStandIn::RunOptions options;
         options.score = score;
