@@ -246,6 +246,33 @@ TEST (CvtHttpAgainstStandIn, AGoneClientsRequestIsCancelledAndCallsNothingBack)
     EXPECT_FALSE (called);
 }
 
+// A kit that quits right after a sign-out, whose revoke is still on its
+// way, unloads the network library at exit: the request's thread must be
+// done by then, and so by the time its client is gone.
+TEST (CvtHttpAgainstStandIn, EndingALifelineReturnsOnceItsRequestThreadsAreDone)
+{
+    AssistantStandIn standIn;
+    standIn.enqueue ("/api/cvt/devices/revoke", misbehaving (AssistantStandIn::Behaviour::hang));
+    auto lifeline = std::make_shared<cvt::RequestLifeline>();
+    auto request = requestTo (standIn, "/api/cvt/devices/revoke");
+    request.forcePost = true;
+    bool called = false;
+    cvt::CvtHttp::performAsync (request, lifeline, [&] (cvt::CvtHttpResponse) { called = true; });
+    ASSERT_TRUE (standIn.waitForRequests (1));
+    EXPECT_EQ (lifeline->threadsRunning(), 1);
+
+    lifeline->end();
+    EXPECT_EQ (lifeline->threadsRunning(), 0);
+    EXPECT_TRUE (standIn.waitForClientClose (0, 15000)); // cancelled, not timed out
+
+    // Once ended, a lifeline sends nothing more.
+    cvt::CvtHttp::performAsync (request, lifeline, [&] (cvt::CvtHttpResponse) { called = true; });
+    EXPECT_EQ (lifeline->threadsRunning(), 0);
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_FALSE (called);
+    EXPECT_EQ (standIn.getRequests().size(), 1u);
+}
+
 //==============================================================================
 TEST (OpenAiReplyParsing, TurnsEveryKindOfAnswerIntoItsReplyOrSentence)
 {

@@ -12,7 +12,7 @@ namespace cvt
     account refresh, sign-out, feedback uploads and the account links. Keeps
     the device token and e-mail in the preferences and mirrors the sign-in
     into the state's account status. Message thread; requests run on their
-    own threads and are cancelled when the client goes. */
+    own threads, which are cancelled and done with when the client goes. */
 class AccountClient
 {
 public:

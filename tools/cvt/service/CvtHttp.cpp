@@ -48,14 +48,41 @@ struct RequestLifeline::InFlight
 
 void RequestLifeline::end()
 {
-    alive = false;
     std::vector<std::shared_ptr<InFlight>> toCancel;
     {
         const std::lock_guard<std::mutex> hold (lock);
+        alive = false;
         toCancel.swap (requests);
     }
     for (auto& request : toCancel)
         request->cancel();
+
+    std::unique_lock<std::mutex> hold (lock);
+    threadsDone.wait_for (hold, std::chrono::milliseconds (threadEndWaitMs), [this] { return threads == 0; });
+}
+
+int RequestLifeline::threadsRunning() const
+{
+    const std::lock_guard<std::mutex> hold (lock);
+    return threads;
+}
+
+bool RequestLifeline::threadStarts()
+{
+    const std::lock_guard<std::mutex> hold (lock);
+    if (! alive)
+        return false;
+    ++threads;
+    return true;
+}
+
+void RequestLifeline::threadEnds()
+{
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        --threads;
+    }
+    threadsDone.notify_all();
 }
 
 bool RequestLifeline::attach (const std::shared_ptr<InFlight>& request)
@@ -291,6 +318,10 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
 
 void CvtHttp::performAsync (Request request, std::shared_ptr<RequestLifeline> lifeline, std::function<void (CvtHttpResponse)> callback)
 {
+    // An ended lifeline takes no answer: nothing is sent for it.
+    if (lifeline != nullptr && ! lifeline->threadStarts())
+        return;
+
     auto task = [request = std::move (request), lifeline, callback]() mutable
     {
         juce::Thread::setCurrentThreadName (requestThreadName);
@@ -299,8 +330,14 @@ void CvtHttp::performAsync (Request request, std::shared_ptr<RequestLifeline> li
                                          {
             if ((lifeline == nullptr || lifeline->isAlive()) && callback)
                 callback (response); });
+        if (lifeline != nullptr)
+            lifeline->threadEnds();
     };
-    if (! juce::Thread::launch (std::move (task)) && callback)
+    if (juce::Thread::launch (std::move (task)))
+        return;
+    if (lifeline != nullptr)
+        lifeline->threadEnds();
+    if (callback)
         callback (unreachable());
 }
 } // namespace cvt

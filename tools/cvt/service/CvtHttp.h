@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,16 +45,27 @@ struct ServiceEndpoint
 };
 
 /** Shared by a client and every request it has in flight. The client's
-    destructor calls end(): answers still to come are dropped and the
-    requests are cancelled at once, so their threads end within a second. */
+    destructor calls end(): answers still to come are dropped, the requests
+    are cancelled at once, and end() returns once their threads are done, so
+    no request runs on into a kit that is quitting (its network library
+    unloaded under it). */
 class RequestLifeline
 {
 public:
+    /** How long end() waits for the cancelled requests' threads, which a
+        cancel ends within a second. */
+    static constexpr int threadEndWaitMs = 10000;
+
     /** Any thread. */
     bool isAlive() const { return alive.load(); }
 
-    /** Drops later answers and cancels the requests in flight. Any thread. */
+    /** Drops later answers, cancels the requests in flight and waits until
+        the threads performAsync started for them are done. Any thread but
+        those. */
     void end();
+
+    /** The threads of performAsync still at work for this lifeline. Any thread. */
+    int threadsRunning() const;
 
     struct InFlight;
 
@@ -61,10 +73,14 @@ private:
     friend class CvtHttp;
     bool attach (const std::shared_ptr<InFlight>& request);
     void detach (const std::shared_ptr<InFlight>& request);
+    bool threadStarts();
+    void threadEnds();
 
     std::atomic<bool> alive { true };
-    std::mutex lock;
+    mutable std::mutex lock;
+    std::condition_variable threadsDone;
     std::vector<std::shared_ptr<InFlight>> requests;
+    int threads = 0;
 };
 
 /** The assistant's only way to its service: one JSON request over HTTPS,

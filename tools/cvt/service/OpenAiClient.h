@@ -36,8 +36,8 @@ struct OpenAiReply
 };
 
 /** Sends one step of a chat turn to the service in the chat completions
-    format and parses its answer. Message thread; a reply that comes back
-    after the client has gone is dropped and its request cancelled. */
+    format and parses its answer. Message thread; when the client goes, its
+    request is cancelled and its thread done with, and no reply comes back. */
 class OpenAiClient
 {
 public:
