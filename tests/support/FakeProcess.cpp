@@ -1,9 +1,11 @@
 #include "tests/support/FakeProcess.h"
 
 #include "platform/Environment.h"
+#include "tests/support/TestSupport.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,9 +28,22 @@ FakeProcess::FakeProcess (const juce::String& name)
         return;
     }
 
-    // Wait until the child runs the copy, so that a probe sees its name.
-    const auto link = juce::File ("/proc/" + juce::String (pid) + "/exe");
-    for (int i = 0; i < 400 && link.getLinkedTarget() != exe; ++i)
+    // Wait until the child's command line names the copy, so that a probe
+    // sees its name, however long a busy machine takes to get there. Its
+    // program link changes earlier in the exec, while the command line is
+    // still empty, and a name past 15 characters is only found there.
+    const auto commandLine = juce::File ("/proc/" + juce::String (pid) + "/cmdline");
+    const auto runsTheCopy = [&]
+    {
+        juce::MemoryBlock block;
+        juce::FileInputStream in (commandLine); // a size of 0: read to the end
+        if (in.openedOk())
+            in.readIntoMemoryBlock (block);
+        return block.getSize() > path.getNumBytesAsUTF8()
+               && std::memcmp (block.getData(), path.toRawUTF8(), path.getNumBytesAsUTF8() + 1) == 0;
+    };
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) generousWaitMilliseconds;
+    while (! runsTheCopy() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (5);
 }
 
