@@ -3,9 +3,9 @@
 #include "platform/Environment.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,22 +28,18 @@ FakeProcess::FakeProcess (const juce::String& name)
         return;
     }
 
-    // Wait until the child's command line names the copy, so that a probe
-    // sees its name, however long a busy machine takes to get there. Its
-    // program link changes earlier in the exec, while the command line is
-    // still empty, and a name past 15 characters is only found there.
-    const auto commandLine = juce::File ("/proc/" + juce::String (pid) + "/cmdline");
-    const auto runsTheCopy = [&]
+    // Wait until the machine's process table shows the child by its whole
+    // name, as a probe will see it, however long a busy machine takes. Its
+    // program link changes earlier in the exec, while the command line
+    // (where a name past 15 characters is found) is still empty.
+    const auto seenByName = [this, &name]
     {
-        juce::MemoryBlock block;
-        juce::FileInputStream in (commandLine); // a size of 0: read to the end
-        if (in.openedOk())
-            in.readIntoMemoryBlock (block);
-        return block.getSize() > path.getNumBytesAsUTF8()
-               && std::memcmp (block.getData(), path.toRawUTF8(), path.getNumBytesAsUTF8() + 1) == 0;
+        const auto table = platform::readSystemProcessTable();
+        return table.has_value() && std::any_of (table->begin(), table->end(), [&] (const platform::RunningProcess& p)
+                                                 { return p.pid == pid && p.program == name; });
     };
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) generousWaitMilliseconds;
-    while (! runsTheCopy() && juce::Time::getMillisecondCounter() < end)
+    while (! seenByName() && juce::Time::getMillisecondCounter() < end)
         juce::Thread::sleep (5);
 }
 
