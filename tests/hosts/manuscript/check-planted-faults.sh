@@ -6,12 +6,6 @@
 # read-only properties. Each run exits 1 with exactly the planted faults, by
 # file, line and column. The shipped texts pass (msrun_check_host_plugins).
 # Usage: check-planted-faults.sh MSRUN SOURCE_DIR
-msrun=$1
-src=$2
-dir=$(mktemp -d) || exit 2
-trap 'rm -rf "$dir"' EXIT
-failed=0
-
 . "$(dirname "$0")/plant-faults.sh"
 
 plant QV_Tembrel "s/'length', bar\.Length)/'length', bar.Duration)/; s/bar\.AddNote(dataNote\.position, dataNote\.pitch, dataNote\.duration)/bar.AddNote(dataNote.position, dataNote.pitch)/" \

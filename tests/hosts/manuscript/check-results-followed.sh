@@ -8,12 +8,6 @@
 # with exactly the planted fault, by file, line and column and naming the
 # kind. The shipped texts pass (msrun_check_host_plugins).
 # Usage: check-results-followed.sh MSRUN SOURCE_DIR
-msrun=$1
-src=$2
-dir=$(mktemp -d) || exit 2
-trap 'rm -rf "$dir"' EXIT
-failed=0
-
 . "$(dirname "$0")/plant-faults.sh"
 
 plant QV_Morvel "s/\.NthBar(sel\.FirstBarNumber)\.GetKeySignatureAt(sel\.FirstBarSr)/.NthBar(sel.FirstBarNumber).CurrentKeySignature(sel.FirstBarSr)/" \

@@ -1,6 +1,12 @@
 # Sourced by the msrun --check tests that plant faults into copies of the
-# shipped plug-in texts; they set msrun, src (the source tree), dir (a
-# scratch folder) and failed before calling plant.
+# shipped plug-in texts, whose arguments are MSRUN SOURCE_DIR: a scratch
+# folder gone when the test ends, and failed set once a plant fails.
+msrun=$1
+src=$2
+dir=$(mktemp -d) || exit 2
+trap 'rm -rf "$dir"' EXIT
+failed=0
+
 #
 # plant PLUGIN SED-SCRIPT EXPECTED-FAULT...: a fresh copy of every text, the
 # one named changed by the script; every expected fault is reported, by

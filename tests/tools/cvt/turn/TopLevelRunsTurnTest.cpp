@@ -1,18 +1,11 @@
 #include "tests/tools/cvt/turn/ChatTurnFixture.h"
 
 using chattest::json;
+using chattest::scriptArgs;
 using chattest::Turn;
 
 namespace
 {
-juce::var scriptArgs (const juce::String& summary, const juce::String& source)
-{
-    auto args = json (R"({"barNumbering": "internal"})");
-    args.getDynamicObject()->setProperty ("summary", summary);
-    args.getDynamicObject()->setProperty ("source", source);
-    return args;
-}
-
 const char* const renameAlone = "function rename() {\n  Sibelius.ActiveScore.Title = \"Sonata\";\n}";
 } // namespace
 
