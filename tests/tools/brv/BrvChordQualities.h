@@ -1,6 +1,8 @@
 #pragma once
 
 #include "music/Pitch.h"
+#include "tools/brv/model/BrvFingering.h"
+#include "tools/brv/model/BrvState.h"
 
 #include <juce_core/juce_core.h>
 
@@ -31,5 +33,18 @@ inline const juce::StringArray& qualities()
         return q;
     }();
     return all;
+}
+/** A diagram of that chord whose only sounding string is the C string at
+    the fret (C2 and the fret's semitones above). */
+inline brv::BrvState cStringAt (const juce::String& chordName, int fret)
+{
+    brv::BrvFingering f;
+    f.setChordName (chordName);
+    f.addOrUpdateSpot (4, fret, std::nullopt);
+    for (int s = 1; s <= 3; ++s)
+        f.setStringMode (s, brv::BrvFingering::StringMode::Muted);
+    brv::BrvState state;
+    state.setFingeringText (f.toString());
+    return state;
 }
 } // namespace brvtest

@@ -26,20 +26,6 @@ int pitchClassOf (const juce::String& name)
         semitones += name[i] == '#' ? 1 : -1;
     return ((semitones % 12) + 12) % 12;
 }
-
-/** A diagram that sounds the C string alone, at the fret (C2 + fret). */
-BrvState diagramOver (const juce::String& chordName, int fret)
-{
-    BrvFingering f;
-    f.setChordName (chordName);
-    if (fret > 0)
-        f.addOrUpdateSpot (4, fret, std::nullopt);
-    for (int s = 1; s <= 3; ++s)
-        f.setStringMode (s, BrvFingering::StringMode::Muted);
-    BrvState state;
-    state.setFingeringText (f.toString());
-    return state;
-}
 } // namespace
 
 // The bass was spelled by the key of the chord's root, not by the chord:
@@ -60,7 +46,7 @@ TEST (BrvSlashBass, TheSlashSpellsTheBassOrTheProposalIsRefused)
     {
         const auto chord = juce::String::fromUTF8 (c.chord);
         SCOPED_TRACE (chord);
-        const auto proposal = BrvFretboardAnalyzer (diagramOver (chord, c.fret)).proposeBassNote();
+        const auto proposal = BrvFretboardAnalyzer (brvtest::cStringAt (chord, c.fret)).proposeBassNote();
         EXPECT_EQ (proposal.bass ? proposal.bass->text : juce::String(), c.bass) << proposal.refusal;
     }
 
@@ -73,7 +59,7 @@ TEST (BrvSlashBass, TheSlashSpellsTheBassOrTheProposalIsRefused)
                 // Every root in turn over the table.
                 const auto chord = notes[round % notes.size()] + quality + "/" + bass;
                 SCOPED_TRACE (chord + " over C string fret " + juce::String (fret));
-                const auto proposal = BrvFretboardAnalyzer (diagramOver (chord, fret)).proposeBassNote();
+                const auto proposal = BrvFretboardAnalyzer (brvtest::cStringAt (chord, fret)).proposeBassNote();
                 if (pitchClassOf (bass) == fret)
                 {
                     ASSERT_TRUE (proposal.bass.has_value()) << proposal.refusal;
@@ -83,7 +69,7 @@ TEST (BrvSlashBass, TheSlashSpellsTheBassOrTheProposalIsRefused)
                     continue;
                 }
                 EXPECT_FALSE (proposal.bass.has_value());
-                const auto lowest = BrvFretboardAnalyzer (diagramOver (notes[round % notes.size()] + quality, fret)).deduceBassNote().text;
+                const auto lowest = BrvFretboardAnalyzer (brvtest::cStringAt (notes[round % notes.size()] + quality, fret)).deduceBassNote().text;
                 ASSERT_EQ (proposal.refusal, "The chord name asks for " + bass + " in the bass, but the lowest note the diagram sounds is "
                                                  + lowest + ": no bass note is added.");
             }
@@ -108,7 +94,7 @@ TEST (BrvSlashBass, OnlyANoteAfterTheSlashNamesTheBass)
         EXPECT_EQ (BrvFretboardAnalyzer::slashBassOf (c.chord).value_or (""), juce::String (c.slash)) << c.chord;
 
     // C6/9 over E: no slash bass, the key's spelling, no refusal.
-    const auto sixNine = BrvFretboardAnalyzer (diagramOver ("C6/9", 4)).proposeBassNote();
+    const auto sixNine = BrvFretboardAnalyzer (brvtest::cStringAt ("C6/9", 4)).proposeBassNote();
     ASSERT_TRUE (sixNine.bass.has_value());
     EXPECT_EQ (sixNine.bass->text, "E");
 
@@ -131,7 +117,7 @@ TEST (BrvSlashBass, TheWindowAddsTheSlashsBassOrSaysWhyNot)
              { juce::String::fromUTF8 ("B\xc2\xb0" "7/Ab"), 8, "Ab" }, { "D/C", 2, "" } })
     {
         SCOPED_TRACE (chord);
-        auto state = diagramOver (chord, fret);
+        auto state = brvtest::cStringAt (chord, fret);
         qvtest::ScriptedPresenter presenter;
         BrvGadget gadget (state, BrvLibraryState());
         gadget.setPresenter (&presenter);
