@@ -124,6 +124,26 @@ TEST_F (QuellanCharts, TheSentenceCountsTheNotesAndListsTheFirstOnes)
     EXPECT_TRUE (alertsSince (before).isEmpty());
 }
 
+// MuseScore's route names the notes it charts none for alike, by their
+// pitches named with sharps, for the flute of the request.
+TEST_F (QuellanCharts, TheMuseScoreRouteNamesTheUnchartedNotesToo)
+{
+    qvtest::TempFolder comm;
+    tool.applyHostSession (*Summons::fromLauncher ("MuseScore", comm.get().getFullPathName()));
+    tool.getState().setFluteType (qln::QlnFluteType::fromString ("FiveHole"));
+    tool.autoInsert();
+    const auto before = services.presenter->shown.size();
+    (comm / "musescore-to-qln.json")
+        .replaceWithText (R"({"id": ")" + tool.getPendingCommandId() + R"(", "v": 1, "ok": true, "error": "",
+                             "notes": [{"pitch": 66}, {"pitch": 67}, {"pitch": 90}]})");
+    ASSERT_TRUE (qvtest::runUntil ([this] { return tool.getPendingCommand() == qln::Quellan::PendingCommand::autoInsertApply; }, 5000));
+    const auto alerts = alertsSince (before);
+    ASSERT_EQ (alerts.size(), 1);
+    EXPECT_EQ (alerts[0], "No fingering chart for 2 of the 3 notes:\n"
+                          "G4: no fingering plays it comfortably on the five-hole flute, and the preset gives none\n"
+                          "F#6: above the flute's range, F#4 to A#5");
+}
+
 namespace
 {
 struct QuellanChartsEndToEnd : qvtest::ToolEndToEnd
