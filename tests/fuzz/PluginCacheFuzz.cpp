@@ -1,3 +1,4 @@
+#include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/tvr/cache/AuCacheSvc.h"
 #include "tools/tvr/cache/CacheText.h"
@@ -17,9 +18,8 @@ namespace
     // there byte for byte, the new entry whole, and one kind of line end.
     void checkRewrite (const std::uint8_t* data, size_t size)
     {
-        static const auto folder = juce::File::createTempFile ("tvr-cache-fuzz");
-        static const bool made = folder.createDirectory();
-        if (! made)
+        const auto folder = scratchFolder();
+        if (folder == juce::File())
             return;
         tvr::VstCachePaths paths;
         paths.fileList = folder.getChildFile ("vstfilelist_x64.cache");
