@@ -34,7 +34,7 @@ struct KitIdleTest : ::testing::Test
         app.reset();
     }
 
-    bool hostAliveCheckRuns() { return app->getKit().getHostAliveTimer()->isTimerRunning(); }
+    bool hostAliveCheckRuns() { return app->getKit().getHostAliveTimer()->isRunning(); }
 };
 } // namespace
 
