@@ -8,6 +8,7 @@
 #include "engine/comm/ActiveHostTracker.h"
 #include "engine/product/ProductMgr.h"
 #include "ui/gadget/Gadget2.h"
+#include "ui/gfx/Images.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/FakeProcess.h"
 #include "tests/support/ManualClock.h"
@@ -91,12 +92,19 @@ TEST_F (KitIdleTest, AnIdleKitWithTheHubOpenLetsTheTimerThreadSleepThroughASecon
 }
 
 // Every tool window's frame holds the kit's pictures (the close cross, the
-// main button's layers), which were kept in JUCE's image cache, whose timer
-// looks every 2 s for pictures to let go for as long as one is held.
+// main button's layers), and some tools pictures of their own (Oxtera's
+// welcome page its logo, Tembrel's head its logo), which were kept in JUCE's
+// image cache, whose timer looks every 2 s for pictures to let go for as
+// long as one is held.
 TEST_F (KitIdleTest, AToolWindowsFrameHoldingItsPicturesLetsTheTimerThreadSleep)
 {
     Gadget2 frame { GadgetState() };
     Gadget2 another { GadgetState() }; // the same pictures, made once
+    const auto logo = Images::fromResource ("images/oxt-logo.png");
+    const auto sameLogo = Images::fromResource ("images/oxt-logo.png");
+    ASSERT_TRUE (logo.isValid());
+    EXPECT_EQ (logo, sameLogo) << "decoded again";
+    EXPECT_FALSE (Images::fromResource ("images/no-such-picture.png").isValid());
     // JUCE's timer thread made, as a window's first paint makes it.
     auto fired = false;
     juce::Timer::callAfterDelay (1, [&fired] { fired = true; });
