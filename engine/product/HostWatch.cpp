@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -35,6 +36,9 @@ struct HostWatch::State : std::enable_shared_from_this<HostWatch::State>
     int nextId = 1;
     Seen seen;
     std::map<int, std::unique_ptr<platform::ProcessEndWatch>> handles; // by pid
+    // Told of their end while the table still lists them (ended, not yet
+    // reaped by their parent): looked for once a second until they go.
+    std::set<int> endedButListed;
     bool told = false;
 
     explicit State (Probes p) : probes (std::move (p)) {}
@@ -72,10 +76,14 @@ struct HostWatch::State : std::enable_shared_from_this<HostWatch::State>
         }
 
         // Handles for what runs now, none for what has gone.
+        const auto listed = [&now] (int pid) { return std::binary_search (now.pids.begin(), now.pids.end(), pid); };
         for (auto it = handles.begin(); it != handles.end();)
-            it = std::binary_search (now.pids.begin(), now.pids.end(), it->first) ? std::next (it) : handles.erase (it);
+            it = listed (it->first) ? std::next (it) : handles.erase (it);
+        std::erase_if (endedButListed, [&listed] (int pid) { return ! listed (pid); });
         for (const auto pid : now.pids)
         {
+            if (endedButListed.count (pid) > 0)
+                canBeTold = false;
             if (! canBeTold || handles.count (pid) > 0)
                 continue;
             auto handle = platform::ProcessEndWatch::watch (pid, [weak = weak_from_this(), pid]
@@ -104,6 +112,7 @@ struct HostWatch::State : std::enable_shared_from_this<HostWatch::State>
     void ended (int pid)
     {
         handles.erase (pid);
+        endedButListed.insert (pid);
         look();
         tellSubscribers();
     }

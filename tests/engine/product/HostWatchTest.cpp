@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -61,6 +66,41 @@ TEST (HostWatch, IsToldOfEachHostsEndAndReadsTheTableOnlyWhenItLooks)
     ASSERT_TRUE (qvtest::runUntil ([&counts] { return counts.told == 3; }));
     ASSERT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (counts.told, 3);
+}
+
+// A host that has ended stays in the table until its parent reaps it; its
+// handle stays ready, so watching it again would be told of its end without
+// cease.
+TEST (HostWatch, AHostEndedButNotYetReapedIsLookedForOnceASecondUntilItGoes)
+{
+    qvtest::TempFolder folder;
+    const auto exe = folder / "Sibelius";
+    ASSERT_TRUE (juce::File ("/bin/sleep").copyFileTo (exe));
+    ASSERT_TRUE (exe.setExecutePermission (true));
+    const auto path = exe.getFullPathName().toStdString();
+    char* const argv[] = { const_cast<char*> (path.c_str()), const_cast<char*> ("600"), nullptr };
+    pid_t pid = 0;
+    ASSERT_EQ (::posix_spawn (&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_TRUE (qvtest::runUntil ([] { return platform::isSibeliusProcessRunning(); }));
+
+    auto clock = std::make_shared<qvtest::ManualClock>();
+    HostWatch watch ({}, clock);
+    int told = 0;
+    auto subscription = watch.subscribe ([&told] { ++told; });
+    ASSERT_TRUE (watch.isTold());
+
+    ::kill (pid, SIGKILL); // ended, and left unreaped
+    ASSERT_TRUE (qvtest::runUntil ([&told] { return told == 1; }));
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (told, 1);
+    EXPECT_FALSE (watch.isTold());
+    clock->advance (5000);
+    EXPECT_EQ (told, 1);
+
+    ::waitpid (pid, nullptr, 0);
+    clock->advance (1000);
+    EXPECT_EQ (told, 2);
+    EXPECT_FALSE (platform::isSibeliusProcessRunning());
 }
 
 TEST (HostWatch, WhereItCannotBeToldItLooksOnceASecondForAllItsSubscribers)
