@@ -777,8 +777,14 @@ int PdfDocument::getObjectCount() const
     return count;
 }
 
+std::string PdfDocument::decodedPastLimit()
+{
+    return "decoded data of more than " + std::to_string (limits::maxDecodedStreamBytes) + " bytes, limit maxDecodedStreamBytes";
+}
+
 lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj, std::size_t maxBytes) const
 {
+    maxBytes = std::min (maxBytes, limits::maxDecodedStreamBytes);
     const auto refuse = [&obj] (const std::string& message, std::uint64_t at)
     {
         auto diagnostic = lang::Diagnostic::of (juce::String (message));
@@ -831,7 +837,13 @@ lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj, std:
         std::string out;
         bool pastBound = false;
         if (! inflateData (raw, out, maxBytes, &pastBound))
-            return refuse (pastBound && maxBytes < limits::maxDecodedStreamBytes ? decodedPastBound : "corrupt Flate data", obj.streamStart);
+        {
+            if (! pastBound)
+                return refuse ("corrupt Flate data", obj.streamStart);
+            if (maxBytes < limits::maxDecodedStreamBytes)
+                return refuse (decodedPastBound, obj.streamStart);
+            return refuse (decodedPastLimit(), obj.streamStart);
+        }
         return out;
     }
 

@@ -119,13 +119,18 @@ public:
     const PdfObject* resolveStream (const PdfValue& v) const;
 
     /** The decoded stream bytes, or one diagnostic naming the object, at its
-        offset (at the stream's data for corrupt data), with the reason as its
-        message: "not a stream", "Flate predictors are not supported",
-        "corrupt Flate data", "unsupported filter /Name". Data that decode to
-        more than `maxBytes` count as corrupt, unless the caller's bound is
-        below limits::maxDecodedStreamBytes: then the reason is
-        decodedPastBound, for the caller to name its own limit. */
+        offset (at the stream's data for data that do not decode), with the
+        reason as its message: "not a stream", "Flate predictors are not
+        supported", "corrupt Flate data", "unsupported filter /Name", or
+        decodedPastLimit() for data that decode to more than `maxBytes` at
+        limits::maxDecodedStreamBytes or above. Below that bound the reason
+        is decodedPastBound, for the caller to name its own limit. */
     lang::Outcome<std::string> decodeStream (const PdfObject& obj, std::size_t maxBytes = limits::maxDecodedStreamBytes) const;
+
+    /** decodeStream's reason for data that decode past the reader's own
+        bound: "decoded data of more than 268435456 bytes, limit
+        maxDecodedStreamBytes". */
+    static std::string decodedPastLimit();
 
     /** decodeStream's reason for data past a bound its caller set. */
     static constexpr const char* decodedPastBound = "decoded past the caller's bound";
