@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 namespace omv::pdf
@@ -184,7 +187,7 @@ void PdfDocument::parse()
     long long offset = -1;
     if (keyword != std::string_view::npos)
     {
-        CountedParser read (data, data.size(), keyword + 9, bytesParsed);
+        CountedParser read (data, data.size(), keyword + 9, reading.bytes);
         if (read.parser.readUnsigned (offset))
             startxref = offset;
         else
@@ -281,15 +284,8 @@ void PdfDocument::parse()
         objectStarts.push_back (place.at);
     std::sort (objectStarts.begin(), objectStarts.end());
     objectStarts.erase (std::unique (objectStarts.begin(), objectStarts.end()), objectStarts.end());
-    for (const auto& place : places)
-    {
-        PdfObject object;
-        size_t extent = 0;
-        if (readObject (static_cast<size_t> (place.at), place.num, object, extent, true))
-            objects.push_back (std::move (object));
-        else
-            hasXref = false;
-    }
+    if (! readListedObjects())
+        hasXref = false;
     indexObjects();
 
     // 7. A rebuilt table is judged by every trailer and cross-reference
@@ -335,7 +331,7 @@ void PdfDocument::parse()
     buildPages();
     std::vector<Place>().swap (places);
     std::vector<std::uint32_t>().swap (objectStarts);
-    std::unordered_map<std::int32_t, long long>().swap (lengthsRead);
+    std::unordered_map<std::int32_t, long long>().swap (reading.lengths);
     if (pages.empty())
         refuseAt ("No pages found in this PDF.", { resolveDict (trailer.get ("Root"))->get ("Pages"), trailer.get ("Root") });
 }
@@ -349,7 +345,7 @@ bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, Pd
     if (offset >= bytes.size() || (bytes.substr (offset, 4) != "xref" && ! isDigit (static_cast<unsigned char> (bytes[offset]))))
         return false;
 
-    CountedParser read (data, data.size(), offset, bytesParsed);
+    CountedParser read (data, data.size(), offset, reading.bytes);
     auto& parser = read.parser;
     if (! parser.acceptKeyword ("xref"))
     {
@@ -440,7 +436,7 @@ bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, Pd
         // closed at the end of the file would read the file once a section.
         const auto& keywords = trailerKeywords();
         const auto next = std::upper_bound (keywords.begin(), keywords.end(), parser.pos - 7);
-        CountedParser trailerRead (data, next == keywords.end() ? data.size() : *next, parser.pos, bytesParsed);
+        CountedParser trailerRead (data, next == keywords.end() ? data.size() : *next, parser.pos, reading.bytes);
         sectionTrailer = trailerRead.parser.readValue (0);
     }
     catch (const PdfError&)
@@ -462,7 +458,7 @@ PdfDocument::TrailerScan PdfDocument::scanTrailers() const
         const size_t end = i + 1 < keywords.size() ? keywords[i + 1] : data.size();
         try
         {
-            CountedParser read (data, end, keywords[i] + 7, bytesParsed);
+            CountedParser read (data, end, keywords[i] + 7, reading.bytes);
             auto value = read.parser.readValue (0);
             if (value.kind != PdfValue::Dict)
                 continue;
@@ -512,18 +508,18 @@ bool PdfDocument::readObject (size_t offset, int expectedNum, PdfObject& out, si
     // half the file's size, and the object is what the first read found.
     const auto end = objectEnd (offset);
     bool cut = false;
-    const bool parsed = readObjectWithin (offset, end, expectedNum, out, cut, extent);
+    const bool parsed = readObjectWithin (reading, offset, end, expectedNum, out, cut, extent);
     if (! cut || end >= data.size() || readAgainLeft == 0)
         return parsed;
 
     const auto far = static_cast<size_t> (std::min<std::uint64_t> (data.size(), offset + readAgainLeft));
-    const auto before = bytesParsed;
+    const auto before = reading.bytes;
     PdfObject whole;
     bool wholeCut = false;
     size_t wholeExtent = 0;
-    const bool closed = readObjectWithin (offset, far, expectedNum, whole, wholeCut, wholeExtent) && ! wholeCut;
+    const bool closed = readObjectWithin (reading, offset, far, expectedNum, whole, wholeCut, wholeExtent) && ! wholeCut;
     if (! closed || chargeAll)
-        readAgainLeft -= std::min (readAgainLeft, bytesParsed - before);
+        readAgainLeft -= std::min (readAgainLeft, reading.bytes - before);
     if (! closed)
         return parsed;
     out = std::move (whole);
@@ -531,9 +527,9 @@ bool PdfDocument::readObject (size_t offset, int expectedNum, PdfObject& out, si
     return true;
 }
 
-bool PdfDocument::readObjectWithin (size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut, size_t& extent) const
+bool PdfDocument::readObjectWithin (Reading& with, size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut, size_t& extent) const
 {
-    CountedParser read (data, end, offset, bytesParsed);
+    CountedParser read (data, end, offset, with.bytes);
     auto& parser = read.parser;
     long long number = 0, generation = 0;
     if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
@@ -587,7 +583,7 @@ bool PdfDocument::readObjectWithin (size_t offset, size_t end, int expectedNum, 
         out.streamStart = static_cast<std::uint32_t> (start);
         out.hasStream = true;
 
-        const long long streamLength = watched.found[length] ? resolveLength (watched.values[length]) : -1;
+        const long long streamLength = watched.found[length] ? resolveLength (with, watched.values[length]) : -1;
         if (streamLength >= 0 && static_cast<unsigned long long> (streamLength) <= data.size() - start)
         {
             size_t after = start + static_cast<size_t> (streamLength);
@@ -621,13 +617,12 @@ size_t PdfDocument::findEndstream (size_t from) const
     // quadratic in a file of such streams (with no "endstream" at all, each
     // search reads to the end). One scan finds every keyword; each search
     // after it is a binary search.
-    if (! endstreamsScanned)
+    std::call_once (endstreamsScanned, [this]
     {
-        endstreamsScanned = true;
         const std::string_view bytes (data);
         for (auto at = bytes.find ("endstream"); at != std::string_view::npos; at = bytes.find ("endstream", at + 9))
             endstreams.push_back (at);
-    }
+    });
     const auto next = std::lower_bound (endstreams.begin(), endstreams.end(), from);
     return next == endstreams.end() ? std::string_view::npos : *next;
 }
@@ -638,7 +633,7 @@ const PdfDocument::Place* PdfDocument::placeOf (std::int32_t num) const
     return found != places.end() && found->num == num ? &*found : nullptr;
 }
 
-long long PdfDocument::resolveLength (const PdfParser::Skipped& v) const
+long long PdfDocument::resolveLength (Reading& with, const PdfParser::Skipped& v) const
 {
     if (v.kind == PdfValue::Number)
         return truncateToInt64 (v.number);
@@ -648,7 +643,7 @@ long long PdfDocument::resolveLength (const PdfParser::Skipped& v) const
     // Many streams may name one Length object that has not been, or cannot
     // be, read: it is read once. A Length may come after its stream, so it
     // is read where the table, or the scan, found its header.
-    const auto [known, added] = lengthsRead.try_emplace (v.ref.num, -1);
+    const auto [known, added] = with.lengths.try_emplace (v.ref.num, -1);
     if (! added)
         return known->second;
     const auto* place = placeOf (v.ref.num);
@@ -657,7 +652,7 @@ long long PdfDocument::resolveLength (const PdfParser::Skipped& v) const
     // The header and value only: a Length never has a stream, and following
     // one here could recurse through another Length.
     const auto from = static_cast<size_t> (place->at);
-    CountedParser read (data, objectEnd (from), from, bytesParsed);
+    CountedParser read (data, objectEnd (from), from, with.bytes);
     auto& parser = read.parser;
     long long number = 0, generation = 0;
     PdfParser::Skipped value;
@@ -667,12 +662,117 @@ long long PdfDocument::resolveLength (const PdfParser::Skipped& v) const
     return known->second;
 }
 
+bool PdfDocument::readListedObjects()
+{
+    // Each listed object ends where the next listed one begins, so each is
+    // read within its own bytes, on whichever thread: a few threads each
+    // take a run of them when there are many (a long score's table lists a
+    // hundred thousand). One that runs up to the next listed object's start,
+    // which a table that matches its file never has, is read again on this
+    // thread afterwards, in number order, since what reads again spend is
+    // charged to one budget: so the objects are the same on any thread count.
+    constexpr size_t objectsPerThread = 16384, maxThreads = 8;
+    const size_t threads = std::max<size_t> (1, std::min<size_t> ({ places.size() / objectsPerThread, maxThreads,
+                                                                     static_cast<size_t> (std::thread::hardware_concurrency()) }));
+    const size_t share = std::max<size_t> (1, (places.size() + threads - 1) / threads);
+
+    struct Run
+    {
+        size_t from = 0, to = 0;
+        Reading reading;
+        std::vector<PdfObject> read;
+        std::vector<size_t> again; // the places cut at the next listed start
+        bool failed = false;
+        std::exception_ptr error;
+    };
+    std::vector<Run> runs;
+    for (size_t from = 0; from < places.size(); from += share)
+        runs.push_back ({ from, std::min (places.size(), from + share) });
+
+    const auto check = [this] (Run& run)
+    {
+        try
+        {
+            run.read.reserve (run.to - run.from);
+            for (size_t k = run.from; k < run.to; ++k)
+            {
+                const auto at = static_cast<size_t> (places[k].at);
+                const auto end = objectEnd (at);
+                PdfObject object;
+                bool cut = false;
+                size_t extent = 0;
+                const bool parsed = readObjectWithin (run.reading, at, end, places[k].num, object, cut, extent);
+                if (cut && end < data.size())
+                    run.again.push_back (k);
+                else if (parsed)
+                    run.read.push_back (std::move (object));
+                else
+                    run.failed = true;
+            }
+        }
+        catch (...)
+        {
+            run.error = std::current_exception();
+        }
+    };
+
+    std::vector<std::thread> helpers;
+    try
+    {
+        for (size_t r = 1; r < runs.size(); ++r)
+            helpers.emplace_back (check, std::ref (runs[r]));
+    }
+    catch (const std::system_error&)
+    {
+        // a process at its limit of threads checks the rest on this one
+    }
+    if (! runs.empty())
+        check (runs.front());
+    for (size_t r = helpers.size() + 1; r < runs.size(); ++r)
+        check (runs[r]);
+    for (auto& helper : helpers)
+        helper.join();
+
+    bool all = true;
+    std::vector<PdfObject> readAgain;
+    for (auto& run : runs)
+    {
+        if (run.error)
+            std::rethrow_exception (run.error);
+        bytesParsedBeside += run.reading.bytes;
+        all = all && ! run.failed;
+    }
+    for (auto& run : runs)
+        for (const auto k : run.again)
+        {
+            PdfObject object;
+            size_t extent = 0;
+            if (readObject (static_cast<size_t> (places[k].at), places[k].num, object, extent, true))
+                readAgain.push_back (std::move (object));
+            else
+                all = false;
+        }
+
+    // In number order, as the places are.
+    size_t again = 0;
+    for (auto& run : runs)
+        for (auto& object : run.read)
+        {
+            while (again < readAgain.size() && readAgain[again].ref.num < object.ref.num)
+                objects.push_back (std::move (readAgain[again++]));
+            objects.push_back (std::move (object));
+        }
+    while (again < readAgain.size())
+        objects.push_back (std::move (readAgain[again++]));
+    return all;
+}
+
 void PdfDocument::scanObjects()
 {
     hasXref = false;
     const std::string_view bytes (data);
     objectStarts.clear();
-    lengthsRead.clear();
+    reading.lengths.clear();
 
     // 1. Every header the bytes hold, in file order: a number, a generation
     // and "obj", as the format writes it.

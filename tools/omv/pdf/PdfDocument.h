@@ -10,6 +10,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -204,7 +205,7 @@ public:
         left open) stay within half the file's size in all. So this stays
         within a small multiple of the file's size however the file is
         broken. */
-    std::uint64_t getBytesParsed() const { return bytesParsed; }
+    std::uint64_t getBytesParsed() const { return reading.bytes + bytesParsedBeside; }
 
     /** The shared null value returned for anything that cannot be found. */
     static const PdfValue& nullValue();
@@ -246,11 +247,23 @@ private:
         `chargeAll` charges a read past the next header to the budget even
         when it finds the object's end. */
     bool readObject (size_t offset, int expectedNum, PdfObject& out, size_t& extent, bool chargeAll) const;
+
+    /** What one thread's reads of objects keep: the bytes they passed over
+        and the Lengths they read straight from the bytes. */
+    struct Reading
+    {
+        std::uint64_t bytes = 0;
+        std::unordered_map<std::int32_t, long long> lengths;
+    };
     /** One read of the object within the bytes before `end`; `cut` tells
-        whether it ran up to `end`, which may have cut it short. */
-    bool readObjectWithin (size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut, size_t& extent) const;
+        whether it ran up to `end`, which may have cut it short. Safe on
+        several threads at once, each with a Reading of its own. */
+    bool readObjectWithin (Reading& reading, size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut, size_t& extent) const;
+    /** The objects the table lists, checked on a few threads when there
+        are many; false when one of them does not read. */
+    bool readListedObjects();
     void scanObjects();
-    long long resolveLength (const PdfParser::Skipped& v) const;
+    long long resolveLength (Reading& reading, const PdfParser::Skipped& v) const;
     /** The offset of the first "endstream" at or after `from`, else npos. */
     size_t findEndstream (size_t from) const;
     void buildPages();
@@ -291,7 +304,7 @@ private:
     std::vector<std::int32_t> denseIndex; // number to index in `objects` (-1: none), when the numbers are dense enough
     std::vector<PdfPage> pages;
     mutable std::vector<size_t> endstreams; // every "endstream" keyword, in file order
-    mutable bool endstreamsScanned = false;
+    mutable std::once_flag endstreamsScanned;
     mutable std::vector<size_t> trailerOffsets; // every "trailer" keyword, in file order
     mutable bool trailersScanned = false;
     // While loading: where the objects of the table being read start,
@@ -299,10 +312,12 @@ private:
     // found), and the header of each number, by number.
     std::vector<std::uint32_t> objectStarts;
     std::vector<Place> places;
-    // The Lengths read straight from an object's bytes, by its number, so
-    // that many streams naming one object that does not parse read it once.
-    mutable std::unordered_map<std::int32_t, long long> lengthsRead;
-    mutable std::uint64_t bytesParsed = 0;
+    // The reads of the calling thread; a Length read straight from an
+    // object's bytes is kept by its number, so that many streams naming one
+    // object that does not parse read it once.
+    mutable Reading reading;
+    // The bytes passed over by the threads that checked listed objects.
+    std::uint64_t bytesParsedBeside = 0;
     // What reads past a header may still spend on objects whose end they do
     // not find: half the file's size (and 64 KiB) over the whole load.
     mutable std::uint64_t readAgainLeft = 0;
