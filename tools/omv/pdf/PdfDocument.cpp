@@ -136,11 +136,12 @@ const PdfValue& PdfDocument::nullValue()
     return null;
 }
 
-lang::Outcome<std::shared_ptr<PdfDocument>> PdfDocument::load (std::string bytes)
+lang::Outcome<std::shared_ptr<PdfDocument>> PdfDocument::load (std::string bytes, int checkThreads)
 {
     using Read = lang::Outcome<std::shared_ptr<PdfDocument>>;
     std::shared_ptr<PdfDocument> doc (new PdfDocument());
     doc->data = std::move (bytes);
+    doc->checkThreads = checkThreads;
     try
     {
         doc->parse();
@@ -672,8 +673,8 @@ bool PdfDocument::readListedObjects()
     // thread afterwards, in number order, since what reads again spend is
     // charged to one budget: so the objects are the same on any thread count.
     constexpr size_t objectsPerThread = 16384, maxThreads = 8;
-    const size_t threads = std::max<size_t> (1, std::min<size_t> ({ places.size() / objectsPerThread, maxThreads,
-                                                                     static_cast<size_t> (std::thread::hardware_concurrency()) }));
+    const auto allowed = checkThreads > 0 ? static_cast<size_t> (checkThreads) : static_cast<size_t> (std::thread::hardware_concurrency());
+    const size_t threads = std::max<size_t> (1, std::min<size_t> ({ places.size() / objectsPerThread, maxThreads, allowed }));
     const size_t share = std::max<size_t> (1, (places.size() + threads - 1) / threads);
 
     struct Run

@@ -141,8 +141,10 @@ public:
     /** Parses the bytes; a refusal is one diagnostic whose message is its
         fixed sentence, with the byte and the object ("object 12 0",
         "trailer") it was met at where the reader knows them. Errors other
-        than PdfError pass to the caller. */
-    static lang::Outcome<std::shared_ptr<PdfDocument>> load (std::string bytes);
+        than PdfError pass to the caller. A long table's objects are checked
+        on up to `checkThreads` threads in all (below 1: as many as the
+        machine has, at most 8), the document the same on any count. */
+    static lang::Outcome<std::shared_ptr<PdfDocument>> load (std::string bytes, int checkThreads = 0);
 
     /** A page the page tree names whose object stands in the file but cannot
         be read; a rewrite would lose it, so the file is refused. The page
@@ -298,6 +300,7 @@ private:
     PdfValue trailer;
     long long startxref = 0;
     bool hasXref = true;
+    int checkThreads = 0; // load's: at most this many threads check a long table's objects
     // By number; a deque, so that a table of millions of small objects grows
     // without a copy of itself.
     std::deque<PdfObject> objects;
