@@ -10,10 +10,13 @@
 // score). Before any is timed, the rounding of each file is checked to give
 // the same bytes with its pages rounded on the calling thread alone
 // (`--threads 0`) and on the threads it chooses.
-// Peak memory is measured outside (docs/benchmarks.md): a spawned child's
-// own figure counts the memory of the process that started it.
+// Each side's processor time (user and system, the process and what it
+// waited for) is its counter cpu_ms, set beside its floor's too. Peak memory
+// is measured outside (docs/benchmarks.md): a spawned child's own figure
+// counts the memory of the process that started it.
 // Yardsticks: the rounding takes at most twice qpdf's time; at 100 and 400
-// pages at most 1.2 times mutool's, in at most twice mutool's memory.
+// pages at most 0.8 times mutool's wall time and 3 times its processor
+// time, in at most twice mutool's memory.
 
 #include "tests/bench/BenchFloors.h"
 #include "tests/bench/BenchProcess.h"
@@ -139,12 +142,18 @@ void runEach (benchmark::State& state, std::vector<std::string> command, const c
         return;
     }
     command.insert (command.end(), { scoreOf (pages), out });
+    double cpu = 0.0;
     for (auto _ : state)
-        if (qvbench::runProcess (command) != 0)
+    {
+        double seconds = 0.0;
+        if (qvbench::runProcess (command, &seconds) != 0)
         {
             state.SkipWithError (failure);
             break;
         }
+        cpu += seconds;
+    }
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu * 1000.0 / static_cast<double> (state.iterations()) : 0.0;
     std::remove (out.c_str());
 }
 
@@ -169,6 +178,8 @@ BENCHMARK (MutoolClean)->Arg (20)->Arg (100)->Arg (400)->Unit (benchmark::kMilli
 const bool floors = qvbench::floorOf ("RoundScore/20", "QpdfRecompress/20") && qvbench::floorOf ("RoundScore/20", "MutoolClean/20")
                     && qvbench::floorOf ("RoundScore/100", "QpdfRecompress/100") && qvbench::floorOf ("RoundScore/100", "MutoolClean/100")
                     && qvbench::floorOf ("RoundScore/400", "QpdfRecompress/400") && qvbench::floorOf ("RoundScore/400", "MutoolClean/400");
+
+const bool processorFloors = qvbench::floorOf ("RoundScore/100", "MutoolClean/100", "cpu_ms") && qvbench::floorOf ("RoundScore/400", "MutoolClean/400", "cpu_ms");
 } // namespace
 
 int main (int argc, char** argv)
