@@ -1,7 +1,6 @@
 #pragma once
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 
@@ -16,10 +15,8 @@ namespace qvbench
 {
 /** Starts a program with its arguments (no shell between), its output
     thrown away, and waits for it; the exit code, or -1 when it could not
-    start or did not exit. `cpuSeconds`, when given, receives the processor
-    time (user and system) of the process and the children it waited for,
-    as the system accounts for it. */
-inline int runProcess (const std::vector<std::string>& args, double* cpuSeconds = nullptr)
+    start or did not exit. */
+inline int runProcess (const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
     for (const auto& a : args)
@@ -38,11 +35,7 @@ inline int runProcess (const std::vector<std::string>& args, double* cpuSeconds 
         return -1;
 
     int status = 0;
-    struct rusage usage {};
-    ::wait4 (pid, &status, 0, &usage);
-    if (cpuSeconds != nullptr)
-        *cpuSeconds = static_cast<double> (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                      + static_cast<double> (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    ::waitpid (pid, &status, 0);
     return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
 }
 

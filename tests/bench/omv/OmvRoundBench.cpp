@@ -26,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -142,16 +144,25 @@ void runEach (benchmark::State& state, std::vector<std::string> command, const c
         return;
     }
     command.insert (command.end(), { scoreOf (pages), out });
+    // What the processes this program waited for spent, as the system
+    // accounts for it: each run's share of it is its own.
+    const auto childrenCpu = []
+    {
+        struct rusage usage {};
+        ::getrusage (RUSAGE_CHILDREN, &usage);
+        return static_cast<double> (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+               + static_cast<double> (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
     double cpu = 0.0;
     for (auto _ : state)
     {
-        double seconds = 0.0;
-        if (qvbench::runProcess (command, &seconds) != 0)
+        const auto before = childrenCpu();
+        if (qvbench::runProcess (command) != 0)
         {
             state.SkipWithError (failure);
             break;
         }
-        cpu += seconds;
+        cpu += childrenCpu() - before;
     }
     state.counters["cpu_ms"] = state.iterations() > 0 ? cpu * 1000.0 / static_cast<double> (state.iterations()) : 0.0;
     std::remove (out.c_str());
