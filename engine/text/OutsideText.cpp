@@ -849,26 +849,32 @@ lang::Outcome<platform::TextLines> readTextLinesWithin (const juce::File& file, 
     return readWithin<platform::TextLines> (file, limit, platform::decodeTextLines);
 }
 
-StateRead readStateFile (const juce::File& file, const StateCheck& check)
+lang::Outcome<juce::ValueTree> readStateTree (const juce::File& file, const StateCheck& check)
 {
     const auto read = readTextFileWithin (file, maxStateFileBytes);
+    if (! read.ok())
+        return read.failedAs<juce::ValueTree>();
+    if (read.get().isEmpty()) // missing or empty: nothing to read
+        return juce::ValueTree();
+
+    const auto parsed = parseOutsideXmlTree (read.get());
     std::optional<lang::Diagnostic> problem;
+    if (! parsed.ok())
+        problem = parsed.getDiagnostics().front();
+    else if (check)
+        problem = check (parsed.get());
+    if (! problem)
+        return parsed.get();
+    problem->file = describe (file);
+    return lang::Outcome<juce::ValueTree>::failure (*problem);
+}
+
+StateRead readStateFile (const juce::File& file, const StateCheck& check)
+{
+    const auto read = readStateTree (file, check);
     if (read.ok())
-    {
-        if (read.get().isEmpty()) // missing or empty: nothing to read
-            return StateFile {};
-        const auto parsed = parseOutsideXmlTree (read.get());
-        if (! parsed.ok())
-            problem = parsed.getDiagnostics().front();
-        else if (check)
-            problem = check (parsed.get());
-        if (! problem)
-            return StateFile { parsed.get(), {} };
-        problem->file = describe (file);
-    }
-    else
-        problem = read.getDiagnostics().front();
-    return setStateFileAside (file, *problem);
+        return StateFile { read.get(), {} };
+    return setStateFileAside (file, read.getDiagnostics().front());
 }
 
 StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem)

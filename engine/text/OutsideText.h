@@ -146,6 +146,12 @@ using StateRead = lang::Outcome<StateFile>;
     file). */
 using StateCheck = std::function<std::optional<lang::Diagnostic> (const juce::ValueTree&)>;
 
+/** Reads a state file as readStateFile reads it, and leaves the file where
+    it is whatever it holds: for a program that shows what a tool reads (a
+    test driver). A file that cannot be read fails with readStateFile's
+    diagnostic. Missing or empty: an invalid tree. */
+lang::Outcome<juce::ValueTree> readStateTree (const juce::File& file, const StateCheck& check = {});
+
 /** Reads a state file. A file that cannot be read (too big, too deep, not
     XML, or refused by `check`) is passed over with one diagnostic naming the
     file and the reason ("AppState.xml: unmatched tags"), and moved aside
