@@ -13,6 +13,7 @@
 #include "tools/oxt/io/SidecarJsonFile.h"
 #include "tools/oxt/io/SidecarKeys.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/tvr/cache/CacheText.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,22 @@ TEST (KeptBounds, EachKindOfFileAtTheLargestItsReaderTakesIsWrittenAndReadBack)
               return read.ok() && read->length() == (int) text::maxStateFileBytes.value && read->startsWith ("kkk");
           },
           "maxStateFileBytes" },
+        // Tovrin's rewrites of the plug-in engine's caches, its backups and
+        // its record of restorable plug-ins, read as cache files.
+        { "a cache file of the most bytes",
+          [] (const juce::File& file, bool past)
+          {
+              const auto bytes = (int) tvr::cacheText::maxCacheFileBytes.value + (past ? 1 : 0);
+              if (tvr::cacheText::replaceWithText (file, juce::String::repeatedString ("c", bytes)))
+                  return juce::String();
+              return tvr::cacheText::maxCacheFileBytes.errorText ("not written");
+          },
+          [] (const juce::File& file)
+          {
+              const auto read = tvr::cacheText::readCacheFile (file);
+              return read.ok() && read->length() == (int) tvr::cacheText::maxCacheFileBytes.value;
+          },
+          "maxCacheFileBytes" },
         // Oxtera's sidecar files: its manifest, its media pool and its track
         // files share one writer and one reader.
         { "a sidecar file of the most bytes",
