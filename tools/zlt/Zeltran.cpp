@@ -139,10 +139,7 @@ void Zeltran::takeKeptClips()
         else if (read->isEmpty())
             return; // gone since: no clip
         else if (const auto parsed = text::parseOutsideJson (read.get()); ! parsed.ok())
-        {
             problem = parsed.getDiagnostics().front();
-            problem->object = file.getName();
-        }
 
         if (! problem)
         {
