@@ -75,12 +75,17 @@ public:
             geometry = collectGeometry (ops, options.baseMatrix);
         if (options.smoothStemOnHead && ! geometry.stems.empty() && ! options.noteheadGlyphs.empty())
             blends = planNoteheadBlends (ops, geometry, options.noteheadGlyphs, options.fontMetrics, options.baseMatrix);
+        // A plan past its bound is left out whole, and the stream says so.
+        PlanSteps steps;
         if (options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0)
-            beamPlans = planBeams (geometry, options);
+            if (beamPlans = planBeams (geometry, options, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("beam plans", steps));
         if (options.barlineInkPt > 0.0)
-            barlineInk = planBarlineInk (geometry, options);
+            if (barlineInk = planBarlineInk (geometry, options, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("barline fillets", steps));
         if (options.lineBulgePct > 0.0)
-            beamEnds = planBeamEnds (geometry);
+            if (beamEnds = planBeamEnds (geometry, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("stem ends on beams", steps));
         replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
 
         auto& out = result.ops;

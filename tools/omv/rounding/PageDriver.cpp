@@ -237,6 +237,7 @@ private:
 
         RoundStats stats;
         std::vector<FormCall> formCalls;
+        std::vector<std::string> notes; // what the walk left out
         std::string data; // the new content stream, serialized and compressed
         WorkPool::Handle piece;
     };
@@ -442,6 +443,7 @@ private:
         }
         work.stats = transformed->stats;
         work.formCalls = std::move (transformed->formCalls);
+        work.notes = std::move (transformed->notes);
         work.data = pdf::deflateData (serializeContent (transformed->ops));
     }
 
@@ -483,6 +485,8 @@ private:
             return;
         }
         result.stats.add (work.stats);
+        for (const auto& note : work.notes)
+            result.notes.push_back (label + ": " + note);
         const auto allocated = writer.allocate();
         if (! allocated.ok())
         {
@@ -626,6 +630,8 @@ private:
             }
             auto& transformed = *transformedOrNot;
             result.stats.add (transformed.stats);
+            for (const auto& note : transformed.notes)
+                result.notes.push_back (label + ", form " + call.name + ": " + note);
             addForm (form->ref, flateDict (form->value()), std::move (transformed.ops));
             ++result.stats[RoundStats::formsRewritten];
             roundForms (transformed.formCalls, formResources, label);
