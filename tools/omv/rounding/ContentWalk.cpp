@@ -3,6 +3,7 @@
 #include "tools/omv/rounding/BeamPlans.h"
 #include "tools/omv/rounding/PaintedPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace omv::rounding
@@ -14,6 +15,11 @@ namespace
 // 4.9 on the other engraved fixtures), so the output is reserved once with
 // room to spare rather than grown through moves of everything written.
 constexpr size_t expectedGrowth = 4;
+// Past a million operations (some eighty times an engraved page) the room to
+// spare is no more than that: a stream of millions of operations that are
+// copied as they come would otherwise reserve gigabytes of address space it
+// never uses, beside the pages on the run's other threads.
+constexpr size_t mostGrowthReserved = 1'000'000;
 
 ContentOp bare (const char* op) { return { op, {}, std::nullopt }; }
 
@@ -89,7 +95,7 @@ public:
         replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
 
         auto& out = result.ops;
-        out.reserve (ops.size() * expectedGrowth);
+        out.reserve (std::min (ops.size() * expectedGrowth, ops.size() + mostGrowthReserved));
         if (options.roundStrokes)
         {
             out.push_back (makeOp ("J", { 1.0 }));
