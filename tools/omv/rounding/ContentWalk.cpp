@@ -93,6 +93,7 @@ public:
             if (beamEnds = planBeamEnds (geometry, &steps); steps.refusedBy != nullptr)
                 result.notes.push_back (planRefusal ("stem ends on beams", steps));
         replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
+        moveStemEnds (geometry);
 
         auto& out = result.ops;
         out.reserve (std::min (ops.size() * expectedGrowth, ops.size() + mostGrowthReserved));
@@ -128,6 +129,29 @@ public:
     }
 
 private:
+    // A stem whose head was blended ends where the blended outline takes it
+    // in; its other end stays as the beam plans leave it.
+    void moveStemEnds (const Geometry& geometry)
+    {
+        if (blends.movedEnds.empty())
+            return;
+        for (const auto& stem : geometry.stems)
+        {
+            const auto moved = blends.movedEnds.find (stem.opIndex);
+            if (moved == blends.movedEnds.end())
+                continue;
+            auto planned = beamPlans.shortenedStems.find (stem.opIndex);
+            if (planned == beamPlans.shortenedStems.end())
+            {
+                const auto inverse = invert (stem.ctm);
+                if (! inverse)
+                    continue;
+                planned = beamPlans.shortenedStems.emplace (stem.opIndex, std::array<Point, 2> { apply (*inverse, { stem.x, stem.y0 }), apply (*inverse, { stem.x, stem.y1 }) }).first;
+            }
+            planned->second[static_cast<size_t> (moved->second.first)] = moved->second.second;
+        }
+    }
+
     void flushPath()
     {
         result.ops.insert (result.ops.end(), std::make_move_iterator (pendingPath.begin()), std::make_move_iterator (pendingPath.end()));

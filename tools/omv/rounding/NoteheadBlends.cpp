@@ -26,14 +26,6 @@ struct PlacedNotehead
     std::vector<QuadSeg> outer, inner;
 };
 
-/** The part of the outer contour from `from` forwards to `to`, replaced. */
-struct ContourSplice
-{
-    double from = 0.0;
-    double to = 0.0;
-    std::vector<PathSeg> pieces;
-};
-
 std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, const NoteheadGlyphMap& glyphs, const FontMetricsMap& metrics, const Matrix& base)
 {
     std::vector<PlacedNotehead> placed;
@@ -163,7 +155,137 @@ PathSeg line (Point a, Point b) { return { a, {}, {}, b, true }; }
 PathSeg cubic (Point a, Point b, Point c, Point d) { return { a, b, c, d, false }; }
 PathSeg reversed (const PathSeg& s) { return { s.p3, s.c2, s.c1, s.p0, s.isLine }; }
 
-std::optional<NoteheadOutline> buildOutline (const Stem& S, int end, double d, const PlacedNotehead& N)
+Point unit (Point v)
+{
+    const double l = length (v);
+    return l > 1e-12 ? v * (1.0 / l) : Point {};
+}
+
+Point pointOn (const PathSeg& s, double t)
+{
+    if (s.isLine)
+        return s.p0 + (s.p3 - s.p0) * t;
+    const double u = 1.0 - t;
+    return s.p0 * (u * u * u) + s.c1 * (3.0 * t * u * u) + s.c2 * (3.0 * t * t * u) + s.p3 * (t * t * t);
+}
+
+/** A curve from A leaving along tA to B arriving along tB, shaped like a
+    circular fillet where the two tangent lines meet in front of both ends,
+    else a plain S of handles along the tangents. */
+PathSeg blendCurve (Point A, Point tA, Point B, Point tB)
+{
+    const double chord = length (B - A);
+    double h1 = 0.4 * chord, h2 = 0.4 * chord;
+    const double det = tA.x * tB.y - tA.y * tB.x;
+    if (std::abs (det) > 1e-6)
+    {
+        // A + tA a = B - tB b
+        const auto r = B - A;
+        const double alpha = (r.x * tB.y - r.y * tB.x) / det;
+        const double beta = (tA.x * r.y - tA.y * r.x) / det;
+        if (alpha > 0.0 && beta > 0.0)
+        {
+            h1 = std::min (0.5523 * alpha, 0.6 * chord);
+            h2 = std::min (0.5523 * beta, 0.6 * chord);
+        }
+    }
+    return cubic (A, A + tA * h1, B - tB * h2, B);
+}
+
+/** The outline's pieces flattened into a polygon, for inside tests. */
+std::vector<Point> flattened (const std::vector<PathSeg>& pieces)
+{
+    std::vector<Point> polygon;
+    for (const auto& piece : pieces)
+    {
+        const int steps = piece.isLine ? 1 : 12;
+        for (int k = 0; k < steps; ++k)
+            polygon.push_back (pointOn (piece, static_cast<double> (k) / steps));
+    }
+    return polygon;
+}
+
+bool insidePolygon (const std::vector<Point>& polygon, Point p)
+{
+    bool inside = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+    {
+        const auto& a = polygon[i];
+        const auto& b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            inside = ! inside;
+    }
+    return inside;
+}
+
+/** How far a point lies from the polygon's edges. */
+double distanceToPolygon (const std::vector<Point>& polygon, Point p)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+    {
+        const auto a = polygon[j], ab = polygon[i] - a;
+        const double l2 = dot (ab, ab);
+        const double t = l2 > 0.0 ? std::clamp (dot (p - a, ab) / l2, 0.0, 1.0) : 0.0;
+        best = std::min (best, length (p - (a + ab * t)));
+    }
+    return best;
+}
+
+/** A curve that turns back on itself anywhere along its length. */
+bool turnsBack (const PathSeg& piece)
+{
+    Point previous = pointOn (piece, 0.0), direction {};
+    for (int k = 1; k <= 16; ++k)
+    {
+        const auto p = pointOn (piece, k / 16.0);
+        const auto step = p - previous;
+        if (length (step) > 1e-9)
+        {
+            if (length (direction) > 0.0 && dot (direction, step) < 0.0)
+                return true;
+            direction = step;
+        }
+        previous = p;
+    }
+    return false;
+}
+
+/** The position on the contour whose point lies farthest towards `side`
+    (+1 right, -1 left), searched in sixteenths of each piece. */
+CurvePos extremeTowards (const std::vector<QuadSeg>& segs, double side)
+{
+    CurvePos best;
+    double bestX = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < segs.size(); ++i)
+        for (int k = 0; k < 16; ++k)
+        {
+            const double t = k / 16.0;
+            const auto p = evaluate (segs[i], t);
+            if (p.x * side > bestX)
+            {
+                bestX = p.x * side;
+                best = { static_cast<int> (i), t, p };
+            }
+        }
+    return best;
+}
+
+/** One blended notehead, and where the stem's end now lies (device y). */
+struct Blend
+{
+    NoteheadOutline outline;
+    double stemEnd = 0.0;
+};
+
+// The notehead's contour is cut where the two edges of the stem leave it and
+// the part in between (which the stem covers) is replaced by a path that
+// leaves the contour along its own tangent, curves into each stem edge
+// along the edge, runs inside the stem and comes back: the union of head and
+// stem is then one outline, continuous in position and direction on both
+// sides, and the stem's end, moved to where the curves meet its edges, lies
+// inside it.
+std::optional<Blend> buildOutline (const Stem& S, int end, double d, const PlacedNotehead& N)
 {
     const int count = static_cast<int> (N.outer.size());
     const double h = N.height;
@@ -172,7 +294,9 @@ std::optional<NoteheadOutline> buildOutline (const Stem& S, int end, double d, c
     const Contour contour (N.outer);
     const auto c = N.centre;
     const double x = S.x, w = S.width, yE = end == 0 ? S.y0 : S.y1;
-    const bool right = x >= c.x;
+    const double side = x >= c.x ? 1.0 : -1.0; // the stem's side of the head
+    const double xOuter = x + side * w / 2.0, xInner = x - side * w / 2.0;
+    auto along = [&] (Point p) { return (p.y - c.y) * d; }; // towards the stem's far end
 
     std::vector<Point> hole;
     for (const auto& piece : N.inner)
@@ -184,204 +308,132 @@ std::optional<NoteheadOutline> buildOutline (const Stem& S, int end, double d, c
                 hole.push_back (evaluate (piece, k / 6.0));
     }
 
-    // The outer side of the stem.
-    const double xS = right ? x + w / 2.0 : x - w / 2.0;
-    const double q = right ? -1.0 : 1.0;
-    auto clampX = [&] (double v) { return right ? std::min (v, xS + 0.02) : std::max (v, xS - 0.02); };
-    std::optional<ContourSplice> first;
-    for (double f : { 1.0, 0.55, 0.3 })
+    // Where each edge meets the contour coming from the stem's far end: the
+    // crossing farthest that way; the outer edge may pass just beside the
+    // head, which it then meets at its extreme.
+    auto farthest = [&] (const std::vector<CurvePos>& crossings) -> std::optional<CurvePos>
     {
-        const double L = f * std::max (0.35 * h, 0.25);
-        auto crossings = verticalCrossings (N.outer, xS);
-        const double step = std::max (0.05 * w, 0.02);
-        for (int j = 1; crossings.empty() && j * step <= w + 0.05; ++j)
-            crossings = verticalCrossings (N.outer, xS + q * j * step);
-        if (crossings.empty())
-            continue;
-        const CurvePos* K = &crossings[0];
+        std::optional<CurvePos> best;
         for (const auto& k : crossings)
-            if (std::abs (k.point.y - yE) < std::abs (K->point.y - yE))
-                K = &k;
-        if (std::abs (K->point.y - yE) > std::max (2.0 * w, 1.5))
+            if (! best || along (k.point) > along (best->point))
+                best = k;
+        return best;
+    };
+    auto J = farthest (verticalCrossings (N.outer, xInner));
+    auto K = farthest (verticalCrossings (N.outer, xOuter));
+    if (! K)
+    {
+        const auto extreme = extremeTowards (N.outer, side);
+        if ((xOuter - extreme.point.x) * side > std::max (w, 0.1))
+            return std::nullopt;
+        K = extreme;
+    }
+    if (! J || along (J->point) <= 0.0 || along (K->point) < -0.35 * h || std::abs (J->point.y - yE) > h || std::abs (K->point.y - yE) > h)
+        return std::nullopt;
+
+    // The arc between the two edges that lies on the stem's side of the head.
+    const double uJ = contour.paramOf (*J), uK = contour.paramOf (*K);
+    const double forwardJK = contour.forward (uJ, uK);
+    if (forwardJK < 1e-6 || forwardJK > contour.n - 1e-6)
+        return std::nullopt;
+    auto pointAt = [&] (double u)
+    {
+        u = std::fmod (u, contour.n);
+        const int i = std::clamp (static_cast<int> (std::floor (u)), 0, count - 1);
+        return evaluate (N.outer[static_cast<size_t> (i)], u - i);
+    };
+    const bool forwardArc = along (pointAt (uJ + forwardJK / 2.0)) >= along (pointAt (uK + (contour.n - forwardJK) / 2.0));
+    const int rK = forwardArc ? 1 : -1; // walking from K away from J
+    const int rJ = -rK;
+
+    // Shorter curves are tried where longer ones would cut into the head: an
+    // outer edge that runs along the head's side needs hardly any.
+    for (int attempt = 0; attempt < 15; ++attempt)
+    {
+        static constexpr double outerFactors[] = { 1.0, 0.6, 0.35, 0.18, 0.08 }, innerFactors[] = { 1.0, 0.6, 0.35 };
+        const double fo = outerFactors[attempt % 5], fi = innerFactors[attempt / 5];
+        const double outerLength = fo * std::max (0.3 * h, 2.0 * w), innerLength = fi * std::max (0.1 * h, 0.8 * w);
+        const auto E = walkContour (N.outer, *K, rK, outerLength);
+        const auto F = walkContour (N.outer, *J, rJ, innerLength);
+        if (! E || ! F)
+            continue;
+        const double uE = contour.paramOf (*E), uF = contour.paramOf (*F);
+        // F, J, K and E in this order along the replaced arc.
+        const double arcFE = forwardArc ? contour.forward (uF, uE) : contour.forward (uE, uF);
+        const double arcFK = forwardArc ? contour.forward (uF, uK) : contour.forward (uK, uF);
+        if (arcFE < 1e-4 || arcFE > contour.n - 1e-4 || arcFK > arcFE)
+            continue;
+        const auto TE = unit (contour.derivative (*E) * static_cast<double> (rK));
+        const auto TF = unit (contour.derivative (*F) * static_cast<double> (rJ));
+        if (length (TE) == 0.0 || length (TF) == 0.0)
             continue;
 
-        const double yB = contour.shifted (*K, -0.04).point.y, yA = contour.shifted (*K, 0.04).point.y;
-        const double u = (K->point.y - yB) * d, v = (K->point.y - yA) * d;
-        const int r = u <= v ? 1 : -1;
-        const auto E = walkContour (N.outer, *K, r, L);
-        if (! E || length (E->point - K->point) < 0.15 || (E->point.y - c.y) * d > (K->point.y - c.y) * d - 0.05)
-            continue;
-        auto tan = contour.derivative (*E) * static_cast<double> (r);
-        if (length (tan) < 1e-6)
-            continue;
-        const auto T = tan * (1.0 / length (tan));
-
-        const Point P0 { right ? K->point.x - 0.2 : K->point.x + 0.2, K->point.y + 0.2 * d };
-        const double m = std::max (0.05, std::min (0.55 * L, 0.45 * length (E->point - P0)));
-        const Point P1 { clampX (P0.x), P0.y - d * m };
-        const auto back = E->point - T * m;
-        const Point P2 { clampX (back.x), back.y };
-        const auto fillet = cubic (P0, P1, P2, E->point);
-        if (cubicHitsHole (fillet, hole))
+        const Point down { 0.0, -d };
+        const Point P { xOuter, K->point.y + d * outerLength };
+        const Point Q { xInner, J->point.y + d * innerLength };
+        const auto outerCurve = blendCurve (P, down, E->point, TE);
+        const auto innerCurve = blendCurve (Q, down, F->point, TF);
+        if (turnsBack (outerCurve) || turnsBack (innerCurve) || cubicHitsHole (outerCurve, hole) || cubicHitsHole (innerCurve, hole))
             continue;
 
-        ContourSplice splice;
-        if (r > 0)
+        // Inside the stem the path keeps a hair within its edges, so that the
+        // stem alone draws them there.
+        const double inset = std::min (0.02, w / 8.0);
+        const double far = along (P) > along (Q) ? P.y : Q.y;
+        const double near = along (P) > along (Q) ? Q.y : P.y;
+        const Point qIn { xInner + side * inset, Q.y }, pIn { xOuter - side * inset, P.y };
+        const Point qTop { qIn.x, far + d * inset }, pTop { pIn.x, far + d * inset };
+        std::vector<PathSeg> bridge { reversed (innerCurve), line (Q, qIn), line (qIn, qTop), line (qTop, pTop), line (pTop, pIn), line (pIn, P), outerCurve };
+
+        // The rest of the contour, from E round to F, then the bridge back to E.
+        std::vector<PathSeg> outer;
+        if (forwardArc)
         {
-            splice.from = contour.paramOf (*K);
-            splice.to = contour.paramOf (*E);
-            splice.pieces = { line (K->point, P0), fillet };
+            contour.copy (outer, uE, contour.forward (uE, uF));
+            outer.insert (outer.end(), bridge.begin(), bridge.end());
         }
         else
         {
-            splice.from = contour.paramOf (*E);
-            splice.to = contour.paramOf (*K);
-            splice.pieces = { reversed (fillet), line (P0, K->point) };
+            contour.copy (outer, uF, contour.forward (uF, uE));
+            for (auto piece = bridge.rbegin(); piece != bridge.rend(); ++piece)
+                outer.push_back (reversed (*piece));
         }
-        if (contour.forward (splice.from, splice.to) < 1e-4)
-            return std::nullopt;
-        first = std::move (splice);
-        break;
-    }
-    if (! first)
-        return std::nullopt;
+        if (outer.size() < 2)
+            continue;
 
-    std::vector<ContourSplice> splices { *first };
-
-    // The inner side of the stem, which meets the notehead's top (or bottom)
-    // and gets a short fillet that enters the stem edge vertically.
-    const double xI = right ? x - w / 2.0 : x + w / 2.0;
-    const auto innerCrossings = verticalCrossings (N.outer, xI);
-    const CurvePos* J = nullptr;
-    for (const auto& k : innerCrossings)
-        if ((k.point.y - c.y) * d > 0.05 && (J == nullptr || (k.point.y - c.y) * d > (J->point.y - c.y) * d))
-            J = &k;
-    if (J != nullptr)
-    {
-        const auto tanJ = contour.derivative (*J);
-        if (length (tanJ) >= 1e-6 && std::abs (tanJ.x) >= 0.259 * length (tanJ))
+        // No ink of the head may be lost: the arc replaced lies within the
+        // new outline or under the stem as it is now drawn.
+        const auto polygon = flattened (outer);
+        bool kept = true;
+        for (int k = 1; k < 24 && kept; ++k)
         {
-            const auto A = contour.shifted (*J, 0.04).point, B = contour.shifted (*J, -0.04).point;
-            const bool usableA = (A.y - c.y) * d >= -0.05, usableB = (B.y - c.y) * d >= -0.05;
-            int r2 = 0;
-            if (usableA && ! usableB)
-                r2 = 1;
-            else if (usableB && ! usableA)
-                r2 = -1;
-            else if (usableA && usableB)
-                r2 = std::abs (B.x - c.x) < std::abs (A.x - c.x) ? -1 : 1;
-            const double ell = std::max (0.08 * h, 0.15);
-            const auto F = r2 != 0 ? walkContour (N.outer, *J, r2, ell) : std::nullopt;
-            if (F && length (F->point - J->point) >= 0.12)
-            {
-                const auto tanF = contour.derivative (*F) * static_cast<double> (r2);
-                if (length (tanF) >= 1e-6)
-                {
-                    const auto U = tanF * (1.0 / length (tanF));
-                    const double m2 = std::max (0.04, std::min (0.85 * ell, 0.45 * length (J->point - F->point)));
-                    const auto fillet = cubic (F->point, F->point - U * m2, { J->point.x, J->point.y - d * m2 }, J->point);
-                    if (! cubicHitsHole (fillet, hole))
-                    {
-                        ContourSplice second;
-                        if (r2 > 0)
-                        {
-                            second.from = contour.paramOf (*J);
-                            second.to = contour.paramOf (*F);
-                            second.pieces = { reversed (fillet) };
-                        }
-                        else
-                        {
-                            second.from = contour.paramOf (*F);
-                            second.to = contour.paramOf (*J);
-                            second.pieces = { fillet };
-                        }
-                        auto inside = [&] (double pos, const ContourSplice& s)
-                        {
-                            const double len = contour.forward (s.from, s.to);
-                            const double at = contour.forward (s.from, pos);
-                            return at > 0.001 && at < len - 0.001;
-                        };
-                        auto middle = [&] (const ContourSplice& s)
-                        { return std::fmod (s.from + contour.forward (s.from, s.to) / 2.0, contour.n); };
-                        auto overlaps = [&] (const ContourSplice& a, const ContourSplice& b)
-                        { return inside (a.from, b) || inside (a.to, b) || inside (middle (a), b); };
-                        if (contour.forward (second.from, second.to) >= 1e-4 && ! overlaps (second, *first) && ! overlaps (*first, second))
-                            splices.push_back (std::move (second));
-                    }
-                }
-            }
+            const double u = forwardArc ? uF + arcFE * k / 24.0 : uE + arcFE * k / 24.0;
+            const auto p = pointAt (u);
+            const bool underStem = (p.x - xInner) * side >= 0.0 && (xOuter - p.x) * side >= 0.0 && (p.y - near) * d >= 0.0;
+            kept = underStem || insidePolygon (polygon, p) || distanceToPolygon (polygon, p) < 0.01;
         }
-    }
+        if (! kept)
+            continue;
 
-    // The new outer contour: walked once round from a position outside every
-    // splice, copying the contour between splices.
-    std::optional<double> start;
-    for (int k = 0; k < 2 * count && ! start; ++k)
-    {
-        const double pos = k * 0.5;
-        bool free = true;
-        for (const auto& s : splices)
+        Blend blend;
+        auto& outline = blend.outline;
+        outline.fontName = N.fontName;
+        outline.code = N.code;
+        outline.x100 = N.x100;
+        outline.y100 = N.y100;
+        outline.hasHole = N.hasHole;
+        outline.outer = std::move (outer);
+        if (N.hasHole)
         {
-            const double at = contour.forward (s.from, pos);
-            if (at > 1e-4 && at < contour.forward (s.from, s.to) - 1e-4)
-                free = false;
+            for (const auto& piece : N.inner)
+                appendParamRange (outline.inner, { piece }, 0.0, 1.0);
+            if (outline.inner.empty())
+                return std::nullopt;
         }
-        if (free)
-            start = pos;
+        blend.stemEnd = near;
+        return blend;
     }
-    if (! start)
-        return std::nullopt;
-
-    std::vector<PathSeg> outer;
-    std::vector<bool> used (splices.size(), false);
-    double current = *start, covered = 0.0;
-    while (covered < contour.n - 1e-4)
-    {
-        std::optional<size_t> next;
-        double nextAhead = 0.0;
-        for (size_t i = 0; i < splices.size(); ++i)
-        {
-            if (used[i])
-                continue;
-            double ahead = contour.forward (current, splices[i].from);
-            if (ahead < 1e-4)
-                ahead = 0.0;
-            if (! next || ahead < nextAhead)
-            {
-                next = i;
-                nextAhead = ahead;
-            }
-        }
-        if (! next || nextAhead > contour.n - covered - 1e-4)
-        {
-            contour.copy (outer, current, contour.n - covered);
-            break;
-        }
-        const auto& s = splices[*next];
-        contour.copy (outer, current, nextAhead);
-        outer.insert (outer.end(), s.pieces.begin(), s.pieces.end());
-        covered += nextAhead + contour.forward (s.from, s.to);
-        current = s.to;
-        used[*next] = true;
-    }
-    if (outer.size() < 2)
-        return std::nullopt;
-
-    NoteheadOutline outline;
-    outline.fontName = N.fontName;
-    outline.code = N.code;
-    outline.x100 = N.x100;
-    outline.y100 = N.y100;
-    outline.hasHole = N.hasHole;
-    outline.outer = std::move (outer);
-    if (N.hasHole)
-    {
-        for (const auto& piece : N.inner)
-            appendParamRange (outline.inner, { piece }, 0.0, 1.0);
-        if (outline.inner.empty())
-            return std::nullopt;
-    }
-    return outline;
+    return std::nullopt;
 }
 } // namespace
 
@@ -437,8 +489,12 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
         const double yE = bestEnd == 0 ? S.y0 : S.y1, other = bestEnd == 0 ? S.y1 : S.y0;
         const double d = other > yE ? 1.0 : -1.0;
         if (plan.find (best->fontName, best->code, best->x100, best->y100) == nullptr)
-            if (auto outline = buildOutline (S, bestEnd, d, *best))
-                plan.outlines.push_back (std::move (*outline));
+            if (auto blend = buildOutline (S, bestEnd, d, *best))
+            {
+                plan.outlines.push_back (std::move (blend->outline));
+                if (const auto inverse = invert (S.ctm))
+                    plan.movedEnds[S.opIndex] = { bestEnd, apply (*inverse, { S.x, blend->stemEnd }) };
+            }
         plan.joinedEnds[S.opIndex] = bestEnd;
     }
     return plan;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Plans how stems flow into their noteheads: replays the stream's text to
@@ -32,6 +33,10 @@ struct NoteheadBlendPlan
     std::map<int, int> joinedEnds;
     /** At most one per font, code and rounded origin. */
     std::vector<NoteheadOutline> outlines;
+    /** By the operation index of a stem whose head was blended: its end on
+        the head (0 for y0) and where that end now lies, in the stem's user
+        space, inside the blended outline. */
+    std::map<int, std::pair<int, Point>> movedEnds;
 
     const NoteheadOutline* find (const std::string& font, int code, int x100, int y100) const;
 };

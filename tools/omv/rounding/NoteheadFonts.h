@@ -40,6 +40,8 @@ struct FontMetrics
 {
     double unitsPerEm = 1000.0;
     std::map<int, double> advances;
+    /** Bytes of a shown string per glyph code: 2 for a CID font, 1 for a simple one. */
+    int codeBytes = 2;
 };
 
 using NoteheadGlyphMap = std::map<std::string, std::map<int, NoteheadGlyph>>;

@@ -13,11 +13,17 @@ constexpr double pi = 3.14159265358979323846;
 
 Point lerp (Point a, Point b, double t) { return a + (b - a) * t; }
 
-void glyphSteps (const Token& hex, std::vector<ShowEvent>& out)
+int codeAt (const std::string& bytes, size_t i, int codeBytes)
+{
+    return codeBytes == 1 ? static_cast<unsigned char> (bytes[i]) : static_cast<unsigned char> (bytes[i]) * 256 + static_cast<unsigned char> (bytes[i + 1]);
+}
+
+void glyphSteps (const Token& hex, std::vector<ShowEvent>& out, int codeBytes)
 {
     const auto bytes = decodePdfHex (hex.text);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        out.push_back ({ false, 0.0, static_cast<unsigned char> (bytes[i]) * 256 + static_cast<unsigned char> (bytes[i + 1]) });
+    const size_t step = codeBytes == 1 ? 1 : 2;
+    for (size_t i = 0; i + step <= bytes.size(); i += step)
+        out.push_back ({ false, 0.0, codeAt (bytes, i, codeBytes) });
 }
 
 /** The part of a segment after parameter t. */
@@ -74,11 +80,11 @@ std::string decodePdfHex (const std::string& text)
     return out;
 }
 
-void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out)
+void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes)
 {
     if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && op.operands[0].kind == Token::HexString)
     {
-        glyphSteps (op.operands[0], out);
+        glyphSteps (op.operands[0], out, codeBytes);
         return;
     }
     if (op.op != "TJ" || op.operands.size() != 1 || op.operands[0].kind != Token::Array)
@@ -87,7 +93,7 @@ void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out)
     for (const auto& item : op.operands[0].items)
     {
         if (item.kind == Token::HexString)
-            glyphSteps (item, steps);
+            glyphSteps (item, steps, codeBytes);
         else if (item.kind == Token::Number)
             steps.push_back ({ true, item.number, 0 });
         else
@@ -96,26 +102,35 @@ void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out)
     out.insert (out.end(), steps.begin(), steps.end());
 }
 
-Token cidHexToken (int code)
+Token cidHexToken (int code, int codeBytes)
 {
     static const char digits[] = "0123456789ABCDEF";
     Token t;
     t.kind = Token::HexString;
-    const char text[6] = { '<', digits[(code >> 12) & 15], digits[(code >> 8) & 15], digits[(code >> 4) & 15], digits[code & 15], '>' };
-    t.text.assign (text, sizeof (text));
+    if (codeBytes == 1)
+    {
+        const char text[4] = { '<', digits[(code >> 4) & 15], digits[code & 15], '>' };
+        t.text.assign (text, sizeof (text));
+    }
+    else
+    {
+        const char text[6] = { '<', digits[(code >> 12) & 15], digits[(code >> 8) & 15], digits[(code >> 4) & 15], digits[code & 15], '>' };
+        t.text.assign (text, sizeof (text));
+    }
     t.number = code;
     return t;
 }
 
-bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out)
+bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out, int codeBytes)
 {
     const auto bytes = decodePdfHex (hexString.text);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    const size_t step = codeBytes == 1 ? 1 : 2;
+    for (size_t i = 0; i + step <= bytes.size(); i += step)
     {
-        const int code = static_cast<unsigned char> (bytes[i]) * 256 + static_cast<unsigned char> (bytes[i + 1]);
-        out.push_back ({ false, cidHexToken (code), code });
+        const int code = codeAt (bytes, i, codeBytes);
+        out.push_back ({ false, cidHexToken (code, codeBytes), code });
     }
-    return bytes.size() >= 2;
+    return bytes.size() >= step;
 }
 
 const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const std::string& font, int code)

@@ -53,11 +53,12 @@ struct ShowItem
 };
 
 std::string decodePdfHex (const std::string& text);
-void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out);
-/** "<XXXX>" of a 2-byte code, upper-case. */
-Token cidHexToken (int code);
-/** One item per 2-byte code; true when the string held at least two bytes. */
-bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out);
+/** The glyph codes (of `codeBytes` bytes each) and "TJ" numbers of a show. */
+void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes = 2);
+/** "<XXXX>" of a 2-byte code ("<XX>" of a 1-byte one), upper-case. */
+Token cidHexToken (int code, int codeBytes = 2);
+/** One item per code of `codeBytes` bytes; true when the string held a whole code. */
+bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out, int codeBytes = 2);
 const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const std::string& font, int code);
 /** The units per em for a glyph: the font's metrics, else the glyph
     record's, else 1000. */
