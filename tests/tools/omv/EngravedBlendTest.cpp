@@ -310,3 +310,32 @@ TEST (EngravedBlend, EveryBlendedHeadOfTheMuseScoreScoresIsOneSmoothShapeWithIts
         EXPECT_EQ (counts.heads, counts.outlines) << name;
     }
 }
+
+// LilyPond embeds Emmentaler as Type 1C fonts shown by one-byte codes
+// through /Differences: each notehead glyph is read under the code that
+// names it, with its width from the font dictionary; the text fonts beside
+// it are read as they are.
+TEST (EngravedBlend, LilyPondsType1CMusicFontIsReadByItsCodes)
+{
+    const auto doc = omv::pdf::PdfDocument::load (omvtest::fixtureBytes (QV_OMV_FIXTURES, "engraved/lilypond-piano.pdf")).get();
+    ASSERT_NE (doc, nullptr);
+    const auto fonts = collectNoteheadFonts (*doc, doc->getPages()[0].resources);
+    std::string read;
+    for (const auto& [name, glyphs] : fonts.glyphs)
+        read += name + ":" + std::to_string (glyphs.size()) + " ";
+    SCOPED_TRACE (read);
+    // R11 is Emmentaler-20: code 0 is noteheads.s2, code 13 noteheads.s1.
+    ASSERT_EQ (fonts.glyphs.count ("R11"), 1u);
+    const auto& heads = fonts.glyphs.at ("R11");
+    ASSERT_EQ (heads.count (0), 1u);
+    EXPECT_FALSE (heads.at (0).hasHole);
+    ASSERT_EQ (heads.count (13), 1u);
+    EXPECT_TRUE (heads.at (13).hasHole);
+    EXPECT_EQ (fonts.metrics.at ("R11").codeBytes, 1);
+    EXPECT_NEAR (fonts.metrics.at ("R11").advances.at (0), 326.0 * fonts.metrics.at ("R11").unitsPerEm / 1000.0, 1e-9);
+    // A one-byte show of those codes gives them one by one.
+    std::vector<ShowEvent> events;
+    decodeShowEvents (parseContent ("<000d> Tj")[0], events, 1);
+    ASSERT_EQ (events.size(), 2u);
+    EXPECT_EQ (events[1].code, 13);
+}

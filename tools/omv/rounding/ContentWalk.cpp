@@ -268,7 +268,7 @@ private:
     bool show (const ContentOp& op)
     {
         std::vector<ShowItem> items;
-        if (! decodeShowItems (op, items))
+        if (! decodeShowItems (op, items, codeBytesOf (options.fontMetrics, state.fontName)))
             return false;
         const auto inverse = invert (state.ctm);
 
@@ -457,18 +457,18 @@ std::vector<ContentOp> outlineShape (const NoteheadOutline& outline, const Matri
     return out;
 }
 
-bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items)
+bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items, int codeBytes)
 {
     items.clear();
     if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && op.operands[0].kind == Token::HexString)
-        appendCidHex (op.operands[0], items);
+        appendCidHex (op.operands[0], items, codeBytes);
     else if (op.op == "TJ" && op.operands.size() == 1 && op.operands[0].kind == Token::Array)
     {
         for (const auto& element : op.operands[0].items)
         {
             if (element.kind == Token::HexString)
             {
-                if (! appendCidHex (element, items))
+                if (! appendCidHex (element, items, codeBytes))
                 {
                     items.clear();
                     return false;

@@ -43,7 +43,7 @@ std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, c
         if (o != "Tj" && o != "TJ" && o != "'")
             continue;
         events.clear();
-        decodeShowEvents (op, events);
+        decodeShowEvents (op, events, codeBytesOf (metrics, state.fontName));
         for (const auto& ev : events)
         {
             if (ev.isAdjustment)

@@ -142,6 +142,12 @@ const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const st
     return g == f->second.end() ? nullptr : &g->second;
 }
 
+int codeBytesOf (const FontMetricsMap& metrics, const std::string& font)
+{
+    const auto f = metrics.find (font);
+    return f != metrics.end() && f->second.codeBytes == 1 ? 1 : 2;
+}
+
 double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph)
 {
     if (const auto f = metrics.find (font); f != metrics.end() && f->second.unitsPerEm > 0.0)

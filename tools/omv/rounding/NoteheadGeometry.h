@@ -60,6 +60,8 @@ Token cidHexToken (int code, int codeBytes = 2);
 /** One item per code of `codeBytes` bytes; true when the string held a whole code. */
 bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out, int codeBytes = 2);
 const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const std::string& font, int code);
+/** Bytes per glyph code of the font's shown strings: 2 unless its metrics say 1. */
+int codeBytesOf (const FontMetricsMap& metrics, const std::string& font);
 /** The units per em for a glyph: the font's metrics, else the glyph
     record's, else 1000. */
 double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph);
