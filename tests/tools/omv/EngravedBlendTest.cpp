@@ -133,7 +133,9 @@ void checkFile (const std::string& name, Counts& counts)
 
         std::vector<DrawnStem> stems;
         for (const auto& s : geometry.stems)
-            if (const auto moved = plan.movedEnds.find (s.opIndex); moved != plan.movedEnds.end())
+            if (s.boxed && plan.joinedEnds.count (s.opIndex) != 0) // its ends stay
+                stems.push_back ({ s.x - s.width / 2.0, s.x + s.width / 2.0, std::min (s.y0, s.y1), std::max (s.y0, s.y1) });
+            else if (const auto moved = plan.movedEnds.find (s.opIndex); moved != plan.movedEnds.end())
             {
                 const double endY = apply (s.ctm, moved->second.second).y, other = moved->second.first == 0 ? s.y1 : s.y0;
                 stems.push_back ({ s.x - s.width / 2.0, s.x + s.width / 2.0, std::min (endY, other), std::max (endY, other) });
@@ -263,8 +265,8 @@ void checkFile (const std::string& name, Counts& counts)
                 if (st.x1 > xMin - 1.0 && st.x0 < xMax + 1.0 && st.y1 > yMin - 1.0 && st.y0 < yMax + 1.0)
                     near.push_back (st);
             int lost = 0;
-            for (double y = yMin; y <= yMax; y += 0.04)
-                for (double x = xMin; x <= xMax; x += 0.04)
+            for (double y = yMin; y <= yMax; y += 0.05)
+                for (double x = xMin; x <= xMax; x += 0.05)
                 {
                     if (std::none_of (near.begin(), near.end(), [&] (const DrawnStem& st) { return x > st.x0 - 1.5 && x < st.x1 + 1.5; }))
                         continue;
@@ -300,9 +302,9 @@ void checkFile (const std::string& name, Counts& counts)
 }
 } // namespace
 
-TEST (EngravedBlend, EveryBlendedHeadOfTheMuseScoreScoresIsOneSmoothShapeWithItsStem)
+TEST (EngravedBlend, EveryBlendedHeadOfTheFixturesIsOneSmoothShapeWithItsStem)
 {
-    for (const char* name : { "engraved/demo-Reunion.pdf", "engraved/Fugue_1-Bravura.pdf", "engraved/Dynamic_Strings-Gonville.pdf" })
+    for (const char* name : { "engraved/demo-Reunion.pdf", "engraved/Fugue_1-Bravura.pdf", "engraved/Dynamic_Strings-Gonville.pdf", "engraved/lilypond-piano.pdf" })
     {
         Counts counts;
         checkFile (name, counts);

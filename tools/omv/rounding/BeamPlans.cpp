@@ -445,7 +445,7 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSte
             const int kNeighbour = K == edge.from ? (edge.from + 3) % 4 : (edge.to + 1) % 4;
             const double target = yAt ({ pts[static_cast<size_t> (K)], pts[static_cast<size_t> (kNeighbour)] }, stem.x)
                                   - std::min (0.45 * (yT - yU), options.fillRadiusPt) * d;
-            if ((endY - target) * d > 0.0 && recorded.count (*found) == 0)
+            if ((endY - target) * d > 0.0 && recorded.count (*found) == 0 && ! stem.boxed)
                 recorded[*found] = { end, target };
         }
 
@@ -542,7 +542,7 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSte
                 {
                     const auto i = static_cast<size_t> (candidate);
                     const auto& st = stems[i];
-                    if (recorded.count (i) != 0 || ! (st.x > edgeMin + st.width && st.x < edgeMax - st.width))
+                    if (recorded.count (i) != 0 || st.boxed || ! (st.x > edgeMin + st.width && st.x < edgeMax - st.width))
                         continue;
                     const double bottom = lowestAt (own, st.x), top = highestAt (own, st.x);
                     const bool in0 = st.y0 >= bottom - 0.01 && st.y0 <= top + 0.01;

@@ -38,6 +38,27 @@ void classify (const std::vector<const ContentOp*>& path, const std::string& pai
             g.hlines.push_back ({ opIndex, ctm, (a.y + b.y) / 2.0, std::min (a.x, b.x), std::max (a.x, b.x), std::hypot (ctm[2], ctm[3]) * lineWidth });
         return;
     }
+    if ((paintOp == "S" || paintOp == "s") && (s.closed || paintOp == "s"))
+    {
+        // A narrow upright box stroked with its width: a stem as LilyPond
+        // draws one (its fill, inside the stroke, adds nothing).
+        auto box = dedupClosed (s.points);
+        if (box.size() != 4)
+            return;
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (auto& p : box)
+        {
+            p = apply (ctm, p);
+            x0 = std::min (x0, p.x), x1 = std::max (x1, p.x), y0 = std::min (y0, p.y), y1 = std::max (y1, p.y);
+        }
+        for (const auto& p : box)
+            if (std::min (std::abs (p.x - x0), std::abs (p.x - x1)) > 0.01 || std::min (std::abs (p.y - y0), std::abs (p.y - y1)) > 0.01)
+                return;
+        const double line = std::hypot (ctm[0], ctm[1]) * lineWidth, width = x1 - x0 + line;
+        if (line > 0.0 && width <= 1.5 && y1 - y0 + line >= 4.0 * width)
+            g.stems.push_back ({ opIndex, ctm, (x0 + x1) / 2.0, y0 - line / 2.0, y1 + line / 2.0, width, true });
+        return;
+    }
     if (! isFillPaint (paintOp))
         return;
     auto pts = dedupClosed (s.points);
@@ -81,6 +102,10 @@ public:
             geometry = collectGeometry (ops, options.baseMatrix);
         if (options.smoothStemOnHead && ! geometry.stems.empty() && ! options.noteheadGlyphs.empty())
             blends = planNoteheadBlends (ops, geometry, options.noteheadGlyphs, options.fontMetrics, options.baseMatrix);
+        // Heads drawn as paths, or in a font that could not be read, leave
+        // every stem as it was: the page says so rather than nothing.
+        if (options.smoothStemOnHead && ! geometry.stems.empty() && blends.joinedEnds.empty())
+            result.notes.push_back ("stems not blended (no notehead of a font that could be read at their ends)");
         // A plan past its bound is left out whole, and the stream says so.
         PlanSteps steps;
         if (options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0)
@@ -138,7 +163,7 @@ private:
         for (const auto& stem : geometry.stems)
         {
             const auto moved = blends.movedEnds.find (stem.opIndex);
-            if (moved == blends.movedEnds.end())
+            if (moved == blends.movedEnds.end() || stem.boxed)
                 continue;
             auto planned = beamPlans.shortenedStems.find (stem.opIndex);
             if (planned == beamPlans.shortenedStems.end())
@@ -460,13 +485,15 @@ std::vector<ContentOp> outlineShape (const NoteheadOutline& outline, const Matri
 bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items, int codeBytes)
 {
     items.clear();
-    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && op.operands[0].kind == Token::HexString)
+    // A literal string holds the codes of a font of one-byte codes too.
+    auto shown = [codeBytes] (const Token& t) { return t.kind == Token::HexString || (t.kind == Token::String && codeBytes == 1); };
+    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && shown (op.operands[0]))
         appendCidHex (op.operands[0], items, codeBytes);
     else if (op.op == "TJ" && op.operands.size() == 1 && op.operands[0].kind == Token::Array)
     {
         for (const auto& element : op.operands[0].items)
         {
-            if (element.kind == Token::HexString)
+            if (shown (element))
             {
                 if (! appendCidHex (element, items, codeBytes))
                 {

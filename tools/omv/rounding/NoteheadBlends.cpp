@@ -378,9 +378,14 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
 
         // Inside the stem the path keeps a hair within its edges, so that the
         // stem alone draws them there.
-        const double inset = std::min (0.02, w / 8.0);
-        const double far = along (P) > along (Q) ? P.y : Q.y;
+        // A stem whose end stays where it is (a box) is met on its very edges,
+        // as far as its end.
+        const double inset = S.boxed ? 0.0 : std::min (0.02, w / 8.0);
+        double far = along (P) > along (Q) ? P.y : Q.y;
         const double near = along (P) > along (Q) ? Q.y : P.y;
+        if (S.boxed && (yE - far) * d > 0.0)
+            far = yE;
+        const double drawnFrom = S.boxed ? yE : near;
         const Point qIn { xInner + side * inset, Q.y }, pIn { xOuter - side * inset, P.y };
         const Point qTop { qIn.x, far + d * inset }, pTop { pIn.x, far + d * inset };
         std::vector<PathSeg> bridge { reversed (innerCurve), line (Q, qIn), line (qIn, qTop), line (qTop, pTop), line (pTop, pIn), line (pIn, P), outerCurve };
@@ -409,7 +414,7 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
         {
             const double u = forwardArc ? uF + arcFE * k / 24.0 : uE + arcFE * k / 24.0;
             const auto p = pointAt (u);
-            const bool underStem = (p.x - xInner) * side >= 0.0 && (xOuter - p.x) * side >= 0.0 && (p.y - near) * d >= 0.0;
+            const bool underStem = (p.x - xInner) * side >= 0.0 && (xOuter - p.x) * side >= 0.0 && (p.y - drawnFrom) * d >= 0.0;
             kept = underStem || insidePolygon (polygon, p) || distanceToPolygon (polygon, p) < 0.01;
         }
         if (! kept)
@@ -492,7 +497,7 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
             if (auto blend = buildOutline (S, bestEnd, d, *best))
             {
                 plan.outlines.push_back (std::move (blend->outline));
-                if (const auto inverse = invert (S.ctm))
+                if (const auto inverse = invert (S.ctm); inverse && ! S.boxed)
                     plan.movedEnds[S.opIndex] = { bestEnd, apply (*inverse, { S.x, blend->stemEnd }) };
             }
         plan.joinedEnds[S.opIndex] = bestEnd;

@@ -18,9 +18,59 @@ int codeAt (const std::string& bytes, size_t i, int codeBytes)
     return codeBytes == 1 ? static_cast<unsigned char> (bytes[i]) : static_cast<unsigned char> (bytes[i]) * 256 + static_cast<unsigned char> (bytes[i + 1]);
 }
 
+/** The bytes of a literal string token, "(" ... ")" with its escapes. */
+std::string decodePdfLiteral (const std::string& text)
+{
+    std::string out;
+    const size_t end = text.size() >= 2 && text.back() == ')' ? text.size() - 1 : text.size();
+    for (size_t i = 1; i < end; ++i)
+    {
+        const char c = text[i];
+        if (c != '\\' || i + 1 >= end)
+        {
+            out.push_back (c);
+            continue;
+        }
+        const char e = text[++i];
+        if (e >= '0' && e <= '7')
+        {
+            int value = e - '0';
+            for (int k = 0; k < 2 && i + 1 < end && text[i + 1] >= '0' && text[i + 1] <= '7'; ++k)
+                value = value * 8 + (text[++i] - '0');
+            out.push_back (static_cast<char> (value & 0xff));
+        }
+        else if (e == '\r' || e == '\n')
+        {
+            if (e == '\r' && i + 1 < end && text[i + 1] == '\n')
+                ++i; // a line continued
+        }
+        else
+        {
+            static const std::string from = "nrtbf", to = "\n\r\t\b\f";
+            const auto k = from.find (e);
+            out.push_back (k == std::string::npos ? e : to[k]);
+        }
+    }
+    return out;
+}
+
+/** The bytes a shown string holds: a hex string always, a literal one only
+    for a font of one-byte codes. */
+bool shownBytes (const Token& t, int codeBytes, std::string& bytes)
+{
+    if (t.kind == Token::HexString)
+        bytes = decodePdfHex (t.text);
+    else if (t.kind == Token::String && codeBytes == 1)
+        bytes = decodePdfLiteral (t.text);
+    else
+        return false;
+    return true;
+}
+
 void glyphSteps (const Token& hex, std::vector<ShowEvent>& out, int codeBytes)
 {
-    const auto bytes = decodePdfHex (hex.text);
+    std::string bytes;
+    shownBytes (hex, codeBytes, bytes);
     const size_t step = codeBytes == 1 ? 1 : 2;
     for (size_t i = 0; i + step <= bytes.size(); i += step)
         out.push_back ({ false, 0.0, codeAt (bytes, i, codeBytes) });
@@ -82,7 +132,8 @@ std::string decodePdfHex (const std::string& text)
 
 void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes)
 {
-    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && op.operands[0].kind == Token::HexString)
+    std::string ignored;
+    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && shownBytes (op.operands[0], codeBytes, ignored))
     {
         glyphSteps (op.operands[0], out, codeBytes);
         return;
@@ -92,7 +143,7 @@ void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int cod
     std::vector<ShowEvent> steps;
     for (const auto& item : op.operands[0].items)
     {
-        if (item.kind == Token::HexString)
+        if (shownBytes (item, codeBytes, ignored))
             glyphSteps (item, steps, codeBytes);
         else if (item.kind == Token::Number)
             steps.push_back ({ true, item.number, 0 });
@@ -123,7 +174,9 @@ Token cidHexToken (int code, int codeBytes)
 
 bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out, int codeBytes)
 {
-    const auto bytes = decodePdfHex (hexString.text);
+    std::string bytes;
+    if (! shownBytes (hexString, codeBytes, bytes))
+        return false;
     const size_t step = codeBytes == 1 ? 1 : 2;
     for (size_t i = 0; i + step <= bytes.size(); i += step)
     {

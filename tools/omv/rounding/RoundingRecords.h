@@ -138,6 +138,9 @@ struct Stem
     double y0 = 0.0;
     double y1 = 0.0;
     double width = 0.0;
+    /** Drawn as a narrow box stroked round (as LilyPond draws stems): its
+        ends, which are the box's, are never moved. */
+    bool boxed = false;
 };
 
 /** A straight horizontal stroke in device space. */
