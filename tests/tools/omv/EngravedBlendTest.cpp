@@ -1,5 +1,5 @@
-// Stems blended into the noteheads of real engraved scores, each blended
-// outline checked as a shape: its pieces meet end to end; it turns only
+// Omvelle on real engraved scores. Stems blended into their noteheads, each
+// blended outline checked as a shape: its pieces meet end to end; it turns only
 // where the glyph itself turns or where the stem covers it; no piece turns
 // back on itself; where a curve leaves a stem's edge it leaves along it; no
 // ink of the head is lost; and the stem's end, moved, lies inside it.
@@ -10,6 +10,7 @@
 #include "tools/omv/rounding/NoteheadBlends.h"
 #include "tools/omv/rounding/NoteheadFonts.h"
 
+#include "tests/tools/omv/RoundingTestSupport.h"
 #include "tests/tools/omv/TestPdf.h"
 
 #include <gtest/gtest.h>
@@ -340,4 +341,43 @@ TEST (EngravedBlend, LilyPondsType1CMusicFontIsReadByItsCodes)
     decodeShowEvents (parseContent ("<000d> Tj")[0], events, 1);
     ASSERT_EQ (events.size(), 2u);
     EXPECT_EQ (events[1].code, 13);
+}
+
+// Lines thinner than a point were redrawn as filled outlines, which viewers
+// draw without their minimum line width: a 0.1 pt frame faded to grey at low
+// zoom. They keep their stroke now, rounded by round caps and joins, and a
+// filled bar that thin keeps its corners.
+TEST (PaintedPath, LinesThinnerThanAPointKeepTheirStroke)
+{
+    auto o = omvtest::noFeatures();
+    o.lineRadiusPt = 0.3;
+    o.otherRadiusPt = 0.4;
+    o.fillRadiusPt = 0.4;
+    struct Case
+    {
+        const char* content;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Butt ends drawn back by the half width that the round caps add.
+        { "0.5 w 0 0 m 0 10 l S", "0.5 w\nq\n1 J\n0 0.25 m\n0 9.75 l\nS\nQ\n" },
+        // A projecting cap already reaches as far as a round one.
+        { "0.5 w 2 J 0 0 m 0 10 l S", "0.5 w\n2 J\nq\n1 J\n0 0 m\n0 10 l\nS\nQ\n" },
+        // Thin under a matrix that scales it down, not thin as written.
+        { "0.1 0 0 0.1 0 0 cm 5 w 0 0 m 0 100 l S", "0.1 0 0 0.1 0 0 cm\n5 w\nq\n1 J\n0 2.5 m\n0 97.5 l\nS\nQ\n" },
+        // A box: its own lines with round joins.
+        { "0.1 w 0 0 10 5 re S", "0.1 w\nq\n1 j\n0 0 m\n10 0 l\n10 5 l\n0 5 l\nh\nS\nQ\n" },
+        // A curve: its butt ends drawn back along it.
+        { "0.5 w 0 0 m 0 10 0 10 0 20 c S", "0.5 w\nq\n1 J\n1 j\n0 0.25 m\n0 9.9181 0 10.0819 0 19.75 c\nS\nQ\n" },
+        // A filled bar thinner than a point stays as it came; a thicker one is rounded.
+        { "0 0 40 0.5 re f", "0 0 40 0.5 re\nf\n" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.content);
+        EXPECT_EQ (omvtest::walk (c.content, o).text, c.expected);
+    }
+    EXPECT_NE (omvtest::walk ("0 0 40 1.5 re f", o).text, "0 0 40 1.5 re\nf\n");
+    // A line of a point or more is an outline as before.
+    EXPECT_NE (omvtest::walk ("1 w 0 0 m 0 10 l S", o).text.find ("f\nQ\n"), std::string::npos);
 }

@@ -546,7 +546,7 @@ TEST (PlanBounds, ShapesThatAllOverlapAreLeftOutAtTheBound)
 {
     std::string content = "0.12 w\n";
     for (int i = 0; i < 2000; ++i)
-        content += "10 " + std::to_string (100.01 * (1 + i % 7)) + " 40.013 0.5 re f\n" + std::to_string (10.013 + i % 30) + " 95.03 m "
+        content += "10 " + std::to_string (100.01 * (1 + i % 7)) + " 40.013 1.5 re f\n" + std::to_string (10.013 + i % 30) + " 95.03 m "
                    + std::to_string (10.013 + i % 30) + " 930.1 l S\n";
     ASSERT_GE (content.size(), 128u << 10);
     const auto ops = parseContent (content);

@@ -73,6 +73,11 @@ void classify (const std::vector<const ContentOp*>& path, const std::string& pai
     if (vertical.size() != 2 || (vertical[1] - vertical[0]) % 2 != 0
         || std::abs (pts[static_cast<size_t> (vertical[0])].x - pts[static_cast<size_t> (vertical[1])].x) < 0.01)
         return;
+    // A beam is longer than it is high: a bar standing upright (the fill of a
+    // stem drawn as a box) is none.
+    const auto sideLength = [&pts] (int k) { return std::abs (pts[static_cast<size_t> (k)].y - pts[static_cast<size_t> ((k + 1) % 4)].y); };
+    if (std::abs (pts[static_cast<size_t> (vertical[0])].x - pts[static_cast<size_t> (vertical[1])].x) < std::max (sideLength (vertical[0]), sideLength (vertical[1])))
+        return;
     Beam beam;
     beam.opIndex = opIndex;
     beam.ctm = ctm;

@@ -1,5 +1,6 @@
 #include "tools/omv/rounding/RoundingRecords.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -96,6 +97,25 @@ std::vector<ContentOp> fillColorOps (const Color& colour)
     out.push_back (ContentOp { "cs", { rawToken (colorSpaceOrDefault (colour)) }, std::nullopt });
     if (colour.hasColorOp)
         out.push_back (ContentOp { toLower (op), colour.colorOperands, std::nullopt });
+    return out;
+}
+
+std::vector<ContentOp> strokeColorOps (const Color& colour)
+{
+    auto upper = [] (std::string text)
+    {
+        for (auto& c : text)
+            c = static_cast<char> (std::toupper (static_cast<unsigned char> (c)));
+        return text;
+    };
+    const auto& op = colour.colorOp;
+    if (op == "G" || op == "RG" || op == "K" || op == "g" || op == "rg" || op == "k")
+        return { ContentOp { upper (op), colour.colorOperands, std::nullopt } };
+
+    std::vector<ContentOp> out;
+    out.push_back (ContentOp { "CS", { rawToken (colorSpaceOrDefault (colour)) }, std::nullopt });
+    if (colour.hasColorOp)
+        out.push_back (ContentOp { upper (op), colour.colorOperands, std::nullopt });
     return out;
 }
 

@@ -67,6 +67,9 @@ std::string toLower (std::string text);
 std::string colorSpaceOrDefault (const Color& colour);
 /** Operations that make the colour the fill colour. */
 std::vector<ContentOp> fillColorOps (const Color& colour);
+/** The operations that make the colour the stroke colour, as fillColorOps
+    makes it the fill colour. */
+std::vector<ContentOp> strokeColorOps (const Color& colour);
 
 /** The six operands of "cm" or "Tm" when they are exactly six finite numbers. */
 std::optional<Matrix> matrixOperands (const ContentOp& op);
