@@ -8,7 +8,8 @@
 //   omv-pdf rewrite IN OUT      every page's contents parsed, serialized and stored
 //                               as a new Flate stream, in one incremental update
 //   omv-pdf round [--page N] [--threads T] [--set PROPERTY=VALUE]... IN OUT
-//                               rounds every page (or page N, from 1) with the state
+//                               rounds every page (or page N, from 1; past the last
+//                               page it is refused, as by content) with the state
 //                               tree's defaults or the given settings, writes the
 //                               result and prints the counters and the notes; the
 //                               streams are compressed on T threads beside the
