@@ -381,3 +381,28 @@ TEST (PaintedPath, LinesThinnerThanAPointKeepTheirStroke)
     // A line of a point or more is an outline as before.
     EXPECT_NE (omvtest::walk ("1 w 0 0 m 0 10 l S", o).text.find ("f\nQ\n"), std::string::npos);
 }
+
+// A bulged line end that met a glyph stuck out past it (a bracket's bar
+// beside its tip, a stem's flare past its notehead): the end's bulge now
+// keeps within the glyph's width, and an end that meets none bulges as
+// before.
+TEST (EngravedBlend, ABulgedEndThatMeetsAGlyphStaysWithinItsWidth)
+{
+    auto o = omvtest::noFeatures();
+    o.lineBulgePct = 200; // a bulge twice the line's width
+    o.lineBulgeLength = 2;
+    // Font F1's glyph 1 is 200 units wide: 2 points at size 10, from x 100.
+    o.fontMetrics["F1"].boxes[1] = { 0, -100, 200, 100 };
+    o.fontMetrics["F1"].advances[1] = 200;
+    const auto walked = omvtest::walk ("BT /F1 10 Tf 1 0 0 1 100 100 Tm <0001> Tj ET 1 w 101 100 m 101 120 l S", o);
+    EXPECT_EQ (walked.stats[RoundStats::bulgedLines], 1);
+    double widestNearGlyph = 0.0, widestFarEnd = 0.0;
+    for (const auto& op : parseContent (walked.text))
+        for (size_t i = 0; i + 1 < op.operands.size() && (op.op == "m" || op.op == "l" || op.op == "c"); i += 2)
+        {
+            const double x = op.operands[i].number, y = op.operands[i + 1].number;
+            (y < 105 ? widestNearGlyph : widestFarEnd) = std::max (y < 105 ? widestNearGlyph : widestFarEnd, std::abs (x - 101));
+        }
+    EXPECT_LE (widestNearGlyph, 1.0 + 1e-4) << walked.text; // within the glyph, x 100 to 102
+    EXPECT_GT (widestFarEnd, 1.4) << walked.text; // the free end: half of 1 + 2
+}

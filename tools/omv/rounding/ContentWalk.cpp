@@ -120,8 +120,11 @@ public:
             if (barlineInk = planBarlineInk (geometry, options, &steps); steps.refusedBy != nullptr)
                 result.notes.push_back (planRefusal ("barline fillets", steps));
         if (options.lineBulgePct > 0.0)
+        {
             if (beamEnds = planBeamEnds (geometry, &steps); steps.refusedBy != nullptr)
                 result.notes.push_back (planRefusal ("stem ends on beams", steps));
+            glyphEnds = planGlyphEnds (ops, geometry, options.fontMetrics, options.baseMatrix);
+        }
         replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
         moveStemEnds (geometry);
 
@@ -196,7 +199,7 @@ private:
             result.ops.push_back (std::move (op));
             return;
         }
-        PaintContext context { pendingPath, state, clipPending, options, beamPlans, barlineInk, beamEnds, blends.joinedEnds, result.stats, result.ops, afterPaintOps };
+        PaintContext context { pendingPath, state, clipPending, options, beamPlans, barlineInk, beamEnds, blends.joinedEnds, result.stats, result.ops, afterPaintOps, &glyphEnds };
         const bool replaced = rewritePaintedPath (context, op, index);
         clipPending = false;
         if (! replaced)
@@ -434,6 +437,7 @@ private:
     BeamPlans beamPlans;
     std::map<int, ShapeList> barlineInk;
     std::map<int, std::array<bool, 2>> beamEnds;
+    std::map<int, std::array<double, 2>> glyphEnds;
     bool replaceNoteheads = false;
     Matrix savedLine = kIdentity;
 };

@@ -1,6 +1,7 @@
 #include "tools/omv/rounding/NoteheadBlends.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -441,6 +442,99 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
     return std::nullopt;
 }
 } // namespace
+
+std::map<int, std::array<double, 2>> planGlyphEnds (const std::vector<ContentOp>& ops, const Geometry& geometry, const FontMetricsMap& metrics,
+                                                    const Matrix& baseMatrix)
+{
+    std::map<int, std::array<double, 2>> ends;
+    if (geometry.stems.empty() || std::all_of (metrics.begin(), metrics.end(), [] (const auto& f) { return f.second.boxes.empty(); }))
+        return ends;
+
+    // Every glyph shown with a known box, placed on the page.
+    struct Placed
+    {
+        Point min, max;
+    };
+    std::vector<Placed> glyphs;
+    BlendWalkState state;
+    state.ctm = baseMatrix;
+    std::vector<BlendWalkState> stack;
+    std::vector<ShowEvent> events;
+    for (const auto& op : ops)
+    {
+        if (! applyStackOrMatrix (op, state, stack))
+            applyTextStateRule (op, state);
+        if (op.op != "Tj" && op.op != "TJ" && op.op != "'")
+            continue;
+        const auto font = metrics.find (state.fontName);
+        events.clear();
+        decodeShowEvents (op, events, codeBytesOf (metrics, state.fontName));
+        for (const auto& ev : events)
+        {
+            if (ev.isAdjustment)
+            {
+                advanceTextMatrix (state.textMatrix, adjustmentTextAdvance (state, ev.adjustment));
+                continue;
+            }
+            if (font != metrics.end() && state.fontSize > 0.0 && font->second.unitsPerEm > 0.0)
+                if (const auto box = font->second.boxes.find (ev.code); box != font->second.boxes.end())
+                {
+                    const double k = state.fontSize / font->second.unitsPerEm, hs = state.horizontalScale;
+                    const auto& t = state.textMatrix;
+                    const auto gm = mul ({ hs * k * t[0], hs * k * t[1], k * t[2], k * t[3], t[4], t[5] }, state.ctm);
+                    const auto& b = box->second;
+                    Placed placed { { 1e300, 1e300 }, { -1e300, -1e300 } };
+                    for (const auto& corner : { Point { b.xMin, b.yMin }, Point { b.xMax, b.yMin }, Point { b.xMax, b.yMax }, Point { b.xMin, b.yMax } })
+                    {
+                        const auto p = apply (gm, corner);
+                        placed.min = { std::min (placed.min.x, p.x), std::min (placed.min.y, p.y) };
+                        placed.max = { std::max (placed.max.x, p.x), std::max (placed.max.y, p.y) };
+                    }
+                    if (std::isfinite (placed.min.x) && std::isfinite (placed.max.y))
+                        glyphs.push_back (placed);
+                }
+            advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, metrics, ev.code, nullptr));
+        }
+    }
+    if (glyphs.empty())
+        return ends;
+
+    // Few glyphs lie at any one place: by columns of the page, each glyph
+    // in the columns its box covers.
+    constexpr double column = 16.0;
+    std::map<long long, std::vector<size_t>> columns;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+    {
+        const auto first = static_cast<long long> (std::floor (glyphs[i].min.x / column)), last = static_cast<long long> (std::floor (glyphs[i].max.x / column));
+        for (auto c = first; c <= last && c - first < 64; ++c)
+            columns[c].push_back (i);
+    }
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const auto& S : geometry.stems)
+    {
+        if (! std::isfinite (S.x) || ! (S.width > 0.0))
+            continue;
+        std::array<double, 2> most { inf, inf };
+        const auto found = columns.find (static_cast<long long> (std::floor (S.x / column)));
+        if (found == columns.end())
+            continue;
+        for (int e = 0; e < 2; ++e)
+        {
+            const double y = e == 0 ? S.y0 : S.y1;
+            for (size_t i : found->second)
+            {
+                const auto& g = glyphs[i];
+                if (S.x <= g.min.x || S.x >= g.max.x || y < g.min.y - 0.01 || y > g.max.y + 0.01)
+                    continue;
+                const double half = std::min (S.x - g.min.x, g.max.x - S.x);
+                most[static_cast<size_t> (e)] = std::min (most[static_cast<size_t> (e)], std::max (0.0, 2.0 * half - S.width));
+            }
+        }
+        if (most[0] < inf || most[1] < inf)
+            ends[S.opIndex] = most;
+    }
+    return ends;
+}
 
 int placement100 (double coordinate) { return static_cast<int> (std::lround (coordinate * 100.0)); }
 

@@ -2,6 +2,7 @@
 
 #include "tools/omv/rounding/NoteheadGeometry.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -44,6 +45,14 @@ struct NoteheadBlendPlan
 /** A device coordinate times 100, rounded to the nearest integer: how a
     glyph's placement is compared between the plan and the walk. */
 int placement100 (double coordinate);
+
+/** By the operation index of a stem (vertical stroke): for each end (y0,
+    y1), the most its bulge may widen it, in device points, so that an end
+    that meets a glyph (its box as the fonts' metrics give it) keeps within
+    the glyph's width; +infinity for an end that meets none. Only stems with
+    an end on a glyph are present. */
+std::map<int, std::array<double, 2>> planGlyphEnds (const std::vector<ContentOp>& ops, const Geometry& geometry, const FontMetricsMap& fontMetrics,
+                                                    const Matrix& baseMatrix);
 
 NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const Geometry& geometry, const NoteheadGlyphMap& noteheadGlyphs,
                                       const FontMetricsMap& fontMetrics, const Matrix& baseMatrix);

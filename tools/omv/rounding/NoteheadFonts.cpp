@@ -423,6 +423,13 @@ ParsedNoteheadFont parseOutlineFont (const std::string& data)
                     continue;
                 if (const double advance = static_cast<double> (face->glyph->metrics.horiAdvance); advance > 0.0)
                     font.advances[g] = advance;
+                if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0)
+                {
+                    FT_BBox box;
+                    FT_Outline_Get_CBox (&face->glyph->outline, &box);
+                    if (box.xMin < box.xMax && box.yMin < box.yMax)
+                        font.boxes[g] = { static_cast<double> (box.xMin), static_cast<double> (box.yMin), static_cast<double> (box.xMax), static_cast<double> (box.yMax) };
+                }
                 if (auto glyph = noteheadOf (face, font.unitsPerEm))
                     font.glyphs[g] = std::move (*glyph);
             }
@@ -490,6 +497,8 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
         if (numberOfContours <= 0)
             continue;
         const double xMin = s16 (record, 2), yMin = s16 (record, 4), xMax = s16 (record, 6), yMax = s16 (record, 8);
+        if (xMin < xMax && yMin < yMax)
+            font.boxes[static_cast<int> (g)] = { xMin, yMin, xMax, yMax };
         std::vector<std::vector<GlyphPoint>> contours;
         if (! parseNoteheadContours (record, numberOfContours, contours) || ! looksLikeNotehead (contours, xMin, yMin, xMax, yMax))
             continue;
@@ -664,6 +673,9 @@ void addByCodes (const std::string& name, const ParsedNoteheadFont& font, const 
     for (const auto& [code, width] : widths)
         if (width > 0.0)
             metrics.advances[code] = width * scale;
+    for (const auto& [code, g] : glyphOfCode)
+        if (const auto box = font.boxes.find (g); box != font.boxes.end())
+            metrics.boxes[code] = box->second;
     std::map<int, NoteheadGlyph> glyphs;
     for (const auto& [code, g] : glyphOfCode)
         if (const auto glyph = font.glyphs.find (g); glyph != font.glyphs.end())
@@ -676,7 +688,7 @@ void addByCodes (const std::string& name, const ParsedNoteheadFont& font, const 
             if (metrics.advances.count (code) == 0 && placed.advance > 0.0)
                 metrics.advances[code] = placed.advance;
         }
-    if (glyphs.empty() && metrics.advances.empty())
+    if (glyphs.empty() && metrics.advances.empty() && metrics.boxes.empty())
         return;
     info.metrics[name] = std::move (metrics);
     if (! glyphs.empty())
@@ -715,7 +727,7 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
             const auto& parsed = readOnce (doc, *stream, cache, true);
             if (parsed.glyphs.empty() && parsed.advances.empty())
                 continue;
-            info.metrics[name] = FontMetrics { parsed.unitsPerEm, parsed.advances };
+            info.metrics[name] = FontMetrics { parsed.unitsPerEm, parsed.advances, 2, parsed.boxes };
             if (! parsed.glyphs.empty())
                 info.glyphs[name] = parsed.glyphs;
             continue;
@@ -759,7 +771,7 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
             if (stream == nullptr)
                 continue;
             const auto& parsed = readOnce (doc, *stream, cache, false);
-            if (parsed.glyphs.empty())
+            if (parsed.glyphs.empty() && parsed.boxes.empty())
                 continue;
             addByCodes (name, parsed, glyphsOfCodes (doc, *fontDict, parsed), simpleWidths (doc, *fontDict, descriptor), 0.0, 1, info);
         }

@@ -37,6 +37,12 @@ struct NoteheadGlyph
     std::vector<std::vector<NoteheadPoint>> contours;
 };
 
+/** A glyph's box in font units. */
+struct GlyphBox
+{
+    double xMin = 0.0, yMin = 0.0, xMax = 0.0, yMax = 0.0;
+};
+
 /** Per font: units per em and the non-zero advance widths by glyph id. */
 struct FontMetrics
 {
@@ -44,6 +50,9 @@ struct FontMetrics
     std::map<int, double> advances;
     /** Bytes of a shown string per glyph code: 2 for a CID font, 1 for a simple one. */
     int codeBytes = 2;
+    /** The box of every glyph with an outline, by code: where a line's end
+        meets a glyph, its bulge keeps within the glyph's width. */
+    std::map<int, GlyphBox> boxes;
 };
 
 using NoteheadGlyphMap = std::map<std::string, std::map<int, NoteheadGlyph>>;
@@ -63,6 +72,8 @@ struct ParsedNoteheadFont
     double unitsPerEm = 1000.0;
     std::map<int, NoteheadGlyph> glyphs;
     std::map<int, double> advances;
+    /** The box of every glyph with an outline, by glyph id. */
+    std::map<int, GlyphBox> boxes;
     /** For a font read through FreeType (glyphs by glyph index): the glyph of
         each name, of each one-byte code of the font's own encoding, and of
         each CID of a CID-keyed font. */

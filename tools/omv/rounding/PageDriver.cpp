@@ -670,11 +670,14 @@ private:
             streamOptions.baseStrokeColor = caller->strokeColor;
             streamOptions.baseFillColor = caller->fillColor;
         }
-        if (streamOptions.smoothStemOnHead)
+        // Bulged ends read the fonts too: an end that meets a glyph keeps
+        // within its width.
+        if (streamOptions.smoothStemOnHead || streamOptions.lineBulgePct > 0.0)
         {
             const std::lock_guard<std::mutex> lock (fontLock);
             auto fonts = collectNoteheadFonts (doc, resources, fontCache);
-            streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
+            if (streamOptions.smoothStemOnHead)
+                streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
             streamOptions.fontMetrics = std::move (fonts.metrics);
         }
         return transformOps (std::move (ops), streamOptions);

@@ -240,7 +240,12 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             else
             {
                 const auto [fA, fB] = bulgeFactors (o.bulgeSeed, o.streamKey, opIndex, e, o.bulgeRandomPct);
-                ends[static_cast<size_t> (e)] = { std::max (0.0, ((o.lineBulgePct * w) / 100.0) * fA), fB * (w * o.lineBulgeLength), false };
+                double amount = std::max (0.0, ((o.lineBulgePct * w) / 100.0) * fA);
+                // An end that meets a glyph keeps within the glyph's width.
+                if (cx.glyphEnds != nullptr)
+                    if (const auto limit = cx.glyphEnds->find (opIndex); limit != cx.glyphEnds->end())
+                        amount = std::min (amount, limit->second[static_cast<size_t> (e)] / scale);
+                ends[static_cast<size_t> (e)] = { amount, fB * (w * o.lineBulgeLength), false };
             }
         }
         const bool roundEnds = st.lineCap == 1.0 || (o.lineRadiusPt <= 0.0 && o.roundStrokes);

@@ -31,6 +31,9 @@ struct PaintContext
     RoundStats& stats;
     std::vector<ContentOp>& out;
     std::vector<ContentOp>& afterPaintOps;
+    /** By stem index: the most each end's bulge may widen it, in device
+        points (planGlyphEnds); none when absent. */
+    const std::map<int, std::array<double, 2>>* glyphEnds = nullptr;
 };
 
 /** Writes the pending path (rewritten or as it came) to `out` and empties
