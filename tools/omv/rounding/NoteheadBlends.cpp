@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 namespace omv::rounding
 {
@@ -27,20 +28,44 @@ struct PlacedNotehead
     std::vector<QuadSeg> outer, inner;
 };
 
-std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, const NoteheadGlyphMap& glyphs, const FontMetricsMap& metrics, const Matrix& base)
+/** The matrix that maps a glyph's font units onto the page where the text
+    state shows it. */
+Matrix glyphMatrix (const BlendWalkState& state, double unitsPerEm)
 {
-    std::vector<PlacedNotehead> placed;
+    const double k = state.fontSize / unitsPerEm, hs = state.horizontalScale;
+    const auto& t = state.textMatrix;
+    return mul ({ hs * k * t[0], hs * k * t[1], k * t[2], k * t[3], t[4], t[5] }, state.ctm);
+}
+
+/** The corners of a box in font units, mapped: its least and greatest point on the page. */
+std::pair<Point, Point> placedBox (const Matrix& gm, double xMin, double yMin, double xMax, double yMax)
+{
+    Point lo {}, hi {};
+    bool first = true;
+    for (const auto& corner : { Point { xMin, yMin }, Point { xMax, yMin }, Point { xMax, yMax }, Point { xMin, yMax } })
+    {
+        const auto p = apply (gm, corner);
+        lo = first ? p : Point { std::min (lo.x, p.x), std::min (lo.y, p.y) };
+        hi = first ? p : Point { std::max (hi.x, p.x), std::max (hi.y, p.y) };
+        first = false;
+    }
+    return { lo, hi };
+}
+
+/** Replays a stream's text: `visit` (state, code, notehead record or null)
+    for every glyph shown, in order, before the text matrix moves past it. */
+template <typename Visit>
+void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMap* glyphs, const FontMetricsMap& metrics, const Matrix& base, Visit&& visit)
+{
     BlendWalkState state;
     state.ctm = base;
     std::vector<BlendWalkState> stack;
     std::vector<ShowEvent> events;
-
     for (const auto& op : ops)
     {
         const auto& o = op.op;
         if (! applyStackOrMatrix (op, state, stack))
             applyTextStateRule (op, state);
-
         if (o != "Tj" && o != "TJ" && o != "'")
             continue;
         events.clear();
@@ -48,46 +73,43 @@ std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, c
         for (const auto& ev : events)
         {
             if (ev.isAdjustment)
-                advanceTextMatrix (state.textMatrix, adjustmentTextAdvance (state, ev.adjustment));
-            else
             {
-                const auto* glyph = findNoteheadGlyph (glyphs, state.fontName, ev.code);
-                const double upem = glyphUnitsPerEm (metrics, state.fontName, glyph);
-                if (glyph != nullptr && state.fontSize > 0.0)
-                {
-                    const double k = state.fontSize / upem, hs = state.horizontalScale;
-                    const auto& t = state.textMatrix;
-                    const auto gm = mul ({ hs * k * t[0], hs * k * t[1], k * t[2], k * t[3], t[4], t[5] }, state.ctm);
-                    PlacedNotehead n;
-                    n.fontName = state.fontName;
-                    n.code = ev.code;
-                    n.x100 = placement100 (gm[4]);
-                    n.y100 = placement100 (gm[5]);
-                    bool first = true;
-                    for (const auto& corner : { Point { glyph->xMin, glyph->yMin }, Point { glyph->xMax, glyph->yMin },
-                                                Point { glyph->xMax, glyph->yMax }, Point { glyph->xMin, glyph->yMax } })
-                    {
-                        const auto p = apply (gm, corner);
-                        n.min = first ? p : Point { std::min (n.min.x, p.x), std::min (n.min.y, p.y) };
-                        n.max = first ? p : Point { std::max (n.max.x, p.x), std::max (n.max.y, p.y) };
-                        first = false;
-                    }
-                    n.centre = (n.min + n.max) * 0.5;
-                    n.height = std::max (0.0, n.max.y - n.min.y);
-                    n.hasHole = glyph->hasHole;
-                    if (! glyph->contours.empty() && n.height > 0.2)
-                    {
-                        n.outer = contourSegments (glyph->contours[0], gm);
-                        if (glyph->hasHole && glyph->contours.size() >= 2)
-                            n.inner = contourSegments (glyph->contours[1], gm);
-                        if (! n.outer.empty())
-                            placed.push_back (std::move (n));
-                    }
-                }
-                advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, metrics, ev.code, glyph));
+                advanceTextMatrix (state.textMatrix, adjustmentTextAdvance (state, ev.adjustment));
+                continue;
             }
+            const auto* glyph = glyphs != nullptr ? findNoteheadGlyph (*glyphs, state.fontName, ev.code) : nullptr;
+            visit (static_cast<const BlendWalkState&> (state), ev.code, glyph);
+            advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, metrics, ev.code, glyph));
         }
     }
+}
+
+std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, const NoteheadGlyphMap& glyphs, const FontMetricsMap& metrics, const Matrix& base)
+{
+    std::vector<PlacedNotehead> placed;
+    replayShownGlyphs (ops, &glyphs, metrics, base, [&] (const BlendWalkState& state, int code, const NoteheadGlyph* glyph)
+    {
+        if (glyph == nullptr || ! (state.fontSize > 0.0))
+            return;
+        const auto gm = glyphMatrix (state, glyphUnitsPerEm (metrics, state.fontName, glyph));
+        PlacedNotehead n;
+        n.fontName = state.fontName;
+        n.code = code;
+        n.x100 = placement100 (gm[4]);
+        n.y100 = placement100 (gm[5]);
+        std::tie (n.min, n.max) = placedBox (gm, glyph->xMin, glyph->yMin, glyph->xMax, glyph->yMax);
+        n.centre = (n.min + n.max) * 0.5;
+        n.height = std::max (0.0, n.max.y - n.min.y);
+        n.hasHole = glyph->hasHole;
+        if (! glyph->contours.empty() && n.height > 0.2)
+        {
+            n.outer = contourSegments (glyph->contours[0], gm);
+            if (glyph->hasHole && glyph->contours.size() >= 2)
+                n.inner = contourSegments (glyph->contours[1], gm);
+            if (! n.outer.empty())
+                placed.push_back (std::move (n));
+        }
+    });
     return placed;
 }
 
@@ -456,46 +478,19 @@ std::map<int, std::array<double, 2>> planGlyphEnds (const std::vector<ContentOp>
         Point min, max;
     };
     std::vector<Placed> glyphs;
-    BlendWalkState state;
-    state.ctm = baseMatrix;
-    std::vector<BlendWalkState> stack;
-    std::vector<ShowEvent> events;
-    for (const auto& op : ops)
+    replayShownGlyphs (ops, nullptr, metrics, baseMatrix, [&] (const BlendWalkState& state, int code, const NoteheadGlyph*)
     {
-        if (! applyStackOrMatrix (op, state, stack))
-            applyTextStateRule (op, state);
-        if (op.op != "Tj" && op.op != "TJ" && op.op != "'")
-            continue;
         const auto font = metrics.find (state.fontName);
-        events.clear();
-        decodeShowEvents (op, events, codeBytesOf (metrics, state.fontName));
-        for (const auto& ev : events)
+        if (font == metrics.end() || ! (state.fontSize > 0.0) || ! (font->second.unitsPerEm > 0.0))
+            return;
+        if (const auto box = font->second.boxes.find (code); box != font->second.boxes.end())
         {
-            if (ev.isAdjustment)
-            {
-                advanceTextMatrix (state.textMatrix, adjustmentTextAdvance (state, ev.adjustment));
-                continue;
-            }
-            if (font != metrics.end() && state.fontSize > 0.0 && font->second.unitsPerEm > 0.0)
-                if (const auto box = font->second.boxes.find (ev.code); box != font->second.boxes.end())
-                {
-                    const double k = state.fontSize / font->second.unitsPerEm, hs = state.horizontalScale;
-                    const auto& t = state.textMatrix;
-                    const auto gm = mul ({ hs * k * t[0], hs * k * t[1], k * t[2], k * t[3], t[4], t[5] }, state.ctm);
-                    const auto& b = box->second;
-                    Placed placed { { 1e300, 1e300 }, { -1e300, -1e300 } };
-                    for (const auto& corner : { Point { b.xMin, b.yMin }, Point { b.xMax, b.yMin }, Point { b.xMax, b.yMax }, Point { b.xMin, b.yMax } })
-                    {
-                        const auto p = apply (gm, corner);
-                        placed.min = { std::min (placed.min.x, p.x), std::min (placed.min.y, p.y) };
-                        placed.max = { std::max (placed.max.x, p.x), std::max (placed.max.y, p.y) };
-                    }
-                    if (std::isfinite (placed.min.x) && std::isfinite (placed.max.y))
-                        glyphs.push_back (placed);
-                }
-            advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, metrics, ev.code, nullptr));
+            const auto& b = box->second;
+            const auto [lo, hi] = placedBox (glyphMatrix (state, font->second.unitsPerEm), b.xMin, b.yMin, b.xMax, b.yMax);
+            if (std::isfinite (lo.x) && std::isfinite (lo.y) && std::isfinite (hi.x) && std::isfinite (hi.y))
+                glyphs.push_back ({ lo, hi });
         }
-    }
+    });
     if (glyphs.empty())
         return ends;
 
