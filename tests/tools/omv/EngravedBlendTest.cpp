@@ -154,11 +154,29 @@ void checkFile (const std::string& name, Counts& counts)
             const auto& pieces = outline.outer;
             ASSERT_GE (pieces.size(), 3u);
 
-            // The glyph as it was, placed as the plan placed it.
-            const auto* glyph = findNoteheadGlyph (fonts.glyphs, outline.fontName, outline.code);
-            ASSERT_NE (glyph, nullptr);
+            // The head as it was: a path as the page drew it, or the glyph placed
+            // as the plan placed it.
             std::vector<PathSeg> original;
+            std::vector<Point> holeBefore;
+            if (outline.pathOp >= 0)
+            {
+                const auto head = std::find_if (geometry.heads.begin(), geometry.heads.end(), [&] (const PathHead& h) { return h.opIndex == outline.pathOp; });
+                ASSERT_NE (head, geometry.heads.end());
+                auto asPieces = [] (const std::vector<Cubic>& contour)
+                {
+                    std::vector<PathSeg> pieces;
+                    for (const auto& c : contour)
+                        pieces.push_back ({ c.p0, c.p1, c.p2, c.p3, false });
+                    return pieces;
+                };
+                original = asPieces (head->contours[0]);
+                if (outline.hasHole)
+                    holeBefore = polygonOf (asPieces (head->contours[1]));
+            }
+            const auto* glyph = outline.pathOp >= 0 ? nullptr : findNoteheadGlyph (fonts.glyphs, outline.fontName, outline.code);
+            ASSERT_TRUE (outline.pathOp >= 0 || glyph != nullptr);
             Matrix placed {};
+            if (glyph != nullptr)
             {
                 // The glyph's matrix maps its box onto the outline's origin; find
                 // it from the show that placed it by matching the origin.
@@ -203,10 +221,11 @@ void checkFile (const std::string& name, Counts& counts)
                 original = piecesOf (contourSegments (glyph->contours[0], placed));
             }
             const auto before = polygonOf (original), after = polygonOf (pieces);
-            std::vector<Point> holeBefore, holeAfter;
+            std::vector<Point> holeAfter;
             if (outline.hasHole)
             {
-                holeBefore = polygonOf (piecesOf (contourSegments (glyph->contours[1], placed)));
+                if (glyph != nullptr)
+                    holeBefore = polygonOf (piecesOf (contourSegments (glyph->contours[1], placed)));
                 holeAfter = polygonOf (outline.inner);
             }
 
@@ -275,7 +294,7 @@ void checkFile (const std::string& name, Counts& counts)
                     const bool inkBefore = inside (before, p) && ! (outline.hasHole && inside (holeBefore, p));
                     const bool inkAfter = inkBefore && inside (after, p) && ! (outline.hasHole && inside (holeAfter, p));
                     if (inkBefore && ! inkAfter && std::none_of (near.begin(), near.end(), [&] (const DrawnStem& st) { return st.covers (p); })
-                        && distanceTo (after, p) > 0.01)
+                        && distanceTo (after, p) > 0.01 && ! (outline.hasHole && distanceTo (holeAfter, p) <= 0.01))
                         ++lost;
                 }
             EXPECT_EQ (lost, 0) << "points of the head's ink lost";
@@ -305,7 +324,8 @@ void checkFile (const std::string& name, Counts& counts)
 
 TEST (EngravedBlend, EveryBlendedHeadOfTheFixturesIsOneSmoothShapeWithItsStem)
 {
-    for (const char* name : { "engraved/demo-Reunion.pdf", "engraved/Fugue_1-Bravura.pdf", "engraved/Dynamic_Strings-Gonville.pdf", "engraved/lilypond-piano.pdf" })
+    for (const char* name : { "engraved/demo-Reunion.pdf", "engraved/Fugue_1-Bravura.pdf", "engraved/Dynamic_Strings-Gonville.pdf", "engraved/lilypond-piano.pdf",
+                              "engraved/abcm2ps-accordion.pdf" })
     {
         Counts counts;
         checkFile (name, counts);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace omv::rounding
 {
@@ -23,9 +24,94 @@ constexpr size_t mostGrowthReserved = 1'000'000;
 
 ContentOp bare (const char* op) { return { op, {}, std::nullopt }; }
 
+/** A filled shape of one or two closed contours of curves that looks like a
+    notehead: an upright-ish oval (its box 0.55 to 2.5 times as wide as high,
+    1.5 to 15 points high) that is convex and fills at least half its box, and
+    the second contour, if any, a hole within it. */
+std::optional<PathHead> pathHead (const std::vector<Subpath>& subpaths, const Matrix& ctm, int opIndex)
+{
+    if (subpaths.empty() || subpaths.size() > 2)
+        return std::nullopt;
+    PathHead head;
+    head.opIndex = opIndex;
+    head.ctm = ctm;
+    struct Shape
+    {
+        std::vector<Point> polygon;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        double area() const { return std::max (0.0, x1 - x0) * std::max (0.0, y1 - y0); }
+    };
+    std::vector<Shape> shapes;
+    for (const auto& s : subpaths)
+    {
+        if (! s.onlyCurves || s.cubics.size() < 2 || s.cubics.size() > 16)
+            return std::nullopt;
+        auto& contour = head.contours.emplace_back();
+        for (const auto& c : s.cubics)
+            contour.push_back ({ apply (ctm, c.p0), apply (ctm, c.p1), apply (ctm, c.p2), apply (ctm, c.p3) });
+        // A fill closes each contour with a line back to its start; a gap of
+        // a hair (an engraver's rounding) is closed by the last curve itself.
+        if (const auto end = contour.back().p3, start = contour.front().p0; length (end - start) > 0.1)
+            contour.push_back ({ end, end + (start - end) * (1.0 / 3.0), end + (start - end) * (2.0 / 3.0), start });
+        else
+        {
+            contour.back().p2 = contour.back().p2 + (start - end);
+            contour.back().p3 = start;
+        }
+        auto& shape = shapes.emplace_back();
+        for (const auto& c : contour)
+            for (int k = 0; k < 8; ++k)
+            {
+                const double t = k / 8.0, u = 1.0 - t;
+                const auto p = c.p0 * (u * u * u) + c.p1 * (3.0 * t * u * u) + c.p2 * (3.0 * t * t * u) + c.p3 * (t * t * t);
+                if (! std::isfinite (p.x) || ! std::isfinite (p.y))
+                    return std::nullopt;
+                shape.polygon.push_back (p);
+                shape.x0 = std::min (shape.x0, p.x), shape.y0 = std::min (shape.y0, p.y);
+                shape.x1 = std::max (shape.x1, p.x), shape.y1 = std::max (shape.y1, p.y);
+            }
+    }
+    if (shapes.size() == 2 && shapes[1].area() > shapes[0].area())
+    {
+        std::swap (shapes[0], shapes[1]);
+        std::swap (head.contours[0], head.contours[1]);
+    }
+    const auto& outer = shapes[0];
+    const double w = outer.x1 - outer.x0, h = outer.y1 - outer.y0;
+    if (! (h >= 1.5 && h <= 15.0) || w / h < 0.55 || w / h > 2.5)
+        return std::nullopt;
+    double twiceArea = 0.0;
+    int turns = 0, against = 0;
+    const size_t n = outer.polygon.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto a = outer.polygon[i], b = outer.polygon[(i + 1) % n], c = outer.polygon[(i + 2) % n];
+        twiceArea += a.x * b.y - b.x * a.y;
+        const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        if (std::abs (cross) > 1e-6 * w * h)
+            (cross > 0.0 ? turns : against) += 1;
+    }
+    if (std::min (turns, against) > 0 || std::abs (twiceArea) / 2.0 < 0.5 * w * h)
+        return std::nullopt;
+    if (shapes.size() == 2)
+    {
+        const auto& hole = shapes[1];
+        const double cx = (hole.x0 + hole.x1) / 2.0, cy = (hole.y0 + hole.y1) / 2.0;
+        if (! (hole.area() < 0.92 * outer.area()) || ! (cx > outer.x0 && cx < outer.x1 && cy > outer.y0 && cy < outer.y1))
+            return std::nullopt;
+    }
+    return head;
+}
+
 void classify (const std::vector<const ContentOp*>& path, const std::string& paintOp, int opIndex, const Matrix& ctm, double lineWidth, Geometry& g)
 {
     const auto subpaths = parseSubpaths (path);
+    if (isFillPaint (paintOp) && ! subpaths.empty() && subpaths[0].onlyCurves)
+    {
+        if (auto head = pathHead (subpaths, ctm, opIndex))
+            g.heads.push_back (std::move (*head));
+        return;
+    }
     if (subpaths.size() != 1 || ! subpaths[0].onlyLines)
         return;
     const auto& s = subpaths[0];
@@ -105,10 +191,11 @@ public:
         Geometry geometry;
         if (needGeometry)
             geometry = collectGeometry (ops, options.baseMatrix);
-        if (options.smoothStemOnHead && ! geometry.stems.empty() && ! options.noteheadGlyphs.empty())
+        if (options.smoothStemOnHead && ! geometry.stems.empty() && (! options.noteheadGlyphs.empty() || ! geometry.heads.empty()))
             blends = planNoteheadBlends (ops, geometry, options.noteheadGlyphs, options.fontMetrics, options.baseMatrix);
-        // Heads drawn as paths, or in a font that could not be read, leave
-        // every stem as it was: the page says so rather than nothing.
+        // Heads in a font that could not be read, or drawn as paths of no
+        // notehead's shape, leave every stem as it was: the page says so
+        // rather than nothing.
         if (options.smoothStemOnHead && ! geometry.stems.empty() && blends.joinedEnds.empty())
             result.notes.push_back ("stems not blended (no notehead of a font that could be read at their ends)");
         // A plan past its bound is left out whole, and the stream says so.
@@ -199,6 +286,18 @@ private:
             result.ops.push_back (std::move (op));
             return;
         }
+        // A head drawn as a path and blended: its outline in place of the path.
+        if (replaceNoteheads && ! clipPending)
+            if (const auto* outline = blends.findPath (index))
+                if (const auto inverse = invert (state.ctm))
+                {
+                    pendingPath.clear();
+                    for (auto& c : outlineShape (*outline, *inverse))
+                        result.ops.push_back (std::move (c));
+                    result.ops.push_back (bare (outline->hasHole ? "f*" : "f"));
+                    ++result.stats[RoundStats::blendedNoteheads];
+                    return;
+                }
         PaintContext context { pendingPath, state, clipPending, options, beamPlans, barlineInk, beamEnds, blends.joinedEnds, result.stats, result.ops, afterPaintOps, &glyphEnds };
         const bool replaced = rewritePaintedPath (context, op, index);
         clipPending = false;

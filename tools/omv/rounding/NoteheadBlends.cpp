@@ -26,7 +26,54 @@ struct PlacedNotehead
     double height = 0.0;
     bool hasHole = false;
     std::vector<QuadSeg> outer, inner;
+    int pathOp = -1; // a head drawn as a path: its painting operation
 };
+
+/** A head drawn as a path, placed as a glyph is: its contours as quadratic pieces. */
+std::optional<PlacedNotehead> placedPathHead (const PathHead& head)
+{
+    auto segmentsOf = [] (const std::vector<Cubic>& contour)
+    {
+        std::vector<QuadSeg> segs;
+        std::vector<std::pair<Point, Point>> quads;
+        for (const auto& c : contour)
+        {
+            quads.clear();
+            appendCubicAsQuads (c, quads);
+            Point from = c.p0;
+            for (const auto& [control, end] : quads)
+            {
+                segs.push_back ({ from, control, end, false });
+                from = end;
+            }
+        }
+        return segs;
+    };
+    PlacedNotehead n;
+    n.pathOp = head.opIndex;
+    n.code = head.opIndex;
+    n.outer = segmentsOf (head.contours[0]);
+    if (head.contours.size() == 2)
+    {
+        n.hasHole = true;
+        n.inner = segmentsOf (head.contours[1]);
+    }
+    bool first = true;
+    for (const auto& s : n.outer)
+        for (const auto& p : { s.p0, s.ctrl, s.p1 })
+        {
+            n.min = first ? p : Point { std::min (n.min.x, p.x), std::min (n.min.y, p.y) };
+            n.max = first ? p : Point { std::max (n.max.x, p.x), std::max (n.max.y, p.y) };
+            first = false;
+        }
+    n.centre = (n.min + n.max) * 0.5;
+    n.height = std::max (0.0, n.max.y - n.min.y);
+    n.x100 = placement100 (n.min.x);
+    n.y100 = placement100 (n.min.y);
+    if (n.outer.size() < 3)
+        return std::nullopt;
+    return n;
+}
 
 /** The matrix that maps a glyph's font units onto the page where the text
     state shows it. */
@@ -450,6 +497,7 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
         outline.x100 = N.x100;
         outline.y100 = N.y100;
         outline.hasHole = N.hasHole;
+        outline.pathOp = N.pathOp;
         outline.outer = std::move (outer);
         if (N.hasHole)
         {
@@ -536,7 +584,15 @@ int placement100 (double coordinate) { return static_cast<int> (std::lround (coo
 const NoteheadOutline* NoteheadBlendPlan::find (const std::string& font, int code, int x100, int y100) const
 {
     for (const auto& o : outlines)
-        if (o.code == code && o.x100 == x100 && o.y100 == y100 && o.fontName == font)
+        if (o.pathOp < 0 && o.code == code && o.x100 == x100 && o.y100 == y100 && o.fontName == font)
+            return &o;
+    return nullptr;
+}
+
+const NoteheadOutline* NoteheadBlendPlan::findPath (int opIndex) const
+{
+    for (const auto& o : outlines)
+        if (o.pathOp == opIndex)
             return &o;
     return nullptr;
 }
@@ -545,9 +601,12 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
                                       const FontMetricsMap& metrics, const Matrix& baseMatrix)
 {
     NoteheadBlendPlan plan;
-    if (geometry.stems.empty() || glyphs.empty())
+    if (geometry.stems.empty() || (glyphs.empty() && geometry.heads.empty()))
         return plan;
-    const auto placed = placeNoteheads (ops, glyphs, metrics, baseMatrix);
+    auto placed = placeNoteheads (ops, glyphs, metrics, baseMatrix);
+    for (const auto& head : geometry.heads)
+        if (auto n = placedPathHead (head))
+            placed.push_back (std::move (*n));
     if (placed.empty())
         return plan;
 
@@ -582,7 +641,7 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
             continue;
         const double yE = bestEnd == 0 ? S.y0 : S.y1, other = bestEnd == 0 ? S.y1 : S.y0;
         const double d = other > yE ? 1.0 : -1.0;
-        if (plan.find (best->fontName, best->code, best->x100, best->y100) == nullptr)
+        if ((best->pathOp >= 0 ? plan.findPath (best->pathOp) : plan.find (best->fontName, best->code, best->x100, best->y100)) == nullptr)
             if (auto blend = buildOutline (S, bestEnd, d, *best))
             {
                 plan.outlines.push_back (std::move (blend->outline));

@@ -26,6 +26,8 @@ struct NoteheadOutline
     bool hasHole = false;
     std::vector<PathSeg> outer;
     std::vector<PathSeg> inner;
+    /** The painting operation of a head drawn as a path; -1 for a glyph. */
+    int pathOp = -1;
 };
 
 struct NoteheadBlendPlan
@@ -40,6 +42,8 @@ struct NoteheadBlendPlan
     std::map<int, std::pair<int, Point>> movedEnds;
 
     const NoteheadOutline* find (const std::string& font, int code, int x100, int y100) const;
+    /** The outline of the head the painting operation draws as a path. */
+    const NoteheadOutline* findPath (int opIndex) const;
 };
 
 /** A device coordinate times 100, rounded to the nearest integer: how a

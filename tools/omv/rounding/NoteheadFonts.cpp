@@ -1,5 +1,6 @@
 #include "tools/omv/rounding/NoteheadFonts.h"
 
+#include "tools/omv/rounding/NoteheadGeometry.h"
 #include "tools/omv/rounding/RoundingRecords.h"
 
 #include <algorithm>
@@ -228,8 +229,7 @@ bool looksLikeNotehead (const std::vector<std::vector<GlyphPoint>>& contours, do
     return cx > larger.xMin && cx < larger.xMax && cy > larger.yMin && cy < larger.yMax;
 }
 /** A glyph's outline as FreeType gives it, each contour as quadratic
-    pieces (a cubic is cut in four, each quadratic's control point where the
-    cubic's tangents at its ends meet), and its own points as they are. */
+    pieces (appendCubicAsQuads). */
 struct OutlineReader
 {
     std::vector<std::vector<NoteheadPoint>> contours;
@@ -269,36 +269,14 @@ struct OutlineReader
     static int cubicTo (const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* self)
     {
         auto& r = *static_cast<OutlineReader*> (self);
-        const Point p0 = r.current, p1 = of (c1), p2 = of (c2), p3 = of (to);
-        auto at = [&] (double t)
+        std::vector<std::pair<Point, Point>> quads;
+        appendCubicAsQuads ({ r.current, of (c1), of (c2), of (to) }, quads);
+        for (const auto& [control, end] : quads)
         {
-            const double u = 1.0 - t;
-            return p0 * (u * u * u) + p1 * (3.0 * t * u * u) + p2 * (3.0 * t * t * u) + p3 * (t * t * t);
-        };
-        auto slopeAt = [&] (double t)
-        {
-            const double u = 1.0 - t;
-            return (p1 - p0) * (3.0 * u * u) + (p2 - p1) * (6.0 * t * u) + (p3 - p2) * (3.0 * t * t);
-        };
-        constexpr int pieces = 4;
-        for (int k = 0; k < pieces; ++k)
-        {
-            const double t0 = static_cast<double> (k) / pieces, t1 = static_cast<double> (k + 1) / pieces;
-            const auto a = at (t0), b = at (t1), da = slopeAt (t0), db = slopeAt (t1);
-            // a + da s = b - db u; the midpoint rule where the tangents are parallel.
-            Point control = (a + b) * 0.5 + ((da - db) * ((t1 - t0) / 8.0));
-            const double det = da.x * db.y - da.y * db.x;
-            if (std::abs (det) > 1e-9 * (length (da) * length (db) + 1e-300))
-            {
-                const auto d = b - a;
-                const double sA = (d.x * db.y - d.y * db.x) / det;
-                const double sB = (da.x * d.y - da.y * d.x) / det;
-                if (sA > 0.0 && sB > 0.0)
-                    control = a + da * sA;
-            }
             r.off (control);
-            r.on (b);
+            r.on (end);
         }
+        const Point p3 = of (to);
         r.current = p3;
         return 0;
     }

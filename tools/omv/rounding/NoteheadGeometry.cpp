@@ -304,6 +304,38 @@ std::vector<QuadSeg> contourSegments (const std::vector<NoteheadPoint>& contour,
     return segs;
 }
 
+void appendCubicAsQuads (const Cubic& c, std::vector<std::pair<Point, Point>>& out)
+{
+    auto at = [&c] (double t)
+    {
+        const double u = 1.0 - t;
+        return c.p0 * (u * u * u) + c.p1 * (3.0 * t * u * u) + c.p2 * (3.0 * t * t * u) + c.p3 * (t * t * t);
+    };
+    auto slopeAt = [&c] (double t)
+    {
+        const double u = 1.0 - t;
+        return (c.p1 - c.p0) * (3.0 * u * u) + (c.p2 - c.p1) * (6.0 * t * u) + (c.p3 - c.p2) * (3.0 * t * t);
+    };
+    constexpr int pieces = 8;
+    for (int k = 0; k < pieces; ++k)
+    {
+        const double t0 = static_cast<double> (k) / pieces, t1 = static_cast<double> (k + 1) / pieces;
+        const auto a = at (t0), b = at (t1), da = slopeAt (t0), db = slopeAt (t1);
+        Point control = (a + b) * 0.5 + ((da - db) * ((t1 - t0) / 8.0));
+        const double det = da.x * db.y - da.y * db.x;
+        if (std::abs (det) > 1e-9 * (length (da) * length (db) + 1e-300))
+        {
+            // a + da s = b - db u
+            const auto d = b - a;
+            const double sA = (d.x * db.y - d.y * db.x) / det;
+            const double sB = (da.x * d.y - da.y * d.x) / det;
+            if (sA > 0.0 && sB > 0.0)
+                control = a + da * sA;
+        }
+        out.push_back ({ control, k + 1 == pieces ? c.p3 : b });
+    }
+}
+
 std::vector<CurvePos> verticalCrossings (const std::vector<QuadSeg>& segs, double x)
 {
     std::vector<CurvePos> out;

@@ -4,6 +4,7 @@
 #include "tools/omv/rounding/RoundingRecords.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ Point evaluate (const QuadSeg& seg, double t);
 /** The derivative at t. */
 Point tangent (const QuadSeg& seg, double t);
 std::vector<QuadSeg> contourSegments (const std::vector<NoteheadPoint>& contour, const Matrix& m);
+/** A cubic as eight quadratic pieces, each control point where the cubic's
+    tangents at the piece's ends meet (their midpoint rule where those are
+    parallel): appended as (control, end) pairs. */
+void appendCubicAsQuads (const Cubic& cubic, std::vector<std::pair<Point, Point>>& out);
 std::vector<CurvePos> verticalCrossings (const std::vector<QuadSeg>& segs, double x);
 double curveLength (const QuadSeg& seg, double t0, double t1);
 std::optional<CurvePos> walkContour (const std::vector<QuadSeg>& segs, const CurvePos& from, int direction, double distance);

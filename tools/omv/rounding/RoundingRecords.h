@@ -174,17 +174,28 @@ struct Beam
     std::array<BeamEdge, 2> edges;
 };
 
+struct Cubic
+{
+    Point p0, p1, p2, p3;
+};
+
+/** A filled shape of curves alone, shaped like a notehead (a head drawn as
+    a path, as abcm2ps draws them), in device space: its contours, each
+    closed, the outer one first; two contours are a head with its hole. */
+struct PathHead
+{
+    int opIndex = 0;
+    Matrix ctm = kIdentity;
+    std::vector<std::vector<Cubic>> contours;
+};
+
 /** The classified shapes of one stream, in painting order. */
 struct Geometry
 {
     std::vector<Stem> stems;
     std::vector<Beam> beams;
     std::vector<HLine> hlines;
-};
-
-struct Cubic
-{
-    Point p0, p1, p2, p3;
+    std::vector<PathHead> heads;
 };
 
 /** One subpath of a collected path, in the path's own user space. Its
