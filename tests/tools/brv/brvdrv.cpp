@@ -12,7 +12,8 @@ namespace
 {
 const qvdrv::Driver driver { "brvdrv", "usage: brvdrv <subcommand> ...\n"
                     "  svg <fingering.json>    the SVG text of the fingering's diagram\n"
-                    "  bass <fingering.json>   the bass note the fingering sounds, spelled for its chord name\n"
+                    "  bass <fingering.json>   the bass note the fingering sounds, spelled for its chord name; refused\n"
+                    "                          with why when a slash chord names another bass\n"
                     "  root <chord-name>       how many leading characters of the chord name form its root\n"
                     "  insertDiagram <state.xml>\n"
                     "                          the argument of \"insertDiagram\" the tool sends for that state file\n" };
@@ -43,8 +44,12 @@ int main (int argc, char** argv)
         }
         brv::BrvState state;
         state.setFingeringText (text);
-        const auto bass = brv::BrvFretboardAnalyzer (state).deduceBassNote();
-        qvdrv::printObject ({ { "text", bass.text }, { "fretNumber", bass.fretNumber } });
+        // What "Add Bass Note" proposes; a slash chord whose bass the
+        // diagram does not sound is refused with why.
+        const auto proposal = brv::BrvFretboardAnalyzer (state).proposeBassNote();
+        if (! proposal.bass)
+            return fail (proposal.refusal);
+        qvdrv::printObject ({ { "text", proposal.bass->text }, { "fretNumber", proposal.bass->fretNumber } });
         return 0;
     }
     if (command == "insertDiagram")
