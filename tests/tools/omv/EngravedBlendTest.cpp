@@ -2,7 +2,9 @@
 // blended outline checked as a shape: its pieces meet end to end; it turns only
 // where the glyph itself turns or where the stem covers it; no piece turns
 // back on itself; where a curve leaves a stem's edge it leaves along it; no
-// ink of the head is lost; and the stem's end, moved, lies inside it.
+// ink of the head is lost; and the stem's end, moved, lies inside it. The
+// music fonts the engravers embed are read, lines thinner than a point keep
+// their stroke, and a bulged end keeps within the glyph it meets.
 
 #include "tools/omv/pdf/PdfDocument.h"
 #include "tools/omv/rounding/ContentParser.h"
