@@ -94,6 +94,19 @@ std::vector<std::pair<int, std::shared_ptr<FakeTuplet>>> FakeBar::tuplets() cons
     return found;
 }
 
+std::vector<std::shared_ptr<FakeNote>> FakeBar::allNotes() const
+{
+    std::vector<std::shared_ptr<FakeNote>> found;
+    for (const auto& nr : noteRests)
+        found.insert (found.end(), nr->notes.begin(), nr->notes.end());
+    for (const auto& n : notes)
+        if (n->noteRest.expired())
+            found.insert (std::upper_bound (found.begin(), found.end(), n->position, [] (int p, const std::shared_ptr<FakeNote>& held)
+                                            { return p < held->position; }),
+                          n);
+    return found;
+}
+
 FakeGraphic& FakeBar::addGraphic (int position, const juce::String& file)
 {
     auto graphic = std::make_shared<FakeGraphic>();
@@ -108,8 +121,8 @@ namespace
 {
     // A bar's objects as NthBarObject counts them: every object in it, by
     // position, and at one position chord symbols, note-rests (and loose
-    // notes), texts (a system bar's as SystemTextItems), lines, other
-    // objects (symbols, clefs, time signatures, hairpins ...), key
+    // notes), texts (a system bar's as SystemTextItems), the other
+    // objects (symbols, clefs, time signatures, lines ...), key
     // signatures, ritardando lines and graphics.
     std::vector<Value> barObjectsByPosition (Host& host, FakeBar& b)
     {
@@ -132,8 +145,6 @@ namespace
                 all.emplace_back (n->position, types.wrap ("Note", n));
         for (const auto& t : b.texts)
             all.emplace_back (t->position, types.wrap (systemBar ? "SystemTextItem" : "Text", t));
-        for (const auto& l : b.lines)
-            all.emplace_back (l->position, types.wrap ("Line", l));
         for (const auto& o : b.objects)
             all.emplace_back (o->position, types.wrap (o->type, o));
         for (const auto& k : b.keySignatures)
@@ -403,7 +414,7 @@ void registerScoreTypes (TypeRegistry& types)
                 for (const auto& gf : b.guitarFrames)
                     found.push_back (host.getTypes().wrap ("GuitarFrame", gf));
             if (type == "Note")
-                for (const auto& n : b.notes)
+                for (const auto& n : b.allNotes())
                     found.push_back (host.getTypes().wrap ("Note", n));
             if (type == "Tuplet")
                 for (const auto& [position, tuplet] : b.tuplets())
@@ -571,5 +582,6 @@ void registerScoreTypes (TypeRegistry& types)
     registerGlissandoTypes (types);
     registerScorePartTypes (types);
     registerTempoTypes (types);
+    registerLineTypes (types);
 }
 } // namespace manuscript

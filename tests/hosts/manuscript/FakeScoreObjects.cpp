@@ -58,12 +58,16 @@ namespace
 } // namespace
 
 //==============================================================================
-FakeNote& FakeNoteRest::addNote (int pitch)
+int sharpDiatonicPitch (int pitch)
 {
-    // Spelled with sharps: C C# D D# E F F# G G# A A# B.
     constexpr int letters[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
     const int octave = pitch >= 0 ? pitch / 12 : (pitch - 11) / 12;
-    return addNote (pitch, octave * 7 + letters[pitch - octave * 12]);
+    return octave * 7 + letters[pitch - octave * 12];
+}
+
+FakeNote& FakeNoteRest::addNote (int pitch)
+{
+    return addNote (pitch, sharpDiatonicPitch (pitch));
 }
 
 FakeNote& FakeNoteRest::addNote (int pitch, int diatonicPitch)
