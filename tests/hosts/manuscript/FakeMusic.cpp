@@ -194,6 +194,14 @@ std::optional<SpelledPitch> spellNoteName (const juce::String& name)
     return p;
 }
 
+void spellAs (FakeNote& note, int diatonicPitch, const juce::String& where)
+{
+    const int letterPitch = diatonicPitch < 0 ? -100 : (diatonicPitch / 7) * 12 + naturals[diatonicPitch % 7];
+    if (std::abs (letterPitch - note.pitch) > 2)
+        throw ScriptError (where + ": " + juce::String (diatonicPitch) + " cannot spell MIDI pitch " + juce::String (note.pitch));
+    note.diatonicPitch = diatonicPitch;
+}
+
 juce::String noteName (int pitch, int diatonicPitch)
 {
     const int letter = diatonicPitch % 7;

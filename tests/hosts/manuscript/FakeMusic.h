@@ -105,6 +105,11 @@ juce::String noteName (int pitch, int diatonicPitch);
     (C C# D D# E F F# G G# A A# B). */
 int sharpDiatonicPitch (int pitch);
 
+/** Spells the note on the letter of that diatonic pitch; throws ScriptError
+    (naming `where`) for a letter that cannot spell its pitch with at most a
+    double sharp or flat. */
+void spellAs (FakeNote& note, int diatonicPitch, const juce::String& where);
+
 /** The note-rests of a passage, staff by staff from the top, bar by bar and
     by position: from FirstBarSr in the first bar, before LastBarSr in the
     last (the whole last bar when LastBarSr is 0). */

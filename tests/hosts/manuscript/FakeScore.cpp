@@ -371,13 +371,17 @@ void registerScoreTypes (TypeRegistry& types)
                             {
             const auto staff = b.staff.lock();
             return host.getTypes().wrap (staff != nullptr && staff->isSystemStaff ? "SystemStaff" : "Staff", staff); })
-        .method<FakeBar> ("AddNote", 3, 5, [] (Host& host, FakeBar& b, Args& args)
+        .method<FakeBar> ("AddNote", 3, 7, [] (Host& host, FakeBar& b, Args& args)
                           {
+            // (position, pitch, duration [, tied [, voice [, diatonic pitch [, string]]]]);
+            // a tablature string is not modelled.
             const auto tied = args.size() > 3 && ops::isTrue (args[3], "Bar.AddNote");
             const auto voice = args.size() > 4 ? (int) ops::toInteger (args[4], "Bar.AddNote") : 1;
             const auto note = b.addNote ((int) ops::toInteger (args[0], "Bar.AddNote"),
                                          (int) ops::toInteger (args[1], "Bar.AddNote"),
                                          (int) ops::toInteger (args[2], "Bar.AddNote"), tied, voice);
+            if (args.size() > 5)
+                spellAs (*note, (int) ops::toInteger (args[5], "Bar.AddNote"), "Bar.AddNote");
             return host.getTypes().wrap ("Note", note); })
         .property<FakeBar> ("BarObjectCount", [] (Host& host, FakeBar& b)
                             { return Value::integer ((int64_t) barObjectsByPosition (host, b).size()); })
@@ -465,7 +469,7 @@ void registerScoreTypes (TypeRegistry& types)
             for (const auto& s : g.suffixes)
                 array->push (Value::text (s));
             return Value::object (array); })
-        .method<FakeGuitarFrame> ("GetChromaticPitchesOfChordInClosePosition", 1, 1, [] (Host&, FakeGuitarFrame& g, Args&)
+        .method<FakeGuitarFrame> ("GetChromaticPitchesOfChordInClosePosition", 0, 1, [] (Host&, FakeGuitarFrame& g, Args&)
                                   {
             auto array = std::make_shared<SparseArray>();
             for (const auto p : g.closePitches)

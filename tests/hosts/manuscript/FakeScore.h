@@ -224,6 +224,7 @@ public:
     juce::String styleId = "text.staff.expression";
     int dx = 0, dy = 0;
     int magneticLayout = 0; // UsesMagneticLayout
+    int voice = 1;          // Text.VoiceNumber, as Bar.AddText gives it
     std::weak_ptr<FakeBar> bar;
     // Title-page texts: hidden or not, the initial font and its size in points (-1: none).
     bool hidden = false;

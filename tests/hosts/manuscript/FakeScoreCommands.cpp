@@ -36,7 +36,7 @@ void registerCommandTypes (TypeRegistry& types)
             return Value(); });
 
     types.add ("Sibelius")
-        .method<SibeliusModel> ("ShowDynamicPart", 1, 1, [] (Host& host, SibeliusModel&, Args& args)
+        .method<SibeliusModel> ("ShowDynamicPart", 1, 2, [] (Host& host, SibeliusModel&, Args& args)
                                 {
             const auto score = host.getActiveScore();
             const auto object = args[0].as<HostObject>();
@@ -132,8 +132,8 @@ void registerCommandTypes (TypeRegistry& types)
     // The shared fields a selection dump reads of texts, symbols and marks
     // (a line's are with its other members, in FakeScoreLines.cpp).
     types.add ("Text")
-        .property<FakeText> ("VoiceNumber", [] (Host&, FakeText&)
-                             { return Value::integer (1); });
+        .property<FakeText> ("VoiceNumber", [] (Host&, FakeText& t)
+                             { return Value::integer (t.voice); });
     for (const auto* kind : { "SymbolItem", "RehearsalMark" })
         types.add (kind)
             .property<FakeBarObject> ("VoiceNumber", [] (Host&, FakeBarObject&)

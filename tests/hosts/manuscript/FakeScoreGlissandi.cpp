@@ -60,8 +60,10 @@ void registerGlissandoTypes (TypeRegistry& types)
             { return Value::boolean (nr.hidden); },
             [] (Host&, FakeNoteRest& nr, const Value& v)
             { nr.hidden = booleanOf (v, "NoteRest.Hidden"); })
-        .method<FakeNoteRest> ("AddNote", 1, 1, [] (Host& host, FakeNoteRest& nr, Args& args)
+        .method<FakeNoteRest> ("AddNote", 1, 4, [] (Host& host, FakeNoteRest& nr, Args& args)
                                {
+            // (pitch [, tied [, diatonic pitch [, string]]]); a tablature
+            // string is not modelled.
             const auto pitch = ops::toInteger (args[0], "NoteRest.AddNote");
             if (pitch < 0 || pitch > 127)
                 throw ScriptError ("NoteRest.AddNote: pitch " + juce::String (pitch) + " is out of range");
@@ -70,6 +72,9 @@ void registerGlissandoTypes (TypeRegistry& types)
                 throw ScriptError ("NoteRest.AddNote: the chord is in no bar");
             nr.addNote ((int) pitch);
             const auto added = nr.notes.back();
+            added->tied = args.size() > 1 && ops::isTrue (args[1], "NoteRest.AddNote");
+            if (args.size() > 2)
+                spellAs (*added, (int) ops::toInteger (args[2], "NoteRest.AddNote"), "NoteRest.AddNote");
             std::stable_sort (nr.notes.begin(), nr.notes.end(), [] (const auto& x, const auto& y) { return x->pitch < y->pitch; });
             bar->notes.insert (std::upper_bound (bar->notes.begin(), bar->notes.end(), nr.position,
                                                  [] (int p, const std::shared_ptr<FakeNote>& n) { return p < n->position; }),

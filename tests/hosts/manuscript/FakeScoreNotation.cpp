@@ -265,9 +265,10 @@ void registerNotationTypes (TypeRegistry& types)
             auto& o = b.addObject ("SymbolItem", positionArgument (args[0], b, "Bar.AddSymbol"));
             o.index = (int) ops::toInteger (args[1], "Bar.AddSymbol");
             return wrapObject (host, b.objects.back()); })
-        .method<FakeBar> ("AddSpecialBarline", 1, 1, [] (Host& host, FakeBar& b, Args& args)
+        .method<FakeBar> ("AddSpecialBarline", 1, 2, [] (Host& host, FakeBar& b, Args& args)
                           {
-            auto& o = b.addObject ("SpecialBarline", b.length);
+            // At the bar's end unless a position is given (-1 is the bar's start).
+            auto& o = b.addObject ("SpecialBarline", args.size() > 1 ? positionArgument (args[1], b, "Bar.AddSpecialBarline") : b.length);
             o.barlineType = (int) ops::toInteger (args[0], "Bar.AddSpecialBarline");
             return wrapObject (host, b.objects.back()); });
 

@@ -219,3 +219,49 @@ TEST (ScoreKinds, AScoreFileTheHostCouldNotHoldIsRefusedSayingWhy)
     }
 }
 } // namespace
+
+namespace
+{
+// A call the checker and the validator accept runs: the stand-in held 24
+// methods to fewer arguments than the host takes, and failed the whole run
+// on NoteRest.AddNote(pitch, tied), Bar.AddText with a voice, a line with a
+// voice or hidden. Each runs with the host's counts, what it models taken
+// from the arguments; a count the host refuses fails as the checker says.
+TEST (ScoreKinds, EveryCountTheHostTakesRuns)
+{
+    struct Case
+    {
+        const char* call;
+        const char* read;
+    };
+    const Case cases[] = {
+        { "bar.AddNote(0, 61, 256, false, 2, 36).Name", "\"Db\"" },
+        { "bar.AddNote(0, 61, 256, true, 1, 35, 1).Tied", "true" },
+        { "bar.AddNote(0, 60, 256).ParentNoteRest.AddNote(63, true).Tied", "true" },
+        { "bar.AddNote(0, 60, 256).ParentNoteRest.AddNote(63, false, 37).Name", "\"Eb\"" },
+        { "bar.AddText(0, 'dolce', 'text.staff.expression', 3).VoiceNumber", "3" },
+        { "bar.AddLine(0, 256, 'line.staff.slur.up', 0, 0, 2, true).Hidden", "true" },
+        { "bar.AddLine(0, 256, 'line.staff.slur.up', 0, 0, 2).VoiceNumber", "2" },
+        { "bar.AddSpecialBarline(SpecialBarlineDouble, 512).Position", "512" },
+        { "bar.AddKeySignatureFromText(0, 'D', true).AsText", "\"D major\"" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.call);
+        Session session;
+        session.getScore()->addStaff();
+        mstest::loadOk (session, "T", mstest::pluginText ({ { "Call", juce::String ("() {\n\tbar = Sibelius.ActiveScore.NthStaff(1).NthBar(1);\n\treturn ") + c.call + ";\n}" } }));
+        EXPECT_EQ (answer (session, "Call"), c.read);
+    }
+
+    Session session;
+    session.getScore()->setBarLengths ({ 1024, 1024 });
+    session.getScore()->addStaff();
+    session.getScore()->addStaff();
+    mstest::loadOk (session, "T", mstest::pluginText ({ { "One", "() {\n\tsel = Sibelius.ActiveScore.Selection;\n\tsel.SelectPassage(2);\n"
+                                                                 "\treturn sel.FirstBarNumber & '-' & sel.LastBarNumber & ' ' & sel.TopStaff & '-' & sel.BottomStaff;\n}" },
+                                                        { "Nine", "() {\n\treturn Sibelius.ActiveScore.NthStaff(1).NthBar(1).AddLine(0, 256, 'line.staff.slur.up', 0, 0, 1, false, 1);\n}" } }));
+    EXPECT_EQ (answer (session, "One"), "\"2-2 1-2\"");
+    EXPECT_EQ (answer (session, "Nine"), "fault: Bar.AddLine takes 3 to 7 arguments but was given 8");
+}
+} // namespace
