@@ -41,7 +41,8 @@ juce::String outside (const manuscript::FakeScore& score, const Passage& p)
     auto json = manuscript::FakeScoreJson::toJson (score);
     for (int s = p.top; s <= p.bottom; ++s)
         if (auto* bars = json["staves"][s - 1]["bars"].getArray())
-            bars->removeIf ([&p] (const juce::var& bar) { return (int) bar["bar"] >= p.first && (int) bar["bar"] <= p.last; });
+            bars->removeIf ([&p] (const juce::var& bar)
+                            { return (int) bar["bar"] >= p.first && (int) bar["bar"] <= p.last; });
     for (const auto* changing : { "selectedNotes", "viewMovesToSelection", "playback" })
         json.getDynamicObject()->removeProperty (changing);
     return juce::JSON::toString (json);
@@ -77,7 +78,19 @@ struct OnScore
         EXPECT_TRUE (services.paths().getTempDirectory().createDirectory());
     }
 
-    void select (const Passage& p) { score->selection->selectPassage (p.first, p.last, p.top, p.bottom); }
+    /** Selects the passage, runs the tool's job on it with every action
+        served, and expects no refusal and the score outside the passage as
+        it was. */
+    template <typename Job>
+    void workOn (const Passage& p, Job job)
+    {
+        score->selection->selectPassage (p.first, p.last, p.top, p.bottom);
+        const auto before = outside (*score, p);
+        job();
+        serve();
+        EXPECT_EQ (refusals(), juce::String());
+        EXPECT_EQ (outside (*score, p), before);
+    }
 
     /** Carries every action sent and not yet answered to the plug-in, in
         order, and replies with its result; a reply may send more. */
@@ -155,15 +168,11 @@ TEST (ToolsRealScores, LyrvaneWritesItsGlissandoAndDiagramWithinThePassage)
     {
         SCOPED_TRACE (name.toStdString());
         OnScore<lv::Lyrvane> run ("Lyrvane", name);
-        const auto passage = firstTwoBars (*run.score);
-        run.select (passage);
-        const auto before = outside (*run.score, passage);
-        run.tool.apply();
-        run.serve();
-        run.tool.insertDiagram();
-        run.serve();
-        EXPECT_EQ (run.refusals(), juce::String());
-        EXPECT_EQ (outside (*run.score, passage), before);
+        run.workOn (firstTwoBars (*run.score), [&run]
+                    {
+            run.tool.apply();
+            run.serve();
+            run.tool.insertDiagram(); });
         bool diagram = false;
         for (const auto& t : run.score->staves[0]->bars[0]->texts)
             diagram |= t->styleId == "text.staff.technique";
@@ -181,12 +190,8 @@ TEST (ToolsRealScores, QuellanChartsTheNotesOfThePassageOnly)
         SCOPED_TRACE (name.toStdString());
         OnScore<qln::Quellan> run ("Quellan", name);
         const auto passage = firstTwoBars (*run.score);
-        run.select (passage);
-        const auto before = outside (*run.score, passage);
-        run.tool.autoInsert();
-        run.serve();
-        EXPECT_EQ (run.refusals(), juce::String());
-        EXPECT_EQ (outside (*run.score, passage), before);
+        run.workOn (passage, [&run]
+                    { run.tool.autoInsert(); });
         int outsideCharts = 0;
         for (const auto& staff : run.score->staves)
             for (const auto& bar : staff->bars)
@@ -205,13 +210,9 @@ TEST (ToolsRealScores, SayvelSignsEveryStaffOfThePassageAndNothingElse)
         SCOPED_TRACE (name.toStdString());
         OnScore<syv::Sayvel> run ("Sayvel", name);
         const Passage passage { 1, std::min (2, (int) run.score->systemStaff->bars.size()), 1, (int) run.score->staves.size() };
-        run.select (passage);
-        const auto before = outside (*run.score, passage);
-        run.tool.apply();
-        run.serve();
-        ASSERT_GE (run.sender.getSent().size(), 1u);
-        EXPECT_EQ (run.refusals(), juce::String());
-        EXPECT_EQ (outside (*run.score, passage), before);
+        run.workOn (passage, [&run]
+                    { run.tool.apply(); });
+        EXPECT_EQ (run.sender.getMethods().joinIntoString (","), "preApply,apply");
         ++scores;
     }
     EXPECT_EQ (scores, 25);
@@ -227,12 +228,8 @@ TEST (ToolsRealScores, BrevonPlacesItsDiagramAtThePassagesStart)
         const Passage passage { 2, 2, (int) run.score->staves.size(), (int) run.score->staves.size() };
         if (run.score->systemStaff->bars.size() < 2)
             continue;
-        run.select (passage);
-        const auto before = outside (*run.score, passage);
-        run.tool.insertDiagram();
-        run.serve();
-        EXPECT_EQ (run.refusals(), juce::String());
-        EXPECT_EQ (outside (*run.score, passage), before);
+        run.workOn (passage, [&run]
+                    { run.tool.insertDiagram(); });
         EXPECT_EQ (run.graphicsIn (passage), 1);
     }
 }
@@ -246,12 +243,8 @@ TEST (ToolsRealScores, VardexMakesAStemOfThePassagesStaves)
         OnScore<vd::Vardex> run ("Vardex", name);
         const int bottom = std::min (2, (int) run.score->staves.size());
         const Passage passage { 1, (int) run.score->systemStaff->bars.size(), 1, bottom };
-        run.select (passage);
-        const auto before = outside (*run.score, passage);
-        run.tool.addStemFromSelection();
-        run.serve();
-        EXPECT_EQ (run.refusals(), juce::String());
-        EXPECT_EQ (outside (*run.score, passage), before);
+        run.workOn (passage, [&run]
+                    { run.tool.addStemFromSelection(); });
         const auto stems = run.tool.getScoreState().getStems();
         ASSERT_EQ (stems.size(), 1);
         // Each staff of the stem carries the stem's tag at its start.
@@ -306,14 +299,16 @@ TEST (ToolsRealScores, VinskerMakesEveryPartWithItsStavesNotes)
         const auto templateFile = folder / "Template.sib";
         ASSERT_TRUE (templateFile.replaceWithText ("template"));
         std::vector<std::shared_ptr<manuscript::FakeScore>> parts;
-        run.session.getHost().describeScore = [&] (const juce::String& path) {
+        run.session.getHost().describeScore = [&] (const juce::String& path)
+        {
             if (path != templateFile.getFullPathName())
                 return std::shared_ptr<manuscript::FakeScore>();
             parts.push_back (std::make_shared<manuscript::FakeScore>());
             parts.back()->addStaff();
             return parts.back();
         };
-        run.session.getHost().onExecute = [&run] (const juce::String& command) {
+        run.session.getHost().onExecute = [&run] (const juce::String& command)
+        {
             if (command == "add_stave_below")
                 run.session.getScore()->addStaff();
         };

@@ -100,7 +100,7 @@ TEST (ScoreKinds, KeysOfEveryStaffAndOfOneStaffAloneAreReadWhereTheyHold)
         { 2, 2, 511, "\"F major -1 false\"" },
         { 2, 2, 512, "\"Ab minor -7 true\"" }, // its own change, mid-bar
         { 1, 2, 768, "\"Eb major -3 false\"" }, // which the other staff does not see
-        { 1, 3, 0, "\"C# major 7 false\"" },  // a change for every staff
+        { 1, 3, 0, "\"C# major 7 false\"" }, // a change for every staff
         { 2, 3, 0, "\"C# major 7 false\"" },
         { 2, 4, 0, "\"A# minor 7 true\"" },
     };
@@ -121,9 +121,7 @@ TEST (ScoreKinds, AddingAKeyTakesItsFlagsInTheHostsOrder)
     score->setBarLengths ({ 1024, 1024 });
     score->addStaff();
     score->addStaff();
-    mstest::loadOk (session, "T", mstest::pluginText ({ { "Own", "() {\n\treturn Sibelius.ActiveScore.NthStaff(2).NthBar(2).AddKeySignature(0, 4, true, false, false, true).AsText;\n}" },
-                                                        { "Every", "() {\n\treturn Sibelius.ActiveScore.NthStaff(1).NthBar(2).AddKeySignatureFromText(0, 'Bb', false, true).AsText;\n}" },
-                                                        { "At", "(staff) {\n\treturn Sibelius.ActiveScore.NthStaff(staff).NthBar(2).GetKeySignatureAt(0).AsText;\n}" } }));
+    mstest::loadOk (session, "T", mstest::pluginText ({ { "Own", "() {\n\treturn Sibelius.ActiveScore.NthStaff(2).NthBar(2).AddKeySignature(0, 4, true, false, false, true).AsText;\n}" }, { "Every", "() {\n\treturn Sibelius.ActiveScore.NthStaff(1).NthBar(2).AddKeySignatureFromText(0, 'Bb', false, true).AsText;\n}" }, { "At", "(staff) {\n\treturn Sibelius.ActiveScore.NthStaff(staff).NthBar(2).GetKeySignatureAt(0).AsText;\n}" } }));
     EXPECT_EQ (answer (session, "Own"), "\"E major\"");
     EXPECT_EQ (answer (session, "At", { manuscript::Value::integer (2) }), "\"E major\"");
     EXPECT_EQ (answer (session, "At", { manuscript::Value::integer (1) }), "\"C major\"");
@@ -179,7 +177,7 @@ TEST (ScoreKinds, GraceNotesTiesTupletsChordsMarksAndBarlinesAreReadAsTheHostGiv
                                       { "System", "() {\n\ts = '';\n\tfor each obj in Sibelius.ActiveScore.SystemStaff.NthBar(2) {\n\t\ts = s & obj.Type & ' ';\n\t}\n\treturn s;\n}" },
                                   }));
     EXPECT_EQ (answer (session, "Notes"), "\"0 truetrue v1 Dfalse; 0 falsefalse v1 Cfalse Efalse; 256 falsefalse v1 3:2/128 Ffalse; "
-                                         "341 falsefalse v1 3:2/64 3:2/128 Gfalse; 512 falsefalse v2 Atrue; \"");
+                                          "341 falsefalse v1 3:2/64 3:2/128 Gfalse; 512 falsefalse v2 Atrue; \"");
     EXPECT_EQ (answer (session, "Walk"), "\"DCEFGA\"") << "the notes of the bar's chords";
     EXPECT_EQ (answer (session, "Chords"), "\"0 C 48 ; 512 N.C. -1 nc; \"");
     EXPECT_EQ (answer (session, "System"), "\"RehearsalMark SpecialBarline \"");

@@ -3,8 +3,8 @@
 // read by python3's xml.etree (count_musicxml.py), which knows nothing of
 // the converter.
 
-#include "tests/hosts/manuscript/FakeScoreJson.h"
 #include "tests/hosts/musicxml/MusicXmlScore.h"
+#include "tests/hosts/manuscript/FakeScoreJson.h"
 #include "tests/hosts/musicxml/RealScores.h"
 #include "tests/support/RunProgram.h"
 

@@ -136,7 +136,8 @@ TEST (MvRealScores, EveryScoreMovesByEachIntervalAndToEachKeyNoteByNote)
         stage.open (json);
         const auto source = stage.sourceKey();
         const auto keysBefore = stage.keys();
-        const bool keyChangeInside = std::any_of (keysBefore.begin(), keysBefore.end(), [&] (const juce::String& k) { return k.fromFirstOccurrenceOf (":", false, false) != source.asText(); });
+        const bool keyChangeInside = std::any_of (keysBefore.begin(), keysBefore.end(), [&] (const juce::String& k)
+                                                  { return k.fromFirstOccurrenceOf (":", false, false) != source.asText(); });
         ++scores;
 
         auto check = [&] (const juce::String& what, Move move, const Key& destination, bool keyMode)
