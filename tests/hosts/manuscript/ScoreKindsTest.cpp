@@ -183,6 +183,25 @@ TEST (ScoreKinds, GraceNotesTiesTupletsChordsMarksAndBarlinesAreReadAsTheHostGiv
     EXPECT_EQ (answer (session, "System"), "\"RehearsalMark SpecialBarline \"");
 }
 
+// A bar a voice rests through holds a bar rest, not a note-rest; lyrics
+// stand under their notes. Lyrvane hides the bar rests of a glissando's
+// bars; the assistant selects lyrics by their kind.
+TEST (ScoreKinds, BarRestsAndLyricsAreObjectsOfTheirBars)
+{
+    Session session;
+    session.setScore (scoreOf (R"({"bars": [1024, 1024], "staves": [{"bars": [
+        {"bar": 1, "noteRests": [{"position": 0, "duration": 1024, "notes": [{"pitch": 67}]}], "lyrics": [{"position": 0, "text": "Ich"}]},
+        {"bar": 2, "barRests": [{"voice": 1}]}]}]})"));
+    mstest::loadOk (session, "T", mstest::pluginText ({ { "Walk", "(n) {\n\ts = '';\n\tfor each obj in Sibelius.ActiveScore.NthStaff(1).NthBar(n) {\n\t\ts = s & obj.Type & ' ';\n\t}\n\treturn s;\n}" },
+                                                        { "Hide", "() {\n\tfor each BarRest r in Sibelius.ActiveScore.NthStaff(1).NthBar(2) {\n\t\tr.Hidden = true;\n\t}\n\treturn null;\n}" },
+                                                        { "Lyric", "() {\n\tfor each LyricItem l in Sibelius.ActiveScore.NthStaff(1).NthBar(1) {\n\t\treturn l.Text & ' ' & l.StyleId & ' ' & l.VoiceNumber;\n\t}\n\treturn null;\n}" } }));
+    EXPECT_EQ (answer (session, "Walk", { manuscript::Value::integer (1) }), "\"NoteRest LyricItem \"");
+    EXPECT_EQ (answer (session, "Walk", { manuscript::Value::integer (2) }), "\"BarRest \"");
+    EXPECT_EQ (answer (session, "Lyric"), "\"Ich text.staff.lyrics.verse1 1\"");
+    EXPECT_EQ (answer (session, "Hide"), "null");
+    EXPECT_TRUE (session.getScore()->staves[0]->bars[1]->objectsOfType ("BarRest")[0]->hidden);
+}
+
 // What the host would refuse is refused when a score file is read, naming it.
 TEST (ScoreKinds, AScoreFileTheHostCouldNotHoldIsRefusedSayingWhy)
 {

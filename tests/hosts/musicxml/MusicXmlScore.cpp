@@ -204,6 +204,7 @@ namespace
         double realDuration = 0;
         double notated = 0;
         bool rest = false;
+        bool measureRest = false; // a rest of the whole measure: the host's bar rest
         bool grace = false, acciaccatura = false;
         bool chordFollower = false;
         int pitch = 60, diatonic = 35;
@@ -211,6 +212,7 @@ namespace
         bool tied = false;
         std::vector<int> tuplets; // outermost first, ids into the part's tuplets
         double ratio = 1.0; // notated over real: the product of left / right
+        std::vector<std::pair<int, juce::String>> lyrics; // verse, syllable
     };
 
     struct Marking
@@ -490,6 +492,10 @@ namespace
             n.acciaccatura = grace != nullptr && grace->getStringAttribute ("slash") == "yes";
             n.chordFollower = e.getChildByName ("chord") != nullptr;
             n.rest = e.getChildByName ("rest") != nullptr;
+            n.measureRest = n.rest && e.getChildByName ("rest")->getStringAttribute ("measure") == "yes";
+            for (auto* lyric = e.getChildByName ("lyric"); lyric != nullptr; lyric = lyric->getNextElementWithTagName ("lyric"))
+                if (const auto text = textOf (lyric, "text"); text.isNotEmpty())
+                    n.lyrics.push_back ({ lyric->getIntAttribute ("number", 1), text });
             n.start = n.chordFollower ? lastStart : time;
             n.realDuration = n.grace ? 0.0 : numberOf (&e, "duration", 0) * ticksPerQuarter / divisions;
             if (! n.chordFollower)
@@ -961,6 +967,13 @@ namespace
             for (const auto& n : notes)
             {
                 const int position = std::min (juce::roundToInt (n.start), length - 1);
+                for (const auto& [verse, text] : n.lyrics)
+                    add (bar, "lyrics", object ({ { "position", position }, { "text", text }, { "styleId", "text.staff.lyrics.verse" + juce::String (std::clamp (verse, 1, 5)) }, { "voice", n.voice } }));
+                if (n.measureRest)
+                {
+                    add (bar, "barRests", object ({ { "voice", n.voice } }));
+                    continue;
+                }
                 const int end = juce::roundToInt (n.start + n.realDuration);
                 const int duration = std::max (1, n.ratio != 1.0 || n.grace ? juce::roundToInt (n.notated) : end - juce::roundToInt (n.start));
                 if (n.chordFollower && ! groups.empty())
