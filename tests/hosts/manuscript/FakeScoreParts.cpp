@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <tuple>
 
 namespace manuscript
 {
@@ -95,8 +96,9 @@ std::vector<int> passageStaves (const FakeSelection& s)
 void copyBarContents (const FakeBar& from, FakeBar& to)
 {
     // A paste keeps each note-rest whole: its voice, a grace note's kind, its
-    // tuplets (shared as they were) and its notes with their letters and
-    // ties; the notes join the bar's notes as Bar.AddNote's do.
+    // tuplets (shared as they were) and its notes with all they hold (their
+    // letters, accidentals, ties, playback values); the notes join the bar's
+    // notes as Bar.AddNote's do.
     std::map<const FakeTuplet*, std::shared_ptr<FakeTuplet>> tuplets;
     std::function<std::shared_ptr<FakeTuplet> (const std::shared_ptr<FakeTuplet>&)> copyTuplet = [&] (const std::shared_ptr<FakeTuplet>& t)
     {
@@ -121,9 +123,12 @@ void copyBarContents (const FakeBar& from, FakeBar& to)
         copy.tuplet = copyTuplet (nr->tuplet);
         for (const auto& note : nr->notes)
         {
-            auto& n = copy.addNote (note->pitch, note->diatonicPitch);
-            n.tied = note->tied;
+            copy.addNote (note->pitch, note->diatonicPitch);
             const auto held = copy.notes.back();
+            // Everything the note holds, in its new place.
+            const auto place = std::make_tuple (held->bar, held->noteRest, held->position, held->duration);
+            *held = *note;
+            std::tie (held->bar, held->noteRest, held->position, held->duration) = place;
             to.notes.insert (std::upper_bound (to.notes.begin(), to.notes.end(), copy.position,
                                                [] (int p, const std::shared_ptr<FakeNote>& x) { return p < x->position; }),
                              held);
