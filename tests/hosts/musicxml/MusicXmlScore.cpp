@@ -308,6 +308,7 @@ namespace
         int partIndex = 0;
         int measureCount = 0;
         int nextTupletId = 1;
+        bool unpitchedNotes = false; // the part being read holds a note of no pitch
 
         void readPartList()
         {
@@ -363,6 +364,7 @@ namespace
             { return staves[first + (size_t) s]; };
 
             double divisions = 1;
+            unpitchedNotes = false;
             std::vector<bool> clefGiven ((size_t) count, false);
             bool unpitched = false;
             bool transposed = false;
@@ -452,7 +454,8 @@ namespace
                 }
                 contentLength[measure] = std::max (contentLength[measure], reached);
             }
-            if (unpitched)
+            // Unpitched percussion: a part of a percussion clef or of notes of no pitch.
+            if (unpitched || unpitchedNotes)
                 for (int s = 0; s < count; ++s)
                     staffAt (s).category = 1;
         }
@@ -517,6 +520,7 @@ namespace
                 }
                 else if (const auto* u = e.getChildByName ("unpitched"))
                 {
+                    unpitchedNotes = true;
                     const auto* instrument = e.getChildByName ("instrument");
                     const auto midi = instrument != nullptr ? info.unpitchedMidi.find (instrument->getStringAttribute ("id")) : info.unpitchedMidi.end();
                     const int letter = letterOf (textOf (u, "display-step"));
