@@ -17,6 +17,7 @@
 #include "tools/brv/BrvProduct.h"
 #include "tools/kr/Kelvra.h"
 #include "tools/lv/Lyrvane.h"
+#include "tools/lv/model/LvPedaling.h"
 #include "tools/qln/Quellan.h"
 #include "tools/syv/Sayvel.h"
 #include "tools/vd/Vardex.h"
@@ -79,17 +80,17 @@ struct OnScore
     }
 
     /** Selects the passage, runs the tool's job on it with every action
-        served, and expects no refusal and the score outside the passage as
-        it was. */
+        served, and expects the score outside the passage as it was; answers
+        what the tool and its plug-in said. */
     template <typename Job>
-    void workOn (const Passage& p, Job job)
+    juce::String workOn (const Passage& p, Job job)
     {
         score->selection->selectPassage (p.first, p.last, p.top, p.bottom);
         const auto before = outside (*score, p);
         job();
         serve();
-        EXPECT_EQ (refusals(), juce::String());
         EXPECT_EQ (outside (*score, p), before);
+        return refusals();
     }
 
     /** Carries every action sent and not yet answered to the plug-in, in
@@ -152,36 +153,72 @@ juce::StringArray melodicScores()
     return found;
 }
 
+// A note a harp's pedal cannot give (a double sharp or flat, E#, Cb ...
+// each sounds another string's note).
+bool spelledBeyondAPedal (const std::shared_ptr<manuscript::FakeNote>& note)
+{
+    const auto name = manuscript::noteName (note->pitch, note->diatonicPitch).trimCharactersAtEnd ("-0123456789");
+    return name.length() > 2;
+}
+
 Passage firstTwoBars (const manuscript::FakeScore& score)
 {
     return { 1, std::min (2, (int) score.systemStaff->bars.size()), 1, 1 };
 }
 } // namespace
 
-// Lyrvane writes a glissando out over the first two bars of the top staff
-// and puts its pedal diagram at the passage's start.
+// Lyrvane writes a glissando out over the first two bars of the top staff,
+// its pedals set as a harpist sets them for the glissando's ends (a passage
+// whose ends need one pedal two ways is left out), and puts its pedal
+// diagram at the passage's start.
 TEST (ToolsRealScores, LyrvaneWritesItsGlissandoAndDiagramWithinThePassage)
 {
-    const auto names = melodicScores();
-    EXPECT_GE (names.size(), 10);
-    for (const auto& name : names)
+    int written = 0;
+    for (const auto& name : melodicScores())
     {
         SCOPED_TRACE (name.toStdString());
         OnScore<lv::Lyrvane> run ("Lyrvane", name);
-        run.workOn (firstTwoBars (*run.score), [&run]
-                    {
+        const auto passage = firstTwoBars (*run.score);
+        // The highest note of the passage's first and last chords, as the glissando runs.
+        std::vector<std::shared_ptr<manuscript::FakeNote>> ends;
+        for (int b = passage.first; b <= passage.last; ++b)
+            for (const auto& nr : run.score->staves[0]->bars[(size_t) b - 1]->noteRests)
+                if (! nr->graceNote && ! nr->notes.empty())
+                    ends.push_back (*std::max_element (nr->notes.begin(), nr->notes.end(), [] (const auto& x, const auto& y)
+                                                       { return x->pitch < y->pitch; }));
+        auto pedaling = lv::LvPedaling::fromString ("-------");
+        std::map<juce::String, lv::LvPedalPosition> set;
+        bool clash = false;
+        for (const auto& note : { ends.front(), ends.back() })
+        {
+            const auto spelled = manuscript::noteName (note->pitch, note->diatonicPitch);
+            const auto letter = spelled.substring (0, 1);
+            const auto position = spelled.containsChar ('#') ? lv::LvPedalPosition::Sharp : spelled.substring (1).containsChar ('b') ? lv::LvPedalPosition::Flat
+                                                                                                                                     : lv::LvPedalPosition::Natural;
+            clash |= set.count (letter) != 0 && set[letter] != position;
+            set[letter] = position;
+            pedaling.setPedalPosition (letter, position);
+        }
+        if (clash || spelledBeyondAPedal (ends.front()) || spelledBeyondAPedal (ends.back()))
+            continue;
+        run.tool.getState().setPedaling (pedaling);
+        EXPECT_EQ (run.workOn (passage, [&run]
+                               {
             run.tool.apply();
             run.serve();
-            run.tool.insertDiagram(); });
+            run.tool.insertDiagram(); }),
+                   juce::String());
+        ++written;
         bool diagram = false;
         for (const auto& t : run.score->staves[0]->bars[0]->texts)
             diagram |= t->styleId == "text.staff.technique";
         EXPECT_TRUE (diagram);
     }
+    EXPECT_GE (written, 10);
 }
 
 // Quellan charts the fingerings of the notes of the top staff's first two
-// bars.
+// bars, naming those the flute cannot play.
 TEST (ToolsRealScores, QuellanChartsTheNotesOfThePassageOnly)
 {
     const auto names = melodicScores();
@@ -190,8 +227,18 @@ TEST (ToolsRealScores, QuellanChartsTheNotesOfThePassageOnly)
         SCOPED_TRACE (name.toStdString());
         OnScore<qln::Quellan> run ("Quellan", name);
         const auto passage = firstTwoBars (*run.score);
-        run.workOn (passage, [&run]
-                    { run.tool.autoInsert(); });
+        const auto said = run.workOn (passage, [&run]
+                                      { run.tool.autoInsert(); });
+        // A note the flute cannot play is named, not charted; the rest are charted.
+        int uncharted = 0, total = 0;
+        if (said.isNotEmpty())
+        {
+            ASSERT_TRUE (said.startsWith ("No fingering chart for ")) << said;
+            uncharted = said.fromFirstOccurrenceOf ("No fingering chart for ", false, false).getIntValue();
+            total = said.fromFirstOccurrenceOf (" of the ", false, false).getIntValue();
+            EXPECT_LE (uncharted, total) << said;
+        }
+        EXPECT_EQ (run.graphicsIn (passage) > 0, said.isEmpty() || uncharted < total) << said;
         int outsideCharts = 0;
         for (const auto& staff : run.score->staves)
             for (const auto& bar : staff->bars)
@@ -210,8 +257,9 @@ TEST (ToolsRealScores, SayvelSignsEveryStaffOfThePassageAndNothingElse)
         SCOPED_TRACE (name.toStdString());
         OnScore<syv::Sayvel> run ("Sayvel", name);
         const Passage passage { 1, std::min (2, (int) run.score->systemStaff->bars.size()), 1, (int) run.score->staves.size() };
-        run.workOn (passage, [&run]
-                    { run.tool.apply(); });
+        EXPECT_EQ (run.workOn (passage, [&run]
+                               { run.tool.apply(); }),
+                   juce::String());
         EXPECT_EQ (run.sender.getMethods().joinIntoString (","), "preApply,apply");
         ++scores;
     }
@@ -228,13 +276,14 @@ TEST (ToolsRealScores, BrevonPlacesItsDiagramAtThePassagesStart)
         const Passage passage { 2, 2, (int) run.score->staves.size(), (int) run.score->staves.size() };
         if (run.score->systemStaff->bars.size() < 2)
             continue;
-        run.workOn (passage, [&run]
-                    { run.tool.insertDiagram(); });
+        EXPECT_EQ (run.workOn (passage, [&run]
+                               { run.tool.insertDiagram(); }),
+                   juce::String());
         EXPECT_EQ (run.graphicsIn (passage), 1);
     }
 }
 
-// Vardex makes a stem of the passage's staves and names it after them.
+// Vardex makes a stem of the passage's staves and tags each of them with it.
 TEST (ToolsRealScores, VardexMakesAStemOfThePassagesStaves)
 {
     for (const auto& name : RealScores::names())
@@ -243,8 +292,9 @@ TEST (ToolsRealScores, VardexMakesAStemOfThePassagesStaves)
         OnScore<vd::Vardex> run ("Vardex", name);
         const int bottom = std::min (2, (int) run.score->staves.size());
         const Passage passage { 1, (int) run.score->systemStaff->bars.size(), 1, bottom };
-        run.workOn (passage, [&run]
-                    { run.tool.addStemFromSelection(); });
+        EXPECT_EQ (run.workOn (passage, [&run]
+                               { run.tool.addStemFromSelection(); }),
+                   juce::String());
         const auto stems = run.tool.getScoreState().getStems();
         ASSERT_EQ (stems.size(), 1);
         // Each staff of the stem carries the stem's tag at its start.
