@@ -54,10 +54,10 @@ int main (int argc, char** argv)
     }
     if (command == "insertDiagram")
     {
-        juce::String text;
-        if (! qvdrv::readFile (arg, text))
-            return fail ("no such file: " + arg);
-        const auto tree = juce::ValueTree::fromXml (text);
+        // As the tool reads its state: the fingering is JSON inside the XML.
+        juce::ValueTree tree;
+        if (juce::String why; ! qvdrv::readStateFile (arg, tree, why, text::jsonPropertiesCheck ({ brv::ids::fingering })))
+            return fail (why);
         if (! tree.hasType (brv::ids::BRV_STATE))
             return fail ("not a Brevon state file: " + arg);
         qvdrv::printJson (brv::BrvProduct::buildInsertArg (brv::BrvState (tree)));

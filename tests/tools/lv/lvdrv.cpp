@@ -47,10 +47,9 @@ int main (int argc, char** argv)
         lv::LvState state;
         if (argc > 2)
         {
-            juce::String text;
-            if (! qvdrv::readFile (argv[2], text))
-                return fail ("no such file: " + juce::String (argv[2]));
-            const auto tree = juce::ValueTree::fromXml (text);
+            juce::ValueTree tree;
+            if (juce::String why; ! qvdrv::readStateFile (juce::String::fromUTF8 (argv[2]), tree, why))
+                return fail (why);
             if (! tree.hasType (lv::ids::STATE))
                 return fail ("not a Lyrvane state: " + juce::String (argv[2]));
             state = lv::LvState (tree);
