@@ -6,6 +6,7 @@
 #include "tools/tvr/cache/VstCacheSvc.h"
 
 #include <functional>
+#include <stop_token>
 
 namespace tvr
 {
@@ -43,7 +44,7 @@ public:
     static juce::String auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c);
 
     /** This platform has no audio-unit registry: the answer is always "no
-        bundle", after the key's own checks. */
+        bundle". */
     static juce::String bundleFileForIdentity (const juce::String& identityKey);
 
     /** The AU plug-ins: the known rows, and the units only the filter names,
@@ -52,8 +53,9 @@ public:
     static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup = bundleFileForIdentity);
 
     /** The same, reading the caches through `reads`, which a listing's other
-        steps share. */
-    static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads);
+        steps share; a stop asked ends it between its files and its units,
+        with what it has. */
+    static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads, const std::stop_token& stop = {}, ListOrder order = ListOrder::byText);
 
     static BlacklistWritePlan planAuBlacklistMerge (const AuCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir);
 

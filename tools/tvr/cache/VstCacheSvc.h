@@ -5,6 +5,8 @@
 #include "tools/tvr/cache/PluginInfo.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include <stop_token>
+
 namespace tvr
 {
 /** The VST caches: their line forms, the listing, and the blacklist and
@@ -56,8 +58,9 @@ public:
     static VstListResult listPlugins (const VstCachePaths& paths);
 
     /** The same, reading the caches through `reads`, which a listing's other
-        steps share. */
-    static VstListResult listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads);
+        steps share; a stop asked ends it between its files, with what it
+        has. */
+    static VstListResult listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads, const std::stop_token& stop = {}, ListOrder order = ListOrder::byText);
 
     /** The filter gains the selected plug-ins and the known list loses their
         rows, each removed row with where it stood among the file's lines and
