@@ -2,6 +2,7 @@
 
 #include "engine/comm/MuseScoreCommandPoller.h"
 #include "engine/product/ToolShell.h"
+#include "platform/BackgroundJobs.h"
 #include "tools/zlt/ZltActions.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/model/State.h"
@@ -144,6 +145,8 @@ private:
     // read is numbered; only the awaited one's result is used (0: none).
     int lastMidiRead = 0;
     int awaitedMidiRead = 0;
-    std::unique_ptr<juce::ThreadPool> midiReads;
+    // Last, so that it is the first to go: its reads hold nothing of the
+    // tool's.
+    platform::BackgroundJobs midiReads { "Zeltran MIDI read" };
 };
 } // namespace zlt

@@ -440,7 +440,7 @@ lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, co
     return fail ("Could not open MIDI file.");
 }
 
-lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap)
+lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap, const std::stop_token& stop)
 {
     using Read = lang::Outcome<juce::var>;
     if (files.isEmpty())
@@ -451,6 +451,8 @@ lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::F
 
     for (const auto& file : files)
     {
+        if (stop.stop_requested())
+            break;
         const auto one = parseMidiFileToScorePayload (file, snap);
 
         if (! one.ok())

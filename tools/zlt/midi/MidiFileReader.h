@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <stop_token>
+
 // Standard MIDI files read into an import payload: per staff the notes in
 // payload ticks (256 to a quarter note) from the start of the file, snapped
 // to the grid of a SnapSettings, laid on a bar grid made from the file's time
@@ -47,8 +49,9 @@ lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, co
 /** Reads the files in order and stacks their staves, each file's below the
     earlier ones'. Succeeds when any staff was read; each failed file gives a
     diagnostic with its name as the file ("name: message"), passed over
-    beside the payload or, when no staff was read, the failure. */
-lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap);
+    beside the payload or, when no staff was read, the failure. A stop asked
+    ends it before the next file, with what it has. */
+lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap, const std::stop_token& stop = {});
 
 /** Adds the staves of an import payload below the target's, shifting their
     "relativeStaffIndex" by the target's staff count; the longer
