@@ -106,6 +106,24 @@ std::vector<AuCacheSvc::AuKnownRow> AuCacheSvc::parseAuKnownRawLines (const juce
     return cachePlans::parseRows (text, rejected, knownRowOf);
 }
 
+void AuCacheSvc::forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (AuKnownRow)>& take)
+{
+    Fields f;
+    std::string key;
+    cacheText::forEachRawLine (cacheText::bytesOf (text), [&] (std::string_view raw)
+                               {
+                                   const auto line = cacheText::trimmed (raw);
+                                   const auto r = readKnown (line, f);
+                                   if (! r)
+                                       return;
+                                   r->keyInto (key);
+                                   if (! fresh (key))
+                                       return;
+                                   auto row = knownRowOf (line);
+                                   row->rawLine = textOf (raw);
+                                   take (std::move (*row)); });
+}
+
 juce::String AuCacheSvc::auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c)
 {
     return a + ";" + b + ";" + c;

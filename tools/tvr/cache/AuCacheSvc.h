@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <stop_token>
+#include <string_view>
 
 namespace tvr
 {
@@ -39,6 +40,11 @@ public:
     /** row := subtype ";" flags ";" manufacturer ";" type (";" any){4}
         ";" vendor ";" name (";" any)* — at least 11 fields. */
     static std::vector<AuKnownRow> parseAuKnownRawLines (const juce::String& text, juce::StringArray* rejected = nullptr);
+
+    /** Hands take (row) each known row of the text whose key fresh (key)
+        takes, in the text's order; a row is made only then, so that a
+        backup of many rows of few keys costs its lines, not its rows. */
+    static void forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (AuKnownRow)>& take);
 
     /** manufacturer;type;subtype, each the decimal four-character code. */
     static juce::String auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c);

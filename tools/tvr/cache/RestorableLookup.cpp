@@ -129,16 +129,19 @@ std::optional<RestorableStore::Entry> RestorableLookup::findIn (Backups& b, cons
             return std::nullopt;
         // A newer file read earlier keeps its row of a key: this one is older.
         const auto text = cacheText::readFile (b.files.getReference (b.read++));
+        const auto fresh = [&b] (std::string_view k)
+        {
+            if (b.keys.find (k) != b.keys.end())
+                return false;
+            b.keys.emplace (k);
+            return true;
+        };
         if (baseName.startsWith ("au_"))
-        {
-            for (const auto& row : AuCacheSvc::parseAuKnownRawLines (text))
-                b.rows.try_emplace (row.key, RestorableStore::Entry { row.key, row.rawLine, row.name, row.vendor, {}, {} });
-        }
+            AuCacheSvc::forEachNewKnownRow (text, fresh, [&b] (AuCacheSvc::AuKnownRow row)
+                                            { b.rows.try_emplace (row.key, RestorableStore::Entry { row.key, row.rawLine, row.name, row.vendor, {}, {} }); });
         else
-        {
-            for (const auto& row : VstCacheSvc::parseKnownRawLines (text))
-                b.rows.try_emplace (row.key, RestorableStore::Entry { row.path, row.rawLine, row.name, row.vendor, {}, {} });
-        }
+            VstCacheSvc::forEachNewKnownRow (text, fresh, [&b] (VstCacheSvc::KnownRow row)
+                                             { b.rows.try_emplace (row.key, RestorableStore::Entry { row.path, row.rawLine, row.name, row.vendor, {}, {} }); });
     }
 }
 

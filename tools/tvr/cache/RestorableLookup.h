@@ -9,7 +9,10 @@
 #include <map>
 #include <optional>
 #include <stop_token>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,6 +71,13 @@ private:
         juce::Array<juce::File> files;
         int read = 0;
         std::unordered_map<juce::String, RestorableStore::Entry> rows;
+        // The keys of the rows, found by the bytes of a line's key.
+        struct Hash
+        {
+            using is_transparent = void;
+            size_t operator() (std::string_view k) const noexcept { return std::hash<std::string_view> {}(k); }
+        };
+        std::unordered_set<std::string, Hash, std::equal_to<>> keys;
     };
 
     Store& load (Store& store);

@@ -158,6 +158,21 @@ std::vector<VstCacheSvc::KnownRow> VstCacheSvc::parseKnownRawLines (const juce::
     return cachePlans::parseRows (text, rejected, knownRowOf);
 }
 
+void VstCacheSvc::forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (KnownRow)>& take)
+{
+    Fields f;
+    std::string made;
+    cacheText::forEachRawLine (cacheText::bytesOf (text), [&] (std::string_view raw)
+                               {
+                                   const auto line = cacheText::trimmed (raw);
+                                   const auto r = readKnown (line, f);
+                                   if (! r || ! fresh (keyOf (r->path, made)))
+                                       return;
+                                   auto row = knownRowOf (line);
+                                   row->rawLine = textOf (raw);
+                                   take (std::move (*row)); });
+}
+
 bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& text)
 {
     return cacheText::replaceWithText (file, cacheText::renderForFile (file, text));

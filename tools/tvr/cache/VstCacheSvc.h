@@ -5,7 +5,9 @@
 #include "tools/tvr/cache/PluginInfo.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include <functional>
 #include <stop_token>
+#include <string_view>
 
 namespace tvr
 {
@@ -50,6 +52,11 @@ public:
 
     /** row := path ";" field1 ";" field2 ";" vendor (";" any)* */
     static std::vector<KnownRow> parseKnownRawLines (const juce::String& text, juce::StringArray* rejected = nullptr);
+
+    /** Hands take (row) each known row of the text whose key fresh (key)
+        takes, in the text's order; a row is made only then, so that a
+        backup of many rows of few keys costs its lines, not its rows. */
+    static void forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (KnownRow)>& take);
 
     /** Writes the text atomically (see cacheText::renderForFile for the line
         ends). False when the write failed. */
