@@ -155,6 +155,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
 
     Fields f;
     std::unordered_set<std::string_view> filterKeys;
+    filterKeys.reserve (cacheText::mostLinesOf (cacheText::bytesOf (filterText)));
     cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
                                {
                                    if (const auto r = readFilter (cacheText::trimmed (raw), f))
@@ -166,6 +167,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     auto& plugins = result.plugins;
     std::vector<std::string_view> keys;
     std::unordered_map<std::string_view, int> byKey;
+    byKey.reserve (cacheText::mostLinesOf (cacheText::bytesOf (knownText)) + filterKeys.size());
     std::deque<std::string> madeKeys;
     std::string key;
     cacheText::forEachRawLine (cacheText::bytesOf (knownText), [&] (std::string_view raw)

@@ -67,6 +67,16 @@ void forEachRawLine (std::string_view text, Fn&& fn)
     }
 }
 
+/** At most the lines of the bytes (their line ends, and one), to size
+    what a reader keeps of them before it reads them. */
+inline size_t mostLinesOf (std::string_view text)
+{
+    size_t ends = 1;
+    for (const auto c : text)
+        ends += (c == '\n' || c == '\r') ? 1 : 0;
+    return ends;
+}
+
 /** The fields of a line at every separator, as splitFields gives them,
     into `fields` (cleared first); the separator is an ASCII character. */
 void splitFieldsInto (std::string_view line, char separator, std::vector<std::string_view>& fields);

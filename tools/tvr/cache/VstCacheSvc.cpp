@@ -205,6 +205,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
 
     Fields f;
     std::unordered_set<std::string_view> filterKeys;
+    filterKeys.reserve (cacheText::mostLinesOf (cacheText::bytesOf (filterText)));
     cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
                                {
                                    if (const auto t = readTriple (cacheText::trimmed (raw), f))
@@ -215,6 +216,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
     auto& plugins = result.plugins;
     std::vector<std::string_view> keys;
     std::unordered_map<std::string_view, int> byKey;
+    byKey.reserve (cacheText::mostLinesOf (cacheText::bytesOf (fileListText)) + cacheText::mostLinesOf (cacheText::bytesOf (knownText)));
     // The name a line of the file list gives, made at the end unless a known
     // row names the plug-in.
     std::vector<std::optional<std::string_view>> unnamed;
