@@ -110,18 +110,16 @@ void AuCacheSvc::forEachNewKnownRow (const juce::String& text, const std::functi
 {
     Fields f;
     std::string key;
-    cacheText::forEachRawLine (cacheText::bytesOf (text), [&] (std::string_view raw)
-                               {
-                                   const auto line = cacheText::trimmed (raw);
-                                   const auto r = readKnown (line, f);
-                                   if (! r)
-                                       return;
-                                   r->keyInto (key);
-                                   if (! fresh (key))
-                                       return;
-                                   auto row = knownRowOf (line);
-                                   row->rawLine = textOf (raw);
-                                   take (std::move (*row)); });
+    cachePlans::forEachNewRow (
+        text, [&] (std::string_view line) -> std::optional<std::string_view>
+        {
+            const auto r = readKnown (line, f);
+            if (! r)
+                return std::nullopt;
+            r->keyInto (key);
+            return key;
+        },
+        knownRowOf, fresh, take);
 }
 
 juce::String AuCacheSvc::auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c)

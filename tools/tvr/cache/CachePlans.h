@@ -36,6 +36,25 @@ auto parseRows (const juce::String& text, juce::StringArray* rejected, RowOf&& r
     return out;
 }
 
+/** Hands take (row) each row of a cache text whose key fresh (key) takes,
+    in the text's order, with its line as the file has it: keyOf (line)
+    finds a line's key (none for a line no row reads) without making its
+    row, and rowOf (line) makes the row only then, so that a text of many
+    rows of few keys costs its lines, not its rows. */
+template <class KeyOf, class RowOf, class Fresh, class Take>
+void forEachNewRow (const juce::String& text, KeyOf&& keyOf, RowOf&& rowOf, Fresh&& fresh, Take&& take)
+{
+    cacheText::forEachRawLine (cacheText::bytesOf (text), [&] (std::string_view raw)
+                               {
+                                   const auto line = cacheText::trimmed (raw);
+                                   const std::optional<std::string_view> key = keyOf (line);
+                                   if (! key || ! fresh (*key))
+                                       return;
+                                   auto row = rowOf (line);
+                                   row->rawLine = cacheText::textOf (raw);
+                                   take (std::move (*row)); });
+}
+
 /** A set of keys, asked only whether it holds one. */
 using KeySet = std::unordered_set<juce::String>;
 

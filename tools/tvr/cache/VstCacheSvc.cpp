@@ -162,15 +162,13 @@ void VstCacheSvc::forEachNewKnownRow (const juce::String& text, const std::funct
 {
     Fields f;
     std::string made;
-    cacheText::forEachRawLine (cacheText::bytesOf (text), [&] (std::string_view raw)
-                               {
-                                   const auto line = cacheText::trimmed (raw);
-                                   const auto r = readKnown (line, f);
-                                   if (! r || ! fresh (keyOf (r->path, made)))
-                                       return;
-                                   auto row = knownRowOf (line);
-                                   row->rawLine = textOf (raw);
-                                   take (std::move (*row)); });
+    cachePlans::forEachNewRow (
+        text, [&] (std::string_view line) -> std::optional<std::string_view>
+        {
+            const auto r = readKnown (line, f);
+            return r ? std::optional<std::string_view> (keyOf (r->path, made)) : std::nullopt;
+        },
+        knownRowOf, fresh, take);
 }
 
 bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& text)
