@@ -54,18 +54,33 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 mkdir -p "$logs"
 
+# libFuzzer reports an input past its -timeout from a signal handler, which
+# hangs for good when the signal came in the middle of an allocation (the
+# report allocates too). Each run of a target is bounded in the wall clock
+# well past any input's time and the run's own, and ended when it passes it:
+# its log then holds the ALARM line of the time-out and no report.
+# bounded SECONDS COMMAND...
+bounded() {
+    local limit="$1"
+    shift
+    timeout --kill-after=10 "$limit" "$@"
+}
+
 # Checks one target's full-size seed, then fuzzes it; the statuses (0, or 1
 # for a finding) go to its .seed-status and .status files.
 fuzz_one() {
     local target="$1"
     local fuzzer="$build/tests/fuzz/fuzz_$target"
+    local input_seconds
+    input_seconds="$(cat "$fuzzer.timeout")"
     local corpus="$build/corpus/$target" findings="tests/fuzz/findings/$target" seeds="$build/seeds/$target"
     local scratch="$build/tmp/$target"
     rm -rf "$scratch"
     mkdir -p "$corpus" "$findings" "$seeds" "$scratch"
     local status=0 seed_status=0 started=$SECONDS
     if "$fuzzer" -qv_full_size_seed="$seeds/full-size" > "$logs/$target.seed.log" 2>&1; then
-        TMPDIR="$scratch" "$fuzzer" -qv_print_cost=1 -artifact_prefix="$seeds/" "$seeds/full-size" >> "$logs/$target.seed.log" 2>&1 || seed_status=1
+        TMPDIR="$scratch" bounded $(( 2 * input_seconds + 60 )) "$fuzzer" -qv_print_cost=1 -artifact_prefix="$seeds/" "$seeds/full-size" \
+            >> "$logs/$target.seed.log" 2>&1 || seed_status=1
     else
         seed_status=1
     fi
@@ -73,7 +88,8 @@ fuzz_one() {
     echo "$seed_status" > "$logs/$target.seed-status"
     # Written anew each run, and up to 64 MiB: kept only as what its check found.
     [ "$seed_status" != 0 ] || rm -f "$seeds/full-size"
-    TMPDIR="$scratch" "$fuzzer" "$corpus" "tests/fuzz/corpus/$target" -max_total_time="$seconds" \
+    # Before its time starts, libFuzzer runs every input of its corpus once.
+    TMPDIR="$scratch" bounded $(( 2 * seconds + 4 * input_seconds + 300 )) "$fuzzer" "$corpus" "tests/fuzz/corpus/$target" -max_total_time="$seconds" \
         -artifact_prefix="$findings/" -print_final_stats=1 || status=1
     rm -rf "$scratch"
     echo $(( SECONDS - started )) > "$logs/$target.seconds"
@@ -105,6 +121,8 @@ wait || true
 found_in() {
     if grep -q 'ERROR: libFuzzer: timeout' "$1"; then
         echo time-out
+    elif grep -q '^ALARM: working on the last Unit' "$1"; then
+        echo "time-out, its report hung and the run was ended: the input is not saved"
     elif grep -q '^ERROR: qv: an input of .* past its bound' "$1"; then
         echo "slow for its size"
     elif grep -q 'ERROR: libFuzzer: out-of-memory' "$1"; then
