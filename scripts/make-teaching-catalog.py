@@ -496,6 +496,7 @@ function addBarsAtEnd(count: number)
   score.AddBars(count);
   print("Added " + count + " bars at the end of the score.");
 }
+addBarsAtEnd(4);
 """),
     "add-expression": "Staff text such as mf is Bar.AddText(posTicks, text, \"text.staff.expression\"). Look the style id up with "
     "lookupVocabulary(\"textStyles\", ...) when unsure. Do not invent Execute ids for text. Titles, tempo and rehearsal marks are "
@@ -508,6 +509,7 @@ function addTextExpression()
   const bar: Bar = staff.NthBar(1);
   bar.AddText(0, "mf", "text.staff.expression");
 }
+addTextExpression();
 """),
     "add-note": "Write a note with Bar.AddNote(posTicks, pitchMidi, durationTicks): middle C is 60 and a quarter is 256 ticks. "
     "There is no AddNoteRest.\n" + fence("""
@@ -519,6 +521,7 @@ function addNoteCQuarter()
   const bar: Bar = staff.NthBar(1);
   bar.AddNote(0, 60, 256);
 }
+addNoteCQuarter();
 """),
     "collect-then-delete": "Deleting inside for...of on Selection aborts the plug-in. Push the matches into a typed list from [] "
     "inside the Selection loop, then Delete them after leaving it.\n" + fence("""
@@ -535,6 +538,7 @@ function deleteSelectedTuplets()
     tup.Delete();
   }
 }
+deleteSelectedTuplets();
 """),
     "copy-passage": "Copy music with the Selection methods only: SelectPassage over the source bars and staves, Copy, then "
     "PasteToPosition at the destination staff, bar and position (or Paste onto a selection), and Clear when done. Never run a copy "
@@ -548,6 +552,7 @@ function createInstrumentClarinet()
   const score: Score = Sibelius.ActiveScore;
   score.CreateInstrumentReturnStave("instrument.wind.clarinet.bflat");
 }
+createInstrumentClarinet();
 """),
     "execute-flip": "Flip stems (and ties or slurs) by selecting the object and running the allowlisted command: obj.Select(), then "
     "Sibelius.Execute(\"flip\"). For every other note, count the NoteRests and flip when the index modulo 2 is 0. There is no Flip "
@@ -566,6 +571,7 @@ function flipEveryOtherNote()
     }
   }
 }
+flipEveryOtherNote();
 """),
     "add-ensemble": "Call lookupKnowledge(\"ensembles\", \"<the user's words>\") first. Paste the roster ids in order and call "
     "CreateInstrumentAtBottomReturnStave once per id, top to bottom (CreateInstrumentAtTop would reverse the group). One roster "
@@ -581,6 +587,7 @@ function addEnsemble()
   }
   print("Added a string quartet at the bottom of the score.");
 }
+addEnsemble();
 """),
     "add-instrument-change": "Look the new instrument's id up with lookupVocabulary(\"instrumentTypes\", ...), then call "
     "Bar.AddInstrumentChange(pos, styleId) with two arguments so that the host's defaults apply. Take the staff and the bar from "
@@ -593,6 +600,7 @@ function changeToPiccolo()
   const bar: Bar = staff.NthBar(40);
   bar.AddInstrumentChange(0, "instrument.wind.piccolo");
 }
+changeToPiccolo();
 """),
     "add-ossia": "Add an ossia with Helpers.addOssia(score, instrument, where, fromBar, toBar); where is \"above\" or \"below\". "
     "Take the instrument and the bars from this request only (match the name against staffList), never from a previous turn. "
@@ -639,6 +647,7 @@ function movePianosToTop()
     Helpers.moveInstrument(score, pianoNames[i], "top");
   }
 }
+movePianosToTop();
 """),
     "remove-ensemble": "Walk the staves from the bottom by NumStavesInSameInstrument, collect the top staff number of each "
     "instrument whose name matches the section's words (brass: horn, trumpet, trombone, tuba; woodwinds: piccolo, flute, oboe, "
@@ -670,6 +679,7 @@ function removeBrass()
     Helpers.removeInstrument(score, staffNum);
   }
 }
+removeBrass();
 """),
     "remove-ossia": "Remove an ossia with Helpers.removeStaff(score, staffNum) and the ossia's own staff number: take the row of "
     "staffList whose kind is \"ossia\" for the instrument named in this request, never one from a previous turn. Ask when several "
@@ -699,6 +709,7 @@ function lengthenHairpins(extra: number)
   }
   print("Lengthened " + count + " hairpins.");
 }
+lengthenHairpins(64);
 """),
     "note-vs-noterest": "A NoteRest is a rest, a note or a chord; a Note is one notehead inside it (noteRest[i]). Hiding, deleting, "
     "Duration, Articulations, Beam and GraceNote belong to NoteRest; Pitch and Tied belong to Note. Note.Delete removes one "
@@ -714,6 +725,7 @@ function nudgeSelectedUp()
     Sibelius.Execute("move_object_up_a_lot");
   }
 }
+nudgeSelectedUp();
 """),
     "pitch-is-readonly": "Never set Pitch: it is read-only. Change pitch with Transpose(degree, quality) on a Note or a NoteRest; add "
     "or remove noteheads with NoteRest.AddNote / RemoveNote. An octave is degree 7 with IntervalPerfect.",
@@ -732,6 +744,7 @@ function runWalkingBass()
   }
   print("No plug-in named walking bass was found.");
 }
+runWalkingBass();
 """),
     "system-text": "Titles, tempo marks and rehearsal marks are system text: Bar.AddText with a system text style (text.system.tempo, "
     "text.system.page_aligned.title ...) on a bar of score.SystemStaff (SystemStaff.NthBar). Staff text uses text.staff.expression. "
@@ -743,6 +756,7 @@ function addTempoText()
   const bar: Bar = score.SystemStaff.NthBar(1);
   bar.AddText(0, "Allegro", "text.system.tempo");
 }
+addTempoText();
 """),
     "transpose-octave": "Transpose a note up an octave with Transpose(7, \"IntervalPerfect\") (down: -7); degree 12 is a thirteenth, "
     "not an octave.\n" + fence("""
@@ -763,6 +777,7 @@ function transposeHighNotes(threshold: number)
   }
   print("Transposed " + count + " selected notes up an octave.");
 }
+transposeHighNotes(72);
 """),
     "tuplet-unscaled": "Create a tuplet with Bar.AddTuplet(pos, voice, left, right, unit). Positions inside a tuplet are unscaled: "
     "the second beat of a quarter triplet is at 256, not 341. PlayedDuration is the span the tuplet takes in the bar. Tuplet.AddNote "

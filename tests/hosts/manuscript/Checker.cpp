@@ -5,6 +5,7 @@
 #include "tests/hosts/manuscript/Interpreter.h"
 #include "tests/hosts/manuscript/ReceiverKinds.h"
 
+#include <algorithm>
 #include <set>
 
 namespace manuscript
@@ -115,9 +116,27 @@ private:
             checkNotReserved (node.variable, stmt, "a loop variable");
             if (node.typeFilter.isNotEmpty() && ! hostModel().hasKind (node.typeFilter) && checker.types.find (node.typeFilter) == nullptr)
                 report (stmt, "for each " + node.typeFilter + ": there is no object type '" + node.typeFilter + "'");
+            else if (hostModel().isHostKind (node.typeFilter))
+                checkTypedWalk (node);
         }
         ast::visitParts (stmt, [this] (const ast::Expr& e) { check (e); }, [this] (const ast::Block& b) { check (b); });
     }
+
+    // for each Kind v in x over a value of a known kind: its walk must find
+    // values of that kind somewhere, or the loop runs over nothing.
+    void checkTypedWalk (const ast::ForEach& node)
+    {
+        const auto walked = receiverKinds (*node.collection);
+        if (walked.isEmpty())
+            return;
+        for (const auto& kind : walked)
+            if (hostModel().typedWalkFinds (kind).count (node.typeFilter) != 0)
+                return;
+        report (node, "for each " + node.typeFilter + " over a " + describe (walked) + " walks nothing: a " + describe (walked)
+                          + " never yields a " + node.typeFilter);
+    }
+
+    static juce::String describe (const juce::StringArray& shown) { return shown.joinIntoString (" or "); }
 
     // Member, index and user-property targets: their object is read.
     void checkTarget (const ast::Expr& target)
@@ -171,7 +190,7 @@ private:
                     if (hostModel().findProperty ("Sibelius", member) == nullptr && hostModel().findMethod ("Sibelius", member) == nullptr)
                         report (node, "Sibelius has no member '" + member + "'" + nearestNote (member, sibeliusMemberNames()));
                     else if (isWrite)
-                        checkSettable (node, "Sibelius", member);
+                        checkSettable (node, juce::StringArray { "Sibelius" }, member);
                     return;
                 }
                 if (object.identifier == "Self" || isPluginName (object.identifier))
@@ -183,53 +202,116 @@ private:
         }
         if (node.indirect)
             checkIndirect (node, member);
-        else if (const auto kind = receiverKind (*node.object); kind.isNotEmpty())
+        else if (const auto shown = receiverKinds (*node.object); ! shown.isEmpty())
         {
-            checkKindMember (node, kind, member);
-            if (isWrite && hostModel().familyHas (kind, member))
-                checkSettable (node, kind, member);
+            if (checkKindMember (node, shown, member, isWrite) && isWrite)
+                checkSettable (node, shown, member);
         }
         else
-            checkListedMember (node, member);
+            checkListedMember (node, member, isWrite);
         check (*node.object);
     }
 
-    // The kind of score object the text shows the value to be; empty for a
-    // value of no known kind, and for a list.
-    juce::String receiverKind (const ast::Expr& object) const
+    // The kinds of score object the text shows the value may be; empty for
+    // a value of no known kind, and for a list.
+    juce::StringArray receiverKinds (const ast::Expr& object) const
     {
-        const auto kind = kinds.kindOf (plugin, method, object);
-        return kind.startsWith ("[") ? juce::String() : kind;
+        const auto found = kinds.kindOf (plugin, method, object);
+        for (const auto& kind : found)
+            if (kind.startsWith ("["))
+                return {};
+        return found;
     }
 
-    // A member of an object of a known kind: the kind, a kind it extends or a
-    // kind extending it must list it, spelt as the host spells it.
-    void checkKindMember (const ast::Node& at, const juce::String& kind, const juce::String& member)
+    static bool anyFamilyHas (const juce::StringArray& shown, const juce::String& member)
     {
-        if (! hostModel().familyHas (kind, member))
-            report (at, kind + " has no member '" + member + "'" + nearestOwn (member, kind));
+        for (const auto& kind : shown)
+            if (hostModel().familyHas (kind, member))
+                return true;
+        return false;
     }
 
-    // A write to a member of a known kind: the host refuses to set a
+    // A member of an object of known kinds: one of them, a kind it extends or
+    // a kind extending it must list it, spelt as the host spells it; a read
+    // must find a property, not a method without its call. True when the
+    // member is listed.
+    bool checkKindMember (const ast::Node& at, const juce::StringArray& shown, const juce::String& member, bool isWrite)
+    {
+        if (! anyFamilyHas (shown, member))
+        {
+            report (at, describe (shown) + " has no member '" + member + "'" + nearestOwn (member, shown[0]));
+            return false;
+        }
+        if (isWrite)
+            return true;
+        for (const auto& kind : shown)
+            if (hostModel().familyHasProperty (kind, member))
+                return true;
+        report (at, describe (shown) + "." + member + " is a method, read here as a property: call it, " + member + "(...)");
+        return true;
+    }
+
+    // A write to a member of known kinds: the host refuses to set a
     // property it lists read-only, and a method.
-    void checkSettable (const ast::Node& at, const juce::String& kind, const juce::String& member)
+    void checkSettable (const ast::Node& at, const juce::StringArray& shown, const juce::String& member)
     {
-        const auto* property = hostModel().propertyToSet (kind, member);
-        if (property == nullptr)
-            report (at, kind + "." + member + " is a method, which cannot be set");
-        else if (! property->writable && ! property->setByPlugins)
-            report (at, property->kind + "." + member + " is read-only: the host refuses to set it"
-                            + (property->kind == kind ? juce::String() : " (the value is a " + kind + ")"));
+        juce::String refusal;
+        for (const auto& kind : shown)
+        {
+            if (! hostModel().familyHas (kind, member))
+                continue;
+            const auto* property = hostModel().propertyToSet (kind, member);
+            if (property != nullptr && (property->writable || property->setByPlugins))
+                return;
+            if (refusal.isEmpty())
+                refusal = property == nullptr ? kind + "." + member + " is a method, which cannot be set"
+                                              : property->kind + "." + member + " is read-only: the host refuses to set it"
+                                                    + (property->kind == kind ? juce::String() : " (the value is a " + kind + ")");
+        }
+        if (refusal.isNotEmpty())
+            report (at, refusal);
     }
 
-    void checkKindMethod (const ast::Call& call, const juce::String& kind)
+    // A method of an object of known kinds: as one of them lists it, or as
+    // the kinds extending one that lacks it do (a BarObject that is a
+    // NoteRest or a Tuplet), with as many arguments as one of those allows.
+    void checkKindMethod (const ast::Call& call, const juce::StringArray& shown)
     {
-        if (const auto* m = hostModel().findMethod (kind, call.method))
-            checkCount (call, kind + "." + call.method, m->minArguments, m->maxArguments);
-        else if (hostModel().familyHas (kind, call.method))
-            checkListedMethod (call); // a kind extending it has the method
+        const auto& name = call.method;
+        std::vector<std::pair<juce::String, const HostMembers::Method*>> candidates; // the receiver's kind, the method
+        for (const auto& kind : shown)
+        {
+            if (const auto* m = hostModel().findMethod (kind, name))
+            {
+                candidates.emplace_back (kind, m);
+                continue;
+            }
+            for (const auto& extending : hostModel().descendants (kind))
+                if (const auto* m = hostModel().findMethod (extending, name))
+                    if (std::none_of (candidates.begin(), candidates.end(), [m] (const auto& c) { return c.second == m; }))
+                        candidates.emplace_back (m->kind, m);
+        }
+        if (candidates.empty())
+        {
+            if (anyFamilyHas (shown, name))
+                report (call, describe (shown) + "." + name + " is a property, called here as a method: read it without brackets, " + name);
+            else
+                report (call, describe (shown) + " has no method '" + name + "'" + nearestOwn (name, shown[0]));
+            return;
+        }
+        const int given = (int) call.arguments.size();
+        juce::StringArray allowed;
+        for (const auto& [kind, m] : candidates)
+        {
+            if (given >= m->minArguments && given <= m->maxArguments)
+                return;
+            allowed.add (kind + "." + name + " takes " + Builtins::describeArgumentCount (m->minArguments, m->maxArguments));
+        }
+        if (candidates.size() == 1)
+            report (call, allowed[0] + " but is given " + juce::String (given));
         else
-            report (call, kind + " has no method '" + call.method + "'" + nearestOwn (call.method, kind));
+            report (call, name + " is given " + juce::String (given) + (given == 1 ? " argument" : " arguments") + ", which no kind a "
+                              + describe (shown) + " may be allows: " + allowed.joinIntoString (", "));
     }
 
     static juce::String nearestOwn (const juce::String& name, const juce::String& kind)
@@ -248,15 +330,19 @@ private:
     // object.member read or set, where the object's kind is known only at run
     // time: some kind of the host model, or the language's containers, must
     // have a member of that name.
-    void checkListedMember (const ast::Node& at, const juce::String& member)
+    void checkListedMember (const ast::Node& at, const juce::String& member, bool isWrite)
     {
         // The host names its members in capitals; a lower-case name is a
         // dictionary key, the plug-in's own or one of the kit's messages.
         const auto& model = hostModel();
-        if (member[0] < 'A' || member[0] > 'Z' || model.listsProperty (member) || model.listsMethod (member) || isDefinedName (member)
+        if (member[0] < 'A' || member[0] > 'Z' || model.listsProperty (member) || isDefinedName (member)
             || Interpreter::sparseArrayMembers().contains (member) || Interpreter::arrayMembers().contains (member))
             return;
-        report (at, "no kind of the host model has a member '" + member + "'" + nearestNote (member, model.allPropertyNames()));
+        if (model.listsMethod (member))
+            report (at, "no kind of the host model has a property '" + member + "': it is a method"
+                            + (isWrite ? juce::String (", which cannot be set") : ", read here without its call: call it, " + member + "(...)"));
+        else
+            report (at, "no kind of the host model has a member '" + member + "'" + nearestNote (member, model.allPropertyNames()));
     }
 
     // object.Method(arguments) on an object of the host model: some kind must
@@ -269,7 +355,10 @@ private:
         const auto listed = hostModel().methodsNamed (name);
         if (listed.empty())
         {
-            report (call, "no kind of the host model has a method '" + name + "'" + nearestNote (name, hostModel().allMethodNames()));
+            if (hostModel().listsProperty (name))
+                report (call, "no kind of the host model has a method '" + name + "': it is a property, called here as a method: read it without brackets, " + name);
+            else
+                report (call, "no kind of the host model has a method '" + name + "'" + nearestNote (name, hostModel().allMethodNames()));
             return;
         }
         const int given = (int) call.arguments.size();
@@ -429,9 +518,9 @@ private:
             return;
         }
 
-        if (const auto kind = receiverKind (object); kind.isNotEmpty())
+        if (const auto known = receiverKinds (object); ! known.isEmpty())
         {
-            checkKindMethod (call, kind);
+            checkKindMethod (call, known);
             return;
         }
 
@@ -529,7 +618,7 @@ std::vector<Diagnostic> Checker::run() const
             defined.insert (global);
     }
 
-    const ReceiverKinds kinds (plugins);
+    const ReceiverKinds kinds (plugins, defined);
     std::vector<Diagnostic> errors;
     for (const auto& [name, plugin] : plugins)
         for (const auto& [methodName, method] : plugin->getMethods())

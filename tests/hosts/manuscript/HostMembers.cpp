@@ -113,6 +113,9 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
         const auto walk = entry["walkText"].toString();
         kind.yields = walk.contains ("yields ") ? walk.fromLastOccurrenceOf ("yields ", false, false).trim() : juce::String();
         kind.walkedByIndex = walk.startsWith ("bracket:");
+        if (const auto* also = entry["typedWalkAlsoFinds"].getArray())
+            for (const auto& found : *also)
+                kind.typedWalkAlsoFinds.add (found.toString());
         const auto listed = members[juce::Identifier (id)];
         if (const auto* rows = listed["properties"].getArray())
             for (const auto& row : *rows)
@@ -163,8 +166,21 @@ bool HostMembers::isHostKind (const juce::String& kind) const
 
 bool HostMembers::familyHas (const juce::String& kind, const juce::String& member) const
 {
+    return familyHasProperty (kind, member) || familyHasMethod (kind, member);
+}
+
+bool HostMembers::familyHasProperty (const juce::String& kind, const juce::String& member) const
+{
     for (const auto& [id, k] : kinds)
-        if ((k.properties.count (member) != 0 || k.methods.count (member) != 0) && (lineage (kind).contains (id) || lineage (id).contains (kind)))
+        if (k.properties.count (member) != 0 && (lineage (kind).contains (id) || lineage (id).contains (kind)))
+            return true;
+    return false;
+}
+
+bool HostMembers::familyHasMethod (const juce::String& kind, const juce::String& member) const
+{
+    for (const auto& [id, k] : kinds)
+        if (k.methods.count (member) != 0 && (lineage (kind).contains (id) || lineage (id).contains (kind)))
             return true;
     return false;
 }
@@ -206,6 +222,47 @@ juce::StringArray HostMembers::lineage (const juce::String& kind) const
         k = found->second.extends;
     }
     return out;
+}
+
+juce::StringArray HostMembers::descendants (const juce::String& kind) const
+{
+    juce::StringArray out;
+    for (const auto& [id, k] : kinds)
+        if (id != kind && lineage (id).contains (kind))
+            out.add (id);
+    return out;
+}
+
+std::set<juce::String> HostMembers::typedWalkFinds (const juce::String& kind) const
+{
+    std::set<juce::String> found;
+    juce::StringArray walked;
+    juce::StringArray waiting { kind };
+    waiting.addArray (descendants (kind));
+    while (! waiting.isEmpty())
+    {
+        const auto next = waiting[0];
+        waiting.remove (0);
+        if (walked.contains (next) || ! hasKind (next))
+            continue;
+        walked.add (next);
+        juce::StringArray yields (kinds.at (next).typedWalkAlsoFinds);
+        if (kinds.at (next).yields.isNotEmpty())
+            yields.add (kinds.at (next).yields);
+        for (const auto& y : yields)
+        {
+            if (! hasKind (y))
+                continue;
+            juce::StringArray reached { y };
+            reached.addArray (descendants (y));
+            for (const auto& r : reached)
+            {
+                found.insert (r);
+                waiting.add (r);
+            }
+        }
+    }
+    return found;
 }
 
 const HostMembers::Property* HostMembers::findProperty (const juce::String& kind, const juce::String& member) const

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace manuscript
@@ -62,6 +63,16 @@ public:
     /** The kind and the kinds it extends, nearest first. */
     juce::StringArray lineage (const juce::String& kind) const;
 
+    /** The kinds extending the kind, directly or through others (a value
+        read as a BarObject may be any of them). */
+    juce::StringArray descendants (const juce::String& kind) const;
+
+    /** The kinds a typed for each over a value of the kind may find: what
+        it yields and the kinds extending that, what those yield in turn (a
+        bar's note-rests yield notes), and what the model says its typed
+        walk finds besides (a selection's staves). */
+    std::set<juce::String> typedWalkFinds (const juce::String& kind) const;
+
     /** The name among `names` closest in spelling to `name` (ties go to the
         first in order); empty only for no names. */
     static juce::String nearest (const juce::String& name, const juce::StringArray& names);
@@ -76,6 +87,7 @@ public:
         std::map<juce::String, Property> properties;
         std::map<juce::String, Method> methods;
         juce::String yields;      // the kind for each walks it into; empty when it is not walked
+        juce::StringArray typedWalkAlsoFinds; // kinds a typed for each finds besides the ones it yields
         bool walkedByIndex = false; // object[i] gives one of `yields`
     };
 
@@ -88,6 +100,9 @@ public:
         read as a BarObject may be a NoteRest, which its Type tells) lists a
         property or method of that name. */
     bool familyHas (const juce::String& kind, const juce::String& member) const;
+    /** The same, of properties alone (methods alone). */
+    bool familyHasProperty (const juce::String& kind, const juce::String& member) const;
+    bool familyHasMethod (const juce::String& kind, const juce::String& member) const;
 
     /** The property a write to `member` on a value of the kind sets: as the
         kind or a kind it extends lists it, else as a kind extending it does

@@ -1,7 +1,10 @@
 #include "tests/hosts/manuscript/ReceiverKinds.h"
 
+#include "tests/hosts/manuscript/Builtins.h"
 #include "tests/hosts/manuscript/HostMembers.h"
+#include "tests/hosts/manuscript/Interpreter.h"
 
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -41,7 +44,8 @@ juce::String elementKind (const juce::String& kind)
     return model().isHostKind (yields) ? yields : juce::String();
 }
 
-// Two values a variable may hold: the nearest kind both are, else none.
+// Two values a variable may hold: the nearest kind all their kinds are,
+// else none.
 Known join (const Known& a, const Known& b)
 {
     using State = Known::State;
@@ -51,14 +55,21 @@ Known join (const Known& a, const Known& b)
         return a;
     if (a.state == State::none || b.state == State::none)
         return Known::noKind();
-    if (a.kind == b.kind)
+    if (a.kinds == b.kinds)
         return a;
-    if (isList (a.kind) || isList (b.kind))
-        return Known::noKind();
-    const auto other = model().lineage (b.kind);
-    for (const auto& k : model().lineage (a.kind))
-        if (other.contains (k))
-            return Known::of (k);
+    juce::StringArray all (a.kinds);
+    all.addArray (b.kinds);
+    for (const auto& k : all)
+        if (isList (k))
+            return Known::noKind();
+    for (const auto& shared : model().lineage (all[0]))
+    {
+        bool everyOne = true;
+        for (const auto& k : all)
+            everyOne = everyOne && model().lineage (k).contains (shared);
+        if (everyOne)
+            return Known::of (shared);
+    }
     return Known::noKind();
 }
 
@@ -92,10 +103,19 @@ const ast::Name* asName (const ast::Expr& expr)
 
 Known Known::of (const juce::String& kind)
 {
-    return kind.isEmpty() ? noKind() : Known { State::kind, kind };
+    return kind.isEmpty() ? noKind() : Known { State::kind, { kind } };
 }
 
-ReceiverKinds::ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugin>>& loaded) : plugins (loaded)
+Known Known::ofAny (juce::StringArray kinds)
+{
+    kinds.removeEmptyStrings();
+    kinds.removeDuplicates (false);
+    kinds.sort (false);
+    return kinds.isEmpty() ? noKind() : Known { State::kind, kinds };
+}
+
+ReceiverKinds::ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugin>>& loaded, const std::set<juce::String>& defined)
+    : plugins (loaded), definedNames (defined)
 {
     attachments = findAttachments();
     // Parameters and variables depend on each other across methods: go round
@@ -112,13 +132,13 @@ ReceiverKinds::ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugi
     }
 }
 
-juce::String ReceiverKinds::kindOf (const Plugin& plugin, const ast::Method& method, const ast::Expr& expr) const
+juce::StringArray ReceiverKinds::kindOf (const Plugin& plugin, const ast::Method& method, const ast::Expr& expr) const
 {
     const auto found = variables.find ({ &plugin, &method });
     if (found == variables.end())
         return {};
     const auto k = known (plugin, found->second, method, expr);
-    return k.state == Known::State::kind ? k.kind : juce::String();
+    return k.state == Known::State::kind ? k.kinds : juce::StringArray();
 }
 
 Known ReceiverKinds::known (const Plugin& plugin, const Variables& vars, const ast::Method& method, const ast::Expr& expr) const
@@ -145,20 +165,18 @@ Known ReceiverKinds::known (const Plugin& plugin, const Variables& vars, const a
             const auto& node = static_cast<const ast::Member&> (expr);
             if (node.indirect)
                 return Known::noKind();
-            return ofObject (plugin, vars, method, *node.object, [&node] (const juce::String& kind) {
-                const auto* property = model().findProperty (kind, node.member);
-                return property != nullptr ? kindOfType (property->type) : juce::String();
-            });
+            return ofMember (plugin, vars, method, *node.object, node.member, false);
         }
         case ast::ExprKind::call:
         {
             const auto& node = static_cast<const ast::Call&> (expr);
-            if (node.object == nullptr || node.indirect)
+            // A method of a plug-in, the runner's utils or a dictionary's
+            // attached one gives what its text returns.
+            if (node.object == nullptr || node.indirect || pluginNamed (*node.object, plugin, method) != nullptr)
                 return Known::noKind();
-            return ofObject (plugin, vars, method, *node.object, [&node] (const juce::String& kind) {
-                const auto* called = model().findMethod (kind, node.method);
-                return called != nullptr ? kindOfType (called->returns) : juce::String();
-            });
+            if (const auto* name = asName (*node.object); name != nullptr && ! name->indirect && name->identifier == Builtins::utilsName && ! method.locals.contains (Builtins::utilsName))
+                return Known::noKind();
+            return ofMember (plugin, vars, method, *node.object, node.method, true);
         }
         case ast::ExprKind::index:
         {
@@ -166,10 +184,15 @@ Known ReceiverKinds::known (const Plugin& plugin, const Variables& vars, const a
             const auto object = known (plugin, vars, method, *node.object);
             if (object.state != Known::State::kind)
                 return object.state == Known::State::unset ? Known() : Known::noKind();
-            if (isList (object.kind))
-                return Known::of (elementKind (object.kind));
-            const auto& kind = model().getKinds().at (object.kind);
-            return Known::of (kind.walkedByIndex ? elementKind (object.kind) : juce::String());
+            juce::StringArray elements;
+            for (const auto& k : object.kinds)
+            {
+                const auto element = isList (k) || model().getKinds().at (k).walkedByIndex ? elementKind (k) : juce::String();
+                if (element.isEmpty())
+                    return Known::noKind();
+                elements.add (element);
+            }
+            return Known::ofAny (elements);
         }
         case ast::ExprKind::userProperty:
         case ast::ExprKind::unary:
@@ -179,13 +202,64 @@ Known ReceiverKinds::known (const Plugin& plugin, const Variables& vars, const a
     return Known::noKind();
 }
 
-Known ReceiverKinds::ofObject (const Plugin& plugin, const Variables& vars, const ast::Method& method, const ast::Expr& object,
-                              const std::function<juce::String (const juce::String&)>& member) const
+Known ReceiverKinds::ofMember (const Plugin& plugin, const Variables& vars, const ast::Method& method, const ast::Expr& object,
+                              const juce::String& member, bool isMethod) const
 {
     const auto k = known (plugin, vars, method, object);
-    if (k.state != Known::State::kind || isList (k.kind))
-        return k.state == Known::State::unset ? Known() : Known::noKind();
-    return Known::of (member (k.kind));
+    if (k.state == Known::State::unset)
+        return Known();
+    // The type the kind gives the member, itself or through a kind it
+    // extends; empty when it has no member of that name.
+    const auto typeOn = [&] (const juce::String& kind) -> std::optional<juce::String> {
+        if (isMethod)
+        {
+            if (const auto* m = model().findMethod (kind, member))
+                return m->returns;
+        }
+        else if (const auto* p = model().findProperty (kind, member))
+            return p->type;
+        return std::nullopt;
+    };
+
+    juce::StringArray owners;
+    if (k.state == Known::State::kind)
+    {
+        for (const auto& kind : k.kinds)
+        {
+            if (isList (kind))
+                return Known::noKind();
+            if (typeOn (kind))
+                owners.add (kind);
+            else
+                // A value of the kind may be one extending it that has the member.
+                for (const auto& d : model().descendants (kind))
+                    if (typeOn (d))
+                        owners.add (d);
+        }
+    }
+    else
+    {
+        // A value of no shown kind: a host object of any kind having the
+        // member, unless the value may be a text's own dictionary or list.
+        if (definedNames.count (member) != 0 || attachments.names.count (member) != 0 || Interpreter::sparseArrayMembers().contains (member) || Interpreter::arrayMembers().contains (member)
+            || (isMethod && Interpreter::dictionaryMethods().contains (member)))
+            return Known::noKind();
+        for (const auto& [id, kind] : model().getKinds())
+            if ((isMethod ? kind.methods.count (member) : kind.properties.count (member)) != 0)
+                owners.add (id);
+    }
+
+    juce::StringArray results;
+    for (const auto& owner : owners)
+    {
+        // A member a container of the language also has, or whose value is
+        // not a host object on some kind, says nothing of one kind.
+        const auto type = kindOfType (typeOn (owner).value_or (juce::String()));
+        if (type.isEmpty() || ! model().isHostKind (owner))
+            return Known::noKind();
+        results.add (type);
+    }
+    return Known::ofAny (results);
 }
 
 ReceiverKinds::Variables ReceiverKinds::settle (const Plugin& plugin, const ast::Method& method) const
@@ -217,7 +291,12 @@ ReceiverKinds::Variables ReceiverKinds::settle (const Plugin& plugin, const ast:
                 if (model().isHostKind (node.typeFilter))
                     each = Known::of (node.typeFilter);
                 else if (const auto collection = known (plugin, vars, method, *node.collection); collection.state == Known::State::kind)
-                    each = Known::of (elementKind (collection.kind));
+                {
+                    juce::StringArray elements;
+                    for (const auto& k : collection.kinds)
+                        elements.add (elementKind (k));
+                    each = elements.contains ({}) ? Known::noKind() : Known::ofAny (elements);
+                }
                 else
                     each = collection;
                 next[node.variable] = join (next[node.variable], each);

@@ -14,17 +14,26 @@ namespace manuscript
     a variable every assignment of which has a known kind (the nearest kind
     they share when they differ); the variable of a for each over a typed
     collection or under a type filter; and a method parameter whose callers
-    all pass values of a known kind. Where the text does not show a kind
-    (a parameter the kit passes, a value read from a dictionary) there is
-    none, and the checker falls back to the members of every kind. */
+    all pass values of a known kind. A member of a value whose kind the text
+    does not show gives what every kind having that member gives
+    (x.NthBar(1) is a Bar, whatever x is), and the kinds they give where they
+    differ; so does a member that only kinds extending the value's kind have
+    (a BarObject's Highest, a NoteRest's, is a Note). Where nothing is shown
+    (a parameter the kit passes, a value read from a dictionary, a member a
+    text's own dictionaries may hold) there is no kind, and the checker
+    falls back to the members of every kind. */
 class ReceiverKinds
 {
 public:
-    explicit ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugin>>& plugins);
+    /** definedNames: the names the texts give themselves (their methods,
+        globals, dictionary keys and attached methods), which a value of no
+        shown kind may hold as a member of a dictionary. */
+    ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugin>>& plugins, const std::set<juce::String>& definedNames);
 
-    /** The kind of the expression, written in the method of the plug-in: a
-        kind of the host model, "[Kind]" for a list of them, or empty. */
-    juce::String kindOf (const Plugin& plugin, const ast::Method& method, const ast::Expr& expr) const;
+    /** The kinds the expression, written in the method of the plug-in, may
+        be: one kind of the host model, "[Kind]" for a list of them, or the
+        kinds a member's result may be; empty when the text shows none. */
+    juce::StringArray kindOf (const Plugin& plugin, const ast::Method& method, const ast::Expr& expr) const;
 
     /** The names the texts attach methods under with SetMethod('name', ...),
         written as a literal text. */
@@ -35,8 +44,9 @@ public:
         their checks. */
     bool attachesUnwrittenNames (const Plugin& plugin) const { return attachments.openTexts.count (&plugin) != 0; }
 
-    /** A state of what is known of one variable: nothing yet, one kind, or
-        no kind (its values differ, or one is not a host object). */
+    /** A state of what is known of one value: nothing yet, its kinds (one,
+        or those a member's result may be), or no kind (its values differ, or
+        one is not a host object). */
     struct Known
     {
         enum class State
@@ -46,11 +56,13 @@ public:
             none
         };
         State state = State::unset;
-        juce::String kind;
+        juce::StringArray kinds; // sorted, each once; set in the state kind
 
         static Known of (const juce::String& kind);
+        /** Any of the kinds; no kind when there are none. */
+        static Known ofAny (juce::StringArray kinds);
         static Known noKind() { return { State::none, {} }; }
-        bool operator== (const Known& other) const { return state == other.state && kind == other.kind; }
+        bool operator== (const Known& other) const { return state == other.state && kinds == other.kinds; }
         bool operator!= (const Known& other) const { return ! (*this == other); }
     };
 
@@ -77,14 +89,17 @@ private:
     const Plugin* pluginNamed (const ast::Expr& e, const Plugin& running, const ast::Method& in) const;
 
     Known known (const Plugin& plugin, const Variables& variables, const ast::Method& method, const ast::Expr& expr) const;
-    /** What a member of the object gives: `member` maps the object's kind
-        to the member's kind; nothing known of the object, nothing of it. */
-    Known ofObject (const Plugin& plugin, const Variables& variables, const ast::Method& method, const ast::Expr& object,
-                    const std::function<juce::String (const juce::String&)>& member) const;
+    /** What the member (a property, or a method called) of the object
+        gives: the type its kinds give it, the kinds extending a kind that
+        lacks it included; for an object of no shown kind, what every kind
+        having the member gives; nothing yet of the object, nothing of it. */
+    Known ofMember (const Plugin& plugin, const Variables& variables, const ast::Method& method, const ast::Expr& object,
+                    const juce::String& member, bool isMethod) const;
     Variables settle (const Plugin& plugin, const ast::Method& method) const;
     std::map<MethodKey, std::vector<Known>> passedToParameters() const;
 
     const std::map<juce::String, std::shared_ptr<Plugin>>& plugins;
+    const std::set<juce::String>& definedNames;
     Attachments attachments;
     std::map<MethodKey, std::vector<Known>> parameters;
     std::map<MethodKey, Variables> variables;

@@ -6,40 +6,7 @@
 # read-only properties. Each run exits 1 with exactly the planted faults, by
 # file, line and column. The shipped texts pass (msrun_check_host_plugins).
 # Usage: check-planted-faults.sh MSRUN SOURCE_DIR
-msrun=$1
-src=$2
-dir=$(mktemp -d) || exit 2
-trap 'rm -rf "$dir"' EXIT
-failed=0
-
-# plant PLUGIN SED-SCRIPT EXPECTED-FAULT...: a fresh copy of every text, the
-# one named changed by the script; every expected fault is reported, and
-# nothing else.
-plant() {
-    plugin=$1
-    script=$2
-    shift 2
-    rm -rf "$dir/texts" && mkdir "$dir/texts" && cp "$src"/resources/sibelius/*.plg "$dir/texts/"
-    sed "$script" "$src/resources/sibelius/$plugin.plg" > "$dir/texts/$plugin.plg"
-    if cmp -s "$src/resources/sibelius/$plugin.plg" "$dir/texts/$plugin.plg"; then
-        echo "$plugin: nothing planted by $script"
-        failed=1
-        return
-    fi
-    "$msrun" --check "$dir"/texts/*.plg > "$dir/out"
-    rc=$?
-    ok=1
-    [ $rc -eq 1 ] || ok=0
-    [ "$(wc -l < "$dir/out")" -eq $# ] || ok=0
-    for fault in "$@"; do
-        grep -q "^$plugin\.plg:[0-9]*:[0-9]*: .*$fault" "$dir/out" || ok=0
-    done
-    if [ $ok -ne 1 ]; then
-        echo "$plugin: exit $rc, expected exactly $# faults: $*"
-        cat "$dir/out"
-        failed=1
-    fi
-}
+. "$(dirname "$0")/plant-faults.sh"
 
 plant QV_Tembrel "s/'length', bar\.Length)/'length', bar.Duration)/; s/bar\.AddNote(dataNote\.position, dataNote\.pitch, dataNote\.duration)/bar.AddNote(dataNote.position, dataNote.pitch)/" \
     "Bar has no member 'Duration'" "Bar.AddNote takes 3 to 7 arguments but is given 2"

@@ -260,8 +260,13 @@ MuseScore {
 )", { qvhosts::smallScore() });
 
     ASSERT_EQ (record["end"].toString(), "quit") << dump (record);
-    EXPECT_EQ (record["errors"].size(), 0) << dump (record);
     expectRefusals (record, { "outside startCmd()/endCmd()", "end of the score", "only a new image", "already in the score" });
+    // Caught or not, each refusal is an error of the run, at the line that made it.
+    const auto place = "file://" + r.folder.get().getChildFile ("Plugin.qml").getFullPathName() + ":";
+    ASSERT_EQ (record["errors"].size(), 4) << dump (record);
+    const int lines[] = { 10, 11, 12, 22 };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE (record["errors"][i].toString().startsWith (place + juce::String (lines[i]) + ": ")) << dump (record);
 
     // A picture keeps what was set on it after it was placed; one placed
     // between chords stands where the cursor stood.

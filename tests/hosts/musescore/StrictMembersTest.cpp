@@ -97,3 +97,79 @@ TEST (MuseScoreStrictMembers, AWriteToAMemberTheTypeLacksFailsTheRun)
     for (const auto& c : cases)
         expectRun (c);
 }
+
+// A call the stand-in refuses is recorded with the file and line that made
+// it, whether or not the text catches the error: a method given too few
+// arguments used to answer Qt's "Insufficient arguments" into the text and
+// leave the record's errors empty, and one given too many, or a text where
+// a number is needed, went through as if it were right (Qt drops the extra
+// ones and reads the text as 0). Its own refusals, caught, used to vanish
+// the same way.
+TEST (MuseScoreRefusedCalls, EveryRefusedCallIsRecordedWithItsPlace)
+{
+    // Each call is made on line 9, inside a try that the text catches.
+    const std::pair<const char*, const char*> cases[] = {
+        { "cursor.rewindToTick()", "Cursor.rewindToTick(tick) takes 1 argument, given 0" },
+        { "cursor.rewindToTick(0, 1)", "Cursor.rewindToTick(tick) takes 1 argument, given more than 1" },
+        { "cursor.rewindToTick(\"480\")", "Cursor.rewindToTick(tick): tick must be a number, given the text \"480\"" },
+        { "cursor.addNote(60, 1)", "Cursor.addNote(pitch, [addToChord]): addToChord must be true or false, given the number 1" },
+        { "cursor.rewindToTick(-1)", "Cursor.rewindToTick: negative tick" },
+        { "curScore.selection.selectRange(0, 480)", "Selection.selectRange(startTick, endTick, startStaff, endStaff) takes 4 arguments, given 2" },
+        { "cmd(5)", "MuseScore.cmd(name): name must be a text, given the number 5" },
+        { "curScore.startCmd(true)", "Score.startCmd() takes 0 arguments, given more than 0" },
+    };
+    for (const auto& [call, fault] : cases)
+    {
+        SCOPED_TRACE (call);
+        StrictRun r;
+        const auto record = r.run (juce::String ("        var cursor = curScore.newCursor();\n        try {\n            ") + call
+                                   + ";\n        } catch (e) {\n            statusText = \"caught \" + e.message;\n        }");
+        ASSERT_GE (record["errors"].size(), 1) << line (record);
+        EXPECT_EQ (record["errors"][0].toString(), "file://" + r.plugin.getFullPathName() + ":9: " + fault) << line (record);
+        EXPECT_EQ (record["statusTexts"][1].toString(), juce::String ("caught ") + fault) << line (record);
+    }
+
+    // The same methods, called as they are documented, pass.
+    expectRun ({ "        var cursor = curScore.newCursor();\n        cursor.rewindToTick(480);\n        curScore.startCmd();\n        cursor.addNote(62, true);\n"
+                 "        curScore.endCmd();\n        statusText = cursor.tick + \" \" + cursor.element.notes.length + \" \" + curScore.selection.selectRange(0, 480, 0, 1);",
+                 "", 0, "480 2 true" });
+}
+
+// qmllint refuses a read of a member a known type lacks, but not a write to
+// one: curScore.titel = "New" linted clean and retitled nothing. The lint
+// now refuses such a write through curScore, its typed members and the ids
+// of the modules' objects, with file, line and column; writes to members the
+// types and the text's own declarations have pass.
+TEST (MuseScoreStrictMembers, TheLintRefusesAWriteToAMemberTheTypeLacks)
+{
+    struct LintCase
+    {
+        const char* body;
+        const char* warning; // empty: the text lints clean
+    };
+    const LintCase cases[] = {
+        { "        curScore.titel = \"New\";", "Plugin.qml:9:18: Property \"titel\" not found on type \"Score\", written here" },
+        { "        curScore.selection.strtStaff += 1;", "Plugin.qml:9:28: Property \"strtStaff\" not found on type \"Selection\", written here" },
+        { "        file.sorce = \"/tmp/x\";", "Plugin.qml:9:14: Property \"sorce\" not found on type \"FileIO\", written here" },
+        { "        file.source = \"/tmp/x\";\n        file.count = 2;\n        statusText = curScore.nstaves == 2 ? \"curScore.titel = 1\" : \"\";\n"
+          "        var cursor = curScore.newCursor();\n        cursor.staffIdx = 1; // curScore.titel = \"New\"",
+          "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.body);
+        qvtest::TempFolder folder;
+        const auto file = qvhosts::writePlugin (folder.get(), "Plugin",
+                                                "import QtQuick 2.0\nimport MuseScore 3.0\nimport FileIO 3.0\n\nMuseScore {\n    property string statusText: \"\"\n"
+                                                "    FileIO { id: file; property int count: 0 }\n    onRun: {\n"
+                                                    + juce::String (c.body) + "\n        quit();\n    }\n}\n");
+        const auto lint = MuseScoreStandIn::lint (file);
+        if (juce::String (c.warning).isEmpty())
+        {
+            EXPECT_TRUE (lint.ok) << lint.output;
+            continue;
+        }
+        EXPECT_FALSE (lint.ok);
+        EXPECT_TRUE (lint.warnings.joinIntoString ("\n").contains (c.warning)) << lint.output;
+    }
+}

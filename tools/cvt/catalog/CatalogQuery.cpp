@@ -416,6 +416,19 @@ const RefusedMemberSpec* CatalogQuery::findRefusedCommand (const std::string& id
                       { return r.name == id; });
 }
 
+std::optional<HostConstantSpec> CatalogQuery::findHostConstant (const std::string& name) const
+{
+    if (name.empty())
+        return std::nullopt;
+    for (const auto& vocab : t.vocabs)
+        for (const auto& entry : vocab.entries)
+            if (entry.name == name && entry.ids.empty())
+                return HostConstantSpec { name, vocab.id, true, entry.value };
+    if (listHas (intervalTypeNames(), name))
+        return HostConstantSpec { name, "intervalTypes", false, 0.0 };
+    return std::nullopt;
+}
+
 std::string CatalogQuery::canonicalIntervalType (const std::string& word) const
 {
     const auto names = intervalTypeNames();

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     const RefusedMemberSpec* findRefusedMember (const std::string& kind, const std::string& name) const;
     /** The host command id that scripts may not run, with the rule. */
     const RefusedMemberSpec* findRefusedCommand (const std::string& id) const;
+    /** The named constant the catalogue teaches under that name (case and
+        all); null for any other name. */
+    std::optional<HostConstantSpec> findHostConstant (const std::string& name) const;
     std::string canonicalIntervalType (const std::string& word) const;
     std::string degreeScaleMismatch (const DegreeScaleSpec& scale, int degree, const std::string& word) const;
     const ScorePropertySpec* findStringProperty (const std::string& name) const;

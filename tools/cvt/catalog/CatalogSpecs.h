@@ -114,6 +114,17 @@ struct VocabSpec
     std::vector<VocabEntry> entries;
 };
 
+/** A named constant of the host that the catalogue teaches: an entry of a
+    vocabulary of numbers, with the number the host takes for it
+    (SpecialBarlineDouble is 3), or an interval quality, which the runner
+    takes by its name. */
+struct HostConstantSpec
+{
+    std::string name, vocab;
+    bool isNumber = false;
+    double number = 0.0; // meaningful only when isNumber
+};
+
 /** The whole loaded catalogue. Members are not nested in their kinds: each
     names its kind in `owner`, and every lookup filters by owner. */
 struct CatalogTables

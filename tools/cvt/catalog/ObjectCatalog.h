@@ -48,6 +48,7 @@ public:
     static bool methodNameMayChangeScore (const std::string& name);
     static const RefusedMemberSpec* findRefusedMember (const std::string& kind, const std::string& name);
     static const RefusedMemberSpec* findRefusedCommand (const std::string& id);
+    static std::optional<HostConstantSpec> findHostConstant (const std::string& name);
     static std::string canonicalIntervalType (const std::string& word);
     static std::string degreeScaleMismatch (const DegreeScaleSpec& scale, int degree, const std::string& word);
     static const ScorePropertySpec* findStringProperty (const std::string& name);

@@ -68,6 +68,10 @@ namespace
 
     juce::String validationConstruct (const juce::String& m)
     {
+        if (m.startsWith ("The script only defines ") && m.contains ("; nothing calls "))
+            return "uncalled-function";
+        if (m.startsWith ("The script holds no statement"))
+            return "empty-script";
         if (containsAny (m, { ".length is only for a string", "A score has StaffCount", "A bar has Length", "A staff has BarCount",
                               "Walk a selection with for (const obj of selection)", "must be a string or SparseArray. A score has StaffCount" }))
             return ".length";

@@ -232,7 +232,7 @@ lang::Outcome<bool> ScriptTool::convertNodeBars (var& node, const var& context, 
     return true;
 }
 
-ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context)
+ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, Purpose purpose)
 {
     Prepared prepared;
     if (args.getDynamicObject() == nullptr)
@@ -311,6 +311,12 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context)
         reject (prepared, checked.errorText(), "validate");
         return prepared;
     }
+    if (purpose == Purpose::run)
+        if (const auto runs = ScriptValidator::checkTopLevelRuns (payload); ! runs.ok())
+        {
+            reject (prepared, runs.errorText(), "validate");
+            return prepared;
+        }
 
     prepared.mutating = ScriptValidator::isMutating (payload);
     prepared.payload = ScriptParser::stripSpans (payload);
@@ -349,9 +355,15 @@ juce::String ScriptTool::describeDryRun (const var& result, const var& context)
     return "This will:\n" + lines.joinIntoString ("\n");
 }
 
+bool ScriptTool::ranNothing (const var& result)
+{
+    const auto steps = result["steps"];
+    return ! executionCrashed (result) && isNumber (steps) && (double) steps == 0.0;
+}
+
 bool ScriptTool::userResultFailed (const var& result)
 {
-    return executionCrashed (result) || result["outcome"].toString() == "failed";
+    return executionCrashed (result) || result["outcome"].toString() == "failed" || ranNothing (result);
 }
 
 juce::String ScriptTool::formatGenericFailure (const juce::String& detail, bool withDetail)
@@ -373,6 +385,8 @@ juce::String ScriptTool::formatUserResult (const var& result, const juce::String
             return "That was nested too deeply. Try a simpler request.";
         return formatGenericFailure (error, withDetail);
     }
+    if (ranNothing (result))
+        return formatGenericFailure ("The script ran no statement: only its top level runs, and a function runs when a statement calls it.", withDetail);
     if (auto* messages = result["messages"].getArray(); messages != nullptr && ! messages->isEmpty())
     {
         juce::StringArray texts;

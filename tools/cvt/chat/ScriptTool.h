@@ -33,13 +33,26 @@ public:
     static juce::var buildToolDefinition();
     static juce::String promptSection();
 
+    /** What a call is prepared for: a run in the host, which a script whose
+        top level runs nothing never reaches (it would be reported done and
+        change nothing), or a look at the script's shape alone, as the
+        self-check takes its function-only programs. */
+    enum class Purpose
+    {
+        run,
+        shapeOnly
+    };
+
     /** args: the tool call's parsed arguments; context: the score context. */
-    static Prepared prepare (const juce::var& args, const juce::var& context);
+    static Prepared prepare (const juce::var& args, const juce::var& context, Purpose purpose = Purpose::run);
 
     /** A copy of the payload whose options carry dryRun and the defaults. */
     static juce::var withDryRun (const juce::var& payload, bool dryRun);
 
     static juce::String describeDryRun (const juce::var& result, const juce::var& context);
+    /** A result that ran no statement (its steps are 0): a script of
+        functions alone, or of nothing. It is never reported done. */
+    static bool ranNothing (const juce::var& result);
     static bool userResultFailed (const juce::var& result);
     static juce::String formatGenericFailure (const juce::String& detail, bool withDetail);
     static juce::String formatUserResult (const juce::var& result, const juce::String& summary, bool withDetail);

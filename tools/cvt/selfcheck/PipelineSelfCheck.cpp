@@ -27,7 +27,8 @@ SelfCheckParts pipelineSelfCheckParts()
     };
     parts.prepare = [] (const juce::var& arguments, const juce::var& scoreContext)
     {
-        const auto prepared = ScriptTool::prepare (arguments, scoreContext);
+        // The self-check's programs are functions alone, judged for their shape.
+        const auto prepared = ScriptTool::prepare (arguments, scoreContext, ScriptTool::Purpose::shapeOnly);
         return SelfCheckParts::Prepared { prepared.ok, prepared.error, prepared.payload, prepared.rejectionCategory, prepared.rejectionConstruct };
     };
     parts.promptSection = [] { return ScriptTool::promptSection(); };

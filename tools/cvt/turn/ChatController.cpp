@@ -38,6 +38,8 @@ const char* const truncatedText = "\n[Result truncated. Ask for fewer staves or 
 const char* const notedText = "Noted for improvement.";
 const char* const noResultText = "Sibelius did not report any result.";
 const char* const proposalEnd = "\nPress Enter or Execute to apply, or Cancel.";
+// The log's reason for a run that executed no statement.
+const char* const ranNothingText = "the script ran no statement";
 
 // What the model is told after an invalid script or command list, after
 // "Validation failed: <error>" and the score's bar count.
@@ -484,10 +486,12 @@ void ChatController::onScriptResponse (juce::var reply, juce::var payload, juce:
     const bool withDetail = state.getChatDevMode();
     if (dryRun)
     {
-        if (error.isNotEmpty())
+        // A dry run that ran nothing would offer a change the run never makes.
+        if (error.isNotEmpty() || ScriptTool::ranNothing (reply))
         {
-            turnLogger.setLastAttemptHostError (error);
-            turnLogger.finishTurn ("failed", error, {});
+            const auto hostError = error.isNotEmpty() ? error : juce::String (ranNothingText);
+            turnLogger.setLastAttemptHostError (hostError);
+            turnLogger.finishTurn ("failed", hostError, {});
             state.addMessage ("error", ScriptTool::formatUserResult (reply, {}, withDetail));
             setIdle();
             return;
@@ -512,7 +516,7 @@ void ChatController::onScriptResponse (juce::var reply, juce::var payload, juce:
     const juce::var results (juce::Array<juce::var> { juce::var (edit) });
     if (failed)
     {
-        const auto hostError = error.isNotEmpty() ? error : juce::String ("script reported an error");
+        const auto hostError = error.isNotEmpty() ? error : juce::String (ScriptTool::ranNothing (reply) ? ranNothingText : "script reported an error");
         turnLogger.setLastAttemptHostError (hostError);
         turnLogger.finishTurn ("failed", hostError, results);
     }

@@ -141,6 +141,7 @@ bool Checker::checkScript (var& tree)
     scriptForm = true;
     if (! expectFields (tree, "script", { "functions", "body", "options" }))
         return false;
+    lowerHostConstants (tree);
     const auto functions = get (tree, key::functions);
     if (! buildCalleeTable (functions) || ! runInferencePasses (tree))
         return false;

@@ -109,6 +109,18 @@ public:
     void inferNode (const juce::var& node, Scope& scope, const juce::String& functionName);
     static void declare (Scope& scope, const juce::String& name, const Type& type);
 
+    // Host constants
+    /** Puts the host's value in place of every named constant the catalogue
+        teaches that the script reads without declaring that name anywhere
+        (bar.AddSpecialBarline(SpecialBarlineDouble) sends 3; an interval
+        quality goes as its name, which the runner turns into the host's
+        constant), so that every later check and the host see the value. */
+    static void lowerHostConstants (juce::var& tree);
+    /** The refusal of a constant's name written as a text where the host
+        takes its number (in the vocabulary, when one is given); empty for
+        any other value. */
+    static juce::String quotedConstantHint (const juce::var& value, const std::string& vocab);
+
     // Catalogue members
     Type checkGetProp (const juce::var& node, const juce::String& path, Scope& scope, int depth);
     Type checkCallMethod (const juce::var& node, const juce::String& path, Scope& scope, int depth);

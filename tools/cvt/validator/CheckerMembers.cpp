@@ -344,6 +344,14 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
         return Type::null();
     }
 
+    if (! spec->vocab.empty())
+        for (int i = 0; i < count; ++i)
+            if (const auto hint = quotedConstantHint (args[i], spec->vocab); hint.isNotEmpty())
+            {
+                fail (path + ".args[" + String (i) + "]", hint, node);
+                return Type::null();
+            }
+
     const auto declared = splitTypes (text (spec->args));
     std::vector<Type> argTypes;
     for (int i = 0; i < count; ++i)

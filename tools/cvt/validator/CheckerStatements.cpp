@@ -341,7 +341,11 @@ bool Checker::checkSetProp (const var& node, const String& path, Scope& scope, i
     if (receiver.name == "Dictionary" && ! receiver.fields.empty() && receiver.field (prop) == nullptr)
         fail (path, "cannot add key \"" + prop + "\" to " + receiver.label(), node);
     else if (! assignable (value, propertyType))
-        fail (path + ".value", "expected " + propertyType.label() + ", got " + value.label(), node);
+    {
+        const auto* property = ObjectCatalog::findScoreProperty (utf8 (receiver.name), utf8 (prop));
+        const auto hint = quotedConstantHint (get (node, key::value), property != nullptr ? property->vocab : std::string());
+        fail (path + ".value", hint.isNotEmpty() ? hint : "expected " + propertyType.label() + ", got " + value.label(), node);
+    }
     // A script's own record or list is not the score; a host object is.
     if (error.isEmpty() && ! silent && receiver.name != "Dictionary" && receiver.name != "SparseArray")
         changesScore = true;

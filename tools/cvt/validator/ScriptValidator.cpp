@@ -4,6 +4,8 @@
 #include "tools/cvt/validator/Checker.h"
 #include "tools/cvt/validator/TreeAccess.h"
 
+#include <set>
+
 namespace cvt
 {
 using namespace tree;
@@ -148,6 +150,81 @@ ScriptValidator::Result ScriptValidator::validate (var& tree)
         return answerOf (checker);
     }
     return checkRoutineForm (tree);
+}
+
+namespace
+{
+/** The names joined as a sentence lists them: "a", "a and b", "a, b and c". */
+String sentenceList (const juce::StringArray& names)
+{
+    if (names.size() < 2)
+        return names.joinIntoString ({});
+    return names.joinIntoString (", ", 0, names.size() - 1) + " and " + names[names.size() - 1];
+}
+
+/** The call that ends the script: the name with "(…)" for the values its
+    parameters take, "()" when it takes none. */
+String callText (const var& function)
+{
+    const auto* params = get (function, key::params).getArray();
+    return get (function, key::name).toString() + (params != nullptr && ! params->isEmpty() ? String::fromUTF8 ("(\u2026)") : String ("()")) + ";";
+}
+} // namespace
+
+ScriptValidator::Result ScriptValidator::checkTopLevelRuns (const var& tree)
+{
+    const auto script = isScript (tree) ? tree : unwrapScript (tree);
+    if (! isScript (script))
+        return true;
+    if (const auto* body = get (script, key::body).getArray(); body != nullptr && ! body->isEmpty())
+        return true;
+
+    juce::StringArray defined;
+    juce::Array<var> functions;
+    std::set<String> called;
+    if (const auto* list = get (script, key::functions).getArray())
+        for (const auto& function : *list)
+        {
+            const auto name = get (function, key::name).toString();
+            if (name.isEmpty() || defined.contains (name))
+                continue;
+            defined.add (name);
+            functions.add (function);
+            // A function that only calls itself is called by nothing else.
+            anyNode (get (function, key::body), [&] (const var& node)
+                     {
+                         if (opOf (node) == "call")
+                             if (const auto callee = Checker::callCalleeName (node); callee != name)
+                                 called.insert (callee);
+                         return false;
+                     });
+        }
+    if (defined.isEmpty())
+        return refused ("The script holds no statement, so it would do nothing. Write the statements that do what was asked at the top level of the script.");
+
+    // The functions no other one calls are where the work starts; in a ring
+    // of functions calling each other any may be.
+    juce::Array<var> uncalled;
+    for (const auto& function : functions)
+        if (called.count (get (function, key::name).toString()) == 0)
+            uncalled.add (function);
+    if (uncalled.isEmpty())
+        uncalled = functions;
+    juce::StringArray uncalledNames;
+    for (const auto& function : uncalled)
+        uncalledNames.add (get (function, key::name).toString());
+
+    String sentence = "The script only defines " + sentenceList (defined) + "; nothing calls ";
+    if (defined.size() == 1)
+        sentence << "it";
+    else
+        sentence << uncalledNames.joinIntoString (", ", 0, uncalledNames.size() - 1) + (uncalledNames.size() > 1 ? " or " : "") + uncalledNames[uncalledNames.size() - 1];
+    sentence << ". End the script with ";
+    if (uncalled.size() == 1)
+        sentence << callText (uncalled.getReference (0));
+    else
+        sentence << "a call of the one the request needs, such as " << callText (uncalled.getReference (0));
+    return refused (sentence);
 }
 
 bool ScriptValidator::isMutating (const var& tree)

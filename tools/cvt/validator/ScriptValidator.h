@@ -49,6 +49,15 @@ public:
         the host runner concatenates. Never throws. */
     static Result validate (juce::var& tree);
 
+    /** Whether a script that validated runs anything: only its top level
+        runs, and a function runs only when a statement calls it, so a script
+        whose top level holds no statement would do nothing and be reported
+        done. The refusal names the functions nothing calls and the call that
+        ends the script ("The script only defines countHighNotes; nothing
+        calls it. End the script with countHighNotes(…);"). The older routine
+        form runs its routine and passes. */
+    static Result checkTopLevelRuns (const juce::var& tree);
+
     /** Whether the tree may change the score: a call of a method that the
         catalogue marks as changing it on its receiver's kind (a helper of the
         plug-in, Plugin.Run and the Execute of an allow-listed command that

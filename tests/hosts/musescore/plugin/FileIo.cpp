@@ -1,5 +1,7 @@
 #include "FileIo.h"
 
+#include "TextCalls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +13,13 @@ bool FileIo::checkSource (const char* member)
     // some machine; the stand-in asks for the absolute local path.
     if (QDir::isAbsolutePath (source) && ! source.startsWith ("file:"))
         return true;
-    if (auto* engine = qmlEngine (this))
-        engine->throwError (QString ("FileIO.%1: source '%2' is not an absolute local path").arg (member, source));
+    textcalls::refuse (qmlEngine (this), QString ("FileIO.%1: source '%2' is not an absolute local path").arg (member, source));
     return false;
+}
+
+bool FileIo::checkCall (const char* member, const QJSValue& extra)
+{
+    return textcalls::fits (qmlEngine (this), QString ("FileIO.%1").arg (member).toUtf8().constData(), {}, {}, extra) && checkSource (member);
 }
 
 void FileIo::record (const char* what)
@@ -23,9 +29,9 @@ void FileIo::record (const char* what)
             QMetaObject::invokeMethod (runRecord, what, Q_ARG (QString, source));
 }
 
-QString FileIo::read()
+QString FileIo::read (QJSValue extra)
 {
-    if (! checkSource ("read"))
+    if (! checkCall ("read", extra))
         return {};
     QFile file (source);
     if (! file.open (QIODevice::ReadOnly))
@@ -34,10 +40,11 @@ QString FileIo::read()
     return QString::fromUtf8 (file.readAll());
 }
 
-bool FileIo::write (const QString& text)
+bool FileIo::write (QJSValue textArg, QJSValue extra)
 {
-    if (! checkSource ("write"))
+    if (! textcalls::fits (qmlEngine (this), "FileIO.write", { textcalls::text ("text") }, { textArg }, extra) || ! checkSource ("write"))
         return false;
+    const auto text = textArg.toString();
     QFile file (source);
     if (! file.open (QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -48,22 +55,22 @@ bool FileIo::write (const QString& text)
     return ok;
 }
 
-bool FileIo::exists()
+bool FileIo::exists (QJSValue extra)
 {
-    return checkSource ("exists") && QFileInfo::exists (source);
+    return checkCall ("exists", extra) && QFileInfo::exists (source);
 }
 
-bool FileIo::remove()
+bool FileIo::remove (QJSValue extra)
 {
-    if (! checkSource ("remove") || ! QFile::remove (source))
+    if (! checkCall ("remove", extra) || ! QFile::remove (source))
         return false;
     record ("fileRemoved");
     return true;
 }
 
-double FileIo::modifiedTime()
+double FileIo::modifiedTime (QJSValue extra)
 {
-    if (! checkSource ("modifiedTime"))
+    if (! checkCall ("modifiedTime", extra))
         return 0;
     const QFileInfo info (source);
     // Whole seconds: the coarsest clock a plug-in may meet, so that one that
@@ -71,7 +78,9 @@ double FileIo::modifiedTime()
     return info.exists() ? static_cast<double> (info.lastModified().toSecsSinceEpoch()) : 0;
 }
 
-QString FileIo::tempPath()
+QString FileIo::tempPath (QJSValue extra)
 {
+    if (! textcalls::fits (qmlEngine (this), "FileIO.tempPath", {}, {}, extra))
+        return {};
     return QDir::tempPath();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -15,14 +16,17 @@ class FileIo : public QObject
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE QString read();
-    Q_INVOKABLE bool write (const QString& text);
-    Q_INVOKABLE bool exists();
-    Q_INVOKABLE bool remove();
-    Q_INVOKABLE double modifiedTime();
-    Q_INVOKABLE QString tempPath();
+    // Each takes one argument more than it has (textcalls::fits).
+    Q_INVOKABLE QString read (QJSValue extra = QJSValue());
+    Q_INVOKABLE bool write (QJSValue text = QJSValue(), QJSValue extra = QJSValue());
+    Q_INVOKABLE bool exists (QJSValue extra = QJSValue());
+    Q_INVOKABLE bool remove (QJSValue extra = QJSValue());
+    Q_INVOKABLE double modifiedTime (QJSValue extra = QJSValue());
+    Q_INVOKABLE QString tempPath (QJSValue extra = QJSValue());
 
 private:
+    /** The call fits and the source is an absolute local path. */
+    bool checkCall (const char* member, const QJSValue& extra);
     bool checkSource (const char* member);
     void record (const char* what);
 

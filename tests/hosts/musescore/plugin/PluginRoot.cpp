@@ -20,18 +20,17 @@ bool canRun (const QString& program)
 }
 } // namespace
 
-void FakeProcess::start (const QString& command)
+void FakeProcess::start (QJSValue commandArg, QJSValue extra)
 {
     auto* engine = qmlEngine (this);
-    auto* record = engine != nullptr ? qobject_cast<RunRecord*> (engine->property ("qvRunRecord").value<QObject*>()) : nullptr;
     lastStarted = false;
+    if (! textcalls::fits (engine, "QProcess.start", { textcalls::text ("command") }, { commandArg }, extra))
+        return;
+    const auto command = commandArg.toString();
+    auto* record = engine != nullptr ? qobject_cast<RunRecord*> (engine->property ("qvRunRecord").value<QObject*>()) : nullptr;
     const auto words = QProcess::splitCommand (command);
     if (words.isEmpty())
-    {
-        if (engine != nullptr)
-            engine->throwError (QString ("QProcess.start: the command is empty"));
-        return;
-    }
+        return textcalls::refuse (engine, "QProcess.start: the command is empty");
 
     const auto program = words.first();
     const auto arguments = words.mid (1);
@@ -67,8 +66,10 @@ void FakeProcess::start (const QString& command)
     });
 }
 
-bool FakeProcess::waitForFinished (int)
+bool FakeProcess::waitForFinished (QJSValue msecs, QJSValue extra)
 {
+    if (! textcalls::fits (qmlEngine (this), "QProcess.waitForFinished", { textcalls::number ("msecs", true) }, { msecs }, extra))
+        return false;
     return lastStarted;
 }
 
@@ -168,17 +169,23 @@ void PluginRoot::componentComplete()
     });
 }
 
-void PluginRoot::quit()
+void PluginRoot::quit (QJSValue extra)
 {
+    if (! textcalls::fits (qmlEngine (this), "MuseScore.quit", {}, {}, extra))
+        return;
     QTimer::singleShot (0, this, [this] { finish ("quit"); });
 }
 
-void PluginRoot::cmd (const QString& name)
+void PluginRoot::cmd (QJSValue nameArg, QJSValue extra)
 {
+    auto* engine = qmlEngine (this);
+    if (! textcalls::fits (engine, "MuseScore.cmd", { textcalls::text ("name") }, { nameArg }, extra))
+        return;
+    const auto name = nameArg.toString();
     if (score == nullptr)
-        return qmlEngine (this)->throwError (QString ("cmd: there is no score"));
+        return textcalls::refuse (engine, "cmd: there is no score");
     if (name != "tie" && name != "delete")
-        return qmlEngine (this)->throwError ("cmd: '" + name + "' is not modelled");
+        return textcalls::refuse (engine, "cmd: '" + name + "' is not modelled");
 
     // A command run outside a step is a step of its own.
     const bool ownStep = ! score->stepOpen;
@@ -193,10 +200,16 @@ void PluginRoot::cmd (const QString& name)
     }
 }
 
-QObject* PluginRoot::newElement (int type)
+QObject* PluginRoot::newElement (QJSValue typeArg, QJSValue extra)
 {
+    if (! textcalls::fits (qmlEngine (this), "MuseScore.newElement", { textcalls::number ("type") }, { typeArg }, extra))
+        return nullptr;
+    const int type = typeArg.toInt();
     if (type != Element::NOTE && type != Element::CHORD && type != Element::TIE && type != Element::IMAGE)
-        qmlEngine (this)->throwError (QString ("newElement: no element kind %1").arg (type));
+    {
+        textcalls::refuse (qmlEngine (this), QString ("newElement: no element kind %1").arg (type));
+        return nullptr;
+    }
     // A tie joins a note through Note.add, an image the score through
     // Chord.add or Cursor.add. How a new note or chord would join the score
     // is not modelled: nothing is made, and a plug-in takes the way it has
@@ -213,11 +226,15 @@ QObject* PluginRoot::newElement (int type)
     return made;
 }
 
-Fraction* PluginRoot::fraction (int numerator, int denominator)
+Fraction* PluginRoot::fraction (QJSValue numeratorArg, QJSValue denominatorArg, QJSValue extra)
 {
+    if (! textcalls::fits (qmlEngine (this), "MuseScore.fraction", { textcalls::number ("numerator"), textcalls::number ("denominator") },
+                           { numeratorArg, denominatorArg }, extra))
+        return nullptr;
+    const int numerator = numeratorArg.toInt(), denominator = denominatorArg.toInt();
     if (denominator <= 0)
     {
-        qmlEngine (this)->throwError (QString ("fraction: denominator %1 is not positive").arg (denominator));
+        textcalls::refuse (qmlEngine (this), QString ("fraction: denominator %1 is not positive").arg (denominator));
         return nullptr;
     }
     auto* made = new Fraction (numerator, denominator, division(), this);

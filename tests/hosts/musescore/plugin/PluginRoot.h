@@ -77,11 +77,11 @@ public:
 
     /** Splits the command as Qt does (blanks separate, double quotes group,
         three double quotes stand for one). */
-    Q_INVOKABLE void start (const QString& command);
+    Q_INVOKABLE void start (QJSValue command = QJSValue(), QJSValue extra = QJSValue());
 
     /** Whether the last command started: a started program runs detached,
         so it counts as finished at once; its exit code is not modelled. */
-    Q_INVOKABLE bool waitForFinished (int msecs = 30000);
+    Q_INVOKABLE bool waitForFinished (QJSValue msecs = QJSValue(), QJSValue extra = QJSValue());
 
 signals:
     void started();
@@ -112,11 +112,12 @@ public:
     Score* curScore() const { return score; }
     int division() const { return score != nullptr ? score->getDivision() : 480; }
 
-    Q_INVOKABLE void quit();
-    Q_INVOKABLE void cmd (const QString& name);
-    Q_INVOKABLE QObject* newElement (int type);
+    // Each takes one argument more than it has (textcalls::fits).
+    Q_INVOKABLE void quit (QJSValue extra = QJSValue());
+    Q_INVOKABLE void cmd (QJSValue name = QJSValue(), QJSValue extra = QJSValue());
+    Q_INVOKABLE QObject* newElement (QJSValue type = QJSValue(), QJSValue extra = QJSValue());
     /** A time value at the score's division (480 without a score). */
-    Q_INVOKABLE Fraction* fraction (int numerator, int denominator);
+    Q_INVOKABLE Fraction* fraction (QJSValue numerator = QJSValue(), QJSValue denominator = QJSValue(), QJSValue extra = QJSValue());
 
     void classBegin() override;
     void componentComplete() override;

@@ -114,9 +114,12 @@ Measure::Measure (int tick, int ticks, Fraction* n, Fraction* a, QObject* parent
 
 Note::Note (int pitch, Chord* chord) : QObject (chord), key (pitch) {}
 
-void Note::add (QObject* element)
+void Note::add (QJSValue elementArg, QJSValue extra)
 {
     auto& score = chord()->score;
+    if (! score.fits ("Note.add", { textcalls::element ("element") }, { elementArg }, extra))
+        return;
+    auto* element = elementArg.toQObject();
     auto* tie = qobject_cast<Tie*> (element);
     if (tie == nullptr || tie->startNote() != nullptr)
         return score.refuse ("Note.add: only a new Tie from newElement joins a note");
@@ -193,9 +196,10 @@ QQmlListProperty<Staff> Score::staves()
     return readOnlyList (this, &staffList);
 }
 
-void Chord::add (QObject* element)
+void Chord::add (QJSValue element, QJSValue extra)
 {
-    score.placeImage (element, staff, voiceIndex, start, "Chord.add");
+    if (score.fits ("Chord.add", { textcalls::element ("element") }, { element }, extra))
+        score.placeImage (element.toQObject(), staff, voiceIndex, start, "Chord.add");
 }
 
 Selection::Selection (Score& s) : QObject (&s), score (s) {}
@@ -236,8 +240,13 @@ QList<Note*> Selection::selectedNotes() const
     return list;
 }
 
-bool Selection::selectRange (int from, int to, int top, int bottom)
+bool Selection::selectRange (QJSValue startTickArg, QJSValue endTickArg, QJSValue startStaffArg, QJSValue endStaffArg, QJSValue extra)
 {
+    using textcalls::number;
+    if (! score.fits ("Selection.selectRange", { number ("startTick"), number ("endTick"), number ("startStaff"), number ("endStaff") },
+                      { startTickArg, endTickArg, startStaffArg, endStaffArg }, extra))
+        return false;
+    const int from = startTickArg.toInt(), to = endTickArg.toInt(), top = startStaffArg.toInt(), bottom = endStaffArg.toInt();
     const int end = score.endTick();
     if (from < 0 || from >= end || to <= from || top < 0 || bottom <= top || bottom > score.nstaves())
         return false;
@@ -245,8 +254,12 @@ bool Selection::selectRange (int from, int to, int top, int bottom)
     return true;
 }
 
-bool Selection::select (Note* note, bool add)
+bool Selection::select (QJSValue noteArg, QJSValue addArg, QJSValue extra)
 {
+    if (! score.fits ("Selection.select", { textcalls::element ("note"), textcalls::boolean ("add", true) }, { noteArg, addArg }, extra))
+        return false;
+    auto* note = qobject_cast<Note*> (noteArg.toQObject());
+    const bool add = addArg.toBool();
     if (note == nullptr)
     {
         score.refuse ("Selection.select: not a note");
@@ -259,8 +272,10 @@ bool Selection::select (Note* note, bool add)
     return true;
 }
 
-void Selection::clear()
+void Selection::clear (QJSValue extra)
 {
+    if (! score.fits ("Selection.clear", {}, {}, extra))
+        return;
     range = false;
     notes.clear();
 }
@@ -324,8 +339,11 @@ void Cursor::place (int tick)
         }
 }
 
-void Cursor::rewind (int mode)
+void Cursor::rewind (QJSValue modeArg, QJSValue extra)
 {
+    if (! score.fits ("Cursor.rewind", { textcalls::number ("mode") }, { modeArg }, extra))
+        return;
+    const int mode = modeArg.toInt();
     const auto* sel = score.selection();
     switch (mode)
     {
@@ -336,15 +354,20 @@ void Cursor::rewind (int mode)
     }
 }
 
-void Cursor::rewindToTick (int tick)
+void Cursor::rewindToTick (QJSValue tickArg, QJSValue extra)
 {
+    if (! score.fits ("Cursor.rewindToTick", { textcalls::number ("tick") }, { tickArg }, extra))
+        return;
+    const int tick = tickArg.toInt();
     if (tick < 0)
         return score.refuse ("Cursor.rewindToTick: negative tick");
     place (std::min (tick, score.endTick()));
 }
 
-bool Cursor::next()
+bool Cursor::next (QJSValue extra)
 {
+    if (! score.fits ("Cursor.next", {}, {}, extra))
+        return false;
     const auto list = trackChords();
     int following = -1;
     if (index >= 0)
@@ -365,15 +388,22 @@ bool Cursor::next()
     return true;
 }
 
-void Cursor::setDuration (int numerator, int denominator)
+void Cursor::setDuration (QJSValue numeratorArg, QJSValue denominatorArg, QJSValue extra)
 {
+    if (! score.fits ("Cursor.setDuration", { textcalls::number ("numerator"), textcalls::number ("denominator") }, { numeratorArg, denominatorArg }, extra))
+        return;
+    const int numerator = numeratorArg.toInt(), denominator = denominatorArg.toInt();
     if (numerator <= 0 || denominator <= 0)
         return score.refuse (QString ("Cursor.setDuration: %1/%2 is not a length").arg (numerator).arg (denominator));
     durationTicks = static_cast<int> (static_cast<long long> (numerator) * 4 * score.getDivision() / denominator);
 }
 
-void Cursor::addNote (int pitch, bool addToChord)
+void Cursor::addNote (QJSValue pitchArg, QJSValue addToChordArg, QJSValue extra)
 {
+    if (! score.fits ("Cursor.addNote", { textcalls::number ("pitch"), textcalls::boolean ("addToChord", true) }, { pitchArg, addToChordArg }, extra))
+        return;
+    const int pitch = pitchArg.toInt();
+    const bool addToChord = addToChordArg.toBool();
     if (pitch < 0 || pitch > 127)
         return score.refuse (QString ("Cursor.addNote: pitch %1 is outside 0..127").arg (pitch));
 
@@ -422,11 +452,13 @@ void Cursor::addNote (int pitch, bool addToChord)
     place (at);
 }
 
-void Cursor::add (QObject* element)
+void Cursor::add (QJSValue element, QJSValue extra)
 {
+    if (! score.fits ("Cursor.add", { textcalls::element ("element") }, { element }, extra))
+        return;
     if (at >= score.endTick())
         return score.refuse ("Cursor.add: the cursor stands at the end of the score");
-    score.placeImage (element, staff, voiceIndex, at, "Cursor.add");
+    score.placeImage (element.toQObject(), staff, voiceIndex, at, "Cursor.add");
 }
 
 QString Score::load (const QJsonObject& json)
@@ -562,21 +594,27 @@ QJsonObject Score::toJson() const
     return json;
 }
 
-Cursor* Score::newCursor()
+Cursor* Score::newCursor (QJSValue extra)
 {
+    if (! fits ("Score.newCursor", {}, {}, extra))
+        return nullptr;
     return exposed (new Cursor (*this));
 }
 
-void Score::startCmd()
+void Score::startCmd (QJSValue extra)
 {
+    if (! fits ("Score.startCmd", {}, {}, extra))
+        return;
     if (stepOpen)
         return refuse ("startCmd: a step is already open");
     stepOpen = true;
     changesInStep = 0;
 }
 
-void Score::endCmd()
+void Score::endCmd (QJSValue extra)
 {
+    if (! fits ("Score.endCmd", {}, {}, extra))
+        return;
     if (! stepOpen)
         return refuse ("endCmd: no step is open");
     stepOpen = false;
@@ -601,8 +639,12 @@ Segment* Score::segmentAt (int tick)
 
 void Score::refuse (const QString& message)
 {
-    if (engine != nullptr)
-        engine->throwError (message);
+    textcalls::refuse (engine, message);
+}
+
+bool Score::fits (const char* method, std::initializer_list<textcalls::Param> params, std::initializer_list<QJSValue> given, const QJSValue& extra) const
+{
+    return textcalls::fits (engine, method, params, given, extra);
 }
 
 bool Score::change()

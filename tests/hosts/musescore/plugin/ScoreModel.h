@@ -11,6 +11,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "TextCalls.h"
+
 /** A list a plug-in reads and cannot change. */
 template <typename T>
 QQmlListProperty<T> readOnlyList (QObject* owner, QList<T*>* list)
@@ -168,7 +170,7 @@ public:
     /** Joins a new Tie (from newElement) to the note: the note is tied to
         the note of its pitch right after it, inside a step. Anything else,
         or a note with nothing to tie to, is refused. */
-    Q_INVOKABLE void add (QObject* element);
+    Q_INVOKABLE void add (QJSValue element = QJSValue(), QJSValue extra = QJSValue());
 
     /** The note this one is tied to: same pitch in the chord of the same
         track that starts where this chord ends. */
@@ -246,7 +248,7 @@ public:
     QQmlListProperty<Note> notes();
 
     /** Places a new Image on the chord, inside a step. */
-    Q_INVOKABLE void add (QObject* element);
+    Q_INVOKABLE void add (QJSValue element = QJSValue(), QJSValue extra = QJSValue());
 
     int end() const { return start + length; }
     void setLength (int ticks);
@@ -281,9 +283,12 @@ public:
     QQmlListProperty<Note> elements();
     QList<Note*> selectedNotes() const;
 
-    Q_INVOKABLE bool selectRange (int startTick, int endTick, int startStaff, int endStaff);
-    Q_INVOKABLE bool select (Note* note, bool add = false);
-    Q_INVOKABLE void clear();
+    // Each method of a text takes one argument more than it has, so that
+    // one too many is seen (textcalls::fits).
+    Q_INVOKABLE bool selectRange (QJSValue startTick = QJSValue(), QJSValue endTick = QJSValue(), QJSValue startStaff = QJSValue(),
+                                  QJSValue endStaff = QJSValue(), QJSValue extra = QJSValue());
+    Q_INVOKABLE bool select (QJSValue note = QJSValue(), QJSValue add = QJSValue(), QJSValue extra = QJSValue());
+    Q_INVOKABLE void clear (QJSValue extra = QJSValue());
 
     Score& score;
     bool range = false;
@@ -326,14 +331,14 @@ public:
     void setVoice (int);
     void setTrack (int);
 
-    Q_INVOKABLE void rewind (int mode);
-    Q_INVOKABLE void rewindToTick (int tick);
-    Q_INVOKABLE bool next();
-    Q_INVOKABLE void setDuration (int numerator, int denominator);
-    Q_INVOKABLE void addNote (int pitch, bool addToChord = false);
+    Q_INVOKABLE void rewind (QJSValue mode = QJSValue(), QJSValue extra = QJSValue());
+    Q_INVOKABLE void rewindToTick (QJSValue tick = QJSValue(), QJSValue extra = QJSValue());
+    Q_INVOKABLE bool next (QJSValue extra = QJSValue());
+    Q_INVOKABLE void setDuration (QJSValue numerator = QJSValue(), QJSValue denominator = QJSValue(), QJSValue extra = QJSValue());
+    Q_INVOKABLE void addNote (QJSValue pitch = QJSValue(), QJSValue addToChord = QJSValue(), QJSValue extra = QJSValue());
     /** Places a new Image on the cursor's track where it stands, inside a
         step; refused at the end of the score. */
-    Q_INVOKABLE void add (QObject* element);
+    Q_INVOKABLE void add (QJSValue element = QJSValue(), QJSValue extra = QJSValue());
 
 private:
     void place (int tick);
@@ -374,9 +379,9 @@ public:
     Measure* lastMeasure() const { return measures.isEmpty() ? nullptr : measures.last(); }
     Selection* selection() { return selected; }
 
-    Q_INVOKABLE Cursor* newCursor();
-    Q_INVOKABLE void startCmd();
-    Q_INVOKABLE void endCmd();
+    Q_INVOKABLE Cursor* newCursor (QJSValue extra = QJSValue());
+    Q_INVOKABLE void startCmd (QJSValue extra = QJSValue());
+    Q_INVOKABLE void endCmd (QJSValue extra = QJSValue());
 
     int endTick() const;
     int getDivision() const { return division; }
@@ -393,8 +398,11 @@ public:
         return object;
     }
 
-    /** Throws a JavaScript error into the running plug-in. */
+    /** Throws a JavaScript error into the running plug-in, recorded with
+        the place in the text. */
     void refuse (const QString& message);
+    /** Whether a call from the text fits its method (textcalls::fits). */
+    bool fits (const char* method, std::initializer_list<textcalls::Param> params, std::initializer_list<QJSValue> given, const QJSValue& extra) const;
     /** Every change passes here: false (and an error thrown) outside a step. */
     bool change();
 

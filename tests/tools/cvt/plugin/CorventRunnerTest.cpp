@@ -226,9 +226,12 @@ TEST_F (CorventRunner, ATracedRunLogsEveryEvaluatedNode)
 
 TEST_F (CorventRunner, OnlyTopLevelStatementsRunAndWithoutAScoreNothingDoes)
 {
-    const auto result = run ("function never() {\n  print(\"no\");\n}");
+    // The validator refuses a script of functions alone; the runner, given
+    // one, runs none of its steps.
+    const auto result = runTree (json (R"({"functions": [{"name": "never", "params": [], "locals": {}, "body": [{"op": "print", "value": "no"}]}], "body": []})"));
     EXPECT_EQ (result["outcome"].toString(), "completed");
     EXPECT_EQ (texts (result), "");
+    EXPECT_EQ ((int) result["steps"], 0);
 
     session.setScore (nullptr);
     EXPECT_EQ (oneLine (runTree (json (R"({"functions": [], "body": [{"op": "print", "value": 1}]})"))),

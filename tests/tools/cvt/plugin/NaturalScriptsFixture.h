@@ -66,7 +66,14 @@ struct NaturalScripts
         const auto prepared = prepare (source);
         if (! prepared.ok)
             return "refused: " + prepared.error;
-        const auto payload = cvt::ScriptTool::withDryRun (prepared.payload, false);
+        return runPayload (prepared.payload, false);
+    }
+
+    /** The printed lines of a prepared script's run (a dry run, or one that
+        changes the score), each but an info with its level, or the fault. */
+    juce::String runPayload (const var& prepared, bool dryRun)
+    {
+        const auto payload = cvt::ScriptTool::withDryRun (prepared, dryRun);
         const auto call = session.call ("QV_Corvent", "runScript", { manuscript::JsonBridge::fromJson (session.getHost(), payload) });
         if (! call.returned())
             return "fault: " + call.error.toString();

@@ -1,7 +1,6 @@
 #include "tests/tools/cvt/plugin/NaturalScriptsFixture.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/script/ExampleScripts.h"
-#include "tools/cvt/script/ScriptParser.h"
 #include "tools/cvt/validator/SelfCheck.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +19,20 @@ struct Case
     std::function<void (NaturalScripts&)> check = {};
 };
 
+// The example program as the model copies it is functions alone, which
+// run nothing: it is refused with the call that ends it. The source is the
+// program with that call, as the model writes it next.
 juce::String example (const char* name, const char* call)
 {
     for (const auto& e : cvt::script::examples::fixtures)
         if (juce::String (e.name) == name)
+        {
+            const auto callee = juce::String (call).upToFirstOccurrenceOf ("(", false, false);
+            const auto alone = NaturalScripts().prepare (e.source);
+            EXPECT_FALSE (alone.ok) << name;
+            EXPECT_TRUE (alone.error.contains ("End the script with " + callee + "(")) << alone.error;
             return juce::String (e.source) + call + "\n";
+        }
     ADD_FAILURE() << "no example " << name;
     return {};
 }
@@ -37,7 +45,8 @@ juce::String example (const char* name, const char* call)
 TEST (NaturalScripts, OrdinaryRequestsValidateAndDoWhatWasAsked)
 {
     const Case cases[] = {
-        // The language's own example programs, each called as the model calls it.
+        // The language's own example programs, each refused alone and then
+        // ended with its call, as the refusal teaches.
         { "count high notes", example ("count", "countHighNotes(72);"), "There are 2 selected notes at or above the threshold." },
         { "hide late notes", example ("hide", "hidePastTick(300);"), "Hidden 2 selected notes.",
           [] (NaturalScripts& t) { EXPECT_TRUE (t.score->staves[0]->bars[0]->noteRests[3]->hidden); } },
@@ -105,9 +114,10 @@ TEST (NaturalScripts, WhatTheRulesForbidStaysRefused)
 }
 
 // Every fence of the teaching catalogue's cards, as the model copies it:
-// it validates, and run on the small score (each function without
-// parameters called) it reaches no member the host lacks. What it may not
-// find there (a fortieth bar, an oboe) or the stand-in does not model is
+// it validates, ends with the call of its function (a fence of functions
+// alone used to run nothing, which the test hid by calling them itself), and
+// run on the small score it reaches no member the host lacks. What it may
+// not find there (a fortieth bar, an oboe) or the stand-in does not model is
 // the score's, not the fence's.
 TEST (NaturalScripts, EveryCardFenceValidatesAndRuns)
 {
@@ -117,15 +127,8 @@ TEST (NaturalScripts, EveryCardFenceValidatesAndRuns)
         {
             SCOPED_TRACE (card.id + "\n" + fence.toStdString());
             ++fences;
-            const auto parsed = cvt::ScriptParser::parse (fence);
-            ASSERT_TRUE (parsed.ok()) << cvt::ScriptParser::errorSentence (parsed);
-            juce::String calls;
-            if (auto* functions = parsed.get()["functions"].getArray())
-                for (const auto& f : *functions)
-                    if (f["params"].size() == 0)
-                        calls << "\n" << f["name"].toString() << "();";
             NaturalScripts host;
-            const auto got = host.run (fence + calls);
+            const auto got = host.run (fence);
             EXPECT_FALSE (got.startsWith ("refused")) << got;
             EXPECT_FALSE (got.contains ("has no member")) << got;
         }

@@ -1,6 +1,7 @@
 #include "tests/tools/cvt/turn/ChatTurnFixture.h"
 
 using chattest::json;
+using chattest::scriptArgs;
 using chattest::Turn;
 using cvt::ChatController;
 
@@ -12,13 +13,6 @@ const char* const proposalEnd = "\nPress Enter or Execute to apply, or Cancel.";
 
 juce::var tuplet() { return json (R"({"left": 3, "right": 2, "unit": 0.5})"); }
 
-juce::var scriptArgs (const juce::String& summary, const juce::String& source)
-{
-    auto args = json (R"({"barNumbering": "internal"})");
-    args.getDynamicObject()->setProperty ("summary", summary);
-    args.getDynamicObject()->setProperty ("source", source);
-    return args;
-}
 
 juce::var commandArgs (const char* summary, const char* commands)
 {

@@ -17,6 +17,15 @@ using FakeSender = qvtest::RecordingSender;
 
 inline juce::var json (const char* text) { return juce::JSON::parse (juce::String::fromUTF8 (text)); }
 
+/** The arguments of a runScript call, its bars internal. */
+inline juce::var scriptArgs (const juce::String& summary, const juce::String& source)
+{
+    auto args = json (R"({"barNumbering": "internal"})");
+    args.getDynamicObject()->setProperty ("summary", summary);
+    args.getDynamicObject()->setProperty ("source", source);
+    return args;
+}
+
 inline const char* const scoreContext = R"({"success": true, "barCount": 8, "selection": null,
     "staffList": [{"staffNum": 1, "fullInstrumentName": "Flute", "shortInstrumentName": "Fl."}], "barlineGroups": []})";
 
