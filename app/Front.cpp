@@ -1,8 +1,8 @@
 // The kit's program as the user, the installer and the host plug-ins start
-// it. A later launch hands its command line to the kit that runs from here,
+// it. A later launch hands its arguments to the kit that runs from here,
 // loading little more than the C++ runtime: the kit's own program, with the
 // window system, the tools and all they build on, starts only when no kit
-// took the command line. It then claims the kit or hands off itself, so a
+// took the arguments. It then claims the kit or hands off itself, so a
 // kit that starts or ends meanwhile is handled there.
 
 #include "platform/Places.h"
@@ -37,7 +37,7 @@ int main (int argc, char* argv[])
     // once. A kit that is starting, ending or stuck is the kit's own
     // program's to wait for.
     platform::SingleInstance instance (platform::Places::fromEnvironment(), "kit", 1000);
-    if (instance.handOffToRunningKit (platform::joinCommandLine (argc, argv)) == platform::SingleInstance::Role::handedOff)
+    if (instance.handOffToRunningKit (platform::argumentsOf (argc, argv)) == platform::SingleInstance::Role::handedOff)
         return 0;
 
     // The arguments go on unchanged, the first included: the kit takes its

@@ -180,9 +180,12 @@ void KitApp::initialise (const juce::String& commandLine)
     platform::activation::setAccessoryPolicy();
 
     if (singleInstance != nullptr)
-        singleInstance->startListening ([this] (const juce::String& later) { anotherInstanceStarted (later); });
+        singleInstance->startListening ([this] (const platform::Arguments& later) { dispatchArguments (platform::decodeArguments (later), false); });
 
-    dispatchCommandLine (commandLine, true);
+    if (launchArguments)
+        dispatchArguments (*launchArguments, true);
+    else
+        dispatchCommandLine (commandLine, true);
 }
 
 void KitApp::anotherInstanceStarted (const juce::String& commandLine)
@@ -215,7 +218,14 @@ void KitApp::shutdown()
 //==============================================================================
 void KitApp::dispatchCommandLine (const juce::String& commandLine, bool isInitialLaunch)
 {
-    const auto tokens = tokeniseCommandLine (commandLine);
+    dispatchArguments (tokeniseCommandLine (commandLine), isInitialLaunch);
+}
+
+void KitApp::dispatchArguments (const juce::StringArray& arguments, bool isInitialLaunch)
+{
+    // Each argument as the launch was given it: an empty one is a value too
+    // ("--comm-dir" "" names no folder, rather than taking the next flag).
+    const auto& tokens = arguments;
     auto has = [&tokens] (const char* flag) { return tokens.contains (flag, true); };
 
     if (! tokens.isEmpty())

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 namespace platform
 {
@@ -55,7 +56,12 @@ public:
     void systemRequestedQuit() override;
     void shutdown() override;
 
-    /** Decides what a launch asks for and does it (see the steps in the source). */
+    /** Decides what a launch asks for and does it (see the steps in the
+        source), from its arguments as the launch was given them. */
+    void dispatchArguments (const juce::StringArray& arguments, bool isInitialLaunch);
+
+    /** dispatchArguments for a command line in the joined form JUCE hands
+        the application, split as tokeniseCommandLine splits it. */
     void dispatchCommandLine (const juce::String& commandLine, bool isInitialLaunch);
 
     /** Opens the tool with that code for the summons' host; true when one
@@ -70,8 +76,13 @@ public:
     KitHubWindow* getHub() { return hub.get(); }
 
     /** Hands the application the instance lock that main claimed, so that
-        later launches reach anotherInstanceStarted. */
+        the arguments of later launches reach dispatchArguments as those
+        launches were given them. */
     void setSingleInstance (std::unique_ptr<platform::SingleInstance> instance);
+
+    /** The first launch's own arguments, which initialise then reads in
+        place of the command line JUCE joined from them. */
+    void setLaunchArguments (juce::StringArray arguments) { launchArguments = std::move (arguments); }
 
     /** Replaces what ending the application does (stopping the message
         loop); tests watch the request instead. */
@@ -88,6 +99,7 @@ private:
     std::unique_ptr<Kit> kit;
     std::unique_ptr<KitHubWindow> hub;
     std::unique_ptr<platform::SingleInstance> singleInstance;
+    std::optional<juce::StringArray> launchArguments;
     std::function<void()> quitHandler;
 };
 

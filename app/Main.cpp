@@ -1,4 +1,4 @@
-// The kit's entry point. A later launch hands its command line to the kit
+// The kit's entry point. A later launch hands its arguments to the kit
 // that runs and ends here, before any of the application is built.
 
 #include "app/KitApp.h"
@@ -13,11 +13,13 @@
 namespace
 {
 std::unique_ptr<platform::SingleInstance> claimedInstance;
+platform::Arguments launchArguments;
 
 juce::JUCEApplicationBase* createKitApp()
 {
     auto* app = new KitApp (KitApp::makeApplicationServices());
     app->setSingleInstance (std::move (claimedInstance));
+    app->setLaunchArguments (platform::decodeArguments (launchArguments));
     return app;
 }
 } // namespace
@@ -32,8 +34,9 @@ int main (int argc, char* argv[])
     if (const auto startedBelow = platform::processesBelowFromEnvironment(); startedBelow > 0)
         platform::setProcessTable (platform::processesStartedBelow (startedBelow));
 
+    launchArguments = platform::argumentsOf (argc, argv);
     claimedInstance = std::make_unique<platform::SingleInstance> (platform::Places::fromEnvironment());
-    switch (claimedInstance->claimOrHandOff (platform::joinCommandLine (argc, argv)))
+    switch (claimedInstance->claimOrHandOff (launchArguments))
     {
         case platform::SingleInstance::Role::handedOff:
             return 0;

@@ -19,8 +19,9 @@ juce::int64 framesTheFileCanHold (juce::AudioFormat& format, const juce::AudioFo
 }
 } // namespace
 
-AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& file, bool refuseLinks)
+AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& file, bool refuseLinks, const juce::String& extension)
 {
+    const auto namedAs = extension.isEmpty() ? file : file.withFileExtension (extension);
     AudioRead read;
     auto stream = openRegularFile (file, { maxAudioFileBytes, refuseLinks, false }, read.file);
     if (stream == nullptr)
@@ -30,7 +31,7 @@ AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& fi
     {
         // As JUCE opens a file: only the formats its extension names try it.
         auto* format = formats.getKnownFormat (i);
-        if (! format->canHandleFile (file))
+        if (! format->canHandleFile (namedAs))
             continue;
         if (auto* reader = format->createReaderFor (stream.get(), false))
         {

@@ -34,6 +34,8 @@ struct AudioRead
     that descriptor, as juce::AudioFormatManager does. The reader's length is
     cut to what the file's bytes can hold: an uncompressed format (WAV,
     AIFF) one frame per frame's worth of bytes, a compressed one
-    maxFramesPerCompressedByte for each byte; a valid file keeps its own. */
-AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& file, bool refuseLinks = false);
+    maxFramesPerCompressedByte for each byte; a valid file keeps its own.
+    `extension` names the formats to try in place of the file's own (for a
+    file written under a temporary name). */
+AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& file, bool refuseLinks = false, const juce::String& extension = {});
 } // namespace platform::files

@@ -1,11 +1,13 @@
 #include "platform/SafeFiles.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -91,6 +93,100 @@ void syncFolder (const juce::File& folder)
         ::close (fd);
     }
 }
+
+// A file replaced keeps who owns it and who may read and write it (a
+// user's 0600 score stays the user's and 0600, whoever writes it); its
+// set-id bits go, as any write by another program clears them. A link at
+// the path is replaced, not followed, so its target is not asked: the new
+// file is the writer's and takes the umask, as a new file does. The owner
+// is set first, since a change of owner clears the mode's set-id bits. A
+// writer that may not give the file away (only root may) still gives it the
+// group where it may, and it was this user's file anyway.
+void keepOwnerAndMode (int fd, const juce::File& file)
+{
+    struct stat existing {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &existing) != 0 || ! S_ISREG (existing.st_mode))
+        return;
+    const bool ownerKept = ::fchown (fd, existing.st_uid, existing.st_gid) == 0;
+    [[maybe_unused]] const bool groupKept = ownerKept || ::fchown (fd, (uid_t) -1, existing.st_gid) == 0;
+    ::fchmod (fd, existing.st_mode & 0777);
+}
+
+// Writes through its own descriptor at its own position (pwrite), so a
+// writer may seek back to fill in a header; what it buffers goes out on
+// flush, on a seek and when it goes. A failed write marks the replacement,
+// which then commits nothing.
+class DescriptorOutputStream final : public juce::OutputStream
+{
+public:
+    DescriptorOutputStream (int descriptor, std::shared_ptr<std::atomic<bool>> failedFlag) : fd (descriptor), failed (std::move (failedFlag)) {}
+
+    ~DescriptorOutputStream() override
+    {
+        flush();
+        ::close (fd);
+    }
+
+    void flush() override
+    {
+        if (! buffer.empty())
+            put (buffer.data(), buffer.size(), bufferStart);
+        buffer.clear();
+    }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        flush();
+        position = juce::jmax ((juce::int64) 0, newPosition);
+        return true;
+    }
+
+    juce::int64 getPosition() override { return position; }
+
+    bool write (const void* data, size_t size) override
+    {
+        if (buffer.empty())
+            bufferStart = position;
+        if (buffer.size() + size > bufferBytes)
+        {
+            flush();
+            bufferStart = position;
+        }
+        if (size >= bufferBytes)
+            put (data, size, position);
+        else
+            buffer.insert (buffer.end(), static_cast<const char*> (data), static_cast<const char*> (data) + size);
+        position += (juce::int64) size;
+        return ! failed->load();
+    }
+
+private:
+    static constexpr size_t bufferBytes = 64 * 1024;
+
+    void put (const void* data, size_t size, juce::int64 at)
+    {
+        const auto* p = static_cast<const char*> (data);
+        while (size > 0)
+        {
+            const auto written = ::pwrite (fd, p, size, (off_t) at);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+            {
+                failed->store (true);
+                return;
+            }
+            p += written;
+            at += written;
+            size -= (size_t) written;
+        }
+    }
+
+    const int fd;
+    std::shared_ptr<std::atomic<bool>> failed;
+    std::vector<char> buffer;
+    juce::int64 bufferStart = 0, position = 0;
+};
 
 // A regular file opened without blocking and checked on its descriptor, or
 // -1 with `result` saying why.
@@ -422,45 +518,87 @@ bool isKitTemporaryName (const juce::String& fileName)
 
 bool replaceFileAtomically (const juce::File& file, const void* data, size_t size, juce::String& error)
 {
-    const auto folder = file.getParentDirectory();
+    FileReplacement replacement (file);
+    if (! replacement.isOpen())
+    {
+        error = replacement.getError();
+        return false;
+    }
+    if (auto stream = replacement.createStream())
+        stream->write (data, size);
+    const bool replaced = replacement.commit();
+    if (! replaced)
+        error = replacement.getError();
+    return replaced;
+}
+
+//==============================================================================
+FileReplacement::FileReplacement (const juce::File& file) : target (file), failed (std::make_shared<std::atomic<bool>> (false))
+{
+    const auto folder = target.getParentDirectory();
     if (! folder.createDirectory())
     {
         error = "cannot create the folder " + folder.getFullPathName();
-        return false;
+        return;
     }
 
-    // A file replaced keeps who may read and write it (a user's 0600 score
-    // stays 0600); its set-id bits go, as any write by another program
-    // clears them. A link at the path is replaced, not followed, so its
-    // target's mode is not asked: the new file takes the umask as a new file
-    // does.
-    struct stat existing {};
-    const bool keepsMode = ::lstat (file.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
-
-    std::string temporary;
-    const int fd = createTemporaryBeside (file, temporary);
+    std::string path;
+    fd = createTemporaryBeside (target, path);
     if (fd < 0)
     {
-        error = systemError ("cannot create a temporary file beside", file);
+        error = systemError ("cannot create a temporary file beside", target);
+        return;
+    }
+    temporary = juce::File (juce::String::fromUTF8 (path.c_str()));
+    keepOwnerAndMode (fd, target);
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (fd >= 0)
+    {
+        ::close (fd);
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+    }
+}
+
+std::unique_ptr<juce::OutputStream> FileReplacement::createStream() const
+{
+    if (fd < 0)
+        return nullptr;
+    const int own = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+    {
+        failed->store (true);
+        return nullptr;
+    }
+    return std::make_unique<DescriptorOutputStream> (own, failed);
+}
+
+bool FileReplacement::commit()
+{
+    if (fd < 0)
+    {
+        if (error.isEmpty())
+            error = "nothing to replace " + target.getFullPathName() + " with";
         return false;
     }
-    if (keepsMode)
-        ::fchmod (fd, existing.st_mode & 0777);
 
-    const bool written = writeAll (fd, data, size) && ::fsync (fd) == 0;
+    const auto path = temporary.getFullPathName();
+    const bool written = ! failed->load() && ::fsync (fd) == 0;
     if (! written)
-        error = systemError ("cannot write", file);
-    ::close (fd);
+        error = systemError ("cannot write", target);
+    ::close (std::exchange (fd, -1));
 
-    if (! written || ::rename (temporary.c_str(), file.getFullPathName().toRawUTF8()) != 0)
+    if (! written || ::rename (path.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
     {
         if (written)
-            error = systemError ("cannot replace", file);
-        ::unlink (temporary.c_str());
+            error = systemError ("cannot replace", target);
+        ::unlink (path.toRawUTF8());
         return false;
     }
 
-    syncFolder (folder);
+    syncFolder (target.getParentDirectory());
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 // Reading and writing files that someone else may have put where the kit
 // looks: the one way the kit reads a file whose path or bytes come from
@@ -95,8 +97,9 @@ bool appendNoFollow (const juce::File& file, const void* data, size_t size, bool
     are flushed to the disk, and the temporary file is renamed over the
     target, which replaces a link at the path rather than following it. A
     failed write leaves the old file. A regular file replaced keeps its
-    permissions; a new file (or one in place of a link) takes the user's
-    umask. */
+    owner, its group and its permissions (root replacing a user's 0600 file
+    leaves it the user's and 0600); a new file (or one in place of a link)
+    is the writer's and takes the user's umask. */
 bool replaceFileAtomically (const juce::File& file, const void* data, size_t size, juce::String& error);
 
 /** The same, for a caller that needs no words for a failure. */
@@ -104,6 +107,46 @@ bool replaceFileAtomically (const juce::File& file, const void* data, size_t siz
 
 /** The same for a text, written as UTF-8. */
 bool replaceFileAtomically (const juce::File& file, const juce::String& text);
+
+/** replaceFileAtomically for a writer that streams what it writes (an
+    audio file of any length, a writer that seeks back to fill in a header):
+    the temporary file is made, with the target's owner and mode, when this
+    is built; the streams write into it; commit() flushes it to the disk and
+    renames it over the target. Until then the target is as it was, and a
+    replacement never committed removes its temporary file when it goes. */
+class FileReplacement
+{
+public:
+    explicit FileReplacement (const juce::File& target);
+    ~FileReplacement();
+
+    FileReplacement (const FileReplacement&) = delete;
+    FileReplacement& operator= (const FileReplacement&) = delete;
+
+    /** False when no temporary file could be made (getError says why). */
+    bool isOpen() const { return fd >= 0; }
+
+    /** A stream that writes into the temporary file and may seek in it,
+        for as long as the caller keeps it (it holds a descriptor of its
+        own); nullptr when the replacement is not open. */
+    std::unique_ptr<juce::OutputStream> createStream() const;
+
+    /** The temporary file, to read back what was written before commit. */
+    juce::File getTemporaryFile() const { return temporary; }
+
+    /** Flushes the temporary file and renames it over the target; false,
+        with the target as it was, when either step fails. Every stream
+        should be gone first, so that all it buffered has been written. */
+    bool commit();
+
+    juce::String getError() const { return error; }
+
+private:
+    juce::File target, temporary;
+    int fd = -1;
+    std::shared_ptr<std::atomic<bool>> failed; // set by a stream whose write failed
+    juce::String error;
+};
 
 /** When the path itself is a symbolic link (dangling or not), removes the
     link, never what it points at, and answers true; anything else at the

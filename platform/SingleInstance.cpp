@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <fcntl.h>
@@ -22,7 +23,7 @@ namespace platform
 {
 namespace
 {
-constexpr char magic[4] = { 'Q', 'V', 'K', '2' };
+constexpr char magic[4] = { 'Q', 'V', 'K', '3' };
 constexpr char ack = 'A';
 constexpr char confirm = 'C';
 
@@ -70,17 +71,58 @@ bool peerIsThisUser (int fd)
     socklen_t len = sizeof (cred);
     return ::getsockopt (fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
 }
+
+void appendLength (std::string& out, size_t n)
+{
+    const auto be = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) n);
+    out.append (reinterpret_cast<const char*> (&be), 4);
+}
+
+// The arguments' form on the wire: each argument's length, then its bytes.
+std::string formOf (const Arguments& arguments)
+{
+    std::string form;
+    for (const auto& argument : arguments)
+    {
+        appendLength (form, argument.size());
+        form += argument;
+    }
+    return form;
+}
+
+// The arguments of a form; none when a length runs past its end.
+std::optional<Arguments> argumentsOfForm (const char* bytes, size_t size)
+{
+    Arguments arguments;
+    for (size_t at = 0; at < size;)
+    {
+        if (size - at < 4)
+            return std::nullopt;
+        const auto length = (size_t) juce::ByteOrder::bigEndianInt (bytes + at);
+        at += 4;
+        if (length > size - at)
+            return std::nullopt;
+        arguments.emplace_back (bytes + at, length);
+        at += length;
+    }
+    return arguments;
+}
 } // namespace
 
-juce::String joinCommandLine (int argc, const char* const* argv)
+Arguments argumentsOf (int argc, const char* const* argv)
 {
-    juce::StringArray args;
+    Arguments arguments;
     for (int i = 1; i < argc; ++i)
-    {
-        const auto arg = juce::String (juce::CharPointer_UTF8 (argv[i]));
-        args.add (arg.containsChar (' ') && ! arg.isQuotedString() ? arg.quoted ('"') : arg);
-    }
-    return args.joinIntoString (" ").trim();
+        arguments.emplace_back (argv[i]);
+    return arguments;
+}
+
+juce::StringArray decodeArguments (const Arguments& arguments)
+{
+    juce::StringArray decoded;
+    for (const auto& argument : arguments)
+        decoded.add (decodeUtf8 (argument.data(), argument.size()));
+    return decoded;
 }
 
 //==============================================================================
@@ -89,7 +131,7 @@ juce::String joinCommandLine (int argc, const char* const* argv)
 class SingleInstance::Listener : private juce::Thread
 {
 public:
-    Listener (int fd, std::function<void (const juce::String&)> cb)
+    Listener (int fd, std::function<void (const Arguments&)> cb)
         : juce::Thread ("Kit hand-off"), listenFd (fd), callback (std::move (cb))
     {
         ::pipe2 (wakePipe, O_CLOEXEC);
@@ -117,6 +159,7 @@ private:
         juce::uint32 deadline = 0;
         bool acknowledged = false; // 'A' sent; only the confirmation or the end may follow
         juce::MemoryBlock received;
+        Arguments arguments; // once the whole form has come
     };
 
     void run() override
@@ -176,7 +219,7 @@ private:
             ::close (fd);
             return;
         }
-        connections.push_back ({ fd, juce::Time::getMillisecondCounter() + requestMs, false, {} });
+        connections.push_back ({ fd, juce::Time::getMillisecondCounter() + requestMs, false, {}, {} });
     }
 
     // Reads what the peer sent; false once the connection is done with.
@@ -194,9 +237,7 @@ private:
             // The launch reports success only once this byte is sent, and
             // once it is, the command runs: the two always agree.
             if (buffer[0] == confirm)
-                juce::MessageManager::callAsync ([cb = callback, line = decodeUtf8 (static_cast<const char*> (c.received.getData()) + 8, c.received.getSize() - 8)] {
-                    cb (line);
-                });
+                juce::MessageManager::callAsync ([cb = callback, arguments = std::move (c.arguments)] { cb (arguments); });
             return false;
         }
 
@@ -212,6 +253,10 @@ private:
         if (c.received.getSize() < 8 + (size_t) length)
             return true;
 
+        auto arguments = argumentsOfForm (bytes + 8, length);
+        if (! arguments)
+            return false;
+        c.arguments = std::move (*arguments);
         if (::send (c.fd, &ack, 1, MSG_NOSIGNAL) != 1)
             return false;
         c.acknowledged = true;
@@ -227,7 +272,7 @@ private:
 
     int listenFd;
     int wakePipe[2] { -1, -1 };
-    std::function<void (const juce::String&)> callback;
+    std::function<void (const Arguments&)> callback;
     std::vector<Connection> connections;
 };
 
@@ -247,7 +292,7 @@ juce::File SingleInstance::getSocketFile() const
     return folder.getChildFile (lockName + ".sock");
 }
 
-bool SingleInstance::openLock (const juce::String& commandLine, sockaddr_un& address, bool create)
+bool SingleInstance::openLock (const std::string& form, sockaddr_un& address, bool create)
 {
     folder = places.secureRuntimeFolder (error);
     if (folder == juce::File())
@@ -267,18 +312,19 @@ bool SingleInstance::openLock (const juce::String& commandLine, sockaddr_un& add
         return false;
     }
 
-    if (commandLine.getNumBytesAsUTF8() > maxCommandLineBytes)
+    if (form.size() > maxCommandLineBytes)
     {
-        error = "the command line is too long to hand over";
+        error = "the arguments are too long to hand over";
         return false;
     }
     return true;
 }
 
-SingleInstance::Role SingleInstance::handOffToRunningKit (const juce::String& commandLine)
+SingleInstance::Role SingleInstance::handOffToRunningKit (const Arguments& arguments)
 {
+    const auto form = formOf (arguments);
     sockaddr_un address {};
-    if (! openLock (commandLine, address, false))
+    if (! openLock (form, address, false))
     {
         stop();
         return Role::failed;
@@ -288,17 +334,18 @@ SingleInstance::Role SingleInstance::handOffToRunningKit (const juce::String& co
     // starts, or ends: one try, and whatever the answer the lock stays free
     // for the kit the caller starts.
     const bool taken = ::flock (lockFd, LOCK_SH | LOCK_NB) != 0;
-    const bool handed = taken && handOff (address, commandLine, juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs);
+    const bool handed = taken && handOff (address, form, juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs);
     stop();
     if (! taken)
         error = "no kit runs";
     return handed ? Role::handedOff : Role::failed;
 }
 
-SingleInstance::Role SingleInstance::claimOrHandOff (const juce::String& commandLine)
+SingleInstance::Role SingleInstance::claimOrHandOff (const Arguments& arguments)
 {
+    const auto form = formOf (arguments);
     sockaddr_un address {};
-    if (! openLock (commandLine, address, true))
+    if (! openLock (form, address, true))
     {
         if (lockFd >= 0)
             ::close (std::exchange (lockFd, -1));
@@ -316,7 +363,7 @@ SingleInstance::Role SingleInstance::claimOrHandOff (const juce::String& command
 
         // Whatever went wrong, nothing was confirmed and nothing will run:
         // trying again cannot make the command run twice.
-        if (handOff (address, commandLine, deadline))
+        if (handOff (address, form, deadline))
         {
             ::close (lockFd);
             lockFd = -1;
@@ -352,7 +399,7 @@ bool SingleInstance::becomePrimary()
     return true;
 }
 
-bool SingleInstance::handOff (const sockaddr_un& address, const juce::String& commandLine, juce::uint32 deadline)
+bool SingleInstance::handOff (const sockaddr_un& address, const std::string& form, juce::uint32 deadline)
 {
     // Not blocking: with the kit's queue full, a blocking connect would wait
     // past any deadline.
@@ -366,31 +413,28 @@ bool SingleInstance::handOff (const sockaddr_un& address, const juce::String& co
         return false;
     }
 
-    const auto bytes = commandLine.getNumBytesAsUTF8();
-    char header[8];
-    std::memcpy (header, magic, 4);
-    const auto be = juce::ByteOrder::swapIfLittleEndian ((juce::uint32) bytes);
-    std::memcpy (header + 4, &be, 4);
+    std::string header (magic, 4);
+    appendLength (header, form.size());
 
     // Only a confirmation that the kit received makes the command run, and
     // only a confirmation sent makes this launch report success; a launch
     // that gives up before it closes the connection unconfirmed.
     char reply = 0;
-    const bool ok = transfer (fd, header, sizeof (header), true, deadline)
-                    && transfer (fd, const_cast<char*> (commandLine.toRawUTF8()), bytes, true, deadline)
+    const bool ok = transfer (fd, header.data(), header.size(), true, deadline)
+                    && transfer (fd, const_cast<char*> (form.data()), form.size(), true, deadline)
                     && transfer (fd, &reply, 1, false, deadline) && reply == ack
                     && ::send (fd, &confirm, 1, MSG_NOSIGNAL) == 1;
     ::close (fd);
     if (! ok)
-        error = "the running kit did not take the command line";
+        error = "the running kit did not take the arguments";
     return ok;
 }
 
-bool SingleInstance::startListening (std::function<void (const juce::String&)> onCommandLine)
+bool SingleInstance::startListening (std::function<void (const Arguments&)> onArguments)
 {
     if (listenFd < 0 || listener != nullptr)
         return false;
-    listener = std::make_unique<Listener> (listenFd, std::move (onCommandLine));
+    listener = std::make_unique<Listener> (listenFd, std::move (onArguments));
     return true;
 }
 

@@ -6,21 +6,38 @@
 
 #include <functional>
 
-struct sockaddr_un;
 #include <memory>
+#include <string>
+#include <vector>
+
+struct sockaddr_un;
 
 namespace platform
 {
+/** A launch's arguments, the program's name left out, each as the bytes it
+    was given: whatever they hold (blanks, quotes, tabs, line breaks, bytes
+    that are no UTF-8), they are handed over as they are. */
+using Arguments = std::vector<std::string>;
+
+/** argv[1] onwards. */
+Arguments argumentsOf (int argc, const char* const* argv);
+
+/** The arguments as the kit reads them, each decoded as bytes from outside
+    are (decodeUtf8: what is no UTF-8 becomes U+FFFD), one string each. */
+juce::StringArray decodeArguments (const Arguments& arguments);
+
 /** One running kit per user. The first launch takes a lock in the per-user
     runtime folder and listens on a Unix-domain socket beside it; a later
-    launch finds the lock taken, hands its command line over the socket and
+    launch finds the lock taken, hands its arguments over the socket and
     ends. Only peers of the same user are heard.
 
-    Wire form, both ways over one connection: the magic "QVK2", the length of
-    the UTF-8 command line as 4 bytes big-endian, the bytes; the listener
-    answers the one byte 'A' once it has taken the text, and acts on it only
-    when the launch then sends the one byte 'C'. A launch that reports
-    failure has sent no 'C', so nothing it handed over runs later. */
+    Wire form, both ways over one connection: the magic "QVK3", the length
+    of the arguments' form as 4 bytes big-endian, then the form: each
+    argument as its length in 4 bytes big-endian and its bytes. The
+    listener answers the one byte 'A' once it has taken them, and acts on
+    them only when the launch then sends the one byte 'C'. A launch that
+    reports failure has sent no 'C', so nothing it handed over runs later.
+    Both sides are the same program, so the form is only this one. */
 class SingleInstance
 {
 public:
@@ -31,7 +48,7 @@ public:
         failed     // neither: see getError()
     };
 
-    /** The largest command line a peer may hand over, in bytes. */
+    /** The largest arguments' form a peer may hand over, in bytes. */
     static constexpr juce::uint32 maxCommandLineBytes = 256 * 1024;
 
     /** Claims the kit for this process or hands the command line to the one
@@ -40,18 +57,19 @@ public:
     explicit SingleInstance (Places places, juce::String lockName = "kit", int timeoutMs = 5000);
     ~SingleInstance();
 
-    Role claimOrHandOff (const juce::String& commandLine);
+    Role claimOrHandOff (const Arguments& arguments);
 
     /** Hands the command line to a kit that runs and listens, in one try and
         exactly as claimOrHandOff does; never claims and never waits for a
         starting kit. Answers handedOff, or failed when no kit took the
         command line (then nothing of it runs): the caller starts the kit,
         which claims or hands off itself. Creates no lock file. */
-    Role handOffToRunningKit (const juce::String& commandLine);
+    Role handOffToRunningKit (const Arguments& arguments);
 
-    /** After the primary's message loop exists: every command line handed
-        over by a later launch reaches the callback on the message thread. */
-    bool startListening (std::function<void (const juce::String&)> onCommandLine);
+    /** After the primary's message loop exists: the arguments of every
+        later launch reach the callback on the message thread, as that
+        launch was given them. */
+    bool startListening (std::function<void (const Arguments&)> onArguments);
 
     /** Stops listening and releases the lock and the socket. */
     void stop();
@@ -71,9 +89,9 @@ private:
     bool becomePrimary();
     // Finds the runtime folder and opens the lock (creating it when asked);
     // false with the reason in `error`.
-    bool openLock (const juce::String& commandLine, sockaddr_un& address, bool create);
-    // True once the running kit has confirmed that it acts on the command line.
-    bool handOff (const sockaddr_un& address, const juce::String& commandLine, juce::uint32 deadline);
+    bool openLock (const std::string& form, sockaddr_un& address, bool create);
+    // True once the running kit has confirmed that it acts on the arguments.
+    bool handOff (const sockaddr_un& address, const std::string& form, juce::uint32 deadline);
 
     Places places;
     juce::String lockName;
@@ -84,8 +102,4 @@ private:
     int listenFd = -1;
     std::unique_ptr<Listener> listener;
 };
-
-/** The command line in the form JUCE gives the application: the arguments
-    joined by blanks, each one holding a blank quoted with double quotes. */
-juce::String joinCommandLine (int argc, const char* const* argv);
 } // namespace platform

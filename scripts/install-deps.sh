@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing the kit
-# needs. Safe to run again: it installs only what is missing. Runs as root,
-# or through sudo otherwise.
+# needs. Safe to run again: it installs only what is missing, and calls no
+# apt at all when nothing is. Runs as root, or through sudo otherwise; waits
+# for the package manager's lock while another process holds it.
 set -euo pipefail
 
 packages=(
@@ -60,6 +61,47 @@ if [ "$(id -u)" -ne 0 ]; then
     as_root=(sudo)
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another apt or dpkg may hold the package manager's lock: a fresh Debian
+# machine often upgrades itself just after it boots, for minutes. apt-get
+# install waits for dpkg's lock itself when told how long; apt-get update
+# refuses at once, so each step is tried again until the lock is free, for
+# at most lock_wait seconds in all.
+lock_wait=${QV_PACKAGE_LOCK_WAIT_SECONDS:-900}
+retry_every=${QV_PACKAGE_LOCK_RETRY_SECONDS:-5}
+deadline=$((SECONDS + lock_wait))
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+
+apt_get() {
+    local told=
+    while :; do
+        local left=$((deadline - SECONDS))
+        [ "$left" -gt 0 ] || left=0
+        if "${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>"$errors"; then
+            cat "$errors" >&2
+            return 0
+        fi
+        if ! grep -qE 'Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock' "$errors"; then
+            cat "$errors" >&2
+            return 1
+        fi
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            cat "$errors" >&2
+            echo "install-deps.sh: the package manager was still busy after ${lock_wait} s" \
+                "(another apt, dpkg or an automatic upgrade holds its lock); run make again once it is done," \
+                "or set QV_PACKAGE_LOCK_WAIT_SECONDS to wait longer." >&2
+            return 1
+        fi
+        if [ -z "$told" ]; then
+            local holder
+            holder=$(grep -oE 'held by process [0-9]+( \([^)]*\))?' "$errors" | head -n 1 || true)
+            echo "Waiting for the package manager's lock${holder:+, $holder} (at most ${lock_wait} s in all)..."
+            told=yes
+        fi
+        sleep "$retry_every"
+    done
+}
+
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"

@@ -74,7 +74,7 @@ bool exists (const juce::File& f)
 
 bool writeFontFile (const juce::File& fontFile, const juce::MemoryBlock& data)
 {
-    if (fontFile.replaceWithData (data.getData(), data.getSize()))
+    if (platform::files::replaceFileAtomically (fontFile, data.getData(), data.getSize()))
         return true;
 
     const auto backup = fontFile.getSiblingFile (fontFile.getFileName() + backupSuffix);
@@ -82,7 +82,7 @@ bool writeFontFile (const juce::File& fontFile, const juce::MemoryBlock& data)
     if (exists (fontFile) && ! fontFile.moveFileTo (backup))
         return false;
 
-    if (fontFile.replaceWithData (data.getData(), data.getSize()))
+    if (platform::files::replaceFileAtomically (fontFile, data.getData(), data.getSize()))
     {
         backup.deleteFile();
         return true;

@@ -8,6 +8,7 @@
 #include "engine/install/OsFonts.h"
 #include "engine/install/StandaloneLaunchers.h"
 #include "engine/text/TextUtils.h"
+#include "platform/SafeFiles.h"
 
 namespace
 {
@@ -176,7 +177,7 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
                 || bytes.isEmpty())
                 continue;
             written.addIfNotAlreadyThere (fileName);
-            if (! toolDir.getChildFile (fileName).replaceWithData (bytes.getData(), bytes.getSize()))
+            if (! platform::files::replaceFileAtomically (toolDir.getChildFile (fileName), bytes.getData(), bytes.getSize()))
                 assetsOk = false;
             if (engine::isOsFontAssetFileName (fileName) && ! engine::installPerUserOsFontFromData (places, mgr.getServices().runner(), fileName, bytes, code))
                 assetsOk = false;

@@ -2,6 +2,7 @@
 
 #include "engine/text/TextUtils.h"
 #include "platform/ProcessRunner.h"
+#include "platform/SafeFiles.h"
 
 namespace engine
 {
@@ -27,6 +28,14 @@ juce::File kitOwnIcon (const LauncherPlaces& places)
         return icon;
     const auto all = resources.findChildFiles (juce::File::findFiles, false, "*.icns");
     return all.isEmpty() ? juce::File() : all.getFirst();
+}
+
+// A file of the kit's own bundle copied over the target through the safe
+// writer, as every file the kit replaces is.
+bool copyOver (const juce::File& source, const juce::File& target)
+{
+    juce::MemoryBlock bytes;
+    return source.loadFileAsData (bytes) && platform::files::replaceFileAtomically (target, bytes.getData(), bytes.getSize());
 }
 
 bool runTool (platform::ProcessRunner& runner, const juce::StringArray& argv)
@@ -143,16 +152,15 @@ bool installStandaloneShortcut (const juce::String& code, const juce::String& in
     if (picture.isValid())
     {
         const auto icns = buildIcnsData (picture);
-        iconWritten = iconFile.replaceWithData (icns.getData(), icns.getSize());
+        iconWritten = platform::files::replaceFileAtomically (iconFile, icns.getData(), icns.getSize());
     }
     else if (const auto kitIcon = kitOwnIcon (places); kitIcon.existsAsFile())
     {
-        iconWritten = kitIcon.copyFileTo (iconFile);
+        iconWritten = copyOver (kitIcon, iconFile);
     }
 
     const auto launch = macOS.getChildFile ("launch");
-    launch.deleteFile();
-    if (! stub.copyFileTo (launch) || ! launch.setExecutePermission (true))
+    if (! copyOver (stub, launch) || ! launch.setExecutePermission (true))
         return false;
 
     if (! text::replaceFileWithText (contents.getChildFile ("Info.plist"),

@@ -220,9 +220,22 @@ juce::String Product::getPlgFileContents()
     return PlgFileContents::fromResource (("sibelius/" + getPlgFileName()).toRawUTF8()).get();
 }
 
-void Product::storeStateFile (juce::ValueTree tree, juce::String fileName)
+namespace
 {
-    text::writeValueTreeFile (getStateDir().getChildFile (fileName), tree);
+    // A state its reader would refuse stays unwritten: the user is told,
+    // and the file of the last time stays readable.
+    void storeChecked (Product& tool, const juce::File& file, const juce::ValueTree& tree, const text::StateCheck& check)
+    {
+        const auto written = text::writeStateFile (file, tree, check);
+        if (! written.ok() && ! written.getDiagnostics().empty())
+            tool.getServices().reportProblem (lang::Diagnostic::of ("The tool's settings were not saved, since they could not be read back:\n\n"
+                                                                    + written.errorText()));
+    }
+} // namespace
+
+void Product::storeStateFile (juce::ValueTree tree, juce::String fileName, const text::StateCheck& check)
+{
+    storeChecked (*this, getStateDir().getChildFile (fileName), tree, check);
 }
 
 void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check)
@@ -230,11 +243,11 @@ void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String file
     attemptRetrieveCheckedFile (*this, tree, getStateDir().getChildFile (fileName), check);
 }
 
-void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName)
+void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName, const text::StateCheck& check)
 {
     const auto dir = getOrCreatePreferencesDir();
     if (tree.isValid())
-        text::writeValueTreeFile (dir.getChildFile (fileName), tree);
+        storeChecked (*this, dir.getChildFile (fileName), tree, check);
 }
 
 void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check)

@@ -141,17 +141,19 @@ protected:
     // The file and window helpers: the tool shell is their caller, reading
     // and writing the files a tool declares and placing its window.
 
-    /** Writes the tree as an XML file in the tool's state folder. */
-    void storeStateFile (juce::ValueTree tree, juce::String fileName);
+    /** Writes the tree as an XML file in the tool's state folder, when the
+        state file's reader, with the check, would read it back; else the old
+        file stays and the refusal, which names the limit, is reported. */
+    void storeStateFile (juce::ValueTree tree, juce::String fileName, const text::StateCheck& check = {});
 
     /** Replaces the tree from the state file when it holds a tree that passes
         the check (any tree, with none); a missing or refused file leaves it,
         and a refused one is put aside and reported. */
     void attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check = {});
 
-    /** Writes the tree as an XML file in the tool's preferences folder; an
-        invalid tree writes nothing. */
-    void storePreferencesFile (juce::ValueTree tree, juce::String fileName);
+    /** Writes the tree as an XML file in the tool's preferences folder as
+        storeStateFile does; an invalid tree writes nothing. */
+    void storePreferencesFile (juce::ValueTree tree, juce::String fileName, const text::StateCheck& check = {});
 
     /** Replaces the tree from the preferences file as the state file's
         does; creates the folder. */

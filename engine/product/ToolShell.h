@@ -404,10 +404,12 @@ private:
         if (kept.file.beforeWrite)
             kept.file.beforeWrite();
         const auto tree = kept.file.toWrite ? kept.file.toWrite (treeOf (kept)) : treeOf (kept);
+        // Written only as it will be read: the same check of its JSON texts.
+        const auto check = kept.file.jsonFields.empty() ? text::StateCheck() : text::jsonPropertiesCheck (kept.file.jsonFields);
         if (kept.file.folder == StateFolder::state)
-            storeStateFile (tree, kept.file.name);
+            storeStateFile (tree, kept.file.name, check);
         else
-            storePreferencesFile (tree, kept.file.name);
+            storePreferencesFile (tree, kept.file.name, check);
     }
 
     std::vector<KeptFile> declaredFiles;

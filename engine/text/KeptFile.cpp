@@ -14,6 +14,15 @@ namespace
         return lang::Outcome<juce::File>::failure (lang::Diagnostic::of (why));
     }
 
+    // What the file's reader refuses is never written: the old file stays.
+    lang::Outcome<juce::File> pastItsReader (const juce::String& name, juce::int64 bytes, const lang::Limit<juce::int64>& limit)
+    {
+        lang::Diagnostic why;
+        why.file = name;
+        why.message = limit.errorText ("would be " + juce::String (bytes) + " bytes, larger than " + juce::String (limit.value) + " bytes");
+        return lang::Outcome<juce::File>::failure (why);
+    }
+
     lang::Outcome<juce::File> written (bool ok, const juce::File& file, const juce::String& error)
     {
         if (ok)
@@ -81,6 +90,8 @@ lang::Outcome<juce::File> KeptFile::replaceBytes (const void* data, size_t size)
     const auto file = placed();
     if (! file)
         return file;
+    if ((juce::int64) size > rules.readLimit.value)
+        return pastItsReader (fileName, (juce::int64) size, rules.readLimit);
     juce::String error;
     return written (platform::files::replaceFileAtomically (file.get(), data, size, error), file.get(), error);
 }
@@ -120,7 +131,12 @@ lang::Outcome<juce::File> KeptFile::appendLine (const juce::String& line) const
         std::rename (target.getFullPathName().toRawUTF8(), older.getFullPathName().toRawUTF8());
     }
 
+    // A log that moves to ".1" stays within its limit; a file that only
+    // grows takes no line its reader would then refuse.
     const auto text = line + "\n";
+    const auto grown = (target.isSymbolicLink() ? 0 : target.getSize()) + (juce::int64) text.getNumBytesAsUTF8();
+    if (grown > rules.readLimit.value)
+        return pastItsReader (fileName, grown, rules.readLimit);
     bool replacedLink = false;
     juce::String error;
     return written (platform::files::appendNoFollow (target, text.toRawUTF8(), text.getNumBytesAsUTF8(), replacedLink, error), target, error);
@@ -135,5 +151,16 @@ lang::Outcome<juce::File> KeptFile::createFolder() const
     if (! file->createDirectory() || ! file->isDirectory())
         return refused ("cannot create the folder " + file->getFullPathName());
     return file;
+}
+lang::Outcome<juce::File> KeptFile::remove() const
+{
+    const auto file = placed();
+    if (! file)
+        return file;
+    if (platform::files::removeLinkAt (file.get()) || ! file->exists())
+        return file;
+    if (file->isDirectory())
+        return refused (file->getFullPathName() + " is a folder");
+    return written (file->deleteFile(), file.get(), {});
 }
 } // namespace text

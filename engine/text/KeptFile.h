@@ -72,17 +72,24 @@ public:
     /** As replaceText, refused when something is at the path already. */
     lang::Outcome<juce::File> createText (const juce::String& text) const;
 
-    /** Replaces the file whole with the bytes. */
+    /** Replaces the file whole with the bytes. More bytes than readLimit,
+        which its reader would refuse, are refused by that limit's name, and
+        the old file stays. */
     lang::Outcome<juce::File> replaceBytes (const void* data, size_t size) const;
 
     /** Appends the line in UTF-8 and a line feed, moving a file past its
         rotateAbove to name + ".1" first (a failed move appends to the file
-        as it is). */
+        as it is). A line that would take the file past readLimit is
+        refused by that limit's name. */
     lang::Outcome<juce::File> appendLine (const juce::String& line) const;
 
     /** Makes the file as a folder when it is missing (a folder of presets);
         a link the user made to a folder elsewhere is kept. */
     lang::Outcome<juce::File> createFolder() const;
+
+    /** Removes the file, or a link at its path (never what the link points
+        at); nothing there is no failure, a folder is left and refused. */
+    lang::Outcome<juce::File> remove() const;
 
 private:
     KeptFile (FolderSource source, juce::String name, Rules rules);

@@ -57,7 +57,8 @@ class JsonReader
 {
 public:
     JsonReader (juce::String::CharPointerType t, std::function<bool()> stopAsked)
-        : start (t), current (t), stop (std::move (stopAsked)), valueLimit (maxOutsideValuesFor (t.sizeInBytes() - 1))
+        : start (t), current (t), stop (std::move (stopAsked)), valueLimit (maxOutsideValuesFor (t.sizeInBytes() - 1)),
+          memoryLimit (maxOutsideMemoryFor (t.sizeInBytes() - 1))
     {
     }
 
@@ -135,8 +136,8 @@ public:
         {
             case '{': return parseObject();
             case '[': return parseArray();
-            case '"': return parseString ('"');
-            case '\'': return parseString ('\'');
+            case '"': return keepString (parseString ('"'));
+            case '\'': return keepString (parseString ('\''));
             case '-':
                 // juce::JSON takes whatever follows the sign as its first
                 // digit, the text's end too, and then reads on past that end.
@@ -173,8 +174,21 @@ private:
     int sinceAsked = 0;
     lang::Limit<juce::int64> valueLimit;
     juce::int64 values = 0;
+    lang::Limit<juce::int64> memoryLimit;
+    juce::int64 memory = 0;
     int depth = 0;
     TextNames names;
+
+    // What JUCE's values hold, as counted against memoryLimit: a juce::var
+    // in an array, a key and its var in an object, the node of an object or
+    // an array (the object with its property set, or the array's holder),
+    // the storage of a string but for its text, and what the allocator adds
+    // to each block.
+    static constexpr juce::int64 varBytes = sizeof (juce::var);
+    static constexpr juce::int64 memberBytes = sizeof (juce::NamedValueSet::NamedValue);
+    static constexpr juce::int64 blockBytes = 16;
+    static constexpr juce::int64 nodeBytes = 32 + blockBytes;
+    static constexpr juce::int64 stringBytes = 16 + blockBytes;
 
     [[noreturn]] void fail (const juce::String& message, juce::String::CharPointerType location)
     {
@@ -189,6 +203,40 @@ private:
             fail (valueLimit.errorText ("more than " + juce::String (valueLimit.value) + " values in a text of "
                                         + juce::String ((juce::int64) (start.sizeInBytes() - 1)) + " bytes"),
                   current);
+    }
+
+    // Counts memory that the values will hold, refusing what passes the
+    // text's share.
+    void takeMemory (juce::int64 bytes)
+    {
+        memory += bytes;
+        if (memory > memoryLimit.value)
+            fail (memoryLimit.errorText ("more than " + juce::String (memoryLimit.value) + " bytes of memory for a text of "
+                                         + juce::String ((juce::int64) (start.sizeInBytes() - 1)) + " bytes"),
+                  current);
+    }
+
+    // One element more for a juce::Array (or the array inside a property
+    // set) of `used` elements of `slot` bytes held in `capacity` of them:
+    // a full one moves to a block half as large again, as JUCE's ArrayBase
+    // grows, and holds both blocks while it moves. Counted before JUCE asks
+    // for the block, so a growth past the share is never asked for.
+    void grow (int used, int& capacity, juce::int64 slot)
+    {
+        if (used < capacity)
+            return;
+        const auto next = (used + 1 + (used + 1) / 2 + 8) & ~7;
+        takeMemory ((juce::int64) next * slot + blockBytes);
+        memory -= (juce::int64) capacity * slot + (capacity > 0 ? blockBytes : 0);
+        capacity = next;
+    }
+
+    // A string value's storage, as juce::String holds it.
+    juce::var keepString (juce::String text)
+    {
+        if (text.isNotEmpty())
+            takeMemory (stringBytes + (juce::int64) ((text.getNumBytesAsUTF8() + 4) & ~(size_t) 3));
+        return text;
     }
 
     // Holds one level of arrays and objects for as long as it lives; the
@@ -358,10 +406,11 @@ private:
 
     juce::var parseObject()
     {
+        takeMemory (nodeBytes);
         auto* object = new juce::DynamicObject();
         juce::var result (object);
         auto& properties = object->getProperties();
-        int keys = 0;
+        int keys = 0, capacity = 0;
         const juce::Identifier* name = nullptr;
         readObject (
             [&] (const juce::String& key, juce::String::CharPointerType where)
@@ -372,18 +421,24 @@ private:
                 if (name == nullptr)
                     fail (TextNames::tooMany(), where);
             },
-            // A repeated key keeps its place and takes the later value.
+            // A repeated key keeps its place and takes the later value; it
+            // is counted as a new one, which only overstates the memory.
             [&] (const juce::String&, juce::var value)
-            { properties.set (*name, std::move (value)); });
+            {
+                grow (keys - 1, capacity, memberBytes);
+                properties.set (*name, std::move (value));
+            });
         return result;
     }
 
     juce::var parseArray()
     {
         Level level (*this);
+        takeMemory (nodeBytes);
         auto result = juce::var (juce::Array<juce::var>());
         auto* array = result.getArray();
         const auto startOfArray = current;
+        int capacity = 0;
 
         for (;;)
         {
@@ -393,7 +448,9 @@ private:
             if (isEOF())
                 fail ("Unexpected EOF in array declaration", startOfArray);
 
-            array->add (parseAny());
+            auto value = parseAny();
+            grow (array->size(), capacity, varBytes);
+            array->add (std::move (value));
             skipWhitespace();
             if (matchIf (','))
                 continue;
@@ -766,6 +823,12 @@ lang::Limit<juce::int64> maxOutsideValuesFor (size_t textBytes)
     return { "maxOutsideValues", (juce::int64) (textBytes / outsideBytesPerValue) + outsideValuesInAnyText };
 }
 
+lang::Limit<juce::int64> maxOutsideMemoryFor (size_t textBytes)
+{
+    const auto share = (juce::int64) textBytes * outsideMemoryPerByte + outsideMemoryInAnyText;
+    return { maxOutsideMemory.name, juce::jmin (share, maxOutsideMemory.value) };
+}
+
 lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
 {
     return readJson (text, {}, [] (JsonReader& reader) { return reader.parseObjectOrArray(); });
@@ -849,26 +912,32 @@ lang::Outcome<platform::TextLines> readTextLinesWithin (const juce::File& file, 
     return readWithin<platform::TextLines> (file, limit, platform::decodeTextLines);
 }
 
-StateRead readStateFile (const juce::File& file, const StateCheck& check)
+lang::Outcome<juce::ValueTree> readStateTree (const juce::File& file, const StateCheck& check)
 {
     const auto read = readTextFileWithin (file, maxStateFileBytes);
+    if (! read.ok())
+        return read.failedAs<juce::ValueTree>();
+    if (read.get().isEmpty()) // missing or empty: nothing to read
+        return juce::ValueTree();
+
+    const auto parsed = parseOutsideXmlTree (read.get());
     std::optional<lang::Diagnostic> problem;
+    if (! parsed.ok())
+        problem = parsed.getDiagnostics().front();
+    else if (check)
+        problem = check (parsed.get());
+    if (! problem)
+        return parsed.get();
+    problem->file = describe (file);
+    return lang::Outcome<juce::ValueTree>::failure (*problem);
+}
+
+StateRead readStateFile (const juce::File& file, const StateCheck& check)
+{
+    const auto read = readStateTree (file, check);
     if (read.ok())
-    {
-        if (read.get().isEmpty()) // missing or empty: nothing to read
-            return StateFile {};
-        const auto parsed = parseOutsideXmlTree (read.get());
-        if (! parsed.ok())
-            problem = parsed.getDiagnostics().front();
-        else if (check)
-            problem = check (parsed.get());
-        if (! problem)
-            return StateFile { parsed.get(), {} };
-        problem->file = describe (file);
-    }
-    else
-        problem = read.getDiagnostics().front();
-    return setStateFileAside (file, *problem);
+        return StateFile { read.get(), {} };
+    return setStateFileAside (file, read.getDiagnostics().front());
 }
 
 StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& problem)

@@ -66,6 +66,29 @@ inline constexpr int outsideValuesInAnyText = 4096;
     bytes, named "maxOutsideValues". */
 lang::Limit<juce::int64> maxOutsideValuesFor (size_t textBytes);
 
+/** The memory the values of an outside JSON text may take, in proportion
+    to the text. The parse counts the bytes JUCE's values will hold as it
+    builds them: each juce::var in its array or object, the arrays' and
+    objects' own nodes and each string's storage, and every time an array
+    or an object grows, the larger block it moves to while the old one is
+    still held (JUCE writes through a failed allocation there, so it must
+    never be asked for what the process cannot have). A text may take
+    outsideMemoryPerByte bytes for each of its own, and outsideMemoryInAnyText
+    more, and never more than maxOutsideMemory in all: a text of 64 MiB took
+    over 2 GB before, and wrote through a failed allocation. JUCE gives the
+    first member of an object or an array room for eight, so small objects
+    cost most: the kit's files take a tenth of their share or less, a host's
+    reply of chords (the densest of the kit's texts) some third of it, and
+    what reaches the share is a text of little but tiny objects ("{"ab":0}"),
+    which the value count lets by. */
+inline constexpr int outsideMemoryPerByte = 24;
+inline constexpr juce::int64 outsideMemoryInAnyText = 1024 * 1024;
+inline constexpr lang::Limit<juce::int64> maxOutsideMemory { "maxOutsideMemory", juce::int64 (1) << 30 };
+
+/** The bound on the memory of the values of an outside JSON text of that
+    many bytes, named "maxOutsideMemory". */
+lang::Limit<juce::int64> maxOutsideMemoryFor (size_t textBytes);
+
 /** The largest files the kit reads whole, in bytes. */
 inline constexpr lang::Limit<juce::int64> maxStateFileBytes { "maxStateFileBytes", 16 * 1024 * 1024 };
 inline constexpr lang::Limit<juce::int64> maxMailboxFileBytes { "maxMailboxFileBytes", 16 * 1024 * 1024 };
@@ -145,6 +168,12 @@ using StateRead = lang::Outcome<StateFile>;
     can be used, else the object at fault and why (readStateFile names the
     file). */
 using StateCheck = std::function<std::optional<lang::Diagnostic> (const juce::ValueTree&)>;
+
+/** Reads a state file as readStateFile reads it, and leaves the file where
+    it is whatever it holds: for a program that shows what a tool reads (a
+    test driver). A file that cannot be read fails with readStateFile's
+    diagnostic. Missing or empty: an invalid tree. */
+lang::Outcome<juce::ValueTree> readStateTree (const juce::File& file, const StateCheck& check = {});
 
 /** Reads a state file. A file that cannot be read (too big, too deep, not
     XML, or refused by `check`) is passed over with one diagnostic naming the

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace text
 {
@@ -90,9 +92,74 @@ juce::String readTextFile (const juce::File& file)
     return read.ok() ? read.get() : juce::String();
 }
 
+namespace
+{
+    // What the guarded XML parse would refuse in the tree, counted as the
+    // parse counts it: elements, nesting, attributes of one element and the
+    // distinct names of elements and attributes together.
+    std::optional<juce::String> refusedAsXml (const juce::ValueTree& root)
+    {
+        std::vector<std::pair<juce::ValueTree, int>> open { { root, 1 } };
+        std::unordered_set<const void*> names;
+        int elements = 0;
+        while (! open.empty())
+        {
+            const auto [tree, depth] = open.back();
+            open.pop_back();
+            if (depth > maxOutsideNesting.value)
+                return lang::tooDeep ("nesting", maxOutsideNesting);
+            if (++elements > maxOutsideElements.value)
+                return maxOutsideElements.errorText ("more than " + juce::String (maxOutsideElements.value) + " elements");
+            if (tree.getNumProperties() > maxOutsideAttributes.value)
+                return maxOutsideAttributes.errorText ("more than " + juce::String (maxOutsideAttributes.value) + " attributes in <" + tree.getType().toString() + ">");
+            names.insert (tree.getType().getCharPointer().getAddress());
+            for (int i = 0; i < tree.getNumProperties(); ++i)
+                names.insert (tree.getPropertyName (i).getCharPointer().getAddress());
+            if ((int) names.size() > maxOutsideNames.value)
+                return maxOutsideNames.errorText ("more than " + juce::String (maxOutsideNames.value) + " distinct names");
+            for (int i = tree.getNumChildren(); --i >= 0;)
+                open.emplace_back (tree.getChild (i), depth + 1);
+        }
+        return std::nullopt;
+    }
+
+    lang::Outcome<juce::File> notWritten (const juce::File& file, const juce::String& why)
+    {
+        lang::Diagnostic diagnostic;
+        diagnostic.file = file.getFileName();
+        diagnostic.message = why;
+        return lang::Outcome<juce::File>::failure (diagnostic);
+    }
+} // namespace
+
+lang::Outcome<juce::File> writeStateFile (const juce::File& file, const juce::ValueTree& tree, const StateCheck& check)
+{
+    if (tree.isValid())
+    {
+        if (const auto why = refusedAsXml (tree))
+            return notWritten (file, *why);
+        if (check)
+            if (const auto problem = check (tree))
+            {
+                auto refusal = *problem;
+                refusal.file = file.getFileName();
+                return lang::Outcome<juce::File>::failure (refusal);
+            }
+    }
+
+    const auto bytes = toCrLfUtf8 (tree.toXmlString());
+    if ((juce::int64) bytes.getSize() > maxStateFileBytes.value)
+        return notWritten (file, maxStateFileBytes.errorText ("would be " + juce::String ((juce::int64) bytes.getSize()) + " bytes, larger than "
+                                                              + juce::String (maxStateFileBytes.value) + " bytes"));
+    juce::String error;
+    if (! platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize(), error))
+        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of (error));
+    return file;
+}
+
 bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree)
 {
-    return replaceFileWithText (file, tree.toXmlString());
+    return writeStateFile (file, tree).ok();
 }
 
 juce::StringArray readLines (const juce::File& file)

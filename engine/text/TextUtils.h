@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/text/OutsideText.h"
 #include "engine/values/LeadingInt.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -60,6 +61,17 @@ juce::StringArray readLines (const juce::File& file);
 juce::String jsonText (const juce::var& value, bool allOnOneLine = false, int maximumDecimalPlaces = 15);
 
 /** Writes the tree as an XML document (declaration, indented) through
-    replaceFileWithText; an invalid tree writes an empty file. */
+    replaceFileWithText; an invalid tree writes an empty file. A tree that
+    readStateFile would refuse is not written (writeStateFile). */
 bool writeValueTreeFile (const juce::File& file, const juce::ValueTree& tree);
+
+/** Writes a state tree as writeValueTreeFile does when readStateFile would
+    read it back, and never otherwise: a tree its reader refuses (its file
+    larger than maxStateFileBytes, more elements than maxOutsideElements,
+    nested deeper than maxOutsideNesting, an element of more attributes than
+    maxOutsideAttributes, more names than maxOutsideNames, or a tree `check`
+    refuses) is refused by the limit's name, and the old file stays, where
+    it would be put aside as unreadable at the next opening, and the rest of
+    the state with it. Answers the file written. */
+lang::Outcome<juce::File> writeStateFile (const juce::File& file, const juce::ValueTree& tree, const StateCheck& check = {});
 } // namespace text

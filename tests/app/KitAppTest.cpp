@@ -5,6 +5,7 @@
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/FakeProcess.h"
 #include "tests/support/TestSupport.h"
+#include "platform/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,27 @@ TEST_F (KitAppTest, OpenProductIgnoresCaseAndHandsTheHostAsGiven)
     EXPECT_EQ (zlt->openings[0].hostPayload, "");
     EXPECT_TRUE (app->getKit().isStarted());
     EXPECT_EQ (app->getHub(), nullptr);
+}
+
+// A later launch's arguments were joined into one line and split again at
+// blanks, tabs and line breaks: a folder holding a quote, a tab or a line
+// break reached the tool cut into pieces.
+TEST_F (KitAppTest, ALaterLaunchsArgumentsReachTheToolAsTheyWereGiven)
+{
+    auto instance = std::make_unique<platform::SingleInstance> (services.places);
+    ASSERT_EQ (instance->claimOrHandOff ({ "--hub" }), platform::SingleInstance::Role::primary) << instance->getError();
+    app->setSingleInstance (std::move (instance));
+    app->setLaunchArguments ({ "--hub" });
+    app->initialise ("this joined line is not read");
+    ASSERT_NE (app->getHub(), nullptr);
+
+    const std::string folder = "/tmp/say \"hi\"\tthen\nmore \xc3\xa9";
+    platform::SingleInstance later (services.places);
+    ASSERT_EQ (later.claimOrHandOff ({ "--open-product", "zlt", "--host", "musescore", "--comm-dir", folder }),
+               platform::SingleInstance::Role::handedOff)
+        << later.getError();
+    ASSERT_TRUE (qvtest::runUntil ([&] { return live ("ZLT") != nullptr && ! live ("ZLT")->openings.empty(); }));
+    EXPECT_EQ (live ("ZLT")->openings[0].commDir, juce::String::fromUTF8 (folder.c_str()));
 }
 
 TEST_F (KitAppTest, AHostTheToolDoesNotServeMakesNoToolAndFallsThroughToTheHub)

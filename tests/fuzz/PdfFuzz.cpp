@@ -24,7 +24,7 @@ void pdfDocuments (const std::uint8_t* data, size_t size)
     }
     const auto& doc = read.get();
 
-    for (const auto& [num, object] : doc->getObjects())
+    for (const auto& object : doc->getObjects())
     {
         doc->resolve (PdfValue::makeRef (object.ref));
         if (object.hasStream)

@@ -35,12 +35,13 @@ public:
 
     void sendBytes (const std::string& bytes) { ASSERT_EQ (::send (fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t) bytes.size()); }
 
-    void sendRequest (const std::string& commandLine)
+    void sendRequest (const platform::Arguments& arguments)
     {
-        std::string header = "QVK2";
-        const auto n = (juce::uint32) commandLine.size();
-        header += { (char) (n >> 24), (char) (n >> 16), (char) (n >> 8), (char) n };
-        sendBytes (header + commandLine);
+        const auto length = [] (size_t n) { return std::string { (char) (n >> 24), (char) (n >> 16), (char) (n >> 8), (char) n }; };
+        std::string form;
+        for (const auto& argument : arguments)
+            form += length (argument.size()) + argument;
+        sendBytes ("QVK3" + length (form.size()) + form);
     }
 
     // The listener's one-byte answer, read from the message thread while its
@@ -66,12 +67,12 @@ struct HandOffTest : ::testing::Test
 
     void SetUp() override
     {
-        ASSERT_EQ (first.claimOrHandOff ("--hub"), SingleInstance::Role::primary) << first.getError();
+        ASSERT_EQ (first.claimOrHandOff ({ "--hub" }), SingleInstance::Role::primary) << first.getError();
     }
 
     void listen()
     {
-        ASSERT_TRUE (first.startListening ([this] (const juce::String& s) { received.add (s); }));
+        ASSERT_TRUE (first.startListening ([this] (const platform::Arguments& a) { received.add (platform::decodeArguments (a).joinIntoString (" ")); }));
     }
 };
 } // namespace
@@ -81,14 +82,14 @@ TEST_F (HandOffTest, ALaunchThatGaveUpBeforeTheKitListenedLeavesNothingToRunLate
     // The kit is slow to start: the launch's request waits in the socket's
     // queue until the launch reports failure and ends.
     SingleInstance late (home.places(), "kit", 300);
-    ASSERT_EQ (late.claimOrHandOff ("--purge-host-plugins"), SingleInstance::Role::failed);
+    ASSERT_EQ (late.claimOrHandOff ({ "--purge-host-plugins" }), SingleInstance::Role::failed);
 
     listen();
 
     // The next launch is served as ever, and alone: the stale request,
     // queued before it, would have come first.
     SingleInstance next (home.places());
-    EXPECT_EQ (next.claimOrHandOff ("--hub"), SingleInstance::Role::handedOff) << next.getError();
+    EXPECT_EQ (next.claimOrHandOff ({ "--hub" }), SingleInstance::Role::handedOff) << next.getError();
     EXPECT_TRUE (qvtest::runUntil ([&] { return received == juce::StringArray ("--hub"); }));
 }
 
@@ -98,13 +99,13 @@ TEST_F (HandOffTest, ARequestAnsweredButNeverConfirmedDoesNotRun)
     {
         RawPeer peer (first.getSocketFile());
         ASSERT_TRUE (peer.connected);
-        peer.sendRequest ("--uninstall");
+        peer.sendRequest ({ "--uninstall" });
         EXPECT_EQ (peer.answer(), 'A');
     } // ends without confirming, as a launch past its deadline does
 
     {
         RawPeer peer (first.getSocketFile());
-        peer.sendRequest ("--hub");
+        peer.sendRequest ({ "--hub" });
         EXPECT_EQ (peer.answer(), 'A');
         peer.sendBytes ("C");
         EXPECT_TRUE (qvtest::runUntil ([&] { return ! received.isEmpty(); }));
@@ -131,7 +132,7 @@ TEST_F (HandOffTest, IdleAndSlowPeersDoNotHoldUpAnotherLaunch)
     // is still served.
     juce::Thread::launch ([this] {
         SingleInstance next (home.places(), "kit", 1000);
-        if (next.claimOrHandOff ("--open-product tvr") != SingleInstance::Role::handedOff)
+        if (next.claimOrHandOff ({ "--open-product", "tvr" }) != SingleInstance::Role::handedOff)
             juce::MessageManager::callAsync ([this, why = next.getError()] { received.add ("failed: " + why); });
     });
     EXPECT_TRUE (qvtest::runUntil ([&] { return ! received.isEmpty(); }, 3000));
@@ -143,8 +144,39 @@ TEST_F (HandOffTest, ALaunchArrivingAsTheKitEndsBecomesTheKit)
     // The kit ends while a launch is waiting for it: the launch takes the
     // lock itself rather than reporting that nobody answers.
     SingleInstance next (home.places(), "kit", 3000);
-    auto done = std::async (std::launch::async, [&] { return next.claimOrHandOff ("--hub"); });
+    auto done = std::async (std::launch::async, [&] { return next.claimOrHandOff ({ "--hub" }); });
     juce::Thread::sleep (100);
     first.stop();
     EXPECT_EQ (done.get(), SingleInstance::Role::primary) << next.getError();
+}
+
+// The hand-off joined a later launch's arguments into one line and the kit
+// split it again at blanks, tabs and line breaks: an argument holding a
+// quote, a tab or a line break, or an empty one, did not arrive as it was.
+TEST (HandOff, ALaterLaunchsArgumentsArriveByteForByte)
+{
+    qvtest::TempHome home;
+    SingleInstance first (home.places());
+    ASSERT_EQ (first.claimOrHandOff ({ "--hub" }), SingleInstance::Role::primary) << first.getError();
+
+    std::vector<platform::Arguments> received;
+    ASSERT_TRUE (first.startListening ([&] (const platform::Arguments& a) { received.push_back (a); }));
+
+    const platform::Arguments cases[] = {
+        { "--open-product", "omv", "--comm-dir", "/tmp/Caf\xc3\xa9 dir" },
+        { "--comm-dir", "", "--host", "musescore" }, // an empty argument stays one
+        { "say \"hi\"", "'single'", "\"\"\"", "back\\slash" },
+        { "a\ttab", "two\nlines", "cr\r\nlf", "  padded  " },
+        { "\xff\xfe not UTF-8 \xc3", std::string ("nul\0inside", 11) },
+        {},
+    };
+    for (const auto& arguments : cases)
+    {
+        received.clear();
+        SingleInstance second (home.places());
+        EXPECT_EQ (second.claimOrHandOff (arguments), SingleInstance::Role::handedOff) << second.getError();
+        EXPECT_TRUE (qvtest::runUntil ([&] { return received.size() == 1; }));
+        ASSERT_EQ (received.size(), 1u);
+        EXPECT_EQ (received[0], arguments);
+    }
 }

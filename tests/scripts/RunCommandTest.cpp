@@ -93,3 +93,117 @@ TEST (RunCommand, WindowTestsWithoutADisplaySaySo)
     const auto listing = run ({ QV_WINDOW_TEST_PROGRAM, "--gtest_list_tests" });
     EXPECT_EQ (listing.exitCode, 0u) << listing.output;
 }
+
+namespace
+{
+// A stand-in apt on PATH before the system's: it records each call, answers
+// as apt does while another process holds the lock for as many calls as
+// QV_FAKE_APT_BUSY_CALLS says, and may fail otherwise; dpkg-query reports
+// every package missing, or every one installed.
+struct FakePackageManager
+{
+    qvtest::TempFolder folder;
+    const juce::File bin = folder / "bin";
+    const juce::File calls = folder / "apt-calls.txt";
+
+    FakePackageManager()
+    {
+        bin.createDirectory();
+        write ("apt-get", "echo \"$*\" >> \"$QV_FAKE_APT_CALLS\"\n"
+                          "busy=$(cat \"$QV_FAKE_APT_BUSY\" 2>/dev/null || echo 0)\n"
+                          "if [ \"$busy\" -gt 0 ]; then\n"
+                          "    echo $((busy - 1)) > \"$QV_FAKE_APT_BUSY\"\n"
+                          "    echo 'E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (unattended-upgr)' >&2\n"
+                          "    echo 'E: Unable to lock directory /var/lib/apt/lists/' >&2\n"
+                          "    exit 100\n"
+                          "fi\n"
+                          "if [ -n \"$QV_FAKE_APT_FAILS\" ]; then echo \"E: $QV_FAKE_APT_FAILS\" >&2; exit 100; fi\n");
+        write ("dpkg-query", "[ -n \"$QV_FAKE_ALL_INSTALLED\" ] && printf 'install ok installed'\nexit 0\n");
+        write ("sudo", "exec \"$@\"\n");
+    }
+
+    void write (const char* name, const char* body) const
+    {
+        const auto file = bin.getChildFile (name);
+        file.replaceWithText (juce::String ("#!/bin/sh\n") + body, false, false, "\n");
+        file.setExecutePermission (true);
+    }
+
+    juce::String path() const { return "PATH=" + bin.getFullPathName() + ":/usr/bin:/bin"; }
+
+    // install-deps.sh with the lock busy for `busyCalls` calls of apt-get.
+    Outcome install (int busyCalls, const juce::StringArray& settings) const
+    {
+        const auto busy = folder / "busy";
+        busy.replaceWithText (juce::String (busyCalls));
+        // Never the machine's own package manager: the stand-ins must be
+        // the ones the script finds.
+        for (const auto* program : { "apt-get", "dpkg-query", "sudo" })
+        {
+            const auto found = run ({ "env", path(), "sh", "-c", juce::String ("command -v ") + program });
+            if (found.output.trim() != bin.getChildFile (program).getFullPathName())
+                return { false, 0, juce::String ("the stand-in ") + program + " is not the one on PATH: " + found.output };
+        }
+        juce::StringArray command { "env", path(), "QV_FAKE_APT_CALLS=" + calls.getFullPathName(),
+                                    "QV_FAKE_APT_BUSY=" + busy.getFullPathName(), "QV_PACKAGE_LOCK_RETRY_SECONDS=0" };
+        command.addArray (settings);
+        command.addArray ({ "bash", sourceDir.getChildFile ("scripts/install-deps.sh").getFullPathName() });
+        return run (command);
+    }
+
+    juce::StringArray aptCalls() const
+    {
+        juce::StringArray lines;
+        lines.addLines (calls.loadFileAsString().trimEnd());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+};
+} // namespace
+
+// The installer failed at once while a fresh machine upgraded itself at
+// boot and held the package manager's lock: it waits now, within a bound
+// that it names when it gives up, and calls no apt when nothing is missing.
+TEST (InstallDeps, WaitsForThePackageManagersLockWithinItsBound)
+{
+    {
+        SCOPED_TRACE ("the lock is freed after two tries");
+        const FakePackageManager apt;
+        const auto outcome = apt.install (2, {});
+        ASSERT_TRUE (outcome.finished) << outcome.output;
+        EXPECT_EQ (outcome.exitCode, 0u) << outcome.output;
+        EXPECT_TRUE (outcome.output.contains ("Waiting for the package manager's lock, held by process 4242 (unattended-upgr)")) << outcome.output;
+        const auto calls = apt.aptCalls();
+        ASSERT_EQ (calls.size(), 4) << calls.joinIntoString ("\n");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE (calls[i].endsWith ("update -q")) << calls[i];
+        EXPECT_TRUE (calls[3].contains ("install -y -q --no-install-recommends build-essential")) << calls[3];
+    }
+    {
+        SCOPED_TRACE ("the lock stays held past the bound");
+        const FakePackageManager apt;
+        const auto outcome = apt.install (1000000, { "QV_PACKAGE_LOCK_WAIT_SECONDS=1" });
+        ASSERT_TRUE (outcome.finished) << outcome.output;
+        EXPECT_NE (outcome.exitCode, 0u);
+        EXPECT_TRUE (outcome.output.contains ("the package manager was still busy after 1 s")) << outcome.output;
+        EXPECT_TRUE (outcome.output.contains ("QV_PACKAGE_LOCK_WAIT_SECONDS")) << outcome.output;
+        EXPECT_FALSE (apt.aptCalls().joinIntoString ("\n").contains ("install")); // never past the update
+    }
+    {
+        SCOPED_TRACE ("another failure ends it at once");
+        const FakePackageManager apt;
+        const auto outcome = apt.install (0, { "QV_FAKE_APT_FAILS=The repository is not signed." });
+        ASSERT_TRUE (outcome.finished) << outcome.output;
+        EXPECT_NE (outcome.exitCode, 0u);
+        EXPECT_TRUE (outcome.output.contains ("The repository is not signed.")) << outcome.output;
+        EXPECT_EQ (apt.aptCalls().size(), 1);
+    }
+    {
+        SCOPED_TRACE ("nothing is missing");
+        const FakePackageManager apt;
+        const auto outcome = apt.install (1000000, { "QV_FAKE_ALL_INSTALLED=1" });
+        ASSERT_TRUE (outcome.finished) << outcome.output;
+        EXPECT_EQ (outcome.exitCode, 0u) << outcome.output;
+        EXPECT_TRUE (apt.aptCalls().isEmpty());
+    }
+}

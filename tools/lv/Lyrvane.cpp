@@ -1,12 +1,32 @@
 #include "tools/lv/Lyrvane.h"
 
 #include "engine/text/OutsideText.h"
+#include "ui/gfx/Dialogs.h"
 
 namespace lv
 {
 namespace
 {
 juce::String flag (bool b) { return b ? "1" : "0"; }
+
+struct PayloadKey
+{
+    juce::String name;
+    music::Key::Type type;
+};
+
+/** The key a summons' payload names; none for an empty payload or one that
+    is no JSON. A JSON value without "name" names C major. */
+std::optional<PayloadKey> keyOfPayload (const juce::String& payload)
+{
+    if (payload.isEmpty())
+        return std::nullopt;
+    const auto parsed = text::parseOutsideJson (payload);
+    if (! parsed.ok())
+        return std::nullopt;
+    const bool major = parsed->getProperty ("isMajor", false);
+    return PayloadKey { parsed->getProperty ("name", {}).toString(), major ? music::Key::Major : music::Key::Minor };
+}
 } // namespace
 
 juce::var ActionApply::buildArg (const LvState& state)
@@ -37,20 +57,54 @@ Lyrvane::~Lyrvane() = default;
 
 void Lyrvane::onOpenInterface (const Summons& summons)
 {
-    setPedalingFromPayload (summons.hostPayload);
+    const auto refusal = setPedalingFromPayload (summons.hostPayload);
     createAndShowGadget();
+    if (refusal.isNotEmpty())
+        alert (refusal);
 }
 
 std::optional<LvPedaling> Lyrvane::pedalingOfPayload (const juce::String& payload)
 {
-    if (payload.isEmpty())
+    const auto key = keyOfPayload (payload);
+    if (! key)
         return std::nullopt;
-    const auto parsed = text::parseOutsideJson (payload);
-    if (! parsed.ok())
-        return std::nullopt;
-    const auto name = parsed->getProperty ("name", {}).toString();
-    const bool major = parsed->getProperty ("isMajor", false);
-    return pedalingOfKey (music::Key::fromName (name.toStdString(), major ? music::Key::Major : music::Key::Minor));
+    return pedalingOfKey (music::Key::fromName (key->name.toStdString(), key->type));
+}
+
+juce::String Lyrvane::keyRefusalOfPayload (const juce::String& payload)
+{
+    const auto key = keyOfPayload (payload);
+    return key ? keyRefusal (key->name, key->type) : juce::String();
+}
+
+juce::String Lyrvane::keyRefusal (const juce::String& name, music::Key::Type type)
+{
+    if (music::Key::fromName (name.toStdString(), type).isInKeyTables())
+        return {};
+
+    const auto letter = name[0];
+    const auto keep = juce::String (", so the pedals stay as they were.");
+    static const juce::String letters ("FCGDAEB");
+    if (! letters.containsChar (letter))
+        return "\"" + name + "\" names no key" + keep;
+
+    // Its place on the circle of fifths is its signature: F -1, C 0, G 1 ...
+    const auto accidental = name[1] == '#' ? 1 : name[1] == 'b' ? -1 : 0;
+    const auto signature = letters.indexOfChar (letter) - 1 + 7 * accidental - (type == music::Key::Minor ? 3 : 0);
+    const auto count = std::abs (signature);
+    const auto sign = signature > 0 ? juce::String ("sharp") : juce::String ("flat");
+    const auto doubled = count - 7;
+    const auto keyName = juce::String::charToString (letter) + (accidental > 0 ? "#" : accidental < 0 ? "b" : "")
+                         + (type == music::Key::Minor ? " minor" : " major");
+    return keyName + " needs " + juce::String (count) + " " + sign + "s: " + juce::String (doubled) + " of its notes "
+           + (doubled == 1 ? "is a double " : "are double ") + sign + (doubled == 1 ? "" : "s")
+           + ", which no harp pedal gives" + keep;
+}
+
+void Lyrvane::alert (const juce::String& text)
+{
+    if (const auto& presenter = getServices().presenter)
+        gfx::alert (*presenter, text, getWindow());
 }
 
 std::optional<LvPedaling> Lyrvane::pedalingOfKey (const music::Key& key)
@@ -62,10 +116,14 @@ std::optional<LvPedaling> Lyrvane::pedalingOfKey (const music::Key& key)
     return LvPedaling::fromKey (key);
 }
 
-void Lyrvane::setPedalingFromPayload (const juce::String& payload)
+juce::String Lyrvane::setPedalingFromPayload (const juce::String& payload)
 {
     if (const auto pedaling = pedalingOfPayload (payload))
+    {
         state.setPedaling (*pedaling);
+        return {};
+    }
+    return keyRefusalOfPayload (payload);
 }
 
 void Lyrvane::setPedalingFromKey (const music::Key& key)

@@ -23,15 +23,18 @@ public:
 
     const ToolFacts& getFacts() const override { return facts; }
 
-    /** Sets the pedals from the payload's key, then shows a new window. */
+    /** Sets the pedals from the payload's key, then shows a new window,
+        over which a key that sets no pedals is refused with why. */
     void onOpenInterface (const Summons& summons) override;
 
     /** The pedals of the key's signature; a key outside the key tables
         keeps the pedaling held. */
     void setPedalingFromKey (const music::Key& key);
     /** Reads {name, isMajor}; an empty payload or one that is no JSON
-        changes nothing. */
-    void setPedalingFromPayload (const juce::String& payload);
+        changes nothing, and a key that cannot set the pedals keeps them:
+        answers why (keyRefusalOfPayload), empty when the pedals were set
+        or the payload named no key. */
+    juce::String setPedalingFromPayload (const juce::String& payload);
 
     /** The pedals of the key a summons' payload names ({name, isMajor});
         none for an empty payload, one that is no JSON object, or a key
@@ -39,6 +42,14 @@ public:
     static std::optional<LvPedaling> pedalingOfPayload (const juce::String& payload);
     /** The pedals of the key's signature; none outside the key tables. */
     static std::optional<LvPedaling> pedalingOfKey (const music::Key& key);
+    /** Why the key a payload names sets no pedals: a key past seven sharps
+        or flats ("D# major needs 9 sharps"), whose double sharps or flats
+        no pedal gives, or a name that is no key; empty when the payload's
+        key sets them, or when it carries none (empty, no JSON). */
+    static juce::String keyRefusalOfPayload (const juce::String& payload);
+    /** The same for a key name ({tonic letter}{"#" | "b"}, as the host
+        names it) of that type. */
+    static juce::String keyRefusal (const juce::String& name, music::Key::Type type);
 
     void createAndShowGadget();
     /** Saves "state.xml" and deletes the window; the tool stays. */
@@ -49,6 +60,8 @@ public:
     LvGadget* getGadget() const { return getWindow(); }
 
 private:
+    void alert (const juce::String& text);
+
     ActionApply applyAction;
     NamedAction applyPostProcessAction = actionApplyPostProcess();
     ActionInsertDiagram insertDiagramAction;

@@ -11,6 +11,12 @@ namespace
 {
 const char* exportingText = "Exporting Sibelius score as PDF...";
 const char* couldNotLoadText = "Could not load the current score from Sibelius.";
+
+juce::String replaceQuestion (const juce::File& existing)
+{
+    return "A file named \"" + existing.getFileName() + "\" already exists in \"" + existing.getParentDirectory().getFullPathName()
+           + "\". Do you want to replace it?";
+}
 } // namespace
 
 // The window records its placement in the state before each write; the kit
@@ -95,6 +101,11 @@ void Omvelle::openWindow()
     mainWindow.onClose = [this] { closeWindow(); };
     mainWindow.getMainView().setClock (getServices().timerClock());
     mainWindow.getMainView().onLoadHostScore = [this] { loadHostScore(); };
+    mainWindow.getMainView().confirmReplace = [this] (const juce::File& existing, std::function<void()> replace)
+    {
+        if (const auto& presenter = getServices().presenter)
+            gfx::confirm (*presenter, replaceQuestion (existing), std::move (replace), getWindow());
+    };
     mainWindow.getMainView().setHostScoreVisible (hostAlive);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileManager.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
+#include "tools/qln/model/FluteKey.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace qln
@@ -11,6 +12,31 @@ namespace
 const char* stateFileName = "Quellan.xml";
 const char* preferencesFileName = "preferences.xml";
 const char* cannotChart = "The fingerings cannot be inserted: ";
+
+juce::String sharpNameOf (int pitch)
+{
+    static const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    return juce::String (names[pitch % 12]) + juce::String (pitch / 12 - 1);
+}
+
+/** Why a note of the answer got no fingering. */
+juce::String whyUncharted (const juce::String& name, QlnFluteType type)
+{
+    const auto range = FluteKey::getPlayableNotesInfo();
+    const auto rangeText = sharpNameOf (range.lowestPitch) + " to " + sharpNameOf (range.highestPitch);
+    const auto pitch = QlnFingeringMapper::soundingPitchOf (name);
+    if (! pitch)
+        return "it names no note the preset could look up";
+    if (*pitch < range.lowestPitch)
+        return "below the flute's range, " + rangeText;
+    if (*pitch > range.highestPitch)
+        return "above the flute's range, " + rangeText;
+    const auto flute = type == QlnFluteType::FiveHole ? juce::String ("five-hole") : juce::String ("six-hole");
+    const auto& awkward = range.uncomfortablePitches;
+    if (std::find (awkward.begin(), awkward.end(), *pitch) != awkward.end())
+        return "no fingering plays it comfortably on the " + flute + " flute, and the preset gives none";
+    return "the preset gives no " + flute + " fingering for it";
+}
 } // namespace
 
 Quellan::Quellan()
@@ -173,6 +199,8 @@ void Quellan::autoInsertApply (juce::var notes, QlnFluteType type)
         return alert (cannotChart + fingerings.errorText());
     autoInsertApplyAction.setArg (QlnActionAutoInsertApply::buildArg (type, fingerings.get()));
     sendAction (autoInsertApplyAction, false);
+    if (const auto uncharted = unchartedNotesText (fingerings.get(), type); uncharted.isNotEmpty())
+        alert (uncharted);
 }
 
 void Quellan::ensureNoteNameOct (juce::DynamicObject& note)
@@ -182,8 +210,7 @@ void Quellan::ensureNoteNameOct (juce::DynamicObject& note)
     const int pitch = note.getProperty ("pitch");
     if (pitch < 0 || pitch > 127)
         return;
-    static const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    note.setProperty ("nameOct", juce::String (names[pitch % 12]) + juce::String (pitch / 12 - 1));
+    note.setProperty ("nameOct", sharpNameOf (pitch));
 }
 
 lang::Outcome<juce::var> Quellan::translateNotesToFingerings (juce::var notes)
@@ -207,6 +234,33 @@ lang::Outcome<juce::var> Quellan::fingeringsOfNotes (juce::var notes, const QlnF
                     object->setProperty ("fingering", fingering->toString());
             }
     return notes;
+}
+
+juce::String Quellan::unchartedNotesText (const juce::var& notes, QlnFluteType type)
+{
+    const auto* array = notes.getArray();
+    if (array == nullptr)
+        return {};
+    juce::StringArray lines;
+    int total = 0, uncharted = 0;
+    for (const auto& note : *array)
+    {
+        if (! note.isObject())
+            continue;
+        ++total;
+        if (note.hasProperty ("fingering"))
+            continue;
+        if (++uncharted > maxUnchartedListed)
+            continue;
+        const auto name = note["nameOct"].toString();
+        const auto where = note.hasProperty ("bar") ? " in bar " + note["bar"].toString() : juce::String();
+        lines.add ((name.isNotEmpty() ? name : juce::String ("A note")) + where + ": " + whyUncharted (name, type));
+    }
+    if (uncharted == 0)
+        return {};
+    if (uncharted > maxUnchartedListed)
+        lines.add ("and " + juce::String (uncharted - maxUnchartedListed) + " more");
+    return "No fingering chart for " + juce::String (uncharted) + " of the " + juce::String (total) + " notes:\n" + lines.joinIntoString ("\n");
 }
 
 //==============================================================================
@@ -287,5 +341,7 @@ void Quellan::handleMuseScoreAutoInsertReply (juce::var notes)
     if (! fingerings.ok())
         return alert (cannotChart + fingerings.errorText());
     startMuseScoreAutoInsertApply (fingerings.get(), autoInsertFluteType);
+    if (const auto uncharted = unchartedNotesText (fingerings.get(), autoInsertFluteType); uncharted.isNotEmpty())
+        alert (uncharted);
 }
 } // namespace qln

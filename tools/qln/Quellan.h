@@ -77,6 +77,13 @@ public:
         An array of more than maxNotes is refused, naming the limit, and
         left as it came. */
     static lang::Outcome<juce::var> fingeringsOfNotes (juce::var notes, const QlnFingeringMapper& preset, QlnFluteType type);
+    /** The notes of a charted answer (fingeringsOfNotes) that got no
+        fingering, each with why: below or above the flute's range, the
+        flute's uncomfortable note, or missing from the preset. The text the
+        user is shown once the charts are sent; empty when every note got
+        one. Lists at most maxUnchartedListed notes, then how many more. */
+    static juce::String unchartedNotesText (const juce::var& notes, QlnFluteType type);
+    static constexpr int maxUnchartedListed = 12;
 
     // The host choice and the MuseScore route.
     void applyHostSession (const Summons& summons);

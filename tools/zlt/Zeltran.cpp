@@ -29,8 +29,10 @@ Zeltran::Zeltran()
     // aside rather than failing every time the tool opens.
     : ToolShell (StateFile { .name = "Zeltran.xml", .jsonFields = { State::chipContent, State::exportChipContent, State::importChipContent }, .saving = StateSaving::onCloseAndOnExit, .afterRead = [this] (bool)
                              {
+                                 takeKeptClips();
                                  state.migrateLegacyChipContent();
-                                 state.ensureSnapSettingsDefault(); } }),
+                                 state.ensureSnapSettingsDefault(); },
+                             .toWrite = [this] (juce::ValueTree tree) { return withClipsKeptApart (tree); } }),
       tracker ([this] { return queryForegroundHost ? queryForegroundHost() : HostKind::None; })
 {
     museScoreCommand.readReply = [this] (const juce::String& id)
@@ -76,6 +78,85 @@ lang::Outcome<juce::File> Zeltran::makeDragFile (const juce::var& clip) const
     if (! folder.isDirectory())
         return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("no safe runtime folder for the drag file"));
     return writeMidiFileFromScoreData (folder.getChildFile (ChipContainerWidget::dragFileName), clip);
+}
+
+//==============================================================================
+namespace
+{
+    juce::ValueTree itemListOf (const juce::ValueTree& tree)
+    {
+        return tree.getChildWithName (ClipLibrary::CLIP_LIBRARY).getChildWithName (ClipLibrary::ITEMLIST);
+    }
+} // namespace
+
+text::KeptFile Zeltran::keptItem (int index) const
+{
+    return keptLibrary.child ("item-" + juce::String (index) + ".json").valueOr ({});
+}
+
+juce::ValueTree Zeltran::withClipsKeptApart (const juce::ValueTree& tree)
+{
+    auto copy = tree.createCopy();
+    // A clip whose file cannot be written stays in the state, whose own
+    // writer then tells whether it can be read back.
+    const auto keep = [] (juce::ValueTree node, const text::KeptFile& file)
+    {
+        node.removeProperty (State::chipFile, nullptr);
+        const auto stored = node[State::chipContent].toString();
+        if (stored.isEmpty())
+        {
+            file.remove();
+            return;
+        }
+        if (file.isNamed() && file.replaceText (stored).ok())
+        {
+            node.removeProperty (State::chipContent, nullptr);
+            node.setProperty (State::chipFile, file.getName(), nullptr);
+        }
+    };
+
+    keep (copy, keptClip);
+    const auto items = itemListOf (copy);
+    for (int i = 0; i < items.getNumChildren(); ++i)
+        if (items.getChild (i).hasType (ClipLibraryItem::CLIP_LIBRARY_ITEM))
+            keep (items.getChild (i), keptItem (i));
+    return copy;
+}
+
+void Zeltran::takeKeptClips()
+{
+    const auto take = [this] (juce::ValueTree node, const text::KeptFile& file)
+    {
+        const auto named = node[State::chipFile].toString();
+        node.removeProperty (State::chipFile, nullptr);
+        if (named.isEmpty() || ! file.isNamed())
+            return;
+
+        const auto read = file.readText();
+        std::optional<lang::Diagnostic> problem;
+        if (! read.ok())
+            problem = read.getDiagnostics().front();
+        else if (read->isEmpty())
+            return; // gone since: no clip
+        else if (const auto parsed = text::parseOutsideJson (read.get()); ! parsed.ok())
+            problem = parsed.getDiagnostics().front();
+
+        if (! problem)
+        {
+            node.setProperty (State::chipContent, read.get(), nullptr);
+            return;
+        }
+        problem->file = file.getName();
+        getServices().reportProblem (lang::Diagnostic::of (text::stateFileMovedAsideMessage (text::setStateFileAside (file.path(), *problem))));
+    };
+
+    take (state.getTree(), keptClip);
+    const auto items = itemListOf (state.getTree());
+    for (int i = 0; i < items.getNumChildren(); ++i)
+    {
+        const auto item = items.getChild (i);
+        take (item, keptLibrary.child (item[State::chipFile].toString()).valueOr ({}));
+    }
 }
 
 //==============================================================================
@@ -279,7 +360,14 @@ void Zeltran::fetchMidiHandleReply (const juce::var& reply)
         setLamp (GadgetLed::off);
         return alert (failure);
     }
-    state.setChipContentVar (reply);
+    // A clip that could not be kept is refused now, not lost at the next opening.
+    const auto stored = clipTextWithin (reply);
+    if (! stored.ok())
+    {
+        setLamp (GadgetLed::off);
+        return alert ("The passage is too large to keep: its clip " + stored.errorText() + ".");
+    }
+    state.setChipContentText (stored.get());
     state.getTree().setProperty (State::importFileToWatch, juce::String(), nullptr);
     state.getTree().setProperty (State::transferMode, TransferMode { TransferMode::Export }.toString(), nullptr);
     if (auto* shown = getWindow())
@@ -310,9 +398,25 @@ void Zeltran::pasteMidi()
     sendAction (pasteMidiAction, false);
 }
 
+std::optional<juce::String> Zeltran::keptImportText (const juce::var& importPayload)
+{
+    // A clip that could not be kept is refused now, not lost at the next opening.
+    const auto stored = clipTextWithin (importPayload);
+    if (stored.ok())
+        return stored.get();
+    alert ("The MIDI files are too large to keep: their clip " + stored.errorText() + ".");
+    return std::nullopt;
+}
+
 void Zeltran::applyImportPayload (const juce::var& importPayload)
 {
-    state.setChipContentVar (importPayload);
+    if (const auto stored = keptImportText (importPayload))
+        applyImportClip (importPayload, *stored);
+}
+
+void Zeltran::applyImportClip (const juce::var& importPayload, const juce::String& stored)
+{
+    state.setChipContentText (stored);
     state.getTree().setProperty (State::transferMode, TransferMode { TransferMode::Import }.toString(), nullptr);
     if (auto* shown = getWindow())
         shown->setImportClip (importPayload);
@@ -343,8 +447,11 @@ void Zeltran::handleMidiFilesDropped (const juce::Array<juce::File>& files)
             return alert (read.errorText());
         if (! read.getDiagnostics().empty())
             alert ("Some files could not be imported:\n" + read.errorText());
+        const auto stored = keptImportText (read.get());
+        if (! stored)
+            return;
         state.getTree().setProperty (State::importFileToWatch, files.size() == 1 ? files[0].getFullPathName() : juce::String(), nullptr);
-        applyImportPayload (read.get());
+        applyImportClip (read.get(), *stored);
         auto* shown = getWindow();
         if (shown == nullptr)
             return;
@@ -364,7 +471,11 @@ void Zeltran::reloadWatchedImportFile()
                        {
         if (! read.ok())
             return;
-        applyImportPayload (read.get());
+        // A file that has grown past what can be kept leaves the clip, silently.
+        const auto stored = clipTextWithin (read.get());
+        if (! stored.ok())
+            return;
+        applyImportClip (read.get(), stored.get());
         if (auto* shown = getWindow())
             shown->notifyImportFileLoaded (file); });
 }

@@ -4,6 +4,7 @@
 #include "engine/product/ToolShell.h"
 #include "tools/zlt/ZltActions.h"
 #include "tools/zlt/midi/MidiFileReader.h"
+#include "tools/zlt/model/ClipText.h"
 #include "tools/zlt/model/State.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/tracking/ActiveHostTracker.h"
@@ -79,6 +80,8 @@ public:
         the lock is missing or unreadable, or is no version 1 lock with a
         leader and a number. */
     static std::optional<juce::int64> pluginLockHeartbeat (const juce::File& commDir);
+    /** The payload becomes the import clip, unless its clip could not be
+        kept (maxClipFileBytes): then the alert says why. */
     void applyImportPayload (const juce::var& importPayload);
     /** Reads the files off the message thread; their clip, or the alert of
         why there is none, follows on the message thread unless a later
@@ -124,6 +127,10 @@ private:
     bool museScorePluginIsServing() const;
     void readMidiFilesAway (const juce::Array<juce::File>& files, std::function<void (const lang::Outcome<juce::var>&)> then);
     void forgetMidiRead() { awaitedMidiRead = 0; }
+    /** The stored text of an import's clip, or the alert of why it cannot
+        be kept and none. */
+    std::optional<juce::String> keptImportText (const juce::var& importPayload);
+    void applyImportClip (const juce::var& importPayload, const juce::String& stored);
     void setLamp (int status);
     void alert (const juce::String& text);
     /** Runs the tool's timers on the clock of the services it was handed. */
@@ -145,5 +152,19 @@ private:
     int lastMidiRead = 0;
     int awaitedMidiRead = 0;
     std::unique_ptr<juce::ThreadPool> midiReads;
+
+    // Each clip is kept in a file of its own beside "Zeltran.xml", which
+    // names it ("chipFile"): a clip of the notes the tool takes is many
+    // times what a state file may hold, and the state file, clip, library
+    // and options with it, was put aside as unreadable at the next opening.
+    text::KeptFile keptClip = declareKeptFile ("clip.json", StateFolder::state, { .readLimit = maxClipFileBytes });
+    text::KeptFile keptLibrary = declareKeptFile ("Library", StateFolder::state, { .readLimit = maxClipFileBytes });
+    /** The tree to write: each clip in its file, named in its place. */
+    juce::ValueTree withClipsKeptApart (const juce::ValueTree& tree);
+    /** After the read: each clip a file names back in the tree; a file that
+        cannot be read is put aside and reported, and its clip left empty. */
+    void takeKeptClips();
+    /** The kept file of the library's item at that place in its list. */
+    text::KeptFile keptItem (int index) const;
 };
 } // namespace zlt

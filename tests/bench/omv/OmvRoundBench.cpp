@@ -10,10 +10,13 @@
 // score). Before any is timed, the rounding of each file is checked to give
 // the same bytes with its pages rounded on the calling thread alone
 // (`--threads 0`) and on the threads it chooses.
-// Peak memory is measured outside (docs/benchmarks.md): a spawned child's
-// own figure counts the memory of the process that started it.
+// Each side's processor time (user and system, the process and what it
+// waited for) is its counter cpu_ms, set beside its floor's too. Peak memory
+// is measured outside (docs/benchmarks.md): a spawned child's own figure
+// counts the memory of the process that started it.
 // Yardsticks: the rounding takes at most twice qpdf's time; at 100 and 400
-// pages at most 1.2 times mutool's, in at most twice mutool's memory.
+// pages at most 0.8 times mutool's wall time and 3 times its processor
+// time, in at most twice mutool's memory.
 
 #include "tests/bench/BenchFloors.h"
 #include "tests/bench/BenchProcess.h"
@@ -22,6 +25,8 @@
 #include "tools/omv/pdf/PdfIncrementalWriter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <fstream>
@@ -139,12 +144,27 @@ void runEach (benchmark::State& state, std::vector<std::string> command, const c
         return;
     }
     command.insert (command.end(), { scoreOf (pages), out });
+    // What the processes this program waited for spent, as the system
+    // accounts for it: each run's share of it is its own.
+    const auto childrenCpu = []
+    {
+        struct rusage usage {};
+        ::getrusage (RUSAGE_CHILDREN, &usage);
+        return static_cast<double> (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+               + static_cast<double> (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    double cpu = 0.0;
     for (auto _ : state)
+    {
+        const auto before = childrenCpu();
         if (qvbench::runProcess (command) != 0)
         {
             state.SkipWithError (failure);
             break;
         }
+        cpu += childrenCpu() - before;
+    }
+    state.counters["cpu_ms"] = state.iterations() > 0 ? cpu * 1000.0 / static_cast<double> (state.iterations()) : 0.0;
     std::remove (out.c_str());
 }
 
@@ -169,6 +189,8 @@ BENCHMARK (MutoolClean)->Arg (20)->Arg (100)->Arg (400)->Unit (benchmark::kMilli
 const bool floors = qvbench::floorOf ("RoundScore/20", "QpdfRecompress/20") && qvbench::floorOf ("RoundScore/20", "MutoolClean/20")
                     && qvbench::floorOf ("RoundScore/100", "QpdfRecompress/100") && qvbench::floorOf ("RoundScore/100", "MutoolClean/100")
                     && qvbench::floorOf ("RoundScore/400", "QpdfRecompress/400") && qvbench::floorOf ("RoundScore/400", "MutoolClean/400");
+
+const bool processorFloors = qvbench::floorOf ("RoundScore/100", "MutoolClean/100", "cpu_ms") && qvbench::floorOf ("RoundScore/400", "MutoolClean/400", "cpu_ms");
 } // namespace
 
 int main (int argc, char** argv)

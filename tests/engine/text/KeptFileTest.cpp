@@ -56,8 +56,31 @@ TEST (KeptFile, OnlyAPlainFileNameIsKeptAndItLiesInItsFolder)
     auto small = text::KeptFile::in (folder.get(), "counts.json", { .readLimit = { "maxCountsBytes", 4 } });
     ASSERT_TRUE (small.ok());
     EXPECT_EQ (small->readText().valueOr ("?"), "");
-    ASSERT_TRUE (small->replaceText ("12345").ok());
+    ASSERT_TRUE ((folder / "counts.json").replaceWithText ("12345"));
     EXPECT_TRUE (small->readText().errorText().contains ("maxCountsBytes"));
+}
+
+// The kept file's writer wrote what its reader then refused: the largest
+// text it reads is written and read back, one byte more is refused by the
+// limit's name and leaves the old file, and a line that would take a file
+// that only grows past its limit is refused the same way.
+TEST (KeptFile, NothingIsWrittenThatItsReaderWouldRefuse)
+{
+    qvtest::TempFolder folder;
+    auto counts = text::KeptFile::in (folder.get(), "counts.json", { .readLimit = { "maxCountsBytes", 8 } });
+    ASSERT_TRUE (counts.ok());
+    ASSERT_TRUE (counts->replaceText ("12345678").ok());
+    EXPECT_EQ (counts->readText().valueOr ("?"), "12345678");
+
+    const auto past = counts->replaceText ("123456789");
+    EXPECT_EQ (past.errorText(), "counts.json: would be 9 bytes, larger than 8 bytes (limit maxCountsBytes)");
+    EXPECT_EQ (counts->readText().valueOr ("?"), "12345678");
+
+    auto record = text::KeptFile::in (folder.get(), "record.txt", { .readLimit = { "maxRecordBytes", 8 } });
+    ASSERT_TRUE (record->appendLine ("1234").ok());
+    ASSERT_TRUE (record->appendLine ("56").ok()); // 8 bytes with the line feeds
+    EXPECT_EQ (record->appendLine ("7").errorText(), "record.txt: would be 10 bytes, larger than 8 bytes (limit maxRecordBytes)");
+    EXPECT_EQ (record->readText().valueOr ("?"), "1234\n56\n");
 }
 
 TEST (KeptFile, ALogPastItsLimitMovesToItsOlderGenerationBeforeTheNextLine)

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -222,4 +225,63 @@ TEST (OutsideValues, TheRefusalIsPlacedAndNamedThroughEveryEntry)
         EXPECT_GT (read->getDiagnostics().front().column, 1);
     }
     EXPECT_TRUE (asObjectOrArray.errorText().contains (text::maxOutsideValuesFor (bytes.size()).name));
+}
+
+// The memory of a parse is bounded in proportion to the text and in all: a
+// text of tiny objects, which the value count lets by, took some thirty
+// times its size, and a text of 64 MiB passed 2 GB and then wrote through a
+// failed allocation in JUCE's array growth.
+TEST (OutsideMemory, ATextOfTinyObjectsIsRefusedByItsShareOfMemoryAndTheKitsTextsAreNot)
+{
+    const auto tinyObjects = arrayOf (R"({"abcd":0})", 100000);
+    const auto bytes = (size_t) tinyObjects.getNumBytesAsUTF8();
+    ASSERT_LE (100000 * 5, text::maxOutsideValuesFor (bytes).value); // within the value count
+    const auto refused = text::parseOutsideJson (tinyObjects);
+    ASSERT_FALSE (refused.ok());
+    EXPECT_TRUE (refused.errorText().endsWith ("error: more than " + juce::String (text::maxOutsideMemoryFor (bytes).value) + " bytes of memory for a text of "
+                                               + juce::String ((juce::int64) bytes) + " bytes (limit maxOutsideMemory)"))
+        << refused.errorText();
+
+    // The kit's texts read: a clip of notes as the tool keeps it, one line or
+    // indented, and a host's reply of chords, the densest of them.
+    juce::Array<juce::var> notes;
+    for (int i = 0; i < 20000; ++i)
+        notes.add (text::parseOutsideJson (R"({"relativeTicks":123456,"pitch":60,"duration":256,"velocity":100,"relativeBarIndex":120,"positionInBar":512,"voice":1})").get());
+    auto* staff = new juce::DynamicObject();
+    staff->setProperty ("noteList", notes);
+    const auto clip = juce::var (juce::Array<juce::var> { juce::var (staff) });
+    const auto chord = juce::String (R"({"position":256,"duration":256,"voice":1,"noteList":[{"pitch":60,"tied":false},{"pitch":64,"tied":false}]})");
+    for (const auto& kept : { juce::JSON::toString (clip, true), juce::JSON::toString (clip, false), arrayOf (chord, 20000) })
+    {
+        const auto read = text::parseOutsideJson (kept);
+        EXPECT_TRUE (read.ok()) << read.errorText();
+    }
+}
+
+namespace
+{
+// In a process of its own: 0 when the text, parsed under a 2 GB cap on the
+// address space, is refused by its share of memory.
+int parsedUnderTwoGigabytes (const juce::String& text)
+{
+    const rlimit cap { 2000000000, 2000000000 };
+    ::setrlimit (RLIMIT_AS, &cap);
+    const auto read = text::parseOutsideJson (text);
+    return ! read.ok() && read.errorText().contains ("(limit maxOutsideMemory)") ? 0 : 1;
+}
+} // namespace
+
+// The real bound, in a process of its own under a 2 GB cap on its address
+// space: a 64 MiB text of tiny objects is refused by name within the total.
+TEST (OutsideMemory, ALargeTextIsRefusedWithinTheTotalUnderATwoGigabyteCap)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
+#endif
+#endif
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (std::_Exit (parsedUnderTwoGigabytes (arrayOf (R"({"abcd":0})", (64 << 20) / 11))), ::testing::ExitedWithCode (0), "");
 }

@@ -104,9 +104,12 @@ public:
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
     juce::String styleId;     // a clef's style ("clef.bass"), or the instrument an "InstrumentChange" changes to
     std::weak_ptr<FakeBar> bar;
-    // Rehearsal marks: the mark's text; any object: whether a plug-in selected it.
+    // Rehearsal marks and lyrics: their text; any object: whether a plug-in
+    // selected it, whether it is hidden, its voice.
     juce::String text;
     bool selected = false;
+    bool hidden = false;
+    int voice = 1; // 1 to 4, or 48 for every voice
 };
 
 /** A line of a bar: a slur, a hairpin, a glissando, an octave line, a trill
@@ -119,8 +122,6 @@ class FakeLine : public FakeBarObject
 public:
     int duration = 0;
     int rhDx = 0, rhDy = 0;
-    bool hidden = false;
-    int voice = 1; // 1 to 4, or 48 for every voice
 
     /** The bar number and position where the line ends: its duration counted
         on from its start through its staff's bars. A line that reaches a bar

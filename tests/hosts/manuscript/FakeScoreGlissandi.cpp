@@ -4,6 +4,7 @@
 
 #include "tests/hosts/manuscript/FakeScore.h"
 #include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/ModelMembers.h"
 #include "tests/hosts/manuscript/Operators.h"
 
 #include <algorithm>
@@ -13,21 +14,6 @@ namespace manuscript
 namespace
 {
     using Args = std::vector<Value>;
-
-    // A whole-number member of a note-rest or a line, read and set.
-    template <typename Model>
-    std::function<Value (Host&, Model&)> intOf (int Model::*field)
-    {
-        return [field] (Host&, Model& m)
-        { return Value::integer (m.*field); };
-    }
-
-    template <typename Model>
-    std::function<void (Host&, Model&, const Value&)> setIntOf (int Model::*field, const char* where)
-    {
-        return [field, where] (Host&, Model& m, const Value& v)
-        { m.*field = (int) ops::toInteger (v, where); };
-    }
 
     bool booleanOf (const Value& v, const juce::String& where)
     {

@@ -346,6 +346,23 @@ std::shared_ptr<FakeScore> FakeScoreJson::fromJson (const juce::var& json)
                 readChordSymbol (bar, chord);
             for (const auto& line : arrayOf (barEntry["lines"], "lines"))
                 readLine (bar, line);
+            for (const auto& rest : arrayOf (barEntry["barRests"], "barRests"))
+            {
+                auto& added = bar.addObject ("BarRest", 0);
+                added.voice = intOf (rest, "voice", 1);
+                added.hidden = boolOf (rest, "hidden", false);
+                if (added.voice < 1 || added.voice > 4)
+                    fail ("a bar rest of bar " + juce::String (number) + " is in voice " + juce::String (added.voice) + ", not 1 to 4");
+            }
+            for (const auto& lyric : arrayOf (barEntry["lyrics"], "lyrics"))
+            {
+                auto& added = bar.addObject ("LyricItem", intOf (lyric, "position", 0));
+                added.text = textOf (lyric, "text");
+                added.styleId = lyric["styleId"].isVoid() ? juce::String ("text.staff.lyrics.verse1") : textOf (lyric, "styleId");
+                added.voice = intOf (lyric, "voice", 1);
+                if (added.position < 0 || added.position >= bar.length)
+                    fail ("a lyric lies outside bar " + juce::String (number));
+            }
         }
     }
 
@@ -453,7 +470,10 @@ juce::var FakeScoreJson::toJson (const FakeScore& score)
         {
             const auto clefChanges = bar->objectsOfType ("Clef");
             const auto lines = bar->lines();
-            if (bar->noteRests.empty() && bar->texts.empty() && clefChanges.empty() && bar->keySignatures.empty() && bar->guitarFrames.empty() && lines.empty())
+            const auto barRests = bar->objectsOfType ("BarRest");
+            const auto lyrics = bar->objectsOfType ("LyricItem");
+            if (bar->noteRests.empty() && bar->texts.empty() && clefChanges.empty() && bar->keySignatures.empty() && bar->guitarFrames.empty() && lines.empty()
+                && barRests.empty() && lyrics.empty())
                 continue;
             const auto tuplets = bar->tuplets();
             juce::Array<juce::var> noteRests, texts, clefs, barKeys, chords, barLines;
@@ -477,7 +497,18 @@ juce::var FakeScoreJson::toJson (const FakeScore& score)
                 setUnlessDefault (line, "voice", l->voice, 1);
                 barLines.add (line);
             }
+            juce::Array<juce::var> writtenRests, writtenLyrics;
+            for (const auto& r : barRests)
+            {
+                auto rest = object ({ { "voice", r->voice } });
+                setUnlessDefault (rest, "hidden", r->hidden, false);
+                writtenRests.add (rest);
+            }
+            for (const auto& l : lyrics)
+                writtenLyrics.add (object ({ { "position", l->position }, { "text", l->text }, { "styleId", l->styleId }, { "voice", l->voice } }));
             auto written = object ({ { "bar", bar->number }, { "noteRests", noteRests }, { "texts", texts }, { "clefs", clefs } });
+            setUnlessEmpty (written, "barRests", writtenRests);
+            setUnlessEmpty (written, "lyrics", writtenLyrics);
             setUnlessEmpty (written, "keySignatures", barKeys);
             setUnlessEmpty (written, "chordSymbols", chords);
             setUnlessEmpty (written, "lines", barLines);

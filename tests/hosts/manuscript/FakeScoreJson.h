@@ -37,7 +37,10 @@ namespace manuscript
                                "keySignatures": [ { "position", key }* ] (this staff alone),
                                "chordSymbols": [ chord* ],
                                "lines": [ { "styleId", "position", "duration", "voice" }* ],
-                               "tuplets": [ { "id", "left", "right", "unit", "parent": id }* ] }* ] }
+                               "tuplets": [ { "id", "left", "right", "unit", "parent": id }* ],
+                               "barRests": [ { "voice", "hidden" }* ] (a voice with no note in the bar),
+                               "lyrics": [ { "position", "text", "styleId" ("text.staff.lyrics.verse1"
+                                             unless given), "voice" }* ] }* ] }
     text      := { "position", "text", "styleId", "hidden", "unplayedPasses" }
     noteRest  := { "position", "duration", "voice" (1 to 4),
                    "grace": "acciaccatura" | "appoggiatura" (a grace note: it stands at the
@@ -56,7 +59,8 @@ namespace manuscript
     Printing writes the same form (without "selection"), texts with their
     formatting codes, "dy" and "magneticLayout"; the fields a real score
     brings ("voice", "grace", "tied", "diatonic", keys, chords, lines,
-    tuplets, marks, barlines, an instrument's category and transposition)
+    tuplets, bar rests, lyrics, marks, barlines, an instrument's category
+    and transposition)
     only where they differ from their defaults. Reading checks what the host
     would refuse too: a pitch outside 0 to 127, a letter that cannot spell
     its pitch, a voice outside 1 to 4, a key beyond seven sharps or flats, an

@@ -5,6 +5,7 @@
 
 #include "tests/hosts/manuscript/FakeScore.h"
 #include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/ModelMembers.h"
 #include "tests/hosts/manuscript/Operators.h"
 
 #include <algorithm>
@@ -15,22 +16,7 @@ namespace
 {
     using Args = std::vector<Value>;
 
-    const char* const kLineKinds[] = { "Line", "Slur", "CrescendoLine", "DiminuendoLine", "Trill", "OctavaLine",
-                                       "GlissandoLine", "PedalLine", "RepeatTimeLine", "ArpeggioLine", "RitardLine" };
-
-    template <typename Model>
-    std::function<Value (Host&, Model&)> intOf (int Model::*field)
-    {
-        return [field] (Host&, Model& m)
-        { return Value::integer (m.*field); };
-    }
-
-    template <typename Model>
-    std::function<void (Host&, Model&, const Value&)> setIntOf (int Model::*field, const char* where)
-    {
-        return [field, where] (Host&, Model& m, const Value& v)
-        { m.*field = (int) ops::toInteger (v, where); };
-    }
+    const char* const kLineKinds[] = { "Line", "Slur", "CrescendoLine", "DiminuendoLine", "Trill", "OctavaLine", "GlissandoLine", "PedalLine", "RepeatTimeLine", "ArpeggioLine", "RitardLine" };
 
     int voiceArgument (const Value& v, const char* where)
     {
@@ -63,7 +49,8 @@ juce::String lineKindOfStyle (const juce::String& styleId)
 
 bool isLineKind (const juce::String& type)
 {
-    return std::any_of (std::begin (kLineKinds), std::end (kLineKinds), [&type] (const char* kind) { return type == kind; });
+    return std::any_of (std::begin (kLineKinds), std::end (kLineKinds), [&type] (const char* kind)
+                        { return type == kind; });
 }
 
 std::pair<int, int> FakeLine::end() const

@@ -319,6 +319,24 @@ void registerNotationTypes (TypeRegistry& types)
         .property<FakeBarObject> ("MarkAsText", [] (Host&, FakeBarObject& o)
                                   { return Value::text (o.text); });
 
+    // A bar's rest of a voice with nothing else in it, and the lyrics under
+    // its notes (a syllable with its style, "text.staff.lyrics.verse1" ...).
+    for (const auto* kind : { "BarRest", "LyricItem" })
+        registerBarObjectMembers (types, kind)
+            .property<FakeBarObject> ("VoiceNumber", [] (Host&, FakeBarObject& o)
+                                      { return Value::integer (o.voice); })
+            .property<FakeBarObject> (
+                "Hidden",
+                [] (Host&, FakeBarObject& o)
+                { return Value::boolean (o.hidden); },
+                [] (Host&, FakeBarObject& o, const Value& v)
+                { o.hidden = ops::isTrue (v, "Hidden"); });
+    types.add ("LyricItem")
+        .property<FakeBarObject> ("Text", [] (Host&, FakeBarObject& o)
+                                  { return Value::text (o.text); })
+        .property<FakeBarObject> ("StyleId", [] (Host&, FakeBarObject& o)
+                                  { return Value::text (o.styleId); });
+
     types.add ("NoteRest")
         .property<FakeNoteRest> ("GraceNote", [] (Host&, FakeNoteRest& n)
                                  { return Value::boolean (n.graceNote); })

@@ -5,6 +5,9 @@
 #include "tests/hosts/manuscript/SibeliusTypes.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <tuple>
 
 namespace manuscript
 {
@@ -92,10 +95,45 @@ std::vector<int> passageStaves (const FakeSelection& s)
 // Puts the notes and texts of one bar into another, at the same positions.
 void copyBarContents (const FakeBar& from, FakeBar& to)
 {
+    // A paste keeps each note-rest whole: its voice, a grace note's kind, its
+    // tuplets (shared as they were) and its notes with all they hold (their
+    // letters, accidentals, ties, playback values); the notes join the bar's
+    // notes as Bar.AddNote's do.
+    std::map<const FakeTuplet*, std::shared_ptr<FakeTuplet>> tuplets;
+    std::function<std::shared_ptr<FakeTuplet> (const std::shared_ptr<FakeTuplet>&)> copyTuplet = [&] (const std::shared_ptr<FakeTuplet>& t)
+    {
+        if (t == nullptr)
+            return std::shared_ptr<FakeTuplet>();
+        auto& copy = tuplets[t.get()];
+        if (copy == nullptr)
+        {
+            copy = std::make_shared<FakeTuplet> (*t);
+            copy->parent = copyTuplet (t->parent);
+        }
+        return copy;
+    };
     for (const auto& nr : from.noteRests)
+    {
+        if (nr->position >= to.length)
+            continue;
+        auto& copy = to.addNoteRest (nr->position, nr->duration);
+        copy.voice = nr->voice;
+        copy.graceNote = nr->graceNote;
+        copy.acciaccatura = nr->acciaccatura;
+        copy.tuplet = copyTuplet (nr->tuplet);
         for (const auto& note : nr->notes)
-            if (nr->position < to.length)
-                to.addNote (nr->position, note->pitch, nr->duration, note->tied, nr->voice);
+        {
+            copy.addNote (note->pitch, note->diatonicPitch);
+            const auto held = copy.notes.back();
+            // Everything the note holds, in its new place.
+            const auto place = std::make_tuple (held->bar, held->noteRest, held->position, held->duration);
+            *held = *note;
+            std::tie (held->bar, held->noteRest, held->position, held->duration) = place;
+            to.notes.insert (std::upper_bound (to.notes.begin(), to.notes.end(), copy.position,
+                                               [] (int p, const std::shared_ptr<FakeNote>& x) { return p < x->position; }),
+                             held);
+        }
+    }
     for (const auto& text : from.texts)
         if (text->position < to.length)
             to.addText (text->position, text->withFormatting, text->styleId);

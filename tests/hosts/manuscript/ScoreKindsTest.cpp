@@ -100,7 +100,7 @@ TEST (ScoreKinds, KeysOfEveryStaffAndOfOneStaffAloneAreReadWhereTheyHold)
         { 2, 2, 511, "\"F major -1 false\"" },
         { 2, 2, 512, "\"Ab minor -7 true\"" }, // its own change, mid-bar
         { 1, 2, 768, "\"Eb major -3 false\"" }, // which the other staff does not see
-        { 1, 3, 0, "\"C# major 7 false\"" },  // a change for every staff
+        { 1, 3, 0, "\"C# major 7 false\"" }, // a change for every staff
         { 2, 3, 0, "\"C# major 7 false\"" },
         { 2, 4, 0, "\"A# minor 7 true\"" },
     };
@@ -121,9 +121,7 @@ TEST (ScoreKinds, AddingAKeyTakesItsFlagsInTheHostsOrder)
     score->setBarLengths ({ 1024, 1024 });
     score->addStaff();
     score->addStaff();
-    mstest::loadOk (session, "T", mstest::pluginText ({ { "Own", "() {\n\treturn Sibelius.ActiveScore.NthStaff(2).NthBar(2).AddKeySignature(0, 4, true, false, false, true).AsText;\n}" },
-                                                        { "Every", "() {\n\treturn Sibelius.ActiveScore.NthStaff(1).NthBar(2).AddKeySignatureFromText(0, 'Bb', false, true).AsText;\n}" },
-                                                        { "At", "(staff) {\n\treturn Sibelius.ActiveScore.NthStaff(staff).NthBar(2).GetKeySignatureAt(0).AsText;\n}" } }));
+    mstest::loadOk (session, "T", mstest::pluginText ({ { "Own", "() {\n\treturn Sibelius.ActiveScore.NthStaff(2).NthBar(2).AddKeySignature(0, 4, true, false, false, true).AsText;\n}" }, { "Every", "() {\n\treturn Sibelius.ActiveScore.NthStaff(1).NthBar(2).AddKeySignatureFromText(0, 'Bb', false, true).AsText;\n}" }, { "At", "(staff) {\n\treturn Sibelius.ActiveScore.NthStaff(staff).NthBar(2).GetKeySignatureAt(0).AsText;\n}" } }));
     EXPECT_EQ (answer (session, "Own"), "\"E major\"");
     EXPECT_EQ (answer (session, "At", { manuscript::Value::integer (2) }), "\"E major\"");
     EXPECT_EQ (answer (session, "At", { manuscript::Value::integer (1) }), "\"C major\"");
@@ -179,10 +177,29 @@ TEST (ScoreKinds, GraceNotesTiesTupletsChordsMarksAndBarlinesAreReadAsTheHostGiv
                                       { "System", "() {\n\ts = '';\n\tfor each obj in Sibelius.ActiveScore.SystemStaff.NthBar(2) {\n\t\ts = s & obj.Type & ' ';\n\t}\n\treturn s;\n}" },
                                   }));
     EXPECT_EQ (answer (session, "Notes"), "\"0 truetrue v1 Dfalse; 0 falsefalse v1 Cfalse Efalse; 256 falsefalse v1 3:2/128 Ffalse; "
-                                         "341 falsefalse v1 3:2/64 3:2/128 Gfalse; 512 falsefalse v2 Atrue; \"");
+                                          "341 falsefalse v1 3:2/64 3:2/128 Gfalse; 512 falsefalse v2 Atrue; \"");
     EXPECT_EQ (answer (session, "Walk"), "\"DCEFGA\"") << "the notes of the bar's chords";
     EXPECT_EQ (answer (session, "Chords"), "\"0 C 48 ; 512 N.C. -1 nc; \"");
     EXPECT_EQ (answer (session, "System"), "\"RehearsalMark SpecialBarline \"");
+}
+
+// A bar a voice rests through holds a bar rest, not a note-rest; lyrics
+// stand under their notes. Lyrvane hides the bar rests of a glissando's
+// bars; the assistant selects lyrics by their kind.
+TEST (ScoreKinds, BarRestsAndLyricsAreObjectsOfTheirBars)
+{
+    Session session;
+    session.setScore (scoreOf (R"({"bars": [1024, 1024], "staves": [{"bars": [
+        {"bar": 1, "noteRests": [{"position": 0, "duration": 1024, "notes": [{"pitch": 67}]}], "lyrics": [{"position": 0, "text": "Ich"}]},
+        {"bar": 2, "barRests": [{"voice": 1}]}]}]})"));
+    mstest::loadOk (session, "T", mstest::pluginText ({ { "Walk", "(n) {\n\ts = '';\n\tfor each obj in Sibelius.ActiveScore.NthStaff(1).NthBar(n) {\n\t\ts = s & obj.Type & ' ';\n\t}\n\treturn s;\n}" },
+                                                        { "Hide", "() {\n\tfor each BarRest r in Sibelius.ActiveScore.NthStaff(1).NthBar(2) {\n\t\tr.Hidden = true;\n\t}\n\treturn null;\n}" },
+                                                        { "Lyric", "() {\n\tfor each LyricItem l in Sibelius.ActiveScore.NthStaff(1).NthBar(1) {\n\t\treturn l.Text & ' ' & l.StyleId & ' ' & l.VoiceNumber;\n\t}\n\treturn null;\n}" } }));
+    EXPECT_EQ (answer (session, "Walk", { manuscript::Value::integer (1) }), "\"NoteRest LyricItem \"");
+    EXPECT_EQ (answer (session, "Walk", { manuscript::Value::integer (2) }), "\"BarRest \"");
+    EXPECT_EQ (answer (session, "Lyric"), "\"Ich text.staff.lyrics.verse1 1\"");
+    EXPECT_EQ (answer (session, "Hide"), "null");
+    EXPECT_TRUE (session.getScore()->staves[0]->bars[1]->objectsOfType ("BarRest")[0]->hidden);
 }
 
 // What the host would refuse is refused when a score file is read, naming it.

@@ -42,8 +42,18 @@ namespace
     std::optional<double> notatedTicks (const juce::XmlElement& note)
     {
         static const std::map<juce::String, double> types {
-            { "maxima", 8192 }, { "long", 4096 }, { "breve", 2048 }, { "whole", 1024 }, { "half", 512 }, { "quarter", 256 },
-            { "eighth", 128 }, { "16th", 64 }, { "32nd", 32 }, { "64th", 16 }, { "128th", 8 }, { "256th", 4 },
+            { "maxima", 8192 },
+            { "long", 4096 },
+            { "breve", 2048 },
+            { "whole", 1024 },
+            { "half", 512 },
+            { "quarter", 256 },
+            { "eighth", 128 },
+            { "16th", 64 },
+            { "32nd", 32 },
+            { "64th", 16 },
+            { "128th", 8 },
+            { "256th", 4 },
         };
         const auto found = types.find (textOf (&note, "type"));
         if (found == types.end())
@@ -57,7 +67,14 @@ namespace
     double unitTicks (const juce::String& type, double fallback)
     {
         static const std::map<juce::String, double> types {
-            { "breve", 2048 }, { "whole", 1024 }, { "half", 512 }, { "quarter", 256 }, { "eighth", 128 }, { "16th", 64 }, { "32nd", 32 }, { "64th", 16 },
+            { "breve", 2048 },
+            { "whole", 1024 },
+            { "half", 512 },
+            { "quarter", 256 },
+            { "eighth", 128 },
+            { "16th", 64 },
+            { "32nd", 32 },
+            { "64th", 16 },
         };
         const auto found = types.find (type);
         return found != types.end() ? found->second : fallback;
@@ -85,11 +102,19 @@ namespace
         const auto line = textOf (&clef, "line").getIntValue();
         const auto octave = textOf (&clef, "clef-octave-change").getIntValue();
         if (sign == "G")
-            return line == 1 ? "clef.violin.french" : octave == -1 ? "clef.treble.down.8" : octave == 1 ? "clef.treble.up.8" : "clef.treble";
+            return line == 1 ? "clef.violin.french" : octave == -1 ? "clef.treble.down.8"
+                                                  : octave == 1    ? "clef.treble.up.8"
+                                                                   : "clef.treble";
         if (sign == "F")
-            return line == 3 ? "clef.baritone.f" : line == 5 ? "clef.sub-bass.f" : octave == -1 ? "clef.bass.down.8" : octave == 1 ? "clef.bass.up.8" : "clef.bass";
+            return line == 3 ? "clef.baritone.f" : line == 5  ? "clef.sub-bass.f"
+                                               : octave == -1 ? "clef.bass.down.8"
+                                               : octave == 1  ? "clef.bass.up.8"
+                                                              : "clef.bass";
         if (sign == "C")
-            return line == 1 ? "clef.soprano" : line == 2 ? "clef.soprano.mezzo" : line == 4 ? (octave == -1 ? "clef.tenor.down.8" : "clef.tenor") : line == 5 ? "clef.baritone.c" : "clef.alto";
+            return line == 1 ? "clef.soprano" : line == 2 ? "clef.soprano.mezzo"
+                                            : line == 4   ? (octave == -1 ? "clef.tenor.down.8" : "clef.tenor")
+                                            : line == 5   ? "clef.baritone.c"
+                                                          : "clef.alto";
         if (sign == "percussion")
             return "clef.percussion";
         if (sign == "TAB")
@@ -179,13 +204,15 @@ namespace
         double realDuration = 0;
         double notated = 0;
         bool rest = false;
+        bool measureRest = false; // a rest of the whole measure: the host's bar rest
         bool grace = false, acciaccatura = false;
         bool chordFollower = false;
         int pitch = 60, diatonic = 35;
         bool hasDiatonic = true;
         bool tied = false;
         std::vector<int> tuplets; // outermost first, ids into the part's tuplets
-        double ratio = 1.0;       // notated over real: the product of left / right
+        double ratio = 1.0; // notated over real: the product of left / right
+        std::vector<std::pair<int, juce::String>> lyrics; // verse, syllable
     };
 
     struct Marking
@@ -281,6 +308,7 @@ namespace
         int partIndex = 0;
         int measureCount = 0;
         int nextTupletId = 1;
+        bool unpitchedNotes = false; // the part being read holds a note of no pitch
 
         void readPartList()
         {
@@ -332,9 +360,11 @@ namespace
                 staff.instrumentStaves = s == 0 && count > 1 ? count : 0;
                 staves.push_back (staff);
             }
-            auto staffAt = [&] (int s) -> StaffOut& { return staves[first + (size_t) s]; };
+            auto staffAt = [&] (int s) -> StaffOut&
+            { return staves[first + (size_t) s]; };
 
             double divisions = 1;
+            unpitchedNotes = false;
             std::vector<bool> clefGiven ((size_t) count, false);
             bool unpitched = false;
             bool transposed = false;
@@ -347,7 +377,8 @@ namespace
             {
                 const int measure = measureCount;
                 double time = 0, reached = 0, lastStart = 0;
-                auto ticks = [&divisions] (double d) { return d * ticksPerQuarter / divisions; };
+                auto ticks = [&divisions] (double d)
+                { return d * ticksPerQuarter / divisions; };
 
                 for (auto* e = m->getFirstChildElement(); e != nullptr; e = e->getNextElement())
                 {
@@ -423,7 +454,8 @@ namespace
                 }
                 contentLength[measure] = std::max (contentLength[measure], reached);
             }
-            if (unpitched)
+            // Unpitched percussion: a part of a percussion clef or of notes of no pitch.
+            if (unpitched || unpitchedNotes)
                 for (int s = 0; s < count; ++s)
                     staffAt (s).category = 1;
         }
@@ -442,7 +474,7 @@ namespace
                 return;
             }
             const auto current = ! staff.keyChanges.empty() ? std::pair { staff.keyChanges.back().fifths, staff.keyChanges.back().major }
-                                                           : staff.firstKey.value_or (std::pair { 0, true });
+                                                            : staff.firstKey.value_or (std::pair { 0, true });
             if (current == std::pair { fifths, major })
                 return;
             Marking change { Marking::Kind::key, measure, 0, position };
@@ -451,10 +483,7 @@ namespace
             staff.keyChanges.push_back (change);
         }
 
-        void readNote (const juce::XmlElement& e, int measure, int count, size_t first, const PartInfo& info,
-                       double& time, double& lastStart, double divisions,
-                       std::map<std::pair<int, juce::String>, std::vector<Tuplet*>>& openTuplets,
-                       std::map<juce::String, OpenLine>& openSpans, std::map<int, std::map<juce::String, int>>& voices)
+        void readNote (const juce::XmlElement& e, int measure, int count, size_t first, const PartInfo& info, double& time, double& lastStart, double divisions, std::map<std::pair<int, juce::String>, std::vector<Tuplet*>>& openTuplets, std::map<juce::String, OpenLine>& openSpans, std::map<int, std::map<juce::String, int>>& voices)
         {
             NoteEvent n;
             n.measure = measure;
@@ -466,6 +495,10 @@ namespace
             n.acciaccatura = grace != nullptr && grace->getStringAttribute ("slash") == "yes";
             n.chordFollower = e.getChildByName ("chord") != nullptr;
             n.rest = e.getChildByName ("rest") != nullptr;
+            n.measureRest = n.rest && e.getChildByName ("rest")->getStringAttribute ("measure") == "yes";
+            for (auto* lyric = e.getChildByName ("lyric"); lyric != nullptr; lyric = lyric->getNextElementWithTagName ("lyric"))
+                if (const auto text = textOf (lyric, "text"); text.isNotEmpty())
+                    n.lyrics.push_back ({ lyric->getIntAttribute ("number", 1), text });
             n.start = n.chordFollower ? lastStart : time;
             n.realDuration = n.grace ? 0.0 : numberOf (&e, "duration", 0) * ticksPerQuarter / divisions;
             if (! n.chordFollower)
@@ -487,6 +520,7 @@ namespace
                 }
                 else if (const auto* u = e.getChildByName ("unpitched"))
                 {
+                    unpitchedNotes = true;
                     const auto* instrument = e.getChildByName ("instrument");
                     const auto midi = instrument != nullptr ? info.unpitchedMidi.find (instrument->getStringAttribute ("id")) : info.unpitchedMidi.end();
                     const int letter = letterOf (textOf (u, "display-step"));
@@ -542,13 +576,16 @@ namespace
             const int normal = (int) numberOf (modification, "normal-notes", 1);
             auto& held = staff.tuplets[n.measure];
             // A tuplet does not reach across a bar line: one left open ends there.
-            open.erase (std::remove_if (open.begin(), open.end(), [&held] (Tuplet* t) { return held.count (t->id) == 0 || &held[t->id] != t; }), open.end());
+            open.erase (std::remove_if (open.begin(), open.end(), [&held] (Tuplet* t)
+                                        { return held.count (t->id) == 0 || &held[t->id] != t; }),
+                        open.end());
 
             std::vector<const juce::XmlElement*> starts, stops;
             if (const auto* notations = e.getChildByName ("notations"))
                 for (auto* t = notations->getChildByName ("tuplet"); t != nullptr; t = t->getNextElementWithTagName ("tuplet"))
                     (t->getStringAttribute ("type") == "start" ? starts : stops).push_back (t);
-            std::sort (starts.begin(), starts.end(), [] (auto* a, auto* b) { return a->getIntAttribute ("number", 1) < b->getIntAttribute ("number", 1); });
+            std::sort (starts.begin(), starts.end(), [] (auto* a, auto* b)
+                       { return a->getIntAttribute ("number", 1) < b->getIntAttribute ("number", 1); });
 
             auto push = [&] (int left, int right, double unit, bool implicit)
             {
@@ -625,8 +662,7 @@ namespace
             open.erase (found);
         }
 
-        void readDirection (const juce::XmlElement& e, int measure, int count, size_t first, int part, double position,
-                            std::map<juce::String, OpenLine>& openSpans)
+        void readDirection (const juce::XmlElement& e, int measure, int count, size_t first, int part, double position, std::map<juce::String, OpenLine>& openSpans)
         {
             const int s = staffNumber (e, count);
             auto& staff = staves[first + (size_t) s];
@@ -674,8 +710,7 @@ namespace
             Marking mark { Marking::Kind::chord, measure, s, position };
             if (kindText == "none" || e.getChildByName ("root") == nullptr)
             {
-                mark.chord = object ({ { "name", "N.C." }, { "root", -1 }, { "diatonicRoot", -1 }, { "bass", -1 }, { "diatonicBass", -1 },
-                                       { "suffixes", juce::Array<juce::var> { "nc" } }, { "pitches", juce::Array<juce::var>() } });
+                mark.chord = object ({ { "name", "N.C." }, { "root", -1 }, { "diatonicRoot", -1 }, { "bass", -1 }, { "diatonicBass", -1 }, { "suffixes", juce::Array<juce::var> { "nc" } }, { "pitches", juce::Array<juce::var>() } });
                 staff.markings[measure].push_back (mark);
                 return;
             }
@@ -692,7 +727,9 @@ namespace
                 const int change = juce::roundToInt (numberOf (degree, "degree-alter", 0));
                 const auto type = textOf (degree, "degree-type");
                 const int tone = degreeSemitones (value);
-                const auto signed_ = juce::String (change < 0 ? "b" : change > 0 ? "#" : "") + juce::String (value);
+                const auto signed_ = juce::String (change < 0 ? "b" : change > 0 ? "#"
+                                                                                 : "")
+                                     + juce::String (value);
                 if (type == "subtract")
                 {
                     tones.erase (tone);
@@ -728,8 +765,7 @@ namespace
                 pitches.add (rootPitch + tone);
             for (const auto& suffix : suffixes)
                 suffixTexts.add (suffix);
-            mark.chord = object ({ { "name", name }, { "root", rootPitch }, { "diatonicRoot", 28 + letter }, { "bass", bassPitch }, { "diatonicBass", 28 + bassLetter },
-                                   { "suffixes", suffixTexts }, { "pitches", pitches } });
+            mark.chord = object ({ { "name", name }, { "root", rootPitch }, { "diatonicRoot", 28 + letter }, { "bass", bassPitch }, { "diatonicBass", 28 + bassLetter }, { "suffixes", suffixTexts }, { "pitches", pitches } });
             staff.markings[measure].push_back (mark);
         }
 
@@ -790,12 +826,12 @@ namespace
             std::set<const Marking*> everyStaff;
             for (const auto& [place, changes] : changesAt)
                 if (changes.size() == staves.size()
-                    && std::all_of (changes.begin(), changes.end(), [&] (const auto& c) { return c.second->fifths == changes[0].second->fifths && c.second->major == changes[0].second->major; }))
+                    && std::all_of (changes.begin(), changes.end(), [&] (const auto& c)
+                                    { return c.second->fifths == changes[0].second->fifths && c.second->major == changes[0].second->major; }))
                 {
                     for (const auto& c : changes)
                         everyStaff.insert (c.second);
-                    keyChanges.add (object ({ { "bar", place.first + 1 }, { "position", clampPosition (place.second, lengths[(size_t) place.first]) },
-                                              { "sharps", changes[0].second->fifths }, { "major", changes[0].second->major } }));
+                    keyChanges.add (object ({ { "bar", place.first + 1 }, { "position", clampPosition (place.second, lengths[(size_t) place.first]) }, { "sharps", changes[0].second->fifths }, { "major", changes[0].second->major } }));
                 }
 
             for (auto& staff : staves)
@@ -811,7 +847,8 @@ namespace
                     tempo = std::max (1, juce::roundToInt (at.second));
                 else if (juce::roundToInt (at.second) != juce::roundToInt (system.tempos[i - 1].second.second))
                     tempoTexts[m].add (object ({ { "position", clampPosition (juce::roundToInt (at.first), lengths[(size_t) m]) },
-                                                 { "text", "q=" + juce::String (juce::roundToInt (at.second)) }, { "styleId", "text.system.tempo" } }));
+                                                 { "text", "q=" + juce::String (juce::roundToInt (at.second)) },
+                                                 { "styleId", "text.system.tempo" } }));
             }
             std::set<int> systemMeasures;
             for (const auto& [m, texts] : tempoTexts)
@@ -833,8 +870,7 @@ namespace
                 systemBars.add (bar);
             }
 
-            auto out = object ({ { "fileName", fileName }, { "title", title() }, { "tempo", tempo }, { "bars", bars }, { "timeSignatures", timeSignatures },
-                                 { "key", object ({ { "sharps", scoreKey.first }, { "major", scoreKey.second } }) } });
+            auto out = object ({ { "fileName", fileName }, { "title", title() }, { "tempo", tempo }, { "bars", bars }, { "timeSignatures", timeSignatures }, { "key", object ({ { "sharps", scoreKey.first }, { "major", scoreKey.second } }) } });
             set (out, "keySignatures", keyChanges);
             set (out, "staves", staffList);
             set (out, "systemStaff", systemBars);
@@ -850,8 +886,7 @@ namespace
             return textOf (&score, "movement-title");
         }
 
-        juce::var writeStaff (StaffOut& staff, const std::vector<int>& lengths, const std::vector<int>& barStarts,
-                              std::pair<int, bool> scoreKey, const std::set<const Marking*>& everyStaff)
+        juce::var writeStaff (StaffOut& staff, const std::vector<int>& lengths, const std::vector<int>& barStarts, std::pair<int, bool> scoreKey, const std::set<const Marking*>& everyStaff)
         {
             auto out = object ({ { "name", staff.name }, { "shortName", staff.shortName }, { "clef", staff.clef } });
             if (staff.category != 0)
@@ -864,13 +899,15 @@ namespace
                 set (out, "key", object ({ { "sharps", own.first }, { "major", own.second } }));
 
             std::map<int, juce::var> barsOut;
-            auto barOf = [&] (int m) -> juce::var& {
+            auto barOf = [&] (int m) -> juce::var&
+            {
                 auto& bar = barsOut[m];
                 if (! bar.isObject())
                     bar = object ({ { "bar", m + 1 } });
                 return bar;
             };
-            auto add = [] (juce::var& bar, const char* list, const juce::var& item) {
+            auto add = [] (juce::var& bar, const char* list, const juce::var& item)
+            {
                 if (! bar[list].isArray())
                     set (bar, list, juce::Array<juce::var>());
                 bar[list].getArray()->add (item);
@@ -934,6 +971,13 @@ namespace
             for (const auto& n : notes)
             {
                 const int position = std::min (juce::roundToInt (n.start), length - 1);
+                for (const auto& [verse, text] : n.lyrics)
+                    add (bar, "lyrics", object ({ { "position", position }, { "text", text }, { "styleId", "text.staff.lyrics.verse" + juce::String (std::clamp (verse, 1, 5)) }, { "voice", n.voice } }));
+                if (n.measureRest)
+                {
+                    add (bar, "barRests", object ({ { "voice", n.voice } }));
+                    continue;
+                }
                 const int end = juce::roundToInt (n.start + n.realDuration);
                 const int duration = std::max (1, n.ratio != 1.0 || n.grace ? juce::roundToInt (n.notated) : end - juce::roundToInt (n.start));
                 if (n.chordFollower && ! groups.empty())
@@ -992,16 +1036,17 @@ namespace
             std::vector<size_t> order (groups.size());
             for (size_t i = 0; i < order.size(); ++i)
                 order[i] = i;
-            std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b) {
+            std::stable_sort (order.begin(), order.end(), [&] (size_t a, size_t b)
+                              {
                 const auto& x = groups[a];
                 const auto& y = groups[b];
-                return std::tuple (x.position, ! x.grace) < std::tuple (y.position, ! y.grace);
-            });
+                return std::tuple (x.position, ! x.grace) < std::tuple (y.position, ! y.grace); });
 
             // The bar's tuplets: those its note-rests lie in, parents first.
             std::map<int, int> idInBar;
             juce::Array<juce::var> tupletList;
-            std::function<void (int)> listTuplet = [&] (int id) {
+            std::function<void (int)> listTuplet = [&] (int id)
+            {
                 if (idInBar.count (id) != 0 || tuplets.count (id) == 0)
                     return;
                 const auto& t = tuplets[id];
@@ -1030,7 +1075,8 @@ namespace
                 juce::Array<juce::var> written;
                 std::set<int> pitches;
                 auto sorted = g.notes;
-                std::stable_sort (sorted.begin(), sorted.end(), [] (auto* a, auto* b) { return a->pitch < b->pitch; });
+                std::stable_sort (sorted.begin(), sorted.end(), [] (auto* a, auto* b)
+                                  { return a->pitch < b->pitch; });
                 for (const auto* n : sorted)
                 {
                     if (! pitches.insert (n->pitch).second)

@@ -29,6 +29,8 @@ namespace musicxml
       position in time, with its notated duration, as the host reports a
       tuplet's notes); a note's pitch sounding, its letter as written moved
       by the transposition; unpitched notes at their instrument's MIDI note;
+      a measure rest as the host's bar rest of its voice; lyrics under their
+      notes, by verse;
     - chord symbols (N.C. for the kind "none") with their root, bass,
       suffixes and pitches in close position; dynamics (expression texts)
       and words (technique texts); hairpins, slurs, octave lines, glissandi

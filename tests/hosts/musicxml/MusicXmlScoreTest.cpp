@@ -3,8 +3,8 @@
 // read by python3's xml.etree (count_musicxml.py), which knows nothing of
 // the converter.
 
-#include "tests/hosts/manuscript/FakeScoreJson.h"
 #include "tests/hosts/musicxml/MusicXmlScore.h"
+#include "tests/hosts/manuscript/FakeScoreJson.h"
 #include "tests/hosts/musicxml/RealScores.h"
 #include "tests/support/RunProgram.h"
 
@@ -92,6 +92,49 @@ TEST (MusicXmlScore, TheStandInsScoreFormKeepsEveryRealScore)
         const auto twice = juce::JSON::toString (manuscript::FakeScoreJson::toJson (*manuscript::FakeScoreJson::fromJson (juce::JSON::parse (once))));
         EXPECT_EQ (twice, once);
     }
+}
+
+// The instruments come over with their kind and transposition, and the
+// rhythms with their tuplets and grace notes: the drum kit's staves are
+// unpitched percussion, the clarinet in B-flat sounds a major second below
+// what it shows, the nested triplets share their outer one, and Haydn's
+// grace notes stand at the notes they lead to.
+TEST (MusicXmlScore, InstrumentsTupletsAndGraceNotesComeOverAsTheFileHasThem)
+{
+    const auto drums = RealScores::open ("demos_drum_sample.xml");
+    for (const auto& staff : drums->staves)
+        EXPECT_EQ (staff->initialInstrumentType->category, 1) << "staff " << staff->staffNum;
+
+    const auto weber = RealScores::open ("weber_concertino_clarinet.mxl");
+    EXPECT_EQ (weber->staves[0]->initialInstrumentType->chromaticTransposition, -2);
+    EXPECT_EQ (weber->staves[0]->initialInstrumentType->diatonicTransposition, -1);
+    EXPECT_EQ (weber->staves[1]->initialInstrumentType->chromaticTransposition, 0);
+
+    const auto nested = RealScores::open ("demos_nested_tuplet_finale_test.xml");
+    const auto& bar = *nested->staves[0]->bars[0];
+    ASSERT_GE (bar.noteRests.size(), 4u);
+    ASSERT_NE (bar.noteRests[1]->tuplet, nullptr);
+    EXPECT_EQ (bar.noteRests[1]->tuplet->parent, bar.noteRests[0]->tuplet);
+    EXPECT_EQ (bar.noteRests[2]->tuplet, bar.noteRests[1]->tuplet);
+
+    int graces = 0, leading = 0;
+    const auto haydn = RealScores::open ("haydn_opus74no1_movement2.mxl");
+    for (const auto& staff : haydn->staves)
+        for (const auto& b : staff->bars)
+            for (size_t i = 0; i < b->noteRests.size(); ++i)
+                if (b->noteRests[i]->graceNote)
+                {
+                    ++graces;
+                    // the next note-rest of its voice that is no grace note stands where it does
+                    for (size_t j = i + 1; j < b->noteRests.size(); ++j)
+                        if (! b->noteRests[j]->graceNote && b->noteRests[j]->voice == b->noteRests[i]->voice)
+                        {
+                            leading += b->noteRests[j]->position == b->noteRests[i]->position ? 1 : 0;
+                            break;
+                        }
+                }
+    EXPECT_EQ (graces, 34);
+    EXPECT_EQ (leading, graces);
 }
 
 // What a file that is no score, or not one the converter carries over,

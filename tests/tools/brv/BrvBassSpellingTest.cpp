@@ -1,26 +1,13 @@
 #include "tools/brv/analysis/BrvFretboardAnalyzer.h"
 
+#include "tests/tools/brv/BrvChordQualities.h"
 #include "tests/tools/showcase/BrvShowcaseDiagram.h"
 
 #include <gtest/gtest.h>
 
 using namespace brv;
 
-namespace
-{
-// A diagram whose only sounding string is the C string at the given fret.
-BrvState cStringAt (const char* chordName, int fret)
-{
-    BrvFingering f;
-    f.setChordName (chordName);
-    f.addOrUpdateSpot (4, fret, std::nullopt);
-    for (int s = 1; s <= 3; ++s)
-        f.setStringMode (s, BrvFingering::StringMode::Muted);
-    BrvState state;
-    state.setFingeringText (f.toString());
-    return state;
-}
-} // namespace
+using brvtest::cStringAt;
 
 // The bass is spelled within the chord's key; it used to follow a flat/sharp
 // switch on the chord name's first letters, which named the bass of G minor

@@ -5,6 +5,7 @@
 // does.
 
 #include "music/Pitch.h"
+#include "tests/tools/brv/BrvChordQualities.h"
 #include "tests/tools/brv/PlacedOutline.h"
 #include "tools/brv/analysis/BrvFretboardAnalyzer.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
@@ -120,21 +121,6 @@ std::vector<float> circleCentres (const juce::String& svg, const char* axis)
     return found;
 }
 
-/** Every root the music library spells: each letter with two flats to two sharps. */
-juce::StringArray spelledNotes()
-{
-    juce::StringArray notes;
-    for (int letter = 0; letter < 7; ++letter)
-        for (int accidentals = -2; accidentals <= 2; ++accidentals)
-            notes.add (music::Pitch::fromDiatonicNumberAndAcc (35 + letter, accidentals).toStringNoOctave());
-    return notes;
-}
-
-// Chord qualities as a chord name writes them after its root.
-const char* const qualities[] = { "", "m", "5", "dim", "aug", "+", "6", "m6", "6/9", "7", "m7", "maj7", "m(maj7)", "dim7", "m7b5", "7b5",
-                                  "7#5", "9", "m9", "maj9", "maj9#11", "11", "m11", "13", "m13", "maj13", "7b9", "7#9", "7#11", "7b13",
-                                  "7b9#11", "13#11", "13b9", "7alt", "sus2", "sus4", "7sus4", "9sus4", "add9", "madd9", "min7", "maj7#5" };
-
 /** A seeded fingering of a cellist's hand somewhere on the fingerboard
     (frets 0 to 24), now and then one stretched wider than the diagram. */
 BrvFingering randomFingering (std::mt19937& random)
@@ -172,7 +158,7 @@ std::uint32_t seedOfRun()
 TEST (BrvDiagramSpace, EveryChordWithAndWithoutABassStaysOnTheCanvas)
 {
     const BrvSvgBuilder builder;
-    const auto notes = spelledNotes();
+    const auto notes = brvtest::spelledNotes();
     const auto seed = seedOfRun();
     SCOPED_TRACE ("seed " + std::to_string (seed));
     std::mt19937 random (seed);
@@ -180,7 +166,7 @@ TEST (BrvDiagramSpace, EveryChordWithAndWithoutABassStaysOnTheCanvas)
     // Every name alone, in its band above the string marks.
     const juce::Rectangle<float> nameBand (0.0f, 0.0f, 100.0f, 18.0f);
     for (const auto& root : notes)
-        for (const auto* quality : qualities)
+        for (const auto& quality : brvtest::qualities())
             for (int slash = -1; slash < notes.size(); ++slash)
             {
                 const auto name = root + quality + (slash < 0 ? juce::String() : "/" + notes[slash]);
@@ -201,7 +187,7 @@ TEST (BrvDiagramSpace, EveryChordWithAndWithoutABassStaysOnTheCanvas)
     // Whole diagrams: every chord on a fingering of its own, without a bass,
     // then with the one its slash names or the one the window proposes.
     for (const auto& root : notes)
-        for (const auto* quality : qualities)
+        for (const auto& quality : brvtest::qualities())
         {
             auto f = randomFingering (random);
             f.setChordName (root + quality);

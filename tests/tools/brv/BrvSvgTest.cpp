@@ -1,5 +1,6 @@
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/brv/PlacedOutline.h"
 #include "tools/brv/glyphs/BrvChordNameDrawer.h"
 #include "tools/brv/svg/BrvSvgBuilder.h"
 
@@ -43,11 +44,12 @@ TEST (BrvSvgBuilder, NamesAreOutlinesPlacedOverTheGridAndBesideTheirFret)
     EXPECT_TRUE (name.contains (",14.00)\"><path d=\"M "));
     EXPECT_TRUE (name.endsWith ("Z\" fill=\"black\" stroke=\"none\"/></g>"));
 
-    // A bass note's right edge stands at x 18 and its glyphs are centred
-    // beside its dot, between fret lines 2 and 3 (y 80): "Eb" is 17.08 wide
-    // and 20.66 high.
-    const auto bass = builder.getBassNoteXml ({ "Eb", 3 });
-    EXPECT_TRUE (bass.startsWith ("<g transform=\"translate(0.92,90.33)\">")) << bass.substring (0, 60);
+    // A bass note's right edge stands at x 18 (beyond it the first glyph's
+    // bearing) and its glyphs are centred beside its dot, between fret lines
+    // 2 and 3 (y 80).
+    const auto bass = brvtest::placedOutline (builder.getBassNoteXml ({ "Eb", 3 }));
+    EXPECT_NEAR (bass.getRight(), 18.0f, 1.0f);
+    EXPECT_NEAR (bass.getCentreY(), 80.0f, 0.05f);
 
     juce::Path p;
     p.startNewSubPath (1.0f, 2.004f);
@@ -97,15 +99,17 @@ TEST (BrvChordNameDrawer, RootLength)
 
 TEST (BrvChordNameDrawer, SignsFromTheMusicFontAndTheExtensionSmallerAndRaised)
 {
-    // Bb7b9/D at height 20: which font and height each character took, and its baseline.
+    // Bb7b9/D at height 20: which font and height each character took, and
+    // its baseline; a sign's size and baseline follow the capitals of its
+    // level (test_brv_chord_labels holds them to their height), raised.
     struct Expect
     {
         juce::juce_wchar c;
         bool signFont;
-        float height, y;
+        float height, y; // 0 for a sign: its level's
     };
-    const Expect expected[] = { { 'B', false, 20.0f, 0.0f },  { 'b', true, 35.0f, -5.0f },  { '7', false, 15.0f, -5.0f },
-                                { 'b', true, 26.25f, -10.0f }, { '9', false, 15.0f, -5.0f }, { '/', false, 20.0f, 0.0f },
+    const Expect expected[] = { { 'B', false, 20.0f, 0.0f }, { 'b', true, 0.0f, 0.0f },  { '7', false, 15.0f, -5.0f },
+                                { 'b', true, 0.0f, -5.0f },  { '9', false, 15.0f, -5.0f }, { '/', false, 20.0f, 0.0f },
                                 { 'D', false, 20.0f, 0.0f } };
     const auto placed = BrvChordNameDrawer::layOut ("Bb7b9/D", 20.0f);
     ASSERT_EQ (placed.size(), 7u);
@@ -114,6 +118,11 @@ TEST (BrvChordNameDrawer, SignsFromTheMusicFontAndTheExtensionSmallerAndRaised)
         SCOPED_TRACE (i);
         EXPECT_EQ (placed[i].character, expected[i].c);
         EXPECT_EQ (placed[i].font.getTypefaceName(), expected[i].signFont ? "Opus Std" : juce::Font::getDefaultSansSerifFontName());
+        if (expected[i].signFont)
+        {
+            EXPECT_LT (placed[i].y, expected[i].y);
+            continue;
+        }
         EXPECT_FLOAT_EQ (placed[i].font.getHeight(), expected[i].height);
         EXPECT_FLOAT_EQ (placed[i].y, expected[i].y);
     }

@@ -12,7 +12,8 @@ namespace
 {
 const qvdrv::Driver driver { "brvdrv", "usage: brvdrv <subcommand> ...\n"
                     "  svg <fingering.json>    the SVG text of the fingering's diagram\n"
-                    "  bass <fingering.json>   the bass note the fingering sounds, spelled for its chord name\n"
+                    "  bass <fingering.json>   the bass note the fingering sounds, spelled for its chord name; refused\n"
+                    "                          with why when a slash chord names another bass\n"
                     "  root <chord-name>       how many leading characters of the chord name form its root\n"
                     "  insertDiagram <state.xml>\n"
                     "                          the argument of \"insertDiagram\" the tool sends for that state file\n" };
@@ -43,16 +44,20 @@ int main (int argc, char** argv)
         }
         brv::BrvState state;
         state.setFingeringText (text);
-        const auto bass = brv::BrvFretboardAnalyzer (state).deduceBassNote();
-        qvdrv::printObject ({ { "text", bass.text }, { "fretNumber", bass.fretNumber } });
+        // What "Add Bass Note" proposes; a slash chord whose bass the
+        // diagram does not sound is refused with why.
+        const auto proposal = brv::BrvFretboardAnalyzer (state).proposeBassNote();
+        if (! proposal.bass)
+            return fail (proposal.refusal);
+        qvdrv::printObject ({ { "text", proposal.bass->text }, { "fretNumber", proposal.bass->fretNumber } });
         return 0;
     }
     if (command == "insertDiagram")
     {
-        juce::String text;
-        if (! qvdrv::readFile (arg, text))
-            return fail ("no such file: " + arg);
-        const auto tree = juce::ValueTree::fromXml (text);
+        // As the tool reads its state: the fingering is JSON inside the XML.
+        juce::ValueTree tree;
+        if (juce::String why; ! qvdrv::readStateFile (arg, tree, why, text::jsonPropertiesCheck ({ brv::ids::fingering })))
+            return fail (why);
         if (! tree.hasType (brv::ids::BRV_STATE))
             return fail ("not a Brevon state file: " + arg);
         qvdrv::printJson (brv::BrvProduct::buildInsertArg (brv::BrvState (tree)));

@@ -13,7 +13,8 @@ using cvt::CvtHttp;
 using qvhosts::AssistantStandIn;
 
 // A body that is not UTF-8 anywhere is no JSON: no body, no error object
-// read out of it, and the chat reply says the service's answer was broken.
+// read out of it, and the chat reply says why the service's answer could not
+// be read (it said the answer was empty, and the reason was dropped).
 TEST (CvtReplyBytes, ABodyThatIsNotUtf8IsNoJsonWhateverItHolds)
 {
     AssistantStandIn standIn;
@@ -21,12 +22,13 @@ TEST (CvtReplyBytes, ABodyThatIsNotUtf8IsNoJsonWhateverItHolds)
     {
         const char* what;
         std::string body;
+        int badByte;
     };
     const Case cases[] = {
-        { "the reported bytes", "\xe0\x89" },
-        { "an error object, then a cut sequence", "{\"error\": {\"code\": \"busy\", \"message\": \"Try later.\"}}\xf0\x9f\x98" },
-        { "a cut sequence inside the message", "{\"error\": {\"code\": \"busy\", \"message\": \"Try \xe2\x80\"}}" },
-        { "a lone lead byte at the end of a chat reply", "{\"choices\": []}\xc3" },
+        { "the reported bytes", "\xe0\x89", 0 },
+        { "an error object, then a cut sequence", "{\"error\": {\"code\": \"busy\", \"message\": \"Try later.\"}}\xf0\x9f\x98", 52 },
+        { "a cut sequence inside the message", "{\"error\": {\"code\": \"busy\", \"message\": \"Try \xe2\x80\"}}", 43 },
+        { "a lone lead byte at the end of a chat reply", "{\"choices\": []}\xc3", 15 },
     };
     for (const auto& c : cases)
     {
@@ -46,8 +48,15 @@ TEST (CvtReplyBytes, ABodyThatIsNotUtf8IsNoJsonWhateverItHolds)
 
         const auto reply = cvt::OpenAiClient::parseResponse (response);
         EXPECT_FALSE (reply.ok);
-        EXPECT_TRUE (reply.error.isNotEmpty());
+        EXPECT_EQ (reply.error, "OpenAI returned a response that could not be read: Invalid UTF-8 at byte " + juce::String (c.badByte) + ".");
     }
+
+    // An empty answer is still called one.
+    cvt::CvtHttpResponse empty;
+    empty.connected = true;
+    empty.status = 200;
+    CvtHttp::readReply (empty, "", 0);
+    EXPECT_EQ (cvt::OpenAiClient::parseResponse (empty).error, "OpenAI returned an empty response.");
 }
 
 // The same reply as valid UTF-8 still reads, its error object included.

@@ -8,10 +8,12 @@
 namespace
 {
 const qvdrv::Driver driver { "lvdrv", "usage: lvdrv <subcommand> ...\n"
-                    "  key <name> <major|minor>   the pedaling of a key (its tonic letter, then \"#\" or \"b\")\n"
+                    "  key <name> <major|minor>   the pedaling of a key (its tonic letter, then \"#\" or \"b\"); a key\n"
+                    "                             past seven sharps or flats is refused with why\n"
                     "  pedaling <text>            a pedaling text read and written back in its seven characters\n"
                     "  apply [state-file]         the \"apply\" argument of a state (state.xml; an empty state when none)\n"
-                    "  open <payload> [pedaling]  the pedaling after a summons with that payload, from the pedaling given\n" };
+                    "  open <payload> [pedaling]  the pedaling after a summons with that payload, from the pedaling given,\n"
+                    "                             and why the payload's key set none (empty when it did)\n" };
 
 int fail (const juce::String& message) { return driver.fail (message); }
 } // namespace
@@ -25,6 +27,9 @@ int main (int argc, char** argv)
             return fail ("key needs a name and major or minor");
         const auto type = juce::String (argv[3]) == "major" ? music::Key::Major : music::Key::Minor;
         const auto key = music::Key::fromName (argv[2], type);
+        // A key past seven sharps or flats sets no pedals: the tool says why.
+        if (const auto refusal = lv::Lyrvane::keyRefusal (juce::String::fromUTF8 (argv[2]), type); refusal.isNotEmpty())
+            return fail (refusal);
         qvdrv::printObject ({ { "key", juce::String::fromUTF8 (argv[2]) }, { "type", juce::String (argv[3]) },
                              { "signature", key.getSignature() }, { "pedaling", lv::LvPedaling::fromKey (key).toString() } });
         return 0;
@@ -42,10 +47,9 @@ int main (int argc, char** argv)
         lv::LvState state;
         if (argc > 2)
         {
-            juce::String text;
-            if (! qvdrv::readFile (argv[2], text))
-                return fail ("no such file: " + juce::String (argv[2]));
-            const auto tree = juce::ValueTree::fromXml (text);
+            juce::ValueTree tree;
+            if (juce::String why; ! qvdrv::readStateFile (juce::String::fromUTF8 (argv[2]), tree, why))
+                return fail (why);
             if (! tree.hasType (lv::ids::STATE))
                 return fail ("not a Lyrvane state: " + juce::String (argv[2]));
             state = lv::LvState (tree);
@@ -60,8 +64,9 @@ int main (int argc, char** argv)
         LiveTool<lv::Lyrvane> tool;
         if (argc > 3)
             tool.getState().setPedaling (lv::LvPedaling::fromString (argv[3]));
-        tool.setPedalingFromPayload (juce::String::fromUTF8 (argv[2]));
-        qvdrv::printObject ({ { "payload", juce::String::fromUTF8 (argv[2]) }, { "pedaling", tool.getState().getPedaling().toString() } });
+        const auto refusal = tool.setPedalingFromPayload (juce::String::fromUTF8 (argv[2]));
+        qvdrv::printObject ({ { "payload", juce::String::fromUTF8 (argv[2]) }, { "pedaling", tool.getState().getPedaling().toString() },
+                             { "refusal", refusal } });
         return 0;
     }
     return driver.helpOrFail (command);

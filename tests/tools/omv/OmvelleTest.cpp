@@ -94,6 +94,60 @@ TEST_F (OmvelleFixture, ClosingTheWindowDuringAnExportDropsIt)
     EXPECT_FALSE (target.exists());
 }
 
+// The save dialog asked about the name typed and ".pdf" was added after:
+// typing "score" replaced an existing "score.pdf" (the source itself, often)
+// without a word. The name is completed first, and the question is about it.
+TEST_F (OmvelleFixture, AnExportsNameIsCompletedBeforeItAsksToReplaceAFile)
+{
+    const auto path = fixture ("three-pages.pdf").getFullPathName();
+    tool->onOpenInterface ({ .hostPayload = "{\"pdfPath\": " + juce::JSON::toString (path) + "}", .firstOpen = true });
+    ASSERT_TRUE (qvtest::runUntil ([&] { return view().getRoundedBytes() != nullptr; }, 30000)) << view().getSettings().getError();
+
+    qvtest::TempFolder out;
+    const auto existing = out / "score.pdf";
+    ASSERT_TRUE (existing.replaceWithText ("the user's score"));
+    const auto exported = [&] (const juce::File& file)
+    {
+        return qvtest::runUntil ([&] { return ! view().isExporting() && file.loadFileAsString().startsWith ("%PDF"); }, 30000);
+    };
+
+    struct Case
+    {
+        const char* typed;
+        int answer; // "Cancel" 0, "Yes" 1
+        bool replaced;
+    };
+    const Case cases[] = {
+        { "score", 0, false },
+        { "score.txt", 0, false },
+        { "score.pdf", 0, false },
+        { "score", 1, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        services.presenter->shown.clear();
+        services.presenter->answers = { c.answer };
+        view().exportChosen (out / c.typed);
+        ASSERT_TRUE (qvtest::runPostedMessages());
+        ASSERT_EQ (services.presenter->shown.size(), 1u);
+        EXPECT_TRUE (services.presenter->shown[0].message.contains ("\"score.pdf\" already exists")) << services.presenter->shown[0].message;
+        if (c.replaced)
+            EXPECT_TRUE (exported (existing));
+        else
+        {
+            EXPECT_FALSE (view().isExporting());
+            EXPECT_EQ (existing.loadFileAsString(), "the user's score");
+        }
+    }
+
+    // A name that is free is written without a question.
+    services.presenter->shown.clear();
+    view().exportChosen (out / "fresh");
+    EXPECT_TRUE (exported (out / "fresh.pdf"));
+    EXPECT_TRUE (services.presenter->shown.empty());
+}
+
 TEST_F (OmvelleFixture, HostExportProbesHintsSendsAndOpensTheReply)
 {
     tool->openWindow();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace omv::pdf;
 
 namespace
@@ -135,4 +138,121 @@ TEST (PdfParser, TokenStopsAtDelimitersAndComments)
     const std::string escaped = "(a\\";
     auto literal = over (escaped);
     EXPECT_EQ (literal.readLiteralString(), "(a\\"); // a backslash last ends the bytes
+}
+
+// The document reader checks every object with skipValue and reads the value
+// with readValue only when it is used, so the two must agree on every input:
+// where one fails the other fails, and where one succeeds the other ends at
+// the same byte, with the same kind and, for the outermost dictionary, the
+// same first values of the keys the reader asks for. Walked over seeded
+// random texts of the grammar's pieces, broken ones among them.
+TEST (PdfParser, SkippingAValueAgreesWithReadingIt)
+{
+    const char* pieces[] = { "<<", ">>", "<", ">", "[", "]", "(", ")", "\\(", "{", "}", "/Type", "/Ty#70e", "/Length", "/Page", "/Catalog", "/",
+                             "/K#zz", " ", "\n", "\r", "%c\n", "%", "1", "0", "12", "-3", "+.5", "1.2.3", "R", "obj", "true", "false", "null",
+                             "nul", "4 0 R", "007 0 R", "1.0 0 R", "abc", "<41>", "#", "\\", "\x80", std::string (1, '\0').c_str() };
+    const int pieceCount = static_cast<int> (std::size (pieces));
+    const unsigned seed = 20261219;
+    std::mt19937 random (seed);
+    for (int round = 0; round < 40000; ++round)
+    {
+        std::string text;
+        const auto piece = [&]
+        {
+            const int pick = static_cast<int> (random() % static_cast<unsigned> (pieceCount + 1));
+            return pick == pieceCount ? std::string (1, '\0') : std::string (pieces[pick]);
+        };
+        const int count = 1 + static_cast<int> (random() % 8);
+        if (round % 2 == 0)
+        {
+            // Half of them a dictionary of entries, mostly well formed, so
+            // that its watched keys are met, written twice, or escaped.
+            const char* keys[] = { "/Type", "/Length", "/Page", "/Ty#70e", "/Other", "/Length" };
+            text = "<<";
+            for (int i = 0; i < count; ++i)
+            {
+                text += random() % 8 == 0 ? piece() : std::string (keys[random() % std::size (keys)]);
+                text += random() % 2 == 0 ? " " : "";
+                text += piece();
+                if (random() % 3 == 0)
+                    text += piece();
+            }
+            if (random() % 4 != 0)
+                text += ">>";
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                text += piece() + (random() % 3 == 0 ? " " : "");
+        }
+        SCOPED_TRACE ("seed " + std::to_string (seed) + ", round " + std::to_string (round) + ": '" + text + "'");
+
+        auto reading = over (text);
+        bool read = true;
+        PdfValue value;
+        try
+        {
+            value = reading.readValue (0);
+        }
+        catch (const PdfError&)
+        {
+            read = false;
+        }
+
+        auto skipping = over (text);
+        PdfParser::Skipped skipped;
+        PdfParser::Watched watched;
+        watched.keys = { "Type", "Length", "Page", {} };
+        const bool skippedWell = skipping.skipValue (0, skipped, &watched) == PdfParser::Fault::none;
+        ASSERT_EQ (skippedWell, read);
+        if (! read)
+            continue;
+        ASSERT_EQ (skipping.pos, reading.pos);
+        ASSERT_EQ (skipped.kind, value.kind);
+        if (value.kind == PdfValue::Ref)
+            ASSERT_EQ (skipped.ref.num, value.ref.num);
+        else if (value.kind != PdfValue::Array && value.kind != PdfValue::Dict)
+            ASSERT_EQ (skipped.text, value.text);
+        for (size_t k = 0; k < 3; ++k)
+        {
+            const auto* entry = value.get (watched.keys[k]);
+            ASSERT_EQ (watched.found[k], entry != nullptr) << watched.keys[k];
+            if (entry != nullptr)
+            {
+                EXPECT_EQ (watched.values[k].kind, entry->kind);
+                if (entry->kind != PdfValue::Array && entry->kind != PdfValue::Dict && entry->kind != PdfValue::Ref)
+                    EXPECT_EQ (watched.values[k].text, entry->text);
+            }
+        }
+    }
+}
+
+// Open strings and the nesting bound fail in both, deep values read in both.
+TEST (PdfParser, SkippingFailsWhereReadingFails)
+{
+    struct Case
+    {
+        std::string text;
+        PdfParser::Fault fault;
+    };
+    const Case cases[] = {
+        { nested (64, "1"), PdfParser::Fault::none },
+        { nested (65, "1"), PdfParser::Fault::nestedTooDeeply },
+        { "(" + std::string (40000, 'x') + "\n", PdfParser::Fault::openLiteralString },
+        { "(" + std::string (40000, 'x'), PdfParser::Fault::none }, // open, but no line past the bound: runs to the end
+        { "<</A>>", PdfParser::Fault::unexpectedCharacter },
+        { "<</A 1", PdfParser::Fault::unterminatedDictionary },
+        { "<<1 2>>", PdfParser::Fault::keyNotName },
+        { "[1 2", PdfParser::Fault::unterminatedArray },
+        { "% only a comment", PdfParser::Fault::endOfFile },
+        { "12a", PdfParser::Fault::unexpectedToken },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substr (0, 40));
+        auto parser = over (c.text);
+        PdfParser::Skipped skipped;
+        EXPECT_EQ (parser.skipValue (0, skipped), c.fault);
+        EXPECT_EQ (readOne (c.text).rfind ("error: ", 0) == 0, c.fault != PdfParser::Fault::none);
+    }
 }

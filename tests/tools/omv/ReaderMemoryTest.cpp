@@ -9,55 +9,17 @@
 #include "tools/omv/pdf/PdfParser.h"
 #include "tools/omv/rounding/PageDriver.h"
 
+#include "tests/tools/omv/CountingAllocator.h"
 #include "tests/tools/omv/TestPdf.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <malloc.h>
-#include <new>
 #include <thread>
 
 namespace
 {
-std::atomic<long long> liveBytes { 0 };
-std::atomic<long long> peakBytes { 0 };
-
-void count (long long change)
-{
-    const auto now = liveBytes.fetch_add (change) + change;
-    auto peak = peakBytes.load();
-    while (now > peak && ! peakBytes.compare_exchange_weak (peak, now))
-    {
-    }
-}
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    void* block = std::malloc (size == 0 ? 1 : size);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    count (static_cast<long long> (malloc_usable_size (block)));
-    return block;
-}
-
-void operator delete (void* block) noexcept
-{
-    if (block == nullptr)
-        return;
-    count (-static_cast<long long> (malloc_usable_size (block)));
-    std::free (block);
-}
-
-void operator delete (void* block, std::size_t) noexcept
-{
-    operator delete (block);
-}
-
-namespace
-{
+using omvtest::heap::liveBytes;
+using omvtest::heap::peakBytes;
 using omv::pdf::PdfDocument;
 using omv::pdf::PdfValue;
 
@@ -132,17 +94,17 @@ TEST (OmvReaderMemory, AValueAskedForOnSeveralThreadsAtOnceIsOneValue)
     for (auto& list : seen)
         threads.emplace_back ([&doc, &list]
         {
-            for (const auto& [num, object] : doc->getObjects())
+            for (const auto& object : doc->getObjects())
                 list.push_back (&object.value());
         });
     for (auto& thread : threads)
         thread.join();
 
     size_t i = 0;
-    for (const auto& [num, object] : doc->getObjects())
+    for (const auto& object : doc->getObjects())
     {
         for (const auto& list : seen)
-            ASSERT_EQ (list[i], &object.value()) << "object " << num;
+            ASSERT_EQ (list[i], &object.value()) << "object " << object.ref.num;
         ++i;
     }
     // A value read again is the value the load read: the same text as the

@@ -260,6 +260,68 @@ TEST (RoundThreads, ManyPagesGiveTheSameUpdateNotesAndCountersOnAnyNumberOfThrea
     }
 }
 
+// A long table's objects are checked on several threads at load: the
+// document, and the update rounded from it on one thread and on eight, are
+// the same as when one thread checks them all. The file lists 70,000
+// objects, streams whose Length is an object of its own, and one object
+// whose string holds another's header at the offset its row gives, which
+// is read again on the calling thread.
+TEST (RoundThreads, ADocumentCheckedOnOneThreadAndOnManyRoundsToTheSameBytes)
+{
+    std::mt19937 random (90);
+    TestPdf pdf;
+    pdf.bytes = manyPages (random, 60);
+    // Its objects without their table, which is written again with theirs.
+    pdf.bytes = pdf.bytes.substr (0, pdf.bytes.rfind ("xref\n"));
+    const auto listed = PdfDocument::load (pdf.bytes);
+    ASSERT_TRUE (listed.ok()) << listed.errorText();
+    for (const auto& object : listed.get()->getObjects())
+        pdf.offsets[object.ref.num] = static_cast<size_t> (object.offset);
+    for (int k = 0; k < 70000; ++k)
+    {
+        const int num = 1000 + 2 * k;
+        if (k % 7 == 0)
+        {
+            pdf.object (num, "<</Length " + std::to_string (num + 1) + " 0 R>>\nstream\n0 0 m 5 5 l S\nendstream");
+            pdf.object (num + 1, "13");
+        }
+        else
+            pdf.object (num, "<</Type /Annot /Subtype /Link /Rect [1 2 3 4] /A <</S /URI /URI (textedit:///score.ly:" + std::to_string (k) + ")>> >>");
+    }
+    pdf.object (900000, "(a note quoting 900001 0 obj (x) endobj here)");
+    pdf.offsets[900001] = pdf.bytes.rfind ("900001 0 obj");
+    pdf.finish();
+
+    const auto one = PdfDocument::load (pdf.bytes, 1);
+    const auto many = PdfDocument::load (pdf.bytes, 8);
+    ASSERT_TRUE (one.ok()) << one.errorText();
+    ASSERT_TRUE (many.ok()) << many.errorText();
+    const auto& a = *one.get();
+    const auto& b = *many.get();
+    EXPECT_TRUE (a.getHasXref());
+    EXPECT_EQ (b.getHasXref(), a.getHasXref());
+    ASSERT_EQ (b.getObjects().size(), a.getObjects().size());
+    EXPECT_GT (a.getObjects().size(), 70000u);
+    for (size_t i = 0; i < a.getObjects().size(); ++i)
+    {
+        const auto& x = a.getObjects()[i];
+        const auto& y = b.getObjects()[i];
+        ASSERT_EQ (y.ref.num, x.ref.num);
+        ASSERT_EQ (y.offset, x.offset);
+        ASSERT_EQ (y.hasStream, x.hasStream) << "object " << x.ref.num;
+        ASSERT_EQ (y.streamStart, x.streamStart) << "object " << x.ref.num;
+        ASSERT_EQ (y.streamLength, x.streamLength) << "object " << x.ref.num;
+        ASSERT_EQ (y.value().serialize(), x.value().serialize()) << "object " << x.ref.num;
+    }
+    EXPECT_EQ (a.getObject (900000)->value().serialize(), "(a note quoting 900001 0 obj (x) endobj here)");
+    EXPECT_EQ (a.getObject (900001)->value().serialize(), "(x)");
+    EXPECT_EQ (a.getObject (1000)->streamLength, 13u); // its Length, an object of its own
+
+    const auto alone = roundWith (a, everyFeature(), 1, false);
+    ASSERT_GT (alone.size(), pdf.bytes.size());
+    EXPECT_TRUE (roundWith (b, everyFeature(), maxRoundingThreads, false) == alone);
+}
+
 TEST (RoundThreads, ARunThatStopsWithStreamsStillBeingCompressedEndsCleanly)
 {
     // The writer runs out of object numbers at the fourth page, and a run is

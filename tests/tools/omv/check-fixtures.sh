@@ -142,14 +142,17 @@ refused qpdf-encrypted.pdf "Encrypted PDFs are not supported."
 
 # A damaged stream, and one that inflates past the bound (in bounded memory:
 # a 1 GiB address space would not hold its 260 MiB many times over), leave
-# their page as it was, with the reason.
-for case in "handmade-corrupt-flate.pdf" "handmade-flate-bomb.pdf"; do
+# their page as it was, with the reason: the bomb's names the limit it met.
+for case in "handmade-corrupt-flate.pdf=corrupt Flate data" \
+            "handmade-flate-bomb.pdf=decoded data of more than 268435456 bytes, limit maxDecodedStreamBytes"; do
+    reason="${case#*=}"
+    case="${case%%=*}"
     counted "$case"
     # The address sanitizer reserves terabytes of address space up front, so
     # under it the bound is its own allocator's report, not an address limit.
     if [ -n "${ASAN_OPTIONS:-}" ]; then cap=unlimited; else cap=1048576; fi
     notes="$( (ulimit -v "$cap"; "$omv" rewrite "$fixtures/$case" "$work/$case") )" || fail "$case" "rewrite failed"
-    [ "$notes" = "page 1 left unchanged: corrupt Flate data" ] || fail "$case" "notes: '$notes'"
+    [ "$notes" = "page 1 left unchanged: $reason" ] || fail "$case" "notes: '$notes'"
     cmp -s "$fixtures/$case" "$work/$case" || fail "$case" "an unchanged page still changed the file"
 done
 

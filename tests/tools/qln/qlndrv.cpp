@@ -69,10 +69,9 @@ int args (const juce::StringArray& a)
     qln::QlnState state;
     if (! a.isEmpty())
     {
-        juce::String text;
-        if (! qvdrv::readFile (a[0], text))
-            return fail ("no such file: " + a[0]);
-        const auto tree = juce::ValueTree::fromXml (text);
+        juce::ValueTree tree;
+        if (juce::String why; ! qvdrv::readStateFile (a[0], tree, why))
+            return fail (why);
         if (! tree.hasType (qln::ids::QLN_STATE))
             return fail ("not a Quellan state: " + a[0]);
         state = qln::QlnState (tree);

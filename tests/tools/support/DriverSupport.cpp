@@ -68,6 +68,24 @@ bool readFile (const juce::String& path, juce::String& text)
     return true;
 }
 
+bool readStateFile (const juce::String& path, juce::ValueTree& tree, juce::String& why, const text::StateCheck& check)
+{
+    const auto file = fileArgument (path);
+    if (! file.exists())
+    {
+        why = "no such file: " + path;
+        return false;
+    }
+    const auto read = text::readStateTree (file, check);
+    if (! read.ok())
+    {
+        why = read.errorText();
+        return false;
+    }
+    tree = read.get();
+    return true;
+}
+
 juce::String readAll (std::istream& in)
 {
     const std::string bytes { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };

@@ -4,6 +4,8 @@
 // subcommand and its arguments, the usage on a wrong command line, reading a
 // file or standard input, printing JSON, and writing a window as a PNG.
 
+#include "engine/text/OutsideText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <initializer_list>
@@ -47,6 +49,13 @@ juce::File fileArgument (const juce::String& path);
 // The text of the file at a path from the working folder; false when there is
 // no such file.
 bool readFile (const juce::String& path, juce::String& text);
+
+// The tree of a state file at a path from the working folder, read as the
+// tool reads it (text::readStateTree: within the state file bound, through
+// the guarded parse, with the tool's check), the file left where it is;
+// false with the reader's reason in `why`. An empty file gives an invalid
+// tree.
+bool readStateFile (const juce::String& path, juce::ValueTree& tree, juce::String& why, const text::StateCheck& check = {});
 
 // Everything left on a stream, read as UTF-8.
 juce::String readAll (std::istream& in);

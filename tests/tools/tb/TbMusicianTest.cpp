@@ -11,7 +11,7 @@
 #include "tests/hosts/manuscript/FakeMusic.h"
 #include "tests/hosts/manuscript/FakeScore.h"
 #include "tests/hosts/musicxml/RealScores.h"
-#include "tests/tools/tb/TbStandIn.h"
+#include "tests/tools/tb/TbPluginCycle.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -157,7 +157,7 @@ enum class Draw
 
 /** The tool and its plug-in in the stand-in, on a score whose last staff is
     the bass staff the line is written into. */
-struct Walk : tbtest::StandInCycle
+struct Walk : tbtest::PluginCycle
 {
     std::shared_ptr<manuscript::FakeScore> score;
     manuscript::FakeStaff* bass = nullptr;
@@ -189,8 +189,12 @@ struct Walk : tbtest::StandInCycle
     {
         session.setScore (score);
         score->selection->selectPassage (1, (int) bass->bars.size(), bass->staffNum, bass->staffNum);
-        setWeights (draw == Draw::closest ? 1.0f : 0.0f, draw == Draw::fifth ? 1.0f : 0.0f, draw == Draw::octave ? 1.0f : 0.0f);
-        StandInCycle::run();
+        auto tree = tool.getState().getTree();
+        tree.setProperty ("jumpToClosestWeight", draw == Draw::closest ? 1.0f : 0.0f, nullptr);
+        tree.setProperty ("jumpToFifthWeight", draw == Draw::fifth ? 1.0f : 0.0f, nullptr);
+        tree.setProperty ("jumpToOctaveWeight", draw == Draw::octave ? 1.0f : 0.0f, nullptr);
+        sender.clear();
+        PluginCycle::run();
     }
 
     Meter meterOf (int bar) const

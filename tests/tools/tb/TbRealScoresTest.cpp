@@ -4,19 +4,9 @@
 // plug-in in the stand-in Sibelius, and the line judged as a bass player
 // reads it by an oracle written here from the chords' letters.
 
-#include "tools/tb/Tembrel.h"
-
-#include "platform/TextDecoding.h"
-#include "resources/EmbeddedResources.h"
-#include "tests/engine/product/TestServices.h"
 #include "tests/hosts/manuscript/FakeScoreJson.h"
-#include "tests/hosts/manuscript/JsonBridge.h"
-#include "tests/hosts/manuscript/Session.h"
 #include "tests/hosts/musicxml/RealScores.h"
-#include "tests/support/TestSupport.h"
-#include "tests/tools/support/RecordingActionSender.h"
-
-#include <gtest/gtest.h>
+#include "tests/tools/tb/TbPluginCycle.h"
 
 namespace
 {
@@ -28,21 +18,34 @@ constexpr int lowest = 28, highest = 55; // E1 to G3, a bass's range
     seventh, a sixth chord's a sixth; an augmented chord's 8 a fifth. */
 int letterStepsOf (int semitones, const juce::StringArray& suffixes)
 {
-    auto has = [&suffixes] (const char* s) { return suffixes.contains (s); };
+    auto has = [&suffixes] (const char* s)
+    { return suffixes.contains (s); };
     switch (((semitones % 12) + 12) % 12)
     {
-        case 0: return 0;
-        case 1: return 1;
-        case 2: return 1;
-        case 3: return 2;
-        case 4: return 2;
-        case 5: return 3;
-        case 6: return has ("#11") || has ("#4") ? 3 : 4;
-        case 7: return 4;
-        case 8: return has ("aug") || has ("#5") ? 4 : 5;
-        case 9: return has ("dim7") ? 6 : 5;
-        case 10: return 6;
-        default: return 6;
+        case 0:
+            return 0;
+        case 1:
+            return 1;
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        case 4:
+            return 2;
+        case 5:
+            return 3;
+        case 6:
+            return has ("#11") || has ("#4") ? 3 : 4;
+        case 7:
+            return 4;
+        case 8:
+            return has ("aug") || has ("#5") ? 4 : 5;
+        case 9:
+            return has ("dim7") ? 6 : 5;
+        case 10:
+            return 6;
+        default:
+            return 6;
     }
 }
 
@@ -69,26 +72,16 @@ juce::String nameOf (int pitch, int diatonic)
     return manuscript::noteName (pitch, diatonic);
 }
 
-struct WalkingBass
+/** A real score whose chord symbols move to a bass staff of their own
+    below it, as a bassist's part, selected, for the tool's cycle. */
+struct WalkingBass : tbtest::PluginCycle
 {
-    qvtest::TempHome home;
-    qvtest::TestServices services { home };
-    qvtest::RecordingActionSender sender;
-    LiveTool<tb::Tembrel> tool;
-    manuscript::Session session;
     std::shared_ptr<manuscript::FakeScore> score;
     manuscript::FakeStaff* bass = nullptr;
 
     explicit WalkingBass (const juce::String& name)
     {
-        for (const auto* plugin : { "KWE", "QV_Tembrel" })
-        {
-            const auto bytes = resources::load (std::string ("sibelius/") + plugin + ".plg");
-            for (const auto& e : session.load (plugin, platform::decodeText (bytes.data(), bytes.size())))
-                ADD_FAILURE() << e.toString();
-        }
         score = musicxml::RealScores::open (name);
-        // The chords move to a bass staff of their own, as a bassist's part.
         bass = &score->addStaff();
         bass->initialClefStyleId = "clef.bass";
         for (size_t s = 0; s + 1 < score->staves.size(); ++s)
@@ -99,31 +92,10 @@ struct WalkingBass
                 bar->guitarFrames.clear();
             }
         for (const auto& bar : bass->bars)
-            std::stable_sort (bar->guitarFrames.begin(), bar->guitarFrames.end(), [] (const auto& a, const auto& b) { return a->position < b->position; });
+            std::stable_sort (bar->guitarFrames.begin(), bar->guitarFrames.end(), [] (const auto& a, const auto& b)
+                              { return a->position < b->position; });
         score->selection->selectPassage (1, (int) bass->bars.size(), bass->staffNum, bass->staffNum);
         session.setScore (score);
-
-        tool.adopt ({ .actionSender = &sender, .services = services.services() });
-        // No draw: the closest jump every time.
-        auto tree = tool.getState().getTree();
-        for (const auto* weight : { "jumpToClosestWeight", "jumpToFifthWeight", "jumpToOctaveWeight" })
-            tree.setProperty (weight, 0.0f, nullptr);
-    }
-
-    void run()
-    {
-        tool.fetchAndWrite();
-        ASSERT_EQ (sender.getMethods().joinIntoString (","), "fetch");
-        sender.reply (0, plugin ("fetch", juce::var()));
-        ASSERT_EQ (sender.getMethods().joinIntoString (","), "fetch,write");
-        plugin ("write", sender.getSent()[1].arg);
-    }
-
-    juce::var plugin (const char* method, const juce::var& arg)
-    {
-        const auto result = session.call ("QV_Tembrel", method, { manuscript::JsonBridge::fromJson (session.getHost(), arg) });
-        EXPECT_TRUE (result.returned()) << method << ": " << result.error.toString();
-        return manuscript::JsonBridge::toJson (result.value);
     }
 
     /** The other staves as JSON, for "nothing else changed". */
@@ -155,7 +127,8 @@ TEST (TbRealScores, TheLeadSheetsAndTheChordFileWalkOnTheirChords)
         juce::StringArray wrong;
         for (const auto& bar : walk.bass->bars)
         {
-            auto chordAt = [&] (int position) {
+            auto chordAt = [&] (int position)
+            {
                 auto found = inForce;
                 for (const auto& c : bar->guitarFrames)
                     if (c->position <= position)
@@ -166,7 +139,8 @@ TEST (TbRealScores, TheLeadSheetsAndTheChordFileWalkOnTheirChords)
             {
                 // Its beat: the chord's position to the nearest quarter, halves upward.
                 const int beat = (c->position + 128) / 256 * 256;
-                const auto lands = std::find_if (bar->notes.begin(), bar->notes.end(), [&] (const auto& n) { return n->position == beat; });
+                const auto lands = std::find_if (bar->notes.begin(), bar->notes.end(), [&] (const auto& n)
+                                                 { return n->position == beat; });
                 if (c->suffixes.contains ("nc"))
                     continue;
                 if (lands == bar->notes.end() || ((*lands)->pitch - c->chromaticBass) % 12 != 0)
@@ -187,10 +161,10 @@ TEST (TbRealScores, TheLeadSheetsAndTheChordFileWalkOnTheirChords)
                     continue;
                 }
                 const auto tones = tonesOf (*chord);
-                const bool spelled = std::any_of (tones.begin(), tones.end(), [&] (const Tone& t) {
+                const bool spelled = std::any_of (tones.begin(), tones.end(), [&] (const Tone& t)
+                                                  {
                     const int letter = ((n->diatonicPitch % 7) + 7) % 7;
-                    return t.pitchClass == ((n->pitch % 12) + 12) % 12 && t.letter == letter && std::abs (n->pitch - ((n->diatonicPitch / 7) * 12 + naturals[letter])) <= 2;
-                });
+                    return t.pitchClass == ((n->pitch % 12) + 12) % 12 && t.letter == letter && std::abs (n->pitch - ((n->diatonicPitch / 7) * 12 + naturals[letter])) <= 2; });
                 if (! spelled)
                     wrong.add (at + " is no tone of " + chord->name);
             }

@@ -3,9 +3,7 @@
 
 #include "tests/hosts/manuscript/FakeMusic.h"
 #include "tests/hosts/manuscript/FakeScore.h"
-#include "tests/tools/tb/TbStandIn.h"
-
-#include <gtest/gtest.h>
+#include "tests/tools/tb/TbPluginCycle.h"
 
 namespace
 {
@@ -18,9 +16,9 @@ struct ChordSymbol
     juce::StringArray suffixes;
 };
 
-/** The tool against a sender whose actions the test carries to the
-    plug-in: a bass staff with one chord symbol a bar, then an empty bar. */
-struct BassLine : tbtest::StandInCycle
+/** A bass staff with one chord symbol a bar, then an empty bar, for the
+    tool's cycle against its plug-in. */
+struct BassLine : tbtest::PluginCycle
 {
     manuscript::FakeStaff* staff = nullptr;
 
@@ -39,8 +37,6 @@ struct BassLine : tbtest::StandInCycle
             frame.suffixes = chords[i].suffixes;
         }
         score.selection->selectPassage (1, (int) chords.size() + 1, 1, 1);
-        // No draw: the closest jump every time.
-        setWeights (0.0f, 0.0f, 0.0f);
     }
 
     /** The written notes of a bar by name, in order. */

@@ -5,7 +5,12 @@
 #include "tests/tools/zlt/ZltTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tools/zlt/Zeltran.h"
+#include "tools/zlt/midi/MidiFileReader.h"
+#include "tools/zlt/model/ClipText.h"
 #include "tools/zlt/ui/ZltGadget.h"
+
+#include <functional>
+#include <unistd.h>
 
 using zlt::HostKind;
 using zlttest::json;
@@ -153,6 +158,134 @@ TEST_F (ZeltranWindowFixture, ClosingWritesTheStateFileAndAsksToBeShutDown)
     const auto stored = juce::ValueTree::fromXml (stateFile().loadFileAsString());
     EXPECT_TRUE (stored.getChildWithName ("CLIP_LIBRARY").getChildWithName ("ITEMLIST").isValid());
     EXPECT_TRUE (qvtest::runPostedMessages()); // the closed window goes once its handler has returned
+}
+
+namespace
+{
+// An import clip of that many notes, as a MIDI read makes one.
+juce::var importClipOf (int notes)
+{
+    juce::Array<juce::var> list;
+    for (int i = 0; i < notes; ++i)
+        list.add (json (R"({"relativeTicks": 123456, "pitch": 60, "duration": 256, "velocity": 100, "relativeBarIndex": 120, "positionInBar": 512, "voice": 1})"));
+    auto* staff = new juce::DynamicObject();
+    staff->setProperty ("relativeStaffIndex", 0);
+    staff->setProperty ("noteList", list);
+    auto* clip = new juce::DynamicObject();
+    clip->setProperty ("staffList", juce::Array<juce::var> { juce::var (staff) });
+    clip->setProperty ("totalTicks", 256);
+    return juce::var (clip);
+}
+} // namespace
+
+// The clip was kept in "Zeltran.xml": an import of 100,000 notes wrote a
+// state file of 37 MB, which the next opening put aside as unreadable (its
+// bound is 16 MiB), and the clip, the library and the options were gone.
+// Each clip is kept in a file of its own now, and read back.
+TEST_F (ZeltranWindowFixture, EachClipIsKeptInAFileOfItsOwnAndReadBack)
+{
+    open();
+    const auto big = importClipOf (100000); // past the state file's bound on its own
+    tool->applyImportPayload (big);
+    tool->getState().getOrCreateClipLibrary().getOrCreateItemByNumber (2).setChipContentVar (json (exportClip));
+    tool->getState().getTree().setProperty (zlt::State::includeAutomation, false, nullptr);
+    const auto clipText = property (zlt::State::chipContent);
+    ASSERT_GT (clipText.getNumBytesAsUTF8(), (size_t) text::maxStateFileBytes.value);
+    tool->closeGadget();
+
+    const auto folder = stateFile().getParentDirectory();
+    ASSERT_TRUE (stateFile().existsAsFile());
+    EXPECT_LT (stateFile().getSize(), 4096);
+    EXPECT_FALSE (stateFile().loadFileAsString().contains ("staffList"));
+    EXPECT_EQ (folder.getChildFile ("clip.json").getSize(), (juce::int64) clipText.getNumBytesAsUTF8());
+    EXPECT_TRUE (folder.getChildFile ("Library/item-0.json").existsAsFile());
+
+    // The next opening finds them all.
+    tool = std::make_unique<LiveTool<zlt::Zeltran>>();
+    tool->adopt ({ .actionSender = &sender, .services = services.services() });
+    open();
+    EXPECT_EQ (property (zlt::State::chipContent), clipText);
+    EXPECT_EQ (property (zlt::State::includeAutomation), "0");
+    EXPECT_EQ (tool->getState().getOrCreateClipLibrary().findItemByNumber (2)->getChipContentVar()["barList"].size(), 1);
+    EXPECT_FALSE (tool->getState().getTree().hasProperty (zlt::State::chipFile));
+    EXPECT_TRUE (services.presenter->messages().isEmpty()) << services.presenter->messages().joinIntoString ("\n");
+
+    // A clip taken away leaves no file behind at the next write.
+    tool->getGadget()->clearMidiClip();
+    tool->closeGadget();
+    EXPECT_FALSE (folder.getChildFile ("clip.json").exists());
+}
+
+// A clip's file that its reader refuses (past its bound, or no JSON) is put
+// aside and reported; the state, the other clips and the options stay.
+TEST_F (ZeltranWindowFixture, AClipFileThatCannotBeReadIsPutAsideAndTheRestStays)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> plant;
+        const char* named;
+    };
+    const Case cases[] = {
+        { "past its bound", [] (const juce::File& f) { ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), zlt::maxClipFileBytes.value + 1), 0); }, "maxClipFileBytes" },
+        { "no JSON", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("{\"staffList\": [")); }, "clip.json" },
+    };
+    const auto folder = tool->getStateDir();
+    const auto state = stateFile();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.getChildFile ("Library").createDirectory());
+        ASSERT_TRUE (state.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<ZLT_STATE chipFile="clip.json" includeAutomation="0"><CLIP_LIBRARY><ITEMLIST><CLIP_LIBRARY_ITEM number="3" chipFile="item-0.json"/></ITEMLIST></CLIP_LIBRARY></ZLT_STATE>)"));
+        ASSERT_TRUE (folder.getChildFile ("Library/item-0.json").replaceWithText (exportClip));
+        ASSERT_TRUE (folder.getChildFile ("clip.json").replaceWithText (""));
+        c.plant (folder.getChildFile ("clip.json"));
+        services.presenter->shown.clear();
+
+        tool = std::make_unique<LiveTool<zlt::Zeltran>>();
+        tool->adopt ({ .actionSender = &sender, .services = services.services() });
+        open();
+        EXPECT_EQ (property (zlt::State::chipContent), "");
+        EXPECT_EQ (property (zlt::State::includeAutomation), "0");
+        EXPECT_EQ (tool->getState().getOrCreateClipLibrary().findItemByNumber (3)->getChipContentVar()["barList"].size(), 1);
+        ASSERT_EQ (services.presenter->messages().size(), 1);
+        EXPECT_TRUE (services.presenter->messages()[0].contains (c.named)) << services.presenter->messages()[0];
+        EXPECT_FALSE (folder.getChildFile ("clip.json").exists());
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "clip.json.unreadable-*").size(), 1);
+        tool.reset();
+    }
+}
+
+// A clip that could not be kept is refused when it is taken, by the limit's
+// name, and the clip before it stays.
+TEST (ZeltranClipText, AClipPastItsFilesBoundIsRefusedByName)
+{
+    const auto clip = importClipOf (10);
+    const auto stored = zlt::clipTextWithin (clip);
+    ASSERT_TRUE (stored.ok());
+    const auto bytes = (juce::int64) stored->getNumBytesAsUTF8();
+    EXPECT_TRUE (zlt::clipTextWithin (clip, { "maxClipFileBytes", bytes }).ok());
+    EXPECT_EQ (zlt::clipTextWithin (clip, { "maxClipFileBytes", bytes - 1 }).errorText(),
+               "would be " + juce::String (bytes) + " bytes, larger than " + juce::String (bytes - 1) + " bytes (limit maxClipFileBytes)");
+
+    // The largest clip the tool takes, the most notes a MIDI import may hold
+    // with the widest numbers a note may have, is kept within the bound: the
+    // stored text grows by the same bytes for each note.
+    const auto storedBytes = [] (int notes)
+    {
+        juce::Array<juce::var> list;
+        for (int i = 0; i < notes; ++i)
+            list.add (json (R"({"relativeTicks": -2147483648, "pitch": 127, "duration": -2147483648, "velocity": 127,
+                              "relativeBarIndex": -2147483648, "positionInBar": -2147483648, "voice": 4})"));
+        const auto clip = json (R"({"staffList": [{"relativeStaffIndex": -2147483648}], "totalTicks": -2147483648})");
+        clip["staffList"][0].getDynamicObject()->setProperty ("noteList", list);
+        return (juce::int64) zlt::clipToText (clip).getNumBytesAsUTF8();
+    };
+    const auto perNote = storedBytes (2) - storedBytes (1);
+    const auto largest = storedBytes (1) + perNote * (zlt::MidiReadLimits::maxNotes.value - 1);
+    EXPECT_LE (largest, zlt::maxClipFileBytes.value) << largest << " bytes";
 }
 
 TEST_F (ZeltranWindowFixture, TheStateFileIsWrittenWhenTheKitQuitsWithTheWindowOpen)

@@ -14,6 +14,7 @@
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
 #include "tools/zlt/Zeltran.h"
+#include "tools/zlt/midi/MidiFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,74 @@ TEST (ZltReadHardening, AFileAtItsBoundIsReadWithinHalfAGigabyteOrRefusedByName)
         EXPECT_TRUE (run.out.startsWith (shape.answer)) << run.all();
         EXPECT_EQ (run.exitCode, juce::String (shape.answer).startsWith ("staves") ? 0 : 1) << run.all();
     }
+}
+
+// Files dropped together are read into one payload: sixteen files of the
+// most notes one file may hold took sixteen times its memory and aborted
+// with bad_alloc under a 2 GB cap. They share one budget now: the first
+// file is the clip, the others are refused by the limit's name, each having
+// cost no more than the notes left.
+TEST (ZltReadHardening, FilesDroppedTogetherShareOneBudgetOfNotes)
+{
+    qvtest::TempFolder folder;
+    const auto file = folder / "full.mid";
+    const auto full = oneTrack ([] (Bytes& out) { notesOfOneTick (out, maxNotes); });
+    ASSERT_TRUE (file.replaceWithData (full.data(), full.size()));
+
+    juce::StringArray command;
+    if (addressSpaceBound)
+        command.addArray ({ "/usr/bin/prlimit", "--as=2000000000", "--" });
+    command.addArray ({ QV_ZLT_MIDI, "read", "--summary" });
+    for (int i = 0; i < 16; ++i)
+        command.add (file.getFullPathName());
+    const auto run = qvtest::runProgram (command, 240000);
+    ASSERT_TRUE (run.finished) << run.all();
+    EXPECT_EQ (run.exitCode, 0) << run.all();
+    juce::StringArray lines;
+    lines.addLines (run.out.trimEnd());
+    ASSERT_EQ (lines.size(), 16) << run.all();
+    EXPECT_TRUE (lines[0].startsWith ("staves 1 notes 500000 ")) << lines[0];
+    for (int i = 1; i < lines.size(); ++i)
+        EXPECT_EQ (lines[i], "full.mid: MIDI files read together hold more than 500000 notes (limit maxMidiNotes).");
+}
+
+// The same budget at a small size: what fits is kept, file by file in the
+// order dropped, and the file past it is refused by name.
+TEST (ZltReadHardening, TheImportsBudgetKeepsTheFilesThatFitIt)
+{
+    const juce::File fixtures (QV_ZLT_FIXTURES);
+    const auto waltz = fixtures.getChildFile ("waltz.mid");
+    const auto notesOf = [] (const juce::var& payload)
+    {
+        int notes = 0;
+        for (const auto& staff : *payload["staffList"].getArray())
+            notes += staff["noteList"].size();
+        return notes;
+    };
+    const auto one = zlt::parseMidiFileToScorePayload (waltz, {});
+    ASSERT_TRUE (one.ok()) << one.errorText();
+    const int perFile = notesOf (one.get());
+
+    struct Case
+    {
+        int budget;
+        int kept; // files read
+    };
+    const Case cases[] = { { 3 * perFile, 3 }, { 3 * perFile - 1, 2 }, { perFile, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.budget);
+        const auto read = zlt::parseMidiFilesToScorePayload ({ waltz, waltz, waltz }, {}, { "maxMidiNotes", c.budget });
+        ASSERT_TRUE (read.ok()) << read.errorText();
+        EXPECT_EQ (notesOf (read.get()), c.kept * perFile);
+        ASSERT_EQ ((int) read.getDiagnostics().size(), 3 - c.kept);
+        for (const auto& refused : read.getDiagnostics())
+            EXPECT_EQ (refused.toString(), "waltz.mid: MIDI files read together hold more than " + juce::String (c.budget) + " notes (limit maxMidiNotes).");
+    }
+
+    // A single file past the budget is refused as one file.
+    const auto alone = zlt::parseMidiFilesToScorePayload ({ waltz }, {}, { "maxMidiNotes", perFile - 1 });
+    EXPECT_EQ (alone.errorText(), "waltz.mid: MIDI file holds more than " + juce::String (perFile - 1) + " notes (limit maxMidiNotes).");
 }
 
 namespace

@@ -127,9 +127,9 @@ std::vector<juce::StringArray> soundingNotes (const manuscript::FakeScore& score
 /** The first difference of two sorted note lists, within a MIDI tick. */
 juce::String firstDifference (const juce::StringArray& got, const juce::StringArray& expected)
 {
-    auto parse = [] (const juce::String& s) {
-        return std::array<int, 3> { s.upToFirstOccurrenceOf ("-", false, false).getIntValue(), s.fromFirstOccurrenceOf ("-", false, false).upToFirstOccurrenceOf (":", false, false).getIntValue(),
-                                    s.fromFirstOccurrenceOf (":", false, false).getIntValue() };
+    auto parse = [] (const juce::String& s)
+    {
+        return std::array<int, 3> { s.upToFirstOccurrenceOf ("-", false, false).getIntValue(), s.fromFirstOccurrenceOf ("-", false, false).upToFirstOccurrenceOf (":", false, false).getIntValue(), s.fromFirstOccurrenceOf (":", false, false).getIntValue() };
     };
     if (got.size() != expected.size())
         return juce::String (got.size()) + " notes sound where the score has " + juce::String (expected.size());
@@ -258,7 +258,8 @@ TEST (ZltRealScores, OnePitchInTwoVoicesSoundsEachNoteItsOwnLength)
             {
                 if (first == second)
                     continue; // one voice holds one note of a pitch at a time
-                const auto pot = [] (int position, int length, int voice) {
+                const auto pot = [] (int position, int length, int voice)
+                {
                     return "{\"position\": " + juce::String (position) + ", \"duration\": " + juce::String (length) + ", \"voice\": " + juce::String (voice)
                            + ", \"noteList\": [{\"pitch\": 60}, {\"pitch\": 67}]}";
                 };

@@ -23,7 +23,35 @@ std::optional<int> BrvFretboardAnalyzer::findSoundingFretNumberForString (int st
     return fret;
 }
 
-BrvFingering::BassNote BrvFretboardAnalyzer::deduceBassNote() const
+namespace
+{
+    /** The pitch class (0 to 11) a note name without octave stands for. */
+    int pitchClassOf (const juce::String& name)
+    {
+        static const int naturals[] = { 9, 11, 0, 2, 4, 5, 7 }; // A to G
+        int semitones = naturals[name[0] - 'A'];
+        for (int i = 1; i < name.length(); ++i)
+            semitones += name[i] == '#' ? 1 : -1;
+        return ((semitones % 12) + 12) % 12;
+    }
+} // namespace
+
+std::optional<juce::String> BrvFretboardAnalyzer::slashBassOf (const juce::String& chordName)
+{
+    const auto slash = chordName.lastIndexOfChar ('/');
+    if (slash < 0)
+        return std::nullopt;
+    const auto bass = chordName.substring (slash + 1);
+    if (bass.isEmpty() || bass[0] < 'A' || bass[0] > 'G')
+        return std::nullopt;
+    // One kind of sign, as a note is spelled: "Bbb", "F##".
+    const auto signs = bass.substring (1);
+    if (! (signs.containsOnly ("#") || signs.containsOnly ("b")) || signs.length() > 2)
+        return std::nullopt;
+    return bass;
+}
+
+std::optional<std::pair<int, int>> BrvFretboardAnalyzer::lowestSounding() const
 {
     std::optional<std::pair<int, int>> lowest; // pitch, fret
     for (int n = 1; n <= 4; ++n)
@@ -36,9 +64,32 @@ BrvFingering::BassNote BrvFretboardAnalyzer::deduceBassNote() const
         if (! lowest || pitch < lowest->first)
             lowest = std::make_pair (pitch, *fret);
     }
+    return lowest;
+}
+
+BrvFingering::BassNote BrvFretboardAnalyzer::deduceBassNote() const
+{
+    const auto lowest = lowestSounding();
     if (! lowest)
         return { "C", 4 };
+    // The chord name spells its own bass: B°7/Ab has Ab under it, not G#.
+    if (const auto slash = slashBassOf (fingering().getChordName()); slash && pitchClassOf (*slash) == lowest->first % 12)
+        return { *slash, lowest->second };
     return { correctEnharmonic (music::Pitch::fromMidiNumber (lowest->first).toStringNoOctave()), lowest->second };
+}
+
+BrvFretboardAnalyzer::BassProposal BrvFretboardAnalyzer::proposeBassNote() const
+{
+    const auto bass = deduceBassNote();
+    const auto slash = slashBassOf (fingering().getChordName());
+    if (! slash)
+        return { bass, {} };
+    const auto asked = "The chord name asks for " + *slash + " in the bass, but ";
+    if (! lowestSounding())
+        return { std::nullopt, asked + "every string of the diagram is muted: no bass note is added." };
+    if (bass.text != *slash)
+        return { std::nullopt, asked + "the lowest note the diagram sounds is " + bass.text + ": no bass note is added." };
+    return { bass, {} };
 }
 
 juce::String BrvFretboardAnalyzer::correctEnharmonic (const juce::String& noteName) const

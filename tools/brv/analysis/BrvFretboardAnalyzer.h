@@ -18,9 +18,27 @@ public:
     /** None for a muted string; else its highest spot's fret, 0 without a spot. */
     std::optional<int> findSoundingFretNumberForString (int stringNumber) const;
 
-    /** The lowest sounding pitch's name, respelled, at its string's fret;
-        "C" at fret 4 when every string is muted. */
+    /** The lowest sounding pitch's name at its string's fret: as the chord
+        name's slash writes it when the slash names that pitch (Ab under
+        "B°7/Ab"), else respelled within the chord's key; "C" at fret 4 when
+        every string is muted. */
     BrvFingering::BassNote deduceBassNote() const;
+
+    /** What "Add Bass Note" proposes: deduceBassNote, or, for a slash chord
+        whose slash names another pitch than the lowest the diagram sounds
+        (or whose strings are all muted), no note and the sentence that
+        says why. */
+    struct BassProposal
+    {
+        std::optional<BrvFingering::BassNote> bass;
+        juce::String refusal;
+    };
+    BassProposal proposeBassNote() const;
+
+    /** The bass a chord name writes after its last "/": a letter A to G
+        with its sharps or flats ("Ab", "F#", "Bbb"), as written; none
+        without a slash, or when what follows it is no note ("C6/9"). */
+    static std::optional<juce::String> slashBassOf (const juce::String& chordName);
 
     /** The note respelled within the key of the chord name's root: the
         spelling nearest the key on the circle of fifths, at most one sharp
@@ -30,6 +48,9 @@ public:
     juce::String correctEnharmonic (const juce::String& noteName) const;
 
 private:
+    /** The lowest sounding pitch (MIDI) and its string's fret; none when
+        every string is muted. */
+    std::optional<std::pair<int, int>> lowestSounding() const;
     BrvFingering fingering() const { return BrvFingering::fromString (state.getFingeringText()); }
 
     std::array<int, 4> openStrings; // C, G, D, A

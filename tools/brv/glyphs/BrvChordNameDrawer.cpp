@@ -14,6 +14,44 @@ namespace
         const auto text = juce::String::charToString (c);
         return isSign ? music::toMusicSymbols ("Opus Std", text) : text;
     }
+
+    /** Where a text's ink lies above (negative) and below its baseline, per
+        unit of the font's height. */
+    juce::Range<float> inkOf (const juce::Font& font, const juce::String& text)
+    {
+        constexpr float measured = 100.0f;
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font.withHeight (measured), text, 0.0f, 0.0f);
+        juce::Path path;
+        glyphs.createPath (path);
+        const auto bounds = path.getBounds();
+        return { bounds.getY() / measured, bounds.getBottom() / measured };
+    }
+
+    // A sign stands a little taller than a capital of the text beside it,
+    // its foot a tenth of a capital above the baseline, whatever face draws
+    // it: a text face's flat is near twice the height of the music face's at
+    // one size.
+    constexpr float signToCapital = 1.1f;
+    constexpr float signLift = 0.1f;
+
+    /** The ink of a capital of the text font and of the sign glyph, per
+        unit of height; the faces are the kit's, so measured once. */
+    struct SignInk
+    {
+        float capital;
+        juce::Range<float> sign;
+    };
+    const SignInk& signInkOf (juce::juce_wchar c)
+    {
+        const auto measure = [] (juce::juce_wchar sign)
+        {
+            return SignInk { inkOf (BrvChordNameDrawer::textFont (1.0f), "H").getLength(),
+                             inkOf (BrvChordNameDrawer::signFont (1.0f), glyphText (sign, true)) };
+        };
+        static const SignInk sharp = measure ('#'), flat = measure ('b');
+        return c == '#' ? sharp : flat;
+    }
 } // namespace
 
 // A chord name is drawn as glyphs placed and sized against each other (the
@@ -66,13 +104,20 @@ std::vector<BrvChordNameDrawer::PlacedCharacter> BrvChordNameDrawer::layOut (con
     {
         const auto c = text[i];
         const bool isSign = c == '#' || c == 'b';
-        auto font = isSign ? sign : plain;
-        float y = c == '#' ? -7.0f : c == 'b' ? -5.0f : 0.0f;
-        const float d = isSign ? 2.0f : 0.0f;
-        if (i >= root && (slash < 0 || i < slash))
+        // The extension, after the root and before any slash, smaller and raised.
+        const bool extension = i >= root && (slash < 0 || i < slash);
+        const auto textHeight = extension ? h * 0.75f : h;
+        auto font = extension ? plain.withHeight (textHeight) : plain;
+        float y = extension ? -5.0f : 0.0f;
+        float d = 0.0f;
+        if (isSign)
         {
-            font = font.withHeight (font.getHeight() * 0.75f);
-            y -= 5.0f;
+            const auto& ink = signInkOf (c);
+            const auto capital = ink.capital * textHeight;
+            const auto signHeight = capital * signToCapital / ink.sign.getLength();
+            font = sign.withHeight (signHeight);
+            y -= capital * signLift + ink.sign.getEnd() * signHeight;
+            d = 0.1f * h;
         }
         x += d;
         placed.push_back ({ c, font, x, y });

@@ -9,6 +9,13 @@ namespace brv
 {
 namespace
 {
+// The space a label keeps from the canvas's edges: the host clips there.
+constexpr float labelMargin = 1.5f;
+// And the chord name from the string marks below it, which a renderer that
+// sets text on its baseline (ignoring their middle alignment) raises by half
+// their height: a glyph that meets a mark reads as one with it.
+constexpr float nameToMarks = 2.5f;
+
 juce::String translatedPath (float tx, float ty, const juce::Path& path)
 {
     return "<g transform=\"translate(" + BrvSvgBuilder::number (tx) + "," + BrvSvgBuilder::number (ty) + ")\"><path d=\""
@@ -56,8 +63,9 @@ juce::Rectangle<float> BrvSvgBuilder::bassBand (int firstFret) const
     // reach 0.4 of a fret's height left of it): a name stands 12 units left
     // of the string, its first glyph's bearing beyond that. Below the first
     // fret's number when the diagram names one.
-    const auto top = firstFret > 1 ? params.kGridMarginTop : 0.0f;
-    return { 0.0f, top, params.kGridMarginLeft - 0.5f * params.kFretSep, canvasHeight() - top };
+    const auto top = firstFret > 1 ? params.kGridMarginTop : labelMargin;
+    const auto right = params.kGridMarginLeft - 0.5f * params.kFretSep;
+    return juce::Rectangle<float>::leftTopRightBottom (labelMargin, top, right, canvasHeight() - labelMargin);
 }
 
 juce::String BrvSvgBuilder::buildDiagram (const BrvFingering& fingering, BrvDiagramSize) const
@@ -90,9 +98,10 @@ juce::String BrvSvgBuilder::getChordNameXml (const juce::String& chordName) cons
     const auto ty = params.kFretSep * -0.8f + params.kGridMarginTop;
 
     // The name's band: the canvas's width, from its top edge down to the
-    // string marks' header above the nut. A name too long for it keeps its
-    // middle over the grid and its baseline.
-    const juce::Rectangle<float> band (0.0f, 0.0f, canvasWidth(), params.kGridMarginTop - params.kStringModeHeaderHeight);
+    // string marks' header above the nut, a margin in from each. A name too
+    // long for it keeps its middle over the grid and its baseline.
+    const auto band = juce::Rectangle<float>::leftTopRightBottom (labelMargin, labelMargin, canvasWidth() - labelMargin,
+                                                                  params.kGridMarginTop - params.kStringModeHeaderHeight - nameToMarks);
     return fittedPath (path, tx, ty, { bounds.getCentreX(), 0.0f }, band);
 }
 

@@ -3,6 +3,7 @@
 #include "resources/EmbeddedResources.h"
 #include "tools/brv/analysis/BrvFretboardAnalyzer.h"
 #include "tools/brv/window/BrvConstants.h"
+#include "ui/gfx/Dialogs.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace brv
@@ -156,8 +157,10 @@ void BrvGadget::toggleBassNote()
     auto fingering = BrvFingering::fromString (state.getFingeringText());
     if (fingering.getBassNote())
         fingering.removeBassNote();
-    else
-        fingering.setBassNote (BrvFretboardAnalyzer (state).deduceBassNote());
+    else if (const auto proposal = BrvFretboardAnalyzer (state).proposeBassNote(); proposal.bass)
+        fingering.setBassNote (*proposal.bass);
+    else if (presenter != nullptr)
+        gfx::alert (*presenter, proposal.refusal, this);
     state.setFingeringText (fingering.toString());
     // The text may not change (a press landing on the same state), yet the
     // face must still tell the truth.

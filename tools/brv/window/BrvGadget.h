@@ -45,8 +45,13 @@ public:
 
     std::function<void()> onInsert;
 
-    /** Where the library asks before removing an item. */
-    void setPresenter (platform::IPresenter* presenter) { libraryWidget.setPresenter (presenter); }
+    /** Where the library asks before removing an item, and where a bass
+        note that cannot be added is refused. */
+    void setPresenter (platform::IPresenter* p)
+    {
+        presenter = p;
+        libraryWidget.setPresenter (p);
+    }
 
     void syncFromState();
     void toggleBassNote();
@@ -76,6 +81,7 @@ private:
     BrvDiagramSizeWidget sizeWidget;
     BrvLibraryWidget libraryWidget;
     juce::Image logo, background;
+    platform::IPresenter* presenter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrvGadget)
 };

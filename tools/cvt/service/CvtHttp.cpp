@@ -220,6 +220,12 @@ void CvtHttp::readReply (CvtHttpResponse& response, const void* data, size_t siz
     // The reply's bytes as they came: a reply that is not UTF-8 is no JSON.
     const auto body = text::parseOutsideJsonBytes (data, size, stop);
     response.body = body.valueOr ({});
+    if (! body.ok() && size > 0)
+    {
+        // Without its place: the reader of the sentence never sees the bytes.
+        const auto message = body.getDiagnostics().front().message;
+        response.bodyRefusal = message.startsWith ("error: ") ? message.substring (7) : message;
+    }
     readErrorObject (response);
 }
 

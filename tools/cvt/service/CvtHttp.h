@@ -17,6 +17,9 @@ struct CvtHttpResponse
     bool connected = false; ///< a reply came (false: unreachable, timed out or cancelled)
     int status = 0; ///< the HTTP status
     juce::var body; ///< the reply parsed as JSON; void when it is not JSON
+    /** Why a reply that brought bytes is not JSON, in the guarded parse's
+        words ("Invalid UTF-8 at byte 2"); empty when it is, or was empty. */
+    juce::String bodyRefusal;
     juce::String errorCode; ///< the body's error.code as text
     juce::String errorMessage; ///< the body's error.message as text
 };

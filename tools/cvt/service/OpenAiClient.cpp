@@ -89,6 +89,13 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
         return reply;
     }
 
+    // A reply that could not be read says why, rather than seeming empty.
+    if (response.bodyRefusal.isNotEmpty())
+    {
+        reply.error = "OpenAI returned a response that could not be read: " + response.bodyRefusal + ".";
+        return reply;
+    }
+
     const auto usage = response.body.getProperty ("usage", {});
     reply.promptTokens = (int) usage.getProperty ("prompt_tokens", 0);
     reply.cachedTokens = (int) usage.getProperty ("prompt_tokens_details", {}).getProperty ("cached_tokens", 0);

@@ -15,10 +15,12 @@ namespace omv::pdf
     crafted stream cannot claim unbounded memory. */
 bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes = limits::maxDecodedStreamBytes, bool* pastBound = nullptr);
 
-/** The zlib level of the streams the tool writes. Rounded content is
-    deflated nearly three times as fast at 4 as at 6, for 4% more bytes
-    (measured on the rounded benchmark score: docs/benchmarks.md). */
-constexpr int deflateLevel = 4;
+/** The zlib level of the streams the tool writes: the one at which deflating
+    and writing out what it gives takes least time, measured on the rounded
+    benchmark score (docs/benchmarks.md): each level above it costs more
+    processor time than the bytes it saves would take to write, even to a
+    slow disk. */
+constexpr int deflateLevel = 1;
 
 /** One complete zlib stream of `in` at deflateLevel. */
 std::string deflateData (std::string_view in);

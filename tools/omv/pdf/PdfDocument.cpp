@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
 
 namespace omv::pdf
 {
@@ -31,20 +35,6 @@ namespace
         long long offset;
         std::string object;
     };
-
-    PdfObject::Role roleOf (const PdfValue& value)
-    {
-        const auto* type = value.get ("Type");
-        if (type == nullptr)
-            return PdfObject::Role::other;
-        if (type->isName ("Catalog"))
-            return PdfObject::Role::catalog;
-        if (type->isName ("XRef"))
-            return value.get ("Encrypt") != nullptr ? PdfObject::Role::xrefEncrypted : PdfObject::Role::other;
-        if (type->isName ("ObjStm"))
-            return PdfObject::Role::objectStream;
-        return PdfObject::Role::other;
-    }
 
     lang::Diagnostic refusal (const PdfError& e, long long offset, const std::string& object)
     {
@@ -76,10 +66,21 @@ namespace
 } // namespace
 
 PdfObject::PdfObject (PdfObject&& other) noexcept
-    : ref (other.ref), offset (other.offset), hasStream (other.hasStream), streamStart (other.streamStart), streamLength (other.streamLength),
-      source (other.source), valueStart (other.valueStart), valueEnd (other.valueEnd), role (other.role), held (other.held.exchange (nullptr))
+    : ref (other.ref), offset (other.offset), streamStart (other.streamStart), streamLength (other.streamLength), hasStream (other.hasStream),
+      role (other.role), valueBytes (other.valueBytes), held (other.held.exchange (0))
 {
 }
+
+namespace
+{
+    constexpr std::uintptr_t sourceMark = 1;
+
+    void release (std::uintptr_t held)
+    {
+        if (held != 0 && (held & sourceMark) == 0)
+            delete reinterpret_cast<PdfValue*> (held);
+    }
+} // namespace
 
 PdfObject& PdfObject::operator= (PdfObject&& other) noexcept
 {
@@ -87,43 +88,46 @@ PdfObject& PdfObject::operator= (PdfObject&& other) noexcept
     {
         ref = other.ref;
         offset = other.offset;
-        hasStream = other.hasStream;
         streamStart = other.streamStart;
         streamLength = other.streamLength;
-        source = other.source;
-        valueStart = other.valueStart;
-        valueEnd = other.valueEnd;
+        hasStream = other.hasStream;
         role = other.role;
-        delete held.exchange (other.held.exchange (nullptr));
+        valueBytes = other.valueBytes;
+        release (held.exchange (other.held.exchange (0)));
     }
     return *this;
 }
 
-PdfObject::~PdfObject() { delete held.load(); }
+PdfObject::~PdfObject() { release (held.load()); }
 
 const PdfValue& PdfObject::value() const
 {
-    if (const auto* read = held.load (std::memory_order_acquire))
-        return *read;
-    if (source == nullptr)
+    auto now = held.load (std::memory_order_acquire);
+    if (now != 0 && (now & sourceMark) == 0)
+        return *reinterpret_cast<const PdfValue*> (now);
+    if (now == 0)
         return PdfDocument::nullValue();
 
-    // Read as the load read it, so it cannot fail now; two threads that ask
-    // at once may both read, and the first to store its value wins.
+    // Read as the load checked it, so it cannot fail now; two threads that
+    // ask at once may both read, and the first to store its value wins.
+    const auto& source = *reinterpret_cast<const std::string*> (now & ~sourceMark);
     auto fresh = std::make_unique<PdfValue>();
     try
     {
-        PdfParser parser { source->data(), static_cast<size_t> (valueEnd), static_cast<size_t> (valueStart) };
-        *fresh = parser.readValue (0);
+        const auto from = static_cast<size_t> (offset);
+        const auto end = valueBytes == toTheEnd ? source.size() : std::min (source.size(), from + valueBytes);
+        PdfParser parser { source.data(), end, from };
+        long long number = 0, generation = 0;
+        if (parser.readUnsigned (number) && parser.readUnsigned (generation) && parser.acceptKeyword ("obj"))
+            *fresh = parser.readValue (0);
     }
     catch (const PdfError&)
     {
         // kept as null, as for anything that cannot be found
     }
-    PdfValue* expected = nullptr;
-    if (held.compare_exchange_strong (expected, fresh.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    if (held.compare_exchange_strong (now, reinterpret_cast<std::uintptr_t> (fresh.get()), std::memory_order_acq_rel, std::memory_order_acquire))
         return *fresh.release();
-    return *expected;
+    return *reinterpret_cast<const PdfValue*> (now);
 }
 
 const PdfValue& PdfDocument::nullValue()
@@ -132,11 +136,12 @@ const PdfValue& PdfDocument::nullValue()
     return null;
 }
 
-lang::Outcome<std::shared_ptr<PdfDocument>> PdfDocument::load (std::string bytes)
+lang::Outcome<std::shared_ptr<PdfDocument>> PdfDocument::load (std::string bytes, int checkThreads)
 {
     using Read = lang::Outcome<std::shared_ptr<PdfDocument>>;
     std::shared_ptr<PdfDocument> doc (new PdfDocument());
     doc->data = std::move (bytes);
+    doc->checkThreads = checkThreads;
     try
     {
         doc->parse();
@@ -152,9 +157,9 @@ lang::Outcome<std::shared_ptr<PdfDocument>> PdfDocument::load (std::string bytes
     return Read (std::move (doc));
 }
 
-void PdfDocument::refuseAt (const char* message, std::initializer_list<const PdfValue*> places) const
+void PdfDocument::refuseAt (const char* message, std::initializer_list<const PdfValue*> candidates) const
 {
-    for (const auto* place : places)
+    for (const auto* place : candidates)
         if (place != nullptr && place->kind == PdfValue::Ref)
             if (const auto* object = getObject (place->ref.num))
                 throw PlacedRefusal (message, static_cast<long long> (object->offset), objectName (object->ref.num, object->ref.gen));
@@ -164,6 +169,7 @@ void PdfDocument::refuseAt (const char* message, std::initializer_list<const Pdf
 void PdfDocument::parse()
 {
     const std::string_view bytes (data);
+    readAgainLeft = data.size() / 2 + (std::uint64_t (64) << 10);
 
     // 1. The header must begin within the first kilobyte; the file's offsets
     // count from it, so bytes that a mail or web wrapper put before it do not
@@ -173,6 +179,8 @@ void PdfDocument::parse()
     if (bytes.size() < 5 || header == std::string_view::npos)
         throw PdfError ("This file is not a PDF.");
     headerOffset = header;
+    if (data.size() > limits::maxDocumentBytes)
+        throw PdfError ("This PDF is larger than " + std::to_string (limits::maxDocumentBytes) + " bytes, limit maxDocumentBytes.");
 
     // 2. The last startxref, then 3. the chain of sections it begins.
     bool anySection = false, encrypted = false;
@@ -180,14 +188,14 @@ void PdfDocument::parse()
     long long offset = -1;
     if (keyword != std::string_view::npos)
     {
-        CountedParser read (data, data.size(), keyword + 9, bytesParsed);
+        CountedParser read (data, data.size(), keyword + 9, reading.bytes);
         if (read.parser.readUnsigned (offset))
             startxref = offset;
         else
             offset = -1;
     }
 
-    std::map<int, XrefEntry> table;
+    std::vector<XrefRow> rows;
     if (offset < 0)
     {
         hasXref = false;
@@ -206,7 +214,7 @@ void PdfDocument::parse()
             }
 
             PdfValue sectionTrailer;
-            if (! readXrefSection (static_cast<size_t> (at), table, sectionTrailer))
+            if (! readXrefSection (static_cast<size_t> (at), rows, sectionTrailer))
             {
                 hasXref = false;
                 break;
@@ -254,25 +262,32 @@ void PdfDocument::parse()
         refuseEncrypted();
 
     // 6. The objects the tables list; one that is not where they say means
-    // the tables do not match the file.
-    for (const auto& [num, entry] : table)
-        if (entry.inUse && entry.offset != 0)
-            offsets[num] = entry.offset + headerOffset;
+    // the tables do not match the file. The newest section's row of a
+    // number wins: the rows were read newest first, and the sort keeps
+    // their order. Row 0 heads the free list whatever it says.
+    std::stable_sort (rows.begin(), rows.end(), [] (const XrefRow& a, const XrefRow& b) { return a.num < b.num; });
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& row = rows[i];
+        if (i > 0 && rows[i - 1].num == row.num)
+            continue;
+        if (row.entry.inUse && row.entry.offset != 0 && row.num > 0 && row.entry.offset + headerOffset < data.size())
+            places.push_back ({ row.num, static_cast<std::uint32_t> (row.entry.offset + headerOffset) });
+        else if (row.entry.inUse && row.entry.offset != 0 && row.num > 0)
+            hasXref = false; // a row past the end of the file
+    }
+    std::vector<XrefRow>().swap (rows);
+
     // An object listed ends where the next object listed begins: in a file
     // that matches its tables no object's bytes run into another's.
-    for (const auto& [num, at] : offsets)
-        if (at < data.size())
-            objectStarts.push_back (static_cast<size_t> (at));
+    objectStarts.reserve (places.size());
+    for (const auto& place : places)
+        objectStarts.push_back (place.at);
     std::sort (objectStarts.begin(), objectStarts.end());
     objectStarts.erase (std::unique (objectStarts.begin(), objectStarts.end()), objectStarts.end());
-    for (const auto& [num, at] : offsets)
-    {
-        PdfObject object;
-        if (at < data.size() && parseObjectAt (static_cast<size_t> (at), num, object))
-            objects[num] = std::move (object);
-        else
-            hasXref = false;
-    }
+    if (! readListedObjects())
+        hasXref = false;
+    indexObjects();
 
     // 7. A rebuilt table is judged by every trailer and cross-reference
     // stream in the file: in a linearized file the last trailer, which a
@@ -282,7 +297,7 @@ void PdfDocument::parse()
         scanObjects();
         if (anySection && scanTrailers().encrypted) // else scanned at step 4
             refuseEncrypted();
-        for (const auto& [num, object] : objects)
+        for (const auto& object : objects)
             if (object.role == PdfObject::Role::xrefEncrypted)
                 refuseEncrypted();
     }
@@ -290,7 +305,7 @@ void PdfDocument::parse()
     // 8. A missing or broken Root is looked for among the objects.
     if (resolveDict (trailer.get ("Root")) == nullptr)
     {
-        for (const auto& [num, object] : objects)
+        for (const auto& object : objects)
         {
             if (! object.hasStream && object.role == PdfObject::Role::catalog)
             {
@@ -304,7 +319,7 @@ void PdfDocument::parse()
     }
 
     // 9.
-    for (const auto& [num, object] : objects)
+    for (const auto& object : objects)
     {
         if (object.hasStream && object.role == PdfObject::Role::objectStream)
             throw PlacedRefusal ("This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.",
@@ -312,17 +327,17 @@ void PdfDocument::parse()
                                  objectName (object.ref.num, object.ref.gen));
     }
 
-    // Where each object's header stands served the reading of Lengths; the
-    // objects keep their own offsets, so a long file's map goes now.
-    std::unordered_map<std::int32_t, std::uint64_t>().swap (offsets);
-
-    // 10.
+    // 10. The headers' places serve the page walk's refusal of a page that
+    // cannot be read; after it the objects keep their own offsets.
     buildPages();
+    std::vector<Place>().swap (places);
+    std::vector<std::uint32_t>().swap (objectStarts);
+    std::unordered_map<std::int32_t, long long>().swap (reading.lengths);
     if (pages.empty())
         refuseAt ("No pages found in this PDF.", { resolveDict (trailer.get ("Root"))->get ("Pages"), trailer.get ("Root") });
 }
 
-bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& table, PdfValue& sectionTrailer)
+bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, PdfValue& sectionTrailer)
 {
     // A header counts only where it starts at the offset: a stale startxref
     // that lands on blanks, or inside a line, before some object's header
@@ -331,7 +346,7 @@ bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& tabl
     if (offset >= bytes.size() || (bytes.substr (offset, 4) != "xref" && ! isDigit (static_cast<unsigned char> (bytes[offset]))))
         return false;
 
-    CountedParser read (data, data.size(), offset, bytesParsed);
+    CountedParser read (data, data.size(), offset, reading.bytes);
     auto& parser = read.parser;
     if (! parser.acceptKeyword ("xref"))
     {
@@ -340,23 +355,51 @@ bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& tabl
         long long number = 0, generation = 0;
         if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
             return false;
-        bool isXrefStream = false;
-        try
-        {
-            const auto value = parser.readValue (0);
-            const auto* type = value.get ("Type");
-            isXrefStream = type != nullptr && type->isName ("XRef");
-        }
-        catch (const PdfError&)
-        {
-            // an object that does not read is no cross-reference stream
-        }
+        PdfParser::Watched watched;
+        watched.keys[0] = "Type";
+        PdfParser::Skipped value;
+        const bool isXrefStream = parser.skipValue (0, value, &watched) == PdfParser::Fault::none && watched.found[0]
+                                  && watched.values[0].kind == PdfValue::Name && nameIs (watched.values[0].text, "XRef");
         if (isXrefStream)
             throw PlacedRefusal ("This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported.",
                                  static_cast<long long> (offset),
                                  objectName (number, generation));
         return false;
     }
+
+    // A row as writers write it, 20 bytes of which the first 18 are
+    // "oooooooooo ggggg n", is read in place; any other is read token by
+    // token. Both read the same rows.
+    const auto digits = [&bytes] (size_t at, size_t count)
+    {
+        long long value = 0;
+        for (size_t i = at; i < at + count; ++i)
+        {
+            if (! isDigit (static_cast<unsigned char> (bytes[i])))
+                return -1LL;
+            value = value * 10 + (bytes[i] - '0');
+        }
+        return value;
+    };
+    const auto plainRow = [&] (long long& rowOffset, long long& generation, char& letter)
+    {
+        if (! parser.skipWhiteSpaceAndComments() || parser.pos + 18 > bytes.size())
+            return false;
+        const auto at = parser.pos;
+        const char kind = bytes[at + 17];
+        if (bytes[at + 10] != ' ' || bytes[at + 16] != ' ' || (kind != 'n' && kind != 'f'))
+            return false;
+        if (at + 18 < bytes.size() && ! isWhiteSpace (static_cast<unsigned char> (bytes[at + 18]))
+            && ! isDelimiter (static_cast<unsigned char> (bytes[at + 18])))
+            return false;
+        rowOffset = digits (at, 10);
+        generation = digits (at + 11, 5);
+        if (rowOffset < 0 || generation < 0)
+            return false;
+        letter = kind;
+        parser.pos = at + 18;
+        return true;
+    };
 
     long long first = 0;
     while (parser.readUnsigned (first))
@@ -367,17 +410,21 @@ bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& tabl
         for (long long row = 0; row < count; ++row)
         {
             long long rowOffset = 0, generation = 0;
-            if (! parser.readUnsigned (rowOffset) || ! parser.readUnsigned (generation))
-                return false;
-            const auto letter = parser.readToken();
-            if (letter != "n" && letter != "f")
-                return false;
+            char letter = 0;
+            if (! plainRow (rowOffset, generation, letter))
+            {
+                if (! parser.readUnsigned (rowOffset) || ! parser.readUnsigned (generation))
+                    return false;
+                const auto token = parser.readToken();
+                if (token != "n" && token != "f")
+                    return false;
+                letter = token.front();
+            }
             const long long number = first + row;
             if (number > std::numeric_limits<std::int32_t>::max())
                 continue; // object numbers are 32-bit; such a row names nothing readable
-            const int key = static_cast<int> (number);
-            if (table.count (key) == 0)
-                table[key] = { static_cast<std::uint64_t> (rowOffset), truncateToInt32 (static_cast<double> (generation)), letter == "n" };
+            rows.push_back ({ static_cast<std::int32_t> (number),
+                              { static_cast<std::uint64_t> (rowOffset), truncateToInt32 (static_cast<double> (generation)), letter == 'n' } });
         }
     }
 
@@ -390,7 +437,7 @@ bool PdfDocument::readXrefSection (size_t offset, std::map<int, XrefEntry>& tabl
         // closed at the end of the file would read the file once a section.
         const auto& keywords = trailerKeywords();
         const auto next = std::upper_bound (keywords.begin(), keywords.end(), parser.pos - 7);
-        CountedParser trailerRead (data, next == keywords.end() ? data.size() : *next, parser.pos, bytesParsed);
+        CountedParser trailerRead (data, next == keywords.end() ? data.size() : *next, parser.pos, reading.bytes);
         sectionTrailer = trailerRead.parser.readValue (0);
     }
     catch (const PdfError&)
@@ -412,7 +459,7 @@ PdfDocument::TrailerScan PdfDocument::scanTrailers() const
         const size_t end = i + 1 < keywords.size() ? keywords[i + 1] : data.size();
         try
         {
-            CountedParser read (data, end, keywords[i] + 7, bytesParsed);
+            CountedParser read (data, end, keywords[i] + 7, reading.bytes);
             auto value = read.parser.readValue (0);
             if (value.kind != PdfValue::Dict)
                 continue;
@@ -446,103 +493,123 @@ const std::vector<size_t>& PdfDocument::trailerKeywords() const
 size_t PdfDocument::objectEnd (size_t offset) const
 {
     const auto next = std::upper_bound (objectStarts.begin(), objectStarts.end(), offset);
-    return next == objectStarts.end() ? data.size() : *next;
+    return next == objectStarts.end() ? data.size() : static_cast<size_t> (*next);
 }
 
-bool PdfDocument::parseObjectAt (size_t offset, int expectedNum, PdfObject& out) const
+bool PdfDocument::readObject (size_t offset, int expectedNum, PdfObject& out, size_t& extent, bool chargeAll) const
 {
-    // An object is read no further than the next object's header: a string,
-    // hexadecimal string or comment it leaves open ends there, rather than
-    // taking in every object after it (a file of such objects read once per
-    // object, the whole rest of the file). A header the scan found may stand
-    // inside one of the object's own strings, though, so a read that runs up
-    // to its end is read again as far as the header after, and so on, while
-    // what is read again stays within a quarter of the file's size (64 KiB
-    // for a small file) over the whole load: a file of open objects spends
-    // that at once and is read in proportion to its size all the same.
-    auto end = objectEnd (offset);
-    for (;;)
-    {
-        bool cut = false;
-        const bool parsed = parseObjectWithin (offset, end, expectedNum, out, cut);
-        if (! cut || end >= data.size())
-            return parsed;
-        const auto further = objectEnd (end);
-        const auto again = static_cast<std::uint64_t> (further - offset);
-        if (bytesReadAgain + again > std::max<std::uint64_t> (data.size() / 4, std::uint64_t (64) << 10))
-            return parsed;
-        bytesReadAgain += again;
-        end = further;
-    }
+    // An object is read first no further than the next object's header: a
+    // string, hexadecimal string or comment it leaves open ends there,
+    // rather than taking in every object after it (a file of such objects
+    // read once per object, the whole rest of the file). A read that runs
+    // into that header is read again past it, since the header may stand in
+    // one of the object's own strings or comments; when that read finds the
+    // object's end, the object is what it found, and any header inside it
+    // is no object's. A read that finds no end is spent from a budget of
+    // half the file's size, and the object is what the first read found.
+    const auto end = objectEnd (offset);
+    bool cut = false;
+    const bool parsed = readObjectWithin (reading, offset, end, expectedNum, out, cut, extent);
+    if (! cut || end >= data.size() || readAgainLeft == 0)
+        return parsed;
+
+    const auto far = static_cast<size_t> (std::min<std::uint64_t> (data.size(), offset + readAgainLeft));
+    const auto before = reading.bytes;
+    PdfObject whole;
+    bool wholeCut = false;
+    size_t wholeExtent = 0;
+    const bool closed = readObjectWithin (reading, offset, far, expectedNum, whole, wholeCut, wholeExtent) && ! wholeCut;
+    if (! closed || chargeAll)
+        readAgainLeft -= std::min (readAgainLeft, reading.bytes - before);
+    if (! closed)
+        return parsed;
+    out = std::move (whole);
+    extent = wholeExtent;
+    return true;
 }
 
-bool PdfDocument::parseObjectWithin (size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut) const
+bool PdfDocument::readObjectWithin (Reading& with, size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut, size_t& extent) const
 {
-    CountedParser read (data, end, offset, bytesParsed);
+    CountedParser read (data, end, offset, with.bytes);
     auto& parser = read.parser;
-    try
-    {
-        long long number = 0, generation = 0;
-        if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
-            return false;
-        if (expectedNum >= 0 && number != expectedNum)
-            return false;
-
-        out.ref = { truncateToInt32 (static_cast<double> (number)), truncateToInt32 (static_cast<double> (generation)) };
-        out.offset = offset;
-        // The value is read whole, so that a broken object fails here as
-        // it always did, but only its place and what the load asks of it
-        // are kept (PdfObject::value).
-        out.source = &data;
-        out.valueStart = parser.pos;
-        out.valueEnd = end;
-        const auto value = parser.readValue (0);
-        cut = parser.pos >= end;
-        out.role = roleOf (value);
-        out.hasStream = false;
-
-        if (value.kind == PdfValue::Dict && parser.acceptKeyword ("stream"))
-        {
-            size_t start = parser.pos;
-            if (start < data.size() && data[start] == '\r')
-                ++start;
-            if (start < data.size() && data[start] == '\n')
-                ++start;
-            out.streamStart = start;
-            out.hasStream = true;
-
-            const auto* lengthValue = value.get ("Length");
-            const long long length = lengthValue != nullptr ? resolveLength (*lengthValue) : -1;
-            if (length >= 0 && static_cast<unsigned long long> (length) <= data.size() - start)
-            {
-                size_t after = start + static_cast<size_t> (length);
-                while (after < data.size() && isWhiteSpace (static_cast<unsigned char> (data[after])))
-                    ++after;
-                if (std::string_view (data).substr (after, 9) == "endstream")
-                {
-                    out.streamLength = length;
-                    return true;
-                }
-            }
-
-            const auto endKeyword = findEndstream (start);
-            if (endKeyword == std::string_view::npos)
-                return false;
-            size_t streamEnd = endKeyword;
-            if (streamEnd > start && data[streamEnd - 1] == '\n')
-                --streamEnd;
-            if (streamEnd > start && data[streamEnd - 1] == '\r')
-                --streamEnd;
-            out.streamLength = static_cast<std::int64_t> (streamEnd - start);
-        }
-        return true;
-    }
-    catch (const PdfError&)
-    {
-        // A value that fails where its bytes end may only have been cut.
-        cut = parser.pos >= end;
+    long long number = 0, generation = 0;
+    if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
         return false;
+    if (expectedNum >= 0 && number != expectedNum)
+        return false;
+
+    // The value is checked whole, so that a broken object fails here, but
+    // only its place and what the load asks of it are kept (PdfObject::value).
+    enum
+    {
+        type,
+        length,
+        encrypt
+    };
+    PdfParser::Watched watched;
+    watched.keys = { "Type", "Length", "Encrypt", {} };
+    PdfParser::Skipped value;
+    const auto fault = parser.skipValue (0, value, &watched);
+    cut = parser.pos >= end;
+    if (fault != PdfParser::Fault::none)
+        return false;
+
+    out.ref = { truncateToInt32 (static_cast<double> (number)), truncateToInt32 (static_cast<double> (generation)) };
+    out.offset = offset;
+    release (out.held.exchange (reinterpret_cast<std::uintptr_t> (&data) | sourceMark));
+    out.valueBytes = end >= data.size() ? PdfObject::toTheEnd : static_cast<std::uint32_t> (end - offset);
+    out.hasStream = false;
+    out.streamStart = 0;
+    out.streamLength = 0;
+    out.role = PdfObject::Role::other;
+    if (watched.found[type] && watched.values[type].kind == PdfValue::Name)
+    {
+        const auto name = watched.values[type].text;
+        if (nameIs (name, "Catalog"))
+            out.role = PdfObject::Role::catalog;
+        else if (nameIs (name, "XRef") && watched.found[encrypt])
+            out.role = PdfObject::Role::xrefEncrypted;
+        else if (nameIs (name, "ObjStm"))
+            out.role = PdfObject::Role::objectStream;
     }
+    extent = parser.pos;
+
+    if (value.kind == PdfValue::Dict && parser.acceptKeyword ("stream"))
+    {
+        size_t start = parser.pos;
+        if (start < data.size() && data[start] == '\r')
+            ++start;
+        if (start < data.size() && data[start] == '\n')
+            ++start;
+        out.streamStart = static_cast<std::uint32_t> (start);
+        out.hasStream = true;
+
+        const long long streamLength = watched.found[length] ? resolveLength (with, watched.values[length]) : -1;
+        if (streamLength >= 0 && static_cast<unsigned long long> (streamLength) <= data.size() - start)
+        {
+            size_t after = start + static_cast<size_t> (streamLength);
+            while (after < data.size() && isWhiteSpace (static_cast<unsigned char> (data[after])))
+                ++after;
+            if (std::string_view (data).substr (after, 9) == "endstream")
+            {
+                out.streamLength = static_cast<std::uint32_t> (streamLength);
+                extent = after + 9;
+                return true;
+            }
+        }
+
+        const auto endKeyword = findEndstream (start);
+        if (endKeyword == std::string_view::npos)
+            return false;
+        size_t streamEnd = endKeyword;
+        if (streamEnd > start && data[streamEnd - 1] == '\n')
+            --streamEnd;
+        if (streamEnd > start && data[streamEnd - 1] == '\r')
+            --streamEnd;
+        out.streamLength = static_cast<std::uint32_t> (streamEnd - start);
+        extent = endKeyword + 9;
+    }
+    return true;
 }
 
 size_t PdfDocument::findEndstream (size_t from) const
@@ -551,63 +618,166 @@ size_t PdfDocument::findEndstream (size_t from) const
     // quadratic in a file of such streams (with no "endstream" at all, each
     // search reads to the end). One scan finds every keyword; each search
     // after it is a binary search.
-    if (! endstreamsScanned)
+    std::call_once (endstreamsScanned, [this]
     {
-        endstreamsScanned = true;
         const std::string_view bytes (data);
         for (auto at = bytes.find ("endstream"); at != std::string_view::npos; at = bytes.find ("endstream", at + 9))
             endstreams.push_back (at);
-    }
+    });
     const auto next = std::lower_bound (endstreams.begin(), endstreams.end(), from);
     return next == endstreams.end() ? std::string_view::npos : *next;
 }
 
-long long PdfDocument::resolveLength (const PdfValue& v) const
+const PdfDocument::Place* PdfDocument::placeOf (std::int32_t num) const
+{
+    const auto found = std::lower_bound (places.begin(), places.end(), num, [] (const Place& p, std::int32_t n) { return p.num < n; });
+    return found != places.end() && found->num == num ? &*found : nullptr;
+}
+
+long long PdfDocument::resolveLength (Reading& with, const PdfParser::Skipped& v) const
 {
     if (v.kind == PdfValue::Number)
         return truncateToInt64 (v.number);
     if (v.kind != PdfValue::Ref)
         return -1;
 
-    if (const auto found = objects.find (v.ref.num); found != objects.end())
-        return found->second.value().kind == PdfValue::Number ? truncateToInt64 (found->second.value().number) : -1;
-
-    const auto at = offsets.find (v.ref.num);
-    if (at == offsets.end() || at->second >= data.size())
-        return -1;
     // Many streams may name one Length object that has not been, or cannot
-    // be, parsed: it is read once.
-    const auto [known, added] = lengthsRead.try_emplace (v.ref.num, -1);
+    // be, read: it is read once. A Length may come after its stream, so it
+    // is read where the table, or the scan, found its header.
+    const auto [known, added] = with.lengths.try_emplace (v.ref.num, -1);
     if (! added)
         return known->second;
+    const auto* place = placeOf (v.ref.num);
+    if (place == nullptr)
+        return -1;
+    // The header and value only: a Length never has a stream, and following
+    // one here could recurse through another Length.
+    const auto from = static_cast<size_t> (place->at);
+    CountedParser read (data, objectEnd (from), from, with.bytes);
+    auto& parser = read.parser;
+    long long number = 0, generation = 0;
+    PdfParser::Skipped value;
+    if (parser.readUnsigned (number) && parser.readUnsigned (generation) && parser.acceptKeyword ("obj")
+        && parser.skipValue (0, value) == PdfParser::Fault::none && value.kind == PdfValue::Number)
+        known->second = truncateToInt64 (value.number);
+    return known->second;
+}
+
+bool PdfDocument::readListedObjects()
+{
+    // Each listed object ends where the next listed one begins, so each is
+    // read within its own bytes, on whichever thread: a few threads each
+    // take a run of them when there are many (a long score's table lists a
+    // hundred thousand). One that runs up to the next listed object's start,
+    // which a table that matches its file never has, is read again on this
+    // thread afterwards, in number order, since what reads again spend is
+    // charged to one budget: so the objects are the same on any thread count.
+    constexpr size_t objectsPerThread = 16384, maxThreads = 8;
+    const auto allowed = checkThreads > 0 ? static_cast<size_t> (checkThreads) : static_cast<size_t> (std::thread::hardware_concurrency());
+    const size_t threads = std::max<size_t> (1, std::min<size_t> ({ places.size() / objectsPerThread, maxThreads, allowed }));
+    const size_t share = std::max<size_t> (1, (places.size() + threads - 1) / threads);
+
+    struct Run
+    {
+        size_t from = 0, to = 0;
+        Reading reading;
+        std::vector<PdfObject> read;
+        std::vector<size_t> again; // the places cut at the next listed start
+        bool failed = false;
+        std::exception_ptr error;
+    };
+    std::vector<Run> runs;
+    for (size_t from = 0; from < places.size(); from += share)
+        runs.push_back ({ from, std::min (places.size(), from + share) });
+
+    const auto check = [this] (Run& run)
+    {
+        try
+        {
+            run.read.reserve (run.to - run.from);
+            for (size_t k = run.from; k < run.to; ++k)
+            {
+                const auto at = static_cast<size_t> (places[k].at);
+                const auto end = objectEnd (at);
+                PdfObject object;
+                bool cut = false;
+                size_t extent = 0;
+                const bool parsed = readObjectWithin (run.reading, at, end, places[k].num, object, cut, extent);
+                if (cut && end < data.size())
+                    run.again.push_back (k);
+                else if (parsed)
+                    run.read.push_back (std::move (object));
+                else
+                    run.failed = true;
+            }
+        }
+        catch (...)
+        {
+            run.error = std::current_exception();
+        }
+    };
+
+    std::vector<std::thread> helpers;
     try
     {
-        // Read the header and value only: a Length never has a stream, and
-        // following one here could recurse through another Length.
-        const auto from = static_cast<size_t> (at->second);
-        CountedParser read (data, objectEnd (from), from, bytesParsed);
-        auto& parser = read.parser;
-        long long number = 0, generation = 0;
-        if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
-            return -1;
-        const auto value = parser.readValue (0);
-        known->second = value.kind == PdfValue::Number ? truncateToInt64 (value.number) : -1;
-        return known->second;
+        for (size_t r = 1; r < runs.size(); ++r)
+            helpers.emplace_back (check, std::ref (runs[r]));
     }
-    catch (const PdfError&)
+    catch (const std::system_error&)
     {
-        return -1;
+        // a process at its limit of threads checks the rest on this one
     }
+    if (! runs.empty())
+        check (runs.front());
+    for (size_t r = helpers.size() + 1; r < runs.size(); ++r)
+        check (runs[r]);
+    for (auto& helper : helpers)
+        helper.join();
+
+    bool all = true;
+    std::vector<PdfObject> readAgain;
+    for (auto& run : runs)
+    {
+        if (run.error)
+            std::rethrow_exception (run.error);
+        bytesParsedBeside += run.reading.bytes;
+        all = all && ! run.failed;
+    }
+    for (auto& run : runs)
+        for (const auto k : run.again)
+        {
+            PdfObject object;
+            size_t extent = 0;
+            if (readObject (static_cast<size_t> (places[k].at), places[k].num, object, extent, true))
+                readAgain.push_back (std::move (object));
+            else
+                all = false;
+        }
+
+    // In number order, as the places are.
+    size_t again = 0;
+    for (auto& run : runs)
+        for (auto& object : run.read)
+        {
+            while (again < readAgain.size() && readAgain[again].ref.num < object.ref.num)
+                objects.push_back (std::move (readAgain[again++]));
+            objects.push_back (std::move (object));
+        }
+    while (again < readAgain.size())
+        objects.push_back (std::move (readAgain[again++]));
+    return all;
 }
 
 void PdfDocument::scanObjects()
 {
     hasXref = false;
     const std::string_view bytes (data);
-    std::map<int, size_t> found;
     objectStarts.clear();
-    lengthsRead.clear();
+    reading.lengths.clear();
 
+    // 1. Every header the bytes hold, in file order: a number, a generation
+    // and "obj", as the format writes it.
+    std::vector<std::int32_t> numbers; // of each header in objectStarts
     for (auto at = bytes.find ("obj"); at != std::string_view::npos; at = bytes.find ("obj", at + 3))
     {
         const size_t after = at + 3;
@@ -640,27 +810,131 @@ void PdfDocument::scanObjects()
         int number = 0;
         for (size_t d = i; d < numberEnd; ++d)
             number = number * 10 + (bytes[d] - '0');
-        found[number] = i;
-        // Every header bounds the object before it, a copy later replaced
-        // included: found searching forward, they come in file order.
-        objectStarts.push_back (i);
+        objectStarts.push_back (static_cast<std::uint32_t> (i));
+        numbers.push_back (number);
     }
 
-    for (const auto& [number, at] : found)
-        offsets[number] = at;
-    for (const auto& [number, at] : found)
+    // 2. The last header of each number, for the Lengths that name objects
+    // read later; numbered in file order, so a stable sort keeps the last
+    // copy of a number last.
+    places.clear();
+    places.reserve (numbers.size());
+    for (size_t k = 0; k < numbers.size(); ++k)
+        places.push_back ({ numbers[k], objectStarts[k] });
+    const auto byNumber = [] (const Place& a, const Place& b) { return a.num < b.num; };
+    if (! std::is_sorted (places.begin(), places.end(), byNumber))
+        std::stable_sort (places.begin(), places.end(), byNumber);
+    size_t unique = 0;
+    for (size_t k = 0; k < places.size(); ++k)
     {
-        PdfObject object;
-        if (parseObjectAt (at, number, object))
-            objects[number] = std::move (object);
+        if (unique > 0 && places[unique - 1].num == places[k].num)
+            places[unique - 1] = places[k];
+        else
+            places[unique++] = places[k];
     }
+    places.resize (unique);
+    if (unique < numbers.size() / 2)
+        places.shrink_to_fit();
+
+    // 3. The objects, read in file order as the format's readers rebuild a
+    // table: an object's strings, comments and stream data are passed over
+    // by their syntax, so a header written inside them (a page quoting
+    // another's, a file embedded in a stream) is no object, and a later
+    // copy of a number replaces an earlier one. Object 0 is never an
+    // object: the table keeps it as the head of its free list.
+    std::deque<PdfObject> found;
+    std::vector<std::int32_t> slot (places.size(), -1); // by place: the index in `found`
+    size_t reach = 0;
+    for (size_t k = 0; k < objectStarts.size(); ++k)
+    {
+        const size_t at = objectStarts[k];
+        if (at < reach || numbers[k] == 0)
+            continue;
+        PdfObject object;
+        size_t extent = 0;
+        if (! readObject (at, numbers[k], object, extent, false))
+            continue;
+        // What follows the object up to the next one, "endobj" and any
+        // comment after it, holds no header either.
+        PdfParser after { data.data(), data.size(), extent };
+        while (after.skipWhiteSpaceAndComments() && after.acceptKeyword ("endobj"))
+        {
+        }
+        reach = after.pos;
+        const auto rank = static_cast<size_t> (placeOf (numbers[k]) - places.data());
+        if (slot[rank] >= 0)
+        {
+            found[static_cast<size_t> (slot[rank])] = std::move (object);
+        }
+        else
+        {
+            slot[rank] = static_cast<std::int32_t> (found.size());
+            found.push_back (std::move (object));
+        }
+    }
+    std::vector<std::int32_t>().swap (slot);
+    std::vector<std::int32_t>().swap (numbers);
+
+    // 4. An object the tables listed and the scan did not find stays.
+    const auto byObjectNumber = [] (const PdfObject& a, const PdfObject& b) { return a.ref.num < b.ref.num; };
+    if (! std::is_sorted (found.begin(), found.end(), byObjectNumber))
+        std::sort (found.begin(), found.end(), byObjectNumber);
+    if (! objects.empty())
+    {
+        std::deque<PdfObject> merged;
+        size_t a = 0, b = 0;
+        while (a < found.size() || b < objects.size())
+        {
+            if (b == objects.size() || (a < found.size() && found[a].ref.num <= objects[b].ref.num))
+            {
+                if (b < objects.size() && found[a].ref.num == objects[b].ref.num)
+                    ++b;
+                merged.push_back (std::move (found[a++]));
+            }
+            else
+            {
+                merged.push_back (std::move (objects[b++]));
+            }
+        }
+        found = std::move (merged);
+    }
+    objects = std::move (found);
+    indexObjects();
+}
+
+void PdfDocument::indexObjects()
+{
+    // The table's objects come in number order already; the scan's are sorted.
+    if (! std::is_sorted (objects.begin(), objects.end(), [] (const PdfObject& a, const PdfObject& b) { return a.ref.num < b.ref.num; }))
+        std::sort (objects.begin(), objects.end(), [] (const PdfObject& a, const PdfObject& b) { return a.ref.num < b.ref.num; });
+    denseIndex.clear();
+    if (objects.empty())
+        return;
+    // Numbers are nearly always given from 1 up: then an array finds an
+    // object at once, for four bytes a number; sparse numbers are searched.
+    const auto highest = static_cast<std::uint64_t> (objects.back().ref.num);
+    if (objects.front().ref.num < 0 || highest + 1 > 2 * objects.size() + 1024)
+        return;
+    denseIndex.assign (static_cast<size_t> (highest) + 1, -1);
+    for (size_t i = 0; i < objects.size(); ++i)
+        denseIndex[static_cast<size_t> (objects[i].ref.num)] = static_cast<std::int32_t> (i);
 }
 
 struct PdfDocument::PageWalk
 {
     std::unordered_set<const PdfValue*> visited; // the tree nodes walked, by where their dictionaries live
     int entries = 0;                             // Kids entries visited, against limits::maxPageTreeNodes
+    // The first node named whose header stands in the file but whose object
+    // could not be read, and the page it would have begun.
+    const Place* unreadable = nullptr;
+    PdfRef unreadableRef;
+    int unreadablePage = 0;
 };
+
+juce::String PdfDocument::unreadablePage (int page)
+{
+    return "Page " + juce::String (page) + " of this PDF could not be read.";
+}
 
 void PdfDocument::buildPages()
 {
@@ -672,6 +946,59 @@ void PdfDocument::buildPages()
         refuseAt ("The PDF has no page tree.", { trailer.get ("Root") });
     PageWalk walk;
     walkPageTree (*root, nullptr, walk, 0, holderOf (*trailer.get ("Root"), {}));
+    // A page left out of the list would be left out of a rewrite too, whose
+    // table (when rebuilt) lists only the objects read: it is refused by name.
+    if (walk.unreadable != nullptr)
+        throw PlacedRefusal (unreadablePage (walk.unreadablePage).toRawUTF8(), static_cast<long long> (walk.unreadable->at),
+                             objectName (walk.unreadableRef.num, walk.unreadableRef.gen));
+}
+
+PdfDocument::NodeFacts PdfDocument::factsOf (PdfRef ref) const
+{
+    // As resolve follows references, at most limits::maxReferenceChain, but
+    // reading each object's value only as far as the walk needs.
+    NodeFacts facts;
+    for (int step = 0; step < limits::maxReferenceChain; ++step)
+    {
+        const auto* object = getObject (ref.num);
+        if (object == nullptr)
+            return {};
+        if (const auto held = object->held.load (std::memory_order_acquire); held != 0 && (held & sourceMark) == 0)
+        {
+            const auto& value = object->value();
+            if (value.kind == PdfValue::Ref)
+            {
+                ref = value.ref;
+                continue;
+            }
+            facts.object = object;
+            facts.dictionary = value.kind == PdfValue::Dict;
+            const auto* type = value.get ("Type");
+            facts.inner = facts.dictionary && value.get ("Kids") != nullptr && ! (type != nullptr && type->isName ("Page"));
+            return facts;
+        }
+        const auto from = static_cast<size_t> (object->offset);
+        const auto end = object->valueBytes == PdfObject::toTheEnd ? data.size() : std::min (data.size(), from + object->valueBytes);
+        PdfParser parser { data.data(), end, from };
+        long long number = 0, generation = 0;
+        PdfParser::Watched watched;
+        watched.keys = { "Type", "Kids", {}, {} };
+        PdfParser::Skipped value;
+        if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj")
+            || parser.skipValue (0, value, &watched) != PdfParser::Fault::none)
+            return {};
+        if (value.kind == PdfValue::Ref)
+        {
+            ref = value.ref;
+            continue;
+        }
+        facts.object = object;
+        facts.dictionary = value.kind == PdfValue::Dict;
+        const bool page = watched.found[0] && watched.values[0].kind == PdfValue::Name && nameIs (watched.values[0].text, "Page");
+        facts.inner = facts.dictionary && watched.found[1] && ! page;
+        return facts;
+    }
+    return {};
 }
 
 void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk, int depth, PdfRef holder)
@@ -679,42 +1006,103 @@ void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedR
     if (depth > limits::maxPageTreeDepth)
         return;
 
-    const auto& dict = resolve (node);
-    if (dict.kind != PdfValue::Dict)
-        return;
-
-    if (const auto* resources = resolveDict (dict.get ("Resources")))
-        inheritedResources = resources;
-
-    const auto* kids = dict.get ("Kids");
-    const auto* type = dict.get ("Type");
-    const bool isPage = type != nullptr && type->isName ("Page");
-    if (kids != nullptr && ! isPage)
+    // A page given by reference is listed without its value being built;
+    // an inner node is read whole, for its Kids and its Resources.
+    const PdfValue* dict = nullptr;
+    if (node.kind == PdfValue::Ref)
     {
-        // A node is walked once, whether it is met again through a reference
-        // or as a direct dictionary in a shared Kids array: that ends cycles,
-        // and keeps a tree of shared arrays from growing exponentially.
-        if (! walk.visited.insert (&dict).second)
-            return;
-        const auto& list = resolve (*kids);
-        if (list.kind != PdfValue::Array)
-            return;
-        const auto kidsHolder = holderOf (*kids, holderOf (node, holder));
-        for (const auto& kid : list.items)
+        const auto facts = factsOf (node.ref);
+        if (! facts.dictionary)
         {
-            if (++walk.entries > limits::maxPageTreeNodes)
-                return;
-            walkPageTree (kid, inheritedResources, walk, depth + 1, kidsHolder);
+            // A reference to nothing is null, a page no reader shows, and so
+            // is one to an object that is no dictionary. But a header of
+            // that number that the file holds and the table did not take
+            // (one that does not read, or that a string of another object
+            // holds) may be the page the tree means.
+            const auto* object = getObject (node.ref.num);
+            if (walk.unreadable == nullptr)
+                if (const auto* place = placeOf (node.ref.num); place != nullptr && (object == nullptr || object->offset != place->at))
+                {
+                    walk.unreadable = place;
+                    walk.unreadableRef = node.ref;
+                    walk.unreadablePage = static_cast<int> (pages.size()) + 1;
+                }
+            return;
         }
+        if (! facts.inner)
+        {
+            // A page is listed as often as the tree lists it, as other
+            // readers count it.
+            PdfPage page;
+            page.ref = node.ref;
+            page.dict.object = facts.object;
+            page.resources.doc = this;
+            page.resources.page = page.dict;
+            page.resources.inherited = inheritedResources;
+            pages.push_back (page);
+            return;
+        }
+        dict = &facts.object->value();
+    }
+    else if (node.kind == PdfValue::Dict)
+    {
+        dict = &node;
+    }
+    else
+    {
         return;
     }
 
-    // A page is listed as often as the tree lists it, as other readers count
-    // it; a page dictionary placed in Kids itself is a page too.
-    if (node.kind == PdfValue::Ref)
-        pages.push_back ({ node.ref, &dict, inheritedResources });
-    else
-        pages.push_back ({ {}, &dict, inheritedResources, true, holder });
+    const auto* kids = dict->get ("Kids");
+    const auto* type = dict->get ("Type");
+    const bool isPage = type != nullptr && type->isName ("Page");
+    if (kids == nullptr || isPage)
+    {
+        // A page dictionary placed in Kids itself is a page too.
+        PdfPage page;
+        page.dict.placed = dict;
+        page.resources.doc = this;
+        page.resources.page = page.dict;
+        page.resources.inherited = inheritedResources;
+        page.direct = true;
+        page.holder = holder;
+        pages.push_back (page);
+        return;
+    }
+
+    if (const auto* resources = resolveDict (dict->get ("Resources")))
+        inheritedResources = resources;
+
+    // A node is walked once, whether it is met again through a reference or
+    // as a direct dictionary in a shared Kids array: that ends cycles, and
+    // keeps a tree of shared arrays from growing exponentially.
+    if (! walk.visited.insert (dict).second)
+        return;
+    const auto& list = resolve (*kids);
+    if (list.kind != PdfValue::Array)
+        return;
+    const auto kidsHolder = holderOf (*kids, holderOf (node, holder));
+    for (const auto& kid : list.items)
+    {
+        if (++walk.entries > limits::maxPageTreeNodes)
+            return;
+        walkPageTree (kid, inheritedResources, walk, depth + 1, kidsHolder);
+    }
+}
+
+const PdfValue* PageDictionary::get() const
+{
+    if (object != nullptr)
+        return &object->value();
+    return placed != nullptr ? placed : &PdfDocument::nullValue();
+}
+
+const PdfValue* PageResources::get() const
+{
+    if (doc == nullptr)
+        return inherited;
+    const auto* own = doc->resolveDict (page->get ("Resources"));
+    return own != nullptr ? own : inherited;
 }
 
 PdfRef PdfDocument::holderOf (const PdfValue& v, PdfRef holder) const
@@ -736,10 +1124,10 @@ const PdfValue& PdfDocument::resolve (const PdfValue& v) const
     const PdfValue* current = &v;
     for (int step = 0; step < limits::maxReferenceChain && current->kind == PdfValue::Ref; ++step)
     {
-        const auto found = objects.find (current->ref.num);
-        if (found == objects.end())
+        const auto* object = getObject (current->ref.num);
+        if (object == nullptr)
             return nullValue();
-        current = &found->second.value();
+        current = &object->value();
     }
     return current->kind == PdfValue::Ref ? nullValue() : *current;
 }
@@ -762,8 +1150,14 @@ const PdfObject* PdfDocument::resolveStream (const PdfValue& v) const
 
 const PdfObject* PdfDocument::getObject (int num) const
 {
-    const auto found = objects.find (num);
-    return found == objects.end() ? nullptr : &found->second;
+    if (! denseIndex.empty())
+    {
+        if (num < 0 || static_cast<size_t> (num) >= denseIndex.size() || denseIndex[static_cast<size_t> (num)] < 0)
+            return nullptr;
+        return &objects[static_cast<size_t> (denseIndex[static_cast<size_t> (num)])];
+    }
+    const auto found = std::lower_bound (objects.begin(), objects.end(), num, [] (const PdfObject& o, int n) { return o.ref.num < n; });
+    return found != objects.end() && found->ref.num == num ? &*found : nullptr;
 }
 
 int PdfDocument::getObjectCount() const
@@ -771,14 +1165,19 @@ int PdfDocument::getObjectCount() const
     int count = 0;
     if (const auto* size = trailer.get ("Size"); size != nullptr && size->kind == PdfValue::Number)
         count = truncateToInt32 (size->number);
-    for (const auto& [num, object] : objects)
-        if (num < std::numeric_limits<std::int32_t>::max())
-            count = std::max (count, num + 1);
+    if (! objects.empty() && objects.back().ref.num < std::numeric_limits<std::int32_t>::max())
+        count = std::max (count, objects.back().ref.num + 1);
     return count;
+}
+
+std::string PdfDocument::decodedPastLimit()
+{
+    return "decoded data of more than " + std::to_string (limits::maxDecodedStreamBytes) + " bytes, limit maxDecodedStreamBytes";
 }
 
 lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj, std::size_t maxBytes) const
 {
+    maxBytes = std::min (maxBytes, limits::maxDecodedStreamBytes);
     const auto refuse = [&obj] (const std::string& message, std::uint64_t at)
     {
         auto diagnostic = lang::Diagnostic::of (juce::String (message));
@@ -793,8 +1192,7 @@ lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj, std:
     if (obj.streamStart < data.size())
     {
         const auto available = data.size() - static_cast<size_t> (obj.streamStart);
-        const auto length = obj.streamLength < 0 ? size_t (0) : std::min (available, static_cast<size_t> (obj.streamLength));
-        raw = std::string_view (data).substr (static_cast<size_t> (obj.streamStart), length);
+        raw = std::string_view (data).substr (static_cast<size_t> (obj.streamStart), std::min (available, static_cast<size_t> (obj.streamLength)));
     }
 
     std::vector<std::string> filters;
@@ -831,7 +1229,13 @@ lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj, std:
         std::string out;
         bool pastBound = false;
         if (! inflateData (raw, out, maxBytes, &pastBound))
-            return refuse (pastBound && maxBytes < limits::maxDecodedStreamBytes ? decodedPastBound : "corrupt Flate data", obj.streamStart);
+        {
+            if (! pastBound)
+                return refuse ("corrupt Flate data", obj.streamStart);
+            if (maxBytes < limits::maxDecodedStreamBytes)
+                return refuse (decodedPastBound, obj.streamStart);
+            return refuse (decodedPastLimit(), obj.streamStart);
+        }
         return out;
     }
 

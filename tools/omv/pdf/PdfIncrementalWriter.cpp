@@ -127,8 +127,8 @@ PdfIncrementalWriter::Layout PdfIncrementalWriter::layOut() const
     std::map<std::int32_t, Row> rows;
     const bool standalone = ! doc->getHasXref();
     if (standalone)
-        for (const auto& [num, object] : doc->getObjects())
-            rows[num] = { static_cast<unsigned long long> (object.offset - base), object.ref.gen };
+        for (const auto& object : doc->getObjects())
+            rows[object.ref.num] = { static_cast<unsigned long long> (object.offset - base), object.ref.gen };
 
     // Every object's place is known before anything is written, so the
     // table is made first and the file can be handed on in order.

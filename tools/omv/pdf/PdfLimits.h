@@ -40,6 +40,11 @@ constexpr std::size_t maxDecodedStreamBytes = std::size_t (256) << 20;
 /** Bytes read from the decompressor at a time. */
 constexpr std::size_t inflateChunkBytes = 16384;
 
+/** Bytes of a whole document the reader loads: every place in it then fits
+    32 bits, which keeps each object's record small. The tool opens files of
+    a fraction of this (omv::pipeline::Pipeline::maxPdfFileBytes). */
+constexpr std::size_t maxDocumentBytes = (std::size_t (1) << 32) - 2;
+
 /** Bytes at the start of a file in which the "%PDF-" header must begin. */
 constexpr std::size_t headerWindowBytes = 1024;
 } // namespace omv::pdf::limits

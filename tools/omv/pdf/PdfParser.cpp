@@ -76,6 +76,16 @@ bool PdfParser::acceptKeyword (std::string_view word)
 std::string PdfParser::readLiteralString()
 {
     const size_t start = pos;
+    if (! skipLiteralString())
+        // Failing here, before anything is copied, keeps a file of open
+        // strings from holding the rest of itself once per object.
+        throw PdfError ("literal string without its end (limit maxLiteralStringBytes)");
+    return { data + start, pos - start };
+}
+
+bool PdfParser::skipLiteralString()
+{
+    const size_t start = pos;
     int nesting = 0;
     while (! atEnd())
     {
@@ -97,12 +107,10 @@ std::string PdfParser::readLiteralString()
         }
         else if ((c == '\n' || c == '\r') && pos - start > limits::maxLiteralStringBytes)
         {
-            // Failing here, before anything is copied, keeps a file of open
-            // strings from holding the rest of itself once per object.
-            throw PdfError ("literal string without its end (limit maxLiteralStringBytes)");
+            return false;
         }
     }
-    return { data + start, pos - start };
+    return true;
 }
 
 namespace
@@ -251,5 +259,136 @@ PdfValue PdfParser::readValue (int depth)
         return value;
 
     throw PdfError ("unexpected token '" + std::string (token) + "'");
+}
+
+// The same rules as readValue's, step for step; a change to one is a change
+// to both (the parser's tests walk random inputs through the two).
+PdfParser::Fault PdfParser::skipValue (int depth, Skipped& out, Watched* watched)
+{
+    out = {};
+    if (depth > limits::maxValueNesting)
+        return Fault::nestedTooDeeply;
+    if (! skipWhiteSpaceAndComments() || atEnd())
+        return Fault::endOfFile;
+
+    const size_t start = pos;
+    const auto c = peek();
+
+    if (c == '(')
+    {
+        if (! skipLiteralString())
+            return Fault::openLiteralString;
+        out.kind = PdfValue::String;
+        out.text = { data + start, pos - start };
+        return Fault::none;
+    }
+
+    if (c == '/')
+    {
+        ++pos;
+        while (! atEnd() && ! isWhiteSpace (peek()) && ! isDelimiter (peek()))
+            ++pos;
+        out.kind = PdfValue::Name;
+        out.text = { data + start, pos - start };
+        return Fault::none;
+    }
+
+    if (c == '<' && pos + 1 < size && peek (1) == '<')
+    {
+        pos += 2;
+        for (;;)
+        {
+            const bool complete = skipWhiteSpaceAndComments();
+            if (complete && pos + 1 < size && peek() == '>' && peek (1) == '>')
+            {
+                pos += 2;
+                out.kind = PdfValue::Dict;
+                return Fault::none;
+            }
+            if (! complete || atEnd())
+                return Fault::unterminatedDictionary;
+            Skipped key, entry;
+            if (const auto fault = skipValue (depth + 1, key); fault != Fault::none)
+                return fault;
+            if (key.kind != PdfValue::Name)
+                return Fault::keyNotName;
+            if (const auto fault = skipValue (depth + 1, entry); fault != Fault::none)
+                return fault;
+            if (watched != nullptr)
+                for (size_t k = 0; k < Watched::maxKeys; ++k)
+                    if (! watched->found[k] && ! watched->keys[k].empty() && nameIs (key.text, watched->keys[k]))
+                    {
+                        watched->found[k] = true;
+                        watched->values[k] = entry;
+                        break;
+                    }
+        }
+    }
+
+    if (c == '<')
+    {
+        while (! atEnd() && peek() != '>')
+            ++pos;
+        if (! atEnd())
+            ++pos;
+        out.kind = PdfValue::String;
+        out.text = { data + start, pos - start };
+        return Fault::none;
+    }
+
+    if (c == '[')
+    {
+        ++pos;
+        for (;;)
+        {
+            if (! skipWhiteSpaceAndComments() || atEnd())
+                return Fault::unterminatedArray;
+            if (peek() == ']')
+            {
+                ++pos;
+                out.kind = PdfValue::Array;
+                return Fault::none;
+            }
+            Skipped item;
+            if (const auto fault = skipValue (depth + 1, item); fault != Fault::none)
+                return fault;
+        }
+    }
+
+    const auto token = readToken();
+    if (token.empty())
+        return Fault::unexpectedCharacter;
+
+    double number = 0.0;
+    if (parseNumber (token, number))
+    {
+        out.kind = PdfValue::Number;
+        out.text = token;
+        out.number = number;
+        if (token.find ('.') == std::string_view::npos && token.front() != '+' && token.front() != '-')
+        {
+            const size_t afterNumber = pos;
+            long long generation = 0;
+            if (readUnsigned (generation) && acceptKeyword ("R"))
+            {
+                out.kind = PdfValue::Ref;
+                out.text = {};
+                out.ref = { truncateToInt32 (number), truncateToInt32 (static_cast<double> (generation)) };
+                return Fault::none;
+            }
+            pos = afterNumber;
+        }
+        return Fault::none;
+    }
+
+    if (token == "true" || token == "false")
+    {
+        out.kind = PdfValue::Bool;
+        out.text = token;
+        return Fault::none;
+    }
+    if (token == "null")
+        return Fault::none;
+    return Fault::unexpectedToken;
 }
 } // namespace omv::pdf

@@ -2,7 +2,9 @@
 
 #include "tools/omv/pdf/PdfValue.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,7 +46,52 @@ struct PdfParser
         (past limits::maxValueNesting: "objects nested too deeply"). */
     PdfValue readValue (int depth);
 
+    /** Why a value does not read; none when it does. */
+    enum class Fault : std::uint8_t
+    {
+        none,
+        nestedTooDeeply,
+        endOfFile,
+        unterminatedDictionary,
+        keyNotName,
+        unterminatedArray,
+        unexpectedCharacter,
+        unexpectedToken,
+        openLiteralString
+    };
+
+    /** One value passed over: its kind; a scalar's token (a string or name
+        as written) and a number's value; a reference's target. */
+    struct Skipped
+    {
+        PdfValue::Kind kind = PdfValue::Null;
+        std::string_view text;
+        double number = 0.0;
+        PdfRef ref;
+    };
+
+    /** Keys of the outermost dictionary whose first values skipValue
+        reports, as PdfValue::get would find them. */
+    struct Watched
+    {
+        static constexpr size_t maxKeys = 4;
+        std::array<std::string_view, maxKeys> keys {};
+        std::array<Skipped, maxKeys> values {};
+        std::array<bool, maxKeys> found {};
+    };
+
+    /** Passes over one value exactly as readValue reads it, to the same
+        position, and fails where it fails, but builds nothing and throws
+        nothing: the document reader checks every object so and reads the
+        values it keeps only when they are used. `watched`, when given,
+        receives the first values of its keys when the value is a
+        dictionary. */
+    Fault skipValue (int depth, Skipped& out, Watched* watched = nullptr);
+
 private:
+    /** readLiteralString's pass, without the copy; false where it throws. */
+    bool skipLiteralString();
+
     bool atEnd() const { return pos >= size; }
     unsigned char peek (size_t ahead = 0) const { return static_cast<unsigned char> (data[pos + ahead]); }
 };

@@ -6,31 +6,6 @@
 
 namespace omv::pdf
 {
-bool isDelimiter (unsigned char c)
-{
-    switch (c)
-    {
-        case '(':
-        case ')':
-        case '<':
-        case '>':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case '/':
-        case '%':
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isWhiteSpace (unsigned char c)
-{
-    return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32;
-}
-
 int hexDigit (unsigned char c)
 {
     if (c >= '0' && c <= '9')
@@ -72,6 +47,30 @@ std::string decodeName (std::string_view text)
         out.push_back (static_cast<char> (c));
     }
     return out;
+}
+
+bool nameIs (std::string_view text, std::string_view name)
+{
+    if (! text.empty() && text.front() == '/')
+        text.remove_prefix (1);
+    size_t at = 0;
+    for (size_t i = 0; i < text.size(); ++i, ++at)
+    {
+        auto c = static_cast<unsigned char> (text[i]);
+        if (c == '#' && i + 2 < text.size())
+        {
+            const int high = hexDigit (static_cast<unsigned char> (text[i + 1]));
+            const int low = hexDigit (static_cast<unsigned char> (text[i + 2]));
+            if (high >= 0 && low >= 0)
+            {
+                c = static_cast<unsigned char> (high * 16 + low);
+                i += 2;
+            }
+        }
+        if (at >= name.size() || static_cast<unsigned char> (name[at]) != c)
+            return false;
+    }
+    return at == name.size();
 }
 
 bool parseNumber (std::string_view text, double& out)
@@ -267,7 +266,7 @@ std::string PdfValue::nameText() const
 
 bool PdfValue::isName (std::string_view name) const
 {
-    return kind == Name && decodeName (text) == name;
+    return kind == Name && nameIs (text, name);
 }
 
 const PdfValue* PdfValue::get (std::string_view key) const
@@ -275,7 +274,7 @@ const PdfValue* PdfValue::get (std::string_view key) const
     if (kind != Dict)
         return nullptr;
     for (const auto& entry : entries)
-        if (decodeName (entry.first) == key)
+        if (nameIs (entry.first, key))
             return &entry.second;
     return nullptr;
 }
@@ -286,7 +285,7 @@ void PdfValue::set (std::string_view key, PdfValue value)
         return;
     for (auto& entry : entries)
     {
-        if (decodeName (entry.first) == key)
+        if (nameIs (entry.first, key))
         {
             entry.second = std::move (value);
             return;
@@ -301,7 +300,7 @@ void PdfValue::remove (std::string_view key)
         return;
     for (auto it = entries.begin(); it != entries.end(); ++it)
     {
-        if (decodeName (it->first) == key)
+        if (nameIs (it->first, key))
         {
             entries.erase (it);
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -87,10 +88,25 @@ struct PdfValue
     std::string serialize() const;
 };
 
+namespace detail
+{
+    // The class of each byte, looked up by the lexers' innermost loops.
+    constexpr unsigned char whiteSpaceClass = 1, delimiterClass = 2;
+    constexpr auto byteClasses = []
+    {
+        std::array<unsigned char, 256> classes {};
+        for (const unsigned char c : { 0, 9, 10, 12, 13, 32 })
+            classes[c] = whiteSpaceClass;
+        for (const unsigned char c : { '(', ')', '<', '>', '[', ']', '{', '}', '/', '%' })
+            classes[c] = delimiterClass;
+        return classes;
+    }();
+} // namespace detail
+
 /** The ten PDF delimiters ( ) < > [ ] { } / %. */
-bool isDelimiter (unsigned char c);
+inline bool isDelimiter (unsigned char c) { return detail::byteClasses[c] == detail::delimiterClass; }
 /** The six PDF white-space bytes NUL TAB LF FF CR SPACE. */
-bool isWhiteSpace (unsigned char c);
+inline bool isWhiteSpace (unsigned char c) { return detail::byteClasses[c] == detail::whiteSpaceClass; }
 
 /** The value of a hexadecimal digit, -1 for any other byte. */
 int hexDigit (unsigned char c);
@@ -98,6 +114,10 @@ int hexDigit (unsigned char c);
 /** The plain name of a name's text: one leading "/" dropped, "#xx" decoded
     where two hex digits follow, every other byte kept. */
 std::string decodeName (std::string_view text);
+
+/** decodeName (text) == name, without building the decoded name: the
+    lookups of every dictionary entry use it. */
+bool nameIs (std::string_view text, std::string_view name);
 
 /** number := [+-] digits with at most one "." and at least one digit. At most
     18 significant digits are kept (further fraction digits are truncated; a

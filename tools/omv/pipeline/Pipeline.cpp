@@ -37,14 +37,18 @@ lang::Outcome<std::shared_ptr<const pdf::PdfDocument>> Pipeline::open (const juc
     const auto name = file.getFileName();
     try
     {
-        auto read = platform::files::readRegularFile (file, { maxPdfFileBytes });
+        // Read straight into the bytes the document keeps: a score of
+        // hundreds of megabytes is never held twice.
+        platform::files::ReadResult read;
+        const auto stream = platform::files::openRegularFile (file, { maxPdfFileBytes }, read);
         if (read.status == platform::files::ReadStatus::missing || read.status == platform::files::ReadStatus::failed)
             return Opened::failure (lang::Diagnostic::of ("Could not read " + name + "."));
-        if (! read.ok()) // a FIFO, a folder, a file past the limit
+        if (stream == nullptr) // a FIFO, a folder, a file past the limit
             return Opened::failure (lang::Diagnostic::of ("Could not read " + read.errorText() + "."));
 
-        std::string bytes (static_cast<const char*> (read.bytes.getData()), read.bytes.getSize());
-        read.bytes.reset();
+        std::string bytes (static_cast<size_t> (read.size), '\0');
+        // A file cut short since it was opened gives what it still holds.
+        bytes.resize (static_cast<size_t> (std::max (0, stream->read (bytes.data(), static_cast<int> (bytes.size())))));
         auto loaded = pdf::PdfDocument::load (std::move (bytes));
         if (! loaded.ok())
             return Opened::failure (led ("Could not open ", name, loaded.getDiagnostics()));

@@ -497,16 +497,30 @@ void MainView::exportRounded()
 {
     if (! session->current().has_value())
         return;
+    // The dialog's own question about overwriting would be about the name
+    // typed, before ".pdf" completes it: typing "score" replaced an existing
+    // "score.pdf" unasked. The question is asked once the name is whole.
     chooser = std::make_unique<juce::FileChooser> ("Export rounded PDF", getProposedExportFile(), "*.pdf", true);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                              | juce::FileBrowserComponent::warnAboutOverwriting,
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                           [safe = juce::Component::SafePointer<MainView> (this)] (const juce::FileChooser& fc) {
                               const auto file = fc.getResult();
                               auto* view = safe.getComponent();
                               if (view == nullptr || file == juce::File())
                                   return;
-                              view->startExport (withPdfExtension (file));
+                              view->exportChosen (file);
                           });
+}
+
+void MainView::exportChosen (const juce::File& chosen)
+{
+    const auto target = withPdfExtension (chosen);
+    if (! target.exists() && ! target.isSymbolicLink())
+        return startExport (target);
+    if (confirmReplace)
+        confirmReplace (target, [safe = juce::Component::SafePointer<MainView> (this), target] {
+            if (auto* view = safe.getComponent())
+                view->startExport (target);
+        });
 }
 
 juce::File MainView::withPdfExtension (const juce::File& chosen)

@@ -98,6 +98,17 @@ public:
         unless the same settings and document were rounded in full already. */
     void startExport (const juce::File& file);
 
+    /** Asked before an export replaces a file that is there (a link or a
+        folder too); `replace` runs only once the user has agreed. Unset, a
+        file that is there is never replaced. Set by the tool. */
+    std::function<void (const juce::File& existing, std::function<void()> replace)> confirmReplace;
+
+    /** The save dialog's choice: completed with ".pdf" (withPdfExtension)
+        before anything is asked, then exported at once when nothing is at
+        that name, else only after confirmReplace, so the question is about
+        the file that is written. */
+    void exportChosen (const juce::File& chosen);
+
     // What the window's tests and the product look at.
     SettingsPanel& getSettings() { return settings; }
     ViewController& getController() { return controller; }

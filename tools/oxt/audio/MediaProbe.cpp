@@ -1,6 +1,7 @@
 #include "tools/oxt/audio/MediaProbe.h"
 
 #include "platform/AudioFiles.h"
+#include "tools/oxt/io/MediaPoolIo.h"
 #include "tools/oxt/model/Ids.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -73,6 +74,10 @@ juce::String registerFile (MediaRegistry registry, const juce::File& file)
     node.setProperty (ids::path, fullPath, nullptr);
     node.setProperty (ids::displayName, file.getFileName(), nullptr);
     applyProbe (MediaItem (node), file);
+    // An item the pool could not be written back with is refused now, before
+    // the score holds it.
+    if (! sidecar::MediaPoolIo::canTake (registry, node).ok())
+        return {};
     registry.getValueTree().appendChild (node, nullptr);
     return mediaId;
 }

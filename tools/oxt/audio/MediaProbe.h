@@ -19,7 +19,9 @@ void applyProbe (MediaItem item, const juce::File& file);
 
 /** The media id of the external item with exactly this path, or of a new
     one (a fresh dashed UUID, probed before it joins the registry). A file
-    that is missing or no audio is registered all the same, with its status. */
+    that is missing or no audio is registered all the same, with its status.
+    A new item the media pool could not be written back with (past
+    maxSidecarFileBytes) is not registered: the answer is empty. */
 juce::String registerFile (MediaRegistry registry, const juce::File& file);
 
 /** Appends to an audio track a clip over the whole media item from

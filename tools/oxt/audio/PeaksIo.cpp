@@ -63,6 +63,10 @@ bool PeaksIo::write (const juce::File& file, const AudioWaveformBuffer& buffer)
     }
 
     out.flush();
+    // A file its reader would refuse is not written: the peaks would only be
+    // built again at every load.
+    if ((juce::int64) out.getDataSize() > maxFileBytes.value)
+        return false;
     // The sidecar folder lies beside the user's score, where a link may
     // stand at a peaks file's name: it is replaced, never written through.
     return platform::files::replaceFileAtomically (file, block.getData(), out.getDataSize());

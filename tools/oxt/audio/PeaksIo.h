@@ -17,7 +17,8 @@ public:
     static constexpr lang::Limit<juce::int64> maxFileBytes { "maxPeaksFileBytes", 256 * 1024 * 1024 };
 
     /** Replaces the file in one step; false for a buffer without length or
-        levels, or when the write fails. */
+        levels, one whose file would be past maxFileBytes (which read would
+        refuse), or when the write fails. */
     static bool write (const juce::File& file, const AudioWaveformBuffer& buffer);
 
     /** False, leaving the buffer as it was, unless the file is a whole,

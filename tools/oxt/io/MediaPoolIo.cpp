@@ -4,6 +4,7 @@
 #include "tools/oxt/io/SidecarKeys.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/ReadRules.h"
+#include "engine/text/TextUtils.h"
 
 namespace oxt::sidecar
 {
@@ -42,7 +43,17 @@ namespace
 
 juce::String MediaPoolIo::encode (MediaRegistry registry)
 {
-    return juce::JSON::toString (poolObject (registry), false, 15);
+    return text::jsonText (poolObject (registry), false, 15);
+}
+
+lang::Outcome<bool> MediaPoolIo::canTake (MediaRegistry registry, const juce::ValueTree& item)
+{
+    auto grown = registry.getValueTree().createCopy();
+    grown.appendChild (item.createCopy(), nullptr);
+    const auto written = jsonFileText (poolObject (MediaRegistry (grown)));
+    if (! written.ok())
+        return written.failedAs<bool>();
+    return true;
 }
 
 bool MediaPoolIo::write (const juce::File& file, MediaRegistry registry)
@@ -58,13 +69,23 @@ bool MediaPoolIo::load (const juce::File& file, MediaRegistry registry)
     if (sources == nullptr)
         return false;
 
-    auto node = registry.getValueTree();
-    node.removeAllChildren (nullptr);
-
+    juce::ValueTree read (ids::MEDIA_REGISTRY);
     for (const auto& source : *sources)
         if (isJsonObject (source))
-            node.appendChild (MediaItem::fromJson (source, key::source), nullptr);
+            read.appendChild (MediaItem::fromJson (source, key::source), nullptr);
 
+    // Taken only when it can be written back as it will be read.
+    if (! jsonFileText (poolObject (MediaRegistry (read))).ok())
+        return false;
+
+    auto node = registry.getValueTree();
+    node.removeAllChildren (nullptr);
+    while (read.getNumChildren() > 0)
+    {
+        auto item = read.getChild (0);
+        read.removeChild (0, nullptr);
+        node.appendChild (item, nullptr);
+    }
     return true;
 }
 } // namespace oxt::sidecar

@@ -5,12 +5,26 @@
 
 namespace oxt::sidecar
 {
+lang::Outcome<juce::String> jsonFileText (const juce::var& object)
+{
+    // JUCE's own text, made in time linear in its length; it ends its lines
+    // in CR LF already, so its bytes are the file's.
+    auto written = text::jsonText (object, false, 15);
+    const auto bytes = (juce::int64) written.getNumBytesAsUTF8();
+    const auto& limit = text::maxSidecarFileBytes;
+    if (bytes > limit.value)
+        return lang::Outcome<juce::String>::failure (
+            lang::Diagnostic::of (limit.errorText ("would be " + juce::String (bytes) + " bytes, larger than " + juce::String (limit.value) + " bytes")));
+    return written;
+}
+
 bool writeJsonFile (const juce::File& file, const juce::var& object)
 {
     if (file == juce::File())
         return false;
 
-    return text::replaceFileWithText (file, juce::JSON::toString (object, false, 15));
+    const auto written = jsonFileText (object);
+    return written.ok() && text::replaceFileWithText (file, written.get());
 }
 
 juce::var readJsonObject (const juce::File& file)

@@ -250,7 +250,12 @@ std::optional<Poser> Score::getRealPoser (int barId, int pos) const
 float Score::getTempoAtPoser (Poser& poser)
 {
     auto curve = getOrCreateTempoCurve();
-    auto core = curve.getOrCreateCoreSt();
+    curve.getOrCreateCoreSt();
+    return getTempoAtPoser (poser, curve);
+}
+
+float Score::getTempoAtPoser (const Poser& poser, const Curve2& curve) const
+{
     auto last = ticksToPoser (0);
 
     if (! last)
@@ -259,7 +264,7 @@ float Score::getTempoAtPoser (Poser& poser)
     auto level = curve.getStartLevel();
     const auto ticksAtPoser = poserToTicks (poser);
 
-    for (const auto& node : core)
+    for (const auto& node : curve.getValueTree().getChildWithName (ids::CORE))
     {
         const CurvePoint point (node);
 

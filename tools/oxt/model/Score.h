@@ -94,6 +94,9 @@ public:
     /** The tempo in beats per minute at the position, ramps interpolated in
         ticks. Creates the tempo curve when missing. */
     float getTempoAtPoser (Poser& poser);
+    /** The same on another curve over this score's bars (a copy kept from
+        before an edit); creates nothing. */
+    float getTempoAtPoser (const Poser& poser, const Curve2& curve) const;
 
     /** Stores the Region (barFrom, 0)|(barTo, its length); a bound that is
         -1 or names no bar stays 0,0. */

@@ -103,6 +103,7 @@ OxtTempoState EditTempoCurve::tempoState() { return tools.get<IOxtPreferences>()
 void EditTempoCurve::begin()
 {
     curve = score.getOrCreateTempoCurve();
+    curveBefore = curve.getValueTree().createCopy();
     editFrom.clear();
     editTo.clear();
     lastNode.reset();
@@ -171,36 +172,46 @@ void EditTempoCurve::insertOrUpdateNode (int barId, int pos, float val)
 
 void EditTempoCurve::addOrUpdateChompHolders (Poser& cellStart, Poser& cellEnd)
 {
-    const auto& before = editFrom.isClear() ? cellStart : editFrom;
-    const auto justBefore = score.getRealPoser (before.getBarId(), before.getPos() - 1);
-    const auto previousTempo = std::max (lowestDrawnBpm, curve.getValueAtPoser (justBefore.value_or (cellStart)));
+    // A holder gives back what played at its place before the gesture, ramps
+    // included: the tempo just before the first cell, and the tempo in force
+    // where the last cell ends. Read from the curve as it was, so the marks
+    // and nodes the stroke has since run over, and the way it went, change
+    // nothing outside the cells it covers.
+    const Curve2 before (curveBefore.isValid() ? curveBefore : curve.getValueTree());
+    const auto tempoBefore = [this, &before] (const Poser& at)
+    { return std::max (lowestDrawnBpm, score.getTempoAtPoser (at, before)); };
 
-    auto place = [this, previousTempo] (const Poser& at)
+    auto place = [this] (const Poser& at, float tempo)
     {
-        auto holder = newNode (at, previousTempo, ReachShape::Jump);
+        auto holder = newNode (at, tempo, ReachShape::Jump);
         curve.addOrUpdatePoint (holder);
         growRange (at);
         return pointInCurve (curve, holder);
+    };
+    // A holder that landed on a score mark took the mark's place in the
+    // curve; moving on leaves the mark where it stands.
+    auto lift = [this] (std::optional<CurvePoint>& holder)
+    {
+        if (holder->getType() == CurvePoint::Type::Node)
+            curve.removePoint (*holder);
+        holder.reset();
     };
 
     if (tempoState().getNodeReachShape() == ReachShape::Ramp)
     {
         if (leadingHolder.has_value() && leadingHolder->getPoser() > cellStart)
-        {
-            curve.removePoint (*leadingHolder);
-            leadingHolder.reset();
-        }
+            lift (leadingHolder);
         if (! leadingHolder.has_value())
-            leadingHolder = place (cellStart);
+        {
+            const auto justBefore = score.getRealPoser (cellStart.getBarId(), cellStart.getPos() - 1);
+            leadingHolder = place (cellStart, tempoBefore (justBefore.value_or (cellStart)));
+        }
     }
 
     if (trailingHolder.has_value() && trailingHolder->getPoser() < cellEnd)
-    {
-        curve.removePoint (*trailingHolder);
-        trailingHolder.reset();
-    }
+        lift (trailingHolder);
     if (! trailingHolder.has_value())
-        trailingHolder = place (cellEnd);
+        trailingHolder = place (cellEnd, tempoBefore (cellEnd));
 }
 
 std::vector<CurvePoint> EditTempoCurve::findMarksPollutedByRange (const Poser& from, const Poser& to) const

@@ -69,6 +69,7 @@ private:
 
     Score& score;
     Curve2 curve;
+    juce::ValueTree curveBefore; // the curve as the gesture found it
     OxtRoles<IOxtTransport, IOxtPreferences> tools;
     PlayLineSource playLine;
     int open = 0;

@@ -122,6 +122,11 @@ void EditorViewportController::paint (juce::Graphics& g)
     const auto width = static_cast<float> (getWidth());
     const auto height = getHeight();
 
+    // A label under a line stays readable: the lines break around it.
+    if (labelsToKeepClear)
+        for (const auto& label : labelsToKeepClear())
+            g.excludeClipRegion (label);
+
     if (const auto x = ruler.poserToViewXOp (playLine); x && *x >= 0.0f && *x < width)
     {
         auto lineX = juce::roundToInt (*x);

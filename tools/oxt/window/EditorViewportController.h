@@ -34,6 +34,11 @@ public:
     /** Called after every zoom or scroll change made through this class. */
     std::function<void()> onViewChanged;
 
+    /** Labels of the lanes below, in this component's coordinates, that the
+        play line and the hit-point lines pass behind rather than through
+        (the tempo marks' boxes), asked for at every paint. */
+    std::function<juce::RectangleList<int>()> labelsToKeepClear;
+
     /** Stores the zoom unclamped (the caller keeps its own limits). */
     void setZoomX (float zoom);
     /** Stores max(0, x) clamped to the largest scroll. */

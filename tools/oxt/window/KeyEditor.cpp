@@ -50,6 +50,17 @@ KeyEditor::KeyEditor (KeyEditorContext c, Transport& t, IOxtera& toolToUse)
         tracksArea->repaint();
         tempoTray->repaint();
     };
+    viewport->labelsToKeepClear = [this]
+    {
+        juce::RectangleList<int> labels;
+        if (tempoTray == nullptr || ! tempoTray->isVisible())
+            return labels;
+        auto& lane = tempoTray->getLane();
+        for (const auto& mark : lane.getMarkElems())
+            if (const auto box = mark->viewBounds().getSmallestIntegerContainer().getIntersection (lane.getLocalBounds()); ! box.isEmpty())
+                labels.add (viewport->getLocalArea (&lane, box));
+        return labels;
+    };
 
     addAndMakeVisible (*tracksArea);
     addKeyListener (&tracksArea->getLanesColumn());

@@ -240,6 +240,9 @@ bool holds (const juce::File& file, const juce::String& bytes)
 bool replaceWithText (const juce::File& file, const juce::String& text)
 {
     const auto bytes = encodeText (text);
+    // A file its reader would refuse is never written: the old one stays.
+    if ((juce::int64) bytes.getSize() > maxCacheFileBytes.value)
+        return false;
     return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize());
 }
 

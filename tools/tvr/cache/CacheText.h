@@ -87,7 +87,9 @@ private:
     writes it; a missing file holds ""). */
 bool holds (const juce::File& file, const juce::String& bytes);
 
-/** Replaces the file atomically with the bytes of the text (encodeText). */
+/** Replaces the file atomically with the bytes of the text (encodeText);
+    false, writing nothing, for bytes past maxCacheFileBytes, which
+    readCacheFile would refuse. */
 bool replaceWithText (const juce::File& file, const juce::String& text);
 
 /** Texts joined, each followed by LF. */

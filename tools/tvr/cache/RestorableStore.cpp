@@ -71,6 +71,11 @@ namespace
         if (! platform::files::mayReplace (storeFile))
             return Done::failure (lang::Diagnostic { storeFile.getFullPathName(), 0, 0, "read-only, which the tool respects: it is left as it is" });
         const auto text = (json + "\r\n").toStdString();
+        // A store its reader would refuse is never written: the old one stays.
+        if (const auto& limit = cacheText::maxCacheFileBytes; (juce::int64) text.size() > limit.value)
+            return Done::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0,
+                                                     limit.errorText ("would be " + juce::String ((juce::int64) text.size()) + " bytes, larger than "
+                                                                      + juce::String (limit.value) + " bytes") });
         juce::String error;
         if (! platform::files::replaceFileAtomically (storeFile, text.data(), text.size(), error))
             return Done::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0, error.isNotEmpty() ? error : juce::String ("cannot write the file") });

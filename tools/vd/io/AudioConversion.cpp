@@ -1,6 +1,7 @@
 #include "tools/vd/io/AudioConversion.h"
 
 #include "platform/AudioFiles.h"
+#include "platform/SafeFiles.h"
 #include "tools/vd/model/VdConstants.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -64,11 +65,12 @@ ConversionOutcome convertToFileFormat (const juce::File& file, const juce::Strin
         return ConversionOutcome::unreadable;
 
     // A target left by an earlier export is replaced whole, never written
-    // into: the new audio goes to a temporary sibling first.
-    juce::TemporaryFile temporary (target);
+    // into: the new audio goes to a temporary sibling first, which takes the
+    // owner and mode of the file it replaces.
+    platform::files::FileReplacement temporary (target);
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile(), 32768);
-        if (stream->failedToOpen())
+        auto stream = temporary.createStream();
+        if (stream == nullptr)
             return ConversionOutcome::unreadable;
         std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), reader->sampleRate, reader->numChannels,
                                                                                   (int) reader->bitsPerSample, {}, 0));
@@ -87,13 +89,13 @@ ConversionOutcome convertToFileFormat (const juce::File& file, const juce::Strin
         }
     }
 
-    auto check = platform::files::openAudioFile (formats, temporary.getFile(), true).reader;
+    auto check = platform::files::openAudioFile (formats, temporary.getTemporaryFile(), true, extension).reader;
     if (check == nullptr || ! sameFormat (*reader, *check))
         return ConversionOutcome::failed;
     check.reset();
     reader.reset();
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.commit())
         return ConversionOutcome::failed;
     file.deleteFile();
     return ConversionOutcome::converted;

@@ -312,8 +312,26 @@ namespace
 
 namespace
 {
-    /** The file's notes, staff by staff, in order and spread over voices. */
-    lang::Outcome<std::vector<NoteList>> readStaves (const void* data, size_t size, const SnapSettings& snap)
+    /** The notes an import may still take: the whole of maxNotes for one
+        file, what the files before it left for one of several read
+        together. */
+    struct NoteBudget
+    {
+        lang::Limit<int> limit = MidiReadLimits::maxNotes;
+        size_t left = static_cast<size_t> (MidiReadLimits::maxNotes.value);
+
+        juce::String refusal() const
+        {
+            const auto past = "more than " + juce::String (limit.value) + " notes";
+            if (left < static_cast<size_t> (limit.value))
+                return "MIDI files read together " + limit.errorText ("hold " + past) + ".";
+            return "MIDI file " + limit.errorText ("holds " + past) + ".";
+        }
+    };
+
+    /** The file's notes, staff by staff, in order and spread over voices;
+        the notes it holds are taken from the budget. */
+    lang::Outcome<std::vector<NoteList>> readStaves (const void* data, size_t size, const SnapSettings& snap, NoteBudget& budget)
     {
         const auto fail = [] (const juce::String& why) { return lang::Outcome<std::vector<NoteList>>::failure (lang::Diagnostic::of (why)); };
         std::vector<NoteList> staves;
@@ -324,17 +342,19 @@ namespace
         // repeated notes. It keeps notes only, within their bound, so a file
         // of many events costs no more than the notes it holds.
         MidiFileNotes file;
-        const auto& maxNotes = MidiReadLimits::maxNotes;
 
-        switch (readMidiFileNotes (data, size, static_cast<size_t> (maxNotes.value), file))
+        switch (readMidiFileNotes (data, size, budget.left, file))
         {
             case MidiReadStatus::ok:
                 break;
             case MidiReadStatus::unreadable:
                 return fail ("Could not read MIDI file.");
             case MidiReadStatus::tooManyNotes:
-                return fail ("MIDI file " + maxNotes.errorText ("holds more than " + juce::String (maxNotes.value) + " notes") + ".");
+                return fail (budget.refusal());
         }
+
+        for (const auto& track : file.tracks)
+            budget.left -= track.size();
 
         const auto division = file.timeFormat;
 
@@ -405,53 +425,72 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    lang::Outcome<juce::var> parseWithin (const void* data, size_t size, const SnapSettings& snap, NoteBudget& budget)
+    {
+        // The file's notes are let go before the payload is built, so that its
+        // objects take the memory they leave.
+        const auto staves = readStaves (data, size, snap, budget);
+        if (! staves.ok())
+            return staves.failedAs<juce::var>();
+
+        return toJson (staves.get());
+    }
+
+    lang::Outcome<juce::var> parseFileWithin (const juce::File& file, const SnapSettings& snap, NoteBudget& budget)
+    {
+        // A regular file within the bound only: a FIFO dropped on the tool or
+        // left at the watched path would otherwise hold the window for good.
+        const auto read = platform::files::readRegularFile (file, { MidiReadLimits::maxFileBytes });
+        const auto fail = [] (const juce::String& message) { return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (message)); };
+
+        switch (read.status)
+        {
+            case platform::files::ReadStatus::ok:
+                return parseWithin (read.bytes.getData(), read.bytes.getSize(), snap, budget);
+            case platform::files::ReadStatus::missing:
+                return fail ("MIDI file does not exist.");
+            case platform::files::ReadStatus::tooBig:
+                return fail ("MIDI file is " + read.reason() + ".");
+            case platform::files::ReadStatus::link:
+            case platform::files::ReadStatus::notRegular:
+            case platform::files::ReadStatus::foreign:
+            case platform::files::ReadStatus::failed:
+                break;
+        }
+        return fail ("Could not open MIDI file.");
+    }
+} // namespace
+
 lang::Outcome<juce::var> parseMidiDataToScorePayload (const void* data, size_t size, const SnapSettings& snap)
 {
-    // The file's notes are let go before the payload is built, so that its
-    // objects take the memory they leave.
-    const auto staves = readStaves (data, size, snap);
-    if (! staves.ok())
-        return staves.failedAs<juce::var>();
-
-    return toJson (staves.get());
+    NoteBudget budget;
+    return parseWithin (data, size, snap, budget);
 }
 
 lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, const SnapSettings& snap)
 {
-    // A regular file within the bound only: a FIFO dropped on the tool or
-    // left at the watched path would otherwise hold the window for good.
-    const auto read = platform::files::readRegularFile (file, { MidiReadLimits::maxFileBytes });
-    const auto fail = [] (const juce::String& message) { return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (message)); };
-
-    switch (read.status)
-    {
-        case platform::files::ReadStatus::ok:
-            return parseMidiDataToScorePayload (read.bytes.getData(), read.bytes.getSize(), snap);
-        case platform::files::ReadStatus::missing:
-            return fail ("MIDI file does not exist.");
-        case platform::files::ReadStatus::tooBig:
-            return fail ("MIDI file is " + read.reason() + ".");
-        case platform::files::ReadStatus::link:
-        case platform::files::ReadStatus::notRegular:
-        case platform::files::ReadStatus::foreign:
-        case platform::files::ReadStatus::failed:
-            break;
-    }
-    return fail ("Could not open MIDI file.");
+    NoteBudget budget;
+    return parseFileWithin (file, snap, budget);
 }
 
-lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap)
+lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap, lang::Limit<int> maxNotes)
 {
     using Read = lang::Outcome<juce::var>;
     if (files.isEmpty())
         return Read::failure (lang::Diagnostic::of ("No MIDI files to import."));
 
+    // One budget for the whole import: the files dropped together become one
+    // payload, so sixteen files of the most notes one may hold took sixteen
+    // times the memory one may take, and aborted.
+    NoteBudget budget { maxNotes, static_cast<size_t> (juce::jmax (0, maxNotes.value)) };
     juce::var payload;
     std::vector<lang::Diagnostic> passedOver;
 
     for (const auto& file : files)
     {
-        const auto one = parseMidiFileToScorePayload (file, snap);
+        const auto one = parseFileWithin (file, snap, budget);
 
         if (! one.ok())
         {

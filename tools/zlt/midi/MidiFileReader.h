@@ -47,8 +47,13 @@ lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, co
 /** Reads the files in order and stacks their staves, each file's below the
     earlier ones'. Succeeds when any staff was read; each failed file gives a
     diagnostic with its name as the file ("name: message"), passed over
-    beside the payload or, when no staff was read, the failure. */
-lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap);
+    beside the payload or, when no staff was read, the failure. The files
+    share one budget of `maxNotes` (maxMidiNotes): a file whose notes would
+    take the import past it is passed over with a diagnostic naming the
+    limit ("MIDI files read together hold more than ..."), having cost no
+    more than the notes the budget had left. */
+lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap,
+                                                       lang::Limit<int> maxNotes = MidiReadLimits::maxNotes);
 
 /** Adds the staves of an import payload below the target's, shifting their
     "relativeStaffIndex" by the target's staff count; the longer

@@ -1,5 +1,6 @@
 #include "tools/zlt/midi/MidiFileWriter.h"
 
+#include "platform/SafeFiles.h"
 #include "tools/zlt/payload/PayloadKeys.h"
 #include "tools/zlt/payload/ScorePayload.h"
 
@@ -123,9 +124,10 @@ lang::Outcome<juce::File> writeMidiFileFromScoreData (const juce::File& target, 
     if (! encoded.ok())
         return encoded.failedAs<juce::File>();
 
-    juce::TemporaryFile aside (target, juce::TemporaryFile::useHiddenFile);
-
-    if (! aside.getFile().replaceWithData (encoded->getData(), encoded->getSize()) || ! aside.overwriteTargetFileWithTemporary())
+    // Through the kit's one safe writer: a link at the path is replaced, not
+    // followed, and a file replaced keeps its owner and mode. The folder is
+    // the user's choice: one that has gone is not made again.
+    if (! target.getParentDirectory().isDirectory() || ! platform::files::replaceFileAtomically (target, encoded->getData(), encoded->getSize()))
         return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("Could not write MIDI file to disk: " + target.getFullPathName()));
 
     return target;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/text/OutsideText.h"
+
 #include <juce_core/juce_core.h>
 
 namespace zlt
@@ -10,4 +12,17 @@ juce::String clipToText (const juce::var& clip);
 
 /** The clip of a stored text: void when it is empty or does not parse. */
 juce::var clipFromText (const juce::String& text);
+
+/** The largest file a clip is kept in, and read back from: its stored text.
+    A clip of the most notes the tool takes from MIDI files (maxMidiNotes,
+    each of the widest numbers) stays under half of it, and a passage as a
+    host sends one (a frame of up to 64 MiB) under it but for text made of
+    characters JUCE writes six bytes for each (controls, escaped as \u0001);
+    such a clip is refused when it is taken (clipTextWithin). */
+inline constexpr lang::Limit<juce::int64> maxClipFileBytes { "maxClipFileBytes", juce::int64 (256) << 20 };
+
+/** The clip's stored text, when its file will be within `limit` (what its
+    reader reads back); else a diagnostic naming the limit, so that a clip
+    that could not be kept is refused when it is taken. */
+lang::Outcome<juce::String> clipTextWithin (const juce::var& clip, const lang::Limit<juce::int64>& limit = maxClipFileBytes);
 } // namespace zlt

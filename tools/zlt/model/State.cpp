@@ -12,6 +12,7 @@ const juce::Identifier State::includeAutomation { "includeAutomation" };
 const juce::Identifier State::snapSettings { "snapSettings" };
 const juce::Identifier State::chipContent { "chipContent" };
 const juce::Identifier State::importFileToWatch { "importFileToWatch" };
+const juce::Identifier State::chipFile { "chipFile" };
 const juce::Identifier State::exportChipContent { "exportChipContent" };
 const juce::Identifier State::importChipContent { "importChipContent" };
 

@@ -17,6 +17,9 @@ public:
     static const juce::Identifier snapSettings;      // SnapSettings text
     static const juce::Identifier chipContent;       // the current clip's JSON text, empty for none
     static const juce::Identifier importFileToWatch; // full path, empty for none
+    /** In the file only, in place of "chipContent": the file beside it that
+        keeps the clip, of this node and of each library item alike. */
+    static const juce::Identifier chipFile;
     static const juce::Identifier exportChipContent; // legacy, folded in once
     static const juce::Identifier importChipContent; // legacy, folded in once
 
@@ -29,6 +32,9 @@ public:
     /** "chipContent" becomes the clip's indented JSON text, or the empty
         text for a void or undefined clip. */
     void setChipContentVar (const juce::var& clip);
+
+    /** "chipContent" becomes a stored text as clipTextWithin makes it. */
+    void setChipContentText (const juce::String& stored) { tree.setProperty (chipContent, stored, nullptr); }
 
     /** The parsed "chipContent"; void when absent, empty or unparsable. */
     juce::var getChipContentVar() const;

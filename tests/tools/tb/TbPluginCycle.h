@@ -1,9 +1,5 @@
 #pragma once
 
-// Tembrel against its own plug-in in the stand-in Sibelius: the tool with a
-// recording sender whose "fetch" and "write" the test carries to the
-// plug-in, one cycle of the main button at a time.
-
 #include "tools/tb/Tembrel.h"
 
 #include "platform/TextDecoding.h"
@@ -18,7 +14,10 @@
 
 namespace tbtest
 {
-struct StandInCycle
+/** Tembrel against a sender whose actions the test carries to the tool's
+    plug-in in the stand-in Sibelius, drawing no jumps (the closest every
+    time); the test puts the score in the session. */
+struct PluginCycle
 {
     qvtest::TempHome home;
     qvtest::TestServices services { home };
@@ -26,30 +25,23 @@ struct StandInCycle
     LiveTool<tb::Tembrel> tool;
     manuscript::Session session;
 
-    StandInCycle()
+    PluginCycle()
     {
-        for (const auto* plugin : { "KWE", "QV_Tembrel" })
+        for (const auto* name : { "KWE", "QV_Tembrel" })
         {
-            const auto bytes = resources::load (std::string ("sibelius/") + plugin + ".plg");
-            for (const auto& e : session.load (plugin, platform::decodeText (bytes.data(), bytes.size())))
+            const auto bytes = resources::load (std::string ("sibelius/") + name + ".plg");
+            for (const auto& e : session.load (name, platform::decodeText (bytes.data(), bytes.size())))
                 ADD_FAILURE() << e.toString();
         }
         tool.adopt ({ .actionSender = &sender, .services = services.services() });
-    }
-
-    /** The knobs' weights: 0 and 1 force every draw. */
-    void setWeights (float closest, float fifth, float octave)
-    {
         auto tree = tool.getState().getTree();
-        tree.setProperty ("jumpToClosestWeight", closest, nullptr);
-        tree.setProperty ("jumpToFifthWeight", fifth, nullptr);
-        tree.setProperty ("jumpToOctaveWeight", octave, nullptr);
+        for (const auto* weight : { "jumpToClosestWeight", "jumpToFifthWeight", "jumpToOctaveWeight" })
+            tree.setProperty (weight, 0.0f, nullptr);
     }
 
     /** The main button's cycle, each action run by the plug-in. */
     void run()
     {
-        sender.clear();
         tool.fetchAndWrite();
         ASSERT_EQ (sender.getMethods().joinIntoString (","), "fetch");
         sender.reply (0, plugin ("fetch", juce::var()));
