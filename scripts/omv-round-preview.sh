@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders each of Omvelle's PDF fixtures before and after rounding, page by
 # page, as PNG files with the input on the left and the result on the
-# right, for a person to look at the corners.
+# right, for a person to look at the corners: the project's own scores and
+# those engraved by MuseScore, LilyPond and abcm2ps (fixtures/engraved/).
 #
 #   scripts/omv-round-preview.sh [OUT_FOLDER] [--set PROPERTY=VALUE]...
 #
@@ -21,8 +22,10 @@ mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-for name in two-staves three-pages reel waltz rounding noteheads; do
-    in="$root/tests/tools/omv/fixtures/$name.pdf"
+for fixture in two-staves three-pages reel waltz rounding noteheads \
+    engraved/demo-Reunion engraved/Fugue_1-Bravura engraved/Dynamic_Strings-Gonville engraved/lilypond-piano engraved/abcm2ps-accordion; do
+    in="$root/tests/tools/omv/fixtures/$fixture.pdf"
+    name="${fixture##*/}"
     "$omv" round "$@" "$in" "$work/$name.pdf" > "$out/$name-counters.txt"
     pdftoppm -r 150 "$in" "$work/$name-before"
     pdftoppm -r 150 "$work/$name.pdf" "$work/$name-after"

@@ -8,7 +8,8 @@
 //   omv-pdf rewrite IN OUT      every page's contents parsed, serialized and stored
 //                               as a new Flate stream, in one incremental update
 //   omv-pdf round [--page N] [--threads T] [--set PROPERTY=VALUE]... IN OUT
-//                               rounds every page (or page N, from 1) with the state
+//                               rounds every page (or page N, from 1; past the last
+//                               page it is refused, as by content) with the state
 //                               tree's defaults or the given settings, writes the
 //                               result and prints the counters and the notes; the
 //                               streams are compressed on T threads beside the
@@ -270,6 +271,14 @@ int roundCommand (int argc, char** argv)
     const auto doc = open (files[0]);
     if (doc == nullptr)
         return 1;
+    // A page past the last is refused as `content` refuses it, before the
+    // output is made: a copy of the input with every counter 0 would pass
+    // for a page with nothing to round.
+    if (page > static_cast<int> (doc->getPages().size()))
+    {
+        std::cout << "no page " << page << "\n";
+        return 1;
+    }
     // The update goes to the file as it is written, never whole in memory.
     std::ofstream out (files[1], std::ios::binary | std::ios::trunc);
     const auto rounded = omv::rounding::roundPdf (*doc, state.toRoundOptions(), page - 1, nullptr, nullptr,

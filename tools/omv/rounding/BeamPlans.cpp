@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace omv::rounding
 {
@@ -83,13 +85,303 @@ std::vector<Point> mapped (const std::vector<Point>& pts, const Matrix& m)
         out.push_back (apply (m, p));
     return out;
 }
+
+/** A plan's steps and fillets against their bounds; once past one, every
+later step is refused too. */
+class Budget
+{
+public:
+    explicit Budget (const Geometry& g) : stepLimit (planStepLimit (g)), filletLimit (planFilletLimit (g)) {}
+
+    /** False once the plan has taken more steps than it may. */
+    bool spend (double n)
+    {
+        if (! (n >= 0.0) || n > static_cast<double> (stepLimit))
+            taken = stepLimit + 1;
+        else
+            taken += static_cast<std::size_t> (n);
+        return ! over();
+    }
+
+    /** False once the plan has made more fillets than it may. */
+    bool fillet()
+    {
+        ++fillets;
+        return ! over();
+    }
+
+    bool over() const { return taken > stepLimit || fillets > filletLimit; }
+
+    void report (PlanSteps* steps) const
+    {
+        if (steps != nullptr)
+            *steps = { taken, fillets, taken > stepLimit ? "maxPlanStepsPerShape" : (fillets > filletLimit ? "maxPlanFilletsPerShape" : nullptr) };
+    }
+
+private:
+    std::size_t stepLimit, filletLimit;
+    std::size_t taken = 0, fillets = 0;
+};
+
+struct Box
+{
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+};
+
+Box grown (Box b, double dx, double dy) { return { b.x0 - dx, b.y0 - dy, b.x1 + dx, b.y1 + dy }; }
+
+/** The shapes of one kind by the square cells of the page their boxes
+cover, so that a plan looks only at the shapes near where it looks. A
+box that is not finite, or too far out to have a cell, is in every cell.
+Every cell and every shape visited is a step of the plan's budget. */
+class ShapeIndex
+{
+public:
+    ShapeIndex (size_t count, Budget& b) : budget (b), seen (count, 0) {}
+
+    /** False when the budget ran out. */
+    bool add (int index, Box box)
+    {
+        Span span;
+        if (! spanOf (box, span))
+        {
+            everywhere.push_back (index);
+            return budget.spend (1);
+        }
+        if (! budget.spend (span.cells()))
+            return false;
+        for (auto ix = span.ix0; ix <= span.ix1; ++ix)
+            for (auto iy = span.iy0; iy <= span.iy1; ++iy)
+                cells[key (ix, iy)].push_back (index);
+        return true;
+    }
+
+    /** The shapes whose cells meet the box, each once, in index order;
+    every shape when the box has no cells. Empty when the budget ran out. */
+    const std::vector<int>& near (Box box)
+    {
+        found.clear();
+        ++stamp;
+        auto take = [this] (int index)
+        {
+            auto& mark = seen[static_cast<size_t> (index)];
+            if (mark != stamp)
+            {
+                mark = stamp;
+                found.push_back (index);
+            }
+        };
+        Span span;
+        if (! spanOf (box, span))
+        {
+            if (budget.spend (static_cast<double> (seen.size())))
+                for (size_t i = 0; i < seen.size(); ++i)
+                    found.push_back (static_cast<int> (i));
+            return found;
+        }
+        if (! budget.spend (span.cells() + static_cast<double> (everywhere.size())))
+            return found;
+        for (int index : everywhere)
+            take (index);
+        for (auto ix = span.ix0; ix <= span.ix1; ++ix)
+            for (auto iy = span.iy0; iy <= span.iy1; ++iy)
+                if (const auto cell = cells.find (key (ix, iy)); cell != cells.end())
+                {
+                    if (! budget.spend (static_cast<double> (cell->second.size())))
+                    {
+                        found.clear();
+                        return found;
+                    }
+                    for (int index : cell->second)
+                        take (index);
+                }
+        std::sort (found.begin(), found.end());
+        return found;
+    }
+
+private:
+    // Cells of 16 points: a stem or a beam of an engraved page covers a few.
+    static constexpr double cellSize = 16.0;
+    static constexpr double farthestCell = 1 << 30;
+
+    struct Span
+    {
+        std::int64_t ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+        double cells() const { return (static_cast<double> (ix1 - ix0) + 1.0) * (static_cast<double> (iy1 - iy0) + 1.0); }
+    };
+
+    static bool cellOf (double v, std::int64_t& cell)
+    {
+        const double c = std::floor (v / cellSize);
+        if (! (std::abs (c) < farthestCell))
+            return false;
+        cell = static_cast<std::int64_t> (c);
+        return true;
+    }
+
+    static bool spanOf (Box b, Span& s)
+    {
+        return b.x0 <= b.x1 && b.y0 <= b.y1 && cellOf (b.x0, s.ix0) && cellOf (b.y0, s.iy0) && cellOf (b.x1, s.ix1) && cellOf (b.y1, s.iy1);
+    }
+
+    static std::int64_t key (std::int64_t ix, std::int64_t iy) { return (ix << 32) ^ (iy & 0xffffffff); }
+
+    Budget& budget;
+    std::unordered_map<std::int64_t, std::vector<int>> cells;
+    std::vector<int> everywhere;
+    std::vector<unsigned> seen;
+    unsigned stamp = 0;
+    std::vector<int> found;
+};
+
+Box stemBox (const Stem& s) { return { s.x, lowEnd (s), s.x, highEnd (s) }; }
+
+Box pointsBox (const std::vector<Point>& pts)
+{
+    Box b { inf, inf, -inf, -inf };
+    for (const auto& p : pts)
+    {
+        b.x0 = std::min (b.x0, p.x);
+        b.x1 = std::max (b.x1, p.x);
+        b.y0 = std::min (b.y0, p.y);
+        b.y1 = std::max (b.y1, p.y);
+    }
+    // A point with a NaN coordinate leaves the box with no cells.
+    for (const auto& p : pts)
+        if (std::isnan (p.x) || std::isnan (p.y))
+            return { 0.0, 0.0, -1.0, -1.0 };
+    return b;
+}
+
+/** The widest stem, so that a look around a place reaches every stem whose
+own width would let it count there. */
+double widestStem (const std::vector<Stem>& stems)
+{
+    double w = 0.0;
+    for (const auto& s : stems)
+        w = std::max (w, std::abs (s.width));
+    return w;
+}
+
+/** How far a side's line may leave the box of its ends over dx either side. */
+double steepest (const std::vector<Side>& sides)
+{
+    double k = 0.0;
+    for (const auto& s : sides)
+        k = std::max (k, std::abs (slope (s)));
+    return k;
+}
+
+/** How far the long sides of any beam may leave their beam's box where a
+look reaches a hundredth past a corner (corners of a vertical side lie
+up to 0.01 apart in x). */
+double sideOvershoot (const std::vector<Beam>& beams)
+{
+    double k = 0.0;
+    for (const auto& b : beams)
+        if (const double s = steepest (longSides (b, b.points)); std::isfinite (s))
+            k = std::max (k, s);
+    return k * 0.02 + 0.1;
+}
+
+/** The stems by their place along x of a facing edge, to find the nearest
+beyond a point. */
+struct FacingEdges
+{
+    std::vector<std::pair<double, size_t>> edges; // (x, stem place), finite x only, sorted
+
+    FacingEdges (const std::vector<Stem>& stems, const std::vector<size_t>& taking, double w)
+    {
+        for (size_t i : taking)
+        {
+            const double facing = stems[i].x - w * stems[i].width / 2.0;
+            if (std::isfinite (facing))
+                edges.push_back ({ facing, i });
+        }
+        std::sort (edges.begin(), edges.end());
+    }
+
+    /** The smallest gap (facing − x) × w above 0.01 to a stem other than
+    `self`, or +infinity. */
+    double nearestGap (double x, double w, size_t self) const
+    {
+        auto gapOf = [&] (size_t k)
+        { return (edges[k].first - x) * w; };
+        // The gap grows with the edge for w = +1 and shrinks for w = −1, so the
+        // edges past 0.01 are a run at one end of the sorted list.
+        const auto count = edges.size();
+        size_t lo = 0, hi = count;
+        if (w > 0.0)
+        {
+            while (lo < hi)
+            {
+                const size_t mid = (lo + hi) / 2;
+                if (gapOf (mid) > 0.01)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            for (size_t k = lo; k < count && k < lo + 2; ++k)
+                if (edges[k].second != self)
+                    return gapOf (k);
+            return inf;
+        }
+        while (lo < hi)
+        {
+            const size_t mid = (lo + hi) / 2;
+            if (gapOf (mid) > 0.01)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (size_t k = lo; k > 0 && k + 2 > lo; --k)
+            if (edges[k - 1].second != self)
+                return gapOf (k - 1);
+        return inf;
+    }
+};
 } // namespace
 
-BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
+std::size_t planStepLimit (const Geometry& g)
+{
+    return maxPlanStepsPerShape * (g.stems.size() + g.beams.size() + g.hlines.size()) + planStepsFloor;
+}
+
+std::size_t planFilletLimit (const Geometry& g)
+{
+    return maxPlanFilletsPerShape * (g.stems.size() + g.beams.size() + g.hlines.size()) + planFilletsFloor;
+}
+
+std::string planRefusal (const char* plan, const PlanSteps& steps)
+{
+    const bool byFillets = steps.refusedBy != nullptr && std::string (steps.refusedBy) == "maxPlanFilletsPerShape";
+    return std::string (plan) + " left out (more than "
+           + (byFillets ? std::to_string (maxPlanFilletsPerShape) + " fillets" : std::to_string (maxPlanStepsPerShape) + " steps")
+           + " for each stem, beam and line, limit " + (byFillets ? "maxPlanFilletsPerShape" : "maxPlanStepsPerShape") + ")";
+}
+
+BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSteps* steps)
 {
     BeamPlans plans;
+    Budget budget (g);
+    const auto refuse = [&]
+    {
+        budget.report (steps);
+        return BeamPlans {};
+    };
     std::map<size_t, Shortening> recorded; // by the stem's place in the geometry
     const auto& stems = g.stems;
+    const double widest = widestStem (stems);
+    const double overshoot = sideOvershoot (g.beams);
+
+    ShapeIndex stemIndex (stems.size(), budget);
+    for (size_t i = 0; i < stems.size(); ++i)
+        if (! stemIndex.add (static_cast<int> (i), stemBox (stems[i])))
+            return refuse();
+    ShapeIndex beamIndex (g.beams.size(), budget);
+    for (size_t i = 0; i < g.beams.size(); ++i)
+        if (! beamIndex.add (static_cast<int> (i), pointsBox (g.beams[i].points)))
+            return refuse();
 
     for (const auto& beam : g.beams)
     {
@@ -110,13 +402,16 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
             const double h = (yT - yU) / 2.0;
 
             std::optional<size_t> found;
-            for (size_t i = 0; i < stems.size(); ++i)
+            for (int candidate : stemIndex.near ({ xE - widest - 0.1, yU - h - 0.01, xE + widest + 0.1, yT + h + 0.01 }))
             {
+                const auto i = static_cast<size_t> (candidate);
                 const auto& st = stems[i];
                 if (std::abs (st.x - xE) <= st.width + 0.05 && highEnd (st) >= yU - h && lowEnd (st) <= yT + h)
                     if (! found || std::abs (st.x - xE) < std::abs (stems[*found].x - xE))
                         found = i;
             }
+            if (budget.over())
+                return refuse();
             if (! found)
                 continue;
             const auto& stem = stems[*found];
@@ -150,7 +445,7 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
             const int kNeighbour = K == edge.from ? (edge.from + 3) % 4 : (edge.to + 1) % 4;
             const double target = yAt ({ pts[static_cast<size_t> (K)], pts[static_cast<size_t> (kNeighbour)] }, stem.x)
                                   - std::min (0.45 * (yT - yU), options.fillRadiusPt) * d;
-            if ((endY - target) * d > 0.0 && recorded.count (*found) == 0)
+            if ((endY - target) * d > 0.0 && recorded.count (*found) == 0 && ! stem.boxed)
                 recorded[*found] = { end, target };
         }
 
@@ -160,14 +455,21 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
         {
             const auto [minX, maxX] = xRange (pts);
             const auto sides = longSides (beam, pts);
+            const auto box = pointsBox (pts);
+            // A side's line, taken a stem's width past the beam's ends.
+            const double reach = steepest (sides) * (widest + 0.02) + 0.1;
             std::vector<size_t> taking;
-            for (size_t i = 0; i < stems.size(); ++i)
+            for (int candidate : stemIndex.near (grown (box, widest + 0.01, reach)))
             {
+                const auto i = static_cast<size_t> (candidate);
                 const auto& st = stems[i];
                 if (st.x >= minX - st.width && st.x <= maxX + st.width && lowEnd (st) <= highestAt (sides, st.x) + 0.05
                     && highEnd (st) >= lowestAt (sides, st.x) - 0.05)
                     taking.push_back (i);
             }
+            if (budget.over())
+                return refuse();
+            const FacingEdges facingLeft (stems, taking, -1.0), facingRight (stems, taking, 1.0);
             for (size_t i : taking)
             {
                 const auto& st = stems[i];
@@ -177,8 +479,8 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
                     const double yL = yAt (side, st.x);
                     const bool top = yL >= highestAt (sides, st.x) - 1e-9;
                     const double v = top ? 1.0 : -1.0;
-                    const double reach = top ? highEnd (st) : lowEnd (st);
-                    if (! ((reach - yL) * v > 0.05))
+                    const double stemReach = top ? highEnd (st) : lowEnd (st);
+                    if (! ((stemReach - yL) * v > 0.05))
                         continue;
                     for (double w : { -1.0, 1.0 })
                     {
@@ -191,30 +493,28 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
                         along = along * (1.0 / length (along));
                         const Point across { 0.0, v };
 
-                        double vertical = (reach - C.y) * v;
-                        for (const auto& other : g.beams)
+                        // Only a beam between the side and the stem's end can
+                        // leave less room than the stem's reach.
+                        double vertical = (stemReach - C.y) * v;
+                        const double yNear = std::min (C.y, stemReach), yFar = std::max (C.y, stemReach);
+                        for (int other : beamIndex.near ({ xw - 0.02, yNear - overshoot, xw + 0.02, yFar + overshoot }))
                         {
-                            if (&other == &beam)
+                            const auto& o = g.beams[static_cast<size_t> (other)];
+                            if (&o == &beam)
                                 continue;
-                            const auto [oMin, oMax] = xRange (other.points);
+                            const auto [oMin, oMax] = xRange (o.points);
                             if (xw < oMin || xw > oMax)
                                 continue;
-                            for (const auto& os : longSides (other, other.points))
+                            for (const auto& os : longSides (o, o.points))
                             {
                                 const double gap = (yAt (os, xw) - C.y) * v;
                                 if (gap > 0.01)
                                     vertical = std::min (vertical, gap);
                             }
                         }
-                        for (size_t j : taking)
-                        {
-                            if (j == i)
-                                continue;
-                            const double facing = stems[j].x - w * stems[j].width / 2.0;
-                            const double gap = (facing - xw) * w;
-                            if (gap > 0.01)
-                                room = std::min (room, gap);
-                        }
+                        if (budget.over())
+                            return refuse();
+                        room = std::min (room, (w > 0.0 ? facingRight : facingLeft).nearestGap (xw, w, i));
 
                         const double t = std::tan (std::acos (std::clamp (v * along.y, -1.0, 1.0)) / 2.0);
                         if (t <= 1e-9)
@@ -222,6 +522,8 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
                         const double setback = std::min ({ 0.45 * room / std::abs (along.x), 0.45 * vertical, options.inkFillPt / t });
                         if (! (setback >= 0.001))
                             continue;
+                        if (! budget.fillet())
+                            return refuse();
                         plans.beamInk[beam.opIndex].push_back (filletShapeOps (C, along, across, setback, t, inset, *inverse));
                     }
                 }
@@ -235,10 +537,12 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
                 const double edgeMin = std::min (beam.edges[0].x, beam.edges[1].x);
                 const double edgeMax = std::max (beam.edges[0].x, beam.edges[1].x);
                 const auto own = longSides (beam, beam.points);
-                for (size_t i = 0; i < stems.size(); ++i)
+                const auto box = pointsBox (beam.points);
+                for (int candidate : stemIndex.near ({ edgeMin - widest, box.y0 - overshoot, edgeMax + widest, box.y1 + overshoot }))
                 {
+                    const auto i = static_cast<size_t> (candidate);
                     const auto& st = stems[i];
-                    if (recorded.count (i) != 0 || ! (st.x > edgeMin + st.width && st.x < edgeMax - st.width))
+                    if (recorded.count (i) != 0 || st.boxed || ! (st.x > edgeMin + st.width && st.x < edgeMax - st.width))
                         continue;
                     const double bottom = lowestAt (own, st.x), top = highestAt (own, st.x);
                     const bool in0 = st.y0 >= bottom - 0.01 && st.y0 <= top + 0.01;
@@ -253,6 +557,8 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
                     if ((insideY - target) * d > 0.0)
                         recorded[i] = { end, target };
                 }
+                if (budget.over())
+                    return refuse();
             }
             plans.beamFills[beam.opIndex] = BeamPlan { mapped (pts, *inverse), std::vector<bool> (mask.begin(), mask.end()) };
         }
@@ -268,28 +574,56 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
         ends[change.end].y = change.y;
         plans.shortenedStems[st.opIndex] = { apply (*inverse, ends[0]), apply (*inverse, ends[1]) };
     }
+    budget.report (steps);
     return plans;
 }
 
-std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptions& options)
+std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptions& options, PlanSteps* steps)
 {
     std::map<int, ShapeList> out;
+    Budget budget (g);
+    const auto refuse = [&]
+    {
+        budget.report (steps);
+        return std::map<int, ShapeList> {};
+    };
     if (g.stems.empty() || g.hlines.empty())
+    {
+        budget.report (steps);
         return out;
+    }
+    const double widest = widestStem (g.stems);
+    double widestLine = 0.0;
+    ShapeIndex lineIndex (g.hlines.size(), budget);
+    for (size_t i = 0; i < g.hlines.size(); ++i)
+    {
+        const auto& H = g.hlines[i];
+        widestLine = std::max (widestLine, std::abs (H.width));
+        if (! lineIndex.add (static_cast<int> (i), { H.x0, H.y, H.x1, H.y }))
+            return refuse();
+    }
+    ShapeIndex stemIndex (g.stems.size(), budget);
+    for (size_t i = 0; i < g.stems.size(); ++i)
+        if (! stemIndex.add (static_cast<int> (i), stemBox (g.stems[i])))
+            return refuse();
+
     for (size_t si = 0; si < g.stems.size(); ++si)
     {
         const auto& S = g.stems[si];
         const double yLo = lowEnd (S), yHi = highEnd (S), w = S.width;
         std::vector<const HLine*> crossing;
         bool atBottom = false, atTop = false;
-        for (const auto& H : g.hlines)
+        for (int candidate : lineIndex.near ({ S.x - 0.02, yLo - widestLine / 2.0 - 0.2, S.x + 0.02, yHi + widestLine / 2.0 + 0.2 }))
         {
+            const auto& H = g.hlines[static_cast<size_t> (candidate)];
             if (S.x < H.x0 - 0.01 || S.x > H.x1 + 0.01 || H.y < yLo - H.width / 2.0 - 0.1 || H.y > yHi + H.width / 2.0 + 0.1)
                 continue;
             crossing.push_back (&H);
             atBottom = atBottom || std::abs (H.y - yLo) <= H.width / 2.0 + 0.1;
             atTop = atTop || std::abs (H.y - yHi) <= H.width / 2.0 + 0.1;
         }
+        if (budget.over())
+            return refuse();
         const auto inverse = invert (S.ctm);
         if (crossing.size() < 3 || ! atBottom || ! atTop || ! inverse)
             continue;
@@ -298,10 +632,17 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptio
         for (const auto* H : crossing)
         {
             const double inset = std::min (0.25 * std::min (H->width, w), 0.05);
+            // A stem beside the line limits the fillets only within the line's length.
             std::vector<const Stem*> neighbours;
-            for (size_t j = 0; j < g.stems.size(); ++j)
+            const double band = std::abs (H->width) / 2.0 + 0.01;
+            for (int candidate : stemIndex.near ({ H->x0 - widest - 0.1, H->y - band, H->x1 + widest + 0.1, H->y + band }))
+            {
+                const auto j = static_cast<size_t> (candidate);
                 if (j != si && highEnd (g.stems[j]) >= H->y - H->width / 2.0 && lowEnd (g.stems[j]) <= H->y + H->width / 2.0)
                     neighbours.push_back (&g.stems[j]);
+            }
+            if (budget.over())
+                return refuse();
 
             for (double v : { -1.0, 1.0 })
             {
@@ -334,27 +675,46 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptio
                     }
                     const double setback = std::min (0.45 * room, limit);
                     if (setback >= 0.001)
+                    {
+                        if (! budget.spend (static_cast<double> (neighbours.size())) || ! budget.fillet())
+                            return refuse();
                         shapes.push_back (filletShapeOps ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, *inverse));
+                    }
                 }
             }
+            if (! budget.spend (static_cast<double> (crossing.size())))
+                return refuse();
         }
         if (! shapes.empty())
             out[S.opIndex] = std::move (shapes);
     }
+    budget.report (steps);
     return out;
 }
 
-std::map<int, std::array<bool, 2>> planBeamEnds (const Geometry& g)
+std::map<int, std::array<bool, 2>> planBeamEnds (const Geometry& g, PlanSteps* steps)
 {
     std::map<int, std::array<bool, 2>> out;
+    Budget budget (g);
+    const double overshoot = sideOvershoot (g.beams);
+    ShapeIndex beamIndex (g.beams.size(), budget);
+    for (size_t i = 0; i < g.beams.size(); ++i)
+        if (! beamIndex.add (static_cast<int> (i), pointsBox (g.beams[i].points)))
+        {
+            budget.report (steps);
+            return {};
+        }
     for (const auto& S : g.stems)
     {
         std::array<bool, 2> ends { false, false };
+        const double w = std::abs (S.width) + 0.01, dy = w + overshoot;
         for (int k = 0; k < 2; ++k)
         {
             const double y = k == 0 ? S.y0 : S.y1;
-            for (const auto& B : g.beams)
+            // The first beam in painting order decides: the candidates come in that order.
+            for (int candidate : beamIndex.near ({ S.x - w, y - dy, S.x + w, y + dy }))
             {
+                const auto& B = g.beams[static_cast<size_t> (candidate)];
                 const auto [minX, maxX] = xRange (B.points);
                 if (S.x < minX - S.width || S.x > maxX + S.width)
                     continue;
@@ -366,10 +726,16 @@ std::map<int, std::array<bool, 2>> planBeamEnds (const Geometry& g)
                     break;
                 }
             }
+            if (budget.over())
+            {
+                budget.report (steps);
+                return {};
+            }
         }
         if (ends[0] || ends[1])
             out[S.opIndex] = ends;
     }
+    budget.report (steps);
     return out;
 }
 } // namespace omv::rounding

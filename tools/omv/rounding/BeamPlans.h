@@ -4,7 +4,9 @@
 #include "tools/omv/rounding/RoundingRecords.h"
 
 #include <array>
+#include <cstddef>
 #include <map>
+#include <string>
 #include <vector>
 
 // Plans made from a stream's geometry before the walk writes anything:
@@ -16,6 +18,37 @@
 namespace omv::rounding
 {
 using ShapeList = std::vector<std::vector<ContentOp>>;
+
+/** Steps (a shape looked at, a cell of the index visited) that each plan
+    may take for every stem, beam and horizontal line of the stream, and the
+    steps every stream may take whatever it holds. Plans of engraved pages
+    take some forty steps for each shape; shapes that all overlap one another
+    would take steps in proportion to the square or the cube of their
+    number, so a plan that reaches the bound is left out whole. */
+constexpr std::size_t maxPlanStepsPerShape = 256;
+constexpr std::size_t planStepsFloor = 4096;
+
+/** Fillets (six operations each, held until the walk writes them) that each
+    plan may make for every stem, beam and line of the stream; engraved
+    pages make two or three. */
+constexpr std::size_t maxPlanFilletsPerShape = 8;
+constexpr std::size_t planFilletsFloor = 256;
+
+/** The steps a plan took and the fillets it made; `refusedBy` names the
+    bound it reached, and the plan was left out, or is null. */
+struct PlanSteps
+{
+    std::size_t taken = 0;
+    std::size_t fillets = 0;
+    const char* refusedBy = nullptr;
+};
+
+/** The bounds on each plan of a stream of this geometry. */
+std::size_t planStepLimit (const Geometry& geometry);
+std::size_t planFilletLimit (const Geometry& geometry);
+
+/** The note of a plan left out at its bound, naming the plan and the limit. */
+std::string planRefusal (const char* plan, const PlanSteps& steps);
 
 /** A beam redrawn: its corners in its own user space, and which to round. */
 struct BeamPlan
@@ -34,14 +67,15 @@ struct BeamPlans
     std::map<int, ShapeList> beamInk;
 };
 
-/** Beam corners, widening, stem shortening and stem-beam ink fillets. */
-BeamPlans planBeams (const Geometry& geometry, const TransformOptions& options);
+/** Beam corners, widening, stem shortening and stem-beam ink fillets; empty
+    when the plan reaches planStepLimit (then `steps` says so). */
+BeamPlans planBeams (const Geometry& geometry, const TransformOptions& options, PlanSteps* steps = nullptr);
 
 /** Fillets between barlines and the staff lines they cross, by the
-    barline's operation index. */
-std::map<int, ShapeList> planBarlineInk (const Geometry& geometry, const TransformOptions& options);
+    barline's operation index; empty past the bound, as above. */
+std::map<int, ShapeList> planBarlineInk (const Geometry& geometry, const TransformOptions& options, PlanSteps* steps = nullptr);
 
 /** Per stem operation index: which of its ends (y0, y1) sits on a beam;
-    only stems with at least one. */
-std::map<int, std::array<bool, 2>> planBeamEnds (const Geometry& geometry);
+    only stems with at least one; empty past the bound, as above. */
+std::map<int, std::array<bool, 2>> planBeamEnds (const Geometry& geometry, PlanSteps* steps = nullptr);
 } // namespace omv::rounding

@@ -3,7 +3,9 @@
 #include "tools/omv/rounding/BeamPlans.h"
 #include "tools/omv/rounding/PaintedPath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace omv::rounding
 {
@@ -14,12 +16,102 @@ namespace
 // 4.9 on the other engraved fixtures), so the output is reserved once with
 // room to spare rather than grown through moves of everything written.
 constexpr size_t expectedGrowth = 4;
+// Past a million operations (some eighty times an engraved page) the room to
+// spare is no more than that: a stream of millions of operations that are
+// copied as they come would otherwise reserve gigabytes of address space it
+// never uses, beside the pages on the run's other threads.
+constexpr size_t mostGrowthReserved = 1'000'000;
 
 ContentOp bare (const char* op) { return { op, {}, std::nullopt }; }
+
+/** A filled shape of one or two closed contours of curves that looks like a
+    notehead: an upright-ish oval (its box 0.55 to 2.5 times as wide as high,
+    1.5 to 15 points high) that is convex and fills at least half its box, and
+    the second contour, if any, a hole within it. */
+std::optional<PathHead> pathHead (const std::vector<Subpath>& subpaths, const Matrix& ctm, int opIndex)
+{
+    if (subpaths.empty() || subpaths.size() > 2)
+        return std::nullopt;
+    PathHead head;
+    head.opIndex = opIndex;
+    head.ctm = ctm;
+    struct Shape
+    {
+        std::vector<Point> polygon;
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        double area() const { return std::max (0.0, x1 - x0) * std::max (0.0, y1 - y0); }
+    };
+    std::vector<Shape> shapes;
+    for (const auto& s : subpaths)
+    {
+        if (! s.onlyCurves || s.cubics.size() < 2 || s.cubics.size() > 16)
+            return std::nullopt;
+        auto& contour = head.contours.emplace_back();
+        for (const auto& c : s.cubics)
+            contour.push_back ({ apply (ctm, c.p0), apply (ctm, c.p1), apply (ctm, c.p2), apply (ctm, c.p3) });
+        // A fill closes each contour with a line back to its start; a gap of
+        // a hair (an engraver's rounding) is closed by the last curve itself.
+        if (const auto end = contour.back().p3, start = contour.front().p0; length (end - start) > 0.1)
+            contour.push_back ({ end, end + (start - end) * (1.0 / 3.0), end + (start - end) * (2.0 / 3.0), start });
+        else
+        {
+            contour.back().p2 = contour.back().p2 + (start - end);
+            contour.back().p3 = start;
+        }
+        auto& shape = shapes.emplace_back();
+        for (const auto& c : contour)
+            for (int k = 0; k < 8; ++k)
+            {
+                const double t = k / 8.0, u = 1.0 - t;
+                const auto p = c.p0 * (u * u * u) + c.p1 * (3.0 * t * u * u) + c.p2 * (3.0 * t * t * u) + c.p3 * (t * t * t);
+                if (! std::isfinite (p.x) || ! std::isfinite (p.y))
+                    return std::nullopt;
+                shape.polygon.push_back (p);
+                shape.x0 = std::min (shape.x0, p.x), shape.y0 = std::min (shape.y0, p.y);
+                shape.x1 = std::max (shape.x1, p.x), shape.y1 = std::max (shape.y1, p.y);
+            }
+    }
+    if (shapes.size() == 2 && shapes[1].area() > shapes[0].area())
+    {
+        std::swap (shapes[0], shapes[1]);
+        std::swap (head.contours[0], head.contours[1]);
+    }
+    const auto& outer = shapes[0];
+    const double w = outer.x1 - outer.x0, h = outer.y1 - outer.y0;
+    if (! (h >= 1.5 && h <= 15.0) || w / h < 0.55 || w / h > 2.5)
+        return std::nullopt;
+    double twiceArea = 0.0;
+    int turns = 0, against = 0;
+    const size_t n = outer.polygon.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto a = outer.polygon[i], b = outer.polygon[(i + 1) % n], c = outer.polygon[(i + 2) % n];
+        twiceArea += a.x * b.y - b.x * a.y;
+        const double cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        if (std::abs (cross) > 1e-6 * w * h)
+            (cross > 0.0 ? turns : against) += 1;
+    }
+    if (std::min (turns, against) > 0 || std::abs (twiceArea) / 2.0 < 0.5 * w * h)
+        return std::nullopt;
+    if (shapes.size() == 2)
+    {
+        const auto& hole = shapes[1];
+        const double cx = (hole.x0 + hole.x1) / 2.0, cy = (hole.y0 + hole.y1) / 2.0;
+        if (! (hole.area() < 0.92 * outer.area()) || ! (cx > outer.x0 && cx < outer.x1 && cy > outer.y0 && cy < outer.y1))
+            return std::nullopt;
+    }
+    return head;
+}
 
 void classify (const std::vector<const ContentOp*>& path, const std::string& paintOp, int opIndex, const Matrix& ctm, double lineWidth, Geometry& g)
 {
     const auto subpaths = parseSubpaths (path);
+    if (isFillPaint (paintOp) && ! subpaths.empty() && subpaths[0].onlyCurves)
+    {
+        if (auto head = pathHead (subpaths, ctm, opIndex))
+            g.heads.push_back (std::move (*head));
+        return;
+    }
     if (subpaths.size() != 1 || ! subpaths[0].onlyLines)
         return;
     const auto& s = subpaths[0];
@@ -30,6 +122,27 @@ void classify (const std::vector<const ContentOp*>& path, const std::string& pai
             g.stems.push_back ({ opIndex, ctm, (a.x + b.x) / 2.0, a.y, b.y, std::hypot (ctm[0], ctm[1]) * lineWidth });
         else if (std::abs (b.y - a.y) < 0.01 && std::abs (b.x - a.x) > 0.01)
             g.hlines.push_back ({ opIndex, ctm, (a.y + b.y) / 2.0, std::min (a.x, b.x), std::max (a.x, b.x), std::hypot (ctm[2], ctm[3]) * lineWidth });
+        return;
+    }
+    if ((paintOp == "S" || paintOp == "s") && (s.closed || paintOp == "s"))
+    {
+        // A narrow upright box stroked with its width: a stem as LilyPond
+        // draws one (its fill, inside the stroke, adds nothing).
+        auto box = dedupClosed (s.points);
+        if (box.size() != 4)
+            return;
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (auto& p : box)
+        {
+            p = apply (ctm, p);
+            x0 = std::min (x0, p.x), x1 = std::max (x1, p.x), y0 = std::min (y0, p.y), y1 = std::max (y1, p.y);
+        }
+        for (const auto& p : box)
+            if (std::min (std::abs (p.x - x0), std::abs (p.x - x1)) > 0.01 || std::min (std::abs (p.y - y0), std::abs (p.y - y1)) > 0.01)
+                return;
+        const double line = std::hypot (ctm[0], ctm[1]) * lineWidth, width = x1 - x0 + line;
+        if (line > 0.0 && width <= 1.5 && y1 - y0 + line >= 4.0 * width)
+            g.stems.push_back ({ opIndex, ctm, (x0 + x1) / 2.0, y0 - line / 2.0, y1 + line / 2.0, width, true });
         return;
     }
     if (! isFillPaint (paintOp))
@@ -45,6 +158,11 @@ void classify (const std::vector<const ContentOp*>& path, const std::string& pai
             vertical.push_back (k);
     if (vertical.size() != 2 || (vertical[1] - vertical[0]) % 2 != 0
         || std::abs (pts[static_cast<size_t> (vertical[0])].x - pts[static_cast<size_t> (vertical[1])].x) < 0.01)
+        return;
+    // A beam is longer than it is high: a bar standing upright (the fill of a
+    // stem drawn as a box) is none.
+    const auto sideLength = [&pts] (int k) { return std::abs (pts[static_cast<size_t> (k)].y - pts[static_cast<size_t> ((k + 1) % 4)].y); };
+    if (std::abs (pts[static_cast<size_t> (vertical[0])].x - pts[static_cast<size_t> (vertical[1])].x) < std::max (sideLength (vertical[0]), sideLength (vertical[1])))
         return;
     Beam beam;
     beam.opIndex = opIndex;
@@ -73,18 +191,32 @@ public:
         Geometry geometry;
         if (needGeometry)
             geometry = collectGeometry (ops, options.baseMatrix);
-        if (options.smoothStemOnHead && ! geometry.stems.empty() && ! options.noteheadGlyphs.empty())
+        if (options.smoothStemOnHead && ! geometry.stems.empty() && (! options.noteheadGlyphs.empty() || ! geometry.heads.empty()))
             blends = planNoteheadBlends (ops, geometry, options.noteheadGlyphs, options.fontMetrics, options.baseMatrix);
+        // Heads in a font that could not be read, or drawn as paths of no
+        // notehead's shape, leave every stem as it was: the page says so
+        // rather than nothing.
+        if (options.smoothStemOnHead && ! geometry.stems.empty() && blends.joinedEnds.empty())
+            result.notes.push_back ("stems not blended (no notehead of a font that could be read at their ends)");
+        // A plan past its bound is left out whole, and the stream says so.
+        PlanSteps steps;
         if (options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0)
-            beamPlans = planBeams (geometry, options);
+            if (beamPlans = planBeams (geometry, options, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("beam plans", steps));
         if (options.barlineInkPt > 0.0)
-            barlineInk = planBarlineInk (geometry, options);
+            if (barlineInk = planBarlineInk (geometry, options, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("barline fillets", steps));
         if (options.lineBulgePct > 0.0)
-            beamEnds = planBeamEnds (geometry);
+        {
+            if (beamEnds = planBeamEnds (geometry, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("stem ends on beams", steps));
+            glyphEnds = planGlyphEnds (ops, geometry, options.fontMetrics, options.baseMatrix);
+        }
         replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
+        moveStemEnds (geometry);
 
         auto& out = result.ops;
-        out.reserve (ops.size() * expectedGrowth);
+        out.reserve (std::min (ops.size() * expectedGrowth, ops.size() + mostGrowthReserved));
         if (options.roundStrokes)
         {
             out.push_back (makeOp ("J", { 1.0 }));
@@ -117,6 +249,29 @@ public:
     }
 
 private:
+    // A stem whose head was blended ends where the blended outline takes it
+    // in; its other end stays as the beam plans leave it.
+    void moveStemEnds (const Geometry& geometry)
+    {
+        if (blends.movedEnds.empty())
+            return;
+        for (const auto& stem : geometry.stems)
+        {
+            const auto moved = blends.movedEnds.find (stem.opIndex);
+            if (moved == blends.movedEnds.end() || stem.boxed)
+                continue;
+            auto planned = beamPlans.shortenedStems.find (stem.opIndex);
+            if (planned == beamPlans.shortenedStems.end())
+            {
+                const auto inverse = invert (stem.ctm);
+                if (! inverse)
+                    continue;
+                planned = beamPlans.shortenedStems.emplace (stem.opIndex, std::array<Point, 2> { apply (*inverse, { stem.x, stem.y0 }), apply (*inverse, { stem.x, stem.y1 }) }).first;
+            }
+            planned->second[static_cast<size_t> (moved->second.first)] = moved->second.second;
+        }
+    }
+
     void flushPath()
     {
         result.ops.insert (result.ops.end(), std::make_move_iterator (pendingPath.begin()), std::make_move_iterator (pendingPath.end()));
@@ -131,7 +286,19 @@ private:
             result.ops.push_back (std::move (op));
             return;
         }
-        PaintContext context { pendingPath, state, clipPending, options, beamPlans, barlineInk, beamEnds, blends.joinedEnds, result.stats, result.ops, afterPaintOps };
+        // A head drawn as a path and blended: its outline in place of the path.
+        if (replaceNoteheads && ! clipPending)
+            if (const auto* outline = blends.findPath (index))
+                if (const auto inverse = invert (state.ctm))
+                {
+                    pendingPath.clear();
+                    for (auto& c : outlineShape (*outline, *inverse))
+                        result.ops.push_back (std::move (c));
+                    result.ops.push_back (bare (outline->hasHole ? "f*" : "f"));
+                    ++result.stats[RoundStats::blendedNoteheads];
+                    return;
+                }
+        PaintContext context { pendingPath, state, clipPending, options, beamPlans, barlineInk, beamEnds, blends.joinedEnds, result.stats, result.ops, afterPaintOps, &glyphEnds };
         const bool replaced = rewritePaintedPath (context, op, index);
         clipPending = false;
         if (! replaced)
@@ -233,7 +400,7 @@ private:
     bool show (const ContentOp& op)
     {
         std::vector<ShowItem> items;
-        if (! decodeShowItems (op, items))
+        if (! decodeShowItems (op, items, codeBytesOf (options.fontMetrics, state.fontName)))
             return false;
         const auto inverse = invert (state.ctm);
 
@@ -369,6 +536,7 @@ private:
     BeamPlans beamPlans;
     std::map<int, ShapeList> barlineInk;
     std::map<int, std::array<bool, 2>> beamEnds;
+    std::map<int, std::array<double, 2>> glyphEnds;
     bool replaceNoteheads = false;
     Matrix savedLine = kIdentity;
 };
@@ -422,18 +590,20 @@ std::vector<ContentOp> outlineShape (const NoteheadOutline& outline, const Matri
     return out;
 }
 
-bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items)
+bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items, int codeBytes)
 {
     items.clear();
-    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && op.operands[0].kind == Token::HexString)
-        appendCidHex (op.operands[0], items);
+    // A literal string holds the codes of a font of one-byte codes too.
+    auto shown = [codeBytes] (const Token& t) { return t.kind == Token::HexString || (t.kind == Token::String && codeBytes == 1); };
+    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && shown (op.operands[0]))
+        appendCidHex (op.operands[0], items, codeBytes);
     else if (op.op == "TJ" && op.operands.size() == 1 && op.operands[0].kind == Token::Array)
     {
         for (const auto& element : op.operands[0].items)
         {
-            if (element.kind == Token::HexString)
+            if (shown (element))
             {
-                if (! appendCidHex (element, items))
+                if (! appendCidHex (element, items, codeBytes))
                 {
                     items.clear();
                     return false;

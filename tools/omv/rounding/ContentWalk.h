@@ -26,5 +26,5 @@ std::vector<ContentOp> outlineShape (const NoteheadOutline& outline, const Matri
 
 /** The glyphs (one item each) and "TJ" numbers of a show made only of hex
     strings; false when the operation is anything else or shows nothing. */
-bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items);
+bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items, int codeBytes = 2);
 } // namespace omv::rounding

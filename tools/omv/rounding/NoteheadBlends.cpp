@@ -1,9 +1,11 @@
 #include "tools/omv/rounding/NoteheadBlends.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 namespace omv::rounding
 {
@@ -24,77 +26,137 @@ struct PlacedNotehead
     double height = 0.0;
     bool hasHole = false;
     std::vector<QuadSeg> outer, inner;
+    int pathOp = -1; // a head drawn as a path: its painting operation
 };
 
-/** The part of the outer contour from `from` forwards to `to`, replaced. */
-struct ContourSplice
+/** A head drawn as a path, placed as a glyph is: its contours as quadratic pieces. */
+std::optional<PlacedNotehead> placedPathHead (const PathHead& head)
 {
-    double from = 0.0;
-    double to = 0.0;
-    std::vector<PathSeg> pieces;
-};
+    auto segmentsOf = [] (const std::vector<Cubic>& contour)
+    {
+        std::vector<QuadSeg> segs;
+        std::vector<std::pair<Point, Point>> quads;
+        for (const auto& c : contour)
+        {
+            quads.clear();
+            appendCubicAsQuads (c, quads);
+            Point from = c.p0;
+            for (const auto& [control, end] : quads)
+            {
+                segs.push_back ({ from, control, end, false });
+                from = end;
+            }
+        }
+        return segs;
+    };
+    PlacedNotehead n;
+    n.pathOp = head.opIndex;
+    n.code = head.opIndex;
+    n.outer = segmentsOf (head.contours[0]);
+    if (head.contours.size() == 2)
+    {
+        n.hasHole = true;
+        n.inner = segmentsOf (head.contours[1]);
+    }
+    bool first = true;
+    for (const auto& s : n.outer)
+        for (const auto& p : { s.p0, s.ctrl, s.p1 })
+        {
+            n.min = first ? p : Point { std::min (n.min.x, p.x), std::min (n.min.y, p.y) };
+            n.max = first ? p : Point { std::max (n.max.x, p.x), std::max (n.max.y, p.y) };
+            first = false;
+        }
+    n.centre = (n.min + n.max) * 0.5;
+    n.height = std::max (0.0, n.max.y - n.min.y);
+    n.x100 = placement100 (n.min.x);
+    n.y100 = placement100 (n.min.y);
+    if (n.outer.size() < 3)
+        return std::nullopt;
+    return n;
+}
 
-std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, const NoteheadGlyphMap& glyphs, const FontMetricsMap& metrics, const Matrix& base)
+/** The matrix that maps a glyph's font units onto the page where the text
+    state shows it. */
+Matrix glyphMatrix (const BlendWalkState& state, double unitsPerEm)
 {
-    std::vector<PlacedNotehead> placed;
+    const double k = state.fontSize / unitsPerEm, hs = state.horizontalScale;
+    const auto& t = state.textMatrix;
+    return mul ({ hs * k * t[0], hs * k * t[1], k * t[2], k * t[3], t[4], t[5] }, state.ctm);
+}
+
+/** The corners of a box in font units, mapped: its least and greatest point on the page. */
+std::pair<Point, Point> placedBox (const Matrix& gm, double xMin, double yMin, double xMax, double yMax)
+{
+    Point lo {}, hi {};
+    bool first = true;
+    for (const auto& corner : { Point { xMin, yMin }, Point { xMax, yMin }, Point { xMax, yMax }, Point { xMin, yMax } })
+    {
+        const auto p = apply (gm, corner);
+        lo = first ? p : Point { std::min (lo.x, p.x), std::min (lo.y, p.y) };
+        hi = first ? p : Point { std::max (hi.x, p.x), std::max (hi.y, p.y) };
+        first = false;
+    }
+    return { lo, hi };
+}
+
+/** Replays a stream's text: `visit` (state, code, notehead record or null)
+    for every glyph shown, in order, before the text matrix moves past it. */
+template <typename Visit>
+void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMap* glyphs, const FontMetricsMap& metrics, const Matrix& base, Visit&& visit)
+{
     BlendWalkState state;
     state.ctm = base;
     std::vector<BlendWalkState> stack;
     std::vector<ShowEvent> events;
-
     for (const auto& op : ops)
     {
         const auto& o = op.op;
         if (! applyStackOrMatrix (op, state, stack))
             applyTextStateRule (op, state);
-
         if (o != "Tj" && o != "TJ" && o != "'")
             continue;
         events.clear();
-        decodeShowEvents (op, events);
+        decodeShowEvents (op, events, codeBytesOf (metrics, state.fontName));
         for (const auto& ev : events)
         {
             if (ev.isAdjustment)
-                advanceTextMatrix (state.textMatrix, adjustmentTextAdvance (state, ev.adjustment));
-            else
             {
-                const auto* glyph = findNoteheadGlyph (glyphs, state.fontName, ev.code);
-                const double upem = glyphUnitsPerEm (metrics, state.fontName, glyph);
-                if (glyph != nullptr && state.fontSize > 0.0)
-                {
-                    const double k = state.fontSize / upem, hs = state.horizontalScale;
-                    const auto& t = state.textMatrix;
-                    const auto gm = mul ({ hs * k * t[0], hs * k * t[1], k * t[2], k * t[3], t[4], t[5] }, state.ctm);
-                    PlacedNotehead n;
-                    n.fontName = state.fontName;
-                    n.code = ev.code;
-                    n.x100 = placement100 (gm[4]);
-                    n.y100 = placement100 (gm[5]);
-                    bool first = true;
-                    for (const auto& corner : { Point { glyph->xMin, glyph->yMin }, Point { glyph->xMax, glyph->yMin },
-                                                Point { glyph->xMax, glyph->yMax }, Point { glyph->xMin, glyph->yMax } })
-                    {
-                        const auto p = apply (gm, corner);
-                        n.min = first ? p : Point { std::min (n.min.x, p.x), std::min (n.min.y, p.y) };
-                        n.max = first ? p : Point { std::max (n.max.x, p.x), std::max (n.max.y, p.y) };
-                        first = false;
-                    }
-                    n.centre = (n.min + n.max) * 0.5;
-                    n.height = std::max (0.0, n.max.y - n.min.y);
-                    n.hasHole = glyph->hasHole;
-                    if (! glyph->contours.empty() && n.height > 0.2)
-                    {
-                        n.outer = contourSegments (glyph->contours[0], gm);
-                        if (glyph->hasHole && glyph->contours.size() >= 2)
-                            n.inner = contourSegments (glyph->contours[1], gm);
-                        if (! n.outer.empty())
-                            placed.push_back (std::move (n));
-                    }
-                }
-                advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, metrics, ev.code, glyph));
+                advanceTextMatrix (state.textMatrix, adjustmentTextAdvance (state, ev.adjustment));
+                continue;
             }
+            const auto* glyph = glyphs != nullptr ? findNoteheadGlyph (*glyphs, state.fontName, ev.code) : nullptr;
+            visit (static_cast<const BlendWalkState&> (state), ev.code, glyph);
+            advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, metrics, ev.code, glyph));
         }
     }
+}
+
+std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, const NoteheadGlyphMap& glyphs, const FontMetricsMap& metrics, const Matrix& base)
+{
+    std::vector<PlacedNotehead> placed;
+    replayShownGlyphs (ops, &glyphs, metrics, base, [&] (const BlendWalkState& state, int code, const NoteheadGlyph* glyph)
+    {
+        if (glyph == nullptr || ! (state.fontSize > 0.0))
+            return;
+        const auto gm = glyphMatrix (state, glyphUnitsPerEm (metrics, state.fontName, glyph));
+        PlacedNotehead n;
+        n.fontName = state.fontName;
+        n.code = code;
+        n.x100 = placement100 (gm[4]);
+        n.y100 = placement100 (gm[5]);
+        std::tie (n.min, n.max) = placedBox (gm, glyph->xMin, glyph->yMin, glyph->xMax, glyph->yMax);
+        n.centre = (n.min + n.max) * 0.5;
+        n.height = std::max (0.0, n.max.y - n.min.y);
+        n.hasHole = glyph->hasHole;
+        if (! glyph->contours.empty() && n.height > 0.2)
+        {
+            n.outer = contourSegments (glyph->contours[0], gm);
+            if (glyph->hasHole && glyph->contours.size() >= 2)
+                n.inner = contourSegments (glyph->contours[1], gm);
+            if (! n.outer.empty())
+                placed.push_back (std::move (n));
+        }
+    });
     return placed;
 }
 
@@ -163,7 +225,137 @@ PathSeg line (Point a, Point b) { return { a, {}, {}, b, true }; }
 PathSeg cubic (Point a, Point b, Point c, Point d) { return { a, b, c, d, false }; }
 PathSeg reversed (const PathSeg& s) { return { s.p3, s.c2, s.c1, s.p0, s.isLine }; }
 
-std::optional<NoteheadOutline> buildOutline (const Stem& S, int end, double d, const PlacedNotehead& N)
+Point unit (Point v)
+{
+    const double l = length (v);
+    return l > 1e-12 ? v * (1.0 / l) : Point {};
+}
+
+Point pointOn (const PathSeg& s, double t)
+{
+    if (s.isLine)
+        return s.p0 + (s.p3 - s.p0) * t;
+    const double u = 1.0 - t;
+    return s.p0 * (u * u * u) + s.c1 * (3.0 * t * u * u) + s.c2 * (3.0 * t * t * u) + s.p3 * (t * t * t);
+}
+
+/** A curve from A leaving along tA to B arriving along tB, shaped like a
+    circular fillet where the two tangent lines meet in front of both ends,
+    else a plain S of handles along the tangents. */
+PathSeg blendCurve (Point A, Point tA, Point B, Point tB)
+{
+    const double chord = length (B - A);
+    double h1 = 0.4 * chord, h2 = 0.4 * chord;
+    const double det = tA.x * tB.y - tA.y * tB.x;
+    if (std::abs (det) > 1e-6)
+    {
+        // A + tA a = B - tB b
+        const auto r = B - A;
+        const double alpha = (r.x * tB.y - r.y * tB.x) / det;
+        const double beta = (tA.x * r.y - tA.y * r.x) / det;
+        if (alpha > 0.0 && beta > 0.0)
+        {
+            h1 = std::min (0.5523 * alpha, 0.6 * chord);
+            h2 = std::min (0.5523 * beta, 0.6 * chord);
+        }
+    }
+    return cubic (A, A + tA * h1, B - tB * h2, B);
+}
+
+/** The outline's pieces flattened into a polygon, for inside tests. */
+std::vector<Point> flattened (const std::vector<PathSeg>& pieces)
+{
+    std::vector<Point> polygon;
+    for (const auto& piece : pieces)
+    {
+        const int steps = piece.isLine ? 1 : 12;
+        for (int k = 0; k < steps; ++k)
+            polygon.push_back (pointOn (piece, static_cast<double> (k) / steps));
+    }
+    return polygon;
+}
+
+bool insidePolygon (const std::vector<Point>& polygon, Point p)
+{
+    bool inside = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+    {
+        const auto& a = polygon[i];
+        const auto& b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+            inside = ! inside;
+    }
+    return inside;
+}
+
+/** How far a point lies from the polygon's edges. */
+double distanceToPolygon (const std::vector<Point>& polygon, Point p)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+    {
+        const auto a = polygon[j], ab = polygon[i] - a;
+        const double l2 = dot (ab, ab);
+        const double t = l2 > 0.0 ? std::clamp (dot (p - a, ab) / l2, 0.0, 1.0) : 0.0;
+        best = std::min (best, length (p - (a + ab * t)));
+    }
+    return best;
+}
+
+/** A curve that turns back on itself anywhere along its length. */
+bool turnsBack (const PathSeg& piece)
+{
+    Point previous = pointOn (piece, 0.0), direction {};
+    for (int k = 1; k <= 16; ++k)
+    {
+        const auto p = pointOn (piece, k / 16.0);
+        const auto step = p - previous;
+        if (length (step) > 1e-9)
+        {
+            if (length (direction) > 0.0 && dot (direction, step) < 0.0)
+                return true;
+            direction = step;
+        }
+        previous = p;
+    }
+    return false;
+}
+
+/** The position on the contour whose point lies farthest towards `side`
+    (+1 right, -1 left), searched in sixteenths of each piece. */
+CurvePos extremeTowards (const std::vector<QuadSeg>& segs, double side)
+{
+    CurvePos best;
+    double bestX = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < segs.size(); ++i)
+        for (int k = 0; k < 16; ++k)
+        {
+            const double t = k / 16.0;
+            const auto p = evaluate (segs[i], t);
+            if (p.x * side > bestX)
+            {
+                bestX = p.x * side;
+                best = { static_cast<int> (i), t, p };
+            }
+        }
+    return best;
+}
+
+/** One blended notehead, and where the stem's end now lies (device y). */
+struct Blend
+{
+    NoteheadOutline outline;
+    double stemEnd = 0.0;
+};
+
+// The notehead's contour is cut where the two edges of the stem leave it and
+// the part in between (which the stem covers) is replaced by a path that
+// leaves the contour along its own tangent, curves into each stem edge
+// along the edge, runs inside the stem and comes back: the union of head and
+// stem is then one outline, continuous in position and direction on both
+// sides, and the stem's end, moved to where the curves meet its edges, lies
+// inside it.
+std::optional<Blend> buildOutline (const Stem& S, int end, double d, const PlacedNotehead& N)
 {
     const int count = static_cast<int> (N.outer.size());
     const double h = N.height;
@@ -172,7 +364,9 @@ std::optional<NoteheadOutline> buildOutline (const Stem& S, int end, double d, c
     const Contour contour (N.outer);
     const auto c = N.centre;
     const double x = S.x, w = S.width, yE = end == 0 ? S.y0 : S.y1;
-    const bool right = x >= c.x;
+    const double side = x >= c.x ? 1.0 : -1.0; // the stem's side of the head
+    const double xOuter = x + side * w / 2.0, xInner = x - side * w / 2.0;
+    auto along = [&] (Point p) { return (p.y - c.y) * d; }; // towards the stem's far end
 
     std::vector<Point> hole;
     for (const auto& piece : N.inner)
@@ -184,213 +378,221 @@ std::optional<NoteheadOutline> buildOutline (const Stem& S, int end, double d, c
                 hole.push_back (evaluate (piece, k / 6.0));
     }
 
-    // The outer side of the stem.
-    const double xS = right ? x + w / 2.0 : x - w / 2.0;
-    const double q = right ? -1.0 : 1.0;
-    auto clampX = [&] (double v) { return right ? std::min (v, xS + 0.02) : std::max (v, xS - 0.02); };
-    std::optional<ContourSplice> first;
-    for (double f : { 1.0, 0.55, 0.3 })
+    // Where each edge meets the contour coming from the stem's far end: the
+    // crossing farthest that way; the outer edge may pass just beside the
+    // head, which it then meets at its extreme.
+    auto farthest = [&] (const std::vector<CurvePos>& crossings) -> std::optional<CurvePos>
     {
-        const double L = f * std::max (0.35 * h, 0.25);
-        auto crossings = verticalCrossings (N.outer, xS);
-        const double step = std::max (0.05 * w, 0.02);
-        for (int j = 1; crossings.empty() && j * step <= w + 0.05; ++j)
-            crossings = verticalCrossings (N.outer, xS + q * j * step);
-        if (crossings.empty())
-            continue;
-        const CurvePos* K = &crossings[0];
+        std::optional<CurvePos> best;
         for (const auto& k : crossings)
-            if (std::abs (k.point.y - yE) < std::abs (K->point.y - yE))
-                K = &k;
-        if (std::abs (K->point.y - yE) > std::max (2.0 * w, 1.5))
+            if (! best || along (k.point) > along (best->point))
+                best = k;
+        return best;
+    };
+    auto J = farthest (verticalCrossings (N.outer, xInner));
+    auto K = farthest (verticalCrossings (N.outer, xOuter));
+    if (! K)
+    {
+        const auto extreme = extremeTowards (N.outer, side);
+        if ((xOuter - extreme.point.x) * side > std::max (w, 0.1))
+            return std::nullopt;
+        K = extreme;
+    }
+    if (! J || along (J->point) <= 0.0 || along (K->point) < -0.35 * h || std::abs (J->point.y - yE) > h || std::abs (K->point.y - yE) > h)
+        return std::nullopt;
+
+    // The arc between the two edges that lies on the stem's side of the head.
+    const double uJ = contour.paramOf (*J), uK = contour.paramOf (*K);
+    const double forwardJK = contour.forward (uJ, uK);
+    if (forwardJK < 1e-6 || forwardJK > contour.n - 1e-6)
+        return std::nullopt;
+    auto pointAt = [&] (double u)
+    {
+        u = std::fmod (u, contour.n);
+        const int i = std::clamp (static_cast<int> (std::floor (u)), 0, count - 1);
+        return evaluate (N.outer[static_cast<size_t> (i)], u - i);
+    };
+    const bool forwardArc = along (pointAt (uJ + forwardJK / 2.0)) >= along (pointAt (uK + (contour.n - forwardJK) / 2.0));
+    const int rK = forwardArc ? 1 : -1; // walking from K away from J
+    const int rJ = -rK;
+
+    // Shorter curves are tried where longer ones would cut into the head: an
+    // outer edge that runs along the head's side needs hardly any.
+    for (int attempt = 0; attempt < 15; ++attempt)
+    {
+        static constexpr double outerFactors[] = { 1.0, 0.6, 0.35, 0.18, 0.08 }, innerFactors[] = { 1.0, 0.6, 0.35 };
+        const double fo = outerFactors[attempt % 5], fi = innerFactors[attempt / 5];
+        const double outerLength = fo * std::max (0.3 * h, 2.0 * w), innerLength = fi * std::max (0.1 * h, 0.8 * w);
+        const auto E = walkContour (N.outer, *K, rK, outerLength);
+        const auto F = walkContour (N.outer, *J, rJ, innerLength);
+        if (! E || ! F)
+            continue;
+        const double uE = contour.paramOf (*E), uF = contour.paramOf (*F);
+        // F, J, K and E in this order along the replaced arc.
+        const double arcFE = forwardArc ? contour.forward (uF, uE) : contour.forward (uE, uF);
+        const double arcFK = forwardArc ? contour.forward (uF, uK) : contour.forward (uK, uF);
+        if (arcFE < 1e-4 || arcFE > contour.n - 1e-4 || arcFK > arcFE)
+            continue;
+        const auto TE = unit (contour.derivative (*E) * static_cast<double> (rK));
+        const auto TF = unit (contour.derivative (*F) * static_cast<double> (rJ));
+        if (length (TE) == 0.0 || length (TF) == 0.0)
             continue;
 
-        const double yB = contour.shifted (*K, -0.04).point.y, yA = contour.shifted (*K, 0.04).point.y;
-        const double u = (K->point.y - yB) * d, v = (K->point.y - yA) * d;
-        const int r = u <= v ? 1 : -1;
-        const auto E = walkContour (N.outer, *K, r, L);
-        if (! E || length (E->point - K->point) < 0.15 || (E->point.y - c.y) * d > (K->point.y - c.y) * d - 0.05)
-            continue;
-        auto tan = contour.derivative (*E) * static_cast<double> (r);
-        if (length (tan) < 1e-6)
-            continue;
-        const auto T = tan * (1.0 / length (tan));
-
-        const Point P0 { right ? K->point.x - 0.2 : K->point.x + 0.2, K->point.y + 0.2 * d };
-        const double m = std::max (0.05, std::min (0.55 * L, 0.45 * length (E->point - P0)));
-        const Point P1 { clampX (P0.x), P0.y - d * m };
-        const auto back = E->point - T * m;
-        const Point P2 { clampX (back.x), back.y };
-        const auto fillet = cubic (P0, P1, P2, E->point);
-        if (cubicHitsHole (fillet, hole))
+        const Point down { 0.0, -d };
+        const Point P { xOuter, K->point.y + d * outerLength };
+        const Point Q { xInner, J->point.y + d * innerLength };
+        const auto outerCurve = blendCurve (P, down, E->point, TE);
+        const auto innerCurve = blendCurve (Q, down, F->point, TF);
+        if (turnsBack (outerCurve) || turnsBack (innerCurve) || cubicHitsHole (outerCurve, hole) || cubicHitsHole (innerCurve, hole))
             continue;
 
-        ContourSplice splice;
-        if (r > 0)
+        // Inside the stem the path keeps a hair within its edges, so that the
+        // stem alone draws them there.
+        // A stem whose end stays where it is (a box) is met on its very edges,
+        // as far as its end.
+        const double inset = S.boxed ? 0.0 : std::min (0.02, w / 8.0);
+        double far = along (P) > along (Q) ? P.y : Q.y;
+        const double near = along (P) > along (Q) ? Q.y : P.y;
+        if (S.boxed && (yE - far) * d > 0.0)
+            far = yE;
+        const double drawnFrom = S.boxed ? yE : near;
+        const Point qIn { xInner + side * inset, Q.y }, pIn { xOuter - side * inset, P.y };
+        const Point qTop { qIn.x, far + d * inset }, pTop { pIn.x, far + d * inset };
+        std::vector<PathSeg> bridge { reversed (innerCurve), line (Q, qIn), line (qIn, qTop), line (qTop, pTop), line (pTop, pIn), line (pIn, P), outerCurve };
+
+        // The rest of the contour, from E round to F, then the bridge back to E.
+        std::vector<PathSeg> outer;
+        if (forwardArc)
         {
-            splice.from = contour.paramOf (*K);
-            splice.to = contour.paramOf (*E);
-            splice.pieces = { line (K->point, P0), fillet };
+            contour.copy (outer, uE, contour.forward (uE, uF));
+            outer.insert (outer.end(), bridge.begin(), bridge.end());
         }
         else
         {
-            splice.from = contour.paramOf (*E);
-            splice.to = contour.paramOf (*K);
-            splice.pieces = { reversed (fillet), line (P0, K->point) };
+            contour.copy (outer, uF, contour.forward (uF, uE));
+            for (auto piece = bridge.rbegin(); piece != bridge.rend(); ++piece)
+                outer.push_back (reversed (*piece));
         }
-        if (contour.forward (splice.from, splice.to) < 1e-4)
-            return std::nullopt;
-        first = std::move (splice);
-        break;
-    }
-    if (! first)
-        return std::nullopt;
+        if (outer.size() < 2)
+            continue;
 
-    std::vector<ContourSplice> splices { *first };
-
-    // The inner side of the stem, which meets the notehead's top (or bottom)
-    // and gets a short fillet that enters the stem edge vertically.
-    const double xI = right ? x - w / 2.0 : x + w / 2.0;
-    const auto innerCrossings = verticalCrossings (N.outer, xI);
-    const CurvePos* J = nullptr;
-    for (const auto& k : innerCrossings)
-        if ((k.point.y - c.y) * d > 0.05 && (J == nullptr || (k.point.y - c.y) * d > (J->point.y - c.y) * d))
-            J = &k;
-    if (J != nullptr)
-    {
-        const auto tanJ = contour.derivative (*J);
-        if (length (tanJ) >= 1e-6 && std::abs (tanJ.x) >= 0.259 * length (tanJ))
+        // No ink of the head may be lost: the arc replaced lies within the
+        // new outline or under the stem as it is now drawn.
+        const auto polygon = flattened (outer);
+        bool kept = true;
+        for (int k = 1; k < 24 && kept; ++k)
         {
-            const auto A = contour.shifted (*J, 0.04).point, B = contour.shifted (*J, -0.04).point;
-            const bool usableA = (A.y - c.y) * d >= -0.05, usableB = (B.y - c.y) * d >= -0.05;
-            int r2 = 0;
-            if (usableA && ! usableB)
-                r2 = 1;
-            else if (usableB && ! usableA)
-                r2 = -1;
-            else if (usableA && usableB)
-                r2 = std::abs (B.x - c.x) < std::abs (A.x - c.x) ? -1 : 1;
-            const double ell = std::max (0.08 * h, 0.15);
-            const auto F = r2 != 0 ? walkContour (N.outer, *J, r2, ell) : std::nullopt;
-            if (F && length (F->point - J->point) >= 0.12)
-            {
-                const auto tanF = contour.derivative (*F) * static_cast<double> (r2);
-                if (length (tanF) >= 1e-6)
-                {
-                    const auto U = tanF * (1.0 / length (tanF));
-                    const double m2 = std::max (0.04, std::min (0.85 * ell, 0.45 * length (J->point - F->point)));
-                    const auto fillet = cubic (F->point, F->point - U * m2, { J->point.x, J->point.y - d * m2 }, J->point);
-                    if (! cubicHitsHole (fillet, hole))
-                    {
-                        ContourSplice second;
-                        if (r2 > 0)
-                        {
-                            second.from = contour.paramOf (*J);
-                            second.to = contour.paramOf (*F);
-                            second.pieces = { reversed (fillet) };
-                        }
-                        else
-                        {
-                            second.from = contour.paramOf (*F);
-                            second.to = contour.paramOf (*J);
-                            second.pieces = { fillet };
-                        }
-                        auto inside = [&] (double pos, const ContourSplice& s)
-                        {
-                            const double len = contour.forward (s.from, s.to);
-                            const double at = contour.forward (s.from, pos);
-                            return at > 0.001 && at < len - 0.001;
-                        };
-                        auto middle = [&] (const ContourSplice& s)
-                        { return std::fmod (s.from + contour.forward (s.from, s.to) / 2.0, contour.n); };
-                        auto overlaps = [&] (const ContourSplice& a, const ContourSplice& b)
-                        { return inside (a.from, b) || inside (a.to, b) || inside (middle (a), b); };
-                        if (contour.forward (second.from, second.to) >= 1e-4 && ! overlaps (second, *first) && ! overlaps (*first, second))
-                            splices.push_back (std::move (second));
-                    }
-                }
-            }
+            const double u = forwardArc ? uF + arcFE * k / 24.0 : uE + arcFE * k / 24.0;
+            const auto p = pointAt (u);
+            const bool underStem = (p.x - xInner) * side >= 0.0 && (xOuter - p.x) * side >= 0.0 && (p.y - drawnFrom) * d >= 0.0;
+            kept = underStem || insidePolygon (polygon, p) || distanceToPolygon (polygon, p) < 0.01;
         }
-    }
+        if (! kept)
+            continue;
 
-    // The new outer contour: walked once round from a position outside every
-    // splice, copying the contour between splices.
-    std::optional<double> start;
-    for (int k = 0; k < 2 * count && ! start; ++k)
-    {
-        const double pos = k * 0.5;
-        bool free = true;
-        for (const auto& s : splices)
+        Blend blend;
+        auto& outline = blend.outline;
+        outline.fontName = N.fontName;
+        outline.code = N.code;
+        outline.x100 = N.x100;
+        outline.y100 = N.y100;
+        outline.hasHole = N.hasHole;
+        outline.pathOp = N.pathOp;
+        outline.outer = std::move (outer);
+        if (N.hasHole)
         {
-            const double at = contour.forward (s.from, pos);
-            if (at > 1e-4 && at < contour.forward (s.from, s.to) - 1e-4)
-                free = false;
+            for (const auto& piece : N.inner)
+                appendParamRange (outline.inner, { piece }, 0.0, 1.0);
+            if (outline.inner.empty())
+                return std::nullopt;
         }
-        if (free)
-            start = pos;
+        blend.stemEnd = near;
+        return blend;
     }
-    if (! start)
-        return std::nullopt;
-
-    std::vector<PathSeg> outer;
-    std::vector<bool> used (splices.size(), false);
-    double current = *start, covered = 0.0;
-    while (covered < contour.n - 1e-4)
-    {
-        std::optional<size_t> next;
-        double nextAhead = 0.0;
-        for (size_t i = 0; i < splices.size(); ++i)
-        {
-            if (used[i])
-                continue;
-            double ahead = contour.forward (current, splices[i].from);
-            if (ahead < 1e-4)
-                ahead = 0.0;
-            if (! next || ahead < nextAhead)
-            {
-                next = i;
-                nextAhead = ahead;
-            }
-        }
-        if (! next || nextAhead > contour.n - covered - 1e-4)
-        {
-            contour.copy (outer, current, contour.n - covered);
-            break;
-        }
-        const auto& s = splices[*next];
-        contour.copy (outer, current, nextAhead);
-        outer.insert (outer.end(), s.pieces.begin(), s.pieces.end());
-        covered += nextAhead + contour.forward (s.from, s.to);
-        current = s.to;
-        used[*next] = true;
-    }
-    if (outer.size() < 2)
-        return std::nullopt;
-
-    NoteheadOutline outline;
-    outline.fontName = N.fontName;
-    outline.code = N.code;
-    outline.x100 = N.x100;
-    outline.y100 = N.y100;
-    outline.hasHole = N.hasHole;
-    outline.outer = std::move (outer);
-    if (N.hasHole)
-    {
-        for (const auto& piece : N.inner)
-            appendParamRange (outline.inner, { piece }, 0.0, 1.0);
-        if (outline.inner.empty())
-            return std::nullopt;
-    }
-    return outline;
+    return std::nullopt;
 }
 } // namespace
+
+std::map<int, std::array<double, 2>> planGlyphEnds (const std::vector<ContentOp>& ops, const Geometry& geometry, const FontMetricsMap& metrics,
+                                                    const Matrix& baseMatrix)
+{
+    std::map<int, std::array<double, 2>> ends;
+    if (geometry.stems.empty() || std::all_of (metrics.begin(), metrics.end(), [] (const auto& f) { return f.second.boxes.empty(); }))
+        return ends;
+
+    // Every glyph shown with a known box, placed on the page.
+    struct Placed
+    {
+        Point min, max;
+    };
+    std::vector<Placed> glyphs;
+    replayShownGlyphs (ops, nullptr, metrics, baseMatrix, [&] (const BlendWalkState& state, int code, const NoteheadGlyph*)
+    {
+        const auto font = metrics.find (state.fontName);
+        if (font == metrics.end() || ! (state.fontSize > 0.0) || ! (font->second.unitsPerEm > 0.0))
+            return;
+        if (const auto box = font->second.boxes.find (code); box != font->second.boxes.end())
+        {
+            const auto& b = box->second;
+            const auto [lo, hi] = placedBox (glyphMatrix (state, font->second.unitsPerEm), b.xMin, b.yMin, b.xMax, b.yMax);
+            if (std::isfinite (lo.x) && std::isfinite (lo.y) && std::isfinite (hi.x) && std::isfinite (hi.y))
+                glyphs.push_back ({ lo, hi });
+        }
+    });
+    if (glyphs.empty())
+        return ends;
+
+    // Few glyphs lie at any one place: by columns of the page, each glyph
+    // in the columns its box covers.
+    constexpr double column = 16.0;
+    std::map<long long, std::vector<size_t>> columns;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+    {
+        const auto first = static_cast<long long> (std::floor (glyphs[i].min.x / column)), last = static_cast<long long> (std::floor (glyphs[i].max.x / column));
+        for (auto c = first; c <= last && c - first < 64; ++c)
+            columns[c].push_back (i);
+    }
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const auto& S : geometry.stems)
+    {
+        if (! std::isfinite (S.x) || ! (S.width > 0.0))
+            continue;
+        std::array<double, 2> most { inf, inf };
+        const auto found = columns.find (static_cast<long long> (std::floor (S.x / column)));
+        if (found == columns.end())
+            continue;
+        for (int e = 0; e < 2; ++e)
+        {
+            const double y = e == 0 ? S.y0 : S.y1;
+            for (size_t i : found->second)
+            {
+                const auto& g = glyphs[i];
+                if (S.x <= g.min.x || S.x >= g.max.x || y < g.min.y - 0.01 || y > g.max.y + 0.01)
+                    continue;
+                const double half = std::min (S.x - g.min.x, g.max.x - S.x);
+                most[static_cast<size_t> (e)] = std::min (most[static_cast<size_t> (e)], std::max (0.0, 2.0 * half - S.width));
+            }
+        }
+        if (most[0] < inf || most[1] < inf)
+            ends[S.opIndex] = most;
+    }
+    return ends;
+}
 
 int placement100 (double coordinate) { return static_cast<int> (std::lround (coordinate * 100.0)); }
 
 const NoteheadOutline* NoteheadBlendPlan::find (const std::string& font, int code, int x100, int y100) const
 {
     for (const auto& o : outlines)
-        if (o.code == code && o.x100 == x100 && o.y100 == y100 && o.fontName == font)
+        if (o.pathOp < 0 && o.code == code && o.x100 == x100 && o.y100 == y100 && o.fontName == font)
+            return &o;
+    return nullptr;
+}
+
+const NoteheadOutline* NoteheadBlendPlan::findPath (int opIndex) const
+{
+    for (const auto& o : outlines)
+        if (o.pathOp == opIndex)
             return &o;
     return nullptr;
 }
@@ -399,9 +601,12 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
                                       const FontMetricsMap& metrics, const Matrix& baseMatrix)
 {
     NoteheadBlendPlan plan;
-    if (geometry.stems.empty() || glyphs.empty())
+    if (geometry.stems.empty() || (glyphs.empty() && geometry.heads.empty()))
         return plan;
-    const auto placed = placeNoteheads (ops, glyphs, metrics, baseMatrix);
+    auto placed = placeNoteheads (ops, glyphs, metrics, baseMatrix);
+    for (const auto& head : geometry.heads)
+        if (auto n = placedPathHead (head))
+            placed.push_back (std::move (*n));
     if (placed.empty())
         return plan;
 
@@ -436,9 +641,13 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
             continue;
         const double yE = bestEnd == 0 ? S.y0 : S.y1, other = bestEnd == 0 ? S.y1 : S.y0;
         const double d = other > yE ? 1.0 : -1.0;
-        if (plan.find (best->fontName, best->code, best->x100, best->y100) == nullptr)
-            if (auto outline = buildOutline (S, bestEnd, d, *best))
-                plan.outlines.push_back (std::move (*outline));
+        if ((best->pathOp >= 0 ? plan.findPath (best->pathOp) : plan.find (best->fontName, best->code, best->x100, best->y100)) == nullptr)
+            if (auto blend = buildOutline (S, bestEnd, d, *best))
+            {
+                plan.outlines.push_back (std::move (blend->outline));
+                if (const auto inverse = invert (S.ctm); inverse && ! S.boxed)
+                    plan.movedEnds[S.opIndex] = { bestEnd, apply (*inverse, { S.x, blend->stemEnd }) };
+            }
         plan.joinedEnds[S.opIndex] = bestEnd;
     }
     return plan;

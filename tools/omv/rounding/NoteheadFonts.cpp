@@ -1,9 +1,20 @@
 #include "tools/omv/rounding/NoteheadFonts.h"
 
+#include "tools/omv/rounding/NoteheadGeometry.h"
+#include "tools/omv/rounding/RoundingRecords.h"
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CID_H
+#include FT_OUTLINE_H
 
 namespace omv::rounding
 {
@@ -217,7 +228,196 @@ bool looksLikeNotehead (const std::vector<std::vector<GlyphPoint>>& contours, do
     const double cx = (smaller.xMin + smaller.xMax) / 2.0, cy = (smaller.yMin + smaller.yMax) / 2.0;
     return cx > larger.xMin && cx < larger.xMax && cy > larger.yMin && cy < larger.yMax;
 }
+/** A glyph's outline as FreeType gives it, each contour as quadratic
+    pieces (appendCubicAsQuads). */
+struct OutlineReader
+{
+    std::vector<std::vector<NoteheadPoint>> contours;
+    Point current;
+
+    static Point of (const FT_Vector* v) { return { static_cast<double> (v->x), static_cast<double> (v->y) }; }
+
+    void on (Point p) { contours.back().push_back ({ p.x, p.y, true }); }
+    void off (Point p) { contours.back().push_back ({ p.x, p.y, false }); }
+
+    static int moveTo (const FT_Vector* to, void* self)
+    {
+        auto& r = *static_cast<OutlineReader*> (self);
+        r.contours.emplace_back();
+        r.current = of (to);
+        r.on (r.current);
+        return 0;
+    }
+
+    static int lineTo (const FT_Vector* to, void* self)
+    {
+        auto& r = *static_cast<OutlineReader*> (self);
+        r.current = of (to);
+        r.on (r.current);
+        return 0;
+    }
+
+    static int conicTo (const FT_Vector* control, const FT_Vector* to, void* self)
+    {
+        auto& r = *static_cast<OutlineReader*> (self);
+        r.off (of (control));
+        r.current = of (to);
+        r.on (r.current);
+        return 0;
+    }
+
+    static int cubicTo (const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* self)
+    {
+        auto& r = *static_cast<OutlineReader*> (self);
+        std::vector<std::pair<Point, Point>> quads;
+        appendCubicAsQuads ({ r.current, of (c1), of (c2), of (to) }, quads);
+        for (const auto& [control, end] : quads)
+        {
+            r.off (control);
+            r.on (end);
+        }
+        const Point p3 = of (to);
+        r.current = p3;
+        return 0;
+    }
+};
+
+/** The notehead record of a glyph FreeType has loaded unscaled, or nothing. */
+std::optional<NoteheadGlyph> noteheadOf (FT_Face face, double unitsPerEm)
+{
+    const auto& outline = face->glyph->outline;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || outline.n_contours < 1 || outline.n_contours > 2 || outline.n_points < 4 || outline.n_points > 80)
+        return std::nullopt;
+    // The points as the font holds them decide the shape test, as a
+    // TrueType glyph's do.
+    std::vector<std::vector<GlyphPoint>> points;
+    int first = 0;
+    for (int c = 0; c < outline.n_contours; ++c)
+    {
+        const int last = outline.contours[c];
+        if (last < first || last >= outline.n_points)
+            return std::nullopt;
+        auto& contour = points.emplace_back();
+        for (int i = first; i <= last; ++i)
+            contour.push_back ({ static_cast<std::int32_t> (outline.points[i].x), static_cast<std::int32_t> (outline.points[i].y),
+                                 FT_CURVE_TAG (outline.tags[i]) == FT_CURVE_TAG_ON });
+        first = last + 1;
+        if (contour.size() < 3)
+            return std::nullopt;
+    }
+    Box all = contourBox (points[0]);
+    for (const auto& contour : points)
+    {
+        const auto b = contourBox (contour);
+        all.xMin = std::min (all.xMin, b.xMin), all.yMin = std::min (all.yMin, b.yMin);
+        all.xMax = std::max (all.xMax, b.xMax), all.yMax = std::max (all.yMax, b.yMax);
+    }
+    if (! looksLikeNotehead (points, all.xMin, all.yMin, all.xMax, all.yMax))
+        return std::nullopt;
+
+    OutlineReader reader;
+    FT_Outline_Funcs funcs {};
+    funcs.move_to = &OutlineReader::moveTo;
+    funcs.line_to = &OutlineReader::lineTo;
+    funcs.conic_to = &OutlineReader::conicTo;
+    funcs.cubic_to = &OutlineReader::cubicTo;
+    auto copy = outline;
+    if (FT_Outline_Decompose (&copy, &funcs, &reader) != 0 || reader.contours.size() != points.size())
+        return std::nullopt;
+    for (auto& contour : reader.contours)
+    {
+        // The closing piece ends where the contour began.
+        if (contour.size() > 1 && contour.back().onCurve && contour.back().x == contour.front().x && contour.back().y == contour.front().y)
+            contour.pop_back();
+        if (contour.size() < 3)
+            return std::nullopt;
+    }
+    if (reader.contours.size() == 2 && contourBox (points[1]).area > contourBox (points[0]).area)
+        std::swap (reader.contours[0], reader.contours[1]);
+
+    NoteheadGlyph glyph;
+    glyph.xMin = all.xMin;
+    glyph.yMin = all.yMin;
+    glyph.xMax = all.xMax;
+    glyph.yMax = all.yMax;
+    glyph.unitsPerEm = unitsPerEm;
+    glyph.advance = static_cast<double> (face->glyph->metrics.horiAdvance);
+    if (! (glyph.advance > 0.0))
+        glyph.advance = glyph.xMax > 0.0 ? glyph.xMax : glyph.xMax - glyph.xMin;
+    glyph.hasHole = reader.contours.size() == 2;
+    glyph.contours = std::move (reader.contours);
+    return glyph;
+}
+
+// A PDF font's name for the one-byte codes of its own encoding: the first
+// charmap of these kinds that the font has.
+void readOwnEncoding (FT_Face face, ParsedNoteheadFont& font)
+{
+    for (const auto encoding : { FT_ENCODING_ADOBE_CUSTOM, FT_ENCODING_ADOBE_STANDARD, FT_ENCODING_MS_SYMBOL, FT_ENCODING_APPLE_ROMAN })
+    {
+        if (FT_Select_Charmap (face, encoding) != 0)
+            continue;
+        for (int code = 0; code < 256; ++code)
+        {
+            auto glyph = FT_Get_Char_Index (face, static_cast<FT_ULong> (code));
+            if (glyph == 0 && encoding == FT_ENCODING_MS_SYMBOL)
+                glyph = FT_Get_Char_Index (face, static_cast<FT_ULong> (0xF000 + code));
+            if (glyph != 0)
+                font.glyphOfCode[code] = static_cast<int> (glyph);
+        }
+        return;
+    }
+}
 } // namespace
+
+ParsedNoteheadFont parseOutlineFont (const std::string& data)
+{
+    ParsedNoteheadFont font;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType (&library) != 0)
+        return font;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face (library, reinterpret_cast<const FT_Byte*> (data.data()), static_cast<FT_Long> (data.size()), 0, &face) == 0)
+    {
+        if (FT_IS_SCALABLE (face) && face->units_per_EM > 0 && face->num_glyphs > 0)
+        {
+            font.unitsPerEm = face->units_per_EM;
+            const int count = static_cast<int> (std::min<FT_Long> (face->num_glyphs, maxNoteheadFontGlyphs));
+            FT_Bool cidKeyed = 0;
+            if (FT_Get_CID_Is_Internally_CID_Keyed (face, &cidKeyed) != 0)
+                cidKeyed = 0;
+            char name[128];
+            for (int g = 0; g < count; ++g)
+            {
+                if (FT_HAS_GLYPH_NAMES (face) && FT_Get_Glyph_Name (face, static_cast<FT_UInt> (g), name, sizeof (name)) == 0 && name[0] != 0)
+                    font.glyphOfName.emplace (name, g);
+                if (cidKeyed)
+                {
+                    FT_UInt cid = 0;
+                    if (FT_Get_CID_From_Glyph_Index (face, static_cast<FT_UInt> (g), &cid) == 0)
+                        font.glyphOfCid.emplace (static_cast<int> (cid), g);
+                }
+                if (FT_Load_Glyph (face, static_cast<FT_UInt> (g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM) != 0)
+                    continue;
+                if (const double advance = static_cast<double> (face->glyph->metrics.horiAdvance); advance > 0.0)
+                    font.advances[g] = advance;
+                if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0)
+                {
+                    FT_BBox box;
+                    FT_Outline_Get_CBox (&face->glyph->outline, &box);
+                    if (box.xMin < box.xMax && box.yMin < box.yMax)
+                        font.boxes[g] = { static_cast<double> (box.xMin), static_cast<double> (box.yMin), static_cast<double> (box.xMax), static_cast<double> (box.yMax) };
+                }
+                if (auto glyph = noteheadOf (face, font.unitsPerEm))
+                    font.glyphs[g] = std::move (*glyph);
+            }
+            readOwnEncoding (face, font);
+        }
+        FT_Done_Face (face);
+    }
+    FT_Done_FreeType (library);
+    return font;
+}
 
 ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
 {
@@ -275,6 +475,8 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
         if (numberOfContours <= 0)
             continue;
         const double xMin = s16 (record, 2), yMin = s16 (record, 4), xMax = s16 (record, 6), yMax = s16 (record, 8);
+        if (xMin < xMax && yMin < yMax)
+            font.boxes[static_cast<int> (g)] = { xMin, yMin, xMax, yMax };
         std::vector<std::vector<GlyphPoint>> contours;
         if (! parseNoteheadContours (record, numberOfContours, contours) || ! looksLikeNotehead (contours, xMin, yMin, xMax, yMax))
             continue;
@@ -307,6 +509,171 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
     return collectNoteheadFonts (doc, resources, cache);
 }
 
+namespace
+{
+/** The font file a descriptor names, of the key given, as a stream. */
+const pdf::PdfObject* fontFile (const PdfDocument& doc, const PdfValue* descriptor, const char* key)
+{
+    if (descriptor == nullptr)
+        return nullptr;
+    const auto* file = descriptor->get (key);
+    return file != nullptr && file->kind == PdfValue::Ref ? doc.resolveStream (*file) : nullptr;
+}
+
+const ParsedNoteheadFont& readOnce (const PdfDocument& doc, const pdf::PdfObject& stream, NoteheadFontCache& cache, bool ownReader)
+{
+    // A font file that does not decode is remembered too: many fonts
+    // naming one stream that inflates past the bound cost one inflation.
+    auto cached = cache.find (stream.ref.num);
+    if (cached == cache.end())
+    {
+        const auto decoded = doc.decodeStream (stream, maxNoteheadFontBytes);
+        const bool usable = decoded.ok() && decoded->size() >= 12;
+        ParsedNoteheadFont parsed;
+        if (usable)
+            parsed = ownReader ? parseNoteheadGlyphs (decoded.get()) : parseOutlineFont (decoded.get());
+        cached = cache.emplace (stream.ref.num, std::move (parsed)).first;
+    }
+    return cached->second;
+}
+
+double numberOf (const PdfDocument& doc, const PdfValue* value, double otherwise)
+{
+    if (value == nullptr)
+        return otherwise;
+    const auto& v = doc.resolve (*value);
+    return v.kind == PdfValue::Number ? v.number : otherwise;
+}
+
+/** The glyph of each one-byte code of a simple font: the names of its
+    /Differences, else the font's own encoding. */
+std::map<int, int> glyphsOfCodes (const PdfDocument& doc, const PdfValue& fontDict, const ParsedNoteheadFont& font)
+{
+    auto glyphs = font.glyphOfCode;
+    if (const auto* encoding = doc.resolveDict (fontDict.get ("Encoding")))
+        if (const auto* differences = encoding->get ("Differences"))
+        {
+            const auto& list = doc.resolve (*differences);
+            if (list.kind == PdfValue::Array)
+            {
+                int code = 0;
+                for (const auto& item : list.items)
+                {
+                    const auto& v = doc.resolve (item);
+                    if (v.kind == PdfValue::Number)
+                        code = static_cast<int> (v.number);
+                    else if (v.kind == PdfValue::Name)
+                    {
+                        if (code >= 0 && code < 256)
+                        {
+                            if (const auto g = font.glyphOfName.find (pdf::decodeName (v.text)); g != font.glyphOfName.end())
+                                glyphs[code] = g->second;
+                            else
+                                glyphs.erase (code);
+                        }
+                        ++code;
+                    }
+                }
+            }
+        }
+    return glyphs;
+}
+
+/** A simple font's advance of each code, in thousandths of text space. */
+std::map<int, double> simpleWidths (const PdfDocument& doc, const PdfValue& fontDict, const PdfValue* descriptor)
+{
+    std::map<int, double> widths;
+    const double missing = descriptor != nullptr ? numberOf (doc, descriptor->get ("MissingWidth"), 0.0) : 0.0;
+    if (missing > 0.0)
+        for (int code = 0; code < 256; ++code)
+            widths[code] = missing;
+    const int firstChar = static_cast<int> (numberOf (doc, fontDict.get ("FirstChar"), 0.0));
+    if (const auto* w = fontDict.get ("Widths"))
+    {
+        const auto& list = doc.resolve (*w);
+        if (list.kind == PdfValue::Array)
+            for (size_t i = 0; i < list.items.size() && i < 256; ++i)
+            {
+                const int code = firstChar + static_cast<int> (i);
+                if (code >= 0 && code < 256)
+                    widths[code] = numberOf (doc, &list.items[i], missing);
+            }
+    }
+    return widths;
+}
+
+/** A CID font's advance of each CID its /W names, in thousandths of text
+    space, and its default /DW: c [w1 w2 ...] or c1 c2 w. */
+std::map<int, double> cidWidths (const PdfDocument& doc, const PdfValue& cid, double& defaultWidth)
+{
+    std::map<int, double> widths;
+    defaultWidth = numberOf (doc, cid.get ("DW"), 1000.0);
+    const auto* w = cid.get ("W");
+    if (w == nullptr)
+        return widths;
+    const auto& list = doc.resolve (*w);
+    if (list.kind != PdfValue::Array)
+        return widths;
+    for (size_t i = 0; i + 1 < list.items.size() && widths.size() < static_cast<size_t> (maxNoteheadFontGlyphs);)
+    {
+        const double first = numberOf (doc, &list.items[i], -1.0);
+        const auto& next = doc.resolve (list.items[i + 1]);
+        if (first < 0.0)
+            break;
+        if (next.kind == PdfValue::Array)
+        {
+            for (size_t k = 0; k < next.items.size() && widths.size() < static_cast<size_t> (maxNoteheadFontGlyphs); ++k)
+                widths[static_cast<int> (first) + static_cast<int> (k)] = numberOf (doc, &next.items[k], defaultWidth);
+            i += 2;
+        }
+        else if (i + 2 < list.items.size())
+        {
+            const double last = numberOf (doc, &list.items[i + 1], -1.0), width = numberOf (doc, &list.items[i + 2], defaultWidth);
+            for (double c = first; c <= last && c - first < maxNoteheadFontGlyphs; c += 1.0)
+                widths[static_cast<int> (c)] = width;
+            i += 3;
+        }
+        else
+            break;
+    }
+    return widths;
+}
+
+/** The font's glyphs by the codes a page shows, their advances taken from
+    the font dictionary's widths, into the info under its name. */
+void addByCodes (const std::string& name, const ParsedNoteheadFont& font, const std::map<int, int>& glyphOfCode, const std::map<int, double>& widths,
+                 double defaultWidth, int codeBytes, NoteheadFontInfo& info)
+{
+    FontMetrics metrics;
+    metrics.unitsPerEm = font.unitsPerEm;
+    metrics.codeBytes = codeBytes;
+    const double scale = font.unitsPerEm / 1000.0;
+    for (const auto& [code, width] : widths)
+        if (width > 0.0)
+            metrics.advances[code] = width * scale;
+    for (const auto& [code, g] : glyphOfCode)
+        if (const auto box = font.boxes.find (g); box != font.boxes.end())
+            metrics.boxes[code] = box->second;
+    std::map<int, NoteheadGlyph> glyphs;
+    for (const auto& [code, g] : glyphOfCode)
+        if (const auto glyph = font.glyphs.find (g); glyph != font.glyphs.end())
+        {
+            auto& placed = glyphs[code] = glyph->second;
+            const auto width = widths.find (code);
+            const double advance = width != widths.end() ? width->second : defaultWidth;
+            if (advance > 0.0)
+                placed.advance = advance * scale;
+            if (metrics.advances.count (code) == 0 && placed.advance > 0.0)
+                metrics.advances[code] = placed.advance;
+        }
+    if (glyphs.empty() && metrics.advances.empty() && metrics.boxes.empty())
+        return;
+    info.metrics[name] = std::move (metrics);
+    if (! glyphs.empty())
+        info.glyphs[name] = std::move (glyphs);
+}
+} // namespace
+
 NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* resources, NoteheadFontCache& cache)
 {
     NoteheadFontInfo info;
@@ -322,36 +689,70 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
         const auto* fontDict = doc.resolveDict (&value);
         if (fontDict == nullptr)
             continue;
-        const auto* cid = cidFontDict (doc, *fontDict);
-        if (cid == nullptr)
+        const auto* subtypeValue = fontDict->get ("Subtype");
+        if (subtypeValue == nullptr)
             continue;
-        if (const auto* map = cid->get ("CIDToGIDMap"); map != nullptr && ! doc.resolve (*map).isName ("Identity"))
-            continue;
-        const auto* descriptor = doc.resolveDict (cid->get ("FontDescriptor"));
-        if (descriptor == nullptr)
-            continue;
-        const auto* fontFile = descriptor->get ("FontFile2");
-        if (fontFile == nullptr || fontFile->kind != PdfValue::Ref)
-            continue;
-        const auto* stream = doc.resolveStream (*fontFile);
-        if (stream == nullptr)
-            continue;
+        const auto& subtype = doc.resolve (*subtypeValue);
 
-        // A font file that does not decode is remembered too: many fonts
-        // naming one stream that inflates past the bound cost one inflation.
-        auto cached = cache.find (stream->ref.num);
-        if (cached == cache.end())
+        if (const auto* cid = cidFontDict (doc, *fontDict))
         {
-            const auto decoded = doc.decodeStream (*stream, maxNoteheadFontBytes);
-            const bool usable = decoded.ok() && decoded->size() >= 12;
-            cached = cache.emplace (stream->ref.num, usable ? parseNoteheadGlyphs (decoded.get()) : ParsedNoteheadFont {}).first;
-        }
-        const auto& parsed = cached->second;
-        if (parsed.glyphs.empty() && parsed.advances.empty())
+            // TrueType CID fonts: their own reader, by glyph id.
+            if (const auto* map = cid->get ("CIDToGIDMap"); map != nullptr && ! doc.resolve (*map).isName ("Identity"))
+                continue;
+            const auto* stream = fontFile (doc, doc.resolveDict (cid->get ("FontDescriptor")), "FontFile2");
+            if (stream == nullptr)
+                continue;
+            const auto& parsed = readOnce (doc, *stream, cache, true);
+            if (parsed.glyphs.empty() && parsed.advances.empty())
+                continue;
+            info.metrics[name] = FontMetrics { parsed.unitsPerEm, parsed.advances, 2, parsed.boxes };
+            if (! parsed.glyphs.empty())
+                info.glyphs[name] = parsed.glyphs;
             continue;
-        info.metrics[name] = FontMetrics { parsed.unitsPerEm, parsed.advances };
-        if (! parsed.glyphs.empty())
-            info.glyphs[name] = parsed.glyphs;
+        }
+
+        if (subtype.isName ("Type0"))
+        {
+            // CFF CID fonts, shown by two-byte CIDs under an identity encoding.
+            const auto* encoding = fontDict->get ("Encoding");
+            if (encoding == nullptr || ! (doc.resolve (*encoding).isName ("Identity-H") || doc.resolve (*encoding).isName ("Identity-V")))
+                continue;
+            const auto* descendants = fontDict->get ("DescendantFonts");
+            const auto& list = descendants != nullptr ? doc.resolve (*descendants) : PdfValue();
+            const auto* cid = list.kind == PdfValue::Array && ! list.items.empty() ? doc.resolveDict (&list.items[0]) : nullptr;
+            if (cid == nullptr || cid->get ("Subtype") == nullptr || ! doc.resolve (*cid->get ("Subtype")).isName ("CIDFontType0"))
+                continue;
+            const auto* stream = fontFile (doc, doc.resolveDict (cid->get ("FontDescriptor")), "FontFile3");
+            if (stream == nullptr)
+                continue;
+            const auto& parsed = readOnce (doc, *stream, cache, false);
+            std::map<int, int> glyphOfCid;
+            if (! parsed.glyphOfCid.empty())
+                glyphOfCid = parsed.glyphOfCid;
+            else
+                for (const auto& [g, glyph] : parsed.glyphs)
+                    glyphOfCid[g] = g; // a font not keyed by CID: CIDs are its glyph indices
+            double defaultWidth = 1000.0;
+            const auto widths = cidWidths (doc, *cid, defaultWidth);
+            addByCodes (name, parsed, glyphOfCid, widths, defaultWidth, 2, info);
+            continue;
+        }
+
+        if (subtype.isName ("Type1") || subtype.isName ("MMType1") || subtype.isName ("TrueType"))
+        {
+            // Simple fonts: one-byte codes through the font's encoding.
+            const auto* descriptor = doc.resolveDict (fontDict->get ("FontDescriptor"));
+            const pdf::PdfObject* stream = nullptr;
+            for (const char* fileKey : { "FontFile3", "FontFile", "FontFile2" })
+                if (stream == nullptr)
+                    stream = fontFile (doc, descriptor, fileKey);
+            if (stream == nullptr)
+                continue;
+            const auto& parsed = readOnce (doc, *stream, cache, false);
+            if (parsed.glyphs.empty() && parsed.boxes.empty())
+                continue;
+            addByCodes (name, parsed, glyphsOfCodes (doc, *fontDict, parsed), simpleWidths (doc, *fontDict, descriptor), 0.0, 1, info);
+        }
     }
     return info;
 }

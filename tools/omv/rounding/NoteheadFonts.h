@@ -10,10 +10,12 @@
 #include <vector>
 
 // Noteheads are glyphs of an embedded music font. To blend stems into them
-// the engine needs their true outlines, so it reads the embedded TrueType
-// fonts that are addressed by glyph id (CID fonts with an identity map) and
-// keeps the glyphs that look like noteheads. Nothing here fails: whatever
-// cannot be used is left out. Coordinates are font units, y upwards.
+// the engine needs their true outlines, so it reads the embedded fonts (the
+// TrueType CID fonts that are addressed by glyph id with its own reader; CFF,
+// OpenType, Type 1 and simple TrueType fonts through FreeType) and keeps the
+// glyphs that look like noteheads, by the codes a page shows them with.
+// Nothing here fails: whatever cannot be used is left out. Coordinates are
+// font units, y upwards; cubic outlines are kept as quadratic pieces.
 namespace omv::rounding
 {
 struct NoteheadPoint
@@ -35,11 +37,22 @@ struct NoteheadGlyph
     std::vector<std::vector<NoteheadPoint>> contours;
 };
 
+/** A glyph's box in font units. */
+struct GlyphBox
+{
+    double xMin = 0.0, yMin = 0.0, xMax = 0.0, yMax = 0.0;
+};
+
 /** Per font: units per em and the non-zero advance widths by glyph id. */
 struct FontMetrics
 {
     double unitsPerEm = 1000.0;
     std::map<int, double> advances;
+    /** Bytes of a shown string per glyph code: 2 for a CID font, 1 for a simple one. */
+    int codeBytes = 2;
+    /** The box of every glyph with an outline, by code: where a line's end
+        meets a glyph, its bulge keeps within the glyph's width. */
+    std::map<int, GlyphBox> boxes;
 };
 
 using NoteheadGlyphMap = std::map<std::string, std::map<int, NoteheadGlyph>>;
@@ -59,8 +72,24 @@ struct ParsedNoteheadFont
     double unitsPerEm = 1000.0;
     std::map<int, NoteheadGlyph> glyphs;
     std::map<int, double> advances;
+    /** The box of every glyph with an outline, by glyph id. */
+    std::map<int, GlyphBox> boxes;
+    /** For a font read through FreeType (glyphs by glyph index): the glyph of
+        each name, of each one-byte code of the font's own encoding, and of
+        each CID of a CID-keyed font. */
+    std::map<std::string, int> glyphOfName;
+    std::map<int, int> glyphOfCode;
+    std::map<int, int> glyphOfCid;
 };
 ParsedNoteheadFont parseNoteheadGlyphs (const std::string& fontData);
+
+/** The notehead glyphs of a font file of any kind FreeType reads (CFF, as
+    PDF's Type 1C and CIDFontType0C, OpenType, Type 1, TrueType), by glyph
+    index, with the maps above; an unreadable file gives nothing. */
+ParsedNoteheadFont parseOutlineFont (const std::string& fontData);
+
+/** Glyphs a font read through FreeType may have and still be read. */
+constexpr int maxNoteheadFontGlyphs = 65536;
 
 /** Bytes a font file may decode to and still be read for noteheads (32 MiB).
     Music fonts take a few hundred kilobytes; a file past this is passed over
@@ -72,9 +101,11 @@ constexpr std::size_t maxNoteheadFontBytes = std::size_t (32) << 20;
     is kept as an empty font, so that it is not decoded again. */
 using NoteheadFontCache = std::unordered_map<std::int32_t, ParsedNoteheadFont>;
 
-/** The notehead glyphs and advance widths of the identity-mapped TrueType
-    CID fonts of a resources dictionary; `resources` may be null. Each font
-    file is read once for all calls that share the cache. */
+/** The notehead glyphs and advance widths of the fonts of a resources
+    dictionary: identity-mapped CID fonts (TrueType or CFF) by CID, simple
+    fonts (Type 1, Type 1C, TrueType) by one-byte code through their
+    encoding; `resources` may be null. Each font file is read once for all
+    calls that share the cache. */
 NoteheadFontInfo collectNoteheadFonts (const pdf::PdfDocument& doc, const pdf::PdfValue* resources, NoteheadFontCache& cache);
 
 /** As above, each font file read once per call. */

@@ -13,11 +13,67 @@ constexpr double pi = 3.14159265358979323846;
 
 Point lerp (Point a, Point b, double t) { return a + (b - a) * t; }
 
-void glyphSteps (const Token& hex, std::vector<ShowEvent>& out)
+int codeAt (const std::string& bytes, size_t i, int codeBytes)
 {
-    const auto bytes = decodePdfHex (hex.text);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        out.push_back ({ false, 0.0, static_cast<unsigned char> (bytes[i]) * 256 + static_cast<unsigned char> (bytes[i + 1]) });
+    return codeBytes == 1 ? static_cast<unsigned char> (bytes[i]) : static_cast<unsigned char> (bytes[i]) * 256 + static_cast<unsigned char> (bytes[i + 1]);
+}
+
+/** The bytes of a literal string token, "(" ... ")" with its escapes. */
+std::string decodePdfLiteral (const std::string& text)
+{
+    std::string out;
+    const size_t end = text.size() >= 2 && text.back() == ')' ? text.size() - 1 : text.size();
+    for (size_t i = 1; i < end; ++i)
+    {
+        const char c = text[i];
+        if (c != '\\' || i + 1 >= end)
+        {
+            out.push_back (c);
+            continue;
+        }
+        const char e = text[++i];
+        if (e >= '0' && e <= '7')
+        {
+            int value = e - '0';
+            for (int k = 0; k < 2 && i + 1 < end && text[i + 1] >= '0' && text[i + 1] <= '7'; ++k)
+                value = value * 8 + (text[++i] - '0');
+            out.push_back (static_cast<char> (value & 0xff));
+        }
+        else if (e == '\r' || e == '\n')
+        {
+            if (e == '\r' && i + 1 < end && text[i + 1] == '\n')
+                ++i; // a line continued
+        }
+        else
+        {
+            static const std::string from = "nrtbf", to = "\n\r\t\b\f";
+            const auto k = from.find (e);
+            out.push_back (k == std::string::npos ? e : to[k]);
+        }
+    }
+    return out;
+}
+
+/** The bytes a shown string holds: a hex string always, a literal one only
+    for a font of one-byte codes. */
+bool shownBytes (const Token& t, int codeBytes, std::string& bytes)
+{
+    if (t.kind == Token::HexString)
+        bytes = decodePdfHex (t.text);
+    else if (t.kind == Token::String && codeBytes == 1)
+        bytes = decodePdfLiteral (t.text);
+    else
+        return false;
+    return true;
+}
+
+void glyphSteps (const Token& hex, std::vector<ShowEvent>& out, int codeBytes)
+{
+    std::string bytes;
+    shownBytes (hex, codeBytes, bytes);
+    const size_t step = codeBytes == 1 ? 1 : 2;
+    for (size_t i = 0; i + step <= bytes.size(); i += step)
+        out.push_back ({ false, 0.0, codeAt (bytes, i, codeBytes) });
 }
 
 /** The part of a segment after parameter t. */
@@ -74,11 +130,12 @@ std::string decodePdfHex (const std::string& text)
     return out;
 }
 
-void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out)
+void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes)
 {
-    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && op.operands[0].kind == Token::HexString)
+    std::string ignored;
+    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && shownBytes (op.operands[0], codeBytes, ignored))
     {
-        glyphSteps (op.operands[0], out);
+        glyphSteps (op.operands[0], out, codeBytes);
         return;
     }
     if (op.op != "TJ" || op.operands.size() != 1 || op.operands[0].kind != Token::Array)
@@ -86,8 +143,8 @@ void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out)
     std::vector<ShowEvent> steps;
     for (const auto& item : op.operands[0].items)
     {
-        if (item.kind == Token::HexString)
-            glyphSteps (item, steps);
+        if (shownBytes (item, codeBytes, ignored))
+            glyphSteps (item, steps, codeBytes);
         else if (item.kind == Token::Number)
             steps.push_back ({ true, item.number, 0 });
         else
@@ -96,26 +153,37 @@ void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out)
     out.insert (out.end(), steps.begin(), steps.end());
 }
 
-Token cidHexToken (int code)
+Token cidHexToken (int code, int codeBytes)
 {
     static const char digits[] = "0123456789ABCDEF";
     Token t;
     t.kind = Token::HexString;
-    const char text[6] = { '<', digits[(code >> 12) & 15], digits[(code >> 8) & 15], digits[(code >> 4) & 15], digits[code & 15], '>' };
-    t.text.assign (text, sizeof (text));
+    if (codeBytes == 1)
+    {
+        const char text[4] = { '<', digits[(code >> 4) & 15], digits[code & 15], '>' };
+        t.text.assign (text, sizeof (text));
+    }
+    else
+    {
+        const char text[6] = { '<', digits[(code >> 12) & 15], digits[(code >> 8) & 15], digits[(code >> 4) & 15], digits[code & 15], '>' };
+        t.text.assign (text, sizeof (text));
+    }
     t.number = code;
     return t;
 }
 
-bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out)
+bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out, int codeBytes)
 {
-    const auto bytes = decodePdfHex (hexString.text);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    std::string bytes;
+    if (! shownBytes (hexString, codeBytes, bytes))
+        return false;
+    const size_t step = codeBytes == 1 ? 1 : 2;
+    for (size_t i = 0; i + step <= bytes.size(); i += step)
     {
-        const int code = static_cast<unsigned char> (bytes[i]) * 256 + static_cast<unsigned char> (bytes[i + 1]);
-        out.push_back ({ false, cidHexToken (code), code });
+        const int code = codeAt (bytes, i, codeBytes);
+        out.push_back ({ false, cidHexToken (code, codeBytes), code });
     }
-    return bytes.size() >= 2;
+    return bytes.size() >= step;
 }
 
 const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const std::string& font, int code)
@@ -125,6 +193,12 @@ const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const st
         return nullptr;
     const auto g = f->second.find (code);
     return g == f->second.end() ? nullptr : &g->second;
+}
+
+int codeBytesOf (const FontMetricsMap& metrics, const std::string& font)
+{
+    const auto f = metrics.find (font);
+    return f != metrics.end() && f->second.codeBytes == 1 ? 1 : 2;
 }
 
 double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph)
@@ -228,6 +302,38 @@ std::vector<QuadSeg> contourSegments (const std::vector<NoteheadPoint>& contour,
             break;
     }
     return segs;
+}
+
+void appendCubicAsQuads (const Cubic& c, std::vector<std::pair<Point, Point>>& out)
+{
+    auto at = [&c] (double t)
+    {
+        const double u = 1.0 - t;
+        return c.p0 * (u * u * u) + c.p1 * (3.0 * t * u * u) + c.p2 * (3.0 * t * t * u) + c.p3 * (t * t * t);
+    };
+    auto slopeAt = [&c] (double t)
+    {
+        const double u = 1.0 - t;
+        return (c.p1 - c.p0) * (3.0 * u * u) + (c.p2 - c.p1) * (6.0 * t * u) + (c.p3 - c.p2) * (3.0 * t * t);
+    };
+    constexpr int pieces = 8;
+    for (int k = 0; k < pieces; ++k)
+    {
+        const double t0 = static_cast<double> (k) / pieces, t1 = static_cast<double> (k + 1) / pieces;
+        const auto a = at (t0), b = at (t1), da = slopeAt (t0), db = slopeAt (t1);
+        Point control = (a + b) * 0.5 + ((da - db) * ((t1 - t0) / 8.0));
+        const double det = da.x * db.y - da.y * db.x;
+        if (std::abs (det) > 1e-9 * (length (da) * length (db) + 1e-300))
+        {
+            // a + da s = b - db u
+            const auto d = b - a;
+            const double sA = (d.x * db.y - d.y * db.x) / det;
+            const double sB = (da.x * d.y - da.y * d.x) / det;
+            if (sA > 0.0 && sB > 0.0)
+                control = a + da * sA;
+        }
+        out.push_back ({ control, k + 1 == pieces ? c.p3 : b });
+    }
 }
 
 std::vector<CurvePos> verticalCrossings (const std::vector<QuadSeg>& segs, double x)

@@ -4,6 +4,7 @@
 #include "tools/omv/rounding/RoundingRecords.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,15 @@ struct ShowItem
 };
 
 std::string decodePdfHex (const std::string& text);
-void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out);
-/** "<XXXX>" of a 2-byte code, upper-case. */
-Token cidHexToken (int code);
-/** One item per 2-byte code; true when the string held at least two bytes. */
-bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out);
+/** The glyph codes (of `codeBytes` bytes each) and "TJ" numbers of a show. */
+void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes = 2);
+/** "<XXXX>" of a 2-byte code ("<XX>" of a 1-byte one), upper-case. */
+Token cidHexToken (int code, int codeBytes = 2);
+/** One item per code of `codeBytes` bytes; true when the string held a whole code. */
+bool appendCidHex (const Token& hexString, std::vector<ShowItem>& out, int codeBytes = 2);
 const NoteheadGlyph* findNoteheadGlyph (const NoteheadGlyphMap& glyphs, const std::string& font, int code);
+/** Bytes per glyph code of the font's shown strings: 2 unless its metrics say 1. */
+int codeBytesOf (const FontMetricsMap& metrics, const std::string& font);
 /** The units per em for a glyph: the font's metrics, else the glyph
     record's, else 1000. */
 double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph);
@@ -75,6 +79,10 @@ Point evaluate (const QuadSeg& seg, double t);
 /** The derivative at t. */
 Point tangent (const QuadSeg& seg, double t);
 std::vector<QuadSeg> contourSegments (const std::vector<NoteheadPoint>& contour, const Matrix& m);
+/** A cubic as eight quadratic pieces, each control point where the cubic's
+    tangents at the piece's ends meet (their midpoint rule where those are
+    parallel): appended as (control, end) pairs. */
+void appendCubicAsQuads (const Cubic& cubic, std::vector<std::pair<Point, Point>>& out);
 std::vector<CurvePos> verticalCrossings (const std::vector<QuadSeg>& segs, double x);
 double curveLength (const QuadSeg& seg, double t0, double t1);
 std::optional<CurvePos> walkContour (const std::vector<QuadSeg>& segs, const CurvePos& from, int direction, double distance);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace omv::rounding
 {
@@ -163,6 +164,102 @@ private:
     std::vector<std::thread> workers;
 };
 
+// The run's tokens, shared by its threads: each page or form takes its
+// share before it is parsed and gives it back once its operations are
+// written out. Shares are given in the order asked for, so a large one is
+// not passed over for ever; no one waits while holding a share, so the
+// holders always finish.
+class TokenBudget
+{
+public:
+    explicit TokenBudget (size_t tokens) : total (tokens), free (tokens) {}
+
+    class Hold
+    {
+    public:
+        Hold() = default;
+        Hold (TokenBudget& b, size_t tokens) : budget (&b), held (tokens) {}
+        Hold (Hold&& other) noexcept : budget (std::exchange (other.budget, nullptr)), held (std::exchange (other.held, 0)) {}
+        Hold& operator= (Hold&& other) noexcept
+        {
+            release();
+            budget = std::exchange (other.budget, nullptr);
+            held = std::exchange (other.held, 0);
+            return *this;
+        }
+        Hold (const Hold&) = delete;
+        Hold& operator= (const Hold&) = delete;
+        ~Hold() { release(); }
+
+        size_t size() const { return held; }
+        bool whole() const { return budget != nullptr && held == budget->total; }
+
+        /** Gives back what is held past `tokens`. */
+        void shrinkTo (size_t tokens)
+        {
+            tokens = std::max<size_t> (tokens, 1);
+            if (budget != nullptr && tokens < held)
+            {
+                budget->give (held - tokens);
+                held = tokens;
+            }
+        }
+
+        void release()
+        {
+            if (budget != nullptr)
+                budget->give (held);
+            budget = nullptr;
+            held = 0;
+        }
+
+    private:
+        TokenBudget* budget = nullptr;
+        size_t held = 0;
+    };
+
+    /** Waits for a share of `tokens` (at least one, at most the whole budget). */
+    Hold take (size_t tokens)
+    {
+        tokens = std::clamp<size_t> (tokens, 1, total);
+        std::unique_lock<std::mutex> lock (mutex);
+        const auto ticket = next++;
+        changed.wait (lock, [&] { return ticket == serving && free >= tokens; });
+        ++serving;
+        free -= tokens;
+        changed.notify_all();
+        return Hold (*this, tokens);
+    }
+
+private:
+    void give (size_t tokens)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            free += tokens;
+        }
+        changed.notify_all();
+    }
+
+    const size_t total;
+    size_t free;
+    std::uint64_t next = 0, serving = 0; // tickets, under the mutex
+    std::mutex mutex;
+    std::condition_variable changed;
+};
+
+// A page's first share, before its content is decoded: what its streams
+// are likely to inflate to (content deflates four to six times), taken again
+// as the whole budget when the content is larger.
+size_t firstShare (const std::vector<const PdfObject*>& streams)
+{
+    size_t encoded = 0;
+    for (const auto* stream : streams)
+        if (stream != nullptr && stream->streamLength > 0)
+            encoded += static_cast<size_t> (stream->streamLength);
+    return std::max<size_t> (size_t (256) << 10, std::min<size_t> (encoded, maxRoundingTokens) * 8);
+}
+
 int roundingThreadsFor (int asked, int pages)
 {
     if (pages < 2)
@@ -237,6 +334,7 @@ private:
 
         RoundStats stats;
         std::vector<FormCall> formCalls;
+        std::vector<std::string> notes; // what the walk left out
         std::string data; // the new content stream, serialized and compressed
         WorkPool::Handle piece;
     };
@@ -246,7 +344,7 @@ private:
     {
         pdf::PdfRef ref;
         PdfValue dict;
-        std::vector<ContentOp> ops; // made, and freed, on the calling thread; the piece reads them
+        std::string text; // written out on the calling thread; the piece compresses it
         std::string data;
         WorkPool::Handle piece;
     };
@@ -342,9 +440,16 @@ private:
 
     // A stream that no other page draws, inflated no further than what is
     // left of the page's budget; safe on any thread.
-    static void appendOwn (const PdfDocument& doc, const PdfObject& stream, bool separate, std::string& joined, std::string& reason)
+    static void appendOwn (const PdfDocument& doc, const PdfObject& stream, bool separate, std::string& joined, std::string& reason, size_t bound)
     {
-        const size_t room = maxPageContentBytes - 1 - joined.size();
+        // The separators count too: a page of many streams that fill the
+        // bound leaves no room, never a room that wraps round to any size.
+        if (joined.size() + 1 >= bound)
+        {
+            reason = pageBudgetExceeded();
+            return;
+        }
+        const size_t room = bound - 1 - joined.size();
         auto decoded = decode (doc, stream, room);
         append (decoded, true, room, separate, joined, reason);
     }
@@ -354,6 +459,11 @@ private:
     // failure always); on the calling thread, in page order.
     void appendShared (const PdfObject& stream, bool separate, std::string& joined, std::string& reason)
     {
+        if (joined.size() + 1 >= maxPageContentBytes)
+        {
+            reason = pageBudgetExceeded();
+            return;
+        }
         const size_t room = maxPageContentBytes - 1 - joined.size();
         const int num = stream.ref.num;
         auto kept = shared.find (num);
@@ -427,10 +537,31 @@ private:
     void roundContent (PageWork& work)
     {
         std::string joined;
+        TokenBudget::Hold share;
         if (work.joined)
+        {
             joined = std::move (*work.joined);
+            share = tokens.take (joined.size());
+        }
         else
-            join (work.streams, work.reason, [&] (const PdfObject& stream, bool separate) { appendOwn (doc, stream, separate, joined, work.reason); });
+        {
+            // Decoded within the share taken, or again within the whole
+            // budget when the content is larger.
+            auto decodeWithin = [&] (size_t tokensTaken)
+            {
+                share = TokenBudget::Hold();
+                share = tokens.take (tokensTaken);
+                const size_t bound = share.whole() ? maxPageContentBytes : share.size();
+                std::string().swap (joined);
+                work.reason.clear();
+                join (work.streams, work.reason,
+                      [&] (const PdfObject& stream, bool separate) { appendOwn (doc, stream, separate, joined, work.reason, bound); });
+            };
+            decodeWithin (firstShare (work.streams));
+            if (! work.reason.empty() && ! share.whole() && work.reason == pageBudgetExceeded())
+                decodeWithin (maxRoundingTokens);
+            share.shrinkTo (joined.size());
+        }
         if (! work.reason.empty())
             return;
         auto transformed = transformStream (joined, kIdentity, "p" + std::to_string (work.index), work.page->resources);
@@ -442,7 +573,11 @@ private:
         }
         work.stats = transformed->stats;
         work.formCalls = std::move (transformed->formCalls);
-        work.data = pdf::deflateData (serializeContent (transformed->ops));
+        work.notes = std::move (transformed->notes);
+        auto text = serializeContent (transformed->ops);
+        transformed.reset();
+        share.release();
+        work.data = pdf::deflateData (text);
     }
 
     // Stores the first page on its way, in page order, with the forms it
@@ -483,6 +618,8 @@ private:
             return;
         }
         result.stats.add (work.stats);
+        for (const auto& note : work.notes)
+            result.notes.push_back (label + ": " + note);
         const auto allocated = writer.allocate();
         if (! allocated.ok())
         {
@@ -533,11 +670,14 @@ private:
             streamOptions.baseStrokeColor = caller->strokeColor;
             streamOptions.baseFillColor = caller->fillColor;
         }
-        if (streamOptions.smoothStemOnHead)
+        // Bulged ends read the fonts too: an end that meets a glyph keeps
+        // within its width.
+        if (streamOptions.smoothStemOnHead || streamOptions.lineBulgePct > 0.0)
         {
             const std::lock_guard<std::mutex> lock (fontLock);
             auto fonts = collectNoteheadFonts (doc, resources, fontCache);
-            streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
+            if (streamOptions.smoothStemOnHead)
+                streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
             streamOptions.fontMetrics = std::move (fonts.metrics);
         }
         return transformOps (std::move (ops), streamOptions);
@@ -549,13 +689,13 @@ private:
     // its objects out by number, so only a number stored twice depends on
     // the order, and a page stored under a form's number stores the forms
     // on their way first.
-    void addForm (pdf::PdfRef ref, PdfValue dict, std::vector<ContentOp> ops)
+    void addForm (pdf::PdfRef ref, PdfValue dict, std::string text)
     {
         auto& form = forms.emplace_back();
         form.ref = ref;
         form.dict = std::move (dict);
-        form.ops = std::move (ops);
-        form.piece = pool->add ([&form] { form.data = pdf::deflateData (serializeContent (form.ops)); }, true);
+        form.text = std::move (text);
+        form.piece = pool->add ([&form] { form.data = pdf::deflateData (std::exchange (form.text, {})); }, true);
         while (forms.size() > static_cast<size_t> (pool->threads()) * 2)
             storeForm();
     }
@@ -618,6 +758,9 @@ private:
                     }
             }
 
+            // The form's share is given back once its operations are written
+            // out, before it waits for anything.
+            auto share = tokens.take (decoded.size());
             auto transformedOrNot = transformStream (decoded, mul (matrix, call.ctm), "f" + std::to_string (form->ref.num), formResources, &call);
             if (! transformedOrNot)
             {
@@ -626,7 +769,12 @@ private:
             }
             auto& transformed = *transformedOrNot;
             result.stats.add (transformed.stats);
-            addForm (form->ref, flateDict (form->value()), std::move (transformed.ops));
+            for (const auto& note : transformed.notes)
+                result.notes.push_back (label + ", form " + call.name + ": " + note);
+            auto text = serializeContent (transformed.ops);
+            std::vector<ContentOp>().swap (transformed.ops);
+            share.release();
+            addForm (form->ref, flateDict (form->value()), std::move (text));
             ++result.stats[RoundStats::formsRewritten];
             roundForms (transformed.formCalls, formResources, label);
         }
@@ -651,6 +799,7 @@ private:
     int done = 0;
     std::deque<PageWork> pages; // begun, in page order; a deque keeps each in place for its piece
     std::deque<FormWork> forms; // handed over, in order
+    TokenBudget tokens { maxRoundingTokens };
     std::optional<WorkPool> pool; // last, so that its threads stop before what they work on goes
 };
 } // namespace

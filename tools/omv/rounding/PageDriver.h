@@ -2,6 +2,7 @@
 
 #include "engine/lang/Outcome.h"
 #include "tools/omv/pdf/PdfDocument.h"
+#include "tools/omv/rounding/ContentParser.h"
 #include "tools/omv/rounding/RoundOptions.h"
 
 #include <functional>
@@ -28,6 +29,14 @@ constexpr size_t maxSharedDecodedBytes = size_t (256) << 20;
 
 /** Threads at most that a run rounds pages on beside the calling thread. */
 constexpr int maxRoundingThreads = 8;
+
+/** Tokens that the pages and forms a run is rounding hold at once, on all
+    of its threads together. A token costs far more memory than its byte, so
+    without one budget each thread could hold a page of maxContentTokens.
+    A page takes its share before it is parsed, as many tokens as its content
+    has bytes (none holds fewer), and waits until the share is free; a page
+    larger than the budget takes all of it and is rounded alone. */
+constexpr size_t maxRoundingTokens = maxContentTokens;
 
 /** pageIndex below 0 selects every page, from 0 one page. Both callbacks
     may be empty and run on the calling thread; cancel is polled before each

@@ -35,6 +35,42 @@ bool has (const Map& map, int key)
 {
     return map.find (key) != map.end();
 }
+
+/** A cubic with its start (atStart) or its end cut back by about `cut`
+    along the curve, or as it is when it is no longer than twice that. */
+Cubic trimmed (const Cubic& c, double cut, bool atStart)
+{
+    auto at = [&c] (double t)
+    {
+        const double u = 1.0 - t;
+        return c.p0 * (u * u * u) + c.p1 * (3.0 * t * u * u) + c.p2 * (3.0 * t * t * u) + c.p3 * (t * t * t);
+    };
+    auto lengthTo = [&at] (double t)
+    {
+        double sum = 0.0;
+        Point previous = at (0.0);
+        for (int k = 1; k <= 32; ++k)
+        {
+            const auto p = at (t * k / 32.0);
+            sum += length (p - previous);
+            previous = p;
+        }
+        return sum;
+    };
+    const double total = lengthTo (1.0);
+    if (! (total > 2.0 * cut) || ! (cut > 0.0))
+        return c;
+    // The parameter at that length along the curve, by bisection.
+    const double wanted = atStart ? cut : total - cut;
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 30; ++i)
+        (lengthTo ((lo + hi) / 2.0) < wanted ? lo : hi) = (lo + hi) / 2.0;
+    const double t = (lo + hi) / 2.0;
+    auto lerp = [] (Point a, Point b, double k) { return a + (b - a) * k; };
+    const auto q0 = lerp (c.p0, c.p1, t), q1 = lerp (c.p1, c.p2, t), q2 = lerp (c.p2, c.p3, t);
+    const auto r0 = lerp (q0, q1, t), r1 = lerp (q1, q2, t), m = lerp (r0, r1, t);
+    return atStart ? Cubic { m, r1, q2, c.p3 } : Cubic { c.p0, q0, r0, m };
+}
 } // namespace
 
 std::pair<double, double> bulgeFactors (int bulgeSeed, const std::string& streamKey, int opIndex, int end, double bulgeRandomPct)
@@ -127,6 +163,23 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         }
 
     const double scale = std::sqrt (std::abs (det));
+    // A line thinner than a point (a pixel at 72 dpi) keeps its stroke, so
+    // that a viewer still draws it at least a pixel wide at low zoom; its
+    // ends and corners are rounded by round caps and joins.
+    const bool thin = w > 0.0 && w * scale < thinLinePt;
+    auto strokeAs = [&] (std::vector<ContentOp> path, bool roundCaps, bool roundJoins)
+    {
+        cx.out.push_back ({ "q", {}, std::nullopt });
+        if (roundCaps)
+            cx.out.push_back (makeOp ("J", { 1.0 }));
+        if (roundJoins)
+            cx.out.push_back (makeOp ("j", { 1.0 }));
+        moveOut (path, 0, path.size());
+        cx.out.push_back ({ "S", {}, std::nullopt });
+        cx.out.push_back ({ "Q", {}, std::nullopt });
+        ++cx.stats[RoundStats::strokes];
+        return finish (true);
+    };
 
     if (isFill && single)
         if (const auto b = cx.beamPlans.beamFills.find (opIndex); b != cx.beamPlans.beamFills.end())
@@ -187,7 +240,12 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             else
             {
                 const auto [fA, fB] = bulgeFactors (o.bulgeSeed, o.streamKey, opIndex, e, o.bulgeRandomPct);
-                ends[static_cast<size_t> (e)] = { std::max (0.0, ((o.lineBulgePct * w) / 100.0) * fA), fB * (w * o.lineBulgeLength), false };
+                double amount = std::max (0.0, ((o.lineBulgePct * w) / 100.0) * fA);
+                // An end that meets a glyph keeps within the glyph's width.
+                if (cx.glyphEnds != nullptr)
+                    if (const auto limit = cx.glyphEnds->find (opIndex); limit != cx.glyphEnds->end())
+                        amount = std::min (amount, limit->second[static_cast<size_t> (e)] / scale);
+                ends[static_cast<size_t> (e)] = { amount, fB * (w * o.lineBulgeLength), false };
             }
         }
         const bool roundEnds = st.lineCap == 1.0 || (o.lineRadiusPt <= 0.0 && o.roundStrokes);
@@ -212,6 +270,14 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         const double ext = st.lineCap == 2.0 ? w / 2.0 : 0.0;
         const bool j0 = joinedEnd[0], j1 = joinedEnd[1];
         const auto& pts = subpaths[0].points;
+        if (const double L = length (pts[1] - pts[0]); thin && L + (j0 ? 0.0 : ext) + (j1 ? 0.0 : ext) > w)
+        {
+            // Round caps where the ends were: each end drawn back by what its cap adds.
+            const auto u = (pts[1] - pts[0]) * (1.0 / L);
+            const auto a = pts[0] + u * (w / 2.0 - (j0 ? 0.0 : ext)), b = pts[1] - u * (w / 2.0 - (j1 ? 0.0 : ext));
+            ++cx.stats[RoundStats::roundedLines];
+            return strokeAs ({ makeOp ("m", { a.x, a.y }), makeOp ("l", { b.x, b.y }) }, true, false);
+        }
         if (const auto rect = strokeRectangle (pts[0], pts[1], w, j0 ? 0.0 : ext, j1 ? 0.0 : ext))
         {
             std::optional<std::vector<bool>> flags;
@@ -231,6 +297,14 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         {
             const double h = w / 2.0, r = o.otherRadiusPt / scale;
             const auto [lo, hi] = *box;
+            if (thin)
+            {
+                // The box's own straight lines with round joins: viewers keep
+                // such a line at least a pixel wide, and its corners round by
+                // half its width.
+                ++cx.stats[RoundStats::roundedBoxes];
+                return strokeAs (roundedOrSharpPolygon ({ lo, { hi.x, lo.y }, hi, { lo.x, hi.y } }, 0.0), false, true);
+            }
             auto ring = roundedOrSharpPolygon ({ { lo.x - h, lo.y - h }, { hi.x + h, lo.y - h }, { hi.x + h, hi.y + h }, { lo.x - h, hi.y + h } }, r);
             const char* fillOp = "f";
             if (lo.x + h < hi.x - h && lo.y + h < hi.y - h)
@@ -242,6 +316,24 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             ++cx.stats[RoundStats::roundedBoxes];
             return replace (ring, fillOp);
         }
+
+    if (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && single && ! subpaths[0].closed && subpaths[0].onlyCurves
+        && ! subpaths[0].cubics.empty() && thin)
+    {
+        // Round caps where the ends were: a butt end's curve drawn back by
+        // what its cap adds.
+        auto cubics = subpaths[0].cubics;
+        if (st.lineCap == 0.0)
+        {
+            cubics.front() = trimmed (cubics.front(), w / 2.0, true);
+            cubics.back() = trimmed (cubics.back(), w / 2.0, false);
+        }
+        std::vector<ContentOp> path { makeOp ("m", { cubics.front().p0.x, cubics.front().p0.y }) };
+        for (const auto& c : cubics)
+            path.push_back (makeOp ("c", { c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y }));
+        ++cx.stats[RoundStats::roundedCurves];
+        return strokeAs (std::move (path), true, true);
+    }
 
     if (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && single && ! subpaths[0].closed && subpaths[0].onlyCurves
         && ! subpaths[0].cubics.empty())
@@ -284,6 +376,11 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
                 const auto a = apply (st.ctm, box->first), b = apply (st.ctm, box->second);
                 const double dx = std::abs (b.x - a.x), dy = std::abs (b.y - a.y);
                 if (dx >= 1.0 && dx <= 30.0 && dy >= 0.5 && dy <= 10.0 && dx / dy >= 1.5 && dx / dy <= 5.0)
+                    continue;
+                // A bar thinner than a point keeps its corners: viewers keep a
+                // filled box at least a pixel wide, but not a rounded outline,
+                // and corners that small hardly show.
+                if (std::min (dx, dy) < thinLinePt)
                     continue;
             }
             if (auto rounded = roundedPolygonOps (s.points, o.fillRadiusPt / scale))

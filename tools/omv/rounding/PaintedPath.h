@@ -12,6 +12,9 @@
 // what it becomes; everything else is written exactly as it came.
 namespace omv::rounding
 {
+/** Device width (points) under which a line rounded keeps its stroke. */
+constexpr double thinLinePt = 1.0;
+
 /** What the content walk lends one call; nothing is owned or kept. The
     pending path's operations and the ink shapes planned for this painting
     operation are moved to the output, so each is written once. */
@@ -28,6 +31,9 @@ struct PaintContext
     RoundStats& stats;
     std::vector<ContentOp>& out;
     std::vector<ContentOp>& afterPaintOps;
+    /** By stem index: the most each end's bulge may widen it, in device
+        points (planGlyphEnds); none when absent. */
+    const std::map<int, std::array<double, 2>>* glyphEnds = nullptr;
 };
 
 /** Writes the pending path (rewritten or as it came) to `out` and empties

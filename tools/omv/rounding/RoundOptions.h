@@ -101,6 +101,8 @@ struct TransformResult
     std::vector<ContentOp> ops;
     RoundStats stats;
     std::vector<FormCall> formCalls;
+    /** What the walk left out of this stream and why, one line each. */
+    std::vector<std::string> notes;
 };
 
 /** What the page driver returns. */

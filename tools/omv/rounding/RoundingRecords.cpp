@@ -1,5 +1,6 @@
 #include "tools/omv/rounding/RoundingRecords.h"
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -86,18 +87,33 @@ std::string colorSpaceOrDefault (const Color& colour)
     return colour.hasColorSpace && ! colour.colorSpace.empty() ? colour.colorSpace : std::string ("/DeviceGray");
 }
 
-std::vector<ContentOp> fillColorOps (const Color& colour)
+namespace
 {
+// The colour's operations for the fill (lower-case operators) or the stroke
+// (upper-case), whichever it was set for.
+std::vector<ContentOp> colourOps (const Color& colour, bool stroke)
+{
+    auto cased = [stroke] (std::string text)
+    {
+        for (auto& c : text)
+            c = static_cast<char> (stroke ? std::toupper (static_cast<unsigned char> (c)) : std::tolower (static_cast<unsigned char> (c)));
+        return text;
+    };
     const auto& op = colour.colorOp;
     if (op == "G" || op == "RG" || op == "K" || op == "g" || op == "rg" || op == "k")
-        return { ContentOp { toLower (op), colour.colorOperands, std::nullopt } };
+        return { ContentOp { cased (op), colour.colorOperands, std::nullopt } };
 
     std::vector<ContentOp> out;
-    out.push_back (ContentOp { "cs", { rawToken (colorSpaceOrDefault (colour)) }, std::nullopt });
+    out.push_back (ContentOp { stroke ? "CS" : "cs", { rawToken (colorSpaceOrDefault (colour)) }, std::nullopt });
     if (colour.hasColorOp)
-        out.push_back (ContentOp { toLower (op), colour.colorOperands, std::nullopt });
+        out.push_back (ContentOp { cased (op), colour.colorOperands, std::nullopt });
     return out;
 }
+} // namespace
+
+std::vector<ContentOp> fillColorOps (const Color& colour) { return colourOps (colour, false); }
+
+std::vector<ContentOp> strokeColorOps (const Color& colour) { return colourOps (colour, true); }
 
 std::optional<Matrix> matrixOperands (const ContentOp& op)
 {

@@ -67,6 +67,9 @@ std::string toLower (std::string text);
 std::string colorSpaceOrDefault (const Color& colour);
 /** Operations that make the colour the fill colour. */
 std::vector<ContentOp> fillColorOps (const Color& colour);
+/** The operations that make the colour the stroke colour, as fillColorOps
+    makes it the fill colour. */
+std::vector<ContentOp> strokeColorOps (const Color& colour);
 
 /** The six operands of "cm" or "Tm" when they are exactly six finite numbers. */
 std::optional<Matrix> matrixOperands (const ContentOp& op);
@@ -138,6 +141,9 @@ struct Stem
     double y0 = 0.0;
     double y1 = 0.0;
     double width = 0.0;
+    /** Drawn as a narrow box stroked round (as LilyPond draws stems): its
+        ends, which are the box's, are never moved. */
+    bool boxed = false;
 };
 
 /** A straight horizontal stroke in device space. */
@@ -168,17 +174,28 @@ struct Beam
     std::array<BeamEdge, 2> edges;
 };
 
+struct Cubic
+{
+    Point p0, p1, p2, p3;
+};
+
+/** A filled shape of curves alone, shaped like a notehead (a head drawn as
+    a path, as abcm2ps draws them), in device space: its contours, each
+    closed, the outer one first; two contours are a head with its hole. */
+struct PathHead
+{
+    int opIndex = 0;
+    Matrix ctm = kIdentity;
+    std::vector<std::vector<Cubic>> contours;
+};
+
 /** The classified shapes of one stream, in painting order. */
 struct Geometry
 {
     std::vector<Stem> stems;
     std::vector<Beam> beams;
     std::vector<HLine> hlines;
-};
-
-struct Cubic
-{
-    Point p0, p1, p2, p3;
+    std::vector<PathHead> heads;
 };
 
 /** One subpath of a collected path, in the path's own user space. Its

@@ -1,0 +1,600 @@
+// Omvelle's beam, barline and stem-end plans look only at the shapes near
+// where they look, within a bound on their steps: on every engraved page of
+// the fixtures and on generated pages of crowded, sloped and odd shapes they
+// give exactly the plans of the plain rules (every stem against every beam,
+// written out below as the oracle), and shapes that all overlap one another
+// are left out at the bound in a number of steps in proportion to them.
+
+#include "tools/omv/pdf/PdfDocument.h"
+#include "tools/omv/rounding/BeamPlans.h"
+#include "tools/omv/rounding/ContentParser.h"
+#include "tools/omv/rounding/ContentSerializer.h"
+#include "tools/omv/rounding/ContentWalk.h"
+#include "tools/omv/rounding/NoteheadGeometry.h"
+#include "tools/omv/rounding/PageDriver.h"
+
+#include "tests/tools/omv/TestPdf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <random>
+
+using namespace omv::rounding;
+
+namespace oracle
+{
+// The plans as their rules state them, each shape compared with every other.
+namespace detail
+{
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+struct Side
+{
+    Point p, q;
+};
+
+double yAt (const Side& s, double x)
+{
+    if (std::abs (s.q.x - s.p.x) < 1e-9)
+        return s.p.y;
+    return s.p.y + (x - s.p.x) * (s.q.y - s.p.y) / (s.q.x - s.p.x);
+}
+
+double slope (const Side& s) { return std::abs (s.q.x - s.p.x) < 1e-9 ? 0.0 : (s.q.y - s.p.y) / (s.q.x - s.p.x); }
+
+bool isEdge (const Beam& b, int k) { return b.edges[0].from == k || b.edges[1].from == k; }
+
+/** The sides that are not the beam's two vertical edges, k = 0 to 3. */
+std::vector<Side> longSides (const Beam& b, const std::vector<Point>& pts)
+{
+    std::vector<Side> out;
+    for (int k = 0; k < 4; ++k)
+        if (! isEdge (b, k))
+            out.push_back ({ pts[static_cast<size_t> (k)], pts[static_cast<size_t> ((k + 1) % 4)] });
+    return out;
+}
+
+double highestAt (const std::vector<Side>& sides, double x)
+{
+    double y = -inf;
+    for (const auto& s : sides)
+        y = std::max (y, yAt (s, x));
+    return y;
+}
+
+double lowestAt (const std::vector<Side>& sides, double x)
+{
+    double y = inf;
+    for (const auto& s : sides)
+        y = std::min (y, yAt (s, x));
+    return y;
+}
+
+std::pair<double, double> xRange (const std::vector<Point>& pts)
+{
+    double lo = inf, hi = -inf;
+    for (const auto& p : pts)
+    {
+        lo = std::min (lo, p.x);
+        hi = std::max (hi, p.x);
+    }
+    return { lo, hi };
+}
+
+double lowEnd (const Stem& s) { return std::min (s.y0, s.y1); }
+double highEnd (const Stem& s) { return std::max (s.y0, s.y1); }
+
+/** A stem end moved: which end and its new y. */
+struct Shortening
+{
+    int end = 0;
+    double y = 0.0;
+};
+
+std::vector<Point> mapped (const std::vector<Point>& pts, const Matrix& m)
+{
+    std::vector<Point> out;
+    for (const auto& p : pts)
+        out.push_back (apply (m, p));
+    return out;
+}
+} // namespace detail
+using namespace detail;
+
+BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
+{
+    BeamPlans plans;
+    std::map<size_t, Shortening> recorded; // by the stem's place in the geometry
+    const auto& stems = g.stems;
+
+    for (const auto& beam : g.beams)
+    {
+        auto pts = beam.points;
+        std::array<bool, 4> mask { true, true, true, true };
+        bool hasEdgeStem = false;
+
+        for (size_t e = 0; e < 2; ++e)
+        {
+            const auto& edge = beam.edges[e];
+            const double xE = edge.x, xO = beam.edges[1 - e].x;
+            const double s = xE > xO ? 1.0 : (xE < xO ? -1.0 : 0.0);
+            const int T = pts[static_cast<size_t> (edge.to)].y > pts[static_cast<size_t> (edge.from)].y ? edge.to : edge.from;
+            const int U = T == edge.from ? edge.to : edge.from;
+            const double yT = pts[static_cast<size_t> (T)].y, yU = pts[static_cast<size_t> (U)].y;
+            if (yT - yU <= 0.0 || stems.empty())
+                continue;
+            const double h = (yT - yU) / 2.0;
+
+            std::optional<size_t> found;
+            for (size_t i = 0; i < stems.size(); ++i)
+            {
+                const auto& st = stems[i];
+                if (std::abs (st.x - xE) <= st.width + 0.05 && highEnd (st) >= yU - h && lowEnd (st) <= yT + h)
+                    if (! found || std::abs (st.x - xE) < std::abs (stems[*found].x - xE))
+                        found = i;
+            }
+            if (! found)
+                continue;
+            const auto& stem = stems[*found];
+            const bool leavesUp = highEnd (stem) > yT + h;
+            const bool leavesDown = yU - h > lowEnd (stem);
+            mask[static_cast<size_t> (T)] = ! leavesUp;
+            mask[static_cast<size_t> (U)] = ! leavesDown;
+            hasEdgeStem = true;
+
+            if (options.fillRadiusPt <= 0.0 || (leavesUp && leavesDown))
+                continue;
+
+            const double xS = stem.x + s * stem.width / 2.0;
+            if ((xS - xE) * s > 0.0)
+            {
+                for (int corner : { edge.from, edge.to })
+                {
+                    const int neighbour = corner == edge.from ? (edge.from + 3) % 4 : (edge.to + 1) % 4;
+                    auto& p = pts[static_cast<size_t> (corner)];
+                    const auto& nb = pts[static_cast<size_t> (neighbour)];
+                    if (std::abs (nb.x - p.x) >= 1e-9)
+                        p.y = p.y + (xS - p.x) * (nb.y - p.y) / (nb.x - p.x);
+                    p.x = xS;
+                }
+            }
+
+            const int K = leavesUp ? U : T;
+            const double d = K == T ? 1.0 : -1.0;
+            const int end = (K == U) == (stem.y0 <= stem.y1) ? 0 : 1;
+            const double endY = end == 0 ? stem.y0 : stem.y1;
+            const int kNeighbour = K == edge.from ? (edge.from + 3) % 4 : (edge.to + 1) % 4;
+            const double target = yAt ({ pts[static_cast<size_t> (K)], pts[static_cast<size_t> (kNeighbour)] }, stem.x)
+                                  - std::min (0.45 * (yT - yU), options.fillRadiusPt) * d;
+            if ((endY - target) * d > 0.0 && recorded.count (*found) == 0)
+                recorded[*found] = { end, target };
+        }
+
+        const auto inverse = invert (beam.ctm);
+
+        if (options.inkFillPt > 0.0 && inverse)
+        {
+            const auto [minX, maxX] = xRange (pts);
+            const auto sides = longSides (beam, pts);
+            std::vector<size_t> taking;
+            for (size_t i = 0; i < stems.size(); ++i)
+            {
+                const auto& st = stems[i];
+                if (st.x >= minX - st.width && st.x <= maxX + st.width && lowEnd (st) <= highestAt (sides, st.x) + 0.05
+                    && highEnd (st) >= lowestAt (sides, st.x) - 0.05)
+                    taking.push_back (i);
+            }
+            for (size_t i : taking)
+            {
+                const auto& st = stems[i];
+                const double inset = std::min (0.25 * st.width, 0.05);
+                for (const auto& side : sides)
+                {
+                    const double yL = yAt (side, st.x);
+                    const bool top = yL >= highestAt (sides, st.x) - 1e-9;
+                    const double v = top ? 1.0 : -1.0;
+                    const double reach = top ? highEnd (st) : lowEnd (st);
+                    if (! ((reach - yL) * v > 0.05))
+                        continue;
+                    for (double w : { -1.0, 1.0 })
+                    {
+                        const double xw = st.x + w * st.width / 2.0;
+                        double room = w > 0.0 ? maxX - xw : xw - minX;
+                        if (! (room > 0.05))
+                            continue;
+                        const Point C { xw, yAt (side, xw) };
+                        auto along = Point { w, slope (side) * w };
+                        along = along * (1.0 / length (along));
+                        const Point across { 0.0, v };
+
+                        double vertical = (reach - C.y) * v;
+                        for (const auto& other : g.beams)
+                        {
+                            if (&other == &beam)
+                                continue;
+                            const auto [oMin, oMax] = xRange (other.points);
+                            if (xw < oMin || xw > oMax)
+                                continue;
+                            for (const auto& os : longSides (other, other.points))
+                            {
+                                const double gap = (yAt (os, xw) - C.y) * v;
+                                if (gap > 0.01)
+                                    vertical = std::min (vertical, gap);
+                            }
+                        }
+                        for (size_t j : taking)
+                        {
+                            if (j == i)
+                                continue;
+                            const double facing = stems[j].x - w * stems[j].width / 2.0;
+                            const double gap = (facing - xw) * w;
+                            if (gap > 0.01)
+                                room = std::min (room, gap);
+                        }
+
+                        const double t = std::tan (std::acos (std::clamp (v * along.y, -1.0, 1.0)) / 2.0);
+                        if (t <= 1e-9)
+                            continue;
+                        const double setback = std::min ({ 0.45 * room / std::abs (along.x), 0.45 * vertical, options.inkFillPt / t });
+                        if (! (setback >= 0.001))
+                            continue;
+                        plans.beamInk[beam.opIndex].push_back (filletShapeOps (C, along, across, setback, t, inset, *inverse));
+                    }
+                }
+            }
+        }
+
+        if (hasEdgeStem && inverse)
+        {
+            if (options.fillRadiusPt > 0.0)
+            {
+                const double edgeMin = std::min (beam.edges[0].x, beam.edges[1].x);
+                const double edgeMax = std::max (beam.edges[0].x, beam.edges[1].x);
+                const auto own = longSides (beam, beam.points);
+                for (size_t i = 0; i < stems.size(); ++i)
+                {
+                    const auto& st = stems[i];
+                    if (recorded.count (i) != 0 || ! (st.x > edgeMin + st.width && st.x < edgeMax - st.width))
+                        continue;
+                    const double bottom = lowestAt (own, st.x), top = highestAt (own, st.x);
+                    const bool in0 = st.y0 >= bottom - 0.01 && st.y0 <= top + 0.01;
+                    const bool in1 = st.y1 >= bottom - 0.01 && st.y1 <= top + 0.01;
+                    if (in0 == in1)
+                        continue;
+                    const int end = in0 ? 0 : 1;
+                    const double insideY = in0 ? st.y0 : st.y1, otherY = in0 ? st.y1 : st.y0;
+                    const bool up = bottom > otherY;
+                    const double d = up ? 1.0 : -1.0;
+                    const double target = (up ? top : bottom) - std::min (0.45 * (top - bottom), options.fillRadiusPt) * d;
+                    if ((insideY - target) * d > 0.0)
+                        recorded[i] = { end, target };
+                }
+            }
+            plans.beamFills[beam.opIndex] = BeamPlan { mapped (pts, *inverse), std::vector<bool> (mask.begin(), mask.end()) };
+        }
+    }
+
+    for (const auto& [i, change] : recorded)
+    {
+        const auto& st = stems[i];
+        const auto inverse = invert (st.ctm);
+        if (! inverse)
+            continue;
+        Point ends[2] = { { st.x, st.y0 }, { st.x, st.y1 } };
+        ends[change.end].y = change.y;
+        plans.shortenedStems[st.opIndex] = { apply (*inverse, ends[0]), apply (*inverse, ends[1]) };
+    }
+    return plans;
+}
+
+std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptions& options)
+{
+    std::map<int, ShapeList> out;
+    if (g.stems.empty() || g.hlines.empty())
+        return out;
+    for (size_t si = 0; si < g.stems.size(); ++si)
+    {
+        const auto& S = g.stems[si];
+        const double yLo = lowEnd (S), yHi = highEnd (S), w = S.width;
+        std::vector<const HLine*> crossing;
+        bool atBottom = false, atTop = false;
+        for (const auto& H : g.hlines)
+        {
+            if (S.x < H.x0 - 0.01 || S.x > H.x1 + 0.01 || H.y < yLo - H.width / 2.0 - 0.1 || H.y > yHi + H.width / 2.0 + 0.1)
+                continue;
+            crossing.push_back (&H);
+            atBottom = atBottom || std::abs (H.y - yLo) <= H.width / 2.0 + 0.1;
+            atTop = atTop || std::abs (H.y - yHi) <= H.width / 2.0 + 0.1;
+        }
+        const auto inverse = invert (S.ctm);
+        if (crossing.size() < 3 || ! atBottom || ! atTop || ! inverse)
+            continue;
+
+        ShapeList shapes;
+        for (const auto* H : crossing)
+        {
+            const double inset = std::min (0.25 * std::min (H->width, w), 0.05);
+            std::vector<const Stem*> neighbours;
+            for (size_t j = 0; j < g.stems.size(); ++j)
+                if (j != si && highEnd (g.stems[j]) >= H->y - H->width / 2.0 && lowEnd (g.stems[j]) <= H->y + H->width / 2.0)
+                    neighbours.push_back (&g.stems[j]);
+
+            for (double v : { -1.0, 1.0 })
+            {
+                const double yE = H->y + v * H->width / 2.0;
+                double reach = v > 0.0 ? yHi - yE : yE - yLo;
+                if (! (reach > 0.05))
+                    continue;
+                for (const auto* other : crossing)
+                {
+                    if (other == H)
+                        continue;
+                    const double gap = (other->y - v * other->width / 2.0 - yE) * v;
+                    if (gap > 0.01)
+                        reach = std::min (reach, gap);
+                }
+                const double limit = std::min (0.45 * reach, options.barlineInkPt);
+
+                for (double side : { -1.0, 1.0 })
+                {
+                    const double xEdge = S.x + side * w / 2.0;
+                    double room = side < 0.0 ? xEdge - H->x0 : H->x1 - xEdge;
+                    if (! (room > 0.05))
+                        continue;
+                    for (const auto* n : neighbours)
+                    {
+                        const double facing = n->x - side * n->width / 2.0;
+                        const double gap = (facing - xEdge) * side;
+                        if (gap > 0.01)
+                            room = std::min (room, gap);
+                    }
+                    const double setback = std::min (0.45 * room, limit);
+                    if (setback >= 0.001)
+                        shapes.push_back (filletShapeOps ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, *inverse));
+                }
+            }
+        }
+        if (! shapes.empty())
+            out[S.opIndex] = std::move (shapes);
+    }
+    return out;
+}
+
+std::map<int, std::array<bool, 2>> planBeamEnds (const Geometry& g)
+{
+    std::map<int, std::array<bool, 2>> out;
+    for (const auto& S : g.stems)
+    {
+        std::array<bool, 2> ends { false, false };
+        for (int k = 0; k < 2; ++k)
+        {
+            const double y = k == 0 ? S.y0 : S.y1;
+            for (const auto& B : g.beams)
+            {
+                const auto [minX, maxX] = xRange (B.points);
+                if (S.x < minX - S.width || S.x > maxX + S.width)
+                    continue;
+                const auto sides = longSides (B, B.points);
+                const double xc = std::clamp (S.x, minX, maxX);
+                if (y >= lowestAt (sides, xc) - S.width && y <= highestAt (sides, xc) + S.width)
+                {
+                    ends[static_cast<size_t> (k)] = true;
+                    break;
+                }
+            }
+        }
+        if (ends[0] || ends[1])
+            out[S.opIndex] = ends;
+    }
+    return out;
+}
+
+} // namespace oracle
+
+namespace
+{
+std::string shapesText (const ShapeList& shapes)
+{
+    std::string text;
+    for (const auto& shape : shapes)
+        text += serializeContent (shape) + "|";
+    return text;
+}
+
+std::string pointsText (const std::vector<Point>& points)
+{
+    std::string text;
+    for (const auto& p : points)
+        text += std::to_string (p.x) + "," + std::to_string (p.y) + " ";
+    return text;
+}
+
+/** Every plan of the geometry, indexed and by the oracle, field by field. */
+void expectSamePlans (const Geometry& g, const TransformOptions& o)
+{
+    PlanSteps steps;
+    const auto plans = planBeams (g, o, &steps);
+    EXPECT_EQ (steps.refusedBy, nullptr) << steps.taken << " steps";
+    const auto expected = oracle::planBeams (g, o);
+    ASSERT_EQ (plans.beamFills.size(), expected.beamFills.size());
+    for (const auto& [index, fill] : expected.beamFills)
+    {
+        ASSERT_EQ (plans.beamFills.count (index), 1u) << "beam " << index;
+        EXPECT_EQ (pointsText (plans.beamFills.at (index).polygon), pointsText (fill.polygon)) << "beam " << index;
+        EXPECT_EQ (plans.beamFills.at (index).roundCorner, fill.roundCorner) << "beam " << index;
+    }
+    ASSERT_EQ (plans.shortenedStems.size(), expected.shortenedStems.size());
+    for (const auto& [index, ends] : expected.shortenedStems)
+        EXPECT_EQ (pointsText ({ plans.shortenedStems.at (index)[0], plans.shortenedStems.at (index)[1] }), pointsText ({ ends[0], ends[1] }));
+    ASSERT_EQ (plans.beamInk.size(), expected.beamInk.size());
+    for (const auto& [index, shapes] : expected.beamInk)
+        EXPECT_EQ (shapesText (plans.beamInk.at (index)), shapesText (shapes)) << "beam " << index;
+
+    const auto ink = planBarlineInk (g, o, &steps);
+    EXPECT_EQ (steps.refusedBy, nullptr);
+    const auto expectedInk = oracle::planBarlineInk (g, o);
+    ASSERT_EQ (ink.size(), expectedInk.size());
+    for (const auto& [index, shapes] : expectedInk)
+        EXPECT_EQ (shapesText (ink.at (index)), shapesText (shapes)) << "barline " << index;
+
+    const auto ends = planBeamEnds (g, &steps);
+    EXPECT_EQ (steps.refusedBy, nullptr);
+    EXPECT_EQ (ends, oracle::planBeamEnds (g));
+}
+
+TransformOptions everyPlan()
+{
+    TransformOptions o;
+    o.lineBulgePct = 40;
+    return o;
+}
+} // namespace
+
+TEST (PlanBounds, EngravedPagesGetThePlansOfThePlainRules)
+{
+    int pages = 0, withBeams = 0;
+    for (const char* name : { "bench-score.pdf", "two-staves.pdf", "three-pages.pdf", "reel.pdf", "waltz.pdf", "rounding.pdf", "noteheads.pdf", "engraved/demo-Reunion.pdf", "engraved/Fugue_1-Bravura.pdf", "engraved/Dynamic_Strings-Gonville.pdf", "engraved/lilypond-piano.pdf", "engraved/abcm2ps-accordion.pdf" })
+    {
+        SCOPED_TRACE (name);
+        const auto doc = omv::pdf::PdfDocument::load (omvtest::fixtureBytes (QV_OMV_FIXTURES, name)).get();
+        ASSERT_NE (doc, nullptr);
+        for (const auto& page : doc->getPages())
+        {
+            const auto* contents = page.dict->get ("Contents");
+            const auto* stream = contents != nullptr ? doc->resolveStream (*contents) : nullptr;
+            if (stream == nullptr)
+                continue;
+            const auto text = doc->decodeStream (*stream);
+            ASSERT_TRUE (text.ok());
+            const auto g = collectGeometry (parseContent (text.get()), kIdentity);
+            ++pages;
+            withBeams += g.beams.empty() ? 0 : 1;
+            expectSamePlans (g, everyPlan());
+        }
+    }
+    EXPECT_GT (pages, 20);
+    EXPECT_GT (withBeams, 10);
+}
+
+// Crowded places: beams stacked and crossing, stems of every width through
+// and beside them, sloped sides, lines under barlines, and a few odd shapes
+// (a NaN, an infinite width, a beam whose sides are near vertical).
+TEST (PlanBounds, GeneratedPagesGetThePlansOfThePlainRules)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed)
+    {
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        std::mt19937 random (seed);
+        auto uniform = [&random] (double lo, double hi)
+        { return std::uniform_real_distribution<double> (lo, hi) (random); };
+        auto pick = [&random] (int below)
+        { return std::uniform_int_distribution<int> (0, below - 1) (random); };
+        Geometry g;
+        int op = 0;
+        const double span = seed % 4 == 0 ? 120.0 : 300.0; // some pages crowd their shapes
+        for (int k = pick (40) + 5; k > 0; --k)
+        {
+            const double x0 = uniform (0, span), x1 = x0 + uniform (0.5, 40), y = uniform (0, span), t = uniform (0.3, 2.0);
+            const double slope = pick (3) == 0 ? 0.0 : uniform (-0.3, 0.3);
+            Beam b;
+            b.opIndex = op++;
+            b.points = { { x0, y }, { x1, y + slope * (x1 - x0) }, { x1, y + slope * (x1 - x0) + t }, { x0, y + t } };
+            if (pick (8) == 0)
+                b.points[2].x += 0.004; // a vertical side not quite vertical
+            b.edges = { BeamEdge { 1, 2, b.points[1].x }, BeamEdge { 3, 0, b.points[3].x } };
+            g.beams.push_back (b);
+            // Stems at its ends and inside, leaving it up or down or running through.
+            for (int s = pick (6); s > 0; --s)
+            {
+                const double x = pick (3) == 0 ? (pick (2) == 0 ? x0 + 0.06 : x1 - 0.06) : uniform (x0 - 1, x1 + 1);
+                const double a = y + uniform (-0.5, t + 0.5), len = uniform (-30, 30);
+                g.stems.push_back ({ op++, kIdentity, x, a, a + len, pick (5) == 0 ? uniform (0.05, 3.0) : 0.12 });
+            }
+        }
+        for (int k = pick (30); k > 0; --k)
+            g.stems.push_back ({ op++, kIdentity, uniform (0, span), uniform (0, span), uniform (0, span), uniform (0.05, 1.5) });
+        // Staves with barlines through them.
+        for (int staff = pick (3); staff > 0; --staff)
+        {
+            const double x0 = uniform (0, span / 2), x1 = x0 + uniform (20, span), y0 = uniform (0, span);
+            for (int line = 0; line < 5; ++line)
+                g.hlines.push_back ({ op++, kIdentity, y0 + line * 2.0, x0, x1, uniform (0.08, 0.3) });
+            for (int bar = pick (5); bar > 0; --bar)
+                g.stems.push_back ({ op++, kIdentity, uniform (x0, x1), y0, y0 + 8.0, uniform (0.1, 0.6) });
+        }
+        if (seed % 10 == 0)
+        {
+            g.stems.push_back ({ op++, kIdentity, std::numeric_limits<double>::quiet_NaN(), 1, 5, 0.12 });
+            g.stems.push_back ({ op++, kIdentity, 10, 1, 5, std::numeric_limits<double>::infinity() });
+            g.stems.push_back ({ op++, kIdentity, 10, 1, 5, -0.5 });
+        }
+        expectSamePlans (g, everyPlan());
+        if (HasFailure())
+            return;
+    }
+}
+
+// A 128 KiB stream of beams and stems that all overlap took 9 s and 983 MB:
+// each beam was compared with every stem and each fillet with every beam.
+// The plans now stop at their bound, in steps in proportion to the stream,
+// and the page says which plans it left out.
+TEST (PlanBounds, ShapesThatAllOverlapAreLeftOutAtTheBound)
+{
+    std::string content = "0.12 w\n";
+    for (int i = 0; i < 2000; ++i)
+        content += "10 " + std::to_string (100.01 * (1 + i % 7)) + " 40.013 1.5 re f\n" + std::to_string (10.013 + i % 30) + " 95.03 m "
+                   + std::to_string (10.013 + i % 30) + " 930.1 l S\n";
+    ASSERT_GE (content.size(), 128u << 10);
+    const auto ops = parseContent (content);
+    const auto g = collectGeometry (ops, kIdentity);
+    ASSERT_EQ (g.beams.size(), 2000u);
+    ASSERT_EQ (g.stems.size(), 2000u);
+    const auto limit = planStepLimit (g);
+    EXPECT_LE (limit, maxPlanStepsPerShape * 4000 + planStepsFloor);
+
+    PlanSteps steps;
+    const auto plans = planBeams (g, everyPlan(), &steps);
+    EXPECT_NE (steps.refusedBy, nullptr);
+    EXPECT_LE (steps.taken, limit + limit / 4 + 4096) << "the steps run past the bound";
+    EXPECT_TRUE (plans.beamFills.empty() && plans.beamInk.empty() && plans.shortenedStems.empty());
+    // The stems' ends lie beside the beams, not on them: that plan is made,
+    // and cheaply.
+    planBeamEnds (g, &steps);
+    EXPECT_EQ (steps.refusedBy, nullptr);
+    EXPECT_LE (steps.taken, limit / 8);
+
+    // Lines crossed by many barlines, each of them with many neighbours.
+    Geometry lattice;
+    for (int i = 0; i < 1500; ++i)
+    {
+        lattice.stems.push_back ({ 2 * i, kIdentity, 10.0 + i * 0.01, 0, 40, 0.1 });
+        lattice.hlines.push_back ({ 2 * i + 1, kIdentity, i * 40.0 / 1500, 0, 40, 0.1 });
+    }
+    planBarlineInk (lattice, everyPlan(), &steps);
+    EXPECT_NE (steps.refusedBy, nullptr);
+    EXPECT_LE (steps.taken, planStepLimit (lattice) + planStepLimit (lattice) / 4 + 4096);
+
+    // Through the walk and the page driver: a note, and the beams rounded as
+    // any other filled shape.
+    const auto walked = transformOps (parseContent (content), everyPlan());
+    ASSERT_EQ (walked.notes.size(), 1u);
+    EXPECT_NE (walked.notes[0].find ("beam plans left out"), std::string::npos) << walked.notes[0];
+    EXPECT_NE (walked.notes[0].find ("maxPlanStepsPerShape"), std::string::npos) << walked.notes[0];
+    EXPECT_EQ (walked.stats[RoundStats::beamsFromPlan], 0);
+    EXPECT_EQ (walked.stats[RoundStats::roundedFills], 2000);
+
+    omvtest::TestPdf pdf;
+    pdf.onePage();
+    pdf.stream (4, "", content);
+    pdf.finish();
+    const auto doc = omv::pdf::PdfDocument::load (pdf.bytes).get();
+    const auto rounded = roundPdf (*doc, RoundOptions {}, -1, nullptr, nullptr);
+    ASSERT_TRUE (rounded.ok());
+    ASSERT_EQ (rounded->notes.size(), 1u);
+    EXPECT_EQ (rounded->notes[0].rfind ("Page 1: beam plans left out", 0), 0u) << rounded->notes[0];
+    EXPECT_EQ (rounded->stats[RoundStats::pagesRewritten], 1);
+}
