@@ -144,7 +144,8 @@ struct Stage
         main = keyAt (top, firstBar, firstSr);
         before.clear();
         keysBefore.clear();
-        auto inside = [&] (int staff, int bar, int position) {
+        auto inside = [&] (int staff, int bar, int position)
+        {
             return staff >= top && staff <= bottom && (bar > firstBar || (bar == firstBar && position >= firstSr))
                    && (bar < lastBar || (bar == lastBar && (lastSr == 0 || position < lastSr)));
         };
@@ -164,10 +165,10 @@ struct Stage
                 {
                     const std::pair<int, int> place { staff->staffNum, bar->number * 4 + position / 256 };
                     keysBefore[place] = keyAt (staff->staffNum, bar->number, position);
-                    changedBefore[place] = inside (staff->staffNum, bar->number, position) && std::any_of (changes.begin(), changes.end(), [&] (const auto& c) {
+                    changedBefore[place] = inside (staff->staffNum, bar->number, position) && std::any_of (changes.begin(), changes.end(), [&] (const auto& c)
+                                                                                                           {
                         const auto [s, b, p] = c;
-                        return (s == 0 || s == staff->staffNum) && (b < bar->number || (b == bar->number && p <= position));
-                    });
+                        return (s == 0 || s == staff->staffNum) && (b < bar->number || (b == bar->number && p <= position)); });
                 }
                 for (const auto& nr : bar->noteRests)
                     for (const auto& n : nr->notes)
@@ -179,8 +180,7 @@ struct Stage
                                 for (const auto& m : next->notes)
                                     if (m->pitch == n->pitch)
                                         tiedTo = m;
-                        before.push_back ({ n, staff->staffNum, bar->number, nr->position, { n->diatonicPitch, n->pitch }, keyAt (staff->staffNum, bar->number, nr->position),
-                                            inside (staff->staffNum, bar->number, nr->position) && staff->initialInstrumentType->category != 1, n->tied, tiedTo });
+                        before.push_back ({ n, staff->staffNum, bar->number, nr->position, { n->diatonicPitch, n->pitch }, keyAt (staff->staffNum, bar->number, nr->position), inside (staff->staffNum, bar->number, nr->position) && staff->initialInstrumentType->category != 1, n->tied, tiedTo });
                     }
             }
         }
@@ -282,14 +282,12 @@ Step intervalStep (const Key& from, const Interval& interval)
     const auto move = interval.move();
     const auto destination = from.movedBy (move);
     const int respelling = destination.tonic.diatonic - (from.tonic.diatonic + move.steps);
-    return { "by " + interval.text(), { { "transposingMode", "Interval" }, { "selectedInterval", interval.text() }, { "sourceKey", from.stateText() } },
-             { move.steps + respelling, move.semitones }, destination };
+    return { "by " + interval.text(), { { "transposingMode", "Interval" }, { "selectedInterval", interval.text() }, { "sourceKey", from.stateText() } }, { move.steps + respelling, move.semitones }, destination };
 }
 
 Step keyStep (const Key& from, const Key& to)
 {
-    return { "to " + to.asText(), { { "transposingMode", "Key" }, { "selectedKey", to.stateText() }, { "knobKeyType", to.major ? "Major" : "Minor" } },
-             keyMove (from.tonic, to.tonic), to };
+    return { "to " + to.asText(), { { "transposingMode", "Key" }, { "selectedKey", to.stateText() }, { "knobKeyType", to.major ? "Major" : "Minor" } }, keyMove (from.tonic, to.tonic), to };
 }
 
 /** The key a staff's own key goes to when the passage's goes from one key to
@@ -354,14 +352,15 @@ TEST (MvMusician, KeyChangesInsideThePassageMoveWithItsNotes)
             stage.apply (step.state, mvel::ApplySubAction::TransposeMusic);
             const auto wrongNotes = stage.misplaced (step.move);
             EXPECT_EQ (wrongNotes, "");
-            const auto wrongKeys = stage.keysWrong ([&] (int, int, int, const Key& was, bool changed) { return changed ? keyMoved (was, step.move) : was; });
+            const auto wrongKeys = stage.keysWrong ([&] (int, int, int, const Key& was, bool changed)
+                                                    { return changed ? keyMoved (was, step.move) : was; });
             EXPECT_EQ (wrongKeys, "");
             stage.apply (step.state, mvel::ApplySubAction::InsertSignature);
-            const auto wrongSignatures = stage.keysWrong ([&] (int, int bar, int, const Key& was, bool changed) {
+            const auto wrongSignatures = stage.keysWrong ([&] (int, int bar, int, const Key& was, bool changed)
+                                                          {
                 if (bar > lastBar)
                     return was; // put back after the change inside
-                return changed ? keyMoved (was, step.move) : step.destination;
-            });
+                return changed ? keyMoved (was, step.move) : step.destination; });
             EXPECT_EQ (wrongSignatures, "");
             EXPECT_EQ (stage.messages(), "");
             failing += (wrongNotes + wrongKeys + wrongSignatures).isEmpty() ? 0 : 1;
@@ -389,7 +388,9 @@ TEST (MvMusician, AKeyChangeInsideAPassageOfSomeStavesMovesOnThoseAlone)
             stage.select (1, 3, 1, 1);
             stage.apply (step.state, mvel::ApplySubAction::TransposeMusic);
             EXPECT_EQ (stage.misplaced (step.move), "");
-            EXPECT_EQ (stage.keysWrong ([&] (int, int, int, const Key& was, bool changed) { return changed ? keyMoved (was, step.move) : was; }), "");
+            EXPECT_EQ (stage.keysWrong ([&] (int, int, int, const Key& was, bool changed)
+                                        { return changed ? keyMoved (was, step.move) : was; }),
+                       "");
             EXPECT_EQ (stage.messages(), "");
         }
 }
@@ -430,7 +431,8 @@ TEST (MvMusician, AStaffInAKeyOfItsOwnKeepsItMovedBesideTheOthers)
             const auto wrongNotes = stage.misplaced (step.move);
             EXPECT_EQ (wrongNotes, "");
             stage.apply (step.state, mvel::ApplySubAction::InsertSignature);
-            const auto wrongKeys = stage.keysWrong ([&] (int, int, int, const Key& was, bool) { return was.asText() == from.asText() ? step.destination : ownKeyMoved (was, from, step); });
+            const auto wrongKeys = stage.keysWrong ([&] (int, int, int, const Key& was, bool)
+                                                    { return was.asText() == from.asText() ? step.destination : ownKeyMoved (was, from, step); });
             EXPECT_EQ (wrongKeys, "");
             EXPECT_EQ (stage.messages(), "");
             failing += (wrongNotes + wrongKeys).isEmpty() ? 0 : 1;
@@ -453,46 +455,68 @@ TEST (MvMusician, ATieReachingPastThePassageCarriesTheHeldNoteWithIt)
         std::function<void (FakeScore&)> write;
         int firstBar, lastBar;
     };
-    auto tie = [] (FakeNoteRest& nr, int index = 0) -> FakeNoteRest& { nr.notes[(size_t) index]->tied = true; return nr; };
+    auto tie = [] (FakeNoteRest& nr, int index = 0) -> FakeNoteRest&
+    { nr.notes[(size_t) index]->tied = true; return nr; };
     const std::vector<Shape> shapes {
-        { "the last note tied to the next bar's first", [&] (FakeScore& s) {
+        { "the last note tied to the next bar's first", [&] (FakeScore& s)
+          {
              auto& bars = s.staves[0]->bars;
              bars[0]->addNoteRest (0, 512, { 60 });
              tie (bars[0]->addNoteRest (512, 512, { 64 }));
              bars[1]->addNoteRest (0, 512, { 64 });
-             bars[1]->addNoteRest (512, 512, { 62 }); }, 1, 1 },
-        { "a note held over two barlines out of it", [&] (FakeScore& s) {
+             bars[1]->addNoteRest (512, 512, { 62 }); },
+          1,
+          1 },
+        { "a note held over two barlines out of it", [&] (FakeScore& s)
+          {
              auto& bars = s.staves[0]->bars;
              tie (bars[0]->addNoteRest (0, 1024, { 67 }));
              tie (bars[1]->addNoteRest (0, 1024, { 67 }));
              bars[2]->addNoteRest (0, 512, { 67 });
-             bars[2]->addNoteRest (512, 512, { 65 }); }, 1, 1 },
-        { "one note of a chord tied out", [&] (FakeScore& s) {
+             bars[2]->addNoteRest (512, 512, { 65 }); },
+          1,
+          1 },
+        { "one note of a chord tied out", [&] (FakeScore& s)
+          {
              auto& bars = s.staves[0]->bars;
              tie (bars[0]->addNoteRest (0, 1024, { 60, 64, 67 }), 1);
-             bars[1]->addNoteRest (0, 1024, { 62, 64, 69 }); }, 1, 1 },
-        { "the first note tied from the bar before", [&] (FakeScore& s) {
+             bars[1]->addNoteRest (0, 1024, { 62, 64, 69 }); },
+          1,
+          1 },
+        { "the first note tied from the bar before", [&] (FakeScore& s)
+          {
              auto& bars = s.staves[0]->bars;
              bars[0]->addNoteRest (0, 512, { 60 });
              tie (bars[0]->addNoteRest (512, 512, { 62 }));
              bars[1]->addNoteRest (0, 512, { 62 });
-             bars[1]->addNoteRest (512, 512, { 64 }); }, 2, 2 },
-        { "the second voice tied out, the first not", [&] (FakeScore& s) {
+             bars[1]->addNoteRest (512, 512, { 64 }); },
+          2,
+          2 },
+        { "the second voice tied out, the first not", [&] (FakeScore& s)
+          {
              auto& bars = s.staves[0]->bars;
              bars[0]->addNoteRest (0, 1024, { 72 });
              tie (bars[0]->addNoteRest (0, 1024, { 60 })).voice = 2;
              bars[1]->addNoteRest (0, 1024, { 72 });
-             bars[1]->addNoteRest (0, 1024, { 60 }).voice = 2; }, 1, 1 },
-        { "a tie inside the passage, one past its end", [&] (FakeScore& s) {
+             bars[1]->addNoteRest (0, 1024, { 60 }).voice = 2; },
+          1,
+          1 },
+        { "a tie inside the passage, one past its end", [&] (FakeScore& s)
+          {
              auto& bars = s.staves[0]->bars;
              tie (bars[0]->addNoteRest (0, 1024, { 65 }));
              tie (bars[1]->addNoteRest (0, 1024, { 65 }));
-             bars[2]->addNoteRest (0, 1024, { 65 }); }, 1, 2 },
-        { "a passage ending mid-bar on a tie", [&] (FakeScore& s) {
+             bars[2]->addNoteRest (0, 1024, { 65 }); },
+          1,
+          2 },
+        { "a passage ending mid-bar on a tie", [&] (FakeScore& s)
+          {
              auto& bars = s.staves[0]->bars;
              tie (bars[0]->addNoteRest (0, 512, { 69 }));
              bars[0]->addNoteRest (512, 512, { 69 });
-             bars[1]->addNoteRest (0, 1024, { 71 }); }, 1, 1 },
+             bars[1]->addNoteRest (0, 1024, { 71 }); },
+          1,
+          1 },
     };
     Stage stage;
     const Key c { written ("C"), true };
@@ -540,7 +564,8 @@ TEST (MvMusician, RealScoresCutAtKeyChangesAndTiesMoveWhole)
     {
         SCOPED_TRACE (juce::String (cut.score) + " bars " + juce::String (cut.firstBar) + " to " + juce::String (cut.lastBar));
         const auto json = musicxml::RealScores::json (cut.score);
-        auto open = [&] {
+        auto open = [&]
+        {
             stage.score = manuscript::FakeScoreJson::fromJson (json);
             stage.select (cut.firstBar, cut.lastBar, 1, (int) stage.score->staves.size());
         };
@@ -548,12 +573,15 @@ TEST (MvMusician, RealScoresCutAtKeyChangesAndTiesMoveWhole)
         const auto from = stage.main;
         for (const auto& b : stage.before)
             ties += b.moves && b.tiedTo != nullptr && (b.bar == cut.lastBar || b.bar == cut.firstBar - 1) ? 1 : 0;
-        auto check = [&] (const Step& step) {
+        auto check = [&] (const Step& step)
+        {
             SCOPED_TRACE (step.what.toStdString());
             open();
             stage.apply (step.state, mvel::ApplySubAction::TransposeMusic);
             EXPECT_EQ (stage.misplaced (step.move), "");
-            EXPECT_EQ (stage.keysWrong ([&] (int, int, int, const Key& was, bool changed) { return changed ? keyMoved (was, step.move) : was; }), "");
+            EXPECT_EQ (stage.keysWrong ([&] (int, int, int, const Key& was, bool changed)
+                                        { return changed ? keyMoved (was, step.move) : was; }),
+                       "");
             EXPECT_EQ (stage.messages(), "");
         };
         for (const auto& text : intervals)

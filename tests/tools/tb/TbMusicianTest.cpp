@@ -43,8 +43,7 @@ struct Meter
 
 const std::vector<Meter>& everyMeter()
 {
-    static const std::vector<Meter> meters { { 2, 4 }, { 3, 4 }, { 4, 4 }, { 5, 4 }, { 7, 4 }, { 6, 4 }, { 2, 2 }, { 3, 2 }, { 3, 8 },
-                                             { 5, 8 }, { 6, 8 }, { 7, 8 }, { 9, 8 }, { 12, 8 }, { 6, 16 }, { 12, 16 } };
+    static const std::vector<Meter> meters { { 2, 4 }, { 3, 4 }, { 4, 4 }, { 5, 4 }, { 7, 4 }, { 6, 4 }, { 2, 2 }, { 3, 2 }, { 3, 8 }, { 5, 8 }, { 6, 8 }, { 7, 8 }, { 9, 8 }, { 12, 8 }, { 6, 16 }, { 12, 16 } };
     return meters;
 }
 
@@ -113,7 +112,9 @@ struct Symbol
     {
         if (noChord)
             return "N.C.";
-        auto pitch = [] (int l, int a) { return juce::String::charToString ("CDEFGAB"[l]) + (a < 0 ? "b" : a > 0 ? "#" : ""); };
+        auto pitch = [] (int l, int a)
+        { return juce::String::charToString ("CDEFGAB"[l]) + (a < 0 ? "b" : a > 0 ? "#"
+                                                                                  : ""); };
         return pitch (letter, alter) + kind->shown + (bassLetter < 0 ? juce::String() : "/" + pitch (bassLetter, bassAlter));
     }
     /** The pitch classes it sounds: its tones, or its own only (no tension). */
@@ -121,7 +122,8 @@ struct Symbol
     {
         if (classOf (pitch) == classOf (bass()))
             return true;
-        return std::any_of (kind->tones.begin(), kind->tones.end(), [&] (int t) { return (! ownOnly || t < 12) && classOf (root() + t) == classOf (pitch); });
+        return std::any_of (kind->tones.begin(), kind->tones.end(), [&] (int t)
+                            { return (! ownOnly || t < 12) && classOf (root() + t) == classOf (pitch); });
     }
 };
 
@@ -259,7 +261,9 @@ struct Walk : tbtest::PluginCycle
             const auto& s = symbols[k];
             if (s.noChord)
                 continue;
-            auto heard = [&] (int bar, int position) { return std::find_if (line.begin(), line.end(), [&] (const Heard& h) { return h.bar == bar && h.position == position; }); };
+            auto heard = [&] (int bar, int position)
+            { return std::find_if (line.begin(), line.end(), [&] (const Heard& h)
+                                   { return h.bar == bar && h.position == position; }); };
             const auto onBeat = heard (s.bar, s.position);
             if (onBeat == line.end() || classOf (onBeat->pitch) != classOf (s.bass()))
                 wrong.add (s.name() + " in bar " + juce::String (s.bar) + " has not its bass on its beat");
@@ -292,7 +296,8 @@ std::vector<Symbol> progression (const std::vector<Meter>& meters, unsigned seed
     std::mt19937 random (seed);
     const auto& kinds = everyKind();
     std::vector<Symbol> symbols;
-    auto chord = [&] (int bar, int position) {
+    auto chord = [&] (int bar, int position)
+    {
         Symbol s { bar, position };
         s.letter = (int) (random() % 7);
         s.alter = (int) (random() % 3) - 1;
@@ -327,7 +332,8 @@ Symbol chordOn (int bar, int position, const char* root, const char* shown)
 {
     Symbol s { bar, position };
     s.letter = juce::String ("CDEFGAB").indexOfChar (root[0]);
-    s.alter = root[1] == 'b' ? -1 : root[1] == '#' ? 1 : 0;
+    s.alter = root[1] == 'b' ? -1 : root[1] == '#' ? 1
+                                                   : 0;
     for (const auto& k : everyKind())
         if (juce::String (k.shown) == shown)
             s.kind = &k;
@@ -353,8 +359,7 @@ TEST (TbMusician, EveryMeterChordKindAndNoChordBarWalksOnTheBeats)
     };
     const Meter common { 4, 4 }, fiveFour { 5, 4 }, sixEight { 6, 8 };
     std::vector<Case> cases {
-        { "N.C. between two chords", { common, common, common, common },
-          { chordOn (1, 0, "C", "7"), { 2, 0, true }, chordOn (3, 0, "F", "7"), chordOn (4, 0, "C", "") } },
+        { "N.C. between two chords", { common, common, common, common }, { chordOn (1, 0, "C", "7"), { 2, 0, true }, chordOn (3, 0, "F", "7"), chordOn (4, 0, "C", "") } },
         { "N.C. on beat 3", { common, common, common }, { chordOn (1, 0, "G", "7"), { 1, 512, true }, chordOn (2, 0, "C", "maj7"), chordOn (3, 0, "C", "") } },
         { "6/8", { sixEight, sixEight, sixEight, sixEight }, { chordOn (1, 0, "D", "m7"), chordOn (2, 0, "G", "7"), chordOn (3, 0, "C", "maj7"), chordOn (4, 0, "C", "") } },
         { "5/4 from Bb", { fiveFour, fiveFour, fiveFour }, { chordOn (1, 0, "Bb", "7"), chordOn (2, 0, "Eb", "7"), chordOn (3, 0, "Bb", "") } },
@@ -419,8 +424,7 @@ TEST (TbMusician, RealScoresMetersWalkOnTheirBeats)
                 frames.push_back (f);
     ASSERT_GT (frames.size(), 40u);
 
-    for (const auto* name : { "weber_concertino_clarinet.mxl", "haydn_opus74no1_movement2.mxl", "verdi_laDonnaEMobile.mxl", "joplin_maple_leaf_rag.mxl",
-                              "beethoven_opus18no1_movement3.mxl", "schumann_robert_opus48no2.mxl", "handel_rinaldo_Lascia_chio_pianga.mxl" })
+    for (const auto* name : { "weber_concertino_clarinet.mxl", "haydn_opus74no1_movement2.mxl", "verdi_laDonnaEMobile.mxl", "joplin_maple_leaf_rag.mxl", "beethoven_opus18no1_movement3.mxl", "schumann_robert_opus48no2.mxl", "handel_rinaldo_Lascia_chio_pianga.mxl" })
     {
         SCOPED_TRACE (name);
         walk.open (juce::String (name));
@@ -430,7 +434,8 @@ TEST (TbMusician, RealScoresMetersWalkOnTheirBeats)
         for (const auto& bar : walk.bass->bars)
         {
             const auto meter = walk.meterOf (bar->number);
-            auto lay = [&] (int position) {
+            auto lay = [&] (int position)
+            {
                 const auto& f = *frames[next++ % frames.size()];
                 auto& put = bar->addGuitarFrame (position);
                 put = f;
@@ -468,7 +473,8 @@ TEST (TbMusician, RealScoresMetersWalkOnTheirBeats)
 // sentence that names it, before any note is made.
 TEST (TbMusician, RepliesWithoutMetersWalkQuartersAndABadMeterIsRefused)
 {
-    auto reply = [] (const juce::String& meter) {
+    auto reply = [] (const juce::String& meter)
+    {
         return juce::JSON::parse (R"({"barList": [{"barNumber": 1, "length": 768)" + meter + R"(}, {"barNumber": 2, "length": 768)" + meter + R"(}],
             "staffList": [{"staffNum": 1, "staffBarList": [
               {"barNumber": 1, "chordList": [{"pos": 0, "name": "C7", "chromaticBass": 48, "diatonicBass": 28, "diatonicRoot": 28, "chromaticRoot": 48,
