@@ -322,6 +322,19 @@ std::vector<Key> knobKeys()
 TEST (MvMusician, KeyChangesInsideThePassageMoveWithItsNotes)
 {
     Stage stage;
+    const Key c { written ("C"), true }, g { written ("G"), true }, d { written ("D"), true };
+    for (const auto& step : { keyStep (c, d), intervalStep (c, { 2, "Maj", true }) })
+    {
+        SCOPED_TRACE ("C major, G major from bar 2, " + step.what);
+        stage.open (c, 1);
+        stage.putKey (0, 2, 0, g);
+        stage.fillWithScales();
+        stage.select (1, 4, 1, 1);
+        stage.apply (step.state, mvel::ApplySubAction::TransposeMusic);
+        stage.apply (step.state, mvel::ApplySubAction::InsertSignature);
+        EXPECT_EQ (stage.keyAt (1, 1, 0).asText() + ", " + stage.keyAt (1, 2, 0).asText(), "D major, A major");
+    }
+
     const auto keys = everyKey();
     const auto intervals = everyInterval();
     int failing = 0;
@@ -404,6 +417,19 @@ TEST (MvMusician, AKeyChangeInsideAPassageOfSomeStavesMovesOnThoseAlone)
 TEST (MvMusician, AStaffInAKeyOfItsOwnKeepsItMovedBesideTheOthers)
 {
     Stage stage;
+    {
+        SCOPED_TRACE ("D major beside C major staves, up a major second");
+        const Key c { written ("C"), true };
+        auto& score = stage.open (c, 3, 1);
+        score.staves[1]->initialKey = std::make_shared<FakeKeySignature> ("D", true);
+        stage.fillWithScales();
+        stage.select (1, 1, 1, 3);
+        const auto step = intervalStep (c, { 2, "Maj", true });
+        stage.apply (step.state, mvel::ApplySubAction::TransposeMusic);
+        stage.apply (step.state, mvel::ApplySubAction::InsertSignature);
+        EXPECT_EQ (stage.keyAt (1, 1, 0).asText() + ", " + stage.keyAt (2, 1, 0).asText() + ", " + stage.keyAt (3, 1, 0).asText(), "D major, E major, D major");
+    }
+
     const auto keys = everyKey();
     int failing = 0;
     // Each key with every third interval and knob key, in turn, so that each
