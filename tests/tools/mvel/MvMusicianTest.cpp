@@ -1,7 +1,8 @@
 // Morvel as a musician tries it, one step past the keys and intervals of
 // a passage in one key: key changes inside the passage, staves in keys of
-// their own, ties that reach past the passage's ends, and real scores cut
-// where they change key or tie over. Each request is built by the kit's
+// their own, ties that reach past the passage's ends, a passage made longer
+// after a first step, the "Key Sig" option, and real scores cut where they
+// change key or tie over. Each request is built by the kit's
 // "Apply" argument and carried out by the tool's plug-in in the stand-in
 // Sibelius, and judged by the oracle of letter steps and semitones
 // (MvOracle.h): every note moves on the letters of the key it stands in,
@@ -616,4 +617,125 @@ TEST (MvMusician, RealScoresCutAtKeyChangesAndTiesMoveWhole)
     }
     // The cuts do cross ties, at one end or the other.
     EXPECT_GT (ties, 0);
+}
+
+// A passage moved to E, then made longer and moved to E again, left the new
+// music where it was (E4 | C4 where E4 | E4 is due). Every fourth key, a
+// first step to a knob key drawn for it, the selection grown by bars, to the
+// end of a bar, by a staff, over a key change and over a note tied out of
+// it, or grown after "Set Signature", then every knob key: the whole grown
+// passage stands where that key takes it from the music as first found.
+TEST (MvMusician, APassageGrownAfterAStepMovesWholeFromWhereItBegan)
+{
+    struct Growth
+    {
+        const char* what;
+        int staves, bars;
+        std::array<int, 4> from, to; // last bar, bottom staff, last position; key change bar (0 none)
+        bool tieOut = false, signatureBetween = false;
+    };
+    const Growth growths[] {
+        { "by a bar", 1, 3, { 1, 1, 0, 0 }, { 2, 1, 0, 0 } },
+        { "to the end of its bar", 1, 2, { 1, 1, 512, 0 }, { 1, 1, 0, 0 } },
+        { "by a staff", 2, 2, { 2, 1, 0, 0 }, { 2, 2, 0, 0 } },
+        { "over a key change", 1, 4, { 2, 1, 0, 3 }, { 3, 1, 0, 3 } },
+        { "over a note tied out of it", 1, 3, { 1, 1, 0, 0 }, { 2, 1, 0, 0 }, true },
+        { "after Set Signature", 1, 3, { 1, 1, 0, 0 }, { 2, 1, 0, 0 }, false, true },
+    };
+    Stage stage;
+    const auto keys = everyKey();
+    const auto destinations = knobKeys();
+    int failing = 0;
+    for (const auto& growth : growths)
+        for (size_t k = 0; k < keys.size(); k += 4)
+        {
+            std::mt19937 random ((unsigned) k + 7);
+            for (const auto& to : destinations)
+            {
+                const auto& from = keys[k];
+                const auto first = keyStep (from, destinations[random() % destinations.size()]);
+                const auto second = keyStep (from, to);
+                SCOPED_TRACE (juce::String (growth.what) + ", " + from.asText() + ", " + first.what + " then " + second.what);
+                auto& score = stage.open (from, growth.staves, growth.bars);
+                if (growth.to[3] != 0)
+                    stage.putKey (0, growth.to[3], 0, keyMoved (from, { 4, 7 }));
+                stage.fillWithScales();
+                if (growth.tieOut)
+                    score.staves[0]->bars[0]->noteRests.back()->notes.back()->tied = true;
+                // Noted down as the grown passage, then the first step on the smaller one.
+                stage.select (1, growth.to[0], 1, growth.to[1], 0, growth.to[2]);
+                score.selection->selectPassage (1, growth.from[0], 1, growth.from[1], 0, growth.from[2]);
+                stage.apply (first.state, mvel::ApplySubAction::TransposeMusic);
+                if (growth.signatureBetween)
+                    stage.apply (first.state, mvel::ApplySubAction::InsertSignature);
+                score.selection->selectPassage (1, growth.to[0], 1, growth.to[1], 0, growth.to[2]);
+                stage.apply (second.state, mvel::ApplySubAction::TransposeMusic);
+
+                const auto wrongNotes = stage.misplaced (second.move);
+                EXPECT_EQ (wrongNotes, "");
+                juce::String wrongKeys;
+                if (! growth.signatureBetween)
+                    wrongKeys = stage.keysWrong ([&] (int, int, int, const Key& was, bool changed)
+                                                 { return changed ? keyMoved (was, second.move) : was; });
+                EXPECT_EQ (wrongKeys, "");
+                EXPECT_EQ (stage.messages(), "");
+                failing += (wrongNotes + wrongKeys).isEmpty() ? 0 : 1;
+                ASSERT_LT (failing, 10) << "stopping after ten failing cases";
+            }
+        }
+}
+
+// With the "Key Sig" option on, "Transpose" wrote no signature: the plug-in
+// never read the option. Every key, with every third interval and knob key
+// in turn, on two staves, one of them in a key of its own: the notes move as
+// without the option and the signatures go where "Set Signature" would put
+// them; a second key tried moves the notes from where they began and writes
+// its own signature; with the option off the signatures stay.
+TEST (MvMusician, TheKeySigOptionWritesTheKeyATranspositionLeadsTo)
+{
+    Stage stage;
+    const auto keys = everyKey();
+    const auto intervals = everyInterval();
+    const auto destinations = knobKeys();
+    int failing = 0;
+    for (size_t k = 0; k < keys.size(); ++k)
+    {
+        std::mt19937 random ((unsigned) k + 300);
+        for (size_t i = k % 3; i < intervals.size() + destinations.size(); i += 3)
+            for (const bool option : { true, false })
+            {
+                if (! option && i % 2 == 1)
+                    continue; // the option off needs fewer cases to show it writes nothing
+                const auto& from = keys[k];
+                auto step = i < intervals.size() ? intervalStep (from, intervals[i]) : keyStep (from, destinations[i - intervals.size()]);
+                step.state.push_back ({ "transposeWrittenSignatures", option ? "1" : "0" });
+                auto own = keys[random() % keys.size()];
+                if (own.asText() == from.asText())
+                    own = keys[(k + 1) % keys.size()];
+                SCOPED_TRACE (from.asText() + " with staff 2 in " + own.asText() + ", " + step.what + (option ? ", Key Sig on" : ", Key Sig off"));
+                auto& score = stage.open (from, 2, 2);
+                score.staves[1]->initialKey = std::make_shared<FakeKeySignature> (own.tonicName(), own.major);
+                stage.fillWithScales();
+                stage.select (1, 2, 1, 2);
+                stage.apply (step.state, mvel::ApplySubAction::TransposeMusic);
+                auto wrong = stage.misplaced (step.move);
+                wrong += stage.keysWrong ([&] (int, int, int, const Key& was, bool)
+                                          { return ! option ? was : was.asText() == from.asText() ? step.destination : ownKeyMoved (was, from, step); });
+                if (option && i >= intervals.size())
+                {
+                    // A second key tried, from the first note of the passage as found.
+                    const auto again = keyStep (from, destinations[random() % destinations.size()]);
+                    auto state = again.state;
+                    state.push_back ({ "transposeWrittenSignatures", "1" });
+                    stage.apply (state, mvel::ApplySubAction::TransposeMusic);
+                    wrong += stage.misplaced (again.move);
+                    wrong += stage.keysWrong ([&] (int, int, int, const Key& was, bool)
+                                              { return was.asText() == from.asText() ? again.destination : ownKeyMoved (was, from, again); });
+                }
+                EXPECT_EQ (wrong, "");
+                EXPECT_EQ (stage.messages(), "");
+                failing += wrong.isEmpty() ? 0 : 1;
+                ASSERT_LT (failing, 10) << "stopping after ten failing cases";
+            }
+    }
 }
