@@ -63,10 +63,10 @@ bool isSource (const fs::path& file)
 
 struct Tree
 {
-    std::set<std::string> files;   // relative paths
+    std::set<std::string> files; // relative paths
     std::set<std::string> folders; // relative paths, each ending in "/"
-    std::set<std::string> words;   // every identifier-like word of the sources
-    std::string sourceText;        // every source, one after another
+    std::set<std::string> words; // every identifier-like word of the sources
+    std::string sourceText; // every source, one after another
 
     static const Tree& get()
     {
@@ -77,18 +77,19 @@ struct Tree
     bool holdsPath (const std::string& path) const
     {
         if (endsWith (path, "/"))
-            return std::any_of (folders.begin(), folders.end(), [&] (const std::string& folder) {
-                return folder == path || endsWith (folder, "/" + path);
-            });
+            return std::any_of (folders.begin(), folders.end(), [&] (const std::string& folder)
+                                { return folder == path || endsWith (folder, "/" + path); });
 
         for (const auto& candidate : { path, path + ".h", path + ".cpp" })
         {
-            const auto matches = [&] (const std::string& entry) {
+            const auto matches = [&] (const std::string& entry)
+            {
                 return entry == candidate || endsWith (entry, "/" + candidate);
             };
 
             if (std::any_of (files.begin(), files.end(), matches)
-                || std::any_of (folders.begin(), folders.end(), [&] (const std::string& folder) { return matches (folder.substr (0, folder.size() - 1)); }))
+                || std::any_of (folders.begin(), folders.end(), [&] (const std::string& folder)
+                                { return matches (folder.substr (0, folder.size() - 1)); }))
                 return true;
         }
 
@@ -229,7 +230,8 @@ std::vector<std::string> split (const std::string& text, char separator)
 
 bool isNumber (const std::string& text)
 {
-    return ! text.empty() && std::all_of (text.begin(), text.end(), [] (char c) { return c >= '0' && c <= '9'; });
+    return ! text.empty() && std::all_of (text.begin(), text.end(), [] (char c)
+                                          { return c >= '0' && c <= '9'; });
 }
 
 // Why a path a page names is not the tree's, or "" when it is: a file or
@@ -319,7 +321,8 @@ std::map<std::string, std::string> productLibraries()
 
 const Page& page (const std::vector<Page>& all, const std::string& name)
 {
-    const auto found = std::find_if (all.begin(), all.end(), [&] (const Page& p) { return p.name == name; });
+    const auto found = std::find_if (all.begin(), all.end(), [&] (const Page& p)
+                                     { return p.name == name; });
     EXPECT_NE (found, all.end()) << name;
     return *found;
 }
@@ -330,10 +333,7 @@ int numberFromWords (const std::string& text)
         return std::stoi (text);
 
     static const std::map<std::string, int> units {
-        { "one", 1 }, { "two", 2 }, { "three", 3 }, { "four", 4 }, { "five", 5 }, { "six", 6 }, { "seven", 7 },
-        { "eight", 8 }, { "nine", 9 }, { "ten", 10 }, { "eleven", 11 }, { "twelve", 12 }, { "thirteen", 13 },
-        { "fourteen", 14 }, { "fifteen", 15 }, { "sixteen", 16 }, { "seventeen", 17 }, { "eighteen", 18 },
-        { "nineteen", 19 }, { "twenty", 20 }, { "thirty", 30 }, { "forty", 40 }, { "fifty", 50 }
+        { "one", 1 }, { "two", 2 }, { "three", 3 }, { "four", 4 }, { "five", 5 }, { "six", 6 }, { "seven", 7 }, { "eight", 8 }, { "nine", 9 }, { "ten", 10 }, { "eleven", 11 }, { "twelve", 12 }, { "thirteen", 13 }, { "fourteen", 14 }, { "fifteen", 15 }, { "sixteen", 16 }, { "seventeen", 17 }, { "eighteen", 18 }, { "nineteen", 19 }, { "twenty", 20 }, { "thirty", 30 }, { "forty", 40 }, { "fifty", 50 }
     };
 
     int value = 0;
@@ -463,17 +463,25 @@ TEST (Docs, theLayoutTableHasARowForEveryLibraryAndEveryTool)
     }
 
     for (const auto& [folder, library] : rows)
+    {
         if (folder.find ('<') == std::string::npos)
+        {
             EXPECT_TRUE (Tree::get().folders.count (folder) > 0) << "the layout table's " << folder << " is not a folder";
+        }
+    }
 
     const auto toolsRow = readme.text.find ("| `tools/<code>/` |");
     ASSERT_NE (toolsRow, std::string::npos);
     const auto toolsText = readme.text.substr (toolsRow, readme.text.find ('\n', toolsRow) - toolsRow);
 
     for (const auto& entry : fs::directory_iterator (root / "tools"))
+    {
         if (entry.is_directory() && fs::exists (entry.path() / "CMakeLists.txt"))
+        {
             EXPECT_NE (toolsText.find ("`" + entry.path().filename().string() + "`"), std::string::npos)
                 << "the tools row leaves out tools/" << entry.path().filename().string();
+        }
+    }
 }
 
 TEST (Docs, theLayerSentenceNamesEveryLibraryOfTheEngine)
@@ -485,9 +493,13 @@ TEST (Docs, theLayerSentenceNamesEveryLibraryOfTheEngine)
     const auto sentence = readme.text.substr (start, readme.text.find ("\n\n", start) - start);
 
     for (const auto& [folder, library] : productLibraries())
+    {
         if (startsWith (folder, "engine/") || folder == "ui/" || folder == "platform/" || folder == "music/" || folder == "app/")
+        {
             EXPECT_NE (sentence.find ("`" + folder.substr (0, folder.size() - 1) + "`"), std::string::npos)
                 << "the layer sentence leaves out " << folder;
+        }
+    }
 }
 
 TEST (Docs, theCountsThePagesGiveAreTheTrees)
@@ -499,13 +511,16 @@ TEST (Docs, theCountsThePagesGiveAreTheTrees)
         std::function<std::size_t()> count;
     };
 
-    const auto isScore = [] (const fs::path& file) { return file.extension() == ".musicxml" || file.extension() == ".xml" || file.extension() == ".mxl"; };
-    const auto scores = [isScore] { return countFiles ("tests/hosts/musicxml/scores", isScore); };
+    const auto isScore = [] (const fs::path& file)
+    { return file.extension() == ".musicxml" || file.extension() == ".xml" || file.extension() == ".mxl"; };
+    const auto scores = [isScore]
+    { return countFiles ("tests/hosts/musicxml/scores", isScore); };
 
     const Claim claims[] = {
         { "README.md", "([a-z-]+) MusicXML files", scores },
         { "docs/testing.md", "([a-z-]+) MusicXML files", scores },
-        { "docs/commands.md", "the ([0-9]+) libFuzzer targets", [] { return rowsOf ("tests/fuzz/CMakeLists.txt", "set(QV_FUZZ_TARGETS"); } },
+        { "docs/commands.md", "the ([0-9]+) libFuzzer targets", []
+          { return rowsOf ("tests/fuzz/CMakeLists.txt", "set(QV_FUZZ_TARGETS"); } },
     };
 
     const auto all = pages();
