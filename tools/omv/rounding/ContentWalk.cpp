@@ -24,7 +24,7 @@ constexpr size_t expectedGrowth = 4;
 constexpr size_t mostGrowthReserved = 1'000'000;
 // Written out as the walk goes, the rewritten operations are held no more
 // than this many at a time (a few more while a path is rewritten).
-constexpr size_t writtenOutEvery = 256;
+constexpr size_t writtenOutEvery = 64;
 // The text takes about 23 bytes an operation (ContentSerializer).
 constexpr size_t bytesPerOp = 24;
 
@@ -134,8 +134,8 @@ void classify (const std::vector<const ContentOp*>& path, std::string_view paint
     {
         // A narrow upright box stroked with its width: a stem as LilyPond
         // draws one (its fill, inside the stroke, adds nothing).
-        auto box = dedupClosed (s.points);
-        if (box.size() != 4)
+        std::array<Point, 4> box;
+        if (dedupClosedCount (s.points, box) != 4)
             return;
         double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
         for (auto& p : box)
@@ -153,16 +153,17 @@ void classify (const std::vector<const ContentOp*>& path, std::string_view paint
     }
     if (! isFillPaint (paintOp))
         return;
-    auto pts = dedupClosed (s.points);
-    if (pts.size() != 4)
+    std::array<Point, 4> pts;
+    if (dedupClosedCount (s.points, pts) != 4)
         return;
     for (auto& p : pts)
         p = apply (ctm, p);
-    std::vector<int> vertical;
+    std::array<int, 4> vertical {};
+    size_t verticals = 0;
     for (int k = 0; k < 4; ++k)
         if (std::abs (pts[static_cast<size_t> (k)].x - pts[static_cast<size_t> ((k + 1) % 4)].x) < 0.01)
-            vertical.push_back (k);
-    if (vertical.size() != 2 || (vertical[1] - vertical[0]) % 2 != 0
+            vertical[verticals++] = k;
+    if (verticals != 2 || (vertical[1] - vertical[0]) % 2 != 0
         || std::abs (pts[static_cast<size_t> (vertical[0])].x - pts[static_cast<size_t> (vertical[1])].x) < 0.01)
         return;
     // A beam is longer than it is high: a bar standing upright (the fill of a
@@ -173,7 +174,7 @@ void classify (const std::vector<const ContentOp*>& path, std::string_view paint
     Beam beam;
     beam.opIndex = opIndex;
     beam.ctm = ctm;
-    beam.points = pts;
+    beam.points.assign (pts.begin(), pts.end());
     for (size_t e = 0; e < 2; ++e)
         beam.edges[e] = { vertical[e], (vertical[e] + 1) % 4, pts[static_cast<size_t> (vertical[e])].x };
     g.beams.push_back (std::move (beam));

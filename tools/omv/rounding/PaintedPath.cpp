@@ -320,8 +320,8 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             const char* fillOp = "f";
             if (lo.x + h < hi.x - h && lo.y + h < hi.y - h)
             {
-                const auto inner = roundedOrSharpPolygon ({ { lo.x + h, lo.y + h }, { hi.x - h, lo.y + h }, { hi.x - h, hi.y - h }, { lo.x + h, hi.y - h } }, r);
-                ring.insert (ring.end(), inner.begin(), inner.end());
+                auto inner = roundedOrSharpPolygon ({ { lo.x + h, lo.y + h }, { hi.x - h, lo.y + h }, { hi.x - h, hi.y - h }, { lo.x + h, hi.y - h } }, r);
+                ring.insert (ring.end(), std::make_move_iterator (inner.begin()), std::make_move_iterator (inner.end()));
                 fillOp = "f*";
             }
             ++cx.stats[RoundStats::roundedBoxes];

@@ -348,6 +348,25 @@ std::vector<Subpath> parseSubpaths (const std::vector<const ContentOp*>& ops)
     return readSubpaths (ops.size(), [&ops] (size_t i) -> const ContentOp& { return *ops[i]; });
 }
 
+size_t dedupClosedCount (const std::vector<Point>& points, std::array<Point, 4>& four)
+{
+    size_t count = 0;
+    Point first, last;
+    for (const auto& p : points)
+        if (count == 0 || ! nearlyEqual (p, last))
+        {
+            if (count < four.size())
+                four[count] = p;
+            if (count == 0)
+                first = p;
+            last = p;
+            ++count;
+        }
+    if (count >= 2 && nearlyEqual (last, first))
+        --count;
+    return count;
+}
+
 std::vector<Point> dedupClosed (const std::vector<Point>& points)
 {
     std::vector<Point> out;

@@ -229,4 +229,7 @@ std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops);
 std::vector<Subpath> parseSubpaths (const std::vector<const ContentOp*>& ops);
 /** Repeats (within 1e-6) dropped, and a last point equal to the first. */
 std::vector<Point> dedupClosed (const std::vector<Point>& points);
+/** The number of dedupClosed's points, with the first four of them in
+    `four`: the classifiers ask only whether a path is four corners. */
+size_t dedupClosedCount (const std::vector<Point>& points, std::array<Point, 4>& four);
 } // namespace omv::rounding

@@ -139,8 +139,8 @@ std::optional<std::vector<Point>> strokeRectangle (Point a, Point b, double widt
 
 std::optional<std::pair<Point, Point>> axisAlignedRect (const std::vector<Point>& points)
 {
-    const auto q = dedupClosed (points);
-    if (q.size() != 4)
+    std::array<Point, 4> q;
+    if (dedupClosedCount (points, q) != 4)
         return std::nullopt;
     Point lo = q[0], hi = q[0];
     for (const auto& p : q)
