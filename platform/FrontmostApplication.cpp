@@ -2,9 +2,16 @@
 
 #include "platform/ProcessProbe.h"
 
+#include <juce_events/juce_events.h>
+
 #include <dlfcn.h>
 #include <optional>
+#include <poll.h>
 #include <unistd.h>
+
+// The event types alone: the library's functions are looked up at run time,
+// so that nothing but a window links it.
+#include <X11/Xlib.h>
 
 namespace platform
 {
@@ -27,6 +34,20 @@ struct X11
     InternAtom atom = library != nullptr ? reinterpret_cast<InternAtom> (::dlsym (library, "XInternAtom")) : nullptr;
     GetWindowProperty property = library != nullptr ? reinterpret_cast<GetWindowProperty> (::dlsym (library, "XGetWindowProperty")) : nullptr;
     Free free = library != nullptr ? reinterpret_cast<Free> (::dlsym (library, "XFree")) : nullptr;
+
+    // What a watch of the root window needs besides.
+    using SelectInput = int (*) (void*, unsigned long, long);
+    using ConnectionNumber = int (*) (void*);
+    using Pending = int (*) (void*);
+    using NextEvent = int (*) (void*, XEvent*);
+    using Flush = int (*) (void*);
+    SelectInput selectInput = library != nullptr ? reinterpret_cast<SelectInput> (::dlsym (library, "XSelectInput")) : nullptr;
+    ConnectionNumber connectionNumber = library != nullptr ? reinterpret_cast<ConnectionNumber> (::dlsym (library, "XConnectionNumber")) : nullptr;
+    Pending pending = library != nullptr ? reinterpret_cast<Pending> (::dlsym (library, "XPending")) : nullptr;
+    NextEvent nextEvent = library != nullptr ? reinterpret_cast<NextEvent> (::dlsym (library, "XNextEvent")) : nullptr;
+    Flush flush = library != nullptr ? reinterpret_cast<Flush> (::dlsym (library, "XFlush")) : nullptr;
+
+    bool canWatch() const { return usable() && selectInput != nullptr && connectionNumber != nullptr && pending != nullptr && nextEvent != nullptr && flush != nullptr; }
 
     ~X11()
     {
@@ -75,5 +96,73 @@ juce::String frontmostApplicationBundleId()
         if (processNamesForBundleId (bundleId).contains (name))
             return bundleId;
     return {};
+}
+
+//==============================================================================
+struct ActiveWindowWatch::Connection
+{
+    X11 x11;
+    void* display = nullptr;
+    unsigned long activeWindowAtom = 0;
+    int fd = -1;
+    std::function<void()> changed;
+
+    ~Connection()
+    {
+        if (fd >= 0)
+            juce::LinuxEventLoop::unregisterFdCallback (fd);
+        if (display != nullptr)
+            x11.close (display);
+    }
+
+    // Takes every event the connection holds; true when one was a change of
+    // the active window.
+    bool readEvents() const
+    {
+        bool activeWindowChanged = false;
+        while (x11.pending (display) > 0)
+        {
+            XEvent event {};
+            x11.nextEvent (display, &event);
+            if (event.type == PropertyNotify && event.xproperty.atom == activeWindowAtom)
+                activeWindowChanged = true;
+        }
+        return activeWindowChanged;
+    }
+};
+
+ActiveWindowWatch::ActiveWindowWatch (std::shared_ptr<Connection> c)
+    : connection (std::move (c))
+{
+}
+
+ActiveWindowWatch::~ActiveWindowWatch() = default;
+
+std::unique_ptr<ActiveWindowWatch> ActiveWindowWatch::start (std::function<void()> changed)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return nullptr;
+    auto connection = std::make_shared<Connection>();
+    if (! connection->x11.canWatch())
+        return nullptr;
+    connection->display = connection->x11.open (nullptr);
+    if (connection->display == nullptr)
+        return nullptr;
+
+    // Made when missing, so that it is known before a window manager sets it.
+    connection->activeWindowAtom = connection->x11.atom (connection->display, "_NET_ACTIVE_WINDOW", 0);
+    connection->x11.selectInput (connection->display, connection->x11.root (connection->display), PropertyChangeMask);
+    connection->x11.flush (connection->display);
+    connection->changed = std::move (changed);
+    connection->fd = connection->x11.connectionNumber (connection->display);
+    juce::LinuxEventLoop::registerFdCallback (
+        connection->fd, [weak = std::weak_ptr<Connection> (connection)] (int)
+        {
+            const auto ready = weak.lock();
+            if (ready != nullptr && ready->readEvents() && ready->changed)
+                ready->changed();
+        },
+        POLLIN);
+    return std::unique_ptr<ActiveWindowWatch> (new ActiveWindowWatch (std::move (connection)));
 }
 } // namespace platform

@@ -28,9 +28,10 @@ public:
         without a choice. */
     virtual void showAsync (const BoxRequest& request, std::function<void (int)> done) = 0;
 
-    /** Asks modally: shows the box and waits in a nested message loop for
-        the answer; the index of the chosen button, or -1. */
-    virtual int ask (const BoxRequest& request);
+    /** Asks modally: shows the box and returns once the user has answered,
+        with the index of the chosen button (as showAsync hands it), or -1
+        when the box was closed without a choice or the kit is quitting. */
+    virtual int ask (const BoxRequest& request) = 0;
 
     /** The standard information box: the message under the application's
         name and version ("Message" without an application object), with

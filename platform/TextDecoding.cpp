@@ -1,6 +1,7 @@
 #include "platform/TextDecoding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -73,6 +74,12 @@ size_t endOfWholeSequences (const void* data, size_t size)
     const auto* bytes = static_cast<const juce::uint8*> (data);
     for (size_t i = 0; i < size;)
     {
+        // Eight bytes without a high bit are eight whole characters.
+        if (std::uint64_t word; i + sizeof word <= size && (std::memcpy (&word, bytes + i, sizeof word), (word & 0x8080808080808080ull) == 0))
+        {
+            i += sizeof word;
+            continue;
+        }
         const auto lead = bytes[i];
         const size_t claimed = lead < 0xc0 ? 0 : (lead < 0xe0 ? 1 : (lead < 0xf0 ? 2 : 3));
         for (size_t k = 1; k <= claimed; ++k)

@@ -1,7 +1,5 @@
 #include "engine/comm/ActiveHostTracker.h"
 
-#include "platform/FrontmostApplication.h"
-
 namespace comm
 {
 HostKind classifyBundleId (const juce::String& bundleId)
@@ -19,6 +17,22 @@ HostKind queryForegroundNotationHost()
     // The platform answers empty for its own process and for programs it
     // does not know, both of which are None here.
     return classifyBundleId (platform::frontmostApplicationBundleId());
+}
+
+void ActiveHostTracker::start()
+{
+    // Told of each change, the tracker asks nothing in between; polling the
+    // display every 250 ms woke the kit several times for each look.
+    if (activeWindow == nullptr)
+        activeWindow = platform::ActiveWindowWatch::start ([this] { timerCallback(); });
+    if (activeWindow == nullptr)
+        ticker.startTimer (250);
+}
+
+void ActiveHostTracker::stop()
+{
+    activeWindow.reset();
+    ticker.stopTimer();
 }
 
 void ActiveHostTracker::seed (HostKind kind)

@@ -2,10 +2,12 @@
 
 #include "engine/comm/HostKind.h"
 #include "platform/Clock.h"
+#include "platform/FrontmostApplication.h"
 
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 
 namespace comm
 {
@@ -19,10 +21,11 @@ HostKind classifyBundleId (const juce::String& bundleId);
 HostKind queryForegroundNotationHost();
 
 /** Remembers the notation program that was last in front, so that a tool
-    serving both sends its requests where the user was working: every
-    250 ms between start and stop it asks the query, and only a notation
-    program changes what it remembers (the kit's own window and other
-    programs leave it). Message thread. */
+    serving both sends its requests where the user was working: between
+    start and stop it asks the query each time the display's active window
+    changes (every 250 ms where no display can be watched), and only a
+    notation program changes what it remembers (the kit's own window and
+    other programs leave it). Message thread. */
 class ActiveHostTracker
 {
 public:
@@ -38,11 +41,13 @@ public:
     /** The clock the looks run on, as the tool is handed it. */
     void setClock (std::shared_ptr<platform::Clock> clock) { ticker.setClock (std::move (clock)); }
 
-    void start() { ticker.startTimer (250); }
+    /** Starts looking: at each change of the active window, or every 250 ms
+        where the display cannot be watched. */
+    void start();
 
     /** Stops looking; the remembered program stays. */
-    void stop() { ticker.stopTimer(); }
-    bool isRunning() const { return ticker.isTimerRunning(); }
+    void stop();
+    bool isRunning() const { return activeWindow != nullptr || ticker.isTimerRunning(); }
 
     /** The known summoning program becomes the remembered one; None changes nothing. */
     void seed (HostKind kind);
@@ -56,5 +61,6 @@ private:
     Query queryForeground;
     HostKind current = HostKind::None;
     platform::Ticker ticker;
+    std::unique_ptr<platform::ActiveWindowWatch> activeWindow;
 };
 } // namespace comm

@@ -28,6 +28,10 @@ std::jthread removeStaleTemporaries (const KitPaths& paths)
 Kit::Kit (KitShellKind kind, KitServices s)
     : shellKind (kind), services (std::move (s)), appState (services.paths().getTempDirectory(), services.credentials)
 {
+    // Before the services are handed on: the tools share the kit's watch.
+    if (services.hostWatch == nullptr)
+        services.hostWatch = services.makeHostWatch();
+
     // Before any file is read: a file that breaks the kit leaves a log.
     if (shellKind == KitShellKind::standalone && services.installCrashHandler)
         CrashHandler::initialize (services.ask, services.processes, services.paths());
@@ -48,7 +52,7 @@ Kit::Kit (KitShellKind kind, KitServices s)
 
     if (shellKind == KitShellKind::standalone)
     {
-        hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr, services.timerClock());
+        hostAliveTimer = std::make_unique<HostAliveTimer> (*comm, *productMgr, *services.hostWatch, services.timerClock());
         productMgr->onLiveProductsChanged = [this] { keepAliveChanged(); };
     }
 }
@@ -85,9 +89,9 @@ void Kit::keepAliveChanged()
     const auto keptAlive = (hostAliveTimer->keepAlive && hostAliveTimer->keepAlive())
                            || productMgr->anyProductOutlivesItsHost();
     if (! started || keptAlive)
-        hostAliveTimer->stopTimer();
-    else if (! hostAliveTimer->isTimerRunning())
-        hostAliveTimer->startTimer (1000);
+        hostAliveTimer->stop();
+    else if (! hostAliveTimer->isRunning() || hostAliveTimer->waitsForTheWatch())
+        hostAliveTimer->start();
 }
 
 void Kit::start()
@@ -106,7 +110,7 @@ void Kit::shutDown()
     productMgr->shutDownAllProducts();
     // After the tools: the last one gone would start the check again.
     if (hostAliveTimer != nullptr)
-        hostAliveTimer->stopTimer();
+        hostAliveTimer->stop();
     // The state lives in the kit temp folder below the Sibelius folder,
     // which the kit never makes for a user who has not run Sibelius.
     if (services.paths().isSibeliusPresent())
@@ -140,8 +144,8 @@ void Kit::sendActionConnectionRequest (std::function<void (juce::var)> onRespons
 }
 
 //==============================================================================
-Kit::HostAliveTimer::HostAliveTimer (comm::Comm& c, ProductMgr& mgr, std::shared_ptr<platform::Clock> timers)
-    : platform::Ticker ([this] { check(); }, std::move (timers)), comm (c), productMgr (mgr)
+Kit::HostAliveTimer::HostAliveTimer (comm::Comm& c, ProductMgr& mgr, HostWatch& w, std::shared_ptr<platform::Clock> timers)
+    : comm (c), productMgr (mgr), watch (w), rule ([this] { return ! check(); }, std::move (timers))
 {
 }
 

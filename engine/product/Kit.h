@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/AppState.h"
+#include "engine/product/HostWatch.h"
 #include "engine/product/IActionSender.h"
 #include "engine/product/KitServices.h"
 #include "engine/product/KitShellKind.h"
@@ -40,10 +41,11 @@ public:
     void setKeepAliveWithoutHost (std::function<bool()> callback);
 
     /** Tells the kit that the keep-alive callback's answer may have changed:
-        the host-alive timer runs while the kit is started, the callback
+        the host-alive rule runs while the kit is started, the callback
         answers false and no live tool outlives its host, and waits otherwise
-        (meanwhile the check could only let the kit live). The product
-        manager calls it as tools come and go. */
+        (meanwhile the check could only let the kit live); a rule waiting for
+        the host watch is checked again a second later. The product manager
+        calls it as tools come and go. */
     void keepAliveChanged();
 
     /** Starts the host-alive timer (unless the keep-alive callback holds) and
@@ -67,13 +69,16 @@ public:
     void sendActionWithPressureLimit (juce::StringRef pluginName, WebSocketAction& action) override;
     void sendActionConnectionRequest (std::function<void (juce::var)> onResponse) override;
 
-    /** Every second while started, the keep-alive callback does not hold
-        and no live tool outlives its host: quits unless Sibelius runs, a
-        tool keeps the kit alive or the keep-alive callback answers true. */
-    class HostAliveTimer : public platform::Ticker
+    /** The host-alive rule while started, the keep-alive callback does not
+        hold and no live tool outlives its host: checked a second after the
+        kit starts or a tool comes or goes, then whenever the host watch
+        tells of a host's end. Quits unless Sibelius runs, a tool keeps the
+        kit alive or the keep-alive callback answers true; once it has asked
+        to quit it asks again every second. */
+    class HostAliveTimer
     {
     public:
-        HostAliveTimer (comm::Comm& comm, ProductMgr& productMgr, std::shared_ptr<platform::Clock> timers = {});
+        HostAliveTimer (comm::Comm& comm, ProductMgr& productMgr, HostWatch& watch, std::shared_ptr<platform::Clock> timers = {});
 
         std::function<void()> quit;
         std::function<bool()> keepAlive;
@@ -81,9 +86,21 @@ public:
         /** One check of the rule; true when it asked the application to quit. */
         bool check();
 
+        /** (Re)starts the rule: its first check comes a second from now. */
+        void start() { rule.start (watch); }
+        void stop() { rule.stop(); }
+
+        /** Whether the rule runs (its first check to come, or waiting for the watch). */
+        bool isRunning() const { return rule.isRunning(); }
+
+        /** Whether it waits for the watch alone, no timer running. */
+        bool waitsForTheWatch() const { return rule.waitsForTheWatch(); }
+
     private:
         comm::Comm& comm;
         ProductMgr& productMgr;
+        HostWatch& watch;
+        HostRule rule;
     };
 
     HostAliveTimer* getHostAliveTimer() { return hostAliveTimer.get(); }

@@ -1,5 +1,6 @@
 #include "engine/product/KitServices.h"
 
+#include "engine/product/HostWatch.h"
 #include "engine/product/RunningHosts.h"
 #include "platform/FrontmostApplication.h"
 #include "platform/ProcessProbe.h"
@@ -36,4 +37,9 @@ bool KitServices::isMuseScoreRunning() const
 juce::String KitServices::frontmostApplicationBundleId() const
 {
     return hosts.frontmostBundleId ? hosts.frontmostBundleId() : platform::frontmostApplicationBundleId();
+}
+
+std::shared_ptr<HostWatch> KitServices::makeHostWatch() const
+{
+    return std::make_shared<HostWatch> (HostWatch::Probes { hosts.sibeliusRuns, hosts.museScoreRuns }, timerClock());
 }

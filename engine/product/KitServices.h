@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class HostWatch;
+
 /** What the kit hands down to the host link and to every tool: the one
     presenter of alerts and questions, the credential store, the clock, the
     link's tunables and the user's places on disk. The application makes the real ones; tests hand in
@@ -82,6 +84,15 @@ struct KitServices
         std::function<juce::String()> frontmostBundleId; // "" when none the kit knows
     };
     HostProbes hosts;
+
+    /** The one watch of the hosts' processes, shared by the kit and every
+        tool: the kit makes it when none is given, a tool made without a kit
+        makes its own. */
+    std::shared_ptr<HostWatch> hostWatch;
+
+    /** The watch over these services' probes and timers, for a kit or a
+        tool that was handed none. */
+    std::shared_ptr<HostWatch> makeHostWatch() const;
 
     /** Whether a process named Sibelius runs, in any letter case
         (platform::isSibeliusProcessRunning): the one answer of the kit, the

@@ -70,6 +70,8 @@ void Product::adopt (ToolContext context)
     comm = context.comm;
     shellKind = context.shellKind;
     services = std::move (context.services);
+    if (services.hostWatch == nullptr)
+        services.hostWatch = services.makeHostWatch();
     shutdownRequest = std::move (context.requestShutdown);
     onContextAdopted();
 }

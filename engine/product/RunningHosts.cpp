@@ -9,15 +9,20 @@ namespace
 const char* const runningIds[] = { "org.musescore.MuseScore4", "org.musescore.MuseScore", "org.musescore.MuseScoreStudio" };
 } // namespace
 
-bool isMuseScoreAlive()
+juce::StringArray museScoreProcessNames()
 {
-    // One pass over the running processes for all three ids (the host-alive
-    // timer asks every second). The process probe knows every MuseScore build
-    // by each of these ids, so no wider search by name is left to make.
+    // The process probe knows every MuseScore build by each of these ids, so
+    // no wider search by name is left to make.
     juce::StringArray names;
     for (const auto* id : runningIds)
         names.addArray (platform::processNamesForBundleId (id));
     names.removeDuplicates (false);
-    return platform::countProcessesNamed (names) > 0;
+    return names;
+}
+
+bool isMuseScoreAlive()
+{
+    // One pass over the running processes for all three ids.
+    return platform::countProcessesNamed (museScoreProcessNames()) > 0;
 }
 } // namespace engine

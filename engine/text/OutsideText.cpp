@@ -277,11 +277,35 @@ private:
         return true;
     }
 
+    // The end of the run of plain ASCII at `current` (no quote, backslash
+    // or NUL), whose bytes are the characters the string holds.
+    const char* endOfPlainRun (juce::juce_wchar quote) const
+    {
+        const auto* p = current.getAddress();
+        for (;; ++p)
+            if (const auto c = static_cast<unsigned char> (*p); c == 0 || c >= 0x80 || c == quote || c == '\\')
+                return p;
+    }
+
     juce::String parseString (juce::juce_wchar quote)
     {
+        // Plain runs are taken as they stand, and a string of nothing else
+        // is made from the text at once.
+        const auto* begin = current.getAddress();
+        const auto* end = endOfPlainRun (quote);
+        if (*end == (char) quote)
+        {
+            current = juce::String::CharPointerType (end + 1);
+            return end == begin ? juce::String() : juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end));
+        }
         juce::MemoryOutputStream buffer (256);
         for (;;)
         {
+            if (const auto* runEnd = endOfPlainRun (quote); runEnd != current.getAddress())
+            {
+                buffer.write (current.getAddress(), (size_t) (runEnd - current.getAddress()));
+                current = juce::String::CharPointerType (runEnd);
+            }
             auto c = readChar();
             if (c == quote)
                 break;

@@ -73,16 +73,25 @@ TEST_F (HostAliveTest, TheHubKeepsTheKitWithoutHosts)
     EXPECT_TRUE (check());
 }
 
-TEST_F (HostAliveTest, TheTimerQuitsWithinAboutASecondOfTheHostGoing)
+// The check read the whole process table every second while Sibelius ran;
+// now it is told of Sibelius's end by the host watch.
+TEST_F (HostAliveTest, TheKitQuitsOnceToldTheHostHasGone)
 {
     qvtest::FakeProcess sibelius ("Sibelius");
     kit.start();
     clock->advance (1200); // checked once, at 1 s
     EXPECT_EQ (quits, 0);
-    sibelius.kill();
-    clock->advance (799);
+    EXPECT_TRUE (kit.getHostAliveTimer()->waitsForTheWatch());
+
+    // A tool coming or going has the rule checked again a second later.
+    kit.getProductMgr()->getOrCreateProduct ("ZLT");
+    EXPECT_FALSE (kit.getHostAliveTimer()->waitsForTheWatch());
+    clock->advance (1000);
+    EXPECT_TRUE (kit.getHostAliveTimer()->waitsForTheWatch());
+    clock->advance (60 * 1000);
     EXPECT_EQ (quits, 0);
-    clock->advance (1); // the check at 2 s
-    EXPECT_EQ (quits, 1);
+
+    sibelius.kill();
+    EXPECT_TRUE (qvtest::runUntil ([this] { return quits == 1; }));
     kit.shutDown();
 }

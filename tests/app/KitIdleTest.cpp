@@ -1,13 +1,18 @@
 // An idle kit with the hub open runs no poll of its own: the host-alive
 // check waits while the hub, or a tool that outlives its host, keeps the kit
 // alive and runs again once it is gone, and JUCE's timer thread sleeps
-// through whole seconds.
+// through whole seconds. The tracker of the notation program in front is
+// told of each change of the active window rather than asking.
 
 #include "app/KitApp.h"
+#include "engine/comm/ActiveHostTracker.h"
 #include "engine/product/ProductMgr.h"
 #include "ui/gadget/Gadget2.h"
+#include "ui/gfx/Images.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/FakeProcess.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ThreadSwitches.h"
 
@@ -34,7 +39,7 @@ struct KitIdleTest : ::testing::Test
         app.reset();
     }
 
-    bool hostAliveCheckRuns() { return app->getKit().getHostAliveTimer()->isTimerRunning(); }
+    bool hostAliveCheckRuns() { return app->getKit().getHostAliveTimer()->isRunning(); }
 };
 } // namespace
 
@@ -87,15 +92,62 @@ TEST_F (KitIdleTest, AnIdleKitWithTheHubOpenLetsTheTimerThreadSleepThroughASecon
 }
 
 // Every tool window's frame holds the kit's pictures (the close cross, the
-// main button's layers), which were kept in JUCE's image cache, whose timer
-// looks every 2 s for pictures to let go for as long as one is held.
+// main button's layers), and some tools pictures of their own (Oxtera's
+// welcome page its logo, Tembrel's head its logo), which were kept in JUCE's
+// image cache, whose timer looks every 2 s for pictures to let go for as
+// long as one is held.
 TEST_F (KitIdleTest, AToolWindowsFrameHoldingItsPicturesLetsTheTimerThreadSleep)
 {
     Gadget2 frame { GadgetState() };
     Gadget2 another { GadgetState() }; // the same pictures, made once
+    const auto logo = Images::fromResource ("images/oxt-logo.png");
+    const auto sameLogo = Images::fromResource ("images/oxt-logo.png");
+    ASSERT_TRUE (logo.isValid());
+    EXPECT_EQ (logo, sameLogo) << "decoded again";
+    EXPECT_FALSE (Images::fromResource ("images/no-such-picture.png").isValid());
     // JUCE's timer thread made, as a window's first paint makes it.
     auto fired = false;
     juce::Timer::callAfterDelay (1, [&fired] { fired = true; });
     ASSERT_TRUE (qvtest::runUntil ([&fired] { return fired; }));
     EXPECT_TRUE (qvtest::timerThreadFallsAsleep (2500, 12000)) << "a timer still runs for the frame's pictures";
+}
+
+// The tracker asked the display every 250 ms, each time over a connection of
+// its own, which woke the kit a dozen times a second with Zeltran's or
+// Quellan's window open. The window manager's _NET_ACTIVE_WINDOW is set here
+// as a window manager sets it.
+TEST (ActiveHostTracking, ATrackerIsToldOfEachChangeOfTheActiveWindowAndAsksNothingMeanwhile)
+{
+    const auto activate = [] (int window)
+    {
+        const auto set = qvtest::runProgram (juce::StringArray { "xprop", "-root", "-f", "_NET_ACTIVE_WINDOW", "32c", "-set", "_NET_ACTIVE_WINDOW", juce::String (window) });
+        ASSERT_TRUE (set.succeeded()) << set.all();
+    };
+    auto clock = std::make_shared<qvtest::ManualClock>();
+    int looks = 0, looksOfTheStopped = 0;
+    auto front = comm::HostKind::None;
+    comm::ActiveHostTracker tracker ([&] { ++looks; return front; }, clock);
+    comm::ActiveHostTracker stopped ([&] { ++looksOfTheStopped; return front; }, clock);
+
+    tracker.start();
+    stopped.start();
+    ASSERT_TRUE (tracker.isRunning());
+    stopped.stop();
+    EXPECT_FALSE (stopped.isRunning());
+
+    clock->advance (10 * 1000);
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (looks, 0);
+
+    front = comm::HostKind::MuseScore;
+    activate (1);
+    ASSERT_TRUE (qvtest::runUntil ([&looks] { return looks == 1; }));
+    EXPECT_EQ (tracker.getCurrent(), comm::HostKind::MuseScore);
+
+    front = comm::HostKind::Sibelius;
+    activate (2);
+    ASSERT_TRUE (qvtest::runUntil ([&looks] { return looks == 2; }));
+    EXPECT_EQ (tracker.getCurrent(), comm::HostKind::Sibelius);
+    EXPECT_EQ (looksOfTheStopped, 0);
+    EXPECT_EQ (stopped.getCurrent(), comm::HostKind::None);
 }

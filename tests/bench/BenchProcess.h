@@ -1,6 +1,7 @@
 #pragma once
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 
@@ -13,10 +14,17 @@ extern char** environ;
 
 namespace qvbench
 {
+/** What a program run with runMeasured did. */
+struct MeasuredRun
+{
+    int exitCode = -1;     ///< -1 when it could not start or did not exit
+    double peakMiB = 0;    ///< its largest resident set, in MiB
+};
+
 /** Starts a program with its arguments (no shell between), its output
-    thrown away, and waits for it; the exit code, or -1 when it could not
-    start or did not exit. */
-inline int runProcess (const std::vector<std::string>& args)
+    thrown away, and waits for it: its exit code and its largest resident
+    set (its own accounting, not this program's). */
+inline MeasuredRun runMeasured (const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
     for (const auto& a : args)
@@ -32,11 +40,20 @@ inline int runProcess (const std::vector<std::string>& args)
     const auto started = ::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
     ::posix_spawn_file_actions_destroy (&actions);
     if (! started)
-        return -1;
+        return {};
 
     int status = 0;
-    ::waitpid (pid, &status, 0);
-    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    struct rusage usage {};
+    ::wait4 (pid, &status, 0, &usage);
+    return { WIFEXITED (status) ? WEXITSTATUS (status) : -1, static_cast<double> (usage.ru_maxrss) / 1024.0 };
+}
+
+/** Starts a program with its arguments (no shell between), its output
+    thrown away, and waits for it; the exit code, or -1 when it could not
+    start or did not exit. */
+inline int runProcess (const std::vector<std::string>& args)
+{
+    return runMeasured (args).exitCode;
 }
 
 /** A folder of this run's own in the system's temporary folder (TMPDIR,

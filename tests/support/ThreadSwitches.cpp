@@ -8,6 +8,27 @@
 
 namespace qvtest
 {
+namespace
+{
+// Adds the switches of the task whose folder under /proc this is.
+void addSwitchesOfTask (const std::filesystem::path& task, ThreadSwitches& total)
+{
+    std::ifstream status (task / "status");
+    if (! status)
+        return;
+    ++total.threads;
+    std::string key;
+    long value = 0;
+    while (status >> key)
+    {
+        if (key == "voluntary_ctxt_switches:" && status >> value)
+            total.voluntary += value;
+        else if (key == "nonvoluntary_ctxt_switches:" && status >> value)
+            total.involuntary += value;
+    }
+}
+} // namespace
+
 ThreadSwitches threadSwitchesOf (pid_t pid, const std::string& threadName)
 {
     ThreadSwitches total;
@@ -22,18 +43,15 @@ ThreadSwitches threadSwitchesOf (pid_t pid, const std::string& threadName)
             if (name != threadName)
                 continue;
         }
-        ++total.threads;
-        std::ifstream status (task.path() / "status");
-        std::string key;
-        long value = 0;
-        while (status >> key)
-        {
-            if (key == "voluntary_ctxt_switches:" && status >> value)
-                total.voluntary += value;
-            else if (key == "nonvoluntary_ctxt_switches:" && status >> value)
-                total.involuntary += value;
-        }
+        addSwitchesOfTask (task.path(), total);
     }
+    return total;
+}
+
+ThreadSwitches threadSwitchesOfThread (pid_t threadId)
+{
+    ThreadSwitches total;
+    addSwitchesOfTask ("/proc/self/task/" + std::to_string (threadId), total);
     return total;
 }
 

@@ -21,6 +21,9 @@ struct ThreadSwitches
     program wakes. Threads that ended are no longer counted. */
 ThreadSwitches threadSwitchesOf (pid_t pid, const std::string& threadName = {});
 
+/** The switches so far of one thread of this process, by its id (gettid). */
+ThreadSwitches threadSwitchesOfThread (pid_t threadId);
+
 /** Runs the message loop until JUCE's timer thread ("JUCE Timer") sleeps
     through a whole stretch of stretchMs, or withinMs have passed; answers
     whether it slept. False when there is no such thread. */

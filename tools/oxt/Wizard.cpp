@@ -1,8 +1,8 @@
 #include "tools/oxt/Wizard.h"
 
 #include "engine/action/AppInfo.h"
-#include "resources/EmbeddedResources.h"
 #include "ui/gfx/FontStyle.h"
+#include "ui/gfx/Images.h"
 
 namespace oxt
 {
@@ -10,8 +10,7 @@ namespace
 {
     juce::Image loadImage (std::string_view name)
     {
-        const auto* r = resources::find (name);
-        return r != nullptr ? juce::ImageCache::getFromMemory (r->data, static_cast<int> (r->storedSize)) : juce::Image();
+        return Images::fromResource (name);
     }
 
     constexpr const char* connectHowTo = "In order for this plugin to work, Sibelius Connect\nmust be enabled.\n"

@@ -56,12 +56,11 @@ Quellan::Quellan()
         if (kind == PendingCommand::autoInsert)
             handleMuseScoreAutoInsertReply (reply.body.getProperty ("notes", {}));
     };
-    presenceTimer.onTick = [this] { checkHostPresence(); };
 }
 
 Quellan::~Quellan()
 {
-    presenceTimer.stopTimer();
+    hostPresence.stop();
     tracker.stop();
     museScoreCommand.stop();
 }
@@ -72,7 +71,7 @@ void Quellan::onContextAdopted()
     const auto clock = getServices().timerClock();
     tracker.setClock (clock);
     museScoreCommand.setClock (clock);
-    presenceTimer.setClock (clock);
+    hostPresence.setClock (clock);
 }
 
 void Quellan::onOpenInterface (const Summons& summons)
@@ -91,7 +90,7 @@ void Quellan::createAndShowGadget()
     next->onTranspose = [this] { transpose(); };
     showWindow (std::move (next));
     tracker.start();
-    presenceTimer.startTimer (1000);
+    hostPresence.start (*getServices().hostWatch);
 }
 
 void Quellan::closeGadget()
@@ -99,7 +98,7 @@ void Quellan::closeGadget()
     // The presets drawer's windows call back into the window going now.
     presetDialog.retire();
     presetChooser.reset();
-    presenceTimer.stopTimer();
+    hostPresence.stop();
     tracker.stop();
     museScoreCommand.stop();
     closeWindowAndEnd();

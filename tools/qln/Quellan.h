@@ -3,6 +3,7 @@
 #include "engine/comm/MuseScoreCommandPoller.h"
 #include "engine/lang/Limit.h"
 #include "engine/lang/Outcome.h"
+#include "engine/product/HostWatch.h"
 #include "engine/product/ToolShell.h"
 #include "tools/qln/QlnActions.h"
 #include "tools/qln/host/ActiveHostTracker.h"
@@ -103,7 +104,7 @@ public:
     juce::String getPendingCommandId() const { return museScoreCommand.getPendingCommandId(); }
     PendingCommand getPendingCommand() const { return museScoreCommand.getPendingCommand(); }
     bool isPolling() const { return museScoreCommand.isPolling(); }
-    bool isCheckingHostPresence() const { return presenceTimer.isTimerRunning(); }
+    bool isCheckingHostPresence() const { return hostPresence.isRunning(); }
 
     // The presets drawer's files and windows.
     juce::File getOrCreatePresetsDir() override;
@@ -138,7 +139,13 @@ private:
     HostSession session;
     QlnFluteType autoInsertFluteType;
     comm::MuseScoreCommandPoller<PendingCommand, comm::MuseScoreMailbox::Reply> museScoreCommand;
-    platform::Ticker presenceTimer;
+    // A second after the window opens, then whenever a host ends: the
+    // window closes once none of the tool's hosts runs.
+    HostRule hostPresence { [this]
+                            {
+                                checkHostPresence();
+                                return true;
+                            } };
 
     text::KeptFile presetsFolder = declareKeptFile ("Presets", StateFolder::preferences);
     // The presets drawer's windows call back into the tool's window, so they

@@ -17,9 +17,11 @@ Tovrin::Tovrin() : ToolShell (stateFileName) {}
 // state is not saved here.
 Tovrin::~Tovrin() = default;
 
-// The dialogs go before the window they were shown over.
+// A listing under way stops at its next file, and is waited for. The dialogs
+// go before the window they were shown over.
 void Tovrin::onEnding()
 {
+    lister.endAll();
     closeSibelius.deleteNow();
     confirmExit.deleteNow();
 }
@@ -54,26 +56,20 @@ void Tovrin::createAndShowGadget()
     showWindow (std::move (next));
 
     // A store of many thousand rows and many backups must not hold the
-    // window: the listing is read on a thread of its own.
-    if (lister == nullptr)
-        lister = std::make_unique<juce::ThreadPool> (1);
-    const auto asked = ++listingsAsked;
+    // window: the listing is read on a thread of its own. What it hands
+    // back is dropped once a newer one is asked for, or the tool ends.
+    lister.stopAll();
     listing = true;
-    auto done = whileAlive ([this, asked] (std::shared_ptr<PloguePluginCatalogMgr::Listing> result)
-                            { listed (asked, std::move (result)); });
-    lister->addJob ([paths, lookup = catalogue->getBundleLookup(), done]
-                    {
-                        auto result = std::make_shared<PloguePluginCatalogMgr::Listing> (PloguePluginCatalogMgr::listEngineFolder (paths, lookup));
-                        juce::MessageManager::callAsync ([done, result]
-                                                         { done (result); }); });
+    lister.run ([paths, lookup = catalogue->getBundleLookup(), list = makeListing] (const std::stop_token& stop)
+                { return list (paths, lookup, stop); },
+                [this] (PloguePluginCatalogMgr::Listing result) { listed (std::move (result)); },
+                [this] (const juce::String& why) { listingFailed (why); });
 }
 
-void Tovrin::listed (int asked, std::shared_ptr<PloguePluginCatalogMgr::Listing> result)
+void Tovrin::listed (PloguePluginCatalogMgr::Listing result)
 {
-    if (asked != listingsAsked)
-        return;
     listing = false;
-    catalogue->adopt (std::move (*result));
+    catalogue->adopt (std::move (result));
     if (auto* current = getWindow())
     {
         current->setCatalog (catalogue.get());
@@ -81,6 +77,13 @@ void Tovrin::listed (int asked, std::shared_ptr<PloguePluginCatalogMgr::Listing>
         if (const auto found = findings(); ! found.isEmpty())
             current->setStatusMessage (found.joinIntoString ("\n"));
     }
+}
+
+void Tovrin::listingFailed (const juce::String& why)
+{
+    listing = false;
+    if (auto* current = getWindow())
+        current->setStatusMessage ("Could not list the PlogueEngine folder: " + why + ".");
 }
 
 juce::StringArray Tovrin::findings() const

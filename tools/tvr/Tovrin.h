@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/product/ToolShell.h"
+#include "platform/BackgroundJobs.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/window/State.h"
 #include "tools/tvr/window/TvrGadget.h"
@@ -42,9 +43,13 @@ public:
 
     /** Shows a new window, replacing one still open (whose pending moves
         are lost), and lists the engine folder off the message thread: the
-        window shows the listing when it arrives (one that arrives after the
-        tool has gone, or after a newer one was asked for, is dropped). */
+        window shows the listing when it arrives, or why it could not be
+        made. A listing still under way is stopped: a newer one, or the
+        tool's end, stops it at its next file or unit. */
     void createAndShowGadget();
+
+    /** How a listing is made, on the listing's thread. */
+    PloguePluginCatalogMgr::Lister makeListing = PloguePluginCatalogMgr::listEngineFolder;
 
     /** Whether the window waits for a listing. */
     bool isListing() const { return listing; }
@@ -87,9 +92,11 @@ private:
     template <typename DialogType>
     void closeDialog (SecondaryWindow<DialogType>& slot, const std::function<void()>& then);
 
-    /** Shows the listing asked for as the `asked`th, unless a newer one
-        was asked for since. */
-    void listed (int asked, std::shared_ptr<PloguePluginCatalogMgr::Listing> result);
+    /** Shows the listing. */
+    void listed (PloguePluginCatalogMgr::Listing result);
+
+    /** Says why the listing could not be made. */
+    void listingFailed (const juce::String& why);
 
     /** What the catalogue found that the user is to be told: what it set
         aside and what a change would refuse, one a line. */
@@ -98,10 +105,9 @@ private:
     std::unique_ptr<PloguePluginCatalogMgr> catalogue;
     SecondaryWindow<ConfirmExitDialog> confirmExit;
     SecondaryWindow<RequestCloseSibeliusDialog> closeSibelius;
-    int listingsAsked = 0;
     bool listing = false;
     // Last, so that it is the first to go: its job holds nothing of the
     // tool's, and what it hands back finds the tool gone.
-    std::unique_ptr<juce::ThreadPool> lister;
+    platform::BackgroundJobs lister { "Tovrin listing" };
 };
 } // namespace tvr

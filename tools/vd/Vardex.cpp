@@ -22,7 +22,7 @@ Vardex::Vardex() : ToolShell (StateFile { .name = "Vardex.xml", .reading = State
 // and leaves the host's file as it was.
 Vardex::~Vardex()
 {
-    conversionsCancelled->store (true);
+    conversions.endAll();
 }
 
 void Vardex::onOpenInterface (const Summons& summons)
@@ -183,10 +183,10 @@ void Vardex::exportStemsHandleReply (const juce::var& reply)
 
     // A conversion that ends after another export began must not advance
     // the new run.
-    convertToFileFormat (juce::File (path), state.getAudioFormat(), [this, stemId, run = exportRun]
+    convertToFileFormat (juce::File (path), state.getAudioFormat(), [this, stemId, run = exportRun] (bool finished)
                          {
         if (run == exportRun)
-            finishStemExport (stemId, true); });
+            finishStemExport (stemId, finished); });
 }
 
 void Vardex::finishStemExport (int stemId, bool written)
@@ -203,27 +203,31 @@ void Vardex::finishStemExport (int stemId, bool written)
     exportNextStem();
 }
 
-void Vardex::convertToFileFormat (const juce::File& file, const juce::String& audioFormat, std::function<void()> then)
+void Vardex::convertToFileFormat (const juce::File& file, const juce::String& audioFormat, std::function<void (bool finished)> then)
 {
     if (! io::needsConversion (file, audioFormat))
     {
         if (then)
-            then();
+            then (true);
         return;
     }
 
-    if (conversions == nullptr)
-        conversions = std::make_unique<juce::ThreadPool> (1);
     const auto folder = scoreState.getExportFolder();
     const auto exportFolder = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
-    auto done = whileAlive ([then = std::move (then)]
-                            {
-        if (then)
-            then(); });
-    conversions->addJob ([file, audioFormat, exportFolder, done, cancel = conversionsCancelled]
-                         {
-        io::convertToFileFormat (file, audioFormat, exportFolder, [cancel] { return cancel->load(); });
-        juce::MessageManager::callAsync (done); });
+    conversions.run ([file, audioFormat, exportFolder] (const std::stop_token& stop)
+                     { io::convertToFileFormat (file, audioFormat, exportFolder, [stop] { return stop.stop_requested(); }); },
+                     [then]
+                     {
+                         if (then)
+                             then (true);
+                     },
+                     [this, file, then] (const juce::String& why)
+                     {
+                         if (const auto& presenter = getServices().presenter)
+                             gfx::alert (*presenter, file.getFileName() + " could not be converted: " + why + ".", getWindow());
+                         if (then)
+                             then (false);
+                     });
 }
 
 void Vardex::openExportFolder()

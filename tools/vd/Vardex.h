@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/product/ToolShell.h"
+#include "platform/BackgroundJobs.h"
 #include "tools/vd/VdActions.h"
 #include "tools/vd/model/VdState.h"
 #include "tools/vd/window/VdGadget.h"
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -63,8 +63,10 @@ public:
         container; touches only files directly in the export folder. The
         conversion reads and writes the whole stem, so it runs on a thread
         of its own; `then` runs on the message thread once it is over (at
-        once when the file needs none), never once the tool has gone. */
-    void convertToFileFormat (const juce::File& file, const juce::String& audioFormat, std::function<void()> then = {});
+        once when the file needs none), never once the tool has gone, with
+        false when the conversion failed (out of memory, say), which the
+        user is told. */
+    void convertToFileFormat (const juce::File& file, const juce::String& audioFormat, std::function<void (bool finished)> then = {});
 
     /** Shows the export folder in the file manager when it exists. */
     void openExportFolder();
@@ -86,9 +88,9 @@ private:
     int exportIndex = 0;
     int exportRun = 0; // counts export starts
 
-    // Made at the first conversion; its one thread converts one file at a
-    // time, and the pool waits for the one under way when the tool goes.
-    std::unique_ptr<juce::ThreadPool> conversions;
-    std::shared_ptr<std::atomic<bool>> conversionsCancelled = std::make_shared<std::atomic<bool>> (false);
+    // One thread, started at the first conversion, converts one file at a
+    // time; the tool's end stops the one under way at its next block and
+    // waits for it. Its jobs hold nothing of the tool's.
+    platform::BackgroundJobs conversions { "Vardex conversion" };
 };
 } // namespace vd

@@ -58,10 +58,9 @@ Zeltran::~Zeltran()
 {
     tracker.stop();
     museScoreCommand.stop();
-    // A read under way ends on its own within its bounds: waited for, never
-    // cut off mid-allocation. Its result then finds the tool gone.
-    if (midiReads != nullptr)
-        midiReads->removeAllJobs (true, -1);
+    // A read under way stops before its next file and is waited for, never
+    // cut off mid-allocation. Its result is dropped with the tool.
+    midiReads.endAll();
     // The kit quits with its host while the window is open: the shell keeps
     // the clip, the library and the options for the next time.
 }
@@ -425,18 +424,25 @@ void Zeltran::applyImportClip (const juce::var& importPayload, const juce::Strin
 void Zeltran::readMidiFilesAway (const juce::Array<juce::File>& files, std::function<void (const lang::Outcome<juce::var>&)> then)
 {
     const auto request = awaitedMidiRead = ++lastMidiRead;
-    auto deliver = whileAlive ([this, request, then = std::move (then)] (const lang::Outcome<juce::var>& read)
-                               {
-        if (request != awaitedMidiRead)
-            return;
-        forgetMidiRead();
-        then (read); });
-    if (midiReads == nullptr)
-        midiReads = std::make_unique<juce::ThreadPool> (1);
-    midiReads->addJob ([files, deliver, snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString())]
-                      {
-        auto read = std::make_shared<const lang::Outcome<juce::var>> (parseMidiFilesToScorePayload (files, snap));
-        juce::MessageManager::callAsync ([deliver, read] { deliver (*read); }); });
+    // Only the awaited read is answered: an earlier one still under way is
+    // stopped before its next file.
+    midiReads.stopAll();
+    midiReads.run ([files, snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString())] (const std::stop_token& stop)
+                   { return parseMidiFilesToScorePayload (files, snap, MidiReadLimits::maxNotes, stop); },
+                   [this, request, then = std::move (then)] (const lang::Outcome<juce::var>& read)
+                   {
+                       if (request != awaitedMidiRead)
+                           return;
+                       forgetMidiRead();
+                       then (read);
+                   },
+                   [this, request] (const juce::String& why)
+                   {
+                       if (request != awaitedMidiRead)
+                           return;
+                       forgetMidiRead();
+                       alert ("The MIDI files could not be read: " + why + ".");
+                   });
 }
 
 void Zeltran::handleMidiFilesDropped (const juce::Array<juce::File>& files)

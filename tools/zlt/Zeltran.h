@@ -2,6 +2,7 @@
 
 #include "engine/comm/MuseScoreCommandPoller.h"
 #include "engine/product/ToolShell.h"
+#include "platform/BackgroundJobs.h"
 #include "tools/zlt/ZltActions.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/model/ClipText.h"
@@ -151,8 +152,6 @@ private:
     // read is numbered; only the awaited one's result is used (0: none).
     int lastMidiRead = 0;
     int awaitedMidiRead = 0;
-    std::unique_ptr<juce::ThreadPool> midiReads;
-
     // Each clip is kept in a file of its own beside "Zeltran.xml", which
     // names it ("chipFile"): a clip of the notes the tool takes is many
     // times what a state file may hold, and the state file, clip, library
@@ -166,5 +165,9 @@ private:
     void takeKeptClips();
     /** The kept file of the library's item at that place in its list. */
     text::KeptFile keptItem (int index) const;
+
+    // Last, so that it is the first to go: its reads hold nothing of the
+    // tool's.
+    platform::BackgroundJobs midiReads { "Zeltran MIDI read" };
 };
 } // namespace zlt

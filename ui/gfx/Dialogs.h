@@ -17,6 +17,12 @@ class KitBoxes final : public platform::IPresenter
 public:
     void showBlocking (const platform::BoxRequest& request) override;
     void showAsync (const platform::BoxRequest& request, std::function<void (int)> done) override;
+
+    /** Shows the box as showAsync does and runs JUCE's modal loop until it
+        is dismissed: the loop sleeps on the message queue between messages
+        (cmake/juce-patches/), so a question left on the screen lets the kit
+        sleep. */
+    int ask (const platform::BoxRequest& request) override;
 };
 
 /** Shows the information box with the message, titled with the application's

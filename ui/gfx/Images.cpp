@@ -21,18 +21,10 @@ struct MadeImages : juce::DeletedAtShutdown
 };
 
 JUCE_IMPLEMENT_SINGLETON (MadeImages)
-} // namespace
 
-juce::Image Images::fromSvg (std::string_view resourceName, int width, int height)
+// The named SVG resource drawn into a transparent image of that size.
+juce::Image renderSvg (std::string_view resourceName, int width, int height)
 {
-    const auto name = juce::String (resourceName.data(), resourceName.size());
-    const auto key = name + "@" + juce::String (width) + "x" + juce::String (height);
-
-    auto& made = *MadeImages::getInstance();
-    const juce::ScopedLock held (made.lock);
-    if (const auto it = made.images.find (key); it != made.images.end())
-        return it->second;
-
     juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
     const auto bytes = resources::load (resourceName);
     jassert (! bytes.empty());
@@ -49,8 +41,35 @@ juce::Image Images::fromSvg (std::string_view resourceName, int width, int heigh
         drawable->draw (g, 1.0f, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit).getTransformToFit (canvas, image.getBounds().toFloat()));
     }
 
+    return image;
+}
+} // namespace
+
+juce::Image Images::keep (const juce::String& key, const std::function<juce::Image()>& make)
+{
+    auto& made = *MadeImages::getInstance();
+    const juce::ScopedLock held (made.lock);
+    if (const auto it = made.images.find (key); it != made.images.end())
+        return it->second;
+    auto image = make();
     made.images.emplace (key, image);
     return image;
+}
+
+juce::Image Images::fromResource (std::string_view resourceName)
+{
+    return keep (juce::String (resourceName.data(), resourceName.size()), [resourceName]
+                 {
+                     const auto bytes = resources::load (resourceName);
+                     return bytes.empty() ? juce::Image() : juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+                 });
+}
+
+juce::Image Images::fromSvg (std::string_view resourceName, int width, int height)
+{
+    const auto name = juce::String (resourceName.data(), resourceName.size());
+    return keep (name + "@" + juce::String (width) + "x" + juce::String (height), [resourceName, width, height]
+                 { return renderSvg (resourceName, width, height); });
 }
 
 juce::Image Images::getCloseCross()

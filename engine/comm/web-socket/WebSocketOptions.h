@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/comm/web-socket/HostInvocation.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -48,6 +50,11 @@ struct WebSocketOptions
     /** The clock of reply deadlines, in ms; empty: the high-resolution
         millisecond counter. Called on the message thread and the link's thread. */
     std::function<double()> clock;
+
+    /** How a frame from the host is read as a reply; empty:
+        invocation::readReply. A test hands in a reader of its own to see
+        each frame read, and what the read made. Link's thread. */
+    std::function<std::optional<invocation::Reply> (const juce::String& frameText)> readReply;
 
     /** The port to use, by the rule of `port`. */
     int resolvePort() const;

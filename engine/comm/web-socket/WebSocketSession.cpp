@@ -1,8 +1,6 @@
 #include "engine/comm/web-socket/WebSocketSession.h"
 
 #include "engine/comm/CaughtException.h"
-#include "engine/text/OutsideText.h"
-#include "engine/text/TextUtils.h"
 #include "engine/comm/web-socket/HostInvocation.h"
 #include "platform/TextDecoding.h"
 
@@ -642,7 +640,7 @@ void WebSocketSession::erasePendingInvokeByMsgId (int msgId)
 
 void WebSocketSession::handleIncomingMessage (juce::StringRef text)
 {
-    const auto reply = invocation::readReply (text);
+    auto reply = options.readReply ? options.readReply (text) : invocation::readReply (text);
     if (! reply.has_value())
         return;
 
@@ -661,13 +659,16 @@ void WebSocketSession::handleIncomingMessage (juce::StringRef text)
     if (! callback)
         return;
 
-    // The value crosses to the message thread as text, so the callback gets a
-    // value that shares nothing with this thread.
-    juce::MessageManager::callAsync ([callback = std::move (callback), json = text::jsonText (reply->methodRes, true, 15), msgId = reply->msgId]
+    // The value parsed here crosses to the message thread as it is: this
+    // thread lets go of the frame it came in once it is read, and of the
+    // value itself once the call is posted, so the callback gets a value that
+    // shares nothing with this thread. It used to be written back to text
+    // here and parsed again there, which took twice the time and the memory.
+    juce::MessageManager::callAsync ([callback = std::move (callback), value = std::move (reply->methodRes), msgId = reply->msgId]
                                      {
                                          try
                                          {
-                                             callback (text::parseOutsideJsonValue (json).valueOr ({}));
+                                             callback (value);
                                          }
                                          catch (...)
                                          {

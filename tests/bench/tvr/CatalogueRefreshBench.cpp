@@ -4,14 +4,19 @@
 // than five such reads.
 
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
+#include "tools/tvr/cache/RestorableLookup.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
 #include "tests/bench/BenchFloors.h"
+#include "tests/bench/BenchProcess.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -108,12 +113,13 @@ BENCHMARK (Refresh)->Unit (benchmark::kMillisecond);
 // the store filled to 15 MB by other plug-ins' rows.
 struct Excluded
 {
-    juce::TemporaryFile temp;
-    juce::File dir = temp.getFile();
+    juce::File dir;
     tvr::PloguePathsSvc paths { dir };
     juce::Array<juce::File> read; // every file the listing reads
 
-    Excluded (int n, int storeMegabytes)
+    Excluded (int n, int storeMegabytes) : Excluded (juce::File (qvbench::scratchFile ("engine-" + std::to_string (n) + "-" + std::to_string (storeMegabytes))), n, storeMegabytes) {}
+
+    Excluded (juce::File folder, int n, int storeMegabytes) : dir (std::move (folder))
     {
         dir.createDirectory();
         const auto key = [] (int i)
@@ -182,18 +188,163 @@ void Listing (benchmark::State& state)
         benchmark::DoNotOptimize (tvr::PloguePluginCatalogMgr::listEngineFolder (e.paths, tvr::AuCacheSvc::bundleFileForIdentity).plugins.size());
 }
 BENCHMARK (Listing)->Args ({ 1000, 0 })->Args ({ 4000, 0 })->Args ({ 16000, 0 })->Args ({ 1000, 15 })->Unit (benchmark::kMillisecond);
+
+// The listing of 16,000 units as a process (this program with --list),
+// beside a process that reads the same files and cuts them into lines
+// (--read-split), and beside python3 doing that (read_split.py).
+void runEach (benchmark::State& state, const std::vector<std::string>& command)
+{
+    for (auto _ : state)
+        if (qvbench::runProcess (command) != 0)
+        {
+            state.SkipWithError ("the program failed");
+            break;
+        }
+}
+
+std::string self()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName().toStdString();
+}
+
+void ListingAsProcess (benchmark::State& state)
+{
+    runEach (state, { self(), "--list", excluded (state).dir.getFullPathName().toStdString() });
+}
+BENCHMARK (ListingAsProcess)->Args ({ 16000, 0 })->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+void ReadSplitAsProcess (benchmark::State& state)
+{
+    runEach (state, { self(), "--read-split", excluded (state).dir.getFullPathName().toStdString() });
+}
+BENCHMARK (ReadSplitAsProcess)->Args ({ 16000, 0 })->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+void PythonReadSplit (benchmark::State& state)
+{
+    runEach (state, { "/usr/bin/python3", QV_TVR_READ_SPLIT, excluded (state).dir.getFullPathName().toStdString() });
+}
+BENCHMARK (PythonReadSplit)->Args ({ 16000, 0 })->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+// One unit that no backup names, and 200 hard links of one backup just
+// under the size of the largest cache (AU rows of another unit), which took
+// over two minutes to list: the listing reads those that fit the bound on
+// the backups' bytes, beside reading that many of them and cutting them
+// into lines.
+struct LinkedBackups
+{
+    juce::File dir { qvbench::scratchFile ("linked-backups") };
+    tvr::PloguePathsSvc paths { dir };
+    juce::File backup = paths.getBackupsDir().getChildFile ("au_x64.1.cache");
+
+    LinkedBackups()
+    {
+        paths.getBackupsDir().createDirectory();
+        const std::string row = "5000;1;1000;1635085685;a;b;c;d;Maker;Unit;z\r\n";
+        std::string bytes;
+        while (bytes.size() + row.size() < (size_t) tvr::cacheText::maxCacheFileBytes.value)
+            bytes += row;
+        backup.replaceWithData (bytes.data(), bytes.size());
+        for (int b = 2; b <= 200; ++b)
+            ::link (backup.getFullPathName().toRawUTF8(), paths.getBackupsDir().getChildFile ("au_x64." + juce::String (b) + ".cache").getFullPathName().toRawUTF8());
+        paths.getAuCaches().filter.replaceWithText ("1;2;3;1;Maker\r\n");
+    }
+};
+
+LinkedBackups& linkedBackups()
+{
+    static LinkedBackups made;
+    return made;
+}
+
+void ListingPastTheBackupBound (benchmark::State& state)
+{
+    const auto& e = linkedBackups();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (tvr::PloguePluginCatalogMgr::listEngineFolder (e.paths, tvr::AuCacheSvc::bundleFileForIdentity).notices.size());
+}
+BENCHMARK (ListingPastTheBackupBound)->Unit (benchmark::kMillisecond);
+
+void ReadTheBackupsTheBoundAllows (benchmark::State& state)
+{
+    const auto& e = linkedBackups();
+    const auto fit = (int) (tvr::maxBackupBytes.value / e.backup.getSize());
+    for (auto _ : state)
+        for (int i = 0; i < fit; ++i)
+            benchmark::DoNotOptimize (juce::StringArray::fromLines (e.backup.loadFileAsString()).size());
+}
+BENCHMARK (ReadTheBackupsTheBoundAllows)->Unit (benchmark::kMillisecond);
+
+// The join of a plan's lines at a 2 MiB cache (a row a line), which took
+// 13 s when each line was appended to the text so far, beside JUCE's own
+// join of the same lines.
+const juce::StringArray& cacheLines()
+{
+    static const juce::StringArray lines = []
+    {
+        juce::StringArray l;
+        for (int i = 0, bytes = 0; bytes < 2 * 1024 * 1024; ++i)
+        {
+            l.add ("/Library/Audio/Plug-Ins/VST/Vendor" + juce::String (i % 40) + "/Plugin" + juce::String (i) + ".vst;Plugin;Plugin " + juce::String (i) + ";Vendor;1");
+            bytes += l[l.size() - 1].length() + 1;
+        }
+        return l;
+    }();
+    return lines;
+}
+
+void JoinLines (benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize (tvr::cacheText::joinLines (cacheLines()).length());
+}
+BENCHMARK (JoinLines)->Unit (benchmark::kMillisecond);
+
+void JuceJoinIntoString (benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize ((cacheLines().joinIntoString ("\n") + "\n").length());
+}
+BENCHMARK (JuceJoinIntoString)->Unit (benchmark::kMillisecond);
 } // namespace
 
 namespace
 {
 const bool floors = qvbench::floorOf ("Refresh", "ReadFilesOnce")
+                    && qvbench::floorOf ("JoinLines", "JuceJoinIntoString")
+                    && qvbench::floorOf ("ListingPastTheBackupBound", "ReadTheBackupsTheBoundAllows")
+                    && qvbench::floorOf ("ListingAsProcess/16000/0", "ReadSplitAsProcess/16000/0")
+                    && qvbench::floorOf ("ListingAsProcess/16000/0", "PythonReadSplit/16000/0")
                     && qvbench::floorOf ("Listing/1000/0", "ReadListedFilesOnce/1000/0")
                     && qvbench::floorOf ("Listing/4000/0", "ReadListedFilesOnce/4000/0")
                     && qvbench::floorOf ("Listing/16000/0", "ReadListedFilesOnce/16000/0")
                     && qvbench::floorOf ("Listing/1000/15", "ReadListedFilesOnce/1000/15");
 } // namespace
 
+// bench_tovrin --make-folder DIR N: an engine folder of N units as the
+// listing benchmarks make it; --list DIR: Tovrin's listing of it, printing
+// the plug-ins it lists; --read-split DIR: every file below DIR read once
+// and cut into lines, printing the lines. Else the benchmarks.
 int main (int argc, char** argv)
 {
+    const auto is = [&] (const char* flag, int args) { return argc == args + 2 && std::strcmp (argv[1], flag) == 0; };
+    if (is ("--make-folder", 2))
+    {
+        const Excluded made (juce::File (juce::String (argv[2])), std::atoi (argv[3]), 0);
+        return 0;
+    }
+    if (is ("--list", 1))
+    {
+        const tvr::PloguePathsSvc paths { juce::File (juce::String (argv[2])) };
+        std::printf ("%d\n", tvr::PloguePluginCatalogMgr::listEngineFolder (paths, tvr::AuCacheSvc::bundleFileForIdentity).plugins.size());
+        return 0;
+    }
+    if (is ("--read-split", 1))
+    {
+        int lines = 0;
+        for (const auto& f : juce::File (juce::String (argv[2])).findChildFiles (juce::File::findFiles, true))
+            lines += juce::StringArray::fromLines (f.loadFileAsString()).size();
+        std::printf ("%d\n", lines);
+        return 0;
+    }
     return qvbench::runWithFloors (argc, argv);
 }

@@ -114,20 +114,43 @@ namespace
         return { sign * steps, sign * semitones };
     }
 
-    std::shared_ptr<FakeBar> systemBar (Host& host, const FakeBar& bar)
-    {
-        const auto score = host.getActiveScore();
-        if (score == nullptr || bar.number < 1 || bar.number > (int) score->systemStaff->bars.size())
-            throw ScriptError ("Bar: the bar is in no score open in the runner");
-        return score->systemStaff->bars[(size_t) bar.number - 1];
-    }
-
     bool booleanArgument (const Value& v, const juce::String& where)
     {
         if (! v.isBoolean())
             throw ScriptError (where + " takes true or false, not " + v.describe());
         return v.getBoolean();
     }
+    // Bar.AddKeySignature and Bar.AddKeySignatureFromText after the key:
+    // (position, key, major [, double barline [, hidden [, one staff only]]]).
+    // A double barline is put at the end of the bar before, in the system
+    // staff; a key at the start of the score has none.
+    Value addKeySignature (Host& host, FakeBar& b, Args& args, const juce::String& tonic, const juce::String& where)
+    {
+        const auto position = (int) ops::toInteger (args[0], where);
+        if (position < 0 || position >= b.length)
+            throw ScriptError (where + ": no position " + juce::String (position) + " in the bar");
+        const bool major = booleanArgument (args[2], where);
+        const bool doubleBarline = args.size() > 3 && booleanArgument (args[3], where);
+        const bool hidden = args.size() > 4 && booleanArgument (args[4], where);
+        const bool oneStaffOnly = args.size() > 5 && booleanArgument (args[5], where);
+        const auto score = host.getActiveScore();
+        const auto staff = b.staff.lock();
+        if (score == nullptr || staff == nullptr || (oneStaffOnly && staff->isSystemStaff))
+            throw ScriptError (where + ": the bar is in no staff of a score open in the runner");
+        auto key = std::make_shared<FakeKeySignature> (tonic, major, position);
+        key->hidden = hidden;
+        key->oneStaffOnly = oneStaffOnly;
+        placeKeySignature (*score, b, key);
+        if (doubleBarline && b.number > 1)
+        {
+            auto& before = *score->systemStaff->bars[(size_t) b.number - 2];
+            const auto* value = host.getTypes().findConstant ("SpecialBarlineDouble");
+            auto& barline = before.addObject ("SpecialBarline", before.length);
+            barline.barlineType = value != nullptr ? (int) ops::toInteger (*value, where) : 0;
+        }
+        return host.getTypes().wrap ("KeySignature", key);
+    }
+
     // Moves every note by the interval (Transpose's degree, type and whether
     // double accidentals stay), or none when one would go out of range.
     Value transposeNotes (const Host& host, const std::vector<FakeNote*>& notes, Args& args, const juce::String& what)
@@ -171,6 +194,14 @@ std::optional<SpelledPitch> spellNoteName (const juce::String& name)
     return p;
 }
 
+void spellAs (FakeNote& note, int diatonicPitch, const juce::String& where)
+{
+    const int letterPitch = diatonicPitch < 0 ? -100 : (diatonicPitch / 7) * 12 + naturals[diatonicPitch % 7];
+    if (std::abs (letterPitch - note.pitch) > 2)
+        throw ScriptError (where + ": " + juce::String (diatonicPitch) + " cannot spell MIDI pitch " + juce::String (note.pitch));
+    note.diatonicPitch = diatonicPitch;
+}
+
 juce::String noteName (int pitch, int diatonicPitch)
 {
     const int letter = diatonicPitch % 7;
@@ -199,6 +230,77 @@ juce::String FakeNoteRest::describe() const
 juce::String FakeKeySignature::asText() const
 {
     return tonic + (major ? " major" : " minor");
+}
+
+namespace
+{
+    // Tonics by sharps from -7 to 7, major and minor.
+    const char* const majorTonics[] = { "Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#" };
+    const char* const minorTonics[] = { "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#", "G#", "D#", "A#" };
+} // namespace
+
+int FakeKeySignature::sharps() const
+{
+    const auto& tonics = major ? majorTonics : minorTonics;
+    for (int i = 0; i < 15; ++i)
+        if (tonic == tonics[i])
+            return i - 7;
+    return 0;
+}
+
+juce::String FakeKeySignature::tonicOf (int sharps, bool major)
+{
+    if (sharps < -7 || sharps > 7)
+        return {};
+    return (major ? majorTonics : minorTonics)[sharps + 7];
+}
+
+std::shared_ptr<FakeKeySignature> keySignatureAt (const FakeScore& score, const FakeStaff& staff, int barNumber, int position)
+{
+    const auto& system = score.systemStaff->bars;
+    for (auto n = std::min (barNumber, (int) system.size()); n >= 1; --n)
+    {
+        std::shared_ptr<FakeKeySignature> found;
+        auto consider = [&] (const std::vector<std::shared_ptr<FakeKeySignature>>& held)
+        {
+            for (const auto& key : held)
+                if ((n < barNumber || key->position <= position) && (found == nullptr || key->position >= found->position))
+                    found = key;
+        };
+        consider (system[(size_t) n - 1]->keySignatures);
+        if (! staff.isSystemStaff && n <= (int) staff.bars.size())
+            consider (staff.bars[(size_t) n - 1]->keySignatures);
+        if (found != nullptr)
+            return found;
+    }
+    return ! staff.isSystemStaff && staff.initialKey != nullptr ? staff.initialKey : score.initialKey;
+}
+
+void placeKeySignature (FakeScore& score, FakeBar& bar, const std::shared_ptr<FakeKeySignature>& key)
+{
+    if (bar.number < 1 || bar.number > (int) score.systemStaff->bars.size())
+        throw ScriptError ("the bar is in no score open in the runner");
+    const auto samePlace = [&key] (const std::shared_ptr<FakeKeySignature>& k) { return k->position == key->position; };
+    auto put = [&] (std::vector<std::shared_ptr<FakeKeySignature>>& held)
+    {
+        held.erase (std::remove_if (held.begin(), held.end(), samePlace), held.end());
+        held.insert (std::upper_bound (held.begin(), held.end(), key->position,
+                                       [] (int p, const std::shared_ptr<FakeKeySignature>& k) { return p < k->position; }),
+                     key);
+    };
+    if (key->oneStaffOnly)
+    {
+        put (bar.keySignatures);
+        return;
+    }
+    // A key for every staff takes the place of each staff's own key there.
+    for (const auto& staff : score.staves)
+        if (bar.number <= (int) staff->bars.size())
+        {
+            auto& own = staff->bars[(size_t) bar.number - 1]->keySignatures;
+            own.erase (std::remove_if (own.begin(), own.end(), samePlace), own.end());
+        }
+    put (score.systemStaff->bars[(size_t) bar.number - 1]->keySignatures);
 }
 
 FakeNoteRest& FakeBar::addNoteRest (int position, const juce::StringArray& noteNames)
@@ -287,36 +389,35 @@ void registerMusicTypes (TypeRegistry& types)
     types.add ("Bar")
         .method<FakeBar> ("GetKeySignatureAt", 1, 1, [] (Host& host, FakeBar& b, Args& args)
                           {
-            const auto position = ops::toInteger (args[0], "Bar.GetKeySignatureAt");
+            const auto position = (int) ops::toInteger (args[0], "Bar.GetKeySignatureAt");
             const auto score = host.getActiveScore();
-            // The latest key signature at or before the position, back through the bars.
-            for (auto n = (size_t) systemBar (host, b)->number; n >= 1; --n)
-            {
-                const auto& held = score->systemStaff->bars[n - 1]->keySignatures;
-                for (auto it = held.rbegin(); it != held.rend(); ++it)
-                    if ((int) n < b.number || (*it)->position <= position)
-                        return host.getTypes().wrap ("KeySignature", *it);
-            }
-            return host.getTypes().wrap ("KeySignature", score->initialKey); })
-        .method<FakeBar> ("AddKeySignatureFromText", 4, 4, [] (Host& host, FakeBar& b, Args& args)
+            const auto staff = b.staff.lock();
+            if (score == nullptr || staff == nullptr)
+                throw ScriptError ("Bar.GetKeySignatureAt: the bar is in no score open in the runner");
+            return host.getTypes().wrap ("KeySignature", keySignatureAt (*score, *staff, b.number, position)); })
+        .method<FakeBar> ("AddKeySignatureFromText", 3, 6, [] (Host& host, FakeBar& b, Args& args)
                           {
-            const auto position = (int) ops::toInteger (args[0], "Bar.AddKeySignatureFromText");
             const auto name = ops::toText (args[1], "Bar.AddKeySignatureFromText");
             const auto spelled = readSpelling (name);
             if (! spelled || spelled->length != name.length() || std::abs (spelled->accidentals) > 1)
                 throw ScriptError ("Bar.AddKeySignatureFromText: '" + name + "' names no key");
-            const bool major = booleanArgument (args[2], "Bar.AddKeySignatureFromText");
-            const bool staffOnly = booleanArgument (args[3], "Bar.AddKeySignatureFromText");
-            if (position < 0 || position >= b.length)
-                throw ScriptError ("Bar.AddKeySignatureFromText: no position " + juce::String (position) + " in the bar");
-            // A key for one staff alone stays in that staff's bar.
-            auto& held = staffOnly ? b.keySignatures : systemBar (host, b)->keySignatures;
-            held.erase (std::remove_if (held.begin(), held.end(), [position] (const auto& k) { return k->position == position; }), held.end());
-            auto key = std::make_shared<FakeKeySignature> (name, major, position);
-            const auto at = std::upper_bound (held.begin(), held.end(), position,
-                                              [] (int p, const std::shared_ptr<FakeKeySignature>& k) { return p < k->position; });
-            held.insert (at, key);
-            return host.getTypes().wrap ("KeySignature", key); });
+            return addKeySignature (host, b, args, name, "Bar.AddKeySignatureFromText"); })
+        .method<FakeBar> ("AddKeySignature", 3, 6, [] (Host& host, FakeBar& b, Args& args)
+                          {
+            const auto sharps = ops::toInteger (args[1], "Bar.AddKeySignature");
+            if (sharps < -7 || sharps > 7)
+                throw ScriptError ("Bar.AddKeySignature: " + juce::String (sharps) + " sharps is no key");
+            const bool major = booleanArgument (args[2], "Bar.AddKeySignature");
+            return addKeySignature (host, b, args, FakeKeySignature::tonicOf ((int) sharps, major), "Bar.AddKeySignature"); });
+
+    for (const auto* kind : { "Staff", "SystemStaff" })
+        types.add (kind)
+            .property<FakeStaff> ("InitialKeySignature", [] (Host& host, FakeStaff& s)
+                                  {
+                const auto score = host.getActiveScore();
+                if (score == nullptr)
+                    return Value();
+                return host.getTypes().wrap ("KeySignature", s.isSystemStaff || s.initialKey == nullptr ? score->initialKey : s.initialKey); });
 
     types.add ("KeySignature")
         .property<FakeKeySignature> ("AsText", [] (Host&, FakeKeySignature& k)
@@ -326,7 +427,11 @@ void registerMusicTypes (TypeRegistry& types)
         .property<FakeKeySignature> ("Position", [] (Host&, FakeKeySignature& k)
                                      { return Value::integer (k.position); })
         .property<FakeKeySignature> ("Type", [] (Host&, FakeKeySignature&)
-                                     { return Value::text ("KeySignature"); });
+                                     { return Value::text ("KeySignature"); })
+        .property<FakeKeySignature> ("IsOneStaffOnly", [] (Host&, FakeKeySignature& k)
+                                     { return Value::boolean (k.oneStaffOnly); })
+        .property<FakeKeySignature> ("Sharps", [] (Host&, FakeKeySignature& k)
+                                     { return Value::integer (k.sharps()); });
 
     types.add ("Note")
         .property<FakeNote> ("Name", [] (Host&, FakeNote& n)

@@ -18,10 +18,13 @@ class FakeNote;
 class FakeNoteRest;
 class FakeSelection;
 class FakeScore;
+class FakeStaff;
 class Host;
 
 /** A key signature: its tonic as named ("Bb", "F#", "C") and its mode, at a
-    position of a bar. */
+    position of a bar, for every staff (kept in the system staff's bar) or for
+    one staff alone (kept in that staff's bar). Keys are held at concert
+    pitch, as the score sounds. */
 class FakeKeySignature : public HostModel
 {
 public:
@@ -29,10 +32,35 @@ public:
     juce::String tonic;
     bool major = true;
     int position = 0;
+    bool oneStaffOnly = false; // KeySignature.IsOneStaffOnly
+    bool hidden = false;
 
     /** "Bb major", "F# minor". */
     juce::String asText() const;
+
+    /** The key's sharps (negative: flats), a minor key counted by its
+        relative major; 0 for a tonic that no key of up to seven sharps or
+        flats has. */
+    int sharps() const;
+
+    /** The tonic of the major or minor key of that many sharps (negative:
+        flats, -7 to 7): "Cb" for -7 major, "A#" for 7 minor; empty outside. */
+    static juce::String tonicOf (int sharps, bool major);
 };
+
+/** The key in force at a position of a bar (numbered as the score's bars) of
+    a staff: the latest key signature at or before it, of every staff or of
+    this staff alone (a staff's own wins at the same place), else the staff's
+    initial key (its own when it has one, else the score's). For the system
+    staff only the keys of every staff count. */
+std::shared_ptr<FakeKeySignature> keySignatureAt (const FakeScore& score, const FakeStaff& staff, int barNumber, int position);
+
+/** Places a key signature at its position of the bar: for every staff
+    (oneStaffOnly false) in the system staff's bar of the same number,
+    replacing the key there and every staff's own key at the same place; else
+    in the bar's own staff, replacing its own key there. Throws ScriptError
+    for a bar of no staff of the score. */
+void placeKeySignature (FakeScore& score, FakeBar& bar, const std::shared_ptr<FakeKeySignature>& key);
 
 /** The instrument a staff starts with: its category and style id. */
 class FakeInstrumentType : public HostModel
@@ -72,6 +100,15 @@ std::optional<SpelledPitch> spellNoteName (const juce::String& name);
 
 /** The name of a spelled note, the inverse of spellNoteName. */
 juce::String noteName (int pitch, int diatonicPitch);
+
+/** The diatonic pitch that spells a MIDI pitch with naturals and sharps
+    (C C# D D# E F F# G G# A A# B). */
+int sharpDiatonicPitch (int pitch);
+
+/** Spells the note on the letter of that diatonic pitch; throws ScriptError
+    (naming `where`) for a letter that cannot spell its pitch with at most a
+    double sharp or flat. */
+void spellAs (FakeNote& note, int diatonicPitch, const juce::String& where);
 
 /** The note-rests of a passage, staff by staff from the top, bar by bar and
     by position: from FirstBarSr in the first bar, before LastBarSr in the

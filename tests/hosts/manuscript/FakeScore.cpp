@@ -94,6 +94,19 @@ std::vector<std::pair<int, std::shared_ptr<FakeTuplet>>> FakeBar::tuplets() cons
     return found;
 }
 
+std::vector<std::shared_ptr<FakeNote>> FakeBar::allNotes() const
+{
+    std::vector<std::shared_ptr<FakeNote>> found;
+    for (const auto& nr : noteRests)
+        found.insert (found.end(), nr->notes.begin(), nr->notes.end());
+    for (const auto& n : notes)
+        if (n->noteRest.expired())
+            found.insert (std::upper_bound (found.begin(), found.end(), n->position, [] (int p, const std::shared_ptr<FakeNote>& held)
+                                            { return p < held->position; }),
+                          n);
+    return found;
+}
+
 FakeGraphic& FakeBar::addGraphic (int position, const juce::String& file)
 {
     auto graphic = std::make_shared<FakeGraphic>();
@@ -108,8 +121,8 @@ namespace
 {
     // A bar's objects as NthBarObject counts them: every object in it, by
     // position, and at one position chord symbols, note-rests (and loose
-    // notes), texts (a system bar's as SystemTextItems), lines, other
-    // objects (symbols, clefs, time signatures, hairpins ...), key
+    // notes), texts (a system bar's as SystemTextItems), the other
+    // objects (symbols, clefs, time signatures, lines ...), key
     // signatures, ritardando lines and graphics.
     std::vector<Value> barObjectsByPosition (Host& host, FakeBar& b)
     {
@@ -132,8 +145,6 @@ namespace
                 all.emplace_back (n->position, types.wrap ("Note", n));
         for (const auto& t : b.texts)
             all.emplace_back (t->position, types.wrap (systemBar ? "SystemTextItem" : "Text", t));
-        for (const auto& l : b.lines)
-            all.emplace_back (l->position, types.wrap ("Line", l));
         for (const auto& o : b.objects)
             all.emplace_back (o->position, types.wrap (o->type, o));
         for (const auto& k : b.keySignatures)
@@ -360,13 +371,17 @@ void registerScoreTypes (TypeRegistry& types)
                             {
             const auto staff = b.staff.lock();
             return host.getTypes().wrap (staff != nullptr && staff->isSystemStaff ? "SystemStaff" : "Staff", staff); })
-        .method<FakeBar> ("AddNote", 3, 5, [] (Host& host, FakeBar& b, Args& args)
+        .method<FakeBar> ("AddNote", 3, 7, [] (Host& host, FakeBar& b, Args& args)
                           {
+            // (position, pitch, duration [, tied [, voice [, diatonic pitch [, string]]]]);
+            // a tablature string is not modelled.
             const auto tied = args.size() > 3 && ops::isTrue (args[3], "Bar.AddNote");
             const auto voice = args.size() > 4 ? (int) ops::toInteger (args[4], "Bar.AddNote") : 1;
             const auto note = b.addNote ((int) ops::toInteger (args[0], "Bar.AddNote"),
                                          (int) ops::toInteger (args[1], "Bar.AddNote"),
                                          (int) ops::toInteger (args[2], "Bar.AddNote"), tied, voice);
+            if (args.size() > 5)
+                spellAs (*note, (int) ops::toInteger (args[5], "Bar.AddNote"), "Bar.AddNote");
             return host.getTypes().wrap ("Note", note); })
         .property<FakeBar> ("BarObjectCount", [] (Host& host, FakeBar& b)
                             { return Value::integer ((int64_t) barObjectsByPosition (host, b).size()); })
@@ -403,7 +418,7 @@ void registerScoreTypes (TypeRegistry& types)
                 for (const auto& gf : b.guitarFrames)
                     found.push_back (host.getTypes().wrap ("GuitarFrame", gf));
             if (type == "Note")
-                for (const auto& n : b.notes)
+                for (const auto& n : b.allNotes())
                     found.push_back (host.getTypes().wrap ("Note", n));
             if (type == "Tuplet")
                 for (const auto& [position, tuplet] : b.tuplets())
@@ -454,7 +469,7 @@ void registerScoreTypes (TypeRegistry& types)
             for (const auto& s : g.suffixes)
                 array->push (Value::text (s));
             return Value::object (array); })
-        .method<FakeGuitarFrame> ("GetChromaticPitchesOfChordInClosePosition", 1, 1, [] (Host&, FakeGuitarFrame& g, Args&)
+        .method<FakeGuitarFrame> ("GetChromaticPitchesOfChordInClosePosition", 0, 1, [] (Host&, FakeGuitarFrame& g, Args&)
                                   {
             auto array = std::make_shared<SparseArray>();
             for (const auto p : g.closePitches)
@@ -571,5 +586,6 @@ void registerScoreTypes (TypeRegistry& types)
     registerGlissandoTypes (types);
     registerScorePartTypes (types);
     registerTempoTypes (types);
+    registerLineTypes (types);
 }
 } // namespace manuscript

@@ -10,6 +10,7 @@ namespace manuscript
 {
 class Host;
 class TypeRegistry;
+class ObjectType;
 class FakeStaff;
 class FakeNoteRest;
 
@@ -85,12 +86,14 @@ public:
 };
 
 /** An object of a bar other than a chord symbol, a note-rest, a text or a
-    key signature: a symbol, a time signature, a special barline or a clef
-    change, added by a plug-in or put there by the test. Deleting it takes it out of its bar. */
+    key signature: a symbol, a time signature, a special barline, a clef
+    change, an instrument change, a rehearsal mark or a line (FakeLine),
+    added by a plug-in or put there by the test. Deleting it takes it out of
+    its bar. */
 class FakeBarObject : public HostModel
 {
 public:
-    juce::String type; // "SymbolItem", "TimeSignature", "SpecialBarline" or "Clef"
+    juce::String type; // "SymbolItem", "TimeSignature", "SpecialBarline", "Clef", "RehearsalMark", a line's kind ...
     int position = 0;
     int dx = 0;
     int dy = 0;
@@ -101,11 +104,62 @@ public:
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
     juce::String styleId;     // a clef's style ("clef.bass"), or the instrument an "InstrumentChange" changes to
     std::weak_ptr<FakeBar> bar;
-    // Rehearsal marks and lines ("RehearsalMark", "Slur", "CrescendoLine" ...):
-    // the mark's text, where a line ends, and whether a plug-in selected it.
+    // Rehearsal marks and lyrics: their text; any object: whether a plug-in
+    // selected it, whether it is hidden, its voice.
     juce::String text;
-    int endBarNumber = 0, endPosition = 0;
     bool selected = false;
+    bool hidden = false;
+    int voice = 1; // 1 to 4, or 48 for every voice
+};
+
+/** A line of a bar: a slur, a hairpin, a glissando, an octave line, a trill
+    or pedal line, a plain line (FakeBar::addLine, Bar.AddLine, a score
+    file's "lines"), or a ritardando line of the system staff. It starts at
+    its position and lasts its duration in ticks, which may reach into later
+    bars; `type` is the kind Sibelius makes of its style (lineKindOfStyle). */
+class FakeLine : public FakeBarObject
+{
+public:
+    int duration = 0;
+    int rhDx = 0, rhDy = 0;
+
+    /** The bar number and position where the line ends: its duration counted
+        on from its start through its staff's bars. A line that reaches a bar
+        line ends at the start of the next bar; one that runs past the last
+        bar ends at the last bar's end. */
+    std::pair<int, int> end() const;
+};
+
+/** The kind of line Sibelius makes of a line style: "Slur" for
+    "line.staff.slur...", "GlissandoLine" for "line.staff.gliss...",
+    "CrescendoLine" and "DiminuendoLine" for the hairpins, "OctavaLine" for
+    "line.staff.octava...", "Trill", "PedalLine", "ArpeggioLine" and
+    "RepeatTimeLine" (for "line.system.repeat..."), "Line" for any other. */
+juce::String lineKindOfStyle (const juce::String& styleId);
+
+/** Whether a bar object's type names a kind of line. */
+bool isLineKind (const juce::String& type);
+
+/** A special barline's type by its constant's name without the prefix
+    ("Final" for SpecialBarlineFinal), and back; nothing for another name. */
+std::optional<int> specialBarlineType (const juce::String& name);
+juce::String specialBarlineName (int type);
+
+/** A ritardando or accelerando line of the system staff: a line whose style's
+    name is `styleAsText`, with the tempo it reaches at its end (the test sets
+    it) and the passes it does not play on (bit n - 1 for pass n). */
+class FakeRitardLine : public FakeLine
+{
+public:
+    FakeRitardLine()
+    {
+        type = "RitardLine";
+        styleId = "line.system.tempo.rit";
+        duration = 1024;
+    }
+    juce::String styleAsText { "rit." };
+    double endTempo = 60.0;
+    int unplayedPasses = 0;
 };
 
 /** A tuplet with its numbers (3:2 ...) and the tuplet it lies in, if any. */
@@ -134,6 +188,11 @@ public:
     std::weak_ptr<FakeBar> bar;
     // The voice it is in, 1 to 4 (NoteRest.VoiceNumber).
     int voice = 1;
+    // A grace note (NoteRest.GraceNote) stands at the position of the note
+    // it leads to and takes no time of the bar; an acciaccatura (slashed) or
+    // an appoggiatura.
+    bool graceNote = false;
+    bool acciaccatura = false;
     // Whether it is hidden, and its offsets (NoteRest.Hidden, Dx, Dy).
     bool hidden = false;
     int dx = 0, dy = 0;
@@ -166,6 +225,7 @@ public:
     juce::String styleId = "text.staff.expression";
     int dx = 0, dy = 0;
     int magneticLayout = 0; // UsesMagneticLayout
+    int voice = 1;          // Text.VoiceNumber, as Bar.AddText gives it
     std::weak_ptr<FakeBar> bar;
     // Title-page texts: hidden or not, the initial font and its size in points (-1: none).
     bool hidden = false;
@@ -182,19 +242,6 @@ public:
     std::optional<double> metronomeMark() const;
 };
 
-/** A ritardando or accelerando line of the system staff: where it starts,
-    the ticks it spans, its style's name, the tempo it reaches at its end (the
-    test sets it) and the passes it does not play on (bit n - 1 for pass n). */
-class FakeRitardLine : public HostModel
-{
-public:
-    int position = 0;
-    int duration = 1024;
-    juce::String styleAsText { "rit." };
-    double endTempo = 60.0;
-    int unplayedPasses = 0;
-    std::weak_ptr<FakeBar> bar;
-};
 
 /** A hit point: a time in milliseconds and a label. */
 class FakeHitPoint : public HostModel
@@ -204,20 +251,6 @@ public:
     juce::String label;
 };
 
-/** A line of a bar (Bar.AddLine): a slur, a glissando or a plain line from
-    a position for a duration, with its style and offsets. */
-class FakeLine : public HostModel
-{
-public:
-    int position = 0;
-    int duration = 0;
-    juce::String styleId;
-    int dx = 0, dy = 0, rhDx = 0, rhDy = 0;
-    int magneticLayout = 0; // UsesMagneticLayout
-    bool hidden = false;
-    bool selected = false;
-    std::weak_ptr<FakeBar> bar;
-};
 
 /** A picture placed in a bar with Bar.AddGraphic: the file it came from,
     that file's text when it was placed, where it stands, its offsets and
@@ -251,11 +284,10 @@ public:
     std::vector<std::shared_ptr<FakeGuitarFrame>> guitarFrames;
     std::vector<std::shared_ptr<FakeNote>> notes; // kept in position order
     std::vector<std::shared_ptr<FakeGraphic>> graphics; // in the order placed
-    std::vector<std::shared_ptr<FakeLine>> lines; // lines and slurs, in the order added
     std::vector<std::shared_ptr<FakeNoteRest>> noteRests; // kept in position order
     std::vector<std::shared_ptr<FakeText>> texts; // kept in position order
     juce::String externalNumber; // empty: the bar number
-    std::vector<std::shared_ptr<FakeBarObject>> objects; // symbols, time signatures, barlines: in the order added
+    std::vector<std::shared_ptr<FakeBarObject>> objects; // symbols, time signatures, barlines, lines ...: in the order added
     // Layout: the blank pages before the bar (a title page before bar 1).
     int numBlankPagesBefore = 0;
     // Part making: the gap before the bar, and whether a multi-bar rest holds it.
@@ -264,6 +296,10 @@ public:
 
     /** A chord symbol at the position; the test fills in the rest. */
     FakeGuitarFrame& addGuitarFrame (int position);
+
+    /** Every note of the bar by position: the notes of its note-rests in
+        chord order, and the notes held loose in it. */
+    std::vector<std::shared_ptr<FakeNote>> allNotes() const;
 
     // Key signatures are kept in the system staff's bars, since a key change
     // holds for every staff.
@@ -284,8 +320,16 @@ public:
     /** A staff text, after those at the same position. */
     FakeText& addText (int position, const juce::String& withFormatting, const juce::String& styleId = "text.staff.expression");
 
-    /** A symbol, time signature or special barline of that type at the position. */
+    /** A symbol, time signature, special barline or other object of that
+        type at the position (a FakeLine for a kind of line). */
     FakeBarObject& addObject (const juce::String& type, int position);
+
+    /** A line of that style from the position for the duration, of the kind
+        its style makes, after the bar's other objects. */
+    FakeLine& addLine (const juce::String& styleId, int position, int duration);
+
+    /** The bar's lines, in the order added (ritardando lines apart). */
+    std::vector<std::shared_ptr<FakeLine>> lines() const;
 
     /** The bar's objects of that type, in the order added. */
     std::vector<std::shared_ptr<FakeBarObject>> objectsOfType (const juce::String& type) const;
@@ -320,6 +364,9 @@ public:
     bool isSystemStaff = false; // the score's system staff, a SystemStaff to plug-ins
     std::vector<std::shared_ptr<FakeBar>> bars;
     std::shared_ptr<FakeInstrumentType> initialInstrumentType = std::make_shared<FakeInstrumentType>();
+    // The key the staff starts in when it has one of its own (a key that
+    // differs from the other staves'); null: the score's initial key.
+    std::shared_ptr<FakeKeySignature> initialKey;
     juce::String fullName, shortName;
     int solo = 0;
     int muteMode = 2; // 0 muted, 1 half muted, 2 not muted
@@ -535,6 +582,13 @@ void registerChartTypes (TypeRegistry& types); // FakeScoreCharts.cpp
     registerScorePartTypes, whose SystemTextItem it extends). */
 void registerTempoTypes (TypeRegistry& types);
 void registerGlissandoTypes (TypeRegistry& types); // FakeScoreGlissandi.cpp
+/** Bar.AddLine and the members of every kind of line (FakeScoreLines.cpp;
+    registered last, over the bar-object members each kind shares). */
+void registerLineTypes (TypeRegistry& types);
+
+/** The members every kind of bar object shares (position, offsets, layout,
+    bar, type, Select, Delete), added to the type of that name. */
+ObjectType& registerBarObjectMembers (TypeRegistry& types, const juce::String& name);
 
 /** The bar's symbols, time signatures, barlines and key signatures of the
     walk's type ("" and "BarObject" take them all), appended to found. */

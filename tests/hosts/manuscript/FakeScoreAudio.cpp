@@ -92,8 +92,10 @@ namespace
         FakeScore::AudioExport record;
         record.file = ops::toText (args[0], where);
         record.compressed = compressed;
-        record.quality = ops::toText (args[3], where);
-        record.sampleRate = ops::toText (args[4], where);
+        // (file [, all staves [, from the start [, depth or rate [, sample rate]]]]):
+        // what is left out is the host's default, 16 bits (128 kbps) at 44.1 kHz.
+        record.quality = args.size() > 3 ? ops::toText (args[3], where) : juce::String (compressed ? "128kbps" : "16bit");
+        record.sampleRate = args.size() > 4 ? ops::toText (args[4], where) : juce::String ("44.1khz");
         record.staves = selectedStaves (*score.selection);
         score.audioExports.push_back (record);
 
@@ -113,9 +115,9 @@ void registerAudioExportTypes (TypeRegistry& types)
 {
     using Args = std::vector<Value>;
     types.add ("Score")
-        .method<FakeScore> ("SaveAsAudio", 5, 5, [] (Host&, FakeScore& s, Args& args)
+        .method<FakeScore> ("SaveAsAudio", 1, 5, [] (Host&, FakeScore& s, Args& args)
                             { return saveAsAudio (s, args, false, "Score.SaveAsAudio"); })
-        .method<FakeScore> ("SaveAsCompressedAudio", 5, 5, [] (Host&, FakeScore& s, Args& args)
+        .method<FakeScore> ("SaveAsCompressedAudio", 1, 5, [] (Host&, FakeScore& s, Args& args)
                             { return saveAsAudio (s, args, true, "Score.SaveAsCompressedAudio"); });
 }
 } // namespace manuscript

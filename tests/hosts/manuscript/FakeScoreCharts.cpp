@@ -34,34 +34,6 @@ void registerChartTypes (TypeRegistry& types)
                 n.colorRed = (int) red;
             });
 
-    // A key signature by its count of sharps (negative: flats), as Nakai
-    // tablature's four sharps are written on the flute's staff alone.
-    types.add ("Bar")
-        .method<FakeBar> ("AddKeySignature", 6, 6, [] (Host& host, FakeBar& b, Args& args)
-                          {
-            const auto position = ops::toInteger (args[0], "Bar.AddKeySignature");
-            const auto sharps = ops::toInteger (args[1], "Bar.AddKeySignature");
-            if (sharps < -7 || sharps > 7)
-                throw ScriptError ("Bar.AddKeySignature: " + juce::String (sharps) + " sharps is no key");
-            if (position < 0 || position >= b.length)
-                throw ScriptError ("Bar.AddKeySignature: no position " + juce::String (position) + " in the bar");
-            for (size_t i = 2; i < 6; ++i)
-                if (! args[i].isBoolean())
-                    throw ScriptError ("Bar.AddKeySignature takes true or false, not " + args[i].describe());
-            if (args[3].getBoolean() || args[4].getBoolean() || ! args[5].getBoolean())
-                throw ScriptError ("Bar.AddKeySignature: only a visible key on this staff alone, without a double barline, is modelled");
-            const bool major = args[2].getBoolean();
-            static const char* majors[] = { "Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#" };
-            static const char* minors[] = { "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#", "G#", "D#", "A#" };
-            const auto tonic = (major ? majors : minors)[sharps + 7];
-            auto& held = b.keySignatures;
-            held.erase (std::remove_if (held.begin(), held.end(), [position] (const auto& k) { return k->position == position; }), held.end());
-            auto key = std::make_shared<FakeKeySignature> (tonic, major, (int) position);
-            held.insert (std::upper_bound (held.begin(), held.end(), (int) position,
-                                           [] (int p, const std::shared_ptr<FakeKeySignature>& k) { return p < k->position; }),
-                         key);
-            return host.getTypes().wrap ("KeySignature", key); });
-
     types.add ("Text")
         .property<FakeText> (
             "Hidden",

@@ -5,6 +5,8 @@
 #include "tests/hosts/manuscript/Operators.h"
 #include "tests/hosts/manuscript/SibeliusTypes.h"
 
+#include <limits>
+
 namespace manuscript
 {
 namespace
@@ -20,14 +22,6 @@ struct InstalledPluginModel : HostModel
     Host::InstalledPlugin plugin;
 };
 
-// Sharps of a major key by tonic; a minor key has those of its relative major.
-int sharpsOf (const FakeKeySignature& key)
-{
-    static const juce::StringArray fifths { "Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#" };
-    static const juce::StringArray minorFifths { "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#", "G#", "D#", "A#" };
-    const auto index = (key.major ? fifths : minorFifths).indexOf (key.tonic);
-    return index < 0 ? 0 : index - 7;
-}
 } // namespace
 
 void registerCommandTypes (TypeRegistry& types)
@@ -42,7 +36,7 @@ void registerCommandTypes (TypeRegistry& types)
             return Value(); });
 
     types.add ("Sibelius")
-        .method<SibeliusModel> ("ShowDynamicPart", 1, 1, [] (Host& host, SibeliusModel&, Args& args)
+        .method<SibeliusModel> ("ShowDynamicPart", 1, 2, [] (Host& host, SibeliusModel&, Args& args)
                                 {
             const auto score = host.getActiveScore();
             const auto object = args[0].as<HostObject>();
@@ -65,17 +59,14 @@ void registerCommandTypes (TypeRegistry& types)
                               {
             const auto score = host.getActiveScore();
             return Value::boolean (score != nullptr && score->systemStaff.get() == &s); })
-        .method<FakeStaff> ("CurrentKeySignature", 1, 1, [] (Host& host, FakeStaff&, Args& args)
+        .method<FakeStaff> ("CurrentKeySignature", 1, 1, [] (Host& host, FakeStaff& s, Args& args)
                             {
             const auto score = host.getActiveScore();
             if (score == nullptr)
                 return Value();
             // The last key signature placed in this bar or an earlier one.
             const auto bar = (int) ops::toInteger (args[0], "Staff.CurrentKeySignature");
-            for (auto n = std::min (bar, (int) score->systemStaff->bars.size()); n >= 1; --n)
-                if (const auto& held = score->systemStaff->bars[(size_t) n - 1]->keySignatures; ! held.empty())
-                    return host.getTypes().wrap ("KeySignature", held.back());
-            return host.getTypes().wrap ("KeySignature", score->initialKey); });
+            return host.getTypes().wrap ("KeySignature", keySignatureAt (*score, s, bar, std::numeric_limits<int>::max())); });
 
     types.add ("NoteRest")
         .property<FakeNoteRest> ("Type", [] (Host&, FakeNoteRest&)
@@ -138,12 +129,12 @@ void registerCommandTypes (TypeRegistry& types)
     types.add ("NoteRest")
         .property<FakeNoteRest> ("Dx", [] (Host&, FakeNoteRest& nr)
                                  { return Value::integer (nr.dx); });
-    // The shared fields a selection dump reads of texts, symbols and lines
-    // ("Line" itself is the added line's, with its own Hidden).
+    // The shared fields a selection dump reads of texts, symbols and marks
+    // (a line's are with its other members, in FakeScoreLines.cpp).
     types.add ("Text")
-        .property<FakeText> ("VoiceNumber", [] (Host&, FakeText&)
-                             { return Value::integer (1); });
-    for (const auto* kind : { "SymbolItem", "RehearsalMark", "Slur", "CrescendoLine", "DiminuendoLine", "Trill", "RitardLine", "OctavaLine", "GlissandoLine", "PedalLine", "RepeatTimeLine", "ArpeggioLine" })
+        .property<FakeText> ("VoiceNumber", [] (Host&, FakeText& t)
+                             { return Value::integer (t.voice); });
+    for (const auto* kind : { "SymbolItem", "RehearsalMark" })
         types.add (kind)
             .property<FakeBarObject> ("VoiceNumber", [] (Host&, FakeBarObject&)
                                       { return Value::integer (1); })
@@ -160,9 +151,5 @@ void registerCommandTypes (TypeRegistry& types)
                                 { return Value::real (g.dy); })
         .property<FakeGraphic> ("ParentBar", [] (Host& host, FakeGraphic& g)
                                 { return host.getTypes().wrap ("Bar", g.bar.lock()); });
-
-    types.add ("KeySignature")
-        .property<FakeKeySignature> ("Sharps", [] (Host&, FakeKeySignature& k)
-                                     { return Value::integer (sharpsOf (k)); });
 }
 } // namespace manuscript

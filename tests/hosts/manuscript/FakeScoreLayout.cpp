@@ -81,8 +81,9 @@ namespace
         if (score == nullptr || staff.staffNum < 1 || staff.staffNum > (int) score->staves.size()
             || score->staves[(size_t) staff.staffNum - 1].get() != &staff)
             throw ScriptError (juce::String (where) + " of a staff outside the active score");
-        const auto from = (int) ops::toInteger (args[1], where);
-        const auto to = (int) ops::toInteger (args[2], where);
+        // (flag, from bar, to bar [, ...]): without bars, the whole staff.
+        const auto from = args.size() > 1 ? (int) ops::toInteger (args[1], where) : 1;
+        const auto to = args.size() > 2 ? (int) ops::toInteger (args[2], where) : (int) staff.bars.size();
         if (from < 1 || to < from || to > (int) staff.bars.size())
             throw ScriptError (juce::String (where) + ": bars " + juce::String (from) + "-" + juce::String (to) + " are not in the staff");
 
@@ -202,12 +203,12 @@ void registerLayoutTypes (TypeRegistry& types)
 
     // Ossia staves and the instrument changes that show and hide them.
     types.add ("Staff")
-        .method<FakeStaff> ("AddStaffAbove", 3, 3, [] (Host& host, FakeStaff& s, Args& args)
+        .method<FakeStaff> ("AddStaffAbove", 0, 5, [] (Host& host, FakeStaff& s, Args& args)
                             { return addOssiaStaff (host, s, args, true, "Staff.AddStaffAbove"); })
-        .method<FakeStaff> ("AddStaffBelow", 3, 3, [] (Host& host, FakeStaff& s, Args& args)
+        .method<FakeStaff> ("AddStaffBelow", 0, 5, [] (Host& host, FakeStaff& s, Args& args)
                             { return addOssiaStaff (host, s, args, false, "Staff.AddStaffBelow"); });
     types.add ("Bar")
-        .method<FakeBar> ("AddInstrumentChange", 2, 6, [] (Host& host, FakeBar& b, Args& args)
+        .method<FakeBar> ("AddInstrumentChange", 2, 9, [] (Host& host, FakeBar& b, Args& args)
                           {
             const auto position = (int) ops::toInteger (args[0], "Bar.AddInstrumentChange");
             if (position < 0 || position > b.length)

@@ -25,6 +25,8 @@ namespace
         { "SpecialBarlineDouble", 3 }, { "SpecialBarlineFinal", 4 }, { "SpecialBarlineInvisible", 5 },
     };
 
+    const char* const kBarlineNames[] = { "StartRepeat", "EndRepeat", "Dashed", "Double", "Final", "Invisible" };
+
     std::function<Value (Host&, FakeBarObject&)> intOf (int FakeBarObject::*field)
     {
         return [field] (Host&, FakeBarObject& o)
@@ -51,31 +53,14 @@ namespace
         return host.getTypes().wrap (o->type, o);
     }
 
-    ObjectType& barObjectType (TypeRegistry& types, const juce::String& name)
+    // The instrument of the staff holding a note (an instrument change
+    // within the staff is not modelled).
+    const FakeInstrumentType& transpositionOf (const FakeNote& n)
     {
-        return types.add (name)
-            .property<FakeBarObject> ("Position", intOf (&FakeBarObject::position))
-            .property<FakeBarObject> ("Dx", intOf (&FakeBarObject::dx), setIntOf (&FakeBarObject::dx, "Dx"))
-            .property<FakeBarObject> ("Dy", intOf (&FakeBarObject::dy), setIntOf (&FakeBarObject::dy, "Dy"))
-            .property<FakeBarObject> ("UsesMagneticLayout", intOf (&FakeBarObject::magneticLayout), setIntOf (&FakeBarObject::magneticLayout, "UsesMagneticLayout"))
-            .property<FakeBarObject> ("ParentBar", [] (Host& host, FakeBarObject& o)
-                                      { return host.getTypes().wrap ("Bar", o.bar.lock()); })
-            .property<FakeBarObject> ("Type", [] (Host&, FakeBarObject& o)
-                                      { return Value::text (o.type); })
-            .method<FakeBarObject> ("Select", 0, 0, [] (Host& host, FakeBarObject& o, Args&)
-                                    {
-                // Selected one by one: the selection is then no passage.
-                if (const auto score = host.getActiveScore())
-                    score->selection->isPassage = false;
-                o.selected = true;
-                return Value(); })
-            .method<FakeBarObject> ("Delete", 0, 0, [] (Host&, FakeBarObject& o, Args&)
-                                    {
-                if (auto bar = o.bar.lock())
-                    bar->objects.erase (std::remove_if (bar->objects.begin(), bar->objects.end(), [&o] (const auto& held) { return held.get() == &o; }),
-                                        bar->objects.end());
-                o.bar.reset();
-                return Value(); });
+        static const FakeInstrumentType concert;
+        const auto bar = n.bar.lock();
+        const auto staff = bar != nullptr ? bar->staff.lock() : nullptr;
+        return staff != nullptr && staff->initialInstrumentType != nullptr ? *staff->initialInstrumentType : concert;
     }
 
     // The clef in force at a position: the latest clef change of the staff
@@ -103,9 +88,56 @@ namespace
     }
 } // namespace
 
+ObjectType& registerBarObjectMembers (TypeRegistry& types, const juce::String& name)
+{
+    return types.add (name)
+        .property<FakeBarObject> ("Position", intOf (&FakeBarObject::position))
+        .property<FakeBarObject> ("Dx", intOf (&FakeBarObject::dx), setIntOf (&FakeBarObject::dx, "Dx"))
+        .property<FakeBarObject> ("Dy", intOf (&FakeBarObject::dy), setIntOf (&FakeBarObject::dy, "Dy"))
+        .property<FakeBarObject> ("UsesMagneticLayout", intOf (&FakeBarObject::magneticLayout), setIntOf (&FakeBarObject::magneticLayout, "UsesMagneticLayout"))
+        .property<FakeBarObject> ("ParentBar", [] (Host& host, FakeBarObject& o)
+                                  { return host.getTypes().wrap ("Bar", o.bar.lock()); })
+        .property<FakeBarObject> ("Type", [] (Host&, FakeBarObject& o)
+                                  { return Value::text (o.type); })
+        .method<FakeBarObject> ("Select", 0, 0, [] (Host& host, FakeBarObject& o, Args&)
+                                {
+            // Selected one by one: the selection is then no passage.
+            if (const auto score = host.getActiveScore())
+                score->selection->isPassage = false;
+            o.selected = true;
+            return Value(); })
+        .method<FakeBarObject> ("Delete", 0, 0, [] (Host&, FakeBarObject& o, Args&)
+                                {
+            if (auto bar = o.bar.lock())
+            {
+                const auto mine = [&o] (const auto& held) { return held.get() == &o; };
+                bar->objects.erase (std::remove_if (bar->objects.begin(), bar->objects.end(), mine), bar->objects.end());
+                bar->ritardLines.erase (std::remove_if (bar->ritardLines.begin(), bar->ritardLines.end(), mine), bar->ritardLines.end());
+            }
+            o.bar.reset();
+            return Value(); });
+}
+
+std::optional<int> specialBarlineType (const juce::String& name)
+{
+    for (const auto& [constant, value] : kConstants)
+        if (juce::String (constant) == "SpecialBarline" + name)
+            return value;
+    return std::nullopt;
+}
+
+juce::String specialBarlineName (int type)
+{
+    for (const auto* name : kBarlineNames)
+        if (specialBarlineType (name) == type)
+            return name;
+    return {};
+}
+
 FakeBarObject& FakeBar::addObject (const juce::String& type, int position)
 {
-    auto o = std::make_shared<FakeBarObject>();
+    // A line is a bar object with a duration.
+    std::shared_ptr<FakeBarObject> o = isLineKind (type) ? std::make_shared<FakeLine>() : std::make_shared<FakeBarObject>();
     o->type = type;
     o->position = position;
     o->bar = weak_from_this();
@@ -205,6 +237,10 @@ void registerNotationTypes (TypeRegistry& types)
                                        { return Value::integer (t.diatonicTransposition); })
         .property<FakeInstrumentType> ("ChromaticTransposition", [] (Host&, FakeInstrumentType& t)
                                        { return Value::integer (t.chromaticTransposition); })
+        .property<FakeInstrumentType> ("ChromaticTranspositionInScore", [] (Host&, FakeInstrumentType& t)
+                                       { return Value::integer (t.chromaticTransposition); })
+        .property<FakeInstrumentType> ("DiatonicTranspositionInScore", [] (Host&, FakeInstrumentType& t)
+                                       { return Value::integer (t.diatonicTransposition); })
         .property<FakeInstrumentType> ("HasKeySignatureOrTuning", [] (Host&, FakeInstrumentType& t)
                                        { return Value::boolean (t.hasKeySignatureOrTuning); });
 
@@ -229,13 +265,14 @@ void registerNotationTypes (TypeRegistry& types)
             auto& o = b.addObject ("SymbolItem", positionArgument (args[0], b, "Bar.AddSymbol"));
             o.index = (int) ops::toInteger (args[1], "Bar.AddSymbol");
             return wrapObject (host, b.objects.back()); })
-        .method<FakeBar> ("AddSpecialBarline", 1, 1, [] (Host& host, FakeBar& b, Args& args)
+        .method<FakeBar> ("AddSpecialBarline", 1, 2, [] (Host& host, FakeBar& b, Args& args)
                           {
-            auto& o = b.addObject ("SpecialBarline", b.length);
+            // At the bar's end unless a position is given (-1 is the bar's start).
+            auto& o = b.addObject ("SpecialBarline", args.size() > 1 ? positionArgument (args[1], b, "Bar.AddSpecialBarline") : b.length);
             o.barlineType = (int) ops::toInteger (args[0], "Bar.AddSpecialBarline");
             return wrapObject (host, b.objects.back()); });
 
-    barObjectType (types, "SymbolItem")
+    registerBarObjectMembers (types, "SymbolItem")
         .property<FakeBarObject> ("Index", intOf (&FakeBarObject::index))
         .method<FakeBarObject> ("ShowInScore", 0, 0, [] (Host&, FakeBarObject& o, Args&)
                                 {
@@ -264,33 +301,49 @@ void registerNotationTypes (TypeRegistry& types)
             { t.magneticLayout = (int) ops::toInteger (v, "UsesMagneticLayout"); })
         .property<FakeText> ("ParentBar", [] (Host& host, FakeText& t)
                              { return host.getTypes().wrap ("Bar", t.bar.lock()); });
-    barObjectType (types, "TimeSignature")
+    registerBarObjectMembers (types, "TimeSignature")
         .property<FakeBarObject> ("Numerator", intOf (&FakeBarObject::numerator))
         .property<FakeBarObject> ("Denominator", intOf (&FakeBarObject::denominator))
         .property<FakeBarObject> ("AllowCautionary", [] (Host&, FakeBarObject&)
                                   { return Value::boolean (true); });
-    barObjectType (types, "Clef")
+    registerBarObjectMembers (types, "Clef")
         .property<FakeBarObject> ("StyleId", [] (Host&, FakeBarObject& o)
                                   { return Value::text (o.styleId); });
-    barObjectType (types, "SpecialBarline")
+    registerBarObjectMembers (types, "SpecialBarline")
         .property<FakeBarObject> ("BarlineType", intOf (&FakeBarObject::barlineType));
     // An ossia's instrument changes (FakeScoreLayout.cpp) are bar objects too.
-    barObjectType (types, "InstrumentChange");
+    registerBarObjectMembers (types, "InstrumentChange");
 
-    // Rehearsal marks and lines.
-    barObjectType (types, "RehearsalMark")
+    // Rehearsal marks (lines are in FakeScoreLines.cpp).
+    registerBarObjectMembers (types, "RehearsalMark")
         .property<FakeBarObject> ("MarkAsText", [] (Host&, FakeBarObject& o)
                                   { return Value::text (o.text); });
-    for (const auto* line : { "Line", "Slur", "CrescendoLine", "DiminuendoLine", "Trill", "RitardLine", "OctavaLine", "GlissandoLine", "PedalLine", "RepeatTimeLine", "ArpeggioLine" })
-        barObjectType (types, line)
-            .property<FakeBarObject> ("StyleId", [] (Host&, FakeBarObject& o)
-                                      { return Value::text (o.styleId); })
-            .property<FakeBarObject> ("EndBarNumber", intOf (&FakeBarObject::endBarNumber))
-            .property<FakeBarObject> ("EndPosition", intOf (&FakeBarObject::endPosition));
+
+    // A bar's rest of a voice with nothing else in it, and the lyrics under
+    // its notes (a syllable with its style, "text.staff.lyrics.verse1" ...).
+    for (const auto* kind : { "BarRest", "LyricItem" })
+        registerBarObjectMembers (types, kind)
+            .property<FakeBarObject> ("VoiceNumber", [] (Host&, FakeBarObject& o)
+                                      { return Value::integer (o.voice); })
+            .property<FakeBarObject> (
+                "Hidden",
+                [] (Host&, FakeBarObject& o)
+                { return Value::boolean (o.hidden); },
+                [] (Host&, FakeBarObject& o, const Value& v)
+                { o.hidden = ops::isTrue (v, "Hidden"); });
+    types.add ("LyricItem")
+        .property<FakeBarObject> ("Text", [] (Host&, FakeBarObject& o)
+                                  { return Value::text (o.text); })
+        .property<FakeBarObject> ("StyleId", [] (Host&, FakeBarObject& o)
+                                  { return Value::text (o.styleId); });
 
     types.add ("NoteRest")
-        .property<FakeNoteRest> ("GraceNote", [] (Host&, FakeNoteRest&)
-                                 { return Value::boolean (false); })
+        .property<FakeNoteRest> ("GraceNote", [] (Host&, FakeNoteRest& n)
+                                 { return Value::boolean (n.graceNote); })
+        .property<FakeNoteRest> ("IsAcciaccatura", [] (Host&, FakeNoteRest& n)
+                                 { return Value::boolean (n.graceNote && n.acciaccatura); })
+        .property<FakeNoteRest> ("IsAppoggiatura", [] (Host&, FakeNoteRest& n)
+                                 { return Value::boolean (n.graceNote && ! n.acciaccatura); })
         .method<FakeNoteRest> ("Select", 0, 0, [] (Host& host, FakeNoteRest& n, Args&)
                                {
             if (const auto score = host.getActiveScore())
@@ -300,9 +353,17 @@ void registerNotationTypes (TypeRegistry& types)
                 score->selection->noteRests.push_back (n.shared_from_this());
             }
             return Value(); });
+    // A note sounds at its Pitch; a transposing instrument's staff shows it
+    // at its written pitch, the instrument's transposition below that.
     types.add ("Note")
+        .property<FakeNote> ("WrittenPitch", [] (Host&, FakeNote& n)
+                             { return Value::integer (n.pitch - transpositionOf (n).chromaticTransposition); })
         .property<FakeNote> ("WrittenDiatonicPitch", [] (Host&, FakeNote& n)
-                             { return Value::integer (n.diatonicPitch); })
+                             { return Value::integer (n.diatonicPitch - transpositionOf (n).diatonicTransposition); })
+        .property<FakeNote> ("WrittenName", [] (Host&, FakeNote& n)
+                             {
+            const auto& t = transpositionOf (n);
+            return Value::text (noteName (n.pitch - t.chromaticTransposition, n.diatonicPitch - t.diatonicTransposition).trimCharactersAtEnd ("-0123456789")); })
         .property<FakeNote> (
             "Accidental",
             [] (Host&, FakeNote& n)

@@ -76,7 +76,7 @@ void registerNoteEditTypes (TypeRegistry& types)
         return Value(); });
 
     types.add ("Sibelius")
-        .method<SibeliusModel> ("MoveActiveViewToSelection", 0, 0, [] (Host& host, SibeliusModel&, Args&)
+        .method<SibeliusModel> ("MoveActiveViewToSelection", 0, 1, [] (Host& host, SibeliusModel&, Args&)
                                 {
             if (const auto score = host.getActiveScore())
                 ++score->viewMovesToSelection;

@@ -58,12 +58,16 @@ namespace
 } // namespace
 
 //==============================================================================
-FakeNote& FakeNoteRest::addNote (int pitch)
+int sharpDiatonicPitch (int pitch)
 {
-    // Spelled with sharps: C C# D D# E F F# G G# A A# B.
     constexpr int letters[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
     const int octave = pitch >= 0 ? pitch / 12 : (pitch - 11) / 12;
-    return addNote (pitch, octave * 7 + letters[pitch - octave * 12]);
+    return octave * 7 + letters[pitch - octave * 12];
+}
+
+FakeNote& FakeNoteRest::addNote (int pitch)
+{
+    return addNote (pitch, sharpDiatonicPitch (pitch));
 }
 
 FakeNote& FakeNoteRest::addNote (int pitch, int diatonicPitch)
@@ -279,13 +283,17 @@ void registerScoreObjectTypes (TypeRegistry& types)
     types.add ("Bar")
         .property<FakeBar> ("ExternalBarNumberString", [] (Host&, FakeBar& b)
                             { return Value::text (b.externalNumber.isNotEmpty() ? b.externalNumber : juce::String (b.number)); })
-        .method<FakeBar> ("AddText", 3, 3, [] (Host& host, FakeBar& b, Args& args)
+        .method<FakeBar> ("AddText", 3, 4, [] (Host& host, FakeBar& b, Args& args)
                           {
-            // -1 is the start of the bar, as Sibelius reads it.
+            // (position, text, style [, voice]); -1 is the start of the bar, as Sibelius reads it.
             const auto position = std::max (0, (int) integerArg (args[0], "Bar.AddText"));
             if (position >= b.length)
                 throw ScriptError ("Bar.AddText: position " + juce::String (position) + " is outside the bar");
-            const auto& text = b.addText (position, ops::toText (args[1], "Bar.AddText"), ops::toText (args[2], "Bar.AddText"));
+            const auto voice = args.size() > 3 ? integerArg (args[3], "Bar.AddText") : 1;
+            if (voice < 1 || voice > 4)
+                throw ScriptError ("Bar.AddText: there is no voice " + juce::String (voice));
+            auto& text = b.addText (position, ops::toText (args[1], "Bar.AddText"), ops::toText (args[2], "Bar.AddText"));
+            text.voice = voice;
             const auto held = std::find_if (b.texts.begin(), b.texts.end(), [&text] (const auto& t) { return t.get() == &text; });
             return host.getTypes().wrap ("Text", *held); });
 
@@ -397,11 +405,17 @@ void registerScoreObjectTypes (TypeRegistry& types)
                                   { return Value::integer (scoreOf (h.score)->locateTime (h.hitPoint->time).second); });
 
     types.add ("Selection")
-        .method<FakeSelection> ("SelectPassage", 4, 6, [] (Host&, FakeSelection& s, Args& args)
+        .method<FakeSelection> ("SelectPassage", 1, 6, [] (Host& host, FakeSelection& s, Args& args)
                                 {
-            // The sub-bar positions may be left out: whole bars.
-            auto arg = [&args] (size_t i) { return i < args.size() ? integerArg (args[i], "Selection.SelectPassage") : 0; };
-            s.selectPassage (arg (0), arg (1), arg (2), arg (3), arg (4), arg (5));
+            // (first bar [, last bar [, top staff [, bottom staff [, first position, last position]]]]):
+            // without a last bar the first alone, without staves every staff,
+            // without a bottom staff the top one, without positions whole bars.
+            auto arg = [&args] (size_t i, int fallback) { return i < args.size() ? integerArg (args[i], "Selection.SelectPassage") : fallback; };
+            const auto score = host.getActiveScore();
+            const auto staves = score != nullptr ? (int) score->staves.size() : 1;
+            const auto first = arg (0, 1);
+            const auto top = arg (2, 1);
+            s.selectPassage (first, arg (1, first), top, arg (3, args.size() > 2 ? top : staves), arg (4, 0), arg (5, 0));
             return Value(); })
         .method<FakeSelection> ("IncludeStaff", 1, 1, [] (Host&, FakeSelection& s, Args& args)
                                 {

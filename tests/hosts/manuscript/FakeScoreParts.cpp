@@ -5,6 +5,9 @@
 #include "tests/hosts/manuscript/SibeliusTypes.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <tuple>
 
 namespace manuscript
 {
@@ -39,6 +42,22 @@ void clipboardArgument (const std::vector<Value>& args, size_t index, const char
 {
     if (args.size() > index && wholeArg (args[index], where) != 0)
         throw ScriptError (juce::String (where) + ": only clipboard 0 is modelled");
+}
+
+// Score.CreateInstrument...(style [, change names [, full name [, short name]]]):
+// a staff below the others with that style, named as given when the names
+// are to change.
+void createInstrument (FakeScore& score, const std::vector<Value>& args, const char* where)
+{
+    auto& staff = score.addStaff();
+    staff.initialStyleId = ops::toText (args[0], where);
+    if (args.size() > 1 && ops::isTrue (args[1], where))
+    {
+        if (args.size() > 2)
+            staff.fullName = ops::toText (args[2], where);
+        if (args.size() > 3)
+            staff.shortName = ops::toText (args[3], where);
+    }
 }
 
 std::shared_ptr<FakeScore> scoreOfStaff (Host& host, const FakeStaff* staff)
@@ -76,10 +95,45 @@ std::vector<int> passageStaves (const FakeSelection& s)
 // Puts the notes and texts of one bar into another, at the same positions.
 void copyBarContents (const FakeBar& from, FakeBar& to)
 {
+    // A paste keeps each note-rest whole: its voice, a grace note's kind, its
+    // tuplets (shared as they were) and its notes with all they hold (their
+    // letters, accidentals, ties, playback values); the notes join the bar's
+    // notes as Bar.AddNote's do.
+    std::map<const FakeTuplet*, std::shared_ptr<FakeTuplet>> tuplets;
+    std::function<std::shared_ptr<FakeTuplet> (const std::shared_ptr<FakeTuplet>&)> copyTuplet = [&] (const std::shared_ptr<FakeTuplet>& t)
+    {
+        if (t == nullptr)
+            return std::shared_ptr<FakeTuplet>();
+        auto& copy = tuplets[t.get()];
+        if (copy == nullptr)
+        {
+            copy = std::make_shared<FakeTuplet> (*t);
+            copy->parent = copyTuplet (t->parent);
+        }
+        return copy;
+    };
     for (const auto& nr : from.noteRests)
+    {
+        if (nr->position >= to.length)
+            continue;
+        auto& copy = to.addNoteRest (nr->position, nr->duration);
+        copy.voice = nr->voice;
+        copy.graceNote = nr->graceNote;
+        copy.acciaccatura = nr->acciaccatura;
+        copy.tuplet = copyTuplet (nr->tuplet);
         for (const auto& note : nr->notes)
-            if (nr->position < to.length)
-                to.addNote (nr->position, note->pitch, nr->duration, note->tied, nr->voice);
+        {
+            copy.addNote (note->pitch, note->diatonicPitch);
+            const auto held = copy.notes.back();
+            // Everything the note holds, in its new place.
+            const auto place = std::make_tuple (held->bar, held->noteRest, held->position, held->duration);
+            *held = *note;
+            std::tie (held->bar, held->noteRest, held->position, held->duration) = place;
+            to.notes.insert (std::upper_bound (to.notes.begin(), to.notes.end(), copy.position,
+                                               [] (int p, const std::shared_ptr<FakeNote>& x) { return p < x->position; }),
+                             held);
+        }
+    }
     for (const auto& text : from.texts)
         if (text->position < to.length)
             to.addText (text->position, text->withFormatting, text->styleId);
@@ -239,21 +293,19 @@ void registerScorePartTypes (TypeRegistry& types)
             { return Value::boolean (s.showMultiRests); },
             [] (Host&, FakeScore& s, const Value& v)
             { s.showMultiRests = ops::isTrue (v, "Score.ShowMultiRests"); })
-        .method<FakeScore> ("CreateInstrumentAtBottom", 1, 2, [] (Host&, FakeScore& s, Args& args)
+        .method<FakeScore> ("CreateInstrumentAtBottom", 1, 4, [] (Host&, FakeScore& s, Args& args)
                             {
-            s.addStaff().initialStyleId = ops::toText (args[0], "Score.CreateInstrumentAtBottom");
+            createInstrument (s, args, "Score.CreateInstrumentAtBottom");
             return Value::boolean (true); })
         // Where Sibelius puts an instrument by its score order is not
         // modelled: both put the new staff below the others.
-        .method<FakeScore> ("CreateInstrumentReturnStave", 1, 2, [] (Host& host, FakeScore& s, Args& args)
+        .method<FakeScore> ("CreateInstrumentReturnStave", 1, 4, [] (Host& host, FakeScore& s, Args& args)
                             {
-            auto& staff = s.addStaff();
-            staff.initialStyleId = ops::toText (args[0], "Score.CreateInstrumentReturnStave");
+            createInstrument (s, args, "Score.CreateInstrumentReturnStave");
             return host.getTypes().wrap ("Staff", s.staves.back()); })
-        .method<FakeScore> ("CreateInstrumentAtBottomReturnStave", 1, 2, [] (Host& host, FakeScore& s, Args& args)
+        .method<FakeScore> ("CreateInstrumentAtBottomReturnStave", 1, 4, [] (Host& host, FakeScore& s, Args& args)
                             {
-            auto& staff = s.addStaff();
-            staff.initialStyleId = ops::toText (args[0], "Score.CreateInstrumentAtBottomReturnStave");
+            createInstrument (s, args, "Score.CreateInstrumentAtBottomReturnStave");
             return host.getTypes().wrap ("Staff", s.staves.back()); })
         .method<FakeScore> ("InsertBars", 2, 3, [] (Host&, FakeScore& s, Args& args)
                             {
@@ -280,11 +332,13 @@ void registerScorePartTypes (TypeRegistry& types)
             return Value(); });
 
     types.add ("Selection")
-        .method<FakeSelection> ("SelectSystemPassage", 2, 4, [] (Host& host, FakeSelection& s, Args& args)
+        .method<FakeSelection> ("SelectSystemPassage", 1, 4, [] (Host& host, FakeSelection& s, Args& args)
                                 {
+            // (first bar [, last bar [, first position, last position]]): the first bar alone without a last.
             const auto score = scoreOfSelection (host, s);
-            s.selectPassage (wholeArg (args[0], "Selection.SelectSystemPassage"), wholeArg (args[1], "Selection.SelectSystemPassage"),
-                             1, score != nullptr ? (int) score->staves.size() : 1);
+            auto arg = [&args] (size_t i, int fallback) { return i < args.size() ? wholeArg (args[i], "Selection.SelectSystemPassage") : fallback; };
+            const auto first = arg (0, 1);
+            s.selectPassage (first, arg (1, first), 1, score != nullptr ? (int) score->staves.size() : 1, arg (2, 0), arg (3, 0));
             s.isSystemPassage = true;
             return Value(); })
         .method<FakeSelection> ("Copy", 0, 1, [] (Host& host, FakeSelection& s, Args& args)
@@ -310,10 +364,11 @@ void registerScorePartTypes (TypeRegistry& types)
                 host.clipboard.push_back (bars);
             }
             return Value(); })
-        .method<FakeSelection> ("PasteToPosition", 3, 4, [] (Host& host, FakeSelection& s, Args& args)
+        .method<FakeSelection> ("PasteToPosition", 3, 5, [] (Host& host, FakeSelection& s, Args& args)
                                 {
             // The copied bars, whole, from that bar of that staff down, as
-            // far as the score reaches; a paste inside a bar is not modelled.
+            // far as the score reaches; a paste inside a bar is not modelled,
+            // nor what the fifth argument asks of a paste.
             const auto staffNum = wholeArg (args[0], "Selection.PasteToPosition");
             const auto barNum = wholeArg (args[1], "Selection.PasteToPosition");
             const auto position = wholeArg (args[2], "Selection.PasteToPosition");
@@ -335,10 +390,12 @@ void registerScorePartTypes (TypeRegistry& types)
                         copyBarContents (*host.clipboard[i][b], *staff.bars[barIndex]);
             }
             return Value(); })
-        .method<FakeSelection> ("Paste", 0, 0, [] (Host& host, FakeSelection& s, Args&)
+        .method<FakeSelection> ("Paste", 0, 2, [] (Host& host, FakeSelection& s, Args& args)
                                 {
             // Pasted from the selection's first bar of its top staff down,
-            // as far as the score reaches.
+            // as far as the score reaches; of the clipboards only 0 is
+            // modelled, and not what the second argument asks of a paste.
+            clipboardArgument (args, 0, "Selection.Paste");
             const auto score = scoreOfSelection (host, s);
             if (score == nullptr || ! s.isPassage)
                 return Value();
@@ -365,7 +422,7 @@ void registerScorePartTypes (TypeRegistry& types)
             { b.gapBefore = wholeArg (v, "Bar.GapBefore"); })
         .property<FakeBar> ("InMultirest", [] (Host&, FakeBar& b)
                             { return Value::boolean (b.inMultiRest); })
-        .method<FakeBar> ("AddTimeSignature", 4, 4, [] (Host& host, FakeBar& b, Args& args)
+        .method<FakeBar> ("AddTimeSignature", 4, 5, [] (Host& host, FakeBar& b, Args& args)
                           {
             const auto score = scoreOfStaff (host, b.staff.lock().get());
             if (score == nullptr)

@@ -26,8 +26,12 @@ void registerScorePdfTypes (TypeRegistry& types)
 {
     using Args = std::vector<Value>;
     types.add ("Score")
-        .method<FakeScore> ("SaveAs", 2, 2, [] (Host& host, FakeScore& s, Args& args) {
+        .method<FakeScore> ("SaveAs", 2, 4, [] (Host& host, FakeScore& s, Args& args) {
+            // (path, type [, use the default folder [, folder]]): a path into
+            // the host's default folder is not modelled.
             const auto type = ops::toText (args[1], "Score.SaveAs");
+            if (args.size() > 2 && ops::isTrue (args[2], "Score.SaveAs"))
+                throw ScriptError ("Score.SaveAs: saving into the host's default folder is not modelled; give a full path");
             if (type == "SIBL")
                 return saveScoreAs (host, s, args[0]);
             if (type != "PDF")

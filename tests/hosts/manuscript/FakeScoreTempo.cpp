@@ -220,17 +220,11 @@ void registerTempoTypes (TypeRegistry& types)
         addPassMembers<FakeText> (types.add (typeName));
     }
 
+    // A ritardando line's members as a line are with the other lines'
+    // (FakeScoreLines.cpp); these are its tempo's.
     types.add ("RitardLine")
-        .property<FakeRitardLine> ("Type", [] (Host&, FakeRitardLine&)
-                                   { return Value::text ("RitardLine"); })
-        .property<FakeRitardLine> ("Position", [] (Host&, FakeRitardLine& l)
-                                   { return Value::integer (l.position); })
-        .property<FakeRitardLine> ("Duration", [] (Host&, FakeRitardLine& l)
-                                   { return Value::integer (l.duration); })
         .property<FakeRitardLine> ("StyleAsText", [] (Host&, FakeRitardLine& l)
                                    { return Value::text (l.styleAsText); })
-        .property<FakeRitardLine> ("ParentBar", [] (Host& host, FakeRitardLine& l)
-                                   { return host.getTypes().wrap ("Bar", l.bar.lock()); })
         .property<FakeRitardLine> ("CurrentTempo", [] (Host& host, FakeRitardLine& l)
                                    { return currentTempoAt (host, l.bar.lock(), l.position); });
     addPassMembers<FakeRitardLine> (types.add ("RitardLine"));

@@ -13,8 +13,11 @@ using manuscript::Session;
 namespace
 {
 // The stand-in answers only what the host has: every member it models is one
-// its kind lists, with an argument range inside the listed one. A member the
-// stand-in made up would let a plug-in read a value no real score gives.
+// its kind lists, each method with exactly the listed argument range. A
+// member the stand-in made up would let a plug-in read a value no real score
+// gives; a range narrower than the host's failed a run on a call the checker
+// and the validator accept (NoteRest.AddNote with 2 of its 1 to 4, Bar.AddText
+// with 4, Bar.AddLine with 6 or 7: 24 methods).
 TEST (HostModel, TheStandInModelsOnlyListedMembers)
 {
     // A property the host model lists read-only is settable only where the
@@ -51,7 +54,7 @@ TEST (HostModel, TheStandInModelsOnlyListedMembers)
             const auto* listed = find (&HostMembers::findMethod, member);
             if (listed == nullptr)
                 unlisted.add (name + "." + member + "()");
-            else if (method.minArguments < listed->minArguments || method.maxArguments > listed->maxArguments)
+            else if (method.minArguments != listed->minArguments || method.maxArguments != listed->maxArguments)
                 unlisted.add (name + "." + member + "() takes " + juce::String (method.minArguments) + ".." + juce::String (method.maxArguments)
                               + ", listed " + juce::String (listed->minArguments) + ".." + juce::String (listed->maxArguments));
         }

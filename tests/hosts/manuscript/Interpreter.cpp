@@ -505,7 +505,12 @@ Value Interpreter::callMember (Frame& frame, const Value& object, const juce::St
                 fail (type.getName() + "." + member + " is a property, not a method");
             fail ("a " + type.getName() + " has no method '" + member + "' in this runner");
         }
-        checkCount (type.getName() + "." + member, method->minArguments, method->maxArguments, arguments.size());
+        // The host's own count, as the checker has it; a count the host
+        // takes and the stand-in does not model is the stand-in's gap.
+        const auto [fewest, most] = listedArgumentRange (type, member, *method);
+        checkCount (type.getName() + "." + member, fewest, most, arguments.size());
+        if ((int) arguments.size() < method->minArguments || (int) arguments.size() > method->maxArguments)
+            fail ("the stand-in does not model " + type.getName() + "." + member + " with " + juce::String ((int) arguments.size()) + " arguments");
         return method->call (host, hostObject->getModel(), arguments);
     }
 
@@ -646,7 +651,7 @@ void Interpreter::writeMember (const Value& object, const juce::String& member, 
         const auto* property = type.findProperty (member);
         if (property == nullptr)
             fail ("a " + type.getName() + " has no property '" + member + "' in this runner");
-        if (property->set == nullptr)
+        if (property->set == nullptr || listedReadOnly (type, member))
             fail (type.getName() + "." + member + " is read-only");
         property->set (host, hostObject->getModel(), value);
         return;

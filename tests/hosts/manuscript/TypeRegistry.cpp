@@ -1,5 +1,7 @@
 #include "tests/hosts/manuscript/TypeRegistry.h"
 
+#include "tests/hosts/manuscript/HostMembers.h"
+
 namespace manuscript
 {
 juce::String HostObject::getTypeName() const
@@ -41,6 +43,24 @@ Value TypeRegistry::wrap (const juce::String& typeName, std::shared_ptr<HostMode
     if (type == nullptr)
         throw ScriptError ("internal: the object type " + typeName + " is not registered");
     return Value::object (std::make_shared<HostObject> (*type, std::move (model)));
+}
+
+std::pair<int, int> listedArgumentRange (const ObjectType& type, const juce::String& member, const ObjectType::MethodEntry& modelled)
+{
+    const auto& model = HostMembers::get();
+    for (const auto& kind : type.getKinds())
+        if (const auto* listed = model.findMethod (kind, member))
+            return { listed->minArguments, listed->maxArguments };
+    return { modelled.minArguments, modelled.maxArguments };
+}
+
+bool listedReadOnly (const ObjectType& type, const juce::String& member)
+{
+    const auto& model = HostMembers::get();
+    for (const auto& kind : type.getKinds())
+        if (const auto* listed = model.findProperty (kind, member))
+            return ! listed->writable && ! listed->setByPlugins;
+    return false;
 }
 
 const Value* TypeRegistry::findConstant (const juce::String& constant) const

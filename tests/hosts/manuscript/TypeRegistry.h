@@ -125,6 +125,15 @@ private:
     Walker walker;
 };
 
+/** The argument counts a method of the type takes as the host model lists
+    it for the first of the type's kinds that lists it (what a plug-in's call
+    is held to at run time, as the checker holds it), else as modelled. */
+std::pair<int, int> listedArgumentRange (const ObjectType& type, const juce::String& member, const ObjectType::MethodEntry& modelled);
+
+/** Whether the host model lists the property read-only for the type's kinds
+    (and gives no reason a plug-in sets it): the host refuses the write. */
+bool listedReadOnly (const ObjectType& type, const juce::String& member);
+
 /** The object types and the global constants a session models. Each session
     has its own, so a test may add members for its own needs. */
 class TypeRegistry

@@ -14,7 +14,7 @@ plant QV_Lyrvane "s/key = bar\.GetKeySignatureAt(loc\.position);/key = bar.Curre
     "Bar has no method 'CurrentKeySignature'" "Staff.NthBar takes 1 argument but is given 2"
 plant QV_Oxtera "s/if (noteRest\.NoteCount > 0)/if (noteRest.BarObjectCount > 0)/; s/this\.writeToFirstBar(score\.NthStaff(staffNum), payload);/this.writeToFirstBar(score.NthStaff(), payload);/" \
     "NoteRest has no member 'BarObjectCount'" "Score.NthStaff takes 1 argument but is given 0"
-plant QV_Zeltran "s/'duration', noteRest\.Duration, 'voice'/'duration', noteRest.Length, 'voice'/; s/sel\.SelectPassage(1, score\.SystemStaff\.BarCount, 1, 1);/sel.SelectPassage();/" \
+plant QV_Zeltran "s/^    return noteRest\.Duration;/    return noteRest.Length;/; s/sel\.SelectPassage(1, score\.SystemStaff\.BarCount, 1, 1);/sel.SelectPassage();/" \
     "NoteRest has no member 'Length'" "Selection.SelectPassage takes 1 to 6 arguments but is given 0"
 plant QV_Vardex "s/staff\.NthBar(1)\.AddText(0, /staff.NthBarObject(1).AddText(0, /; s/selection\.SelectPassage(1, barCount, staff\.StaffNum, staff\.StaffNum)/selection.SelectPassage(1, barCount, staff.StaffNum, staff.StaffNum, 0, 0, 0)/" \
     "Staff has no method 'NthBarObject'" "Selection.SelectPassage takes 1 to 6 arguments but is given 7"

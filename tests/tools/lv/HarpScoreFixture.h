@@ -92,7 +92,7 @@ struct HarpScore
         juce::StringArray out;
         for (const auto& nr : bar (2).noteRests)
             out.add ("nr " + juce::String (nr->position) + "+" + juce::String (nr->duration) + " " + nr->describe());
-        for (const auto& l : bar (2).lines)
+        for (const auto& l : bar (2).lines())
             out.add ("line " + l->styleId + " " + juce::String (l->position) + "+" + juce::String (l->duration));
         for (const auto& t : bar (2).texts)
             out.add ("text " + juce::String (t->position) + " " + t->withFormatting);

@@ -182,7 +182,7 @@ struct Harp
         for (auto i = before; i < boxes.size(); ++i)
             outcome.messages.add (boxes[i]);
         auto& bar = *staff.bars[1];
-        outcome.lines = (int) bar.lines.size();
+        outcome.lines = (int) bar.lines().size();
         juce::StringArray ends;
         for (const auto& nr : bar.noteRests)
             for (const auto& n : nr->notes)
@@ -268,5 +268,5 @@ TEST (LvGlissandoEnds, AChordEndNamesItsNoteThePedalsDoNotSound)
     ASSERT_EQ (harp.session.getRecord().messageBoxes.size(), 1u);
     EXPECT_EQ (harp.session.getRecord().messageBoxes[0],
                "The glissando is not written: a note of its last chord, G5, needs the G pedal natural, and the pedaling sets it sharp.");
-    EXPECT_TRUE (staff.bars[1]->lines.empty());
+    EXPECT_TRUE (staff.bars[1]->lines().empty());
 }

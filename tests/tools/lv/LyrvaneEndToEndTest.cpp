@@ -74,7 +74,7 @@ TEST_F (LyrvaneEndToEnd, ApplyFromC5ToC6WritesTheRunTheLineTheSlurAndThePlayback
                           {
         bool written = false;
         sibelius->withSession ([&] (manuscript::Session& s)
-                               { written = ! s.getScore()->staves[0]->bars[0]->lines.empty(); });
+                               { written = ! s.getScore()->staves[0]->bars[0]->lines().empty(); });
         return written; }, 15000)) // a loaded machine takes its time over the whole run
         << sibelius->getFailures().joinIntoString ("\n");
 
@@ -99,7 +99,7 @@ TEST_F (LyrvaneEndToEnd, ApplyFromC5ToC6WritesTheRunTheLineTheSlurAndThePlayback
 
         // The line from the last shown chord to the destination, the slur from the first.
         juce::StringArray lines;
-        for (const auto& line : bar.lines)
+        for (const auto& line : bar.lines())
             lines.add (line->styleId + " " + juce::String (line->position) + "+" + juce::String (line->duration));
         EXPECT_EQ (lines.joinIntoString (", "), "line.staff.slur.up 0+768, line.staff.plain 96+672");
 

@@ -499,3 +499,25 @@ TEST_F (Cache, DestructionStopsARunningBuild)
     EXPECT_FALSE (peaksDir.getChildFile ("long.peaks").existsAsFile());
     EXPECT_EQ (changes, 0);
 }
+
+// A build that threw inside the pool was swallowed by it: the clip said
+// "Building peaks..." for good, and nothing said why.
+TEST_F (Cache, ABuildThatFailsSaysWhyAndIsNoLongerPending)
+{
+    MediaPeakCache failing ([] (const juce::File&, const std::function<bool()>&) -> std::shared_ptr<const AudioWaveformBuffer>
+                            { throw std::bad_alloc(); });
+    int failures = 0;
+    Counter count { failures };
+    failing.addChangeListener (&count);
+    failing.acquire ("m", source);
+    ASSERT_TRUE (qvtest::runUntil ([&] { return ! failing.isPending ("m"); }));
+    EXPECT_EQ (failing.buildFailure ("m"), "ran out of memory");
+    EXPECT_EQ (failing.find ("m"), nullptr);
+    EXPECT_EQ (failures, 1);
+    failing.removeChangeListener (&count);
+
+    // A later request of the same source builds again, and forgets why.
+    cache->acquire ("m", source);
+    ASSERT_TRUE (settled ("m"));
+    EXPECT_EQ (cache->buildFailure ("m"), "");
+}

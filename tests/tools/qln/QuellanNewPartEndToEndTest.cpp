@@ -88,6 +88,13 @@ TEST_F (QuellanNewPart, IntoANewPartAndBackToConcertPitch)
         ASSERT_EQ (bar.keySignatures.size(), 1u);
         EXPECT_EQ (bar.keySignatures[0]->asText(), "Bb major");
         ASSERT_EQ (bar.noteRests.size(), 3u);
-        EXPECT_TRUE (score.redraw); });
+        EXPECT_TRUE (score.redraw);
+        // The concert key is the new staff's alone: written for every staff
+        // (the fourth argument is the double barline's), it took the place
+        // of the tab staff's own four sharps.
+        EXPECT_TRUE (score.systemStaff->bars[0]->keySignatures.empty());
+        for (const auto& staff : score.staves)
+            if (staff->fullName == "QLN F#")
+                EXPECT_EQ (manuscript::keySignatureAt (score, *staff, 1, 0)->asText(), "E major"); });
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }

@@ -1,19 +1,9 @@
 // Tembrel's line as a bass player reads it: one cycle of the tool, its
 // "fetch" and "write" answered by its own plug-in in the stand-in Sibelius.
 
-#include "tools/tb/Tembrel.h"
-
-#include "platform/TextDecoding.h"
-#include "resources/EmbeddedResources.h"
-#include "tests/engine/product/TestServices.h"
 #include "tests/hosts/manuscript/FakeMusic.h"
 #include "tests/hosts/manuscript/FakeScore.h"
-#include "tests/hosts/manuscript/JsonBridge.h"
-#include "tests/hosts/manuscript/Session.h"
-#include "tests/support/TestSupport.h"
-#include "tests/tools/support/RecordingActionSender.h"
-
-#include <gtest/gtest.h>
+#include "tests/tools/tb/TbPluginCycle.h"
 
 namespace
 {
@@ -26,25 +16,14 @@ struct ChordSymbol
     juce::StringArray suffixes;
 };
 
-/** The tool against a sender whose actions the test carries to the
-    plug-in: a bass staff with one chord symbol a bar, then an empty bar. */
-struct BassLine
+/** A bass staff with one chord symbol a bar, then an empty bar, for the
+    tool's cycle against its plug-in. */
+struct BassLine : tbtest::PluginCycle
 {
-    qvtest::TempHome home;
-    qvtest::TestServices services { home };
-    qvtest::RecordingActionSender sender;
-    LiveTool<tb::Tembrel> tool;
-    manuscript::Session session;
     manuscript::FakeStaff* staff = nullptr;
 
     explicit BassLine (const std::vector<ChordSymbol>& chords)
     {
-        for (const auto* name : { "KWE", "QV_Tembrel" })
-        {
-            const auto bytes = resources::load (std::string ("sibelius/") + name + ".plg");
-            for (const auto& e : session.load (name, platform::decodeText (bytes.data(), bytes.size())))
-                ADD_FAILURE() << e.toString();
-        }
         auto& score = *session.getScore();
         score.setBarLengths (std::vector<int> (chords.size() + 1, 1024));
         staff = &score.addStaff();
@@ -58,29 +37,6 @@ struct BassLine
             frame.suffixes = chords[i].suffixes;
         }
         score.selection->selectPassage (1, (int) chords.size() + 1, 1, 1);
-
-        tool.adopt ({ .actionSender = &sender, .services = services.services() });
-        // No draw: the closest jump every time.
-        auto tree = tool.getState().getTree();
-        for (const auto* weight : { "jumpToClosestWeight", "jumpToFifthWeight", "jumpToOctaveWeight" })
-            tree.setProperty (weight, 0.0f, nullptr);
-    }
-
-    /** The main button's cycle, each action run by the plug-in. */
-    void run()
-    {
-        tool.fetchAndWrite();
-        ASSERT_EQ (sender.getMethods().joinIntoString (","), "fetch");
-        sender.reply (0, plugin ("fetch", juce::var()));
-        ASSERT_EQ (sender.getMethods().joinIntoString (","), "fetch,write");
-        plugin ("write", sender.getSent()[1].arg);
-    }
-
-    juce::var plugin (const char* method, const juce::var& arg)
-    {
-        const auto result = session.call ("QV_Tembrel", method, { manuscript::JsonBridge::fromJson (session.getHost(), arg) });
-        EXPECT_TRUE (result.returned()) << method << ": " << result.error.toString();
-        return manuscript::JsonBridge::toJson (result.value);
     }
 
     /** The written notes of a bar by name, in order. */

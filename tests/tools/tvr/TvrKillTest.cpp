@@ -15,8 +15,8 @@ TEST (TvrKill, EveryFileHoldsItsOldOrNewBytes)
         a << "/v/A" << i << ".vst;;A;Acme;1\n";
         b << "/v/B" << i << ".vst;;B;Bee;0\n";
     }
-    const auto crlf = [] (const juce::String& s)
-    { return s.replace ("\n", "\r\n"); };
+    // Made once: the writer leaves many backups a round, each compared with both.
+    const auto crlfA = a.replace ("\n", "\r\n"), crlfB = b.replace ("\n", "\r\n");
     const auto known = e.paths.getVstCaches().known;
     const auto store = e.paths.getRestorableStoreFile();
 
@@ -41,7 +41,7 @@ TEST (TvrKill, EveryFileHoldsItsOldOrNewBytes)
         {
             ++sawCache;
             const auto bytes = e.bytes (known);
-            EXPECT_TRUE (bytes == crlf (a) || bytes == crlf (b)) << "cache of " << bytes.length() << " bytes";
+            EXPECT_TRUE (bytes == crlfA || bytes == crlfB) << "cache of " << bytes.length() << " bytes";
         }
         if (store.existsAsFile())
         {
@@ -52,7 +52,7 @@ TEST (TvrKill, EveryFileHoldsItsOldOrNewBytes)
         for (const auto& f : e.paths.getBackupsDir().findChildFiles (juce::File::findFiles, false, "vst_x64.*.cache"))
         {
             const auto bytes = e.bytes (f);
-            EXPECT_TRUE (bytes.isEmpty() || bytes == crlf (a) || bytes == crlf (b)) << f.getFileName();
+            EXPECT_TRUE (bytes.isEmpty() || bytes == crlfA || bytes == crlfB) << f.getFileName();
             f.deleteFile(); // checked: keep the folder small
         }
     }

@@ -1,7 +1,10 @@
 // The export writer's files against the bytes it wrote when it still added
 // each event in its place (recorded in fixtures/*.golden.mid): collecting a
 // track's events and sorting them once left every byte, and the order of
-// events at equal times, as it was.
+// events at equal times, as it was. export-order's record was written again
+// once since, when notes of one pitch sounding together in two voices took
+// their voice's channel and the staff's commands reached that channel too:
+// its events are the old ones, those notes' channels apart, and the copies.
 
 #include "tools/zlt/midi/MidiFileWriter.h"
 #include "tools/zlt/payload/ScorePayload.h"

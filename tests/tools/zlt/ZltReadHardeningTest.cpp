@@ -265,6 +265,18 @@ TEST_F (ZeltranReads, AReadFindsTheToolGoneAndIsDropped)
     EXPECT_TRUE (services.presenter->messages().isEmpty());
 }
 
+// The tool's end waited for every file of a drop to be read, however many
+// and however large: a stop asked ends the read before its next file.
+TEST_F (ZeltranReads, AStoppedReadReadsNoFurtherFile)
+{
+    const auto waltz = midiFile ("waltz.mid");
+    std::stop_source stop;
+    stop.request_stop();
+    const auto stopped = zlt::parseMidiFilesToScorePayload ({ waltz, waltz }, {}, zlt::MidiReadLimits::maxNotes, stop.get_token());
+    EXPECT_FALSE (stopped.ok());
+    EXPECT_TRUE (zlt::parseMidiFilesToScorePayload ({ waltz, waltz }, {}).ok());
+}
+
 // A fetched passage is held to the notes a MIDI file of the tool may hold,
 // counted over the staves' bars and pots, or an import clip's staves: past
 // the limit it is refused by name and never kept; at the limit it is the clip.

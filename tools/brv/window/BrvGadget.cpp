@@ -1,10 +1,10 @@
 #include "tools/brv/window/BrvGadget.h"
 
-#include "resources/EmbeddedResources.h"
 #include "tools/brv/analysis/BrvFretboardAnalyzer.h"
 #include "tools/brv/window/BrvConstants.h"
 #include "ui/gfx/Dialogs.h"
 #include "ui/gfx/FontStyle.h"
+#include "ui/gfx/Images.h"
 
 namespace brv
 {
@@ -12,10 +12,7 @@ namespace
 {
     juce::Image loadImage (std::string_view name)
     {
-        const auto* r = resources::find (name);
-        if (r == nullptr)
-            return {};
-        return juce::ImageCache::getFromMemory (r->data, (int) r->storedSize);
+        return Images::fromResource (name);
     }
 
     // The n of a name "base (n)", or none when the name is not of that form;

@@ -129,6 +129,8 @@ MainView::MainView (State s, std::shared_ptr<pipeline::Session> shown)
             onLoadHostScore();
     };
     exportBar.onExport = [this] { exportRounded(); };
+    // The renderer answers only while it lives, and it is the view's.
+    renderer.onRenderFailed = [this] (const juce::String& why) { settings.setError ("The preview could not draw the page: " + why); };
     toolbar.onCompare = [this] (bool held) { compareButtonChanged (held); };
     originalPane.onRendered = [this] {
         if (controller.isComparing())

@@ -1,42 +1,147 @@
 #include "tools/omv/ui/PdfiumRenderer.h"
 
+#include <mutex>
+
 namespace omv
 {
-PdfiumRenderer::PdfiumRenderer (std::unique_ptr<PageBackend> b) : juce::Thread ("Omvelle PDFium"), backend (std::move (b))
+struct PdfiumRenderer::Worker
 {
-    startThread();
-}
+    struct PendingLoad
+    {
+        Bytes pdf;
+        LoadCallback onLoaded;
+    };
 
+    struct PendingRender
+    {
+        RenderRequest request;
+        RenderCallback onRendered;
+    };
+
+    /** What one job took, so that a failure answers the caller it was for. */
+    struct Taken
+    {
+        std::optional<PendingLoad> load;
+        std::optional<PendingRender> render;
+    };
+
+    struct CachedDoc
+    {
+        Bytes pdf;
+        PageBackend::Document document = nullptr;
+        std::vector<std::pair<int, PageBackend::Page>> pages;
+        std::uint64_t lastUse = 0;
+
+        PageBackend::Page getPage (PageBackend& backend, int index);
+    };
+
+    explicit Worker (std::unique_ptr<PageBackend> b) : backend (std::move (b)) {}
+
+    ~Worker()
+    {
+        for (auto& doc : documents)
+            closeDocument (*doc);
+    }
+
+    /** Takes the next waiting load, else the next pane's render, and
+        serves it: the answer to post, or none. Job thread. */
+    std::function<void()> serve (Taken& taken)
+    {
+        if (! std::exchange (initialised, true))
+            backend->initialise();
+        {
+            const std::lock_guard sl (lock);
+            if (! pendingLoads.empty())
+            {
+                taken.load = std::move (pendingLoads.front());
+                pendingLoads.erase (pendingLoads.begin());
+            }
+            else
+            {
+                for (int i = 0; i < 2; ++i)
+                {
+                    const int slot = (nextRenderSlot + i) % 2;
+                    if (pendingRenders[(size_t) slot].has_value())
+                    {
+                        taken.render = std::move (pendingRenders[(size_t) slot]);
+                        pendingRenders[(size_t) slot].reset();
+                        nextRenderSlot = (slot + 1) % 2;
+                        break;
+                    }
+                }
+            }
+        }
+        if (taken.load)
+            return processLoad (*taken.load);
+        if (taken.render)
+            return processRender (*taken.render);
+        return {};
+    }
+
+    /** The cached document of those bytes, opened now when it is not yet,
+        or why it cannot be opened. Job thread. */
+    lang::Outcome<CachedDoc*> getDocument (const Bytes& pdf);
+    std::function<void()> processLoad (const PendingLoad& load);
+    std::function<void()> processRender (const PendingRender& render);
+    void closeDocument (CachedDoc& doc);
+
+    std::unique_ptr<PageBackend> backend;
+    std::mutex lock; // guards what waits, which the message thread adds to
+    std::vector<PendingLoad> pendingLoads;
+    std::array<std::optional<PendingRender>, 2> pendingRenders;
+    int nextRenderSlot = 0;
+    // The job thread's alone.
+    bool initialised = false;
+    std::vector<std::unique_ptr<CachedDoc>> documents;
+    std::uint64_t useClock = 0;
+};
+
+PdfiumRenderer::PdfiumRenderer (std::unique_ptr<PageBackend> b) : worker (std::make_shared<Worker> (std::move (b))) {}
+
+// The page under way is waited for, never cut off inside the backend; what
+// waits is dropped with the worker, which closes its documents.
 PdfiumRenderer::~PdfiumRenderer()
 {
-    signalThreadShouldExit();
-    notify();
-    // Past the limit JUCE kills the worker; its caches are then left open
-    // rather than closed under a thread that may still use them.
-    stopThread (10000);
-    const juce::ScopedLock sl (lock);
-    pendingLoads.clear();
-    for (auto& slot : pendingRenders)
-        slot.reset();
+    jobs.endAll();
 }
 
 void PdfiumRenderer::loadDocument (Bytes pdf, LoadCallback onLoaded)
 {
     {
-        const juce::ScopedLock sl (lock);
-        pendingLoads.push_back ({ std::move (pdf), std::move (onLoaded) });
+        const std::lock_guard sl (worker->lock);
+        worker->pendingLoads.push_back ({ std::move (pdf), std::move (onLoaded) });
     }
-    notify();
+    serveNext();
 }
 
 void PdfiumRenderer::render (int slot, const RenderRequest& request, RenderCallback onRendered)
 {
     jassert (slot == 0 || slot == 1);
     {
-        const juce::ScopedLock sl (lock);
-        pendingRenders[(size_t) (slot & 1)] = PendingRender { request, std::move (onRendered) };
+        const std::lock_guard sl (worker->lock);
+        worker->pendingRenders[(size_t) (slot & 1)] = Worker::PendingRender { request, std::move (onRendered) };
     }
-    notify();
+    serveNext();
+}
+
+void PdfiumRenderer::serveNext()
+{
+    // One job for each request: a render that replaced a waiting one finds
+    // nothing left to serve.
+    auto taken = std::make_shared<Worker::Taken>();
+    jobs.run ([w = worker, taken] (const std::stop_token&) { return w->serve (*taken); },
+              [] (const std::function<void()>& answer)
+              {
+                  if (answer)
+                      answer();
+              },
+              [this, taken] (const juce::String& why)
+              {
+                  if (taken->load && taken->load->onLoaded)
+                      taken->load->onLoaded ({}, why);
+                  else if (taken->render && onRenderFailed)
+                      onRenderFailed (why);
+              });
 }
 
 juce::String PdfiumRenderer::errorText (int code)
@@ -54,55 +159,10 @@ juce::String PdfiumRenderer::errorText (int code)
 
 bool PdfiumRenderer::isIdle() const
 {
-    const juce::ScopedLock sl (lock);
-    return ! working && pendingLoads.empty() && ! pendingRenders[0].has_value() && ! pendingRenders[1].has_value();
+    return jobs.pending() == 0;
 }
 
-void PdfiumRenderer::run()
-{
-    backend->initialise();
-    while (! threadShouldExit())
-    {
-        std::optional<PendingLoad> load;
-        std::optional<PendingRender> job;
-        {
-            const juce::ScopedLock sl (lock);
-            if (! pendingLoads.empty())
-            {
-                load = std::move (pendingLoads.front());
-                pendingLoads.erase (pendingLoads.begin());
-            }
-            else
-            {
-                for (int i = 0; i < 2; ++i)
-                {
-                    const int slot = (nextRenderSlot + i) % 2;
-                    if (pendingRenders[(size_t) slot].has_value())
-                    {
-                        job = std::move (pendingRenders[(size_t) slot]);
-                        pendingRenders[(size_t) slot].reset();
-                        nextRenderSlot = (slot + 1) % 2;
-                        break;
-                    }
-                }
-            }
-            working = load.has_value() || job.has_value();
-        }
-        if (load)
-            processLoad (std::move (*load));
-        else if (job)
-            processRender (std::move (*job));
-        else
-            wait (-1);
-        const juce::ScopedLock sl (lock);
-        working = false;
-    }
-    for (auto& doc : documents)
-        closeDocument (*doc);
-    documents.clear();
-}
-
-void PdfiumRenderer::closeDocument (CachedDoc& doc)
+void PdfiumRenderer::Worker::closeDocument (CachedDoc& doc)
 {
     for (auto& [index, page] : doc.pages)
         backend->closePage (page);
@@ -111,7 +171,7 @@ void PdfiumRenderer::closeDocument (CachedDoc& doc)
     doc.document = nullptr;
 }
 
-lang::Outcome<PdfiumRenderer::CachedDoc*> PdfiumRenderer::getDocument (const Bytes& pdf)
+lang::Outcome<PdfiumRenderer::Worker::CachedDoc*> PdfiumRenderer::Worker::getDocument (const Bytes& pdf)
 {
     using Opened = lang::Outcome<CachedDoc*>;
     if (pdf == nullptr)
@@ -142,7 +202,7 @@ lang::Outcome<PdfiumRenderer::CachedDoc*> PdfiumRenderer::getDocument (const Byt
     return documents.back().get();
 }
 
-PageBackend::Page PdfiumRenderer::CachedDoc::getPage (PageBackend& b, int index)
+PageBackend::Page PdfiumRenderer::Worker::CachedDoc::getPage (PageBackend& b, int index)
 {
     for (auto it = pages.begin(); it != pages.end(); ++it)
         if (it->first == index)
@@ -164,7 +224,7 @@ PageBackend::Page PdfiumRenderer::CachedDoc::getPage (PageBackend& b, int index)
     return page;
 }
 
-void PdfiumRenderer::processLoad (PendingLoad load)
+std::function<void()> PdfiumRenderer::Worker::processLoad (const PendingLoad& load)
 {
     std::vector<PageSize> sizes;
     const auto opened = getDocument (load.pdf);
@@ -183,23 +243,22 @@ void PdfiumRenderer::processLoad (PendingLoad load)
         if (sizes.empty())
             error = "the PDF has no pages";
     }
-    if (load.onLoaded)
-        juce::MessageManager::callAsync ([cb = std::move (load.onLoaded), sizes = std::move (sizes), error]() mutable {
-            cb (std::move (sizes), error);
-        });
+    if (! load.onLoaded)
+        return {};
+    return [cb = load.onLoaded, sizes = std::move (sizes), error]() mutable { cb (std::move (sizes), error); };
 }
 
-void PdfiumRenderer::processRender (PendingRender job)
+std::function<void()> PdfiumRenderer::Worker::processRender (const PendingRender& job)
 {
     const auto& rq = job.request;
     if (rq.width < 1 || rq.width > maxBitmapSide || rq.height < 1 || rq.height > maxBitmapSide)
-        return;
+        return {};
     const auto opened = getDocument (rq.pdf);
     if (! opened.ok())
-        return;
+        return {};
     auto page = opened.get()->getPage (*backend, rq.pageIndex);
     if (page == nullptr)
-        return;
+        return {};
 
     juce::Image image (juce::Image::ARGB, rq.width, rq.height, false, juce::SoftwareImageType());
     {
@@ -207,9 +266,10 @@ void PdfiumRenderer::processRender (PendingRender job)
         for (int row = 0; row < rq.height; ++row)
             std::fill_n (reinterpret_cast<juce::uint32*> (bitmap.getLinePointer (row)), rq.width, 0xFFFFFFFFu);
         if (! backend->renderPage (page, bitmap, rq.scale, rq.x, rq.y))
-            return;
+            return {};
     }
-    if (job.onRendered)
-        juce::MessageManager::callAsync ([cb = std::move (job.onRendered), image, rq] { cb (image, rq); });
+    if (! job.onRendered)
+        return {};
+    return [cb = job.onRendered, image, rq] { cb (image, rq); };
 }
 } // namespace omv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Outcome.h"
+#include "platform/BackgroundJobs.h"
 #include "tools/omv/ui/PageBackend.h"
 
 #include <juce_events/juce_events.h>
@@ -12,12 +13,14 @@
 
 namespace omv
 {
-/** The one place that draws PDF pages: a worker thread that makes every
+/** The one place that draws PDF pages: one job thread that makes every
     backend call, serves queued loads before renders, keeps one waiting
     render per pane and caches the last documents and pages it opened.
-    Results come back on the message thread; the clients decide whether
-    they are still wanted. */
-class PdfiumRenderer : private juce::Thread
+    Results come back on the message thread while the renderer lives; the
+    clients decide whether they are still wanted. A load that fails (out of
+    memory, say) answers with why; a render that fails says why through
+    onRenderFailed. The renderer's end waits for the page under way. */
+class PdfiumRenderer
 {
 public:
     using Bytes = std::shared_ptr<const std::string>;
@@ -41,13 +44,16 @@ public:
     static constexpr int maxBitmapSide = 16384;
 
     explicit PdfiumRenderer (std::unique_ptr<PageBackend> backend = makePopplerBackend());
-    ~PdfiumRenderer() override;
+    ~PdfiumRenderer();
 
     void loadDocument (Bytes pdf, LoadCallback onLoaded);
 
     /** Slot 0 is the left pane's, 1 the right pane's; a request still
         waiting in the slot is dropped. */
     void render (int slot, const RenderRequest& request, RenderCallback onRendered);
+
+    /** Called on the message thread with why a render failed. */
+    std::function<void (const juce::String& why)> onRenderFailed;
 
     /** The user's text for a backend's load error code. */
     static juce::String errorText (int code);
@@ -57,43 +63,14 @@ public:
     bool isIdle() const;
 
 private:
-    struct PendingLoad
-    {
-        Bytes pdf;
-        LoadCallback onLoaded;
-    };
+    struct Worker;
 
-    struct PendingRender
-    {
-        RenderRequest request;
-        RenderCallback onRendered;
-    };
+    /** Serves the next waiting load or render on the job thread. */
+    void serveNext();
 
-    struct CachedDoc
-    {
-        Bytes pdf;
-        PageBackend::Document document = nullptr;
-        std::vector<std::pair<int, PageBackend::Page>> pages;
-        std::uint64_t lastUse = 0;
-
-        PageBackend::Page getPage (PageBackend& backend, int index);
-    };
-
-    void run() override;
-    /** The cached document of those bytes, opened now when it is not yet,
-        or why it cannot be opened. Worker thread. */
-    lang::Outcome<CachedDoc*> getDocument (const Bytes& pdf);
-    void processLoad (PendingLoad load);
-    void processRender (PendingRender render);
-    void closeDocument (CachedDoc& doc);
-
-    std::unique_ptr<PageBackend> backend;
-    juce::CriticalSection lock;
-    std::vector<PendingLoad> pendingLoads;
-    std::array<std::optional<PendingRender>, 2> pendingRenders;
-    bool working = false; // a load or render taken and not yet answered
-    int nextRenderSlot = 0;
-    std::vector<std::unique_ptr<CachedDoc>> documents;
-    std::uint64_t useClock = 0;
+    // What the job thread works on; a job let go past the end's wait keeps
+    // it, and it closes its documents when the last of them lets it go.
+    std::shared_ptr<Worker> worker;
+    platform::BackgroundJobs jobs { "Omvelle PDFium" };
 };
 } // namespace omv

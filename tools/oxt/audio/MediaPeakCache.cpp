@@ -6,51 +6,14 @@
 
 namespace oxt
 {
-class MediaPeakCache::BuildJob final : public juce::ThreadPoolJob
-{
-public:
-    BuildJob (juce::WeakReference<MediaPeakCache> cacheToUse, juce::String id, juce::File sourceFile, juce::File target, juce::uint64 ticketToUse)
-        : juce::ThreadPoolJob ("Peak build"),
-          cache (std::move (cacheToUse)),
-          mediaId (std::move (id)),
-          source (std::move (sourceFile)),
-          peaksFile (std::move (target)),
-          ticket (ticketToUse)
-    {
-    }
-
-    JobStatus runJob() override
-    {
-        auto buffer = PeakBuilder::build (source, [this] { return shouldExit(); });
-        const auto written = buffer != nullptr && peaksFile != juce::File() && sidecar::PeaksIo::write (peaksFile, *buffer);
-
-        juce::MessageManager::callAsync ([cache = cache, mediaId = mediaId, ticket = ticket, buffer = std::move (buffer), written]() mutable
-        {
-            if (auto* alive = cache.get())
-                alive->onBuildFinished (mediaId, ticket, std::move (buffer), written);
-        });
-        return jobHasFinished;
-    }
-
-private:
-    juce::WeakReference<MediaPeakCache> cache;
-    juce::String mediaId;
-    juce::File source;
-    juce::File peaksFile;
-    juce::uint64 ticket;
-};
-
-// The builds run two at a time. JUCE 7's pool cannot name its threads, so
-// they do not carry the name "Peak builder".
-MediaPeakCache::MediaPeakCache()
-    : pool (2, 0, juce::Thread::Priority::normal)
+MediaPeakCache::MediaPeakCache (Builder builder)
+    : build (builder ? std::move (builder) : [] (const juce::File& source, const std::function<bool()>& shouldCancel) { return PeakBuilder::build (source, shouldCancel); })
 {
 }
 
 MediaPeakCache::~MediaPeakCache()
 {
-    pool.removeAllJobs (true, 5000);
-    masterReference.clear();
+    builds.endAll();
 }
 
 void MediaPeakCache::acquire (const juce::String& mediaId, const juce::File& source)
@@ -92,6 +55,12 @@ const MediaPeakCache::Entry* MediaPeakCache::getEntry (juce::StringRef mediaId) 
 
     const auto it = entries.find (juce::String (mediaId));
     return it != entries.end() ? &it->second : nullptr;
+}
+
+juce::String MediaPeakCache::buildFailure (juce::StringRef mediaId) const
+{
+    const auto* entry = getEntry (mediaId);
+    return entry != nullptr ? entry->buildFailure : juce::String();
 }
 
 const AudioWaveformBuffer* MediaPeakCache::find (juce::StringRef mediaId) const
@@ -151,6 +120,7 @@ void MediaPeakCache::request (Entry& entry, const juce::String& mediaId, const j
     entry.buffer.reset();
     entry.savedToPeaksDir = false;
     entry.buildTicket = 0;
+    entry.buildFailure.clear();
 
     if (const auto file = peaksFileFor (mediaId); file.existsAsFile())
     {
@@ -166,7 +136,21 @@ void MediaPeakCache::request (Entry& entry, const juce::String& mediaId, const j
     entry.buildTicket = ++ticketCounter;
     entry.pendingStamp = stamp;
     const auto target = peaksDir.isDirectory() ? peaksFileFor (mediaId) : juce::File();
-    pool.addJob (new BuildJob (this, mediaId, source, target, entry.buildTicket), true);
+    struct Built
+    {
+        std::shared_ptr<const AudioWaveformBuffer> buffer;
+        bool written = false;
+    };
+    builds.run ([builder = build, source, target] (const std::stop_token& stop)
+                {
+                    auto buffer = builder (source, [stop] { return stop.stop_requested(); });
+                    const auto written = buffer != nullptr && target != juce::File() && sidecar::PeaksIo::write (target, *buffer);
+                    return Built { std::move (buffer), written };
+                },
+                [this, mediaId, ticket = entry.buildTicket] (Built built)
+                { onBuildFinished (mediaId, ticket, std::move (built.buffer), built.written); },
+                [this, mediaId, ticket = entry.buildTicket] (const juce::String& why)
+                { onBuildFailed (mediaId, ticket, why); });
 }
 
 void MediaPeakCache::onBuildFinished (const juce::String& mediaId, juce::uint64 ticket, std::shared_ptr<const AudioWaveformBuffer> buffer, bool written)
@@ -178,6 +162,16 @@ void MediaPeakCache::onBuildFinished (const juce::String& mediaId, juce::uint64 
     it->second.buildTicket = 0;
     it->second.savedToPeaksDir = written && buffer != nullptr;
     it->second.buffer = std::move (buffer);
+    sendChangeMessage();
+}
+void MediaPeakCache::onBuildFailed (const juce::String& mediaId, juce::uint64 ticket, const juce::String& why)
+{
+    const auto it = entries.find (mediaId);
+    if (it == entries.end() || it->second.buildTicket != ticket)
+        return;
+
+    it->second.buildTicket = 0;
+    it->second.buildFailure = why;
     sendChangeMessage();
 }
 } // namespace oxt

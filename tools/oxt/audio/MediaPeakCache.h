@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/BackgroundJobs.h"
 #include "tools/oxt/audio/AudioWaveformBuffer.h"
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -12,9 +14,11 @@ namespace oxt
 /** The tool's waveform peaks per media id: read from the peaks folder when
     a peaks file of the source's current stamp is there, else built on two
     "Peak builder" threads, which write the peaks file themselves. A change
-    message goes out each time a build result is taken in. Entries live as
-    long as the cache. The lookups and acquisitions are virtual so that the
-    lanes' tests can watch them. Message thread only. */
+    message goes out each time a build result (or why a build failed) is
+    taken in. Entries live as long as the cache, whose end stops the builds
+    under way at their next block and waits for them. The lookups and
+    acquisitions are virtual so that the lanes' tests can watch them.
+    Message thread only. */
 class MediaPeakCache : public juce::ChangeBroadcaster
 {
 public:
@@ -24,9 +28,13 @@ public:
         bool savedToPeaksDir = false;
         juce::uint64 buildTicket = 0;
         MediaFileStamp pendingStamp;
+        juce::String buildFailure; // why the last build failed (out of memory, say), for the user
     };
 
-    MediaPeakCache();
+    /** How peaks are built, on a builder thread: PeakBuilder::build. */
+    using Builder = std::function<std::shared_ptr<const AudioWaveformBuffer> (const juce::File& source, const std::function<bool()>& shouldCancel)>;
+
+    explicit MediaPeakCache (Builder builder = {});
     ~MediaPeakCache() override;
 
     /** Finds or creates the id's entry and asks for its peaks. */
@@ -44,9 +52,12 @@ public:
     virtual const AudioWaveformBuffer* find (juce::StringRef mediaId) const;
     virtual bool isPending (juce::StringRef mediaId) const;
 
+    /** Why the id's last build failed, for the user; empty when none did. */
+    virtual juce::String buildFailure (juce::StringRef mediaId) const;
+
     /** Whether a build runs or waits, an invalidated one included; once
         none does, every result has been posted to the message thread. */
-    bool isBuilding() const { return pool.getNumJobs() > 0; }
+    bool isBuilding() const { return builds.pending() > 0; }
 
     /** A new folder marks every entry not saved, so that the next flush
         writes all held peaks there. */
@@ -63,15 +74,16 @@ public:
     const Entry* getEntry (juce::StringRef mediaId) const;
 
 private:
-    class BuildJob;
-
     std::map<juce::String, Entry> entries;
     juce::File peaksDir;
     juce::uint64 ticketCounter = 0;
-    juce::ThreadPool pool;
-    JUCE_DECLARE_WEAK_REFERENCEABLE (MediaPeakCache)
+    Builder build;
+    // Last, so that it is the first to go: its builds hold nothing of the
+    // cache's.
+    platform::BackgroundJobs builds { "Peak builder", 2 };
 
     void request (Entry& entry, const juce::String& mediaId, const juce::File& source);
     void onBuildFinished (const juce::String& mediaId, juce::uint64 ticket, std::shared_ptr<const AudioWaveformBuffer> buffer, bool written);
+    void onBuildFailed (const juce::String& mediaId, juce::uint64 ticket, const juce::String& why);
 };
 } // namespace oxt

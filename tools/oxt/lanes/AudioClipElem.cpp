@@ -241,6 +241,12 @@ void AudioClipElem::paintClipContent (juce::Graphics& g, const AudioLane& lane, 
         return;
     }
 
+    if (const auto failure = lane.getWaveformFailure (id); failure.isNotEmpty())
+    {
+        g.setColour (missingRed);
+        g.drawFittedText ("Peaks could not be built: " + failure, inner, juce::Justification::centredLeft, 3);
+        return;
+    }
     const auto path = lane.getResolvedPath (id);
     if (path.isNotEmpty())
     {

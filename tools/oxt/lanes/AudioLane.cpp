@@ -312,6 +312,11 @@ bool AudioLane::isWaveformPending (const juce::String& mediaId) const
     return peakCache.isPending (mediaId);
 }
 
+juce::String AudioLane::getWaveformFailure (const juce::String& mediaId) const
+{
+    return peakCache.buildFailure (mediaId);
+}
+
 juce::String AudioLane::getResolvedPath (const juce::String& mediaId) const
 {
     if (mediaId.isEmpty())

@@ -67,6 +67,8 @@ public:
 
     const AudioWaveformBuffer* findWaveform (const juce::String& mediaId) const;
     bool isWaveformPending (const juce::String& mediaId) const;
+    /** Why the id's peaks could not be built, for the user; empty when they were. */
+    juce::String getWaveformFailure (const juce::String& mediaId) const;
 
     /** The full path of the id's resolved file; empty for an empty id or one
         that does not resolve. */

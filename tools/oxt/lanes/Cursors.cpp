@@ -2,6 +2,7 @@
 
 #include "resources/EmbeddedResources.h"
 #include "tools/oxt/lanes/Icons.h"
+#include "ui/gfx/Images.h"
 
 namespace oxt::cursors
 {
@@ -37,23 +38,21 @@ namespace
     }
 
     // The pictures are drawn as vector resources and rendered at their
-    // pixel size once; the toolkit's image cache keeps the result.
+    // pixel size once, then kept.
     juce::Image render (const Picture& picture)
     {
         const auto key = juce::String ("oxt/cursors/") + picture.name + ".svg";
-        const auto hash = static_cast<juce::int64> (key.hashCode64());
-        if (auto cached = juce::ImageCache::getFromHashCode (hash); cached.isValid())
-            return cached;
-
-        juce::Image image (juce::Image::ARGB, picture.width, picture.height, true);
-        const auto bytes = resources::load (key.toStdString());
-        if (auto drawable = juce::Drawable::createFromImageData (bytes.data(), bytes.size()))
-        {
-            juce::Graphics g (image);
-            drawable->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
-        }
-        juce::ImageCache::addImageToCache (image, hash);
-        return image;
+        return Images::keep (key + " fitted", [&picture, &key]
+                             {
+                                 juce::Image image (juce::Image::ARGB, picture.width, picture.height, true);
+                                 const auto bytes = resources::load (key.toStdString());
+                                 if (auto drawable = juce::Drawable::createFromImageData (bytes.data(), bytes.size()))
+                                 {
+                                     juce::Graphics g (image);
+                                     drawable->drawWithin (g, image.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+                                 }
+                                 return image;
+                             });
     }
 
     const juce::Image& scissorsImage()

@@ -33,7 +33,8 @@ juce::Image TrackIconPainter::getOrCreateResampled (TrackIconRegistry::IconId id
     if (entry.data == nullptr || height < 1)
         return {};
 
-    const auto source = juce::ImageCache::getFromMemory (entry.data, static_cast<int> (entry.size));
+    // Decoded here, not through JUCE's image cache: this cache keeps what is drawn.
+    const auto source = juce::ImageFileFormat::loadFrom (entry.data, entry.size);
 
     if (! source.isValid() || source.getHeight() <= 0)
         return {};

@@ -1,6 +1,7 @@
 #include "tools/oxt/window/ToolbarPictures.h"
 
 #include "resources/EmbeddedResources.h"
+#include "ui/gfx/Images.h"
 
 namespace oxt
 {
@@ -35,15 +36,7 @@ namespace windowPictures
 
     juce::Image loadImage (std::string_view name)
     {
-        const auto path = "oxt/window/" + std::string (name);
-        const auto hash = juce::String (path).hashCode64();
-        if (auto cached = juce::ImageCache::getFromHashCode (hash); cached.isValid())
-            return cached;
-
-        auto image = imageAt (path);
-        if (image.isValid())
-            juce::ImageCache::addImageToCache (image, hash);
-        return image;
+        return Images::fromResource ("oxt/window/" + std::string (name));
     }
 } // namespace windowPictures
 } // namespace oxt

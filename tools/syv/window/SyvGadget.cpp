@@ -1,8 +1,8 @@
 #include "tools/syv/window/SyvGadget.h"
 
-#include "resources/EmbeddedResources.h"
 #include "tools/syv/window/Constants.h"
 #include "ui/gfx/FontStyle.h"
+#include "ui/gfx/Images.h"
 
 namespace syv
 {
@@ -10,10 +10,7 @@ namespace
 {
     juce::Image loadHeadImage()
     {
-        const auto* r = resources::find ("images/syv-head.png");
-        if (r == nullptr)
-            return {};
-        return juce::ImageCache::getFromMemory (r->data, (int) r->storedSize);
+        return Images::fromResource ("images/syv-head.png");
     }
 
     // Pressed on mouse-down and left pressed: the state decides the look.

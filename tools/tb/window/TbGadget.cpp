@@ -1,8 +1,8 @@
 #include "tools/tb/window/TbGadget.h"
 
-#include "resources/EmbeddedResources.h"
 #include "ui/gfx/FittingText.h"
 #include "ui/gfx/FontStyle.h"
+#include "ui/gfx/Images.h"
 
 namespace tb
 {
@@ -10,10 +10,7 @@ namespace
 {
     juce::Image loadLogo()
     {
-        const auto* r = resources::find ("images/tb-logo.png");
-        if (r == nullptr)
-            return {};
-        return juce::ImageCache::getFromMemory (r->data, (int) r->storedSize);
+        return Images::fromResource ("images/tb-logo.png");
     }
 } // namespace
 

@@ -1,24 +1,88 @@
 #include "tools/tvr/cache/AuCacheSvc.h"
 
-#include "engine/values/LeadingInt.h"
 #include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/RestorableLookup.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tvr
 {
 namespace
 {
+    using cacheText::textOf;
+    using Fields = std::vector<std::string_view>;
+
     const juce::String secondFlags = "1048578";
+
+    /** A filter row's fields, as the line holds them: the key is the first
+        three fields with their separators, `rest` all after the fourth. */
+    struct FilterFields
+    {
+        std::string_view manufacturer, type, subtype, flags, rest, key;
+    };
+
+    // row := manufacturer ";" type ";" subtype ";" flags ";" rest, the first
+    // three not empty; the line trimmed.
+    std::optional<FilterFields> readFilter (std::string_view line, Fields& f)
+    {
+        cacheText::splitFieldsInto (line, ';', f);
+        if (f.size() < 5 || f[0].empty() || f[1].empty() || f[2].empty())
+            return std::nullopt;
+        const auto restAt = (size_t) (f[4].data() - line.data());
+        return FilterFields { f[0], f[1], f[2], f[3], line.substr (restAt), line.substr (0, (size_t) (f[2].data() + f[2].size() - line.data())) };
+    }
+
+    /** A known row's fields; its key is manufacturer ";" type ";" subtype. */
+    struct KnownFields
+    {
+        std::string_view subtype, flags, manufacturer, type, vendor, name;
+
+        void keyInto (std::string& key) const
+        {
+            key.assign (manufacturer).append (1, ';').append (type).append (1, ';').append (subtype);
+        }
+    };
+
+    // row := subtype ";" flags ";" manufacturer ";" type (";" any){4} ";"
+    // vendor ";" name (";" any)*, the line trimmed.
+    std::optional<KnownFields> readKnown (std::string_view line, Fields& f)
+    {
+        cacheText::splitFieldsInto (line, ';', f);
+        if (f.size() < 11)
+            return std::nullopt;
+        return KnownFields { f[0], f[1], f[2], f[3], f[8], f[9] };
+    }
+
+    std::optional<AuCacheSvc::AuFilterRow> filterRowOf (std::string_view line)
+    {
+        Fields f;
+        const auto r = readFilter (line, f);
+        if (! r)
+            return std::nullopt;
+        // The line as the file has it is the caller's (parseRows).
+        return AuCacheSvc::AuFilterRow { textOf (r->manufacturer), textOf (r->type), textOf (r->subtype), textOf (r->flags), textOf (r->rest), {}, textOf (r->key) };
+    }
+
+    std::optional<AuCacheSvc::AuKnownRow> knownRowOf (std::string_view line)
+    {
+        Fields f;
+        const auto r = readKnown (line, f);
+        if (! r)
+            return std::nullopt;
+        std::string key;
+        r->keyInto (key);
+        return AuCacheSvc::AuKnownRow { textOf (r->subtype), textOf (r->flags), textOf (r->manufacturer), textOf (r->type), textOf (r->vendor), textOf (r->name), {}, textOf (key) };
+    }
 
     std::vector<cachePlans::FileLine<AuCacheSvc::AuKnownRow>> knownLines (const juce::String& text)
     {
-        return cachePlans::fileLines (text, [] (const juce::String& l)
-                                      { return AuCacheSvc::parseAuKnownRawLines (l); });
+        return cachePlans::fileLines (text, knownRowOf);
     }
 
     // The store's AU rows out of the known list, for where rows stood.
@@ -34,27 +98,28 @@ namespace
 
 std::vector<AuCacheSvc::AuFilterRow> AuCacheSvc::parseAuFilterLines (const juce::String& text, juce::StringArray* rejected)
 {
-    return cachePlans::parseRows (text, rejected, [] (const juce::String& line) -> std::optional<AuFilterRow>
-                                  {
-                                      const auto f = cacheText::splitFields (line, ';');
-                                      if (f.size() < 5 || f[0].isEmpty() || f[1].isEmpty() || f[2].isEmpty())
-                                          return std::nullopt;
-                                      juce::StringArray rest;
-                                      for (int i = 4; i < f.size(); ++i)
-                                          rest.add (f[i]);
-                                      return AuFilterRow { f[0], f[1], f[2], f[3], rest.joinIntoString (";"), line, auIdentityKey (f[0], f[1], f[2]) };
-                                  });
+    return cachePlans::parseRows (text, rejected, filterRowOf);
 }
 
 std::vector<AuCacheSvc::AuKnownRow> AuCacheSvc::parseAuKnownRawLines (const juce::String& text, juce::StringArray* rejected)
 {
-    return cachePlans::parseRows (text, rejected, [] (const juce::String& line) -> std::optional<AuKnownRow>
-                                  {
-                                      const auto f = cacheText::splitFields (line, ';');
-                                      if (f.size() < 11)
-                                          return std::nullopt;
-                                      return AuKnownRow { f[0], f[1], f[2], f[3], f[8], f[9], line, auIdentityKey (f[2], f[3], f[0]) };
-                                  });
+    return cachePlans::parseRows (text, rejected, knownRowOf);
+}
+
+void AuCacheSvc::forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (AuKnownRow)>& take)
+{
+    Fields f;
+    std::string key;
+    cachePlans::forEachNewRow (
+        text, [&] (std::string_view line) -> std::optional<std::string_view>
+        {
+            const auto r = readKnown (line, f);
+            if (! r)
+                return std::nullopt;
+            r->keyInto (key);
+            return key;
+        },
+        knownRowOf, fresh, take);
 }
 
 juce::String AuCacheSvc::auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c)
@@ -62,74 +127,94 @@ juce::String AuCacheSvc::auIdentityKey (const juce::String& a, const juce::Strin
     return a + ";" + b + ";" + c;
 }
 
-juce::String AuCacheSvc::bundleFileForIdentity (const juce::String& identityKey)
+juce::String AuCacheSvc::bundleFileForIdentity (const juce::String&)
 {
-    const auto f = cacheText::splitFields (identityKey, ';');
-    if (f.size() < 3)
-        return {};
-    for (int i = 0; i < 3; ++i)
-        if (static_cast<juce::uint32> (values::readWrappingInt64 (f[i])) == 0)
-            return {};
+    // No registry to ask: every key, well formed or not, names no bundle.
     return {};
 }
 
 AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup)
 {
     cacheText::CacheReads reads;
-    return listAuPlugins (paths, storeFile, backupsDir, legacyBackupsDir, lookup, reads);
+    return listAuPlugins (paths, storeFile, backupsDir, legacyBackupsDir, lookup, reads, {});
 }
 
-AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads)
+AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads, const std::stop_token& stop, ListOrder order)
 {
-    const auto filter = parseAuFilterLines (reads.text (paths.filter));
-    const auto known = parseAuKnownRawLines (reads.text (paths.known));
+    // Each file read once, its lines walked once, and only what is shown
+    // made of them: keys are pieces of the texts, which live to the end.
+    const auto filterText = reads.text (paths.filter);
+    const auto knownText = reads.text (paths.known);
+    AuListResult result;
+    if (stop.stop_requested())
+        return result;
     const auto bundle = [&] (const juce::String& k)
     { return lookup ? lookup (k) : juce::String(); };
 
-    const auto filterKeys = cachePlans::keysOf (filter);
-    // The store, the older stores and each backup read once for the whole
-    // listing, however many units are out of the known list.
-    RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir);
+    Fields f;
+    std::unordered_set<std::string_view> filterKeys;
+    filterKeys.reserve (cacheText::mostLinesOf (cacheText::bytesOf (filterText)));
+    cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
+                               {
+                                   if (const auto r = readFilter (cacheText::trimmed (raw), f))
+                                       filterKeys.insert (r->key); });
 
-    std::map<juce::String, PluginInfo, ByCodePoint> byKey;
-    for (const auto& r : known)
-    {
-        PluginInfo p;
-        p.key = r.key;
-        p.path = bundle (r.key);
-        p.name = r.name;
-        p.vendor = r.vendor;
-        p.format = PluginInfo::au;
-        p.blacklisted = filterKeys.count (r.key) > 0;
-        byKey[r.key] = p;
-    }
-    for (const auto& r : filter)
-    {
-        if (byKey.count (r.key) > 0)
-            continue;
-        PluginInfo p;
-        p.key = r.key;
-        p.name = r.rest.isNotEmpty() ? r.rest : r.key;
-        p.vendor = r.rest;
-        if (const auto e = stored.find (r.key))
-        {
-            if (e->name.isNotEmpty())
-                p.name = e->name;
-            if (e->vendor.isNotEmpty())
-                p.vendor = e->vendor;
-        }
-        p.path = bundle (r.key);
-        p.format = PluginInfo::au;
-        p.blacklisted = true;
-        byKey[r.key] = p;
-    }
+    // By key: a later known row replaces an earlier one of its key; a unit
+    // only the filter names comes after them, named from the store, the
+    // older stores or the backups, each of which is read at most once.
+    auto& plugins = result.plugins;
+    std::vector<std::string_view> keys;
+    std::unordered_map<std::string_view, int> byKey;
+    byKey.reserve (cacheText::mostLinesOf (cacheText::bytesOf (knownText)) + filterKeys.size());
+    std::deque<std::string> madeKeys;
+    std::string key;
+    cacheText::forEachRawLine (cacheText::bytesOf (knownText), [&] (std::string_view raw)
+                               {
+                                   const auto r = readKnown (cacheText::trimmed (raw), f);
+                                   if (! r || stop.stop_requested())
+                                       return;
+                                   r->keyInto (key);
+                                   PluginInfo p;
+                                   p.key = textOf (key);
+                                   p.path = bundle (p.key);
+                                   p.name = textOf (r->name);
+                                   p.vendor = textOf (r->vendor);
+                                   p.format = PluginInfo::au;
+                                   p.blacklisted = filterKeys.count (key) > 0;
+                                   if (const auto it = byKey.find (key); it != byKey.end())
+                                       plugins.getReference (it->second) = std::move (p);
+                                   else
+                                   {
+                                       const std::string_view made = madeKeys.emplace_back (key);
+                                       byKey.emplace (made, plugins.size());
+                                       keys.push_back (made);
+                                       plugins.add (std::move (p));
+                                   } });
 
-    AuListResult result;
-    result.plugins.ensureStorageAllocated ((int) byKey.size());
-    for (auto& [k, p] : byKey)
-        result.plugins.add (std::move (p));
-    sortByText (result.plugins, [] (const PluginInfo& p)
-                { return p.vendor + " " + p.name; });
+    RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir, stop);
+    cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
+                               {
+                                   const auto r = readFilter (cacheText::trimmed (raw), f);
+                                   if (! r || stop.stop_requested() || ! byKey.try_emplace (r->key, plugins.size()).second)
+                                       return;
+                                   PluginInfo p;
+                                   p.key = textOf (r->key);
+                                   const auto e = stored.find (p.key);
+                                   const auto named = e && e->name.isNotEmpty(), vendored = e && e->vendor.isNotEmpty();
+                                   if (! named || ! vendored)
+                                       p.vendor = textOf (r->rest);
+                                   p.name = named ? e->name : r->rest.empty() ? p.key : p.vendor;
+                                   if (vendored)
+                                       p.vendor = e->vendor;
+                                   p.path = bundle (p.key);
+                                   p.format = PluginInfo::au;
+                                   p.blacklisted = true;
+                                   keys.push_back (r->key);
+                                   plugins.add (std::move (p)); });
+
+    result.notices = stored.getNotices();
+    if (order == ListOrder::byText)
+        sortByText (plugins, keys, addFormatText);
     return result;
 }
 
@@ -139,8 +224,7 @@ AuCacheSvc::BlacklistWritePlan AuCacheSvc::planAuBlacklistMerge (const AuCachePa
                                                                  const juce::File& backupsDir,
                                                                  const juce::File& legacyBackupsDir)
 {
-    const auto filter = cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
-                                               { return parseAuFilterLines (l); });
+    const auto filter = cachePlans::fileLines (cacheText::readFile (paths.filter), filterRowOf);
     std::map<juce::String, std::vector<AuFilterRow>> groups;
     for (const auto& l : filter)
         if (l.row)
@@ -213,8 +297,7 @@ VstCacheSvc::RestoreWritePlan AuCacheSvc::planAuRestore (const AuCachePaths& pat
     VstCacheSvc::RestoreWritePlan plan;
     RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir);
     cachePlans::planRestore (
-        cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
-                               { return parseAuFilterLines (l); }),
+        cachePlans::fileLines (cacheText::readFile (paths.filter), filterRowOf),
         knownLines (cacheText::readFile (paths.known)),
         selectedKeys,
         [] (const juce::String& s)

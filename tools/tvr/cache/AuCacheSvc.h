@@ -6,6 +6,8 @@
 #include "tools/tvr/cache/VstCacheSvc.h"
 
 #include <functional>
+#include <stop_token>
+#include <string_view>
 
 namespace tvr
 {
@@ -39,11 +41,16 @@ public:
         ";" vendor ";" name (";" any)* — at least 11 fields. */
     static std::vector<AuKnownRow> parseAuKnownRawLines (const juce::String& text, juce::StringArray* rejected = nullptr);
 
+    /** Hands take (row) each known row of the text whose key fresh (key)
+        takes, in the text's order; a row is made only then, so that a
+        backup of many rows of few keys costs its lines, not its rows. */
+    static void forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (AuKnownRow)>& take);
+
     /** manufacturer;type;subtype, each the decimal four-character code. */
     static juce::String auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c);
 
     /** This platform has no audio-unit registry: the answer is always "no
-        bundle", after the key's own checks. */
+        bundle". */
     static juce::String bundleFileForIdentity (const juce::String& identityKey);
 
     /** The AU plug-ins: the known rows, and the units only the filter names,
@@ -52,8 +59,9 @@ public:
     static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup = bundleFileForIdentity);
 
     /** The same, reading the caches through `reads`, which a listing's other
-        steps share. */
-    static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads);
+        steps share; a stop asked ends it between its files and its units,
+        with what it has. */
+    static AuListResult listAuPlugins (const AuCachePaths& paths, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir, const BundleLookup& lookup, cacheText::CacheReads& reads, const std::stop_token& stop = {}, ListOrder order = ListOrder::byText);
 
     static BlacklistWritePlan planAuBlacklistMerge (const AuCachePaths& paths, const juce::StringArray& selectedKeys, const juce::File& storeFile, const juce::File& backupsDir, const juce::File& legacyBackupsDir);
 

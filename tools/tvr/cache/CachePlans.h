@@ -14,27 +14,45 @@
 /** The steps the VST and AU plans share, whatever their row forms. */
 namespace tvr::cachePlans
 {
-/** The rows of a cache text, one a line; `rowOf` reads the line without
-    the blanks around it. A line it cannot read (std::nullopt) goes to
-    `rejected` when given, and a row that carries its line (`rawLine`) gets
-    it, each as the file has it, blanks and all: a rewrite writes back every
-    byte of the lines it does not change. */
+/** The rows of a cache text, one a line; `rowOf` reads the line's bytes
+    without the blanks around them. A line it cannot read (std::nullopt)
+    goes to `rejected` when given, and a row that carries its line
+    (`rawLine`) gets it, each as the file has it, blanks and all: a rewrite
+    writes back every byte of the lines it does not change. */
 template <class RowOf>
 auto parseRows (const juce::String& text, juce::StringArray* rejected, RowOf&& rowOf)
 {
-    std::vector<typename decltype (rowOf (juce::String()))::value_type> out;
-    for (const auto& raw : cacheText::splitRawLines (text))
-    {
-        if (auto row = rowOf (raw.trim()))
-        {
-            if constexpr (requires { row->rawLine = raw; })
-                row->rawLine = raw;
-            out.push_back (std::move (*row));
-        }
-        else if (rejected != nullptr)
-            rejected->add (raw);
-    }
+    std::vector<typename decltype (rowOf (std::string_view()))::value_type> out;
+    cacheText::forEachRawLine (cacheText::bytesOf (text), [&] (std::string_view raw)
+                               {
+                                   if (auto row = rowOf (cacheText::trimmed (raw)))
+                                   {
+                                       if constexpr (requires { row->rawLine = juce::String(); })
+                                           row->rawLine = cacheText::textOf (raw);
+                                       out.push_back (std::move (*row));
+                                   }
+                                   else if (rejected != nullptr)
+                                       rejected->add (cacheText::textOf (raw)); });
     return out;
+}
+
+/** Hands take (row) each row of a cache text whose key fresh (key) takes,
+    in the text's order, with its line as the file has it: keyOf (line)
+    finds a line's key (none for a line no row reads) without making its
+    row, and rowOf (line) makes the row only then, so that a text of many
+    rows of few keys costs its lines, not its rows. */
+template <class KeyOf, class RowOf, class Fresh, class Take>
+void forEachNewRow (const juce::String& text, KeyOf&& keyOf, RowOf&& rowOf, Fresh&& fresh, Take&& take)
+{
+    cacheText::forEachRawLine (cacheText::bytesOf (text), [&] (std::string_view raw)
+                               {
+                                   const auto line = cacheText::trimmed (raw);
+                                   const std::optional<std::string_view> key = keyOf (line);
+                                   if (! key || ! fresh (*key))
+                                       return;
+                                   auto row = rowOf (line);
+                                   row->rawLine = cacheText::textOf (raw);
+                                   take (std::move (*row)); });
 }
 
 /** A set of keys, asked only whether it holds one. */
@@ -61,18 +79,21 @@ struct FileLine
     std::optional<Row> row;
 };
 
-/** Every line of a cache text, each with its row: `parse` reads a text into
-    rows (the format's own parser), here one line at a time. */
-template <class Parse>
-auto fileLines (const juce::String& text, Parse&& parse)
+/** Every line of a cache text, each with its row: `rowOf` reads a line's
+    bytes without the blanks around them, as parseRows reads them. */
+template <class RowOf>
+auto fileLines (const juce::String& text, RowOf&& rowOf)
 {
-    using Row = typename decltype (parse (juce::String()))::value_type;
+    using Row = typename decltype (rowOf (std::string_view()))::value_type;
     std::vector<FileLine<Row>> lines;
-    for (const auto& raw : cacheText::splitRawLines (text))
-    {
-        auto rows = parse (raw);
-        lines.push_back ({ raw, rows.empty() ? std::nullopt : std::optional<Row> (std::move (rows.front())) });
-    }
+    cacheText::forEachRawLine (cacheText::bytesOf (text), [&] (std::string_view raw)
+                               {
+                                   auto row = rowOf (cacheText::trimmed (raw));
+                                   auto line = cacheText::textOf (raw);
+                                   if constexpr (requires { row->rawLine = juce::String(); })
+                                       if (row)
+                                           row->rawLine = line;
+                                   lines.push_back ({ std::move (line), std::move (row) }); });
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/SafeFiles.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -44,13 +45,28 @@ namespace
 juce::String decodeBytes (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*> (data);
-    // Well-formed text, as a cache nearly always is, is taken as it stands.
+    // Well-formed text, as a cache nearly always is, is taken as it stands;
+    // plain ASCII is passed over eight bytes at a time.
     size_t valid = 0;
+    const auto plainEight = [bytes] (size_t at)
+    {
+        std::uint64_t word;
+        std::memcpy (&word, bytes + at, sizeof word);
+        // No byte with its high bit set, and none zero.
+        return (word & 0x8080808080808080ull) == 0 && ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0;
+    };
     while (valid < size)
+    {
+        if (valid + 8 <= size && plainEight (valid))
+        {
+            valid += 8;
+            continue;
+        }
         if (const auto n = wellFormedLength (bytes + valid, size - valid); n > 0)
             valid += n;
         else
             break;
+    }
     if (valid == size)
         return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (data)), juce::CharPointer_UTF8 (static_cast<const char*> (data) + size));
 
@@ -130,51 +146,95 @@ juce::String readFile (const juce::File& file)
     return readCacheFile (file).valueOr ({});
 }
 
+juce::String textOf (std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    return juce::String (juce::CharPointer_UTF8 (utf8.data()), juce::CharPointer_UTF8 (utf8.data() + utf8.size()));
+}
+
+namespace
+{
+    // Whether the character at p (of the valid UTF-8 before end) is white
+    // space as JUCE's trim judges it; `length` gets its bytes.
+    bool isBlankAt (const char* p, const char* end, size_t& length)
+    {
+        const auto c = static_cast<unsigned char> (*p);
+        if (c < 0x80)
+        {
+            length = 1;
+            return juce::CharacterFunctions::isWhitespace (static_cast<char> (c));
+        }
+        auto at = juce::CharPointer_UTF8 (p);
+        const auto wide = at.getAndAdvance();
+        length = (size_t) juce::jmax ((ptrdiff_t) 1, juce::jmin (at.getAddress() - p, end - p));
+        return juce::CharacterFunctions::isWhitespace (wide);
+    }
+} // namespace
+
+std::string_view trimmed (std::string_view utf8)
+{
+    const char* start = utf8.data();
+    const char* end = start + utf8.size();
+    size_t length = 0;
+    while (start < end && isBlankAt (start, end, length))
+        start += length;
+    while (end > start)
+    {
+        // The last character's lead byte: continuation bytes are 10xxxxxx.
+        const char* lead = end - 1;
+        while (lead > start && (static_cast<unsigned char> (*lead) & 0xc0) == 0x80)
+            --lead;
+        if (! isBlankAt (lead, end, length))
+            break;
+        end = lead;
+    }
+    return { start, (size_t) (end - start) };
+}
+
+void splitFieldsInto (std::string_view line, char separator, std::vector<std::string_view>& fields)
+{
+    fields.clear();
+    for (;;)
+    {
+        const auto at = line.find (separator);
+        fields.push_back (line.substr (0, at));
+        if (at == std::string_view::npos)
+            return;
+        line.remove_prefix (at + 1);
+    }
+}
+
 juce::StringArray splitLines (const juce::String& text)
 {
-    auto lines = splitRawLines (text);
-    for (auto& line : lines)
-        line = line.trim();
+    juce::StringArray lines;
+    forEachRawLine (bytesOf (text), [&lines] (std::string_view line)
+                    { lines.add (textOf (trimmed (line))); });
     return lines;
 }
 
 juce::StringArray splitRawLines (const juce::String& text)
 {
     juce::StringArray lines;
-    auto p = text.getCharPointer();
-    juce::String current;
-    auto flush = [&]
-    {
-        if (current.trim().isNotEmpty())
-            lines.add (current);
-        current.clear();
-    };
-    auto start = p;
-    while (! p.isEmpty())
-    {
-        const auto c = *p;
-        if (c == '\n' || c == '\r')
-        {
-            current = juce::String (start, p);
-            flush();
-            ++p;
-            if (c == '\r' && *p == '\n')
-                ++p;
-            start = p;
-        }
-        else
-            ++p;
-    }
-    current = juce::String (start, p);
-    flush();
+    forEachRawLine (bytesOf (text), [&lines] (std::string_view line)
+                    { lines.add (textOf (line)); });
     return lines;
 }
 
 juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separator)
 {
+    juce::StringArray fields;
+    if (separator > 0 && separator < 0x80)
+    {
+        std::vector<std::string_view> views;
+        splitFieldsInto (bytesOf (line), static_cast<char> (separator), views);
+        fields.ensureStorageAllocated ((int) views.size());
+        for (const auto& v : views)
+            fields.add (textOf (v));
+        return fields;
+    }
     // One pass over the characters: indexing a UTF-8 text by character
     // walks it from its start, which made a line of many fields quadratic.
-    juce::StringArray fields;
     auto start = line.getCharPointer();
     for (auto p = start;; ++p)
     {
@@ -191,26 +251,37 @@ juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separa
 LineForm formOf (const juce::String& text, const LineForm& otherwise)
 {
     auto form = otherwise;
-    if (const auto first = text.indexOfAnyOf ("\r\n"); first >= 0)
-        form.end = text[first] == '\n' ? "\n" : (text[first + 1] == '\n' ? "\r\n" : "\r");
+    const auto bytes = bytesOf (text);
+    if (const auto first = bytes.find_first_of ("\r\n"); first != std::string_view::npos)
+        form.end = bytes[first] == '\n' ? "\n" : (first + 1 < bytes.size() && bytes[first + 1] == '\n' ? "\r\n" : "\r");
     // Blanks after the last line end belong to no line.
-    for (auto i = text.length(); --i >= 0;)
-    {
-        const auto c = text[i];
-        if (c == ' ' || c == '\t')
-            continue;
-        form.lastEnded = c == '\r' || c == '\n';
-        break;
-    }
+    if (const auto last = bytes.find_last_not_of (" \t"); last != std::string_view::npos)
+        form.lastEnded = bytes[last] == '\r' || bytes[last] == '\n';
     return form;
 }
 
 juce::String inForm (const juce::String& text, const LineForm& form)
 {
-    auto lf = text.replace ("\r\n", "\n");
-    if (! form.lastEnded && lf.endsWithChar ('\n'))
-        lf = lf.dropLastCharacters (1);
-    return form.end == "\n" ? lf : lf.replace ("\n", form.end);
+    // One pass each way: every CR LF made LF, then every LF the form's end.
+    const auto bytes = bytesOf (text);
+    std::string lf;
+    lf.reserve (bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (! (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            lf += bytes[i];
+    if (! form.lastEnded && ! lf.empty() && lf.back() == '\n')
+        lf.pop_back();
+    if (form.end == "\n")
+        return textOf (lf);
+    const auto end = form.end.toStdString();
+    std::string out;
+    out.reserve (lf.size() + lf.size() / 8);
+    for (const auto c : lf)
+        if (c == '\n')
+            out += end;
+        else
+            out += c;
+    return textOf (out);
 }
 
 juce::String renderForFile (const juce::File& file, const juce::String& text, const LineForm& otherwise)
@@ -248,9 +319,18 @@ bool replaceWithText (const juce::File& file, const juce::String& text)
 
 juce::String joinLines (const juce::StringArray& lines)
 {
-    juce::String out;
+    // Appending to a juce::String finds its end anew each time: sized first,
+    // then written once.
+    size_t bytes = 0;
     for (const auto& l : lines)
-        out << l << "\n";
-    return out;
+        bytes += bytesOf (l).size() + 1;
+    std::string out;
+    out.reserve (bytes);
+    for (const auto& l : lines)
+    {
+        out += bytesOf (l);
+        out += '\n';
+    }
+    return textOf (out);
 }
 } // namespace tvr::cacheText

@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <string_view>
+#include <vector>
 
 /** The reading and writing rules every engine cache file shares. */
 namespace tvr::cacheText
@@ -33,6 +35,51 @@ juce::String decodeBytes (const void* data, size_t size);
 /** The bytes of a text: UTF-8, with every U+DC00..U+DCFF written back as the
     byte it stands for. */
 juce::MemoryBlock encodeText (const juce::String& text);
+
+/** A text's UTF-8 bytes, which the line and field readers walk. Valid while
+    the text lives. */
+inline std::string_view bytesOf (const juce::String& text) { return text.toRawUTF8(); }
+
+/** The text of a piece of UTF-8 bytes (a line or a field of a text). */
+juce::String textOf (std::string_view utf8);
+
+/** The bytes without the white space around them, as juce::String::trim
+    takes it away. */
+std::string_view trimmed (std::string_view utf8);
+
+/** Calls fn (line) for each line of the bytes, as splitRawLines gives them:
+    untrimmed, without its line end, the blank ones passed over. One pass. */
+template <typename Fn>
+void forEachRawLine (std::string_view text, Fn&& fn)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end)
+    {
+        const char* e = p;
+        while (e < end && *e != '\n' && *e != '\r')
+            ++e;
+        if (const std::string_view line (p, (size_t) (e - p)); ! trimmed (line).empty())
+            fn (line);
+        if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n')
+            ++e;
+        p = e < end ? e + 1 : end;
+    }
+}
+
+/** At most the lines of the bytes (their line ends, and one), to size
+    what a reader keeps of them before it reads them. */
+inline size_t mostLinesOf (std::string_view text)
+{
+    size_t ends = 1;
+    for (const auto c : text)
+        ends += (c == '\n' || c == '\r') ? 1 : 0;
+    return ends;
+}
+
+/** The fields of a line at every separator, as splitFields gives them,
+    into `fields` (cleared first); the separator is an ASCII character. */
+void splitFieldsInto (std::string_view line, char separator, std::vector<std::string_view>& fields);
 
 /** The trimmed non-empty lines; lines end at LF, CR LF or a lone CR. */
 juce::StringArray splitLines (const juce::String& text);
@@ -92,6 +139,6 @@ bool holds (const juce::File& file, const juce::String& bytes);
     readCacheFile would refuse. */
 bool replaceWithText (const juce::File& file, const juce::String& text);
 
-/** Texts joined, each followed by LF. */
+/** Texts joined, each followed by LF, in time linear in their length. */
 juce::String joinLines (const juce::StringArray& lines);
 } // namespace tvr::cacheText

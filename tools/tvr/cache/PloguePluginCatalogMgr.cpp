@@ -87,12 +87,14 @@ void PloguePluginCatalogMgr::migrateRestorableStore (const PloguePathsSvc& paths
     }
 }
 
-PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const PloguePathsSvc& paths, const AuCacheSvc::BundleLookup& bundleLookup)
+PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const PloguePathsSvc& paths, const AuCacheSvc::BundleLookup& bundleLookup, const std::stop_token& stop)
 {
     Listing listing;
-    if (! paths.exists())
+    if (! paths.exists() || stop.stop_requested())
         return listing;
     listing.notices = paths.reclaimBackups();
+    if (stop.stop_requested())
+        return listing;
     migrateRestorableStore (paths);
 
     // What a change would refuse to rewrite, said before one is tried; the
@@ -102,6 +104,8 @@ PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const 
     const auto au = paths.getAuCaches();
     for (const auto& f : { vst.filter, vst.known, au.filter, au.known })
     {
+        if (stop.stop_requested())
+            return listing;
         if (const auto& read = reads.read (f); ! read.ok() && ! f.isDirectory())
             listing.refusals.add (read.errorText());
         else if (! platform::files::mayReplace (f))
@@ -110,12 +114,41 @@ PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const 
     if (const auto store = paths.getRestorableStoreFile(); store.existsAsFile() && ! platform::files::mayReplace (store))
         listing.refusals.add (RestorableStore::readOnlyNotice (store));
 
-    listing.plugins.addArray (VstCacheSvc::listPlugins (vst, reads).plugins);
-    listing.plugins.addArray (AuCacheSvc::listAuPlugins (au, paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup, reads)
-                                  .plugins);
-    // VST (0) before AU (1): the format leads the text compared.
-    sortByText (listing.plugins, [] (const PluginInfo& p)
-                { return juce::String (p.format) + p.vendor + " " + p.name + " " + p.key; });
+    auto vstPlugins = VstCacheSvc::listPlugins (vst, reads, stop, ListOrder::asRead);
+    auto auPlugins = AuCacheSvc::listAuPlugins (au, paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup, reads, stop, ListOrder::asRead);
+    if (stop.stop_requested())
+        return listing;
+    listing.notices.addArray (auPlugins.notices);
+    listing.plugins.swapWith (vstPlugins.plugins);
+    listing.plugins.addArray (std::move (auPlugins.plugins));
+    // VST (0) before AU (1): the format leads the text compared. Plug-ins of
+    // the same text go as their format lists them (rare, so found only then).
+    const auto& plugins = listing.plugins;
+    sortByText (
+        listing.plugins, [] (const PluginInfo& p, SortText& text)
+        {
+            text.add (p.format == PluginInfo::vst ? '0' : '1');
+            text.add (p.vendor);
+            text.add (' ');
+            text.add (p.name);
+            text.add (' ');
+            text.add (p.key);
+        },
+        [&plugins] (int a, int b)
+        {
+            const auto& x = plugins.getReference (a);
+            const auto& y = plugins.getReference (b);
+            SortText texts;
+            addFormatText (x, texts);
+            const auto first = texts.take();
+            addFormatText (y, texts);
+            if (const auto c = texts.at (first).compare (texts.at (texts.take())); c != 0)
+                return c < 0;
+            // The key each was found by: a VST path's, as the filter matches it.
+            const auto keyOf = [] (const PluginInfo& p)
+            { return p.format == PluginInfo::vst ? PloguePathsSvc::normalizePathKey (p.key) : p.key; };
+            return ByCodePoint() (keyOf (x), keyOf (y));
+        });
     return listing;
 }
 

@@ -6,6 +6,7 @@
 #include "tools/tvr/cache/VstCacheSvc.h"
 
 #include <functional>
+#include <stop_token>
 
 namespace tvr
 {
@@ -40,8 +41,13 @@ public:
 
     /** Sets linked backups aside and migrates the store, then lists both
         formats, reading each cache file, the store and each backup at most
-        once. Touches no catalogue, so it may run on any thread. */
-    static Listing listEngineFolder (const PloguePathsSvc& paths, const AuCacheSvc::BundleLookup& bundleLookup);
+        once (the backups within maxBackupBytes). Touches no catalogue, so it
+        may run on any thread. A stop asked ends it between its files and its
+        units, with what it has. */
+    static Listing listEngineFolder (const PloguePathsSvc& paths, const AuCacheSvc::BundleLookup& bundleLookup, const std::stop_token& stop = {});
+
+    /** A way of making a listing, as listEngineFolder makes it. */
+    using Lister = std::function<Listing (const PloguePathsSvc&, const AuCacheSvc::BundleLookup&, const std::stop_token&)>;
 
     /** Takes a listing (made by listEngineFolder, perhaps on another thread) as the
         catalogue's. */

@@ -13,8 +13,9 @@ namespace
     const char* storeName = "restorable-known.json";
 } // namespace
 
-RestorableLookup::RestorableLookup (juce::File storeFile, juce::File backupsFolder, juce::String base, juce::File legacyBackupsDir)
-    : baseName (std::move (base)), backupsDir (std::move (backupsFolder))
+RestorableLookup::RestorableLookup (juce::File storeFile, juce::File backupsFolder, juce::String base, juce::File legacyBackupsDir,
+                                    std::stop_token stopToken, lang::Limit<juce::int64> bound)
+    : baseName (std::move (base)), backupsDir (std::move (backupsFolder)), stop (std::move (stopToken)), backupBytes (bound)
 {
     store.file = std::move (storeFile);
     if (backupsDir == juce::File())
@@ -38,19 +39,40 @@ RestorableLookup::RestorableLookup (juce::File storeFile, juce::File backupsFold
 
 RestorableLookup::Store& RestorableLookup::load (Store& s)
 {
-    if (std::exchange (s.read, true) || s.file == juce::File())
+    if (s.read || stop.stop_requested())
         return s;
+    s.read = true;
+    if (s.file == juce::File())
+        return s;
+    // Read as RestorableStore::readMembers reads it, without keeping its
+    // values: a repeated key keeps its first place and takes the later
+    // value, which may be no row at all.
+    std::vector<std::pair<juce::String, std::optional<RestorableStore::Entry>>> read;
+    std::unordered_map<juce::String, size_t> at;
+    bool gaps = false;
+    const auto visited = RestorableStore::visitMembers (s.file, [&] (const juce::String& key, juce::var value)
+                                                        {
+                                                            auto e = RestorableStore::entryOf (value);
+                                                            gaps = gaps || ! e;
+                                                            if (const auto [it, added] = at.try_emplace (key, read.size()); ! added)
+                                                            {
+                                                                read[it->second].second = std::move (e);
+                                                                gaps = true;
+                                                            }
+                                                            else
+                                                                read.push_back ({ key, std::move (e) }); });
     // An unreadable store answers nothing, as an empty one does.
-    const auto members = RestorableStore::readMembers (s.file);
-    if (! members.ok())
+    if (! visited.ok())
         return s;
-    members->forEach ([&s] (const juce::String& key, const juce::var& value)
-                      {
-                          if (auto e = RestorableStore::entryOf (value))
-                          {
-                              s.byKey[key] = s.rows.size();
-                              s.rows.push_back ({ key, std::move (*e) });
-                          } });
+    s.rows.reserve (read.size());
+    for (auto& [key, e] : read)
+        if (e)
+            s.rows.push_back ({ std::move (key), std::move (*e) });
+    if (! gaps)
+        s.byKey = std::move (at);
+    else
+        for (size_t i = 0; i < s.rows.size(); ++i)
+            s.byKey.emplace (s.rows[i].first, i);
     return s;
 }
 
@@ -69,9 +91,10 @@ std::optional<RestorableStore::Entry> RestorableLookup::findIn (Store& s, const 
 
 RestorableLookup::Backups& RestorableLookup::backupsOf (const juce::File& folder)
 {
-    auto& b = backups[folder.getFullPathName()];
-    if (std::exchange (b.listed, true))
-        return b;
+    for (auto& known : backups)
+        if (known.folder == folder)
+            return known;
+    auto& b = backups.emplace_back();
     b.folder = folder;
     if (! folder.isDirectory())
         return b;
@@ -102,21 +125,42 @@ std::optional<RestorableStore::Entry> RestorableLookup::findIn (Backups& b, cons
     {
         if (const auto found = b.rows.find (key); found != b.rows.end())
             return found->second;
-        if (b.read >= b.files.size())
+        if (b.read >= b.files.size() || stop.stop_requested() || ! mayRead (b.files.getReference (b.read)))
             return std::nullopt;
         // A newer file read earlier keeps its row of a key: this one is older.
         const auto text = cacheText::readFile (b.files.getReference (b.read++));
+        const auto fresh = [&b] (std::string_view k)
+        {
+            if (b.keys.find (k) != b.keys.end())
+                return false;
+            b.keys.emplace (k);
+            return true;
+        };
         if (baseName.startsWith ("au_"))
-        {
-            for (const auto& row : AuCacheSvc::parseAuKnownRawLines (text))
-                b.rows.emplace (row.key, RestorableStore::Entry { row.key, row.rawLine, row.name, row.vendor, {}, {} });
-        }
+            AuCacheSvc::forEachNewKnownRow (text, fresh, [&b] (AuCacheSvc::AuKnownRow row)
+                                            { b.rows.try_emplace (row.key, RestorableStore::Entry { row.key, row.rawLine, row.name, row.vendor, {}, {} }); });
         else
-        {
-            for (const auto& row : VstCacheSvc::parseKnownRawLines (text))
-                b.rows.emplace (row.key, RestorableStore::Entry { row.path, row.rawLine, row.name, row.vendor, {}, {} });
-        }
+            VstCacheSvc::forEachNewKnownRow (text, fresh, [&b] (VstCacheSvc::KnownRow row)
+                                             { b.rows.try_emplace (row.key, RestorableStore::Entry { row.path, row.rawLine, row.name, row.vendor, {}, {} }); });
     }
+}
+
+bool RestorableLookup::mayRead (const juce::File& backup)
+{
+    if (backupsSpent)
+        return false;
+    // Counted as the file's size before it is read; a file that grows
+    // meanwhile is still read within the bound of one cache.
+    if (const auto size = backup.getSize(); backupBytesRead + size <= backupBytes.value)
+    {
+        backupBytesRead += size;
+        return true;
+    }
+    backupsSpent = true;
+    notices.add (backupBytes.errorText (backup.getParentDirectory().getFileName() + "/" + backup.getFileName()
+                                        + " and the older backups were not read: with it, the backups read would pass the "
+                                        + juce::String (backupBytes.value) + " bytes that one listing or change reads"));
+    return false;
 }
 
 std::optional<RestorableStore::Entry> RestorableLookup::findInBackups (const juce::File& folder, const juce::String& key)
@@ -131,13 +175,18 @@ std::optional<RestorableStore::Entry> RestorableLookup::find (const juce::String
     for (auto& older : olderStores)
         if (auto e = findIn (older, key))
             return e;
-    if (backupsDir != juce::File())
-        if (auto e = findIn (backupsOf (backupsDir), key))
+    // The folders found once, not at every key.
+    if (searched.empty())
+    {
+        if (backupsDir != juce::File())
+            searched.push_back (&backupsOf (backupsDir));
+        for (const auto& folder : olderFolders)
+            if (folder != backupsDir)
+                searched.push_back (&backupsOf (folder));
+    }
+    for (auto* b : searched)
+        if (auto e = findIn (*b, key))
             return e;
-    for (const auto& folder : olderFolders)
-        if (folder != backupsDir)
-            if (auto e = findIn (backupsOf (folder), key))
-                return e;
     return std::nullopt;
 }
 } // namespace tvr

@@ -1,30 +1,44 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
 #include <juce_core/juce_core.h>
 
+#include <deque>
 #include <map>
 #include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace tvr
 {
+/** The most bytes of dated backups that one lookup (so one listing, one
+    plan) reads, of all the folders together: four caches of the largest
+    size the tool reads. The backups are read newest first; one that would
+    pass the bound is not read, nor any after it, and the lookup says so. */
+inline constexpr lang::Limit<juce::int64> maxBackupBytes { "maxBackupBytes", 4 * cacheText::maxCacheFileBytes.value };
+
 /** The rows to put back for any number of keys, each found as
     RestorableStore::resolveKnownLineToRestore finds it (the store, the
     older stores, the tool's backups newest first, then the older tools'
     backups), with every store and every backup read at most once however
     many keys are asked for: a listing or a plan makes one and asks it for
-    each of its keys. What it has not needed it does not read. One thread at
-    a time. */
+    each of its keys. What it has not needed it does not read, and it reads
+    no more than `backupBytes` of backups. A stop asked ends its reading:
+    it then answers from what it has read. One thread at a time. */
 class RestorableLookup
 {
 public:
     /** baseName: "vst_x64" or "au_x64", the backups searched and the row
         form they are read with. */
-    RestorableLookup (juce::File storeFile, juce::File backupsDir, juce::String baseName, juce::File legacyBackupsDir);
+    RestorableLookup (juce::File storeFile, juce::File backupsDir, juce::String baseName, juce::File legacyBackupsDir,
+                      std::stop_token stop = {}, lang::Limit<juce::int64> backupBytes = maxBackupBytes);
 
     std::optional<RestorableStore::Entry> find (const juce::String& key);
 
@@ -33,6 +47,10 @@ public:
 
     /** The newest backup's row of the key among the folder's backups alone. */
     std::optional<RestorableStore::Entry> findInBackups (const juce::File& folder, const juce::String& key);
+
+    /** What the user is to be told of the reading: the backups it left
+        unread for the bound on their bytes. */
+    const juce::StringArray& getNotices() const noexcept { return notices; }
 
 private:
     /** One store file's rows, read at the first need. */
@@ -50,22 +68,38 @@ private:
     struct Backups
     {
         juce::File folder;
-        bool listed = false;
         juce::Array<juce::File> files;
         int read = 0;
         std::unordered_map<juce::String, RestorableStore::Entry> rows;
+        // The keys of the rows, found by the bytes of a line's key.
+        struct Hash
+        {
+            using is_transparent = void;
+            size_t operator() (std::string_view k) const noexcept { return std::hash<std::string_view> {}(k); }
+        };
+        std::unordered_set<std::string, Hash, std::equal_to<>> keys;
     };
 
-    static Store& load (Store& store);
+    Store& load (Store& store);
     std::optional<RestorableStore::Entry> findIn (Store& store, const juce::String& key);
     std::optional<RestorableStore::Entry> findIn (Backups& backups, const juce::String& key);
     Backups& backupsOf (const juce::File& folder);
 
+    /** Whether the backup may be read within the bound; the first that may
+        not ends the reading of backups, and is said. */
+    bool mayRead (const juce::File& backup);
+
     juce::String baseName;
     juce::File backupsDir;
+    std::stop_token stop;
+    lang::Limit<juce::int64> backupBytes;
+    juce::int64 backupBytesRead = 0;
+    bool backupsSpent = false;
+    juce::StringArray notices;
     Store store;
     std::vector<Store> olderStores; // in the order they are asked
     std::vector<juce::File> olderFolders; // whose backups are searched after the tool's own
-    std::map<juce::String, Backups> backups; // by folder
+    std::deque<Backups> backups; // each folder's, as first asked
+    std::vector<Backups*> searched; // the folders find searches, in order; made at its first call
 };
 } // namespace tvr

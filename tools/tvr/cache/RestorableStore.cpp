@@ -147,17 +147,15 @@ juce::var RestorableStore::Members::toVar() const
     return juce::var (object);
 }
 
-lang::Outcome<RestorableStore::Members> RestorableStore::readMembers (const juce::File& storeFile)
+lang::Outcome<bool> RestorableStore::visitMembers (const juce::File& storeFile, const std::function<void (const juce::String& key, juce::var value)>& visit)
 {
-    using Read = lang::Outcome<Members>;
+    using Read = lang::Outcome<bool>;
     if (! storeFile.existsAsFile())
-        return Members();
+        return true;
     const auto read = cacheText::readCacheFile (storeFile);
     if (! read.ok())
-        return read.failedAs<Members>();
-    Members members;
-    const auto parsed = text::readOutsideJsonMembers (read.get(), [&members] (const juce::String& key, juce::var value)
-                                                      { members.set (key, std::move (value)); });
+        return read.failedAs<bool>();
+    const auto parsed = text::readOutsideJsonMembers (read.get(), visit);
     if (! parsed.ok())
     {
         auto diagnostics = parsed.getDiagnostics();
@@ -168,16 +166,34 @@ lang::Outcome<RestorableStore::Members> RestorableStore::readMembers (const juce
             diagnostics = { lang::Diagnostic { storeFile.getFileName(), 0, 0, "not a JSON object" } };
         return Read::failure (std::move (diagnostics));
     }
+    return true;
+}
+
+lang::Outcome<RestorableStore::Members> RestorableStore::readMembers (const juce::File& storeFile)
+{
+    Members members;
+    const auto visited = visitMembers (storeFile, [&members] (const juce::String& key, juce::var value)
+                                       { members.set (key, std::move (value)); });
+    if (! visited.ok())
+        return visited.failedAs<Members>();
     return members;
 }
 
 std::optional<RestorableStore::Entry> RestorableStore::entryOf (const juce::var& value)
 {
-    if (value.getDynamicObject() == nullptr || value["line"].toString().isEmpty())
+    // Made once: a name made from its text is a look-up in JUCE's one pool
+    // of names, and a store holds thousands of entries.
+    static const juce::Identifier path ("path"), line ("line"), name ("name"), vendor ("vendor"), savedAt ("savedAt"), follows ("follows"), precedes ("precedes");
+    auto* object = value.getDynamicObject();
+    if (object == nullptr)
         return std::nullopt;
-    Entry e { value["path"].toString(), value["line"].toString(), value["name"].toString(), value["vendor"].toString(), value["savedAt"].toString(), {} };
-    if (value.hasProperty ("follows") && value.hasProperty ("precedes"))
-        e.place = RowPlace { value["follows"].toString(), value["precedes"].toString() };
+    const auto& members = object->getProperties();
+    auto text = [&members] (const juce::Identifier& member) { return members[member].toString(); };
+    Entry e { text (path), text (line), text (name), text (vendor), text (savedAt), {} };
+    if (e.line.isEmpty())
+        return std::nullopt;
+    if (members.contains (follows) && members.contains (precedes))
+        e.place = RowPlace { text (follows), text (precedes) };
     return e;
 }
 

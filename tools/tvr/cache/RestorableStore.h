@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -76,6 +77,12 @@ public:
         why the file there cannot be read (it does not parse, or holds no
         object), naming the file. */
     static lang::Outcome<Members> readMembers (const juce::File& storeFile);
+
+    /** Hands the store's members to visit (key, value) as they are read, in
+        the file's order, a repeated key again, without keeping them. A
+        failure is readMembers's, after the members before it were handed
+        on. */
+    static lang::Outcome<bool> visitMembers (const juce::File& storeFile, const std::function<void (const juce::String& key, juce::var value)>& visit);
 
     /** The entry of a member's value: an object with a line that is not
         empty, and its place when it has one. */

@@ -5,56 +5,130 @@
 #include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tvr
 {
 namespace
 {
-    std::optional<VstCacheSvc::TripleLine> parseTriple (const juce::String& line)
+    using cacheText::textOf;
+    using Fields = std::vector<std::string_view>;
+
+    /** A triple line's fields, as the line holds them. */
+    struct TripleFields
     {
-        juce::String path, size, time;
-        if (line.containsChar ('|'))
+        std::string_view path, size, time;
+    };
+
+    // line := path "|" size "|" time ("|" any)*  |  path ":" size ":" time,
+    // the line trimmed.
+    std::optional<TripleFields> readTriple (std::string_view line, Fields& f)
+    {
+        TripleFields t;
+        if (line.find ('|') != std::string_view::npos)
         {
-            const auto f = cacheText::splitFields (line, '|');
+            cacheText::splitFieldsInto (line, '|', f);
             if (f.size() < 3)
                 return std::nullopt;
-            path = f[0];
-            size = f[1];
-            time = f[2];
+            t = { f[0], f[1], f[2] };
         }
         else
         {
-            const auto last = line.lastIndexOfChar (':');
-            if (last < 1)
+            const auto last = line.rfind (':');
+            if (last == std::string_view::npos || last < 1)
                 return std::nullopt;
-            const auto before = line.substring (0, last);
-            const auto second = before.lastIndexOfChar (':');
-            if (second < 1)
+            const auto before = line.substr (0, last);
+            const auto second = before.rfind (':');
+            if (second == std::string_view::npos || second < 1)
                 return std::nullopt;
-            path = before.substring (0, second);
-            size = before.substring (second + 1);
-            time = line.substring (last + 1);
+            t = { before.substr (0, second), before.substr (second + 1), line.substr (last + 1) };
         }
-        if (path.isEmpty())
+        if (t.path.empty())
             return std::nullopt;
-        VstCacheSvc::TripleLine t;
-        t.path = path;
-        t.size = values::readWrappingInt64 (size);
-        t.modifiedSeconds = values::readWrappingInt64 (time);
-        t.line = VstCacheSvc::formatTripleLine (t.path, t.size, t.modifiedSeconds);
-        t.key = PloguePathsSvc::normalizePathKey (path);
         return t;
     }
 
+    /** A known row's fields: row := path ";" field1 ";" field2 ";" vendor
+        (";" any)*, the name the first of field2, field1 and the path's last
+        name that is not empty. */
+    struct KnownFields
+    {
+        std::string_view path, name, vendor;
+        bool loaded = false;
+    };
+
     // The name after the last "/" (or "\\"), trailing ones dropped, in one
     // pass whatever their number.
-    juce::String lastComponent (const juce::String& path)
+    std::string_view lastComponent (std::string_view path)
     {
-        const auto trimmed = path.replaceCharacter ('\\', '/').trimCharactersAtEnd ("/");
-        return trimmed.fromLastOccurrenceOf ("/", false, false);
+        const auto end = path.find_last_not_of ("/\\");
+        if (end == std::string_view::npos)
+            return {};
+        const auto kept = path.substr (0, end + 1);
+        const auto slash = kept.find_last_of ("/\\");
+        return slash == std::string_view::npos ? kept : kept.substr (slash + 1);
+    }
+
+    std::optional<KnownFields> readKnown (std::string_view line, Fields& f)
+    {
+        cacheText::splitFieldsInto (line, ';', f);
+        if (f.size() < 4)
+            return std::nullopt;
+        return KnownFields { f[0], ! f[2].empty() ? f[2] : ! f[1].empty() ? f[1] : lastComponent (f[0]), f[3], f.back() == "1" };
+    }
+
+    /** The key of a path (PloguePathsSvc::normalizePathKey): a piece of the
+        line where it is one, else made in `made`. */
+    std::string_view keyOf (std::string_view path, std::string& made)
+    {
+        const auto key = cacheText::trimmed (path);
+        if (key.find ('\\') == std::string_view::npos)
+            return key;
+        made.assign (key);
+        std::replace (made.begin(), made.end(), '\\', '/');
+        return made;
+    }
+
+    juce::String keyText (std::string_view path)
+    {
+        std::string made;
+        return textOf (keyOf (path, made));
+    }
+
+    std::optional<VstCacheSvc::TripleLine> tripleOf (std::string_view line)
+    {
+        Fields f;
+        const auto fields = readTriple (line, f);
+        if (! fields)
+            return std::nullopt;
+        VstCacheSvc::TripleLine t;
+        t.path = textOf (fields->path);
+        t.size = values::readWrappingInt64 (textOf (fields->size));
+        t.modifiedSeconds = values::readWrappingInt64 (textOf (fields->time));
+        t.line = VstCacheSvc::formatTripleLine (t.path, t.size, t.modifiedSeconds);
+        t.key = keyText (fields->path);
+        return t;
+    }
+
+    std::optional<VstCacheSvc::KnownRow> knownRowOf (std::string_view line)
+    {
+        Fields f;
+        const auto fields = readKnown (line, f);
+        if (! fields)
+            return std::nullopt;
+        VstCacheSvc::KnownRow r;
+        r.path = textOf (fields->path);
+        r.name = textOf (fields->name);
+        r.vendor = textOf (fields->vendor);
+        r.loaded = fields->loaded;
+        r.key = keyText (fields->path);
+        return r;
     }
 
     juce::String lineOf (const VstCacheSvc::TripleLine& t)
@@ -64,14 +138,13 @@ namespace
 
     std::vector<cachePlans::FileLine<VstCacheSvc::KnownRow>> knownLines (const juce::String& text)
     {
-        return cachePlans::fileLines (text, [] (const juce::String& l)
-                                      { return VstCacheSvc::parseKnownRawLines (l); });
+        return cachePlans::fileLines (text, knownRowOf);
     }
 } // namespace
 
 std::vector<VstCacheSvc::TripleLine> VstCacheSvc::parseTripleLines (const juce::String& text, juce::StringArray* rejected)
 {
-    return cachePlans::parseRows (text, rejected, parseTriple);
+    return cachePlans::parseRows (text, rejected, tripleOf);
 }
 
 juce::String VstCacheSvc::formatTripleLine (const juce::String& path, juce::int64 size, juce::int64 modifiedSeconds)
@@ -82,21 +155,20 @@ juce::String VstCacheSvc::formatTripleLine (const juce::String& path, juce::int6
 
 std::vector<VstCacheSvc::KnownRow> VstCacheSvc::parseKnownRawLines (const juce::String& text, juce::StringArray* rejected)
 {
-    return cachePlans::parseRows (text, rejected, [] (const juce::String& line) -> std::optional<KnownRow>
-                                  {
-                                      const auto f = cacheText::splitFields (line, ';');
-                                      if (f.size() < 4)
-                                          return std::nullopt;
-                                      KnownRow r;
-                                      r.path = f[0];
-                                      r.name = f[2].isNotEmpty() ? f[2] : f[1].isNotEmpty() ? f[1]
-                                                                                            : lastComponent (f[0]);
-                                      r.vendor = f[3];
-                                      r.loaded = f[f.size() - 1] == "1";
-                                      r.rawLine = line;
-                                      r.key = PloguePathsSvc::normalizePathKey (r.path);
-                                      return r;
-                                  });
+    return cachePlans::parseRows (text, rejected, knownRowOf);
+}
+
+void VstCacheSvc::forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (KnownRow)>& take)
+{
+    Fields f;
+    std::string made;
+    cachePlans::forEachNewRow (
+        text, [&] (std::string_view line) -> std::optional<std::string_view>
+        {
+            const auto r = readKnown (line, f);
+            return r ? std::optional<std::string_view> (keyOf (r->path, made)) : std::nullopt;
+        },
+        knownRowOf, fresh, take);
 }
 
 bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& text)
@@ -107,53 +179,107 @@ bool VstCacheSvc::writeTextFile (const juce::File& file, const juce::String& tex
 VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths)
 {
     cacheText::CacheReads reads;
-    return listPlugins (paths, reads);
+    return listPlugins (paths, reads, {});
 }
 
-VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads)
+VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads, const std::stop_token& stop, ListOrder order)
 {
-    const auto fileList = parseTripleLines (reads.text (paths.fileList));
-    const auto filter = parseTripleLines (reads.text (paths.filter));
-    const auto known = parseKnownRawLines (reads.text (paths.known));
-
-    const auto filterKeys = cachePlans::keysOf (filter);
-
-    std::map<juce::String, PluginInfo, ByCodePoint> byKey;
-    for (const auto& t : fileList)
-    {
-        PluginInfo p;
-        p.key = p.path = t.path;
-        p.name = lastComponent (t.path);
-        p.format = PluginInfo::vst;
-        p.blacklisted = filterKeys.count (t.key) > 0;
-        byKey[t.key] = p;
-    }
-    for (const auto& r : known)
-    {
-        if (auto it = byKey.find (r.key); it != byKey.end())
-        {
-            if (r.name.isNotEmpty())
-                it->second.name = r.name;
-            it->second.vendor = r.vendor;
-            it->second.loaded = r.loaded;
-            continue;
-        }
-        PluginInfo p;
-        p.key = p.path = r.path;
-        p.name = r.name;
-        p.vendor = r.vendor;
-        p.format = PluginInfo::vst;
-        p.blacklisted = filterKeys.count (r.key) > 0;
-        p.loaded = r.loaded;
-        byKey[r.key] = p;
-    }
-
+    // Each file read once, its lines walked once, and only what is shown
+    // made of them: keys are pieces of the texts, which live to the end.
+    const auto fileListText = reads.text (paths.fileList);
+    const auto filterText = reads.text (paths.filter);
+    const auto knownText = reads.text (paths.known);
     VstListResult result;
-    result.plugins.ensureStorageAllocated ((int) byKey.size());
-    for (auto& [k, p] : byKey)
-        result.plugins.add (std::move (p));
-    sortByText (result.plugins, [] (const PluginInfo& p)
-                { return p.key; });
+    if (stop.stop_requested())
+        return result;
+
+    std::deque<std::string> madeKeys; // keys with a backslash, made once
+    const auto keyFor = [&madeKeys] (std::string_view path)
+    {
+        std::string made;
+        const auto key = keyOf (path, made);
+        return key.data() == made.data() ? std::string_view (madeKeys.emplace_back (std::move (made))) : key;
+    };
+
+    Fields f;
+    std::unordered_set<std::string_view> filterKeys;
+    filterKeys.reserve (cacheText::mostLinesOf (cacheText::bytesOf (filterText)));
+    cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
+                               {
+                                   if (const auto t = readTriple (cacheText::trimmed (raw), f))
+                                       filterKeys.insert (keyFor (t->path)); });
+
+    // By key: a later line of the file list replaces an earlier one of its
+    // key; a known row names the plug-in of its key, or adds it.
+    auto& plugins = result.plugins;
+    std::vector<std::string_view> keys;
+    std::unordered_map<std::string_view, int> byKey;
+    byKey.reserve (cacheText::mostLinesOf (cacheText::bytesOf (fileListText)) + cacheText::mostLinesOf (cacheText::bytesOf (knownText)));
+    // The name a line of the file list gives, made at the end unless a known
+    // row names the plug-in.
+    std::vector<std::optional<std::string_view>> unnamed;
+    const auto place = [&] (std::string_view key, PluginInfo p, std::optional<std::string_view> name)
+    {
+        const auto [at, added] = byKey.try_emplace (key, plugins.size());
+        if (added)
+        {
+            plugins.add (std::move (p));
+            keys.push_back (key);
+            unnamed.push_back (name);
+        }
+        else
+        {
+            plugins.getReference (at->second) = std::move (p);
+            unnamed[(size_t) at->second] = name;
+        }
+    };
+    cacheText::forEachRawLine (cacheText::bytesOf (fileListText), [&] (std::string_view raw)
+                               {
+                                   const auto t = readTriple (cacheText::trimmed (raw), f);
+                                   if (! t)
+                                       return;
+                                   const auto key = keyFor (t->path);
+                                   PluginInfo p;
+                                   p.key = p.path = textOf (t->path);
+                                   p.format = PluginInfo::vst;
+                                   p.blacklisted = filterKeys.count (key) > 0;
+                                   place (key, std::move (p), lastComponent (t->path)); });
+    if (stop.stop_requested())
+        return result;
+    cacheText::forEachRawLine (cacheText::bytesOf (knownText), [&] (std::string_view raw)
+                               {
+                                   const auto r = readKnown (cacheText::trimmed (raw), f);
+                                   if (! r)
+                                       return;
+                                   const auto key = keyFor (r->path);
+                                   if (const auto it = byKey.find (key); it != byKey.end())
+                                   {
+                                       auto& p = plugins.getReference (it->second);
+                                       if (! r->name.empty())
+                                       {
+                                           p.name = textOf (r->name);
+                                           unnamed[(size_t) it->second].reset();
+                                       }
+                                       p.vendor = textOf (r->vendor);
+                                       p.loaded = r->loaded;
+                                       return;
+                                   }
+                                   PluginInfo p;
+                                   p.key = p.path = textOf (r->path);
+                                   p.name = textOf (r->name);
+                                   p.vendor = textOf (r->vendor);
+                                   p.format = PluginInfo::vst;
+                                   p.blacklisted = filterKeys.count (key) > 0;
+                                   p.loaded = r->loaded;
+                                   place (key, std::move (p), std::nullopt); });
+    for (size_t i = 0; i < unnamed.size(); ++i)
+        if (unnamed[i])
+            plugins.getReference ((int) i).name = textOf (*unnamed[i]);
+
+    // By the key's text; rows of keys the same but for case in their keys'
+    // order by code point.
+    if (order == ListOrder::byText)
+        sortByText (plugins, keys, addFormatText);
     return result;
 }
 
@@ -164,8 +290,7 @@ VstCacheSvc::BlacklistWritePlan VstCacheSvc::planBlacklistMerge (const VstCacheP
     std::map<juce::String, TripleLine> fileListIndex;
     for (auto& t : parseTripleLines (cacheText::readFile (paths.fileList)))
         fileListIndex[t.key] = t;
-    const auto filter = cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
-                                               { return parseTripleLines (l); });
+    const auto filter = cachePlans::fileLines (cacheText::readFile (paths.filter), tripleOf);
     const auto known = knownLines (cacheText::readFile (paths.known));
     const auto filterKeys = cachePlans::keysOf (filter);
 
@@ -230,8 +355,7 @@ VstCacheSvc::RestoreWritePlan VstCacheSvc::planRestore (const VstCachePaths& pat
     RestoreWritePlan plan;
     RestorableLookup stored (storeFile, backupsDir, "vst_x64", legacyBackupsDir);
     cachePlans::planRestore (
-        cachePlans::fileLines (cacheText::readFile (paths.filter), [] (const juce::String& l)
-                               { return parseTripleLines (l); }),
+        cachePlans::fileLines (cacheText::readFile (paths.filter), tripleOf),
         knownLines (cacheText::readFile (paths.known)),
         selectedKeys,
         [] (const juce::String& s)

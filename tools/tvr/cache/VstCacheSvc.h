@@ -5,6 +5,10 @@
 #include "tools/tvr/cache/PluginInfo.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include <functional>
+#include <stop_token>
+#include <string_view>
+
 namespace tvr
 {
 /** The VST caches: their line forms, the listing, and the blacklist and
@@ -49,6 +53,11 @@ public:
     /** row := path ";" field1 ";" field2 ";" vendor (";" any)* */
     static std::vector<KnownRow> parseKnownRawLines (const juce::String& text, juce::StringArray* rejected = nullptr);
 
+    /** Hands take (row) each known row of the text whose key fresh (key)
+        takes, in the text's order; a row is made only then, so that a
+        backup of many rows of few keys costs its lines, not its rows. */
+    static void forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (KnownRow)>& take);
+
     /** Writes the text atomically (see cacheText::renderForFile for the line
         ends). False when the write failed. */
     static bool writeTextFile (const juce::File& file, const juce::String& text);
@@ -56,8 +65,9 @@ public:
     static VstListResult listPlugins (const VstCachePaths& paths);
 
     /** The same, reading the caches through `reads`, which a listing's other
-        steps share. */
-    static VstListResult listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads);
+        steps share; a stop asked ends it between its files, with what it
+        has. */
+    static VstListResult listPlugins (const VstCachePaths& paths, cacheText::CacheReads& reads, const std::stop_token& stop = {}, ListOrder order = ListOrder::byText);
 
     /** The filter gains the selected plug-ins and the known list loses their
         rows, each removed row with where it stood among the file's lines and

@@ -475,7 +475,7 @@ lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, co
     return parseFileWithin (file, snap, budget);
 }
 
-lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap, lang::Limit<int> maxNotes)
+lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap, lang::Limit<int> maxNotes, const std::stop_token& stop)
 {
     using Read = lang::Outcome<juce::var>;
     if (files.isEmpty())
@@ -490,6 +490,8 @@ lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::F
 
     for (const auto& file : files)
     {
+        if (stop.stop_requested())
+            break;
         const auto one = parseFileWithin (file, snap, budget);
 
         if (! one.ok())

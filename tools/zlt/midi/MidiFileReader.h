@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <stop_token>
+
 // Standard MIDI files read into an import payload: per staff the notes in
 // payload ticks (256 to a quarter note) from the start of the file, snapped
 // to the grid of a SnapSettings, laid on a bar grid made from the file's time
@@ -51,9 +53,10 @@ lang::Outcome<juce::var> parseMidiFileToScorePayload (const juce::File& file, co
     share one budget of `maxNotes` (maxMidiNotes): a file whose notes would
     take the import past it is passed over with a diagnostic naming the
     limit ("MIDI files read together hold more than ..."), having cost no
-    more than the notes the budget had left. */
+    more than the notes the budget had left. A stop asked ends it before
+    the next file, with what it has. */
 lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::File>& files, const SnapSettings& snap,
-                                                       lang::Limit<int> maxNotes = MidiReadLimits::maxNotes);
+                                                       lang::Limit<int> maxNotes = MidiReadLimits::maxNotes, const std::stop_token& stop = {});
 
 /** Adds the staves of an import payload below the target's, shifting their
     "relativeStaffIndex" by the target's staff count; the longer

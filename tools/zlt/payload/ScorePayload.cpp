@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace zlt
 {
@@ -369,6 +370,37 @@ void appendInTimeOrder (juce::MidiMessageSequence& track, std::vector<juce::Midi
         track.addEvent (event);
 }
 
+std::vector<int> channelsOfNotes (const std::vector<ScorePayloadNote>& notes)
+{
+    std::vector<int> channels (notes.size(), 1);
+    // Each pitch's notes by start: every pair that sounds together in two
+    // voices is found among the notes still sounding when the later starts.
+    std::map<int, std::vector<size_t>> byPitch;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].duration > 0)
+            byPitch[notes[i].pitch].push_back (i);
+    for (auto& [pitch, indices] : byPitch)
+    {
+        std::stable_sort (indices.begin(), indices.end(), [&notes] (size_t a, size_t b) { return notes[a].start < notes[b].start; });
+        std::vector<size_t> sounding;
+        for (const auto i : indices)
+        {
+            const auto& note = notes[i];
+            sounding.erase (std::remove_if (sounding.begin(), sounding.end(), [&] (size_t j) {
+                                return juce::int64 { notes[j].start } + notes[j].duration <= note.start;
+                            }),
+                            sounding.end());
+            for (const auto j : sounding)
+                if (notes[j].voice != note.voice)
+                    for (const auto k : { i, j })
+                        if (notes[k].voice > 1)
+                            channels[k] = juce::jlimit (1, 16, notes[k].voice);
+            sounding.push_back (i);
+        }
+    }
+    return channels;
+}
+
 void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
                                  const juce::var& staffBarList,
                                  const ScorePayloadBarTable& table,
@@ -376,14 +408,33 @@ void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
 {
     std::vector<juce::MidiMessage> events;
 
-    forEachNoteInStaffBarList (staffBarList, table, index, [&events] (double start, double end, int pitch) {
-        events.push_back (juce::MidiMessage::noteOn (1, pitch, static_cast<juce::uint8> (100)).withTimeStamp (start));
-        events.push_back (juce::MidiMessage::noteOff (1, pitch, static_cast<juce::uint8> (0)).withTimeStamp (end));
-    });
+    const auto notes = resolveTies (parseStaffNotes (staffBarList, table, index));
+    const auto channels = channelsOfNotes (notes);
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& note = notes[i];
+        events.push_back (juce::MidiMessage::noteOn (channels[i], note.pitch, static_cast<juce::uint8> (100)).withTimeStamp (note.start * midiTicksPerPayloadTick));
+        events.push_back (juce::MidiMessage::noteOff (channels[i], note.pitch, static_cast<juce::uint8> (0))
+                              .withTimeStamp ((static_cast<double> (note.start) + note.duration) * midiTicksPerPayloadTick));
+    }
 
-    forEachStaffBarItem (staffBarList, table, index, keys::commandList, [&events] (const ScorePayloadBarInfo& row, const juce::DynamicObject& command) {
+    // A staff's controllers and bends reach every voice that sounds on a
+    // channel of its own.
+    std::set<int> otherChannels (channels.begin(), channels.end());
+    otherChannels.erase (1);
+    forEachStaffBarItem (staffBarList, table, index, keys::commandList, [&events, &otherChannels] (const ScorePayloadBarInfo& row, const juce::DynamicObject& command) {
         const auto time = intMember (command, keys::position) * midiTicksPerPayloadTick + row.startMidiTicks;
+        const auto before = events.size();
         appendCommand (events, command.getProperty (keys::text).toString(), time);
+        if (events.size() == before)
+            return;
+        const auto added = events.back();
+        for (const auto channel : otherChannels)
+        {
+            auto copy = added;
+            copy.setChannel (channel);
+            events.push_back (copy);
+        }
     });
 
     appendInTimeOrder (track, events);

@@ -108,10 +108,20 @@ void forEachNoteInFlatImportStaffList (const juce::var& staffList, const ScorePa
     up sorted. */
 void appendInTimeOrder (juce::MidiMessageSequence& track, std::vector<juce::MidiMessage>& events);
 
-/** Renders the staff on MIDI channel 1: note-on velocity 100 and note-off at
-    each note's ends, then a controller or pitch-wheel event for each ~C or ~B
-    command text; times in MIDI ticks. The events are added in time order
-    (appendInTimeOrder), notes before commands at equal times. */
+/** The MIDI channel each note of a staff sounds on (the notes after their
+    ties are resolved): 1, except for a note of a voice above the first that
+    sounds together with a note of the same pitch of another voice, which
+    sounds on its voice's channel, so that neither note's note-off ends the
+    other (a whole-note C4 in voice 1 and a beat-2 C4 in voice 2 both sound
+    their length). */
+std::vector<int> channelsOfNotes (const std::vector<ScorePayloadNote>& notes);
+
+/** Renders the staff: note-on velocity 100 and note-off at each note's ends,
+    on its channel (channelsOfNotes: 1 unless two voices sound one pitch
+    together), then a controller or pitch-wheel event for each ~C or ~B
+    command text, on every channel the staff's notes use; times in MIDI
+    ticks. The events are added in time order (appendInTimeOrder), notes
+    before commands at equal times. */
 void appendStaffBarsToMidiTrack (juce::MidiMessageSequence& track,
                                  const juce::var& staffBarList,
                                  const ScorePayloadBarTable& table,

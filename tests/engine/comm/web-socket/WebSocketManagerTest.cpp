@@ -14,6 +14,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 
 using comm::WebSocketManager;
 using comm::WebSocketSession;
@@ -219,6 +221,53 @@ TEST_F (WebSocketLinkTest, RoundTripOnTheMessageThreadAndTheTokenIsKeptForTheNex
     ASSERT_TRUE (waitForReplies (3));
     EXPECT_EQ (standIn.getConnections().at (1).presentedToken, "standin-token");
     EXPECT_TRUE (alerts().isEmpty());
+}
+
+// A reply used to be parsed on the link's thread, written back to text there
+// and parsed again on the message thread: a large score took twice the time
+// and the memory of one parse. The callback now gets the very value the link
+// read, and each frame is read once.
+TEST_F (WebSocketLinkTest, EachReplyIsParsedOnceAndItsCallbackGetsThatValue)
+{
+    struct Reads
+    {
+        std::mutex lock;
+        std::map<int, const void*> objectOf; // by message id, what the read made
+        int frames = 0;
+    };
+    auto reads = std::make_shared<Reads>();
+    auto o = options();
+    o.readReply = [reads] (const juce::String& frame)
+    {
+        auto reply = comm::invocation::readReply (frame);
+        const std::scoped_lock hold (reads->lock);
+        ++reads->frames;
+        if (reply.has_value())
+            reads->objectOf[reply->msgId] = reply->methodRes.getDynamicObject();
+        return reply;
+    };
+    standIn.setInvokeHandler ([] (const ConnectStandIn::Invocation& call)
+                              { return qvhosts::makeObject ({ { "method", call.methodName }, { "notes", juce::Array<juce::var> { 60, 64, 67 } } }); });
+    makeManager (std::move (o));
+
+    for (const auto* method : { "retrieveScore", "undo", "redo" })
+        manager->sendInvokePluginMsg ("QV_Oxtera", method, {}, replies.to (method));
+    ASSERT_TRUE (waitForReplies (3));
+    ASSERT_TRUE (qvtest::runPostedMessages());
+
+    const std::scoped_lock hold (reads->lock);
+    EXPECT_EQ (reads->frames, 3);
+    const auto calls = standIn.getInvocations();
+    ASSERT_EQ (calls.size(), 3u);
+    for (const auto& call : calls)
+    {
+        SCOPED_TRACE (call.methodName);
+        const auto value = replies.valueOf (call.methodName);
+        EXPECT_EQ (value["method"].toString(), call.methodName);
+        EXPECT_EQ ((int) value["notes"][2], 67);
+        ASSERT_NE (value.getDynamicObject(), nullptr);
+        EXPECT_EQ (value.getDynamicObject(), reads->objectOf[call.msgId]) << "the callback got a value parsed again";
+    }
 }
 
 TEST_F (WebSocketLinkTest, NothingListeningShowsTheConnectAdviceOncePerAttempt)

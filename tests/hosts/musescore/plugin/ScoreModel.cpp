@@ -107,12 +107,46 @@ Part::Part (QString partName, QString longName, QObject* parent)
 
 Staff::Staff (Part* p, QObject* parent) : QObject (parent), owner (p) {}
 
+namespace
+{
+    int withinSevenAccidentals (int fifths)
+    {
+        while (fifths > 7)
+            fifths -= 12;
+        while (fifths < -7)
+            fifths += 12;
+        return fifths;
+    }
+
+    // The spelling of a MIDI pitch with naturals and sharps, as a tonal pitch class.
+    int sharpTpc (int pitch)
+    {
+        static const int tpcs[] = { 14, 21, 16, 23, 18, 13, 20, 15, 22, 17, 24, 19 };
+        return tpcs[((pitch % 12) + 12) % 12];
+    }
+} // namespace
+
+int Staff::keyAt (int tick) const
+{
+    int concert = 0;
+    for (const auto& [at, fifths] : keys)
+        if (at <= tick)
+            concert = fifths;
+    return withinSevenAccidentals (concert + writtenShift());
+}
+
 Measure::Measure (int tick, int ticks, Fraction* n, Fraction* a, QObject* parent)
     : QObject (parent), start (tick), length (ticks), nominal (n), actual (a)
 {
 }
 
-Note::Note (int pitch, Chord* chord) : QObject (chord), key (pitch) {}
+Note::Note (int pitch, Chord* chord) : QObject (chord), concertTpc (sharpTpc (pitch)), key (pitch) {}
+
+int Note::tpc2() const
+{
+    const auto* staff = chord()->score.staffAt (chord()->staffIdx());
+    return concertTpc + (staff != nullptr ? staff->writtenShift() : 0);
+}
 
 void Note::add (QJSValue elementArg, QJSValue extra)
 {
@@ -294,6 +328,12 @@ Chord* Cursor::element() const
 {
     const auto list = trackChords();
     return index >= 0 && index < list.size() ? list.at (index) : nullptr;
+}
+
+int Cursor::keySignature() const
+{
+    const auto* s = score.staffAt (staff);
+    return s != nullptr ? s->keyAt (at) : 0;
 }
 
 Segment* Cursor::segment()
@@ -479,7 +519,18 @@ QString Score::load (const QJsonObject& json)
     {
         const auto o = s.toObject();
         auto* part = exposed (new Part (o.value ("partName").toString(), o.value ("longName").toString(), this));
-        staffList.append (exposed (new Staff (part, this)));
+        auto* staff = exposed (new Staff (part, this));
+        staff->transposeChromatic = o.value ("transposeChromatic").toInt();
+        staff->transposeDiatonic = o.value ("transposeDiatonic").toInt();
+        for (const auto& k : o.value ("keySigs").toArray())
+        {
+            const auto key = k.toObject().value ("key").toInt();
+            if (key < -7 || key > 7)
+                return QString ("a key of %1 fifths, which no key signature has").arg (key);
+            staff->keys.append ({ k.toObject().value ("tick").toInt(), key });
+        }
+        std::stable_sort (staff->keys.begin(), staff->keys.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        staffList.append (staff);
     }
 
     for (const auto& b : bars)
@@ -515,6 +566,8 @@ QString Score::load (const QJsonObject& json)
         {
             auto* note = exposed (new Note (n.toObject().value ("pitch").toInt(), chord));
             note->tied = n.toObject().value ("tie").toBool();
+            if (n.toObject().contains ("tpc"))
+                note->concertTpc = n.toObject().value ("tpc").toInt();
             chord->noteList.append (note);
         }
         chords.append (chord);
@@ -552,7 +605,23 @@ QJsonObject Score::toJson() const
 {
     QJsonArray staves, bars, chordList;
     for (const auto* s : staffList)
-        staves.append (QJsonObject { { "partName", s->part()->partName() }, { "longName", s->part()->longName() } });
+    {
+        QJsonObject staff { { "partName", s->part()->partName() }, { "longName", s->part()->longName() } };
+        // What a score of another instrument or key holds, only where it has it.
+        if (s->transposeChromatic != 0 || s->transposeDiatonic != 0)
+        {
+            staff.insert ("transposeChromatic", s->transposeChromatic);
+            staff.insert ("transposeDiatonic", s->transposeDiatonic);
+        }
+        if (! s->keys.isEmpty())
+        {
+            QJsonArray keys;
+            for (const auto& [tick, fifths] : s->keys)
+                keys.append (QJsonObject { { "tick", tick }, { "key", fifths } });
+            staff.insert ("keySigs", keys);
+        }
+        staves.append (staff);
+    }
     for (const auto* m : measures)
         bars.append (QJsonObject { { "tick", m->tick() },
                                    { "ticks", m->ticks() },
@@ -567,7 +636,12 @@ QJsonObject Score::toJson() const
     {
         QJsonArray notes;
         for (const auto* n : c->noteList)
-            notes.append (QJsonObject { { "pitch", n->pitch() }, { "tie", n->tied } });
+        {
+            QJsonObject note { { "pitch", n->pitch() }, { "tie", n->tied } };
+            if (n->tpc1() != sharpTpc (n->pitch()))
+                note.insert ("tpc", n->tpc1());
+            notes.append (note);
+        }
         QJsonObject o { { "staff", c->staff }, { "voice", c->voiceIndex }, { "tick", c->start }, { "ticks", c->length },
                         { "notes", notes } };
         if (c->grace)

@@ -115,6 +115,18 @@ public:
     Staff (Part* part, QObject* parent);
     Part* part() const { return owner; }
 
+    /** The staff's instrument's transposition, sounding minus written (a
+        clarinet in B-flat: -2 semitones, -1 letter), and its keys at concert
+        pitch, by tick from the first (C major before any), as fifths. */
+    int transposeChromatic = 0, transposeDiatonic = 0;
+    QList<QPair<int, int>> keys;
+
+    /** The key at a tick as the staff shows it (written, for a transposing
+        instrument), as fifths within seven sharps or flats. */
+    int keyAt (int tick) const;
+    /** Fifths the staff's written spelling lies above its concert one. */
+    int writtenShift() const { return 12 * transposeDiatonic - 7 * transposeChromatic; }
+
 private:
     Part* owner;
 };
@@ -157,12 +169,19 @@ class Note : public QObject
     QML_NAMED_ELEMENT (Note)
     QML_UNCREATABLE ("a Note comes from the score")
     Q_PROPERTY (int pitch READ pitch CONSTANT)
+    Q_PROPERTY (int tpc1 READ tpc1 CONSTANT)
+    Q_PROPERTY (int tpc2 READ tpc2 CONSTANT)
     Q_PROPERTY (Tie* tieForward READ tieForward)
     Q_PROPERTY (Tie* tieBack READ tieBack)
 
 public:
     Note (int pitch, Chord* chord);
     int pitch() const { return key; }
+    /** The spelling as a tonal pitch class, C 14, G 15, F 13 (fifths above
+        C plus 14): at concert pitch (tpc1) and as the staff writes it (tpc2). */
+    int tpc1() const { return concertTpc; }
+    int tpc2() const;
+    int concertTpc = 14;
     Chord* chord() const;
     Tie* tieForward();
     Tie* tieBack();
@@ -310,6 +329,7 @@ class Cursor : public QObject
     Q_PROPERTY (int tick READ tick)
     Q_PROPERTY (Chord* element READ element)
     Q_PROPERTY (Segment* segment READ segment)
+    Q_PROPERTY (int keySignature READ keySignature)
 
 public:
     enum RewindMode
@@ -327,6 +347,8 @@ public:
     int tick() const { return at; }
     Chord* element() const;
     Segment* segment();
+    /** The key of the cursor's staff at its tick, as the staff shows it. */
+    int keySignature() const;
     void setStaffIdx (int);
     void setVoice (int);
     void setTrack (int);
@@ -385,6 +407,7 @@ public:
 
     int endTick() const;
     int getDivision() const { return division; }
+    Staff* staffAt (int index) const { return index >= 0 && index < staffList.size() ? staffList.at (index) : nullptr; }
     Segment* segmentAt (int tick);
     QJSEngine* engine = nullptr;
     const StrictMembers* strict = nullptr;

@@ -447,13 +447,8 @@ TEST_F (CorventCommands, TempoMarksRehearsalMarksAndLinesAreFoundByTheirKinds)
     system.bars[0]->addText (0, "Allegro", "text.system.tempo");
     system.bars[0]->addText (0, "Sonata", "text.system.page_aligned.title");
     system.bars[1]->addObject ("RehearsalMark", 0).text = "A";
-    auto& hairpin = score().staves[0]->bars[0]->addObject ("CrescendoLine", 256);
-    hairpin.styleId = "line.staff.hairpin.crescendo";
-    hairpin.endBarNumber = 2;
-    auto& slur = score().staves[1]->bars[1]->addObject ("Slur", 0);
-    slur.styleId = "line.staff.slur.down";
-    slur.endBarNumber = 2;
-    slur.endPosition = 512;
+    auto& hairpin = score().staves[0]->bars[0]->addLine ("line.staff.hairpin.crescendo", 256, 768);
+    auto& slur = score().staves[1]->bars[1]->addLine ("line.staff.slur.down", 0, 512);
     score().staves[0]->bars[0]->addObject ("SymbolItem", 512);
 
     struct Case
@@ -512,10 +507,7 @@ TEST_F (CorventCommands, TheDeveloperReadAddsTheFieldsOfEachKindOfObject)
     chord.tuplet->unit = 128;
     chord.notes[1]->tied = true;
     bar.addText (256, "dolce", "text.staff.expression").selected = true;
-    auto& hairpin = bar.addObject ("CrescendoLine", 512);
-    hairpin.styleId = "line.staff.hairpin.crescendo";
-    hairpin.endBarNumber = 3;
-    hairpin.endPosition = 256;
+    auto& hairpin = bar.addLine ("line.staff.hairpin.crescendo", 512, 768);
     hairpin.selected = true;
     bar.addObject ("SymbolItem", 768).selected = true; // a kind with only the shared fields
     score().selection->selectNoteRests ({ bar.noteRests[0] });

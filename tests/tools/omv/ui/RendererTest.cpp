@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 
 using omv::PageBackend;
 using omv::PageSize;
@@ -23,6 +25,8 @@ struct FakeBackend : PageBackend
     juce::WaitableEvent renderGate { true };
     std::atomic<bool> holdRenders { false };
     std::atomic<bool> inRender { false };
+    std::atomic<bool> throwOnRender { false };
+    std::function<void()> onRender; // called as each render begins
     int pageCount = 8;
 
     void note (const std::string& s)
@@ -58,6 +62,8 @@ struct FakeBackend : PageBackend
     }
     int getPageCount (Document d) override
     {
+        if (*static_cast<std::string*> (d) == "huge")
+            throw std::bad_alloc();
         note ("count " + *static_cast<std::string*> (d));
         return *static_cast<std::string*> (d) == "empty" ? 0 : pageCount;
     }
@@ -80,6 +86,10 @@ struct FakeBackend : PageBackend
     }
     bool renderPage (Page p, juce::Image::BitmapData&, double, double x, double) override
     {
+        if (throwOnRender)
+            throw std::runtime_error ("the page's content is broken");
+        if (onRender)
+            onRender();
         if (holdRenders)
         {
             inRender = true;
@@ -227,4 +237,62 @@ TEST_F (RendererFixture, LoadReportsSizesAndErrors)
                                                   { 1, "unknown error" } };
     for (const auto& [code, text] : table)
         EXPECT_EQ (PdfiumRenderer::errorText (code), text);
+}
+
+// A backend call that threw ended the worker thread, and the kit with it:
+// a load answers with why, a render says why, and the next one is served.
+TEST_F (RendererFixture, ALoadOrARenderThatThrowsSaysWhyAndTheNextIsServed)
+{
+    EXPECT_EQ (load ("huge").second, "ran out of memory");
+    load ("A");
+    std::optional<juce::String> failure;
+    renderer->onRenderFailed = [&] (const juce::String& why) { failure = why; };
+    fake->throwOnRender = true;
+    render (0, "A", 0, 1);
+    ASSERT_TRUE (qvtest::runUntil ([&] { return failure.has_value(); }));
+    EXPECT_EQ (*failure, "the page's content is broken");
+    EXPECT_EQ (rendered, 0);
+    fake->throwOnRender = false;
+    render (0, "A", 0, 2);
+    EXPECT_TRUE (qvtest::runUntil ([&] { return rendered == 1; }));
+}
+
+// The end waited ten seconds for a page under way, then killed the thread
+// inside the backend: it now waits for the page, and no answer comes after.
+TEST_F (RendererFixture, TheEndWaitsForThePageUnderWayAndAnswersNoMore)
+{
+    load ("A");
+    // The backend goes with the renderer: what the render waits on and what
+    // the test reads are the test's own.
+    struct Held
+    {
+        juce::WaitableEvent begun, gate;
+        std::atomic<bool> inRender { false };
+    };
+    const auto held = std::make_shared<Held>();
+    fake->onRender = [held]
+    {
+        held->inRender = true;
+        held->begun.signal();
+        held->gate.wait();
+        held->inRender = false;
+    };
+    render (0, "A", 0, 1);
+    ASSERT_TRUE (held->begun.wait (qvtest::generousWaitMilliseconds));
+    const auto letGo = platform::BackgroundJobs::leftRunning();
+    // Released while the end waits, or (on a busy machine) before it.
+    std::thread release ([held]
+                         {
+        juce::Thread::sleep (20);
+        held->gate.signal(); });
+    renderer.reset();
+    // No page is under way once the renderer has gone, unless the machine
+    // was so slow that the end's wait passed and let the thread go.
+    if (platform::BackgroundJobs::leftRunning() == letGo)
+    {
+        EXPECT_FALSE (held->inRender.load());
+    }
+    release.join();
+    EXPECT_TRUE (qvtest::runPostedMessages());
+    EXPECT_EQ (rendered, 0);
 }
