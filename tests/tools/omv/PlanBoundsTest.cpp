@@ -15,7 +15,7 @@
 #include "tools/omv/rounding/NoteheadGeometry.h"
 #include "tools/omv/rounding/PageDriver.h"
 
-#include "tests/tools/omv/TestFont.h"
+#include "tests/tools/omv/RoundingTestSupport.h"
 #include "tests/tools/omv/TestPdf.h"
 
 #include <gtest/gtest.h>
@@ -731,23 +731,6 @@ std::string outlineText (const NoteheadOutline& o)
     return text;
 }
 
-/** Font "F1": glyph 1 an oval 300 by 250 units, advance 300. */
-TransformOptions withNoteheads()
-{
-    TransformOptions o;
-    o.smoothStemOnHead = true;
-    NoteheadGlyph head;
-    head.xMax = 300;
-    head.yMax = 250;
-    head.advance = 300;
-    std::vector<NoteheadPoint> oval;
-    for (const auto& p : omvtest::ellipse (150, 125, 150, 125))
-        oval.push_back ({ static_cast<double> (p.x), static_cast<double> (p.y), p.onCurve });
-    head.contours = { oval };
-    o.noteheadGlyphs["F1"][1] = head;
-    o.fontMetrics["F1"] = { 1000, { { 1, 300 } } };
-    return o;
-}
 } // namespace
 
 // Heads crowded, apart, in one place twice, with holes and without; stems
@@ -817,7 +800,7 @@ TEST (PlanBounds, NoteheadBlendsGetThePlanOfEveryStemAgainstEveryHead)
 // a hundred rises from its head; the others stand between two heads.
 TEST (PlanBounds, AHundredThousandStemsAndHeadsArePlannedByPlace)
 {
-    const auto o = withNoteheads();
+    const auto o = omvtest::withNoteheads();
     std::string heads = "BT /F1 10 Tf\n", stems = "0.12 w\n";
     constexpr int columns = 250, rows = 400;
     std::map<int, int> joined;
@@ -863,7 +846,7 @@ TEST (PlanBounds, AHundredThousandStemsAndHeadsArePlannedByPlace)
 // steps in proportion to the stream, and the page says so.
 TEST (PlanBounds, NoteheadsThatAllOverlapAreLeftOutAtTheBound)
 {
-    const auto o = withNoteheads();
+    const auto o = omvtest::withNoteheads();
     std::string content = "0.12 w\n";
     for (int i = 0; i < 2000; ++i)
         content += "102.94 101.25 m 102.94 111 l S\n";
