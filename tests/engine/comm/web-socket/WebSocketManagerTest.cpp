@@ -14,12 +14,11 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
-
-#include <chrono>
-#include <future>
 
 using comm::WebSocketManager;
 using comm::WebSocketSession;
