@@ -11,12 +11,12 @@ namespace platform::files
 {
 /** The largest audio file the kit reads. Audio is streamed, never read
     whole, so this is far above any recording the kit meets. */
-inline constexpr SizeLimit maxAudioFileBytes { "maxAudioFileBytes", juce::int64 (16) << 30 };
+inline constexpr lang::Limit<juce::int64> maxAudioFileBytes { "maxAudioFileBytes", juce::int64 (16) << 30 };
 
 /** The most frames a compressed format (FLAC, Ogg Vorbis) may claim for
     each byte of its file. The densest valid files (digital silence in the
     largest blocks) hold some five thousand; a header may claim billions. */
-inline constexpr juce::int64 maxFramesPerCompressedByte = 8192;
+inline constexpr lang::Limit<juce::int64> maxFramesPerCompressedByte { "maxFramesPerCompressedByte", 8192 };
 
 /** What opening an audio file gives: a reader, or why there is none. */
 struct AudioRead

@@ -1,5 +1,6 @@
 #include "tools/cvt/contract/ReadTools.h"
 
+#include "engine/lang/Limit.h"
 #include "engine/text/OutsideText.h"
 #include "tools/cvt/catalog/InstrumentTypes.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
@@ -18,9 +19,9 @@ namespace cvt
 namespace
 {
     // Answers the model reads in one go; the developer listing stays short.
-    constexpr int maxInstrumentMatches = 15;
-    constexpr int maxHelpNotes = 3;
-    constexpr int maxSelectedObjects = 40;
+    constexpr lang::Limit<int> maxInstrumentMatches { "maxInstrumentMatches", 15 };
+    constexpr lang::Limit<int> maxHelpNotes { "maxHelpNotes", 3 };
+    constexpr lang::Limit<int> maxSelectedObjects { "maxSelectedObjects", 40 };
     constexpr int ticksPerQuarter = 256;
 
     juce::StringArray strings (const std::vector<std::string>& items)
@@ -336,7 +337,7 @@ lang::Outcome<juce::var> ReadTools::prepareHostRequest (const juce::String& name
     r->setProperty ("tool", name);
     if (name == "dev_getSelectedObjects")
     {
-        r->setProperty ("maxItems", maxSelectedObjects);
+        r->setProperty ("maxItems", maxSelectedObjects.value);
     }
     else if (name == "dev_probeScriptAccess")
     {

@@ -309,9 +309,9 @@ bool Checker::checkCall (const var& node, const String& path, Scope& scope, int 
         fail (path, "unknown function \"" + name + "\"", node);
         return false;
     }
-    if (callDepth >= ScriptValidator::maxCallDepth)
+    if (const auto& limit = ScriptValidator::maxScriptCallDepth; callDepth >= limit)
     {
-        fail (path, "call depth exceeds " + String (ScriptValidator::maxCallDepth), node);
+        fail (path, limit.errorText ("call depth exceeds " + String (limit.value)), node);
         return false;
     }
     const auto entry = callee->second.node;

@@ -25,7 +25,7 @@ namespace
 
     // A time-signature denominator is 2 to the power of its second byte; past
     // this power it is no number the grid can use.
-    constexpr int maxDenominatorPower = 30;
+    constexpr lang::Limit<int> maxDenominatorPower { "maxDenominatorPower", 30 };
 
     struct BarInfo
     {
