@@ -75,7 +75,7 @@ void WebSocketManager::sendInvokePluginMsg (juce::String pluginName,
 
     if (session != nullptr)
     {
-        session->sendInvokePluginMsg (msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), maxPending, timeoutMs, expires);
+        session->sendInvokePluginMsg ({ msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), maxPending, timeoutMs, expires, std::nullopt });
         return;
     }
 
@@ -212,7 +212,7 @@ void WebSocketManager::run()
             current->onAlert = onAlert;
             session = current;
             for (auto& call : startupInvokes)
-                current->sendInvokePluginMsg (call.msgId, call.pluginName, call.methodName, call.arg, std::move (call.onResponse), call.maxPending, call.timeoutMs, call.expires, call.madeAtMs);
+                current->sendInvokePluginMsg ({ call.msgId, call.pluginName, call.methodName, call.arg, std::move (call.onResponse), call.maxPending, call.timeoutMs, call.expires, call.madeAtMs });
             startupInvokes.clear();
         }
 

@@ -2,6 +2,7 @@
 
 #include "engine/lang/Limit.h"
 #include "engine/text/OutsideText.h"
+#include "music/Ticks.h"
 #include "tools/cvt/catalog/InstrumentTypes.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
@@ -22,7 +23,6 @@ namespace
     constexpr lang::Limit<int> maxInstrumentMatches { "maxInstrumentMatches", 15 };
     constexpr lang::Limit<int> maxHelpNotes { "maxHelpNotes", 3 };
     constexpr lang::Limit<int> maxSelectedObjects { "maxSelectedObjects", 40 };
-    constexpr int ticksPerQuarter = 256;
 
     juce::StringArray strings (const std::vector<std::string>& items)
     {
@@ -443,12 +443,12 @@ void addQuarterField (juce::DynamicObject& target, const juce::var& source, cons
         ticks = (juce::int64) *number;
     else
         return;
-    if (ticks % ticksPerQuarter == 0)
+    if (ticks % music::ticksPerQuarter == 0)
     {
-        target.setProperty (to, juce::var (ticks / ticksPerQuarter));
+        target.setProperty (to, juce::var (ticks / music::ticksPerQuarter));
         return;
     }
     // std::round takes halves away from zero, as the listing promises.
-    target.setProperty (to, std::round ((double) ticks / ticksPerQuarter * 1000.0) / 1000.0);
+    target.setProperty (to, std::round ((double) ticks / music::ticksPerQuarter * 1000.0) / 1000.0);
 }
 } // namespace cvt
