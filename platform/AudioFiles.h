@@ -18,20 +18,13 @@ inline constexpr lang::Limit<juce::int64> maxAudioFileBytes { "maxAudioFileBytes
     largest blocks) hold some five thousand; a header may claim billions. */
 inline constexpr lang::Limit<juce::int64> maxFramesPerCompressedByte { "maxFramesPerCompressedByte", 8192 };
 
-/** A bound on a count of channels, with the name the kit gives it. */
-struct ChannelLimit
-{
-    const char* name;
-    unsigned int value;
-};
-
 /** The most channels an audio file the kit reads may have. JUCE's readers
     copy a WAV or AIFF file through a buffer of 5,760 bytes a turn, so a
     frame larger than that is never read past and the read never ends, and
     its writers copy through a table of 128 channels; every buffer a tool
     keeps for a block of audio grows with the channels a header claims.
     Recordings have far fewer. */
-inline constexpr ChannelLimit maxAudioChannels { "maxAudioChannels", 128 };
+inline constexpr lang::Limit<unsigned int> maxAudioChannels { "maxAudioChannels", 128 };
 
 /** What opening an audio file gives: a reader, or why there is none. */
 struct AudioRead
