@@ -30,7 +30,6 @@ double WebSocketOptions::now() const
 }
 bool WebSocketOptions::mayConnectTo (int portNumber) const
 {
-    const bool runs = hostRuns ? hostRuns() : platform::isSibeliusProcessRunning();
-    return runs && platform::isLoopbackListenerOfThisUser (portNumber);
+    return platform::isSibeliusRunning (hostRuns) && platform::isLoopbackListenerOfThisUser (portNumber);
 }
 } // namespace comm

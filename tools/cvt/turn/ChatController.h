@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/action/IProductActionSender.h"
+#include "engine/lang/Limit.h"
 #include "platform/Clock.h"
 #include "tools/cvt/chat/FeedbackDraft.h"
 #include "tools/cvt/chat/HostActions.h"
@@ -53,20 +54,20 @@ public:
     /** The feedback report's details fitted to the upload's limit: void when
         even the trimmed record is too large. */
     static juce::var fitDetails (const juce::var& details);
-    static constexpr int maxDetailsBytes = 20000;
+    static constexpr lang::Limit<int> maxDetailsBytes { "maxDetailsBytes", 20000 };
 
     /** The conversation resent with every turn, oldest first. */
     const juce::Array<juce::var>& getHistory() const { return history; }
     int getReadStepCount() const { return readStepCount; }
     TurnLogger& getTurnLogger() { return turnLogger; }
 
-    static constexpr int maxHistory = 12;
+    static constexpr lang::Limit<int> maxHistory { "maxHistory", 12 };
     /** Read steps a turn may use (tips included) before the model is told to answer. */
-    static constexpr int maxReadSteps = 5;
+    static constexpr lang::Limit<int> maxReadSteps { "maxReadSteps", 5 };
     /** Invalid scripts or command lists a turn may send back to the model. */
-    static constexpr int maxValidationRetries = 2;
+    static constexpr lang::Limit<int> maxValidationRetries { "maxValidationRetries", 2 };
     /** Longer tool results are cut before they go back to the model. */
-    static constexpr int maxToolResultChars = 30000;
+    static constexpr lang::Limit<int> maxToolResultChars { "maxToolResultChars", 30000 };
     static bool isCancelWord (const juce::String& line);
     static bool isConfirmWord (const juce::String& line);
     static bool usesJargon (const juce::String& text);

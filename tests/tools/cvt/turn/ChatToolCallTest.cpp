@@ -85,7 +85,7 @@ TEST (ChatReadTools, PrefetchedTipsCountAgainstTheReadLimit)
 TEST (ChatReadTools, ResultsAreCutAboveThirtyThousandCharacters)
 {
     const auto frame = juce::String ("Error: unknown tool \"\".").length();
-    for (const int length : { ChatController::maxToolResultChars, ChatController::maxToolResultChars + 1 })
+    for (const int length : { ChatController::maxToolResultChars.value, ChatController::maxToolResultChars + 1 })
     {
         SCOPED_TRACE (length);
         Turn t;
