@@ -39,8 +39,7 @@ AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& fi
             read.reader.reset (reader);
             if (reader->numChannels > maxAudioChannels.value)
             {
-                read.refusal = juce::String (reader->numChannels) + " channels, more than " + juce::String (maxAudioChannels.value) + " (limit "
-                               + maxAudioChannels.name + ")";
+                read.refusal = maxAudioChannels.errorText (juce::String (reader->numChannels) + " channels, more than " + juce::String (maxAudioChannels.value));
                 read.reader.reset();
                 return read;
             }

@@ -11,19 +11,12 @@ namespace platform::files
 {
 /** The largest audio file the kit reads. Audio is streamed, never read
     whole, so this is far above any recording the kit meets. */
-inline constexpr SizeLimit maxAudioFileBytes { "maxAudioFileBytes", juce::int64 (16) << 30 };
+inline constexpr lang::Limit<juce::int64> maxAudioFileBytes { "maxAudioFileBytes", juce::int64 (16) << 30 };
 
 /** The most frames a compressed format (FLAC, Ogg Vorbis) may claim for
     each byte of its file. The densest valid files (digital silence in the
     largest blocks) hold some five thousand; a header may claim billions. */
-inline constexpr juce::int64 maxFramesPerCompressedByte = 8192;
-
-/** A bound on a count of channels, with the name the kit gives it. */
-struct ChannelLimit
-{
-    const char* name;
-    unsigned int value;
-};
+inline constexpr lang::Limit<juce::int64> maxFramesPerCompressedByte { "maxFramesPerCompressedByte", 8192 };
 
 /** The most channels an audio file the kit reads may have. JUCE's readers
     copy a WAV or AIFF file through a buffer of 5,760 bytes a turn, so a
@@ -31,7 +24,7 @@ struct ChannelLimit
     its writers copy through a table of 128 channels; every buffer a tool
     keeps for a block of audio grows with the channels a header claims.
     Recordings have far fewer. */
-inline constexpr ChannelLimit maxAudioChannels { "maxAudioChannels", 128 };
+inline constexpr lang::Limit<unsigned int> maxAudioChannels { "maxAudioChannels", 128 };
 
 /** What opening an audio file gives: a reader, or why there is none. */
 struct AudioRead

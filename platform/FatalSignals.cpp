@@ -1,5 +1,7 @@
 #include "platform/FatalSignals.h"
 
+#include "engine/lang/Limit.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +18,9 @@ namespace platform::fatalSignals
 namespace
 {
 constexpr int handledSignals[] = { SIGSEGV, SIGABRT, SIGILL, SIGFPE };
-constexpr int maxFrames = 100;
+constexpr lang::Limit<int> maxFrames { "maxBacktraceFrames", 100 };
 constexpr size_t pathCapacity = 4096;
-constexpr int maxFolderDepth = 64;
+constexpr lang::Limit<int> maxFolderDepth { "maxLogFolderDepth", 64 };
 
 // Everything the handler needs, prepared while the process is still sound:
 // no allocation, locale or formatting happens inside the handler.

@@ -8,7 +8,7 @@ namespace platform
 namespace
 {
 // A machine id is 33 bytes; a file far larger is no machine id.
-constexpr files::SizeLimit maxMachineIdBytes { "maxMachineIdBytes", 4096 };
+constexpr lang::Limit<juce::int64> maxMachineIdBytes { "maxMachineIdBytes", 4096 };
 } // namespace
 
 juce::StringArray machineIdentifiers()

@@ -65,7 +65,7 @@ public:
     juce::File documentsFolder() const;
 
     /** The largest "user-dirs.dirs" read; the file is a dozen short lines. */
-    static constexpr files::SizeLimit maxUserDirsFileBytes { "maxUserDirsFileBytes", 64 * 1024 };
+    static constexpr lang::Limit<juce::int64> maxUserDirsFileBytes { "maxUserDirsFileBytes", 64 * 1024 };
 
     /** The folders where applications leave their desktop entries: the
         system's, or the user's own. */

@@ -145,6 +145,11 @@ bool isSibeliusProcessRunning()
     return countRunningApplications ("com.avid.sibelius") >= 1;
 }
 
+bool isSibeliusRunning (const std::function<bool()>& probe)
+{
+    return probe ? probe() : isSibeliusProcessRunning();
+}
+
 std::optional<std::vector<RunningProcess>> readSystemProcessTable()
 {
     std::vector<RunningProcess> table;

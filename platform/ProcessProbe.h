@@ -68,6 +68,11 @@ int countProcessesNamed (const juce::StringArray& names);
     letter case. A table that cannot be read answers no. Any thread. */
 bool isSibeliusProcessRunning();
 
+/** The same question where a caller may be given its own answer (a
+    stand-in's, a test's): `probe`'s answer when there is one, else
+    isSibeliusProcessRunning(). */
+bool isSibeliusRunning (const std::function<bool()>& probe);
+
 /** The machine's table, read from /proc; none when /proc cannot be read. */
 std::optional<std::vector<RunningProcess>> readSystemProcessTable();
 

@@ -229,7 +229,7 @@ int openChecked (const juce::File& file, const ReadOptions& options, ReadResult&
     else
     {
         result.size = st.st_size;
-        result.status = st.st_size > options.limit.bytes ? ReadStatus::tooBig : ReadStatus::ok;
+        result.status = st.st_size > options.limit.value ? ReadStatus::tooBig : ReadStatus::ok;
     }
 
     if (result.status == ReadStatus::ok)
@@ -350,7 +350,7 @@ juce::String ReadResult::reason() const
         case ReadStatus::foreign:
             return "the file of another user";
         case ReadStatus::tooBig:
-            return "larger than " + juce::String (limit.bytes) + " bytes (limit " + juce::String (limit.name) + ")";
+            return limit.errorText ("larger than " + juce::String (limit.value) + " bytes");
         case ReadStatus::failed:
             return error;
     }
@@ -372,7 +372,7 @@ ReadResult readRegularFile (const juce::File& file, const ReadOptions& options)
         return result;
 
     // One byte past the bound tells a file that grew since fstat.
-    const auto maxBytes = options.limit.bytes;
+    const auto maxBytes = options.limit.value;
     result.bytes.setSize ((size_t) result.size + 1);
     size_t total = 0;
     for (;;)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -13,24 +15,6 @@
 // reads more than the caller's named limit.
 namespace platform::files
 {
-/** A named bound on the bytes of one kind of file: the name a refusal
-    gives ("maxStateFileBytes") and the largest size still read. The kit's
-    limits above this layer are lang::Limit values, which convert. */
-struct SizeLimit
-{
-    const char* name = "";
-    juce::int64 bytes = 0;
-
-    constexpr SizeLimit() = default;
-    constexpr SizeLimit (const char* limitName, juce::int64 maxBytes) : name (limitName), bytes (maxBytes) {}
-
-    /** Any named limit of the kit's shape: a `name` and a `value` in bytes. */
-    template <typename Limit>
-    constexpr SizeLimit (const Limit& limit) : name (limit.name), bytes (limit.value)
-    {
-    }
-};
-
 /** How a bounded read ended. */
 enum class ReadStatus
 {
@@ -50,7 +34,7 @@ struct ReadResult
     juce::String error; // the system's words, for `failed`
     juce::int64 size = 0; // the file's size as found, for `ok` and `tooBig`
     juce::File file; // the file asked for
-    SizeLimit limit; // the bound it was read within
+    lang::Limit<juce::int64> limit { "", 0 }; // the bound it was read within
 
     bool ok() const { return status == ReadStatus::ok; }
 
@@ -69,7 +53,7 @@ struct ReadResult
     without following a link where the place is not the user's choice. */
 struct ReadOptions
 {
-    SizeLimit limit;
+    lang::Limit<juce::int64> limit { "", 0 }; // the kind's bound in bytes ("maxStateFileBytes")
     bool refuseLinks = false;   // open with O_NOFOLLOW: a link is `link`
     bool requireOwnUser = false; // a file of another user is `foreign`
 };

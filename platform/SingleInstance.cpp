@@ -268,7 +268,7 @@ private:
     // confirm after the answer; the second bound only catches a stopped peer,
     // which answers at once when it runs.
     static constexpr juce::uint32 requestMs = 2000, confirmMs = 30000;
-    static constexpr size_t maxConnections = 64;
+    static constexpr lang::Limit<size_t> maxConnections { "maxLaunchConnections", 64 };
 
     int listenFd;
     int wakePipe[2] { -1, -1 };

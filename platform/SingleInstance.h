@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "platform/Places.h"
 
 #include <juce_core/juce_core.h>
@@ -49,7 +50,7 @@ public:
     };
 
     /** The largest arguments' form a peer may hand over, in bytes. */
-    static constexpr juce::uint32 maxCommandLineBytes = 256 * 1024;
+    static constexpr lang::Limit<juce::uint32> maxCommandLineBytes { "maxCommandLineBytes", 256 * 1024 };
 
     /** Claims the kit for this process or hands the command line to the one
         that has it, waiting at most `timeoutMs` for a starting kit to listen.

@@ -18,7 +18,7 @@
 namespace
 {
 // The largest Info.plist the stub reads; the kit writes about one kilobyte.
-constexpr platform::files::SizeLimit maxInfoPlistBytes { "maxInfoPlistBytes", 64 * 1024 };
+constexpr lang::Limit<juce::int64> maxInfoPlistBytes { "maxInfoPlistBytes", 64 * 1024 };
 
 std::string unescapeXml (std::string s)
 {

@@ -324,7 +324,7 @@ std::optional<int> Comm::readHostVersion() const
 
 bool Comm::isSibeliusAlive() const
 {
-    return services.sibeliusRuns ? services.sibeliusRuns() : platform::isSibeliusProcessRunning();
+    return platform::isSibeliusRunning (services.sibeliusRuns);
 }
 
 //==============================================================================

@@ -63,7 +63,7 @@ bool KitUninstaller::runInteractiveUninstall (const platform::AskBox& ask, const
             notify ({ platform::BoxIcon::warning, title, message, { "OK" }, nullptr });
     };
 
-    if (sibeliusRuns ? sibeliusRuns() : platform::isSibeliusProcessRunning())
+    if (platform::isSibeliusRunning (sibeliusRuns))
     {
         tell (sibeliusRunningMessage);
         return false;

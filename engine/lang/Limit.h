@@ -7,7 +7,9 @@
 namespace lang
 {
 /** A bound that untrusted input must keep (a nesting depth, a size, a count),
-    with the name a user sets it by. Going past one ends the work with an error
+    with the name a user sets it by or a refusal names it by. The kit's bounds
+    are all of this one type, from the floor up: platform's file reads are
+    bounded by it too. Going past one ends the work with an error
     that names the limit, so the message leads straight to the setting, never
     with a hang or a crash. */
 template <typename Value>
@@ -25,6 +27,11 @@ struct Limit
         value = newValue;
         return *this;
     }
+
+    /** Reads as its value wherever an amount is wanted (a comparison, a count,
+        an array's size), so a bound is declared with its name once and used
+        as the number it is. */
+    constexpr operator Value() const { return value; }
 
     /** The error text for input that went past this limit: `what` went wrong,
         then the limit's name: "more than 20 steps (limit maxSteps)". */

@@ -26,7 +26,7 @@ void KitServices::reportProblem (const lang::Diagnostic& problem) const
 
 bool KitServices::isSibeliusRunning() const
 {
-    return hosts.sibeliusRuns ? hosts.sibeliusRuns() : platform::isSibeliusProcessRunning();
+    return platform::isSibeliusRunning (hosts.sibeliusRuns);
 }
 
 bool KitServices::isMuseScoreRunning() const

@@ -52,7 +52,7 @@ struct OutsideFiles : ::testing::Test
 TEST_F (OutsideFiles, WhatIsNoRegularFileIsRefusedAtOnceAndTheOutcomeSaysWhy)
 {
     ASSERT_TRUE ((folder / "notes.txt").replaceWithText ("twelve bytes"));
-    const auto limit = files::SizeLimit { "maxNotesFileBytes", 12 };
+    const auto limit = lang::Limit<juce::int64> { "maxNotesFileBytes", 12 };
 
     struct Case
     {
@@ -85,7 +85,7 @@ TEST_F (OutsideFiles, WhatIsNoRegularFileIsRefusedAtOnceAndTheOutcomeSaysWhy)
     }
 
     // Past the limit the outcome names the file and the limit.
-    const auto big = files::readRegularFile (folder / "notes.txt", { files::SizeLimit { "maxNotesFileBytes", 11 } });
+    const auto big = files::readRegularFile (folder / "notes.txt", { lang::Limit<juce::int64> { "maxNotesFileBytes", 11 } });
     EXPECT_EQ (big.status, ReadStatus::tooBig);
     EXPECT_EQ (big.errorText(), "notes.txt: larger than 11 bytes (limit maxNotesFileBytes)");
 }
@@ -95,7 +95,7 @@ TEST_F (OutsideFiles, AStreamReadsTheFileAsItWasWhenOpened)
     const auto file = folder / "data.bin";
     ASSERT_TRUE (file.replaceWithText ("0123456789"));
     files::ReadResult opened;
-    const auto in = files::openRegularFile (file, { files::SizeLimit { "maxDataBytes", 100 } }, opened);
+    const auto in = files::openRegularFile (file, { lang::Limit<juce::int64> { "maxDataBytes", 100 } }, opened);
     ASSERT_NE (in, nullptr);
 
     // Grown since it was opened: the stream ends where the file did.

@@ -84,7 +84,7 @@ public:
         user is shown once the charts are sent; empty when every note got
         one. Lists at most maxUnchartedListed notes, then how many more. */
     static juce::String unchartedNotesText (const juce::var& notes, QlnFluteType type);
-    static constexpr int maxUnchartedListed = 12;
+    static constexpr lang::Limit<int> maxUnchartedListed { "maxUnchartedListed", 12 };
 
     // The host choice and the MuseScore route.
     void applyHostSession (const Summons& summons);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -12,7 +14,7 @@ namespace comm::invocation
 {
 /** The largest frame the kit takes from the host; a score description is
     the biggest thing Sibelius sends, far below this. */
-inline constexpr std::size_t maxIncomingFrameBytes = 64 * 1024 * 1024;
+inline constexpr lang::Limit<std::size_t> maxIncomingFrameBytes { "maxIncomingFrameBytes", 64 * 1024 * 1024 };
 
 /** The engine plug-in that Sibelius Connect calls for every invocation. */
 inline constexpr const char* enginePluginName = "KWE";

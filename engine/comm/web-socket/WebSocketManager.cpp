@@ -108,7 +108,7 @@ void WebSocketManager::sendInvokePluginMsg (juce::String pluginName,
 
     if (link->session != nullptr)
     {
-        link->session->sendInvokePluginMsg (msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), maxPending, timeoutMs, expires);
+        link->session->sendInvokePluginMsg ({ msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), maxPending, timeoutMs, expires, std::nullopt });
         return;
     }
 
@@ -259,7 +259,7 @@ void WebSocketManager::run (const std::shared_ptr<Link>& link, const std::stop_t
             current->onAlert = link->onAlert;
             link->session = current;
             for (auto& call : link->startupInvokes)
-                current->sendInvokePluginMsg (call.msgId, call.pluginName, call.methodName, call.arg, std::move (call.onResponse), call.maxPending, call.timeoutMs, call.expires, call.madeAtMs);
+                current->sendInvokePluginMsg ({ call.msgId, call.pluginName, call.methodName, call.arg, std::move (call.onResponse), call.maxPending, call.timeoutMs, call.expires, call.madeAtMs });
             link->startupInvokes.clear();
         }
 

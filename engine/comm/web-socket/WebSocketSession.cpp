@@ -400,42 +400,34 @@ void WebSocketSession::postAlert (const juce::String& message)
 //==============================================================================
 // Queue side
 
-void WebSocketSession::sendInvokePluginMsg (int msgId,
-                                            juce::String pluginName,
-                                            juce::String methodName,
-                                            juce::var arg,
-                                            std::function<void (juce::var)> onResponse,
-                                            std::optional<int> maxPending,
-                                            std::optional<int> timeoutMs,
-                                            bool expires,
-                                            std::optional<double> madeAtMs)
+void WebSocketSession::sendInvokePluginMsg (InvokeRequest call)
 {
     std::scoped_lock lock (*queueMutex);
     purgeExpiredPendingResponses();
 
-    if (methodName == "transport" && onResponse)
+    if (call.methodName == "transport" && call.onResponse)
     {
-        expires = true;
-        if (! timeoutMs.has_value())
-            timeoutMs = transportReplyTimeoutMs;
+        call.expires = true;
+        if (! call.timeoutMs.has_value())
+            call.timeoutMs = transportReplyTimeoutMs;
     }
 
-    if (maxPending.has_value())
+    if (call.maxPending.has_value())
     {
         const auto pending = std::count_if (pendingResponses.begin(), pendingResponses.end(), [] (const auto& e)
                                             { return e.second.pressureLimited; });
-        if (pending > *maxPending)
+        if (pending > *call.maxPending)
             return;
     }
 
     // Every awaited reply has a bound: its own timeout, else the link's.
     std::optional<double> deadline;
-    if (timeoutMs.has_value())
-        deadline = madeAtMs.value_or (options.now()) + *timeoutMs;
-    else if (onResponse && ! expires)
-        deadline = madeAtMs.value_or (options.now()) + options.callTimeoutMs;
+    if (call.timeoutMs.has_value())
+        deadline = call.madeAtMs.value_or (options.now()) + *call.timeoutMs;
+    else if (call.onResponse && ! call.expires)
+        deadline = call.madeAtMs.value_or (options.now()) + options.callTimeoutMs;
 
-    queueInvokePluginMsg (msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), deadline, expires, maxPending.has_value());
+    queueInvokePluginMsg (call.msgId, std::move (call.pluginName), std::move (call.methodName), std::move (call.arg), std::move (call.onResponse), deadline, call.expires, call.maxPending.has_value());
 }
 
 void WebSocketSession::queueInvokePluginMsg (int msgId,

@@ -31,6 +31,21 @@ struct PendingInvoke
     // The reply callback waits in the pending-reply table, not here.
 };
 
+/** One call handed to a session: what to call, where its reply goes, and how
+    long the reply may take. */
+struct InvokeRequest
+{
+    int msgId = 0; // 1 or more
+    juce::String pluginName;
+    juce::String methodName;
+    juce::var arg;
+    std::function<void (juce::var)> onResponse; // none: no reply is awaited
+    std::optional<int> maxPending; // under the pressure limit: dropped while more replies than this are awaited
+    std::optional<int> timeoutMs; // none: the link's call timeout
+    bool expires = false; // dropped unanswered at its deadline
+    std::optional<double> madeAtMs; // when the caller made it, by the options' clock (none: now)
+};
+
 /** A reply awaited: only calls with a callback have one. An expiring reply
     is dropped unanswered after its deadline (the caller asks again); any other
     is answered with a void value at its deadline or when its session is lost,
@@ -87,18 +102,9 @@ public:
     /** Ready once the session object is gone. */
     std::shared_future<void> get_close_future() const;
 
-    /** Queues one call or drops it under the pressure limit. `madeAtMs` is
-        when the caller made it (by the options' clock; none: now), from which
-        its timeout counts. Any thread. */
-    void sendInvokePluginMsg (int msgId,
-                              juce::String pluginName,
-                              juce::String methodName,
-                              juce::var arg,
-                              std::function<void (juce::var)> onResponse,
-                              std::optional<int> maxPending,
-                              std::optional<int> timeoutMs,
-                              bool expires,
-                              std::optional<double> madeAtMs = std::nullopt);
+    /** Queues one call or drops it under the pressure limit; its timeout
+        counts from when the caller made it. Any thread. */
+    void sendInvokePluginMsg (InvokeRequest call);
 
     /** Drops every expired and every pressure-limited awaited reply. Any thread. */
     void purgePlaybackPendingResponses();

@@ -34,10 +34,10 @@ juce::String chain()
 juce::String deepWalk()
 {
     juce::String s = "function deep(limit: number) {\n  let count = 0;\n  let go = limit > 0;\n";
-    for (int depth = 0; depth < cvt::ScriptValidator::maxNesting; ++depth)
+    for (int depth = 0; depth < cvt::ScriptValidator::maxScriptNesting; ++depth)
         s << "if (go) {\n";
     s << "count = 1;\n";
-    for (int depth = 0; depth < cvt::ScriptValidator::maxNesting; ++depth)
+    for (int depth = 0; depth < cvt::ScriptValidator::maxScriptNesting; ++depth)
         s << "}\n";
     return s + "  return count;\n}\n";
 }
@@ -58,7 +58,7 @@ const juce::String& script()
                          + "let total: number = link1() + deep(10);\n"
                            "for (const obj of Sibelius.ActiveScore.Selection) {\n  if (obj.Type == \"NoteRest\") {\n    total = total + obj.NoteCount;\n  }\n}\n"
                            "print(\"Total \" + total);\n";
-        for (int i = 0; countedNodes (s) >= 0 && countedNodes (s) < cvt::ScriptValidator::maxNodes; ++i)
+        for (int i = 0; countedNodes (s) >= 0 && countedNodes (s) < cvt::ScriptValidator::maxScriptNodes; ++i)
             s << "let k" << i << " = " << i << ";\n";
         return s;
     }();
@@ -70,7 +70,7 @@ void validateLargest (benchmark::State& state)
     cvt::ObjectCatalog::tables(); // loaded once, as in the running kit
     auto tree = cvt::ScriptParser::parse (script()).get();
     const auto nodes = countedNodes (script());
-    if (nodes != cvt::ScriptValidator::maxNodes || ! cvt::ScriptValidator::validate (tree).ok())
+    if (nodes != cvt::ScriptValidator::maxScriptNodes || ! cvt::ScriptValidator::validate (tree).ok())
         state.SkipWithError ("the script is not the largest legal one");
     // The join rewrite of the first run leaves a tree that validates alike.
     for (auto _ : state)

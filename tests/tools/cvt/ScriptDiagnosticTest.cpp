@@ -94,9 +94,9 @@ TEST (OrvexDiagnostic, TheParsersFaultIsPlacedAtItsToken)
 TEST (OrvexDiagnostic, NestingPastTheLimitIsPlacedWhereItGoesTooDeep)
 {
     cvt::ScriptLimits limits;
-    limits.maxNesting = 3;
+    limits.maxParseDepth = 3;
     const Case cases[] = {
-        { "let x = (1);\nlet y = (((1)));", 2, 12, "1)))", "Orvex: line 2: nesting deeper than 3 levels (limit maxNesting)" },
+        { "let x = (1);\nlet y = (((1)));", 2, 12, "1)))", "Orvex: line 2: nesting deeper than 3 levels (limit maxParseDepth)" },
     };
     expectPlaces (std::begin (cases), std::end (cases), limits);
 }

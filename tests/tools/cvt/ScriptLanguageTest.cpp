@@ -393,7 +393,7 @@ TEST (OrvexLowering, ForOfKinds)
 
 TEST (OrvexParser, DeepInputMeetsTheNamedLimit)
 {
-    const auto limitSentence = juce::String ("nesting deeper than 200 levels (limit maxNesting)");
+    const auto limitSentence = juce::String ("nesting deeper than 200 levels (limit maxParseDepth)");
     const int deep = 100000;
     const juce::String cases[] = {
         "let x = " + juce::String::repeatedString ("(", deep) + "1" + juce::String::repeatedString (")", deep) + ";",

@@ -17,7 +17,7 @@ TEST (OmvFlateLimit, AStreamPastTheBoundIsRefusedByItsLimit)
     ASSERT_NE (stream, nullptr);
     const auto decoded = doc.decodeStream (*stream);
     ASSERT_FALSE (decoded.ok());
-    EXPECT_EQ (decoded.getDiagnostics().front().message, "decoded data of more than 268435456 bytes, limit maxDecodedStreamBytes");
+    EXPECT_EQ (decoded.getDiagnostics().front().message, "decoded data of more than 268435456 bytes (limit maxDecodedStreamBytes)");
     EXPECT_EQ (decoded.getDiagnostics().front().message, juce::String (omv::pdf::PdfDocument::decodedPastLimit()));
 
     // Below the reader's bound a caller's own bound is left for it to name.

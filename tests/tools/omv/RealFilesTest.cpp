@@ -205,7 +205,7 @@ TEST (OmvRealFiles, PagesSharingAStreamPastThePageBudgetInflateItOnce)
     const auto result = omv::rounding::roundPdf (*doc, {}, -1, nullptr, nullptr).valueOr ({});
     EXPECT_EQ (result.pdf, bytes);
     ASSERT_EQ (result.notes.size(), 1000u);
-    EXPECT_EQ (result.notes.back(), "Page 1000: left unchanged (content of more than 67108864 bytes, limit maxPageContentBytes)");
+    EXPECT_EQ (result.notes.back(), "Page 1000: left unchanged (content of more than 67108864 bytes (limit maxPageContentBytes))");
 }
 
 // 2,000 font names for one font whose file inflates past the reader's bound,

@@ -219,7 +219,7 @@ TEST (RoundThreads, TheUpdateIsTheSameBytesWithOneThreadAndWithMany)
         {
             const auto alone = roundWith (*read.get(), options, 0, false);
             ASSERT_GT (alone.size(), 0u);
-            for (const int threads : { 1, 3, maxRoundingThreads })
+            for (const int threads : { 1, 3, maxRoundingThreads.value })
                 for (const bool toSink : { false, true })
                 {
                     SCOPED_TRACE (std::to_string (threads) + (toSink ? " threads, to a sink" : " threads"));
@@ -249,7 +249,7 @@ TEST (RoundThreads, ManyPagesGiveTheSameUpdateNotesAndCountersOnAnyNumberOfThrea
             ASSERT_FALSE (alone.notes.empty());
             const auto stopped = roundOn (doc, options, 0, cancelAt);
             ASSERT_TRUE (stopped.cancelled);
-            for (const int threads : { 1, 2, 5, maxRoundingThreads })
+            for (const int threads : { 1, 2, 5, maxRoundingThreads.value })
             {
                 SCOPED_TRACE ("file " + std::to_string (file) + ", " + std::to_string (threads) + " threads, cancelled at poll "
                               + std::to_string (cancelAt));

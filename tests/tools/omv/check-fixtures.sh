@@ -144,7 +144,7 @@ refused qpdf-encrypted.pdf "Encrypted PDFs are not supported."
 # a 1 GiB address space would not hold its 260 MiB many times over), leave
 # their page as it was, with the reason: the bomb's names the limit it met.
 for case in "handmade-corrupt-flate.pdf=corrupt Flate data" \
-            "handmade-flate-bomb.pdf=decoded data of more than 268435456 bytes, limit maxDecodedStreamBytes"; do
+            "handmade-flate-bomb.pdf=decoded data of more than 268435456 bytes (limit maxDecodedStreamBytes)"; do
     reason="${case#*=}"
     case="${case%%=*}"
     counted "$case"

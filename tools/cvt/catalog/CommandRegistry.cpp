@@ -1,12 +1,14 @@
 #include "tools/cvt/catalog/CommandRegistry.h"
 
+#include "engine/lang/Limit.h"
+
 namespace cvt
 {
 namespace
 {
     // A feedback note is a sentence or two; anything longer is cut, not
     // refused, so that the user's report is never lost.
-    constexpr int maxFeedbackCharacters = 1000;
+    constexpr lang::Limit<int> maxFeedbackCharacters { "maxFeedbackCharacters", 1000 };
 
     CommandSpec noteFeedbackSpec()
     {

@@ -1,6 +1,8 @@
 #include "tools/cvt/contract/ReadTools.h"
 
+#include "engine/lang/Limit.h"
 #include "engine/text/OutsideText.h"
+#include "music/Ticks.h"
 #include "tools/cvt/catalog/InstrumentTypes.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"
 #include "tools/cvt/catalog/ScoreContextHelpers.h"
@@ -18,10 +20,9 @@ namespace cvt
 namespace
 {
     // Answers the model reads in one go; the developer listing stays short.
-    constexpr int maxInstrumentMatches = 15;
-    constexpr int maxHelpNotes = 3;
-    constexpr int maxSelectedObjects = 40;
-    constexpr int ticksPerQuarter = 256;
+    constexpr lang::Limit<int> maxInstrumentMatches { "maxInstrumentMatches", 15 };
+    constexpr lang::Limit<int> maxHelpNotes { "maxHelpNotes", 3 };
+    constexpr lang::Limit<int> maxSelectedObjects { "maxSelectedObjects", 40 };
 
     juce::StringArray strings (const std::vector<std::string>& items)
     {
@@ -336,7 +337,7 @@ lang::Outcome<juce::var> ReadTools::prepareHostRequest (const juce::String& name
     r->setProperty ("tool", name);
     if (name == "dev_getSelectedObjects")
     {
-        r->setProperty ("maxItems", maxSelectedObjects);
+        r->setProperty ("maxItems", maxSelectedObjects.value);
     }
     else if (name == "dev_probeScriptAccess")
     {
@@ -442,12 +443,12 @@ void addQuarterField (juce::DynamicObject& target, const juce::var& source, cons
         ticks = (juce::int64) *number;
     else
         return;
-    if (ticks % ticksPerQuarter == 0)
+    if (ticks % music::ticksPerQuarter == 0)
     {
-        target.setProperty (to, juce::var (ticks / ticksPerQuarter));
+        target.setProperty (to, juce::var (ticks / music::ticksPerQuarter));
         return;
     }
     // std::round takes halves away from zero, as the listing promises.
-    target.setProperty (to, std::round ((double) ticks / ticksPerQuarter * 1000.0) / 1000.0);
+    target.setProperty (to, std::round ((double) ticks / music::ticksPerQuarter * 1000.0) / 1000.0);
 }
 } // namespace cvt

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace cvt
@@ -11,7 +13,7 @@ class State
 {
 public:
     /** The most messages the history keeps; the next one pushes out the oldest. */
-    static constexpr int maxMessages = 50;
+    static constexpr lang::Limit<int> maxMessages { "maxChatMessages", 50 };
 
     /** An empty state tree of its own. */
     State();

@@ -246,28 +246,21 @@ juce::String numericAdd()
 
 juce::String ScriptParser::runSelfTests (const juce::String& promptSection)
 {
-    juce::StringArray failures;
-    int total = 0;
-    auto run = [&] (const juce::String& failure)
-    {
-        ++total;
-        if (failure.isNotEmpty())
-            failures.add (failure);
-    };
+    script::SelfTestTally tally;
 
     for (size_t i = 0; i < std::size (script::examples::fixtures); ++i)
-        run (expectShape (script::examples::fixtures[i].name, script::examples::fixtures[i].source, script::examples::fixtureTrees[i].json, true));
+        tally.run (expectShape (script::examples::fixtures[i].name, script::examples::fixtures[i].source, script::examples::fixtureTrees[i].json, true));
     for (const auto& shape : script::cases::shapes)
-        run (expectShape (shape.name, shape.source, shape.expectedJson, false));
+        tally.run (expectShape (shape.name, shape.source, shape.expectedJson, false));
     for (const auto& pair : script::cases::samePairs)
-        run (expectSameAst (pair.name, pair.left, pair.right));
-    run (bracketProperty());
-    run (script::promptFaults (promptSection)[0]);
-    run (ossiaJoin());
-    run (numericAdd());
+        tally.run (expectSameAst (pair.name, pair.left, pair.right));
+    tally.run (bracketProperty());
+    tally.run (script::promptFaults (promptSection)[0]);
+    tally.run (ossiaJoin());
+    tally.run (numericAdd());
     for (const auto& c : script::cases::sources)
-        run (runSourceCase (c));
+        tally.run (runSourceCase (c));
 
-    return script::selfTestReport (total, failures);
+    return tally.report();
 }
 } // namespace cvt

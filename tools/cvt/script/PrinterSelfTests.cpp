@@ -97,24 +97,17 @@ const ShortCase shortCases[] = {
 
 juce::String ScriptPrinter::runSelfTests()
 {
-    juce::StringArray failures;
-    int total = 0;
-    auto run = [&] (const juce::String& failure)
-    {
-        ++total;
-        if (failure.isNotEmpty())
-            failures.add (failure);
-    };
+    script::SelfTestTally tally;
 
     for (const auto& example : script::examples::fixtures)
-        run (expectRoundTrip (example.name, example.source));
-    run (expectRoundTrip ("piano middle staff", script::examples::pianoMiddleStaff));
+        tally.run (expectRoundTrip (example.name, example.source));
+    tally.run (expectRoundTrip ("piano middle staff", script::examples::pianoMiddleStaff));
     for (const auto& tree : script::examples::fixtureTrees)
-        run (expectFixtureRoundTrip (tree.name, tree.json));
+        tally.run (expectFixtureRoundTrip (tree.name, tree.json));
     for (const auto& c : shortCases)
-        run (expectRoundTrip (c.name, c.source));
-    run (expectUnknownOpFails());
+        tally.run (expectRoundTrip (c.name, c.source));
+    tally.run (expectUnknownOpFails());
 
-    return script::selfTestReport (total, failures);
+    return tally.report();
 }
 } // namespace cvt

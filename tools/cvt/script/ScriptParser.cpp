@@ -222,7 +222,7 @@ private:
         fails at the current token with the limit's sentence. */
     lang::DepthGuard level()
     {
-        return lang::DepthGuard (depth, limits.maxNesting, "nesting", [this] (const juce::String& message)
+        return lang::DepthGuard (depth, limits.maxParseDepth, "nesting", [this] (const juce::String& message)
                                  { failAt (cur(), message); });
     }
 
@@ -239,16 +239,16 @@ private:
 
         void add()
         {
-            if (parser.depth >= parser.limits.maxNesting.value)
-                parser.failAt (parser.cur(), lang::tooDeep ("nesting", parser.limits.maxNesting));
+            if (parser.depth >= parser.limits.maxParseDepth.value)
+                parser.failAt (parser.cur(), lang::tooDeep ("nesting", parser.limits.maxParseDepth));
             ++parser.depth;
             ++levels;
         }
 
         void addOperator()
         {
-            if (parser.chainedOperators >= ScriptValidator::maxNodes)
-                parser.failAt (parser.cur(), "script exceeds " + juce::String (ScriptValidator::maxNodes) + " nodes");
+            if (parser.chainedOperators >= ScriptValidator::maxScriptNodes)
+                parser.failAt (parser.cur(), ScriptValidator::tooManyNodes());
             ++parser.chainedOperators;
             ++operators;
         }

@@ -15,7 +15,7 @@ struct ScriptLimits
     /** Blocks, parentheses, unary chains, operator chains, member chains,
         arguments, list and object literals and template pieces, counted
         together. */
-    lang::Limit<int> maxNesting { "maxNesting", 200 };
+    lang::Limit<int> maxParseDepth { "maxParseDepth", 200 };
 
     /** Bytes of source (as UTF-8), checked before the lexer runs: a script
         the validator could pass is a few kilobytes, and one long literal

@@ -20,4 +20,21 @@ juce::StringArray promptFaults (const juce::String& prompt);
 
 /** {"ok", "passed", "failed"[, "failures"]} on one line, out of `total` cases. */
 juce::String selfTestReport (int total, const juce::StringArray& failures);
+
+/** The cases of one self-test run: each case is counted, and its failure (a
+    text that is not empty) kept for the report. */
+struct SelfTestTally
+{
+    int total = 0;
+    juce::StringArray failures;
+
+    void run (const juce::String& failure)
+    {
+        ++total;
+        if (failure.isNotEmpty())
+            failures.add (failure);
+    }
+
+    juce::String report() const { return selfTestReport (total, failures); }
+};
 } // namespace cvt::script

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -111,7 +113,7 @@ public:
     static constexpr int chatTimeoutMs = 90000;
 
     /** The largest reply the client reads; a longer one counts as unreachable. */
-    static constexpr juce::int64 maxReplyBytes = 16 * 1024 * 1024;
+    static constexpr lang::Limit<juce::int64> maxReplyBytes { "maxServiceReplyBytes", 16 * 1024 * 1024 };
 
     /** True for a POST: forced, or with a body. */
     static bool isPost (const Request& request) { return request.forcePost || request.body.isNotEmpty(); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/action/IProductActionSender.h"
+#include "engine/lang/Limit.h"
+#include "platform/Clock.h"
 #include "tools/cvt/chat/FeedbackDraft.h"
 #include "tools/cvt/chat/HostActions.h"
 #include "tools/cvt/model/Preferences.h"
@@ -17,25 +19,25 @@ namespace cvt
     asks the host for the score context, sends the conversation to the
     service and shows the answer. Everything the user sees goes through the
     state tree. Message thread only. */
-class ChatController : private juce::Timer
+class ChatController
 {
 public:
-    /** What tests replace: the host time-out's timer and length, the
-        service request's time-out and the usage log's clock. Empty
-        functions mean the real ones. */
+    /** What the tool hands in and tests replace: the host time-out's length
+        and the clock it runs on, the service request's time-out and the
+        usage log's clock. Empty means the system's clock, and the usage log
+        then reads the calendar of `timers`. */
     struct Options
     {
         int hostTimeoutMs = 15000;
         int serviceTimeoutMs = CvtHttp::chatTimeoutMs;
-        std::function<void (int ms)> startHostTimer;
-        std::function<void()> stopHostTimer;
+        std::shared_ptr<platform::Clock> timers;
         TurnLogger::Clock clock;
     };
 
     /** usageLog: the usage log and the rejection counts the tool keeps. */
     ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, UsageLogFiles usageLog);
     ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, UsageLogFiles usageLog, Options options);
-    ~ChatController() override;
+    ~ChatController();
 
     void send (juce::String line);
     void confirmPending();
@@ -52,23 +54,20 @@ public:
     /** The feedback report's details fitted to the upload's limit: void when
         even the trimmed record is too large. */
     static juce::var fitDetails (const juce::var& details);
-    static constexpr int maxDetailsBytes = 20000;
-
-    /** The host did not answer in time (the timer's end; tests call it). */
-    void hostTimedOut();
+    static constexpr lang::Limit<int> maxDetailsBytes { "maxDetailsBytes", 20000 };
 
     /** The conversation resent with every turn, oldest first. */
     const juce::Array<juce::var>& getHistory() const { return history; }
     int getReadStepCount() const { return readStepCount; }
     TurnLogger& getTurnLogger() { return turnLogger; }
 
-    static constexpr int maxHistory = 12;
+    static constexpr lang::Limit<int> maxHistory { "maxHistory", 12 };
     /** Read steps a turn may use (tips included) before the model is told to answer. */
-    static constexpr int maxReadSteps = 5;
+    static constexpr lang::Limit<int> maxReadSteps { "maxReadSteps", 5 };
     /** Invalid scripts or command lists a turn may send back to the model. */
-    static constexpr int maxValidationRetries = 2;
+    static constexpr lang::Limit<int> maxValidationRetries { "maxValidationRetries", 2 };
     /** Longer tool results are cut before they go back to the model. */
-    static constexpr int maxToolResultChars = 30000;
+    static constexpr lang::Limit<int> maxToolResultChars { "maxToolResultChars", 30000 };
     static bool isCancelWord (const juce::String& line);
     static bool isConfirmWord (const juce::String& line);
     static bool usesJargon (const juce::String& text);
@@ -84,7 +83,8 @@ public:
     static ServiceErrorText serviceErrorText (const juce::String& code, const juce::String& fallback);
 
 private:
-    void timerCallback() override;
+    /** The host did not answer in time: the time-out's end. */
+    void hostTimedOut();
 
     bool hasConnection() const;
     void sendToHost (WebSocketAction& action, juce::var arg, std::function<void (ChatController&, juce::var)> handler);
@@ -139,6 +139,7 @@ private:
     int hostRequestSerial = 0;
     bool waitingForHost = false;
     Options options;
+    platform::Ticker hostTimer;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ChatController)
     JUCE_DECLARE_NON_COPYABLE (ChatController)

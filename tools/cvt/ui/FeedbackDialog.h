@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "platform/ProcessRunner.h"
 #include "tools/cvt/chat/FeedbackDraft.h"
 #include "tools/cvt/ui/Constants.h"
@@ -25,7 +26,7 @@ public:
     static int getHeight() { return 486; }
 
     /** The longest mail body link, in encoded characters. */
-    static constexpr int maxEncodedBodyLength = 1500;
+    static constexpr lang::Limit<int> maxEncodedBodyLength { "maxEncodedBodyLength", 1500 };
 
     std::function<void (FeedbackDraft, juce::String, bool, bool, Done)> onSubmit;
     std::function<void (juce::String)> onSubmitted;

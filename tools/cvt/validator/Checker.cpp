@@ -97,9 +97,10 @@ int Checker::operandDepth (const var& parent, const juce::Identifier& field, int
 
 bool Checker::checkDepth (const String& path, int depth, const var& node)
 {
-    if (depth <= ScriptValidator::maxNesting)
+    const auto& limit = ScriptValidator::maxScriptNesting;
+    if (depth <= limit)
         return true;
-    fail (path, "nesting exceeds " + String (ScriptValidator::maxNesting) + columnOf (node), node);
+    fail (path, limit.errorText ("nesting exceeds " + String (limit.value)) + columnOf (node), node);
     return false;
 }
 
@@ -107,9 +108,9 @@ bool Checker::touchNode (const String& path, const var& node)
 {
     if (silent)
         return true;
-    if (nodeCount >= ScriptValidator::maxNodes)
+    if (nodeCount >= ScriptValidator::maxScriptNodes)
     {
-        fail (path, "script exceeds " + String (ScriptValidator::maxNodes) + " nodes" + columnOf (node), node);
+        fail (path, ScriptValidator::tooManyNodes() + columnOf (node), node);
         return false;
     }
     ++nodeCount;

@@ -57,9 +57,16 @@ public:
     juce::String currentFunction;
     std::set<juce::String> checkedBodies;
     std::map<juce::String, std::map<juce::String, ParamInfer>> paramInfer;
-    std::map<juce::String, Type> returnTypes;
-    std::map<juce::String, bool> hasReturn;
-    std::map<juce::String, bool> returnConflicts;
+
+    /** What the returns of each function tell: the type they yield, whether
+        one was noted, and whether they have no common type. */
+    struct Returns
+    {
+        std::map<juce::String, Type> returnTypes;
+        std::map<juce::String, bool> hasReturn;
+        std::map<juce::String, bool> returnConflicts;
+    };
+    Returns returns;
     /** Set once a checked node changes the score: a call of a method the
         catalogue marks as changing it (Execute but of a command that opens a
         dialog), or a write to a property of a host object. */
@@ -173,17 +180,7 @@ public:
 private:
     /** What the previous inference pass learnt of the returns: calls met by
         a pass are typed from it, while the pass notes its own returns afresh. */
-    struct SettledReturns
-    {
-        std::map<juce::String, Type> returnTypes;
-        std::map<juce::String, bool> hasReturn;
-        std::map<juce::String, bool> returnConflicts;
-    /** Set once a checked node changes the score: a call of a method the
-        catalogue marks as changing it (Execute but of a command that opens a
-        dialog), or a write to a property of a host object. */
-    bool changesScore = false;
-    };
-    SettledReturns settled;
+    Returns settled;
     bool inferring = false;
 
     /** The type a call of the function yields while silent: any when its

@@ -330,7 +330,7 @@ Type Checker::typeOfCall (const var& node, const String& path, Scope& scope, int
     const auto produced = producedReturn (name);
     if (returnsConflict (name))
         fail (path, "function \"" + name + "\" returns more than one type", node);
-    else if (hasReturn.count (name) == 0 || ! hasReturn.at (name) || produced.name.isEmpty() || produced.name == "null")
+    else if (returns.hasReturn.count (name) == 0 || ! returns.hasReturn.at (name) || produced.name.isEmpty() || produced.name == "null")
         fail (path, "function \"" + name + "\" has no return value", node);
     else
         return produced;

@@ -7,6 +7,8 @@
 #include "tools/cvt/validator/ScriptValidator.h"
 #include "tools/cvt/validator/TreeAccess.h"
 
+#include <utility>
+
 namespace cvt
 {
 using namespace tree;
@@ -124,10 +126,7 @@ bool Checker::runInferencePasses (const var& tree)
         // from what the pass before it learnt: a guess made while a parameter
         // was still untyped (label + count read as a sum) must not stay to
         // conflict with what the calls tell later.
-        settled = { std::move (returnTypes), std::move (hasReturn), std::move (returnConflicts) };
-        returnTypes.clear();
-        hasReturn.clear();
-        returnConflicts.clear();
+        settled = std::exchange (returns, {});
         if (auto* entries = functions.getArray())
             for (const auto& entry : *entries)
             {
@@ -150,9 +149,9 @@ bool Checker::runInferencePasses (const var& tree)
             return false;
 
         String signature;
-        for (const auto& [name, type] : returnTypes)
+        for (const auto& [name, type] : returns.returnTypes)
             signature << "r" << name << "=" << type.label() << ";";
-        for (const auto& [name, conflict] : returnConflicts)
+        for (const auto& [name, conflict] : returns.returnConflicts)
             if (conflict)
                 signature << "c" << name << ";";
         if (signature == previous)
@@ -222,15 +221,15 @@ void Checker::noteReturn (const String& function, const Type& type)
 {
     if (function.isEmpty())
         return;
-    auto& produced = returnTypes[function];
-    if (! flagOf (hasReturn, function))
+    auto& produced = returns.returnTypes[function];
+    if (! flagOf (returns.hasReturn, function))
     {
-        hasReturn[function] = true;
+        returns.hasReturn[function] = true;
         produced = type;
-        returnConflicts[function] = false;
+        returns.returnConflicts[function] = false;
         return;
     }
-    if (flagOf (returnConflicts, function))
+    if (flagOf (returns.returnConflicts, function))
         return;
     if ((isAny (produced) || hasNoType (produced)) && isInformative (type))
     {
@@ -242,7 +241,7 @@ void Checker::noteReturn (const String& function, const Type& type)
     if (type.name == "null" || produced.name == "null")
     {
         if (type.name != produced.name && ! isAny (produced))
-            returnConflicts[function] = true;
+            returns.returnConflicts[function] = true;
         return;
     }
     bool ok = false;
@@ -250,7 +249,7 @@ void Checker::noteReturn (const String& function, const Type& type)
     if (ok)
         produced = common;
     else
-        returnConflicts[function] = true;
+        returns.returnConflicts[function] = true;
 }
 
 Type Checker::declaredParamType (const String& function, const String& parameter) const
@@ -271,21 +270,19 @@ Type Checker::declaredParamType (const String& function, const String& parameter
 
 Type Checker::producedReturn (const String& function) const
 {
-    const auto found = returnTypes.find (function);
-    if (returnsConflict (function) || found == returnTypes.end())
+    const auto found = returns.returnTypes.find (function);
+    if (returnsConflict (function) || found == returns.returnTypes.end())
         return Type::null();
     return found->second;
 }
 
-bool Checker::returnsConflict (const String& function) const { return flagOf (returnConflicts, function); }
+bool Checker::returnsConflict (const String& function) const { return flagOf (returns.returnConflicts, function); }
 
 Type Checker::silentCallType (const String& function) const
 {
-    const auto& types = inferring ? settled.returnTypes : returnTypes;
-    const auto& noted = inferring ? settled.hasReturn : hasReturn;
-    const auto& conflicts = inferring ? settled.returnConflicts : returnConflicts;
-    const auto found = types.find (function);
-    if (flagOf (conflicts, function) || ! flagOf (noted, function) || found == types.end() || hasNoType (found->second))
+    const auto& known = inferring ? settled : returns;
+    const auto found = known.returnTypes.find (function);
+    if (flagOf (known.returnConflicts, function) || ! flagOf (known.hasReturn, function) || found == known.returnTypes.end() || hasNoType (found->second))
         return Type ("any");
     return found->second;
 }
@@ -309,9 +306,9 @@ bool Checker::checkCall (const var& node, const String& path, Scope& scope, int 
         fail (path, "unknown function \"" + name + "\"", node);
         return false;
     }
-    if (callDepth >= ScriptValidator::maxCallDepth)
+    if (const auto& limit = ScriptValidator::maxScriptCallDepth; callDepth >= limit)
     {
-        fail (path, "call depth exceeds " + String (ScriptValidator::maxCallDepth), node);
+        fail (path, limit.errorText ("call depth exceeds " + String (limit.value)), node);
         return false;
     }
     const auto entry = callee->second.node;
@@ -386,7 +383,7 @@ bool Checker::checkCall (const var& node, const String& path, Scope& scope, int 
         const auto produced = producedReturn (name);
         if (returnsConflict (name))
             fail (path, "function \"" + name + "\" returns more than one type", node);
-        else if (! flagOf (hasReturn, name) || hasNoType (produced))
+        else if (! flagOf (returns.hasReturn, name) || hasNoType (produced))
             fail (path, "function \"" + name + "\" has no return value", node);
         else if (! isAny (produced) && ! assignable (produced, target->type))
             fail (path + ".into", "expected " + target->type.label() + ", got " + produced.label(), node);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "engine/lang/Outcome.h"
 
 #include <juce_core/juce_core.h>
@@ -15,19 +16,23 @@ class ScriptValidator
 public:
     ScriptValidator() = delete;
 
-    /** The bounds on any script, each named in the sentence that refuses it:
-        statements and expressions nested at most this deep (a body's
-        statements are at depth 0; a chain of one operator, a + b + c, is
-        one level), */
-    static constexpr int maxNesting = 12;
+    /** The bounds on any script, each named in the sentence that refuses it
+        ("nesting exceeds 12 (limit maxScriptNesting)"): statements and
+        expressions nested at most this deep (a body's statements are at
+        depth 0; a chain of one operator, a + b + c, is one level), */
+    static constexpr lang::Limit<int> maxScriptNesting { "maxScriptNesting", 12 };
     /** at most this many statement and expression nodes over the whole
         validation (literals do not count), */
-    static constexpr int maxNodes = 200;
+    static constexpr lang::Limit<int> maxScriptNodes { "maxScriptNodes", 200 };
     /** and call statements chained at most this deep. */
-    static constexpr int maxCallDepth = 8;
+    static constexpr lang::Limit<int> maxScriptCallDepth { "maxScriptCallDepth", 8 };
     /** The inference of parameter and return types stops after this many
-        passes whether or not it settled. */
-    static constexpr int maxInferencePasses = 8;
+        passes whether or not it settled (never a refusal). */
+    static constexpr lang::Limit<int> maxInferencePasses { "maxInferencePasses", 8 };
+
+    /** The refusal of a script past maxScriptNodes, the validator's and the
+        parser's alike (the parser counts a long chain of one operator). */
+    static juce::String tooManyNodes() { return maxScriptNodes.errorText ("script exceeds " + juce::String (maxScriptNodes.value) + " nodes"); }
 
     /** Whether an operand continues its parent's chain of one operator,
         which nests no deeper: either side for an operator whose chains group

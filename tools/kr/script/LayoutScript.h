@@ -13,8 +13,8 @@ struct LayoutScript
     /** Bar numbers and system counts read from a script are clamped to these,
         so that an absurd entry can neither overflow nor build an endless
         system list; every real score lies far below them. */
-    static constexpr int maxBarNumber = 1000000;
-    static constexpr int maxSystemCount = 10000;
+    static constexpr lang::Limit<int> maxBarNumber { "maxLayoutBarNumber", 1000000 };
+    static constexpr lang::Limit<int> maxSystemCount { "maxLayoutSystemCount", 10000 };
 
     /** Systems of all pages together that one script may build. Each page
         may ask for maxSystemCount, and a few kilobytes of such entries would

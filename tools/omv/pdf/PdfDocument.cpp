@@ -180,7 +180,7 @@ void PdfDocument::parse()
         throw PdfError ("This file is not a PDF.");
     headerOffset = header;
     if (data.size() > limits::maxDocumentBytes)
-        throw PdfError ("This PDF is larger than " + std::to_string (limits::maxDocumentBytes) + " bytes, limit maxDocumentBytes.");
+        throw PdfError (limits::maxDocumentBytes.errorText ("This PDF is larger than " + std::to_string (limits::maxDocumentBytes) + " bytes").toStdString() + ".");
 
     // 2. The last startxref, then 3. the chain of sections it begins.
     bool anySection = false, encrypted = false;
@@ -675,7 +675,8 @@ bool PdfDocument::readListedObjects()
     // A thread takes a run of a few thousand objects, some milliseconds of
     // checking, against the tenth of a millisecond a thread costs to start:
     // a score of a hundred pages lists some 27,000.
-    constexpr size_t objectsPerThread = 4096, maxThreads = 8;
+    constexpr size_t objectsPerThread = 4096;
+    constexpr lang::Limit<size_t> maxThreads { "maxIndexThreads", 8 };
     const auto allowed = checkThreads > 0 ? static_cast<size_t> (checkThreads) : static_cast<size_t> (std::thread::hardware_concurrency());
     const size_t threads = std::max<size_t> (1, std::min<size_t> ({ places.size() / objectsPerThread, maxThreads, allowed }));
     const size_t share = std::max<size_t> (1, (places.size() + threads - 1) / threads);
@@ -1175,12 +1176,12 @@ int PdfDocument::getObjectCount() const
 
 std::string PdfDocument::decodedPastLimit()
 {
-    return "decoded data of more than " + std::to_string (limits::maxDecodedStreamBytes) + " bytes, limit maxDecodedStreamBytes";
+    return limits::maxDecodedStreamBytes.errorText ("decoded data of more than " + std::to_string (limits::maxDecodedStreamBytes) + " bytes").toStdString();
 }
 
 lang::Outcome<std::string> PdfDocument::decodeStream (const PdfObject& obj, std::size_t maxBytes) const
 {
-    maxBytes = std::min (maxBytes, limits::maxDecodedStreamBytes);
+    maxBytes = std::min (maxBytes, limits::maxDecodedStreamBytes.value);
     const auto refuse = [&obj] (const std::string& message, std::uint64_t at)
     {
         auto diagnostic = lang::Diagnostic::of (juce::String (message));

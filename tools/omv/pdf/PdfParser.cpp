@@ -79,7 +79,7 @@ std::string PdfParser::readLiteralString()
     if (! skipLiteralString())
         // Failing here, before anything is copied, keeps a file of open
         // strings from holding the rest of itself once per object.
-        throw PdfError ("literal string without its end (limit maxLiteralStringBytes)");
+        throw PdfError (limits::maxLiteralStringBytes.errorText ("literal string without its end").toStdString());
     return { data + start, pos - start };
 }
 

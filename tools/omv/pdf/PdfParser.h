@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/omv/pdf/PdfValue.h"
 
 #include <array>
@@ -74,7 +75,7 @@ struct PdfParser
         reports, as PdfValue::get would find them. */
     struct Watched
     {
-        static constexpr size_t maxKeys = 4;
+        static constexpr lang::Limit<size_t> maxKeys { "maxWatchedKeys", 4 };
         std::array<std::string_view, maxKeys> keys {};
         std::array<Skipped, maxKeys> values {};
         std::array<bool, maxKeys> found {};

@@ -1,5 +1,7 @@
 #include "tools/omv/pdf/PdfValue.h"
 
+#include "engine/lang/Limit.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -20,7 +22,7 @@ int hexDigit (unsigned char c)
 namespace
 {
     constexpr double powersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18 };
-    constexpr int maxSignificantDigits = 18;
+    constexpr lang::Limit<int> maxSignificantDigits { "maxSignificantDigits", 18 };
 } // namespace
 
 std::string decodeName (std::string_view text)

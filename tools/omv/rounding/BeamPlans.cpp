@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace omv::rounding
@@ -126,7 +127,7 @@ public:
     void report (PlanSteps* steps) const
     {
         if (steps != nullptr)
-            *steps = { taken, fillets, taken > stepLimit ? "maxPlanStepsPerShape" : (fillets > filletLimit ? "maxPlanFilletsPerShape" : nullptr) };
+            *steps = { taken, fillets, taken > stepLimit ? maxPlanStepsPerShape.name : (fillets > filletLimit ? maxPlanFilletsPerShape.name : nullptr) };
     }
 
 private:
@@ -425,10 +426,11 @@ std::size_t planFilletLimit (const Geometry& g)
 
 std::string planRefusal (const char* plan, const PlanSteps& steps)
 {
-    const bool byFillets = steps.refusedBy != nullptr && std::string (steps.refusedBy) == "maxPlanFilletsPerShape";
-    return std::string (plan) + " left out (more than "
-           + (byFillets ? std::to_string (maxPlanFilletsPerShape) + " fillets" : std::to_string (maxPlanStepsPerShape) + " steps")
-           + " for each stem, beam and line, limit " + (byFillets ? "maxPlanFilletsPerShape" : "maxPlanStepsPerShape") + ")";
+    const bool byFillets = steps.refusedBy != nullptr && std::string_view (steps.refusedBy) == maxPlanFilletsPerShape.name;
+    const auto& limit = byFillets ? maxPlanFilletsPerShape : maxPlanStepsPerShape;
+    return std::string (plan) + " left out ("
+           + limit.errorText ("more than " + std::to_string (limit) + (byFillets ? " fillets" : " steps") + " for each stem, beam and line").toStdString()
+           + ")";
 }
 
 BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSteps* steps)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/omv/rounding/RoundOptions.h"
 #include "tools/omv/rounding/RoundingRecords.h"
 
@@ -25,13 +26,13 @@ using ShapeList = std::vector<std::vector<ContentOp>>;
     take some forty steps for each shape; shapes that all overlap one another
     would take steps in proportion to the square or the cube of their
     number, so a plan that reaches the bound is left out whole. */
-constexpr std::size_t maxPlanStepsPerShape = 256;
+constexpr lang::Limit<std::size_t> maxPlanStepsPerShape { "maxPlanStepsPerShape", 256 };
 constexpr std::size_t planStepsFloor = 4096;
 
 /** Fillets (six operations each, held until the walk writes them) that each
     plan may make for every stem, beam and line of the stream; engraved
     pages make two or three. */
-constexpr std::size_t maxPlanFilletsPerShape = 8;
+constexpr lang::Limit<std::size_t> maxPlanFilletsPerShape { "maxPlanFilletsPerShape", 8 };
 constexpr std::size_t planFilletsFloor = 256;
 
 /** The steps a plan took and the fillets it made; `refusedBy` names the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/omv/rounding/ContentToken.h"
 
 #include <string_view>
@@ -12,7 +13,7 @@ namespace omv::rounding
     memory in proportion to depth times size (and stack in the tokens'
     destructors); content streams nest two or three levels. Opening marks
     past it are kept as Raw operands, so nothing is lost. */
-constexpr int maxCompositeNesting = 16;
+constexpr lang::Limit<int> maxCompositeNesting { "maxCompositeNesting", 16 };
 
 /** stream := { operand | operator | inline-image }
     operand := number | name | string | hexstring | keyword | array | dict
@@ -27,7 +28,7 @@ std::vector<ContentOp> parseContent (std::string_view text);
     stream may hold before rounding leaves it unchanged. A token costs far
     more memory than its bytes, so a stream of single-byte numbers would
     otherwise take tens of times its size. */
-constexpr size_t maxContentTokens = 4'000'000;
+constexpr lang::Limit<size_t> maxContentTokens { "maxContentTokens", 4'000'000 };
 
 /** As parseContent, but false (and `result` empty) when the stream holds
     more than maxTokens tokens. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/omv/pdf/PdfDocument.h"
 
 #include <cstddef>
@@ -89,13 +90,13 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& fontData);
 ParsedNoteheadFont parseOutlineFont (const std::string& fontData);
 
 /** Glyphs a font read through FreeType may have and still be read. */
-constexpr int maxNoteheadFontGlyphs = 65536;
+constexpr lang::Limit<int> maxNoteheadFontGlyphs { "maxNoteheadFontGlyphs", 65536 };
 
 /** Bytes a font file may decode to and still be read for noteheads (32 MiB).
     Music fonts take a few hundred kilobytes; a file past this is passed over
     as soon as its decoding gets there, not at the reader's far larger bound
     for any stream. */
-constexpr std::size_t maxNoteheadFontBytes = std::size_t (32) << 20;
+constexpr lang::Limit<std::size_t> maxNoteheadFontBytes { "maxNoteheadFontBytes", std::size_t (32) << 20 };
 
 /** The font files already read, by object number; one that does not decode
     is kept as an empty font, so that it is not decoded again. */

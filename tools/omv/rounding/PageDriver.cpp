@@ -265,7 +265,7 @@ int roundingThreadsFor (int asked, int pages)
         return 0;
     if (asked < 0)
         asked = static_cast<int> (std::thread::hardware_concurrency()) - 1;
-    return std::clamp (asked, 0, maxRoundingThreads);
+    return std::clamp (asked, 0, maxRoundingThreads.value);
 }
 
 // A content stream's decoding, or why it has none.
@@ -387,7 +387,7 @@ private:
 
     static std::string pageBudgetExceeded()
     {
-        return "content of more than " + std::to_string (maxPageContentBytes) + " bytes, limit maxPageContentBytes";
+        return maxPageContentBytes.errorText ("content of more than " + std::to_string (maxPageContentBytes) + " bytes").toStdString();
     }
 
     static Decoded decode (const PdfDocument& doc, const PdfObject& stream, size_t bound)
@@ -651,7 +651,7 @@ private:
 
     static std::string tooManyTokens()
     {
-        return "more than " + std::to_string (maxContentTokens) + " tokens in a content stream, limit maxContentTokens";
+        return maxContentTokens.errorText ("more than " + std::to_string (maxContentTokens) + " tokens in a content stream").toStdString();
     }
 
     // Nothing when the stream holds more tokens than the reader allows; else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "engine/lang/Outcome.h"
 #include "tools/omv/pdf/PdfDocument.h"
 #include "tools/omv/rounding/ContentParser.h"
@@ -18,17 +19,17 @@ namespace omv::rounding
     A page whose /Contents names one large stream many times would otherwise
     join (and then tokenize) gigabytes; past this bound the page is left
     unchanged with a note naming the limit. */
-constexpr size_t maxPageContentBytes = size_t (64) << 20;
+constexpr lang::Limit<size_t> maxPageContentBytes { "maxPageContentBytes", size_t (64) << 20 };
 
 /** Bytes of decoded content streams that a run keeps for the pages still to
     come that draw them too. Pages sharing a stream share its decoding (a
     stream past maxPageContentBytes, or one that does not decode, is decoded
     once and its reason kept); past this budget a shared stream is decoded
     again for each page. */
-constexpr size_t maxSharedDecodedBytes = size_t (256) << 20;
+constexpr lang::Limit<size_t> maxSharedDecodedBytes { "maxSharedDecodedBytes", size_t (256) << 20 };
 
 /** Threads at most that a run rounds pages on beside the calling thread. */
-constexpr int maxRoundingThreads = 8;
+constexpr lang::Limit<int> maxRoundingThreads { "maxRoundingThreads", 8 };
 
 /** Tokens that the pages and forms a run is rounding hold at once, on all
     of its threads together. A token costs far more memory than its byte, so
@@ -36,7 +37,7 @@ constexpr int maxRoundingThreads = 8;
     A page takes its share before it is parsed, as many tokens as its content
     has bytes (none holds fewer), and waits until the share is free; a page
     larger than the budget takes all of it and is rounded alone. */
-constexpr size_t maxRoundingTokens = maxContentTokens;
+constexpr lang::Limit<size_t> maxRoundingTokens { "maxRoundingTokens", maxContentTokens };
 
 /** pageIndex below 0 selects every page, from 0 one page. Both callbacks
     may be empty and run on the calling thread; cancel is polled before each

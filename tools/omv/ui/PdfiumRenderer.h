@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "engine/lang/Outcome.h"
 #include "platform/BackgroundJobs.h"
 #include "tools/omv/ui/PageBackend.h"
@@ -39,9 +40,9 @@ public:
     using LoadCallback = std::function<void (std::vector<PageSize>, juce::String)>;
     using RenderCallback = std::function<void (juce::Image, RenderRequest)>;
 
-    static constexpr int maxDocuments = 3;
-    static constexpr int maxPagesPerDocument = 4;
-    static constexpr int maxBitmapSide = 16384;
+    static constexpr lang::Limit<int> maxDocuments { "maxDocuments", 3 };
+    static constexpr lang::Limit<int> maxPagesPerDocument { "maxPagesPerDocument", 4 };
+    static constexpr lang::Limit<int> maxBitmapSide { "maxBitmapSide", 16384 };
 
     explicit PdfiumRenderer (std::unique_ptr<PageBackend> backend = makePopplerBackend());
     ~PdfiumRenderer();

@@ -29,7 +29,7 @@ void ViewController::setComparing (bool shouldCompare)
 void ViewController::setZoom (double newZoom, std::optional<juce::Point<double>> anchor)
 {
     const auto a = anchor.value_or (juce::Point<double> (viewportWidth / 2.0, viewportHeight / 2.0));
-    const double z = juce::jlimit (minZoom, maxZoom, newZoom);
+    const double z = juce::jlimit (minZoom, maxZoom.value, newZoom);
     pan = a / zoom + pan - a / z;
     zoom = z;
     notify();

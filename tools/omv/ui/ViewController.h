@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/omv/ui/PageBackend.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,7 +26,7 @@ public:
     /** 96 pixels per inch. */
     static constexpr double zoom100 = 4.0 / 3.0;
     static constexpr double minZoom = 0.25;
-    static constexpr double maxZoom = 32.0;
+    static constexpr lang::Limit<double> maxZoom { "maxZoom", 32.0 };
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
@@ -20,7 +22,7 @@ class AuMod
 {
 public:
     /** At most this many tabs, and so lane configurations. */
-    static constexpr int maxTabs = 12;
+    static constexpr lang::Limit<int> maxTabs { "maxAutomationTabs", 12 };
 
     struct ColorPreset
     {

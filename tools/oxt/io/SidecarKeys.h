@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/MediaRegistry.h"
 
 // The keys of the sidecar folder's JSON files: the manifest, the media pool
@@ -18,16 +19,18 @@ inline const juce::Identifier writtenUtc { "writtenUtc" };
 inline const juce::Identifier sources { "sources" };
 inline const MediaItemKeys source { "id", "location", "path", "displayName", "sampleRate", "numChannels", "lengthInSamples", "status" };
 
-// tracks/(id).json
+// tracks/(id).json: a track's and its clips' properties keep the names the
+// model gives them (its TRACK and AUDIO_CLIP nodes), so the model's names
+// are these keys, written once.
 inline const juce::Identifier trackId { "trackId" };
-inline const juce::Identifier mute { "mute" };
-inline const juce::Identifier solo { "solo" };
-inline const juce::Identifier fixedHeight { "fixedHeight" };
+using ids::mute;
+using ids::solo;
+using ids::fixedHeight;
 inline const juce::Identifier clips { "clips" };
-inline const juce::Identifier mediaId { "mediaId" };
-inline const juce::Identifier startTicks { "startTicks" };
-inline const juce::Identifier lengthTicks { "lengthTicks" };
-inline const juce::Identifier sourceOffsetSamples { "sourceOffsetSamples" };
-inline const juce::Identifier sourceLengthSamples { "sourceLengthSamples" };
-inline const juce::Identifier gain { "gain" };
+using ids::mediaId;
+using ids::startTicks;
+using ids::lengthTicks;
+using ids::sourceOffsetSamples;
+using ids::sourceLengthSamples;
+using ids::gain;
 } // namespace oxt::sidecar::key

@@ -1,5 +1,6 @@
 #include "tools/oxt/lanes/AudioClipElem.h"
 
+#include "engine/lang/Limit.h"
 #include "tools/oxt/lanes/AudioLane.h"
 #include "tools/oxt/model/Ids.h"
 #include "ui/gfx/FittingText.h"
@@ -17,7 +18,7 @@ namespace
     const juce::Colour darkOutline (0xff111111);
     const juce::Colour missingRed (0xff8b0000);
     constexpr float textHeight = 12.0f;
-    constexpr int maxStrip = 20;
+    constexpr lang::Limit<int> maxStrip { "maxStripHeight", 20 };
     constexpr int shapeMargin = 6;
     constexpr int handleSize = 8;
 
@@ -57,7 +58,7 @@ AudioClipElem::~AudioClipElem()
 
 int AudioClipElem::stripHeight (int clipHeight)
 {
-    return std::clamp (clipHeight, 0, maxStrip);
+    return std::clamp (clipHeight, 0, maxStrip.value);
 }
 
 juce::Rectangle<float> AudioClipElem::viewBounds() const

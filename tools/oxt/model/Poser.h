@@ -1,15 +1,16 @@
 #pragma once
 
+#include "music/Ticks.h"
+
 #include <juce_core/juce_core.h>
 
 #include <compare>
 
 namespace oxt
 {
-/** Ticks: 1024 to a whole note, 256 to a quarter note. The unit of offsets in
-    a bar, bar lengths, durations and positions from the start of the score. */
-constexpr int ticksPerWhole = 1024;
-constexpr int ticksPerQuarter = 256;
+/** Ticks: 1024 to a whole note, 256 to a quarter note, the score's unit. */
+using music::ticksPerQuarter;
+using music::ticksPerWhole;
 
 /** A position in the score: the host's bar number and a tick offset in that
     bar. Neither number is range-checked. A default Poser is clear, at -1, -1;

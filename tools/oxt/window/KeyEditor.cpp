@@ -189,7 +189,7 @@ void KeyEditor::onRulerMsg (const ruler::RulerMsg& message)
 
 void KeyEditor::applyZoomRatioX (float ratio, float anchorDocX, float anchorViewX)
 {
-    zoomRatioX = juce::jlimit (minZoomRatioX, maxZoomRatioX, ratio);
+    zoomRatioX = juce::jlimit (minZoomRatioX, maxZoomRatioX.value, ratio);
     viewport->setZoomX (baseZoomX * zoomRatioX);
     viewport->setScrollX (anchorDocX - viewport->viewWidthToDocWidth (anchorViewX), true);
     viewport->repaint();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/comm/MessageListener.h"
+#include "engine/lang/Limit.h"
 #include "tools/oxt/model/OxtState.h"
 #include "tools/oxt/roll/RollGridTool.h"
 #include "tools/oxt/tempo/TempoTray.h"
@@ -34,8 +35,9 @@ public:
     ~KeyEditor() override;
 
     static constexpr float baseZoomX = 0.15625f;
-    static constexpr float minZoomRatioX = 0.2f, maxZoomRatioX = 10.0f;
-    static constexpr float minZoomRatioY = 0.2f, maxZoomRatioY = 2.0f;
+    static constexpr float minZoomRatioX = 0.2f, minZoomRatioY = 0.2f;
+    static constexpr lang::Limit<float> maxZoomRatioX { "maxZoomRatioX", 10.0f };
+    static constexpr lang::Limit<float> maxZoomRatioY { "maxZoomRatioY", 2.0f };
 
     // What the window and its hub ask.
     void refreshPreferences() override {}

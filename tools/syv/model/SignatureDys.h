@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -13,7 +15,7 @@ namespace syv
 class SignatureDys
 {
 public:
-    static constexpr int maxCount = 16;
+    static constexpr lang::Limit<int> maxCount { "maxSignatureDys", 16 };
 
     /** Decimals joined by "," without spaces; no entries is the empty text. */
     juce::String toString() const;

@@ -1,5 +1,7 @@
 #include "tools/zlt/midi/MidiEventReader.h"
 
+#include "engine/lang/Limit.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -11,7 +13,7 @@ namespace
 
     // JUCE's reader reads no further than this into a file; the bytes past it
     // do not exist for it, so not for this reader either.
-    constexpr size_t maxBytesRead = 200 * 1024 * 1024;
+    constexpr lang::Limit<size_t> maxBytesRead { "maxMidiBytesRead", 200 * 1024 * 1024 };
 
     constexpr std::uint32_t chunkId (const char (&id)[5])
     {
@@ -315,7 +317,7 @@ MidiReadStatus readMidiFileNotes (const void* data, size_t size, size_t maxNotes
     notes.tracks.clear();
     notes.firstTrackMeters.clear();
 
-    Cursor in { static_cast<const Byte*> (data), std::min (size, maxBytesRead) };
+    Cursor in { static_cast<const Byte*> (data), std::min (size, maxBytesRead.value) };
 
     if (in.remaining == 0)
         return MidiReadStatus::unreadable;

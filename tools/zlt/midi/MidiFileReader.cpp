@@ -2,6 +2,7 @@
 
 #include "tools/zlt/midi/MidiEventReader.h"
 
+#include "music/Ticks.h"
 #include "platform/SafeFiles.h"
 #include "tools/zlt/payload/PayloadKeys.h"
 #include "tools/zlt/payload/ScorePayload.h"
@@ -20,12 +21,11 @@ namespace
     // Frame-based files count time in frames, not quarters; they are read as
     // if a quarter held this many ticks.
     constexpr int ticksPerQuarterWhenFrameBased = 960;
-    constexpr int payloadTicksPerQuarter = 256;
     constexpr int channels = 16;
 
     // A time-signature denominator is 2 to the power of its second byte; past
     // this power it is no number the grid can use.
-    constexpr int maxDenominatorPower = 30;
+    constexpr lang::Limit<int> maxDenominatorPower { "maxDenominatorPower", 30 };
 
     struct BarInfo
     {
@@ -66,7 +66,7 @@ namespace
     // beyond the 64-bit range there is no value.
     std::optional<juce::int64> toPayloadTicks (double fileTicks, double ticksPerQuarter)
     {
-        const auto scaled = std::round (fileTicks * payloadTicksPerQuarter / ticksPerQuarter);
+        const auto scaled = std::round (fileTicks * music::ticksPerQuarter / ticksPerQuarter);
         constexpr auto limit = 4.0e18;
 
         if (! std::isfinite (scaled) || scaled < -limit || scaled > limit)

@@ -21,10 +21,10 @@ struct MidiReadLimits
 {
     /** Bars of the reader's grid: a file whose music runs longer keeps its
         notes, laid in the last bar. */
-    static constexpr int maxBars = 100000;
+    static constexpr lang::Limit<int> maxBars { "maxMidiBars", 100000 };
 
     /** Voices a staff's notes are spread over. */
-    static constexpr int maxVoices = 4;
+    static constexpr lang::Limit<int> maxVoices { "maxMidiVoices", 4 };
 
     /** Bytes of a MIDI file read from disk; a larger one is refused by name.
         A whole orchestral score is well under a megabyte. */

@@ -158,14 +158,14 @@ TEST (ReadOnlyScripts, RefusalsSayTheRule)
 TEST (ReadOnlyScripts, NestingRefusalsNameLineAndColumn)
 {
     juce::String deep;
-    for (int i = 0; i < cvt::ScriptValidator::maxNesting + 1; ++i)
+    for (int i = 0; i < cvt::ScriptValidator::maxScriptNesting + 1; ++i)
         deep << juce::String::repeatedString (" ", i) << "if (true) {\n";
-    deep << juce::String::repeatedString (" ", cvt::ScriptValidator::maxNesting + 1) << "print(1);\n"
-         << juce::String::repeatedString ("}\n", cvt::ScriptValidator::maxNesting + 1);
+    deep << juce::String::repeatedString (" ", cvt::ScriptValidator::maxScriptNesting + 1) << "print(1);\n"
+         << juce::String::repeatedString ("}\n", cvt::ScriptValidator::maxScriptNesting + 1);
     auto parsed = cvt::ScriptParser::parse (deep);
     ASSERT_TRUE (parsed.ok());
     auto tree = parsed.get();
-    EXPECT_EQ (cvt::ScriptValidator::validate (tree).errorText(), "Orvex: line 14: nesting exceeds 12 (column 14)");
+    EXPECT_EQ (cvt::ScriptValidator::validate (tree).errorText(), "Orvex: line 14: nesting exceeds 12 (limit maxScriptNesting) (column 14)");
 
     // An operator that groups to the left nests to the right for real.
     juce::String nested = "print(";
@@ -173,7 +173,7 @@ TEST (ReadOnlyScripts, NestingRefusalsNameLineAndColumn)
         nested << "1 - (";
     nested << "1" << juce::String::repeatedString (")", 15) << ";";
     auto nestedTree = cvt::ScriptParser::parse (nested).get();
-    EXPECT_TRUE (cvt::ScriptValidator::validate (nestedTree).errorText().startsWith ("Orvex: line 1: nesting exceeds 12 (column ")) << nested;
+    EXPECT_TRUE (cvt::ScriptValidator::validate (nestedTree).errorText().startsWith ("Orvex: line 1: nesting exceeds 12 (limit maxScriptNesting) (column ")) << nested;
 
     juce::String chain = "print(1";
     for (int i = 0; i < 60; ++i)

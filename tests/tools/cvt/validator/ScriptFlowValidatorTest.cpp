@@ -72,7 +72,7 @@ TEST (ValidatorFunctions, InferencePassesLearnOneLinkEachUpToTheLimit)
         cvt::Checker checker;
         checker.scriptForm = true;
         EXPECT_TRUE (checker.buildCalleeTable (tree["functions"]) && checker.runInferencePasses (tree)) << checker.error;
-        return checker.returnTypes["link1"].label();
+        return checker.returns.returnTypes["link1"].label();
     };
     EXPECT_EQ (firstLinkAfterInference (ScriptValidator::maxInferencePasses), "number");
     EXPECT_EQ (firstLinkAfterInference (ScriptValidator::maxInferencePasses + 1), "any");

@@ -101,17 +101,17 @@ juce::String callChain (int count, bool inExpressions)
 TEST (ValidatorLimits, NodesNestingAndCallDepthAtTheirEdges)
 {
     EXPECT_EQ (ofJson (returnsInOneFunction (200)), "ok");
-    EXPECT_EQ (ofJson (returnsInOneFunction (201)), "functions.f.body[200]: script exceeds 200 nodes");
+    EXPECT_EQ (ofJson (returnsInOneFunction (201)), "functions.f.body[200]: script exceeds 200 nodes (limit maxScriptNodes)");
 
     // A parsed tree's refusal names the line and the column of the node too
     // deep (it used to name a path into the tree); a tree without spans the path.
-    EXPECT_EQ (ofSource (nestedIfs (ScriptValidator::maxNesting)), "ok");
-    EXPECT_EQ (ofSource (nestedIfs (ScriptValidator::maxNesting + 1)), "Orvex: line 15: nesting exceeds 12 (column 1)");
-    EXPECT_TRUE (ofStripped (nestedIfs (ScriptValidator::maxNesting + 1)).endsWith ("].then[0]: nesting exceeds 12"));
+    EXPECT_EQ (ofSource (nestedIfs (ScriptValidator::maxScriptNesting)), "ok");
+    EXPECT_EQ (ofSource (nestedIfs (ScriptValidator::maxScriptNesting + 1)), "Orvex: line 15: nesting exceeds 12 (limit maxScriptNesting) (column 1)");
+    EXPECT_TRUE (ofStripped (nestedIfs (ScriptValidator::maxScriptNesting + 1)).endsWith ("].then[0]: nesting exceeds 12 (limit maxScriptNesting)"));
 
     EXPECT_EQ (ofSource (callChain (9, false)), "ok");
-    EXPECT_EQ (ofSource (callChain (10, false)), "Orvex: line 26: call depth exceeds 8");
-    EXPECT_EQ (ofStripped (callChain (10, false)), "functions.A8.body[0]: call depth exceeds 8");
+    EXPECT_EQ (ofSource (callChain (10, false)), "Orvex: line 26: call depth exceeds 8 (limit maxScriptCallDepth)");
+    EXPECT_EQ (ofStripped (callChain (10, false)), "functions.A8.body[0]: call depth exceeds 8 (limit maxScriptCallDepth)");
     EXPECT_EQ (ofSource (callChain (10, true)), "ok");
 }
 
