@@ -777,7 +777,8 @@ const NoteheadOutline* NoteheadBlendPlan::findPath (int opIndex) const
 
 std::string blendRefusal()
 {
-    return "stems not blended (more than " + std::to_string (maxBlendStepsPerShape) + " steps for each stem and notehead, limit maxBlendStepsPerShape)";
+    return "stems not blended ("
+           + maxBlendStepsPerShape.errorText ("more than " + std::to_string (maxBlendStepsPerShape) + " steps for each stem and notehead").toStdString() + ")";
 }
 
 NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const Geometry& geometry, const NoteheadGlyphMap& glyphs,
@@ -829,7 +830,7 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
         {
             NoteheadBlendPlan refused;
             refused.steps = index.steps();
-            refused.refusedBy = "maxBlendStepsPerShape";
+            refused.refusedBy = maxBlendStepsPerShape.name;
             return refused;
         }
         if (best == nullptr)

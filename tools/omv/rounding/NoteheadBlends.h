@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/omv/rounding/NoteheadGeometry.h"
 
 #include <array>
@@ -23,7 +24,7 @@ namespace omv::rounding
     distinct noteheads that all lie at one place would take steps in
     proportion to the stems times the heads, so a plan that reaches the
     bound is left out whole. */
-constexpr std::size_t maxBlendStepsPerShape = 256;
+constexpr lang::Limit<std::size_t> maxBlendStepsPerShape { "maxBlendStepsPerShape", 256 };
 constexpr std::size_t blendStepsFloor = 4096;
 
 /** One blended notehead, in device space. */
