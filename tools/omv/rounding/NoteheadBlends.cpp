@@ -187,7 +187,7 @@ public:
             // the one meets the stem's end grown by the other.
             const double grow = 0.12 * n.height + margin;
             Span span;
-            if (! spanOf (n.min.x - grow, n.min.y - grow, n.max.x + grow, n.max.y + grow, span) || span.cells() > maxCellsPerReach)
+            if (! spanOf (n.min.x - grow, n.min.y - grow, n.max.x + grow, n.max.y + grow, span) || span.cells() > reachInCellsAtMost)
             {
                 everywhere.push_back (i);
                 spend (1);
@@ -209,7 +209,7 @@ public:
         const double r = s.width + margin;
         Span ends[2];
         if (! spanOf (s.x - r, s.y0 - r, s.x + r, s.y0 + r, ends[0]) || ! spanOf (s.x - r, s.y1 - r, s.x + r, s.y1 + r, ends[1])
-            || ends[0].cells() + ends[1].cells() > maxCellsPerReach)
+            || ends[0].cells() + ends[1].cells() > reachInCellsAtMost)
         {
             if (spend (kept.size()))
                 found = kept;
@@ -246,7 +246,7 @@ private:
     // rules compute with another rounding within the cells looked at.
     static constexpr double cellSize = 16.0, margin = 0.01;
     static constexpr double farthestCell = 1 << 30;
-    static constexpr std::int64_t maxCellsPerReach = 64;
+    static constexpr std::int64_t reachInCellsAtMost = 64;
 
     using BoxBits = std::array<std::uint64_t, 4>;
     struct BoxBitsHash
