@@ -45,7 +45,7 @@ namespace
     bool putBack (const juce::File& f, const platform::files::ReadResult& was)
     {
         if (was.status == platform::files::ReadStatus::ok)
-            return platform::files::replaceFileAtomically (f, was.bytes.getData(), was.bytes.getSize());
+            return platform::files::replaceFileAtomically (f, was.bytes.getData(), was.bytes.getSize()).ok();
         if (was.status == platform::files::ReadStatus::missing)
             return ! f.existsAsFile() || f.deleteFile();
         return true; // not read, so nothing was written over it
@@ -335,8 +335,10 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::carryOut (const Forma
         else
         {
             const auto data = cacheText::encodeText (t.bytes);
-            if (platform::files::replaceFileAtomically (t.file, data.getData(), data.getSize(), error))
+            const auto replaced = platform::files::replaceFileAtomically (t.file, data.getData(), data.getSize());
+            if (replaced.ok())
                 return true;
+            error = replaced.errorText();
         }
         errors.add (error);
         return false;
