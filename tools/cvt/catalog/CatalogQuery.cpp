@@ -122,20 +122,17 @@ namespace
         return o;
     }
 
-    Json partialEnsembleEntryList (const VocabSpec& slice, const std::string& query, int limit)
+    // The slice's entries whose name or one of whose aliases `matches`
+    // accepts, in their order, at most `limit` of them when it is above 0.
+    template <typename Matches>
+    Json entriesWhere (const VocabSpec& slice, int limit, Matches matches)
     {
-        std::vector<std::string> words;
-        for (const auto& w : queryWords (query))
-            if (w != "a" && w != "an" && w != "the" && w != "add" && ! listHas (words, w))
-                words.push_back (w);
         auto out = emptyArray();
-        if (words.empty())
-            return out;
         for (const auto& entry : slice.entries)
         {
-            bool taken = textSharesWord (entry.name, words);
+            bool taken = matches (entry.name);
             for (const auto& alias : entry.aliases)
-                taken = taken || textSharesWord (alias, words);
+                taken = taken || matches (alias);
             if (! taken)
                 continue;
             append (out, vocabEntryVar (entry));
@@ -143,6 +140,17 @@ namespace
                 break;
         }
         return out;
+    }
+
+    Json partialEnsembleEntryList (const VocabSpec& slice, const std::string& query, int limit)
+    {
+        std::vector<std::string> words;
+        for (const auto& w : queryWords (query))
+            if (w != "a" && w != "an" && w != "the" && w != "add" && ! listHas (words, w))
+                words.push_back (w);
+        if (words.empty())
+            return emptyArray();
+        return entriesWhere (slice, limit, [&words] (const std::string& text) { return textSharesWord (text, words); });
     }
 
     Json commandVar (const SibeliusCommandSpec& c)
@@ -563,24 +571,6 @@ namespace
         return list;
     }
 
-    // The slice's entries whose name or an alias the query matches (or, for
-    // knowledge, covers), at most `limit` of them when it is above 0.
-    Json matchingEntries (const VocabSpec& slice, const std::string& q, int limit, bool knowledge)
-    {
-        auto entries = emptyArray();
-        for (const auto& entry : slice.entries)
-        {
-            bool match = queryTokensMatch (entry.name, q) || (knowledge && nameCoveredByQuery (entry.name, q));
-            for (const auto& alias : entry.aliases)
-                match = match || queryTokensMatch (alias, q) || (knowledge && nameCoveredByQuery (alias, q));
-            if (! match)
-                continue;
-            append (entries, vocabEntryVar (entry));
-            if (limit > 0 && entries.size() >= limit)
-                break;
-        }
-        return entries;
-    }
 } // namespace
 
 juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const std::string& name, const std::string& query, const char* kindWord, const char* listKey, const char* toolName, bool knowledge) const
@@ -636,7 +626,10 @@ juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const
         return answer;
     }
 
-    auto entries = matchingEntries (*slice, q, limit, knowledge);
+    // An entry is found by its name or an alias, which the query matches
+    // (or, for knowledge, covers).
+    auto entries = entriesWhere (*slice, limit, [&q, knowledge] (const std::string& text)
+                                 { return queryTokensMatch (text, q) || (knowledge && nameCoveredByQuery (text, q)); });
     if (slice->id == "ensembles" && ! q.empty() && entries.size() == 0)
     {
         entries = partialEnsembleEntryList (*slice, q, limit);
