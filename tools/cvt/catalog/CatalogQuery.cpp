@@ -757,6 +757,13 @@ std::string CatalogQuery::formatTeachingPrefetchTipWithHistory (const std::strin
 //==============================================================================
 namespace
 {
+    // A text member, only when there is text to give.
+    void setIfAny (Json& o, const char* key, const std::string& value)
+    {
+        if (! value.empty())
+            set (o, key, text (value));
+    }
+
     // One kind in the list describe answers when no object is named.
     Json kindSummary (const ObjectKindSpec& k)
     {
@@ -764,8 +771,7 @@ namespace
         set (o, "id", text (k.id));
         set (o, "kind", k.isScoreObject ? "scoreObject" : "propertyBag");
         set (o, "description", text (k.description));
-        if (! k.useExisting.empty())
-            set (o, "useExistingCommands", text (k.useExisting));
+        setIfAny (o, "useExistingCommands", k.useExisting);
         if (! k.groups.empty())
             set (o, "groups", strings (k.groups));
         return o;
@@ -774,21 +780,16 @@ namespace
     // The facts of the kind itself, at the head of its card.
     void setKindFacts (Json& answer, const ObjectKindSpec& kind)
     {
-        auto setIf = [&answer] (const char* key, const std::string& value)
-        {
-            if (! value.empty())
-                set (answer, key, text (value));
-        };
         set (answer, "object", text (kind.id));
         set (answer, "kind", kind.isScoreObject ? "scoreObject" : "propertyBag");
-        setIf ("extends", kind.extends);
-        setIf ("parent", kind.parent);
+        setIfAny (answer, "extends", kind.extends);
+        setIfAny (answer, "parent", kind.parent);
         set (answer, "description", text (kind.description));
-        setIf ("useExistingCommands", kind.useExisting);
-        setIf ("iterableYield", kind.iterableYield);
-        setIf ("walk", kind.walk);
-        setIf ("countProp", kind.countProp);
-        setIf ("nthMethod", kind.nthMethod);
+        setIfAny (answer, "useExistingCommands", kind.useExisting);
+        setIfAny (answer, "iterableYield", kind.iterableYield);
+        setIfAny (answer, "walk", kind.walk);
+        setIfAny (answer, "countProp", kind.countProp);
+        setIfAny (answer, "nthMethod", kind.nthMethod);
         if (kind.walk == "nth" || kind.walk == "bracket")
             set (answer, "indexBase", kind.indexBase);
     }
@@ -838,16 +839,12 @@ namespace
         set (o, "type", text (p.type));
         if (p.collection)
             set (o, "collection", true);
-        if (! p.unit.empty())
-            set (o, "unit", text (p.unit));
+        setIfAny (o, "unit", p.unit);
         set (o, "writable", p.writable);
         set (o, "description", text (p.description));
-        if (! p.note.empty())
-            set (o, "note", text (p.note));
-        if (! p.vocab.empty())
-            set (o, "vocab", text (p.vocab));
-        if (! p.group.empty())
-            set (o, "group", text (p.group));
+        setIfAny (o, "note", p.note);
+        setIfAny (o, "vocab", p.vocab);
+        setIfAny (o, "group", p.group);
         if (owner != kindId)
             set (o, "from", text (owner));
         return o;
@@ -913,16 +910,12 @@ namespace
         set (o, "maxArgs", m.maxArgs);
         if (! m.args.empty())
             set (o, "args", varList (m.args));
-        if (! m.returns.empty())
-            set (o, "returns", text (m.returns));
+        setIfAny (o, "returns", m.returns);
         if (m.indexBase >= 0)
             set (o, "indexBase", m.indexBase);
-        if (! m.note.empty())
-            set (o, "note", text (m.note));
-        if (! m.vocab.empty())
-            set (o, "vocab", text (m.vocab));
-        if (! m.group.empty())
-            set (o, "group", text (m.group));
+        setIfAny (o, "note", m.note);
+        setIfAny (o, "vocab", m.vocab);
+        setIfAny (o, "group", m.group);
         if (m.opensDialog)
             set (o, "opensDialog", true);
         if (m.hasDegreeScale)
@@ -963,8 +956,7 @@ namespace
         }
         if (! members.empty())
             note += (note.empty() ? "" : " ") + std::string ("Detail filtered to members[]; check index for the full name list.");
-        if (! note.empty())
-            set (answer, "note", text (note));
+        setIfAny (answer, "note", note);
         return true;
     }
 } // namespace
