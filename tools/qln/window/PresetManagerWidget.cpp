@@ -37,9 +37,9 @@ void PresetManagerCurrentLabel::paint (juce::Graphics& g)
     g.drawText (getShownName(), getLocalBounds().reduced (3), juce::Justification::centredRight);
 }
 
-void PresetManagerCurrentLabel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void PresetManagerCurrentLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == ids::userPresetFile)
+    if (tree == listened && property == ids::userPresetFile)
         repaint();
 }
 
@@ -142,9 +142,9 @@ void PresetManagerWidget::syncFromPreferences()
     repaint();
 }
 
-void PresetManagerWidget::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void PresetManagerWidget::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == ids::presetMode)
+    if (tree == listened && property == ids::presetMode)
         syncFromPreferences();
 }
 

@@ -23,7 +23,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     QlnPreferences preferences;
     juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
@@ -97,7 +97,7 @@ public:
     void resized() override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void alert (const juce::String& text);
     void open (const juce::File& file);
 
