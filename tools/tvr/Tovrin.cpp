@@ -111,10 +111,7 @@ void Tovrin::closeGadget()
 template <typename DialogType>
 DialogType& Tovrin::openDialog (SecondaryWindow<DialogType>& slot)
 {
-    auto& shown = slot.show (std::make_unique<DialogType>(), [] (DialogType& dialog)
-                             {
-        dialog.addToDesktop();
-        dialog.centreWithSize (dialogWidth, dialogHeight); });
+    auto& shown = slot.showOnTop (std::make_unique<DialogType>(), dialogWidth, dialogHeight);
     shown.onCancel = [this, &slot]
     { closeDialog (slot, {}); };
     return shown;
