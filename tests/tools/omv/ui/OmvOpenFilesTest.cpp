@@ -17,7 +17,7 @@ TEST (OmvOpenFiles, WhatIsNoRegularFileWithinTheLimitIsRefusedWithTheReason)
 {
     qvtest::TempFolder temp;
     juce::ValueTree tree { omv::ids::OMV_STATE };
-    omv::MainView view { omv::State (tree) };
+    omv::MainView view { omv::State (tree), std::make_shared<omv::pipeline::Session> ([] (std::function<void()> call) { juce::MessageManager::callAsync (std::move (call)); }) };
     view.setSize (1200, 800);
 
     const auto fifo = temp / "score.pdf";

@@ -18,7 +18,7 @@ int main (int argc, char** argv)
         tree.setProperty (omv::ids::windowState, "0 0 1240 700", nullptr);
         tree.setProperty (omv::ids::lineRadiusPt, 0.8, nullptr);
         tree.setProperty (omv::ids::fillRadiusPt, 1.0, nullptr);
-        omv::MainWindow window { omv::State (tree) };
+        omv::MainWindow window { omv::State (tree), std::make_shared<omv::pipeline::Session> ([] (std::function<void()> call) { juce::MessageManager::callAsync (std::move (call)); }) };
         auto& view = window.getMainView();
         view.openFile (juce::File (QV_OMV_FIXTURES).getChildFile ("waltz.pdf"), std::nullopt);
 
