@@ -58,9 +58,9 @@ void Corvent::start()
     if (accountClient != nullptr)
         return;
 
-    // Reading replaces the state and the preferences, so it comes first
-    // (tests start the clients before any opening).
-    const auto current = readState();
+    // The clients hold the trees the first opening read (reading replaces
+    // them), so they start after it.
+    const auto current = state;
     Preferences preferences (prefs);
     const bool fileHeldToken = preferences.getDeviceToken().isNotEmpty();
     if (auto store = getServices().credentials)
