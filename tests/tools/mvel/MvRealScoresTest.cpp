@@ -30,6 +30,7 @@ struct Before
     bool tied = false;
     bool unpitched = false;
     int transposition = 0;
+    Key key; // the key it stands in
 };
 
 struct RealScoreStage
@@ -60,7 +61,9 @@ struct RealScoreStage
                 for (const auto& n : bar->allNotes())
                 {
                     const auto& instrument = *staff->initialInstrumentType;
-                    before.push_back ({ n, { n->diatonicPitch, n->pitch }, n->pitch - instrument.chromaticTransposition, n->tied, instrument.category == 1, instrument.chromaticTransposition });
+                    const auto key = manuscript::keySignatureAt (*score, *staff, bar->number, n->position);
+                    before.push_back ({ n, { n->diatonicPitch, n->pitch }, n->pitch - instrument.chromaticTransposition, n->tied, instrument.category == 1, instrument.chromaticTransposition,
+                                        { written (key->tonic), key->major } });
                 }
     }
 
@@ -81,15 +84,19 @@ struct RealScoreStage
     }
 
     /** Every note not where the move takes it: pitched ones moved (their
-        written pitch with their sounding one), unpitched ones where they
+        written pitch with their sounding one; after a key change inside the
+        score, on the neighbouring letter where the key they stand in would
+        need more than seven sharps or flats), unpitched ones where they
         were, ties kept; the first few, and how many. */
     juce::String misplaced (Move move) const
     {
         juce::StringArray out;
         int wrong = 0;
+        const auto source = sourceKey();
         for (const auto& b : before)
         {
-            const auto expected = b.unpitched ? b.sounding : moved (b.sounding, move.steps, move.semitones);
+            const int respelling = b.key.asText() == source.asText() ? 0 : b.key.movedBy (move).tonic.diatonic - (b.key.tonic.diatonic + move.steps);
+            const auto expected = b.unpitched ? b.sounding : moved (b.sounding, move.steps + respelling, move.semitones);
             const Written got { b.note->diatonicPitch, b.note->pitch };
             const auto writtenExpected = b.unpitched ? b.written : b.written + move.semitones;
             const auto writtenGot = b.note->pitch - b.transposition;
@@ -121,8 +128,8 @@ struct RealScoreStage
 };
 
 // Every score moved by each interval and to each key, then given the
-// signature of the key it now stands in. The keys inside a passage are left
-// out where the passage holds a key change (joplin_maple_leaf_rag).
+// signature of the key it now stands in; the keys it changes to inside
+// (joplin_maple_leaf_rag, handel_rinaldo_Lascia_chio_pianga) move with it.
 TEST (MvRealScores, EveryScoreMovesByEachIntervalAndToEachKeyNoteByNote)
 {
     const juce::StringArray intervals { "Maj2", "-Min3", "Per5", "-Per4", "Aug4", "-Dim5" };
@@ -136,8 +143,6 @@ TEST (MvRealScores, EveryScoreMovesByEachIntervalAndToEachKeyNoteByNote)
         stage.open (json);
         const auto source = stage.sourceKey();
         const auto keysBefore = stage.keys();
-        const bool keyChangeInside = std::any_of (keysBefore.begin(), keysBefore.end(), [&] (const juce::String& k)
-                                                  { return k.fromFirstOccurrenceOf (":", false, false) != source.asText(); });
         ++scores;
 
         auto check = [&] (const juce::String& what, Move move, const Key& destination, bool keyMode)
@@ -150,11 +155,13 @@ TEST (MvRealScores, EveryScoreMovesByEachIntervalAndToEachKeyNoteByNote)
             EXPECT_EQ (stage.misplaced (move), juce::String());
             EXPECT_EQ (stage.messages(), juce::String());
             stage.apply (keyMode ? keyState : intervalState, mvel::ApplySubAction::InsertSignature);
-            if (keyChangeInside)
-                EXPECT_EQ (stage.keys()[0], "1/1:" + destination.asText());
-            else
-                for (const auto& key : stage.keys())
-                    EXPECT_EQ (key.fromFirstOccurrenceOf (":", false, false), destination.asText()) << key;
+            const auto keysAfter = stage.keys();
+            for (int i = 0; i < keysAfter.size(); ++i)
+            {
+                const auto was = keysBefore[i].fromFirstOccurrenceOf (":", false, false);
+                Key wasKey { written (was.upToFirstOccurrenceOf (" ", false, false)), was.endsWith ("major") };
+                EXPECT_EQ (keysAfter[i].fromFirstOccurrenceOf (":", false, false), was == source.asText() ? destination.asText() : wasKey.movedBy (move).asText()) << keysBefore[i];
+            }
         };
 
         for (const auto& text : intervals)

@@ -56,6 +56,33 @@ std::optional<music::Pitch> matchOctave (music::Pitch pitch, int midi)
     return best;
 }
 
+int pitchClass (int x) { return ((x % 12) + 12) % 12; }
+
+// N.C.: no chord sounds, and the bass rests until the next one.
+bool isNoChord (const Chord& chord)
+{
+    const auto nc = ChordSuffix::fromSibeliusString ("nc");
+    const auto ids = ChordSuffixList::fromString (chord.getSuffixList()).get();
+    return std::find (ids.begin(), ids.end(), nc) != ids.end() || chord.getName().removeCharacters (". ").toUpperCase() == "NC";
+}
+
+// The beat of a time signature in ticks: in a compound meter (a numerator
+// divisible by three over eighths or shorter: 3/8, 6/8, 9/8, 12/8, 6/16)
+// the dotted note of three of its parts, in every other a quarter.
+int beatOfMeter (std::pair<int, int> meter)
+{
+    const auto [numerator, denominator] = meter;
+    if (denominator >= 8 && numerator % 3 == 0)
+        return 3 * 1024 / denominator;
+    return TbLine::slotLength;
+}
+
+// Within a double sharp or flat of its letter: a spelling the host writes.
+bool writable (const music::Pitch& p)
+{
+    return std::abs (p.getMidiNumber() - music::Pitch::fromDiatonicNumberAndAcc (p.getDiatonicNumber(), 0).getMidiNumber()) <= 2;
+}
+
 // A bar that has no chord of its own repeats the last chord before it.
 Chord copyForBar (const Chord& last, int barNumber)
 {
@@ -78,6 +105,31 @@ std::optional<int> TbChordSegment::getStartPitch() const { return pitchOf (groun
 std::optional<int> TbChordSegment::getGroundingLastPitch() const { return pitchOf (groundingZone, true); }
 std::optional<int> TbChordSegment::getLinkPitch() const { return pitchOf (linkZone, true); }
 std::vector<int> TbChordSegment::getChordPitches() const { return ChordPitchList::fromString (chord.getPitchList()).get(); }
+
+std::vector<int> TbChordSegment::getOwnTones() const
+{
+    const auto pitches = getChordPitches();
+    const int root = chord.getTree().getProperty (ids::chromaticRoot, -1);
+    if (root < 0)
+        return pitches;
+
+    // The host lists a chord's tones in close position above its root and
+    // its tensions an octave and more above it; a tone up there of a pitch
+    // class the chord holds below the ninth (its root again) is its own.
+    std::vector<int> own { pitchClass (root) };
+    const auto suffixes = ChordSuffixList::fromString (chord.getSuffixList());
+    for (const auto id : suffixes.get())
+        for (const auto& named : { ChordSuffix::getIntervals (id), ChordSuffix::getSpellingIntervals (id) })
+            for (const auto& interval : named)
+                if (std::abs (interval.getDegree().getNumber()) < 9)
+                    own.push_back (pitchClass (root + interval.getSemitones()));
+
+    std::vector<int> tones;
+    for (const auto p : pitches)
+        if (p < root + 12 || contains (own, pitchClass (p)))
+            tones.push_back (p);
+    return tones.empty() ? pitches : tones;
+}
 
 //==============================================================================
 TbLine::TbLine (TbState s) : state (std::move (s)) {}
@@ -145,21 +197,92 @@ void TbLine::createChordSegments()
     });
 }
 
+TbChordSegment::Beat TbLine::beatAt (int bar, int pos) const
+{
+    if (! bars->hasMeters())
+    {
+        // The chord's beat: its offset rounded to the nearest slot, halves upward.
+        const auto t = pos + slotLength / 2;
+        return { bars->getRealLocation (bar, t - t % slotLength), slotLength };
+    }
+
+    // To the nearest of the bar's beats and its end, halves later; a bar
+    // holds only whole beats (the last eighth of 5/8 is none), and one
+    // shorter than a beat one beat as long as it is.
+    const auto location = bars->getRealLocation (bar, pos);
+    const auto index = bars->indexOf (location.bar);
+    if (! index)
+        return { location, slotLength };
+    const auto length = bars->lengthAt (*index);
+    const auto beat = beatOfMeter (bars->meterAt (*index));
+    const auto beats = std::max (length / beat, 1);
+    const auto nearest = juce::jlimit (0, beats - 1, (location.pos + beat / 2) / beat) * beat;
+    if (length - location.pos <= std::abs (location.pos - nearest) && *index + 1 < bars->size())
+    {
+        const auto next = bars->numberAt (*index + 1);
+        return { Poser::at (next, 0), std::min (beatOfMeter (bars->meterAt (*index + 1)), std::max (bars->lengthAt (*index + 1), 0)) };
+    }
+    return { Poser::at (location.bar, nearest), std::min (beat, std::max (length - nearest, 0)) };
+}
+
+std::vector<TbChordSegment::Beat> TbLine::beatsOfSegment (const Note& start, int duration) const
+{
+    const TbChordSegment::Beat first { Poser::at (start.getBarNumber(), start.getPosition()), start.getDuration() };
+    std::vector<TbChordSegment::Beat> beats { first };
+    if (! bars->hasMeters())
+    {
+        // A slot every quarter, over the barlines as the ticks fall.
+        auto at = first.at;
+        for (int n = duration / slotLength; n > 1; --n)
+        {
+            at = bars->getRealLocation (at.bar, at.pos + slotLength);
+            beats.push_back ({ at, slotLength });
+        }
+        return beats;
+    }
+
+    // Every beat of the bars from the start up to the next chord's, each
+    // bar by its own time signature; a bar of no length has none.
+    const auto index = bars->indexOf (first.at.bar);
+    if (! index)
+        return beats;
+    const auto end = bars->startAt (*index) + first.at.pos + juce::int64 (duration);
+    auto i = *index;
+    auto pos = first.at.pos;
+    for (;;)
+    {
+        const auto length = bars->lengthAt (i);
+        const auto beat = beatOfMeter (bars->meterAt (i));
+        pos += beat;
+        if (pos + beat > length)
+        {
+            if (++i >= bars->size())
+                break;
+            pos = 0;
+        }
+        if (bars->lengthAt (i) <= 0)
+            continue;
+        if (bars->startAt (i) + pos >= end)
+            break;
+        beats.push_back ({ Poser::at (bars->numberAt (i), pos), std::min (beatOfMeter (bars->meterAt (i)), bars->lengthAt (i) - pos) });
+    }
+    return beats;
+}
+
 void TbLine::addStartNotes()
 {
     for (auto& s : segments)
     {
-        // The chord's beat: its offset rounded to the nearest slot, halves upward.
-        const auto t = s.chord.getPos() + slotLength / 2;
-        const auto location = bars->getRealLocation (s.chord.getBarId(), t - t % slotLength);
-        if (! bars->hasBar (location.bar))
+        const auto beat = beatAt (s.chord.getBarId(), s.chord.getPos());
+        if (! bars->hasBar (beat.at.bar))
             continue;
 
         Note note;
-        note.setBarNumber (location.bar);
-        note.setPosition (location.pos);
-        note.setDuration (slotLength);
-        note.setPitch (fold (s.chord.getChromaticBass()));
+        note.setBarNumber (beat.at.bar);
+        note.setPosition (beat.at.pos);
+        note.setDuration (beat.length);
+        s.silent = isNoChord (s.chord);
+        note.setPitch (s.silent ? 0 : fold (s.chord.getChromaticBass()));
         s.startNote = note;
     }
 }
@@ -179,10 +302,16 @@ bool TbLine::addZones()
             s.duration = bars->ticksDiff (Poser::at (next->startNote->getBarNumber(), next->startNote->getPosition()),
                                           Poser::at (s.startNote->getBarNumber(), s.startNote->getPosition()));
 
-        const auto n = s.duration / slotLength;
-        quarters += std::max (n, 0);
+        quarters += std::max (s.duration / slotLength, 0);
         if (quarters > most)
             return false;
+        // An N.C. gets no slot: the bass rests through it.
+        if (s.silent)
+            continue;
+        if (s.startNote)
+            s.beats = beatsOfSegment (*s.startNote, s.duration);
+        steps += s.beats.size();
+        const auto n = bars->hasMeters() ? (int) s.beats.size() : s.duration / slotLength;
         s.groundingZone.push_back ({ s.startNote ? s.startNote->getPitch() : 0, {} });
         if (n >= 3)
             s.groundingZone.push_back ({});
@@ -193,9 +322,8 @@ bool TbLine::addZones()
     return true;
 }
 
-std::vector<int> TbLine::getLinkNoteCandidatesPitches (const Chord& chord, const Note& next) const
+std::vector<int> TbLine::getLinkNoteCandidatesPitches (const Chord& chord, int target) const
 {
-    const auto target = next.getPitch();
     std::vector<int> candidates;
     std::optional<std::pair<int, int>> fallback; // position, distance
 
@@ -224,8 +352,18 @@ std::vector<int> TbLine::getLinkNoteCandidatesPitches (const Chord& chord, const
 void TbLine::addLinkNoteCandidates()
 {
     for (size_t k = 0; k + 1 < segments.size(); ++k)
-        if (segments[k + 1].startNote)
-            segments[k].linkNoteCandidates = getLinkNoteCandidatesPitches (segments[k].chord, *segments[k + 1].startNote);
+    {
+        auto& s = segments[k];
+        const auto& next = segments[k + 1];
+        if (! next.startNote || s.silent)
+            continue;
+        // Before an N.C. there is no bass note to lead into: the line turns
+        // back to the chord's own.
+        if (! next.silent)
+            s.linkNoteCandidates = getLinkNoteCandidatesPitches (s.chord, next.startNote->getPitch());
+        else if (s.startNote)
+            s.linkNoteCandidates = getLinkNoteCandidatesPitches (s.chord, s.startNote->getPitch());
+    }
 }
 
 TbLine::JumpSize TbLine::calculateJumpSize() const
@@ -246,10 +384,10 @@ TbLine::JumpSize TbLine::calculateJumpSize() const
     return JumpSize::octave;
 }
 
-int TbLine::getJumpNotePitch (const Note& start, const Chord& chord, TbJumpDirection direction, JumpSize size) const
+int TbLine::getJumpNotePitch (const Note& start, const TbChordSegment& segment, TbJumpDirection direction, JumpSize size) const
 {
     const auto p = start.getPitch();
-    const auto list = ChordPitchList::fromString (chord.getPitchList()).get();
+    const auto list = segment.getOwnTones();
     const auto up = direction == TbJumpDirection::up;
     int x = p;
 
@@ -272,7 +410,7 @@ int TbLine::getJumpNotePitch (const Note& start, const Chord& chord, TbJumpDirec
     return fold (x);
 }
 
-int TbLine::getJumpNotePitchAvoidRepeat (const Note& start, const Chord& chord, TbJumpDirection direction) const
+int TbLine::getJumpNotePitchAvoidRepeat (const Note& start, const TbChordSegment& segment, TbJumpDirection direction, std::optional<int> link, int slotsToLink) const
 {
     const auto drawn = calculateJumpSize();
     std::vector<JumpSize> order { drawn };
@@ -280,14 +418,27 @@ int TbLine::getJumpNotePitchAvoidRepeat (const Note& start, const Chord& chord, 
         if (size != drawn)
             order.push_back (size);
 
+    // The first size that moves and leaves the link note within an octave
+    // a slot, in the segment's direction and then, where none does, the
+    // other way; when no jump does, the first that moves, as before. A jump
+    // an octave down with the link note high above it leapt some two octaves.
+    std::optional<int> moving;
     int pitch = start.getPitch();
-    for (auto size : order)
-    {
-        pitch = getJumpNotePitch (start, chord, direction, size);
-        if (pitch != start.getPitch())
-            break;
-    }
-    return pitch;
+    const auto other = direction == TbJumpDirection::up ? TbJumpDirection::down : TbJumpDirection::up;
+    for (const auto way : { direction, other })
+        for (auto size : order)
+        {
+            const auto p = getJumpNotePitch (start, segment, way, size);
+            if (way == direction && ! moving)
+                pitch = p;
+            if (p == start.getPitch())
+                continue;
+            if (! link || std::abs (*link - p) <= 12 * slotsToLink)
+                return p;
+            if (way == direction && ! moving)
+                moving = p;
+        }
+    return moving.value_or (pitch);
 }
 
 void TbLine::addJumpNotes()
@@ -296,8 +447,13 @@ void TbLine::addJumpNotes()
     {
         auto& s = segments[i];
         s.jumpDirection = i % 2 == 0 ? TbJumpDirection::up : TbJumpDirection::down;
-        if (s.groundingZone.size() == 2 && s.startNote)
-            s.groundingZone[1].pitch = getJumpNotePitchAvoidRepeat (*s.startNote, s.chord, s.jumpDirection);
+        if (s.groundingZone.size() != 2 || ! s.startNote)
+            continue;
+        // The link note is the last candidate (electLinkNotes).
+        std::optional<int> link;
+        if (! s.linkZone.empty() && ! s.linkNoteCandidates.empty())
+            link = s.linkNoteCandidates.back();
+        s.groundingZone[1].pitch = getJumpNotePitchAvoidRepeat (*s.startNote, s, s.jumpDirection, link, (int) s.linkZone.size());
     }
 }
 
@@ -313,12 +469,14 @@ void TbLine::electLinkNotes()
     }
 }
 
-std::optional<TbLine::PitchDistance> TbLine::getShortestPathAdjacents (int candidate, int a, int b, const std::vector<int>& excluded) const
+std::optional<TbLine::PitchDistance> TbLine::getShortestPathAdjacents (int candidate, int a, int b, const std::vector<int>& excluded, std::optional<Reach> reach) const
 {
     std::optional<PitchDistance> best;
     for (int i = low; i <= high; ++i)
     {
         if (i % 12 != candidate % 12 || contains (excluded, i))
+            continue;
+        if (reach && (std::abs (a - i) > reach->fromBefore || std::abs (b - i) > reach->toAfter))
             continue;
         const auto d = std::abs (a - i) + std::abs (b - i);
         if (! best || d < best->distance)
@@ -327,11 +485,11 @@ std::optional<TbLine::PitchDistance> TbLine::getShortestPathAdjacents (int candi
     return best;
 }
 
-int TbLine::getClosestToAnchors (const std::vector<int>& candidates, int a, int b, const std::vector<int>& excluded) const
+int TbLine::getClosestToAnchors (const std::vector<int>& candidates, int a, int b, const std::vector<int>& excluded, std::optional<Reach> reach) const
 {
     std::optional<PitchDistance> best;
     for (auto c : candidates)
-        if (const auto r = getShortestPathAdjacents (c, a, b, excluded); r && (! best || r->distance < best->distance))
+        if (const auto r = getShortestPathAdjacents (c, a, b, excluded, reach); r && (! best || r->distance < best->distance))
             best = r;
     return best ? best->pitch : 0;
 }
@@ -344,9 +502,10 @@ void TbLine::fillPreLinkZone()
         if (! s.getLinkPitch() || ! groundingLast)
             continue;
 
-        // The chord's tones are weighed by pitch class, each class once: a
-        // later tone of a class weighs as the first did and never wins a tie.
-        const auto candidates = s.getChordPitches();
+        // The chord's own tones are weighed by pitch class, each class once:
+        // a later tone of a class weighs as the first did and never wins a
+        // tie. Its tensions stay off these beats: C13 put its ninth on beat 3.
+        const auto candidates = s.getOwnTones();
         std::vector<int> weighed;
         for (const auto c : candidates)
             if (std::none_of (weighed.begin(), weighed.end(), [c] (int w) { return w % 12 == c % 12; }))
@@ -369,8 +528,16 @@ void TbLine::fillPreLinkZone()
             if (f == 0)
                 excluded.push_back (*groundingLast);
 
+            // Within an octave of the note after it, and near enough the
+            // jump note for the slots before it to join them by an octave
+            // at most each, where a tone lies so: the closest to both,
+            // lowest on a tie, took the jump note's own pitch and left a
+            // leap of a twelfth and more to the next (5/4, B flat 1 to F3).
             slot.candidates = candidates;
-            if (const auto pitch = getClosestToAnchors (weighed, *groundingLast, next.value_or (0), excluded); pitch != 0)
+            auto pitch = getClosestToAnchors (weighed, *groundingLast, next.value_or (0), excluded, Reach { 12 * (f + 1), 12 });
+            if (pitch == 0)
+                pitch = getClosestToAnchors (weighed, *groundingLast, next.value_or (0), excluded);
+            if (pitch != 0)
             {
                 slot.pitch = pitch;
                 next = pitch;
@@ -394,23 +561,27 @@ void TbLine::writeScore()
 
     for (const auto& s : segments)
     {
-        if (! s.startNote)
+        if (! s.startNote || s.silent)
             continue;
 
         const auto spelled = s.chord.calcStaffPitches();
-        auto location = Poser::at (s.startNote->getBarNumber(), s.startNote->getPosition());
+        size_t slotIndex = 0;
         auto write = [&] (const TbChordSegment::PitchSlot& slot) {
             ++steps;
-            if (const auto bar = staffBars.find (location.bar); slot.pitch && bar != staffBars.end())
+            const auto& beat = s.beats[slotIndex++];
+            const auto location = beat.at;
+            if (const auto bar = staffBars.find (location.bar); slot.pitch && bar != staffBars.end() && beat.length > 0)
             {
                 Note note;
                 note.setBarNumber (location.bar);
                 note.setPosition (location.pos);
                 note.setPitch (*slot.pitch);
-                note.setDuration (slotLength);
+                note.setDuration (beat.length);
+                // The first spelling of the pitch class that the host can
+                // write: Cb's diminished seventh, Bbbb, is written Ab.
                 for (const auto& p : spelled)
                 {
-                    if (p.getMidiNumber() % 12 != *slot.pitch % 12)
+                    if (p.getMidiNumber() % 12 != *slot.pitch % 12 || ! writable (p))
                         continue;
                     if (const auto matched = matchOctave (p, *slot.pitch))
                     {
@@ -421,7 +592,6 @@ void TbLine::writeScore()
                 }
                 bar->second.addNote (note);
             }
-            location = bars->getRealLocation (location.bar, location.pos + slotLength);
         };
         for (const auto& slot : s.groundingZone)
             write (slot);

@@ -29,6 +29,13 @@ struct TbChordSegment
         std::vector<int> candidates; // weighed for this slot, kept for inspection
     };
 
+    /** Where a slot's note stands and how long it lasts, in ticks. */
+    struct Beat
+    {
+        Poser at;
+        int length = 0;
+    };
+
     Chord chord;
     std::optional<Note> startNote;
     int duration = 0; // ticks
@@ -36,15 +43,24 @@ struct TbChordSegment
     std::vector<PitchSlot> linkZone;
     TbJumpDirection jumpDirection = TbJumpDirection::up;
     std::vector<int> linkNoteCandidates;
+    bool silent = false;     // N.C.: the bass rests until the next chord
+    std::vector<Beat> beats; // one for each slot, grounding zone first
 
     std::optional<int> getStartPitch() const;
     std::optional<int> getGroundingLastPitch() const;
     std::optional<int> getLinkPitch() const;
     std::vector<int> getChordPitches() const;
+
+    /** The chord's own tones, in list order: its pitch list without the
+        tensions (ninths, elevenths, thirteenths), which a walking line
+        leaves to the notes that lead into the next chord. */
+    std::vector<int> getOwnTones() const;
 };
 
-/** Turns the chord symbols of one staff into a walking bass line of
-    quarter notes and writes it into that staff. Message thread. */
+/** Turns the chord symbols of one staff into a walking bass line, a note on
+    each beat (a quarter, or in 6/8, 9/8, 12/8 and the like a dotted
+    quarter, when the passage's bars carry their time signatures), and
+    writes it into that staff. Message thread. */
 class TbLine
 {
 public:
@@ -98,12 +114,22 @@ private:
     void fillPreLinkZone();
     void writeScore();
 
+    /** How far a note may lie from its neighbours: from the one before it
+        and the one after, in semitones. */
+    struct Reach
+    {
+        int fromBefore;
+        int toAfter;
+    };
+
     int fold (int x) const;
-    std::vector<int> getLinkNoteCandidatesPitches (const Chord& chord, const Note& next) const;
-    int getJumpNotePitch (const Note& start, const Chord& chord, TbJumpDirection direction, JumpSize size) const;
-    int getJumpNotePitchAvoidRepeat (const Note& start, const Chord& chord, TbJumpDirection direction) const;
-    std::optional<PitchDistance> getShortestPathAdjacents (int candidate, int a, int b, const std::vector<int>& excluded) const;
-    int getClosestToAnchors (const std::vector<int>& candidates, int a, int b, const std::vector<int>& excluded) const;
+    std::vector<TbChordSegment::Beat> beatsOfSegment (const Note& start, int duration) const;
+    TbChordSegment::Beat beatAt (int bar, int pos) const;
+    std::vector<int> getLinkNoteCandidatesPitches (const Chord& chord, int target) const;
+    int getJumpNotePitch (const Note& start, const TbChordSegment& segment, TbJumpDirection direction, JumpSize size) const;
+    int getJumpNotePitchAvoidRepeat (const Note& start, const TbChordSegment& segment, TbJumpDirection direction, std::optional<int> link, int slotsToLink) const;
+    std::optional<PitchDistance> getShortestPathAdjacents (int candidate, int a, int b, const std::vector<int>& excluded, std::optional<Reach> reach) const;
+    int getClosestToAnchors (const std::vector<int>& candidates, int a, int b, const std::vector<int>& excluded, std::optional<Reach> reach = {}) const;
 
     TbState state;
     std::optional<Score> score;

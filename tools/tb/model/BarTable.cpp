@@ -15,6 +15,9 @@ BarTable::BarTable (const Score& score)
         const int length = bar.getProperty (ids::length);
         firstIndex.try_emplace (number, numbers.size());
         numbers.push_back (number);
+        const Bar b (bar);
+        meters.push_back (b.hasMeter() ? std::make_pair (b.getNumerator(), b.getDenominator()) : std::make_pair (0, 0));
+        anyMeter = anyMeter || b.hasMeter();
         starts.push_back (starts.back() + length);
         reach.push_back (reach.empty() ? starts.back() : std::max (reach.back(), starts.back()));
         byNumber.emplace_back (number, length);
@@ -33,6 +36,14 @@ BarTable::BarTable (const Score& score)
         sum += length;
     }
     below.emplace_back (std::numeric_limits<int>::max(), sum);
+}
+
+std::optional<size_t> BarTable::indexOf (int n) const
+{
+    const auto found = firstIndex.find (n);
+    if (found == firstIndex.end())
+        return std::nullopt;
+    return found->second;
 }
 
 int BarTable::locationToTicks (const Poser& p) const

@@ -2,6 +2,7 @@
 
 #include "tools/tb/model/Score.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -26,10 +27,27 @@ public:
     /** Score::ticksDiff. */
     int ticksDiff (const Poser& a, const Poser& b) const { return locationToTicks (a) - locationToTicks (b); }
 
-private:
+    /** Ticks from the passage's start, as ticksDiff counts them. */
     int locationToTicks (const Poser& p) const;
 
+    /** Whether any bar holds a time signature. */
+    bool hasMeters() const { return anyMeter; }
+
+    /** The bars in list order: the list index of a bar number's first bar
+        (none when no bar has it), and each bar's number, length, ticks
+        before it and time signature (0 / 0 when it holds none). */
+    std::optional<size_t> indexOf (int n) const;
+    size_t size() const { return numbers.size(); }
+    int numberAt (size_t i) const { return numbers[i]; }
+    int lengthAt (size_t i) const { return static_cast<int> (starts[i + 1] - starts[i]); }
+    juce::int64 startAt (size_t i) const { return starts[i]; }
+    std::pair<int, int> meterAt (size_t i) const { return meters[i]; }
+
+private:
+
     std::vector<int> numbers; // in list order
+    std::vector<std::pair<int, int>> meters; // in list order; 0 / 0 for none
+    bool anyMeter = false;
     std::vector<juce::int64> starts; // ticks before each bar in list order; one more, the whole list
     std::vector<juce::int64> reach; // the furthest end of any bar up to each, so that it only grows
     std::unordered_map<int, size_t> firstIndex; // a bar number's first bar in list order

@@ -23,6 +23,8 @@ inline const juce::Identifier NOTE { "NOTE" };
 // Properties of the passage tree
 inline const juce::Identifier barNumber { "barNumber" };
 inline const juce::Identifier length { "length" };
+inline const juce::Identifier numerator { "numerator" };
+inline const juce::Identifier denominator { "denominator" };
 inline const juce::Identifier staffNum { "staffNum" };
 inline const juce::Identifier name { "name" };
 inline const juce::Identifier chromaticBass { "chromaticBass" };

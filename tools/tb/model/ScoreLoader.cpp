@@ -42,6 +42,26 @@ std::optional<juce::int64> ticksOf (const juce::var& v)
     return n;
 }
 
+// meter = numerator denominator; a whole numerator from 1 (below a million,
+// so that a bar's beats are counted in an int) over a power of two from 1
+// (a whole note) to 64. Nothing for any other pair.
+std::optional<std::pair<int, int>> meterOf (const juce::var& bar)
+{
+    const auto numerator = bar["numerator"], denominator = bar["denominator"];
+    auto whole = [] (const juce::var& v) -> std::optional<int> {
+        if (! (v.isInt() || v.isInt64() || v.isDouble()))
+            return std::nullopt;
+        const double d = v;
+        if (! std::isfinite (d) || d != std::floor (d) || d < 1.0 || d > 1.0e6)
+            return std::nullopt;
+        return static_cast<int> (d);
+    };
+    const auto n = whole (numerator), d = whole (denominator);
+    if (! n || ! d || *d > 64 || (*d & (*d - 1)) != 0)
+        return std::nullopt;
+    return std::make_pair (*n, *d);
+}
+
 juce::String ticksPastBound (const juce::String& what, const juce::String& where = {})
 {
     return limits::maxPassageTicks.errorText (what + " more than " + juce::String (limits::maxPassageTicks.value) + " ticks" + where);
@@ -78,6 +98,14 @@ lang::Outcome<bool> ScoreLoader::load (const juce::var& reply)
             Bar bar;
             bar.setLength (static_cast<int> (*length));
             bar.setBarNumber (toInt (element["barNumber"]));
+            if (element.hasProperty ("numerator") || element.hasProperty ("denominator"))
+            {
+                const auto meter = meterOf (element);
+                if (! meter)
+                    return refuse ("bar " + element["barNumber"].toString() + " has the time signature " + element["numerator"].toString() + "/"
+                                   + element["denominator"].toString() + ", which no bar can have");
+                bar.setMeter (meter->first, meter->second);
+            }
             score.addBar (bar);
         }
     }
