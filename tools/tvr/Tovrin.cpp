@@ -51,8 +51,8 @@ void Tovrin::createAndShowGadget()
     next->onCancelAndExit = [this] { requestClose(); };
     next->onApplyChanges = [this] { applyChanges(); };
     next->onOpenEngineFolder = [this] { openPlogueEngineFolder(); };
-    next->onReveal = [this] (const juce::File& item)
-    { platform::fileManager::revealInFileManager (item, getServices().runner()); };
+    next->canReveal = &Tovrin::canReveal;
+    next->onReveal = [this] (const juce::String& path) { reveal (path); };
     showWindow (std::move (next));
 
     // A store of many thousand rows and many backups must not hold the
@@ -99,6 +99,17 @@ void Tovrin::requestClose()
         showConfirmExitDialog();
     else
         closeGadget();
+}
+
+bool Tovrin::canReveal (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) && juce::File (path).exists();
+}
+
+void Tovrin::reveal (const juce::String& path)
+{
+    if (canReveal (path))
+        platform::fileManager::revealInFileManager (juce::File (path), getServices().runner());
 }
 
 void Tovrin::closeGadget()
