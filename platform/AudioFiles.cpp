@@ -37,6 +37,13 @@ AudioRead openAudioFile (juce::AudioFormatManager& formats, const juce::File& fi
         {
             stream.release(); // the reader owns the stream now
             read.reader.reset (reader);
+            if (reader->numChannels > maxAudioChannels.value)
+            {
+                read.refusal = juce::String (reader->numChannels) + " channels, more than " + juce::String (maxAudioChannels.value) + " (limit "
+                               + maxAudioChannels.name + ")";
+                read.reader.reset();
+                return read;
+            }
             reader->lengthInSamples = juce::jmin (reader->lengthInSamples, framesTheFileCanHold (*format, *reader, read.file.size));
             return read;
         }

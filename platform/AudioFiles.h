@@ -18,20 +18,42 @@ inline constexpr SizeLimit maxAudioFileBytes { "maxAudioFileBytes", juce::int64 
     largest blocks) hold some five thousand; a header may claim billions. */
 inline constexpr juce::int64 maxFramesPerCompressedByte = 8192;
 
+/** A bound on a count of channels, with the name the kit gives it. */
+struct ChannelLimit
+{
+    const char* name;
+    unsigned int value;
+};
+
+/** The most channels an audio file the kit reads may have. JUCE's readers
+    copy a WAV or AIFF file through a buffer of 5,760 bytes a turn, so a
+    frame larger than that is never read past and the read never ends, and
+    its writers copy through a table of 128 channels; every buffer a tool
+    keeps for a block of audio grows with the channels a header claims.
+    Recordings have far fewer. */
+inline constexpr ChannelLimit maxAudioChannels { "maxAudioChannels", 128 };
+
 /** What opening an audio file gives: a reader, or why there is none. */
 struct AudioRead
 {
-    /** Null when the file was refused (see `file`) or no format reads it. */
+    /** Null when the file was refused (see `file` and `refusal`) or no
+        format reads it. */
     std::unique_ptr<juce::AudioFormatReader> reader;
 
-    /** How the file itself opened; `ok` with no reader: no format reads it. */
+    /** How the file itself opened; `ok` with no reader and no refusal: no
+        format reads it. */
     ReadResult file;
+
+    /** Why a file a format read was refused all the same: "256 channels,
+        more than 128 (limit maxAudioChannels)". Empty otherwise. */
+    juce::String refusal;
 };
 
 /** Opens the file as openRegularFile does (no wait on a FIFO, regular files
     only, within maxAudioFileBytes, links refused when asked) and lets the
     manager's formats that the file's extension names try the stream over
-    that descriptor, as juce::AudioFormatManager does. The reader's length is
+    that descriptor, as juce::AudioFormatManager does. A file of more than
+    maxAudioChannels channels is refused by name. The reader's length is
     cut to what the file's bytes can hold: an uncompressed format (WAV,
     AIFF) one frame per frame's worth of bytes, a compressed one
     maxFramesPerCompressedByte for each byte; a valid file keeps its own.

@@ -4,24 +4,34 @@
 # An input that breaks a target is saved under tests/fuzz/findings/<target>/;
 # once mended, it stays there and the ordinary test suite replays it.
 #
-# Each input has a few seconds and a memory limit far below the machine's:
-# an input that takes longer or grows past it is a finding like a crash, so
-# freezes and unbounded memory show up as well as faults. Each target tries
-# inputs as large as its tool takes: it hands libFuzzer -max_len, lets
-# inputs grow to it at once (-len_control=0), and starts from its seeds and
-# one of them grown to that size (build-fuzz/seeds/<target>/, written by the
-# target itself). An input has 5 s, or what the targets table of
-# tests/fuzz/CMakeLists.txt gives a target whose largest inputs cost more
-# under the sanitizer (the target hands libFuzzer -timeout).
+# Each input has a time and a memory limit of its target's own, set from
+# what the target's full-size seed costs under the sanitizer
+# (tests/fuzz/seed-costs.txt, read by tests/fuzz/CMakeLists.txt; the target
+# hands libFuzzer -timeout, -rss_limit_mb and -malloc_limit_mb): an input
+# that takes longer or grows past it is a finding like a crash, so freezes
+# and unbounded memory show up as well as faults, while every input up to
+# the tool's size has room. Each target tries inputs as large as its tool
+# takes: it hands libFuzzer -max_len and lets inputs grow to it at once
+# (-len_control=0). Before its run, a target writes one of its seeds grown
+# to that size (build-fuzz/seeds/<target>/full-size) and runs it once, as a
+# check of its own within those limits, printing what it cost (the seed is
+# kept only when its check finds something); the fuzzing
+# then starts from the seeds of tests/fuzz/corpus/<target>/ and the inputs
+# earlier runs kept (build-fuzz/corpus/<target>/), and grows from there, so
+# that no target spends its run on its largest input. Each run has a
+# temporary folder of its own (build-fuzz/tmp/<target>, TMPDIR), removed
+# when it ends.
 #
 #   scripts/run-fuzzers.sh [seconds per target, default 60] [target...]
 #
 # JOBS: compile jobs (default: every core). FUZZ_JOBS: targets fuzzed side by
 # side (default 1, one after another with libFuzzer's output on the
 # terminal; more: each target's output goes to build-fuzz/logs/<target>.log).
-# At the end one line per target: seconds, executions and executions a
-# second, coverage, corpus size, peak memory, and clean or what was found
-# (crash, time-out, out of memory).
+# The seed's check writes build-fuzz/logs/<target>.seed.log. At the end one
+# line per target: seconds, executions and executions a second, coverage,
+# corpus size, the limits of an input, peak memory, what the full-size seed
+# cost (the figures seed-costs.txt records), and clean or what was found
+# (crash, time-out, out of memory; by the fuzzing or by the seed's check).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -44,15 +54,44 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 mkdir -p "$logs"
 
-# Fuzzes one target; its status (0, or 1 for a finding) goes to its .status file.
+# libFuzzer reports an input past its -timeout from a signal handler, which
+# hangs for good when the signal came in the middle of an allocation (the
+# report allocates too). Each run of a target is bounded in the wall clock
+# well past any input's time and the run's own, and ended when it passes it:
+# its log then holds the ALARM line of the time-out and no report.
+# bounded SECONDS COMMAND...
+bounded() {
+    local limit="$1"
+    shift
+    timeout --kill-after=10 "$limit" "$@"
+}
+
+# Checks one target's full-size seed, then fuzzes it; the statuses (0, or 1
+# for a finding) go to its .seed-status and .status files.
 fuzz_one() {
     local target="$1"
+    local fuzzer="$build/tests/fuzz/fuzz_$target"
+    local input_seconds
+    input_seconds="$(cat "$fuzzer.timeout")"
     local corpus="$build/corpus/$target" findings="tests/fuzz/findings/$target" seeds="$build/seeds/$target"
-    mkdir -p "$corpus" "$findings" "$seeds"
-    local status=0 started=$SECONDS
-    "$build/tests/fuzz/fuzz_$target" -qv_full_size_seed="$seeds/full-size" || status=1
-    [ "$status" = 0 ] && "$build/tests/fuzz/fuzz_$target" "$corpus" "tests/fuzz/corpus/$target" "$seeds" -max_total_time="$seconds" \
+    local scratch="$build/tmp/$target"
+    rm -rf "$scratch"
+    mkdir -p "$corpus" "$findings" "$seeds" "$scratch"
+    local status=0 seed_status=0 started=$SECONDS
+    if "$fuzzer" -qv_full_size_seed="$seeds/full-size" > "$logs/$target.seed.log" 2>&1; then
+        TMPDIR="$scratch" bounded $(( 2 * input_seconds + 60 )) "$fuzzer" -qv_print_cost=1 -artifact_prefix="$seeds/" "$seeds/full-size" \
+            >> "$logs/$target.seed.log" 2>&1 || seed_status=1
+    else
+        seed_status=1
+    fi
+    echo "== $target: full-size seed: $(sed -n 's/^INFO: an input of \(.*\)/\1/p' "$logs/$target.seed.log" | tail -1)$([ "$seed_status" = 0 ] || echo " FAILED (see $logs/$target.seed.log)")"
+    echo "$seed_status" > "$logs/$target.seed-status"
+    # Written anew each run, and up to 64 MiB: kept only as what its check found.
+    [ "$seed_status" != 0 ] || rm -f "$seeds/full-size"
+    # Before its time starts, libFuzzer runs every input of its corpus once.
+    TMPDIR="$scratch" bounded $(( 2 * seconds + 4 * input_seconds + 300 )) "$fuzzer" "$corpus" "tests/fuzz/corpus/$target" -max_total_time="$seconds" \
         -artifact_prefix="$findings/" -print_final_stats=1 || status=1
+    rm -rf "$scratch"
     echo $(( SECONDS - started )) > "$logs/$target.seconds"
     echo "$status" > "$logs/$target.status"
     return $status
@@ -63,7 +102,7 @@ for target in "${targets[@]}"; do
         echo "!! no fuzz target $target" >&2
         exit 2
     fi
-    rm -f "$logs/$target.status" "$logs/$target.seconds"
+    rm -f "$logs/$target.status" "$logs/$target.seed-status" "$logs/$target.seconds"
     if [ "$fuzz_jobs" -le 1 ]; then
         echo "== $target: $seconds s"
         fuzz_one "$target" 2>&1 | tee "$logs/$target.log" || true
@@ -77,12 +116,31 @@ for target in "${targets[@]}"; do
 done
 wait || true
 
-# The figures libFuzzer printed at the end of each run.
+# What a log says was found: a time-out, an input slower than its size
+# allows, running out of memory, no seed, or a crash.
+found_in() {
+    if grep -q 'ERROR: libFuzzer: timeout' "$1"; then
+        echo time-out
+    elif grep -q '^ALARM: working on the last Unit' "$1"; then
+        echo "time-out, its report hung and the run was ended: the input is not saved"
+    elif grep -q '^ERROR: qv: an input of .* past its bound' "$1"; then
+        echo "slow for its size"
+    elif grep -q 'ERROR: libFuzzer: out-of-memory' "$1"; then
+        echo "out of memory"
+    elif grep -q '^INFO: full-size seed of .*, not written' "$1"; then
+        echo "no seed written"
+    else
+        echo crash
+    fi
+}
+
+# The figures libFuzzer printed at the end of each run, and the seed's cost.
 status=0
-printf '\n%-20s %5s %11s %7s %6s %7s %7s %9s %10s %10s %7s %8s  %s\n' \
-    target seconds executions exec/s cov ft corpus "corpus KB" max_len lim "s/input" "peak MB" result
+row='%-20s %5s %11s %7s %6s %7s %7s %9s %10s %10s %7s %8s %8s %8s %8s  %s\n'
+printf "\n$row" target seconds executions exec/s cov ft corpus "corpus KB" max_len lim "s/input" "MB/input" "peak MB" "seed ms" "seed MB" result
 for target in "${targets[@]}"; do
     log="$logs/$target.log"
+    seed_log="$logs/$target.seed.log"
     execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
     rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
     rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)"
@@ -99,20 +157,25 @@ for target in "${targets[@]}"; do
     esac
     max_len="$(sed -n 's/^INFO: -max_len=\([0-9]*\).*/\1/p' "$log" | tail -1)"
     timeout="$(sed -n 's/^INFO: -timeout=\([0-9]*\).*/\1/p' "$log" | tail -1)"
+    rss_limit="$(sed -n 's/^INFO: -rss_limit_mb=\([0-9]*\).*/\1/p' "$log" | tail -1)"
     lim="$(grep -o 'lim: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
-    result=clean
+    # libFuzzer runs an input again when it may have leaked: the dearer run.
+    seed_ms="$(sed -n 's/^INFO: an input of [0-9]* bytes took \([0-9]*\) ms.*/\1/p' "$seed_log" 2>/dev/null | sort -n | tail -1)"
+    seed_mb="$(sed -n 's/^INFO: an input of .*; peak memory \([0-9]*\) MB.*/\1/p' "$seed_log" 2>/dev/null | sort -n | tail -1)"
+    findings=()
+    if [ "$(cat "$logs/$target.seed-status" 2>/dev/null || echo 1)" != 0 ]; then
+        findings+=("the full-size seed's check: $(found_in "$seed_log"): see $build/seeds/$target/full-size and $seed_log")
+    fi
     if [ "$(cat "$logs/$target.status" 2>/dev/null || echo 1)" != 0 ]; then
-        if grep -q 'ERROR: libFuzzer: timeout' "$log"; then
-            found=time-out
-        elif grep -q 'ERROR: libFuzzer: out-of-memory' "$log"; then
-            found="out of memory"
-        else
-            found=crash
-        fi
-        result="FINDING ($found): see tests/fuzz/findings/$target/ and $log"
+        findings+=("fuzzing: $(found_in "$log"): see tests/fuzz/findings/$target/ and $log")
+    fi
+    result=clean
+    if [ ${#findings[@]} -gt 0 ]; then
+        result="FINDING ($(IFS=';'; echo "${findings[*]}" | sed 's/;/; /g'))"
         status=1
     fi
-    printf '%-20s %5s %11s %7s %6s %7s %7s %9s %10s %10s %7s %8s  %s\n' "$target" "$(cat "$logs/$target.seconds" 2>/dev/null || echo -)" \
-        "${execs:--}" "${rate:--}" "${cov:--}" "${ft:--}" "${units:--}" "${kb:--}" "${max_len:--}" "${lim:--}" "${timeout:--}" "${rss:--}" "$result"
+    printf "$row" "$target" "$(cat "$logs/$target.seconds" 2>/dev/null || echo -)" \
+        "${execs:--}" "${rate:--}" "${cov:--}" "${ft:--}" "${units:--}" "${kb:--}" "${max_len:--}" "${lim:--}" "${timeout:--}" \
+        "${rss_limit:--}" "${rss:--}" "${seed_ms:--}" "${seed_mb:--}" "$result"
 done
 exit $status

@@ -195,6 +195,7 @@ std::optional<Bytes> grownMidi (const Bytes& seed, size_t bytes)
     const auto copies = std::max<size_t> (1, budget / body);
 
     juce::MemoryOutputStream out;
+    out.preallocate (bytes); // it grows a megabyte at a time, each time a copy of the whole
     out.write (data, longest + 4);
     juce::uint8 length[4];
     putBigEndian32 (length, (juce::uint32) std::min<size_t> (copies * body + (whole ? 4 : 0), 0xffffffffu));
@@ -300,6 +301,7 @@ std::optional<Bytes> grownPeaks (const Bytes& seed, size_t bytes)
         length -= std::max<juce::int64> (1, length / 1000);
 
     juce::MemoryOutputStream out;
+    out.preallocate (bytes);
     out.write (data, headerBytes);
     for (const auto& level : levels)
     {
@@ -328,7 +330,10 @@ Bytes pdfOfPages (size_t bytes)
 
     const auto write = [&] (size_t pages)
     {
+        // Some 500 bytes a page: sized once, as a stream that grows a
+        // megabyte at a time copies the whole file each time.
         juce::MemoryOutputStream out;
+        out.preallocate (pages * 640 + 4096);
         std::vector<size_t> offsets (3 + 2 * pages, 0);
         out << "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
         for (size_t i = 0; i < pages; ++i)

@@ -13,6 +13,7 @@
 // each input its bound from tests/fuzz/replay-costs.txt.
 
 #include "tests/fuzz/FuzzTargets.h"
+#include "tests/fuzz/ProcessCost.h"
 
 #include <juce_core/juce_core.h>
 
@@ -61,15 +62,6 @@ bool limitProcessorTime (double boundMs)
     const rlimit limit { seconds, seconds + 5 };
     return setrlimit (RLIMIT_CPU, &limit) == 0;
 }
-
-// User and system time of every thread of this process, in ms.
-double processorTimeMs()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    const auto ms = [] (const timeval& t) { return (double) t.tv_sec * 1000.0 + (double) t.tv_usec / 1000.0; };
-    return ms (usage.ru_utime) + ms (usage.ru_stime);
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -95,9 +87,9 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "could not bound the memory or the processor time\n");
         return 2;
     }
-    const double before = processorTimeMs();
+    const double before = qvfuzz::processorTimeMs();
     replay->function (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
-    const double took = processorTimeMs() - before;
+    const double took = qvfuzz::processorTimeMs() - before;
     std::printf ("%.0f ms of processor time\n", took);
     if (boundMs > 0.0 && took > boundMs)
     {

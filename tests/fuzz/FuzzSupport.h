@@ -21,14 +21,32 @@ inline juce::var hostReplyOf (const std::uint8_t* data, size_t size)
     return reply ? reply->methodRes : juce::var();
 }
 
-/** A file of that name in one folder of this process, holding the bytes;
-    an invalid File when it could not be written. */
+/** The folder of this process's scratch files, made in the temporary folder
+    (TMPDIR, else /tmp) when first asked for and removed with what it holds
+    when the process ends: the suite replays every saved input in a process
+    of its own, and an input may be 64 MiB. An invalid File when it could
+    not be made. */
+inline juce::File scratchFolder()
+{
+    struct Folder
+    {
+        juce::File file = juce::File::createTempFile ("qv-fuzz");
+        bool made = file.createDirectory().wasOk();
+        ~Folder() { file.deleteRecursively(); }
+    };
+    static const Folder folder;
+    return folder.made ? folder.file : juce::File();
+}
+
+/** A file of that name in the scratch folder, holding the bytes; an
+    invalid File when it could not be written. */
 inline juce::File scratchFileWith (const char* name, const std::uint8_t* data, size_t size)
 {
-    static const auto folder = juce::File::createTempFile ("qv-fuzz");
-    static const bool made = folder.createDirectory().wasOk();
+    const auto folder = scratchFolder();
+    if (folder == juce::File())
+        return {};
     const auto file = folder.getChildFile (name);
-    if (! made || ! file.replaceWithData (data, size))
+    if (! file.replaceWithData (data, size))
         return {};
     return file;
 }

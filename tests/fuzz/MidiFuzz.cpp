@@ -16,14 +16,14 @@ void midiFiles (const std::uint8_t* data, size_t size)
     const auto first = zlt::parseMidiDataToScorePayload (data, size, zlt::SnapSettings { false, {} });
     // The reader's notes are the reference's: the same verdict, notes and
     // time signatures for any bytes, the reference reading each message with
-    // JUCE's parser and system-exclusive packets by their lengths. A file of
-    // more notes than the reader holds is refused by name, as the reference
-    // would have no cause to.
+    // JUCE's parser and system-exclusive packets by their lengths. Both hold
+    // at most the reader's bound of notes, so a file of more is refused by
+    // name by both, wherever in it the bound is passed.
+    const auto maxNotes = static_cast<size_t> (zlt::MidiReadLimits::maxNotes.value);
     zlt::MidiFileNotes ours, reference;
-    const auto read = zlt::readMidiFileNotes (data, size, static_cast<size_t> (zlt::MidiReadLimits::maxNotes.value), ours);
-    const auto referenceRead = zlttest::readNotesAsTheyShouldRead (data, size, reference);
-    if (read != zlt::MidiReadStatus::tooManyNotes
-        && ((read == zlt::MidiReadStatus::ok) != referenceRead || (referenceRead && ! zlttest::differenceBetween (ours, reference).empty())))
+    const auto read = zlt::readMidiFileNotes (data, size, maxNotes, ours);
+    const auto referenceRead = zlttest::readNotesAsTheyShouldRead (data, size, maxNotes, reference);
+    if (read != referenceRead || (read == zlt::MidiReadStatus::ok && ! zlttest::differenceBetween (ours, reference).empty()))
         std::abort();
 
     zlt::parseMidiDataToScorePayload (data, size, zlt::SnapSettings::fromString ("Eighth@3:2"));
@@ -35,6 +35,8 @@ void midiFiles (const std::uint8_t* data, size_t size)
     // system-exclusive message up to the next F7 or status byte, where the
     // reader goes by its length, so only a file whose rewriting reads as the
     // file does is the same music spelt again.
+    if (referenceRead != zlt::MidiReadStatus::ok)
+        return;
     juce::MemoryInputStream in (data, size, false);
     juce::MidiFile file;
     int fileType = 1;
@@ -48,7 +50,7 @@ void midiFiles (const std::uint8_t* data, size_t size)
     // data byte with the high bit set, written under running status without
     // its status byte, comes back as a status byte).
     zlt::MidiFileNotes rewritten;
-    if (! referenceRead || ! zlttest::readNotesAsTheyShouldRead (out.getData(), out.getDataSize(), rewritten)
+    if (zlttest::readNotesAsTheyShouldRead (out.getData(), out.getDataSize(), maxNotes, rewritten) != zlt::MidiReadStatus::ok
         || ! zlttest::differenceBetween (reference, rewritten).empty())
         return;
     const auto second = zlt::parseMidiDataToScorePayload (out.getData(), out.getDataSize(), zlt::SnapSettings { false, {} });

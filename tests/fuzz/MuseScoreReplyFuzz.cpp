@@ -1,6 +1,7 @@
 #include "engine/comm/MuseScoreMailbox.h"
 #include "engine/text/OutsideText.h"
 #include "platform/TextDecoding.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"
 #include "tools/zlt/musescore/MuseScoreSnapshot.h"
@@ -13,16 +14,14 @@ const size_t museScoreRepliesMaxBytes = (size_t) comm::MuseScoreMailbox::maxRepl
 
 void museScoreReplies (const std::uint8_t* data, size_t size)
 {
-    // One folder for the whole run: the reply is read from a file, as the
-    // tool reads it, bounds and byte-order mark included.
-    static const auto folder = juce::File::createTempFile ("zlt-reply-fuzz");
-    static const bool made = folder.createDirectory();
-    if (! made || size > (size_t) comm::MuseScoreMailbox::maxReplyBytes.value + 1)
+    // The reply is read from a file of the scratch folder, as the tool reads
+    // it, bounds and byte-order mark included.
+    if (size > (size_t) comm::MuseScoreMailbox::maxReplyBytes.value + 1)
         return;
-
-    const auto replyFile = folder.getChildFile ("musescore-to-zlt.json");
-    if (! replyFile.replaceWithData (data, size))
+    const auto replyFile = scratchFileWith ("musescore-to-zlt.json", data, size);
+    if (replyFile == juce::File())
         return;
+    const auto folder = replyFile.getParentDirectory();
 
     const juce::String id = "1b4e28ba-2fa1-11d2-883f-0016d3cca427";
     const auto reply = zlt::MuseScoreFileBridge::tryReadReply (folder, id);

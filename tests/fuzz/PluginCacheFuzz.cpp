@@ -1,3 +1,4 @@
+#include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tools/tvr/cache/AuCacheSvc.h"
 #include "tools/tvr/cache/CacheText.h"
@@ -17,9 +18,8 @@ namespace
     // there byte for byte, the new entry whole, and one kind of line end.
     void checkRewrite (const std::uint8_t* data, size_t size)
     {
-        static const auto folder = juce::File::createTempFile ("tvr-cache-fuzz");
-        static const bool made = folder.createDirectory();
-        if (! made)
+        const auto folder = scratchFolder();
+        if (folder == juce::File())
             return;
         tvr::VstCachePaths paths;
         paths.fileList = folder.getChildFile ("vstfilelist_x64.cache");
@@ -44,13 +44,20 @@ namespace
         else if (firstEnd != std::string::npos && input.compare (firstEnd, 2, "\r\n") != 0)
             end = "\r";
 
-        // One line end, written once after every line.
+        // The file's last line keeps its form: ended, unless the file's last
+        // line (blanks after it aside) had no end.
+        const auto last = input.find_last_not_of (" \t");
+        const bool lastEnded = last == std::string::npos || input[last] == '\r' || input[last] == '\n';
+
+        // One line end, written once after every line (the last one aside
+        // where the file's had none).
         std::vector<std::string> written;
         for (size_t at = 0; at < out.size();)
         {
-            const auto next = out.find (end, at);
-            if (next == std::string::npos)
+            auto next = out.find (end, at);
+            if (next == std::string::npos && lastEnded)
                 std::abort();
+            next = std::min (next, out.size());
             const auto line = out.substr (at, next - at);
             if (line.find_first_of ("\r\n") != std::string::npos)
                 std::abort();

@@ -162,6 +162,66 @@ TEST_F (OutsideFiles, AnAudioHeaderClaimsNoMoreThanTheFileHolds)
     EXPECT_EQ (claimed.getMagnitude (256, claimed.getNumSamples() - 256), 0.0f);
 }
 
+// A WAV header may claim any count of channels. One of 26,879 had Oxtera
+// ask for 7 GB for a block of its peaks; a frame past JUCE's reading buffer
+// (5,760 bytes: 2,881 channels of 16 bits) is never read past, and one of
+// 129 or more channels wrote past JUCE's writer's table of channels.
+TEST_F (OutsideFiles, AnAudioFileOfMoreChannelsThanTheKitReadsIsRefusedByName)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    // A plain 16-bit WAV header for the channels given and four frames of
+    // silence.
+    const auto wavOf = [this] (int channels)
+    {
+        const auto dataBytes = (juce::uint32) channels * 2 * 4;
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (36 + dataBytes));
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort ((short) channels);
+        out.writeInt (44100);
+        out.writeInt (44100 * channels * 2);
+        out.writeShort ((short) (channels * 2));
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt ((int) dataBytes);
+        out.writeRepeatedByte (0, dataBytes);
+        const auto file = folder / ("c" + juce::String (channels) + ".wav");
+        EXPECT_TRUE (file.replaceWithData (out.getData(), out.getDataSize()));
+        return file;
+    };
+
+    struct Case
+    {
+        int channels;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        { 2, "" },
+        { 128, "" },
+        { 129, "129 channels, more than 128 (limit maxAudioChannels)" },
+        { 3000, "3000 channels, more than 128 (limit maxAudioChannels)" },
+        { 26879, "26879 channels, more than 128 (limit maxAudioChannels)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.channels);
+        const auto read = files::openAudioFile (formats, wavOf (c.channels));
+        EXPECT_TRUE (read.file.ok());
+        EXPECT_EQ (read.refusal, c.refusal);
+        EXPECT_EQ (read.reader == nullptr, *c.refusal != 0);
+        if (read.reader != nullptr)
+        {
+            EXPECT_EQ (read.reader->numChannels, (unsigned int) c.channels);
+            EXPECT_EQ (read.reader->lengthInSamples, 4);
+        }
+    }
+}
+
 // A FIFO at user-dirs.dirs made --purge-host-plugins and --from-installer
 // wait for good; a link from it to /dev/zero grew past 2.5 GB.
 TEST_F (OutsideFiles, UserDirsThatIsNoRegularFileLeavesTheDefaultDocumentsFolder)

@@ -9,7 +9,6 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace comm
 {
@@ -25,13 +24,45 @@ namespace
     }
 } // namespace
 
+struct WebSocketManager::Link
+{
+    Link (std::shared_ptr<platform::CredentialStore> store, std::function<void (const juce::String&)> alert, WebSocketOptions opts)
+        : credentials (std::move (store)), onAlert (std::move (alert)), options (std::move (opts))
+    {
+    }
+
+    /** Relays a token the session took or cleared to the credential store,
+        on the message thread. Link's thread. */
+    void tokenChanged (const juce::String& token)
+    {
+        {
+            std::scoped_lock lock (queueMutex);
+            latestToken = token;
+        }
+
+        juce::MessageManager::callAsync ([store = credentials, token]
+                                         { store->set (sessionTokenName, token); });
+    }
+
+    std::shared_ptr<WebSocketSession> session;
+    std::vector<StartupInvoke> startupInvokes; // kept in the order they were made
+    std::recursive_mutex queueMutex;
+    int lastMsgId = 0;
+    const std::shared_ptr<platform::CredentialStore> credentials;
+    const std::function<void (const juce::String&)> onAlert;
+    const WebSocketOptions options;
+    std::optional<juce::String> latestToken; // newer than the store until the message thread catches up
+    // Set when the thread is asked for, cleared (under the queue mutex) once
+    // it has found nothing more to send: a call made after that asks again.
+    bool threadAsked = false;
+    bool shuttingDown = false;
+};
+
 WebSocketManager::WebSocketManager (std::shared_ptr<platform::CredentialStore> store,
                                     std::function<void (const juce::String&)> alert,
                                     WebSocketOptions opts)
-    : juce::Thread ("WebSocketManager"),
-      credentials (std::move (store)),
-      onAlert (std::move (alert)),
-      options (std::move (opts))
+    : link (std::make_shared<Link> (std::move (store), std::move (alert), std::move (opts))),
+      thread ("WebSocketManager", 1, link->options.endWaitMs)
 {
 }
 
@@ -41,22 +72,24 @@ WebSocketManager::~WebSocketManager()
     std::weak_ptr<WebSocketSession> closing;
     std::vector<StartupInvoke> dropped;
     {
-        std::scoped_lock lock (queueMutex);
-        shuttingDown = true;
-        dropped = std::move (startupInvokes);
-        if (session != nullptr)
+        std::scoped_lock lock (link->queueMutex);
+        link->shuttingDown = true;
+        dropped = std::move (link->startupInvokes);
+        if (link->session != nullptr)
         {
-            session->close();
-            ended = session->get_close_future();
-            closing = session;
+            link->session->close();
+            ended = link->session->get_close_future();
+            closing = link->session;
         }
     }
 
     if (ended.valid())
         waitUntilEnded (ended, closing);
 
-    // With no session and shuttingDown set, the thread ends at once.
-    stopThread (500);
+    // Stops the event loop (a session still running ends with it) and waits
+    // for the thread within the end wait; a thread held in a handler past it
+    // is let go, never killed.
+    thread.endAll();
 }
 
 void WebSocketManager::sendInvokePluginMsg (juce::String pluginName,
@@ -67,19 +100,20 @@ void WebSocketManager::sendInvokePluginMsg (juce::String pluginName,
                                             std::optional<int> timeoutMs,
                                             bool expires)
 {
-    std::scoped_lock lock (queueMutex);
-    const int msgId = ++lastMsgId;
+    std::scoped_lock lock (link->queueMutex);
+    const int msgId = ++link->lastMsgId;
 
-    if (shuttingDown)
+    if (link->shuttingDown)
         return;
 
-    if (session != nullptr)
+    if (link->session != nullptr)
     {
-        session->sendInvokePluginMsg (msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), maxPending, timeoutMs, expires);
+        link->session->sendInvokePluginMsg (msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), maxPending, timeoutMs, expires);
         return;
     }
 
-    const double now = options.now();
+    auto& startupInvokes = link->startupInvokes;
+    const double now = link->options.now();
 
     // Calls waiting here count against the pressure limit as awaited replies
     // would, so a poll loop cannot pile them up while the session starts.
@@ -92,7 +126,7 @@ void WebSocketManager::sendInvokePluginMsg (juce::String pluginName,
     }
 
     startupInvokes.push_back ({ msgId, std::move (pluginName), std::move (methodName), std::move (arg), std::move (onResponse), maxPending, timeoutMs, expires, now });
-    startThreadForWaitingCalls();
+    startThreadLocked();
 }
 
 void WebSocketManager::sendInvokePluginMsgWithPressureLimit (juce::String pluginName,
@@ -112,14 +146,14 @@ void WebSocketManager::purgePlaybackPendingResponses()
 {
     std::vector<std::function<void (juce::var)>> dropped;
     {
-        std::scoped_lock lock (queueMutex);
-        if (session != nullptr)
-            session->purgePlaybackPendingResponses();
+        std::scoped_lock lock (link->queueMutex);
+        if (link->session != nullptr)
+            link->session->purgePlaybackPendingResponses();
 
         // A call still waiting for its session has no awaited reply yet; it
         // loses its callback as that reply would, and is still sent.
-        const double now = options.now();
-        for (auto& s : startupInvokes)
+        const double now = link->options.now();
+        for (auto& s : link->startupInvokes)
             if (s.onResponse && (s.maxPending.has_value() || hasExpired (s, now)))
                 dropped.push_back (std::exchange (s.onResponse, {}));
     }
@@ -130,13 +164,13 @@ void WebSocketManager::closeSession()
     std::shared_future<void> ended;
     std::weak_ptr<WebSocketSession> closing;
     {
-        std::scoped_lock lock (queueMutex);
-        if (session == nullptr)
+        std::scoped_lock lock (link->queueMutex);
+        if (link->session == nullptr)
             return;
 
-        session->close();
-        ended = session->get_close_future();
-        closing = session;
+        link->session->close();
+        ended = link->session->get_close_future();
+        closing = link->session;
     }
 
     waitUntilEnded (ended, closing);
@@ -144,104 +178,122 @@ void WebSocketManager::closeSession()
 
 void WebSocketManager::waitUntilEnded (const std::shared_future<void>& ended, const std::weak_ptr<WebSocketSession>& which)
 {
+    const auto& options = link->options;
     if (ended.wait_for (std::chrono::milliseconds (options.closeTimeoutMs + closeGraceMs)) == std::future_status::ready)
         return;
 
     {
         // Compared by owner, so that this thread never holds the last
         // reference: the session must die on its own thread, before its loop.
-        std::scoped_lock lock (queueMutex);
+        std::scoped_lock lock (link->queueMutex);
+        const auto& session = link->session;
         if (session != nullptr && ! which.owner_before (session) && ! session.owner_before (which))
             session->abort();
     }
 
-    ended.wait();
+    // A loop held in a handler runs the drop only once the handler returns:
+    // the session then ends on its own, and nobody waits for it past here.
+    ended.wait_for (std::chrono::milliseconds (options.endWaitMs));
 }
 
-void WebSocketManager::handleSessionTokenChanged (juce::String token)
+void WebSocketManager::startThread()
 {
-    {
-        std::scoped_lock lock (queueMutex);
-        latestToken = token;
-    }
-
-    juce::MessageManager::callAsync ([store = credentials, token]
-                                     { store->set (sessionTokenName, token); });
+    std::scoped_lock lock (link->queueMutex);
+    if (! link->shuttingDown)
+        startThreadLocked();
 }
 
-void WebSocketManager::startThreadForWaitingCalls()
+void WebSocketManager::startThreadLocked()
 {
-    // A thread that has just found nothing to do is on its way out and would
-    // ignore the start: let it go first. It takes no lock on the way.
-    while (threadExiting.load() && isThreadRunning())
-        std::this_thread::yield();
+    if (std::exchange (link->threadAsked, true))
+        return;
 
-    startThread();
-    threadExiting = false;
+    // A thread that has just found nothing to do may still be on its way
+    // out: the new one begins once it is gone.
+    thread.run ([shared = link] (const std::stop_token& stop) { run (shared, stop); },
+                [] {},
+                [shared = link] (const juce::String& why)
+                {
+                    juce::Logger::writeToLog ("Quorvia Tools: the link's thread failed: " + why);
+                    std::scoped_lock lock (shared->queueMutex);
+                    shared->threadAsked = false;
+                });
 }
 
-void WebSocketManager::run()
+bool WebSocketManager::isThreadRunning() const
 {
-    threadExiting = false;
+    return thread.pending() > 0;
+}
 
+void WebSocketManager::run (const std::shared_ptr<Link>& link, const std::stop_token& stop)
+{
+    auto& queueMutex = link->queueMutex;
     for (;;)
     {
         boost::asio::io_context ioContext;
-        auto current = std::make_shared<WebSocketSession> (ioContext, options);
+        auto current = std::make_shared<WebSocketSession> (ioContext, link->options);
         current->setQueueMutex (&queueMutex);
-        current->onSessionTokenChanged = [this] (juce::String token)
-        { handleSessionTokenChanged (std::move (token)); };
+        current->onSessionTokenChanged = [weak = std::weak_ptr<Link> (link)] (juce::String token)
+        {
+            if (const auto l = weak.lock())
+                l->tokenChanged (token);
+        };
 
         std::optional<juce::String> token;
         {
             std::scoped_lock lock (queueMutex);
-            token = latestToken;
+            token = link->latestToken;
         }
-        current->setSessionToken (token.has_value() ? *token : credentials->get (sessionTokenName));
+        current->setSessionToken (token.has_value() ? *token : link->credentials->get (sessionTokenName));
 
         {
             // Publishing and draining under one lock: a call made meanwhile
             // either finds the session or waits in the list until drained.
             std::scoped_lock lock (queueMutex);
-            if (shuttingDown)
+            if (link->shuttingDown || stop.stop_requested())
             {
-                threadExiting = true;
+                link->threadAsked = false;
                 return;
             }
 
-            current->onAlert = onAlert;
-            session = current;
-            for (auto& call : startupInvokes)
+            current->onAlert = link->onAlert;
+            link->session = current;
+            for (auto& call : link->startupInvokes)
                 current->sendInvokePluginMsg (call.msgId, call.pluginName, call.methodName, call.arg, std::move (call.onResponse), call.maxPending, call.timeoutMs, call.expires, call.madeAtMs);
-            startupInvokes.clear();
+            link->startupInvokes.clear();
         }
 
-        current->run ("127.0.0.1", juce::String (options.resolvePort()));
+        current->run ("127.0.0.1", juce::String (link->options.resolvePort()));
 
-        for (;;)
         {
-            try
+            // The end stops the loop between two handlers, however busy the
+            // link is; what is left of the session goes with the loop.
+            const std::stop_callback stopLoop (stop, [&ioContext] { ioContext.stop(); });
+            for (;;)
             {
-                ioContext.run();
-                break;
-            }
-            catch (...)
-            {
-                // A handler that throws must not take the link down with it.
-                logCaughtException ("a handler on the link thread threw");
+                try
+                {
+                    ioContext.run();
+                    break;
+                }
+                catch (...)
+                {
+                    // A handler that throws must not take the link down with it.
+                    logCaughtException ("a handler on the link thread threw");
+                }
             }
         }
 
         {
             std::scoped_lock lock (queueMutex);
-            session.reset();
+            link->session.reset();
         }
         current.reset(); // the session dies here, before its loop; its close future becomes ready
 
         std::scoped_lock lock (queueMutex);
-        if (shuttingDown || startupInvokes.empty())
+        if (link->shuttingDown || link->startupInvokes.empty() || stop.stop_requested())
         {
-            threadExiting = true;
+            link->threadAsked = false;
             return;
         }
     }

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "engine/comm/web-socket/WebSocketOptions.h"
+#include "platform/BackgroundJobs.h"
 #include "platform/CredentialStore.h"
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace comm
@@ -28,8 +29,14 @@ class WebSocketSession;
     callback runs whatever its captures refer to: an owner that may go first
     hands in a callback that checks a weak reference to it (the product base
     guards every tool's callbacks so). Callbacks that will never run are
-    released on the message thread too. */
-class WebSocketManager : public juce::Thread
+    released on the message thread too.
+
+    The link's thread is one of the kit's background jobs: the manager's end
+    stops its event loop and waits for it within the options' end wait, and
+    a thread still inside a handler then (a large reply being read, say) is
+    let go to end on its own, never killed. So the thread holds what it uses
+    (the link's shared state), never the manager. */
+class WebSocketManager
 {
 public:
     /** A call kept while no session exists. */
@@ -56,7 +63,7 @@ public:
 
     /** Closes the session and waits for it (bounded), then ends the thread;
         calls still waiting are dropped without their callbacks. */
-    ~WebSocketManager() override;
+    ~WebSocketManager();
 
     /** Sends one call to `pluginName`.`methodName` with `arg` (through the
         engine plug-in). `onResponse` (may be empty) gets the host's result on
@@ -89,33 +96,32 @@ public:
 
     /** Closes the current session (code 1000) and waits until it has ended.
         A host that does not answer the close is let go after the options'
-        close timeout. Returns at once when there is no session. */
+        close timeout, and a session whose thread is still busy after that
+        and the end wait ends later on its own. Returns at once when there is
+        no session. */
     void closeSession();
 
-    /** Relays a token the session took or cleared to the credential store,
-        on the message thread. Link thread. */
-    void handleSessionTokenChanged (juce::String token);
+    /** Starts the link's thread unless it runs. */
+    void startThread();
 
-    /** The thread body: runs sessions while there are calls to send. */
-    void run() override;
+    /** Whether the link's thread runs (or is on its way out). */
+    bool isThreadRunning() const;
 
     static constexpr int pressureLimitMaxPending = 2;
     static constexpr int pressureLimitTimeoutMs = 750;
 
 private:
-    void startThreadForWaitingCalls();
+    /** What the manager and its thread share: a thread let go keeps it. */
+    struct Link;
+
+    /** The thread body: runs sessions while there are calls to send, and
+        stops its event loop once asked to stop. */
+    static void run (const std::shared_ptr<Link>& link, const std::stop_token& stop);
+    void startThreadLocked();
     void waitUntilEnded (const std::shared_future<void>& ended, const std::weak_ptr<WebSocketSession>& which);
 
-    std::shared_ptr<WebSocketSession> session;
-    std::vector<StartupInvoke> startupInvokes; // kept in the order they were made
-    std::recursive_mutex queueMutex;
-    int lastMsgId = 0;
-    std::shared_ptr<platform::CredentialStore> credentials;
-    const std::function<void (const juce::String&)> onAlert;
-    const WebSocketOptions options;
-    std::optional<juce::String> latestToken; // newer than the store until the message thread catches up
-    std::atomic<bool> threadExiting { false };
-    bool shuttingDown = false;
+    std::shared_ptr<Link> link;
+    platform::BackgroundJobs thread;
 
     JUCE_DECLARE_NON_COPYABLE (WebSocketManager)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/comm/web-socket/HostInvocation.h"
+#include "platform/BackgroundJobs.h"
 
 #include <juce_core/juce_core.h>
 
@@ -35,6 +36,12 @@ struct WebSocketOptions
     /** Longest wait for the host to answer the kit's close, in ms; the
         connection is dropped after it. */
     int closeTimeoutMs = 1000;
+
+    /** Longest wait, once the session is past its close (or was dropped),
+        for it to end and for the link's thread to leave its event loop, in
+        ms; a thread still inside a handler then is let go to end on its
+        own, never killed. */
+    int endWaitMs = platform::BackgroundJobs::endWaitMs;
 
     /** Longest wait for the reply to a call that has no timeout of its own,
         in ms: well above the slowest thing a host plug-in does (a whole-score

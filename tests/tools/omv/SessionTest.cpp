@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 using omv::pipeline::Pipeline;
@@ -274,7 +277,9 @@ TEST_F (SessionFixture, ASessionDestroyedDuringAnExportEndsItsJobAndHandsNothing
     session->exportTo (target, {});
     ASSERT_TRUE (qvtest::runUntil ([&] { return held.size() > 0; })); // under way
 
+    const auto letGoBefore = platform::BackgroundJobs::leftRunning();
     session.reset();
+    EXPECT_EQ (platform::BackgroundJobs::leftRunning(), letGoBefore); // stopped at its next page and waited for
     held.run();
     EXPECT_TRUE (heard.events.isEmpty()) << heard.events.joinIntoString (", ");
     EXPECT_TRUE (qvtest::runUntil ([&] {
@@ -311,4 +316,45 @@ TEST_F (SessionFixture, AbandonedWorkWritesNothingEvenWithItsOutcomePosted)
 
     session->preview ({}, 0);
     EXPECT_TRUE (deliverUntil ([&] { return heard.rounded.has_value(); }));
+}
+
+// A read that throws past the reader (memory exhausted, say) was swallowed
+// by the session's pool: no answer came, and the window showed the file as
+// opening for good. It now answers as a failed open that says why; the
+// earlier document stays and the next open is read on the same thread.
+TEST_F (SessionFixture, AReadThatThrowsAnswersWithWhyAndTheNextOpenStillReads)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> fail;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        { "out of memory", [] { throw std::bad_alloc(); }, "Could not open waltz.pdf: ran out of memory." },
+        { "a std::exception", [] { throw std::runtime_error ("the disk went away"); }, "Could not open waltz.pdf: the disk went away." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto failing = std::make_shared<std::atomic<bool>> (false);
+        session = std::make_unique<Session> (held.post(), [failing, fail = c.fail] (const juce::File& file)
+                                             {
+                                                 if (failing->exchange (false))
+                                                     fail();
+                                                 return Pipeline::open (file); });
+        session->setListener (&heard);
+        openAndDeliver (fixture ("reel.pdf"));
+
+        *failing = true;
+        session->open (fixture ("waltz.pdf"), std::nullopt);
+        ASSERT_TRUE (deliverUntil ([&] { return heard.loaded.has_value(); }));
+        ASSERT_FALSE (heard.loaded->ok());
+        EXPECT_EQ (heard.loaded->errorText(), c.shown);
+        EXPECT_EQ (session->current()->file, fixture ("reel.pdf"));
+
+        heard.clear();
+        openAndDeliver (fixture ("waltz.pdf"));
+        EXPECT_EQ (session->current()->file, fixture ("waltz.pdf"));
+    }
 }

@@ -93,3 +93,20 @@ TEST_F (AudioConversion, LeavesFilesThatNeedNothingOrLieOutsideTheFolder)
     EXPECT_EQ (vd::io::convertToFileFormat (wav, "Aiff", dir.get()), ConversionOutcome::converted);
     EXPECT_EQ (soxi (dir / "Winds.aiff"), "aiff 44100 1 16 44100");
 }
+
+TEST_F (AudioConversion, AFileOfMoreChannelsThanTheWriterCopiesIsLeftAsItWas)
+{
+    // JUCE's writer copies through a table of 128 channels: 129 wrote past
+    // it. A stem of 128 still converts.
+    const auto wide = makeTone ("Wide.aiff", 16, 8000, 128);
+    const auto wider = makeTone ("Wider.aiff", 16, 8000, 129);
+    ASSERT_TRUE (wider.existsAsFile()) << "sox is needed (scripts/install-deps.sh)";
+    const auto before = wider.loadFileAsString();
+
+    EXPECT_EQ (vd::io::convertToFileFormat (wider, "Wav", dir.get()), ConversionOutcome::unreadable);
+    EXPECT_EQ (wider.loadFileAsString(), before);
+    EXPECT_FALSE ((dir / "Wider.wav").exists());
+
+    EXPECT_EQ (vd::io::convertToFileFormat (wide, "Wav", dir.get()), ConversionOutcome::converted);
+    EXPECT_EQ (soxi (dir / "Wide.wav"), "wav 8000 128 16 8000");
+}

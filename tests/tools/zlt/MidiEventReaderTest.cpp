@@ -143,6 +143,49 @@ TEST (ZltMidiEvents, ReadAsTheReferenceReadsThem)
     }
 }
 
+// The bound of notes counts over every track, and a file past it is refused
+// for its notes wherever the count passes it, whatever follows: the
+// reference used to read every note past the bound, and call a file whose
+// later track is cut short unreadable where the reader had stopped for its
+// notes already.
+TEST (ZltMidiEvents, RefusedForItsNotesWhereTheReaderStops)
+{
+    const Bytes three { 0x00, 0x90, 0x3c, 0x40, 0x10, 0x3e, 0x40, 0x10, 0x40, 0x40, 0x10, 0x80, 0x3c, 0x00, 0x00, 0x3e, 0x00, 0x00, 0x40, 0x00 };
+    const Bytes threeSounding { 0x00, 0x90, 0x3c, 0x40, 0x10, 0x3e, 0x40, 0x10, 0x40, 0x40, 0x10, 0xff, 0x2f, 0x00 };
+    const Bytes one { 0x00, 0x90, 0x45, 0x40, 0x10, 0x80, 0x45, 0x00 };
+    const auto cutShort = [] (Bytes bytes)
+    {
+        bytes.pop_back();
+        return bytes;
+    };
+    using Status = zlt::MidiReadStatus;
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        Status status;
+    };
+    const Case cases[] = {
+        { "as many notes as the bound", file (1, { conductor, notes }), Status::ok },
+        { "one more in a track", file (1, { conductor, three }), Status::tooManyNotes },
+        { "one more over two tracks", file (1, { notes, one }), Status::tooManyNotes },
+        { "one more among the notes still sounding at the track's end", file (1, { threeSounding }), Status::tooManyNotes },
+        { "one more, then a track cut short", cutShort (file (1, { three, notes })), Status::tooManyNotes },
+        { "as many, then a track cut short", cutShort (file (1, { notes, conductor })), Status::unreadable },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        zlt::MidiFileNotes ours, reference;
+        EXPECT_EQ (zlt::readMidiFileNotes (c.bytes.data(), c.bytes.size(), 2, ours), c.status);
+        EXPECT_EQ (zlttest::readNotesAsTheyShouldRead (c.bytes.data(), c.bytes.size(), 2, reference), c.status);
+        if (c.status == Status::ok)
+        {
+            EXPECT_EQ (zlttest::differenceBetween (ours, reference), "");
+        }
+    }
+}
+
 // Random moments of note-ons, note-offs (some as note-ons of velocity 0),
 // controllers and meta events, long enough for the sort to merge runs; then
 // a well-formed file with bytes changed, cut or added at random.

@@ -5,8 +5,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,20 +21,16 @@
 // map. Shared by the reader's tests and the MIDI fuzz target.
 namespace zlttest
 {
-struct FormatTracks
-{
-    int fileType = 1;
-    int timeFormat = 0;
-    std::vector<std::pair<const std::uint8_t*, int>> tracks;
-};
-
-/** The file's header and the MTrk chunks that the format's rules read: the
-    first chunk after the header's length (or its three fields, when it
-    claims fewer), other chunks skipped and not counted, nothing read past
-    the last track the header counts. Nothing where those rules refuse the
-    file: no header, a file type above 2, a chunk before the last track cut
-    short. */
-inline std::optional<FormatTracks> tracksAsTheFormatReadsThem (const void* bytes, size_t size)
+/** The file's header and the MTrk chunks that the format's rules read,
+    each track handed to onTrack (its bytes and length) in file order
+    before the next chunk is looked at: the first chunk after the header's
+    length (or its three fields, when it claims fewer), other chunks
+    skipped and not counted, nothing read past the last track the header
+    counts. False where those rules refuse the file (no header, a file type
+    above 2, a chunk before the last track cut short) or where onTrack
+    answers false, which stops the walk. */
+template <typename OnTrack>
+bool walkTracksAsTheFormatReadsThem (const void* bytes, size_t size, int& fileType, int& timeFormat, OnTrack&& onTrack)
 {
     const auto* data = static_cast<const std::uint8_t*> (bytes);
     size_t at = 0;
@@ -50,46 +46,91 @@ inline std::optional<FormatTracks> tracksAsTheFormatReadsThem (const void* bytes
 
     std::uint32_t id = 0, length = 0;
     if (! read32 (id))
-        return std::nullopt;
+        return false;
     if (id == riff)
         for (int word = 0; word < 8; ++word)
             if (! read32 (id) || id == mthd)
                 break;
     if (id != mthd || ! read32 (length) || length > size - at || size - at < 6)
-        return std::nullopt;
+        return false;
 
-    FormatTracks file;
-    file.fileType = (data[at] << 8) | data[at + 1];
+    fileType = (data[at] << 8) | data[at + 1];
     const auto wanted = static_cast<size_t> ((data[at + 2] << 8) | data[at + 3]);
-    file.timeFormat = static_cast<std::int16_t> ((data[at + 4] << 8) | data[at + 5]);
-    if (file.fileType > 2)
-        return std::nullopt;
+    timeFormat = static_cast<std::int16_t> ((data[at + 4] << 8) | data[at + 5]);
+    if (fileType > 2)
+        return false;
     at += std::max<size_t> (6, length);
 
-    while (file.tracks.size() < wanted && at < size)
+    for (size_t tracks = 0; tracks < wanted && at < size;)
     {
         if (! read32 (id) || ! read32 (length) || length > size - at)
-            return std::nullopt;
+            return false;
         if (id == mtrk)
-            file.tracks.emplace_back (data + at, static_cast<int> (length));
+        {
+            ++tracks;
+            if (! onTrack (data + at, static_cast<int> (length)))
+                return false;
+        }
         at += length;
     }
-    return file;
+    return true;
 }
 
-/** One track's notes, and its time signatures when asked for. */
-inline std::vector<zlt::MidiNote> notesOfTrack (const std::uint8_t* data, int size, std::vector<zlt::MidiTimeSignature>* meters)
+/** The notes of a file as they pair, counted against the caller's bound
+    over every track, as the reader counts what it holds. */
+struct NoteCount
+{
+    size_t kept = 0;
+    size_t allowed = 0;
+
+    bool full() const { return kept > allowed; }
+};
+
+/** One track's notes, and its time signatures when asked for; false once
+    the count is full, the rest of the track unread. The note events of a
+    moment pair together, note-offs first: times never fall within a track,
+    so that is the events sorted by time with note-offs first at a time. */
+inline bool notesOfTrack (const std::uint8_t* data, int size, std::vector<zlt::MidiNote>& notes, std::vector<zlt::MidiTimeSignature>* meters, NoteCount& count)
 {
     struct NoteEvent
     {
-        double time;
         int slot;
         int velocity;
         bool on;
     };
-    std::vector<NoteEvent> events;
+    std::vector<NoteEvent> moment;
+    double momentTime = 0.0;
     double time = 0.0, end = 0.0;
     juce::uint8 runningStatus = 0;
+
+    std::map<int, std::pair<double, int>> sounding; // slot: start, velocity
+    const auto finish = [&notes, &count] (int slot, std::pair<double, int> note, double at)
+    {
+        if (at > note.first)
+        {
+            notes.push_back ({ note.first, at, static_cast<std::uint8_t> (slot / 128), static_cast<std::uint8_t> (slot % 128), static_cast<std::uint8_t> (note.second) });
+            ++count.kept;
+        }
+        return ! count.full();
+    };
+    const auto pairMoment = [&]
+    {
+        std::stable_partition (moment.begin(), moment.end(), [] (const NoteEvent& e) { return ! e.on; });
+        for (const auto& e : moment)
+        {
+            if (const auto found = sounding.find (e.slot); found != sounding.end())
+            {
+                const auto note = found->second;
+                sounding.erase (found);
+                if (! finish (e.slot, note, momentTime))
+                    return false;
+            }
+            if (e.on)
+                sounding[e.slot] = { momentTime, std::clamp (e.velocity, 1, 127) };
+        }
+        moment.clear();
+        return true;
+    };
 
     while (size > 0)
     {
@@ -119,7 +160,12 @@ inline std::vector<zlt::MidiNote> notesOfTrack (const std::uint8_t* data, int si
             if ((raw[0] & 0xf0) != 0xf0)
                 runningStatus = raw[0];
             if ((m.isNoteOn (true) || m.isNoteOff (true)) && m.getRawDataSize() >= 3 && m.getNoteNumber() < 128)
-                events.push_back ({ time, (m.getChannel() - 1) * 128 + m.getNoteNumber(), raw[2], m.isNoteOn (false) });
+            {
+                if (time != momentTime && ! pairMoment())
+                    return false;
+                momentTime = time;
+                moment.push_back ({ (m.getChannel() - 1) * 128 + m.getNoteNumber(), raw[2], m.isNoteOn (false) });
+            }
             if (meters != nullptr && m.getRawDataSize() >= 2 && m.isTimeSignatureMetaEvent() && m.getMetaEventLength() >= 2)
                 meters->push_back ({ time, m.getMetaEventData()[0], m.getMetaEventData()[1] });
         }
@@ -128,44 +174,37 @@ inline std::vector<zlt::MidiNote> notesOfTrack (const std::uint8_t* data, int si
         end = time;
     }
 
-    std::stable_sort (events.begin(), events.end(), [] (const NoteEvent& a, const NoteEvent& b)
-                      { return a.time < b.time || (a.time == b.time && ! a.on && b.on); });
-
-    std::vector<zlt::MidiNote> notes;
-    std::map<int, std::pair<double, int>> sounding; // slot: start, velocity
-    const auto finish = [&notes] (int slot, std::pair<double, int> note, double at)
-    {
-        if (at > note.first)
-            notes.push_back ({ note.first, at, static_cast<std::uint8_t> (slot / 128), static_cast<std::uint8_t> (slot % 128), static_cast<std::uint8_t> (note.second) });
-    };
-    for (const auto& e : events)
-    {
-        if (const auto found = sounding.find (e.slot); found != sounding.end())
-        {
-            finish (e.slot, found->second, e.time);
-            sounding.erase (found);
-        }
-        if (e.on)
-            sounding[e.slot] = { e.time, std::clamp (e.velocity, 1, 127) };
-    }
+    if (! pairMoment())
+        return false;
     for (const auto& [slot, note] : sounding)
-        finish (slot, note, end);
-    return notes;
+        if (! finish (slot, note, end))
+            return false;
+    return true;
 }
 
-/** What zlt::readMidiFileNotes must give for any bytes (with no bound on
-    the notes); false where it must refuse them. */
+/** What zlt::readMidiFileNotes must give for any bytes, holding at most
+    maxNotes as it does: each track read before the next chunk is looked
+    at, so that a file is refused for its notes where the reader stops for
+    them, whatever follows. */
+inline zlt::MidiReadStatus readNotesAsTheyShouldRead (const void* data, size_t size, size_t maxNotes, zlt::MidiFileNotes& notes)
+{
+    notes = {};
+    NoteCount count { 0, maxNotes };
+    const auto read = walkTracksAsTheFormatReadsThem (data, size, notes.fileType, notes.timeFormat, [&] (const std::uint8_t* track, int length)
+                                                      {
+                                                          auto* meters = notes.tracks.empty() ? &notes.firstTrackMeters : nullptr;
+                                                          return notesOfTrack (track, length, notes.tracks.emplace_back(), meters, count);
+                                                      });
+    if (count.full())
+        return zlt::MidiReadStatus::tooManyNotes;
+    return read ? zlt::MidiReadStatus::ok : zlt::MidiReadStatus::unreadable;
+}
+
+/** The same without a bound on the notes: false where the reader must
+    refuse the bytes. */
 inline bool readNotesAsTheyShouldRead (const void* data, size_t size, zlt::MidiFileNotes& notes)
 {
-    const auto file = tracksAsTheFormatReadsThem (data, size);
-    if (! file.has_value())
-        return false;
-    notes = {};
-    notes.fileType = file->fileType;
-    notes.timeFormat = file->timeFormat;
-    for (const auto& [bytes, length] : file->tracks)
-        notes.tracks.push_back (notesOfTrack (bytes, length, notes.tracks.empty() ? &notes.firstTrackMeters : nullptr));
-    return true;
+    return readNotesAsTheyShouldRead (data, size, std::numeric_limits<size_t>::max(), notes) == zlt::MidiReadStatus::ok;
 }
 
 /** Where two readings differ, in words; empty when they agree. */

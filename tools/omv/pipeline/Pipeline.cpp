@@ -3,6 +3,8 @@
 #include "platform/SafeFiles.h"
 #include "tools/omv/rounding/PageDriver.h"
 
+#include <new>
+
 namespace omv::pipeline
 {
 namespace
@@ -54,7 +56,11 @@ lang::Outcome<std::shared_ptr<const pdf::PdfDocument>> Pipeline::open (const juc
             return Opened::failure (led ("Could not open ", name, loaded.getDiagnostics()));
         return Opened (std::shared_ptr<const pdf::PdfDocument> (std::move (loaded.get())));
     }
-    catch (const std::exception& e) // memory exhausted by the copy or the load
+    catch (const std::bad_alloc&) // memory exhausted by the copy or the load
+    {
+        return Opened::failure (led ("Could not open ", name, { lang::Diagnostic::of ("ran out of memory.") }));
+    }
+    catch (const std::exception& e)
     {
         return Opened::failure (led ("Could not open ", name, { lang::Diagnostic::of (e.what()) }));
     }

@@ -2,7 +2,19 @@
 
 namespace omv::pipeline
 {
-Session::Session (Post p) : post (std::move (p))
+namespace
+{
+    // A job that threw, as the failure of its step: "Could not open
+    // score.pdf: ran out of memory.", "Rounding failed: ...".
+    lang::Diagnostic thrown (const juce::String& lead, const juce::String& why)
+    {
+        auto failure = lang::Diagnostic::of (why.trimCharactersAtEnd (".") + ".");
+        failure.file = lead;
+        return failure;
+    }
+} // namespace
+
+Session::Session (Post p, Open open) : post (std::move (p)), read (std::move (open))
 {
 }
 
@@ -11,14 +23,15 @@ Session::~Session()
     alive.reset();
     listener = nullptr;
     abandonWork();
-    pool.removeAllJobs (true, 10000);
+    jobs.endAll();
 }
 
 void Session::abandonWork()
 {
-    // A running rounding sees the new number at its next page and stops;
-    // queued jobs go without running, and an outcome already posted finds
-    // its number superseded.
+    // A running rounding sees its stop (and the new number) at its next page
+    // and stops; queued jobs go without running, and an outcome already
+    // posted finds its number superseded.
+    jobs.stopAll();
     generation->fetch_add (1);
     ++loadRequestId;
     exporting = previewPending = false;
@@ -45,12 +58,23 @@ void Session::open (const juce::File& file, std::optional<juce::File> scoreFolde
     if (! checked.ok())
         return;
     const int id = ++loadRequestId;
-    pool.addJob ([file, scoreFolder, id, post = post, token = std::weak_ptr<int> (alive), self = this] {
-        auto loaded = Pipeline::open (file);
-        deliver (post, token, self, [id, file, scoreFolder, loaded = std::move (loaded)] (Session& session) mutable {
-            session.fileRead (id, file, scoreFolder, std::move (loaded));
+    const auto token = std::weak_ptr<int> (alive);
+    jobs.run (
+        [file, scoreFolder, id, open = read, post = post, token, self = this] (const std::stop_token& stop) {
+            if (stop.stop_requested())
+                return;
+            auto loaded = open (file);
+            deliver (post, token, self, [id, file, scoreFolder, loaded = std::move (loaded)] (Session& session) mutable {
+                session.fileRead (id, file, scoreFolder, std::move (loaded));
+            });
+        },
+        [] {},
+        [file, scoreFolder, id, post = post, token, self = this] (const juce::String& why) {
+            deliver (post, token, self, [id, file, scoreFolder, why] (Session& session) {
+                session.fileRead (id, file, scoreFolder,
+                                  lang::Outcome<std::shared_ptr<const pdf::PdfDocument>>::failure (thrown ("Could not open " + file.getFileName(), why)));
+            });
         });
-    });
 }
 
 void Session::fileRead (int id, juce::File file, std::optional<juce::File> scoreFolder,
@@ -113,23 +137,31 @@ void Session::settingsChanged()
 void Session::submitRounding (const rounding::RoundOptions& options, int page, JobKind kind)
 {
     const int g = generation->fetch_add (1) + 1;
-    pool.addJob ([document = document->document, options, g, page, kind, counter = generation, post = post,
-                  token = std::weak_ptr<int> (alive), self = this] {
-        if (counter->load() != g)
-            return;
-        auto outcome = Pipeline::round (
-            *document, options, page,
-            [post, token, self, counter, g] (int done, int total) {
-                deliver (post, token, self, [counter, g, done, total] (Session& session) {
-                    if (counter->load() == g && session.listener != nullptr)
-                        session.listener->roundingProgress (done, total);
-                });
-            },
-            [counter, g] { return counter->load() != g; });
-        deliver (post, token, self, [g, document, kind, page, outcome = std::move (outcome)] (Session& session) mutable {
-            session.roundingDone (g, document, kind, page, std::move (outcome));
+    const auto token = std::weak_ptr<int> (alive);
+    jobs.run (
+        [document = document->document, options, g, page, kind, counter = generation, post = post, token, self = this] (const std::stop_token& stop) {
+            const auto superseded = [counter, g, stop] { return stop.stop_requested() || counter->load() != g; };
+            if (superseded())
+                return;
+            auto outcome = Pipeline::round (
+                *document, options, page,
+                [post, token, self, counter, g] (int done, int total) {
+                    deliver (post, token, self, [counter, g, done, total] (Session& session) {
+                        if (counter->load() == g && session.listener != nullptr)
+                            session.listener->roundingProgress (done, total);
+                    });
+                },
+                superseded);
+            deliver (post, token, self, [g, document, kind, page, outcome = std::move (outcome)] (Session& session) mutable {
+                session.roundingDone (g, document, kind, page, std::move (outcome));
+            });
+        },
+        [] {},
+        [document = document->document, g, page, kind, post = post, token, self = this] (const juce::String& why) {
+            deliver (post, token, self, [g, document, kind, page, why] (Session& session) {
+                session.roundingDone (g, document, kind, page, lang::Outcome<rounding::RoundResult>::failure (thrown ("Rounding failed", why)));
+            });
         });
-    });
 }
 
 void Session::roundingDone (int g, const std::shared_ptr<const pdf::PdfDocument>& roundedDocument, JobKind kind, int page,

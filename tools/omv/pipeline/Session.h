@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BackgroundJobs.h"
 #include "tools/omv/pipeline/Pipeline.h"
 
 #include <atomic>
@@ -12,10 +13,12 @@ namespace omv::pipeline
 /** One open document and the work on it: reading it, rounding the page in
     view, rounding every page for an export and keeping that export's result
     for the next one. Jobs run one at a time, in the order asked, on the
-    session's own thread (its pool); each outcome reaches the listener through
-    `post`, and one whose job or document has been superseded by then is
-    dropped there: every new open supersedes the open under way, and every
-    new rounding or document the rounding under way, which stops early.
+    session's own thread; each outcome reaches the listener through `post`,
+    and one whose job or document has been superseded by then is dropped
+    there: every new open supersedes the open under way, and every new
+    rounding or document the rounding under way, which stops early. A job
+    that throws (memory exhausted included) is answered as a failed open or
+    rounding, with why.
 
     Everything but the jobs runs on the thread `post` hands calls to (the
     message thread in the product); the listener may be absent, and the
@@ -76,9 +79,19 @@ public:
         virtual void fileWritten (const lang::Outcome<juce::File>& written) = 0;
     };
 
-    explicit Session (Post post);
-    /** Supersedes every job and waits for the one under way (up to ten
-        seconds); nothing reaches the listener afterwards. */
+    /** Reads and loads a file on the job thread: Pipeline::open, or a
+        test's stand-in. */
+    using Open = std::function<lang::Outcome<std::shared_ptr<const pdf::PdfDocument>> (const juce::File&)>;
+
+    /** How long the session's end waits for the job under way, in
+        milliseconds: a rounding stops at its next page, and a read once the
+        file is loaded. A job still running then is let go, never killed, and
+        hands nothing back. */
+    static constexpr int endWaitMs = 10000;
+
+    explicit Session (Post post, Open open = &Pipeline::open);
+    /** Stops every job and waits for the one under way (up to endWaitMs);
+        nothing reaches the listener afterwards. */
     ~Session();
 
     /** Drops the work under way and queued: no outcome of it reaches the
@@ -128,6 +141,7 @@ private:
     static void deliver (const Post& post, std::weak_ptr<int> alive, Session* session, std::function<void (Session&)> fn);
 
     Post post;
+    Open read;
     Listener* listener = nullptr;
     std::optional<Opened> document;
     std::shared_ptr<const std::string> roundedBytes;
@@ -135,14 +149,14 @@ private:
     std::vector<lang::Diagnostic> exportCacheNotes;
     juce::File exportTarget;
     int loadRequestId = 0;
-    // Read by the jobs' cancel checks, so shared with them: a job may outlive
-    // the session by the wait's end.
+    // Read by the jobs' cancel checks, so shared with them: a job let go at
+    // the end outlives the session.
     std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>> (0);
     bool exportCacheValid = false;
     bool exporting = false;
     bool previewPending = false;
     std::shared_ptr<int> alive = std::make_shared<int> (0);
-    juce::ThreadPool pool { 1 };
+    platform::BackgroundJobs jobs { "Omvelle session", 1, endWaitMs };
 
     JUCE_DECLARE_NON_COPYABLE (Session)
 };

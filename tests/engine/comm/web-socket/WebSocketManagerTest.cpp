@@ -14,6 +14,7 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -514,6 +515,60 @@ TEST_F (WebSocketLinkTest, ClosingWhileTheIntroIsHeldOrAReconnectIsPendingReturn
         EXPECT_EQ (standIn.getConnections().size(), connectionsBefore + 1);
     }
     EXPECT_EQ (replies.size(), 0u);
+    EXPECT_TRUE (alerts().isEmpty());
+}
+
+// The link's end while its thread is inside a handler (a large reply being
+// read): the thread used to be killed 500 ms into the end, inside the loop's
+// catch-all, and the kit aborted. The end now stops the loop and waits its
+// bound, then lets the thread go; the handler still returns, and the thread
+// drops its connection on its own.
+TEST_F (WebSocketLinkTest, EndingWhileAReplyIsBeingReadLetsTheThreadGoNeverKillsIt)
+{
+    struct Reading
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool begun = false, released = false, returned = false;
+
+        bool waitFor (const std::function<bool()>& test)
+        {
+            std::unique_lock hold (lock);
+            return changed.wait_for (hold, std::chrono::milliseconds (qvtest::generousWaitMilliseconds), test);
+        }
+    };
+    const auto reading = std::make_shared<Reading>();
+
+    auto o = options();
+    o.closeTimeoutMs = 50;
+    o.endWaitMs = 50;
+    o.readReply = [reading] (const juce::String& frame)
+    {
+        {
+            std::unique_lock hold (reading->lock);
+            reading->begun = true;
+            reading->changed.notify_all();
+            reading->changed.wait (hold, [&] { return reading->released; });
+            reading->returned = true;
+            reading->changed.notify_all();
+        }
+        return comm::invocation::readReply (frame);
+    };
+    makeManager (o);
+    const auto letGoBefore = platform::BackgroundJobs::leftRunning();
+    manager->sendInvokePluginMsg ("QV_Test", "slow", {}, replies.to ("slow"));
+    ASSERT_TRUE (reading->waitFor ([&] { return reading->begun; }));
+
+    manager.reset();
+    EXPECT_EQ (platform::BackgroundJobs::leftRunning(), letGoBefore + 1);
+    {
+        const std::scoped_lock hold (reading->lock);
+        EXPECT_FALSE (reading->returned);
+        reading->released = true;
+        reading->changed.notify_all();
+    }
+    EXPECT_TRUE (reading->waitFor ([&] { return reading->returned; }));
+    EXPECT_TRUE (qvtest::runUntil ([&] { return standIn.getConnections().at (0).ended; }));
     EXPECT_TRUE (alerts().isEmpty());
 }
 
