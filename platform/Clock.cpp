@@ -10,6 +10,7 @@ class SystemClock final : public Clock
 {
 public:
     double now() const override { return juce::Time::getMillisecondCounterHiRes(); }
+    std::int64_t wallClockMs() const override { return juce::Time::currentTimeMillis(); }
 
     std::unique_ptr<Schedule> makeSchedule (std::function<void()> tick) override
     {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 namespace platform
 {
 /** Where message-thread timers take their time from: the reading of a
-    steady clock, repeating timers and calls after a delay. The kit hands one
+    steady clock and of the calendar, repeating timers and calls after a
+    delay. The kit hands one
     down with its services (the system's in the application); a test hands
     in a clock it advances itself, so that a debounce, a poll or a
     heartbeat fires when the test says so rather than when the machine gets
@@ -18,6 +20,12 @@ public:
 
     /** Milliseconds on a steady clock. Any thread. */
     virtual double now() const = 0;
+
+    /** The calendar's time, in milliseconds since 1970 UTC: for the dates
+        written into files and names, and for times another program writes
+        (a plug-in's heartbeat). It jumps when the system's time is set, so
+        no wait is measured on it. Any thread. */
+    virtual std::int64_t wallClockMs() const = 0;
 
     /** A repeating timer that runs its tick on the message thread while
         started; made stopped. Destroying it stops it. */
@@ -39,7 +47,8 @@ public:
     virtual void callAfterDelay (int delayMs, std::function<void()> fn) = 0;
 };
 
-/** JUCE's message-thread timers and its high-resolution counter. */
+/** JUCE's message-thread timers, its high-resolution counter and the
+    system's calendar. */
 std::shared_ptr<Clock> systemClock();
 
 /** A message-thread timer on a clock, used as juce::Timer is: started with

@@ -1,6 +1,7 @@
 #include "engine/install/HostPluginInstallReport.h"
 
 #include "engine/text/TextUtils.h"
+#include "platform/Clock.h"
 
 #include <map>
 
@@ -76,7 +77,7 @@ void HostPluginInstallReport::beginSession (const KitPaths& paths)
     s.notes.clear();
     s.failures = 0;
     s.open = true;
-    s.start = juce::Time::getCurrentTime();
+    s.start = juce::Time (platform::systemClock()->wallClockMs());
 }
 
 void HostPluginInstallReport::recordOk (const juce::String& code, const juce::String& name, Host host, const juce::File& file)

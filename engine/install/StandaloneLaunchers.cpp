@@ -1,6 +1,7 @@
 #include "engine/install/StandaloneLaunchers.h"
 
 #include "engine/text/TextUtils.h"
+#include "platform/Clock.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SafeFiles.h"
 
@@ -167,7 +168,7 @@ bool installStandaloneShortcut (const juce::String& code, const juce::String& in
                                      buildLauncherInfoPlist (code, internalName, places.kitApplication, iconWritten)))
         return false;
 
-    launcher.setLastModificationTime (juce::Time::getCurrentTime());
+    launcher.setLastModificationTime (juce::Time (platform::systemClock()->wallClockMs()));
     if (! runTool (runner, { "/usr/bin/codesign", "--force", "--sign", "-", launcher.getFullPathName() }))
         return false;
     registerBundle (runner, launcher);

@@ -1,5 +1,6 @@
 #include "engine/text/OutsideText.h"
 
+#include "platform/Clock.h"
 #include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
 
@@ -969,7 +970,7 @@ StateRead setStateFileAside (const juce::File& file, const lang::Diagnostic& pro
     StateFile passedOver;
     if (! file.isDirectory())
     {
-        const auto stamp = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
+        const auto stamp = juce::Time (platform::systemClock()->wallClockMs()).formatted ("%Y%m%d-%H%M%S");
         auto aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp);
         for (int n = 2; aside.exists(); ++n)
             aside = file.getSiblingFile (file.getFileName() + ".unreadable-" + stamp + "-" + juce::String (n));

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,15 +63,11 @@ TEST (HubFontFolders, ALinkToTheRootInTheFontFolderHoldsNoPaint)
         ASSERT_EQ (::symlink ("/", folder.getChildFile ("everything").getFullPathName().toRawUTF8()), 0);
     }
 
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_GT (litTitlePixels(), 100);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
 
+    // What the walk went through decides, never how long it took.
     int folders = 0, entries = 0;
     juce_fontScanWalked (&folders, &entries);
     EXPECT_LT (folders, 4096) << "the walk stopped at its bound: it went through the link";
     EXPECT_LT (entries, 65536) << "the walk stopped at its bound: it went through the link";
-    // A backstop only, far above the two seconds a loaded machine needs: the
-    // counts above decide.
-    EXPECT_LT (took.count(), 30.0) << folders << " folders, " << entries << " entries";
 }

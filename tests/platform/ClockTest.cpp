@@ -28,6 +28,7 @@ TEST (ManualClock, FiresWhatFallsDueInOrderWithTheClockAtItsMoment)
     clock->advance (401);
     EXPECT_EQ (log, "fast@100 once@200 fast@200 slow@250 fast@300 fast@400 slow@500 fast@500 ");
     EXPECT_EQ (clock->now(), 500.0);
+    EXPECT_EQ (clock->wallClockMs(), 1'800'000'000'500) << "its calendar moves with it";
     EXPECT_EQ (clock->pending(), 2);
 }
 

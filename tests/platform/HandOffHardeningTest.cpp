@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
+#include <string>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -53,11 +55,37 @@ public:
         return reply;
     }
 
+    // Whether the kit has closed this connection (it wrote nothing to it).
+    bool closedByKit()
+    {
+        char byte = 0;
+        return ::recv (fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+    }
+
     bool connected = false;
 
 private:
     int fd = -1;
 };
+
+// Connections to the socket that wait in its queue, as the system's table of
+// Unix sockets lists them: each under the socket's path, beside the listening
+// socket itself.
+int connectionsWaitingAt (const juce::File& socketFile)
+{
+    // Num RefCount Protocol Flags Type St Inode Path; the listening socket's
+    // flags are __SO_ACCEPTCON.
+    std::ifstream table ("/proc/net/unix");
+    int found = 0;
+    for (std::string row; std::getline (table, row);)
+    {
+        auto fields = juce::StringArray::fromTokens (juce::String (row), " ", "");
+        fields.removeEmptyStrings();
+        if (fields.size() == 8 && fields[7] == socketFile.getFullPathName() && fields[3] != "00010000")
+            ++found;
+    }
+    return found;
+}
 
 struct HandOffTest : ::testing::Test
 {
@@ -128,24 +156,26 @@ TEST_F (HandOffTest, IdleAndSlowPeersDoNotHoldUpAnotherLaunch)
     for (int i = 0; i < 8; ++i)
         more.push_back (std::make_unique<RawPeer> (first.getSocketFile()));
 
-    // A launch that waits well under the time the kit gives a slow peer
-    // is still served.
+    // A launch is served while they still hold their connections: the kit
+    // gives each the time for its request, and closes them only then.
     juce::Thread::launch ([this] {
-        SingleInstance next (home.places(), "kit", 1000);
+        SingleInstance next (home.places(), "kit", qvtest::generousWaitMilliseconds);
         if (next.claimOrHandOff ({ "--open-product", "tvr" }) != SingleInstance::Role::handedOff)
             juce::MessageManager::callAsync ([this, why = next.getError()] { received.add ("failed: " + why); });
     });
-    EXPECT_TRUE (qvtest::runUntil ([&] { return ! received.isEmpty(); }, 3000));
+    EXPECT_TRUE (qvtest::runUntil ([&] { return ! received.isEmpty(); }));
     EXPECT_EQ (received, juce::StringArray ("--open-product tvr"));
+    EXPECT_FALSE (idle.closedByKit() || slow.closedByKit()) << "the launch was served only once the kit had given up on the idle peers";
 }
 
 TEST_F (HandOffTest, ALaunchArrivingAsTheKitEndsBecomesTheKit)
 {
-    // The kit ends while a launch is waiting for it: the launch takes the
-    // lock itself rather than reporting that nobody answers.
-    SingleInstance next (home.places(), "kit", 3000);
+    // The kit ends while a launch is waiting for it (its connection in the
+    // kit's queue, unanswered): the launch takes the lock itself rather than
+    // reporting that nobody answers.
+    SingleInstance next (home.places(), "kit", qvtest::generousWaitMilliseconds);
     auto done = std::async (std::launch::async, [&] { return next.claimOrHandOff ({ "--hub" }); });
-    juce::Thread::sleep (100);
+    EXPECT_TRUE (qvtest::runUntil ([&] { return connectionsWaitingAt (first.getSocketFile()) > 0; })) << "the launch never reached the kit";
     first.stop();
     EXPECT_EQ (done.get(), SingleInstance::Role::primary) << next.getError();
 }

@@ -15,15 +15,19 @@ namespace qvtest
     in the order they fall due (those due at the same moment in the order
     they were set), each with the clock reading its moment, on the calling
     thread, which is the message thread. What a tick starts within the
-    stretch fires in it too when it falls due before its end. Message thread
-    (now() on any). */
+    stretch fires in it too when it falls due before its end. Its calendar
+    moves with it, from wallAtStartMs. Message thread (the readings on any). */
 class ManualClock final : public platform::Clock
 {
 public:
-    explicit ManualClock (double startMs = 1000.0) : nowMs (startMs) {}
+    explicit ManualClock (double startAtMs = 1000.0, std::int64_t wallAtStartMs = 1'800'000'000'000)
+        : startMs (startAtMs), wallStartMs (wallAtStartMs), nowMs (startAtMs)
+    {
+    }
     ~ManualClock() override;
 
     double now() const override { return nowMs.load(); }
+    std::int64_t wallClockMs() const override { return wallStartMs + (std::int64_t) (nowMs.load() - startMs); }
     std::unique_ptr<Schedule> makeSchedule (std::function<void()> tick) override;
     void callAfterDelay (int delayMs, std::function<void()> fn) override;
 
@@ -47,6 +51,8 @@ private:
     Entry* nextDue (double until);
     void arm (Entry& e, double due);
 
+    const double startMs;
+    const std::int64_t wallStartMs;
     std::atomic<double> nowMs;
     std::uint64_t nextOrder = 0;
     std::vector<Entry*> schedules;               // owned by their ManualSchedule

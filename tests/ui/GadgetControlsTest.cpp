@@ -3,6 +3,7 @@
 #include "ui/gadget/GadgetLed.h"
 #include "ui/gadget/GadgetMainButton.h"
 
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 
@@ -293,16 +294,25 @@ TEST (GadgetLed, StatusColoursAndBlinking)
     led.setStatus (static_cast<GadgetLed::Status> (7));
     EXPECT_TRUE (led.getLampColour().isTransparent());
 
+    // Lit half a second, dimmed half a second.
+    const auto clock = std::make_shared<qvtest::ManualClock>();
+    led.setClock (clock);
     led.setStatus (GadgetLed::on);
     led.setBlinking (true);
     const auto dimmed = led.colour.withSaturation (0.3f).darker (0.8f);
-    ASSERT_TRUE (qvtest::runUntil ([&] { return led.getLampColour() == dimmed; }, 1500));
-    ASSERT_TRUE (qvtest::runUntil ([&] { return led.getLampColour() == led.colour; }, 1500));
+    clock->advance (499);
+    EXPECT_EQ (led.getLampColour(), led.colour);
+    clock->advance (1);
+    EXPECT_EQ (led.getLampColour(), dimmed);
+    clock->advance (500);
+    EXPECT_EQ (led.getLampColour(), led.colour);
+    clock->advance (500);
+    EXPECT_EQ (led.getLampColour(), dimmed);
 
-    // Stopped: past the next tick it would have had, the lamp stays lit.
+    // Stopped while dimmed: lit at once, and past the ticks it would have had.
     led.setBlinking (false);
     EXPECT_EQ (led.getLampColour(), led.colour);
-    ASSERT_TRUE (qvtest::runPastSystemTimers (600));
+    clock->advance (1500);
     EXPECT_EQ (led.getLampColour(), led.colour);
 }
 

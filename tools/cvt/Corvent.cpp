@@ -77,7 +77,7 @@ void Corvent::start()
         endpoint,
         getServices().runner());
 
-    chatController = std::make_unique<ChatController> (current, preferences, *accountClient, *this, usageLog);
+    chatController = std::make_unique<ChatController> (current, preferences, *accountClient, *this, usageLog, ChatController::Options { .timers = getServices().timerClock() });
 
     // A token left in the file by an older kit moves to the store now rather
     // than lying in plain text until the next sign-in.
@@ -108,7 +108,7 @@ void Corvent::createAndShowGadget()
         return;
     }
 
-    auto next = std::make_unique<CvtGadget> (state, Preferences (prefs), *accountClient, getServices().runner());
+    auto next = std::make_unique<CvtGadget> (state, Preferences (prefs), *accountClient, getServices().runner(), UiServices { .timers = getServices().timerClock() });
     auto* shown = next.get();
     shown->onClose = [this]
     { closeGadget(); };

@@ -34,9 +34,11 @@ void Tovrin::onOpenInterface (const Summons&)
 
 PloguePluginCatalogMgr& Tovrin::catalog()
 {
-    // Made at first use, once the kit has handed the tool its places.
+    // Made at first use, once the kit has handed the tool its places and
+    // its clock.
     if (catalogue == nullptr)
-        catalogue = std::make_unique<PloguePluginCatalogMgr> (PloguePathsSvc (getServices().places));
+        catalogue = std::make_unique<PloguePluginCatalogMgr> (PloguePathsSvc (getServices().places), [clock = getServices().timerClock()]
+                                                              { return juce::Time (clock->wallClockMs()); });
     return *catalogue;
 }
 

@@ -39,7 +39,7 @@ Zeltran::Zeltran()
     { return MuseScoreFileBridge::tryReadReply (session.museScoreFolder, id); };
     museScoreCommand.keepWaiting = [this]
     {
-        const auto now = wallClock();
+        const auto now = getServices().timerClock()->wallClockMs();
         return museScorePluginIsServing() && now - commandWrittenAt < longestWaitForServingPluginMs;
     };
     museScoreCommand.onGaveUp = [this] (PendingCommand kind)
@@ -50,7 +50,6 @@ Zeltran::Zeltran()
     };
     museScoreCommand.onReply = [this] (PendingCommand kind, const MuseScoreReply& reply) { handleMuseScoreReply (kind, reply); };
     queryForegroundHost = queryForegroundNotationHost;
-    wallClock = [] { return juce::Time::currentTimeMillis(); };
     state.ensureSnapSettingsDefault();
 }
 
@@ -259,7 +258,7 @@ void Zeltran::startFetch (bool fullScore)
 
 void Zeltran::startPolling (PendingCommand kind, const juce::String& id)
 {
-    commandWrittenAt = wallClock();
+    commandWrittenAt = getServices().timerClock()->wallClockMs();
     museScoreCommand.start (kind, id);
 }
 

@@ -101,8 +101,6 @@ public:
 
     /** What the tool asks of the platform; tests hand in their own. */
     std::function<HostKind()> queryForegroundHost;
-    /** Milliseconds since 1970, the clock of the MuseScore plug-in's heartbeat. */
-    std::function<juce::int64()> wallClock;
 
     ZltGadget* getGadget() const { return getWindow(); }
     ActiveHostTracker& getTracker() { return tracker; }
@@ -145,7 +143,8 @@ private:
     NamedAction fetchFullScoreMidiAction = actionFetchFullScoreMidi();
     NamedAction pasteMidiAction = actionPasteMidi();
 
-    juce::int64 commandWrittenAt = 0; // wall clock, for the serving plug-in's heartbeat
+    // On the services' calendar, the clock of the MuseScore plug-in's heartbeat.
+    juce::int64 commandWrittenAt = 0;
 
     // A MIDI file of tens of megabytes takes a while to read: a thread of
     // its own, started at the first read, keeps the window answering. Each

@@ -1,5 +1,7 @@
 #include "ui/gadget/GadgetDrawerViewPort.h"
 
+#include "platform/Clock.h"
+
 namespace
 {
 constexpr int kSlideMilliseconds = 200;
@@ -42,6 +44,7 @@ void GadgetDrawerViewPort::animateTo (juce::Rectangle<int> target, std::function
 {
     juce::Desktop::getInstance().getAnimator().animateComponent (&drawer, target, 1.0f, kSlideMilliseconds, false, 1.0, 1.0);
 
+    // On the system's clock, as JUCE's animator runs: done follows the slide.
     if (done)
-        juce::Timer::callAfterDelay (kDoneDelayMilliseconds, std::move (done));
+        platform::systemClock()->callAfterDelay (kDoneDelayMilliseconds, std::move (done));
 }

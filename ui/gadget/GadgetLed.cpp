@@ -1,25 +1,22 @@
 #include "ui/gadget/GadgetLed.h"
 
-GadgetLed::~GadgetLed()
-{
-    stopTimer();
-}
+GadgetLed::~GadgetLed() = default;
 
 void GadgetLed::setBlinking (bool shouldBlink)
 {
     blinking = shouldBlink;
     if (shouldBlink)
     {
-        startTimerHz (2);
+        blink.startTimer (500);
     }
     else
     {
-        stopTimer();
+        blink.stopTimer();
         litPhase = true;
     }
 }
 
-void GadgetLed::timerCallback()
+void GadgetLed::toggle()
 {
     litPhase = ! litPhase;
     repaint();

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A small status lamp in the gadget style that can blink at 2 Hz. */
-class GadgetLed : public juce::Component,
-                  private juce::Timer
+class GadgetLed : public juce::Component
 {
 public:
     enum Status : int
@@ -30,17 +31,21 @@ public:
         stopped LED shows its full colour. */
     void setBlinking (bool shouldBlink);
 
+    /** The clock the blinking runs on; the system's until then. */
+    void setClock (std::shared_ptr<platform::Clock> clock) { blink.setClock (std::move (clock)); }
+
     /** The lamp's colour as it paints now. */
     juce::Colour getLampColour() const;
 
     void paint (juce::Graphics& g) override;
 
 private:
-    void timerCallback() override;
+    void toggle();
 
     Status status = off;
     bool blinking = false;
     bool litPhase = true;
+    platform::Ticker blink { [this] { toggle(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GadgetLed)
 };

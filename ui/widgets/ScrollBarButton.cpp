@@ -7,15 +7,7 @@ ScrollBarButton::ScrollBarButton (int direction_)
 {
 }
 
-ScrollBarButton::~ScrollBarButton()
-{
-    stopTimer();
-}
-
-juce::uint32 ScrollBarButton::now() const
-{
-    return clock ? clock() : juce::Time::getMillisecondCounter();
-}
+ScrollBarButton::~ScrollBarButton() = default;
 
 void ScrollBarButton::mouseDown (const juce::MouseEvent&)
 {
@@ -28,18 +20,18 @@ void ScrollBarButton::mouseDown (const juce::MouseEvent&)
     step();
     if (self == nullptr)
         return;
-    pressTime = now();
-    startTimer (repeatIntervalMs);
+    pressTime = repeat.getClock().now();
+    repeat.startTimer (repeatIntervalMs);
 }
 
 void ScrollBarButton::mouseUp (const juce::MouseEvent&)
 {
-    stopTimer();
+    repeat.stopTimer();
 }
 
-void ScrollBarButton::timerCallback()
+void ScrollBarButton::tick()
 {
-    if (now() - pressTime < static_cast<juce::uint32> (repeatDelayMs))
+    if (repeat.getClock().now() - pressTime < repeatDelayMs)
         return;
     if (auto step = onStep)
         step();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,8 +10,7 @@ namespace ui
 {
 /** An arrow button of the scroll bar. Held down it steps once, waits half a
     second, then steps on every 50-ms tick until released. */
-class ScrollBarButton : public juce::Component,
-                        private juce::Timer
+class ScrollBarButton : public juce::Component
 {
 public:
     enum Direction : int
@@ -23,29 +24,29 @@ public:
 
     std::function<void()> onStep;
 
-    /** Milliseconds of a steady clock; empty: juce::Time::getMillisecondCounter. */
-    std::function<juce::uint32()> clock;
+    /** The clock the repeat runs on and reads; the system's until then. */
+    void setClock (std::shared_ptr<platform::Clock> clock) { repeat.setClock (std::move (clock)); }
 
     /** 0 until the bar sets it. */
     int vertical = 0;
 
-    bool isRepeating() const { return isTimerRunning(); }
+    bool isRepeating() const { return repeat.isTimerRunning(); }
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    /** One tick of the repeat timer. */
-    void timerCallback() override;
 
     static constexpr int repeatDelayMs = 500;
     static constexpr int repeatIntervalMs = 50;
 
 private:
-    juce::uint32 now() const;
+    /** One tick of the repeat timer. */
+    void tick();
 
     int direction;
-    juce::uint32 pressTime = 0;
+    double pressTime = 0;
+    platform::Ticker repeat { [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollBarButton)
 };

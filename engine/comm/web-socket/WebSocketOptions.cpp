@@ -1,5 +1,6 @@
 #include "engine/comm/web-socket/WebSocketOptions.h"
 
+#include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/LoopbackListener.h"
 #include "platform/ProcessProbe.h"
@@ -25,7 +26,7 @@ std::optional<int> WebSocketOptions::portFromEnvironment()
 
 double WebSocketOptions::now() const
 {
-    return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+    return clock ? clock() : platform::systemClock()->now();
 }
 bool WebSocketOptions::mayConnectTo (int portNumber) const
 {

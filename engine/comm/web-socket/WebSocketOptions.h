@@ -54,8 +54,9 @@ struct WebSocketOptions
         process say so here. Link's thread. */
     std::function<bool()> hostRuns;
 
-    /** The clock of reply deadlines, in ms; empty: the high-resolution
-        millisecond counter. Called on the message thread and the link's thread. */
+    /** The clock of reply deadlines, in ms; empty: the system's steady
+        clock (platform::systemClock). Called on the message thread and the
+        link's thread. */
     std::function<double()> clock;
 
     /** How a frame from the host is read as a reply; empty:

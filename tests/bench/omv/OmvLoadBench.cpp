@@ -107,25 +107,25 @@ void LoadStreamsWithoutEnd (benchmark::State& state)
 {
     timeProcessOver (state, QV_OMV_PDF, { "info" }, streamsWithoutEnd (static_cast<int> (state.range (0))));
 }
-BENCHMARK (LoadStreamsWithoutEnd)->Arg (6000)->Arg (60000)->Unit (benchmark::kMillisecond);
+BENCHMARK (LoadStreamsWithoutEnd)->Arg (6000)->Arg (60000)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void QpdfCheck (benchmark::State& state)
 {
     timeProcessOver (state, "qpdf", { "--check" }, wellFormedTwin (static_cast<int> (state.range (0))));
 }
-BENCHMARK (QpdfCheck)->Arg (6000)->Arg (60000)->Unit (benchmark::kMillisecond);
+BENCHMARK (QpdfCheck)->Arg (6000)->Arg (60000)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void LoadOpenObjects (benchmark::State& state)
 {
     timeProcessOver (state, QV_OMV_PDF, { "info" }, openObjects (static_cast<int> (state.range (0)), false));
 }
-BENCHMARK (LoadOpenObjects)->Arg (20000)->Arg (40000)->Arg (80000)->Unit (benchmark::kMillisecond);
+BENCHMARK (LoadOpenObjects)->Arg (20000)->Arg (40000)->Arg (80000)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void LoadClosedObjects (benchmark::State& state)
 {
     timeProcessOver (state, QV_OMV_PDF, { "info" }, openObjects (static_cast<int> (state.range (0)), true));
 }
-BENCHMARK (LoadClosedObjects)->Arg (20000)->Arg (40000)->Arg (80000)->Unit (benchmark::kMillisecond);
+BENCHMARK (LoadClosedObjects)->Arg (20000)->Arg (40000)->Arg (80000)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 const bool openFloors = qvbench::floorOf ("LoadOpenObjects/20000", "LoadClosedObjects/20000")
                         && qvbench::floorOf ("LoadOpenObjects/40000", "LoadClosedObjects/40000")

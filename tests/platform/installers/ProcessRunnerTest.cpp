@@ -1,8 +1,10 @@
 #include "platform/ProcessRunner.h"
 #include "tests/support/TestSupport.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 namespace
 {
@@ -32,11 +34,18 @@ TEST (ProcessRunner, ExitCodesFailuresToStartAndTimeouts)
     EXPECT_FALSE (run ({ "/nonexistent/program" }).started);
     EXPECT_FALSE (run ({}).started);
 
-    const auto start = std::chrono::steady_clock::now();
-    const auto late = run ({ "sleep", "10" }, 200);
+    // A child that would outlast the test is ended at the time-out: the run
+    // comes back long before the child would have, reporting it unfinished,
+    // and leaves no process behind.
+    auto running = std::async (std::launch::async, [] { return run ({ "sh", "-c", "echo $$; exec sleep 600" }, 200); });
+    ASSERT_EQ (running.wait_for (std::chrono::milliseconds (qvtest::generousWaitMilliseconds)), std::future_status::ready)
+        << "the run waited for its child past the time-out";
+    const auto late = running.get();
     EXPECT_TRUE (late.started);
     EXPECT_FALSE (late.finished);
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (5));
+    const auto pid = late.output.trim();
+    ASSERT_TRUE (pid.containsOnly ("0123456789") && pid.isNotEmpty()) << late.output;
+    EXPECT_FALSE (juce::File ("/proc/" + pid).exists()) << "the child was left running or unreaped";
 
     // Output beyond a pipe's buffer does not stall the child.
     const auto talkative = run ({ "head", "-c", "300000", "/dev/zero" });

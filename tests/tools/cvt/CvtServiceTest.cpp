@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <optional>
 
 using cvt::CvtHttp;
@@ -200,11 +202,13 @@ TEST (CvtHttpAgainstStandIn, AHangATrickleAndADelayEndUnreachableAtTheTimeOut)
         const char* name;
         AssistantStandIn::Reply reply;
     };
+    // Each would answer, or end its answer, long after the test's generous
+    // wait: only the time-out brings the request back within it.
     const Case cases[] = {
         { "hang", misbehaving (AssistantStandIn::Behaviour::hang) },
         // A byte every 100 ms keeps the connection busy past any stall limit.
-        { "trickle", misbehaving (AssistantStandIn::Behaviour::trickle, 100, std::string (200, 'x')) },
-        { "delay", misbehaving (AssistantStandIn::Behaviour::delay, 8000) },
+        { "trickle", misbehaving (AssistantStandIn::Behaviour::trickle, 100, std::string (1200, 'x')) },
+        { "delay", misbehaving (AssistantStandIn::Behaviour::delay, 600000) },
     };
     size_t index = 0;
     for (const auto& c : cases)
@@ -215,13 +219,13 @@ TEST (CvtHttpAgainstStandIn, AHangATrickleAndADelayEndUnreachableAtTheTimeOut)
         request.bearerToken = "tok";
         request.body = "{}";
         request.timeoutMs = 1200;
-        const auto started = juce::Time::getMillisecondCounterHiRes();
-        const auto response = CvtHttp::perform (request);
-        const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+        auto performed = std::async (std::launch::async, [&request] { return CvtHttp::perform (request); });
+        ASSERT_EQ (performed.wait_for (std::chrono::milliseconds (qvtest::generousWaitMilliseconds)), std::future_status::ready)
+            << "the request outlived its time-out";
+        const auto response = performed.get();
         EXPECT_FALSE (response.connected);
         EXPECT_EQ (response.status, 0);
-        EXPECT_LT (took, 4000.0);
-        EXPECT_TRUE (standIn.waitForClientClose (index++, 3000)) << "the client let the connection go";
+        EXPECT_TRUE (standIn.waitForClientClose (index++, qvtest::generousWaitMilliseconds)) << "the client let the connection go";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/action/AppInfo.h"
 #include "tests/hosts/assistant/AssistantStandIn.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ThreadSwitches.h"
 #include "tests/tools/cvt/CvtTestSupport.h"
@@ -19,15 +20,14 @@ using qvhosts::AssistantStandIn;
 namespace
 {
 /** A chat window over fresh trees, with a runner that starts nothing, a
-    clipboard and a timer the test holds. */
+    clipboard and a clock the test holds. */
 struct ChatWindow : ::testing::Test, cvttest::FreshTrees
 {
     AssistantStandIn standIn;
     cvttest::RecordingRunner runner;
     cvt::AccountClient account { state, prefs, {}, cvt::ServiceEndpoint::loopback (standIn.getPort()), runner };
     juce::StringArray clipboard;
-    std::vector<std::pair<juce::String, std::function<void()>>> timers; // the note each timer belongs to
-    juce::String lastNote;
+    std::shared_ptr<qvtest::ManualClock> clock = std::make_shared<qvtest::ManualClock>();
     cvt::UiServices ui = makeUi();
     std::unique_ptr<cvt::CvtGadget> window = std::make_unique<cvt::CvtGadget> (state, prefs, account, runner, ui);
 
@@ -36,11 +36,7 @@ struct ChatWindow : ::testing::Test, cvttest::FreshTrees
         cvt::UiServices s;
         s.copyToClipboard = [this] (const juce::String& t)
         { clipboard.add (t); };
-        s.callAfterDelay = [this] (int ms, std::function<void()> f)
-        {
-            EXPECT_EQ (ms, 6000);
-            timers.emplace_back (lastNote, std::move (f));
-        };
+        s.timers = clock;
         return s;
     }
 
@@ -128,25 +124,25 @@ TEST_F (ChatWindow, ControlsFollowBusyAndAwaitingConfirmation)
 
 TEST_F (ChatWindow, AStatusNoteOutlivesAnOlderNotesTimerAndThenGivesWayToTheAccount)
 {
+    // Each note shows for six seconds.
     EXPECT_EQ (window->getStatusLine().getText(), "Not signed in");
-    lastNote = "first";
     window->showStatusNote ("first");
-    lastNote = "second";
+    clock->advance (3000);
     window->showStatusNote ("second");
-    ASSERT_EQ (timers.size(), 2u);
-    timers[0].second();
+    clock->advance (3000); // the first note's end
     EXPECT_EQ (window->getStatusLine().getText(), "second");
-    timers[1].second();
+    clock->advance (2999);
+    EXPECT_EQ (window->getStatusLine().getText(), "second");
+    clock->advance (1);
     EXPECT_EQ (window->getStatusLine().getText(), "Not signed in");
 
     cvt::AccountStatus (state.getAccountStatus()).setSignedIn (true);
     EXPECT_EQ (window->getStatusLine().getText(), "");
 
-    lastNote = "late";
     window->showStatusNote ("late");
-    auto lateTimer = timers.back().second;
     window.reset();
-    lateTimer(); // the window is gone: nothing to touch
+    clock->advance (6000); // the window is gone: nothing to touch
+    EXPECT_EQ (clock->pending(), 0);
 }
 
 TEST_F (ChatWindow, MessageActionsAskForTheDialogsOrOpenTheAccountLink)

@@ -1,4 +1,6 @@
 // A writer killed with SIGKILL at random moments leaves every file whole.
+// Each kill lands in a write chosen at random (the writer says as each one
+// begins), however fast or slow the machine runs it.
 
 #include "tests/tools/tvr/TvrTestSupport.h"
 #include "tools/tvr/cache/CacheText.h"
@@ -21,7 +23,7 @@ TEST (TvrKill, EveryFileHoldsItsOldOrNewBytes)
     const auto store = e.paths.getRestorableStoreFile();
 
     std::mt19937 random (46);
-    std::uniform_int_distribution<int> delay (50, 1000);
+    std::uniform_int_distribution<int> writeToKill (1, 12); // in the four rounds after the first
     int sawCache = 0;
     for (int round = 0; round < 20; ++round)
     {
@@ -31,9 +33,15 @@ TEST (TvrKill, EveryFileHoldsItsOldOrNewBytes)
         argv.add (TVR_CHURN);
         argv.add (e.dir.getFullPathName());
         ASSERT_TRUE (churn.start (argv, juce::ChildProcess::wantStdOut));
-        char ready[6] {};
-        churn.readProcessOutput (ready, 5);
-        juce::Thread::sleep (delay (random));
+        char ready[7] {};
+        ASSERT_EQ (churn.readProcessOutput (ready, 6), 6);
+        ASSERT_STREQ (ready, "ready\n");
+        for (int begun = 0, at = writeToKill (random); begun < at; ++begun)
+        {
+            char mark = 0;
+            ASSERT_EQ (churn.readProcessOutput (&mark, 1), 1) << "the writer ended";
+            ASSERT_EQ (mark, '.');
+        }
         ASSERT_TRUE (churn.kill());
         churn.waitForProcessToFinish (5000);
 

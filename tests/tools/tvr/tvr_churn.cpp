@@ -1,5 +1,7 @@
 // tvr_churn: rewrites a cache, backs it up and records the store in a loop,
-// for the kill test; each round writes the other of two known contents.
+// for the kill test; each round writes the other of two known contents. It
+// prints "ready" once the first round is whole, then a "." as each write
+// after it begins, so that the test can place its kill in one.
 
 #include "tools/tvr/cache/RestorableStore.h"
 #include "tools/tvr/cache/VstCacheSvc.h"
@@ -22,10 +24,18 @@ int main (int argc, char** argv)
         a << "/v/A" << i << ".vst;;A;Acme;1\n";
         b << "/v/B" << i << ".vst;;B;Bee;0\n";
     }
+    const auto begins = [] (int round)
+    {
+        if (round > 0)
+            std::cout << '.' << std::flush;
+    };
     for (int round = 0;; ++round)
     {
+        begins (round);
         tvr::VstCacheSvc::backupCacheFile (known, paths.getBackupsDir(), "vst_x64", juce::Time::getCurrentTime());
+        begins (round);
         tvr::VstCacheSvc::writeTextFile (known, round % 2 == 0 ? a : b);
+        begins (round);
         tvr::RestorableStore::rememberRemovedKnown (
             paths.getRestorableStoreFile(),
             { { "k", { "k", round % 2 == 0 ? a : b, "n", "v", {} } } },

@@ -1,13 +1,61 @@
 #include "tests/tools/zlt/ZeltranQmlFixture.h"
 
-#include <atomic>
-#include <thread>
+#include <cstdint>
+#include <vector>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using qvhosts::MuseScoreStandIn;
 using zlt::MuseScoreFileBridge;
 using zlttest::json;
 using zlttest::line;
 using zlttest::ZeltranQml;
+
+namespace
+{
+// What happens to the files of a folder, as the system reports it: reads
+// (IN_ACCESS), writes in place (IN_MODIFY) and files moved in whole
+// (IN_MOVED_TO), each with the file's name, in order.
+class FolderWatch
+{
+public:
+    struct Event
+    {
+        std::uint32_t mask;
+        juce::String name;
+    };
+
+    explicit FolderWatch (const juce::File& folder)
+        : fd (::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE (::inotify_add_watch (fd, folder.getFullPathName().toRawUTF8(), IN_ACCESS | IN_MODIFY | IN_MOVED_TO), 0);
+    }
+
+    ~FolderWatch() { ::close (fd); }
+
+    FolderWatch (const FolderWatch&) = delete;
+    FolderWatch& operator= (const FolderWatch&) = delete;
+
+    // The events since the last call.
+    std::vector<Event> take()
+    {
+        std::vector<Event> events;
+        alignas (inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read (fd, buffer, sizeof (buffer))) > 0;)
+            for (const char* p = buffer; p < buffer + n;)
+            {
+                const auto* e = reinterpret_cast<const inotify_event*> (p);
+                events.push_back ({ e->mask, e->len > 0 ? juce::String::fromUTF8 (e->name) : juce::String() });
+                p += sizeof (inotify_event) + e->len;
+            }
+        return events;
+    }
+
+private:
+    int fd;
+};
+} // namespace
 
 TEST_F (ZeltranQml, LintsClean)
 {
@@ -180,29 +228,41 @@ TEST_F (ZeltranQml, FailuresAnswerTheErrorTexts)
 // A leader held up past its heartbeat's age, whose lock another copy took
 // meanwhile, stands down when it runs again: the new leader serves the
 // mailbox, and a command is not carried out twice. The test plays the new
-// leader, keeping its heartbeat in the lock.
+// leader, taking the lock back whenever the old one writes it, and follows
+// the old one's reads and writes of the lock as the system reports them.
 TEST_F (ZeltranQml, ALeaderWhoseLockWasTakenStandsDown)
 {
     auto copy = start (qvhosts::smallScore(), true, 6000);
-    std::atomic<bool> leading { true };
-    std::atomic<int> beats { 0 };
-    std::thread otherLeader ([&] {
-        while (leading)
-        {
-            MuseScoreFileBridge::writeAtomically (comm.getChildFile ("plugin-lock.json"),
-                                                  R"({"v":1,"leader":"another copy","hb":)" + juce::String (juce::Time::currentTimeMillis()) + "}");
-            ++beats;
-            juce::Thread::sleep (100);
-        }
-    });
-    // The command goes after several of the new leader's heartbeats, when
-    // the old leader has most likely polled (it stands down either way at
-    // the poll that finds the command, which reads the lock first).
-    EXPECT_TRUE (qvtest::runUntil ([&] { return beats >= 8; }, 30000));
+    const auto lockFile = comm.getChildFile ("plugin-lock.json");
+    FolderWatch watch (comm);
+    const auto takeLock = [&]
+    { MuseScoreFileBridge::writeAtomically (lockFile, R"({"v":1,"leader":"another copy","hb":)" + juce::String (juce::Time::currentTimeMillis()) + "}"); };
+
+    // The copy's first poll that reads the new leader's lock stands down.
+    takeLock();
+    bool ours = false, readOurs = false;
+    EXPECT_TRUE (qvtest::runUntil ([&]
+                                   {
+                                       for (const auto& e : watch.take())
+                                       {
+                                           if (e.name != lockFile.getFileName())
+                                               continue;
+                                           if ((e.mask & IN_MOVED_TO) != 0)
+                                               ours = true;
+                                           else if ((e.mask & IN_MODIFY) != 0)
+                                               ours = false; // the copy's heartbeat, over the lock it had read before
+                                           else if ((e.mask & IN_ACCESS) != 0 && ours)
+                                               readOurs = true;
+                                       }
+                                       if (! ours && ! readOurs)
+                                           takeLock();
+                                       return readOurs; }))
+        << "the copy never read the new leader's lock";
+
+    // A command after it is the new leader's alone. Its polls, which would
+    // have served it, all fall due before the copy's time limit ends it.
     const auto id = MuseScoreFileBridge::writeFetchSelection (comm, false);
-    const auto record = copy->wait (60000);
-    leading = false;
-    otherLeader.join();
+    const auto record = copy->wait (MuseScoreStandIn::RunOptions::untilStopped);
     EXPECT_EQ (record["end"].toString(), "timeLimit") << line (record);
     EXPECT_EQ (countWrites (record, "musescore-to-zlt.json"), 0) << line (record);
     EXPECT_TRUE (MuseScoreFileBridge::tryReadReply (comm, id).pending);

@@ -1,4 +1,5 @@
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
@@ -19,7 +20,7 @@ const char* snapshot = R"({"title": "Song", "fileName": "song", "division": 480,
     "staffList": [{"staffIdx": 0, "name": "Piano", "noteList": [{"tick": 480, "durationTicks": 480, "pitch": 64, "voice": 0, "tied": false}]}]})";
 
 // Zeltran with a recording sender, a temporary home and a comm folder, and
-// no window: the test plays the host.
+// no window: the test plays the host and holds the clock.
 struct ZeltranFixture : ::testing::Test
 {
     qvtest::RecordingActionSender sender;
@@ -29,13 +30,13 @@ struct ZeltranFixture : ::testing::Test
     qvtest::TempFolder files;
     std::unique_ptr<zlt::Zeltran> tool = std::make_unique<LiveTool<zlt::Zeltran>>();
     HostKind front = HostKind::None;
-    juce::int64 now = 1'800'000'000'000;
+    std::shared_ptr<qvtest::ManualClock> clock = std::make_shared<qvtest::ManualClock>();
 
     ZeltranFixture()
     {
+        services.timers = clock;
         tool->adopt ({ .actionSender = &sender, .services = services.services() });
         tool->queryForegroundHost = [this] { return front; };
-        tool->wallClock = [this] { return now; };
     }
 
     juce::StringArray alerts() const { return services.presenter->messages(); }
@@ -298,7 +299,7 @@ TEST_F (ZeltranFixture, ASilentPluginIsGivenUpAtTheTwentiethPoll)
     museScoreSession();
     tool->fetchMidi();
     (comm / "musescore-to-zlt.json").replaceWithText (R"({"v": 1, "id": "an earlier command", "ok": true})");
-    writeLock (now - 1); // a heartbeat from before the command: no live leader
+    writeLock (clock->wallClockMs() - 1); // a heartbeat from before the command: no live leader
     for (int poll = 1; poll < 20; ++poll)
     {
         tool->pollMuseScoreCommand();
@@ -318,12 +319,10 @@ TEST_F (ZeltranFixture, AServingPluginIsWaitedForUpToAMinute)
     // plug-in keeps its heartbeat is neither reported as missing nor dropped.
     museScoreSession();
     tool->fetchFullScoreMidi();
-    const auto written = now;
     for (int poll = 1; poll <= 40; ++poll)
     {
-        now += 200;
-        writeLock (now);
-        tool->pollMuseScoreCommand();
+        writeLock (clock->wallClockMs() + 200);
+        clock->advance (200); // the poll falls due
     }
     EXPECT_TRUE (alerts().isEmpty());
     EXPECT_TRUE (tool->isPolling());
@@ -345,14 +344,14 @@ TEST_F (ZeltranFixture, AServingPluginIsWaitedForUpToAMinute)
     }
     clearAlerts();
     tool->fetchMidi();
+    const auto written = clock->wallClockMs();
     for (int poll = 1; poll <= 400 && tool->isPolling(); ++poll)
     {
-        now += 200;
-        writeLock (now);
-        tool->pollMuseScoreCommand();
+        writeLock (clock->wallClockMs() + 200);
+        clock->advance (200);
     }
     EXPECT_EQ (alerts(), juce::StringArray { "Run the Zeltran plugin in MuseScore." });
-    EXPECT_GE (now - written, 60'000);
+    EXPECT_EQ (clock->wallClockMs() - written, 60'000) << "given up at the poll a minute after the command";
 }
 
 TEST_F (ZeltranFixture, ANewSummonsOrCommandDropsThePendingOne)

@@ -1,6 +1,7 @@
 #include "ui/widgets/ScrollBar.h"
 #include "ui/widgets/ScrollMgr.h"
 
+#include "tests/support/ManualClock.h"
 #include "tests/ui/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -203,9 +204,8 @@ TEST (ScrollBar, HeldArrowWaitsHalfASecondThenRepeatsOnEveryTick)
 {
     ui::ScrollBarButton button (ui::ScrollBarButton::towardsEnd);
     button.setSize (20, 20);
-    juce::uint32 now = 1000;
-    button.clock = [&now]
-    { return now; };
+    const auto clock = std::make_shared<qvtest::ManualClock>();
+    button.setClock (clock);
     int steps = 0;
     button.onStep = [&steps]
     { ++steps; };
@@ -213,25 +213,18 @@ TEST (ScrollBar, HeldArrowWaitsHalfASecondThenRepeatsOnEveryTick)
     qvtest::pressAt (button, { 5, 5 });
     EXPECT_EQ (steps, 1) << "once at the press";
     EXPECT_TRUE (button.isRepeating());
-    for (juce::uint32 t = 50; t < 500; t += 50)
-    {
-        now = 1000 + t;
-        button.timerCallback();
-    }
+    clock->advance (499);
     EXPECT_EQ (steps, 1) << "nothing in the first half second";
-    for (juce::uint32 t = 500; t <= 700; t += 50)
-    {
-        now = 1000 + t;
-        button.timerCallback();
-    }
+    clock->advance (201); // the ticks at 500, 550 ... 700
     EXPECT_EQ (steps, 6);
     qvtest::releaseAt (button, { 5, 5 }, { 5, 5 });
     EXPECT_FALSE (button.isRepeating());
+    clock->advance (1000);
+    EXPECT_EQ (steps, 6) << "released, it steps no more";
 
     steps = 0;
     qvtest::pressAt (button, { 5, 5 });
-    now += 300;
-    button.timerCallback();
+    clock->advance (300);
     qvtest::releaseAt (button, { 5, 5 }, { 5, 5 });
     EXPECT_EQ (steps, 1) << "a short click steps once";
 

@@ -1,6 +1,7 @@
 #include "tools/cvt/chat/ScriptRejectionLog.h"
 
 #include "engine/text/OutsideText.h"
+#include "platform/Clock.h"
 #include "tools/cvt/script/SelfTestSupport.h"
 
 namespace cvt
@@ -227,7 +228,7 @@ void ScriptRejectionLog::record (const text::KeptFile& file, const ScriptRejecti
         entry->setProperty ("count", 1);
         counts.getArray()->add (juce::var (entry));
     }
-    object->setProperty ("updated", timestamp (juce::Time::getCurrentTime()));
+    object->setProperty ("updated", timestamp (juce::Time (platform::systemClock()->wallClockMs())));
     // A failed write only loses this one count; the turn goes on.
     file.replaceText (juce::JSON::toString (document, true) + "\n");
 }

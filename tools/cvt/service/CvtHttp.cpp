@@ -2,6 +2,7 @@
 
 #include "engine/action/AppInfo.h"
 #include "engine/text/OutsideText.h"
+#include "platform/Clock.h"
 
 #include <juce_events/juce_events.h>
 
@@ -102,7 +103,7 @@ void RequestLifeline::detach (const std::shared_ptr<InFlight>& request)
 
 namespace
 {
-    double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+    double nowMs() { return platform::systemClock()->now(); }
 
     /** Cancels requests that pass their deadline. JUCE's stream bounds only the
     connection and a stalled transfer; a reply that trickles in faster than

@@ -1,5 +1,7 @@
 #include "tools/cvt/service/TurnLogger.h"
 
+#include "platform/Clock.h"
+
 namespace cvt
 {
 namespace
@@ -22,7 +24,7 @@ TurnLogger::TurnLogger (UsageLogFiles logFiles, Preferences prefs, RejectionReco
     : files (std::move (logFiles)), preferences (std::move (prefs)), recordRejection (std::move (recorder)), clock (std::move (clockToUse))
 {
     if (! clock)
-        clock = [] { return juce::Time::getCurrentTime(); };
+        clock = [] { return juce::Time (platform::systemClock()->wallClockMs()); };
 }
 
 juce::var TurnLogger::createEvent (const juce::String& event, const juce::String& turnId) const

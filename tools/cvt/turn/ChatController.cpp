@@ -38,6 +38,15 @@ const char* const truncatedText = "\n[Result truncated. Ask for fewer staves or 
 const char* const notedText = "Noted for improvement.";
 const char* const noResultText = "Sibelius did not report any result.";
 const char* const proposalEnd = "\nPress Enter or Execute to apply, or Cancel.";
+
+// The usage log's times: the calendar of the clock the timers run on.
+TurnLogger::Clock usageLogClock (std::shared_ptr<platform::Clock> timers)
+{
+    if (timers == nullptr)
+        timers = platform::systemClock();
+    return [timers] { return juce::Time (timers->wallClockMs()); };
+}
+
 // The log's reason for a run that executed no statement.
 const char* const ranNothingText = "the script ran no statement";
 
@@ -145,18 +154,15 @@ ChatController::ChatController (State stateTree, Preferences prefs, AccountClien
       turnLogger (std::move (usageLog), preferences,
                   [] (const text::KeptFile& counts, const juce::String& category, const juce::String& construct, bool enabled)
                   { ScriptRejectionLog::record (counts, { category, construct }, enabled); },
-                  opts.clock),
-      options (std::move (opts))
+                  opts.clock ? opts.clock : usageLogClock (opts.timers)),
+      options (std::move (opts)),
+      hostTimer ([this] { hostTimedOut(); }, options.timers)
 {
-    if (! options.startHostTimer)
-        options.startHostTimer = [this] (int ms) { startTimer (ms); };
-    if (! options.stopHostTimer)
-        options.stopHostTimer = [this] { stopTimer(); };
 }
 
 ChatController::~ChatController()
 {
-    stopTimer();
+    hostTimer.stopTimer();
     masterReference.clear();
 }
 
@@ -200,7 +206,7 @@ void ChatController::send (juce::String line)
 void ChatController::sendToHost (WebSocketAction& action, juce::var arg, std::function<void (ChatController&, juce::var)> handler)
 {
     waitingForHost = true;
-    options.startHostTimer (options.hostTimeoutMs);
+    hostTimer.startTimer (options.hostTimeoutMs);
     const auto serial = ++hostRequestSerial;
     juce::WeakReference<ChatController> self (this);
     action.setArg (arg);
@@ -211,20 +217,15 @@ void ChatController::sendToHost (WebSocketAction& action, juce::var arg, std::fu
                               if (c == nullptr || ! c->waitingForHost || serial != c->hostRequestSerial)
                                   return;
                               c->waitingForHost = false;
-                              c->options.stopHostTimer();
+                              c->hostTimer.stopTimer();
                               handler (*c, reply);
                           });
     actionSender.sendAction (action, false);
 }
 
-void ChatController::timerCallback()
-{
-    stopTimer();
-    hostTimedOut();
-}
-
 void ChatController::hostTimedOut()
 {
+    hostTimer.stopTimer();
     if (! waitingForHost)
         return;
     waitingForHost = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/action/IProductActionSender.h"
+#include "platform/Clock.h"
 #include "tools/cvt/chat/FeedbackDraft.h"
 #include "tools/cvt/chat/HostActions.h"
 #include "tools/cvt/model/Preferences.h"
@@ -17,25 +18,25 @@ namespace cvt
     asks the host for the score context, sends the conversation to the
     service and shows the answer. Everything the user sees goes through the
     state tree. Message thread only. */
-class ChatController : private juce::Timer
+class ChatController
 {
 public:
-    /** What tests replace: the host time-out's timer and length, the
-        service request's time-out and the usage log's clock. Empty
-        functions mean the real ones. */
+    /** What the tool hands in and tests replace: the host time-out's length
+        and the clock it runs on, the service request's time-out and the
+        usage log's clock. Empty means the system's clock, and the usage log
+        then reads the calendar of `timers`. */
     struct Options
     {
         int hostTimeoutMs = 15000;
         int serviceTimeoutMs = CvtHttp::chatTimeoutMs;
-        std::function<void (int ms)> startHostTimer;
-        std::function<void()> stopHostTimer;
+        std::shared_ptr<platform::Clock> timers;
         TurnLogger::Clock clock;
     };
 
     /** usageLog: the usage log and the rejection counts the tool keeps. */
     ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, UsageLogFiles usageLog);
     ChatController (State state, Preferences preferences, AccountClient& accountClient, IProductActionSender& actionSender, UsageLogFiles usageLog, Options options);
-    ~ChatController() override;
+    ~ChatController();
 
     void send (juce::String line);
     void confirmPending();
@@ -53,9 +54,6 @@ public:
         even the trimmed record is too large. */
     static juce::var fitDetails (const juce::var& details);
     static constexpr int maxDetailsBytes = 20000;
-
-    /** The host did not answer in time (the timer's end; tests call it). */
-    void hostTimedOut();
 
     /** The conversation resent with every turn, oldest first. */
     const juce::Array<juce::var>& getHistory() const { return history; }
@@ -84,7 +82,8 @@ public:
     static ServiceErrorText serviceErrorText (const juce::String& code, const juce::String& fallback);
 
 private:
-    void timerCallback() override;
+    /** The host did not answer in time: the time-out's end. */
+    void hostTimedOut();
 
     bool hasConnection() const;
     void sendToHost (WebSocketAction& action, juce::var arg, std::function<void (ChatController&, juce::var)> handler);
@@ -139,6 +138,7 @@ private:
     int hostRequestSerial = 0;
     bool waitingForHost = false;
     Options options;
+    platform::Ticker hostTimer;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ChatController)
     JUCE_DECLARE_NON_COPYABLE (ChatController)

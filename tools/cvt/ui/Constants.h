@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace cvt
 {
@@ -23,14 +26,13 @@ struct Constants
     static inline const juce::Colour kConfirmFill { 0xff6b9830 };
 };
 
-/** What the windows hand to the platform: the clipboard, and a one-shot
-    timer on the message thread. Tests put their own in. */
+/** What the windows hand to the platform: the clipboard, and the clock
+    their delayed calls run on (the tool's). Tests put their own in. */
 struct UiServices
 {
     std::function<void (const juce::String&)> copyToClipboard = [] (const juce::String& text)
     { juce::SystemClipboard::copyTextToClipboard (text); };
 
-    std::function<void (int milliseconds, std::function<void()>)> callAfterDelay = [] (int ms, std::function<void()> f)
-    { juce::Timer::callAfterDelay (ms, std::move (f)); };
+    std::shared_ptr<platform::Clock> timers = platform::systemClock();
 };
 } // namespace cvt

@@ -193,9 +193,9 @@ void CvtGadget::showStatusNote (const juce::String& text)
 {
     statusNote = text;
     updateStatusLine();
-    if (! services.callAfterDelay)
+    if (services.timers == nullptr)
         return;
-    services.callAfterDelay (6000, [self = juce::WeakReference<CvtGadget> (this), text]
+    services.timers->callAfterDelay (6000, [self = juce::WeakReference<CvtGadget> (this), text]
                              {
         if (auto* window = self.get())
             if (window->statusNote == text)

@@ -672,7 +672,10 @@ bool PdfDocument::readListedObjects()
     // which a table that matches its file never has, is read again on this
     // thread afterwards, in number order, since what reads again spend is
     // charged to one budget: so the objects are the same on any thread count.
-    constexpr size_t objectsPerThread = 16384, maxThreads = 8;
+    // A thread takes a run of a few thousand objects, some milliseconds of
+    // checking, against the tenth of a millisecond a thread costs to start:
+    // a score of a hundred pages lists some 27,000.
+    constexpr size_t objectsPerThread = 4096, maxThreads = 8;
     const auto allowed = checkThreads > 0 ? static_cast<size_t> (checkThreads) : static_cast<size_t> (std::thread::hardware_concurrency());
     const size_t threads = std::max<size_t> (1, std::min<size_t> ({ places.size() / objectsPerThread, maxThreads, allowed }));
     const size_t share = std::max<size_t> (1, (places.size() + threads - 1) / threads);

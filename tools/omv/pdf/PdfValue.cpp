@@ -140,7 +140,17 @@ void appendNumber (std::string& out, double value)
         out += '0';
         return;
     }
-    const double scaled = std::floor (value * 10000.0 + 0.5);
+    // floor, by the integer below it where that holds the value exactly:
+    // libm's floor is a call of its own, made for every number written.
+    const double shifted = value * 10000.0 + 0.5;
+    double scaled = 0.0;
+    if (std::abs (shifted) < 4.0e18)
+    {
+        const auto whole = static_cast<double> (static_cast<std::int64_t> (shifted));
+        scaled = whole > shifted ? whole - 1.0 : whole;
+    }
+    else
+        scaled = std::floor (shifted);
     const double rounded = scaled / 10000.0;
     if (rounded == 0.0 || ! std::isfinite (rounded))
     {
@@ -151,29 +161,33 @@ void appendNumber (std::string& out, double value)
     // Below a billion `rounded` lies far within half a ten-thousandth of the
     // integer of ten-thousandths `scaled`, so that integer's digits are those
     // to_chars gives at four decimals; content streams write hundreds of
-    // thousands of such numbers.
+    // thousands of such numbers, so the text is made whole on the stack and
+    // appended once.
     if (std::abs (scaled) < 1.0e13)
     {
         auto units = static_cast<std::int64_t> (scaled);
+        char text[24];
+        char* end = text;
         if (units < 0)
         {
-            out += '-';
+            *end++ = '-';
             units = -units;
         }
         const auto whole = static_cast<std::uint64_t> (units / 10000);
-        auto fraction = static_cast<unsigned> (units % 10000);
-        char digits[24];
-        const auto end = std::to_chars (digits, digits + sizeof (digits), whole).ptr;
-        out.append (digits, end);
+        const auto fraction = static_cast<unsigned> (units % 10000);
+        end = std::to_chars (end, text + sizeof (text), whole).ptr;
         if (fraction != 0)
         {
-            char decimals[5] = { '.', char ('0' + fraction / 1000), char ('0' + fraction / 100 % 10), char ('0' + fraction / 10 % 10),
-                                 char ('0' + fraction % 10) };
-            size_t length = 5;
-            while (decimals[length - 1] == '0')
-                --length;
-            out.append (decimals, length);
+            end[0] = '.';
+            end[1] = char ('0' + fraction / 1000);
+            end[2] = char ('0' + fraction / 100 % 10);
+            end[3] = char ('0' + fraction / 10 % 10);
+            end[4] = char ('0' + fraction % 10);
+            end += 5;
+            while (end[-1] == '0')
+                --end;
         }
+        out.append (text, static_cast<size_t> (end - text));
         return;
     }
 

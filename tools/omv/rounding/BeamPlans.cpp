@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 
 namespace omv::rounding
 {
@@ -31,17 +31,28 @@ double slope (const Side& s) { return std::abs (s.q.x - s.p.x) < 1e-9 ? 0.0 : (s
 
 bool isEdge (const Beam& b, int k) { return b.edges[0].from == k || b.edges[1].from == k; }
 
-/** The sides that are not the beam's two vertical edges, k = 0 to 3. */
-std::vector<Side> longSides (const Beam& b, const std::vector<Point>& pts)
+/** At most the four sides of a beam, held in place: the plans look at
+    them for every stem near a beam. */
+struct Sides
 {
-    std::vector<Side> out;
+    std::array<Side, 4> items;
+    size_t count = 0;
+
+    const Side* begin() const { return items.data(); }
+    const Side* end() const { return items.data() + count; }
+};
+
+/** The sides that are not the beam's two vertical edges, k = 0 to 3. */
+Sides longSides (const Beam& b, const std::vector<Point>& pts)
+{
+    Sides out;
     for (int k = 0; k < 4; ++k)
         if (! isEdge (b, k))
-            out.push_back ({ pts[static_cast<size_t> (k)], pts[static_cast<size_t> ((k + 1) % 4)] });
+            out.items[out.count++] = { pts[static_cast<size_t> (k)], pts[static_cast<size_t> ((k + 1) % 4)] };
     return out;
 }
 
-double highestAt (const std::vector<Side>& sides, double x)
+double highestAt (const Sides& sides, double x)
 {
     double y = -inf;
     for (const auto& s : sides)
@@ -49,7 +60,7 @@ double highestAt (const std::vector<Side>& sides, double x)
     return y;
 }
 
-double lowestAt (const std::vector<Side>& sides, double x)
+double lowestAt (const Sides& sides, double x)
 {
     double y = inf;
     for (const auto& s : sides)
@@ -152,7 +163,8 @@ public:
             return false;
         for (auto ix = span.ix0; ix <= span.ix1; ++ix)
             for (auto iy = span.iy0; iy <= span.iy1; ++iy)
-                cells[key (ix, iy)].push_back (index);
+                entries.push_back ({ key (ix, iy), index });
+        indexed = false;
         return true;
     }
 
@@ -181,20 +193,24 @@ public:
         }
         if (! budget.spend (span.cells() + static_cast<double> (everywhere.size())))
             return found;
+        if (! indexed)
+            buildTable();
         for (int index : everywhere)
             take (index);
         for (auto ix = span.ix0; ix <= span.ix1; ++ix)
             for (auto iy = span.iy0; iy <= span.iy1; ++iy)
-                if (const auto cell = cells.find (key (ix, iy)); cell != cells.end())
+            {
+                const auto* cell = find (key (ix, iy));
+                if (cell == nullptr)
+                    continue;
+                if (! budget.spend (static_cast<double> (cell->count)))
                 {
-                    if (! budget.spend (static_cast<double> (cell->second.size())))
-                    {
-                        found.clear();
-                        return found;
-                    }
-                    for (int index : cell->second)
-                        take (index);
+                    found.clear();
+                    return found;
                 }
+                for (size_t k = cell->first; k < cell->first + cell->count; ++k)
+                    take (entries[k].second);
+            }
         std::sort (found.begin(), found.end());
         return found;
     }
@@ -226,8 +242,63 @@ private:
 
     static std::int64_t key (std::int64_t ix, std::int64_t iy) { return (ix << 32) ^ (iy & 0xffffffff); }
 
+    // (cell, shape) for each cell a shape's box covers, sorted by cell
+    // before the first look, so that the shapes of a cell are a run of it.
+    using Entry = std::pair<std::int64_t, int>;
+
+    // A cell's run of entries, found by its key in an open-addressed table
+    // of at least twice as many slots as cells; count 0 marks a free slot.
+    struct Cell
+    {
+        std::int64_t key = 0;
+        size_t first = 0, count = 0;
+    };
+
+    size_t slotOf (std::int64_t cellKey) const
+    {
+        return static_cast<size_t> ((static_cast<std::uint64_t> (cellKey) * 0x9E3779B97F4A7C15ull) >> 32) & (table.size() - 1);
+    }
+
+    void buildTable()
+    {
+        std::sort (entries.begin(), entries.end());
+        size_t cellCount = 0;
+        for (size_t k = 0; k < entries.size(); ++k)
+            cellCount += k == 0 || entries[k].first != entries[k - 1].first ? 1 : 0;
+        size_t slots = 16;
+        while (slots < 2 * cellCount)
+            slots *= 2;
+        table.assign (slots, Cell {});
+        for (size_t k = 0; k < entries.size();)
+        {
+            size_t end = k + 1;
+            while (end < entries.size() && entries[end].first == entries[k].first)
+                ++end;
+            auto slot = slotOf (entries[k].first);
+            while (table[slot].count != 0)
+                slot = (slot + 1) & (table.size() - 1);
+            table[slot] = { entries[k].first, k, end - k };
+            k = end;
+        }
+        indexed = true;
+    }
+
+    const Cell* find (std::int64_t cellKey) const
+    {
+        for (auto slot = slotOf (cellKey);; slot = (slot + 1) & (table.size() - 1))
+        {
+            const auto& cell = table[slot];
+            if (cell.count == 0)
+                return nullptr;
+            if (cell.key == cellKey)
+                return &cell;
+        }
+    }
+
     Budget& budget;
-    std::unordered_map<std::int64_t, std::vector<int>> cells;
+    std::vector<Entry> entries;
+    std::vector<Cell> table;
+    bool indexed = false;
     std::vector<int> everywhere;
     std::vector<unsigned> seen;
     unsigned stamp = 0;
@@ -264,7 +335,7 @@ double widestStem (const std::vector<Stem>& stems)
 }
 
 /** How far a side's line may leave the box of its ends over dx either side. */
-double steepest (const std::vector<Side>& sides)
+double steepest (const Sides& sides)
 {
     double k = 0.0;
     for (const auto& s : sides)
@@ -607,11 +678,14 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptio
         if (! stemIndex.add (static_cast<int> (i), stemBox (g.stems[i])))
             return refuse();
 
+    // Kept from stem to stem, and from line to line, with their room.
+    std::vector<const HLine*> crossing;
+    std::vector<const Stem*> neighbours;
     for (size_t si = 0; si < g.stems.size(); ++si)
     {
         const auto& S = g.stems[si];
         const double yLo = lowEnd (S), yHi = highEnd (S), w = S.width;
-        std::vector<const HLine*> crossing;
+        crossing.clear();
         bool atBottom = false, atTop = false;
         for (int candidate : lineIndex.near ({ S.x - 0.02, yLo - widestLine / 2.0 - 0.2, S.x + 0.02, yHi + widestLine / 2.0 + 0.2 }))
         {
@@ -633,7 +707,7 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptio
         {
             const double inset = std::min (0.25 * std::min (H->width, w), 0.05);
             // A stem beside the line limits the fillets only within the line's length.
-            std::vector<const Stem*> neighbours;
+            neighbours.clear();
             const double band = std::abs (H->width) / 2.0 + 0.01;
             for (int candidate : stemIndex.near ({ H->x0 - widest - 0.1, H->y - band, H->x1 + widest + 0.1, H->y + band }))
             {

@@ -21,22 +21,27 @@ namespace
         ArrayClose
     };
 
-    struct LexToken
+    /** Where one token lies in the text and what it is; its Token is built
+        only where it is kept. */
+    struct Lexeme
     {
         Mark mark = Mark::None;
-        Token token;
+        int kind = Token::Raw;
         size_t start = 0; // offset of the token's first byte
+        size_t end = 0; // offset past its last
+        bool closed = true; // false: it ran to the end of the data unclosed
+        double number = 0.0;
     };
 
     /** Text that ran to the end of the data without its closing byte. The
         serializer ends every stream with LF, which such a text would take in
         when read again; its trailing white space is dropped so that reading the
         serialization again gives the same text. */
-    std::string openEnded (std::string_view text)
+    std::string_view openEnded (std::string_view text)
     {
         while (! text.empty() && isWhiteSpace (static_cast<unsigned char> (text.back())))
             text.remove_suffix (1);
-        return std::string (text);
+        return text;
     }
 
     class Lexer
@@ -49,7 +54,7 @@ namespace
         {
         };
 
-        bool next (LexToken& out)
+        bool next (Lexeme& out)
         {
             skipWhiteSpaceAndComments();
             if (pos >= text.size())
@@ -57,9 +62,9 @@ namespace
             if (++count > maxTokens)
                 throw TooManyTokens {};
 
-            out = LexToken();
+            out.mark = Mark::None;
             out.start = pos;
-            auto& token = out.token;
+            out.closed = true;
             const auto c = byte (pos);
 
             if (c == '(')
@@ -87,14 +92,9 @@ namespace
                 return scalar (out, Token::String, i, closed);
             }
             if (c == '/')
-            {
-                size_t i = pos + 1;
-                while (i < text.size() && ! isWhiteSpace (byte (i)) && ! isDelimiter (byte (i)))
-                    ++i;
-                return scalar (out, Token::Name, i, true);
-            }
+                return scalar (out, Token::Name, wordEnd (pos + 1), true);
             if (c == '<' && pos + 1 < text.size() && byte (pos + 1) == '<')
-                return structural (out, Mark::DictOpen, "<<");
+                return structural (out, Mark::DictOpen, 2);
             if (c == '<')
             {
                 const auto close = text.find ('>', pos + 1);
@@ -102,26 +102,38 @@ namespace
                 return scalar (out, Token::HexString, closed ? close + 1 : text.size(), closed);
             }
             if (c == '>' && pos + 1 < text.size() && byte (pos + 1) == '>')
-                return structural (out, Mark::DictClose, ">>");
+                return structural (out, Mark::DictClose, 2);
             if (c == '>' || c == ')' || c == '{' || c == '}')
                 return scalar (out, Token::Operator, pos + 1, true);
             if (c == '[')
-                return structural (out, Mark::ArrayOpen, "[");
+                return structural (out, Mark::ArrayOpen, 1);
             if (c == ']')
-                return structural (out, Mark::ArrayClose, "]");
+                return structural (out, Mark::ArrayClose, 1);
 
-            size_t i = pos;
-            while (i < text.size() && ! isWhiteSpace (byte (i)) && ! isDelimiter (byte (i)))
-                ++i;
+            const size_t i = wordEnd (pos);
             const auto word = text.substr (pos, i - pos);
-            double value = 0.0;
-            if (pdf::parseNumber (word, value))
-            {
-                token.number = value;
+            if (pdf::parseNumber (word, out.number))
                 return scalar (out, Token::Number, i, true);
-            }
             const bool keyword = word == "true" || word == "false" || word == "null";
             return scalar (out, keyword ? Token::Keyword : Token::Operator, i, true);
+        }
+
+        /** The lexeme's text as it is kept: an unclosed one without its
+            trailing white space. */
+        std::string_view textOf (const Lexeme& l) const
+        {
+            const auto source = text.substr (l.start, l.end - l.start);
+            return l.closed ? source : openEnded (source);
+        }
+
+        /** Makes `token` the lexeme's own token: a scalar, or a mark as a Raw
+            token of its text. */
+        void fill (const Lexeme& l, Token& token) const
+        {
+            token.kind = l.kind;
+            token.text.assign (textOf (l));
+            if (l.kind == Token::Number)
+                token.number = l.number;
         }
 
         std::string_view text;
@@ -132,6 +144,14 @@ namespace
         size_t count = 0;
 
         unsigned char byte (size_t i) const { return static_cast<unsigned char> (text[i]); }
+
+        // The end of a run of regular bytes (neither white space nor delimiters).
+        size_t wordEnd (size_t i) const
+        {
+            while (i < text.size() && pdf::detail::byteClasses[byte (i)] == 0)
+                ++i;
+            return i;
+        }
 
         void skipWhiteSpaceAndComments()
         {
@@ -147,48 +167,51 @@ namespace
             }
         }
 
-        bool scalar (LexToken& out, int kind, size_t end, bool closed)
+        bool scalar (Lexeme& out, int kind, size_t end, bool closed)
         {
-            out.token.kind = kind;
-            const auto source = text.substr (pos, end - pos);
-            out.token.text = closed ? std::string (source) : openEnded (source);
+            out.kind = kind;
+            out.end = end;
+            out.closed = closed;
             pos = end;
             return true;
         }
 
-        bool structural (LexToken& out, Mark mark, const char* markText)
+        bool structural (Lexeme& out, Mark mark, size_t length)
         {
             out.mark = mark;
-            out.token.kind = Token::Raw;
-            out.token.text = markText;
-            pos += out.token.text.size();
+            out.kind = Token::Raw;
+            pos += length;
+            out.end = pos;
             return true;
         }
     };
 
-    bool isOpening (const LexToken& t) { return t.mark == Mark::ArrayOpen || t.mark == Mark::DictOpen; }
+    bool isOpening (const Lexeme& t) { return t.mark == Mark::ArrayOpen || t.mark == Mark::DictOpen; }
 
     /** composite := "[" { item } "]" | "<<" { item } ">>"; an item is any token
         or a nested composite, a closer of the other kind included. */
-    Token readComposite (Lexer& lexer, const LexToken& opening, int depth)
+    Token readComposite (Lexer& lexer, const Lexeme& opening, int depth)
     {
         Token result;
         const bool isArray = opening.mark == Mark::ArrayOpen;
         result.kind = isArray ? Token::Array : Token::Dict;
-        result.text = opening.token.text;
+        result.text = lexer.textOf (opening);
         const auto closing = isArray ? Mark::ArrayClose : Mark::DictClose;
 
-        LexToken t;
+        Lexeme t;
         while (lexer.next (t))
         {
             if (t.mark == closing)
             {
                 result.text += ' ';
-                result.text += t.token.text;
+                result.text += lexer.textOf (t);
                 break;
             }
-            Token item = isOpening (t) && depth < maxCompositeNesting ? readComposite (lexer, t, depth + 1)
-                                                                      : std::move (t.token);
+            Token item;
+            if (isOpening (t) && depth < maxCompositeNesting)
+                item = readComposite (lexer, t, depth + 1);
+            else
+                lexer.fill (t, item);
             result.text += ' ';
             result.text += item.text;
             result.items.push_back (std::move (item));
@@ -201,7 +224,7 @@ namespace
     std::string readInlineImage (Lexer& lexer, size_t start)
     {
         const auto text = lexer.text;
-        LexToken t;
+        Lexeme t;
         bool sawId = false;
         while (lexer.next (t))
         {
@@ -210,7 +233,7 @@ namespace
                 readComposite (lexer, t, 1);
                 continue;
             }
-            if (t.mark == Mark::None && t.token.kind == Token::Operator && t.token.text == "ID")
+            if (t.mark == Mark::None && t.kind == Token::Operator && lexer.textOf (t) == "ID")
             {
                 sawId = true;
                 break;
@@ -235,8 +258,41 @@ namespace
         }
 
         lexer.pos = text.size();
-        return openEnded (text.substr (start));
+        return std::string (openEnded (text.substr (start)));
     }
+
+    /** The operands read since the last operator, as lexemes: each becomes
+        a token only in the operation that takes it, built in place there.
+        A composite is built as it is read and waits whole. */
+    struct Pending
+    {
+        static constexpr size_t notComposite = static_cast<size_t> (-1);
+
+        std::vector<std::pair<Lexeme, size_t>> operands; // with its composite's place, or notComposite
+        std::vector<Token> composites;
+
+        void clear()
+        {
+            operands.clear();
+            composites.clear();
+        }
+
+        /** The operands as tokens of a vector of their own size; the
+            lists keep their room for the next operation. */
+        std::vector<Token> take (const Lexer& lexer)
+        {
+            std::vector<Token> tokens (operands.size());
+            for (size_t k = 0; k < operands.size(); ++k)
+            {
+                if (operands[k].second != notComposite)
+                    tokens[k] = std::move (composites[operands[k].second]);
+                else
+                    lexer.fill (operands[k].first, tokens[k]);
+            }
+            clear();
+            return tokens;
+        }
+    };
 
     void parseAll (std::string_view text, size_t maxTokens, std::vector<ContentOp>& result)
     {
@@ -244,42 +300,39 @@ namespace
         // benchmark score: 12.9 to 13.0 on every page), so 12 leaves room; a
         // text of comments or blanks reserves no more than a large page needs.
         result.reserve (std::min<size_t> (text.size() / 12, size_t (1) << 16));
-        std::vector<Token> pending;
+        Pending pending;
         Lexer lexer (text, maxTokens);
-        LexToken t;
+        Lexeme t;
 
         while (lexer.next (t))
         {
             if (isOpening (t))
             {
-                pending.push_back (readComposite (lexer, t, 1));
+                pending.composites.push_back (readComposite (lexer, t, 1));
+                pending.operands.push_back ({ t, pending.composites.size() - 1 });
             }
-            else if (t.mark != Mark::None || t.token.kind != Token::Operator)
+            else if (t.mark != Mark::None || t.kind != Token::Operator)
             {
-                pending.push_back (std::move (t.token));
+                pending.operands.push_back ({ t, Pending::notComposite });
             }
-            else if (t.token.text == "BI")
+            else if (lexer.textOf (t) == "BI")
             {
                 pending.clear();
-                ContentOp image;
+                auto& image = result.emplace_back();
                 image.op = "BI";
                 image.raw = readInlineImage (lexer, t.start);
-                result.push_back (std::move (image));
             }
             else
             {
-                // The operands move into a vector of their own size; the
-                // pending list keeps its room for the next operation.
-                ContentOp op;
-                op.op = std::move (t.token.text);
-                op.operands.assign (std::make_move_iterator (pending.begin()), std::make_move_iterator (pending.end()));
-                result.push_back (std::move (op));
-                pending.clear();
+                auto& op = result.emplace_back();
+                op.op.assign (lexer.textOf (t));
+                if (! pending.operands.empty())
+                    op.operands = pending.take (lexer);
             }
         }
 
-        if (! pending.empty())
-            result.push_back ({ std::string(), std::move (pending), std::nullopt });
+        if (! pending.operands.empty())
+            result.push_back ({ std::string(), pending.take (lexer), std::nullopt });
     }
 } // namespace
 

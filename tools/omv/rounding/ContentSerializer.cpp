@@ -8,27 +8,30 @@ std::string serializeContent (const std::vector<ContentOp>& ops)
     // benchmark score with the default settings: 22.6 to 23.0 a page).
     std::string out;
     out.reserve (ops.size() * 24);
-    for (size_t i = 0; i < ops.size(); ++i)
-    {
-        const auto& op = ops[i];
-        if (i > 0)
-            out += '\n';
-        if (op.raw)
-        {
-            out += *op.raw;
-            continue;
-        }
-        for (size_t k = 0; k < op.operands.size(); ++k)
-        {
-            if (k > 0)
-                out += ' ';
-            appendTokenText (out, op.operands[k]);
-        }
-        if (! op.operands.empty() && ! op.op.empty())
-            out += ' ';
-        out += op.op;
-    }
-    out += '\n';
+    for (const auto& op : ops)
+        appendOpLine (out, op);
+    if (ops.empty())
+        out += '\n';
     return out;
+}
+
+void appendOpLine (std::string& out, const ContentOp& op)
+{
+    if (op.raw)
+    {
+        out += *op.raw;
+        out += '\n';
+        return;
+    }
+    for (size_t k = 0; k < op.operands.size(); ++k)
+    {
+        if (k > 0)
+            out += ' ';
+        appendTokenText (out, op.operands[k]);
+    }
+    if (! op.operands.empty() && ! op.op.empty())
+        out += ' ';
+    out += op.op;
+    out += '\n';
 }
 } // namespace omv::rounding

@@ -11,4 +11,9 @@ namespace omv::rounding
     and operator separated by one space, every line ended by LF; an inline
     image's raw text as it came. An empty list gives a single LF. */
 std::string serializeContent (const std::vector<ContentOp>& ops);
+
+/** Appends one operation's line of serializeContent's text, its LF
+    included: a stream's text is its operations' lines in turn, or a single
+    LF when it has none. */
+void appendOpLine (std::string& out, const ContentOp& op);
 } // namespace omv::rounding

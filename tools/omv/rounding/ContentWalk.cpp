@@ -1,6 +1,7 @@
 #include "tools/omv/rounding/ContentWalk.h"
 
 #include "tools/omv/rounding/BeamPlans.h"
+#include "tools/omv/rounding/ContentSerializer.h"
 #include "tools/omv/rounding/PaintedPath.h"
 
 #include <algorithm>
@@ -21,6 +22,11 @@ constexpr size_t expectedGrowth = 4;
 // copied as they come would otherwise reserve gigabytes of address space it
 // never uses, beside the pages on the run's other threads.
 constexpr size_t mostGrowthReserved = 1'000'000;
+// Written out as the walk goes, the rewritten operations are held no more
+// than this many at a time (a few more while a path is rewritten).
+constexpr size_t writtenOutEvery = 64;
+// The text takes about 23 bytes an operation (ContentSerializer).
+constexpr size_t bytesPerOp = 24;
 
 ContentOp bare (const char* op) { return { op, {}, std::nullopt }; }
 
@@ -103,7 +109,7 @@ std::optional<PathHead> pathHead (const std::vector<Subpath>& subpaths, const Ma
     return head;
 }
 
-void classify (const std::vector<const ContentOp*>& path, const std::string& paintOp, int opIndex, const Matrix& ctm, double lineWidth, Geometry& g)
+void classify (const std::vector<const ContentOp*>& path, std::string_view paintOp, int opIndex, const Matrix& ctm, double lineWidth, Geometry& g)
 {
     const auto subpaths = parseSubpaths (path);
     if (isFillPaint (paintOp) && ! subpaths.empty() && subpaths[0].onlyCurves)
@@ -128,8 +134,8 @@ void classify (const std::vector<const ContentOp*>& path, const std::string& pai
     {
         // A narrow upright box stroked with its width: a stem as LilyPond
         // draws one (its fill, inside the stroke, adds nothing).
-        auto box = dedupClosed (s.points);
-        if (box.size() != 4)
+        std::array<Point, 4> box;
+        if (dedupClosedCount (s.points, box) != 4)
             return;
         double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
         for (auto& p : box)
@@ -147,16 +153,17 @@ void classify (const std::vector<const ContentOp*>& path, const std::string& pai
     }
     if (! isFillPaint (paintOp))
         return;
-    auto pts = dedupClosed (s.points);
-    if (pts.size() != 4)
+    std::array<Point, 4> pts;
+    if (dedupClosedCount (s.points, pts) != 4)
         return;
     for (auto& p : pts)
         p = apply (ctm, p);
-    std::vector<int> vertical;
+    std::array<int, 4> vertical {};
+    size_t verticals = 0;
     for (int k = 0; k < 4; ++k)
         if (std::abs (pts[static_cast<size_t> (k)].x - pts[static_cast<size_t> ((k + 1) % 4)].x) < 0.01)
-            vertical.push_back (k);
-    if (vertical.size() != 2 || (vertical[1] - vertical[0]) % 2 != 0
+            vertical[verticals++] = k;
+    if (verticals != 2 || (vertical[1] - vertical[0]) % 2 != 0
         || std::abs (pts[static_cast<size_t> (vertical[0])].x - pts[static_cast<size_t> (vertical[1])].x) < 0.01)
         return;
     // A beam is longer than it is high: a bar standing upright (the fill of a
@@ -167,7 +174,7 @@ void classify (const std::vector<const ContentOp*>& path, const std::string& pai
     Beam beam;
     beam.opIndex = opIndex;
     beam.ctm = ctm;
-    beam.points = pts;
+    beam.points.assign (pts.begin(), pts.end());
     for (size_t e = 0; e < 2; ++e)
         beam.edges[e] = { vertical[e], (vertical[e] + 1) % 4, pts[static_cast<size_t> (vertical[e])].x };
     g.beams.push_back (std::move (beam));
@@ -177,7 +184,7 @@ void classify (const std::vector<const ContentOp*>& path, const std::string& pai
 class Walk
 {
 public:
-    Walk (std::vector<ContentOp> input, const TransformOptions& o) : ops (std::move (input)), options (o)
+    Walk (std::vector<ContentOp> input, const TransformOptions& o, std::string* textOut) : ops (std::move (input)), options (o), text (textOut)
     {
         state.ctm = o.baseMatrix;
         state.strokeColor = o.baseStrokeColor;
@@ -216,7 +223,14 @@ public:
         moveStemEnds (geometry);
 
         auto& out = result.ops;
-        out.reserve (std::min (ops.size() * expectedGrowth, ops.size() + mostGrowthReserved));
+        const size_t expected = std::min (ops.size() * expectedGrowth, ops.size() + mostGrowthReserved);
+        if (text != nullptr)
+        {
+            text->reserve (text->size() + expected * bytesPerOp);
+            out.reserve (writtenOutEvery * 2);
+        }
+        else
+            out.reserve (expected);
         if (options.roundStrokes)
         {
             out.push_back (makeOp ("J", { 1.0 }));
@@ -228,27 +242,47 @@ public:
         for (size_t i = 0; i < ops.size(); ++i)
         {
             auto& op = ops[i];
-            if (isPathConstruction (op.op))
+            const std::string_view name = op.op;
+            if (isPathConstruction (name))
                 pendingPath.push_back (std::move (op));
-            else if (op.op == "W" || op.op == "W*")
+            else if (name == "W" || name == "W*")
             {
                 clipPending = true;
                 flushPath();
                 out.push_back (std::move (op));
             }
-            else if (isPathPaint (op.op))
+            else if (isPathPaint (name))
                 paint (op, static_cast<int> (i));
             else
             {
                 flushPath();
                 other (op);
             }
+            if (text != nullptr && out.size() >= writtenOutEvery)
+                writeOut();
         }
         flushPath();
+        if (text != nullptr)
+        {
+            const bool none = linesWritten == 0 && out.empty();
+            writeOut();
+            if (none)
+                *text += '\n';
+        }
         return std::move (result);
     }
 
 private:
+    // The operations rewritten so far go to the text, in order; nothing
+    // looks back at them once they are written.
+    void writeOut()
+    {
+        for (const auto& op : result.ops)
+            appendOpLine (*text, op);
+        linesWritten += result.ops.size();
+        result.ops.clear();
+    }
+
     // A stem whose head was blended ends where the blended outline takes it
     // in; its other end stays as the beam plans leave it.
     void moveStemEnds (const Geometry& geometry)
@@ -316,7 +350,8 @@ private:
             c.colorSpace = op.operands.empty() ? std::string ("/DeviceGray") : op.operands[0].text;
             return c;
         }
-        const bool general = op.op == "SC" || op.op == "SCN" || op.op == "sc" || op.op == "scn";
+        const std::string_view name = op.op;
+        const bool general = name == "SC" || name == "SCN" || name == "sc" || name == "scn";
         c.hasColorSpace = general && previous.hasColorSpace;
         c.colorSpace = general ? previous.colorSpace : std::string();
         c.colorOp = op.op;
@@ -328,7 +363,7 @@ private:
     void other (ContentOp& op)
     {
         auto& out = result.ops;
-        const auto& o = op.op;
+        const std::string_view o = op.op;
         if (applyStackOrMatrix (op, state, stack))
         {
             out.push_back (std::move (op));
@@ -526,6 +561,8 @@ private:
 
     std::vector<ContentOp> ops;
     const TransformOptions& options;
+    std::string* text = nullptr; // set: the output is written out as it goes
+    size_t linesWritten = 0;
     TransformResult result;
     TransformState state;
     std::vector<TransformState> stack;
@@ -558,21 +595,22 @@ Geometry collectGeometry (const std::vector<ContentOp>& ops, const Matrix& baseM
     for (size_t i = 0; i < ops.size(); ++i)
     {
         const auto& op = ops[i];
-        if (isPathConstruction (op.op))
+        const std::string_view name = op.op;
+        if (isPathConstruction (name))
             pendingPath.push_back (&op);
-        else if (op.op == "W" || op.op == "W*")
+        else if (name == "W" || name == "W*")
             clipPending = true;
-        else if (isPathPaint (op.op))
+        else if (isPathPaint (name))
         {
             if (! pendingPath.empty() && ! clipPending)
-                classify (pendingPath, op.op, static_cast<int> (i), state.ctm, state.lineWidth, g);
+                classify (pendingPath, name, static_cast<int> (i), state.ctm, state.lineWidth, g);
             pendingPath.clear();
             clipPending = false;
         }
         else
         {
             pendingPath.clear();
-            if (! applyStackOrMatrix (op, state, stack) && op.op == "w" && firstIsNumber (op))
+            if (! applyStackOrMatrix (op, state, stack) && name == "w" && firstIsNumber (op))
                 state.lineWidth = op.operands[0].number;
         }
     }
@@ -595,9 +633,10 @@ bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items, int cod
     items.clear();
     // A literal string holds the codes of a font of one-byte codes too.
     auto shown = [codeBytes] (const Token& t) { return t.kind == Token::HexString || (t.kind == Token::String && codeBytes == 1); };
-    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && shown (op.operands[0]))
+    const std::string_view name = op.op;
+    if ((name == "Tj" || name == "'") && op.operands.size() == 1 && shown (op.operands[0]))
         appendCidHex (op.operands[0], items, codeBytes);
-    else if (op.op == "TJ" && op.operands.size() == 1 && op.operands[0].kind == Token::Array)
+    else if (name == "TJ" && op.operands.size() == 1 && op.operands[0].kind == Token::Array)
     {
         for (const auto& element : op.operands[0].items)
         {
@@ -625,6 +664,11 @@ bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items, int cod
 
 TransformResult transformOps (std::vector<ContentOp> ops, const TransformOptions& options)
 {
-    return Walk (std::move (ops), options).run();
+    return Walk (std::move (ops), options, nullptr).run();
+}
+
+TransformResult transformOpsToText (std::vector<ContentOp> ops, const TransformOptions& options, std::string& text)
+{
+    return Walk (std::move (ops), options, &text).run();
 }
 } // namespace omv::rounding

@@ -3,6 +3,7 @@
 #include "tools/omv/rounding/NoteheadBlends.h"
 #include "tools/omv/rounding/RoundOptions.h"
 
+#include <string>
 #include <vector>
 
 // One forward walk over a parsed content stream that replaces the score's
@@ -16,6 +17,12 @@ namespace omv::rounding
     operations are taken over: each is moved into the result or dropped.
     Never fails on content: what cannot be rounded is passed on as it came. */
 TransformResult transformOps (std::vector<ContentOp> ops, const TransformOptions& options);
+
+/** transformOps with the rewritten stream written out as the walk goes:
+    `text` is given serializeContent's text of the operations transformOps
+    would return, which are never held all at once, and the result's ops
+    stay empty. */
+TransformResult transformOpsToText (std::vector<ContentOp> ops, const TransformOptions& options, std::string& text);
 
 /** Stems, horizontal lines and beams, in device space and painting order. */
 Geometry collectGeometry (const std::vector<ContentOp>& ops, const Matrix& baseMatrix);

@@ -110,7 +110,7 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
     std::vector<ShowEvent> events;
     for (const auto& op : ops)
     {
-        const auto& o = op.op;
+        const std::string_view o = op.op;
         if (! applyStackOrMatrix (op, state, stack))
             applyTextStateRule (op, state);
         if (o != "Tj" && o != "TJ" && o != "'")

@@ -101,11 +101,6 @@ PathSeg raised (const QuadSeg& s)
     return { s.p0, s.p0 + (s.ctrl - s.p0) * (2.0 / 3.0), s.p1 + (s.ctrl - s.p1) * (2.0 / 3.0), s.p1, false };
 }
 
-void appendPoint (std::vector<double>& numbers, Point p)
-{
-    numbers.push_back (p.x);
-    numbers.push_back (p.y);
-}
 } // namespace
 
 std::string decodePdfHex (const std::string& text)
@@ -133,12 +128,13 @@ std::string decodePdfHex (const std::string& text)
 void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes)
 {
     std::string ignored;
-    if ((op.op == "Tj" || op.op == "'") && op.operands.size() == 1 && shownBytes (op.operands[0], codeBytes, ignored))
+    const std::string_view name = op.op;
+    if ((name == "Tj" || name == "'") && op.operands.size() == 1 && shownBytes (op.operands[0], codeBytes, ignored))
     {
         glyphSteps (op.operands[0], out, codeBytes);
         return;
     }
-    if (op.op != "TJ" || op.operands.size() != 1 || op.operands[0].kind != Token::Array)
+    if (name != "TJ" || op.operands.size() != 1 || op.operands[0].kind != Token::Array)
         return;
     std::vector<ShowEvent> steps;
     for (const auto& item : op.operands[0].items)
@@ -530,19 +526,15 @@ std::vector<ContentOp> filletShapeOps (Point P, Point a, Point b, double s, doub
 {
     const double d = std::clamp (dot (a, b), -1.0, 1.0);
     const double h = 4.0 / 3.0 * std::tan ((pi - std::acos (d)) / 4.0) * s * k;
-    auto op = [&] (const char* name, std::initializer_list<Point> points)
-    {
-        std::vector<double> numbers;
-        for (const auto& p : points)
-            appendPoint (numbers, apply (m, p));
-        return makeOp (name, numbers);
-    };
-    return { op ("m", { P + a * s - b * o }),
-             op ("l", { P - a * o - b * o }),
-             op ("l", { P + b * s - a * o }),
-             op ("l", { P + b * s }),
-             op ("c", { P + b * s - b * h, P + a * s - a * h, P + a * s }),
-             makeOp ("h", {}) };
+    std::vector<ContentOp> out;
+    out.reserve (6);
+    out.push_back (pointsOp ("m", { apply (m, P + a * s - b * o) }));
+    out.push_back (pointsOp ("l", { apply (m, P - a * o - b * o) }));
+    out.push_back (pointsOp ("l", { apply (m, P + b * s - a * o) }));
+    out.push_back (pointsOp ("l", { apply (m, P + b * s) }));
+    out.push_back (pointsOp ("c", { apply (m, P + b * s - b * h), apply (m, P + a * s - a * h), apply (m, P + a * s) }));
+    out.push_back (makeOp ("h", {}));
+    return out;
 }
 
 void appendContourOps (std::vector<ContentOp>& out, const std::vector<PathSeg>& segs, const Matrix& m)
@@ -552,30 +544,14 @@ void appendContourOps (std::vector<ContentOp>& out, const std::vector<PathSeg>& 
     for (size_t i = 0; i < segs.size(); ++i)
     {
         const auto& s = segs[i];
-        std::vector<double> numbers;
         if (i == 0)
-        {
-            appendPoint (numbers, apply (m, s.p0));
-            out.push_back (makeOp ("m", numbers));
-        }
+            out.push_back (pointsOp ("m", { apply (m, s.p0) }));
         else if (length (s.p0 - segs[i - 1].p3) > 0.02)
-        {
-            appendPoint (numbers, apply (m, s.p0));
-            out.push_back (makeOp ("l", numbers));
-        }
-        numbers.clear();
+            out.push_back (pointsOp ("l", { apply (m, s.p0) }));
         if (s.isLine)
-        {
-            appendPoint (numbers, apply (m, s.p3));
-            out.push_back (makeOp ("l", numbers));
-        }
+            out.push_back (pointsOp ("l", { apply (m, s.p3) }));
         else
-        {
-            appendPoint (numbers, apply (m, s.c1));
-            appendPoint (numbers, apply (m, s.c2));
-            appendPoint (numbers, apply (m, s.p3));
-            out.push_back (makeOp ("c", numbers));
-        }
+            out.push_back (pointsOp ("c", { apply (m, s.c1), apply (m, s.c2), apply (m, s.p3) }));
     }
     out.push_back (makeOp ("h", {}));
 }

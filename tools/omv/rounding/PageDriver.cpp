@@ -3,7 +3,6 @@
 #include "tools/omv/pdf/Flate.h"
 #include "tools/omv/pdf/PdfIncrementalWriter.h"
 #include "tools/omv/rounding/ContentParser.h"
-#include "tools/omv/rounding/ContentSerializer.h"
 #include "tools/omv/rounding/ContentWalk.h"
 
 #include <algorithm>
@@ -564,7 +563,8 @@ private:
         }
         if (! work.reason.empty())
             return;
-        auto transformed = transformStream (joined, kIdentity, "p" + std::to_string (work.index), work.page->resources);
+        std::string text;
+        auto transformed = transformStream (joined, kIdentity, "p" + std::to_string (work.index), work.page->resources, text);
         std::string().swap (joined);
         if (! transformed)
         {
@@ -574,7 +574,6 @@ private:
         work.stats = transformed->stats;
         work.formCalls = std::move (transformed->formCalls);
         work.notes = std::move (transformed->notes);
-        auto text = serializeContent (transformed->ops);
         transformed.reset();
         share.release();
         work.data = pdf::deflateData (text);
@@ -655,10 +654,11 @@ private:
         return "more than " + std::to_string (maxContentTokens) + " tokens in a content stream, limit maxContentTokens";
     }
 
-    // Nothing when the stream holds more tokens than the reader allows. The
-    // counters are the caller's to add.
+    // Nothing when the stream holds more tokens than the reader allows; else
+    // the rewritten stream's text is written to `out`, and its operations
+    // are not kept. The counters are the caller's to add.
     std::optional<TransformResult> transformStream (const std::string& text, const Matrix& base, std::string key, const PdfValue* resources,
-                                                    const FormCall* caller = nullptr)
+                                                    std::string& out, const FormCall* caller = nullptr)
     {
         std::vector<ContentOp> ops;
         if (! parseContentWithin (text, maxContentTokens, ops))
@@ -680,7 +680,7 @@ private:
                 streamOptions.noteheadGlyphs = std::move (fonts.glyphs);
             streamOptions.fontMetrics = std::move (fonts.metrics);
         }
-        return transformOps (std::move (ops), streamOptions);
+        return transformOpsToText (std::move (ops), streamOptions, out);
     }
 
     // Hands a form's rewritten stream to a thread to write out and compress,
@@ -761,7 +761,8 @@ private:
             // The form's share is given back once its operations are written
             // out, before it waits for anything.
             auto share = tokens.take (decoded.size());
-            auto transformedOrNot = transformStream (decoded, mul (matrix, call.ctm), "f" + std::to_string (form->ref.num), formResources, &call);
+            std::string text;
+            auto transformedOrNot = transformStream (decoded, mul (matrix, call.ctm), "f" + std::to_string (form->ref.num), formResources, text, &call);
             if (! transformedOrNot)
             {
                 result.notes.push_back (label + ", form " + call.name + ": skipped (" + tooManyTokens() + ")");
@@ -771,8 +772,6 @@ private:
             result.stats.add (transformed.stats);
             for (const auto& note : transformed.notes)
                 result.notes.push_back (label + ", form " + call.name + ": " + note);
-            auto text = serializeContent (transformed.ops);
-            std::vector<ContentOp>().swap (transformed.ops);
             share.release();
             addForm (form->ref, flateDict (form->value()), std::move (text));
             ++result.stats[RoundStats::formsRewritten];

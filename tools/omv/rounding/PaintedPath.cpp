@@ -30,6 +30,17 @@ double mulberry32 (std::uint32_t s)
     return static_cast<double> (t ^ (t >> 14)) / 4294967296.0;
 }
 
+/** The operations in a list of their own, moved there (a braced list would
+    copy each). */
+std::vector<ContentOp> listOf (ContentOp first, ContentOp second)
+{
+    std::vector<ContentOp> out;
+    out.reserve (2);
+    out.push_back (std::move (first));
+    out.push_back (std::move (second));
+    return out;
+}
+
 template <typename Map>
 bool has (const Map& map, int key)
 {
@@ -90,7 +101,7 @@ std::pair<double, double> bulgeFactors (int bulgeSeed, const std::string& stream
 
 bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex)
 {
-    const auto& op = paintOp.op;
+    const std::string_view op = paintOp.op;
     const bool isStroke = op == "S";
     const bool isFill = isFillPaint (op);
     const bool closesSubpaths = op == "b" || op == "b*" || op == "s" || op == "f" || op == "F" || op == "f*";
@@ -158,7 +169,7 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         {
             const auto [p, q] = s->second;
             subpaths[0].points = { p, q };
-            rewrite (subpaths[0], { makeOp ("m", { p.x, p.y }), makeOp ("l", { q.x, q.y }) });
+            rewrite (subpaths[0], listOf (makeOp ("m", { p.x, p.y }), makeOp ("l", { q.x, q.y })));
             ++cx.stats[RoundStats::stemsFromPlan];
         }
 
@@ -276,7 +287,7 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             const auto u = (pts[1] - pts[0]) * (1.0 / L);
             const auto a = pts[0] + u * (w / 2.0 - (j0 ? 0.0 : ext)), b = pts[1] - u * (w / 2.0 - (j1 ? 0.0 : ext));
             ++cx.stats[RoundStats::roundedLines];
-            return strokeAs ({ makeOp ("m", { a.x, a.y }), makeOp ("l", { b.x, b.y }) }, true, false);
+            return strokeAs (listOf (makeOp ("m", { a.x, a.y }), makeOp ("l", { b.x, b.y })), true, false);
         }
         if (const auto rect = strokeRectangle (pts[0], pts[1], w, j0 ? 0.0 : ext, j1 ? 0.0 : ext))
         {
@@ -309,8 +320,8 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             const char* fillOp = "f";
             if (lo.x + h < hi.x - h && lo.y + h < hi.y - h)
             {
-                const auto inner = roundedOrSharpPolygon ({ { lo.x + h, lo.y + h }, { hi.x - h, lo.y + h }, { hi.x - h, hi.y - h }, { lo.x + h, hi.y - h } }, r);
-                ring.insert (ring.end(), inner.begin(), inner.end());
+                auto inner = roundedOrSharpPolygon ({ { lo.x + h, lo.y + h }, { hi.x - h, lo.y + h }, { hi.x - h, hi.y - h }, { lo.x + h, hi.y - h } }, r);
+                ring.insert (ring.end(), std::make_move_iterator (inner.begin()), std::make_move_iterator (inner.end()));
                 fillOp = "f*";
             }
             ++cx.stats[RoundStats::roundedBoxes];
@@ -328,7 +339,9 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             cubics.front() = trimmed (cubics.front(), w / 2.0, true);
             cubics.back() = trimmed (cubics.back(), w / 2.0, false);
         }
-        std::vector<ContentOp> path { makeOp ("m", { cubics.front().p0.x, cubics.front().p0.y }) };
+        std::vector<ContentOp> path;
+        path.reserve (cubics.size() + 1);
+        path.push_back (makeOp ("m", { cubics.front().p0.x, cubics.front().p0.y }));
         for (const auto& c : cubics)
             path.push_back (makeOp ("c", { c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y }));
         ++cx.stats[RoundStats::roundedCurves];

@@ -50,24 +50,50 @@ std::vector<double> nums (const std::vector<Token>& tokens)
 
 std::string stripSlash (const std::string& text) { return ! text.empty() && text[0] == '/' ? text.substr (1) : text; }
 
-ContentOp makeOp (std::string op, const std::vector<double>& numbers)
+ContentOp makeOp (std::string_view op, std::span<const double> numbers)
 {
+    // The tokens are made in place: the rounding builds most of what it
+    // writes through here.
     ContentOp out;
-    out.op = std::move (op);
-    out.operands.reserve (numbers.size());
-    for (double n : numbers)
-        out.operands.push_back (valueToken (n));
+    out.op.assign (op.data(), op.size());
+    out.operands.resize (numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i)
+    {
+        out.operands[i].kind = Token::Number;
+        out.operands[i].number = numbers[i];
+    }
     return out;
 }
 
-bool isPathConstruction (const std::string& op)
+ContentOp makeOp (std::string_view op, std::initializer_list<double> numbers)
+{
+    return makeOp (op, std::span<const double> (numbers.begin(), numbers.size()));
+}
+
+ContentOp pointsOp (std::string_view op, std::initializer_list<Point> points)
+{
+    ContentOp out;
+    out.op.assign (op.data(), op.size());
+    out.operands.resize (points.size() * 2);
+    auto* token = out.operands.data();
+    for (const auto& p : points)
+    {
+        token[0].kind = token[1].kind = Token::Number;
+        token[0].number = p.x;
+        token[1].number = p.y;
+        token += 2;
+    }
+    return out;
+}
+
+bool isPathConstruction (std::string_view op)
 {
     return op == "m" || op == "l" || op == "c" || op == "v" || op == "y" || op == "h" || op == "re";
 }
 
-bool isPathPaint (const std::string& op) { return op == "S" || op == "s" || op == "n" || isFillPaint (op); }
+bool isPathPaint (std::string_view op) { return op == "S" || op == "s" || op == "n" || isFillPaint (op); }
 
-bool isFillPaint (const std::string& op)
+bool isFillPaint (std::string_view op)
 {
     return op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" || op == "b" || op == "b*";
 }
@@ -100,10 +126,13 @@ std::vector<ContentOp> colourOps (const Color& colour, bool stroke)
         return text;
     };
     const auto& op = colour.colorOp;
-    if (op == "G" || op == "RG" || op == "K" || op == "g" || op == "rg" || op == "k")
-        return { ContentOp { cased (op), colour.colorOperands, std::nullopt } };
-
     std::vector<ContentOp> out;
+    if (op == "G" || op == "RG" || op == "K" || op == "g" || op == "rg" || op == "k")
+    {
+        out.push_back (ContentOp { cased (op), colour.colorOperands, std::nullopt });
+        return out;
+    }
+
     out.push_back (ContentOp { stroke ? "CS" : "cs", { rawToken (colorSpaceOrDefault (colour)) }, std::nullopt });
     if (colour.hasColorOp)
         out.push_back (ContentOp { cased (op), colour.colorOperands, std::nullopt });
@@ -138,7 +167,7 @@ void moveTextLine (TextState& text, double tx, double ty)
 
 void applyTextStateRule (const ContentOp& op, TextState& text)
 {
-    const auto& o = op.op;
+    const std::string_view o = op.op;
     if (o == "BT")
     {
         text.textMatrix = text.lineMatrix = kIdentity;
@@ -235,7 +264,7 @@ std::vector<Subpath> readSubpaths (size_t count, OpAt opAt)
                 invalid = true;
         auto at = [&] (size_t i) { return i < num.size() ? num[i] : nan; };
 
-        const auto& o = op.op;
+        const std::string_view o = op.op;
         if (o == "m")
         {
             invalid = invalid || num.size() < 2;
@@ -317,6 +346,25 @@ std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops)
 std::vector<Subpath> parseSubpaths (const std::vector<const ContentOp*>& ops)
 {
     return readSubpaths (ops.size(), [&ops] (size_t i) -> const ContentOp& { return *ops[i]; });
+}
+
+size_t dedupClosedCount (const std::vector<Point>& points, std::array<Point, 4>& four)
+{
+    size_t count = 0;
+    Point first, last;
+    for (const auto& p : points)
+        if (count == 0 || ! nearlyEqual (p, last))
+        {
+            if (count < four.size())
+                four[count] = p;
+            if (count == 0)
+                first = p;
+            last = p;
+            ++count;
+        }
+    if (count >= 2 && nearlyEqual (last, first))
+        --count;
+    return count;
 }
 
 std::vector<Point> dedupClosed (const std::vector<Point>& points)

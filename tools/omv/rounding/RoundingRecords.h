@@ -3,8 +3,11 @@
 #include "tools/omv/rounding/ContentToken.h"
 
 #include <array>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The small records and pure helpers that the content walk, the painted-path
@@ -46,10 +49,13 @@ std::vector<double> nums (const std::vector<Token>& tokens);
 std::string stripSlash (const std::string& text);
 /** The operator with one Number token per number, formatted when the
     content is written (valueToken). */
-ContentOp makeOp (std::string op, const std::vector<double>& numbers);
-bool isPathConstruction (const std::string& op);
-bool isPathPaint (const std::string& op);
-bool isFillPaint (const std::string& op);
+ContentOp makeOp (std::string_view op, std::span<const double> numbers);
+ContentOp makeOp (std::string_view op, std::initializer_list<double> numbers);
+/** makeOp of the points' coordinates, x then y of each in turn. */
+ContentOp pointsOp (std::string_view op, std::initializer_list<Point> points);
+bool isPathConstruction (std::string_view op);
+bool isPathPaint (std::string_view op);
+bool isFillPaint (std::string_view op);
 /** The operation has operands and the first is a Number. */
 bool firstIsNumber (const ContentOp& op);
 
@@ -80,9 +86,10 @@ std::optional<Matrix> matrixOperands (const ContentOp& op);
 template <typename State>
 bool applyStackOrMatrix (const ContentOp& op, State& state, std::vector<State>& stack)
 {
-    if (op.op == "q")
+    const std::string_view name = op.op;
+    if (name == "q")
         stack.push_back (state);
-    else if (op.op == "Q")
+    else if (name == "Q")
     {
         if (! stack.empty())
         {
@@ -90,7 +97,7 @@ bool applyStackOrMatrix (const ContentOp& op, State& state, std::vector<State>& 
             stack.pop_back();
         }
     }
-    else if (op.op == "cm")
+    else if (name == "cm")
     {
         if (const auto m = matrixOperands (op))
             state.ctm = mul (*m, state.ctm);
@@ -222,4 +229,7 @@ std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops);
 std::vector<Subpath> parseSubpaths (const std::vector<const ContentOp*>& ops);
 /** Repeats (within 1e-6) dropped, and a last point equal to the first. */
 std::vector<Point> dedupClosed (const std::vector<Point>& points);
+/** The number of dedupClosed's points, with the first four of them in
+    `four`: the classifiers ask only whether a path is four corners. */
+size_t dedupClosedCount (const std::vector<Point>& points, std::array<Point, 4>& four);
 } // namespace omv::rounding

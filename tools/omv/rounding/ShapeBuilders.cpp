@@ -11,16 +11,7 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 constexpr double kappa = 0.5523;
 
-void appendPoints (OpList& out, const char* op, std::initializer_list<Point> points)
-{
-    std::vector<double> numbers;
-    for (const auto& p : points)
-    {
-        numbers.push_back (p.x);
-        numbers.push_back (p.y);
-    }
-    out.push_back (makeOp (op, numbers));
-}
+void appendPoints (OpList& out, const char* op, std::initializer_list<Point> points) { out.push_back (pointsOp (op, points)); }
 
 Point unitOrZero (Point d)
 {
@@ -99,6 +90,7 @@ std::optional<OpList> roundedPolygonOps (const std::vector<Point>& points, doubl
         return std::nullopt;
 
     OpList out;
+    out.reserve (2 * n + 2);
     auto vertex = [&] (size_t i)
     {
         if (corners[i])
@@ -128,6 +120,7 @@ OpList roundedOrSharpPolygon (const std::vector<Point>& points, double r)
 OpList sharpPolygonOps (const std::vector<Point>& points)
 {
     OpList out;
+    out.reserve (points.size() + 1);
     for (size_t i = 0; i < points.size(); ++i)
         appendPoints (out, i == 0 ? "m" : "l", { points[i] });
     out.push_back (makeOp ("h", {}));
@@ -146,8 +139,8 @@ std::optional<std::vector<Point>> strokeRectangle (Point a, Point b, double widt
 
 std::optional<std::pair<Point, Point>> axisAlignedRect (const std::vector<Point>& points)
 {
-    const auto q = dedupClosed (points);
-    if (q.size() != 4)
+    std::array<Point, 4> q;
+    if (dedupClosedCount (points, q) != 4)
         return std::nullopt;
     Point lo = q[0], hi = q[0];
     for (const auto& p : q)

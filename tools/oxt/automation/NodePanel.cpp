@@ -5,16 +5,6 @@
 #include "ui/gfx/Conversions.h"
 #include "ui/gfx/FontStyle.h"
 
-namespace utils
-{
-void TimeOutFunction::timerCallback()
-{
-    stopTimer();
-    if (function)
-        function();
-}
-} // namespace utils
-
 namespace oxt
 {
 SwitchButton::SwitchButton (const juce::String& text, int t) : label (text), type (t) {}
@@ -108,10 +98,12 @@ namespace au::nodePanel
         setWantsKeyboardFocus (true);
 
         // The press that opened the panel must not count as a click outside it.
-        timeOut.setFunction ([this]
-                             {
+        timeOut.onTick = [this]
+        {
+            timeOut.stopTimer();
             juce::Desktop::getInstance().addGlobalMouseListener (this);
-            watching = true; });
+            watching = true;
+        };
         timeOut.startTimer (500);
     }
 

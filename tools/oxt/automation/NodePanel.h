@@ -1,27 +1,12 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "tools/oxt/model/Node.h"
 #include "ui/gui/NumberEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-
-namespace utils
-{
-/** A one-shot message-thread timer: each start runs the function once. */
-class TimeOutFunction : public juce::Timer
-{
-public:
-    ~TimeOutFunction() override { stopTimer(); }
-
-    void setFunction (std::function<void()> f) { function = std::move (f); }
-    void timerCallback() override;
-
-private:
-    std::function<void()> function;
-};
-} // namespace utils
 
 namespace oxt
 {
@@ -127,7 +112,7 @@ namespace au::nodePanel
         int max = 127;
         bool fineScale = false;
         SwitchNodeType typeSwitch;
-        utils::TimeOutFunction timeOut;
+        platform::Ticker timeOut; // one-shot: stops at its first tick
         bool watching = false;
     };
 } // namespace au::nodePanel

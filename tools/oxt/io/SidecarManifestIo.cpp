@@ -1,5 +1,7 @@
 #include "tools/oxt/io/SidecarManifestIo.h"
 
+#include "platform/Clock.h"
+
 #include "tools/oxt/io/SidecarJsonFile.h"
 #include "tools/oxt/io/SidecarKeys.h"
 
@@ -19,7 +21,7 @@ bool SidecarManifestIo::write (const SidecarPaths& paths, Score score)
     const juce::var root (object);
     object->setProperty (key::schemaVersion, key::currentSchemaVersion);
     object->setProperty (key::sibBaseName, juce::File (score.getHostFileName()).getFileNameWithoutExtension());
-    object->setProperty (key::writtenUtc, juce::Time::getCurrentTime().toISO8601 (true));
+    object->setProperty (key::writtenUtc, juce::Time (platform::systemClock()->wallClockMs()).toISO8601 (true));
     return writeJsonFile (paths.manifest, root);
 }
 } // namespace oxt::sidecar

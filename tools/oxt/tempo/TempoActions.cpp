@@ -1,6 +1,7 @@
 #include "tools/oxt/tempo/TempoActions.h"
 
 #include "engine/action/IProductActionSender.h"
+#include "platform/Clock.h"
 #include "tools/oxt/iface/IOxtPreferences.h"
 #include "tools/oxt/iface/IOxtTransport.h"
 #include "tools/oxt/model/Ids.h"
@@ -88,7 +89,7 @@ namespace
         if (auto* mgr = transport.getTransportMgr())
             mgr->callAfterDelay (playLineRequestDelayMs, std::move (request));
         else
-            juce::Timer::callAfterDelay (playLineRequestDelayMs, std::move (request));
+            platform::systemClock()->callAfterDelay (playLineRequestDelayMs, std::move (request));
     }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "tools/oxt/transport/Transport.h"
 
+#include "platform/Clock.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/Meter.h"
 
@@ -14,7 +15,7 @@ namespace
 
     Transport::Clock systemClock()
     {
-        return [] { return juce::Time::getMillisecondCounter(); };
+        return [] { return (juce::uint32) (juce::int64) platform::systemClock()->now(); };
     }
 } // namespace
 

@@ -52,7 +52,8 @@ struct PlayLineDisplayPoser
 class Transport
 {
 public:
-    /** The system's millisecond counter; tests hand in their own clock. */
+    /** Milliseconds on a steady clock: the tool's, the system's when empty;
+        tests hand in their own. */
     using Clock = std::function<juce::uint32()>;
 
     Transport();

@@ -1,9 +1,8 @@
 #include "tools/oxt/transport/TransportMgr.h"
 
 #include "engine/action/IProductActionSender.h"
+#include "platform/Clock.h"
 #include "tools/oxt/iface/IOxtTransport.h"
-
-#include <juce_events/juce_events.h>
 
 namespace oxt
 {
@@ -11,7 +10,7 @@ namespace
 {
     TransportMgr::Scheduler timerScheduler()
     {
-        return [] (int delayMillis, std::function<void()> fn) { juce::Timer::callAfterDelay (delayMillis, std::move (fn)); };
+        return [] (int delayMillis, std::function<void()> fn) { platform::systemClock()->callAfterDelay (delayMillis, std::move (fn)); };
     }
 } // namespace
 

@@ -21,8 +21,9 @@ class IOxtTransport;
 class TransportMgr
 {
 public:
-    /** Runs the function once on the message thread after the delay; tests
-        hand in their own to run re-sends when they choose. */
+    /** Runs the function once on the message thread after the delay: the
+        tool's clock, the system's when empty; tests hand in their own to run
+        re-sends when they choose. */
     using Scheduler = std::function<void (int delayMillis, std::function<void()>)>;
 
     static constexpr int stopResendDelayMillis = 200;

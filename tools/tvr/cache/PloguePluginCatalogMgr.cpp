@@ -1,5 +1,6 @@
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 
+#include "platform/Clock.h"
 #include "platform/SafeFiles.h"
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/RestorableStore.h"
@@ -64,7 +65,7 @@ PloguePluginCatalogMgr::PloguePluginCatalogMgr (PloguePathsSvc p, WallClock c, A
 {
 }
 
-juce::Time PloguePluginCatalogMgr::now() const { return clock ? clock() : juce::Time::getCurrentTime(); }
+juce::Time PloguePluginCatalogMgr::now() const { return clock ? clock() : juce::Time (platform::systemClock()->wallClockMs()); }
 
 void PloguePluginCatalogMgr::ensureRestorableStoreMigrated()
 {

@@ -23,7 +23,8 @@ enum class PluginFilterTab
 class PloguePluginCatalogMgr
 {
 public:
-    /** The wall clock, for backup names and the store's stamps. */
+    /** The calendar, for backup names and the store's stamps: the tool's
+        clock's, the system's when empty. */
     using WallClock = std::function<juce::Time()>;
 
     /** Each change first asks whether Sibelius runs (PloguePathsSvc::isSibeliusRunning). */

@@ -72,7 +72,7 @@ ChipContainerWidget::ChipContainerWidget (State& s, DragFileMaker maker)
 
 ChipContainerWidget::~ChipContainerWidget()
 {
-    stopTimer();
+    animation.stopTimer();
 }
 
 bool ChipContainerWidget::isImportMode() const
@@ -143,7 +143,7 @@ void ChipContainerWidget::setImportClip (const juce::var& payload)
 
 void ChipContainerWidget::clearClip()
 {
-    stopTimer();
+    animation.stopTimer();
     exportChip->setTransform ({});
     importChip->setTransform ({});
     animationProgress = 0.0f;
@@ -183,7 +183,7 @@ void ChipContainerWidget::startChipAnimation()
     animationProgress = 0.0f;
     if (auto* chip = shownChip())
         chip->setTransform ({});
-    startTimerHz (60);
+    animation.startTimer (1000 / 60);
 }
 
 void ChipContainerWidget::timerCallback()
@@ -192,7 +192,7 @@ void ChipContainerWidget::timerCallback()
     auto* chip = shownChip();
     if (animationProgress >= 1.0f)
     {
-        stopTimer();
+        animation.stopTimer();
         animationProgress = 1.0f;
         if (chip != nullptr)
             chip->setTransform ({});

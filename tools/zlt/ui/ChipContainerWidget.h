@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Outcome.h"
+#include "platform/Clock.h"
 #include "tools/zlt/model/State.h"
 #include "tools/zlt/payload/TransferMode.h"
 
@@ -68,8 +69,7 @@ private:
     thread. */
 class ChipContainerWidget : public juce::Component,
                             public IChipContainerWidget,
-                            public juce::FileDragAndDropTarget,
-                            private juce::Timer
+                            public juce::FileDragAndDropTarget
 {
 public:
     static constexpr const char* dragFileName = "NUV_Zeltran_clip.mid";
@@ -110,15 +110,15 @@ public:
     ExportChip& getExportChip() { return *exportChip; }
     ImportChip& getImportChip() { return *importChip; }
     float getAnimationProgress() const { return animationProgress; }
-    bool isAnimating() const { return isTimerRunning(); }
+    bool isAnimating() const { return animation.isTimerRunning(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
 
-    /** One step of the chip's slide-in. */
-    void timerCallback() override;
+    /** One step of the chip's slide-in, at 60 a second. */
+    void timerCallback();
 
 private:
     bool isImportMode() const;
@@ -135,5 +135,6 @@ private:
     juce::var scorePayload;
     juce::Image clipPreviewImage;
     bool hasClipPreview = false;
+    platform::Ticker animation { [this] { timerCallback(); } };
 };
 } // namespace zlt

@@ -14,7 +14,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -471,12 +473,12 @@ TEST_F (WebSocketLinkTest, HostThatNeverAnswersTheCloseDoesNotHoldUpQuitting)
     makeManager();
     openSession();
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    manager->closeSession();
+    // The close gives up on the host's answer at its time-out: it comes
+    // back, where a close that waited for the answer never would.
+    auto closing = std::async (std::launch::async, [this] { manager->closeSession(); });
+    ASSERT_EQ (closing.wait_for (std::chrono::milliseconds (qvtest::generousWaitMilliseconds)), std::future_status::ready)
+        << "the close waited for an answer that never comes";
     manager.reset();
-    const auto took = juce::Time::getMillisecondCounterHiRes() - start;
-
-    EXPECT_LT (took, 2500.0);
     EXPECT_EQ (standIn.getConnections().at (0).closeCodeFromKit.value_or (0), 1000);
 }
 
@@ -507,10 +509,10 @@ TEST_F (WebSocketLinkTest, ClosingWhileTheIntroIsHeldOrAReconnectIsPendingReturn
         ASSERT_TRUE (qvtest::runPostedMessages());
 
         // Closing never waits out the ten minutes before a reconnect.
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        manager->closeSession();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 60000.0);
-        ASSERT_TRUE (waitForThreadEnd (1000));
+        auto closing = std::async (std::launch::async, [this] { manager->closeSession(); });
+        ASSERT_EQ (closing.wait_for (std::chrono::milliseconds (qvtest::generousWaitMilliseconds)), std::future_status::ready)
+            << "the close waited for the reconnect";
+        ASSERT_TRUE (waitForThreadEnd());
         manager.reset();
         EXPECT_EQ (standIn.getConnections().size(), connectionsBefore + 1);
     }

@@ -60,8 +60,7 @@ TEST (ChatTurn, ATextAnswerEndsTheTurnWithTheContextOnOneLineAndIsLogged)
     ASSERT_EQ (t.host.sent.size(), 1u);
     EXPECT_EQ (t.host.sent[0].method, "getScoreContext");
     EXPECT_FALSE (t.host.sent[0].pressureLimited);
-    EXPECT_EQ (t.timerStarts, 1);
-    EXPECT_EQ (t.timerStops, 1);
+    EXPECT_EQ (t.timers->pending(), 0) << "the host's answer stopped its time-out";
     EXPECT_EQ (t.messages().joinIntoString ("|"), "user: Hello there|assistant: Hi! How can I help?");
 
     const auto requests = t.service.getRequests();
@@ -107,7 +106,9 @@ TEST (ChatTurn, HostSilenceEndsTheTurnAndALateReplyIsDropped)
     t.controller->send ("Make it loud");
     EXPECT_TRUE (t.trees.state.isBusy());
     t.controller->send ("ignored while busy");
-    t.controller->hostTimedOut();
+    t.timers->advance (14999);
+    EXPECT_TRUE (t.trees.state.isBusy());
+    t.timers->advance (1);
     EXPECT_FALSE (t.trees.state.isBusy());
     EXPECT_EQ (t.messages().joinIntoString ("|"), "user: Make it loud|error: " + ChatController::hostTimeoutText());
     EXPECT_EQ (ChatController::hostTimeoutText(), "Sibelius did not respond. Make sure a score is open and the Corvent Assistant plug-in is installed.");
@@ -120,11 +121,11 @@ TEST (ChatTurn, HostSilenceEndsTheTurnAndALateReplyIsDropped)
     // A reply to a superseded request is dropped too.
     t.controller->send ("Second");
     auto stale = t.host.sent.front().onResponse;
-    t.controller->hostTimedOut();
+    t.hostFallsSilent();
     t.controller->send ("Third");
     stale (json (scoreContext));
     EXPECT_TRUE (t.trees.state.isBusy());
-    t.controller->hostTimedOut();
+    t.hostFallsSilent();
     EXPECT_FALSE (t.trees.state.isBusy());
 }
 
@@ -185,7 +186,7 @@ TEST (ChatUndo, ReportsTheUndoAndOffersFeedbackOnlyRightAfterAnExecution)
 
     // A silent host frees the buttons again.
     t.controller->undo();
-    t.controller->hostTimedOut();
+    t.hostFallsSilent();
     EXPECT_FALSE (t.trees.state.isBusy());
     EXPECT_EQ (t.logLines().size(), 2u);
 }
@@ -197,7 +198,7 @@ TEST (ChatClear, EmptiesTheChatAndHistoryButNotWhileBusy)
     t.controller->send ("Next");
     t.controller->clearChat(); // busy: ignored
     EXPECT_EQ (t.messages().size(), 3);
-    t.controller->hostTimedOut();
+    t.hostFallsSilent();
     t.controller->clearChat();
     EXPECT_TRUE (t.messages().isEmpty());
     EXPECT_TRUE (t.controller->getHistory().isEmpty());

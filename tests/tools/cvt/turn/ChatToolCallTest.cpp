@@ -376,14 +376,14 @@ TEST (ChatToolCalls, EveryTurnEndsWhenTheServiceOrTheHostFallsSilent)
     t.start ("Call the score Sonata");
     ASSERT_TRUE (t.hostGot (3));
     EXPECT_TRUE (t.trees.state.isBusy());
-    t.controller->hostTimedOut();
+    t.hostFallsSilent();
     EXPECT_FALSE (t.trees.state.isBusy());
     EXPECT_FALSE (t.trees.state.isAwaitingConfirmation());
     EXPECT_EQ (t.lastShown(), "error: " + ChatController::hostTimeoutText());
 
     t.controller->undo(); // the buttons work again
     EXPECT_EQ (t.host.sent.back().method, "undo");
-    t.controller->hostTimedOut();
+    t.hostFallsSilent();
     t.controller->clearChat();
     EXPECT_TRUE (t.messages().isEmpty());
 }

@@ -2,6 +2,7 @@
 
 #include "tests/engine/product/RecordingSender.h"
 #include "tests/hosts/assistant/AssistantStandIn.h"
+#include "tests/support/ManualClock.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/cvt/CvtTestSupport.h"
 #include "tools/cvt/model/ChatMessage.h"
@@ -61,7 +62,7 @@ struct Turn
     cvt::AccountClient account { trees.state, trees.prefs, [] {}, cvt::ServiceEndpoint::loopback (service.getPort()), runner };
     FakeSender host;
     juce::Time now { 2026, 2, 5, 14, 7, 9, 0, true };
-    int timerStarts = 0, timerStops = 0;
+    std::shared_ptr<qvtest::ManualClock> timers = std::make_shared<qvtest::ManualClock>();
     std::unique_ptr<ChatController> controller;
 
     explicit Turn (bool signedIn = true, int serviceTimeoutMs = cvt::CvtHttp::chatTimeoutMs)
@@ -69,16 +70,14 @@ struct Turn
         if (signedIn)
             trees.prefs.setDeviceToken ("device-token");
         ChatController::Options options;
-        options.startHostTimer = [this] (int ms)
-        {
-            EXPECT_EQ (ms, 15000);
-            ++timerStarts;
-        };
-        options.stopHostTimer = [this] { ++timerStops; };
+        options.timers = timers;
         options.clock = [this] { return now; };
         options.serviceTimeoutMs = serviceTimeoutMs;
         controller = std::make_unique<ChatController> (trees.state, trees.prefs, account, host, cvt::UsageLogFiles::in (folder.get()), options);
     }
+
+    /** The host's time-out passes without an answer. */
+    void hostFallsSilent() { timers->advance (15000); }
 
     juce::StringArray messages() const
     {
