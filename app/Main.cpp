@@ -55,10 +55,10 @@ int main (int argc, char* argv[])
 
     // Without a display the kit could show nothing and would only sit on the
     // lock; it says so and leaves no socket or lock behind.
-    if (juce::String why; ! platform::connectDisplay (why))
+    if (const auto display = platform::connectDisplay(); ! display.ok())
     {
         claimedInstance->abandon();
-        std::cerr << "Quorvia Tools: " << why << std::endl;
+        std::cerr << "Quorvia Tools: " << display.errorText() << std::endl;
         return 1;
     }
 

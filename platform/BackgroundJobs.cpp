@@ -79,62 +79,65 @@ juce::String BackgroundJobs::whyFailed()
     }
 }
 
+void BackgroundJobs::serve (const std::shared_ptr<Core>& shared, size_t index)
+{
+    juce::Thread::setCurrentThreadName (shared->name);
+    std::unique_lock lock (shared->mutex);
+    for (;;)
+    {
+        shared->wake.wait (lock, [&] { return shared->ending || ! shared->queue.empty(); });
+        if (shared->ending)
+            break;
+        {
+            auto job = std::move (shared->queue.front());
+            shared->queue.pop_front();
+            ++shared->running;
+            lock.unlock();
+            Answer answer;
+            try
+            {
+                answer = job.work (job.stop);
+            }
+            catch (abi::__forced_unwind&)
+            {
+                // A thread being cancelled must unwind: swallowing it aborts.
+                throw;
+            }
+            catch (...)
+            {
+                // The work's own memory is given back by now.
+                if (job.failed)
+                    answer = [failed = job.failed, why = whyFailed()] { failed (why); };
+            }
+            if (answer && ! job.stop.stop_requested())
+            {
+                try
+                {
+                    juce::MessageManager::callAsync ([shared, stop = job.stop, answer = std::move (answer)]
+                                                     {
+                        if (shared->owned && ! stop.stop_requested())
+                            answer(); });
+                }
+                catch (...)
+                {
+                    // No memory even for the message: nothing more can be said.
+                }
+            }
+            // The job's closures go before it counts as done.
+        }
+        lock.lock();
+        --shared->running;
+        shared->idle.notify_all();
+    }
+    shared->exited[index] = 1;
+    shared->idle.notify_all();
+}
+
 void BackgroundJobs::post (Work work, Failed failed)
 {
     const auto startThread = [this] (size_t index)
     {
-        core->workers.emplace_back ([shared = core, index]
-                                    {
-            juce::Thread::setCurrentThreadName (shared->name);
-            std::unique_lock lock (shared->mutex);
-            for (;;)
-            {
-                shared->wake.wait (lock, [&] { return shared->ending || ! shared->queue.empty(); });
-                if (shared->ending)
-                    break;
-                {
-                    auto job = std::move (shared->queue.front());
-                    shared->queue.pop_front();
-                    ++shared->running;
-                    lock.unlock();
-                    Answer answer;
-                    try
-                    {
-                        answer = job.work (job.stop);
-                    }
-                    catch (abi::__forced_unwind&)
-                    {
-                        // A thread being cancelled must unwind: swallowing it aborts.
-                        throw;
-                    }
-                    catch (...)
-                    {
-                        // The work's own memory is given back by now.
-                        if (job.failed)
-                            answer = [failed = job.failed, why = whyFailed()] { failed (why); };
-                    }
-                    if (answer && ! job.stop.stop_requested())
-                    {
-                        try
-                        {
-                            juce::MessageManager::callAsync ([shared, stop = job.stop, answer = std::move (answer)]
-                                                             {
-                                if (shared->owned && ! stop.stop_requested())
-                                    answer(); });
-                        }
-                        catch (...)
-                        {
-                            // No memory even for the message: nothing more can be said.
-                        }
-                    }
-                    // The job's closures go before it counts as done.
-                }
-                lock.lock();
-                --shared->running;
-                shared->idle.notify_all();
-            }
-            shared->exited[index] = 1;
-            shared->idle.notify_all(); });
+        core->workers.emplace_back ([shared = core, index] { serve (shared, index); });
     };
 
     bool noThread = false;

@@ -100,6 +100,9 @@ private:
     void post (Work work, Failed failed);
 
     struct Core;
+    /** A worker thread's life: each job of the queue in turn until the jobs
+        end; its answer goes to the message thread unless the job was stopped. */
+    static void serve (const std::shared_ptr<Core>& shared, size_t index);
     std::shared_ptr<Core> core;
 
     JUCE_DECLARE_NON_COPYABLE (BackgroundJobs)

@@ -14,16 +14,13 @@ namespace
 const char* const noDisplay = "no display can be opened (is DISPLAY set, and is the X server running?)";
 } // namespace
 
-bool canOpenDisplay (juce::String& why)
+lang::Outcome<bool> canOpenDisplay()
 {
     // Through the library JUCE itself loads, so the kit asks exactly what
     // its windows will need, and links nothing more for it.
     void* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (x11 == nullptr)
-    {
-        why = "the X11 library cannot be loaded, so no window can open";
-        return false;
-    }
+        return lang::Outcome<bool>::failure ("the X11 library cannot be loaded, so no window can open");
 
     using OpenDisplay = void* (*) (const char*);
     using CloseDisplay = int (*) (void*);
@@ -36,27 +33,21 @@ bool canOpenDisplay (juce::String& why)
     ::dlclose (x11);
 
     if (display == nullptr)
-        why = noDisplay;
-    return display != nullptr;
+        return lang::Outcome<bool>::failure (noDisplay);
+    return true;
 }
 
-bool connectDisplay (juce::String& why)
+lang::Outcome<bool> connectDisplay()
 {
     // JUCE falls back to ":0.0" when DISPLAY is unset, where the X library
     // opens nothing: the kit without DISPLAY stays without a display.
     if (const char* name = std::getenv (environment::display); name == nullptr || *name == 0)
-    {
-        why = noDisplay;
-        return false;
-    }
+        return lang::Outcome<bool>::failure (noDisplay);
 
     // The desktop lists its displays through JUCE's connection, opening it on
     // first use; without one (no X server, or no X library) it lists none.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-    {
-        why = noDisplay;
-        return false;
-    }
+        return lang::Outcome<bool>::failure (noDisplay);
     return true;
 }
 } // namespace platform

@@ -31,38 +31,23 @@ juce::File below (const juce::File& root, const char* path)
 
 // The runtime folder itself: made when missing, then checked without
 // following a symbolic link, and closed to others.
-bool makeSecureFolder (const juce::File& folder, juce::String& error)
+lang::Outcome<bool> makeSecureFolder (const juce::File& folder)
 {
     const auto path = folder.getFullPathName();
     const auto* raw = path.toRawUTF8();
 
     if (::mkdir (raw, 0700) != 0 && errno != EEXIST)
-    {
-        error = "cannot create " + path + ": " + juce::String (std::strerror (errno));
-        return false;
-    }
+        return lang::Outcome<bool>::failure ("cannot create " + path + ": " + juce::String (std::strerror (errno)));
 
     struct stat st {};
     if (::lstat (raw, &st) != 0)
-    {
-        error = "cannot inspect " + path + ": " + juce::String (std::strerror (errno));
-        return false;
-    }
+        return lang::Outcome<bool>::failure ("cannot inspect " + path + ": " + juce::String (std::strerror (errno)));
     if (S_ISLNK (st.st_mode) || ! S_ISDIR (st.st_mode))
-    {
-        error = path + " is not a folder";
-        return false;
-    }
+        return lang::Outcome<bool>::failure (path + " is not a folder");
     if (st.st_uid != ::getuid())
-    {
-        error = path + " belongs to another user";
-        return false;
-    }
+        return lang::Outcome<bool>::failure (path + " belongs to another user");
     if ((st.st_mode & 077) != 0 && ::chmod (raw, 0700) != 0)
-    {
-        error = "cannot close " + path + " to other users";
-        return false;
-    }
+        return lang::Outcome<bool>::failure ("cannot close " + path + " to other users");
     return true;
 }
 } // namespace
@@ -138,25 +123,20 @@ juce::File Places::runtimeFolderPath() const
     return roots.runtime;
 }
 
-juce::File Places::secureRuntimeFolder (juce::String& error) const
+lang::Outcome<juce::File> Places::secureRuntimeFolder() const
 {
+    using Folder = lang::Outcome<juce::File>;
     const auto folder = runtimeFolderPath();
     if (folder == juce::File())
-    {
-        error = "no runtime folder is known";
-        return {};
-    }
+        return Folder::failure ("no runtime folder is known");
 
     // The parents of the fallback place are ordinary folders of the user's;
     // only the last level must be private.
     if (! folder.getParentDirectory().isDirectory() && ! folder.getParentDirectory().createDirectory())
-    {
-        error = "cannot create " + folder.getParentDirectory().getFullPathName();
-        return {};
-    }
+        return Folder::failure ("cannot create " + folder.getParentDirectory().getFullPathName());
 
-    if (! makeSecureFolder (folder, error))
-        return {};
+    if (const auto made = makeSecureFolder (folder); ! made.ok())
+        return made.failedAs<juce::File>();
     return folder;
 }
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "platform/SafeFiles.h"
 
 #include <juce_core/juce_core.h>
@@ -85,8 +86,8 @@ public:
 
     /** Creates the per-user runtime folder when needed (mode 0700) and checks it:
         a real folder, not a symbolic link, owned by this user and closed to
-        others. Answers the folder, or an invalid File with the reason in `error`. */
-    juce::File secureRuntimeFolder (juce::String& error) const;
+        others. Answers the folder, or a failure that says why. */
+    lang::Outcome<juce::File> secureRuntimeFolder() const;
 
 private:
     Roots roots;

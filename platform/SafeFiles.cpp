@@ -422,8 +422,9 @@ std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, cons
     return std::make_unique<DescriptorInputStream> (fd, result.size);
 }
 
-bool appendNoFollow (const juce::File& file, const void* data, size_t size, bool& replacedLink, juce::String& error)
+lang::Outcome<bool> appendNoFollow (const juce::File& file, const void* data, size_t size, bool& replacedLink)
 {
+    using Appended = lang::Outcome<bool>;
     replacedLink = false;
     const auto path = file.getFullPathName().toStdString();
     const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
@@ -433,44 +434,32 @@ bool appendNoFollow (const juce::File& file, const void* data, size_t size, bool
     {
         // A link where the kit keeps its own file: the link goes, never what it points at.
         if (::unlink (path.c_str()) != 0)
-        {
-            error = systemError ("cannot remove the link", file);
-            return false;
-        }
+            return Appended::failure (systemError ("cannot remove the link", file));
         replacedLink = true;
         fd = ::open (path.c_str(), flags | O_EXCL, 0644);
     }
 
     if (fd < 0)
-    {
-        error = systemError ("cannot open", file);
-        return false;
-    }
+        return Appended::failure (systemError ("cannot open", file));
 
     struct stat st {};
     if (::fstat (fd, &st) != 0 || ! S_ISREG (st.st_mode))
     {
         ::close (fd);
-        error = "not a regular file: " + file.getFullPathName();
-        return false;
+        return Appended::failure ("not a regular file: " + file.getFullPathName());
     }
 
     const bool ok = writeAll (fd, data, size) && ::fsync (fd) == 0;
-    if (! ok)
-        error = systemError ("cannot write", file);
+    const auto error = ok ? juce::String() : systemError ("cannot write", file);
     ::close (fd);
-    return ok;
-}
-
-bool replaceFileAtomically (const juce::File& file, const void* data, size_t size)
-{
-    juce::String error;
-    return replaceFileAtomically (file, data, size, error);
+    if (! ok)
+        return Appended::failure (error);
+    return true;
 }
 
 bool replaceFileAtomically (const juce::File& file, const juce::String& text)
 {
-    return replaceFileAtomically (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return replaceFileAtomically (file, text.toRawUTF8(), text.getNumBytesAsUTF8()).ok();
 }
 
 bool removeLinkAt (const juce::File& path)
@@ -516,20 +505,16 @@ bool isKitTemporaryName (const juce::String& fileName)
     return fileName.startsWithChar ('.') && fileName.contains (temporaryMark);
 }
 
-bool replaceFileAtomically (const juce::File& file, const void* data, size_t size, juce::String& error)
+lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const void* data, size_t size)
 {
     FileReplacement replacement (file);
     if (! replacement.isOpen())
-    {
-        error = replacement.getError();
-        return false;
-    }
+        return lang::Outcome<bool>::failure (replacement.getError());
     if (auto stream = replacement.createStream())
         stream->write (data, size);
-    const bool replaced = replacement.commit();
-    if (! replaced)
-        error = replacement.getError();
-    return replaced;
+    if (! replacement.commit())
+        return lang::Outcome<bool>::failure (replacement.getError());
+    return true;
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 
 #include <juce_core/juce_core.h>
 
@@ -73,8 +74,9 @@ std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, cons
 
 /** Appends the bytes to the file, creating it (mode 0644). A symbolic link
     at the path is never followed: it is removed as a link first and
-    `replacedLink` is set, so the caller can say so. */
-bool appendNoFollow (const juce::File& file, const void* data, size_t size, bool& replacedLink, juce::String& error);
+    `replacedLink` is set, so the caller can say so. A failure says why in
+    the system's words. */
+lang::Outcome<bool> appendNoFollow (const juce::File& file, const void* data, size_t size, bool& replacedLink);
 
 /** Replaces the file whole: the bytes go to a new temporary file of the
     kit's own naming beside it (created exclusively, never through a link),
@@ -83,11 +85,8 @@ bool appendNoFollow (const juce::File& file, const void* data, size_t size, bool
     failed write leaves the old file. A regular file replaced keeps its
     owner, its group and its permissions (root replacing a user's 0600 file
     leaves it the user's and 0600); a new file (or one in place of a link)
-    is the writer's and takes the user's umask. */
-bool replaceFileAtomically (const juce::File& file, const void* data, size_t size, juce::String& error);
-
-/** The same, for a caller that needs no words for a failure. */
-bool replaceFileAtomically (const juce::File& file, const void* data, size_t size);
+    is the writer's and takes the user's umask. A failure says why. */
+lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const void* data, size_t size);
 
 /** The same for a text, written as UTF-8. */
 bool replaceFileAtomically (const juce::File& file, const juce::String& text);

@@ -294,9 +294,14 @@ juce::File SingleInstance::getSocketFile() const
 
 bool SingleInstance::openLock (const std::string& form, sockaddr_un& address, bool create)
 {
-    folder = places.secureRuntimeFolder (error);
-    if (folder == juce::File())
+    const auto secure = places.secureRuntimeFolder();
+    if (! secure.ok())
+    {
+        folder = juce::File();
+        error = secure.errorText();
         return false;
+    }
+    folder = secure.get();
 
     const auto lockPath = folder.getChildFile (lockName + ".lock").getFullPathName();
     lockFd = ::open (lockPath.toRawUTF8(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0), 0600);

@@ -73,8 +73,7 @@ bool Comm::appendLine (const juce::File& file, const juce::String& line)
         return false;
     const auto bytes = text::toCrLfUtf8 (line + "\n");
     bool replacedLink = false;
-    juce::String error;
-    const bool ok = platform::files::appendNoFollow (file, bytes.getData(), bytes.getSize(), replacedLink, error);
+    const bool ok = platform::files::appendNoFollow (file, bytes.getData(), bytes.getSize(), replacedLink).ok();
     if (replacedLink)
         tell (replacedLinkMessage (file));
     return ok;

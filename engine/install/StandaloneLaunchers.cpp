@@ -153,7 +153,7 @@ bool installStandaloneShortcut (const juce::String& code, const juce::String& in
     if (picture.isValid())
     {
         const auto icns = buildIcnsData (picture);
-        iconWritten = platform::files::replaceFileAtomically (iconFile, icns.getData(), icns.getSize());
+        iconWritten = platform::files::replaceFileAtomically (iconFile, icns.getData(), icns.getSize()).ok();
     }
     else if (const auto kitIcon = kitOwnIcon (places); kitIcon.existsAsFile())
     {

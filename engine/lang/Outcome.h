@@ -26,6 +26,8 @@ public:
 
     /** Failure, with at least one diagnostic. */
     static Outcome failure (Diagnostic diagnostic) { return Outcome (std::vector<Diagnostic> { std::move (diagnostic) }); }
+    /** Failure told in one sentence with no place, as Diagnostic::of gives it. */
+    static Outcome failure (const juce::String& sentence) { return failure (Diagnostic::of (sentence)); }
     static Outcome failure (std::vector<Diagnostic> all)
     {
         jassert (! all.empty());

@@ -23,10 +23,11 @@ namespace
         return lang::Outcome<juce::File>::failure (why);
     }
 
-    lang::Outcome<juce::File> written (bool ok, const juce::File& file, const juce::String& error)
+    lang::Outcome<juce::File> written (const lang::Outcome<bool>& done, const juce::File& file)
     {
-        if (ok)
+        if (done.ok())
             return file;
+        const auto error = done.errorText();
         return refused (error.isNotEmpty() ? error : "cannot write " + file.getFullPathName());
     }
 } // namespace
@@ -92,8 +93,7 @@ lang::Outcome<juce::File> KeptFile::replaceBytes (const void* data, size_t size)
         return file;
     if ((juce::int64) size > rules.readLimit.value)
         return pastItsReader (fileName, (juce::int64) size, rules.readLimit);
-    juce::String error;
-    return written (platform::files::replaceFileAtomically (file.get(), data, size, error), file.get(), error);
+    return written (platform::files::replaceFileAtomically (file.get(), data, size), file.get());
 }
 
 lang::Outcome<juce::File> KeptFile::replaceText (const juce::String& text) const
@@ -138,8 +138,7 @@ lang::Outcome<juce::File> KeptFile::appendLine (const juce::String& line) const
     if (grown > rules.readLimit.value)
         return pastItsReader (fileName, grown, rules.readLimit);
     bool replacedLink = false;
-    juce::String error;
-    return written (platform::files::appendNoFollow (target, text.toRawUTF8(), text.getNumBytesAsUTF8(), replacedLink, error), target, error);
+    return written (platform::files::appendNoFollow (target, text.toRawUTF8(), text.getNumBytesAsUTF8(), replacedLink), target);
 }
 
 lang::Outcome<juce::File> KeptFile::createFolder() const
@@ -161,6 +160,8 @@ lang::Outcome<juce::File> KeptFile::remove() const
         return file;
     if (file->isDirectory())
         return refused (file->getFullPathName() + " is a folder");
-    return written (file->deleteFile(), file.get(), {});
+    if (file->deleteFile())
+        return file;
+    return refused ("cannot write " + file->getFullPathName());
 }
 } // namespace text

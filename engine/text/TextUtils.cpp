@@ -82,8 +82,7 @@ juce::String jsonText (const juce::var& value, bool allOnOneLine, int maximumDec
 bool replaceFileWithText (const juce::File& file, const juce::String& textToWrite)
 {
     const auto bytes = toCrLfUtf8 (textToWrite);
-    juce::String error;
-    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize(), error);
+    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize()).ok();
 }
 
 juce::String readTextFile (const juce::File& file)
@@ -151,9 +150,8 @@ lang::Outcome<juce::File> writeStateFile (const juce::File& file, const juce::Va
     if ((juce::int64) bytes.getSize() > maxStateFileBytes.value)
         return notWritten (file, maxStateFileBytes.errorText ("would be " + juce::String ((juce::int64) bytes.getSize()) + " bytes, larger than "
                                                               + juce::String (maxStateFileBytes.value) + " bytes"));
-    juce::String error;
-    if (! platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize(), error))
-        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of (error));
+    if (const auto replaced = platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize()); ! replaced.ok())
+        return replaced.failedAs<juce::File>();
     return file;
 }
 

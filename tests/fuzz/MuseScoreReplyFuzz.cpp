@@ -25,14 +25,15 @@ void museScoreReplies (const std::uint8_t* data, size_t size)
 
     const juce::String id = "1b4e28ba-2fa1-11d2-883f-0016d3cca427";
     const auto reply = zlt::MuseScoreFileBridge::tryReadReply (folder, id);
-    if (reply.pending && (reply.ok || reply.error.isNotEmpty() || ! reply.snapshot.isVoid()))
+    const auto snapshot = zlt::MuseScoreFileBridge::snapshotOf (reply);
+    if (reply.pending && (reply.ok || reply.error.isNotEmpty() || ! snapshot.isVoid()))
         std::abort();
 
     // Every snapshot, whatever it holds, becomes a payload that says whether it worked.
     const auto direct = text::parseOutsideJson (platform::decodeText (data, size)).valueOr ({});
-    for (const auto& snapshot : { reply.snapshot, direct })
+    for (const auto& given : { snapshot, direct })
     {
-        const auto payload = zlt::museScoreSnapshotToExportPayload (snapshot);
+        const auto payload = zlt::museScoreSnapshotToExportPayload (given);
         const auto success = payload.getProperty ("success", juce::var());
         if (! success.isBool())
             std::abort();

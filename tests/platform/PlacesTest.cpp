@@ -24,9 +24,10 @@ TEST (Places, RuntimeFolderIsCreatedPrivate)
 {
     qvtest::TempHome home;
     ::unsetenv ("XDG_RUNTIME_DIR"); // the fallback place has parents to create
-    juce::String error;
-    const auto folder = Places::fromEnvironment().secureRuntimeFolder (error);
-    ASSERT_TRUE (folder.isDirectory()) << error;
+    const auto secure = Places::fromEnvironment().secureRuntimeFolder();
+    ASSERT_TRUE (secure.ok()) << secure.errorText();
+    const auto folder = secure.get();
+    ASSERT_TRUE (folder.isDirectory());
 
     struct stat st {};
     ASSERT_EQ (::stat (folder.getFullPathName().toRawUTF8(), &st), 0);
@@ -39,9 +40,9 @@ TEST (Places, RuntimeFolderThatIsALinkIsRefused)
     qvtest::TempFolder elsewhere;
     ASSERT_TRUE (elsewhere.get().createSymbolicLink (home.places().runtimeFolderPath(), true));
 
-    juce::String error;
-    EXPECT_FALSE (home.places().secureRuntimeFolder (error).exists());
-    EXPECT_TRUE (error.contains ("not a folder"));
+    const auto secure = home.places().secureRuntimeFolder();
+    EXPECT_FALSE (secure.ok());
+    EXPECT_TRUE (secure.errorText().contains ("not a folder"));
 }
 
 TEST (Places, RuntimeFolderOpenToOthersIsClosed)
@@ -51,8 +52,8 @@ TEST (Places, RuntimeFolderOpenToOthersIsClosed)
     ASSERT_TRUE (path.createDirectory());
     ::chmod (path.getFullPathName().toRawUTF8(), 0777);
 
-    juce::String error;
-    ASSERT_TRUE (home.places().secureRuntimeFolder (error).isDirectory()) << error;
+    const auto secure = home.places().secureRuntimeFolder();
+    ASSERT_TRUE (secure.ok() && secure->isDirectory()) << secure.errorText();
     struct stat st {};
     ::stat (path.getFullPathName().toRawUTF8(), &st);
     EXPECT_EQ (st.st_mode & 0777, 0700u);

@@ -27,23 +27,23 @@ struct SafeFilesTest : ::testing::Test
 TEST_F (SafeFilesTest, AnAppendNeverGoesThroughALink)
 {
     bool replacedLink = false;
-    juce::String error;
-    ASSERT_TRUE (appendNoFollow (kitFile, "G1:X\r\n", 6, replacedLink, error)) << error;
+    const auto appended = appendNoFollow (kitFile, "G1:X\r\n", 6, replacedLink);
+    ASSERT_TRUE (appended.ok()) << appended.errorText();
     EXPECT_TRUE (replacedLink);
     EXPECT_EQ (usersFile.loadFileAsString(), "the user's text");
     EXPECT_FALSE (kitFile.isSymbolicLink());
     EXPECT_EQ (kitFile.loadFileAsString(), "G1:X\r\n");
 
     // A regular file is appended to, and no link is reported.
-    ASSERT_TRUE (appendNoFollow (kitFile, "G2:Y\r\n", 6, replacedLink, error));
+    ASSERT_TRUE (appendNoFollow (kitFile, "G2:Y\r\n", 6, replacedLink).ok());
     EXPECT_FALSE (replacedLink);
     EXPECT_EQ (kitFile.loadFileAsString(), "G1:X\r\nG2:Y\r\n");
 }
 
 TEST_F (SafeFilesTest, AReplacementReplacesTheLinkAndLeavesNoTemporaryFile)
 {
-    juce::String error;
-    ASSERT_TRUE (replaceFileAtomically (kitFile, "new", 3, error)) << error;
+    const auto replaced = replaceFileAtomically (kitFile, "new", 3);
+    ASSERT_TRUE (replaced.ok()) << replaced.errorText();
     EXPECT_EQ (usersFile.loadFileAsString(), "the user's text");
     EXPECT_FALSE (kitFile.isSymbolicLink());
     EXPECT_EQ (kitFile.loadFileAsString(), "new");

@@ -35,9 +35,9 @@ int main (int argc, char** argv)
     // Listing the tests opens nothing; running them without a display would
     // end deep inside the window system with a segmentation fault, so the
     // program says what it needs instead.
-    if (juce::String why; ! GTEST_FLAG_GET (list_tests) && ! platform::canOpenDisplay (why))
+    if (const auto display = GTEST_FLAG_GET (list_tests) ? lang::Outcome<bool> (true) : platform::canOpenDisplay(); ! display.ok())
     {
-        std::cerr << "This test program opens windows and needs a display: " << why
+        std::cerr << "This test program opens windows and needs a display: " << display.errorText()
                   << "\nRun it under a virtual display (xvfb-run -a), as make test does." << std::endl;
         return 1;
     }

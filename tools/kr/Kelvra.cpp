@@ -45,17 +45,14 @@ void Kelvra::createAndShowGadget()
 
 void Kelvra::applyLayoutScript (juce::String script)
 {
-    KrActions::ApplyLayoutScript action;
-    action.buildAndSetArg (script);
-
     // Sending the pages before an unreadable entry would lay out part of the
     // score from a script the user still has to mend: nothing goes, and the
     // score keeps its layout.
-    const auto error = action.getArg().getProperty (ids::error, {});
-    if (! error.isVoid())
+    KrActions::ApplyLayoutScript action;
+    if (const auto built = action.buildAndSetArg (script); ! built.ok())
     {
         if (const auto& presenter = getServices().presenter)
-            gfx::alert (*presenter, error.toString(), getWindow());
+            gfx::alert (*presenter, built.errorText(), getWindow());
         return;
     }
     sendAction (action, false);

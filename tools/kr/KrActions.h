@@ -16,11 +16,19 @@ struct ApplyLayoutScript final : WebSocketAction
 {
     juce::String getMethodName() const override { return "applyLayoutScript"; }
 
-    static juce::var layoutScriptToVar (const juce::String& script) { return LayoutScript::read (script); }
     static juce::var createSystemList (int firstBar, int lastBar, int systemCount)
     {
         return LayoutScript::createSystemList (firstBar, lastBar, systemCount);
     }
-    void buildAndSetArg (const juce::String& script) { setArg (layoutScriptToVar (script)); }
+    /** Sets the pages of a script that reads whole; else sets nothing and
+        fails with why. */
+    lang::Outcome<bool> buildAndSetArg (const juce::String& script)
+    {
+        const auto argument = LayoutScript::readWhole (script);
+        if (! argument.ok())
+            return argument.failedAs<bool>();
+        setArg (argument.get());
+        return true;
+    }
 };
 } // namespace kr::KrActions

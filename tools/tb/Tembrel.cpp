@@ -11,15 +11,11 @@ Tembrel::Tembrel()
       lowPitch (music::Pitch::fromString ("E1").getMidiNumber()),
       highPitch (music::Pitch::fromString ("G3").getMidiNumber())
 {
-    state.getTree().addListener (this);
     line = std::make_unique<TbLine> (state);
     line->setPitchRange (lowPitch, highPitch);
 }
 
-Tembrel::~Tembrel()
-{
-    state.getTree().removeListener (this);
-}
+Tembrel::~Tembrel() = default;
 
 void Tembrel::onOpenInterface (const Summons&)
 {

@@ -17,8 +17,7 @@ namespace tb
     the window's main button runs "fetch", the generator and "write".
     Message thread only. */
 class Tembrel : public ITembrel,
-                public ToolShell<TbState, TbGadget>,
-                private juce::ValueTree::Listener
+                public ToolShell<TbState, TbGadget>
 {
 public:
     static constexpr ToolFacts facts { .code = "TB",
@@ -48,7 +47,6 @@ public:
     static constexpr const char* stateFileName = "state.xml";
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
     void alert (const juce::String& message);
 
     Score score;

@@ -66,8 +66,7 @@ Zeltran::~Zeltran()
 
 juce::File Zeltran::getDragFolder() const
 {
-    juce::String error;
-    return getServices().places.secureRuntimeFolder (error);
+    return getServices().places.secureRuntimeFolder().valueOr ({});
 }
 
 lang::Outcome<juce::File> Zeltran::makeDragFile (const juce::var& clip) const
@@ -313,7 +312,7 @@ void Zeltran::handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& r
     if (kind == PendingCommand::fetch)
     {
         if (reply.ok)
-            return fetchMidiHandleReply (museScoreSnapshotToExportPayload (reply.snapshot));
+            return fetchMidiHandleReply (museScoreSnapshotToExportPayload (MuseScoreFileBridge::snapshotOf (reply)));
         return fetchMidiHandleReply (values::jsonObject ({ { "success", false },
                                                            { "error", reply.error.isNotEmpty() ? reply.error : juce::String ("Could not fetch MIDI from MuseScore.") } }));
     }

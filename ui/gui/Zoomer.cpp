@@ -138,8 +138,6 @@ void Zoomer::paint (juce::Graphics& g)
     const float a = xInset;
     const float c = yInset;
     const float theta = valueAngle (value);
-    const float r = diameter * 0.5f;
-    const float delta = ribAngle;
     const juce::Rectangle<float> well (a, c, juce::jmax (w - 2.0f * a, 0.0f), juce::jmax (h - 2.0f * c, 0.0f));
     const float ribLength = juce::jmax ((vertical ? w - 2.0f * (a + 1.0f) : h - 2.0f * (c + 1.0f)), 0.0f);
 
@@ -147,6 +145,19 @@ void Zoomer::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff222222));
     g.fillRect (well);
 
+    paintRibs (g, theta, ribLength);
+    paintBand (g, well, theta);
+
+    g.setColour (juce::Colour (0xff111111));
+    g.drawRect (well, 1.0f);
+}
+
+void Zoomer::paintRibs (juce::Graphics& g, float theta, float ribLength) const
+{
+    const float a = xInset;
+    const float c = yInset;
+    const float r = diameter * 0.5f;
+    const float delta = ribAngle;
     const juce::Colour base (0xff666666);
     float prev = -1.0f;
     for (float t = delta * 0.5f; t < turnSpan + delta * 0.5f; t += delta)
@@ -182,7 +193,14 @@ void Zoomer::paint (juce::Graphics& g)
             g.fillRect (juce::Rectangle<float> (x, c + 1.0f, 1.0f, ribLength));
         }
     }
+}
 
+void Zoomer::paintBand (juce::Graphics& g, const juce::Rectangle<float>& well, float theta) const
+{
+    const float a = xInset;
+    const float c = yInset;
+    const float r = diameter * 0.5f;
+    const float delta = ribAngle;
     juce::Rectangle<float> band;
     if (vertical)
     {
@@ -210,8 +228,5 @@ void Zoomer::paint (juce::Graphics& g)
     g.setColour (bandColour.brighter (0.5f));
     g.fillRect (juce::Rectangle<float> (px, py, 1.0f, bh));
     g.fillRect (juce::Rectangle<float> (px, py, bw, 1.0f));
-
-    g.setColour (juce::Colour (0xff111111));
-    g.drawRect (well, 1.0f);
 }
 } // namespace gui

@@ -68,6 +68,10 @@ public:
 private:
     float clamp (float v) const;
     void writeProperty (float v);
+    /** The ribs of the wheel turned to theta, each shaded by how far it faces away. */
+    void paintRibs (juce::Graphics& g, float theta, float ribLength) const;
+    /** The band across the wheel at theta: green at the middle value, else red. */
+    void paintBand (juce::Graphics& g, const juce::Rectangle<float>& well, float theta) const;
 
     bool vertical = false;
     float minimum = 0.0f;

@@ -69,9 +69,9 @@ TEST (Places, WithoutRootsEveryPlaceIsInvalid)
         EXPECT_EQ (f, juce::File()) << f.getFullPathName();
     EXPECT_FALSE (paths.isSibeliusPresent());
 
-    juce::String error;
-    EXPECT_EQ (none.secureRuntimeFolder (error), juce::File());
-    EXPECT_FALSE (error.isEmpty());
+    const auto folder = none.secureRuntimeFolder();
+    EXPECT_FALSE (folder.ok());
+    EXPECT_FALSE (folder.errorText().isEmpty());
 }
 
 // The kit processes a test starts read the test home from the environment;

@@ -117,7 +117,8 @@ TEST_F (MuseScoreMailbox, ReadsOnlyTheReplyToItsCommand)
         EXPECT_EQ (r.pending, c.pending);
         EXPECT_EQ (r.ok, c.ok);
         EXPECT_EQ (r.error, c.error);
-        EXPECT_EQ (r.snapshot.isVoid() ? std::string() : line (r.snapshot), c.snapshot);
+        const auto snapshot = MuseScoreFileBridge::snapshotOf (r);
+        EXPECT_EQ (snapshot.isVoid() ? std::string() : line (snapshot), c.snapshot);
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F (ZeltranQml, FetchesAndPastesThroughTheMailbox)
     const auto fetched = awaitReply (fetchId);
     ASSERT_FALSE (fetched.pending);
     EXPECT_TRUE (fetched.ok) << fetched.error;
-    const auto payload = zlt::museScoreSnapshotToExportPayload (fetched.snapshot);
+    const auto payload = zlt::museScoreSnapshotToExportPayload (zlt::MuseScoreFileBridge::snapshotOf (fetched));
     EXPECT_EQ (line (payload["barList"]), R"([{"barNumber": 2, "externalBarNumber": "2", "meter": "4/4", "length": 1024}])");
     EXPECT_EQ (line (payload["staffList"][0]["header"]["fullInstrumentName"]), R"("Flute 1")");
     EXPECT_EQ (line (payload["staffList"][0]["staffBarList"]),

@@ -126,7 +126,8 @@ void BrvChordNameEditor::setFontHeight (float height)
     setFont (gfx::getFontOfHeight (gfx::FontStyle::PanelText, height));
 }
 
-BrvDiagramBuilder::BrvDiagramBuilder (BrvState s) : state (std::move (s))
+BrvDiagramBuilder::BrvDiagramBuilder (BrvState s)
+    : state (s), fingeringText (s.getTree(), ids::fingering, {}, [this] (const juce::String&) { syncFromState(); })
 {
     buildStringModeComps();
     buildSpots();
@@ -154,12 +155,6 @@ BrvDiagramBuilder::BrvDiagramBuilder (BrvState s) : state (std::move (s))
     addChildComponent (bassNoteEditor);
 
     syncFromState();
-    state.getTree().addListener (this);
-}
-
-BrvDiagramBuilder::~BrvDiagramBuilder()
-{
-    state.getTree().removeListener (this);
 }
 
 int BrvDiagramBuilder::calcWidth() const
@@ -280,12 +275,6 @@ void BrvDiagramBuilder::syncFromState()
         bassNoteEditor.setVisible (false);
     }
     repaint();
-}
-
-void BrvDiagramBuilder::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == ids::fingering)
-        syncFromState();
 }
 
 void BrvDiagramBuilder::resized()

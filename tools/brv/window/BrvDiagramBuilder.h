@@ -3,6 +3,7 @@
 #include "tools/brv/model/BrvDiagramGeometry.h"
 #include "tools/brv/model/BrvFingering.h"
 #include "tools/brv/model/BrvState.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -79,12 +80,10 @@ public:
     fingering that reaches past the tenth fret starts the grid at its lowest
     fret and names it. Every edit goes straight into the state's fingering
     text, and the card redraws itself from that text. Message thread. */
-class BrvDiagramBuilder : public juce::Component,
-                          private juce::ValueTree::Listener
+class BrvDiagramBuilder : public juce::Component
 {
 public:
     explicit BrvDiagramBuilder (BrvState state);
-    ~BrvDiagramBuilder() override;
 
     int calcWidth() const;
     int calcHeight() const;
@@ -106,7 +105,6 @@ public:
     BrvChordNameEditor& getBassNoteEditor() { return bassNoteEditor; }
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
     void buildStringModeComps();
     void buildSpots();
     void paintGrid (juce::Graphics& g);
@@ -133,5 +131,6 @@ private:
     BrvChordNameEditor chordNameEditor;
     BrvChordNameEditor bassNoteEditor;
     BrvState state;
+    gui::BoundProperty<juce::String> fingeringText; // the state's fingering, which the card draws
 };
 } // namespace brv

@@ -30,7 +30,8 @@ namespace
 } // namespace
 
 //==============================================================================
-BrvDiagramSizeWidget::BrvDiagramSizeWidget (BrvState s) : state (std::move (s))
+BrvDiagramSizeWidget::BrvDiagramSizeWidget (BrvState s)
+    : state (s), diagramSize (s.getTree(), ids::diagramSize, {}, [this] (const juce::String&) { syncFromState(); })
 {
     const std::pair<GadgetButton*, const char*> buttons[] = { { &small, "Small" }, { &mid, "Mid" }, { &big, "Big" } };
     for (auto [button, label] : buttons)
@@ -56,12 +57,6 @@ BrvDiagramSizeWidget::BrvDiagramSizeWidget (BrvState s) : state (std::move (s))
     { choose ("Big"); };
 
     syncFromState();
-    state.getTree().addListener (this);
-}
-
-BrvDiagramSizeWidget::~BrvDiagramSizeWidget()
-{
-    state.getTree().removeListener (this);
 }
 
 void BrvDiagramSizeWidget::syncFromState()
@@ -80,12 +75,6 @@ void BrvDiagramSizeWidget::resized()
     big.setBounds (2 * third, 0, third, getHeight());
 }
 
-void BrvDiagramSizeWidget::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == ids::diagramSize)
-        syncFromState();
-}
-
 //==============================================================================
 BrvGadget::BrvGadget (BrvState s, BrvLibraryState l)
     : Gadget2 (GadgetState (s.getTree())),
@@ -95,7 +84,8 @@ BrvGadget::BrvGadget (BrvState s, BrvLibraryState l)
       sizeWidget (s),
       libraryWidget (l),
       logo (loadImage ("images/brv-logo.png")),
-      background (loadImage ("images/brv-background.jpg"))
+      background (loadImage ("images/brv-background.jpg")),
+      fingeringText (s.getTree(), ids::fingering, {}, [this] (const juce::String&) { syncFromState(); })
 {
     setBodyWidth (410);
     setBodyHeight (diagramBuilder.calcHeight() + 80);
@@ -128,25 +118,17 @@ BrvGadget::BrvGadget (BrvState s, BrvLibraryState l)
         addAndMakeVisible (child);
 
     syncFromState();
-    state.getTree().addListener (this);
     afterResized();
 }
 
 BrvGadget::~BrvGadget()
 {
-    state.getTree().removeListener (this);
     setBodyBackgroundImage (nullptr);
 }
 
 void BrvGadget::syncFromState()
 {
     bassNoteButton.setPressed (BrvFingering::fromString (state.getFingeringText()).getBassNote().has_value());
-}
-
-void BrvGadget::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == ids::fingering)
-        syncFromState();
 }
 
 void BrvGadget::toggleBassNote()

@@ -6,18 +6,17 @@
 #include "tools/brv/window/BrvLibraryWidget.h"
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/GadgetButton.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <functional>
 
 namespace brv
 {
 /** The three latched size buttons; "Mid" stands for "Default". */
-class BrvDiagramSizeWidget : public juce::Component,
-                             private juce::ValueTree::Listener
+class BrvDiagramSizeWidget : public juce::Component
 {
 public:
     explicit BrvDiagramSizeWidget (BrvState state);
-    ~BrvDiagramSizeWidget() override;
 
     void syncFromState();
     void resized() override;
@@ -27,17 +26,15 @@ public:
     GadgetButton& getBig() { return big; }
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-
     GadgetButton small, mid, big;
     BrvState state;
+    gui::BoundProperty<juce::String> diagramSize; // the state's, as the buttons show it
 };
 
 /** Brevon's window: the diagram editor on the left; on the right the insert
     button, the sizes, the bass-note button and the library. Every control
     works on the tool's two trees. Message thread. */
-class BrvGadget : public Gadget2,
-                  private juce::ValueTree::Listener
+class BrvGadget : public Gadget2
 {
 public:
     BrvGadget (BrvState state, BrvLibraryState library);
@@ -72,8 +69,6 @@ public:
     BrvLibraryWidget& getLibraryWidget() { return libraryWidget; }
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-
     BrvState state;
     BrvLibraryState library;
     GadgetButton insertButton, addToLibraryButton, bassNoteButton;
@@ -82,6 +77,7 @@ private:
     BrvLibraryWidget libraryWidget;
     juce::Image logo, background;
     platform::IPresenter* presenter = nullptr;
+    gui::BoundProperty<juce::String> fingeringText; // the state's fingering, whose bass note the button shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrvGadget)
 };

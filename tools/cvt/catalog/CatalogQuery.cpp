@@ -122,20 +122,17 @@ namespace
         return o;
     }
 
-    Json partialEnsembleEntryList (const VocabSpec& slice, const std::string& query, int limit)
+    // The slice's entries whose name or one of whose aliases `matches`
+    // accepts, in their order, at most `limit` of them when it is above 0.
+    template <typename Matches>
+    Json entriesWhere (const VocabSpec& slice, int limit, Matches matches)
     {
-        std::vector<std::string> words;
-        for (const auto& w : queryWords (query))
-            if (w != "a" && w != "an" && w != "the" && w != "add" && ! listHas (words, w))
-                words.push_back (w);
         auto out = emptyArray();
-        if (words.empty())
-            return out;
         for (const auto& entry : slice.entries)
         {
-            bool taken = textSharesWord (entry.name, words);
+            bool taken = matches (entry.name);
             for (const auto& alias : entry.aliases)
-                taken = taken || textSharesWord (alias, words);
+                taken = taken || matches (alias);
             if (! taken)
                 continue;
             append (out, vocabEntryVar (entry));
@@ -143,6 +140,17 @@ namespace
                 break;
         }
         return out;
+    }
+
+    Json partialEnsembleEntryList (const VocabSpec& slice, const std::string& query, int limit)
+    {
+        std::vector<std::string> words;
+        for (const auto& w : queryWords (query))
+            if (w != "a" && w != "an" && w != "the" && w != "add" && ! listHas (words, w))
+                words.push_back (w);
+        if (words.empty())
+            return emptyArray();
+        return entriesWhere (slice, limit, [&words] (const std::string& text) { return textSharesWord (text, words); });
     }
 
     Json commandVar (const SibeliusCommandSpec& c)
@@ -546,10 +554,10 @@ int CatalogQuery::techniqueSearchScore (const TechniqueCardSpec& card, const std
     return best;
 }
 
-juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const std::string& name, const std::string& query, const char* kindWord, const char* listKey, const char* toolName, bool knowledge) const
+namespace
 {
-    auto answer = object();
-    if (name.empty())
+    // The slices a lookup offers, for a call that names none.
+    Json sliceList (const std::vector<VocabSpec>& slices)
     {
         auto list = emptyArray();
         for (const auto& s : slices)
@@ -560,7 +568,17 @@ juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const
             set (o, "queryRequired", s.queryRequired);
             append (list, o);
         }
-        set (answer, listKey, list);
+        return list;
+    }
+
+} // namespace
+
+juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const std::string& name, const std::string& query, const char* kindWord, const char* listKey, const char* toolName, bool knowledge) const
+{
+    auto answer = object();
+    if (name.empty())
+    {
+        set (answer, listKey, sliceList (slices));
         set (answer, "note", text (std::string ("Call ") + toolName + " again with name set to one of these ids."));
         return answer;
     }
@@ -608,18 +626,10 @@ juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const
         return answer;
     }
 
-    auto entries = emptyArray();
-    for (const auto& entry : slice->entries)
-    {
-        bool match = queryTokensMatch (entry.name, q) || (knowledge && nameCoveredByQuery (entry.name, q));
-        for (const auto& alias : entry.aliases)
-            match = match || queryTokensMatch (alias, q) || (knowledge && nameCoveredByQuery (alias, q));
-        if (! match)
-            continue;
-        append (entries, vocabEntryVar (entry));
-        if (limit > 0 && entries.size() >= limit)
-            break;
-    }
+    // An entry is found by its name or an alias, which the query matches
+    // (or, for knowledge, covers).
+    auto entries = entriesWhere (*slice, limit, [&q, knowledge] (const std::string& text)
+                                 { return queryTokensMatch (text, q) || (knowledge && nameCoveredByQuery (text, q)); });
     if (slice->id == "ensembles" && ! q.empty() && entries.size() == 0)
     {
         entries = partialEnsembleEntryList (*slice, q, limit);
@@ -745,84 +755,48 @@ std::string CatalogQuery::formatTeachingPrefetchTipWithHistory (const std::strin
 }
 
 //==============================================================================
-juce::var CatalogQuery::describe (const std::string& objectId, const std::string& group, const std::vector<std::string>& members) const
+namespace
 {
-    auto answer = object();
-    if (objectId.empty())
-    {
-        auto list = emptyArray();
-        for (const auto& k : t.kinds)
-        {
-            auto o = object();
-            set (o, "id", text (k.id));
-            set (o, "kind", k.isScoreObject ? "scoreObject" : "propertyBag");
-            set (o, "description", text (k.description));
-            if (! k.useExisting.empty())
-                set (o, "useExistingCommands", text (k.useExisting));
-            if (! k.groups.empty())
-                set (o, "groups", strings (k.groups));
-            append (list, o);
-        }
-        set (answer, "objects", list);
-        set (answer, "note", "Call describeObject again with object set to one of these ids for the property list.");
-        return answer;
-    }
-    auto* kind = findObject (objectId);
-    if (kind == nullptr)
-    {
-        set (answer, "error", text ("unknown object \"" + objectId + "\""));
-        set (answer, "objects", strings (typeIds()));
-        return answer;
-    }
-    auto setIf = [&answer] (const char* key, const std::string& value)
+    // A text member, only when there is text to give.
+    void setIfAny (Json& o, const char* key, const std::string& value)
     {
         if (! value.empty())
-            set (answer, key, text (value));
-    };
-    set (answer, "object", text (kind->id));
-    set (answer, "kind", kind->isScoreObject ? "scoreObject" : "propertyBag");
-    setIf ("extends", kind->extends);
-    setIf ("parent", kind->parent);
-    set (answer, "description", text (kind->description));
-    setIf ("useExistingCommands", kind->useExisting);
-    setIf ("iterableYield", kind->iterableYield);
-    setIf ("walk", kind->walk);
-    setIf ("countProp", kind->countProp);
-    setIf ("nthMethod", kind->nthMethod);
-    if (kind->walk == "nth" || kind->walk == "bracket")
-        set (answer, "indexBase", kind->indexBase);
-
-    std::string note;
-    if (! kind->groups.empty())
-    {
-        set (answer, "groups", strings (kind->groups));
-        if (! group.empty() && ! listHas (kind->groups, group))
-        {
-            set (answer, "error", text ("unknown group \"" + group + "\" on " + kind->id));
-            return answer;
-        }
-        if (! group.empty())
-        {
-            set (answer, "group", text (group));
-            note = "Partial detail slice for group \"" + group
-                   + "\". properties/methods below are only that group. Members not listed may exist in other groups -- check "
-                     "index, call again with another group, or omit group for the full card. Absence here does not mean unknown.";
-        }
-        else
-            note = "This type is grouped. Omitting group returns every member (preferred). Pass group only to slice detail (e.g. "
-                   "\"bars\", \"instruments\"). index always lists every name.";
+            set (o, key, text (value));
     }
-    else if (! group.empty())
-    {
-        set (answer, "error", text ("\"" + kind->id + "\" has no member groups"));
-        return answer;
-    }
-    if (! members.empty())
-        note += (note.empty() ? "" : " ") + std::string ("Detail filtered to members[]; check index for the full name list.");
-    setIf ("note", note);
 
-    const auto chain = extendsChain (kind->id);
-    if (kind->isScoreObject && ! kind->groups.empty())
+    // One kind in the list describe answers when no object is named.
+    Json kindSummary (const ObjectKindSpec& k)
+    {
+        auto o = object();
+        set (o, "id", text (k.id));
+        set (o, "kind", k.isScoreObject ? "scoreObject" : "propertyBag");
+        set (o, "description", text (k.description));
+        setIfAny (o, "useExistingCommands", k.useExisting);
+        if (! k.groups.empty())
+            set (o, "groups", strings (k.groups));
+        return o;
+    }
+
+    // The facts of the kind itself, at the head of its card.
+    void setKindFacts (Json& answer, const ObjectKindSpec& kind)
+    {
+        set (answer, "object", text (kind.id));
+        set (answer, "kind", kind.isScoreObject ? "scoreObject" : "propertyBag");
+        setIfAny (answer, "extends", kind.extends);
+        setIfAny (answer, "parent", kind.parent);
+        set (answer, "description", text (kind.description));
+        setIfAny (answer, "useExistingCommands", kind.useExisting);
+        setIfAny (answer, "iterableYield", kind.iterableYield);
+        setIfAny (answer, "walk", kind.walk);
+        setIfAny (answer, "countProp", kind.countProp);
+        setIfAny (answer, "nthMethod", kind.nthMethod);
+        if (kind.walk == "nth" || kind.walk == "bracket")
+            set (answer, "indexBase", kind.indexBase);
+    }
+
+    // Every member name of a grouped score kind along its chain, with its
+    // group: the whole list, whatever slice the card shows.
+    Json memberIndex (const CatalogTables& t, const std::vector<std::string>& chain)
     {
         auto index = object();
         auto props = emptyArray();
@@ -853,8 +827,166 @@ juce::var CatalogQuery::describe (const std::string& objectId, const std::string
         }
         set (index, "properties", props);
         set (index, "methods", meths);
-        set (answer, "index", index);
+        return index;
     }
+
+    // A score object's property; "from" names the kind up the chain that
+    // declares it when that is not the kind described.
+    Json scorePropertyCard (const ScorePropertySpec& p, const std::string& owner, const std::string& kindId)
+    {
+        auto o = object();
+        set (o, "name", text (p.name));
+        set (o, "type", text (p.type));
+        if (p.collection)
+            set (o, "collection", true);
+        setIfAny (o, "unit", p.unit);
+        set (o, "writable", p.writable);
+        set (o, "description", text (p.description));
+        setIfAny (o, "note", p.note);
+        setIfAny (o, "vocab", p.vocab);
+        setIfAny (o, "group", p.group);
+        if (owner != kindId)
+            set (o, "from", text (owner));
+        return o;
+    }
+
+    // A property bag's property, with its kind of value and its bounds or choices.
+    Json bagPropertyCard (const ObjectPropertySpec& p)
+    {
+        auto o = object();
+        set (o, "name", text (p.name));
+        switch (p.kind)
+        {
+            case ObjectPropertyKind::numberMm:
+            case ObjectPropertyKind::numberSpaces:
+            case ObjectPropertyKind::numberPercent:
+                set (o, "kind", "number");
+                set (o, "unit", p.kind == ObjectPropertyKind::numberMm ? "mm" : p.kind == ObjectPropertyKind::numberSpaces ? "spaces"
+                                                                                                                           : "percent");
+                set (o, "min", number (p.min));
+                set (o, "max", number (p.max));
+                break;
+            case ObjectPropertyKind::booleanFlag:
+                set (o, "kind", "boolean");
+                break;
+            case ObjectPropertyKind::enumChoice:
+                set (o, "kind", "enum");
+                set (o, "choices", varList (p.choices));
+                break;
+        }
+        set (o, "writable", p.writable);
+        set (o, "userLabel", text (p.userLabel));
+        set (o, "description", text (p.description));
+        return o;
+    }
+
+    // How a method's degree and quality arguments make an interval.
+    Json degreeScaleCard (const DegreeScaleSpec& s)
+    {
+        auto d = object();
+        set (d, "degreeArg", s.degreeArg);
+        set (d, "qualityArg", s.qualityArg);
+        set (d, "unison", s.unison);
+        set (d, "octave", s.octave);
+        set (d, "thirteenth", s.thirteenth);
+        auto residues = emptyArray();
+        for (const auto& piece : tokensOf (s.perfectResidues))
+            if (std::all_of (piece.begin(), piece.end(), [] (char c)
+                             { return c >= '0' && c <= '9'; })
+                && piece.size() < 10)
+                append (residues, std::stoi (piece));
+        set (d, "perfectResidues", residues);
+        set (d, "perfectQualities", varList (s.perfectQualities));
+        set (d, "imperfectQualities", varList (s.imperfectQualities));
+        return d;
+    }
+
+    // A score object's method; "from" as for a property.
+    Json methodCard (const ObjectMethodSpec& m, const std::string& owner, const std::string& kindId)
+    {
+        auto o = object();
+        set (o, "name", text (m.name));
+        set (o, "minArgs", m.minArgs);
+        set (o, "maxArgs", m.maxArgs);
+        if (! m.args.empty())
+            set (o, "args", varList (m.args));
+        setIfAny (o, "returns", m.returns);
+        if (m.indexBase >= 0)
+            set (o, "indexBase", m.indexBase);
+        setIfAny (o, "note", m.note);
+        setIfAny (o, "vocab", m.vocab);
+        setIfAny (o, "group", m.group);
+        if (m.opensDialog)
+            set (o, "opensDialog", true);
+        if (m.hasDegreeScale)
+            set (o, "degreeScale", degreeScaleCard (m.degreeScale));
+        if (owner != kindId)
+            set (o, "from", text (owner));
+        return o;
+    }
+
+    // The card's note on the slice it shows, or the refusal of a group the
+    // kind does not have (set as the answer's error; false then).
+    bool setSliceNote (Json& answer, const ObjectKindSpec& kind, const std::string& group, const std::vector<std::string>& members)
+    {
+        std::string note;
+        if (! kind.groups.empty())
+        {
+            set (answer, "groups", strings (kind.groups));
+            if (! group.empty() && ! listHas (kind.groups, group))
+            {
+                set (answer, "error", text ("unknown group \"" + group + "\" on " + kind.id));
+                return false;
+            }
+            if (! group.empty())
+            {
+                set (answer, "group", text (group));
+                note = "Partial detail slice for group \"" + group
+                       + "\". properties/methods below are only that group. Members not listed may exist in other groups -- check "
+                         "index, call again with another group, or omit group for the full card. Absence here does not mean unknown.";
+            }
+            else
+                note = "This type is grouped. Omitting group returns every member (preferred). Pass group only to slice detail (e.g. "
+                       "\"bars\", \"instruments\"). index always lists every name.";
+        }
+        else if (! group.empty())
+        {
+            set (answer, "error", text ("\"" + kind.id + "\" has no member groups"));
+            return false;
+        }
+        if (! members.empty())
+            note += (note.empty() ? "" : " ") + std::string ("Detail filtered to members[]; check index for the full name list.");
+        setIfAny (answer, "note", note);
+        return true;
+    }
+} // namespace
+
+juce::var CatalogQuery::describe (const std::string& objectId, const std::string& group, const std::vector<std::string>& members) const
+{
+    auto answer = object();
+    if (objectId.empty())
+    {
+        auto list = emptyArray();
+        for (const auto& k : t.kinds)
+            append (list, kindSummary (k));
+        set (answer, "objects", list);
+        set (answer, "note", "Call describeObject again with object set to one of these ids for the property list.");
+        return answer;
+    }
+    auto* kind = findObject (objectId);
+    if (kind == nullptr)
+    {
+        set (answer, "error", text ("unknown object \"" + objectId + "\""));
+        set (answer, "objects", strings (typeIds()));
+        return answer;
+    }
+    setKindFacts (answer, *kind);
+    if (! setSliceNote (answer, *kind, group, members))
+        return answer;
+
+    const auto chain = extendsChain (kind->id);
+    if (kind->isScoreObject && ! kind->groups.empty())
+        set (answer, "index", memberIndex (t, chain));
 
     auto passes = [&] (const std::string& name, const std::string& memberGroup)
     {
@@ -868,61 +1000,14 @@ juce::var CatalogQuery::describe (const std::string& objectId, const std::string
     {
         for (const auto& owner : chain)
             for (const auto& p : t.scoreProperties)
-            {
-                if (p.owner != owner || ! passes (p.name, p.group))
-                    continue;
-                auto o = object();
-                set (o, "name", text (p.name));
-                set (o, "type", text (p.type));
-                if (p.collection)
-                    set (o, "collection", true);
-                if (! p.unit.empty())
-                    set (o, "unit", text (p.unit));
-                set (o, "writable", p.writable);
-                set (o, "description", text (p.description));
-                if (! p.note.empty())
-                    set (o, "note", text (p.note));
-                if (! p.vocab.empty())
-                    set (o, "vocab", text (p.vocab));
-                if (! p.group.empty())
-                    set (o, "group", text (p.group));
-                if (owner != kind->id)
-                    set (o, "from", text (owner));
-                append (props, o);
-            }
+                if (p.owner == owner && passes (p.name, p.group))
+                    append (props, scorePropertyCard (p, owner, kind->id));
     }
     else
     {
         for (const auto& p : t.bagProperties)
-        {
-            if (p.owner != kind->id || (! members.empty() && ! listHas (members, p.name)))
-                continue;
-            auto o = object();
-            set (o, "name", text (p.name));
-            switch (p.kind)
-            {
-                case ObjectPropertyKind::numberMm:
-                case ObjectPropertyKind::numberSpaces:
-                case ObjectPropertyKind::numberPercent:
-                    set (o, "kind", "number");
-                    set (o, "unit", p.kind == ObjectPropertyKind::numberMm ? "mm" : p.kind == ObjectPropertyKind::numberSpaces ? "spaces"
-                                                                                                                               : "percent");
-                    set (o, "min", number (p.min));
-                    set (o, "max", number (p.max));
-                    break;
-                case ObjectPropertyKind::booleanFlag:
-                    set (o, "kind", "boolean");
-                    break;
-                case ObjectPropertyKind::enumChoice:
-                    set (o, "kind", "enum");
-                    set (o, "choices", varList (p.choices));
-                    break;
-            }
-            set (o, "writable", p.writable);
-            set (o, "userLabel", text (p.userLabel));
-            set (o, "description", text (p.description));
-            append (props, o);
-        }
+            if (p.owner == kind->id && (members.empty() || listHas (members, p.name)))
+                append (props, bagPropertyCard (p));
     }
     set (answer, "properties", props);
 
@@ -931,51 +1016,8 @@ juce::var CatalogQuery::describe (const std::string& objectId, const std::string
         auto meths = emptyArray();
         for (const auto& owner : chain)
             for (const auto& m : t.methods)
-            {
-                if (m.owner != owner || ! passes (m.name, m.group))
-                    continue;
-                auto o = object();
-                set (o, "name", text (m.name));
-                set (o, "minArgs", m.minArgs);
-                set (o, "maxArgs", m.maxArgs);
-                if (! m.args.empty())
-                    set (o, "args", varList (m.args));
-                if (! m.returns.empty())
-                    set (o, "returns", text (m.returns));
-                if (m.indexBase >= 0)
-                    set (o, "indexBase", m.indexBase);
-                if (! m.note.empty())
-                    set (o, "note", text (m.note));
-                if (! m.vocab.empty())
-                    set (o, "vocab", text (m.vocab));
-                if (! m.group.empty())
-                    set (o, "group", text (m.group));
-                if (m.opensDialog)
-                    set (o, "opensDialog", true);
-                if (m.hasDegreeScale)
-                {
-                    const auto& s = m.degreeScale;
-                    auto d = object();
-                    set (d, "degreeArg", s.degreeArg);
-                    set (d, "qualityArg", s.qualityArg);
-                    set (d, "unison", s.unison);
-                    set (d, "octave", s.octave);
-                    set (d, "thirteenth", s.thirteenth);
-                    auto residues = emptyArray();
-                    for (const auto& piece : tokensOf (s.perfectResidues))
-                        if (std::all_of (piece.begin(), piece.end(), [] (char c)
-                                         { return c >= '0' && c <= '9'; })
-                            && piece.size() < 10)
-                            append (residues, std::stoi (piece));
-                    set (d, "perfectResidues", residues);
-                    set (d, "perfectQualities", varList (s.perfectQualities));
-                    set (d, "imperfectQualities", varList (s.imperfectQualities));
-                    set (o, "degreeScale", d);
-                }
-                if (owner != kind->id)
-                    set (o, "from", text (owner));
-                append (meths, o);
-            }
+                if (m.owner == owner && passes (m.name, m.group))
+                    append (meths, methodCard (m, owner, kind->id));
         set (answer, "methods", meths);
     }
     return answer;

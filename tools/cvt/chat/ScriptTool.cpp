@@ -232,6 +232,52 @@ lang::Outcome<bool> ScriptTool::convertNodeBars (var& node, const var& context, 
     return true;
 }
 
+namespace
+{
+    // Puts the script's functions and body on the call: parsed from its
+    // source when it has one (replacing any tree sent beside it), else as
+    // sent. False, with the preparation refused, when neither gives a script.
+    bool takeScript (juce::DynamicObject& call, const juce::String& source, ScriptTool::Prepared& prepared)
+    {
+        if (source.isEmpty())
+        {
+            if (call.getProperty ("functions").isArray() && call.hasProperty ("body"))
+                return true;
+            prepared.error = "runScript: missing source";
+            return false;
+        }
+        const auto parsed = ScriptParser::parse (source);
+        if (! parsed.ok())
+        {
+            reject (prepared, ScriptParser::errorSentence (parsed), "parse");
+            return false;
+        }
+        auto* tree = parsed.get().getDynamicObject();
+        if (tree == nullptr || ! tree->getProperty ("functions").isArray() || ! tree->hasProperty ("body"))
+        {
+            reject (prepared, "runScript: parser returned no script", "validate");
+            return false;
+        }
+        call.setProperty ("functions", tree->getProperty ("functions"));
+        call.setProperty ("body", tree->getProperty ("body"));
+        call.removeProperty ("routine");
+        call.removeProperty ("callees");
+        return true;
+    }
+
+    // The validator's verdict on the payload, and for a run the check that
+    // its top level runs; the first refusal, or success.
+    lang::Outcome<bool> checkPayload (var& payload, ScriptTool::Purpose purpose)
+    {
+        if (auto checked = ScriptValidator::validate (payload); ! checked.ok())
+            return checked.failedAs<bool>();
+        if (purpose == ScriptTool::Purpose::run)
+            if (auto runs = ScriptValidator::checkTopLevelRuns (payload); ! runs.ok())
+                return runs.failedAs<bool>();
+        return true;
+    }
+} // namespace
+
 ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, Purpose purpose)
 {
     Prepared prepared;
@@ -259,30 +305,8 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, P
     for (const auto* name : { "summary", "barNumbering", "source", "args" })
         call->removeProperty (name);
 
-    if (source.isNotEmpty())
-    {
-        const auto parsed = ScriptParser::parse (source);
-        if (! parsed.ok())
-        {
-            reject (prepared, ScriptParser::errorSentence (parsed), "parse");
-            return prepared;
-        }
-        auto* tree = parsed.get().getDynamicObject();
-        if (tree == nullptr || ! tree->getProperty ("functions").isArray() || ! tree->hasProperty ("body"))
-        {
-            reject (prepared, "runScript: parser returned no script", "validate");
-            return prepared;
-        }
-        call->setProperty ("functions", tree->getProperty ("functions"));
-        call->setProperty ("body", tree->getProperty ("body"));
-        call->removeProperty ("routine");
-        call->removeProperty ("callees");
-    }
-    else if (! call->getProperty ("functions").isArray() || ! call->hasProperty ("body"))
-    {
-        prepared.error = "runScript: missing source";
+    if (! takeScript (*call, source, prepared))
         return prepared;
-    }
 
     auto options = call->getProperty ("options");
     if (options.isVoid())
@@ -306,17 +330,11 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, P
     payload.getDynamicObject()->setProperty ("functions", functions);
     payload.getDynamicObject()->setProperty ("body", body);
     payload.getDynamicObject()->setProperty ("options", options);
-    if (const auto checked = ScriptValidator::validate (payload); ! checked.ok())
+    if (const auto checked = checkPayload (payload, purpose); ! checked.ok())
     {
         reject (prepared, checked.errorText(), "validate");
         return prepared;
     }
-    if (purpose == Purpose::run)
-        if (const auto runs = ScriptValidator::checkTopLevelRuns (payload); ! runs.ok())
-        {
-            reject (prepared, runs.errorText(), "validate");
-            return prepared;
-        }
 
     prepared.mutating = ScriptValidator::isMutating (payload);
     prepared.payload = ScriptParser::stripSpans (payload);

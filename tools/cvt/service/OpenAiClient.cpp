@@ -71,6 +71,43 @@ bool OpenAiClient::hasEmptyPropertyName (const juce::String& json)
     return false;
 }
 
+namespace
+{
+    // The arguments of the model's tool call: an object or array as sent,
+    // or the JSON text of one; why not, in the sentence the user is shown.
+    lang::Outcome<juce::var> readToolArguments (const juce::var& raw)
+    {
+        using Arguments = lang::Outcome<juce::var>;
+        if (raw.isObject() || raw.isArray())
+            return raw;
+        if (! raw.isString() && ! raw.isVoid() && ! raw.isUndefined())
+            return Arguments::failure ("The AI returned tool arguments in an unexpected form.");
+        const auto argumentText = raw.isString() ? raw.toString() : juce::String();
+        if (argumentText.isEmpty())
+            return Arguments::failure ("The AI returned empty tool arguments.");
+        if (OpenAiClient::hasEmptyPropertyName (argumentText))
+            return Arguments::failure ("The AI returned invalid tool arguments (empty JSON property name).");
+        const auto parsed = text::parseOutsideJsonValue (argumentText);
+        if (! parsed.ok())
+            return Arguments::failure ("The AI returned invalid tool arguments.");
+        return parsed.get();
+    }
+
+    // The assistant's turn as the conversation keeps it: its text, if any,
+    // and the one tool call answered.
+    juce::var assistantMessageOf (const juce::String& content, const juce::var& call)
+    {
+        auto* assistant = new juce::DynamicObject();
+        assistant->setProperty ("role", "assistant");
+        if (content.isNotEmpty())
+            assistant->setProperty ("content", content);
+        juce::Array<juce::var> calls;
+        calls.add (call);
+        assistant->setProperty ("tool_calls", calls);
+        return juce::var (assistant);
+    }
+} // namespace
+
 OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
 {
     OpenAiReply reply;
@@ -122,36 +159,13 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
 
     const auto call = toolCalls[0];
     const auto function = call.getProperty ("function", {});
-    const auto rawArguments = function.getProperty ("arguments", {});
-    juce::var arguments;
-    if (rawArguments.isObject() || rawArguments.isArray())
-        arguments = rawArguments;
-    else if (rawArguments.isString() || rawArguments.isVoid() || rawArguments.isUndefined())
+    const auto read = readToolArguments (function.getProperty ("arguments", {}));
+    if (! read.ok())
     {
-        const auto argumentText = rawArguments.isString() ? rawArguments.toString() : juce::String();
-        if (argumentText.isEmpty())
-        {
-            reply.error = "The AI returned empty tool arguments.";
-            return reply;
-        }
-        if (hasEmptyPropertyName (argumentText))
-        {
-            reply.error = "The AI returned invalid tool arguments (empty JSON property name).";
-            return reply;
-        }
-        const auto parsed = text::parseOutsideJsonValue (argumentText);
-        if (! parsed.ok())
-        {
-            reply.error = "The AI returned invalid tool arguments.";
-            return reply;
-        }
-        arguments = parsed.get();
-    }
-    else
-    {
-        reply.error = "The AI returned tool arguments in an unexpected form.";
+        reply.error = read.errorText();
         return reply;
     }
+    const auto& arguments = read.get();
 
     reply.hasToolCall = true;
     reply.toolName = function.getProperty ("name", {}).toString();
@@ -167,14 +181,7 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
     else if (summary.isString())
         reply.summary = summary.toString();
 
-    auto* assistant = new juce::DynamicObject();
-    assistant->setProperty ("role", "assistant");
-    if (reply.content.isNotEmpty())
-        assistant->setProperty ("content", reply.content);
-    juce::Array<juce::var> calls;
-    calls.add (call);
-    assistant->setProperty ("tool_calls", calls);
-    reply.assistantMessage = juce::var (assistant);
+    reply.assistantMessage = assistantMessageOf (reply.content, call);
 
     reply.ok = true;
     return reply;

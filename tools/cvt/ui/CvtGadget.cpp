@@ -39,6 +39,32 @@ CvtGadget::CvtGadget (State s, Preferences p, AccountClient& client, platform::P
     setDraggable (true);
     setCloseButtonVisible (true);
 
+    styleControls();
+
+    addAndMakeVisible (messageList);
+    addAndMakeVisible (input);
+    addAndMakeVisible (sendButton);
+    addAndMakeVisible (undoButton);
+    addAndMakeVisible (settingsButton);
+    addAndMakeVisible (clearButton);
+    addChildComponent (executeButton);
+    addChildComponent (cancelButton);
+    addAndMakeVisible (feedbackButton);
+    addAndMakeVisible (title);
+    addAndMakeVisible (badge);
+    addAndMakeVisible (statusLine);
+    addChildComponent (working);
+
+    connectControls();
+
+    setSize (440, 600);
+    stateTree.addListener (this);
+    updateControls();
+    updateStatusLine();
+}
+
+void CvtGadget::styleControls()
+{
     styleButton (sendButton, "Send");
     sendButton.backgroundColour = juce::Colour (0xff666666);
     sendButton.cornerRadius = 10.0f;
@@ -73,21 +99,10 @@ CvtGadget::CvtGadget (State s, Preferences p, AccountClient& client, platform::P
     working.setColour (juce::Label::textColourId, juce::Colours::white);
     working.setJustificationType (juce::Justification::centred);
     styleQuietLabel (working);
+}
 
-    addAndMakeVisible (messageList);
-    addAndMakeVisible (input);
-    addAndMakeVisible (sendButton);
-    addAndMakeVisible (undoButton);
-    addAndMakeVisible (settingsButton);
-    addAndMakeVisible (clearButton);
-    addChildComponent (executeButton);
-    addChildComponent (cancelButton);
-    addAndMakeVisible (feedbackButton);
-    addAndMakeVisible (title);
-    addAndMakeVisible (badge);
-    addAndMakeVisible (statusLine);
-    addChildComponent (working);
-
+void CvtGadget::connectControls()
+{
     input.onSubmit = [this]
     { submit(); };
     messageList.onAction = [this] (juce::String id)
@@ -106,11 +121,6 @@ CvtGadget::CvtGadget (State s, Preferences p, AccountClient& client, platform::P
     { if (onCancel) onCancel(); };
     feedbackButton.onClick = [this]
     { showFeedback(); };
-
-    setSize (440, 600);
-    stateTree.addListener (this);
-    updateControls();
-    updateStatusLine();
 }
 
 CvtGadget::~CvtGadget()

@@ -68,6 +68,10 @@ public:
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    /** The buttons' texts and colours and the labels' fonts, once at construction. */
+    void styleControls();
+    /** What each control does when used. */
+    void connectControls();
 
     State state;
     Preferences preferences;

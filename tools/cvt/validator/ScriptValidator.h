@@ -44,7 +44,7 @@ public:
     using Result = lang::Outcome<bool>;
 
     /** A refusal with that sentence. */
-    static Result refused (const juce::String& error) { return Result::failure (lang::Diagnostic::of (error)); }
+    static Result refused (const juce::String& error) { return Result::failure (error); }
 
     /** Checks a script tree, with or without spans, and stops at the first
         problem: "Orvex: line N: ..." when the node carries a line (a limit's

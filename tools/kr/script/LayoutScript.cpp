@@ -105,6 +105,14 @@ juce::var LayoutScript::read (const juce::String& script)
     return juce::var (result);
 }
 
+lang::Outcome<juce::var> LayoutScript::readWhole (const juce::String& script)
+{
+    auto argument = read (script);
+    if (argument.hasProperty (ids::error))
+        return lang::Outcome<juce::var>::failure (argument[ids::error].toString());
+    return argument;
+}
+
 juce::var LayoutScript::createSystemList (int firstBar, int lastBar, int systemCount)
 {
     juce::Array<juce::var> systems;

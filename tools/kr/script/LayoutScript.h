@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 #include "tools/kr/model/KrState.h"
 
 namespace kr
@@ -37,6 +38,10 @@ struct LayoutScript
         entry   := number "a" number                    (white space trimmed)
         number  := ws* digit* any*                      (no digits reads 0) */
     static juce::var read (const juce::String& script);
+
+    /** The layout argument of a script that reads whole, for the host; a
+        script that stops early fails with the message read() gives it. */
+    static lang::Outcome<juce::var> readWhole (const juce::String& script);
 
     /** The systems of one page, each { firstBar, lastBar }, divided in single
         precision: step = span / systemCount from firstBar while below

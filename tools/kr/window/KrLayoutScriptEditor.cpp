@@ -4,19 +4,14 @@
 
 namespace kr
 {
-KrLayoutScriptEditor::KrLayoutScriptEditor (KrState s) : state (s), tree (s.getTree())
+KrLayoutScriptEditor::KrLayoutScriptEditor (KrState s)
+    : state (s), layoutScript (s.getTree(), ids::layoutScript, {}, [this] (const juce::var&) { syncFromState(); })
 {
     setMultiLine (true, true);
     setReturnKeyStartsNewLine (true);
     setScrollbarsShown (true);
     setFont (fonts::scriptEditor());
     setText (state.getLayoutScript(), true);
-    tree.addListener (this);
-}
-
-KrLayoutScriptEditor::~KrLayoutScriptEditor()
-{
-    tree.removeListener (this);
 }
 
 void KrLayoutScriptEditor::syncFromState()
@@ -35,11 +30,5 @@ bool KrLayoutScriptEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return juce::TextEditor::keyPressed (key);
-}
-
-void KrLayoutScriptEditor::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
-{
-    if (changed == tree && property == ids::layoutScript)
-        syncFromState();
 }
 } // namespace kr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/kr/model/KrState.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,12 +10,10 @@ namespace kr
 /** The layout script editor: shows the state's script and follows every
     change of it (typing does not write back). Return applies, Shift-Return
     breaks the line. Message thread. */
-class KrLayoutScriptEditor : public juce::TextEditor,
-                             private juce::ValueTree::Listener
+class KrLayoutScriptEditor : public juce::TextEditor
 {
 public:
     explicit KrLayoutScriptEditor (KrState state);
-    ~KrLayoutScriptEditor() override;
 
     /** Called by Return; empty until the window sets it. */
     std::function<void()> onApply;
@@ -25,10 +24,8 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-
     KrState state;
-    juce::ValueTree tree;
+    gui::BoundProperty<juce::var> layoutScript; // the state's, which the editor shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KrLayoutScriptEditor)
 };

@@ -24,7 +24,8 @@ void makeDrawerToggle (GadgetButton& b, const juce::String& text)
 
 //==============================================================================
 LvSegmentsWidget::LvSegmentsWidget (LvState s, juce::Identifier p, juce::StringArray t, std::function<juce::String()> c)
-    : state (std::move (s)), property (p), texts (std::move (t)), current (std::move (c))
+    : state (s), property (p), texts (std::move (t)), current (std::move (c)),
+      shown (s.getTree(), p, {}, [this] (const juce::var&) { syncFromState(); })
 {
     for (int i = 0; i < texts.size(); ++i)
     {
@@ -37,11 +38,7 @@ LvSegmentsWidget::LvSegmentsWidget (LvState s, juce::Identifier p, juce::StringA
         addAndMakeVisible (b);
     }
     syncFromState();
-    listened = state.getTree();
-    listened.addListener (this);
 }
-
-LvSegmentsWidget::~LvSegmentsWidget() { listened.removeListener (this); }
 
 void LvSegmentsWidget::syncFromState()
 {
@@ -55,12 +52,6 @@ void LvSegmentsWidget::resized()
     const int n = segments.size();
     for (int i = 0; i < n; ++i)
         segments[i]->setBounds (getWidth() * i / n, 0, getWidth() * (i + 1) / n - getWidth() * i / n, getHeight());
-}
-
-void LvSegmentsWidget::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& changed)
-{
-    if (changed == property)
-        syncFromState();
 }
 
 LvBeamsWidget::LvBeamsWidget (LvState s)
@@ -102,7 +93,9 @@ LvLineTypeWidget::LvLineTypeWidget (LvState s)
 }
 
 //==============================================================================
-LvGadgetBody::LvGadgetBody (IGadget& f, LvState s) : GadgetBody (f), state (s), frame (f), pedalboard (s), pedalDiagram (s)
+LvGadgetBody::LvGadgetBody (IGadget& f, LvState s)
+    : GadgetBody (f), state (s), frame (f), pedalboard (s), pedalDiagram (s),
+      spell (s.getTree(), ids::spell, {}, [this] (const juce::var&) { writtenOut.setPressed (state.getSpell()); })
 {
     applyButton.text = "Apply";
     applyButton.onClick = [this]
@@ -129,16 +122,6 @@ LvGadgetBody::LvGadgetBody (IGadget& f, LvState s) : GadgetBody (f), state (s), 
     for (juce::Component* c : std::initializer_list<juce::Component*> { &pedalboard, &applyButton, &writtenOut, &pedalDiagram, &insertDiagramButton, &optionsButton })
         addAndMakeVisible (c);
     writtenOut.setPressed (state.getSpell());
-    listened = state.getTree();
-    listened.addListener (this);
-}
-
-LvGadgetBody::~LvGadgetBody() { listened.removeListener (this); }
-
-void LvGadgetBody::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == ids::spell)
-        writtenOut.setPressed (state.getSpell());
 }
 
 void LvGadgetBody::resized()
@@ -198,8 +181,10 @@ void LvGadgetDrawer::syncFromState()
     writePlayback.setPressed (state.getWritePlayback());
 }
 
-void LvGadgetDrawer::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void LvGadgetDrawer::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    if (tree != listened)
+        return;
     if (property == ids::writeGlissWord || property == ids::slur || property == ids::nonWrittenAddBeams
         || property == ids::noSpellKeepNoteHead || property == ids::writePlayback)
         syncFromState();

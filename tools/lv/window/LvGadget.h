@@ -4,6 +4,7 @@
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/GadgetBody.h"
 #include "ui/gadget/GadgetButton.h"
+#include "ui/gui/BoundProperty.h"
 
 namespace lv
 {
@@ -14,12 +15,10 @@ inline const juce::Colour kDrawerButtonColor { 0xfff9d023 };
 
 /** A row of segment buttons, exactly one pressed: the one whose text the
     property holds (read through `current`). */
-class LvSegmentsWidget : public juce::Component,
-                         private juce::ValueTree::Listener
+class LvSegmentsWidget : public juce::Component
 {
 public:
     LvSegmentsWidget (LvState state, juce::Identifier property, juce::StringArray texts, std::function<juce::String()> current);
-    ~LvSegmentsWidget() override;
 
     void syncFromState();
     GadgetButton& getSegment (int index) { return *segments[index]; }
@@ -29,15 +28,13 @@ public:
 
 protected:
     LvState state;
-    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-
     juce::Identifier property;
     juce::StringArray texts;
     std::function<juce::String()> current;
     juce::OwnedArray<GadgetButton> segments;
+    gui::BoundProperty<juce::var> shown; // the state's property, as the segments show it
 };
 
 /** "Beams2" to "Beams5", drawn as a stem with its beams. */
@@ -56,12 +53,10 @@ public:
 
 /** The body: pedalboard, pedal diagram, "Written-out", "Apply",
     "Insert Diagram" and "Options". */
-class LvGadgetBody : public GadgetBody,
-                     private juce::ValueTree::Listener
+class LvGadgetBody : public GadgetBody
 {
 public:
     LvGadgetBody (IGadget& frame, LvState state);
-    ~LvGadgetBody() override;
 
     std::function<void()> onApply, onInsertDiagram;
 
@@ -74,14 +69,12 @@ public:
     void paintOverlays (juce::Graphics& g) override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-
     LvState state;
-    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     IGadget& frame;
     LvPedalboard pedalboard;
     LvPedalDiagram pedalDiagram;
     GadgetButton writtenOut, applyButton, insertDiagramButton, optionsButton;
+    gui::BoundProperty<juce::var> spell; // the state's, as "Written-out" shows it
 };
 
 /** The options drawer. */
@@ -106,7 +99,7 @@ public:
     void resized() override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     LvState state;
     juce::ValueTree listened; // listeners live on a handle, so the window keeps its own

@@ -49,7 +49,8 @@ void LvPedalboardSlider::follow (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-LvPedalboard::LvPedalboard (LvState s) : state (std::move (s))
+LvPedalboard::LvPedalboard (LvState s)
+    : state (s), pedaling (s.getTree(), ids::pedaling, {}, [this] (const juce::var&) { syncStateLocally(); })
 {
     for (const auto& letter : LvPedaling::kPedals)
     {
@@ -64,12 +65,8 @@ LvPedalboard::LvPedalboard (LvState s) : state (std::move (s))
         addAndMakeVisible (*slider);
         sliders[letter] = std::move (slider);
     }
-    listened = state.getTree();
-    listened.addListener (this);
     syncStateLocally();
 }
-
-LvPedalboard::~LvPedalboard() { listened.removeListener (this); }
 
 void LvPedalboard::syncStateLocally()
 {
@@ -108,22 +105,10 @@ void LvPedalboard::paint (juce::Graphics& g)
     g.fillRect (90, 0, 1, getHeight() - 10);
 }
 
-void LvPedalboard::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == ids::pedaling)
-        syncStateLocally();
-}
-
 //==============================================================================
-LvPedalDiagram::LvPedalDiagram (LvState s) : state (std::move (s)) { listened = state.getTree();
-    listened.addListener (this); }
-
-LvPedalDiagram::~LvPedalDiagram() { listened.removeListener (this); }
-
-void LvPedalDiagram::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+LvPedalDiagram::LvPedalDiagram (LvState s)
+    : state (s), pedaling (s.getTree(), ids::pedaling, {}, [this] (const juce::var&) { repaint(); })
 {
-    if (property == ids::pedaling)
-        repaint();
 }
 
 void LvPedalDiagram::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/lv/model/LvState.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,12 +32,10 @@ private:
 };
 
 /** Seven pedal sliders D C B | E F G A over the state's pedaling. */
-class LvPedalboard : public juce::Component,
-                     private juce::ValueTree::Listener
+class LvPedalboard : public juce::Component
 {
 public:
     explicit LvPedalboard (LvState state);
-    ~LvPedalboard() override;
 
     void syncStateLocally();
     LvPedalboardSlider& getSlider (const juce::String& letter) { return *sliders.at (letter); }
@@ -48,20 +47,16 @@ public:
     void resized() override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-
     LvState state;
-    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     std::map<juce::String, std::unique_ptr<LvPedalboardSlider>> sliders;
+    gui::BoundProperty<juce::var> pedaling; // the state's, as the sliders show it
 };
 
 /** The small pedal diagram: three pedals, a divider, four pedals. */
-class LvPedalDiagram : public juce::Component,
-                       private juce::ValueTree::Listener
+class LvPedalDiagram : public juce::Component
 {
 public:
     explicit LvPedalDiagram (LvState state);
-    ~LvPedalDiagram() override;
 
     void paint (juce::Graphics& g) override;
     void paintDiagram (juce::Graphics& g);
@@ -71,10 +66,8 @@ public:
     std::vector<juce::Rectangle<float>> getDiagramRectangles() const;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-
     LvState state;
-    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
+    gui::BoundProperty<juce::var> pedaling; // the state's, as the diagram draws it
 };
 
 /** Draws a sharp or flat sign with its top left at (x, y). */

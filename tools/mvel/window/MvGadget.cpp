@@ -19,25 +19,14 @@ namespace
     }
 } // namespace
 
-MvBtnTransposeWrittenSignatures::MvBtnTransposeWrittenSignatures (MvState s) : state (s), tree (s.getTree())
+MvBtnTransposeWrittenSignatures::MvBtnTransposeWrittenSignatures (MvState s)
+    : state (s), on (s.getTree(), mv::IDs::transposeWrittenSignatures, {}, [this] (const juce::var&) { repaint(); })
 {
-    tree.addListener (this);
-}
-
-MvBtnTransposeWrittenSignatures::~MvBtnTransposeWrittenSignatures()
-{
-    tree.removeListener (this);
 }
 
 void MvBtnTransposeWrittenSignatures::mouseDown (const juce::MouseEvent&)
 {
-    tree.setProperty (mv::IDs::transposeWrittenSignatures, ! state.getFlag (mv::IDs::transposeWrittenSignatures), nullptr);
-}
-
-void MvBtnTransposeWrittenSignatures::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == mv::IDs::transposeWrittenSignatures)
-        repaint();
+    on.set (! state.getFlag (mv::IDs::transposeWrittenSignatures));
 }
 
 void MvBtnTransposeWrittenSignatures::paint (juce::Graphics& g)
@@ -57,7 +46,12 @@ void MvBtnTransposeWrittenSignatures::paint (juce::Graphics& g)
 }
 
 MvGadgetBody::MvGadgetBody (IGadget& frame, IMorvel& t, MvState s)
-    : GadgetBody (frame), knob (t, s), intervalTypes (s), keySig (s), tool (t), state (s), tree (s.getTree()), logo (makeLogo())
+    : GadgetBody (frame), knob (t, s), intervalTypes (s), keySig (s), tool (t), state (s), tree (s.getTree()), logo (makeLogo()),
+      transposingMode (s.getTree(), mv::IDs::transposingMode, {}, [this] (const juce::var&)
+                       {
+                           minor.active = state.getTransposingMode() == MvState::TransposingMode::Key;
+                           minor.repaint();
+                       })
 {
     minor.text = "m";
     minor.onColour = juce::Colour (mv::kByKeyColour);
@@ -104,21 +98,6 @@ MvGadgetBody::MvGadgetBody (IGadget& frame, IMorvel& t, MvState s)
         addAndMakeVisible (c);
 
     minor.active = state.getTransposingMode() == MvState::TransposingMode::Key;
-    tree.addListener (this);
-}
-
-MvGadgetBody::~MvGadgetBody()
-{
-    tree.removeListener (this);
-}
-
-void MvGadgetBody::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == mv::IDs::transposingMode)
-    {
-        minor.active = state.getTransposingMode() == MvState::TransposingMode::Key;
-        minor.repaint();
-    }
 }
 
 void MvGadgetBody::resized()

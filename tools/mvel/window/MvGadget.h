@@ -3,36 +3,31 @@
 #include "tools/mvel/window/MvIntervalTypeWidget.h"
 #include "tools/mvel/window/MvKnob.h"
 #include "ui/gadget/Gadget.h"
+#include "ui/gui/BoundProperty.h"
 
 namespace mvel
 {
 /** The "Key Sig" box: on when transposeWrittenSignatures is true; a press
     flips it. */
-class MvBtnTransposeWrittenSignatures : public juce::Component,
-                                        private juce::ValueTree::Listener
+class MvBtnTransposeWrittenSignatures : public juce::Component
 {
 public:
     explicit MvBtnTransposeWrittenSignatures (MvState state);
-    ~MvBtnTransposeWrittenSignatures() override;
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-
     MvState state;
-    juce::ValueTree tree;
+    gui::BoundProperty<juce::var> on; // the state's transposeWrittenSignatures, as the box shows it
 };
 
 /** The body of Morvel's window: the knob, the toggles, the quality buttons
     and the three buttons that send "Apply". */
-class MvGadgetBody : public GadgetBody,
-                     private juce::ValueTree::Listener
+class MvGadgetBody : public GadgetBody
 {
 public:
     MvGadgetBody (IGadget& frame, IMorvel& tool, MvState state);
-    ~MvGadgetBody() override;
 
     void resized() override;
     void paintOverlays (juce::Graphics& g) override;
@@ -43,12 +38,11 @@ public:
     MvBtnTransposeWrittenSignatures keySig;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-
     IMorvel& tool;
     MvState state;
     juce::ValueTree tree;
     juce::Image logo;
+    gui::BoundProperty<juce::var> transposingMode; // the state's, which decides whether "m" is active
 };
 
 /** Morvel's window on the older frame, without a head; it writes its screen

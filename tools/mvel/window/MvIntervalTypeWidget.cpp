@@ -43,8 +43,10 @@ void MvIntervalTypeWidget::updateButtons()
     repaint();
 }
 
-void MvIntervalTypeWidget::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void MvIntervalTypeWidget::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
+    if (changed != tree)
+        return;
     if (property == mv::IDs::selectedInterval || property == mv::IDs::transposingMode)
         updateButtons();
 }

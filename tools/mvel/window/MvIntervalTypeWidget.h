@@ -25,7 +25,7 @@ public:
     void resized() override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override;
 
     MvState state;
     juce::ValueTree tree;

@@ -30,8 +30,10 @@ MvKnobPlate::~MvKnobPlate()
     tree.removeListener (this);
 }
 
-void MvKnobPlate::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void MvKnobPlate::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
+    if (changed != tree)
+        return;
     if (property == mv::IDs::selectedKey || property == mv::IDs::sourceKey || property == mv::IDs::knobKeyType)
         repaint();
 }
@@ -95,8 +97,10 @@ void MvKnob::setSelectedOptionLocally()
     placeHandle();
 }
 
-void MvKnob::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void MvKnob::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
+    if (changed != tree)
+        return;
     if (property == mv::IDs::selectedKey || property == mv::IDs::selectedInterval || property == mv::IDs::knobKeyType
         || property == mv::IDs::transposingMode)
     {

@@ -29,7 +29,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override;
 
     IMvKnob& knob;
     MvState state;
@@ -62,7 +62,7 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override;
     void placeHandle();
 
     IMorvel& tool;

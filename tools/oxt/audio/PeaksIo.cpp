@@ -69,7 +69,7 @@ bool PeaksIo::write (const juce::File& file, const AudioWaveformBuffer& buffer)
         return false;
     // The sidecar folder lies beside the user's score, where a link may
     // stand at a peaks file's name: it is replaced, never written through.
-    return platform::files::replaceFileAtomically (file, block.getData(), out.getDataSize());
+    return platform::files::replaceFileAtomically (file, block.getData(), out.getDataSize()).ok();
 }
 
 bool PeaksIo::read (const juce::File& file, AudioWaveformBuffer& buffer)

@@ -401,26 +401,10 @@ void AuLane::drawCurve (juce::Graphics& g)
         if (x > -12.0f && x < width + 12.0f)
             drawNode (g, x, y, type, isBipolar() && value == centreValue);
         g.setColour (curveColor);
-
         if (first)
-        {
-            drawLeftWing (g, x, y, type);
-            if (fillPath.isEmpty())
-                fillPath.startNewSubPath (x, getBaseline());
-            fillPath.lineTo (x, y);
-        }
-        else if (type == Node::Ramp)
-        {
-            g.drawLine (previous.x, previous.y, x, y, 2.0f);
-            fillPath.lineTo (x, y);
-        }
-        else if (type == Node::Jump)
-        {
-            g.drawLine (previous.x, previous.y, x, previous.y, 2.0f);
-            fillPath.lineTo (x, previous.y);
-            g.drawLine (x, previous.y, x, y, 2.0f);
-            fillPath.lineTo (x, y);
-        }
+            startCurve (g, { x, y }, type);
+        else
+            strokeSegment (g, previous, { x, y }, type);
         previous = { x, y };
         first = false;
         pastRight = x > width;
@@ -434,6 +418,35 @@ void AuLane::drawCurve (juce::Graphics& g)
     else
         drawRightWing (g, previous.x, previous.y);
 
+    fillUnderCurve (g);
+}
+
+void AuLane::startCurve (juce::Graphics& g, juce::Point<float> at, int type)
+{
+    drawLeftWing (g, at.x, at.y, type);
+    if (fillPath.isEmpty())
+        fillPath.startNewSubPath (at.x, getBaseline());
+    fillPath.lineTo (at);
+}
+
+void AuLane::strokeSegment (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, int type)
+{
+    if (type == Node::Ramp)
+    {
+        g.drawLine (from.x, from.y, to.x, to.y, 2.0f);
+        fillPath.lineTo (to);
+    }
+    else if (type == Node::Jump)
+    {
+        g.drawLine (from.x, from.y, to.x, from.y, 2.0f);
+        fillPath.lineTo (to.x, from.y);
+        g.drawLine (to.x, from.y, to.x, to.y, 2.0f);
+        fillPath.lineTo (to);
+    }
+}
+
+void AuLane::fillUnderCurve (juce::Graphics& g)
+{
     if (fillPath.isEmpty())
         return;
     const auto end = fillPath.getCurrentPosition();

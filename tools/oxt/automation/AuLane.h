@@ -131,6 +131,13 @@ private:
     void retirePanel();
     float wingValToViewY (int value) const;
     void drawCurve (juce::Graphics& g);
+    /** The left wing up to the first node, where the fill starts. */
+    void startCurve (juce::Graphics& g, juce::Point<float> at, int type);
+    /** The stroke from one node to the next (a ramp straight, a jump level
+        then up or down), followed by the fill. */
+    void strokeSegment (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, int type);
+    /** The area under the curve, closed down to the baseline. */
+    void fillUnderCurve (juce::Graphics& g);
     void drawNode (juce::Graphics& g, float x, float y, int type, bool centre);
     bool drawLeftWing (juce::Graphics& g, float x, float y, int type);
     void drawRightWing (juce::Graphics& g, float fromX, float fromY);

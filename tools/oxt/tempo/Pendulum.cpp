@@ -85,18 +85,19 @@ void PendulumWeight::mouseDrag (const juce::MouseEvent& e)
 
 //==============================================================================
 Pendulum::Pendulum (OxtTempoState& stateToUse)
-    : state (stateToUse), stateTree (stateToUse.getValueTree())
+    : state (stateToUse), stateTree (stateToUse.getValueTree()),
+      bpmViewRange (stateToUse.getValueTree(), ids::bpmViewRange, {}, [this] (const juce::var&) {
+          readRange();
+          repaint();
+      })
 {
     addAndMakeVisible (lowerWeight);
     addAndMakeVisible (upperWeight);
     readRange();
-    stateTree.addListener (this);
     upperWeight.onPress = [this] (const juce::MouseEvent&) { pressUpper(); };
     upperWeight.onDrag = [this] (const juce::MouseEvent& e) { dragUpper (e.getEventRelativeTo (this).position.y); };
     lowerWeight.onDrag = [this] (const juce::MouseEvent& e) { dragLower (e.getEventRelativeTo (this).position.y); };
 }
-
-Pendulum::~Pendulum() { stateTree.removeListener (this); }
 
 void Pendulum::readRange()
 {
@@ -105,14 +106,6 @@ void Pendulum::readRange()
     upper = range.getUpper();
 }
 
-void Pendulum::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == stateTree && property == ids::bpmViewRange)
-    {
-        readRange();
-        repaint();
-    }
-}
 
 float Pendulum::usableHeight() const { return (float) std::max (0, getHeight() - topMargin - bottomMargin); }
 
@@ -244,25 +237,16 @@ void ToggleSizeKnob::Lever::mouseDown (const juce::MouseEvent& e)
 }
 
 ToggleSizeKnob::ToggleSizeKnob (OxtTempoState& stateToUse)
-    : state (stateToUse), stateTree (stateToUse.getValueTree())
+    : state (stateToUse), togglePosition (stateToUse.getValueTree(), ids::togglePosition, {}, [this] (const juce::var&) {
+          position = state.getToggleSizePosition();
+          lever.showPosition (position);
+          repaint();
+      })
 {
     addAndMakeVisible (lever);
     position = state.getToggleSizePosition();
     lever.showPosition (position);
     lever.onChoose = [this] (int chosen) { state.setToggleSizePosition (chosen); };
-    stateTree.addListener (this);
-}
-
-ToggleSizeKnob::~ToggleSizeKnob() { stateTree.removeListener (this); }
-
-void ToggleSizeKnob::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == stateTree && property == ids::togglePosition)
-    {
-        position = state.getToggleSizePosition();
-        lever.showPosition (position);
-        repaint();
-    }
 }
 
 void ToggleSizeKnob::resized() { lever.setBounds ((getWidth() - leverWidth) / 2, 0, leverWidth, leverHeight); }

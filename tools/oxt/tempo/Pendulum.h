@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/oxt/model/OxtState.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,16 +42,13 @@ private:
 
 /** A metronome rod whose two weights set the tempo lane's BPM view range,
     on a scale from 0 to 200 in steps of 20. It writes only the tempo state. */
-class Pendulum : public juce::Component,
-                 public juce::ValueTree::Listener
+class Pendulum : public juce::Component
 {
 public:
     explicit Pendulum (OxtTempoState& state);
-    ~Pendulum() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     int getLowerBpm() const { return lower; }
     int getUpperBpm() const { return upper; }
@@ -81,12 +79,12 @@ private:
     bool overflow = true;
     PendulumWeight lowerWeight { PendulumWeight::Lower, lower };
     PendulumWeight upperWeight { PendulumWeight::Upper, upper };
+    gui::BoundProperty<juce::var> bpmViewRange; // the state's, which the weights show
 };
 
 /** A knob with a lever above a spring that sets the tray's size position
     ("T", "M" or "B") in the tempo state. */
-class ToggleSizeKnob : public juce::Component,
-                       public juce::ValueTree::Listener
+class ToggleSizeKnob : public juce::Component
 {
 public:
     class Lever : public juce::Component
@@ -111,11 +109,9 @@ public:
     };
 
     explicit ToggleSizeKnob (OxtTempoState& state);
-    ~ToggleSizeKnob() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     int getPosition() const { return position; }
     Lever& getLever() { return lever; }
@@ -126,9 +122,9 @@ private:
     int plateHeight = 5, plateWidth = 40, springWidth = 34, springTop = 40, leverWidth = 45, leverHeight = 75;
     juce::Colour springColour { 0x99432918 };
     OxtTempoState state;
-    juce::ValueTree stateTree;
     int position = OxtTempoState::Top;
     Lever lever { position };
+    gui::BoundProperty<juce::var> togglePosition; // the state's, as the lever shows it
 };
 
 /** A picture of the program's resources under "oxt/tempo/"; empty when missing. */

@@ -13,7 +13,10 @@ namespace
 
 //==============================================================================
 TempoComboSnap::TempoComboSnap (OxtTempoState& stateToUse)
-    : state (stateToUse), snapping (state.getSnapping()), snappingTree (snapping.getValueTree())
+    : state (stateToUse), snapping (state.getSnapping()), ticks (snapping.getValueTree(), ids::ticks, {}, [this] (const juce::var&) {
+          setSelectedIdLocally (snapping.utilGetTicksWithOff());
+          repaint();
+      })
 {
     const std::pair<const char*, const char*> snapItems[] = {
         { "off", "Off" }, { "1024", "1" }, { "512", "1/2" }, { "256", "1/4" }, { "128", "1/8" }, { "64", "1/16" }, { "32", "1/32" },
@@ -27,18 +30,6 @@ TempoComboSnap::TempoComboSnap (OxtTempoState& stateToUse)
     setTextColor (inkColour);
     setSelectedIdLocally (snapping.utilGetTicksWithOff());
     onChange = [this] (juce::String id) { snapping.utilSetTicksWithOff (id); };
-    snappingTree.addListener (this);
-}
-
-TempoComboSnap::~TempoComboSnap() { snappingTree.removeListener (this); }
-
-void TempoComboSnap::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == snappingTree && property == ids::ticks)
-    {
-        setSelectedIdLocally (snapping.utilGetTicksWithOff());
-        repaint();
-    }
 }
 
 //==============================================================================

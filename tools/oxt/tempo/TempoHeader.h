@@ -8,20 +8,16 @@ namespace oxt
 {
 /** The tempo tray's snap choice, shown from and written to the tempo
     state's SNAPPING. */
-class TempoComboSnap : public ui::Combo,
-                       public juce::ValueTree::Listener
+class TempoComboSnap : public ui::Combo
 {
 public:
     explicit TempoComboSnap (OxtTempoState& state);
-    ~TempoComboSnap() override;
-
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
     OxtTempoState state;
     juce::Colour onColour { 0xfff49f16 }, offColour { 0xfff9b233 }, inkColour { 0xff432918 };
     Snapping snapping;
-    juce::ValueTree snappingTree;
+    gui::BoundProperty<juce::var> ticks; // the snapping's, as the combo shows it
 };
 
 /** The chomp mode's button: a press flips the tempo state's chompMode. */

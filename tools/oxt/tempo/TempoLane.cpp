@@ -28,14 +28,15 @@ namespace
 //==============================================================================
 TempoMarkElem::TempoMarkElem (ILane& laneToUse, Score& scoreToUse, std::function<float (float)> valToViewYToUse,
                               std::function<void()> onMutedChangedToUse, CurvePoint pointToShow)
-    : LaneElem (laneToUse), point (pointToShow), listened (pointToShow.getValueTree()), score (scoreToUse),
-      valToViewY (std::move (valToViewYToUse)), onMutedChanged (std::move (onMutedChangedToUse))
+    : LaneElem (laneToUse), point (pointToShow), score (scoreToUse), valToViewY (std::move (valToViewYToUse)),
+      onMutedChanged (std::move (onMutedChangedToUse)),
+      muted (pointToShow.getValueTree(), ids::muted, {}, [this] (const juce::var&) {
+          if (onMutedChanged)
+              onMutedChanged();
+      })
 {
-    listened.addListener (this);
     syncFromPoint();
 }
-
-TempoMarkElem::~TempoMarkElem() { listened.removeListener (this); }
 
 void TempoMarkElem::syncFromPoint()
 {
@@ -72,12 +73,6 @@ void TempoMarkElem::paint (juce::Graphics& g)
     gfx::drawFittingText (g, point.getLabel(), textArea, juce::Justification::centredLeft, gfx::getFont (gfx::FontStyle::BodyBold));
     g.setColour (outlineColour.withMultipliedAlpha (alpha));
     gfx::drawRoundedRect (g, box, 1.0f, 1.0f, true, true, true, true);
-}
-
-void TempoMarkElem::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == ids::muted && onMutedChanged)
-        onMutedChanged();
 }
 
 //==============================================================================

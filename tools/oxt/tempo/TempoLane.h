@@ -5,6 +5,7 @@
 #include "tools/oxt/lanes/ToolCanvas.h"
 #include "tools/oxt/model/Curve2.h"
 #include "tools/oxt/model/OxtState.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <functional>
 #include <memory>
@@ -14,17 +15,14 @@ namespace oxt
 {
 /** The box of one score tempo mark in the tempo lane, hanging below the
     mark's tempo level; half transparent while the mark is muted. */
-class TempoMarkElem : public LaneElem,
-                      public juce::ValueTree::Listener
+class TempoMarkElem final : public LaneElem
 {
 public:
     TempoMarkElem (ILane& lane, Score& score, std::function<float (float)> valToViewY, std::function<void()> onMutedChanged, CurvePoint point);
-    ~TempoMarkElem() override;
 
     void paint (juce::Graphics& g) override;
     juce::Rectangle<float> viewBounds() const override;
     juce::String getDebugInfo() const override { return "TempoMarkElem"; }
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     /** The tick position, and for a line a fixed width over its span. */
     void syncFromPoint();
@@ -33,11 +31,11 @@ public:
 
 private:
     CurvePoint point;
-    juce::ValueTree listened;
     juce::Colour outlineColour { 0xff432918 }, textColour { 0xff432918 }, fillColour { 0x99ffffff };
     Score& score;
     std::function<float (float)> valToViewY;
     std::function<void()> onMutedChanged;
+    gui::BoundProperty<juce::var> muted; // the point's own, which the lane redraws for
 };
 
 /** What the lane tells its tool with a press: whether a mark box was hit. */

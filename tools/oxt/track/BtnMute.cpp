@@ -55,9 +55,9 @@ void BtnMute::mouseDown (const juce::MouseEvent&)
     }
 }
 
-void BtnMute::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void BtnMute::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != ids::mute)
+    if (property != ids::mute || ! holdsTrackSwitch (tree, trackTree))
         return;
 
     syncStateLocally();

@@ -56,9 +56,9 @@ void BtnSolo::mouseDown (const juce::MouseEvent&)
     }
 }
 
-void BtnSolo::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void BtnSolo::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != ids::solo)
+    if (property != ids::solo || ! holdsTrackSwitch (tree, trackTree))
         return;
 
     syncStateLocally();

@@ -1,5 +1,6 @@
 #include "tools/oxt/track/HeaderButton.h"
 
+#include "tools/oxt/model/Ids.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace oxt::header
@@ -55,6 +56,11 @@ void HeaderButton::paint (juce::Graphics& g)
 bool readTrackFlag (const juce::ValueTree& track, const juce::Identifier& flag)
 {
     return track.hasProperty (flag) && static_cast<bool> (track[flag]);
+}
+
+bool holdsTrackSwitch (const juce::ValueTree& changed, const juce::ValueTree& track)
+{
+    return changed == track || (changed.hasType (ids::STAFF) && changed.getParent() == track);
 }
 
 void toggleTrackFlag (juce::ValueTree track, const juce::Identifier& flag)

@@ -28,6 +28,10 @@ private:
 /** An audio track's own switch (mute or solo): present and true. */
 bool readTrackFlag (const juce::ValueTree& track, const juce::Identifier& flag);
 
+/** Whether a change to `changed` can move a switch of `track`: the track
+    keeps an audio track's switches, its own staff a notation track's. */
+bool holdsTrackSwitch (const juce::ValueTree& changed, const juce::ValueTree& track);
+
 /** Flips an audio track's own switch; absent counts as false. */
 void toggleTrackFlag (juce::ValueTree track, const juce::Identifier& flag);
 } // namespace oxt::header

@@ -148,10 +148,14 @@ void TrackPropsPanel::resized()
     shortNameEditor.setBounds (10, 50, getWidth() - 20, 20);
 }
 
-void TrackPropsPanel::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void TrackPropsPanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == ids::name || property == ids::shortName || property == ids::backgroundColor
-        || property == ids::initials || property == ids::iconId)
+    // The names live on the track (audio) or its staff, the style on the
+    // staff's overrides; a clip or a note of the same property name is not shown here.
+    const bool names = (property == ids::name || property == ids::shortName) && (tree == trackTree || tree.hasType (ids::STAFF));
+    const bool style = (property == ids::backgroundColor || property == ids::initials || property == ids::iconId)
+                       && tree.hasType (ids::TRACK_STYLE_OVERRIDES);
+    if (names || style)
         syncFromState();
 }
 

@@ -42,44 +42,12 @@ KeyEditor::KeyEditor (KeyEditorContext c, Transport& t, IOxtera& toolToUse)
     mainToolbar = std::make_unique<MainToolbar> (keyEditorState, transport, tool);
     addAndMakeVisible (*mainToolbar);
 
-    addAndMakeVisible (*viewport);
-    viewport->setAlwaysOnTop (true);
-    viewport->setInterceptsMouseClicks (false, true);
-    viewport->onViewChanged = [this]
-    {
-        tracksArea->repaint();
-        tempoTray->repaint();
-    };
-    viewport->labelsToKeepClear = [this]
-    {
-        juce::RectangleList<int> labels;
-        if (tempoTray == nullptr || ! tempoTray->isVisible())
-            return labels;
-        auto& lane = tempoTray->getLane();
-        for (const auto& mark : lane.getMarkElems())
-            if (const auto box = mark->viewBounds().getSmallestIntegerContainer().getIntersection (lane.getLocalBounds()); ! box.isEmpty())
-                labels.add (viewport->getLocalArea (&lane, box));
-        return labels;
-    };
+    showViewport();
 
     addAndMakeVisible (*tracksArea);
     addKeyListener (&tracksArea->getLanesColumn());
 
-    vZoomer.setValueRange (minZoomRatioY, maxZoomRatioY, 1.0f);
-    vZoomer.attachProperty (keyEditorState.getValueTree(), ids::globalVerticalZoom);
-    vZoomer.setVertical (true);
-    addAndMakeVisible (vZoomer);
-
-    hZoomer.setValueRange (minZoomRatioX, maxZoomRatioX, 1.0f);
-    hZoomer.setVertical (false);
-    hZoomer.onChange = [this] (float ratio) { setZoomRatioXWithPlayLineAnchor (ratio); };
-    addAndMakeVisible (hZoomer);
-
-    const auto camera = laneContext.getCameraState().getValueTree();
-    const float zoomX = camera.hasProperty (ids::zoomX) ? static_cast<float> (camera[ids::zoomX]) : baseZoomX;
-    const float ratio = zoomX / baseZoomX;
-    hZoomer.setValueAndTrigger (ratio);
-    zoomRatioX = ratio;
+    showZoomers();
 
     vScrollBar.addListener (this);
     vScrollBar.setAutoHide (false);
@@ -103,6 +71,48 @@ KeyEditor::KeyEditor (KeyEditorContext c, Transport& t, IOxtera& toolToUse)
     scoreTree.addListener (this);
     keyEditorTree = keyEditorState.getValueTree();
     keyEditorTree.addListener (this);
+}
+
+void KeyEditor::showViewport()
+{
+    addAndMakeVisible (*viewport);
+    viewport->setAlwaysOnTop (true);
+    viewport->setInterceptsMouseClicks (false, true);
+    viewport->onViewChanged = [this]
+    {
+        tracksArea->repaint();
+        tempoTray->repaint();
+    };
+    viewport->labelsToKeepClear = [this]
+    {
+        juce::RectangleList<int> labels;
+        if (tempoTray == nullptr || ! tempoTray->isVisible())
+            return labels;
+        auto& lane = tempoTray->getLane();
+        for (const auto& mark : lane.getMarkElems())
+            if (const auto box = mark->viewBounds().getSmallestIntegerContainer().getIntersection (lane.getLocalBounds()); ! box.isEmpty())
+                labels.add (viewport->getLocalArea (&lane, box));
+        return labels;
+    };
+}
+
+void KeyEditor::showZoomers()
+{
+    vZoomer.setValueRange (minZoomRatioY, maxZoomRatioY, 1.0f);
+    vZoomer.attachProperty (keyEditorState.getValueTree(), ids::globalVerticalZoom);
+    vZoomer.setVertical (true);
+    addAndMakeVisible (vZoomer);
+
+    hZoomer.setValueRange (minZoomRatioX, maxZoomRatioX, 1.0f);
+    hZoomer.setVertical (false);
+    hZoomer.onChange = [this] (float ratio) { setZoomRatioXWithPlayLineAnchor (ratio); };
+    addAndMakeVisible (hZoomer);
+
+    const auto camera = laneContext.getCameraState().getValueTree();
+    const float zoomX = camera.hasProperty (ids::zoomX) ? static_cast<float> (camera[ids::zoomX]) : baseZoomX;
+    const float ratio = zoomX / baseZoomX;
+    hZoomer.setValueAndTrigger (ratio);
+    zoomRatioX = ratio;
 }
 
 KeyEditor::~KeyEditor()

@@ -99,6 +99,12 @@ private:
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
 
+    /** The viewport over the rows, on top and clear of the tempo marks' labels. */
+    void showViewport();
+    /** The vertical zoom on the key editor state, the horizontal one on the
+        camera's zoom, both shown. */
+    void showZoomers();
+
     /** Zooms to the ratio, clamped, keeping the document x under the view x. */
     void applyZoomRatioX (float ratio, float anchorDocX, float anchorViewX);
     void updateTrackLayout();

@@ -18,16 +18,18 @@ namespace
 } // namespace
 
 PlayFromBtnElem::PlayFromBtnElem (Ruler& r, Transport& t)
-    : LaneElem (r), ruler (r), transport (t), listened (t.getValueTree())
+    : LaneElem (r), ruler (r), transport (t),
+      playStatus (t.getValueTree(), transportIds::playStatus, {}, [this] (const juce::var&) {
+          playing = transport.isPlaying();
+          ruler.repaint();
+      }),
+      playFromPoser (t.getValueTree(), ids::playFromPoser, {}, [this] (const juce::var&) {
+          playFrom = transport.getPlayFromPoser();
+          ruler.repaint();
+      })
 {
-    listened.addListener (this);
     playFrom = transport.getPlayFromPoser();
     playing = transport.isPlaying();
-}
-
-PlayFromBtnElem::~PlayFromBtnElem()
-{
-    listened.removeListener (this);
 }
 
 juce::Rectangle<float> PlayFromBtnElem::viewBounds() const
@@ -78,17 +80,4 @@ void PlayFromBtnElem::hidePreview()
     ruler.repaint();
 }
 
-void PlayFromBtnElem::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == transportIds::playStatus)
-    {
-        playing = transport.isPlaying();
-        ruler.repaint();
-    }
-    else if (property == ids::playFromPoser)
-    {
-        playFrom = transport.getPlayFromPoser();
-        ruler.repaint();
-    }
-}
 } // namespace oxt::ruler

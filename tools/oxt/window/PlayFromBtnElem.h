@@ -2,6 +2,7 @@
 
 #include "tools/oxt/lanes/LaneElem.h"
 #include "tools/oxt/model/Poser.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -17,12 +18,10 @@ class Ruler;
 /** The play-from mark's small play/stop button in the ruler's lower stripe,
     with the faint preview of where a click would move the mark. It follows
     the transport. Message thread only. */
-class PlayFromBtnElem : public LaneElem,
-                        private juce::ValueTree::Listener
+class PlayFromBtnElem final : public LaneElem
 {
 public:
     PlayFromBtnElem (Ruler& ruler, Transport& transport);
-    ~PlayFromBtnElem() override;
 
     void paint (juce::Graphics& g) override;
     /** (x of the play-from mark, 21, 18, 18); tick 0 for a bar not in the score. */
@@ -34,14 +33,12 @@ public:
     const Poser& getPreview() const { return preview; }
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-
     Ruler& ruler;
     Transport& transport;
     Poser preview { 0, 0 };
     bool previewShown = false;
     bool playing = false;
     Poser playFrom;
-    juce::ValueTree listened; // JUCE keeps listeners per handle
+    gui::BoundProperty<juce::var> playStatus, playFromPoser; // the transport's, as the button shows them
 };
 } // namespace oxt::ruler

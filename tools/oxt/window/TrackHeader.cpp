@@ -166,9 +166,10 @@ void TrackHeader::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
         repaint();
         audioLaneHeader.repaint();
     }
-    else if (property == ids::trackType)
+    else if (property == ids::trackType && tree == trackTree)
         syncContentFromTrack();
-    else if ((property == ids::showLane || property == ids::automationLaneControl) && ! track.isAudio())
+    else if ((property == ids::showLane || property == ids::automationLaneControl) && tree.hasType (ids::STAFF_META_DATA)
+             && ! track.isAudio())
         syncFromTrack();
 }
 } // namespace oxt

@@ -162,11 +162,13 @@ void TrackLane::resized()
     }
 }
 
-void TrackLane::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void TrackLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == ids::trackType)
+    // The type is the track's own; the shown lane lives on its staff's metadata below it.
+    if (property == ids::trackType && tree == trackTree)
         syncContentFromTrack();
-    else if ((property == ids::showLane || property == ids::automationLaneControl) && ! track.isAudio())
+    else if ((property == ids::showLane || property == ids::automationLaneControl) && tree.hasType (ids::STAFF_META_DATA)
+             && ! track.isAudio())
         syncOverlayFromTrack();
 }
 } // namespace oxt

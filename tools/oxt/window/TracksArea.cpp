@@ -171,10 +171,13 @@ void TracksArea::resized()
     lanesColumn.setBounds (bounds.getX() + k, bounds.getY(), bounds.getWidth() - k, bounds.getHeight());
 }
 
-void TracksArea::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void TracksArea::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == ids::pianoRollScrollY || property == ids::keyEditorHeightMode || property == ids::keyEditorFixedHeight
-        || property == ids::fixedHeight)
+    // Each of these lives on its own kind of node below the score: a staff's
+    // scroll, its metadata's height mode and height, a track's fixed height.
+    if ((property == ids::pianoRollScrollY && tree.hasType (ids::STAFF))
+        || ((property == ids::keyEditorHeightMode || property == ids::keyEditorFixedHeight) && tree.hasType (ids::STAFF_META_DATA))
+        || (property == ids::fixedHeight && tree.hasType (ids::TRACK)))
     {
         if (onLayoutInvalidated)
             onLayoutInvalidated();

@@ -23,25 +23,17 @@ namespace
 } // namespace
 
 PlayButton::PlayButton (Transport& t, IOxtTransport& to)
-    : transport (t), tool (to), listened (t.getValueTree())
+    : transport (t), tool (to), playStatus (t.getValueTree(), transportIds::playStatus, {}, [this] (const juce::var&) {
+          state = transport.isPlaying() ? 1 : 0;
+          repaint();
+      })
 {
-    listened.addListener (this);
     state = transport.isPlaying() ? 1 : 0;
 }
-
-PlayButton::~PlayButton() { listened.removeListener (this); }
 
 void PlayButton::mouseDown (const juce::MouseEvent&)
 {
     tool.sendWsTransport (transport.isPlaying() ? actions::Transport::Stop : actions::Transport::Play);
-}
-
-void PlayButton::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property != transportIds::playStatus)
-        return;
-    state = transport.isPlaying() ? 1 : 0;
-    repaint();
 }
 
 void PlayButton::paint (juce::Graphics& g)
@@ -75,9 +67,9 @@ PoserDisplay::PoserDisplay (Transport& t)
 
 PoserDisplay::~PoserDisplay() { listened.removeListener (this); }
 
-void PoserDisplay::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void PoserDisplay::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != transportIds::playLinePoser && property != transportIds::playLineMeter)
+    if (tree != listened || (property != transportIds::playLinePoser && property != transportIds::playLineMeter))
         return;
     displayPoser = transport.getPlayLineDisplayPoser();
     repaint();

@@ -16,27 +16,24 @@ class IOxtTransport;
 
 /** Starts or stops the host's playback; its look follows the host's answer
     (playStatus), not the press. */
-class PlayButton : public juce::Component,
-                   public juce::ValueTree::Listener
+class PlayButton : public juce::Component
 {
 public:
     static constexpr int preferredWidth = 40;
 
     PlayButton (Transport& transport, IOxtTransport& tool);
-    ~PlayButton() override;
 
     /** 1 while playing, else 0. */
     int getState() const { return state; }
 
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
 private:
     int state = 0;
     Transport& transport;
     IOxtTransport& tool;
-    juce::ValueTree listened; // JUCE keeps listeners per handle
+    gui::BoundProperty<juce::var> playStatus; // the transport's, as the host last answered it
 };
 
 /** The play line's bar, beat and tick, the bar over faint leading zeros. */

@@ -94,8 +94,10 @@ void QlnDiagramBuilder::resized()
     layoutHoles();
 }
 
-void QlnDiagramBuilder::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void QlnDiagramBuilder::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    if (tree != listened)
+        return;
     if (property == ids::fluteType)
         buildHoles();
     if (property == ids::fingering || property == ids::fluteType)
@@ -129,7 +131,8 @@ void QlnDiagBuilderContainer::resized()
 }
 
 //==============================================================================
-QlnFluteTypeWidget::QlnFluteTypeWidget (QlnState s) : state (std::move (s))
+QlnFluteTypeWidget::QlnFluteTypeWidget (QlnState s)
+    : state (s), fluteType (s.getTree(), ids::fluteType, {}, [this] (const juce::var&) { sync(); })
 {
     fiveHole.text = "5-hole";
     sixHole.text = "6-hole";
@@ -145,11 +148,7 @@ QlnFluteTypeWidget::QlnFluteTypeWidget (QlnState s) : state (std::move (s))
     fiveHole.onClick = [this] { state.setFluteType ({ QlnFluteType::FiveHole }); sync(); };
     sixHole.onClick = [this] { state.setFluteType ({ QlnFluteType::SixHole }); sync(); };
     sync();
-    listened = state.getTree();
-    listened.addListener (this);
 }
-
-QlnFluteTypeWidget::~QlnFluteTypeWidget() { listened.removeListener (this); }
 
 void QlnFluteTypeWidget::sync()
 {
@@ -163,11 +162,5 @@ void QlnFluteTypeWidget::resized()
     auto area = getLocalBounds();
     fiveHole.setBounds (area.removeFromLeft (getWidth() / 2));
     sixHole.setBounds (area);
-}
-
-void QlnFluteTypeWidget::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == ids::fluteType)
-        sync();
 }
 } // namespace qln

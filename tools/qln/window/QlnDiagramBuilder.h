@@ -2,6 +2,7 @@
 
 #include "tools/qln/model/QlnState.h"
 #include "ui/gadget/GadgetButton.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,7 +45,7 @@ public:
     void resized() override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     QlnState state;
     juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
@@ -72,12 +73,10 @@ private:
 };
 
 /** The "5-hole" and "6-hole" toggles over the state's fluteType. */
-class QlnFluteTypeWidget : public juce::Component,
-                           private juce::ValueTree::Listener
+class QlnFluteTypeWidget : public juce::Component
 {
 public:
     explicit QlnFluteTypeWidget (QlnState state);
-    ~QlnFluteTypeWidget() override;
 
     GadgetButton& getFiveHole() { return fiveHole; }
     GadgetButton& getSixHole() { return sixHole; }
@@ -86,10 +85,9 @@ public:
 
 private:
     void sync();
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
 
     QlnState state;
-    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     GadgetButton fiveHole, sixHole;
+    gui::BoundProperty<juce::var> fluteType; // the state's, as the two buttons show it
 };
 } // namespace qln

@@ -24,7 +24,11 @@ void drawCaption (juce::Graphics& g, const juce::String& text, gfx::FontStyle st
 } // namespace
 
 //==============================================================================
-FluteKeyEditor::FluteKeyEditor (QlnState s) : state (std::move (s))
+FluteKeyEditor::FluteKeyEditor (QlnState s)
+    : state (s), fluteKey (s.getTree(), ids::transposeFluteKey, {}, [this] (const juce::var&) {
+          if (! editing)
+              repaint();
+      })
 {
     editor.setMultiLine (false);
     editor.setJustification (juce::Justification::centred);
@@ -42,15 +46,12 @@ FluteKeyEditor::FluteKeyEditor (QlnState s) : state (std::move (s))
             fixAndCommit();
     };
     addChildComponent (editor);
-    listened = state.getTree();
-    listened.addListener (&listener);
     juce::Desktop::getInstance().addGlobalMouseListener (&outside);
 }
 
 FluteKeyEditor::~FluteKeyEditor()
 {
     juce::Desktop::getInstance().removeGlobalMouseListener (&outside);
-    listened.removeListener (&listener);
 }
 
 juce::String FluteKeyEditor::getShownKey() const { return FluteKey (state.getTransposeFluteKey()).getKeyWithOctave(); }
@@ -137,12 +138,6 @@ void FluteKeyEditor::OutsideMouseListener::mouseDown (const juce::MouseEvent& e)
         owner.fixAndCommit();
 }
 
-void FluteKeyEditor::StateListener::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
-{
-    if (property == ids::transposeFluteKey && ! owner.editing)
-        owner.repaint();
-}
-
 //==============================================================================
 TransposeWidget::TransposeWidget (QlnState s) : state (s), keyEditor (s)
 {
@@ -195,8 +190,10 @@ void TransposeWidget::syncFromState()
     newStaff.setPressed (intoNew);
 }
 
-void TransposeWidget::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void TransposeWidget::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    if (tree != listened)
+        return;
     if (property == ids::transposeDirection || property == ids::transposeIntoNewPart
         || property == ids::transposeNewPartPlace || property == ids::transposeNewPartSize)
         syncFromState();

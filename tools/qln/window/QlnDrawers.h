@@ -2,6 +2,7 @@
 
 #include "tools/qln/model/QlnState.h"
 #include "ui/gadget/GadgetButton.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,21 +41,13 @@ private:
         FluteKeyEditor& owner;
     };
 
-    struct StateListener : juce::ValueTree::Listener
-    {
-        explicit StateListener (FluteKeyEditor& o) : owner (o) {}
-        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-        FluteKeyEditor& owner;
-    };
-
     void endEditing();
 
     QlnState state;
-    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     bool editing = false;
     juce::TextEditor editor;
     OutsideMouseListener outside { *this };
-    StateListener listener { *this };
+    gui::BoundProperty<juce::var> fluteKey; // the state's transposeFluteKey, as shown while not editing
 };
 
 /** The transpose drawer: flute key, direction, placement and "Transpose". */
@@ -80,7 +73,7 @@ public:
     void resized() override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     QlnState state;
     juce::ValueTree listened; // listeners live on a handle, so the window keeps its own

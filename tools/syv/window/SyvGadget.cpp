@@ -22,7 +22,8 @@ namespace
     }
 } // namespace
 
-ApplyTargetWidget::ApplyTargetWidget (State s) : state (s), listened (state.getTree())
+ApplyTargetWidget::ApplyTargetWidget (State s)
+    : state (s), applyTarget (s.getTree(), ids::applyTarget, {}, [this] (const juce::var&) { syncFromState(); })
 {
     makeLatching (allStaves, "All Staves");
     makeLatching (selectedStaves, "Selected Staves");
@@ -35,13 +36,7 @@ ApplyTargetWidget::ApplyTargetWidget (State s) : state (s), listened (state.getT
     { state.getTree().setProperty (ids::applyTarget, "SelectedStaves", nullptr); };
     addAndMakeVisible (allStaves);
     addAndMakeVisible (selectedStaves);
-    listened.addListener (this);
     syncFromState();
-}
-
-ApplyTargetWidget::~ApplyTargetWidget()
-{
-    listened.removeListener (this);
 }
 
 void ApplyTargetWidget::syncFromState()
@@ -57,19 +52,13 @@ void ApplyTargetWidget::resized()
     selectedStaves.setBounds (getWidth() / 2, 0, getWidth() / 2, getHeight());
 }
 
-void ApplyTargetWidget::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == state.getTree() && property == ids::applyTarget)
-        syncFromState();
-}
-
 SyvGadget::SyvGadget (State s)
     : Gadget2 (GadgetState (s.getTree())),
       state (s),
-      listened (state.getTree()),
       builder (state.getOrCreateSignatureLayout()),
       applyTarget (state),
-      headImage (loadHeadImage())
+      headImage (loadHeadImage()),
+      applyPitchShift (s.getTree(), ids::applyPitchShift, {}, [this] (const juce::var&) { soundButton.setPressed (state.getApplyPitchShift()); })
 {
     setBodyWidth (500);
     setBodyHeight (400);
@@ -96,19 +85,7 @@ SyvGadget::SyvGadget (State s)
     addAndMakeVisible (applyTarget);
     addAndMakeVisible (soundButton);
     addAndMakeVisible (applyButton);
-    listened.addListener (this);
     afterResized();
-}
-
-SyvGadget::~SyvGadget()
-{
-    listened.removeListener (this);
-}
-
-void SyvGadget::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == state.getTree() && property == ids::applyPitchShift)
-        soundButton.setPressed (state.getApplyPitchShift());
 }
 
 void SyvGadget::afterResized()

@@ -4,6 +4,7 @@
 #include "tools/syv/window/SignatureBuilder.h"
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/GadgetButton.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <functional>
 
@@ -11,12 +12,10 @@ namespace syv
 {
 /** "All Staves" and "Selected Staves", one of them pressed: the state's
     "applyTarget", an unrecognised text counting as all staves. */
-class ApplyTargetWidget : public juce::Component,
-                          public juce::ValueTree::Listener
+class ApplyTargetWidget : public juce::Component
 {
 public:
     explicit ApplyTargetWidget (State state);
-    ~ApplyTargetWidget() override;
 
     void syncFromState();
 
@@ -24,25 +23,22 @@ public:
     GadgetButton& getSelectedStavesButton() { return selectedStaves; }
 
     void resized() override;
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
 
 private:
     State state;
-    juce::ValueTree listened; // JUCE keeps listeners on this handle, not on the shared data
     GadgetButton allStaves, selectedStaves;
+    gui::BoundProperty<juce::var> applyTarget; // the state's, as the two buttons show it
 };
 
 /** Sayvel's window: the signature builder, the "Apply Sound" toggle, the
     apply target and "Apply". It keeps no data of its own; every widget
     reads and writes the tool's state tree. Message thread. */
-class SyvGadget : public Gadget2,
-                  public juce::ValueTree::Listener
+class SyvGadget : public Gadget2
 {
 public:
     static inline const juce::Colour kOptionsPanelColor { 0xffdbbb99 };
 
     explicit SyvGadget (State state);
-    ~SyvGadget() override;
 
     /** Runs when "Apply" is clicked. */
     std::function<void()> onApply;
@@ -55,14 +51,13 @@ public:
     void paintBodyOverlays (juce::Graphics& g) override;
     void paintOverlays (juce::Graphics& g) override;
     void afterResized() override;
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
 
 private:
     State state;
-    juce::ValueTree listened;
     SignatureBuilder builder;
     ApplyTargetWidget applyTarget;
     GadgetButton applyButton, soundButton;
     juce::Image headImage;
+    gui::BoundProperty<juce::var> applyPitchShift; // the state's, as "Apply Sound" shows it
 };
 } // namespace syv

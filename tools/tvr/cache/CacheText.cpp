@@ -314,7 +314,7 @@ bool replaceWithText (const juce::File& file, const juce::String& text)
     // A file its reader would refuse is never written: the old one stays.
     if ((juce::int64) bytes.getSize() > maxCacheFileBytes.value)
         return false;
-    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize());
+    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize()).ok();
 }
 
 juce::String joinLines (const juce::StringArray& lines)

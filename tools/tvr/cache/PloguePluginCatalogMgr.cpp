@@ -46,7 +46,7 @@ namespace
     bool putBack (const juce::File& f, const platform::files::ReadResult& was)
     {
         if (was.status == platform::files::ReadStatus::ok)
-            return platform::files::replaceFileAtomically (f, was.bytes.getData(), was.bytes.getSize());
+            return platform::files::replaceFileAtomically (f, was.bytes.getData(), was.bytes.getSize()).ok();
         if (was.status == platform::files::ReadStatus::missing)
             return ! f.existsAsFile() || f.deleteFile();
         return true; // not read, so nothing was written over it
@@ -193,7 +193,7 @@ void PloguePluginCatalogMgr::splitSelection (const juce::StringArray& keys, juce
     }
 }
 
-PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatChange& c, bool& probed)
+PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::carryOut (const FormatChange& c, bool& probed)
 {
     // The plans read a refused file as empty; writing them would drop what
     // it holds. A file that cannot be read whole is never rewritten.
@@ -201,7 +201,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
         if (const auto why = whyNotRewritable (f, false))
         {
             readProblems.addIfNotAlreadyThere (*why);
-            return Outcome::failed;
+            return CarriedOut::failed;
         }
 
     // A cache the tool made where there was none, and that the change
@@ -243,14 +243,14 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
             forms[name] = form;
     }
     if (! targets[0].changes && ! targets[1].changes)
-        return Outcome::unchanged;
+        return CarriedOut::unchanged;
 
     // Sibelius may have started since the change was asked for.
     if (! probed)
     {
         probed = true;
         if (PloguePathsSvc::isSibeliusRunning())
-            return Outcome::refused;
+            return CarriedOut::refused;
     }
 
     // A file the user made read-only is not the tool's to replace.
@@ -263,7 +263,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
                 refusedOne = true;
             }
     if (refusedOne)
-        return Outcome::failed;
+        return CarriedOut::failed;
 
     // A store the user made read-only is theirs to keep as it is: a
     // blacklist, whose rows it must keep, is refused; a restore goes on
@@ -272,7 +272,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     if (storeLocked && ! c.removed.empty())
     {
         errors.addIfNotAlreadyThere (RestorableStore::readOnlyNotice (store));
-        return Outcome::failed;
+        return CarriedOut::failed;
     }
     if (storeLocked)
         changeNotices.addIfNotAlreadyThere (RestorableStore::readOnlyNotice (store));
@@ -302,7 +302,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     {
         errors.add ("cannot back up " + c.filter.getFileName() + " and " + c.known.getFileName() + " in " + backupsDir.getFileName() + ", so nothing was changed");
         takeBack (false);
-        return Outcome::failed;
+        return CarriedOut::failed;
     }
 
     // The removed rows are recorded before the caches lose them, and the
@@ -318,7 +318,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
         errors.add ("cannot record the removed rows in " + store.getFileName() + ", so nothing was changed");
         addDiagnostics (errors, remembered.getDiagnostics());
         takeBack (records);
-        return Outcome::failed;
+        return CarriedOut::failed;
     }
     addDiagnostics (changeNotices, remembered.getDiagnostics()); // a store that could not be read, set aside
 
@@ -336,8 +336,10 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
         else
         {
             const auto data = cacheText::encodeText (t.bytes);
-            if (platform::files::replaceFileAtomically (t.file, data.getData(), data.getSize(), error))
+            const auto replaced = platform::files::replaceFileAtomically (t.file, data.getData(), data.getSize());
+            if (replaced.ok())
                 return true;
+            error = replaced.errorText();
         }
         errors.add (error);
         return false;
@@ -345,7 +347,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     if (! write (targets[0]))
     {
         takeBack (records);
-        return Outcome::failed;
+        return CarriedOut::failed;
     }
     if (! write (targets[1]))
     {
@@ -362,7 +364,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
             else
                 errors.add ("cannot put " + c.filter.getFileName() + " back; its backup is kept in " + backupsDir.getFileName());
         }
-        return Outcome::failed;
+        return CarriedOut::failed;
     }
 
     // Both written: the restored keys are forgotten, with the caches the
@@ -375,7 +377,7 @@ PloguePluginCatalogMgr::Outcome PloguePluginCatalogMgr::carryOut (const FormatCh
     // change stands.
     if (! storeLocked)
         addDiagnostics (changeNotices, RestorableStore::forgetRestorableKeys (store, c.restoredKeys, removing).getDiagnostics());
-    return Outcome::written;
+    return CarriedOut::written;
 }
 
 bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, const juce::String& refusal, const juce::String& title, const FormatStep& vstStep, const FormatStep& auStep)
@@ -402,15 +404,15 @@ bool PloguePluginCatalogMgr::changeBothFormats (const juce::StringArray& keys, c
             return;
         switch (carryOut (change, probed))
         {
-            case Outcome::unchanged:
+            case CarriedOut::unchanged:
                 break;
-            case Outcome::written:
+            case CarriedOut::written:
                 wrote = true;
                 break;
-            case Outcome::failed:
+            case CarriedOut::failed:
                 ok = false;
                 break;
-            case Outcome::refused:
+            case CarriedOut::refused:
                 refused = true;
                 break;
         }

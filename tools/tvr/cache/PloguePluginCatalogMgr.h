@@ -96,7 +96,8 @@ public:
 
 private:
     struct FormatChange;
-    enum class Outcome
+    /** How carrying out one format's change ended. */
+    enum class CarriedOut
     {
         unchanged,
         written,
@@ -104,7 +105,7 @@ private:
         refused
     };
 
-    Outcome carryOut (const FormatChange& change, bool& probed);
+    CarriedOut carryOut (const FormatChange& change, bool& probed);
 
     /** Carries one format's change out; the plan lives while it runs. */
     using RunChange = std::function<void (const FormatChange&)>;

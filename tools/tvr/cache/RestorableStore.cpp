@@ -76,9 +76,8 @@ namespace
             return Done::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0,
                                                      limit.errorText ("would be " + juce::String ((juce::int64) text.size()) + " bytes, larger than "
                                                                       + juce::String (limit.value) + " bytes") });
-        juce::String error;
-        if (! platform::files::replaceFileAtomically (storeFile, text.data(), text.size(), error))
-            return Done::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0, error.isNotEmpty() ? error : juce::String ("cannot write the file") });
+        if (const auto replaced = platform::files::replaceFileAtomically (storeFile, text.data(), text.size()); ! replaced.ok())
+            return Done::failure (lang::Diagnostic { storeFile.getFileName(), 0, 0, replaced.errorText().isNotEmpty() ? replaced.errorText() : juce::String ("cannot write the file") });
         return true;
     }
 

@@ -140,6 +140,69 @@ namespace
     {
         return cachePlans::fileLines (text, knownRowOf);
     }
+
+    // The plug-ins in the order their keys first came, a later entry of a
+    // key replacing the earlier one. The name a file-list line gives waits
+    // for the end: a known row may name the plug-in instead.
+    struct PluginsByKey
+    {
+        explicit PluginsByKey (juce::Array<PluginInfo>& list) : plugins (list) {}
+
+        juce::Array<PluginInfo>& plugins;
+        std::vector<std::string_view> keys;
+        std::unordered_map<std::string_view, int> byKey;
+        std::vector<std::optional<std::string_view>> unnamed;
+
+        void place (std::string_view key, PluginInfo p, std::optional<std::string_view> name)
+        {
+            const auto [at, added] = byKey.try_emplace (key, plugins.size());
+            if (added)
+            {
+                plugins.add (std::move (p));
+                keys.push_back (key);
+                unnamed.push_back (name);
+            }
+            else
+            {
+                plugins.getReference (at->second) = std::move (p);
+                unnamed[(size_t) at->second] = name;
+            }
+        }
+
+        // A known row names the plug-in of its key (when it gives a name)
+        // and gives its vendor and whether it loaded, or adds it.
+        void takeKnown (std::string_view key, const KnownFields& r, const std::unordered_set<std::string_view>& filterKeys)
+        {
+            if (const auto it = byKey.find (key); it != byKey.end())
+            {
+                auto& p = plugins.getReference (it->second);
+                if (! r.name.empty())
+                {
+                    p.name = textOf (r.name);
+                    unnamed[(size_t) it->second].reset();
+                }
+                p.vendor = textOf (r.vendor);
+                p.loaded = r.loaded;
+                return;
+            }
+            PluginInfo p;
+            p.key = p.path = textOf (r.path);
+            p.name = textOf (r.name);
+            p.vendor = textOf (r.vendor);
+            p.format = PluginInfo::vst;
+            p.blacklisted = filterKeys.count (key) > 0;
+            p.loaded = r.loaded;
+            place (key, std::move (p), std::nullopt);
+        }
+
+        // The names still waiting, from their file-list lines.
+        void nameTheRest()
+        {
+            for (size_t i = 0; i < unnamed.size(); ++i)
+                if (unnamed[i])
+                    plugins.getReference ((int) i).name = textOf (*unnamed[i]);
+        }
+    };
 } // namespace
 
 std::vector<VstCacheSvc::TripleLine> VstCacheSvc::parseTripleLines (const juce::String& text, juce::StringArray* rejected)
@@ -211,28 +274,8 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
 
     // By key: a later line of the file list replaces an earlier one of its
     // key; a known row names the plug-in of its key, or adds it.
-    auto& plugins = result.plugins;
-    std::vector<std::string_view> keys;
-    std::unordered_map<std::string_view, int> byKey;
-    byKey.reserve (cacheText::mostLinesOf (cacheText::bytesOf (fileListText)) + cacheText::mostLinesOf (cacheText::bytesOf (knownText)));
-    // The name a line of the file list gives, made at the end unless a known
-    // row names the plug-in.
-    std::vector<std::optional<std::string_view>> unnamed;
-    const auto place = [&] (std::string_view key, PluginInfo p, std::optional<std::string_view> name)
-    {
-        const auto [at, added] = byKey.try_emplace (key, plugins.size());
-        if (added)
-        {
-            plugins.add (std::move (p));
-            keys.push_back (key);
-            unnamed.push_back (name);
-        }
-        else
-        {
-            plugins.getReference (at->second) = std::move (p);
-            unnamed[(size_t) at->second] = name;
-        }
-    };
+    PluginsByKey byKey (result.plugins);
+    byKey.byKey.reserve (cacheText::mostLinesOf (cacheText::bytesOf (fileListText)) + cacheText::mostLinesOf (cacheText::bytesOf (knownText)));
     cacheText::forEachRawLine (cacheText::bytesOf (fileListText), [&] (std::string_view raw)
                                {
                                    const auto t = readTriple (cacheText::trimmed (raw), f);
@@ -243,43 +286,19 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
                                    p.key = p.path = textOf (t->path);
                                    p.format = PluginInfo::vst;
                                    p.blacklisted = filterKeys.count (key) > 0;
-                                   place (key, std::move (p), lastComponent (t->path)); });
+                                   byKey.place (key, std::move (p), lastComponent (t->path)); });
     if (stop.stop_requested())
         return result;
     cacheText::forEachRawLine (cacheText::bytesOf (knownText), [&] (std::string_view raw)
                                {
-                                   const auto r = readKnown (cacheText::trimmed (raw), f);
-                                   if (! r)
-                                       return;
-                                   const auto key = keyFor (r->path);
-                                   if (const auto it = byKey.find (key); it != byKey.end())
-                                   {
-                                       auto& p = plugins.getReference (it->second);
-                                       if (! r->name.empty())
-                                       {
-                                           p.name = textOf (r->name);
-                                           unnamed[(size_t) it->second].reset();
-                                       }
-                                       p.vendor = textOf (r->vendor);
-                                       p.loaded = r->loaded;
-                                       return;
-                                   }
-                                   PluginInfo p;
-                                   p.key = p.path = textOf (r->path);
-                                   p.name = textOf (r->name);
-                                   p.vendor = textOf (r->vendor);
-                                   p.format = PluginInfo::vst;
-                                   p.blacklisted = filterKeys.count (key) > 0;
-                                   p.loaded = r->loaded;
-                                   place (key, std::move (p), std::nullopt); });
-    for (size_t i = 0; i < unnamed.size(); ++i)
-        if (unnamed[i])
-            plugins.getReference ((int) i).name = textOf (*unnamed[i]);
+                                   if (const auto r = readKnown (cacheText::trimmed (raw), f))
+                                       byKey.takeKnown (keyFor (r->path), *r, filterKeys); });
+    byKey.nameTheRest();
 
     // By the key's text; rows of keys the same but for case in their keys'
     // order by code point.
     if (order == ListOrder::byText)
-        sortByText (plugins, keys, addFormatText);
+        sortByText (result.plugins, byKey.keys, addFormatText);
     return result;
 }
 

@@ -310,6 +310,55 @@ namespace
 
         return pairing.finishTrack (lastEventTime);
     }
+
+    // Moves past "MThd", found at the start or after "RIFF" within the next
+    // eight words; false when it is not there.
+    bool findHeader (Cursor& in)
+    {
+        std::uint32_t id = 0;
+        if (! in.read32 (id))
+            return false;
+        if (id == chunkId ("MThd"))
+            return true;
+        if (id != chunkId ("RIFF"))
+            return false;
+        for (int i = 0; i < 8; ++i)
+        {
+            if (! in.read32 (id))
+                return false;
+            if (id == chunkId ("MThd"))
+                return true;
+        }
+        return false;
+    }
+
+    // The header's fields after "MThd", leaving the cursor at the first
+    // chunk: after the header's length, or after its three fields when it
+    // claims fewer bytes than they take. False for a header that cannot be.
+    bool readHeaderFields (Cursor& in, MidiFileNotes& notes, std::uint16_t& numTracks)
+    {
+        std::uint32_t headerLength = 0;
+        std::uint16_t fileType = 0, timeFormat = 0;
+
+        if (! in.read32 (headerLength) || headerLength > in.remaining)
+            return false;
+
+        if (! in.read16 (fileType) || fileType > 2)
+            return false;
+
+        if (! in.read16 (numTracks) || ! in.read16 (timeFormat))
+            return false;
+
+        if (headerLength > 6)
+        {
+            in.data += headerLength - 6;
+            in.remaining -= headerLength - 6;
+        }
+
+        notes.fileType = fileType;
+        notes.timeFormat = static_cast<std::int16_t> (timeFormat);
+        return true;
+    }
 } // namespace
 
 MidiReadStatus readMidiFileNotes (const void* data, size_t size, size_t maxNotes, MidiFileNotes& notes)
@@ -323,53 +372,10 @@ MidiReadStatus readMidiFileNotes (const void* data, size_t size, size_t maxNotes
         return MidiReadStatus::unreadable;
 
     // header := "MThd" length:32 type:16 tracks:16 division:16 [more], or
-    // the same after "RIFF" within the next eight words. The first chunk
-    // follows the header's length, or its three fields when it claims
-    // fewer bytes than they take.
-    std::uint32_t id = 0;
-
-    if (! in.read32 (id))
+    // the same after "RIFF" within the next eight words.
+    std::uint16_t numTracks = 0;
+    if (! findHeader (in) || ! readHeaderFields (in, notes, numTracks))
         return MidiReadStatus::unreadable;
-
-    if (id != chunkId ("MThd"))
-    {
-        auto found = false;
-
-        if (id == chunkId ("RIFF"))
-        {
-            for (int i = 0; i < 8 && ! found; ++i)
-            {
-                if (! in.read32 (id))
-                    return MidiReadStatus::unreadable;
-
-                found = id == chunkId ("MThd");
-            }
-        }
-
-        if (! found)
-            return MidiReadStatus::unreadable;
-    }
-
-    std::uint32_t headerLength = 0;
-    std::uint16_t fileType = 0, numTracks = 0, timeFormat = 0;
-
-    if (! in.read32 (headerLength) || headerLength > in.remaining)
-        return MidiReadStatus::unreadable;
-
-    if (! in.read16 (fileType) || fileType > 2)
-        return MidiReadStatus::unreadable;
-
-    if (! in.read16 (numTracks) || ! in.read16 (timeFormat))
-        return MidiReadStatus::unreadable;
-
-    if (headerLength > 6)
-    {
-        in.data += headerLength - 6;
-        in.remaining -= headerLength - 6;
-    }
-
-    notes.fileType = fileType;
-    notes.timeFormat = static_cast<std::int16_t> (timeFormat);
 
     // chunk := id:32 length:32 bytes. The header counts the MTrk chunks: a
     // chunk of any other kind is skipped and not counted, as the format asks
@@ -382,7 +388,7 @@ MidiReadStatus readMidiFileNotes (const void* data, size_t size, size_t maxNotes
 
     while (notes.tracks.size() < numTracks && in.remaining > 0)
     {
-        std::uint32_t length = 0;
+        std::uint32_t id = 0, length = 0;
 
         if (! in.read32 (id) || ! in.read32 (length) || in.remaining < length)
             return MidiReadStatus::unreadable;

@@ -36,13 +36,12 @@ juce::String MuseScoreFileBridge::writePasteSelection (const juce::File& commDir
 
 MuseScoreReply MuseScoreFileBridge::tryReadReply (const juce::File& commDir, const juce::String& id)
 {
-    const auto read = mailbox (commDir).tryReadReply (id);
-    MuseScoreReply reply;
-    reply.pending = read.pending;
-    reply.ok = read.ok;
-    reply.error = read.error;
-    reply.snapshot = read.body[keys::snapshot];
-    return reply;
+    return mailbox (commDir).tryReadReply (id);
+}
+
+juce::var MuseScoreFileBridge::snapshotOf (const MuseScoreReply& reply)
+{
+    return reply.body[keys::snapshot];
 }
 
 std::optional<juce::int64> MuseScoreFileBridge::readPluginLockHeartbeat (const juce::File& commDir)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/comm/MuseScoreMailbox.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -10,14 +12,8 @@
 // "musescore-to-zlt.json". Message thread.
 namespace zlt
 {
-/** What reading the reply file found. */
-struct MuseScoreReply
-{
-    bool pending = true; // no reply to the command yet: poll again
-    bool ok = false;
-    juce::String error;
-    juce::var snapshot; // a fetch's snapshot; void when absent
-};
+/** What reading the reply file found: the mailbox's own reply. */
+using MuseScoreReply = comm::MuseScoreMailbox::Reply;
 
 class MuseScoreFileBridge
 {
@@ -37,6 +33,9 @@ public:
 
     /** The reply to the command of this id; pending while there is none. */
     static MuseScoreReply tryReadReply (const juce::File& commDir, const juce::String& id);
+
+    /** A fetch's snapshot in the reply; void when absent (or still pending). */
+    static juce::var snapshotOf (const MuseScoreReply& reply);
 
     /** The heartbeat the plug-in's leader last wrote into "plugin-lock.json"
         (version 1, a leader named); none for a missing, unreadable or
