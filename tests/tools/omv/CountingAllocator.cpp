@@ -43,3 +43,48 @@ void operator delete (void* block, std::size_t) noexcept
 {
     operator delete (block);
 }
+
+// Every other unaligned form goes through the two above, so that no block is
+// made by one heap and given back to another (the standard library's
+// temporary buffers ask for the nothrow form).
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return operator new (size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new[] (std::size_t size)
+{
+    return operator new (size);
+}
+
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new (size, tag);
+}
+
+void operator delete (void* block, const std::nothrow_t&) noexcept
+{
+    operator delete (block);
+}
+
+void operator delete[] (void* block) noexcept
+{
+    operator delete (block);
+}
+
+void operator delete[] (void* block, std::size_t) noexcept
+{
+    operator delete (block);
+}
+
+void operator delete[] (void* block, const std::nothrow_t&) noexcept
+{
+    operator delete (block);
+}
