@@ -13,6 +13,9 @@ import sys
 import zlib
 
 CAP = 2 << 30
+# The address sanitizer reserves terabytes of address space up front, so a
+# sanitized build runs without the cap; the peaks still hold the budget.
+RUN_CAP = None if os.environ.get("ASAN_OPTIONS") else CAP
 PAGES = 3
 TOKENS = 3_990_000  # just within the reader's count of tokens for one stream
 
@@ -65,7 +68,7 @@ def main():
     if code != 0 or "pagesRewritten: %d" % PAGES not in output:
         print("FAIL one thread: exit %d\n%s" % (code, output))
         failures += 1
-    code, output, eight = peak_of([omv, "round", "--threads", "8", source, os.path.join(work, "eight-threads.pdf")], CAP)
+    code, output, eight = peak_of([omv, "round", "--threads", "8", source, os.path.join(work, "eight-threads.pdf")], RUN_CAP)
     if code != 0 or "pagesRewritten: %d" % PAGES not in output:
         print("FAIL eight threads under a 2 GiB cap: exit %d\n%s" % (code, output[-2000:]))
         failures += 1
@@ -73,10 +76,12 @@ def main():
     if eight > 2 * one:
         print("FAIL the peak on eight threads is more than twice that on one")
         failures += 1
-    with open(os.path.join(work, "one-thread.pdf"), "rb") as a, open(os.path.join(work, "eight-threads.pdf"), "rb") as b:
-        if a.read() != b.read():
-            print("FAIL one thread and eight wrote different files")
-            failures += 1
+    written = [os.path.join(work, name) for name in ("one-thread.pdf", "eight-threads.pdf")]
+    if failures == 0:
+        with open(written[0], "rb") as a, open(written[1], "rb") as b:
+            if a.read() != b.read():
+                print("FAIL one thread and eight wrote different files")
+                failures += 1
     if failures:
         sys.exit("%d failures" % failures)
     print("the page-heavy file rounded within one budget of tokens")
