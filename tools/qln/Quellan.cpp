@@ -222,8 +222,8 @@ lang::Outcome<juce::var> Quellan::translateNotesToFingerings (juce::var notes)
 lang::Outcome<juce::var> Quellan::fingeringsOfNotes (juce::var notes, const QlnFingeringMapper& preset, QlnFluteType type)
 {
     if (notes.isArray() && notes.size() > maxNotes.value)
-        return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (
-            maxNotes.errorText ("more than " + juce::String (maxNotes.value) + " notes")));
+        return lang::Outcome<juce::var>::failure (
+            maxNotes.errorText ("more than " + juce::String (maxNotes.value) + " notes"));
     if (auto* array = notes.getArray())
         for (auto& note : *array)
             if (auto* object = note.getDynamicObject())

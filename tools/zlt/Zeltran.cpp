@@ -73,7 +73,7 @@ lang::Outcome<juce::File> Zeltran::makeDragFile (const juce::var& clip) const
 {
     const auto folder = getDragFolder();
     if (! folder.isDirectory())
-        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("no safe runtime folder for the drag file"));
+        return lang::Outcome<juce::File>::failure ("no safe runtime folder for the drag file");
     return writeMidiFileFromScoreData (folder.getChildFile (ChipContainerWidget::dragFileName), clip);
 }
 

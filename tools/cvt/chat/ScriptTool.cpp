@@ -65,7 +65,7 @@ namespace
             return true;
         const auto internal = cmd::printedToInternal (context, *value);
         if (! internal.ok())
-            return lang::Outcome<bool>::failure (lang::Diagnostic::of (path + ": " + internal.errorText()));
+            return lang::Outcome<bool>::failure (path + ": " + internal.errorText());
         literal = internal.get();
         return true;
     }

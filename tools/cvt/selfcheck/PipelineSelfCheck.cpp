@@ -22,7 +22,7 @@ SelfCheckParts pipelineSelfCheckParts()
     {
         const auto parsed = ScriptParser::parse (source);
         if (! parsed.ok())
-            return SelfCheckParts::Parsed::failure (lang::Diagnostic::of (ScriptParser::errorSentence (parsed)));
+            return SelfCheckParts::Parsed::failure (ScriptParser::errorSentence (parsed));
         return SelfCheckParts::Parsed (parsed.get());
     };
     parts.prepare = [] (const juce::var& arguments, const juce::var& scoreContext)

@@ -29,7 +29,7 @@ bool Checks::isMutating (const juce::var& tree) const { return parts.isMutating 
 SelfCheckParts::Parsed Checks::parse (const juce::String& source) const
 {
     if (! parts.parse)
-        return SelfCheckParts::Parsed::failure (lang::Diagnostic::of ("no parser"));
+        return SelfCheckParts::Parsed::failure ("no parser");
     return parts.parse (source);
 }
 
