@@ -29,7 +29,7 @@ SelfCheckParts pipelineSelfCheckParts()
     {
         // The self-check's programs are functions alone, judged for their shape.
         const auto prepared = ScriptTool::prepare (arguments, scoreContext, ScriptTool::Purpose::shapeOnly);
-        return SelfCheckParts::Prepared { prepared.ok, prepared.error, prepared.payload, prepared.rejectionCategory, prepared.rejectionConstruct };
+        return SelfCheckParts::Prepared { prepared.payload, prepared.rejectionCategory, prepared.rejectionConstruct };
     };
     parts.promptSection = [] { return ScriptTool::promptSection(); };
     parts.formatUserResult = [] (const juce::var& result, const juce::String& summary, bool devMode)

@@ -36,7 +36,7 @@ SelfCheckParts::Parsed Checks::parse (const juce::String& source) const
 SelfCheckParts::Prepared Checks::prepare (const juce::var& arguments) const
 {
     if (! parts.prepare)
-        return { false, "the script tool cannot prepare a runScript call", {}, {}, {} };
+        return { lang::Outcome<juce::var>::failure ("the script tool cannot prepare a runScript call"), {}, {} };
     return parts.prepare (arguments, juce::var (new juce::DynamicObject()));
 }
 
