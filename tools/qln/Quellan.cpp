@@ -51,8 +51,8 @@ Quellan::Quellan()
     { alert (comm::runPluginInMuseScoreText (getInternalName())); };
     museScoreCommand.onReply = [this] (PendingCommand kind, const comm::MuseScoreMailbox::Reply& reply)
     {
-        if (! reply.ok)
-            return alert (reply.error.isNotEmpty() ? reply.error : juce::String ("MuseScore command failed."));
+        if (const auto error = reply.result.errorText(); ! reply.result.ok())
+            return alert (error.isNotEmpty() ? error : juce::String ("MuseScore command failed."));
         if (kind == PendingCommand::autoInsert)
             handleMuseScoreAutoInsertReply (reply.body.getProperty ("notes", {}));
     };
