@@ -361,7 +361,7 @@ lang::Outcome<int> printedToInternal (const juce::var& context, int printed)
     if (matches.isEmpty())
         return lang::Outcome<int>::failure ("printed bar " + wanted + " does not exist in the score (see printedBarRuns)");
     return lang::Outcome<int>::failure ("printed bar " + wanted + " appears " + juce::String (matches.size()) + " times (internal bars "
-                                  + matches.joinIntoString (", ") + "); ask the user which one, or use barNumbering \"internal\"");
+                                        + matches.joinIntoString (", ") + "); ask the user which one, or use barNumbering \"internal\"");
 }
 
 double tupletPlayedQuarters (int count, double unit) { return count * unit; }

@@ -24,7 +24,7 @@ public:
         /** {functions, body, options} without spans, or why the call was refused. */
         lang::Outcome<juce::var> payload = lang::Outcome<juce::var>::failure ("runScript: not prepared");
         juce::String summary;           ///< trimmed; set whenever the arguments are an object
-        bool mutating = false;          ///< set only when the payload is there
+        bool mutating = false; ///< set only when the payload is there
         juce::String rejectionCategory; ///< set when parsing, bar conversion or validation refused
         juce::String rejectionConstruct;
     };

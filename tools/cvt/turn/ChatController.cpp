@@ -459,8 +459,7 @@ void ChatController::handleRunScript (const OpenAiReply& reply)
         return;
     }
     const auto prepared = ScriptTool::prepare (reply.toolArguments, scoreContext);
-    turnLogger.addAttempt (prepared.payload.valueOr (reply.toolArguments), prepared.payload.errorText(),
-                           reply.toolArguments["source"].toString());
+    turnLogger.addAttempt (prepared.payload.valueOr (reply.toolArguments), prepared.payload.errorText(), reply.toolArguments["source"].toString());
     if (prepared.payload.ok())
     {
         if (usesJargon (prepared.summary))

@@ -342,9 +342,7 @@ bool Checker::checkCallArguments (const var& node, const String& path, const Str
     {
         if (list->size() != paramCount)
         {
-            fail (path + ".args", "\"" + name + "\" takes " + String (paramCount) + " argument(s), got " + String (list->size()) + ". Pass exactly "
-                                      + String (paramCount) + " value(s).",
-                  node);
+            fail (path + ".args", "\"" + name + "\" takes " + String (paramCount) + " argument(s), got " + String (list->size()) + ". Pass exactly " + String (paramCount) + " value(s).", node);
             return false;
         }
         // The host runner binds arguments by name.

@@ -43,7 +43,8 @@ struct CorventRunner : ::testing::Test
         auto args = json (R"({"summary": "Test", "barNumbering": "internal"})");
         args.getDynamicObject()->setProperty ("source", source);
         const auto prepared = cvt::ScriptTool::prepare (args, context());
-        EXPECT_TRUE (prepared.payload.ok()) << prepared.payload.errorText() << "\n" << source;
+        EXPECT_TRUE (prepared.payload.ok()) << prepared.payload.errorText() << "\n"
+                                            << source;
         return cvt::ScriptTool::withDryRun (prepared.payload.valueOr ({}), dryRun);
     }
 

@@ -92,7 +92,8 @@ TEST (ReadOnlyScripts, QuestionsValidateCountAsReadsAndAnswer)
         if (q.setUp)
             q.setUp (host);
         const auto prepared = host.prepare (q.source);
-        ASSERT_TRUE (prepared.payload.ok()) << prepared.payload.errorText() << "\n" << q.source;
+        ASSERT_TRUE (prepared.payload.ok()) << prepared.payload.errorText() << "\n"
+                                            << q.source;
         EXPECT_FALSE (prepared.mutating) << q.source;
         EXPECT_EQ (host.run (q.source), q.printed) << q.source;
     }
