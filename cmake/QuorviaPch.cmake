@@ -1,8 +1,9 @@
 # Precompiled headers. Nearly all of a cold build's time went into reading
 # JUCE's headers again in each of about a thousand sources; instead the
-# common headers (cmake/pch/) are compiled twice in all, once for the kit
-# and once for the tests, and every target that builds on JUCE reuses one of
-# them. Both donors compile with the flags and definitions every JUCE target
+# common headers (cmake/pch/) are compiled once for the kit, once for the
+# tools' views (the kit's headers, with juce::File refused in a view's own
+# files) and once for the tests, and every target that builds on JUCE
+# reuses one of them. The donors compile with the flags and definitions every JUCE target
 # has, so GCC accepts their header for all of them (-Winvalid-pch says so
 # when it would not).
 
@@ -75,7 +76,7 @@ endfunction()
 # qv_precompile_headers(): gives every C++ target that builds on JUCE the
 # precompiled kit headers, or the test headers when it also links GoogleTest
 # (whose definitions the test headers were made with); a program gets the
-# donor made for programs.
+# donor made for programs, and a tool's views the views' headers.
 function(qv_precompile_headers)
     if(NOT QV_PRECOMPILE_HEADERS)
         return()
@@ -83,6 +84,7 @@ function(qv_precompile_headers)
     set(flavours kit)
     qv_add_pch_donor(quorvia_pch_kit_pic KitHeaders.h pic quorvia_juce)
     qv_add_pch_donor(quorvia_pch_kit_pie KitHeaders.h pie quorvia_juce)
+    qv_add_pch_donor(quorvia_pch_view_pic ViewHeaders.h pic quorvia_juce)
     if(TARGET GTest::gtest)
         qv_add_pch_donor(quorvia_pch_test_pic TestHeaders.h pic quorvia_juce GTest::gtest)
         qv_add_pch_donor(quorvia_pch_test_pie TestHeaders.h pie quorvia_juce GTest::gtest)
@@ -100,6 +102,10 @@ function(qv_precompile_headers)
             continue()
         endif()
         set(flavour kit)
+        get_property(view TARGET ${target} PROPERTY QV_VIEW)
+        if(view)
+            set(flavour view)
+        endif()
         qv_links(${target} GTest::gtest links_gtest)
         if(links_gtest AND TARGET GTest::gtest)
             set(flavour test)

@@ -1,16 +1,11 @@
 #include "engine/product/Product.h"
 
-#include "engine/product/CheckedStateFiles.h"
 #include "engine/product/IActionSender.h"
 #include "engine/product/PlgFileContents.h"
 #include "engine/product/RunningHosts.h"
-#include "engine/text/TextUtils.h"
 #include "engine/comm/Comm.h"
 #include "engine/action/WebSocketAction.h"
 #include "resources/EmbeddedResources.h"
-#include "ui/gadget/Gadget2.h"
-#include "ui/gadget/GadgetState.h"
-#include "ui/gadget/StandardWindow.h"
 
 namespace
 {
@@ -42,23 +37,6 @@ public:
 private:
     juce::String method;
 };
-
-// Where a window goes: its saved corner, else the middle of the screen.
-void placeFromState (juce::Component& window, const GadgetState& state)
-{
-    if (const auto corner = state.getPosition())
-        window.setTopLeftPosition (*corner);
-    else
-        window.centreWithSize (window.getWidth(), window.getHeight());
-}
-
-void showOnTop (juce::Component& window)
-{
-    window.addToDesktop (0);
-    window.setAlwaysOnTop (true);
-    window.toFront (true);
-    window.setVisible (true);
-}
 } // namespace
 
 Product::Product() = default;
@@ -220,61 +198,4 @@ juce::File Product::getPlgFile()
 juce::String Product::getPlgFileContents()
 {
     return PlgFileContents::fromResource (("sibelius/" + getPlgFileName()).toRawUTF8()).get();
-}
-
-namespace
-{
-    // A state its reader would refuse stays unwritten: the user is told,
-    // and the file of the last time stays readable.
-    void storeChecked (Product& tool, const juce::File& file, const juce::ValueTree& tree, const text::StateCheck& check)
-    {
-        const auto written = text::writeStateFile (file, tree, check);
-        if (! written.ok() && ! written.getDiagnostics().empty())
-            tool.getServices().reportProblem (lang::Diagnostic::of ("The tool's settings were not saved, since they could not be read back:\n\n"
-                                                                    + written.errorText()));
-    }
-} // namespace
-
-void Product::storeStateFile (juce::ValueTree tree, juce::String fileName, const text::StateCheck& check)
-{
-    storeChecked (*this, getStateDir().getChildFile (fileName), tree, check);
-}
-
-void Product::attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check)
-{
-    attemptRetrieveCheckedFile (*this, tree, getStateDir().getChildFile (fileName), check);
-}
-
-void Product::storePreferencesFile (juce::ValueTree tree, juce::String fileName, const text::StateCheck& check)
-{
-    const auto dir = getOrCreatePreferencesDir();
-    if (tree.isValid())
-        storeChecked (*this, dir.getChildFile (fileName), tree, check);
-}
-
-void Product::attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check)
-{
-    attemptRetrieveCheckedFile (*this, tree, getOrCreatePreferencesDir().getChildFile (fileName), check);
-}
-
-void Product::showGadget (Gadget2* gadget, GadgetState state)
-{
-    if (gadget == nullptr)
-        return;
-
-    if (state.isMaximized())
-        gadget->maximize();
-    else
-        placeFromState (*gadget, state);
-    showOnTop (*gadget);
-}
-
-void Product::showStandardWindow (StandardWindow* window, GadgetState state)
-{
-    if (window == nullptr)
-        return;
-
-    placeFromState (*window, state);
-    window->setGadgetState (state);
-    showOnTop (*window);
 }

@@ -7,7 +7,6 @@
 #include "engine/product/Summons.h"
 #include "engine/product/ToolContext.h"
 #include "engine/product/ToolFacts.h"
-#include "engine/text/OutsideText.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -18,9 +17,6 @@
 
 class IActionSender;
 class WebSocketAction;
-class Gadget2;
-class GadgetState;
-class StandardWindow;
 
 namespace comm
 {
@@ -37,10 +33,12 @@ public:
     virtual void onOpenInterface (const Summons& summons) = 0;
 };
 
-/** The base class of every tool. A tool declares its facts and overrides
-    onOpenInterface; the base gives it host actions through the kit, its
-    state and preference files and one opening per summons. Created and
-    owned by the product manager; message thread only. */
+/** The face of a tool that the kit asks: its facts and what they answer
+    (identity, hosts, pictures, plug-in texts), its opening per summons, its
+    end, and host actions sent through the kit. A tool derives from the
+    shell (ToolShell), which reads and writes its files and places its
+    windows; none of that work is reachable from here. Created and owned by
+    the product manager; message thread only. */
 class Product : public IProduct
 {
 public:
@@ -138,35 +136,6 @@ public:
     std::weak_ptr<void> getLifetimeToken() const { return lifetime; }
 
 protected:
-    // The file and window helpers: the tool shell is their caller, reading
-    // and writing the files a tool declares and placing its window.
-
-    /** Writes the tree as an XML file in the tool's state folder, when the
-        state file's reader, with the check, would read it back; else the old
-        file stays and the refusal, which names the limit, is reported. */
-    void storeStateFile (juce::ValueTree tree, juce::String fileName, const text::StateCheck& check = {});
-
-    /** Replaces the tree from the state file when it holds a tree that passes
-        the check (any tree, with none); a missing or refused file leaves it,
-        and a refused one is put aside and reported. */
-    void attemptRetrieveStateFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check = {});
-
-    /** Writes the tree as an XML file in the tool's preferences folder as
-        storeStateFile does; an invalid tree writes nothing. */
-    void storePreferencesFile (juce::ValueTree tree, juce::String fileName, const text::StateCheck& check = {});
-
-    /** Replaces the tree from the preferences file as the state file's
-        does; creates the folder. */
-    void attemptRetrievePreferencesFile (juce::ValueTree& tree, juce::String fileName, const text::StateCheck& check = {});
-
-    /** Places a tool's gadget from its saved placement (maximized, else at
-        its saved corner, else centred) and shows it on top with focus. */
-    void showGadget (Gadget2* gadget, GadgetState state);
-
-    /** Places a standard window as showGadget does (never maximized), lets
-        it record its later moves in the state, and shows it. */
-    void showStandardWindow (StandardWindow* window, GadgetState state);
-
     /** Runs once, just before the first opening's onOpenInterface. */
     virtual void beforeFirstOpening() {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/product/CheckedStateFiles.h"
 #include "engine/product/LiveTool.h"
 #include "engine/product/Product.h"
+#include "engine/product/ShellHelpers.h"
 #include "engine/text/KeptFile.h"
 #include "engine/text/TextUtils.h"
 #include "ui/gadget/Gadget2.h"
@@ -32,8 +32,9 @@ enum class StateSaving
 /** Where a tool's file lies. */
 enum class StateFolder
 {
-    state,       ///< the tool's state folder in the kit's temp folder
-    preferences  ///< the tool's preferences folder, made when read or written
+    state,          ///< the tool's state folder in the kit's temp folder
+    preferences,    ///< the tool's preferences folder, made when read or written
+    kitPreferences  ///< the folder of every tool's preferences folder, where older kits kept some files
 };
 
 /** How a file's tree reaches the tool. */
@@ -78,9 +79,9 @@ using SecondaryWindow = gadget::SecondaryWindow<W>;
 /** The shape every tool shares, over its state, its files and its window.
 
     - The state: a value-tree wrapper (State::getTree()) read once from its
-      file in the tool's state folder, just before the first opening (or at
-      an earlier need of the tool's, through readState()) and (unless its StateFile says
-      replace) in place, so that everything that shares the tree sees it.
+      file in the tool's state folder, just before the first opening, and
+      (unless its StateFile says replace) in place, so that everything that
+      shares the tree sees it: what the tool does comes after that opening.
       Never in the constructor: a tool made only for the installers reads
       and writes nothing. Further files (preferences, a library) are declared
       beside it and read and written with it. Only files that were read are
@@ -157,15 +158,6 @@ protected:
         declaredFiles.push_back ({ std::move (file), tree, &tree });
     }
 
-    /** The state, read from the declared files first when no opening has
-        read them yet: for the tool's own calls that may come before any
-        opening (its window's, a test's). */
-    State readState()
-    {
-        readStateOnce();
-        return state;
-    }
-
     /** Runs first in endLife: stops what would reach the window or the
         files while they go (timers, trackers, workers, further windows). */
     virtual void onEnding() {}
@@ -182,7 +174,7 @@ protected:
                                           {
                                               if (alive.expired())
                                                   return juce::File();
-                                              return folder == StateFolder::state ? getStateDir() : getPreferencesDir();
+                                              return folderOf (folder, false);
                                           },
                                           name,
                                           rules);
@@ -327,9 +319,9 @@ private:
     void placeAndShow (Window& shown)
     {
         if constexpr (std::is_base_of_v<Gadget2, Window>)
-            showGadget (&shown, GadgetState (state.getTree()));
+            ShellHelpers::showGadget (shown, GadgetState (state.getTree()));
         else if constexpr (std::is_base_of_v<StandardWindow, Window>)
-            showStandardWindow (&shown, GadgetState (state.getTree()));
+            ShellHelpers::showStandardWindow (shown, GadgetState (state.getTree()));
         else
         {
             shown.addToDesktop (0);
@@ -338,9 +330,21 @@ private:
         }
     }
 
-    juce::File pathOf (const StateFile& file)
+    juce::File pathOf (const StateFile& file) { return folderOf (file.folder, true).getChildFile (file.name); }
+
+    /** The folder; the tool's preferences folder made first when asked. */
+    juce::File folderOf (StateFolder folder, bool makePreferences)
     {
-        return (file.folder == StateFolder::state ? getStateDir() : getOrCreatePreferencesDir()).getChildFile (file.name);
+        switch (folder)
+        {
+            case StateFolder::state:
+                return getStateDir();
+            case StateFolder::preferences:
+                return makePreferences ? getOrCreatePreferencesDir() : getPreferencesDir();
+            case StateFolder::kitPreferences:
+                return getPreferencesDir().getParentDirectory();
+        }
+        return {};
     }
 
     static bool writesOnClose (StateSaving saving)
@@ -375,10 +379,7 @@ private:
         if (file.reading == StateReading::fillInPlace)
             read = juce::ValueTree (type);
         const auto check = file.jsonFields.empty() ? text::StateCheck() : text::jsonPropertiesCheck (file.jsonFields);
-        if (file.folder == StateFolder::state)
-            attemptRetrieveStateFile (read, file.name, check);
-        else
-            attemptRetrievePreferencesFile (read, file.name, check);
+        ShellHelpers::retrieve (*this, read, pathOf (file), check);
 
         if (file.reading == StateReading::fillInPlace)
         {
@@ -406,10 +407,7 @@ private:
         const auto tree = kept.file.toWrite ? kept.file.toWrite (treeOf (kept)) : treeOf (kept);
         // Written only as it will be read: the same check of its JSON texts.
         const auto check = kept.file.jsonFields.empty() ? text::StateCheck() : text::jsonPropertiesCheck (kept.file.jsonFields);
-        if (kept.file.folder == StateFolder::state)
-            storeStateFile (tree, kept.file.name, check);
-        else
-            storePreferencesFile (tree, kept.file.name, check);
+        ShellHelpers::store (*this, pathOf (kept.file), tree, check, kept.file.folder != StateFolder::state);
     }
 
     std::vector<KeptFile> declaredFiles;

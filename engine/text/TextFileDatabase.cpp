@@ -16,11 +16,17 @@ juce::File TextFileDatabase::getDatabaseFile() const
 
 bool TextFileDatabase::loadFileToMap()
 {
+    loadLines (text::readLines (getDatabaseFile()));
+    return true;
+}
+
+void TextFileDatabase::loadLines (const juce::StringArray& lines)
+{
     sections.clear();
 
     juce::String current;
     bool inSection = false;
-    for (const auto& raw : text::readLines (getDatabaseFile()))
+    for (const auto& raw : lines)
     {
         const auto line = raw.trim();
         if (line.isEmpty())
@@ -46,7 +52,6 @@ bool TextFileDatabase::loadFileToMap()
             continue;
         sections[current][line.substring (0, eq)] = line.substring (eq + 1);
     }
-    return true;
 }
 
 juce::String TextFileDatabase::getVarFromMap (const juce::String& section, const juce::String& key) const

@@ -32,6 +32,10 @@ public:
         file is missing or unreadable (then there are no sections). */
     bool loadFileToMap();
 
+    /** Replaces the sections by those the lines hold (the file's grammar
+        above): for a file read by its owner. */
+    void loadLines (const juce::StringArray& lines);
+
     /** The value, or empty when the section or the key is missing. Names
         are compared exactly. */
     juce::String getVarFromMap (const juce::String& section, const juce::String& key) const;

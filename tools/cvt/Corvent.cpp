@@ -1,5 +1,6 @@
 #include "tools/cvt/Corvent.h"
 
+#include "platform/FileManager.h"
 #include "tools/cvt/model/Ids.h"
 #include "tools/cvt/service/AccountClient.h"
 #include "tools/cvt/turn/ChatController.h"
@@ -58,9 +59,9 @@ void Corvent::start()
     if (accountClient != nullptr)
         return;
 
-    // Reading replaces the state and the preferences, so it comes first
-    // (tests start the clients before any opening).
-    const auto current = readState();
+    // The clients hold the trees the first opening read (reading replaces
+    // them), so they start after it.
+    const auto current = state;
     Preferences preferences (prefs);
     const bool fileHeldToken = preferences.getDeviceToken().isNotEmpty();
     if (auto store = getServices().credentials)
@@ -144,7 +145,9 @@ void Corvent::showSettings()
         return open->toFront (true);
     if (accountClient == nullptr)
         return;
-    auto next = std::make_unique<SettingsDialog> (Preferences (prefs), AccountStatus (state.getAccountStatus()), *accountClient, getUsageLogFile(), getServices().runner());
+    SettingsDialog::UsageLog log { [this] { return getUsageLogFile().existsAsFile(); },
+                                   [this] { platform::fileManager::revealInFileManager (getUsageLogFile(), getServices().runner()); } };
+    auto next = std::make_unique<SettingsDialog> (Preferences (prefs), AccountStatus (state.getAccountStatus()), *accountClient, std::move (log));
     next->onClose = [this]
     {
         // Option changes made in the dialog are saved before it goes, through

@@ -21,9 +21,7 @@ void Morvel::onOpenInterface (const Summons& summons)
 
 void Morvel::showGadget()
 {
-    // Reached from the window's own calls too, before any opening in tests:
-    // the state is read first, since reading replaces it.
-    const auto tree = readState().getTree();
+    const auto tree = state.getTree();
     std::optional<juce::Point<int>> saved;
     if (tree.hasProperty (mv::IDs::x) && tree.hasProperty (mv::IDs::y))
         saved = juce::Point<int> ((int) tree[mv::IDs::x], (int) tree[mv::IDs::y]);
@@ -48,7 +46,7 @@ void Morvel::play()
 void Morvel::sendApply (MvActionApply::SubAction sub)
 {
     action.setOnResponse ([this] (juce::var reply) { applyHandleReply (reply); });
-    action.buildAndSetArg (readState(), sub);
+    action.buildAndSetArg (state, sub);
     sendAction (action, false);
 }
 

@@ -46,9 +46,6 @@ public:
         passage selected) changes nothing. */
     void applyHandleReply (const juce::var& reply);
 
-    /** The shared state, read from "state.xml" at the first need. */
-    MvState getState() { return readState(); }
-
 private:
     MvActionApply action;
 };

@@ -76,7 +76,7 @@ void Omvelle::onOpenInterface (const Summons& summons)
 std::shared_ptr<pipeline::Session> Omvelle::getSession()
 {
     if (session == nullptr)
-        session = MainView::makeSession();
+        session = std::make_shared<pipeline::Session> ([] (std::function<void()> call) { juce::MessageManager::callAsync (std::move (call)); });
     return session;
 }
 
@@ -94,10 +94,9 @@ void Omvelle::openWindow()
         mainWindow->getMainView().setHostScoreVisible (hostAlive);
         return;
     }
-    // The window places and shows itself when built.
-    // Reached by the tool's own calls too: the state is read before the
-    // window takes its place from it.
-    auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (readState(), getSession()));
+    // The window places and shows itself when built, from the state the
+    // first opening read.
+    auto& mainWindow = adoptWindow (std::make_unique<MainWindow> (state, getSession()));
     mainWindow.onClose = [this] { closeWindow(); };
     mainWindow.getMainView().setClock (getServices().timerClock());
     mainWindow.getMainView().onLoadHostScore = [this] { loadHostScore(); };

@@ -49,10 +49,11 @@ Oxtera::Oxtera()
 {
     // The preferences are written when they change and when the tool goes;
     // the old automation file moves into them once.
+    oldAutomationFile = declareKeptFile ("automation.txt", StateFolder::kitPreferences, { .readLimit = text::maxMailboxFileBytes });
     declareFile ({ .name = preferencesFileName, .folder = StateFolder::preferences, .type = preferences::ids::OXT_PREFERENCES, .saving = StateSaving::onExit, .afterRead = [this] (bool existed)
                    {
                        preferences.normalizeAutomationLayout();
-                       if (preferences::AutomLegacyConverter (getServices().paths().getKitRoot()).migrateInto (preferences, existed))
+                       if (preferences::AutomLegacyConverter (oldAutomationFile).migrateInto (preferences, existed))
                            savePreferences(); } },
                  preferencesTree);
     SnapSettings::setGridBypassQuery (&lanes::isGridBypassHeld);
@@ -251,12 +252,9 @@ void Oxtera::showConfigWin()
     configWin.deleteNow();
     if (auto* win = getWindow())
         win->setAlwaysOnTop (false);
-    auto& shown = configWin.show (
-        std::make_unique<ConfigWin> (*this, *this), [] (ConfigWin& next)
-        {
-            next.addToDesktop();
-            next.centreWithSize (600, next.getDefaultHeight()); },
-        false);
+    auto next = std::make_unique<ConfigWin> (*this, *this);
+    const int height = next->getDefaultHeight();
+    auto& shown = configWin.showCentred (std::move (next), 600, height, false);
     shown.addListener (this);
 }
 

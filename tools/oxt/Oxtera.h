@@ -111,6 +111,8 @@ private:
 
     juce::ValueTree preferencesTree;
     preferences::OxtPreferences preferences;
+    /** The automation tabs of an older kit, brought into the preferences once. */
+    text::KeptFile oldAutomationFile;
     Transport transport;
     MediaPeakCache peakCache;
     NamedAction retrieveScoreAction = actions::RetrieveScore();

@@ -128,11 +128,9 @@ void WizardManager::showWizardWin (WizardWin::Mode mode, std::function<void()> n
 {
     continuation = std::move (next);
     window.deleteNow();
-    window.show (std::make_unique<WizardWin> (state, *this), [mode] (WizardWin& shown)
-                 {
-        shown.setMode (mode);
-        shown.addToDesktop();
-        shown.centreWithSize (600, 400); });
+    auto shown = std::make_unique<WizardWin> (state, *this);
+    shown->setMode (mode);
+    window.showOnTop (std::move (shown), 600, 400);
 }
 
 void WizardManager::finish()

@@ -104,21 +104,36 @@ void Quellan::closeGadget()
     closeWindowAndEnd();
 }
 
-juce::File Quellan::getOrCreatePresetsDir()
+juce::String Quellan::getOrCreatePresetsFolder()
 {
-    return presetsFolder.createFolder().valueOr (presetsFolder.path());
+    return presetsFolder.createFolder().valueOr (presetsFolder.path()).getFullPathName();
+}
+
+juce::String Quellan::legalFileName (const juce::String& name) const { return juce::File::createLegalFileName (name); }
+
+bool Quellan::presetExists (const juce::String& fileName)
+{
+    return juce::File (getOrCreatePresetsFolder()).getChildFile (fileName).exists();
+}
+
+bool Quellan::isFile (const juce::String& path) const
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
 }
 
 juce::String Quellan::getPresetFileExtension() const { return "." + getCode().toLowerCase() + "-preset.txt"; }
 
-lang::Outcome<juce::File> Quellan::createPresetFile (const juce::String& fileName, const juce::String& text)
+lang::Outcome<juce::String> Quellan::createPresetFile (const juce::String& fileName, const juce::String& text)
 {
     const auto preset = presetsFolder.child (fileName);
     if (! preset)
-        return preset.failedAs<juce::File>();
+        return preset.failedAs<juce::String>();
     if (const auto folder = presetsFolder.createFolder(); ! folder)
-        return folder;
-    return preset->createText (text);
+        return folder.failedAs<juce::String>();
+    const auto written = preset->createText (text);
+    if (! written)
+        return written.failedAs<juce::String>();
+    return written->getFullPathName();
 }
 
 void Quellan::showNewPresetDialog (std::unique_ptr<PresetManagerDialogNew> dialog)
@@ -129,15 +144,17 @@ void Quellan::showNewPresetDialog (std::unique_ptr<PresetManagerDialogNew> dialo
 
 void Quellan::closeNewPresetDialog() { presetDialog.retire(); }
 
-void Quellan::launchPresetChooser (std::unique_ptr<juce::FileChooser> chooser, std::function<void (juce::File)> picked)
+void Quellan::launchPresetChooser (const juce::String& title, const juce::String& startFolder, const juce::String& pattern,
+                                   std::function<void (const juce::String&)> picked)
 {
-    presetChooser = std::move (chooser);
+    const auto start = juce::File::isAbsolutePath (startFolder) ? juce::File (startFolder) : juce::File();
+    presetChooser = std::make_unique<juce::FileChooser> (title, start, pattern, true);
     presetChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                 [picked = std::move (picked)] (const juce::FileChooser& done)
                                 {
                                     const auto result = done.getResult();
                                     if (result != juce::File())
-                                        picked (result);
+                                        picked (result.getFullPathName());
                                 });
 }
 
@@ -147,9 +164,10 @@ void Quellan::showPresetAlert (const juce::String& text, juce::Component* over)
         gfx::alert (*presenter, text, over);
 }
 
-void Quellan::openPresetFile (const juce::File& file)
+void Quellan::openPresetFile (const juce::String& path)
 {
-    platform::fileManager::openWithDefaultApplication (file, getServices().runner());
+    if (juce::File::isAbsolutePath (path))
+        platform::fileManager::openWithDefaultApplication (juce::File (path), getServices().runner());
 }
 
 void Quellan::checkHostPresence()

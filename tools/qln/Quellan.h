@@ -107,14 +107,18 @@ public:
     bool isCheckingHostPresence() const { return hostPresence.isRunning(); }
 
     // The presets drawer's files and windows.
-    juce::File getOrCreatePresetsDir() override;
+    juce::String getOrCreatePresetsFolder() override;
     juce::String getPresetFileExtension() const override;
-    lang::Outcome<juce::File> createPresetFile (const juce::String& fileName, const juce::String& text) override;
+    juce::String legalFileName (const juce::String& name) const override;
+    bool presetExists (const juce::String& fileName) override;
+    bool isFile (const juce::String& path) const override;
+    lang::Outcome<juce::String> createPresetFile (const juce::String& fileName, const juce::String& text) override;
     void showNewPresetDialog (std::unique_ptr<PresetManagerDialogNew> dialog) override;
     void closeNewPresetDialog() override;
-    void launchPresetChooser (std::unique_ptr<juce::FileChooser> chooser, std::function<void (juce::File)> picked) override;
+    void launchPresetChooser (const juce::String& title, const juce::String& startFolder, const juce::String& pattern,
+                              std::function<void (const juce::String&)> picked) override;
     void showPresetAlert (const juce::String& text, juce::Component* over) override;
-    void openPresetFile (const juce::File& file) override;
+    void openPresetFile (const juce::String& path) override;
     PresetManagerDialogNew* getNewPresetDialog() const { return presetDialog.get(); }
 
 private:

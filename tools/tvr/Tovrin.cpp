@@ -53,8 +53,8 @@ void Tovrin::createAndShowGadget()
     next->onCancelAndExit = [this] { requestClose(); };
     next->onApplyChanges = [this] { applyChanges(); };
     next->onOpenEngineFolder = [this] { openPlogueEngineFolder(); };
-    next->onReveal = [this] (const juce::File& item)
-    { platform::fileManager::revealInFileManager (item, getServices().runner()); };
+    next->canReveal = &Tovrin::canReveal;
+    next->onReveal = [this] (const juce::String& path) { reveal (path); };
     showWindow (std::move (next));
 
     // A store of many thousand rows and many backups must not hold the
@@ -103,6 +103,17 @@ void Tovrin::requestClose()
         closeGadget();
 }
 
+bool Tovrin::canReveal (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) && juce::File (path).exists();
+}
+
+void Tovrin::reveal (const juce::String& path)
+{
+    if (canReveal (path))
+        platform::fileManager::revealInFileManager (juce::File (path), getServices().runner());
+}
+
 void Tovrin::closeGadget()
 {
     closeSibelius.close();
@@ -113,10 +124,7 @@ void Tovrin::closeGadget()
 template <typename DialogType>
 DialogType& Tovrin::openDialog (SecondaryWindow<DialogType>& slot)
 {
-    auto& shown = slot.show (std::make_unique<DialogType>(), [] (DialogType& dialog)
-                             {
-        dialog.addToDesktop();
-        dialog.centreWithSize (dialogWidth, dialogHeight); });
+    auto& shown = slot.showOnTop (std::make_unique<DialogType>(), dialogWidth, dialogHeight);
     shown.onCancel = [this, &slot]
     { closeDialog (slot, {}); };
     return shown;

@@ -75,6 +75,12 @@ public:
     /** Shows the engine folder in the file manager, when it exists. */
     void openPlogueEngineFolder();
 
+    /** Whether a row's path can be revealed: an absolute path of an
+        existing file or folder. */
+    static bool canReveal (const juce::String& path);
+    /** Shows the folder that holds the row's file. */
+    void reveal (const juce::String& path);
+
     TvrGadget* getGadget() const { return getWindow(); }
     ConfirmExitDialog* getConfirmExitDialog() const { return confirmExit.get(); }
     RequestCloseSibeliusDialog* getRequestCloseSibeliusDialog() const { return closeSibelius.get(); }

@@ -81,8 +81,23 @@ void Vardex::createAndShowGadget()
     next->onExport = [this] { exportStems(); };
     next->onRemoveStem = [this] (int id) { removeStem (id); };
     next->onShowFolder = [this] { openExportFolder(); };
+    next->chooseFolder = [this] (const juce::String& title, const juce::String& start, std::function<void (const juce::String&)> picked)
+    { chooseFolder (title, start, std::move (picked)); };
+    next->isFolder = [] (const juce::String& path) { return juce::File::isAbsolutePath (path) && juce::File (path).isDirectory(); };
     next->onClose = [this] { closeGadget(); };
     showWindow (std::move (next));
+}
+
+void Vardex::chooseFolder (const juce::String& title, const juce::String& start, std::function<void (const juce::String&)> picked)
+{
+    const auto from = juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File();
+    folderChooser = std::make_unique<juce::FileChooser> (title, from, juce::String(), true);
+    folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                                whileAlive ([picked = std::move (picked)] (const juce::FileChooser& chooser)
+                                            {
+                                                if (chooser.getResults().size() > 0)
+                                                    picked (chooser.getResult().getFullPathName());
+                                            }));
 }
 
 void Vardex::closeGadget()

@@ -40,13 +40,19 @@ public:
 
     /** Shows the window on the desktop, centred at that size, on top and in
         front with the focus: how the kit shows a dialog. */
-    W& showOnTop (std::unique_ptr<W> next, int width, int height)
+    W& showOnTop (std::unique_ptr<W> next, int width, int height) { return showCentred (std::move (next), width, height, true); }
+
+    /** showOnTop, on top only when asked: for a dialog beside a main window
+        that has stepped back from the top itself. */
+    W& showCentred (std::unique_ptr<W> next, int width, int height, bool onTop)
     {
-        auto& shown = show (std::move (next), [width, height] (W& w)
-                            {
-                                w.addToDesktop();
-                                w.centreWithSize (width, height);
-                            });
+        auto& shown = show (
+            std::move (next), [width, height] (W& w)
+            {
+                w.addToDesktop();
+                w.centreWithSize (width, height);
+            },
+            onTop);
         shown.toFront (true);
         return shown;
     }

@@ -53,12 +53,6 @@ public:
 
     const ToolFacts& getFacts() const override { return facts; }
     using Product::getShutdownRequest;
-    using Product::storeStateFile;
-    using Product::attemptRetrieveStateFile;
-    using Product::storePreferencesFile;
-    using Product::attemptRetrievePreferencesFile;
-    using Product::showGadget;
-    using Product::showStandardWindow;
     bool isInterfaceOpen() const override { return interfaceOpen; }
 
     void onOpenInterface (const Summons& summons) override

@@ -6,7 +6,6 @@
 #include "tests/engine/product/FakeProduct.h"
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/FakeProcess.h"
-#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,73 +49,6 @@ TEST_F (ProductTest, OnlyAnExactUserTriggerOpens)
     product.processHostMessageStr ("USER_TRIGGER", "{\"a\":1}");
     ASSERT_EQ (product.openings.size(), 1u);
     EXPECT_EQ (product.openings[0].hostPayload, "{\"a\":1}");
-}
-
-TEST_F (ProductTest, StateFilesRoundTripAsCrLfXmlWithDeclaration)
-{
-    juce::ValueTree state ("FAKE_STATE");
-    state.setProperty ("x", 12, nullptr);
-    state.appendChild (juce::ValueTree ("CHILD").setProperty ("name", "a \"b\" <c>", nullptr), nullptr);
-    product.storeStateFile (state, "Fake.xml");
-
-    const auto file = paths.getTempDirectory().getChildFile ("Fake/Fake.xml");
-    ASSERT_TRUE (file.existsAsFile());
-    const auto text = file.loadFileAsString();
-    EXPECT_TRUE (text.startsWith ("<?xml"));
-    EXPECT_TRUE (text.contains ("\r\n"));
-    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
-
-    const auto lint = qvtest::runProgram ({ "xmllint", "--noout", file.getFullPathName() }, 10000);
-    ASSERT_TRUE (lint.started);
-    EXPECT_EQ (lint.exitCode, 0) << lint.err;
-
-    juce::ValueTree loaded ("DEFAULTS");
-    product.attemptRetrieveStateFile (loaded, "Fake.xml");
-    EXPECT_TRUE (loaded.isEquivalentTo (state));
-}
-
-TEST_F (ProductTest, BrokenMissingOrForeignStateFiles)
-{
-    const auto dir = paths.getTempDirectory().getChildFile ("Fake");
-    dir.createDirectory();
-
-    juce::ValueTree tree ("DEFAULTS");
-    tree.setProperty ("kept", true, nullptr);
-    product.attemptRetrieveStateFile (tree, "missing.xml");
-    EXPECT_TRUE ((bool) tree["kept"]);
-
-    dir.getChildFile ("empty.xml").create();
-    product.attemptRetrieveStateFile (tree, "empty.xml");
-    EXPECT_TRUE ((bool) tree["kept"]);
-
-    dir.getChildFile ("broken.xml").replaceWithText ("<STATE a=\"1");
-    product.attemptRetrieveStateFile (tree, "broken.xml");
-    EXPECT_TRUE ((bool) tree["kept"]);
-
-    dir.getChildFile ("other.xml").replaceWithText ("<OTHER b=\"2\"/>");
-    product.attemptRetrieveStateFile (tree, "other.xml");
-    EXPECT_EQ (tree.getType().toString(), "OTHER");
-    EXPECT_EQ ((int) tree["b"], 2);
-}
-
-TEST_F (ProductTest, PreferencesLiveInTheirOwnFolder)
-{
-    const auto prefs = paths.getKitRoot().getChildFile ("Preferences/Fake");
-    juce::ValueTree tree ("PREFS");
-    product.attemptRetrievePreferencesFile (tree, "Fake.xml");
-    EXPECT_TRUE (prefs.isDirectory()); // reading creates the empty folder
-    EXPECT_EQ (tree.getNumProperties(), 0);
-
-    product.storePreferencesFile (juce::ValueTree(), "Invalid.xml");
-    EXPECT_FALSE (prefs.getChildFile ("Invalid.xml").exists());
-    product.storeStateFile (juce::ValueTree(), "Invalid.xml");
-    EXPECT_EQ (paths.getTempDirectory().getChildFile ("Fake/Invalid.xml").getSize(), 0);
-
-    tree.setProperty ("zoom", 1.5, nullptr);
-    product.storePreferencesFile (tree, "Fake.xml");
-    juce::ValueTree back ("PREFS");
-    product.attemptRetrievePreferencesFile (back, "Fake.xml");
-    EXPECT_DOUBLE_EQ ((double) back["zoom"], 1.5);
 }
 
 TEST_F (ProductTest, FilesAreNamedAfterTheInternalName)

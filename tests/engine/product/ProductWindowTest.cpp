@@ -2,7 +2,7 @@
 // window, they are moved and closed, the tool state is saved and read back,
 // and the next opening puts them where the user left them.
 
-#include "tests/engine/product/FakeProduct.h"
+#include "engine/product/ToolShell.h"
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/StandardWindow.h"
 
@@ -13,21 +13,33 @@
 
 namespace
 {
-// The tool whose base places and shows the windows.
-struct Tool
+struct PlacedState
 {
-    qvtest::FakeProduct product { { "FAKE", "Fake" } };
+    PlacedState() = default;
+    explicit PlacedState (juce::ValueTree t) : tree (std::move (t)) {}
+    juce::ValueTree tree { "TOOL_STATE" };
+    juce::ValueTree getTree() const { return tree; }
 };
 
-void showGadget (Gadget2& gadget, GadgetState state)
+// A tool whose shell places and shows its window from the tree it is given.
+template <typename Window>
+class PlacingTool : public ToolShell<PlacedState, Window>
 {
-    Tool().product.showGadget (&gadget, state);
-}
+public:
+    PlacingTool() : ToolShell<PlacedState, Window> (StateFile { .name = "state.xml", .saving = StateSaving::never }) {}
 
-void showStandardWindow (StandardWindow& window, GadgetState state)
-{
-    Tool().product.showStandardWindow (&window, state);
-}
+    static constexpr ToolFacts facts { .code = "FAKE", .internalName = "Fake", .displayName = "Fake" };
+    const ToolFacts& getFacts() const override { return facts; }
+
+    Window& show (std::unique_ptr<Window> next, juce::ValueTree placement)
+    {
+        this->state = PlacedState (std::move (placement));
+        return this->showWindow (std::move (next));
+    }
+};
+
+using GadgetTool = LiveTool<PlacingTool<Gadget2>>;
+using WindowTool = LiveTool<PlacingTool<StandardWindow>>;
 
 void save (const juce::ValueTree& tree, const juce::File& file)
 {
@@ -54,16 +66,18 @@ TEST_F (WindowPlacement, GadgetAndStandardWindowReopenWhereTheyWereLeft)
     const auto stateFile = folder / "ToolState.xml";
     {
         juce::ValueTree toolState ("TOOL_STATE");
-        auto gadget = std::make_unique<Gadget2> (GadgetState (toolState));
-        gadget->setHeadVisible (true);
-        showGadget (*gadget, GadgetState (toolState));
+        GadgetTool gadgetTool;
+        auto headed = std::make_unique<Gadget2> (GadgetState (toolState));
+        headed->setHeadVisible (true);
+        auto* gadget = &gadgetTool.show (std::move (headed), toolState);
         EXPECT_TRUE (gadget->isOnDesktop());
         EXPECT_EQ (gadget->getBounds().getCentre(), gadget->getParentMonitorArea().getCentre()) << "first opening is centred";
 
         juce::ValueTree windowState ("WINDOW_STATE");
-        auto window = std::make_unique<StandardWindow> ("Settings");
-        window->setSize (400, 300);
-        showStandardWindow (*window, GadgetState (windowState));
+        WindowTool windowTool;
+        auto sized = std::make_unique<StandardWindow> ("Settings");
+        sized->setSize (400, 300);
+        auto* window = &windowTool.show (std::move (sized), windowState);
 
         gadget->setTopLeftPosition (140, 90);
         window->setTopLeftPosition (620, 240);
@@ -76,8 +90,8 @@ TEST_F (WindowPlacement, GadgetAndStandardWindowReopenWhereTheyWereLeft)
         closeButton->mouseDown (qvtest::mouseEventAt (*closeButton, { 5, 5 }));
         closeButton->mouseUp (qvtest::mouseEventAt (*closeButton, { 5, 5 }));
         EXPECT_TRUE (closed);
-        gadget.reset();
-        window.reset();
+        gadgetTool.endLife(); // the windows go before their trees are saved
+        windowTool.endLife();
 
         juce::ValueTree saved ("TOOL");
         saved.appendChild (toolState, nullptr);
@@ -90,12 +104,14 @@ TEST_F (WindowPlacement, GadgetAndStandardWindowReopenWhereTheyWereLeft)
     const GadgetState gadgetState (restored.getChildWithName ("TOOL_STATE"));
     const GadgetState windowState (restored.getChildWithName ("WINDOW_STATE"));
 
-    Gadget2 gadget { gadgetState };
-    gadget.setHeadVisible (true);
-    showGadget (gadget, gadgetState);
-    StandardWindow window ("Settings");
-    window.setSize (400, 300);
-    showStandardWindow (window, windowState);
+    GadgetTool gadgetTool;
+    auto headed = std::make_unique<Gadget2> (gadgetState);
+    headed->setHeadVisible (true);
+    auto& gadget = gadgetTool.show (std::move (headed), restored.getChildWithName ("TOOL_STATE"));
+    WindowTool windowTool;
+    auto sized = std::make_unique<StandardWindow> ("Settings");
+    sized->setSize (400, 300);
+    auto& window = windowTool.show (std::move (sized), restored.getChildWithName ("WINDOW_STATE"));
     qvtest::runUntil ([&] { return gadget.getScreenPosition() == juce::Point<int> (140, 90) && window.getScreenPosition() == juce::Point<int> (620, 240); });
 
     EXPECT_EQ (gadget.getScreenPosition(), juce::Point<int> (140, 90));
@@ -107,16 +123,16 @@ TEST_F (WindowPlacement, MaximizedGadgetReopensMaximized)
 {
     juce::ValueTree toolState ("TOOL_STATE");
     {
-        Gadget2 gadget { GadgetState (toolState) };
-        showGadget (gadget, GadgetState (toolState));
+        GadgetTool tool;
+        auto& gadget = tool.show (std::make_unique<Gadget2> (GadgetState (toolState)), toolState);
         gadget.setTopLeftPosition (30, 40);
         gadget.maximize();
     }
     EXPECT_TRUE (GadgetState (toolState).isMaximized());
     EXPECT_EQ (GadgetState (toolState).getPosition(), juce::Point<int> (30, 40)) << "the last ordinary place is kept";
 
-    Gadget2 gadget { GadgetState (toolState) };
-    showGadget (gadget, GadgetState (toolState));
+    GadgetTool tool;
+    auto& gadget = tool.show (std::make_unique<Gadget2> (GadgetState (toolState)), toolState);
     EXPECT_EQ (gadget.getBounds(), gadget.getParentMonitorArea());
     EXPECT_EQ (gadget.getBodyBounds().getWidth(), gadget.getWidth());
 }

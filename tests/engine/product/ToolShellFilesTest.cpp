@@ -7,6 +7,7 @@
 #include "engine/product/ToolShell.h"
 #include "tests/engine/product/StandInWindow.h"
 #include "tests/engine/product/TestServices.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ public:
     }
 
     using ToolShell::closeWindow;
+    using ToolShell::saveNow;
     using ToolShell::writeState;
 
     juce::ValueTree prefs { prefsType };
@@ -147,6 +149,90 @@ TEST_F (ToolShellFilesTest, ABrokenOrMissingFileLeavesTheDefaultsAndABrokenOneIs
     EXPECT_FALSE (tool->getState().getTree().hasProperty (colour));
     EXPECT_TRUE (tool->prefs.hasType (prefsType));
     EXPECT_EQ (services.presenter->messages().size(), 1) << "the broken state file, not the missing preferences";
+    tool->getWindow()->onClose();
+}
+
+TEST_F (ToolShellFilesTest, FilesAreWrittenAsCrLfXmlWithADeclarationInTheirFoldersAndReadBack)
+{
+    auto tool = makeTool (stateFile (StateReading::replace), prefsFile());
+    tool->openInterface ({});
+    EXPECT_TRUE (tool->getPreferencesDir().isDirectory()) << "reading the preferences makes their folder";
+    auto tree = tool->getState().getTree();
+    tree.setProperty ("x", 12, nullptr);
+    tree.appendChild (juce::ValueTree ("CHILD").setProperty ("name", "a \"b\" <c>", nullptr), nullptr);
+    tool->prefs.setProperty ("zoom", 1.5, nullptr);
+    const auto written = tree.createCopy();
+    tool->getWindow()->onClose();
+
+    EXPECT_EQ (stateOf (*tool), services.paths().getTempDirectory().getChildFile ("Files/state.xml"));
+    EXPECT_EQ (prefsOf (*tool), services.paths().getKitRoot().getChildFile ("Preferences/Files/prefs.xml"));
+    for (const auto& file : { stateOf (*tool), prefsOf (*tool) })
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto text = file.loadFileAsString();
+        EXPECT_TRUE (text.startsWith ("<?xml"));
+        EXPECT_TRUE (text.contains ("\r\n"));
+        EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+        const auto lint = qvtest::runProgram ({ "xmllint", "--noout", file.getFullPathName() }, 10000);
+        ASSERT_TRUE (lint.started);
+        EXPECT_EQ (lint.exitCode, 0) << lint.err;
+    }
+
+    auto next = makeTool (stateFile (StateReading::replace), prefsFile());
+    next->openInterface ({});
+    EXPECT_TRUE (next->getState().getTree().isEquivalentTo (written));
+    EXPECT_DOUBLE_EQ ((double) next->prefs["zoom"], 1.5);
+    next->getWindow()->onClose();
+}
+
+TEST_F (ToolShellFilesTest, AMissingEmptyOrBrokenFileLeavesTheDefaultsAndAnyTreeReplacesAnUntypedOne)
+{
+    struct Case
+    {
+        const char* what;
+        const char* onDisk; // null: no file
+        bool replaced;
+    };
+    const Case cases[] = {
+        { "missing", nullptr, false },
+        { "empty", "", false },
+        { "broken", "<STATE a=\"1", false },
+        { "of another type", "<OTHER b=\"2\"/>", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto untyped = stateFile (StateReading::replace);
+        untyped.type = {};
+        auto tool = makeTool (untyped, prefsFile());
+        tool->getState().getTree().setProperty ("kept", true, nullptr);
+        if (c.onDisk != nullptr)
+        {
+            ASSERT_TRUE (stateOf (*tool).getParentDirectory().createDirectory());
+            ASSERT_TRUE (stateOf (*tool).replaceWithText (c.onDisk));
+        }
+        tool->openInterface ({});
+        const auto tree = tool->getState().getTree();
+        EXPECT_EQ (tree.hasType ("OTHER"), c.replaced);
+        EXPECT_EQ ((bool) tree["kept"], ! c.replaced);
+        if (c.replaced)
+            EXPECT_EQ ((int) tree["b"], 2);
+        tool->getWindow()->onClose();
+    }
+}
+
+TEST_F (ToolShellFilesTest, AnInvalidTreeWritesNoPreferencesFileAndNoStateToRead)
+{
+    auto untyped = stateFile (StateReading::replace, StateSaving::byTheTool);
+    untyped.toWrite = [] (juce::ValueTree) { return juce::ValueTree(); };
+    auto prefs = prefsFile (StateSaving::byTheTool);
+    prefs.toWrite = untyped.toWrite;
+    auto tool = makeTool (untyped, prefs);
+    tool->openInterface ({});
+    tool->saveNow (tool->getState().getTree());
+    tool->saveNow (tool->prefs);
+    EXPECT_EQ (stateOf (*tool).getSize(), 0);
+    EXPECT_FALSE (prefsOf (*tool).exists());
     tool->getWindow()->onClose();
 }
 

@@ -32,12 +32,22 @@ struct CorventProduct : ::testing::Test
         auto product = std::make_unique<LiveTool<cvt::Corvent>>();
         product->adopt ({ .services = services.services() });
         product->setServiceEndpoint (cvt::ServiceEndpoint::loopback (standIn.getPort()));
-        product->start();
+        product->openInterface ({}); // reads the files, then starts the clients on them
+
         return product;
     }
 
     juce::File stateFile() { return services.paths().getTempDirectory().getChildFile ("Corvent/Corvent.xml"); }
     juce::File prefsFile() { return services.paths().getKitRoot().getChildFile ("Preferences/Corvent/cvt-preferences.xml"); }
+
+    /** The messages' texts, first to last (an opened window adds its welcome). */
+    static juce::StringArray textsOf (const juce::ValueTree& messages)
+    {
+        juce::StringArray texts;
+        for (const auto& message : messages)
+            texts.add (cvt::ChatMessage (message).getText());
+        return texts;
+    }
 
     static bool xmllintPasses (const juce::File& file)
     {
@@ -82,12 +92,12 @@ TEST_F (CorventProduct, LoadsTheStateWithoutItsTurnFlagsAndIgnoresAForeignRoot)
         EXPECT_FALSE (state.isBusy());
         EXPECT_FALSE (state.isAwaitingConfirmation());
         EXPECT_TRUE (state.getChatDevMode());
-        EXPECT_EQ (state.getMessagesTree().getNumChildren(), 1);
+        EXPECT_EQ (textsOf (state.getMessagesTree())[0], "hello");
     }
     stateFile().replaceWithText (R"(<OTHER x="5"><MESSAGES><MESSAGE role="user" text="hello"/></MESSAGES></OTHER>)");
     auto product = makeProduct();
     EXPECT_TRUE (product->getState().getTree().hasType (cvt::ids::CVT_STATE));
-    EXPECT_EQ (product->getState().getMessagesTree().getNumChildren(), 0);
+    EXPECT_FALSE (textsOf (product->getState().getMessagesTree()).contains ("hello"));
 }
 
 TEST_F (CorventProduct, AnOldPreferencesFilesTokenMovesToTheCredentialStore)
@@ -144,7 +154,7 @@ TEST_F (CorventProduct, ClosingTheWindowWritesTheHistoryAndPlaceAndTheyComeBack)
     EXPECT_TRUE (xmllintPasses (stateFile()));
 
     auto product = makeProduct();
-    EXPECT_EQ (cvt::ChatMessage (product->getState().getMessagesTree().getChild (0)).getText(), "Delete bar 3");
+    EXPECT_TRUE (textsOf (product->getState().getMessagesTree()).contains ("Delete bar 3"));
     product->createAndShowGadget();
     ASSERT_NE (product->getGadget(), nullptr);
     EXPECT_EQ (product->getGadget()->getPosition(), juce::Point<int> (123, 77)) << "the window reopens where it was moved";

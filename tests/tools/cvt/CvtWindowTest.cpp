@@ -251,7 +251,7 @@ TEST (ChatMessageListAlone, AnEmptyOrNarrowListStillBehaves)
 //==============================================================================
 TEST_F (ChatWindow, SettingsRefuseBadInputAndSignInAgainstTheStandIn)
 {
-    cvt::SettingsDialog dialog (prefs, cvt::AccountStatus (state.getAccountStatus()), account, juce::File(), runner);
+    cvt::SettingsDialog dialog (prefs, cvt::AccountStatus (state.getAccountStatus()), account, cvt::SettingsDialog::UsageLog {});
     auto& c = dialog.getContent();
     EXPECT_TRUE (c.emailField.isVisible());
     EXPECT_FALSE (c.signOutButton.isVisible());
@@ -295,7 +295,7 @@ TEST_F (ChatWindow, AnAnswerAfterTheSettingsCloseIsDropped)
     // pending flag, its message line) changes them or crashes, where freed
     // memory might have gone unnoticed.
     alignas (cvt::SettingsDialog) static unsigned char storage[sizeof (cvt::SettingsDialog)];
-    auto* dialog = new (storage) cvt::SettingsDialog (prefs, cvt::AccountStatus (state.getAccountStatus()), account, juce::File(), runner);
+    auto* dialog = new (storage) cvt::SettingsDialog (prefs, cvt::AccountStatus (state.getAccountStatus()), account, cvt::SettingsDialog::UsageLog {});
     AssistantStandIn::Reply slow;
     slow.behaviour = AssistantStandIn::Behaviour::delay;
     slow.delayMs = 300;

@@ -32,7 +32,7 @@ int main (int argc, char** argv)
         chat.getInput().setText ("Transpose the flute up an octave");
         bool ok = qvdrv::writeSnapshot (chat, folder.getChildFile ("corvent-chat.png"));
 
-        cvt::SettingsDialog settings (prefs, cvt::AccountStatus (state.getAccountStatus()), account, juce::File());
+        cvt::SettingsDialog settings (prefs, cvt::AccountStatus (state.getAccountStatus()), account, cvt::SettingsDialog::UsageLog {});
         ok = qvdrv::writeSnapshot (settings.getContent(), folder.getChildFile ("corvent-settings.png")) && ok;
 
         cvt::FeedbackDialog feedback ({ "turn-12", "Delete bars 1 to 3", "Bars 1 to 3 were deleted in the flute only.", {} }, false);

@@ -78,5 +78,6 @@ TEST_F (MorvelTool, AToolNeverOpenedLeavesTheStateFileAlone)
     }
     make().reset();
     auto tool = make();
+    tool->openInterface ({}); // the file is read just before the first opening
     EXPECT_TRUE ((bool) tool->getState().getTree()["autoPlay"]);
 }

@@ -8,28 +8,10 @@
 using namespace omv::rounding;
 using omvtest::noFeatures;
 using omvtest::walk;
+using omvtest::withNoteheads;
 
 namespace
 {
-/** Font "F1": glyphs 1 to 3 are ovals 300 by 250 units, advance 300. */
-TransformOptions withNoteheads()
-{
-    auto o = noFeatures();
-    o.smoothStemOnHead = true;
-    NoteheadGlyph head;
-    head.xMax = 300;
-    head.yMax = 250;
-    head.advance = 300;
-    std::vector<NoteheadPoint> oval;
-    for (const auto& p : omvtest::ellipse (150, 125, 150, 125))
-        oval.push_back ({ static_cast<double> (p.x), static_cast<double> (p.y), p.onCurve });
-    head.contours = { oval };
-    for (int code : { 1, 2, 3 })
-        o.noteheadGlyphs["F1"][code] = head;
-    o.fontMetrics["F1"] = { 1000, { { 1, 300 }, { 2, 300 }, { 3, 300 } } };
-    return o;
-}
-
 /** Three noteheads of size 10 from (100, 100), 3 points apart; a stem of
     width 0.12 rises from the right side of the middle one. */
 const std::string threeHeadsAndStem = "0.12 w 105.94 101.25 m 105.94 111 l S BT /F1 10 Tf 1 0 0 1 100 100 Tm ";

@@ -244,7 +244,7 @@ TEST_F (OmvelleFixture, ClosingTheStatusWindowAbandonsTheExport)
 
 TEST_F (OmvelleFixture, CloseWritesTheStateAndReopeningReturnsToThePlace)
 {
-    tool->openWindow();
+    tool->openInterface ({});
     tool->getMainWindow()->setBounds (60, 70, 1000, 700);
     const auto placed = tool->getMainWindow()->getScreenBounds();
     tool->getState().getTree().setProperty (ids::lineRadiusPt, 0.7, nullptr);
@@ -262,7 +262,7 @@ TEST_F (OmvelleFixture, CloseWritesTheStateAndReopeningReturnsToThePlace)
     // A new tool reads the file on its first opening and sits where the last one was.
     tool = std::make_unique<LiveTool<omv::Omvelle>>();
     tool->adopt ({ .actionSender = &sender, .services = services.services() });
-    tool->openWindow();
+    tool->openInterface ({});
     EXPECT_EQ (tool->getMainWindow()->getScreenBounds(), placed);
     EXPECT_EQ ((double) tool->getState().getTree()[ids::lineRadiusPt], 0.7);
     EXPECT_EQ (tool->getState().getTree()[ids::specifyCornerRadius], juce::var (true));

@@ -1,18 +1,21 @@
-// Omvelle's beam, barline and stem-end plans look only at the shapes near
-// where they look, within a bound on their steps: on every engraved page of
-// the fixtures and on generated pages of crowded, sloped and odd shapes they
-// give exactly the plans of the plain rules (every stem against every beam,
-// written out below as the oracle), and shapes that all overlap one another
-// are left out at the bound in a number of steps in proportion to them.
+// Omvelle's beam, barline and stem-end plans, and its stems blended into
+// their noteheads, look only at the shapes near where they look, within a
+// bound on their steps: on every engraved page of the fixtures and on
+// generated pages of crowded, sloped and odd shapes they give exactly the
+// plans of the plain rules (every stem against every beam or head, written
+// out below as the oracle), and shapes that all overlap one another are left
+// out at the bound in a number of steps in proportion to them.
 
 #include "tools/omv/pdf/PdfDocument.h"
 #include "tools/omv/rounding/BeamPlans.h"
 #include "tools/omv/rounding/ContentParser.h"
 #include "tools/omv/rounding/ContentSerializer.h"
 #include "tools/omv/rounding/ContentWalk.h"
+#include "tools/omv/rounding/NoteheadBlends.h"
 #include "tools/omv/rounding/NoteheadGeometry.h"
 #include "tools/omv/rounding/PageDriver.h"
 
+#include "tests/tools/omv/RoundingTestSupport.h"
 #include "tests/tools/omv/TestPdf.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
 
 using namespace omv::rounding;
 
@@ -597,4 +601,272 @@ TEST (PlanBounds, ShapesThatAllOverlapAreLeftOutAtTheBound)
     ASSERT_EQ (rounded->notes.size(), 1u);
     EXPECT_EQ (rounded->notes[0].rfind ("Page 1: beam plans left out", 0), 0u) << rounded->notes[0];
     EXPECT_EQ (rounded->stats[RoundStats::pagesRewritten], 1);
+}
+
+
+// Stems matched to noteheads through an index of the page: the same plan as
+// every stem matched against every head, the nearest and of two as near the
+// first, the outline built by the first stem it can be built for.
+namespace
+{
+/** A head drawn as a path: an oval of four curves about (cx, cy), with a
+    hole when asked, as a painting operation's geometry gives it. */
+PathHead ovalHead (int opIndex, double cx, double cy, double rx, double ry, bool hole)
+{
+    auto oval = [&] (double a, double b)
+    {
+        const double k = 0.5523;
+        const Point c { cx, cy };
+        auto at = [&] (double x, double y) { return c + Point { x, y }; };
+        return std::vector<Cubic> { { at (a, 0), at (a, k * b), at (k * a, b), at (0, b) },
+                                    { at (0, b), at (-k * a, b), at (-a, k * b), at (-a, 0) },
+                                    { at (-a, 0), at (-a, -k * b), at (-k * a, -b), at (0, -b) },
+                                    { at (0, -b), at (k * a, -b), at (a, -k * b), at (a, 0) } };
+    };
+    PathHead head { opIndex, kIdentity, { oval (rx, ry) } };
+    if (hole)
+        head.contours.push_back (oval (0.5 * rx, 0.4 * ry));
+    return head;
+}
+
+struct HeadBox
+{
+    Point min, max, centre;
+    double height = 0.0;
+};
+
+/** Where the plan places a head drawn as a path: the box of its outer
+    contour's pieces. */
+HeadBox boxOf (const PathHead& head)
+{
+    HeadBox b;
+    bool first = true;
+    std::vector<std::pair<Point, Point>> quads;
+    for (const auto& c : head.contours[0])
+    {
+        quads.clear();
+        appendCubicAsQuads (c, quads);
+        Point from = c.p0;
+        for (const auto& [control, end] : quads)
+        {
+            for (const auto& p : { from, control, end })
+            {
+                b.min = first ? p : Point { std::min (b.min.x, p.x), std::min (b.min.y, p.y) };
+                b.max = first ? p : Point { std::max (b.max.x, p.x), std::max (b.max.y, p.y) };
+                first = false;
+            }
+            from = end;
+        }
+    }
+    b.centre = (b.min + b.max) * 0.5;
+    b.height = std::max (0.0, b.max.y - b.min.y);
+    return b;
+}
+
+/** The plan as its rules state it: each stem against every head; each
+    outline as a page of that stem and that head alone builds it. */
+NoteheadBlendPlan everyStemAgainstEveryHead (const Geometry& g)
+{
+    NoteheadBlendPlan plan;
+    std::vector<HeadBox> boxes;
+    for (const auto& head : g.heads)
+        boxes.push_back (boxOf (head));
+    std::set<size_t> built;
+    for (const auto& S : g.stems)
+    {
+        const double w = S.width;
+        if (! (w > 0.0))
+            continue;
+        std::optional<size_t> best;
+        int bestEnd = 0;
+        double bestDistance = 0.0;
+        for (size_t i = 0; i < boxes.size(); ++i)
+        {
+            const auto& N = boxes[i];
+            const double h = N.height, tol = std::max (0.12 * h, w);
+            if (S.x < N.min.x - tol || S.x > N.max.x + tol)
+                continue;
+            for (int e = 0; e < 2; ++e)
+            {
+                const double y = e == 0 ? S.y0 : S.y1, other = e == 0 ? S.y1 : S.y0;
+                if (y < N.min.y - tol || y > N.max.y + tol || 0.25 * h + std::abs (y - N.centre.y) > std::abs (other - N.centre.y))
+                    continue;
+                const double distance = std::hypot (S.x - N.centre.x, y - N.centre.y);
+                if (! best || distance < bestDistance)
+                {
+                    best = i;
+                    bestEnd = e;
+                    bestDistance = distance;
+                }
+            }
+        }
+        if (! best || S.y0 == S.y1)
+            continue;
+        if (built.count (*best) == 0)
+        {
+            Geometry pair;
+            pair.stems = { S };
+            pair.heads = { g.heads[*best] };
+            auto single = planNoteheadBlends ({}, pair, {}, {}, kIdentity);
+            if (! single.outlines.empty())
+            {
+                built.insert (*best);
+                plan.add (single.outlines[0]);
+                if (const auto moved = single.movedEnds.find (S.opIndex); moved != single.movedEnds.end())
+                    plan.movedEnds[S.opIndex] = moved->second;
+            }
+        }
+        plan.joinedEnds[S.opIndex] = bestEnd;
+    }
+    return plan;
+}
+
+std::string outlineText (const NoteheadOutline& o)
+{
+    std::string text = o.fontName + " " + std::to_string (o.code) + " " + std::to_string (o.pathOp) + " " + std::to_string (o.x100) + ","
+                       + std::to_string (o.y100) + (o.hasHole ? " hole:" : ":");
+    for (const auto* contour : { &o.outer, &o.inner })
+        for (const auto& s : *contour)
+            text += pointsText ({ s.p0, s.c1, s.c2, s.p3 }) + (s.isLine ? "l " : "c ");
+    return text;
+}
+
+} // namespace
+
+// Heads crowded, apart, in one place twice, with holes and without; stems
+// at their sides, between them, through them, of every width, and a few odd
+// ones (a NaN, an infinite width, no length).
+TEST (PlanBounds, NoteheadBlendsGetThePlanOfEveryStemAgainstEveryHead)
+{
+    for (unsigned seed = 1; seed <= 60; ++seed)
+    {
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        std::mt19937 random (seed);
+        auto uniform = [&random] (double lo, double hi) { return std::uniform_real_distribution<double> (lo, hi) (random); };
+        auto pick = [&random] (int below) { return std::uniform_int_distribution<int> (0, below - 1) (random); };
+        Geometry g;
+        int op = 0;
+        const double span = seed % 3 == 0 ? 12.0 : 200.0;
+        for (int k = pick (40) + 3; k > 0; --k)
+        {
+            const double cx = uniform (0, span), cy = uniform (0, span), rx = uniform (1.2, 2.2), ry = uniform (0.7, 1.6);
+            const bool hole = pick (4) == 0;
+            g.heads.push_back (ovalHead (op++, cx, cy, rx, ry, hole));
+            if (pick (5) == 0)
+                g.heads.push_back (ovalHead (op++, cx, cy, rx, ry, hole)); // drawn again in place
+            for (int s = pick (4); s > 0; --s)
+            {
+                const double side = pick (2) == 0 ? 1.0 : -1.0, w = pick (5) == 0 ? uniform (0.05, 2.0) : 0.12;
+                const double x = cx + side * (rx - w / 2.0) + uniform (-0.3, 0.3), y = cy + uniform (-0.5, 0.5);
+                g.stems.push_back ({ op++, kIdentity, x, y, y + side * uniform (3, 30), w });
+            }
+        }
+        for (int k = pick (20); k > 0; --k)
+            g.stems.push_back ({ op++, kIdentity, uniform (0, span), uniform (0, span), uniform (0, span), uniform (0.05, 1.5) });
+        if (seed % 10 == 0)
+        {
+            g.stems.push_back ({ op++, kIdentity, std::numeric_limits<double>::quiet_NaN(), 1, 5, 0.12 });
+            g.stems.push_back ({ op++, kIdentity, 10, 1, 5, std::numeric_limits<double>::infinity() });
+            g.stems.push_back ({ op++, kIdentity, 10, 3, 3, 0.12 });
+        }
+        std::shuffle (g.stems.begin(), g.stems.end(), random);
+
+        const auto plan = planNoteheadBlends ({}, g, {}, {}, kIdentity);
+        const auto expected = everyStemAgainstEveryHead (g);
+        EXPECT_EQ (plan.refusedBy, nullptr);
+        EXPECT_EQ (plan.joinedEnds, expected.joinedEnds);
+        ASSERT_EQ (plan.outlines.size(), expected.outlines.size());
+        for (size_t i = 0; i < plan.outlines.size(); ++i)
+        {
+            EXPECT_EQ (outlineText (plan.outlines[i]), outlineText (expected.outlines[i]));
+            EXPECT_EQ (plan.findPath (expected.outlines[i].pathOp), &plan.outlines[i]);
+        }
+        ASSERT_EQ (plan.movedEnds.size(), expected.movedEnds.size());
+        for (const auto& [stem, moved] : expected.movedEnds)
+        {
+            ASSERT_EQ (plan.movedEnds.count (stem), 1u) << "stem " << stem;
+            EXPECT_EQ (plan.movedEnds.at (stem).first, moved.first);
+            EXPECT_EQ (pointsText ({ plan.movedEnds.at (stem).second }), pointsText ({ moved.second }));
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+// A page of 100,000 noteheads and as many stems used to match each stem
+// against every head, and the walk looked each glyph up among every
+// outline: some 10^10 steps. Each stem now looks at the heads near its ends,
+// and a head shown again in its place is never looked at again. One stem in
+// a hundred rises from its head; the others stand between two heads.
+TEST (PlanBounds, AHundredThousandStemsAndHeadsArePlannedByPlace)
+{
+    const auto o = omvtest::withNoteheads();
+    std::string heads = "BT /F1 10 Tf\n", stems = "0.12 w\n";
+    constexpr int columns = 250, rows = 400;
+    std::map<int, int> joined;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const auto x = std::to_string (10 * c), y = std::to_string (10 * r);
+            heads += "1 0 0 1 " + x + " " + y + " Tm <0001> Tj\n";
+            const bool onHead = (r * columns + c) % 100 == 0;
+            if (onHead)
+                joined[3 * (r * columns + c) + 3] = 0; // by its "S", after "w", "m" and "l"
+            const auto xs = std::to_string (10 * c + (onHead ? 2.94 : 6.0));
+            stems += xs + " " + std::to_string (10 * r + 1.25) + " m " + xs + " " + std::to_string (10 * r + 9) + " l S\n";
+        }
+    // The same heads drawn again in their places.
+    const auto content = stems + heads + heads + "ET";
+    const auto ops = parseContent (content);
+    const auto g = collectGeometry (ops, kIdentity);
+    ASSERT_EQ (g.stems.size(), size_t (columns * rows));
+    const auto plan = planNoteheadBlends (ops, g, o.noteheadGlyphs, o.fontMetrics, kIdentity);
+    EXPECT_EQ (plan.refusedBy, nullptr);
+    EXPECT_EQ (plan.joinedEnds, joined);
+    ASSERT_EQ (plan.outlines.size(), joined.size());
+    EXPECT_LE (plan.steps, 16 * (g.stems.size() + 2 * g.stems.size()));
+    for (int k = 0; k < columns * rows; k += 100)
+    {
+        const int c = k % columns, r = k / columns;
+        const auto* outline = plan.find ("F1", 1, 1000 * c, 1000 * r);
+        ASSERT_NE (outline, nullptr) << c << "," << r;
+        EXPECT_EQ (outline->x100, 1000 * c);
+        EXPECT_EQ (outline->y100, 1000 * r);
+    }
+    EXPECT_EQ (plan.find ("F1", 1, 1000, 0), nullptr);
+    EXPECT_EQ (plan.find ("F2", 1, 0, 0), nullptr);
+
+    // Both showings of each blended head are painted as its outline.
+    const auto walked = transformOps (ops, o);
+    EXPECT_EQ (walked.stats[RoundStats::blendedNoteheads], 2 * static_cast<int> (joined.size()));
+}
+
+// Distinct heads that all lie at one place, each a little beside the last:
+// every stem would look at every head. The plan stops at its bound, in
+// steps in proportion to the stream, and the page says so.
+TEST (PlanBounds, NoteheadsThatAllOverlapAreLeftOutAtTheBound)
+{
+    const auto o = omvtest::withNoteheads();
+    std::string content = "0.12 w\n";
+    for (int i = 0; i < 2000; ++i)
+        content += "102.94 101.25 m 102.94 111 l S\n";
+    content += "BT /F1 10 Tf\n";
+    for (int i = 0; i < 2000; ++i)
+        content += "1 0 0 1 100 " + std::to_string (100 + i * 0.0001) + " Tm <0001> Tj\n";
+    content += "ET";
+    const auto ops = parseContent (content);
+    const auto g = collectGeometry (ops, kIdentity);
+    ASSERT_EQ (g.stems.size(), 2000u);
+    const auto plan = planNoteheadBlends (ops, g, o.noteheadGlyphs, o.fontMetrics, kIdentity);
+    ASSERT_NE (plan.refusedBy, nullptr);
+    EXPECT_STREQ (plan.refusedBy, "maxBlendStepsPerShape");
+    const auto limit = maxBlendStepsPerShape * 4000 + blendStepsFloor;
+    EXPECT_LE (plan.steps, limit + 1);
+    EXPECT_TRUE (plan.joinedEnds.empty() && plan.outlines.empty() && plan.movedEnds.empty());
+
+    const auto walked = transformOps (ops, o);
+    ASSERT_EQ (walked.notes.size(), 1u);
+    EXPECT_EQ (walked.notes[0], blendRefusal());
+    EXPECT_NE (walked.notes[0].find ("maxBlendStepsPerShape"), std::string::npos);
+    EXPECT_EQ (walked.stats[RoundStats::blendedNoteheads], 0);
 }

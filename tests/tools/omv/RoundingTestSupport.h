@@ -4,6 +4,8 @@
 #include "tools/omv/rounding/ContentSerializer.h"
 #include "tools/omv/rounding/ContentWalk.h"
 
+#include "tests/tools/omv/TestFont.h"
+
 #include <string>
 
 // Runs the content walk on a content text with options made for one case.
@@ -21,6 +23,25 @@ inline TransformOptions noFeatures()
     o.barlineInkPt = 0;
     o.otherRadiusPt = 0;
     o.streamKey = "p0";
+    return o;
+}
+
+/** Font "F1": glyphs 1 to 3 are ovals 300 by 250 units, advance 300. */
+inline TransformOptions withNoteheads()
+{
+    auto o = noFeatures();
+    o.smoothStemOnHead = true;
+    NoteheadGlyph head;
+    head.xMax = 300;
+    head.yMax = 250;
+    head.advance = 300;
+    std::vector<NoteheadPoint> oval;
+    for (const auto& p : omvtest::ellipse (150, 125, 150, 125))
+        oval.push_back ({ static_cast<double> (p.x), static_cast<double> (p.y), p.onCurve });
+    head.contours = { oval };
+    for (int code : { 1, 2, 3 })
+        o.noteheadGlyphs["F1"][code] = head;
+    o.fontMetrics["F1"] = { 1000, { { 1, 300 }, { 2, 300 }, { 3, 300 } } };
     return o;
 }
 

@@ -102,7 +102,7 @@ TEST (AutomLegacyConverter, ReadsTheOldTabsOnlyWhileNoPreferencesFileExists)
 
     juce::ValueTree root (ids::OXT_PREFERENCES);
     OxtPreferences preferences (root);
-    AutomLegacyConverter converter (kitRoot.get());
+    AutomLegacyConverter converter (text::KeptFile::in (legacy.getParentDirectory(), "automation.txt").get());
 
     EXPECT_FALSE (converter.migrateInto (preferences, true));
     EXPECT_EQ (root.getNumChildren(), 0) << "a preferences file wins over the old one";
@@ -122,6 +122,6 @@ TEST (AutomLegacyConverter, ReadsTheOldTabsOnlyWhileNoPreferencesFileExists)
     qvtest::TempFolder bare;
     juce::ValueTree other (ids::OXT_PREFERENCES);
     OxtPreferences empty (other);
-    EXPECT_FALSE (AutomLegacyConverter (bare.get()).migrateInto (empty, false));
+    EXPECT_FALSE (AutomLegacyConverter (text::KeptFile::in (bare.get(), "automation.txt").get()).migrateInto (empty, false));
     EXPECT_EQ (other.getNumChildren(), 0);
 }

@@ -184,13 +184,13 @@ TEST_F (QlnWindowFixture, PresetsAreMadeOnceNamedLegallyAndEditedInTheDesktopsEd
     EXPECT_FALSE (tool->getPreferencesDir().getChildFile ("escape.qln-preset.txt").exists());
 
     // The preset the user picked, then lost.
-    presets.chooseFile = [&] (const juce::String& title, const juce::File& start, const juce::String& pattern, std::function<void (juce::File)> picked)
+    presets.chooseFile = [&] (const juce::String& title, const juce::String& start, const juce::String& pattern, std::function<void (const juce::String&)> picked)
     {
         EXPECT_EQ (title, "Select preset file folder...");
-        EXPECT_EQ (start, file.getParentDirectory());
+        EXPECT_EQ (start, file.getParentDirectory().getFullPathName());
         EXPECT_EQ (pattern, "*.txt");
-        picked (home.getHome().getChildFile ("gone.txt"));
-        picked (file);
+        picked (home.getHome().getChildFile ("gone.txt").getFullPathName());
+        picked (file.getFullPathName());
     };
     presets.loadPreset();
     EXPECT_EQ (tool->getPreferences().getUserPresetFile().value_or (""), file.getFullPathName());

@@ -144,7 +144,8 @@ TEST_F (Tool, TheEngineFolderButtonOpensTheFolderOrSaysItIsMissing)
     EXPECT_EQ (runner->calls.back(), juce::StringArray (juce::StringArray { "xdg-open", engine.getFullPathName() }));
 
     // A row's "Reveal" shows the folder that holds the plug-in.
-    g.onReveal (engine.getChildFile ("vst_x64.cache"));
+    ASSERT_TRUE (engine.getChildFile ("vst_x64.cache").existsAsFile());
+    g.onReveal (engine.getChildFile ("vst_x64.cache").getFullPathName());
     ASSERT_EQ (runner->count ("xdg-open"), 2);
     EXPECT_EQ (runner->calls.back(), juce::StringArray (juce::StringArray { "xdg-open", engine.getFullPathName() }));
 

@@ -4,6 +4,7 @@
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/tools/tvr/TvrTestSupport.h"
 #include "tests/tools/tvr/TvrWindowSupport.h"
+#include "tools/tvr/Tovrin.h"
 #include "tools/tvr/cache/PloguePluginCatalogMgr.h"
 #include "tools/tvr/window/TvrDialog.h"
 #include "tools/tvr/window/TvrGadget.h"
@@ -241,9 +242,10 @@ TEST (TvrWindow, RevealIsGreyedWithoutAnExistingAbsolutePath)
     auto& rows = w.gadget->getAvailableList();
     const auto existing = w.file ("vst_x64.cache").getFullPathName();
 
-    juce::File revealed;
-    rows.onReveal = [&] (const juce::File& f)
-    { revealed = f; };
+    juce::String revealed;
+    rows.canReveal = &tvr::Tovrin::canReveal; // the tool's answer
+    rows.onReveal = [&] (const juce::String& path)
+    { revealed = path; };
     PluginListWidget::RevealRowComponent reveal (rows);
     reveal.setSize (300, 44);
 
@@ -266,7 +268,7 @@ TEST (TvrWindow, RevealIsGreyedWithoutAnExistingAbsolutePath)
     }
     EXPECT_EQ (reveal.getButton().getBounds(), juce::Rectangle<int> (242, 11, 50, 22));
     reveal.getButton().onClick();
-    EXPECT_EQ (revealed, juce::File (existing));
+    EXPECT_EQ (revealed, existing);
 
     // Rows reuse their component and get none past the end.
     auto* component = rows.refreshComponentForRow (0, false, nullptr);

@@ -143,12 +143,12 @@ TEST_F (VardexWindow, TheFolderButtonsChooseAndShowTheExportFolder)
     const auto other = folder / "stems";
     juce::File next;
     bool answer = false;
-    gadget.chooseFolder = [&] (const juce::String& title, const juce::File& from, std::function<void (juce::File)> picked)
+    gadget.chooseFolder = [&] (const juce::String& title, const juce::String& from, std::function<void (const juce::String&)> picked)
     {
         EXPECT_EQ (title, "Select output folder...");
-        EXPECT_EQ (from.getFullPathName(), tool->getScoreState().getExportFolder());
+        EXPECT_EQ (from, tool->getScoreState().getExportFolder());
         if (answer)
-            picked (next);
+            picked (next.getFullPathName());
     };
 
     gadget.getSelectFolderButton().onClick(); // closed without a choice

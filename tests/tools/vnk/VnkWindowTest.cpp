@@ -98,7 +98,7 @@ TEST_F (VinskerWindow, ShowsTheRunsProgressAndItsButtonsFollowTheFiles)
     // The PDF button waits for a PDF beside the part's score.
     auto* row = list.getRow (0);
     EXPECT_FALSE (row->getPdfButton().active);
-    row->getPdfFile().create();
+    ASSERT_TRUE (juce::File (row->getPdfPath()).create());
     row->getCheckBox().simulateClick(); // a change of the part refreshes its row
     EXPECT_TRUE (row->getPdfButton().active);
     row->getSibButton().onClick();
@@ -118,11 +118,11 @@ TEST_F (VinskerWindow, TheTemplateSelectorPicksOnlyAnExistingFile)
     const auto chosen = scores / "Strings part.sib";
     chosen.replaceWithText ("template");
     juce::File next;
-    selector.chooseFile = [&] (const juce::String& title, const juce::String& pattern, std::function<void (juce::File)> picked)
+    selector.chooseFile = [&] (const juce::String& title, const juce::String& pattern, std::function<void (const juce::String&)> picked)
     {
         EXPECT_EQ (title, "Select part template file...");
         EXPECT_EQ (pattern, "*.sib");
-        picked (next);
+        picked (next.getFullPathName());
     };
     next = scores / "missing.sib";
     selector.getSelectButton().onClick();

@@ -15,6 +15,18 @@ struct NoSender final : IProductActionSender
     void sendActionConnectionRequest (std::function<void (juce::var)>) override {}
     void purgePlaybackPendingResponses() override {}
 };
+
+// The picture shows no file of the host's: every button that needs one is grey.
+struct NoFiles final : vnk::IVnkFiles
+{
+    bool isFile (const juce::String&) const override { return false; }
+    bool isFolder (const juce::String&) const override { return false; }
+    juce::String pdfBeside (const juce::String&) const override { return {}; }
+    juce::String partsFolderBeside (const juce::String&) const override { return {}; }
+    void open (const juce::String&) override {}
+    void show (const juce::String&) override {}
+    void choose (const juce::String&, const juce::String&, std::function<void (const juce::String&)>) override {}
+};
 } // namespace
 
 int main (int argc, char** argv)
@@ -39,7 +51,8 @@ int main (int argc, char** argv)
         score.setProcedureExportStatus (vnk::ExportStatus::InProgress);
 
         NoSender sender;
-        vnk::VnkGadget gadget (state, score, sender);
+        NoFiles files;
+        vnk::VnkGadget gadget (state, score, sender, files);
         const auto file = folder.getChildFile ("vinsker.png");
         file.getParentDirectory().createDirectory();
         return qvdrv::writeSnapshot (gadget, file) ? 0 : 1; });

@@ -1,6 +1,5 @@
 #include "tools/cvt/ui/SettingsDialog.h"
 
-#include "platform/FileManager.h"
 #include "tools/cvt/service/AccountClient.h"
 #include "tools/cvt/ui/Constants.h"
 #include "tools/cvt/ui/DialogStyle.h"
@@ -111,14 +110,13 @@ void SettingsDialog::Content::mouseUp (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-SettingsDialog::SettingsDialog (Preferences p, AccountStatus status, AccountClient& client, juce::File logFile, platform::ProcessRunner& r)
+SettingsDialog::SettingsDialog (Preferences p, AccountStatus status, AccountClient& client, UsageLog log)
     : juce::DocumentWindow ("Corvent Assistant Settings", StandardWindow::kBevelBorderColour, juce::DocumentWindow::closeButton, false),
       preferences (p),
       accountStatus (status),
       statusTree (status.getTree()),
       accountClient (client),
-      usageLogFile (std::move (logFile)),
-      runner (r)
+      usageLog (std::move (log))
 {
     setUsingNativeTitleBar (true);
     setContentNonOwned (&content, false);
@@ -149,11 +147,12 @@ SettingsDialog::SettingsDialog (Preferences p, AccountStatus status, AccountClie
     };
     content.okButton.onClick = [this]
     { if (onClose) onClose(); };
-    content.openButton.active = usageLogFile.existsAsFile();
-    content.openButton.onClick = [this]
+    const auto logExists = [this] { return usageLog.exists != nullptr && usageLog.exists(); };
+    content.openButton.active = logExists();
+    content.openButton.onClick = [this, logExists]
     {
-        if (usageLogFile.existsAsFile())
-            platform::fileManager::revealInFileManager (usageLogFile, runner);
+        if (logExists() && usageLog.reveal != nullptr)
+            usageLog.reveal();
     };
 
     statusTree.addListener (this);

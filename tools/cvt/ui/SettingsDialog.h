@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ProcessRunner.h"
 #include "tools/cvt/model/AccountStatus.h"
 #include "tools/cvt/model/Preferences.h"
 #include "tools/cvt/ui/ChatInput.h"
@@ -22,7 +21,15 @@ class SettingsDialog : public juce::DocumentWindow,
                        private juce::ValueTree::Listener
 {
 public:
-    SettingsDialog (Preferences preferences, AccountStatus accountStatus, AccountClient& accountClient, juce::File usageLogFile, platform::ProcessRunner& runner = platform::systemProcessRunner());
+    /** What the dialog asks its tool of the usage log: whether there is
+        one, and to show it in the file manager. Either may be empty. */
+    struct UsageLog
+    {
+        std::function<bool()> exists;
+        std::function<void()> reveal;
+    };
+
+    SettingsDialog (Preferences preferences, AccountStatus accountStatus, AccountClient& accountClient, UsageLog usageLog);
     ~SettingsDialog() override;
 
     static int getHeight() { return 350; }
@@ -69,8 +76,7 @@ private:
     AccountStatus accountStatus;
     juce::ValueTree statusTree;
     AccountClient& accountClient;
-    juce::File usageLogFile;
-    platform::ProcessRunner& runner;
+    UsageLog usageLog;
     Content content { *this };
     bool requestPending = false;
     std::shared_ptr<bool> aliveFlag = std::make_shared<bool> (true);

@@ -202,8 +202,10 @@ public:
             blends = planNoteheadBlends (ops, geometry, options.noteheadGlyphs, options.fontMetrics, options.baseMatrix);
         // Heads in a font that could not be read, or drawn as paths of no
         // notehead's shape, leave every stem as it was: the page says so
-        // rather than nothing.
-        if (options.smoothStemOnHead && ! geometry.stems.empty() && blends.joinedEnds.empty())
+        // rather than nothing, and names the bound of a plan left out.
+        if (blends.refusedBy != nullptr)
+            result.notes.push_back (blendRefusal());
+        else if (options.smoothStemOnHead && ! geometry.stems.empty() && blends.joinedEnds.empty())
             result.notes.push_back ("stems not blended (no notehead of a font that could be read at their ends)");
         // A plan past its bound is left out whole, and the stream says so.
         PlanSteps steps;

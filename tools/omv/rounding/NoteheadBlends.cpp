@@ -1,11 +1,14 @@
 #include "tools/omv/rounding/NoteheadBlends.h"
 
 #include <algorithm>
-#include <map>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 namespace omv::rounding
 {
@@ -110,7 +113,7 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
     std::vector<ShowEvent> events;
     for (const auto& op : ops)
     {
-        const std::string_view o = op.op;
+        const auto& o = op.op;
         if (! applyStackOrMatrix (op, state, stack))
             applyTextStateRule (op, state);
         if (o != "Tj" && o != "TJ" && o != "'")
@@ -159,6 +162,168 @@ std::vector<PlacedNotehead> placeNoteheads (const std::vector<ContentOp>& ops, c
     });
     return placed;
 }
+
+/** The placed heads by the square cells of the page that their reach
+    covers, so that a stem looks only at the heads near its ends. A head
+    placed in the very box of an earlier one is left out: the two are as
+    near to any stem, and of two as near the earlier is taken. A reach that
+    is not finite, or covers too many cells, is in every cell. Every cell and
+    every head looked at is a step; past the limit every look finds nothing
+    and `over` says so. */
+class HeadIndex
+{
+public:
+    HeadIndex (const std::vector<PlacedNotehead>& heads, std::size_t stepLimit) : limit (stepLimit), seen (heads.size(), 0)
+    {
+        std::unordered_set<BoxBits, BoxBitsHash> boxes;
+        for (size_t i = 0; i < heads.size(); ++i)
+        {
+            const auto& n = heads[i];
+            if (! boxes.insert (bitsOf (n)).second)
+                continue;
+            kept.push_back (i);
+            // A stem meets a head within the larger of its width and an
+            // eighth of the head's height (0.12): the head's box grown by
+            // the one meets the stem's end grown by the other.
+            const double grow = 0.12 * n.height + margin;
+            Span span;
+            if (! spanOf (n.min.x - grow, n.min.y - grow, n.max.x + grow, n.max.y + grow, span) || span.cells() > reachInCellsAtMost)
+            {
+                everywhere.push_back (i);
+                spend (1);
+                continue;
+            }
+            spend (span.cells());
+            for (auto ix = span.ix0; ix <= span.ix1; ++ix)
+                for (auto iy = span.iy0; iy <= span.iy1; ++iy)
+                    cells[key (ix, iy)].push_back (i);
+        }
+    }
+
+    /** The heads whose cells meet those of the stem's ends, each once, in
+        painting order; every head when its ends have no cells. */
+    const std::vector<size_t>& near (const Stem& s)
+    {
+        found.clear();
+        ++stamp;
+        const double r = s.width + margin;
+        Span ends[2];
+        if (! spanOf (s.x - r, s.y0 - r, s.x + r, s.y0 + r, ends[0]) || ! spanOf (s.x - r, s.y1 - r, s.x + r, s.y1 + r, ends[1])
+            || ends[0].cells() + ends[1].cells() > reachInCellsAtMost)
+        {
+            if (spend (kept.size()))
+                found = kept;
+            return found;
+        }
+        if (! spend (everywhere.size()))
+            return found;
+        for (const auto i : everywhere)
+            take (i);
+        for (const auto& span : ends)
+            for (auto ix = span.ix0; ix <= span.ix1; ++ix)
+                for (auto iy = span.iy0; iy <= span.iy1; ++iy)
+                {
+                    if (! spend (1))
+                        return clear();
+                    const auto cell = cells.find (key (ix, iy));
+                    if (cell == cells.end())
+                        continue;
+                    if (! spend (cell->second.size()))
+                        return clear();
+                    for (const auto i : cell->second)
+                        take (i);
+                }
+        std::sort (found.begin(), found.end());
+        return found;
+    }
+
+    bool over() const { return taken > limit; }
+    std::size_t steps() const { return taken; }
+
+private:
+    // Cells of 16 points: a notehead or a stem's end covers one to four. A
+    // hundredth of a point more each side keeps a head whose reach the
+    // rules compute with another rounding within the cells looked at.
+    static constexpr double cellSize = 16.0, margin = 0.01;
+    static constexpr double farthestCell = 1 << 30;
+    static constexpr std::int64_t reachInCellsAtMost = 64;
+
+    using BoxBits = std::array<std::uint64_t, 4>;
+    struct BoxBitsHash
+    {
+        std::size_t operator() (const BoxBits& b) const
+        {
+            std::uint64_t h = 0xcbf29ce484222325ull;
+            for (const auto v : b)
+                h = (h ^ v) * 0x100000001b3ull;
+            return static_cast<std::size_t> (h ^ (h >> 29));
+        }
+    };
+
+    // The matching reads a head's box, centre and height, the last two made
+    // from the box: heads of one box, to the bit, match alike.
+    static BoxBits bitsOf (const PlacedNotehead& n)
+    {
+        return { std::bit_cast<std::uint64_t> (n.min.x), std::bit_cast<std::uint64_t> (n.min.y), std::bit_cast<std::uint64_t> (n.max.x),
+                 std::bit_cast<std::uint64_t> (n.max.y) };
+    }
+
+    struct Span
+    {
+        std::int64_t ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
+        std::int64_t cells() const { return (ix1 - ix0 + 1) * (iy1 - iy0 + 1); }
+    };
+
+    static bool cellOf (double v, std::int64_t& cell)
+    {
+        const double c = std::floor (v / cellSize);
+        if (! (std::abs (c) < farthestCell))
+            return false;
+        cell = static_cast<std::int64_t> (c);
+        return true;
+    }
+
+    static bool spanOf (double x0, double y0, double x1, double y1, Span& s)
+    {
+        return x0 <= x1 && y0 <= y1 && cellOf (x0, s.ix0) && cellOf (y0, s.iy0) && cellOf (x1, s.ix1) && cellOf (y1, s.iy1);
+    }
+
+    static std::int64_t key (std::int64_t ix, std::int64_t iy) { return (ix << 32) ^ (iy & 0xffffffff); }
+
+    // Steps past the limit are never taken: the look that would take them
+    // finds nothing, and every later one too.
+    bool spend (std::size_t n)
+    {
+        if (over() || n > limit - taken)
+        {
+            taken = limit + 1;
+            return false;
+        }
+        taken += n;
+        return true;
+    }
+
+    void take (size_t i)
+    {
+        if (seen[i] != stamp)
+        {
+            seen[i] = stamp;
+            found.push_back (i);
+        }
+    }
+
+    const std::vector<size_t>& clear()
+    {
+        found.clear();
+        return found;
+    }
+
+    std::size_t limit, taken = 0;
+    std::unordered_map<std::int64_t, std::vector<size_t>> cells;
+    std::vector<size_t> everywhere, kept, found;
+    std::vector<unsigned> seen;
+    unsigned stamp = 0;
+};
 
 /** Outline positions as parameters u = segment + t over n pieces. */
 class Contour
@@ -581,20 +746,39 @@ std::map<int, std::array<double, 2>> planGlyphEnds (const std::vector<ContentOp>
 
 int placement100 (double coordinate) { return static_cast<int> (std::lround (coordinate * 100.0)); }
 
+std::size_t NoteheadBlendPlan::GlyphPlaceHash::operator() (const GlyphPlace& p) const
+{
+    auto h = std::hash<std::string> {}(p.fontName);
+    for (const int v : { p.code, p.x100, p.y100 })
+        h = (h ^ std::hash<int> {}(v)) * 0x100000001b3ull;
+    return h;
+}
+
+void NoteheadBlendPlan::add (NoteheadOutline outline)
+{
+    const auto place = outlines.size();
+    if (outline.pathOp < 0)
+        glyphOutlines.emplace (GlyphPlace { outline.fontName, outline.code, outline.x100, outline.y100 }, place);
+    pathOutlines.emplace (outline.pathOp, place);
+    outlines.push_back (std::move (outline));
+}
+
 const NoteheadOutline* NoteheadBlendPlan::find (const std::string& font, int code, int x100, int y100) const
 {
-    for (const auto& o : outlines)
-        if (o.pathOp < 0 && o.code == code && o.x100 == x100 && o.y100 == y100 && o.fontName == font)
-            return &o;
-    return nullptr;
+    const auto found = glyphOutlines.find ({ font, code, x100, y100 });
+    return found != glyphOutlines.end() ? &outlines[found->second] : nullptr;
 }
 
 const NoteheadOutline* NoteheadBlendPlan::findPath (int opIndex) const
 {
-    for (const auto& o : outlines)
-        if (o.pathOp == opIndex)
-            return &o;
-    return nullptr;
+    const auto found = pathOutlines.find (opIndex);
+    return found != pathOutlines.end() ? &outlines[found->second] : nullptr;
+}
+
+std::string blendRefusal()
+{
+    return "stems not blended ("
+           + maxBlendStepsPerShape.errorText ("more than " + std::to_string (maxBlendStepsPerShape) + " steps for each stem and notehead").toStdString() + ")";
 }
 
 NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const Geometry& geometry, const NoteheadGlyphMap& glyphs,
@@ -610,16 +794,21 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
     if (placed.empty())
         return plan;
 
+    const auto limit = maxBlendStepsPerShape * (geometry.stems.size() + placed.size()) + blendStepsFloor;
+    HeadIndex index (placed, limit);
     for (const auto& S : geometry.stems)
     {
         const double w = S.width;
-        if (! (w > 0.0))
+        // A stem of no length joins no head, whichever it meets.
+        if (! (w > 0.0) || S.y0 == S.y1)
             continue;
         const PlacedNotehead* best = nullptr;
         int bestEnd = 0;
         double bestDistance = 0.0;
-        for (const auto& N : placed)
+        // The heads in painting order: of two as near, the first is taken.
+        for (const auto i : index.near (S))
         {
+            const auto& N = placed[i];
             const double h = N.height, tol = std::max (0.12 * h, w);
             if (S.x < N.min.x - tol || S.x > N.max.x + tol)
                 continue;
@@ -637,19 +826,27 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
                 }
             }
         }
-        if (best == nullptr || S.y0 == S.y1)
+        if (index.over())
+        {
+            NoteheadBlendPlan refused;
+            refused.steps = index.steps();
+            refused.refusedBy = maxBlendStepsPerShape.name;
+            return refused;
+        }
+        if (best == nullptr)
             continue;
         const double yE = bestEnd == 0 ? S.y0 : S.y1, other = bestEnd == 0 ? S.y1 : S.y0;
         const double d = other > yE ? 1.0 : -1.0;
         if ((best->pathOp >= 0 ? plan.findPath (best->pathOp) : plan.find (best->fontName, best->code, best->x100, best->y100)) == nullptr)
             if (auto blend = buildOutline (S, bestEnd, d, *best))
             {
-                plan.outlines.push_back (std::move (blend->outline));
+                plan.add (std::move (blend->outline));
                 if (const auto inverse = invert (S.ctm); inverse && ! S.boxed)
                     plan.movedEnds[S.opIndex] = { bestEnd, apply (*inverse, { S.x, blend->stemEnd }) };
             }
         plan.joinedEnds[S.opIndex] = bestEnd;
     }
+    plan.steps = index.steps();
     return plan;
 }
 } // namespace omv::rounding

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "tools/omv/rounding/NoteheadGeometry.h"
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,15 @@
 // geometric dead end quietly leaves the glyph as text.
 namespace omv::rounding
 {
+/** Steps (a cell of the page or a notehead looked at) that the plan may take
+    for every stem and notehead of the stream, and the steps every stream may
+    take whatever it holds. An engraved page takes a few for each stem;
+    distinct noteheads that all lie at one place would take steps in
+    proportion to the stems times the heads, so a plan that reaches the
+    bound is left out whole. */
+constexpr lang::Limit<std::size_t> maxBlendStepsPerShape { "maxBlendStepsPerShape", 256 };
+constexpr std::size_t blendStepsFloor = 4096;
+
 /** One blended notehead, in device space. */
 struct NoteheadOutline
 {
@@ -34,17 +46,43 @@ struct NoteheadBlendPlan
 {
     /** By the stem's operation index: the end (0 for y0, 1 for y1) on a notehead. */
     std::map<int, int> joinedEnds;
-    /** At most one per font, code and rounded origin. */
+    /** At most one per font, code and rounded origin; added through `add`. */
     std::vector<NoteheadOutline> outlines;
     /** By the operation index of a stem whose head was blended: its end on
         the head (0 for y0) and where that end now lies, in the stem's user
         space, inside the blended outline. */
     std::map<int, std::pair<int, Point>> movedEnds;
+    /** The steps the plan took; "maxBlendStepsPerShape" when it reached its
+        bound and was left out (every member above empty), else null. */
+    std::size_t steps = 0;
+    const char* refusedBy = nullptr;
 
+    /** Appends an outline; the first of a glyph's place, or of a path's
+        operation, is the one found. */
+    void add (NoteheadOutline outline);
     const NoteheadOutline* find (const std::string& font, int code, int x100, int y100) const;
     /** The outline of the head the painting operation draws as a path. */
     const NoteheadOutline* findPath (int opIndex) const;
+
+private:
+    struct GlyphPlace
+    {
+        std::string fontName;
+        int code = 0, x100 = 0, y100 = 0;
+        bool operator== (const GlyphPlace&) const = default;
+    };
+    struct GlyphPlaceHash
+    {
+        std::size_t operator() (const GlyphPlace& p) const;
+    };
+    // Places in `outlines`, so that a walk that asks for every glyph it
+    // shows looks each up at once.
+    std::unordered_map<GlyphPlace, std::size_t, GlyphPlaceHash> glyphOutlines;
+    std::unordered_map<int, std::size_t> pathOutlines;
 };
+
+/** The note of a blend plan left out at its bound, naming the limit. */
+std::string blendRefusal();
 
 /** A device coordinate times 100, rounded to the nearest integer: how a
     glyph's placement is compared between the plan and the walk. */

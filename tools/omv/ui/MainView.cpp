@@ -93,15 +93,6 @@ void RoundingOverlay::paint (juce::Graphics& g)
     g.drawText (text, box, juce::Justification::centred, true);
 }
 
-std::shared_ptr<pipeline::Session> MainView::makeSession()
-{
-    return std::make_shared<pipeline::Session> ([] (std::function<void()> call) { juce::MessageManager::callAsync (std::move (call)); });
-}
-
-MainView::MainView (State s) : MainView (s, makeSession())
-{
-}
-
 MainView::MainView (State s, std::shared_ptr<pipeline::Session> shown)
     : state (s), session (std::move (shown)), settings (s), toolbar (controller), originalPane (controller, renderer, 0), roundedPane (controller, renderer, 1)
 {

@@ -72,15 +72,10 @@ public:
 
     using CallbackTimer = omv::CallbackTimer;
 
-    /** On a session of its own. */
-    explicit MainView (State state);
-    /** On the tool's session, shared with it: a document the session holds
-        already is shown at once. */
+    /** On the tool's session, shared with it (the tool makes it): a
+        document the session holds already is shown at once. */
     MainView (State state, std::shared_ptr<pipeline::Session> session);
     ~MainView() override;
-
-    /** A session whose outcomes reach the message thread. */
-    static std::shared_ptr<pipeline::Session> makeSession();
 
     /** The clock of the settings' debounce and of the delayed progress;
         the system's until given. */

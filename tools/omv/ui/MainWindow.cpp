@@ -5,10 +5,6 @@
 
 namespace omv
 {
-MainWindow::MainWindow (State s) : MainWindow (s, MainView::makeSession())
-{
-}
-
 MainWindow::MainWindow (State s, std::shared_ptr<pipeline::Session> session)
     : StandardWindow ("Omvelle"), state (s), mainView (s, std::move (session))
 {

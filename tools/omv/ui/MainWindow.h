@@ -11,7 +11,6 @@ namespace omv
 class MainWindow : public StandardWindow
 {
 public:
-    explicit MainWindow (State state);
     /** With its view on the tool's session (MainView). */
     MainWindow (State state, std::shared_ptr<pipeline::Session> session);
     ~MainWindow() override;

@@ -1,11 +1,11 @@
 #include "tools/oxt/preferences/AutomLegacyConverter.h"
 
-#include "engine/text/TextDirDatabase.h"
+#include "engine/text/TextFileDatabase.h"
 
 namespace oxt::preferences
 {
-AutomLegacyConverter::AutomLegacyConverter (juce::File root)
-    : kitRoot (std::move (root))
+AutomLegacyConverter::AutomLegacyConverter (text::KeptFile file)
+    : oldFile (std::move (file))
 {
 }
 
@@ -14,17 +14,19 @@ bool AutomLegacyConverter::migrateInto (OxtPreferences& preferences, bool prefer
     if (preferencesFileExisted)
         return false;
 
-    static constexpr const char* mapName = "automation";
-    core::db::TextDirDatabase database (kitRoot, "Preferences");
-    if (! database.fileExists (mapName))
+    // Missing or unreadable: nothing to bring over.
+    const auto text = oldFile.readText();
+    if (! text.ok())
         return false;
 
-    database.loadFileToMap (mapName);
+    static constexpr const char* mapName = "automation";
+    core::db::TextFileDatabase database ({}, {}, mapName);
+    database.loadLines (juce::StringArray::fromLines (text.get()));
     bool changed = false;
 
     for (int j = 0; j < 8; ++j)
     {
-        const auto blob = database.getVarFromMap (mapName, "tabs", "tab" + juce::String (j));
+        const auto blob = database.getVarFromMap ("tabs", "tab" + juce::String (j));
         if (blob.isEmpty())
             continue;
 

@@ -24,7 +24,8 @@ juce::String PresetManagerCurrentLabel::getShownName() const
     const auto path = preferences.getUserPresetFile().value_or ("");
     if (path.isEmpty())
         return {};
-    return juce::File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension();
+    // The file's name less its extension, from the path as it is stored.
+    return path.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false);
 }
 
 void PresetManagerCurrentLabel::paint (juce::Graphics& g)
@@ -117,9 +118,9 @@ PresetManagerWidget::PresetManagerWidget (PresetHost& h, QlnPreferences prefs)
         addAndMakeVisible (b);
     addAndMakeVisible (currentLabel);
 
-    chooseFile = [this] (const juce::String& title, const juce::File& start, const juce::String& pattern, std::function<void (juce::File)> picked)
+    chooseFile = [this] (const juce::String& title, const juce::String& start, const juce::String& pattern, std::function<void (const juce::String&)> picked)
     {
-        host.launchPresetChooser (std::make_unique<juce::FileChooser> (title, start, pattern, true), std::move (picked));
+        host.launchPresetChooser (title, start, pattern, std::move (picked));
     };
     syncFromPreferences();
     listened = preferences.getTree();
@@ -148,20 +149,20 @@ void PresetManagerWidget::valueTreePropertyChanged (juce::ValueTree& tree, const
         syncFromPreferences();
 }
 
-juce::File PresetManagerWidget::getOrCreatePresetsDir() { return host.getOrCreatePresetsDir(); }
+juce::String PresetManagerWidget::getOrCreatePresetsFolder() { return host.getOrCreatePresetsFolder(); }
 
 juce::String PresetManagerWidget::getPresetFileExtension() const { return host.getPresetFileExtension(); }
 
 void PresetManagerWidget::alert (const juce::String& text) { host.showPresetAlert (text, this); }
 
-void PresetManagerWidget::open (const juce::File& file) { host.openPresetFile (file); }
+void PresetManagerWidget::open (const juce::String& path) { host.openPresetFile (path); }
 
 void PresetManagerWidget::loadPreset()
 {
-    chooseFile ("Select preset file folder...", getOrCreatePresetsDir(), "*.txt", [this] (juce::File picked)
+    chooseFile ("Select preset file folder...", getOrCreatePresetsFolder(), "*.txt", [this] (const juce::String& picked)
                 {
-        if (picked.existsAsFile())
-            preferences.setUserPresetFile (picked.getFullPathName()); });
+        if (host.isFile (picked))
+            preferences.setUserPresetFile (picked); });
 }
 
 void PresetManagerWidget::showDialogNew()
@@ -176,17 +177,17 @@ void PresetManagerWidget::showDialogNew()
 void PresetManagerWidget::createNewPreset (juce::String name)
 {
     // The name is the user's: it may only name a file inside "Presets".
-    const auto legal = juce::File::createLegalFileName (name.trim());
+    const auto legal = host.legalFileName (name.trim());
     if (legal.isEmpty() || legal != name.trim() || legal.startsWithChar ('.'))
         return alert ("Please choose a name made of letters, digits, spaces, dashes or underscores.");
 
     const auto fileName = legal + getPresetFileExtension();
-    if (getOrCreatePresetsDir().getChildFile (fileName).exists())
+    if (host.presetExists (fileName))
         return alert ("File already exists. Please choose another name.");
     const auto created = host.createPresetFile (fileName, newPresetText ? newPresetText() : juce::String());
     if (! created)
         return alert ("Could not create preset file.");
-    preferences.setUserPresetFile (created->getFullPathName());
+    preferences.setUserPresetFile (created.get());
     host.closeNewPresetDialog();
     open (created.get());
 }
@@ -194,8 +195,8 @@ void PresetManagerWidget::createNewPreset (juce::String name)
 void PresetManagerWidget::editPreset()
 {
     const auto path = preferences.getUserPresetFile().value_or ("");
-    if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
-        return open (juce::File (path));
+    if (host.isFile (path))
+        return open (path);
     alert ("Could not find the file on disk. Please create a new one or load it again.");
 }
 

@@ -63,9 +63,9 @@ class PresetManagerWidget : public juce::Component,
 {
 public:
     /** Asks the user for an existing file, without blocking; calls back
-        with the file picked (never when the user cancels). */
-    using FileChooserFn = std::function<void (const juce::String& title, const juce::File& start, const juce::String& pattern,
-                                              std::function<void (juce::File)> picked)>;
+        with the path picked (never when the user cancels). */
+    using FileChooserFn = std::function<void (const juce::String& title, const juce::String& startFolder, const juce::String& pattern,
+                                              std::function<void (const juce::String& path)> picked)>;
 
     PresetManagerWidget (PresetHost& host, QlnPreferences preferences);
     ~PresetManagerWidget() override;
@@ -82,7 +82,7 @@ public:
     /** Checks the name and asks the tool to write the preset. */
     void createNewPreset (juce::String name);
     /** Both answered by the tool. */
-    juce::File getOrCreatePresetsDir();
+    juce::String getOrCreatePresetsFolder();
     juce::String getPresetFileExtension() const;
     void editPreset();
     void loadPreset();
@@ -99,7 +99,7 @@ public:
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void alert (const juce::String& text);
-    void open (const juce::File& file);
+    void open (const juce::String& path);
 
     PresetHost& host;
     QlnPreferences preferences;

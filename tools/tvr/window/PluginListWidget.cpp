@@ -32,8 +32,8 @@ PluginListWidget::RevealRowComponent::RevealRowComponent (PluginListWidget& o) :
     button.active = false;
     button.onClick = [this]
     {
-        if (juce::File::isAbsolutePath (path) && owner.onReveal)
-            owner.onReveal (juce::File (path));
+        if (button.active && owner.onReveal)
+            owner.onReveal (path);
     };
     addAndMakeVisible (button);
 }
@@ -41,7 +41,7 @@ PluginListWidget::RevealRowComponent::RevealRowComponent (PluginListWidget& o) :
 void PluginListWidget::RevealRowComponent::setPath (const juce::String& newPath)
 {
     path = newPath;
-    button.active = juce::File::isAbsolutePath (path) && juce::File (path).exists();
+    button.active = owner.canReveal != nullptr && owner.canReveal (path);
     button.repaint();
 }
 

@@ -32,8 +32,8 @@ public:
     public:
         explicit RevealRowComponent (PluginListWidget& owner);
 
-        /** Enables the button only for an absolute path of an existing file
-            or folder. */
+        /** Enables the button only for a path the list's canReveal takes
+            (the tool's answer: an existing file or folder). */
         void setPath (const juce::String& path);
 
         void resized() override;
@@ -52,8 +52,12 @@ public:
     /** Runs after every change of the checked rows. */
     std::function<void()> onSelectionChanged;
 
-    /** Runs when a row's "Reveal" is pressed, with its absolute path. */
-    std::function<void (const juce::File&)> onReveal;
+    /** Asked for each row's path: whether "Reveal" can show it. Nothing
+        can without it. */
+    std::function<bool (const juce::String& path)> canReveal;
+
+    /** Runs when a row's "Reveal" is pressed, with a path canReveal took. */
+    std::function<void (const juce::String& path)> onReveal;
 
     void setListKind (PluginListKind newKind);
 

@@ -85,11 +85,14 @@ TvrGadget::TvrGadget (State s, PloguePluginCatalogMgr* c)
     bindSelectAll (availableAll, availableList);
     bindSelectAll (blacklistedAll, blacklistedList);
     for (auto* list : { &availableList, &blacklistedList })
-        list->onReveal = [this] (const juce::File& f)
+    {
+        list->canReveal = [this] (const juce::String& path) { return canReveal != nullptr && canReveal (path); };
+        list->onReveal = [this] (const juce::String& path)
         {
             if (onReveal)
-                onReveal (f);
+                onReveal (path);
         };
+    }
 
     toBlacklistButton.text = {};
     toBlacklistButton.onPaintDecorations = [this] (juce::Graphics& g)

@@ -29,8 +29,10 @@ public:
 
     std::function<void()> onApplyChanges, onOpenEngineFolder, onCancelAndExit;
 
-    /** Runs when a row's "Reveal" is pressed, with its absolute path. */
-    std::function<void (const juce::File&)> onReveal;
+    /** Whether a row's "Reveal" can show its path, and what it does when
+        pressed: the tool's (PluginListWidget). */
+    std::function<bool (const juce::String& path)> canReveal;
+    std::function<void (const juce::String& path)> onReveal;
 
     /** Drops every pending move and shows the catalogue's plug-ins anew. */
     void setCatalog (PloguePluginCatalogMgr* catalogue);

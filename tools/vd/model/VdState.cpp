@@ -100,4 +100,8 @@ juce::var buildExportArgForStem (const VdState& state, const VdScoreState& score
     arg->setProperty (ids::audioFormat, state.getAudioFormat());
     return arg;
 }
+juce::String VdUtils::legalStemName (const juce::String& typed)
+{
+    return juce::File::createLegalFileName (typed);
+}
 } // namespace vd

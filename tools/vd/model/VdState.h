@@ -135,6 +135,10 @@ namespace VdUtils
     "|": dots removed, blanks turned into "-", the names joined with "_",
     then made a legal file name. */
 juce::String stemNameFromShortNameList (const juce::String& names);
+
+/** A name the user typed for a stem, made a legal file name, as the stem's
+    file is named after it. */
+juce::String legalStemName (const juce::String& typed);
 } // namespace VdUtils
 
 /** The "exportStems" argument for one stem: the export folder, a list of

@@ -47,16 +47,6 @@ VdGadget::VdGadget (VdState s, VdScoreState score)
             onRemoveStem (id);
     };
 
-    chooseFolder = [this] (const juce::String& title, const juce::File& start, std::function<void (juce::File)> picked)
-    {
-        folderChooser = std::make_unique<juce::FileChooser> (title, start, juce::String(), true);
-        folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                    [picked] (const juce::FileChooser& chooser)
-                                    {
-            if (chooser.getResults().size() > 0)
-                picked (chooser.getResult()); });
-    };
-
     for (auto* child : std::initializer_list<juce::Component*> { &stemList, &addButton, &exportButton, &selectFolderButton,
                                                                  &showButton, &optionsButton, &toggleAll })
         addAndMakeVisible (child);
@@ -115,12 +105,12 @@ void VdGadget::visibilityChanged()
 
 void VdGadget::selectFolder()
 {
-    const auto current = scoreState.getExportFolder();
-    const auto start = juce::File::isAbsolutePath (current) ? juce::File (current) : juce::File();
-    chooseFolder ("Select output folder...", start, [this, alive = juce::Component::SafePointer<VdGadget> (this)] (juce::File picked)
+    if (! chooseFolder)
+        return;
+    chooseFolder ("Select output folder...", scoreState.getExportFolder(), [this, alive = juce::Component::SafePointer<VdGadget> (this)] (const juce::String& picked)
                   {
-        if (alive != nullptr && picked.isDirectory())
-            scoreState.setExportFolder (picked.getFullPathName()); });
+        if (alive != nullptr && isFolder != nullptr && isFolder (picked))
+            scoreState.setExportFolder (picked); });
 }
 
 void VdGadget::openExportFolder()

@@ -17,9 +17,10 @@ class VdGadget : public Gadget2,
                  private juce::ValueTree::Listener
 {
 public:
-    /** Asks the user for an existing folder, without blocking; calls back
-        with the folder picked (never when the user cancels). */
-    using FolderChooserFn = std::function<void (const juce::String& title, const juce::File& start, std::function<void (juce::File)> picked)>;
+    /** Asks the user for an existing folder, starting at a path (which may
+        name none), without blocking; calls back with the path picked (never
+        when the user cancels). */
+    using FolderChooserFn = std::function<void (const juce::String& title, const juce::String& start, std::function<void (const juce::String& path)> picked)>;
 
     VdGadget (VdState state, VdScoreState scoreState);
     ~VdGadget() override;
@@ -29,8 +30,11 @@ public:
     std::function<void (int)> onRemoveStem;
     /** Shows the export folder in the file manager. */
     std::function<void()> onShowFolder;
-    /** The platform's native chooser unless a test hands in its own. */
+    /** The tool's chooser unless a test hands in its own. */
     FolderChooserFn chooseFolder;
+    /** Whether a path names an existing folder: the tool's answer; a
+        folder picked becomes the export folder only then. */
+    std::function<bool (const juce::String& path)> isFolder;
 
     void afterResized() override;
     void paintOverlays (juce::Graphics& g) override;
@@ -65,7 +69,6 @@ private:
     GadgetMainButton exportButton;
     GadgetButton selectFolderButton, showButton, optionsButton;
     ui::CheckBox toggleAll;
-    std::unique_ptr<juce::FileChooser> folderChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VdGadget)
 };

@@ -70,7 +70,7 @@ void VdStemView::hideNameEditor (bool commit)
         return;
     const juce::ScopedValueSetter<bool> hiding (hidingEditor, true);
     if (commit)
-        stem.setName (juce::File::createLegalFileName (nameEditor.getText()));
+        stem.setName (VdUtils::legalStemName (nameEditor.getText()));
     nameEditor.setVisible (false);
     repaint();
 }

@@ -4,15 +4,7 @@
 
 namespace vnk
 {
-namespace
-{
-bool isExistingFile (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
-} // namespace
-
-PartItemWidget::PartItemWidget (ScoreState::PartItem i, IProductActionSender& s) : item (i), tree (i.getTree()), sender (s)
+PartItemWidget::PartItemWidget (ScoreState::PartItem i, IProductActionSender& s, IVnkFiles& f) : item (i), tree (i.getTree()), sender (s), files (f)
 {
     led.colour = juce::Colour (0xff00dd37);
     sibButton.text = "SIB";
@@ -34,10 +26,9 @@ PartItemWidget::~PartItemWidget()
     tree.removeListener (this);
 }
 
-juce::File PartItemWidget::getPdfFile() const
+juce::String PartItemWidget::getPdfPath() const
 {
-    const auto sib = item.getSibFile();
-    return juce::File::isAbsolutePath (sib) ? juce::File (sib).withFileExtension (".pdf") : juce::File();
+    return files.pdfBeside (item.getSibFile());
 }
 
 void PartItemWidget::syncFromState()
@@ -50,8 +41,8 @@ void PartItemWidget::syncFromState()
         case ExportStatus::InProgress: led.setStatus (GadgetLed::busy); break;
         case ExportStatus::Finished: led.setStatus (GadgetLed::on); break;
     }
-    sibButton.active = isExistingFile (item.getSibFile());
-    pdfButton.active = getPdfFile().existsAsFile();
+    sibButton.active = files.isFile (item.getSibFile());
+    pdfButton.active = files.isFile (getPdfPath());
     for (auto* child : getChildren())
         child->repaint();
     repaint();
@@ -68,8 +59,8 @@ void PartItemWidget::openPart()
 
 void PartItemWidget::openPdf()
 {
-    if (const auto pdf = getPdfFile(); pdf.existsAsFile() && onOpenFile)
-        onOpenFile (pdf);
+    if (const auto pdf = getPdfPath(); files.isFile (pdf))
+        files.open (pdf);
 }
 
 juce::Rectangle<int> PartItemWidget::getNameArea() const

@@ -2,6 +2,7 @@
 
 #include "engine/action/IProductActionSender.h"
 #include "tools/vnk/model/State.h"
+#include "tools/vnk/window/IVnkFiles.h"
 #include "tools/vnk/window/VnkActions.h"
 #include "ui/gadget/GadgetButton.h"
 #include "ui/gadget/GadgetLed.h"
@@ -16,18 +17,15 @@ class PartItemWidget : public juce::Component,
                        private juce::ValueTree::Listener
 {
 public:
-    PartItemWidget (ScoreState::PartItem item, IProductActionSender& sender);
+    PartItemWidget (ScoreState::PartItem item, IProductActionSender& sender, IVnkFiles& files);
     ~PartItemWidget() override;
-
-    /** Opens a file with the system's default application. */
-    std::function<void (const juce::File&)> onOpenFile;
 
     void syncFromState();
     void openPart();
     void openPdf();
 
-    /** The PDF beside the part's score. */
-    juce::File getPdfFile() const;
+    /** The PDF beside the part's score (the tool's answer). */
+    juce::String getPdfPath() const;
     juce::Rectangle<int> getNameArea() const;
 
     ui::CheckBox& getCheckBox() { return checkBox; }
@@ -47,6 +45,7 @@ private:
     ScoreState::PartItem item;
     juce::ValueTree tree;
     IProductActionSender& sender;
+    IVnkFiles& files;
     NamedAction openPartAction = actionOpenPart();
     ui::CheckBox checkBox;
     GadgetLed led;

@@ -2,8 +2,8 @@
 
 namespace vnk
 {
-PartListWidget::PartListWidget (ScoreState s, IProductActionSender& actionSender)
-    : scoreState (s), tree (s.getTree()), sender (actionSender)
+PartListWidget::PartListWidget (ScoreState s, IProductActionSender& actionSender, IVnkFiles& f)
+    : scoreState (s), tree (s.getTree()), sender (actionSender), files (f)
 {
     tree.addListener (this);
     buildPartItemWidgets();
@@ -25,12 +25,7 @@ void PartListWidget::buildPartItemWidgets()
 
 void PartListWidget::addPartItemWidget (ScoreState::PartItem item)
 {
-    auto row = std::make_unique<PartItemWidget> (item, sender);
-    row->onOpenFile = [this] (const juce::File& file)
-    {
-        if (onOpenFile)
-            onOpenFile (file);
-    };
+    auto row = std::make_unique<PartItemWidget> (item, sender, files);
     addAndMakeVisible (*row);
     rows.push_back (std::move (row));
 }
@@ -48,7 +43,7 @@ void PartListWidget::paint (juce::Graphics& g)
     g.drawRect (getLocalBounds(), 1);
 }
 
-PartListWidgetViewport::PartListWidgetViewport (ScoreState s, IProductActionSender& sender) : list (s, sender)
+PartListWidgetViewport::PartListWidgetViewport (ScoreState s, IProductActionSender& sender, IVnkFiles& files) : list (s, sender, files)
 {
     setScrollBarsShown (true, false);
     setViewedComponent (&list, false);

@@ -15,10 +15,8 @@ class PartListWidget : public juce::Component,
 public:
     static constexpr int rowHeight = 25;
 
-    PartListWidget (ScoreState scoreState, IProductActionSender& sender);
+    PartListWidget (ScoreState scoreState, IProductActionSender& sender, IVnkFiles& files);
     ~PartListWidget() override;
-
-    std::function<void (const juce::File&)> onOpenFile;
 
     void buildPartItemWidgets();
     void addPartItemWidget (ScoreState::PartItem item);
@@ -37,6 +35,7 @@ private:
     ScoreState scoreState;
     juce::ValueTree tree;
     IProductActionSender& sender;
+    IVnkFiles& files;
     std::vector<std::unique_ptr<PartItemWidget>> rows;
 };
 
@@ -44,7 +43,7 @@ private:
 class PartListWidgetViewport : public juce::Viewport
 {
 public:
-    PartListWidgetViewport (ScoreState scoreState, IProductActionSender& sender);
+    PartListWidgetViewport (ScoreState scoreState, IProductActionSender& sender, IVnkFiles& files);
 
     PartListWidget& getList() { return list; }
 

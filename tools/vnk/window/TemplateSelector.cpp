@@ -4,7 +4,7 @@
 
 namespace vnk
 {
-TemplateSelector::TemplateSelector (State s) : state (s), tree (s.getTree())
+TemplateSelector::TemplateSelector (State s, IVnkFiles& f) : state (s), tree (s.getTree()), files (f)
 {
     selectButton.text = "Select";
     selectButton.setRoundBorders (false, true, true, false);
@@ -12,15 +12,8 @@ TemplateSelector::TemplateSelector (State s) : state (s), tree (s.getTree())
     { selectFile(); };
     addAndMakeVisible (selectButton);
 
-    chooseFile = [this] (const juce::String& title, const juce::String& pattern, std::function<void (juce::File)> picked)
-    {
-        fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), pattern, true);
-        fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                  [picked] (const juce::FileChooser& chooser)
-                                  {
-            if (chooser.getResults().size() > 0)
-                picked (chooser.getResult()); });
-    };
+    chooseFile = [this] (const juce::String& title, const juce::String& pattern, std::function<void (const juce::String&)> picked)
+    { files.choose (title, pattern, std::move (picked)); };
 
     tree.addListener (this);
     syncFromState();
@@ -40,10 +33,10 @@ void TemplateSelector::syncFromState()
 
 void TemplateSelector::selectFile()
 {
-    chooseFile ("Select part template file...", "*.sib", [this, alive = juce::Component::SafePointer<TemplateSelector> (this)] (juce::File picked)
+    chooseFile ("Select part template file...", "*.sib", [this, alive = juce::Component::SafePointer<TemplateSelector> (this)] (const juce::String& picked)
                 {
-        if (alive != nullptr && picked.existsAsFile())
-            state.setPartTemplateFile (picked.getFullPathName()); });
+        if (alive != nullptr && files.isFile (picked))
+            state.setPartTemplateFile (picked); });
 }
 
 void TemplateSelector::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/vnk/model/State.h"
+#include "tools/vnk/window/IVnkFiles.h"
 #include "ui/gadget/GadgetButton.h"
 
 namespace vnk
@@ -12,13 +13,14 @@ class TemplateSelector : public juce::Component,
 {
 public:
     /** Asks the user for an existing file, without blocking; calls back
-        with the file picked (never when the user cancels). */
-    using FileChooserFn = std::function<void (const juce::String& title, const juce::String& pattern, std::function<void (juce::File)> picked)>;
+        with the path picked (never when the user cancels). */
+    using FileChooserFn = std::function<void (const juce::String& title, const juce::String& pattern, std::function<void (const juce::String& path)> picked)>;
 
-    explicit TemplateSelector (State state);
+    TemplateSelector (State state, IVnkFiles& files);
     ~TemplateSelector() override;
 
-    /** The platform's native chooser unless a test hands in its own. */
+    /** The tool's chooser unless a test hands in its own; a path picked
+        becomes the template only when the tool finds it a file. */
     FileChooserFn chooseFile;
 
     void syncFromState();
@@ -35,8 +37,8 @@ private:
 
     State state;
     juce::ValueTree tree;
+    IVnkFiles& files;
     juce::String displayedName;
     GadgetButton selectButton;
-    std::unique_ptr<juce::FileChooser> fileChooser;
 };
 } // namespace vnk

@@ -15,9 +15,9 @@ juce::Image loadImage (const char* name)
 }
 } // namespace
 
-VnkGadget::VnkGadget (State s, ScoreState score, IProductActionSender& sender)
-    : Gadget2 (GadgetState (s.getTree())), state (s), scoreState (score), stateTree (s.getTree()), scoreTree (score.getTree()),
-      templateSelector (s), statusInfo (score), drawer (score, sender)
+VnkGadget::VnkGadget (State s, ScoreState score, IProductActionSender& sender, IVnkFiles& f)
+    : Gadget2 (GadgetState (s.getTree())), state (s), scoreState (score), stateTree (s.getTree()), scoreTree (score.getTree()), files (f),
+      templateSelector (s, f), statusInfo (score), drawer (score, sender, f)
 {
     setBodyWidth (300);
     setBodyHeight (340);
@@ -48,8 +48,8 @@ VnkGadget::VnkGadget (State s, ScoreState score, IProductActionSender& sender)
     openFolderButton.text = "Open Folder";
     openFolderButton.onClick = [this]
     {
-        if (const auto folder = getPartsDir(); folder.isDirectory() && onShowFolder)
-            onShowFolder (folder);
+        if (const auto folder = getPartsFolder(); files.isFolder (folder))
+            files.show (folder);
     };
     optionsButton.text = "Options";
     optionsButton.onClick = [this]
@@ -62,11 +62,6 @@ VnkGadget::VnkGadget (State s, ScoreState score, IProductActionSender& sender)
         triangle.addTriangle (x, m, x + 5.0f, m + 2.5f, x, m + 5.0f);
         g.setColour (juce::Colours::white);
         g.fillPath (triangle);
-    };
-    drawer.getListView().getList().onOpenFile = [this] (const juce::File& file)
-    {
-        if (onOpenFile)
-            onOpenFile (file);
     };
 
     for (auto* child : std::initializer_list<juce::Component*> { &templateSelector, &statusInfo, &createPartsButton, &cancelButton,
@@ -94,7 +89,7 @@ void VnkGadget::syncFromState()
 
 void VnkGadget::syncOpenFolder()
 {
-    openFolderButton.active = getPartsDir().isDirectory();
+    openFolderButton.active = files.isFolder (getPartsFolder());
     openFolderButton.repaint();
 }
 
@@ -104,12 +99,9 @@ void VnkGadget::syncCancel()
     cancelButton.repaint();
 }
 
-juce::File VnkGadget::getPartsDir() const
+juce::String VnkGadget::getPartsFolder() const
 {
-    const auto path = scoreState.getScoreFile();
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-        return {};
-    return juce::File (path).getSiblingFile ("parts");
+    return files.partsFolderBeside (scoreState.getScoreFile());
 }
 
 void VnkGadget::paintOverlays (juce::Graphics& g)

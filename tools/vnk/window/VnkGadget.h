@@ -14,22 +14,19 @@ class VnkGadget : public Gadget2,
                   private juce::ValueTree::Listener
 {
 public:
-    VnkGadget (State state, ScoreState scoreState, IProductActionSender& sender);
+    /** Files and folders are the tool's: the window asks it (IVnkFiles). */
+    VnkGadget (State state, ScoreState scoreState, IProductActionSender& sender, IVnkFiles& files);
     ~VnkGadget() override;
 
     std::function<void()> onCreateParts;
     std::function<void()> onCancel;
     std::function<void()> onPartsPdfs;
     std::function<void()> onScorePdf;
-    /** Opens a file with the system's default application. */
-    std::function<void (const juce::File&)> onOpenFile;
-    /** Shows a folder in the file manager. */
-    std::function<void (const juce::File&)> onShowFolder;
 
     void syncFromState();
-    /** "parts" beside the score file, or none when the score file is not
-        an existing file. */
-    juce::File getPartsDir() const;
+    /** "parts" beside the score file, or empty when the score file is not
+        an existing file (the tool's answer). */
+    juce::String getPartsFolder() const;
 
     void paintOverlays (juce::Graphics& g) override;
     void afterResized() override;
@@ -51,6 +48,7 @@ private:
     State state;
     ScoreState scoreState;
     juce::ValueTree stateTree, scoreTree;
+    IVnkFiles& files;
     TemplateSelector templateSelector;
     StatusInfoWidget statusInfo;
     Drawer drawer;

@@ -1,6 +1,7 @@
 #include "tests/support/ManualClock.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/omv/ui/SessionSupport.h"
 #include "tools/omv/rounding/Ids.h"
 #include "tools/omv/ui/MainView.h"
 
@@ -27,7 +28,7 @@ struct MainViewFixture : ::testing::Test
 {
     qvtest::TempFolder temp;
     juce::ValueTree tree { ids::OMV_STATE };
-    std::unique_ptr<MainView> view = std::make_unique<MainView> (omv::State (tree));
+    std::unique_ptr<MainView> view = std::make_unique<MainView> (omv::State (tree), qvtest::omvSession());
 
     MainViewFixture() { view->setSize (1200, 800); }
 
@@ -66,7 +67,7 @@ TEST (OmvExportName, ASaveNameAlwaysEndsInPdf)
 TEST (OmvMainViewOnASession, ShowsWhatTheSessionReadBeforeIt)
 {
     juce::ValueTree tree { ids::OMV_STATE };
-    auto session = MainView::makeSession();
+    auto session = qvtest::omvSession();
     session->open (fixture ("waltz.pdf"), std::nullopt);
     ASSERT_TRUE (qvtest::runUntil ([&] { return session->current().has_value(); }, 30000));
     MainView view (omv::State (tree), session);

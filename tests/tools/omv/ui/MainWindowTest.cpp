@@ -1,4 +1,5 @@
 #include "tests/support/TestSupport.h"
+#include "tests/tools/omv/ui/SessionSupport.h"
 #include "tools/omv/rounding/Ids.h"
 #include "tools/omv/ui/MainWindow.h"
 
@@ -19,7 +20,7 @@ TEST (OmvMainWindow, RestoresAKeptPlaceAndRefusesTheRest)
 {
     juce::ValueTree tree (ids::OMV_STATE);
     tree.setProperty (ids::windowState, "fs 10 20 1000 700", nullptr);
-    MainWindow window { omv::State (tree) };
+    MainWindow window { omv::State (tree), qvtest::omvSession() };
     EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (10, 20, 1000, 700));
     EXPECT_EQ (window.getConstrainer().getMinimumWidth(), 900);
     EXPECT_EQ (window.getConstrainer().getMinimumHeight(), 600);
@@ -60,7 +61,7 @@ TEST (OmvMainWindow, AMissingOrBrokenPlaceGivesTheCentredDefault)
         juce::ValueTree tree (ids::OMV_STATE);
         if (*kept != 0)
             tree.setProperty (ids::windowState, kept, nullptr);
-        MainWindow window { omv::State (tree) };
+        MainWindow window { omv::State (tree), qvtest::omvSession() };
         EXPECT_EQ (window.getBounds(), MainWindow::defaultBounds (display->userArea)) << kept;
     }
 }

@@ -2,6 +2,7 @@
 // like one, a file past the limit; refused at once, with the reason.
 
 #include "tests/support/TestSupport.h"
+#include "tests/tools/omv/ui/SessionSupport.h"
 #include "tools/omv/rounding/Ids.h"
 #include "tools/omv/ui/MainView.h"
 
@@ -17,7 +18,7 @@ TEST (OmvOpenFiles, WhatIsNoRegularFileWithinTheLimitIsRefusedWithTheReason)
 {
     qvtest::TempFolder temp;
     juce::ValueTree tree { omv::ids::OMV_STATE };
-    omv::MainView view { omv::State (tree) };
+    omv::MainView view { omv::State (tree), qvtest::omvSession() };
     view.setSize (1200, 800);
 
     const auto fifo = temp / "score.pdf";

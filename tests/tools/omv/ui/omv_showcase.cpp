@@ -2,6 +2,7 @@
 // and the rounded page side by side, into <folder>/omvelle.png
 // (scripts/screenshots.sh runs it).
 
+#include "tests/tools/omv/ui/SessionSupport.h"
 #include "tools/omv/rounding/Ids.h"
 #include "tools/omv/ui/MainWindow.h"
 
@@ -18,7 +19,7 @@ int main (int argc, char** argv)
         tree.setProperty (omv::ids::windowState, "0 0 1240 700", nullptr);
         tree.setProperty (omv::ids::lineRadiusPt, 0.8, nullptr);
         tree.setProperty (omv::ids::fillRadiusPt, 1.0, nullptr);
-        omv::MainWindow window { omv::State (tree) };
+        omv::MainWindow window { omv::State (tree), qvtest::omvSession() };
         auto& view = window.getMainView();
         view.openFile (juce::File (QV_OMV_FIXTURES).getChildFile ("waltz.pdf"), std::nullopt);
 

@@ -1,7 +1,7 @@
-// The tools live on the shell's contract, checked on their sources: no tool
-// reads, writes or places through the base's file and window helpers (the
-// shell is their one caller), and no step of six lines or more is written
-// twice among the tools' product classes.
+// No step of six lines or more is written twice among the tools' product
+// classes, checked on their sources: a step two tools share is written once,
+// in the shell or a helper both call. (That no tool calls the shell's file
+// and window helpers is the compiler's to say: tests/tools/contract.)
 
 #include "tests/support/SourceScan.h"
 
@@ -25,26 +25,6 @@ std::string sourceOf (const fs::path& file)
 {
     std::ifstream in (file, std::ios::binary);
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
-}
-
-//==============================================================================
-// The shell's helpers called by hand. Tembrel's and Morvel's own showGadget()
-// take no argument: only the helper's call carries one.
-const qvtest::SourceScan shellCalls {
-    { "readStateOnce", "storeStateFile", "attemptRetrieveStateFile", "storePreferencesFile", "attemptRetrievePreferencesFile",
-      "showStandardWindow", "showGadget" },
-    std::regex (R"(\b(readStateOnce|storeStateFile|attemptRetrieveStateFile|storePreferencesFile|attemptRetrievePreferencesFile)"
-                R"(|showStandardWindow)\s*\(|\bshowGadget\s*\(\s*[^)\s])"),
-    {},
-};
-
-std::vector<std::string> inTools (const std::vector<std::string>& findings)
-{
-    std::vector<std::string> kept;
-    for (const auto& f : findings)
-        if (f.rfind ("tools/", 0) == 0)
-            kept.push_back (f);
-    return kept;
 }
 
 //==============================================================================
@@ -196,39 +176,16 @@ std::string describe (const std::vector<Step>& steps)
 } // namespace
 
 //==============================================================================
-TEST (ToolShellScans, NoToolCallsTheShellsFileOrWindowHelpers)
-{
-    const auto offending = inTools (shellCalls.inProduct (QV_SOURCE_DIR));
-    EXPECT_TRUE (offending.empty()) << "declare the file or window to the shell and let it read, write or place it:\n"
-                                    << qvtest::joinFindings (offending);
-}
-
-TEST (ToolShellScans, NoStepIsRepeatedAmongTheProductClasses)
+TEST (RepeatedSteps, NoStepIsRepeatedAmongTheProductClasses)
 {
     const auto offending = repeatedSteps (productClassSources());
     EXPECT_TRUE (offending.empty()) << "write the step once and call it from both:\n" << describe (offending);
 }
 
-// A scan that sees nothing passes whatever the tools do: each one is shown
-// what it must find and what it must leave.
-TEST (ToolShellScans, TheScansTellACallOrACopyFromItsLookAlikes)
+// A scan that sees nothing passes whatever the tools do: it is shown what it
+// must find and what it must leave.
+TEST (RepeatedSteps, TheScanTellsACopyFromItsLookAlikes)
 {
-    const struct
-    {
-        const char* line;
-        bool found;
-    } calls[] = {
-        { "    readStateOnce();", true },
-        { "    storePreferencesFile (copy, name);", true },
-        { "    showGadget (getWindow(), GadgetState (state.getTree()));", true },
-        { "    showGadget();", false },                       // the tool's own
-        { "    showGadget ( );", false },
-        { "    // readStateOnce() used to be called here", false },
-        { "    alert (\"storeStateFile (x)\");", false },
-    };
-    for (const auto& c : calls)
-        EXPECT_EQ (shellCalls.inSource ("tools/x/X.cpp", c.line).size(), c.found ? 1u : 0u) << c.line;
-
     const std::string step = "void A::open (const Summons& summons)\n{\n    follow();\n    take (summons);\n    show();\n}\n"
                              "void A::take (const Summons& summons)\n{\n    stop();\n    seed (summons);\n}\n";
     const std::string renamed = "void B::open (const Summons& summons)\n{\n    follow();\n    take (summons);\n    show();\n}\n"
