@@ -88,7 +88,7 @@ bool uninstallAfterAsking (const KitServices& services)
 
 lang::Outcome<OpenRequest> readOpenRequest (const juce::String& requestText)
 {
-    const auto refuse = [] (const juce::String& why) { return lang::Outcome<OpenRequest>::failure (lang::Diagnostic::of (why)); };
+    const auto refuse = [] (const juce::String& why) { return lang::Outcome<OpenRequest>::failure (why); };
     const auto parsed = text::parseOutsideJson (requestText);
     if (! parsed.ok())
         return refuse ("not JSON: " + parsed.errorText());

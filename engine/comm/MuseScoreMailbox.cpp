@@ -64,8 +64,10 @@ MuseScoreMailbox::Reply MuseScoreMailbox::tryReadReply (const juce::String& expe
     if (parsed.getProperty ("id", {}).toString() != expectedId || ! versionOne)
         return reply;
     reply.pending = false;
-    reply.ok = parsed.getProperty ("ok", false);
-    reply.error = parsed.getProperty ("error", {}).toString();
+    if (parsed.getProperty ("ok", false))
+        reply.result = true;
+    else
+        reply.result = lang::Outcome<bool>::failure (parsed.getProperty ("error", {}).toString());
     reply.body = parsed;
     return reply;
 }

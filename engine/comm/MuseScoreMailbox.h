@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,8 +18,8 @@ public:
     struct Reply
     {
         bool pending = true; // no valid reply found yet
-        bool ok = false;
-        juce::String error;
+        /** The plug-in's verdict: done, or its "error" sentence (empty when it gave none). */
+        lang::Outcome<bool> result = lang::Outcome<bool>::failure (juce::String());
         juce::var body; // the whole reply object, for the command's own members
     };
 

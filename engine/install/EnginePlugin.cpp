@@ -22,9 +22,9 @@ lang::Outcome<juce::String> makeEnginePlgText (const juce::String& exePath)
     for (auto p = exePath.getCharPointer(); ! p.isEmpty();)
     {
         if (const auto c = p.getAndAdvance(); c < 0x20 || c == 0x7f)
-            return lang::Outcome<juce::String>::failure (lang::Diagnostic::of (
+            return lang::Outcome<juce::String>::failure (
                 "the engine plug-in was not written: the kit's path holds a control character, which Sibelius "
-                "cannot be given; install the kit in a folder whose path has none"));
+                "cannot be given; install the kit in a folder whose path has none");
     }
 
     return EnginePlgContents::getEnginePlgContents().replace ("[NUV_APP_PATH]", escapeForManuScriptString (exePath));
@@ -33,7 +33,7 @@ lang::Outcome<juce::String> makeEnginePlgText (const juce::String& exePath)
 lang::Outcome<bool> installEnginePlgFile (const KitPaths& paths)
 {
     // Every failure but the path's refusal has no words of its own.
-    const auto notWritten = lang::Outcome<bool>::failure (lang::Diagnostic::of ("engine PLG was not written"));
+    const auto notWritten = lang::Outcome<bool>::failure ("engine PLG was not written");
     const auto root = paths.getKitRoot();
     if (! root.isDirectory() || root.isSymbolicLink())
         return notWritten; // the kit root is the installer's to make

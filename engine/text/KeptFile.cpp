@@ -11,7 +11,7 @@ namespace
 {
     lang::Outcome<juce::File> refused (const juce::String& why)
     {
-        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of (why));
+        return lang::Outcome<juce::File>::failure (why);
     }
 
     // What the file's reader refuses is never written: the old file stays.
@@ -42,7 +42,7 @@ bool KeptFile::isPlainName (const juce::String& name)
 lang::Outcome<KeptFile> KeptFile::make (FolderSource source, const juce::String& name, Rules r)
 {
     if (! isPlainName (name))
-        return lang::Outcome<KeptFile>::failure (lang::Diagnostic::of ("\"" + name + "\" is not one plain file name"));
+        return lang::Outcome<KeptFile>::failure ("\"" + name + "\" is not one plain file name");
     return KeptFile (std::move (source), name, r);
 }
 
@@ -58,7 +58,7 @@ lang::Outcome<KeptFile> KeptFile::in (const juce::File& place, const juce::Strin
 lang::Outcome<KeptFile> KeptFile::child (const juce::String& name) const
 {
     if (! isNamed())
-        return lang::Outcome<KeptFile>::failure (lang::Diagnostic::of ("no kept folder"));
+        return lang::Outcome<KeptFile>::failure ("no kept folder");
     return make ([parent = *this] { return parent.path(); }, name, rules);
 }
 

@@ -602,7 +602,7 @@ public:
 private:
     static lang::Outcome<juce::ValueTree> fail (const juce::String& why)
     {
-        return lang::Outcome<juce::ValueTree>::failure (lang::Diagnostic::of (why));
+        return lang::Outcome<juce::ValueTree>::failure (why);
     }
 
     juce::String::CharPointerType p;
@@ -894,7 +894,7 @@ lang::Outcome<juce::ValueTree> parseOutsideXmlTree (const juce::String& text)
 {
     const auto* raw = text.toRawUTF8();
     if (const auto bad = firstBrokenSequence (raw, std::strlen (raw)))
-        return lang::Outcome<juce::ValueTree>::failure (lang::Diagnostic::of (notUtf8 (*bad, "invalid")));
+        return lang::Outcome<juce::ValueTree>::failure (notUtf8 (*bad, "invalid"));
     return XmlReader (text.getCharPointer()).read();
 }
 

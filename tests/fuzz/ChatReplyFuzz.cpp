@@ -39,7 +39,7 @@ void chatReplies (const std::uint8_t* data, size_t size)
     {
         const auto reply = cvt::OpenAiClient::parseResponse (replyOf (data, size, status));
         // Usable or carrying a sentence for the user, never both.
-        if (reply.ok == reply.error.isNotEmpty() || (reply.hasToolCall && ! reply.ok) || (status != 200 && reply.ok))
+        if (reply.result.ok() == reply.result.errorText().isNotEmpty() || (reply.hasToolCall && ! reply.result.ok()) || (status != 200 && reply.result.ok()))
             std::abort();
     }
 }

@@ -26,7 +26,7 @@ void museScoreReplies (const std::uint8_t* data, size_t size)
     const juce::String id = "1b4e28ba-2fa1-11d2-883f-0016d3cca427";
     const auto reply = zlt::MuseScoreFileBridge::tryReadReply (folder, id);
     const auto snapshot = zlt::MuseScoreFileBridge::snapshotOf (reply);
-    if (reply.pending && (reply.ok || reply.error.isNotEmpty() || ! snapshot.isVoid()))
+    if (reply.pending && (reply.result.ok() || reply.result.errorText().isNotEmpty() || ! snapshot.isVoid()))
         std::abort();
 
     // Every snapshot, whatever it holds, becomes a payload that says whether it worked.

@@ -48,9 +48,9 @@ void quellanReplies (const std::uint8_t* data, size_t size)
     if (file == juce::File())
         return;
     const auto reply = qln::MuseScoreFileBridge::tryReadReply (file.getParentDirectory(), "6f1c2d3e-4b5a-4c7d-8e9f-0a1b2c3d4e5f");
-    if (reply.pending && (reply.ok || ! reply.body.isVoid()))
+    if (reply.pending && (reply.result.ok() || ! reply.body.isVoid()))
         std::abort();
-    if (reply.ok)
+    if (reply.result.ok())
         chart (reply.body.getProperty ("notes", {}), { qln::QlnFluteType::SixHole });
 }
 } // namespace qvfuzz

@@ -51,8 +51,8 @@ Quellan::Quellan()
     { alert (comm::runPluginInMuseScoreText (getInternalName())); };
     museScoreCommand.onReply = [this] (PendingCommand kind, const comm::MuseScoreMailbox::Reply& reply)
     {
-        if (! reply.ok)
-            return alert (reply.error.isNotEmpty() ? reply.error : juce::String ("MuseScore command failed."));
+        if (const auto error = reply.result.errorText(); ! reply.result.ok())
+            return alert (error.isNotEmpty() ? error : juce::String ("MuseScore command failed."));
         if (kind == PendingCommand::autoInsert)
             handleMuseScoreAutoInsertReply (reply.body.getProperty ("notes", {}));
     };
@@ -240,8 +240,8 @@ lang::Outcome<juce::var> Quellan::translateNotesToFingerings (juce::var notes)
 lang::Outcome<juce::var> Quellan::fingeringsOfNotes (juce::var notes, const QlnFingeringMapper& preset, QlnFluteType type)
 {
     if (notes.isArray() && notes.size() > maxNotes.value)
-        return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (
-            maxNotes.errorText ("more than " + juce::String (maxNotes.value) + " notes")));
+        return lang::Outcome<juce::var>::failure (
+            maxNotes.errorText ("more than " + juce::String (maxNotes.value) + " notes"));
     if (auto* array = notes.getArray())
         for (auto& note : *array)
             if (auto* object = note.getDynamicObject())

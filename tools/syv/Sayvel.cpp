@@ -93,8 +93,8 @@ lang::Outcome<juce::var> Sayvel::applyArgFor (const juce::var& reply, State tool
     if (! staffList.isArray())
         return juce::var();
     if (staffList.size() > maxStaves.value)
-        return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (
-            maxStaves.errorText ("a list of more than " + juce::String (maxStaves.value) + " staves")));
+        return lang::Outcome<juce::var>::failure (
+            maxStaves.errorText ("a list of more than " + juce::String (maxStaves.value) + " staves"));
 
     std::vector<StaffSigLayout> staves;
     for (const auto& entry : *staffList.getArray())

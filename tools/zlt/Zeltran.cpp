@@ -73,7 +73,7 @@ lang::Outcome<juce::File> Zeltran::makeDragFile (const juce::var& clip) const
 {
     const auto folder = getDragFolder();
     if (! folder.isDirectory())
-        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("no safe runtime folder for the drag file"));
+        return lang::Outcome<juce::File>::failure ("no safe runtime folder for the drag file");
     return writeMidiFileFromScoreData (folder.getChildFile (ChipContainerWidget::dragFileName), clip);
 }
 
@@ -311,13 +311,14 @@ void Zeltran::handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& r
 {
     if (kind == PendingCommand::fetch)
     {
-        if (reply.ok)
+        if (reply.result.ok())
             return fetchMidiHandleReply (museScoreSnapshotToExportPayload (MuseScoreFileBridge::snapshotOf (reply)));
+        const auto error = reply.result.errorText();
         return fetchMidiHandleReply (values::jsonObject ({ { "success", false },
-                                                           { "error", reply.error.isNotEmpty() ? reply.error : juce::String ("Could not fetch MIDI from MuseScore.") } }));
+                                                           { "error", error.isNotEmpty() ? error : juce::String ("Could not fetch MIDI from MuseScore.") } }));
     }
-    if (! reply.ok)
-        alert (reply.error.isNotEmpty() ? reply.error : juce::String ("Could not paste into MuseScore."));
+    if (const auto error = reply.result.errorText(); ! reply.result.ok())
+        alert (error.isNotEmpty() ? error : juce::String ("Could not paste into MuseScore."));
 }
 
 juce::String Zeltran::fetchFailureOf (const juce::var& reply, HostKind host)

@@ -96,17 +96,17 @@ TEST_F (CorventScriptEndToEnd, AScriptIsProposedFromItsDryRunThenChangesTheScore
                                                     "Helpers.addOssia(score, \"Oboe\", \"above\", 2, 3);\n"
                                                     "print(\"Added an ossia above the oboe in bars 2-3.\");\n");
     const auto prepared = cvt::ScriptTool::prepare (args, context);
-    ASSERT_TRUE (prepared.ok) << prepared.error;
+    ASSERT_TRUE (prepared.payload.ok()) << prepared.payload.errorText();
     EXPECT_TRUE (prepared.mutating);
 
     auto runScript = cvt::actionRunScript();
-    const auto dry = ask (runScript, cvt::ScriptTool::withDryRun (prepared.payload, true));
+    const auto dry = ask (runScript, cvt::ScriptTool::withDryRun (prepared.payload.get(), true));
     EXPECT_EQ (dry["execution"].toString(), "ok") << juce::JSON::toString (dry);
     EXPECT_EQ (cvt::ScriptTool::describeDryRun (dry, dry["context"]), "This will:\n- Change Title");
     EXPECT_EQ (staffNames().joinIntoString ("|"), "Flute|Oboe");
     EXPECT_EQ (title(), "Etude");
 
-    const auto real = ask (runScript, cvt::ScriptTool::withDryRun (prepared.payload, false));
+    const auto real = ask (runScript, cvt::ScriptTool::withDryRun (prepared.payload.get(), false));
     EXPECT_EQ (real["outcome"].toString(), "completed") << juce::JSON::toString (real);
     EXPECT_EQ (staffNames().joinIntoString ("|"), "Flute|Oboe (ossia)|Oboe");
     EXPECT_EQ (title(), "Etude in G");

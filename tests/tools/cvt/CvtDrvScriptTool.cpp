@@ -56,11 +56,11 @@ namespace
     var preparedVar (const ScriptTool::Prepared& p)
     {
         auto* o = new juce::DynamicObject();
-        o->setProperty ("ok", p.ok);
-        o->setProperty ("error", p.error);
+        o->setProperty ("ok", p.payload.ok());
+        o->setProperty ("error", p.payload.errorText());
         o->setProperty ("summary", p.summary);
         o->setProperty ("mutating", p.mutating);
-        o->setProperty ("payload", p.payload);
+        o->setProperty ("payload", p.payload.valueOr ({}));
         o->setProperty ("rejectionCategory", p.rejectionCategory);
         o->setProperty ("rejectionConstruct", p.rejectionConstruct);
         return var (o);

@@ -86,7 +86,7 @@ namespace
         file.loadFileAsData (bytes);
         cvt::CvtHttp::readReply (response, bytes.getData(), bytes.getSize());
         const auto r = cvt::OpenAiClient::parseResponse (response);
-        return print (object ({ { "ok", r.ok }, { "error", r.error }, { "errorCode", r.errorCode }, { "content", r.content }, { "hasToolCall", r.hasToolCall }, { "toolName", r.toolName }, { "toolArguments", r.toolArguments }, { "summary", r.summary }, { "commands", r.commands }, { "toolCallId", r.toolCallId }, { "assistantMessage", r.assistantMessage }, { "httpStatus", r.httpStatus }, { "promptTokens", r.promptTokens }, { "cachedTokens", r.cachedTokens }, { "completionTokens", r.completionTokens }, { "urls", r.urls } }));
+        return print (object ({ { "ok", r.result.ok() }, { "error", r.result.errorText() }, { "errorCode", r.errorCode }, { "content", r.content }, { "hasToolCall", r.hasToolCall }, { "toolName", r.toolName }, { "toolArguments", r.toolArguments }, { "summary", r.summary }, { "commands", r.commands }, { "toolCallId", r.toolCallId }, { "assistantMessage", r.assistantMessage }, { "httpStatus", r.httpStatus }, { "promptTokens", r.promptTokens }, { "cachedTokens", r.cachedTokens }, { "completionTokens", r.completionTokens }, { "urls", r.urls } }));
     }
 
     int machineId (const std::vector<std::string>& a)

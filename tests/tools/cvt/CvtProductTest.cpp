@@ -215,7 +215,7 @@ TEST_F (CorventProduct, NoFileAndNoOutputHoldsTheTokenAfterSignInChatAndFeedback
                       juce::Array<juce::var>(),
                       {},
                       [&] (cvt::OpenAiReply reply)
-                      { answered = reply.ok; });
+                      { answered = reply.result.ok(); });
         ASSERT_TRUE (qvtest::runUntil ([&]
                                        { return answered; }));
 

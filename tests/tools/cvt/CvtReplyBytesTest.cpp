@@ -47,8 +47,8 @@ TEST (CvtReplyBytes, ABodyThatIsNotUtf8IsNoJsonWhateverItHolds)
         EXPECT_TRUE (response.errorMessage.isEmpty());
 
         const auto reply = cvt::OpenAiClient::parseResponse (response);
-        EXPECT_FALSE (reply.ok);
-        EXPECT_EQ (reply.error, "OpenAI returned a response that could not be read: Invalid UTF-8 at byte " + juce::String (c.badByte) + ".");
+        EXPECT_FALSE (reply.result.ok());
+        EXPECT_EQ (reply.result.errorText(), "OpenAI returned a response that could not be read: Invalid UTF-8 at byte " + juce::String (c.badByte) + ".");
     }
 
     // An empty answer is still called one.
@@ -56,7 +56,7 @@ TEST (CvtReplyBytes, ABodyThatIsNotUtf8IsNoJsonWhateverItHolds)
     empty.connected = true;
     empty.status = 200;
     CvtHttp::readReply (empty, "", 0);
-    EXPECT_EQ (cvt::OpenAiClient::parseResponse (empty).error, "OpenAI returned an empty response.");
+    EXPECT_EQ (cvt::OpenAiClient::parseResponse (empty).result.errorText(), "OpenAI returned an empty response.");
 }
 
 // The same reply as valid UTF-8 still reads, its error object included.

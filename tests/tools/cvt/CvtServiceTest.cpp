@@ -315,15 +315,15 @@ TEST (OpenAiReplyParsing, TurnsEveryKindOfAnswerIntoItsReplyOrSentence)
         response.body = parse (c.body);
         CvtHttp::readErrorObject (response);
         const auto reply = cvt::OpenAiClient::parseResponse (response);
-        EXPECT_EQ (reply.ok, c.ok);
-        EXPECT_EQ (reply.error, c.error);
+        EXPECT_EQ (reply.result.ok(), c.ok);
+        EXPECT_EQ (reply.result.errorText(), c.error);
         EXPECT_EQ (reply.hasToolCall, c.hasToolCall);
         EXPECT_EQ (reply.content, c.content);
         EXPECT_EQ (reply.httpStatus, c.status);
     }
 
     const auto unreachable = cvt::OpenAiClient::parseResponse ({});
-    EXPECT_EQ (unreachable.error, cvt::ServiceEndpoint::unreachableSentence());
+    EXPECT_EQ (unreachable.result.errorText(), cvt::ServiceEndpoint::unreachableSentence());
 }
 
 TEST (OpenAiReplyParsing, KeepsOnlyTheFirstToolCallAndItsUsageAndSummary)
@@ -333,7 +333,7 @@ TEST (OpenAiReplyParsing, KeepsOnlyTheFirstToolCallAndItsUsageAndSummary)
     response.status = 200;
     response.body = parse (juce::File (QV_ASSISTANT_FIXTURES).getChildFile ("chat-tool-call.json").loadFileAsString());
     const auto reply = cvt::OpenAiClient::parseResponse (response);
-    ASSERT_TRUE (reply.ok);
+    ASSERT_TRUE (reply.result.ok());
     EXPECT_EQ (reply.toolName, "runScript");
     EXPECT_EQ (reply.toolCallId, "call_1");
     EXPECT_EQ (reply.summary, "Delete bars 1-3");

@@ -115,8 +115,8 @@ TEST_F (MuseScoreMailbox, ReadsOnlyTheReplyToItsCommand)
             reply (c.file);
         const auto r = MuseScoreFileBridge::tryReadReply (dir, id);
         EXPECT_EQ (r.pending, c.pending);
-        EXPECT_EQ (r.ok, c.ok);
-        EXPECT_EQ (r.error, c.error);
+        EXPECT_EQ (r.result.ok(), c.ok);
+        EXPECT_EQ (r.result.errorText(), c.error);
         const auto snapshot = MuseScoreFileBridge::snapshotOf (r);
         EXPECT_EQ (snapshot.isVoid() ? std::string() : line (snapshot), c.snapshot);
     }

@@ -22,7 +22,7 @@ TEST_F (ZeltranQml, ACommandWrittenAsTheLockAppearsIsServed)
     auto copy = start();
     const auto reply = awaitReply (MuseScoreFileBridge::writeFetchSelection (comm, false));
     EXPECT_FALSE (reply.pending);
-    EXPECT_TRUE (reply.ok) << reply.error;
+    EXPECT_TRUE (reply.result.ok()) << reply.result.errorText();
     copy->stop();
     const auto record = copy->wait();
     EXPECT_EQ (record["errors"].size(), 0) << zlttest::line (record);

@@ -73,7 +73,7 @@ TEST_F (ZeltranQml, FetchesAndPastesThroughTheMailbox)
     const auto fetchId = MuseScoreFileBridge::writeFetchSelection (comm, false);
     const auto fetched = awaitReply (fetchId);
     ASSERT_FALSE (fetched.pending);
-    EXPECT_TRUE (fetched.ok) << fetched.error;
+    EXPECT_TRUE (fetched.result.ok()) << fetched.result.errorText();
     const auto payload = zlt::museScoreSnapshotToExportPayload (zlt::MuseScoreFileBridge::snapshotOf (fetched));
     EXPECT_EQ (line (payload["barList"]), R"([{"barNumber": 2, "externalBarNumber": "2", "meter": "4/4", "length": 1024}])");
     EXPECT_EQ (line (payload["staffList"][0]["header"]["fullInstrumentName"]), R"("Flute 1")");
@@ -87,7 +87,7 @@ TEST_F (ZeltranQml, FetchesAndPastesThroughTheMailbox)
         "staffList": [{"relativeStaffIndex": 0, "noteList": [{"tick": 0, "durationTicks": 1440, "pitch": 72, "voice": 0}]}]})"));
     const auto pasted = awaitReply (pasteId);
     ASSERT_FALSE (pasted.pending);
-    EXPECT_TRUE (pasted.ok) << pasted.error;
+    EXPECT_TRUE (pasted.result.ok()) << pasted.result.errorText();
     EXPECT_EQ ((int) replyFile()["notesWritten"], 2);
 
     copy->stop();
@@ -117,7 +117,7 @@ TEST_F (ZeltranQml, APastedNoteIsTiedOverTheBarLineEitherWay)
             "staffList": [{"relativeStaffIndex": 0, "noteList": [{"tick": 0, "durationTicks": 2880, "pitch": 72, "voice": 0}]}]})"));
         const auto pasted = awaitReply (pasteId);
         ASSERT_FALSE (pasted.pending);
-        EXPECT_TRUE (pasted.ok) << pasted.error;
+        EXPECT_TRUE (pasted.result.ok()) << pasted.result.errorText();
         copy->stop();
         const auto record = copy->wait();
         EXPECT_EQ (record["errors"].size(), 0) << line (record);
@@ -134,7 +134,7 @@ TEST_F (ZeltranQml, APasteStopsAtTheEndOfTheScore)
     const auto id = MuseScoreFileBridge::writePasteSelection (comm, json (R"({"division": 480, "totalTicks": 7680,
         "staffList": [{"relativeStaffIndex": 0, "noteList": [{"tick": 0, "durationTicks": 7680, "pitch": 60, "voice": 1}]}]})"));
     const auto reply = awaitReply (id);
-    EXPECT_TRUE (reply.ok) << reply.error;
+    EXPECT_TRUE (reply.result.ok()) << reply.result.errorText();
     EXPECT_EQ ((int) replyFile()["notesWritten"], 2);
     copy->stop();
     const auto record = copy->wait();
@@ -189,7 +189,7 @@ TEST_F (ZeltranQml, FailuresAnswerTheErrorTexts)
     {
         auto copy = start (juce::var());
         const auto id = MuseScoreFileBridge::writeFetchSelection (comm, false);
-        EXPECT_EQ (awaitReply (id).error, "No score.");
+        EXPECT_EQ (awaitReply (id).result.errorText(), "No score.");
         copy->stop();
         const auto record = copy->wait();
         EXPECT_EQ (record["errors"].size(), 0) << line (record);
@@ -208,8 +208,8 @@ TEST_F (ZeltranQml, FailuresAnswerTheErrorTexts)
     {
         const auto reply = awaitReply (write());
         EXPECT_FALSE (reply.pending);
-        EXPECT_FALSE (reply.ok);
-        EXPECT_EQ (reply.error, "Select a range of bars first.");
+        EXPECT_FALSE (reply.result.ok());
+        EXPECT_EQ (reply.result.errorText(), "Select a range of bars first.");
     }
     copy->stop();
     copy->wait();
@@ -218,8 +218,8 @@ TEST_F (ZeltranQml, FailuresAnswerTheErrorTexts)
     comm.getChildFile ("plugin-lock.json").deleteFile();
     auto empty = start (json (R"({"title": "Empty", "staves": [{"partName": "Flute"}], "bars": [{"tick": 0, "ticks": 0}]})"));
     const auto reply = awaitReply (MuseScoreFileBridge::writeFetchSelection (comm, true));
-    EXPECT_FALSE (reply.ok);
-    EXPECT_EQ (reply.error, "Score is empty.");
+    EXPECT_FALSE (reply.result.ok());
+    EXPECT_EQ (reply.result.errorText(), "Score is empty.");
     empty->stop();
     const auto record = empty->wait();
     EXPECT_EQ (record["errors"].size(), 0) << line (record);

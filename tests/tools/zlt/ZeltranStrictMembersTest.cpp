@@ -19,8 +19,8 @@ TEST_F (ZeltranQml, AMisspeltMemberOfTheScoreFailsTheRun)
 
     auto copy = start();
     const auto reply = awaitReply (MuseScoreFileBridge::writeFetchSelection (comm, false));
-    EXPECT_FALSE (reply.ok);
-    EXPECT_NE (reply.error, "Select a range of bars first.");
+    EXPECT_FALSE (reply.result.ok());
+    EXPECT_NE (reply.result.errorText(), "Select a range of bars first.");
     copy->stop();
     const auto record = copy->wait();
     ASSERT_GE (record["errors"].size(), 1) << line (record);

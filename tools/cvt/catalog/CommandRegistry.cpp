@@ -29,7 +29,7 @@ namespace
         {
             const auto text = command["text"].toString().trim();
             if (text.isEmpty())
-                return lang::Outcome<bool>::failure (lang::Diagnostic::of ("text is empty"));
+                return lang::Outcome<bool>::failure ("text is empty");
             out.setProperty ("text", text.substring (0, maxFeedbackCharacters));
             return lang::Outcome<bool> (true);
         };

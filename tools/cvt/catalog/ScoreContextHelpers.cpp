@@ -359,9 +359,9 @@ lang::Outcome<int> printedToInternal (const juce::var& context, int printed)
     if (matches.size() == 1)
         return matches[0].getIntValue();
     if (matches.isEmpty())
-        return lang::Outcome<int>::failure (lang::Diagnostic::of ("printed bar " + wanted + " does not exist in the score (see printedBarRuns)"));
-    return lang::Outcome<int>::failure (lang::Diagnostic::of ("printed bar " + wanted + " appears " + juce::String (matches.size()) + " times (internal bars "
-                                                              + matches.joinIntoString (", ") + "); ask the user which one, or use barNumbering \"internal\""));
+        return lang::Outcome<int>::failure ("printed bar " + wanted + " does not exist in the score (see printedBarRuns)");
+    return lang::Outcome<int>::failure ("printed bar " + wanted + " appears " + juce::String (matches.size()) + " times (internal bars "
+                                        + matches.joinIntoString (", ") + "); ask the user which one, or use barNumbering \"internal\"");
 }
 
 double tupletPlayedQuarters (int count, double unit) { return count * unit; }

@@ -52,7 +52,7 @@ namespace
 
     void reject (ScriptTool::Prepared& prepared, const juce::String& error, const juce::String& stage)
     {
-        prepared.error = error;
+        prepared.payload = lang::Outcome<var>::failure (error);
         const auto rejection = ScriptRejectionLog::classify (error, stage);
         prepared.rejectionCategory = rejection.category;
         prepared.rejectionConstruct = rejection.construct;
@@ -65,7 +65,7 @@ namespace
             return true;
         const auto internal = cmd::printedToInternal (context, *value);
         if (! internal.ok())
-            return lang::Outcome<bool>::failure (lang::Diagnostic::of (path + ": " + internal.errorText()));
+            return lang::Outcome<bool>::failure (path + ": " + internal.errorText());
         literal = internal.get();
         return true;
     }
@@ -243,7 +243,7 @@ namespace
         {
             if (call.getProperty ("functions").isArray() && call.hasProperty ("body"))
                 return true;
-            prepared.error = "runScript: missing source";
+            prepared.payload = lang::Outcome<var>::failure ("runScript: missing source");
             return false;
         }
         const auto parsed = ScriptParser::parse (source);
@@ -283,13 +283,13 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, P
     Prepared prepared;
     if (args.getDynamicObject() == nullptr)
     {
-        prepared.error = "runScript: missing arguments";
+        prepared.payload = lang::Outcome<var>::failure ("runScript: missing arguments");
         return prepared;
     }
     prepared.summary = args["summary"].toString().trim();
     if (prepared.summary.isEmpty())
     {
-        prepared.error = "runScript: missing summary";
+        prepared.payload = lang::Outcome<var>::failure ("runScript: missing summary");
         return prepared;
     }
 
@@ -297,7 +297,7 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, P
     auto* call = copy.getDynamicObject();
     if (call == nullptr)
     {
-        prepared.error = "runScript: arguments are not an object";
+        prepared.payload = lang::Outcome<var>::failure ("runScript: arguments are not an object");
         return prepared;
     }
     const auto source = call->getProperty ("source").toString();
@@ -338,7 +338,6 @@ ScriptTool::Prepared ScriptTool::prepare (const var& args, const var& context, P
 
     prepared.mutating = ScriptValidator::isMutating (payload);
     prepared.payload = ScriptParser::stripSpans (payload);
-    prepared.ok = true;
     return prepared;
 }
 

@@ -21,11 +21,10 @@ public:
     /** A runScript call made ready for the host. */
     struct Prepared
     {
-        bool ok = false;
-        juce::String error;             ///< why not; empty when ok
+        /** {functions, body, options} without spans, or why the call was refused. */
+        lang::Outcome<juce::var> payload = lang::Outcome<juce::var>::failure ("runScript: not prepared");
         juce::String summary;           ///< trimmed; set whenever the arguments are an object
-        bool mutating = false;          ///< set only when ok
-        juce::var payload;              ///< {functions, body, options} without spans; only when ok
+        bool mutating = false; ///< set only when the payload is there
         juce::String rejectionCategory; ///< set when parsing, bar conversion or validation refused
         juce::String rejectionConstruct;
     };

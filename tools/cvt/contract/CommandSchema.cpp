@@ -104,7 +104,7 @@ lang::Outcome<juce::var> CommandSchema::validate (const juce::var& commands, con
     using Validation = lang::Outcome<juce::var>;
     const auto* list = commands.getArray();
     if (list == nullptr || list->isEmpty())
-        return Validation::failure (lang::Diagnostic::of ("The AI did not return any command."));
+        return Validation::failure ("The AI did not return any command.");
 
     juce::Array<juce::var> accepted;
     for (int i = 0; i < list->size(); ++i)
@@ -116,9 +116,9 @@ lang::Outcome<juce::var> CommandSchema::validate (const juce::var& commands, con
 
         const auto* spec = CommandRegistry::find (type);
         const auto checked = spec != nullptr ? spec->validate (command, context, accepted, *out.getDynamicObject())
-                                             : lang::Outcome<bool>::failure (lang::Diagnostic::of ("unknown command \"" + type + "\""));
+                                             : lang::Outcome<bool>::failure ("unknown command \"" + type + "\"");
         if (! checked.ok())
-            return Validation::failure (lang::Diagnostic::of ("Command " + juce::String (i + 1) + " (" + type + "): " + checked.errorText() + "."));
+            return Validation::failure ("Command " + juce::String (i + 1) + " (" + type + "): " + checked.errorText() + ".");
         accepted.add (out);
     }
     return juce::var (accepted);

@@ -346,7 +346,7 @@ lang::Outcome<juce::var> ReadTools::prepareHostRequest (const juce::String& name
             r->setProperty ("count", *count);
     }
     else
-        return lang::Outcome<juce::var>::failure (lang::Diagnostic::of ("unknown tool \"" + name + "\""));
+        return lang::Outcome<juce::var>::failure ("unknown tool \"" + name + "\"");
     return request;
 }
 
@@ -367,7 +367,7 @@ juce::String ReadTools::formatHostResult (const juce::String& name, const juce::
 lang::Outcome<juce::var> ReadTools::buildScriptRequest (const juce::String& test, const juce::var& args)
 {
     const auto refuse = [] (const juce::String& why)
-    { return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (why)); };
+    { return lang::Outcome<juce::var>::failure (why); };
     const auto* fixture = findScriptFixture (test);
     if (fixture == nullptr)
         return refuse ("unknown test \"" + test + "\". Use count, hide, transpose, flags, call, budget, dry-run, trace, nav, index, staves, bars, or delete.");

@@ -1118,7 +1118,7 @@ lang::Outcome<var> ScriptParser::parse (const juce::String& source, const Script
 {
     using Parsed = lang::Outcome<var>;
     if (static_cast<juce::int64> (source.getNumBytesAsUTF8()) > limits.maxSourceBytes.value)
-        return Parsed::failure (lang::Diagnostic::of (limits.maxSourceBytes.errorText ("the script is larger than " + juce::String (limits.maxSourceBytes.value) + " bytes")));
+        return Parsed::failure (limits.maxSourceBytes.errorText ("the script is larger than " + juce::String (limits.maxSourceBytes.value) + " bytes"));
 
     auto lexed = ScriptLexer::tokenize (source);
     if (! lexed.ok())

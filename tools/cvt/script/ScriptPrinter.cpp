@@ -401,7 +401,7 @@ lang::Outcome<juce::String> ScriptPrinter::print (const var& tree)
     Printer printer;
     auto source = printer.printScript (tree);
     if (printer.error.isNotEmpty())
-        return lang::Outcome<juce::String>::failure (lang::Diagnostic::of (printer.error));
+        return lang::Outcome<juce::String>::failure (printer.error);
     return source;
 }
 

@@ -22,14 +22,14 @@ SelfCheckParts pipelineSelfCheckParts()
     {
         const auto parsed = ScriptParser::parse (source);
         if (! parsed.ok())
-            return SelfCheckParts::Parsed::failure (lang::Diagnostic::of (ScriptParser::errorSentence (parsed)));
+            return SelfCheckParts::Parsed::failure (ScriptParser::errorSentence (parsed));
         return SelfCheckParts::Parsed (parsed.get());
     };
     parts.prepare = [] (const juce::var& arguments, const juce::var& scoreContext)
     {
         // The self-check's programs are functions alone, judged for their shape.
         const auto prepared = ScriptTool::prepare (arguments, scoreContext, ScriptTool::Purpose::shapeOnly);
-        return SelfCheckParts::Prepared { prepared.ok, prepared.error, prepared.payload, prepared.rejectionCategory, prepared.rejectionConstruct };
+        return SelfCheckParts::Prepared { prepared.payload, prepared.rejectionCategory, prepared.rejectionConstruct };
     };
     parts.promptSection = [] { return ScriptTool::promptSection(); };
     parts.formatUserResult = [] (const juce::var& result, const juce::String& summary, bool devMode)

@@ -114,22 +114,22 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
     reply.httpStatus = response.status;
     if (! response.connected)
     {
-        reply.error = ServiceEndpoint::unreachableSentence();
+        reply.result = lang::Outcome<bool>::failure (ServiceEndpoint::unreachableSentence());
         return reply;
     }
     if (response.status != 200)
     {
         reply.errorCode = response.errorCode;
         reply.urls = response.body.getProperty ("urls", {});
-        reply.error = response.errorMessage.isNotEmpty() ? response.errorMessage
-                                                         : "Corvent Assistant server error " + juce::String (response.status) + ".";
+        reply.result = lang::Outcome<bool>::failure (response.errorMessage.isNotEmpty() ? response.errorMessage
+                                                                                        : "Corvent Assistant server error " + juce::String (response.status) + ".");
         return reply;
     }
 
     // A reply that could not be read says why, rather than seeming empty.
     if (response.bodyRefusal.isNotEmpty())
     {
-        reply.error = "OpenAI returned a response that could not be read: " + response.bodyRefusal + ".";
+        reply.result = lang::Outcome<bool>::failure ("OpenAI returned a response that could not be read: " + response.bodyRefusal + ".");
         return reply;
     }
 
@@ -141,7 +141,7 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
     const auto choices = response.body.getProperty ("choices", {});
     if (! choices.isArray() || choices.size() == 0)
     {
-        reply.error = "OpenAI returned an empty response.";
+        reply.result = lang::Outcome<bool>::failure ("OpenAI returned an empty response.");
         return reply;
     }
 
@@ -153,7 +153,7 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
     const auto toolCalls = message.getProperty ("tool_calls", {});
     if (! toolCalls.isArray() || toolCalls.size() == 0)
     {
-        reply.ok = true;
+        reply.result = true;
         return reply;
     }
 
@@ -162,7 +162,7 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
     const auto read = readToolArguments (function.getProperty ("arguments", {}));
     if (! read.ok())
     {
-        reply.error = read.errorText();
+        reply.result = lang::Outcome<bool>::failure (read.errorText());
         return reply;
     }
     const auto& arguments = read.get();
@@ -183,7 +183,7 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
 
     reply.assistantMessage = assistantMessageOf (reply.content, call);
 
-    reply.ok = true;
+    reply.result = true;
     return reply;
 }
 } // namespace cvt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Outcome.h"
 #include "tools/cvt/service/CvtHttp.h"
 
 namespace cvt
@@ -17,8 +18,8 @@ struct OpenAiConnection
 /** A chat reply made ready for the turn loop. */
 struct OpenAiReply
 {
-    bool ok = false;
-    juce::String error;
+    /** Whether the reply was read, or the sentence the user is shown. */
+    lang::Outcome<bool> result = lang::Outcome<bool>::failure ("OpenAI gave no reply.");
     juce::String errorCode;
     juce::String content;
     bool hasToolCall = false;

@@ -325,12 +325,12 @@ void ChatController::onAiReply (const OpenAiReply& reply)
 {
     turnLogger.addUsage (reply.promptTokens, reply.cachedTokens, reply.completionTokens);
     accountClient.applyUrls (reply.urls);
-    if (! reply.ok)
+    if (! reply.result.ok())
     {
         if (reply.errorCode.isNotEmpty())
             finishWithProxyError (reply);
         else
-            finishWithError (reply.error);
+            finishWithError (reply.result.errorText());
         return;
     }
     if (reply.hasToolCall)
@@ -459,18 +459,18 @@ void ChatController::handleRunScript (const OpenAiReply& reply)
         return;
     }
     const auto prepared = ScriptTool::prepare (reply.toolArguments, scoreContext);
-    turnLogger.addAttempt (prepared.ok ? prepared.payload : reply.toolArguments, prepared.ok ? juce::String() : prepared.error,
-                           reply.toolArguments["source"].toString());
-    if (prepared.ok)
+    turnLogger.addAttempt (prepared.payload.valueOr (reply.toolArguments), prepared.payload.errorText(), reply.toolArguments["source"].toString());
+    if (prepared.payload.ok())
     {
         if (usesJargon (prepared.summary))
             turnLogger.setFlag ("jargon");
-        sendScript (prepared.payload, prepared.summary, preferences.getConfirmBeforeExecute() && prepared.mutating);
+        sendScript (prepared.payload.get(), prepared.summary, preferences.getConfirmBeforeExecute() && prepared.mutating);
         return;
     }
     turnLogger.addScriptRejection (prepared.rejectionCategory, prepared.rejectionConstruct);
-    if (! retryAfterValidationError (reply, prepared.error))
-        failValidation (prepared.error);
+    const auto error = prepared.payload.errorText();
+    if (! retryAfterValidationError (reply, error))
+        failValidation (error);
 }
 
 void ChatController::sendScript (juce::var payload, juce::String summary, bool dryRun)
@@ -670,7 +670,7 @@ void ChatController::onExecuteResponse (juce::var reply, juce::String summary)
 
 void ChatController::finishWithProxyError (const OpenAiReply& reply)
 {
-    const auto shown = serviceErrorText (reply.errorCode, reply.error);
+    const auto shown = serviceErrorText (reply.errorCode, reply.result.errorText());
     if (reply.errorCode == "signed_out")
         accountClient.markSignedOut();
     finishWithError (shown.text, shown.actions);

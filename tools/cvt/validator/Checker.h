@@ -3,7 +3,9 @@
 #include "tools/cvt/validator/Binding.h"
 
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 namespace cvt
 {
@@ -112,6 +114,12 @@ public:
 
     // Expressions
     Type checkExpr (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    /** The operand in that field of an operator node, checked one level deeper. */
+    Type operandType (const juce::var& node, const juce::String& path, Scope& scope, int depth, const juce::Identifier& field);
+    Type checkVar (const juce::var& node, const juce::String& path, Scope& scope);
+    Type checkNegOrNot (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type checkBinary (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    Type checkSubstr (const juce::var& node, const juce::String& path, Scope& scope, int depth);
     Type exprType (const juce::var& node, Scope& scope);
     void inferNode (const juce::var& node, Scope& scope, const juce::String& functionName);
     static void declare (Scope& scope, const juce::String& name, const Type& type);
@@ -131,6 +139,11 @@ public:
     // Catalogue members
     Type checkGetProp (const juce::var& node, const juce::String& path, Scope& scope, int depth);
     Type checkCallMethod (const juce::var& node, const juce::String& path, Scope& scope, int depth);
+    std::optional<std::vector<Type>> checkMethodArguments (const ObjectMethodSpec& spec, const juce::Array<juce::var>& args, const juce::String& note, const juce::String& path, Scope& scope, int depth, const juce::var& node);
+    bool checkListPush (const juce::var& obj, const Type& receiver, const std::vector<Type>& argTypes, const juce::String& path, Scope& scope, const juce::var& node);
+    bool noteScoreChange (const ObjectMethodSpec& spec, const juce::Array<juce::var>& args, const juce::String& path, const juce::var& node);
+    const ObjectMethodSpec* catalogMethod (const Type& receiver, const juce::String& method, const juce::String& path, const juce::var& node);
+    bool intoTakes (const juce::var& node, const juce::String& path, Scope& scope, const Type& value);
     bool lookupProperty (const Type& receiver, const juce::String& prop, Type& out, bool& writable, const juce::String& path, const juce::var& node);
     Type checkStringMethod (const juce::var& node, const juce::String& path, Scope& scope, int depth, const juce::Array<juce::var>& args);
     bool checkArgType (const Type& actual, const juce::String& expectedName, const juce::String& path, const juce::var& node);
@@ -156,6 +169,8 @@ public:
     bool buildCalleeTable (const juce::var& functions);
     bool runInferencePasses (const juce::var& tree);
     bool checkCall (const juce::var& node, const juce::String& path, Scope& scope, int depth, int callDepth);
+    bool checkCallArguments (const juce::var& node, const juce::String& path, const juce::String& name, const juce::var& entry, Scope& scope, int depth);
+    bool checkCallInto (const juce::var& node, const juce::String& path, const juce::String& name, Scope& scope);
     void noteCall (const juce::var& node, Scope& scope);
     void noteOneArg (const juce::String& function, const juce::String& parameter, const juce::var& argument, Scope& scope, const juce::var& callNode);
     void noteReturn (const juce::String& function, const Type& type);

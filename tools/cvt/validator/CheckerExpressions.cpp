@@ -35,8 +35,6 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
         return Type::null();
 
     const auto op = opOf (node);
-    const auto operand = [&] (const juce::Identifier& field)
-    { return checkExpr (get (node, field), path + "." + field.toString(), scope, operandDepth (node, field, depth)); };
     const auto fields = [&] (std::initializer_list<const char*> allowed, std::initializer_list<const char*> required)
     {
         if (! expectFields (node, path, allowed))
@@ -50,99 +48,22 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
                         || op == "le" || op == "gt" || op == "ge" || op == "and" || op == "or" || op == "concat";
 
     if (op == "var")
-    {
-        if (! fields ({ "op", "name" }, { "name" }))
-            return Type::null();
-        const auto name = get (node, key::name);
-        if (! name.isString())
-        {
-            fail (path + ".name", "must be a string", node);
-            return Type::null();
-        }
-        const auto found = scope.find (name.toString());
-        if (found == scope.end() || ! found->second.declared)
-        {
-            fail (path, "undeclared variable \"" + name.toString() + "\"", node);
-            return Type::null();
-        }
-        return found->second.type;
-    }
+        return fields ({ "op", "name" }, { "name" }) ? checkVar (node, path, scope) : Type::null();
     if (op == "null")
     {
         fields ({ "op" }, {});
         return Type::null();
     }
     if (op == "neg" || op == "not")
-    {
-        if (! fields ({ "op", "a" }, { "a" }))
-            return Type::null();
-        const auto a = operand (key::a);
-        if (op == "neg")
-        {
-            if (isNumberLike (a))
-                return Type ("number");
-            fail (path + ".a", "must be a number", node);
-            return Type::null();
-        }
-        if (a.name == "boolean" && ! a.collection)
-            return Type ("boolean");
-        fail (path + ".a", "must be a boolean", node);
-        return Type::null();
-    }
+        return fields ({ "op", "a" }, { "a" }) ? checkNegOrNot (node, path, scope, depth) : Type::null();
     if (op == "len")
         return fields ({ "op", "a" }, { "a" }) ? checkLen (node, path, scope, depth) : Type::null();
     if (op == "add" || op == "join")
         return fields ({ "op", "a", "b" }, { "a", "b" }) ? checkAdd (node, path, scope, depth) : Type::null();
     if (binary)
-    {
-        if (! fields ({ "op", "a", "b" }, { "a", "b" }))
-            return Type::null();
-        const auto a = operand (key::a);
-        auto tested = testedKinds;
-        if (op == "and")
-            collectTypeTests (get (node, key::a), tested);
-        Restore<std::map<String, String>> leftSideTests (testedKinds, std::move (tested));
-        const auto b = operand (key::b);
-        if (op == "eq" || op == "ne")
-            return Type ("boolean");
-        if (op == "lt" || op == "le" || op == "gt" || op == "ge")
-        {
-            if (! isNumberLike (a) || ! isNumberLike (b))
-                fail (path, "ordered comparison needs numbers", node);
-            return Type ("boolean");
-        }
-        if (op == "and" || op == "or")
-        {
-            if (a.name != "boolean" || b.name != "boolean")
-                fail (path, "logic ops need booleans", node);
-            return Type ("boolean");
-        }
-        if (op == "concat")
-        {
-            if (! isPlainString (a) && ! isAny (a))
-                fail (path + ".a", "must be a string", node);
-            else if (! isPlainString (b) && ! isAny (b))
-                fail (path + ".b", "must be a string", node);
-            return Type ("string");
-        }
-        return numericResult (a, b, path, node);
-    }
+        return fields ({ "op", "a", "b" }, { "a", "b" }) ? checkBinary (node, path, scope, depth) : Type::null();
     if (op == "substr")
-    {
-        if (! fields ({ "op", "a", "start", "length" }, { "a", "start" }))
-            return Type::null();
-        const auto a = operand (key::a);
-        const auto start = operand (key::start);
-        const bool withLength = present (node, key::length);
-        const auto length = withLength ? operand (key::length) : Type ("number");
-        if (! isPlainString (a) && ! isAny (a))
-            fail (path + ".a", "must be a string", node);
-        else if (! isNumberLike (start))
-            fail (path + ".start", "must be a number", node);
-        else if (withLength && ! isNumberLike (length))
-            fail (path + ".length", "must be a number", node);
-        return Type ("string");
-    }
+        return fields ({ "op", "a", "start", "length" }, { "a", "start" }) ? checkSubstr (node, path, scope, depth) : Type::null();
     if (op == "index")
         return fields ({ "op", "a", "i", "brackets" }, { "a", "i" }) ? checkIndex (node, path, scope, depth) : Type::null();
     if (op == "arrayOf")
@@ -158,6 +79,98 @@ Type Checker::checkExpr (const var& node, const String& path, Scope& scope, int 
 
     fail (path, "unknown op \"" + op + "\"", node);
     return Type::null();
+}
+
+Type Checker::operandType (const var& node, const String& path, Scope& scope, int depth, const juce::Identifier& field)
+{
+    return checkExpr (get (node, field), path + "." + field.toString(), scope, operandDepth (node, field, depth));
+}
+
+// A variable: declared in the scope, of the type it was declared or
+// inferred with.
+Type Checker::checkVar (const var& node, const String& path, Scope& scope)
+{
+    const auto name = get (node, key::name);
+    if (! name.isString())
+    {
+        fail (path + ".name", "must be a string", node);
+        return Type::null();
+    }
+    const auto found = scope.find (name.toString());
+    if (found == scope.end() || ! found->second.declared)
+    {
+        fail (path, "undeclared variable \"" + name.toString() + "\"", node);
+        return Type::null();
+    }
+    return found->second.type;
+}
+
+Type Checker::checkNegOrNot (const var& node, const String& path, Scope& scope, int depth)
+{
+    const auto op = opOf (node);
+    const auto a = operandType (node, path, scope, depth, key::a);
+    if (op == "neg")
+    {
+        if (isNumberLike (a))
+            return Type ("number");
+        fail (path + ".a", "must be a number", node);
+        return Type::null();
+    }
+    if (a.name == "boolean" && ! a.collection)
+        return Type ("boolean");
+    fail (path + ".a", "must be a boolean", node);
+    return Type::null();
+}
+
+// The binary operators but add and join. The right side of "and" sees the
+// type tests of its left side.
+Type Checker::checkBinary (const var& node, const String& path, Scope& scope, int depth)
+{
+    const auto op = opOf (node);
+    const auto a = operandType (node, path, scope, depth, key::a);
+    auto tested = testedKinds;
+    if (op == "and")
+        collectTypeTests (get (node, key::a), tested);
+    Restore<std::map<String, String>> leftSideTests (testedKinds, std::move (tested));
+    const auto b = operandType (node, path, scope, depth, key::b);
+    if (op == "eq" || op == "ne")
+        return Type ("boolean");
+    if (op == "lt" || op == "le" || op == "gt" || op == "ge")
+    {
+        if (! isNumberLike (a) || ! isNumberLike (b))
+            fail (path, "ordered comparison needs numbers", node);
+        return Type ("boolean");
+    }
+    if (op == "and" || op == "or")
+    {
+        if (a.name != "boolean" || b.name != "boolean")
+            fail (path, "logic ops need booleans", node);
+        return Type ("boolean");
+    }
+    if (op == "concat")
+    {
+        if (! isPlainString (a) && ! isAny (a))
+            fail (path + ".a", "must be a string", node);
+        else if (! isPlainString (b) && ! isAny (b))
+            fail (path + ".b", "must be a string", node);
+        return Type ("string");
+    }
+    return numericResult (a, b, path, node);
+}
+
+Type Checker::checkSubstr (const var& node, const String& path, Scope& scope, int depth)
+{
+    const auto a = operandType (node, path, scope, depth, key::a);
+    const auto start = operandType (node, path, scope, depth, key::start);
+    const bool withLength = present (node, key::length);
+    const auto length = withLength ? operandType (node, path, scope, depth, key::length) : Type ("number");
+    if (! isPlainString (a) && ! isAny (a))
+        fail (path + ".a", "must be a string", node);
+    else if (! isNumberLike (start))
+        fail (path + ".start", "must be a number", node);
+    else if (withLength && ! isNumberLike (length))
+        fail (path + ".length", "must be a number", node);
+    return Type ("string");
 }
 
 Type Checker::checkAdd (const var& node, const String& path, Scope& scope, int depth)

@@ -312,57 +312,8 @@ bool Checker::checkCall (const var& node, const String& path, Scope& scope, int 
         return false;
     }
     const auto entry = callee->second.node;
-
-    if (present (node, key::args))
-    {
-        auto args = get (node, key::args);
-        auto* params = get (entry, key::params).getArray();
-        const int paramCount = params != nullptr ? params->size() : 0;
-        if (auto* list = args.getArray())
-        {
-            if (list->size() != paramCount)
-            {
-                fail (path + ".args", "\"" + name + "\" takes " + String (paramCount) + " argument(s), got " + String (list->size()) + ". Pass exactly "
-                                          + String (paramCount) + " value(s).",
-                      node);
-                return false;
-            }
-            // The host runner binds arguments by name.
-            auto named = var (new juce::DynamicObject());
-            for (int i = 0; i < paramCount; ++i)
-                named.getDynamicObject()->setProperty (get (params->getReference (i), key::name).toString(), list->getReference (i));
-            node.getDynamicObject()->setProperty (key::args, named);
-            args = named;
-        }
-        auto* named = args.getDynamicObject();
-        if (named == nullptr)
-        {
-            fail (path + ".args", "must be an object of parameter names", node);
-            return false;
-        }
-        for (const auto& arg : named->getProperties())
-        {
-            const auto parameter = arg.name.toString();
-            const auto argPath = path + ".args." + parameter;
-            if (findParam (entry, parameter) == nullptr)
-            {
-                fail (argPath, "not a parameter of \"" + name + "\"", node);
-                return false;
-            }
-            const auto type = checkExpr (arg.value, argPath, scope, depth + 1);
-            if (error.isNotEmpty())
-                return false;
-            if (scriptForm)
-            {
-                const auto expected = declaredParamType (name, parameter);
-                if (! isAny (expected) && ! assignable (type, expected))
-                {
-                    fail (argPath, "parameter \"" + parameter + "\" of \"" + name + "\" expects " + expected.label() + ", got " + type.label(), node);
-                    return false;
-                }
-            }
-        }
-    }
+    if (present (node, key::args) && ! checkCallArguments (node, path, name, entry, scope, depth))
+        return false;
 
     if (inProgress.count (name) == 0)
     {
@@ -374,20 +325,80 @@ bool Checker::checkCall (const var& node, const String& path, Scope& scope, int 
     }
 
     if (present (node, key::into))
+        return checkCallInto (node, path, name, scope);
+    return error.isEmpty();
+}
+
+// The call's arguments, given by position or by name: each names a
+// parameter of the function and, in a script, fits its declared type.
+// Arguments given by position are bound by name on the node, as the
+// host runner binds them.
+bool Checker::checkCallArguments (const var& node, const String& path, const String& name, const var& entry, Scope& scope, int depth)
+{
+    auto args = get (node, key::args);
+    auto* params = get (entry, key::params).getArray();
+    const int paramCount = params != nullptr ? params->size() : 0;
+    if (auto* list = args.getArray())
     {
-        const auto* target = intoTarget (node, path, scope);
-        if (target == nullptr)
+        if (list->size() != paramCount)
+        {
+            fail (path + ".args", "\"" + name + "\" takes " + String (paramCount) + " argument(s), got " + String (list->size()) + ". Pass exactly " + String (paramCount) + " value(s).", node);
             return false;
-        if (! scriptForm)
-            return error.isEmpty();
-        const auto produced = producedReturn (name);
-        if (returnsConflict (name))
-            fail (path, "function \"" + name + "\" returns more than one type", node);
-        else if (! flagOf (returns.hasReturn, name) || hasNoType (produced))
-            fail (path, "function \"" + name + "\" has no return value", node);
-        else if (! isAny (produced) && ! assignable (produced, target->type))
-            fail (path + ".into", "expected " + target->type.label() + ", got " + produced.label(), node);
+        }
+        // The host runner binds arguments by name.
+        auto named = var (new juce::DynamicObject());
+        for (int i = 0; i < paramCount; ++i)
+            named.getDynamicObject()->setProperty (get (params->getReference (i), key::name).toString(), list->getReference (i));
+        node.getDynamicObject()->setProperty (key::args, named);
+        args = named;
     }
+    auto* named = args.getDynamicObject();
+    if (named == nullptr)
+    {
+        fail (path + ".args", "must be an object of parameter names", node);
+        return false;
+    }
+    for (const auto& arg : named->getProperties())
+    {
+        const auto parameter = arg.name.toString();
+        const auto argPath = path + ".args." + parameter;
+        if (findParam (entry, parameter) == nullptr)
+        {
+            fail (argPath, "not a parameter of \"" + name + "\"", node);
+            return false;
+        }
+        const auto type = checkExpr (arg.value, argPath, scope, depth + 1);
+        if (error.isNotEmpty())
+            return false;
+        if (scriptForm)
+        {
+            const auto expected = declaredParamType (name, parameter);
+            if (! isAny (expected) && ! assignable (type, expected))
+            {
+                fail (argPath, "parameter \"" + parameter + "\" of \"" + name + "\" expects " + expected.label() + ", got " + type.label(), node);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The call's "into" target, and in a script that the function returns
+// one type that the target takes.
+bool Checker::checkCallInto (const var& node, const String& path, const String& name, Scope& scope)
+{
+    const auto* target = intoTarget (node, path, scope);
+    if (target == nullptr)
+        return false;
+    if (! scriptForm)
+        return error.isEmpty();
+    const auto produced = producedReturn (name);
+    if (returnsConflict (name))
+        fail (path, "function \"" + name + "\" returns more than one type", node);
+    else if (! flagOf (returns.hasReturn, name) || hasNoType (produced))
+        fail (path, "function \"" + name + "\" has no return value", node);
+    else if (! isAny (produced) && ! assignable (produced, target->type))
+        fail (path + ".into", "expected " + target->type.label() + ", got " + produced.label(), node);
     return error.isEmpty();
 }
 

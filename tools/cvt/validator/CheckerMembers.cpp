@@ -326,15 +326,9 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
     if (receiver.name == "string")
         return checkStringMethod (node, path, scope, depth, args);
 
-    const auto* spec = ObjectCatalog::findMethod (utf8 (receiver.name), utf8 (method));
+    const auto* spec = catalogMethod (receiver, method, path, node);
     if (spec == nullptr)
-    {
-        if (const auto* refused = ObjectCatalog::findRefusedMember (utf8 (receiver.name), utf8 (method)))
-            fail (path, "\"" + method + "\" on " + receiver.label() + " is refused: " + text (refused->rule) + ".", node);
-        else
-            fail (path, "unknown method \"" + method + "\" on " + receiver.label() + lookupHint, node);
         return Type::null();
-    }
     const auto note = text (spec->note);
     const int count = args.size();
     if (count < spec->minArgs || count > spec->maxArgs)
@@ -344,15 +338,65 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
         return Type::null();
     }
 
-    if (! spec->vocab.empty())
+    const auto argTypes = checkMethodArguments (*spec, args, note, path, scope, depth, node);
+    if (! argTypes)
+        return Type::null();
+    if (spec->name == "push" && receiver.name == "SparseArray" && ! checkListPush (obj, receiver, *argTypes, path, scope, node))
+        return Type::null();
+    if (! checkDegreeScale (*spec, args, path, node) || ! noteScoreChange (*spec, args, path, node))
+        return Type::null();
+
+    const auto result = returnOf (*spec);
+    return intoTakes (node, path, scope, result) ? result : Type::null();
+}
+
+// The catalogue's method of that name on the receiver, or none with the
+// refusal made.
+const ObjectMethodSpec* Checker::catalogMethod (const Type& receiver, const String& method, const String& path, const var& node)
+{
+    const auto* spec = ObjectCatalog::findMethod (utf8 (receiver.name), utf8 (method));
+    if (spec == nullptr)
+    {
+        if (const auto* refused = ObjectCatalog::findRefusedMember (utf8 (receiver.name), utf8 (method)))
+            fail (path, "\"" + method + "\" on " + receiver.label() + " is refused: " + text (refused->rule) + ".", node);
+        else
+            fail (path, "unknown method \"" + method + "\" on " + receiver.label() + lookupHint, node);
+    }
+    return spec;
+}
+
+// True when the call has no "into" target, or one that takes the value;
+// else false with the refusal made.
+bool Checker::intoTakes (const var& node, const String& path, Scope& scope, const Type& value)
+{
+    if (! present (node, key::into))
+        return true;
+    const auto* target = intoTarget (node, path, scope);
+    if (target == nullptr)
+        return false;
+    if (! assignable (value, target->type))
+    {
+        fail (path + ".into", "expected " + target->type.label() + ", got " + value.label(), node);
+        return false;
+    }
+    return true;
+}
+
+// Each argument of a catalogue method: no constant written as a quoted
+// text, and a type the method declares for it. The argument types, or none
+// with the refusal made.
+std::optional<std::vector<Type>> Checker::checkMethodArguments (const ObjectMethodSpec& spec, const juce::Array<var>& args, const String& note, const String& path, Scope& scope, int depth, const var& node)
+{
+    const int count = args.size();
+    if (! spec.vocab.empty())
         for (int i = 0; i < count; ++i)
-            if (const auto hint = quotedConstantHint (args[i], spec->vocab); hint.isNotEmpty())
+            if (const auto hint = quotedConstantHint (args[i], spec.vocab); hint.isNotEmpty())
             {
                 fail (path + ".args[" + String (i) + "]", hint, node);
-                return Type::null();
+                return std::nullopt;
             }
 
-    const auto declared = splitTypes (text (spec->args));
+    const auto declared = splitTypes (text (spec.args));
     std::vector<Type> argTypes;
     for (int i = 0; i < count; ++i)
     {
@@ -361,39 +405,45 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
         if (error.isNotEmpty())
         {
             quoteNote (note);
-            return Type::null();
+            return std::nullopt;
         }
         // Helpers.removeInstrument takes an instrument name or a staff number.
-        const bool staffNumber = spec->owner == "Helpers" && spec->name == "removeInstrument" && i == 1 && argTypes.back().name == "number";
+        const bool staffNumber = spec.owner == "Helpers" && spec.name == "removeInstrument" && i == 1 && argTypes.back().name == "number";
         if (i < declared.size() && declared[i] != "null" && ! staffNumber && ! checkArgType (argTypes.back(), declared[i], argPath, node))
         {
             quoteNote (note);
-            return Type::null();
+            return std::nullopt;
         }
     }
+    return argTypes;
+}
 
-    if (spec->name == "push" && receiver.name == "SparseArray")
+// A push onto a list: onto a local list, each value as the list's element
+// type is inferred; onto any other list, values of its element type.
+bool Checker::checkListPush (const var& obj, const Type& receiver, const std::vector<Type>& argTypes, const String& path, Scope& scope, const var& node)
+{
+    const auto list = bareLocalName (obj);
+    for (size_t i = 0; i < argTypes.size(); ++i)
     {
-        const auto list = bareLocalName (obj);
-        for (int i = 0; i < count; ++i)
+        if (list.isNotEmpty())
         {
-            if (list.isNotEmpty())
-            {
-                if (! noteListPush (scope, list, argTypes[(size_t) i], node))
-                    return Type::null();
-            }
-            else if (receiver.element != nullptr && ! assignable (argTypes[(size_t) i], *receiver.element))
-            {
-                fail (path + ".args[" + String (i) + "]", "expected " + receiver.element->label() + ", got " + argTypes[(size_t) i].label(), node);
-                return Type::null();
-            }
+            if (! noteListPush (scope, list, argTypes[i], node))
+                return false;
+        }
+        else if (receiver.element != nullptr && ! assignable (argTypes[i], *receiver.element))
+        {
+            fail (path + ".args[" + String ((int) i) + "]", "expected " + receiver.element->label() + ", got " + argTypes[i].label(), node);
+            return false;
         }
     }
+    return true;
+}
 
-    if (! checkDegreeScale (*spec, args, path, node))
-        return Type::null();
-
-    if (spec->name == "Execute" && count > 0)
+// Whether the call changes the score, noted unless silent; for Execute, a
+// command id that is a literal on the allowlist, or the refusal made.
+bool Checker::noteScoreChange (const ObjectMethodSpec& spec, const juce::Array<var>& args, const String& path, const var& node)
+{
+    if (spec.name == "Execute" && args.size() > 0)
     {
         // Only a literal id can be held to the allowlist; an id computed at run
         // time could name any host command.
@@ -402,7 +452,7 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
             fail (path + ".args[0]", "the command id must be an allowlisted id written as a string literal, such as Sibelius.Execute(\"copy\"), "
                                      "not a variable or an expression. Call findCommand with the job words to find the id.",
                   node);
-            return Type::null();
+            return false;
         }
         const auto id = args[0].toString();
         const auto* command = ObjectCatalog::findAllowedCommand (utf8 (id));
@@ -412,30 +462,17 @@ Type Checker::checkCallMethod (const var& node, const String& path, Scope& scope
                 fail (path + ".args[0]", "\"" + id + "\" is refused: " + text (refused->rule) + ".", node);
             else
                 fail (path + ".args[0]", "\"" + id + "\" is not an allowlisted command id" + text (ObjectCatalog::formatCommandDidYouMean (utf8 (id))), node);
-            return Type::null();
+            return false;
         }
         // A command that opens a dialog leaves the score to the user there.
         if (! silent && ! command->opensDialog)
             changesScore = true;
     }
-    else if (! silent && spec->changesScore)
+    else if (! silent && spec.changesScore)
     {
         changesScore = true;
     }
-
-    const auto result = returnOf (*spec);
-    if (present (node, key::into))
-    {
-        const auto* target = intoTarget (node, path, scope);
-        if (target == nullptr)
-            return Type::null();
-        if (! assignable (result, target->type))
-        {
-            fail (path + ".into", "expected " + target->type.label() + ", got " + result.label(), node);
-            return Type::null();
-        }
-    }
-    return result;
+    return true;
 }
 
 Type Checker::checkStringMethod (const var& node, const String& path, Scope& scope, int depth, const juce::Array<var>& args)

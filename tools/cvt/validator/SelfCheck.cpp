@@ -175,9 +175,9 @@ function writePitch()
                                                                     { "args", emptyObject() },
                                                                     { "options", values::jsonObject ({ { "dryRun", false }, { "maxSteps", 10000 }, { "trace", false } }) },
                                                                     { "barNumbering", "internal" } }));
-        if (! prepared.ok)
-            return label + ": prepare failed: " + prepared.error;
-        if (holdsSpans (prepared.payload))
+        if (! prepared.payload.ok())
+            return label + ": prepare failed: " + prepared.payload.errorText();
+        if (holdsSpans (prepared.payload.get()))
             return label + ": payload still has _line/_col";
         return {};
     }
@@ -189,9 +189,9 @@ function writePitch()
                                                                     { "source", countHighNotesSource },
                                                                     { "args", emptyObject() },
                                                                     { "barNumbering", "internal" } }));
-        if (! prepared.ok)
-            return label + ": prepare failed: " + prepared.error;
-        const auto& payload = prepared.payload;
+        if (! prepared.payload.ok())
+            return label + ": prepare failed: " + prepared.payload.errorText();
+        const auto& payload = prepared.payload.get();
         if (! payload["functions"].isArray() || ! payload["body"].isArray())
             return label + ": missing script";
         auto* members = payload.getDynamicObject();
@@ -210,10 +210,10 @@ function writePitch()
         const auto prepared = checks.prepare (values::jsonObject ({ { "summary", "bad source" },
                                                                     { "source", "function bad() {\n  let x = [\n" },
                                                                     { "barNumbering", "internal" } }));
-        if (prepared.ok)
+        if (prepared.payload.ok())
             return label + ": expected failure";
-        if (! prepared.error.containsIgnoreCase ("Orvex: line"))
-            return label + ": expected Orvex: line, got " + quoted (prepared.error);
+        if (! prepared.payload.errorText().containsIgnoreCase ("Orvex: line"))
+            return label + ": expected Orvex: line, got " + quoted (prepared.payload.errorText());
         if (prepared.category != "parse" || prepared.construct.isEmpty())
             return label + ": expected parse rejection, got " + prepared.category + "/" + prepared.construct;
         return {};

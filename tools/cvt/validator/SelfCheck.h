@@ -26,9 +26,8 @@ struct SelfCheckParts
         its rejection when it was refused. */
     struct Prepared
     {
-        bool ok = false;
-        juce::String error;
-        juce::var payload; // the host payload when ok
+        /** The host payload, or why the call was refused. */
+        lang::Outcome<juce::var> payload = lang::Outcome<juce::var>::failure ("not prepared");
         juce::String category, construct;
     };
 

@@ -29,14 +29,14 @@ bool Checks::isMutating (const juce::var& tree) const { return parts.isMutating 
 SelfCheckParts::Parsed Checks::parse (const juce::String& source) const
 {
     if (! parts.parse)
-        return SelfCheckParts::Parsed::failure (lang::Diagnostic::of ("no parser"));
+        return SelfCheckParts::Parsed::failure ("no parser");
     return parts.parse (source);
 }
 
 SelfCheckParts::Prepared Checks::prepare (const juce::var& arguments) const
 {
     if (! parts.prepare)
-        return { false, "the script tool cannot prepare a runScript call", {}, {}, {} };
+        return { lang::Outcome<juce::var>::failure ("the script tool cannot prepare a runScript call"), {}, {} };
     return parts.prepare (arguments, juce::var (new juce::DynamicObject()));
 }
 

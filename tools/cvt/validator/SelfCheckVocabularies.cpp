@@ -127,8 +127,8 @@ juce::String expectTechniqueFencesParseAndValidate (const Checks& c)
             arguments.getDynamicObject()->setProperty ("summary", "technique " + id);
             arguments.getDynamicObject()->setProperty ("source", fence);
             arguments.getDynamicObject()->setProperty ("barNumbering", "internal");
-            if (const auto prepared = c.prepare (arguments); ! prepared.ok)
-                return prefix + " prepare failed: " + prepared.error;
+            if (const auto prepared = c.prepare (arguments); ! prepared.payload.ok())
+                return prefix + " prepare failed: " + prepared.payload.errorText();
         }
     }
     if (cardsWithFences < 4)

@@ -168,12 +168,72 @@ void PdfDocument::refuseAt (const char* message, std::initializer_list<const Pdf
 
 void PdfDocument::parse()
 {
-    const std::string_view bytes (data);
     readAgainLeft = data.size() / 2 + (std::uint64_t (64) << 10);
 
-    // 1. The header must begin within the first kilobyte; the file's offsets
-    // count from it, so bytes that a mail or web wrapper put before it do not
-    // shift them.
+    readHeader();
+
+    // 2. The last startxref, then 3. the chain of sections it begins.
+    bool encrypted = false;
+    std::vector<XrefRow> rows;
+    const bool anySection = readXrefChain (rows, encrypted);
+
+    // 4. Without any section, the trailer is the last one in the file.
+    if (! anySection)
+    {
+        auto trailers = scanTrailers();
+        hasXref = false;
+        encrypted = trailers.encrypted;
+        trailer = trailers.found ? std::move (trailers.last) : PdfValue::makeDict();
+    }
+
+    // 5. Refused when any trailer read names an Encrypt dictionary, not only
+    // the one in use.
+    const auto refuseEncrypted = [] { throw PlacedRefusal ("Encrypted PDFs are not supported.", -1, "trailer"); };
+    if (encrypted)
+        refuseEncrypted();
+
+    placeListedObjects (rows);
+
+    // 7. A rebuilt table is judged by every trailer and cross-reference
+    // stream in the file: in a linearized file the last trailer, which a
+    // rebuild takes, need not be the one that names the encryption.
+    if (! hasXref || objects.empty())
+    {
+        scanObjects();
+        if (anySection && scanTrailers().encrypted) // else scanned at step 4
+            refuseEncrypted();
+        for (const auto& object : objects)
+            if (object.role == PdfObject::Role::xrefEncrypted)
+                refuseEncrypted();
+    }
+
+    findMissingRoot();
+
+    // 9.
+    for (const auto& object : objects)
+    {
+        if (object.hasStream && object.role == PdfObject::Role::objectStream)
+            throw PlacedRefusal ("This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.",
+                                 static_cast<long long> (object.offset),
+                                 objectName (object.ref.num, object.ref.gen));
+    }
+
+    // 10. The headers' places serve the page walk's refusal of a page that
+    // cannot be read; after it the objects keep their own offsets.
+    buildPages();
+    std::vector<Place>().swap (places);
+    std::vector<std::uint32_t>().swap (objectStarts);
+    std::unordered_map<std::int32_t, long long>().swap (reading.lengths);
+    if (pages.empty())
+        refuseAt ("No pages found in this PDF.", { resolveDict (trailer.get ("Root"))->get ("Pages"), trailer.get ("Root") });
+}
+
+// 1. The header must begin within the first kilobyte; the file's offsets
+// count from it, so bytes that a mail or web wrapper put before it do not
+// shift them.
+void PdfDocument::readHeader()
+{
+    const std::string_view bytes (data);
     const auto window = bytes.substr (0, std::min (bytes.size(), limits::headerWindowBytes));
     const auto header = window.find ("%PDF-");
     if (bytes.size() < 5 || header == std::string_view::npos)
@@ -181,9 +241,15 @@ void PdfDocument::parse()
     headerOffset = header;
     if (data.size() > limits::maxDocumentBytes)
         throw PdfError (limits::maxDocumentBytes.errorText ("This PDF is larger than " + std::to_string (limits::maxDocumentBytes) + " bytes").toStdString() + ".");
+}
 
-    // 2. The last startxref, then 3. the chain of sections it begins.
-    bool anySection = false, encrypted = false;
+// 2. The last startxref, then 3. the chain of sections it begins, newest
+// first: their rows, the newest trailer, and whether any of them names an
+// Encrypt dictionary. False when no section was read.
+bool PdfDocument::readXrefChain (std::vector<XrefRow>& rows, bool& encrypted)
+{
+    const std::string_view bytes (data);
+    bool anySection = false;
     const auto keyword = bytes.size() >= 9 ? bytes.rfind ("startxref") : std::string_view::npos;
     long long offset = -1;
     if (keyword != std::string_view::npos)
@@ -195,7 +261,6 @@ void PdfDocument::parse()
             offset = -1;
     }
 
-    std::vector<XrefRow> rows;
     if (offset < 0)
     {
         hasXref = false;
@@ -245,26 +310,15 @@ void PdfDocument::parse()
                 break;
         }
     }
+    return anySection;
+}
 
-    // 4. Without any section, the trailer is the last one in the file.
-    if (! anySection)
-    {
-        auto trailers = scanTrailers();
-        hasXref = false;
-        encrypted = trailers.encrypted;
-        trailer = trailers.found ? std::move (trailers.last) : PdfValue::makeDict();
-    }
-
-    // 5. Refused when any trailer read names an Encrypt dictionary, not only
-    // the one in use.
-    const auto refuseEncrypted = [] { throw PlacedRefusal ("Encrypted PDFs are not supported.", -1, "trailer"); };
-    if (encrypted)
-        refuseEncrypted();
-
-    // 6. The objects the tables list; one that is not where they say means
-    // the tables do not match the file. The newest section's row of a
-    // number wins: the rows were read newest first, and the sort keeps
-    // their order. Row 0 heads the free list whatever it says.
+// 6. The objects the tables list; one that is not where they say means
+// the tables do not match the file. The newest section's row of a
+// number wins: the rows were read newest first, and the sort keeps
+// their order. Row 0 heads the free list whatever it says.
+void PdfDocument::placeListedObjects (std::vector<XrefRow>& rows)
+{
     std::stable_sort (rows.begin(), rows.end(), [] (const XrefRow& a, const XrefRow& b) { return a.num < b.num; });
     for (size_t i = 0; i < rows.size(); ++i)
     {
@@ -288,21 +342,11 @@ void PdfDocument::parse()
     if (! readListedObjects())
         hasXref = false;
     indexObjects();
+}
 
-    // 7. A rebuilt table is judged by every trailer and cross-reference
-    // stream in the file: in a linearized file the last trailer, which a
-    // rebuild takes, need not be the one that names the encryption.
-    if (! hasXref || objects.empty())
-    {
-        scanObjects();
-        if (anySection && scanTrailers().encrypted) // else scanned at step 4
-            refuseEncrypted();
-        for (const auto& object : objects)
-            if (object.role == PdfObject::Role::xrefEncrypted)
-                refuseEncrypted();
-    }
-
-    // 8. A missing or broken Root is looked for among the objects.
+// 8. A missing or broken Root is looked for among the objects.
+void PdfDocument::findMissingRoot()
+{
     if (resolveDict (trailer.get ("Root")) == nullptr)
     {
         for (const auto& object : objects)
@@ -317,24 +361,6 @@ void PdfDocument::parse()
             }
         }
     }
-
-    // 9.
-    for (const auto& object : objects)
-    {
-        if (object.hasStream && object.role == PdfObject::Role::objectStream)
-            throw PlacedRefusal ("This PDF stores objects in compressed object streams (PDF 1.5 or later), which are not supported.",
-                                 static_cast<long long> (object.offset),
-                                 objectName (object.ref.num, object.ref.gen));
-    }
-
-    // 10. The headers' places serve the page walk's refusal of a page that
-    // cannot be read; after it the objects keep their own offsets.
-    buildPages();
-    std::vector<Place>().swap (places);
-    std::vector<std::uint32_t>().swap (objectStarts);
-    std::unordered_map<std::int32_t, long long>().swap (reading.lengths);
-    if (pages.empty())
-        refuseAt ("No pages found in this PDF.", { resolveDict (trailer.get ("Root"))->get ("Pages"), trailer.get ("Root") });
 }
 
 bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, PdfValue& sectionTrailer)

@@ -227,6 +227,10 @@ private:
     };
     /** Appends the section's rows to `rows`, in the order written. */
     bool readXrefSection (size_t offset, std::vector<XrefRow>& rows, PdfValue& sectionTrailer);
+    void readHeader();
+    bool readXrefChain (std::vector<XrefRow>& rows, bool& encrypted);
+    void placeListedObjects (std::vector<XrefRow>& rows);
+    void findMissingRoot();
 
     /** Every "trailer" of the file read in one pass: the last dictionary
         among them, and whether any of them names an Encrypt dictionary. */

@@ -18,7 +18,7 @@ lang::Outcome<PdfRef> PdfIncrementalWriter::allocate()
     // A hostile trailer can claim a Size at the top of the range; counting
     // past it would wrap to negative object numbers.
     if (nextNumber == std::numeric_limits<std::int32_t>::max())
-        return lang::Outcome<PdfRef>::failure (lang::Diagnostic::of ("object numbers exhausted"));
+        return lang::Outcome<PdfRef>::failure ("object numbers exhausted");
     return PdfRef { nextNumber++, 0 };
 }
 
@@ -51,7 +51,7 @@ lang::Outcome<PdfRef> PdfIncrementalWriter::setPage (const PdfPage& page, PdfVal
         return page.ref;
     }
     if (! canStore (page))
-        return lang::Outcome<PdfRef>::failure (lang::Diagnostic::of (noHolder));
+        return lang::Outcome<PdfRef>::failure (noHolder);
     auto found = directPages.find (page.dict);
     if (found == directPages.end())
     {

@@ -29,7 +29,7 @@ namespace
 lang::Outcome<juce::File> Pipeline::check (const juce::File& file)
 {
     if (! file.getFileExtension().equalsIgnoreCase (".pdf"))
-        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("Please choose a PDF file."));
+        return lang::Outcome<juce::File>::failure ("Please choose a PDF file.");
     return file;
 }
 
@@ -44,9 +44,9 @@ lang::Outcome<std::shared_ptr<const pdf::PdfDocument>> Pipeline::open (const juc
         platform::files::ReadResult read;
         const auto stream = platform::files::openRegularFile (file, { maxPdfFileBytes }, read);
         if (read.status == platform::files::ReadStatus::missing || read.status == platform::files::ReadStatus::failed)
-            return Opened::failure (lang::Diagnostic::of ("Could not read " + name + "."));
+            return Opened::failure ("Could not read " + name + ".");
         if (stream == nullptr) // a FIFO, a folder, a file past the limit
-            return Opened::failure (lang::Diagnostic::of ("Could not read " + read.errorText() + "."));
+            return Opened::failure ("Could not read " + read.errorText() + ".");
 
         std::string bytes (static_cast<size_t> (read.size), '\0');
         // A file cut short since it was opened gives what it still holds.
@@ -81,7 +81,7 @@ lang::Outcome<rounding::RoundResult> Pipeline::round (const pdf::PdfDocument& do
 lang::Outcome<juce::File> Pipeline::write (const juce::File& target, const std::string& bytes, std::vector<lang::Diagnostic> notes)
 {
     if (! platform::files::replaceFileAtomically (target, bytes.data(), bytes.size()))
-        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("Could not write " + target.getFullPathName() + "."));
+        return lang::Outcome<juce::File>::failure ("Could not write " + target.getFullPathName() + ".");
     return lang::Outcome<juce::File> (target, std::move (notes));
 }
 } // namespace omv::pipeline

@@ -433,35 +433,92 @@ std::string planRefusal (const char* plan, const PlanSteps& steps)
            + ")";
 }
 
-BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSteps* steps)
+namespace
 {
-    BeamPlans plans;
-    Budget budget (g);
-    const auto refuse = [&]
+/** The plans of one page's beams, made beam by beam: the stems an edge of
+    a beam meets (shortened into it, and the corners they leave sharp), the
+    ink filling the corners where stems meet a beam's long sides, and the
+    stems that end inside a beam. A step that runs over the budget answers
+    false, and the plans are then left out. */
+class BeamPlanner
+{
+public:
+    BeamPlanner (const Geometry& geometry, const TransformOptions& o, Budget& b)
+        : g (geometry),
+          options (o),
+          budget (b),
+          stems (g.stems),
+          widest (widestStem (stems)),
+          overshoot (sideOvershoot (g.beams)),
+          stemIndex (stems.size(), budget),
+          beamIndex (g.beams.size(), budget)
     {
-        budget.report (steps);
-        return BeamPlans {};
-    };
-    std::map<size_t, Shortening> recorded; // by the stem's place in the geometry
-    const auto& stems = g.stems;
-    const double widest = widestStem (stems);
-    const double overshoot = sideOvershoot (g.beams);
+    }
 
-    ShapeIndex stemIndex (stems.size(), budget);
-    for (size_t i = 0; i < stems.size(); ++i)
-        if (! stemIndex.add (static_cast<int> (i), stemBox (stems[i])))
-            return refuse();
-    ShapeIndex beamIndex (g.beams.size(), budget);
-    for (size_t i = 0; i < g.beams.size(); ++i)
-        if (! beamIndex.add (static_cast<int> (i), pointsBox (g.beams[i].points)))
-            return refuse();
+    /** Indexes the stems and beams by their boxes. */
+    bool indexShapes()
+    {
+        for (size_t i = 0; i < stems.size(); ++i)
+            if (! stemIndex.add (static_cast<int> (i), stemBox (stems[i])))
+                return false;
+        for (size_t i = 0; i < g.beams.size(); ++i)
+            if (! beamIndex.add (static_cast<int> (i), pointsBox (g.beams[i].points)))
+                return false;
+        return true;
+    }
 
-    for (const auto& beam : g.beams)
+    bool planBeam (const Beam& beam)
     {
         auto pts = beam.points;
         std::array<bool, 4> mask { true, true, true, true };
         bool hasEdgeStem = false;
+        if (! planEdgeStems (beam, pts, mask, hasEdgeStem))
+            return false;
 
+        const auto inverse = invert (beam.ctm);
+        if (options.inkFillPt > 0.0 && inverse && ! planInk (beam, pts, *inverse))
+            return false;
+
+        if (hasEdgeStem && inverse)
+        {
+            if (options.fillRadiusPt > 0.0 && ! planInnerStems (beam))
+                return false;
+            plans.beamFills[beam.opIndex] = BeamPlan { mapped (pts, *inverse), std::vector<bool> (mask.begin(), mask.end()) };
+        }
+        return true;
+    }
+
+    /** The plans made, with the shortened stems in their own space. */
+    BeamPlans finish()
+    {
+        for (const auto& [i, change] : recorded)
+        {
+            const auto& st = stems[i];
+            const auto inverse = invert (st.ctm);
+            if (! inverse)
+                continue;
+            Point ends[2] = { { st.x, st.y0 }, { st.x, st.y1 } };
+            ends[change.end].y = change.y;
+            plans.shortenedStems[st.opIndex] = { apply (*inverse, ends[0]), apply (*inverse, ends[1]) };
+        }
+        return std::move (plans);
+    }
+
+private:
+    const Geometry& g;
+    const TransformOptions& options;
+    Budget& budget;
+    BeamPlans plans;
+    std::map<size_t, Shortening> recorded; // by the stem's place in the geometry
+    const std::vector<Stem>& stems;
+    const double widest, overshoot;
+    ShapeIndex stemIndex, beamIndex;
+
+    // The stem at each of the beam's edges: the beam's corners it leaves
+    // sharp, the beam's edge moved onto the stem's side, and the stem drawn
+    // back into the beam.
+    bool planEdgeStems (const Beam& beam, std::vector<Point>& pts, std::array<bool, 4>& mask, bool& hasEdgeStem)
+    {
         for (size_t e = 0; e < 2; ++e)
         {
             const auto& edge = beam.edges[e];
@@ -484,7 +541,7 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSte
                         found = i;
             }
             if (budget.over())
-                return refuse();
+                return false;
             if (! found)
                 continue;
             const auto& stem = stems[*found];
@@ -521,134 +578,133 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSte
             if ((endY - target) * d > 0.0 && recorded.count (*found) == 0 && ! stem.boxed)
                 recorded[*found] = { end, target };
         }
+        return true;
+    }
 
-        const auto inverse = invert (beam.ctm);
-
-        if (options.inkFillPt > 0.0 && inverse)
+    // The ink that fills the corners where stems meet the beam's long sides.
+    bool planInk (const Beam& beam, const std::vector<Point>& pts, const Matrix& inverse)
+    {
+        const auto [minX, maxX] = xRange (pts);
+        const auto sides = longSides (beam, pts);
+        const auto box = pointsBox (pts);
+        // A side's line, taken a stem's width past the beam's ends.
+        const double reach = steepest (sides) * (widest + 0.02) + 0.1;
+        std::vector<size_t> taking;
+        for (int candidate : stemIndex.near (grown (box, widest + 0.01, reach)))
         {
-            const auto [minX, maxX] = xRange (pts);
-            const auto sides = longSides (beam, pts);
-            const auto box = pointsBox (pts);
-            // A side's line, taken a stem's width past the beam's ends.
-            const double reach = steepest (sides) * (widest + 0.02) + 0.1;
-            std::vector<size_t> taking;
-            for (int candidate : stemIndex.near (grown (box, widest + 0.01, reach)))
+            const auto i = static_cast<size_t> (candidate);
+            const auto& st = stems[i];
+            if (st.x >= minX - st.width && st.x <= maxX + st.width && lowEnd (st) <= highestAt (sides, st.x) + 0.05
+                && highEnd (st) >= lowestAt (sides, st.x) - 0.05)
+                taking.push_back (i);
+        }
+        if (budget.over())
+            return false;
+        const FacingEdges facingLeft (stems, taking, -1.0), facingRight (stems, taking, 1.0);
+        for (size_t i : taking)
+        {
+            const auto& st = stems[i];
+            const double inset = std::min (0.25 * st.width, 0.05);
+            for (const auto& side : sides)
+            {
+                const double yL = yAt (side, st.x);
+                const bool top = yL >= highestAt (sides, st.x) - 1e-9;
+                const double v = top ? 1.0 : -1.0;
+                const double stemReach = top ? highEnd (st) : lowEnd (st);
+                if (! ((stemReach - yL) * v > 0.05))
+                    continue;
+                for (double w : { -1.0, 1.0 })
+                {
+                    const double xw = st.x + w * st.width / 2.0;
+                    double room = w > 0.0 ? maxX - xw : xw - minX;
+                    if (! (room > 0.05))
+                        continue;
+                    const Point C { xw, yAt (side, xw) };
+                    auto along = Point { w, slope (side) * w };
+                    along = along * (1.0 / length (along));
+                    const Point across { 0.0, v };
+
+                    // Only a beam between the side and the stem's end can
+                    // leave less room than the stem's reach.
+                    double vertical = (stemReach - C.y) * v;
+                    const double yNear = std::min (C.y, stemReach), yFar = std::max (C.y, stemReach);
+                    for (int other : beamIndex.near ({ xw - 0.02, yNear - overshoot, xw + 0.02, yFar + overshoot }))
+                    {
+                        const auto& o = g.beams[static_cast<size_t> (other)];
+                        if (&o == &beam)
+                            continue;
+                        const auto [oMin, oMax] = xRange (o.points);
+                        if (xw < oMin || xw > oMax)
+                            continue;
+                        for (const auto& os : longSides (o, o.points))
+                        {
+                            const double gap = (yAt (os, xw) - C.y) * v;
+                            if (gap > 0.01)
+                                vertical = std::min (vertical, gap);
+                        }
+                    }
+                    if (budget.over())
+                        return false;
+                    room = std::min (room, (w > 0.0 ? facingRight : facingLeft).nearestGap (xw, w, i));
+
+                    const double t = std::tan (std::acos (std::clamp (v * along.y, -1.0, 1.0)) / 2.0);
+                    if (t <= 1e-9)
+                        continue;
+                    const double setback = std::min ({ 0.45 * room / std::abs (along.x), 0.45 * vertical, options.inkFillPt / t });
+                    if (! (setback >= 0.001))
+                        continue;
+                    if (! budget.fillet())
+                        return false;
+                    plans.beamInk[beam.opIndex].push_back (filletShapeOps (C, along, across, setback, t, inset, inverse));
+                }
+            }
+        }
+        return true;
+    }
+
+    // The stems between the beam's edges that end inside it, drawn back so
+    // that their ends do not show through a rounded corner.
+    bool planInnerStems (const Beam& beam)
+    {
+            const double edgeMin = std::min (beam.edges[0].x, beam.edges[1].x);
+            const double edgeMax = std::max (beam.edges[0].x, beam.edges[1].x);
+            const auto own = longSides (beam, beam.points);
+            const auto box = pointsBox (beam.points);
+            for (int candidate : stemIndex.near ({ edgeMin - widest, box.y0 - overshoot, edgeMax + widest, box.y1 + overshoot }))
             {
                 const auto i = static_cast<size_t> (candidate);
                 const auto& st = stems[i];
-                if (st.x >= minX - st.width && st.x <= maxX + st.width && lowEnd (st) <= highestAt (sides, st.x) + 0.05
-                    && highEnd (st) >= lowestAt (sides, st.x) - 0.05)
-                    taking.push_back (i);
+                if (recorded.count (i) != 0 || st.boxed || ! (st.x > edgeMin + st.width && st.x < edgeMax - st.width))
+                    continue;
+                const double bottom = lowestAt (own, st.x), top = highestAt (own, st.x);
+                const bool in0 = st.y0 >= bottom - 0.01 && st.y0 <= top + 0.01;
+                const bool in1 = st.y1 >= bottom - 0.01 && st.y1 <= top + 0.01;
+                if (in0 == in1)
+                    continue;
+                const int end = in0 ? 0 : 1;
+                const double insideY = in0 ? st.y0 : st.y1, otherY = in0 ? st.y1 : st.y0;
+                const bool up = bottom > otherY;
+                const double d = up ? 1.0 : -1.0;
+                const double target = (up ? top : bottom) - std::min (0.45 * (top - bottom), options.fillRadiusPt) * d;
+                if ((insideY - target) * d > 0.0)
+                    recorded[i] = { end, target };
             }
             if (budget.over())
-                return refuse();
-            const FacingEdges facingLeft (stems, taking, -1.0), facingRight (stems, taking, 1.0);
-            for (size_t i : taking)
-            {
-                const auto& st = stems[i];
-                const double inset = std::min (0.25 * st.width, 0.05);
-                for (const auto& side : sides)
-                {
-                    const double yL = yAt (side, st.x);
-                    const bool top = yL >= highestAt (sides, st.x) - 1e-9;
-                    const double v = top ? 1.0 : -1.0;
-                    const double stemReach = top ? highEnd (st) : lowEnd (st);
-                    if (! ((stemReach - yL) * v > 0.05))
-                        continue;
-                    for (double w : { -1.0, 1.0 })
-                    {
-                        const double xw = st.x + w * st.width / 2.0;
-                        double room = w > 0.0 ? maxX - xw : xw - minX;
-                        if (! (room > 0.05))
-                            continue;
-                        const Point C { xw, yAt (side, xw) };
-                        auto along = Point { w, slope (side) * w };
-                        along = along * (1.0 / length (along));
-                        const Point across { 0.0, v };
-
-                        // Only a beam between the side and the stem's end can
-                        // leave less room than the stem's reach.
-                        double vertical = (stemReach - C.y) * v;
-                        const double yNear = std::min (C.y, stemReach), yFar = std::max (C.y, stemReach);
-                        for (int other : beamIndex.near ({ xw - 0.02, yNear - overshoot, xw + 0.02, yFar + overshoot }))
-                        {
-                            const auto& o = g.beams[static_cast<size_t> (other)];
-                            if (&o == &beam)
-                                continue;
-                            const auto [oMin, oMax] = xRange (o.points);
-                            if (xw < oMin || xw > oMax)
-                                continue;
-                            for (const auto& os : longSides (o, o.points))
-                            {
-                                const double gap = (yAt (os, xw) - C.y) * v;
-                                if (gap > 0.01)
-                                    vertical = std::min (vertical, gap);
-                            }
-                        }
-                        if (budget.over())
-                            return refuse();
-                        room = std::min (room, (w > 0.0 ? facingRight : facingLeft).nearestGap (xw, w, i));
-
-                        const double t = std::tan (std::acos (std::clamp (v * along.y, -1.0, 1.0)) / 2.0);
-                        if (t <= 1e-9)
-                            continue;
-                        const double setback = std::min ({ 0.45 * room / std::abs (along.x), 0.45 * vertical, options.inkFillPt / t });
-                        if (! (setback >= 0.001))
-                            continue;
-                        if (! budget.fillet())
-                            return refuse();
-                        plans.beamInk[beam.opIndex].push_back (filletShapeOps (C, along, across, setback, t, inset, *inverse));
-                    }
-                }
-            }
-        }
-
-        if (hasEdgeStem && inverse)
-        {
-            if (options.fillRadiusPt > 0.0)
-            {
-                const double edgeMin = std::min (beam.edges[0].x, beam.edges[1].x);
-                const double edgeMax = std::max (beam.edges[0].x, beam.edges[1].x);
-                const auto own = longSides (beam, beam.points);
-                const auto box = pointsBox (beam.points);
-                for (int candidate : stemIndex.near ({ edgeMin - widest, box.y0 - overshoot, edgeMax + widest, box.y1 + overshoot }))
-                {
-                    const auto i = static_cast<size_t> (candidate);
-                    const auto& st = stems[i];
-                    if (recorded.count (i) != 0 || st.boxed || ! (st.x > edgeMin + st.width && st.x < edgeMax - st.width))
-                        continue;
-                    const double bottom = lowestAt (own, st.x), top = highestAt (own, st.x);
-                    const bool in0 = st.y0 >= bottom - 0.01 && st.y0 <= top + 0.01;
-                    const bool in1 = st.y1 >= bottom - 0.01 && st.y1 <= top + 0.01;
-                    if (in0 == in1)
-                        continue;
-                    const int end = in0 ? 0 : 1;
-                    const double insideY = in0 ? st.y0 : st.y1, otherY = in0 ? st.y1 : st.y0;
-                    const bool up = bottom > otherY;
-                    const double d = up ? 1.0 : -1.0;
-                    const double target = (up ? top : bottom) - std::min (0.45 * (top - bottom), options.fillRadiusPt) * d;
-                    if ((insideY - target) * d > 0.0)
-                        recorded[i] = { end, target };
-                }
-                if (budget.over())
-                    return refuse();
-            }
-            plans.beamFills[beam.opIndex] = BeamPlan { mapped (pts, *inverse), std::vector<bool> (mask.begin(), mask.end()) };
-        }
+                return false;
+        return true;
     }
+};
+} // namespace
 
-    for (const auto& [i, change] : recorded)
-    {
-        const auto& st = stems[i];
-        const auto inverse = invert (st.ctm);
-        if (! inverse)
-            continue;
-        Point ends[2] = { { st.x, st.y0 }, { st.x, st.y1 } };
-        ends[change.end].y = change.y;
-        plans.shortenedStems[st.opIndex] = { apply (*inverse, ends[0]), apply (*inverse, ends[1]) };
-    }
+BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSteps* steps)
+{
+    Budget budget (g);
+    BeamPlanner planner (g, options, budget);
+    bool planned = planner.indexShapes();
+    for (size_t b = 0; planned && b < g.beams.size(); ++b)
+        planned = planner.planBeam (g.beams[b]);
     budget.report (steps);
-    return plans;
+    return planned ? planner.finish() : BeamPlans {};
 }
 
 std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptions& options, PlanSteps* steps)

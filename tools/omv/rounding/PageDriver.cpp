@@ -816,7 +816,7 @@ lang::Outcome<RoundResult> roundPdf (const pdf::PdfDocument& doc, const RoundOpt
     }
     catch (const std::exception& e)
     {
-        return lang::Outcome<RoundResult>::failure (lang::Diagnostic::of (e.what()));
+        return lang::Outcome<RoundResult>::failure (e.what());
     }
 }
 } // namespace omv::rounding

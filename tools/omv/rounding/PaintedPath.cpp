@@ -99,28 +99,80 @@ std::pair<double, double> bulgeFactors (int bulgeSeed, const std::string& stream
     return { fA, fB };
 }
 
-bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex)
+namespace
 {
-    const std::string_view op = paintOp.op;
-    const bool isStroke = op == "S";
-    const bool isFill = isFillPaint (op);
-    const bool closesSubpaths = op == "b" || op == "b*" || op == "s" || op == "f" || op == "F" || op == "f*";
-    const bool strokes = op == "S" || op == "s" || op == "B" || op == "B*" || op == "b" || op == "b*";
-    const auto& o = cx.options;
-    const auto& st = cx.state;
-    const double w = st.lineWidth;
+/** One painting operation's path on its way out: its subpaths, what the
+    rounding steps made of them, and the output they become. Each step that
+    replaces the whole drawing answers true; run() tries them in order. */
+class PathRewrite
+{
+public:
+    PathRewrite (PaintContext& context, const ContentOp& paintOp, int index)
+        : cx (context),
+          op (paintOp.op),
+          opIndex (index),
+          isStroke (op == "S"),
+          isFill (isFillPaint (op)),
+          closesSubpaths (op == "b" || op == "b*" || op == "s" || op == "f" || op == "F" || op == "f*"),
+          strokes (op == "S" || op == "s" || op == "B" || op == "B*" || op == "b" || op == "b*"),
+          o (cx.options),
+          st (cx.state),
+          w (st.lineWidth),
+          subpaths (parseSubpaths (cx.pendingPath))
+    {
+    }
 
-    auto subpaths = parseSubpaths (cx.pendingPath);
+    bool run()
+    {
+        const double det = determinant (st.ctm);
+        if (cx.clipPending || det == 0.0 || std::isnan (det))
+            return finish (false);
+
+        single = subpaths.size() == 1;
+        takePlannedStem();
+        scale = std::sqrt (std::abs (det));
+        // A line thinner than a point (a pixel at 72 dpi) keeps its stroke, so
+        // that a viewer still draws it at least a pixel wide at low zoom; its
+        // ends and corners are rounded by round caps and joins.
+        thin = w > 0.0 && w * scale < thinLinePt;
+        takePlannedBeamFill();
+        addPlannedInk();
+
+        straightLine = single && subpaths[0].onlyLines && ! subpaths[0].closed && subpaths[0].points.size() == 2;
+        const auto joined = cx.joinedEnds.find (opIndex);
+        joinedEnd[0] = joined != cx.joinedEnds.end() && joined->second == 0;
+        joinedEnd[1] = joined != cx.joinedEnds.end() && joined->second == 1;
+
+        if (bulgedLine() || roundedLine() || roundedBox() || thinCurve() || roundedCurve())
+            return true;
+        trimButtEnds();
+        roundFills();
+        return finish (false);
+    }
+
+private:
+    PaintContext& cx;
+    const std::string_view op;
+    const int opIndex;
+    const bool isStroke, isFill, closesSubpaths, strokes;
+    const TransformOptions& o;
+    const TransformState& st;
+    const double w;
+    std::vector<Subpath> subpaths;
     bool changed = false;
+    bool single = false, thin = false, straightLine = false;
+    bool joinedEnd[2] = { false, false };
+    double scale = 0.0;
 
     // The path's operations are moved to the output, never copied: a
     // subpath that no step rewrote is its slice of the pending path.
-    const auto moveOut = [&cx] (std::vector<ContentOp>& from, size_t first, size_t count)
+    void moveOut (std::vector<ContentOp>& from, size_t first, size_t count)
     {
         const auto begin = from.begin() + static_cast<std::ptrdiff_t> (first);
         cx.out.insert (cx.out.end(), std::make_move_iterator (begin), std::make_move_iterator (begin + static_cast<std::ptrdiff_t> (count)));
-    };
-    auto finish = [&] (bool replaced)
+    }
+
+    bool finish (bool replaced)
     {
         if (! replaced)
         {
@@ -139,15 +191,18 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         }
         cx.pendingPath.clear();
         return replaced;
-    };
+    }
+
     // A subpath's operations as a step rewrote them.
-    const auto rewrite = [&changed] (Subpath& s, std::vector<ContentOp> ops)
+    void rewrite (Subpath& s, std::vector<ContentOp> ops)
     {
         s.ops = std::move (ops);
         s.rewritten = true;
         changed = true;
-    };
-    auto replace = [&] (std::vector<ContentOp>& outline, const char* fillOp)
+    }
+
+    // The drawing replaced by the outline filled in the stroke's colour.
+    bool replace (std::vector<ContentOp>& outline, const char* fillOp)
     {
         cx.out.push_back ({ "q", {}, std::nullopt });
         for (auto& c : fillColorOps (st.strokeColor))
@@ -157,28 +212,10 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         cx.out.push_back ({ "Q", {}, std::nullopt });
         ++cx.stats[RoundStats::strokes];
         return finish (true);
-    };
+    }
 
-    const double det = determinant (st.ctm);
-    if (cx.clipPending || det == 0.0 || std::isnan (det))
-        return finish (false);
-
-    const bool single = subpaths.size() == 1;
-    if (isStroke && single)
-        if (const auto s = cx.beamPlans.shortenedStems.find (opIndex); s != cx.beamPlans.shortenedStems.end())
-        {
-            const auto [p, q] = s->second;
-            subpaths[0].points = { p, q };
-            rewrite (subpaths[0], listOf (makeOp ("m", { p.x, p.y }), makeOp ("l", { q.x, q.y })));
-            ++cx.stats[RoundStats::stemsFromPlan];
-        }
-
-    const double scale = std::sqrt (std::abs (det));
-    // A line thinner than a point (a pixel at 72 dpi) keeps its stroke, so
-    // that a viewer still draws it at least a pixel wide at low zoom; its
-    // ends and corners are rounded by round caps and joins.
-    const bool thin = w > 0.0 && w * scale < thinLinePt;
-    auto strokeAs = [&] (std::vector<ContentOp> path, bool roundCaps, bool roundJoins)
+    // The drawing replaced by the path stroked with round caps or joins.
+    bool strokeAs (std::vector<ContentOp> path, bool roundCaps, bool roundJoins)
     {
         cx.out.push_back ({ "q", {}, std::nullopt });
         if (roundCaps)
@@ -190,53 +227,72 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         cx.out.push_back ({ "Q", {}, std::nullopt });
         ++cx.stats[RoundStats::strokes];
         return finish (true);
-    };
+    }
 
-    if (isFill && single)
-        if (const auto b = cx.beamPlans.beamFills.find (opIndex); b != cx.beamPlans.beamFills.end())
-        {
-            if (auto rounded = roundedPolygonOps (b->second.polygon, o.fillRadiusPt / scale, b->second.roundCorner))
-            {
-                rewrite (subpaths[0], std::move (*rounded));
-                ++cx.stats[RoundStats::roundedFills];
-            }
-            else
-                rewrite (subpaths[0], sharpPolygonOps (b->second.polygon));
-            subpaths[0].onlyLines = false;
-            ++cx.stats[RoundStats::beamsFromPlan];
-        }
-
-    const auto moveAfter = [&cx] (std::vector<ContentOp>& shape)
+    // A shape drawn after the painting operation, filled.
+    void moveAfter (std::vector<ContentOp>& shape)
     {
         cx.afterPaintOps.insert (cx.afterPaintOps.end(), std::make_move_iterator (shape.begin()), std::make_move_iterator (shape.end()));
         cx.afterPaintOps.push_back ({ "f", {}, std::nullopt });
-    };
-    if (isFill)
-        if (const auto ink = cx.beamPlans.beamInk.find (opIndex); ink != cx.beamPlans.beamInk.end())
-        {
-            for (auto& shape : ink->second)
-                moveAfter (shape);
-            cx.stats[RoundStats::beamInkShapes] += static_cast<std::int32_t> (ink->second.size());
-        }
+    }
 
-    if (isStroke)
-        if (const auto ink = cx.barlineInk.find (opIndex); ink != cx.barlineInk.end())
-        {
-            cx.afterPaintOps.push_back ({ "q", {}, std::nullopt });
-            for (auto& c : fillColorOps (st.strokeColor))
-                cx.afterPaintOps.push_back (std::move (c));
-            for (auto& shape : ink->second)
-                moveAfter (shape);
-            cx.afterPaintOps.push_back ({ "Q", {}, std::nullopt });
-            cx.stats[RoundStats::barlineInkShapes] += static_cast<std::int32_t> (ink->second.size());
-        }
-
-    const bool straightLine = single && subpaths[0].onlyLines && ! subpaths[0].closed && subpaths[0].points.size() == 2;
-    const auto joined = cx.joinedEnds.find (opIndex);
-    const bool joinedEnd[2] = { joined != cx.joinedEnds.end() && joined->second == 0, joined != cx.joinedEnds.end() && joined->second == 1 };
-
-    if (isStroke && ! st.dashed && o.lineBulgePct > 0.0 && w > 0.0 && straightLine)
+    void takePlannedStem()
     {
+        if (isStroke && single)
+            if (const auto s = cx.beamPlans.shortenedStems.find (opIndex); s != cx.beamPlans.shortenedStems.end())
+            {
+                const auto [p, q] = s->second;
+                subpaths[0].points = { p, q };
+                rewrite (subpaths[0], listOf (makeOp ("m", { p.x, p.y }), makeOp ("l", { q.x, q.y })));
+                ++cx.stats[RoundStats::stemsFromPlan];
+            }
+    }
+
+    void takePlannedBeamFill()
+    {
+        if (isFill && single)
+            if (const auto b = cx.beamPlans.beamFills.find (opIndex); b != cx.beamPlans.beamFills.end())
+            {
+                if (auto rounded = roundedPolygonOps (b->second.polygon, o.fillRadiusPt / scale, b->second.roundCorner))
+                {
+                    rewrite (subpaths[0], std::move (*rounded));
+                    ++cx.stats[RoundStats::roundedFills];
+                }
+                else
+                    rewrite (subpaths[0], sharpPolygonOps (b->second.polygon));
+                subpaths[0].onlyLines = false;
+                ++cx.stats[RoundStats::beamsFromPlan];
+            }
+    }
+
+    // The beam's and the barline's planned ink shapes, drawn after it.
+    void addPlannedInk()
+    {
+        if (isFill)
+            if (const auto ink = cx.beamPlans.beamInk.find (opIndex); ink != cx.beamPlans.beamInk.end())
+            {
+                for (auto& shape : ink->second)
+                    moveAfter (shape);
+                cx.stats[RoundStats::beamInkShapes] += static_cast<std::int32_t> (ink->second.size());
+            }
+
+        if (isStroke)
+            if (const auto ink = cx.barlineInk.find (opIndex); ink != cx.barlineInk.end())
+            {
+                cx.afterPaintOps.push_back ({ "q", {}, std::nullopt });
+                for (auto& c : fillColorOps (st.strokeColor))
+                    cx.afterPaintOps.push_back (std::move (c));
+                for (auto& shape : ink->second)
+                    moveAfter (shape);
+                cx.afterPaintOps.push_back ({ "Q", {}, std::nullopt });
+                cx.stats[RoundStats::barlineInkShapes] += static_cast<std::int32_t> (ink->second.size());
+            }
+    }
+
+    bool bulgedLine()
+    {
+        if (! (isStroke && ! st.dashed && o.lineBulgePct > 0.0 && w > 0.0 && straightLine))
+            return false;
         const auto onBeam = cx.beamEnds.find (opIndex);
         std::array<BulgeEnd, 2> ends;
         int keptOnBeam = 0;
@@ -274,10 +330,13 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             cx.stats[RoundStats::beamEndsKept] += keptOnBeam;
             return replace (*outline, "f");
         }
+        return false;
     }
 
-    if (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && straightLine)
+    bool roundedLine()
     {
+        if (! (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && straightLine))
+            return false;
         const double ext = st.lineCap == 2.0 ? w / 2.0 : 0.0;
         const bool j0 = joinedEnd[0], j1 = joinedEnd[1];
         const auto& pts = subpaths[0].points;
@@ -300,37 +359,50 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
                 return replace (*outline, "f");
             }
         }
+        return false;
     }
 
-    if ((op == "S" || op == "s") && ! st.dashed && o.otherRadiusPt > 0.0 && w > 0.0 && single && subpaths[0].onlyLines
-        && (subpaths[0].closed || closesSubpaths))
-        if (const auto box = axisAlignedRect (subpaths[0].points))
-        {
-            const double h = w / 2.0, r = o.otherRadiusPt / scale;
-            const auto [lo, hi] = *box;
-            if (thin)
-            {
-                // The box's own straight lines with round joins: viewers keep
-                // such a line at least a pixel wide, and its corners round by
-                // half its width.
-                ++cx.stats[RoundStats::roundedBoxes];
-                return strokeAs (roundedOrSharpPolygon ({ lo, { hi.x, lo.y }, hi, { lo.x, hi.y } }, 0.0), false, true);
-            }
-            auto ring = roundedOrSharpPolygon ({ { lo.x - h, lo.y - h }, { hi.x + h, lo.y - h }, { hi.x + h, hi.y + h }, { lo.x - h, hi.y + h } }, r);
-            const char* fillOp = "f";
-            if (lo.x + h < hi.x - h && lo.y + h < hi.y - h)
-            {
-                auto inner = roundedOrSharpPolygon ({ { lo.x + h, lo.y + h }, { hi.x - h, lo.y + h }, { hi.x - h, hi.y - h }, { lo.x + h, hi.y - h } }, r);
-                ring.insert (ring.end(), std::make_move_iterator (inner.begin()), std::make_move_iterator (inner.end()));
-                fillOp = "f*";
-            }
-            ++cx.stats[RoundStats::roundedBoxes];
-            return replace (ring, fillOp);
-        }
-
-    if (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && single && ! subpaths[0].closed && subpaths[0].onlyCurves
-        && ! subpaths[0].cubics.empty() && thin)
+    bool roundedBox()
     {
+        if (! ((op == "S" || op == "s") && ! st.dashed && o.otherRadiusPt > 0.0 && w > 0.0 && single && subpaths[0].onlyLines
+               && (subpaths[0].closed || closesSubpaths)))
+            return false;
+        const auto box = axisAlignedRect (subpaths[0].points);
+        if (! box)
+            return false;
+        const double h = w / 2.0, r = o.otherRadiusPt / scale;
+        const auto [lo, hi] = *box;
+        if (thin)
+        {
+            // The box's own straight lines with round joins: viewers keep
+            // such a line at least a pixel wide, and its corners round by
+            // half its width.
+            ++cx.stats[RoundStats::roundedBoxes];
+            return strokeAs (roundedOrSharpPolygon ({ lo, { hi.x, lo.y }, hi, { lo.x, hi.y } }, 0.0), false, true);
+        }
+        auto ring = roundedOrSharpPolygon ({ { lo.x - h, lo.y - h }, { hi.x + h, lo.y - h }, { hi.x + h, hi.y + h }, { lo.x - h, hi.y + h } }, r);
+        const char* fillOp = "f";
+        if (lo.x + h < hi.x - h && lo.y + h < hi.y - h)
+        {
+            auto inner = roundedOrSharpPolygon ({ { lo.x + h, lo.y + h }, { hi.x - h, lo.y + h }, { hi.x - h, hi.y - h }, { lo.x + h, hi.y - h } }, r);
+            ring.insert (ring.end(), std::make_move_iterator (inner.begin()), std::make_move_iterator (inner.end()));
+            fillOp = "f*";
+        }
+        ++cx.stats[RoundStats::roundedBoxes];
+        return replace (ring, fillOp);
+    }
+
+    // An open curved stroke that the two curve steps may round.
+    bool roundableCurve() const
+    {
+        return isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && single && ! subpaths[0].closed && subpaths[0].onlyCurves
+               && ! subpaths[0].cubics.empty();
+    }
+
+    bool thinCurve()
+    {
+        if (! (roundableCurve() && thin))
+            return false;
         // Round caps where the ends were: a butt end's curve drawn back by
         // what its cap adds.
         auto cubics = subpaths[0].cubics;
@@ -348,15 +420,24 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
         return strokeAs (std::move (path), true, true);
     }
 
-    if (isStroke && ! st.dashed && o.lineRadiusPt > 0.0 && w > 0.0 && st.lineCap != 1.0 && single && ! subpaths[0].closed && subpaths[0].onlyCurves
-        && ! subpaths[0].cubics.empty())
+    bool roundedCurve()
+    {
+        if (! roundableCurve())
+            return false;
         if (auto outline = roundedCubicStrokeOps (subpaths[0].cubics, w, std::min (w / 2.0, o.lineRadiusPt / scale)))
         {
             ++cx.stats[RoundStats::roundedCurves];
             return replace (*outline, "f");
         }
+        return false;
+    }
 
-    if (isStroke && o.roundStrokes && st.lineCap == 0.0 && w > 0.0)
+    // Open line strokes with butt caps, drawn back at each end by half the
+    // width, so that round joins alone round them.
+    void trimButtEnds()
+    {
+        if (! (isStroke && o.roundStrokes && st.lineCap == 0.0 && w > 0.0))
+            return;
         for (auto& s : subpaths)
         {
             const size_t n = s.points.size();
@@ -371,15 +452,19 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
             const double tn = std::min (n == 2 ? Ln / 2.0 : Ln, w / 2.0);
             p[0] = p[0] + d0 * (t0 / L0);
             p[n - 1] = p[n - 1] - dn * (tn / Ln);
-            std::vector<ContentOp> trimmed;
-            trimmed.reserve (n);
+            std::vector<ContentOp> trimmedOps;
+            trimmedOps.reserve (n);
             for (size_t i = 0; i < n; ++i)
-                trimmed.push_back (makeOp (i == 0 ? "m" : "l", { p[i].x, p[i].y }));
-            rewrite (s, std::move (trimmed));
+                trimmedOps.push_back (makeOp (i == 0 ? "m" : "l", { p[i].x, p[i].y }));
+            rewrite (s, std::move (trimmedOps));
             ++cx.stats[RoundStats::trimmedButtLines];
         }
+    }
 
-    if (isFill && o.fillRadiusPt > 0.0)
+    void roundFills()
+    {
+        if (! (isFill && o.fillRadiusPt > 0.0))
+            return;
         for (auto& s : subpaths)
         {
             if (! s.onlyLines || ! (s.closed || closesSubpaths))
@@ -402,7 +487,12 @@ bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex
                 ++cx.stats[RoundStats::roundedFills];
             }
         }
+    }
+};
+} // namespace
 
-    return finish (false);
+bool rewritePaintedPath (PaintContext& cx, const ContentOp& paintOp, int opIndex)
+{
+    return PathRewrite (cx, paintOp, opIndex).run();
 }
 } // namespace omv::rounding

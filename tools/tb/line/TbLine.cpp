@@ -155,8 +155,8 @@ lang::Outcome<bool> TbLine::generate (Score scoreToUse, Staff staffToUse)
     if (! addZones())
     {
         segments.clear();
-        return lang::Outcome<bool>::failure (lang::Diagnostic::of (limits::maxPassageTicks.errorText (
-            "a line of more than " + juce::String (limits::maxPassageTicks.value) + " ticks")));
+        return lang::Outcome<bool>::failure (limits::maxPassageTicks.errorText (
+            "a line of more than " + juce::String (limits::maxPassageTicks.value) + " ticks"));
     }
     addLinkNoteCandidates();
     addJumpNotes();

@@ -77,7 +77,7 @@ lang::Outcome<bool> ScoreLoader::load (const juce::var& reply)
     const auto refuse = [this] (const juce::String& why)
     {
         score.clear();
-        return lang::Outcome<bool>::failure (lang::Diagnostic::of (why));
+        return lang::Outcome<bool>::failure (why);
     };
 
     if (const auto* bars = reply["barList"].getArray())

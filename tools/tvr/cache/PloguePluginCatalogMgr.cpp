@@ -5,6 +5,8 @@
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
+#include <array>
+#include <span>
 #include <unordered_map>
 
 namespace tvr
@@ -58,7 +60,106 @@ namespace
         for (const auto& d : diagnostics)
             list.addIfNotAlreadyThere (d.toString());
     }
+
+    /** One cache file of a change: the bytes it is to hold and what writing
+        them does to it. */
+    struct CacheTarget
+    {
+        const juce::File& file;
+        const juce::String& text;
+        juce::String bytes;
+        bool remove = false, changes = false, creates = false;
+        std::optional<cacheText::LineForm> recorded;
+    };
+
+    /** Fills in each target's bytes and what writing them does, and answers
+        the line forms the store is to record or drop. A cache the tool made
+        where there was none, and that the change leaves empty, goes again:
+        the folder is left as the tool found it. Each file keeps its line end
+        and its last line's end as they were, also through a state that
+        shows neither (the store remembers them). */
+    RestorableStore::LineForms planTargets (std::span<CacheTarget> targets, const RestorableStore::Members& stored)
+    {
+        const auto made = RestorableStore::madeCaches (stored);
+        RestorableStore::LineForms forms;
+        for (auto& t : targets)
+        {
+            const auto name = t.file.getFileName();
+            t.recorded = RestorableStore::lineFormOf (stored, name);
+            const auto form = cacheText::formOf (cacheText::readFile (t.file), t.recorded.value_or (cacheText::LineForm {}));
+            t.bytes = cacheText::inForm (t.text, form);
+            t.remove = t.bytes.isEmpty() && t.file.existsAsFile() && made.contains (name);
+            t.changes = t.remove || ! (cacheText::holds (t.file, t.bytes) || (! t.file.exists() && t.bytes.isEmpty()));
+            t.creates = t.changes && ! t.remove && ! t.file.exists();
+            if (! t.changes)
+                continue;
+            // Remembered only when the file written would not read back as
+            // having it (a file that shows nothing gets CR LF after each line).
+            if (t.remove || cacheText::formOf (t.bytes, {}) == form)
+            {
+                if (t.recorded)
+                    forms[name] = std::nullopt;
+            }
+            else if (t.recorded != form)
+                forms[name] = form;
+        }
+        return forms;
+    }
+
+    /** The file names of the targets whose flag is set. */
+    juce::StringArray namesWhere (std::span<const CacheTarget> targets, bool CacheTarget::*flag)
+    {
+        juce::StringArray names;
+        for (const auto& t : targets)
+            if (t.*flag)
+                names.add (t.file.getFileName());
+        return names;
+    }
+
+    /** Writes the target's bytes, or removes its file, when the change
+        changes it; false, with why added to `errors`, when that failed. */
+    bool writeTarget (const CacheTarget& t, juce::StringArray& errors)
+    {
+        if (! t.changes)
+            return true;
+        juce::String error;
+        if (t.remove)
+        {
+            if (t.file.deleteFile())
+                return true;
+            error = "cannot remove " + t.file.getFullPathName();
+        }
+        else
+        {
+            const auto data = cacheText::encodeText (t.bytes);
+            const auto replaced = platform::files::replaceFileAtomically (t.file, data.getData(), data.getSize());
+            if (replaced.ok())
+                return true;
+            error = replaced.errorText();
+        }
+        errors.add (error);
+        return false;
+    }
+
+    /** Puts a written cache back as its backup holds it, or removes it when
+        the change created it. */
+    bool putBackFromBackup (const juce::File& file, const juce::File& backup, bool created)
+    {
+        if (created)
+            return file.deleteFile();
+        const auto old = platform::files::readRegularFile (backup, { cacheText::maxCacheFileBytes, true });
+        return old.status == platform::files::ReadStatus::ok && platform::files::replaceFileAtomically (file, old.bytes.getData(), old.bytes.getSize());
+    }
 } // namespace
+
+/** A change's two cache files and what the store is to record of them. */
+struct PloguePluginCatalogMgr::ChangePlan
+{
+    juce::File store;
+    std::array<CacheTarget, 2> targets; // the filter's, then the known list's
+    RestorableStore::LineForms forms;
+    bool storeLocked = false; // a store the user made read-only
+};
 
 PloguePluginCatalogMgr::PloguePluginCatalogMgr (PloguePathsSvc p, WallClock c, AuCacheSvc::BundleLookup lookup)
     : paths (std::move (p)), clock (std::move (c)), bundleLookup (std::move (lookup))
@@ -204,45 +305,9 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::carryOut (const Forma
             return CarriedOut::failed;
         }
 
-    // A cache the tool made where there was none, and that the change
-    // leaves empty, goes again: the folder is left as the tool found it.
-    // Each file keeps its line end and its last line's end as they were,
-    // also through a state that shows neither (the store remembers them).
-    const auto store = paths.getRestorableStoreFile();
-    const auto stored = RestorableStore::readMembers (store).valueOr ({});
-    const auto made = RestorableStore::madeCaches (stored);
-    struct Target
-    {
-        const juce::File& file;
-        const juce::String& text;
-        juce::String bytes;
-        bool remove = false, changes = false, creates = false;
-        std::optional<cacheText::LineForm> recorded;
-    };
-    Target targets[] = { { c.filter, c.filterText }, { c.known, c.knownText } };
-    RestorableStore::LineForms forms;
-    for (auto& t : targets)
-    {
-        const auto name = t.file.getFileName();
-        t.recorded = RestorableStore::lineFormOf (stored, name);
-        const auto form = cacheText::formOf (cacheText::readFile (t.file), t.recorded.value_or (cacheText::LineForm {}));
-        t.bytes = cacheText::inForm (t.text, form);
-        t.remove = t.bytes.isEmpty() && t.file.existsAsFile() && made.contains (name);
-        t.changes = t.remove || ! (cacheText::holds (t.file, t.bytes) || (! t.file.exists() && t.bytes.isEmpty()));
-        t.creates = t.changes && ! t.remove && ! t.file.exists();
-        if (! t.changes)
-            continue;
-        // Remembered only when the file written would not read back as
-        // having it (a file that shows nothing gets CR LF after each line).
-        if (t.remove || cacheText::formOf (t.bytes, {}) == form)
-        {
-            if (t.recorded)
-                forms[name] = std::nullopt;
-        }
-        else if (t.recorded != form)
-            forms[name] = form;
-    }
-    if (! targets[0].changes && ! targets[1].changes)
+    ChangePlan plan { paths.getRestorableStoreFile(), { { { c.filter, c.filterText }, { c.known, c.knownText } } } };
+    plan.forms = planTargets (plan.targets, RestorableStore::readMembers (plan.store).valueOr ({}));
+    if (! plan.targets[0].changes && ! plan.targets[1].changes)
         return CarriedOut::unchanged;
 
     // Sibelius may have started since the change was asked for.
@@ -255,7 +320,7 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::carryOut (const Forma
 
     // A file the user made read-only is not the tool's to replace.
     bool refusedOne = false;
-    for (const auto& t : targets)
+    for (const auto& t : plan.targets)
         if (t.changes)
             if (const auto why = whyNotRewritable (t.file, true))
             {
@@ -268,15 +333,21 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::carryOut (const Forma
     // A store the user made read-only is theirs to keep as it is: a
     // blacklist, whose rows it must keep, is refused; a restore goes on
     // without touching it, and says so.
-    const bool storeLocked = store.exists() && ! platform::files::mayReplace (store);
-    if (storeLocked && ! c.removed.empty())
+    plan.storeLocked = plan.store.exists() && ! platform::files::mayReplace (plan.store);
+    if (plan.storeLocked && ! c.removed.empty())
     {
-        errors.addIfNotAlreadyThere (RestorableStore::readOnlyNotice (store));
+        errors.addIfNotAlreadyThere (RestorableStore::readOnlyNotice (plan.store));
         return CarriedOut::failed;
     }
-    if (storeLocked)
-        changeNotices.addIfNotAlreadyThere (RestorableStore::readOnlyNotice (store));
+    if (plan.storeLocked)
+        changeNotices.addIfNotAlreadyThere (RestorableStore::readOnlyNotice (plan.store));
+    return writeChange (c, plan);
+}
 
+PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::writeChange (const FormatChange& c, const ChangePlan& plan)
+{
+    const auto& store = plan.store;
+    const auto& targets = plan.targets;
     // A link put in place of the backup folder since the last look is set
     // aside before anything is written into it.
     changeNotices.addArray (paths.reclaimBackups());
@@ -307,12 +378,9 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::carryOut (const Forma
 
     // The removed rows are recorded before the caches lose them, and the
     // caches the change makes with them.
-    juce::StringArray making;
-    for (const auto& t : targets)
-        if (t.creates)
-            making.add (t.file.getFileName());
-    const bool records = ! storeLocked && (! c.removed.empty() || ! making.isEmpty() || ! forms.empty());
-    const auto remembered = storeLocked ? lang::Outcome<bool> (true) : RestorableStore::rememberRemovedKnown (store, c.removed, at, making, forms);
+    const auto making = namesWhere (targets, &CacheTarget::creates);
+    const bool records = ! plan.storeLocked && (! c.removed.empty() || ! making.isEmpty() || ! plan.forms.empty());
+    const auto remembered = plan.storeLocked ? lang::Outcome<bool> (true) : RestorableStore::rememberRemovedKnown (store, c.removed, at, making, plan.forms);
     if (! remembered.ok())
     {
         errors.add ("cannot record the removed rows in " + store.getFileName() + ", so nothing was changed");
@@ -322,61 +390,26 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::carryOut (const Forma
     }
     addDiagnostics (changeNotices, remembered.getDiagnostics()); // a store that could not be read, set aside
 
-    const auto write = [this] (const Target& t)
-    {
-        if (! t.changes)
-            return true;
-        juce::String error;
-        if (t.remove)
-        {
-            if (t.file.deleteFile())
-                return true;
-            error = "cannot remove " + t.file.getFullPathName();
-        }
-        else
-        {
-            const auto data = cacheText::encodeText (t.bytes);
-            const auto replaced = platform::files::replaceFileAtomically (t.file, data.getData(), data.getSize());
-            if (replaced.ok())
-                return true;
-            error = replaced.errorText();
-        }
-        errors.add (error);
-        return false;
-    };
-    if (! write (targets[0]))
+    if (! writeTarget (targets[0], errors))
     {
         takeBack (records);
         return CarriedOut::failed;
     }
-    if (! write (targets[1]))
+    if (! writeTarget (targets[1], errors))
     {
         // The two files only make sense together: put the first one back.
-        if (! targets[0].changes)
+        if (! targets[0].changes || putBackFromBackup (c.filter, filterBackup, targets[0].creates))
             takeBack (records);
         else
-        {
-            const auto old = platform::files::readRegularFile (filterBackup, { cacheText::maxCacheFileBytes, true });
-            const bool existed = ! targets[0].creates;
-            if (existed ? old.status == platform::files::ReadStatus::ok && platform::files::replaceFileAtomically (c.filter, old.bytes.getData(), old.bytes.getSize())
-                        : c.filter.deleteFile())
-                takeBack (records);
-            else
-                errors.add ("cannot put " + c.filter.getFileName() + " back; its backup is kept in " + backupsDir.getFileName());
-        }
+            errors.add ("cannot put " + c.filter.getFileName() + " back; its backup is kept in " + backupsDir.getFileName());
         return CarriedOut::failed;
     }
 
     // Both written: the restored keys are forgotten, with the caches the
-    // change removed.
-    juce::StringArray removing;
-    for (const auto& t : targets)
-        if (t.remove)
-            removing.add (t.file.getFileName());
-    // The caches are written: a store that cannot forget is said, and the
-    // change stands.
-    if (! storeLocked)
-        addDiagnostics (changeNotices, RestorableStore::forgetRestorableKeys (store, c.restoredKeys, removing).getDiagnostics());
+    // change removed. The caches are written: a store that cannot forget is
+    // said, and the change stands.
+    if (! plan.storeLocked)
+        addDiagnostics (changeNotices, RestorableStore::forgetRestorableKeys (store, c.restoredKeys, namesWhere (targets, &CacheTarget::remove)).getDiagnostics());
     return CarriedOut::written;
 }
 

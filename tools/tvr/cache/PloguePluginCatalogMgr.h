@@ -96,6 +96,7 @@ public:
 
 private:
     struct FormatChange;
+    struct ChangePlan;
     /** How carrying out one format's change ended. */
     enum class CarriedOut
     {
@@ -106,6 +107,10 @@ private:
     };
 
     CarriedOut carryOut (const FormatChange& change, bool& probed);
+    /** The writes of a change that may go ahead: backups, the store's record,
+        both caches, then the store's forgetting; until a cache is written a
+        failure takes everything back. */
+    CarriedOut writeChange (const FormatChange& change, const ChangePlan& plan);
 
     /** Carries one format's change out; the plan lives while it runs. */
     using RunChange = std::function<void (const FormatChange&)>;

@@ -191,6 +191,71 @@ namespace
         std::vector<std::uint16_t> waitingSlots; // in the order the keys' first note-ons came
     };
 
+    /** What one message holds for the track: the bytes it takes from its
+        status byte's place on (a running status's message starts one byte
+        earlier, so `used` starts at -1 for it), its two data bytes, and
+        whether it is a time signature. None taken when its length cannot
+        be read. */
+    struct Message
+    {
+        int used = 0;
+        Byte data1 = 0, data2 = 0;
+        bool isTimeSignature = false;
+    };
+
+    // src and available cover what follows the status byte; size is what
+    // is left of the chunk from the status byte's place.
+    Message readMessage (Byte status, const Byte* src, int available, int used, int size, bool wantMeters)
+    {
+        Message m;
+        m.used = used;
+        if (status == 0xf0 || status == 0xf7)
+        {
+            // packet := (F0 | F7) length:varlen bytes, by its length
+            // whether or not an F7 ends it: an F0 packet may leave the
+            // rest of its message to F7 packets after it, and an F7
+            // packet carries any bytes. Cut short at the end of the chunk;
+            // a length that cannot be read ends the track.
+            const auto length = readVarLength (src, available);
+
+            if (length.bytesUsed == 0)
+                return {};
+
+            m.used = static_cast<int> (std::min<std::int64_t> (size, std::int64_t { 1 } + length.bytesUsed + length.value));
+        }
+        else if (status == 0xff)
+        {
+            // Meta: type, varlen length, data; cut short at the end of
+            // the chunk.
+            const auto length = readVarLength (src + 1, available - 1);
+            const auto messageSize = std::min (available + 1, length.bytesUsed + 2 + length.value);
+            m.used = messageSize;
+
+            if (wantMeters && messageSize >= 2 && src[0] == 0x58)
+            {
+                const auto inMessage = readVarLength (src + 1, messageSize - 2);
+                const auto dataBytes = std::max (0, std::min (messageSize - 2 - inMessage.bytesUsed, inMessage.value));
+
+                if (dataBytes >= 2)
+                {
+                    m.isTimeSignature = true;
+                    m.data1 = src[1 + inMessage.bytesUsed];
+                    m.data2 = src[2 + inMessage.bytesUsed];
+                }
+            }
+        }
+        else
+        {
+            // A message cut short at the end of the chunk reads as
+            // zeros.
+            const auto length = shortMessageLength (status);
+            m.data1 = length > 1 && available > 0 ? src[0] : 0;
+            m.data2 = length > 2 && available > 1 ? src[1] : 0;
+            m.used += std::min (length, available + 1);
+        }
+        return m;
+    }
+
     /** Reads one MTrk chunk's events, a delta time then a message, until the
         chunk ends or an event cannot be read (the events before it are
         kept), pairing its notes and taking its time signatures when wanted.
@@ -235,53 +300,9 @@ namespace
                 used = -1;
             }
 
-            Byte data1 = 0, data2 = 0;
-            auto isTimeSignature = false;
-
-            if (status == 0xf0 || status == 0xf7)
-            {
-                // packet := (F0 | F7) length:varlen bytes, by its length
-                // whether or not an F7 ends it: an F0 packet may leave the
-                // rest of its message to F7 packets after it, and an F7
-                // packet carries any bytes. Cut short at the end of the chunk;
-                // a length that cannot be read ends the track.
-                const auto length = readVarLength (src, available);
-
-                if (length.bytesUsed == 0)
-                    break;
-
-                used = static_cast<int> (std::min<std::int64_t> (size, std::int64_t { 1 } + length.bytesUsed + length.value));
-            }
-            else if (status == 0xff)
-            {
-                // Meta: type, varlen length, data; cut short at the end of
-                // the chunk.
-                const auto length = readVarLength (src + 1, available - 1);
-                const auto messageSize = std::min (available + 1, length.bytesUsed + 2 + length.value);
-                used = messageSize;
-
-                if (meters != nullptr && messageSize >= 2 && src[0] == 0x58)
-                {
-                    const auto inMessage = readVarLength (src + 1, messageSize - 2);
-                    const auto dataBytes = std::max (0, std::min (messageSize - 2 - inMessage.bytesUsed, inMessage.value));
-
-                    if (dataBytes >= 2)
-                    {
-                        isTimeSignature = true;
-                        data1 = src[1 + inMessage.bytesUsed];
-                        data2 = src[2 + inMessage.bytesUsed];
-                    }
-                }
-            }
-            else
-            {
-                // A message cut short at the end of the chunk reads as
-                // zeros.
-                const auto length = shortMessageLength (status);
-                data1 = length > 1 && available > 0 ? src[0] : 0;
-                data2 = length > 2 && available > 1 ? src[1] : 0;
-                used += std::min (length, available + 1);
-            }
+            const auto message = readMessage (status, src, available, used, size, meters != nullptr);
+            used = message.used;
+            const auto data1 = message.data1, data2 = message.data2;
 
             if (used <= 0)
                 break;
@@ -293,7 +314,7 @@ namespace
             if ((status & 0xf0) != 0xf0)
                 runningStatus = status;
 
-            if (isTimeSignature)
+            if (message.isTimeSignature)
                 meters->push_back ({ time, data1, data2 });
 
             const auto type = status & 0xf0;

@@ -333,7 +333,7 @@ namespace
         the notes it holds are taken from the budget. */
     lang::Outcome<std::vector<NoteList>> readStaves (const void* data, size_t size, const SnapSettings& snap, NoteBudget& budget)
     {
-        const auto fail = [] (const juce::String& why) { return lang::Outcome<std::vector<NoteList>>::failure (lang::Diagnostic::of (why)); };
+        const auto fail = [] (const juce::String& why) { return lang::Outcome<std::vector<NoteList>>::failure (why); };
         std::vector<NoteList> staves;
 
         // The reader pairs each track's notes in one pass, where JUCE's
@@ -443,7 +443,7 @@ namespace
         // A regular file within the bound only: a FIFO dropped on the tool or
         // left at the watched path would otherwise hold the window for good.
         const auto read = platform::files::readRegularFile (file, { MidiReadLimits::maxFileBytes });
-        const auto fail = [] (const juce::String& message) { return lang::Outcome<juce::var>::failure (lang::Diagnostic::of (message)); };
+        const auto fail = [] (const juce::String& message) { return lang::Outcome<juce::var>::failure (message); };
 
         switch (read.status)
         {
@@ -479,7 +479,7 @@ lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::F
 {
     using Read = lang::Outcome<juce::var>;
     if (files.isEmpty())
-        return Read::failure (lang::Diagnostic::of ("No MIDI files to import."));
+        return Read::failure ("No MIDI files to import.");
 
     // One budget for the whole import: the files dropped together become one
     // payload, so sixteen files of the most notes one may hold took sixteen
@@ -517,7 +517,7 @@ lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::F
     if (! passedOver.empty())
         return Read::failure (std::move (passedOver));
 
-    return Read::failure (lang::Diagnostic::of (payload.getDynamicObject() != nullptr ? "MIDI files contain no note data." : "No MIDI files to import."));
+    return Read::failure (payload.getDynamicObject() != nullptr ? "MIDI files contain no note data." : "No MIDI files to import.");
 }
 
 void appendImportPayloadStaffList (juce::var& target, const juce::var& addition)

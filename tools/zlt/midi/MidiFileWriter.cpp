@@ -49,7 +49,7 @@ lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& pa
     const auto* object = payload.getDynamicObject();
 
     if (object == nullptr)
-        return Encoded::failure (lang::Diagnostic::of ("Score payload is not a JSON object."));
+        return Encoded::failure ("Score payload is not a JSON object.");
 
     const auto bars = buildScorePayloadBarTable (object->getProperty (keys::barList));
 
@@ -88,7 +88,7 @@ lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& pa
     const auto* staves = object->getProperty (keys::staffList).getArray();
 
     if (staves == nullptr || staves->isEmpty())
-        return Encoded::failure (lang::Diagnostic::of ("Score payload contains no staves to export."));
+        return Encoded::failure ("Score payload contains no staves to export.");
 
     int staffNumber = 0;
 
@@ -110,7 +110,7 @@ lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& pa
         juce::MemoryOutputStream out (bytes, false);
 
         if (! file.writeTo (out, 1))
-            return Encoded::failure (lang::Diagnostic::of ("Could not encode MIDI file."));
+            return Encoded::failure ("Could not encode MIDI file.");
 
         out.flush();
     }
@@ -128,7 +128,7 @@ lang::Outcome<juce::File> writeMidiFileFromScoreData (const juce::File& target, 
     // followed, and a file replaced keeps its owner and mode. The folder is
     // the user's choice: one that has gone is not made again.
     if (! target.getParentDirectory().isDirectory() || ! platform::files::replaceFileAtomically (target, encoded->getData(), encoded->getSize()))
-        return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("Could not write MIDI file to disk: " + target.getFullPathName()));
+        return lang::Outcome<juce::File>::failure ("Could not write MIDI file to disk: " + target.getFullPathName());
 
     return target;
 }

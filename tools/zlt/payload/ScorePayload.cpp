@@ -203,7 +203,7 @@ lang::Outcome<ScorePayloadBars> buildScorePayloadBarTable (const juce::var& barL
     const auto* bars = barList.getArray();
 
     if (bars == nullptr)
-        return Laid::failure (lang::Diagnostic::of ("Score payload is missing the bar list."));
+        return Laid::failure ("Score payload is missing the bar list.");
 
     ScorePayloadBars laid;
     auto& table = laid.table;
@@ -243,7 +243,7 @@ lang::Outcome<ScorePayloadBars> buildScorePayloadBarTable (const juce::var& barL
     }
 
     if (table.empty())
-        return Laid::failure (lang::Diagnostic::of ("Score payload contains no bars in the selection."));
+        return Laid::failure ("Score payload contains no bars in the selection.");
 
     laid.totalMidiTicks = static_cast<double> (saturate (sum)) * midiTicksPerPayloadTick;
     return laid;

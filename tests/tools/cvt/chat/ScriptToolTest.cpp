@@ -116,25 +116,24 @@ TEST (ScriptTool, PrepareRefusesBadArgumentsUnclassified)
     for (const auto& row : rows)
     {
         const auto prepared = ScriptTool::prepare (row.args, context);
-        EXPECT_FALSE (prepared.ok);
-        EXPECT_EQ (prepared.error, row.error);
+        EXPECT_FALSE (prepared.payload.ok());
+        EXPECT_EQ (prepared.payload.errorText(), row.error);
         EXPECT_EQ (prepared.summary, row.summary);
         EXPECT_TRUE (prepared.rejectionCategory.isEmpty() && prepared.rejectionConstruct.isEmpty());
-        EXPECT_TRUE (prepared.payload.isVoid());
     }
 }
 
 TEST (ScriptTool, PrepareClassifiesParseAndValidationFailures)
 {
     const auto parseFailure = ScriptTool::prepare (call ("let x = a ? 1 : 2;\n"), pickUpContext());
-    EXPECT_FALSE (parseFailure.ok);
-    EXPECT_TRUE (parseFailure.error.startsWith ("Orvex: line 1:")) << parseFailure.error;
+    EXPECT_FALSE (parseFailure.payload.ok());
+    EXPECT_TRUE (parseFailure.payload.errorText().startsWith ("Orvex: line 1:")) << parseFailure.payload.errorText();
     EXPECT_EQ (parseFailure.rejectionCategory, "parse");
     EXPECT_EQ (parseFailure.summary, "Add a note");
 
     const auto validation = ScriptTool::prepare (call ("const s = Sibelius.ActiveScore;\nprint(s.Foo);\n"), pickUpContext());
-    EXPECT_FALSE (validation.ok);
-    EXPECT_TRUE (validation.error.contains ("unknown property \"Foo\"")) << validation.error;
+    EXPECT_FALSE (validation.payload.ok());
+    EXPECT_TRUE (validation.payload.errorText().contains ("unknown property \"Foo\"")) << validation.payload.errorText();
     EXPECT_EQ (validation.rejectionCategory, "catalog");
     EXPECT_EQ (validation.rejectionConstruct, ".Foo");
 }
@@ -157,49 +156,48 @@ TEST (ScriptTool, PrepareConvertsPrintedBarsOfNthBarLiterals)
     for (const auto& row : rows)
     {
         const auto prepared = ScriptTool::prepare (call (row.source, row.numbering), context);
-        ASSERT_TRUE (prepared.ok) << prepared.error;
+        ASSERT_TRUE (prepared.payload.ok()) << prepared.payload.errorText();
         EXPECT_TRUE (prepared.mutating);
-        EXPECT_EQ (nthBarArgument (prepared.payload), row.expected) << row.source;
+        EXPECT_EQ (nthBarArgument (prepared.payload.get()), row.expected) << row.source;
     }
 
     const auto variable = ScriptTool::prepare (call ("const staff = Sibelius.ActiveScore.NthStaff(1);\nlet n = 12;\nconst bar = staff.NthBar(n);\nprint(bar.Length);\n"), context);
-    ASSERT_TRUE (variable.ok) << variable.error;
-    EXPECT_EQ (nthBarArgument (variable.payload)["op"].toString(), "var");
+    ASSERT_TRUE (variable.payload.ok()) << variable.payload.errorText();
+    EXPECT_EQ (nthBarArgument (variable.payload.get())["op"].toString(), "var");
 }
 
 TEST (ScriptTool, PrepareRefusesPrintedBarsThatAreMissingOrRepeated)
 {
     const auto context = pickUpContext();
     const auto missing = ScriptTool::prepare (call (juce::String (addNoteAt12).replace ("NthBar(12)", "NthBar(6)")), context);
-    EXPECT_FALSE (missing.ok);
-    EXPECT_EQ (missing.error, "body[1].value.args[0]: printed bar 6 does not exist in the score (see printedBarRuns)");
+    EXPECT_FALSE (missing.payload.ok());
+    EXPECT_EQ (missing.payload.errorText(), "body[1].value.args[0]: printed bar 6 does not exist in the score (see printedBarRuns)");
     EXPECT_EQ (missing.rejectionCategory, "validation");
 
     const auto repeated = ScriptTool::prepare (call (juce::String (addNoteAt12).replace ("NthBar(12)", "NthBar(5)")), context);
-    EXPECT_FALSE (repeated.ok);
-    EXPECT_EQ (repeated.error, "body[1].value.args[0]: printed bar 5 appears 2 times (internal bars 6, 7); ask the user which one, or use barNumbering \"internal\"");
+    EXPECT_FALSE (repeated.payload.ok());
+    EXPECT_EQ (repeated.payload.errorText(), "body[1].value.args[0]: printed bar 5 appears 2 times (internal bars 6, 7); ask the user which one, or use barNumbering \"internal\"");
     EXPECT_EQ (repeated.rejectionCategory, "validation");
-    EXPECT_TRUE (repeated.payload.isVoid());
 }
 
 TEST (ScriptTool, PreparedPayloadIsExactlyTheScriptAndOptionsWithoutSpans)
 {
     const auto prepared = ScriptTool::prepare (call (addNoteAt12), pickUpContext());
-    ASSERT_TRUE (prepared.ok) << prepared.error;
-    const auto& members = prepared.payload.getDynamicObject()->getProperties();
+    ASSERT_TRUE (prepared.payload.ok()) << prepared.payload.errorText();
+    const auto& members = prepared.payload.get().getDynamicObject()->getProperties();
     ASSERT_EQ (members.size(), 3);
     EXPECT_EQ (members.getName (0).toString(), "functions");
     EXPECT_EQ (members.getName (1).toString(), "body");
     EXPECT_EQ (members.getName (2).toString(), "options");
-    EXPECT_EQ (oneLine (prepared.payload["options"]), R"({"dryRun": false, "maxSteps": 10000, "trace": false})");
-    EXPECT_FALSE (oneLine (prepared.payload).contains ("\"_line\""));
-    EXPECT_FALSE (oneLine (prepared.payload).contains ("\"_col\""));
+    EXPECT_EQ (oneLine (prepared.payload.get()["options"]), R"({"dryRun": false, "maxSteps": 10000, "trace": false})");
+    EXPECT_FALSE (oneLine (prepared.payload.get()).contains ("\"_line\""));
+    EXPECT_FALSE (oneLine (prepared.payload.get()).contains ("\"_col\""));
 
     // A tree given directly keeps its options; routine and callees do not travel.
     auto direct = json (R"({"summary": "Say hi", "functions": [], "body": [{"op": "print", "value": "hi"}], "options": {"maxSteps": 50}, "routine": "x"})");
     const auto given = ScriptTool::prepare (direct, {});
-    ASSERT_TRUE (given.ok) << given.error;
-    EXPECT_EQ (oneLine (given.payload), R"({"functions": [], "body": [{"op": "print", "value": "hi"}], "options": {"maxSteps": 50}})");
+    ASSERT_TRUE (given.payload.ok()) << given.payload.errorText();
+    EXPECT_EQ (oneLine (given.payload.get()), R"({"functions": [], "body": [{"op": "print", "value": "hi"}], "options": {"maxSteps": 50}})");
     EXPECT_FALSE (given.mutating);
     EXPECT_EQ (direct["routine"].toString(), "x") << "the caller's arguments are not changed";
 }

@@ -43,8 +43,9 @@ struct CorventRunner : ::testing::Test
         auto args = json (R"({"summary": "Test", "barNumbering": "internal"})");
         args.getDynamicObject()->setProperty ("source", source);
         const auto prepared = cvt::ScriptTool::prepare (args, context());
-        EXPECT_TRUE (prepared.ok) << prepared.error << "\n" << source;
-        return cvt::ScriptTool::withDryRun (prepared.payload, dryRun);
+        EXPECT_TRUE (prepared.payload.ok()) << prepared.payload.errorText() << "\n"
+                                            << source;
+        return cvt::ScriptTool::withDryRun (prepared.payload.valueOr ({}), dryRun);
     }
 
     var run (const juce::String& source, bool dryRun = false) { return runTree (payload (source, dryRun)); }

@@ -64,9 +64,9 @@ struct NaturalScripts
     juce::String run (const juce::String& source)
     {
         const auto prepared = prepare (source);
-        if (! prepared.ok)
-            return "refused: " + prepared.error;
-        return runPayload (prepared.payload, false);
+        if (! prepared.payload.ok())
+            return "refused: " + prepared.payload.errorText();
+        return runPayload (prepared.payload.get(), false);
     }
 
     /** The printed lines of a prepared script's run (a dry run, or one that

@@ -29,8 +29,8 @@ juce::String example (const char* name, const char* call)
         {
             const auto callee = juce::String (call).upToFirstOccurrenceOf ("(", false, false);
             const auto alone = NaturalScripts().prepare (e.source);
-            EXPECT_FALSE (alone.ok) << name;
-            EXPECT_TRUE (alone.error.contains ("End the script with " + callee + "(")) << alone.error;
+            EXPECT_FALSE (alone.payload.ok()) << name;
+            EXPECT_TRUE (alone.payload.errorText().contains ("End the script with " + callee + "(")) << alone.payload.errorText();
             return juce::String (e.source) + call + "\n";
         }
     ADD_FAILURE() << "no example " << name;

@@ -92,7 +92,8 @@ TEST (ReadOnlyScripts, QuestionsValidateCountAsReadsAndAnswer)
         if (q.setUp)
             q.setUp (host);
         const auto prepared = host.prepare (q.source);
-        ASSERT_TRUE (prepared.ok) << prepared.error << "\n" << q.source;
+        ASSERT_TRUE (prepared.payload.ok()) << prepared.payload.errorText() << "\n"
+                                            << q.source;
         EXPECT_FALSE (prepared.mutating) << q.source;
         EXPECT_EQ (host.run (q.source), q.printed) << q.source;
     }
@@ -146,9 +147,9 @@ TEST (ReadOnlyScripts, RefusalsSayTheRule)
     {
         SCOPED_TRACE (source);
         const auto prepared = host.prepare (source);
-        EXPECT_FALSE (prepared.ok);
-        EXPECT_TRUE (prepared.error.contains (expected)) << prepared.error;
-        EXPECT_FALSE (prepared.error.contains ("Do not invent members")) << prepared.error;
+        EXPECT_FALSE (prepared.payload.ok());
+        EXPECT_TRUE (prepared.payload.errorText().contains (expected)) << prepared.payload.errorText();
+        EXPECT_FALSE (prepared.payload.errorText().contains ("Do not invent members")) << prepared.payload.errorText();
     }
 }
 

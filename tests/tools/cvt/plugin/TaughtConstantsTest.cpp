@@ -102,13 +102,13 @@ TEST (TaughtConstants, EveryConstantValidatesAndRunsWhereItIsTaught)
                 SCOPED_TRACE (vocab.id + ": " + source.toStdString());
                 ++walked;
                 const auto prepared = host->prepare (source);
-                ASSERT_TRUE (prepared.ok) << prepared.error;
+                ASSERT_TRUE (prepared.payload.ok()) << prepared.payload.errorText();
                 const auto expected = vocab.id == "intervalTypes" ? String() : "value " + printedValue (entry, name);
-                const auto dry = host->runPayload (prepared.payload, true);
+                const auto dry = host->runPayload (prepared.payload.get(), true);
                 EXPECT_TRUE (dry.endsWith (expected)) << dry;
                 if (place->modelled)
                 {
-                    const auto real = host->runPayload (prepared.payload, false);
+                    const auto real = host->runPayload (prepared.payload.get(), false);
                     EXPECT_TRUE (real.endsWith (expected)) << real;
                     EXPECT_FALSE (real.contains ("crashed") || real.contains ("error:")) << real;
                 }

@@ -56,22 +56,22 @@ TEST (TopLevelRuns, AScriptThatOnlyDefinesFunctionsIsRefusedWithTheCallThatEndsI
     {
         SCOPED_TRACE (c.source);
         const auto prepared = host.prepare (c.source);
-        EXPECT_FALSE (prepared.ok);
-        EXPECT_EQ (prepared.error, String::fromUTF8 (c.error));
+        EXPECT_FALSE (prepared.payload.ok());
+        EXPECT_EQ (prepared.payload.errorText(), String::fromUTF8 (c.error));
         EXPECT_EQ (prepared.rejectionCategory, "validation");
         EXPECT_EQ (prepared.rejectionConstruct, c.construct);
     }
 
     // A tree given directly, with nothing in it at all.
     const auto empty = cvt::ScriptTool::prepare (juce::JSON::parse (R"({"summary": "Nothing", "functions": [], "body": [], "barNumbering": "internal"})"), {});
-    EXPECT_EQ (empty.error, "The script holds no statement, so it would do nothing. Write the statements that do what was asked at the top level of the script.");
+    EXPECT_EQ (empty.payload.errorText(), "The script holds no statement, so it would do nothing. Write the statements that do what was asked at the top level of the script.");
     EXPECT_EQ (empty.rejectionConstruct, "empty-script");
 
     // Ended as the refusal says, the few-shot runs and does what it says.
     EXPECT_EQ (host.run (fewShot ("countHighNotes") + "\ncountHighNotes(72);"), "There are 2 selected notes at or above the threshold.");
     // A function that a top-level statement calls, or a top level of its own, passes.
-    EXPECT_TRUE (host.prepare ("function f() {\n  print(\"f\");\n}\nif (true) {\n  f();\n}\n").ok);
-    EXPECT_TRUE (host.prepare ("print(\"nothing to define\");\n").ok);
+    EXPECT_TRUE (host.prepare ("function f() {\n  print(\"f\");\n}\nif (true) {\n  f();\n}\n").payload.ok());
+    EXPECT_TRUE (host.prepare ("print(\"nothing to define\");\n").payload.ok());
 }
 
 // The prompt's few-shots keep their text: those of functions alone are
@@ -91,17 +91,17 @@ TEST (TopLevelRuns, EveryFewShotOfThePromptValidatesOnceItsFunctionIsCalled)
         const auto prepared = host.prepare (shot);
         if (parsed.get()["body"].size() > 0)
         {
-            EXPECT_TRUE (prepared.ok) << prepared.error;
+            EXPECT_TRUE (prepared.payload.ok()) << prepared.payload.errorText();
             continue;
         }
         ++alone;
-        EXPECT_TRUE (prepared.error.contains ("End the script with ")) << prepared.error;
+        EXPECT_TRUE (prepared.payload.errorText().contains ("End the script with ")) << prepared.payload.errorText();
         const auto last = parsed.get()["functions"][parsed.get()["functions"].size() - 1];
         juce::StringArray arguments;
         for (int i = 0; i < last["params"].size(); ++i)
             arguments.add ("60");
         const auto called = host.prepare (shot + "\n" + last["name"].toString() + "(" + arguments.joinIntoString (", ") + ");");
-        EXPECT_TRUE (called.ok) << called.error;
+        EXPECT_TRUE (called.payload.ok()) << called.payload.errorText();
     }
     EXPECT_EQ (alone, 8);
 }

@@ -90,15 +90,15 @@ SelfCheckParts withScriptToolStandIns (SelfCheckParts parts)
         {
             const auto parsed = parse (arguments["source"].toString());
             if (! parsed.ok())
-                return SelfCheckParts::Prepared { false, parsed.errorText(), {}, "parse", "syntax" };
+                return SelfCheckParts::Prepared { parsed.failedAs<juce::var>(), "parse", "syntax" };
             tree = parsed.get();
         }
         auto payload = juce::JSON::parse (juce::JSON::toString (cvt::ScriptParser::stripSpans (tree)));
         for (const auto* key : { "source", "summary", "args", "options", "barNumbering" })
             payload.getDynamicObject()->removeProperty (key);
         if (const auto result = validate (payload); ! result.ok())
-            return SelfCheckParts::Prepared { false, result.errorText(), {}, "validate", "rule" };
-        return SelfCheckParts::Prepared { true, {}, payload, {}, {} };
+            return SelfCheckParts::Prepared { lang::Outcome<juce::var>::failure (result.errorText()), "validate", "rule" };
+        return SelfCheckParts::Prepared { payload };
     };
     parts.formatToolResult = [] (const juce::var& result)
     {
@@ -262,7 +262,7 @@ TEST (TechniqueFences, EveryFenceMustParseValidateAndPrepare)
         EXPECT_EQ (arguments["barNumbering"].toString(), "internal");
         EXPECT_TRUE (arguments["summary"].toString().startsWith ("technique "));
         const bool ok = ! arguments["source"].toString().contains ("Refused");
-        return SelfCheckParts::Prepared { ok, ok ? juce::String() : "refused by the tool", {}, {}, {} };
+        return SelfCheckParts::Prepared { ok ? lang::Outcome<juce::var> (juce::var()) : lang::Outcome<juce::var>::failure ("refused by the tool") };
     };
     const std::string valid = "```orvex\nconst score = Sibelius.ActiveScore;\nprint(score.StaffCount);\n```";
     const std::vector<cvt::TechniqueCardSpec> three { card ("a", valid), card ("b", valid), card ("c", valid), card ("plain", "no code here"), card ("blank", "```\n  \n```") };
