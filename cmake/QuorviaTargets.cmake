@@ -73,7 +73,7 @@ endfunction()
 # The views whose files still name juce::File, until their choosers and
 # file checks have moved to their tools.
 set(QV_VIEWS_STILL_NAMING_FILES
-    quorvia_omv_ui quorvia_zlt_ui)
+    quorvia_omv_ui)
 
 # qv_is_view(<name> <var>): whether the library is a tool's views: its folder
 # is a ui/, window/ or lanes/ folder below tools/<code>/.
