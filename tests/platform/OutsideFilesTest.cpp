@@ -184,7 +184,7 @@ TEST_F (OutsideFiles, AnAudioFileOfMoreChannelsThanTheKitReadsIsRefusedByName)
         out.writeShort (1);
         out.writeShort ((short) channels);
         out.writeInt (44100);
-        out.writeInt (44100 * channels * 2);
+        out.writeInt ((int) (44100u * (juce::uint32) channels * 2u)); // past 2^31 for the widest: written as its bits
         out.writeShort ((short) (channels * 2));
         out.writeShort (16);
         out.write ("data", 4);
