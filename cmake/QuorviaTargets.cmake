@@ -70,18 +70,12 @@ function(qv_add_library name)
     endif()
 endfunction()
 
-# The views whose files still name juce::File, until their choosers and
-# file checks have moved to their tools.
-set(QV_VIEWS_STILL_NAMING_FILES
-    quorvia_omv_ui quorvia_oxt_lanes
-    quorvia_zlt_ui)
-
 # qv_is_view(<name> <var>): whether the library is a tool's views: its folder
 # is a ui/, window/ or lanes/ folder below tools/<code>/.
 function(qv_is_view name var)
     get_property(place GLOBAL PROPERTY QV_LAYER_PLACE_${name})
     set(result OFF)
-    if(place MATCHES "^tools/[^/]+/(.+/)?(ui|window|lanes)$" AND NOT name IN_LIST QV_VIEWS_STILL_NAMING_FILES)
+    if(place MATCHES "^tools/[^/]+/(.+/)?(ui|window|lanes)$")
         set(result ON)
     endif()
     set(${var} ${result} PARENT_SCOPE)

@@ -12,8 +12,9 @@ namespace
 const char* exportingText = "Exporting Sibelius score as PDF...";
 const char* couldNotLoadText = "Could not load the current score from Sibelius.";
 
-juce::String replaceQuestion (const juce::File& existing)
+juce::String replaceQuestion (const juce::String& path)
 {
+    const juce::File existing (path);
     return "A file named \"" + existing.getFileName() + "\" already exists in \"" + existing.getParentDirectory().getFullPathName()
            + "\". Do you want to replace it?";
 }
@@ -100,7 +101,9 @@ void Omvelle::openWindow()
     mainWindow.onClose = [this] { closeWindow(); };
     mainWindow.getMainView().setClock (getServices().timerClock());
     mainWindow.getMainView().onLoadHostScore = [this] { loadHostScore(); };
-    mainWindow.getMainView().confirmReplace = [this] (const juce::File& existing, std::function<void()> replace)
+    mainWindow.getMainView().onChooseFile = [this] { chooseFile(); };
+    mainWindow.getMainView().onChooseExport = [this] { chooseExport(); };
+    mainWindow.getMainView().confirmReplace = [this] (const juce::String& existing, std::function<void()> replace)
     {
         if (const auto& presenter = getServices().presenter)
             gfx::confirm (*presenter, replaceQuestion (existing), std::move (replace), getWindow());
@@ -108,10 +111,44 @@ void Omvelle::openWindow()
     mainWindow.getMainView().setHostScoreVisible (hostAlive);
 }
 
+void Omvelle::chooseFile()
+{
+    auto* window = getWindow();
+    if (window == nullptr)
+        return;
+    chooser = std::make_unique<juce::FileChooser> ("Choose a Sibelius PDF", juce::File (window->getMainView().getStartFolder()), "*.pdf", true, false, nullptr);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this] (const juce::FileChooser& fc) {
+                              const auto file = fc.getResult();
+                              if (auto* shown = getWindow(); shown != nullptr && file.existsAsFile())
+                                  shown->getMainView().openFile (file.getFullPathName(), std::nullopt);
+                          });
+}
+
+void Omvelle::chooseExport()
+{
+    auto* window = getWindow();
+    if (window == nullptr)
+        return;
+    // The dialog's own question about overwriting would be about the name
+    // typed, before ".pdf" completes it: typing "score" replaced an existing
+    // "score.pdf" unasked. The view asks once the name is whole.
+    chooser = std::make_unique<juce::FileChooser> ("Export rounded PDF", juce::File (window->getMainView().getProposedExportPath()), "*.pdf", true);
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                          [this] (const juce::FileChooser& fc) {
+                              const auto file = fc.getResult();
+                              auto* shown = getWindow();
+                              if (shown == nullptr || file == juce::File())
+                                  return;
+                              shown->getMainView().exportChosen (file.getFullPathName());
+                          });
+}
+
 void Omvelle::closeWindow()
 {
     ++hostRequestId;
     hintTimer.stopTimer();
+    chooser = nullptr;
     // The closing view holds the session until it goes, but the work under
     // way ends now: an export finishing meanwhile must not write its file.
     // A later window starts on a session of its own.

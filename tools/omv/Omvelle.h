@@ -65,12 +65,16 @@ private:
     void alert (const juce::String& text);
     /** The session files are opened through, made when first needed. */
     std::shared_ptr<pipeline::Session> getSession();
+    /** The window's open and save dialogs, answered to its view. */
+    void chooseFile();
+    void chooseExport();
 
     // Shared with the window's view, which may outlive the tool by a moment;
     // let go when the window closes, so that the work under way goes with
     // the view.
     std::shared_ptr<pipeline::Session> session;
     SecondaryWindow<HostScoreStatusWindow> statusWindow;
+    std::unique_ptr<juce::FileChooser> chooser; // goes with the window
     NamedAction loadAction = actionLoadHostScore();
     CallbackTimer hintTimer;
     int hostRequestId = 0;

@@ -181,7 +181,11 @@ void Zeltran::applyHostSession (const Summons& summons)
 void Zeltran::createAndShowGadget()
 {
     // A summons while the window is open replaces it.
-    auto next = std::make_unique<ZltGadget> (state, [this] (const juce::var& clip) { return makeDragFile (clip); });
+    // The window speaks in paths.
+    auto next = std::make_unique<ZltGadget> (state, [this] (const juce::var& clip)
+                                             {
+        const auto made = makeDragFile (clip);
+        return made.ok() ? lang::Outcome<juce::String> (made->getFullPathName()) : made.failedAs<juce::String>(); });
     next->onClose = [this] { closeGadget(); };
     next->onMainButton = [this]
     {
@@ -191,7 +195,13 @@ void Zeltran::createAndShowGadget()
             fetchMidi();
     };
     next->onFullScore = [this] { fetchFullScoreMidi(); };
-    next->onMidiFilesDropped = [this] (juce::Array<juce::File> files) { handleMidiFilesDropped (files); };
+    next->onMidiFilesDropped = [this] (const juce::StringArray& paths)
+    {
+        juce::Array<juce::File> files;
+        for (const auto& path : paths)
+            files.add (juce::File (path));
+        handleMidiFilesDropped (files);
+    };
     next->onImportFileChanged = [this] { reloadWatchedImportFile(); };
     next->getWatcher().setClock (getServices().timerClock());
     showWindow (std::move (next));
@@ -461,7 +471,7 @@ void Zeltran::handleMidiFilesDropped (const juce::Array<juce::File>& files)
         if (shown == nullptr)
             return;
         if (files.size() == 1)
-            shown->notifyImportFileLoaded (files[0]);
+            shown->notifyImportFileLoaded (files[0].getFullPathName());
         else
             shown->syncImportFileWatcher(); });
 }
@@ -482,6 +492,6 @@ void Zeltran::reloadWatchedImportFile()
             return;
         applyImportClip (read.get(), stored.get());
         if (auto* shown = getWindow())
-            shown->notifyImportFileLoaded (file); });
+            shown->notifyImportFileLoaded (file.getFullPathName()); });
 }
 } // namespace zlt

@@ -38,8 +38,7 @@ TEST_F (OmvelleEndToEnd, LoadsTheCurrentScoreRoundsItAndExports)
     ASSERT_NE (tool->getStatusWindow(), nullptr);
     ASSERT_TRUE (waitFor ([&] { return view.getRoundedBytes() != nullptr; }, 60000)) << view.getSettings().getError();
     EXPECT_EQ (tool->getStatusWindow(), nullptr);
-    EXPECT_EQ (view.getCurrentFile().getFileName(), "Waltz.pdf");
-    EXPECT_EQ (view.getCurrentFile().getParentDirectory(), tool->getStateDir());
+    EXPECT_EQ (view.getCurrentPath(), tool->getStateDir().getChildFile ("Waltz.pdf").getFullPathName());
     juce::StringArray exports;
     sibelius->withSession ([&] (manuscript::Session& s) { exports = s.getScore()->pdfExports; });
     EXPECT_EQ (exports, juce::StringArray ("SaveAs " + tool->getStateDir().getChildFile ("Waltz.pdf").getFullPathName()));
@@ -50,9 +49,9 @@ TEST_F (OmvelleEndToEnd, LoadsTheCurrentScoreRoundsItAndExports)
     EXPECT_EQ (rounded.getRendered().request.pageIndex, 0);
     EXPECT_EQ (rounded.getLabel(), "ROUNDED");
 
-    const auto proposed = view.getProposedExportFile();
+    const juce::File proposed (view.getProposedExportPath());
     EXPECT_EQ (proposed, scores.getChildFile ("Waltz - Rounded.pdf"));
-    view.startExport (proposed);
+    view.startExport (proposed.getFullPathName());
     ASSERT_TRUE (waitFor ([&] { return ! view.isExporting(); }, 60000));
     ASSERT_TRUE (proposed.existsAsFile()) << view.getSettings().getError();
     EXPECT_EQ (runTool ({ "qpdf", "--check", proposed.getFullPathName() }), 0);

@@ -66,13 +66,13 @@ TEST_F (OmvelleFixture, APayloadWithAnAbsolutePdfPathOpensIt)
     tool->onOpenInterface ({ .hostPayload = "{\"pdfPath\": \"waltz.pdf\"}", .firstOpen = true });
     ASSERT_TRUE (tool->isInterfaceOpen());
     ASSERT_TRUE (qvtest::runPostedMessages());
-    EXPECT_EQ (view().getCurrentFile(), juce::File());
+    EXPECT_EQ (view().getCurrentPath(), juce::String());
 
     for (const char* payload : { "not json", "[]", "{}" })
         tool->onOpenInterface ({ .hostPayload = payload, .firstOpen = false });
     const auto path = fixture ("waltz.pdf").getFullPathName();
     tool->onOpenInterface ({ .hostPayload = juce::JSON::toString (juce::JSON::parse ("{\"pdfPath\": " + juce::JSON::toString (path) + "}")), .firstOpen = false });
-    ASSERT_TRUE (qvtest::runUntil ([&] { return view().getCurrentFile() == fixture ("waltz.pdf"); }, 20000));
+    ASSERT_TRUE (qvtest::runUntil ([&] { return view().getCurrentPath() == fixture ("waltz.pdf").getFullPathName(); }, 20000));
 }
 
 // Closing the window while an export runs drops the export: its file is
@@ -85,7 +85,7 @@ TEST_F (OmvelleFixture, ClosingTheWindowDuringAnExportDropsIt)
     std::weak_ptr<const omv::pdf::PdfDocument> document = view().getSourceDocument();
     qvtest::TempFolder out;
     const auto target = out / "never.pdf";
-    view().startExport (target);
+    view().startExport (target.getFullPathName());
     ASSERT_TRUE (view().isExporting());
 
     tool->closeWindow();
@@ -128,7 +128,7 @@ TEST_F (OmvelleFixture, AnExportsNameIsCompletedBeforeItAsksToReplaceAFile)
         SCOPED_TRACE (c.typed);
         services.presenter->shown.clear();
         services.presenter->answers = { c.answer };
-        view().exportChosen (out / c.typed);
+        view().exportChosen ((out / c.typed).getFullPathName());
         ASSERT_TRUE (qvtest::runPostedMessages());
         ASSERT_EQ (services.presenter->shown.size(), 1u);
         EXPECT_TRUE (services.presenter->shown[0].message.contains ("\"score.pdf\" already exists")) << services.presenter->shown[0].message;
@@ -143,7 +143,7 @@ TEST_F (OmvelleFixture, AnExportsNameIsCompletedBeforeItAsksToReplaceAFile)
 
     // A name that is free is written without a question.
     services.presenter->shown.clear();
-    view().exportChosen (out / "fresh");
+    view().exportChosen ((out / "fresh").getFullPathName());
     EXPECT_TRUE (exported (out / "fresh.pdf"));
     EXPECT_TRUE (services.presenter->shown.empty());
 }
@@ -179,7 +179,7 @@ TEST_F (OmvelleFixture, HostExportProbesHintsSendsAndOpensTheReply)
     EXPECT_EQ (tool->getStatusWindow(), nullptr);
     EXPECT_TRUE (view().getSettings().loadCurrentScoreButton.active);
     EXPECT_TRUE (tool->getMainWindow()->isAlwaysOnTop());
-    ASSERT_TRUE (qvtest::runUntil ([&] { return view().getCurrentFile() == fixture ("waltz.pdf"); }, 20000));
+    ASSERT_TRUE (qvtest::runUntil ([&] { return view().getCurrentPath() == fixture ("waltz.pdf").getFullPathName(); }, 20000));
     EXPECT_EQ (tool->getState().getTree()[ids::lastFolder].toString(), scoreFolder.get().getFullPathName());
     EXPECT_TRUE (alerts().isEmpty());
 }
@@ -230,7 +230,7 @@ TEST_F (OmvelleFixture, ClosingTheStatusWindowAbandonsTheExport)
     reply.getDynamicObject()->setProperty ("pdfPath", fixture ("waltz.pdf").getFullPathName());
     sender.replyToLast (reply);
     ASSERT_TRUE (qvtest::runPostedMessages());
-    EXPECT_EQ (view().getCurrentFile(), juce::File());
+    EXPECT_EQ (view().getCurrentPath(), juce::String());
     EXPECT_TRUE (alerts().isEmpty());
 
     // A late probe answer after the main window closed is ignored too.

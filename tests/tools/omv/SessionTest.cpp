@@ -66,9 +66,9 @@ struct Heard : Session::Listener
     juce::StringArray events;
     std::optional<lang::Outcome<Session::Opened>> loaded;
     std::optional<Session::Rounded> rounded;
-    std::optional<lang::Outcome<juce::File>> written;
+    std::optional<lang::Outcome<juce::String>> written;
 
-    void fileOpening (const lang::Outcome<juce::File>& checked) override { events.add (checked.ok() ? "opening" : "refused: " + checked.errorText()); }
+    void fileOpening (const lang::Outcome<juce::String>& checked) override { events.add (checked.ok() ? "opening" : "refused: " + checked.errorText()); }
     void fileLoaded (const lang::Outcome<Session::Opened>& opened) override
     {
         events.add (opened.ok() ? "loaded " + opened->file.getFileName() : "not loaded");
@@ -80,7 +80,7 @@ struct Heard : Session::Listener
         events.add (r.kind == Session::JobKind::Export ? "exported" : "previewed");
         rounded = r;
     }
-    void fileWritten (const lang::Outcome<juce::File>& w) override
+    void fileWritten (const lang::Outcome<juce::String>& w) override
     {
         events.add ("written");
         written = w;

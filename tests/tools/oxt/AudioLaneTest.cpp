@@ -1,5 +1,6 @@
 #include "tests/tools/oxt/AudioLaneSupport.h"
 
+#include "tools/oxt/audio/MediaProbe.h"
 #include "tools/oxt/lanes/AudioClipGroupTrim.h"
 #include "tools/oxt/lanes/AudioClipSplit.h"
 #include "tools/oxt/roll/AudioClipGroupDrag.h"
@@ -88,9 +89,9 @@ TEST (AudioLane, DropsSnapAndPlaceFilesBackToBack)
     text.replaceWithText ("hello");
     const juce::StringArray files { one.getFullPathName(), broken.getFullPathName(), text.getFullPathName(), two.getFullPathName() };
 
-    EXPECT_TRUE (AudioLane::isAudioFile (two));
-    EXPECT_FALSE (AudioLane::isAudioFile (text));
-    EXPECT_FALSE (AudioLane::isAudioFile (f.folder.getChildFile ("gone.wav")));
+    EXPECT_TRUE (audio::isAudioFile (two.getFullPathName()));
+    EXPECT_FALSE (audio::isAudioFile (text.getFullPathName()));
+    EXPECT_FALSE (audio::isAudioFile (f.folder.getChildFile ("gone.wav").getFullPathName()));
     EXPECT_TRUE (lane.isInterestedInFileDrag (files));
     EXPECT_FALSE (lane.isInterestedInFileDrag ({ text.getFullPathName() }));
 

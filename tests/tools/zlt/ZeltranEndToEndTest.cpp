@@ -73,7 +73,7 @@ TEST_F (ZeltranEndToEnd, FetchesTheSelectionAndPastesADroppedFileIntoTheScore)
 
     // The drag file, in the per-user runtime folder, reads in mido.
     ASSERT_TRUE (gadget->getChipArea().ensureExportMidiFile());
-    const auto dragFile = gadget->getChipArea().getMidiFile();
+    const juce::File dragFile (gadget->getChipArea().getMidiPath());
     EXPECT_EQ (dragFile.getFileName(), "NUV_Zeltran_clip.mid");
     EXPECT_EQ (dragFile.getParentDirectory(), services.places.runtimeFolderPath());
     EXPECT_EQ (readWithMido (dragFile), "60@0 64@960 67@3840"); // 960 ticks a quarter

@@ -40,9 +40,10 @@ struct GadgetFixture : ::testing::Test
     }
 
     // What the tool answers the window's request for its drag file with.
-    lang::Outcome<juce::File> writeDragFile (const juce::var& clip) const
+    lang::Outcome<juce::String> writeDragFile (const juce::var& clip) const
     {
-        return zlt::writeMidiFileFromScoreData (dragFolder / zlt::ChipContainerWidget::dragFileName, clip);
+        const auto made = zlt::writeMidiFileFromScoreData (dragFolder / zlt::ChipContainerWidget::dragFileName, clip);
+        return made.ok() ? lang::Outcome<juce::String> (made->getFullPathName()) : made.failedAs<juce::String>();
     }
 
     juce::String mode() const { return state.getTree()[zlt::State::transferMode].toString(); }
@@ -118,15 +119,15 @@ TEST_F (GadgetFixture, TheDropFilterTakesMidiFilesOfAnyCaseAndRefusesItsOwnDragF
     for (const auto& c : cases)
         EXPECT_EQ (chips().isInterestedInFileDrag (c.paths), c.interested) << c.paths.joinIntoString (" ");
 
-    juce::Array<juce::File> dropped;
-    gadget->onMidiFilesDropped = [&] (juce::Array<juce::File> f) { dropped = f; };
+    juce::StringArray dropped;
+    gadget->onMidiFilesDropped = [&] (juce::StringArray f) { dropped = f; };
     chips().filesDropped ({ text.getFullPathName(), upper.getFullPathName(), folder.getFullPathName(), midi.getFullPathName() }, 0, 0);
-    EXPECT_EQ (dropped, (juce::Array<juce::File> { upper, midi }));
+    EXPECT_EQ (dropped, (juce::StringArray { upper.getFullPathName(), midi.getFullPathName() }));
 
     // The export clip's own drag file, dropped back: refused, and with other files nothing at all.
     showExportClip();
     ASSERT_TRUE (chips().ensureExportMidiFile());
-    const auto own = chips().getMidiFile();
+    const juce::File own (chips().getMidiPath());
     EXPECT_EQ (own, dragFolder / "NUV_Zeltran_clip.mid");
     EXPECT_FALSE (chips().isInterestedInFileDrag ({ own.getFullPathName(), midi.getFullPathName() }));
     EXPECT_TRUE (chips().isInterestedInFileDrag ({ midi.getFullPathName(), own.getFullPathName() }));
@@ -138,7 +139,7 @@ TEST_F (GadgetFixture, TheDropFilterTakesMidiFilesOfAnyCaseAndRefusesItsOwnDragF
 TEST_F (GadgetFixture, TheExportChipDragsOneFileOncePerPress)
 {
     juce::StringArray dragged;
-    chips().getExportChip().startExternalDrag = [&] (const juce::File& f) { dragged.add (f.getFullPathName()); };
+    chips().getExportChip().startExternalDrag = [&] (const juce::String& path) { dragged.add (path); };
     auto& chip = chips().getExportChip();
 
     // No clip yet: no file, no drag.

@@ -27,7 +27,7 @@ int main (int argc, char** argv)
     return qvdrv::runShowcase (argc, argv, "zlt_showcase", "<folder>", [] (const juce::File& folder)
                                {
         folder.createDirectory();
-        const auto noFolder = [] (const juce::var&) { return lang::Outcome<juce::File>::failure (lang::Diagnostic::of ("no drag file")); };
+        const auto noFolder = [] (const juce::var&) { return lang::Outcome<juce::String>::failure (lang::Diagnostic::of ("no drag file")); };
 
         zlt::State exportState;
         const auto clip = juce::JSON::parse (fetchedClip);

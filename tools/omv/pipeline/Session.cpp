@@ -50,11 +50,73 @@ void Session::setListener (Listener* l)
     listener = l;
 }
 
+namespace
+{
+// What the listener hears of a file: its full path, with the same notes.
+lang::Outcome<juce::String> pathOf (const lang::Outcome<juce::File>& file)
+{
+    if (! file.ok())
+        return file.failedAs<juce::String>();
+    return { file->getFullPathName(), file.getDiagnostics() };
+}
+} // namespace
+
+juce::String Session::Opened::folderToKeep() const
+{
+    if (scoreFolder.has_value())
+        return scoreFolder->isDirectory() ? scoreFolder->getFullPathName() : juce::String();
+    return file.getParentDirectory().getFullPathName();
+}
+
+void Session::openPath (const juce::String& pdf, const std::optional<juce::String>& scoreFolder)
+{
+    open (juce::File (pdf), scoreFolder.has_value() ? std::optional<juce::File> (juce::File (*scoreFolder)) : std::nullopt);
+}
+
+void Session::exportToPath (const juce::String& target, const rounding::RoundOptions& options)
+{
+    exportTo (juce::File (target), options);
+}
+
+juce::String Session::startFolder (const juce::String& lastFolder) const
+{
+    if (lastFolder.isNotEmpty() && juce::File::isAbsolutePath (lastFolder) && juce::File (lastFolder).isDirectory())
+        return juce::File (lastFolder).getFullPathName();
+    if (document.has_value() && document->file.existsAsFile())
+        return document->file.getParentDirectory().getFullPathName();
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
+}
+
+juce::String Session::proposedExport (const juce::String& lastFolder) const
+{
+    auto base = document.has_value() ? document->file.getFileNameWithoutExtension() : juce::String();
+    if (base.isEmpty())
+        base = "score";
+    return juce::File (startFolder (lastFolder)).getChildFile (base + " - Rounded.pdf").getFullPathName();
+}
+
+juce::String Session::withPdfExtension (const juce::String& chosen)
+{
+    const juce::File file (chosen);
+    return (file.hasFileExtension ("pdf") ? file : file.withFileExtension (".pdf")).getFullPathName();
+}
+
+bool Session::isTaken (const juce::String& path)
+{
+    const juce::File file (path);
+    return file.exists() || file.isSymbolicLink();
+}
+
+juce::String Session::folderOf (const juce::String& path)
+{
+    return juce::File (path).getParentDirectory().getFullPathName();
+}
+
 void Session::open (const juce::File& file, std::optional<juce::File> scoreFolder)
 {
     const auto checked = Pipeline::check (file);
     if (listener != nullptr)
-        listener->fileOpening (checked);
+        listener->fileOpening (pathOf (checked));
     if (! checked.ok())
         return;
     const int id = ++loadRequestId;
@@ -113,7 +175,7 @@ void Session::exportTo (const juce::File& target, const rounding::RoundOptions& 
     {
         const auto written = Pipeline::write (target, *exportCache, exportCacheNotes);
         if (listener != nullptr)
-            listener->fileWritten (written);
+            listener->fileWritten (pathOf (written));
         return;
     }
     exporting = true;
@@ -189,7 +251,7 @@ void Session::roundingDone (int g, const std::shared_ptr<const pdf::PdfDocument>
         exportCacheValid = ! previewPending;
         exportCache = exportCacheValid ? roundedBytes : nullptr;
         exportCacheNotes = exportCacheValid ? notes : std::vector<lang::Diagnostic>();
-        rounded.written = Pipeline::write (exportTarget, *roundedBytes, notes);
+        rounded.written = pathOf (Pipeline::write (exportTarget, *roundedBytes, notes));
     }
     if (listener != nullptr)
         listener->roundingDone (rounded);

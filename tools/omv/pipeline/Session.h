@@ -43,6 +43,11 @@ public:
         std::shared_ptr<const pdf::PdfDocument> document;
         /** Given when the file came from the host's export of its score. */
         std::optional<juce::File> scoreFolder;
+
+        /** The folder a chooser starts in next: the score's folder when the
+            host exported the file (empty when that is no folder), else the
+            file's own. */
+        juce::String folderToKeep() const;
     };
 
     /** The outcome of the current rounding job. */
@@ -53,9 +58,10 @@ public:
         int page = 0;
         /** The rounded file, or "Rounding failed: " and why. */
         lang::Outcome<std::shared_ptr<const std::string>> pdf;
-        /** An export's file once its rounding succeeded: written, with the
-            notes of what the rounding left as it was, or why not. */
-        std::optional<lang::Outcome<juce::File>> written;
+        /** An export's file (its full path) once its rounding succeeded:
+            written, with the notes of what the rounding left as it was, or
+            why not. */
+        std::optional<lang::Outcome<juce::String>> written;
         /** A rounding setting changed during the export: the preview is due
             again. */
         bool previewDue = false;
@@ -66,8 +72,8 @@ public:
     {
         virtual ~Listener() = default;
         /** An open request: refused at once ("Please choose a PDF file."),
-            or its file now being read. */
-        virtual void fileOpening (const lang::Outcome<juce::File>& checked) = 0;
+            or its file (its full path) now being read. */
+        virtual void fileOpening (const lang::Outcome<juce::String>& checked) = 0;
         /** The latest open request's outcome. A failure keeps the earlier
             document, and each diagnostic keeps the place (offset, object)
             the reader found its fault at. */
@@ -75,8 +81,8 @@ public:
         /** Pages done and pages in all of the current rounding. */
         virtual void roundingProgress (int done, int total) = 0;
         virtual void roundingDone (const Rounded& rounded) = 0;
-        /** An export served from the cache, written at once. */
-        virtual void fileWritten (const lang::Outcome<juce::File>& written) = 0;
+        /** An export served from the cache, written at once (its full path). */
+        virtual void fileWritten (const lang::Outcome<juce::String>& written) = 0;
     };
 
     /** Reads and loads a file on the job thread: Pipeline::open, or a
@@ -105,6 +111,8 @@ public:
     /** Reads and loads the PDF on the job thread; the score folder is given
         when the host exported the file. */
     void open (const juce::File& pdf, std::optional<juce::File> scoreFolder);
+    /** open of the files at these paths, for the window, which speaks in paths. */
+    void openPath (const juce::String& pdf, const std::optional<juce::String>& scoreFolder);
 
     /** Rounds one page (from 0) of the document with the options; nothing
         without a document or during an export. */
@@ -115,6 +123,23 @@ public:
         changed since, else after a rounding job (isExporting() until its
         outcome arrives). Nothing without a document or during an export. */
     void exportTo (const juce::File& target, const rounding::RoundOptions& options);
+    /** exportTo the file at this path. */
+    void exportToPath (const juce::String& target, const rounding::RoundOptions& options);
+
+    /** The folder a chooser starts in: `lastFolder` when it is a folder,
+        else the current file's folder, else the user's documents. */
+    juce::String startFolder (const juce::String& lastFolder) const;
+    /** The name the save dialog proposes: the current file's name (else
+        "score") with " - Rounded.pdf", in startFolder. */
+    juce::String proposedExport (const juce::String& lastFolder) const;
+    /** The path a save dialog's choice is written as: ".pdf" in place of
+        any other extension, or added when there is none. */
+    static juce::String withPdfExtension (const juce::String& chosen);
+    /** Whether something is at the path (a file, a folder or a link, even a
+        broken one), so that an export there replaces it. */
+    static bool isTaken (const juce::String& path);
+    /** The full path of the folder of the file at the path. */
+    static juce::String folderOf (const juce::String& path);
 
     /** A rounding setting changed: the cached export no longer matches; during
         an export, the preview is due once it ends. */

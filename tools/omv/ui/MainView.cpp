@@ -114,7 +114,10 @@ MainView::MainView (State s, std::shared_ptr<pipeline::Session> shown)
     originalPane.setEmptyText ("Load a Sibelius PDF to begin");
     updatePaneLabels();
 
-    settings.onChooseFile = [this] { chooseFile(); };
+    settings.onChooseFile = [this] {
+        if (onChooseFile)
+            onChooseFile();
+    };
     settings.onLoadHostScore = [this] {
         if (onLoadHostScore)
             onLoadHostScore();
@@ -153,10 +156,10 @@ MainView::~MainView()
     setLookAndFeel (nullptr);
 }
 
-juce::File MainView::getCurrentFile() const
+juce::String MainView::getCurrentPath() const
 {
     const auto& opened = session->current();
-    return opened.has_value() ? opened->file : juce::File();
+    return opened.has_value() ? opened->file.getFullPathName() : juce::String();
 }
 
 std::shared_ptr<const pdf::PdfDocument> MainView::getSourceDocument() const
@@ -199,33 +202,14 @@ void MainView::paint (juce::Graphics& g)
     g.fillRect (originalPane.getRight(), originalPane.getY(), roundedPane.getX() - originalPane.getRight(), originalPane.getHeight());
 }
 
-juce::File MainView::getStartFolder() const
+juce::String MainView::getStartFolder() const
 {
-    const auto last = state.getTree()[ids::lastFolder].toString();
-    if (last.isNotEmpty() && juce::File::isAbsolutePath (last) && juce::File (last).isDirectory())
-        return juce::File (last);
-    if (const auto current = getCurrentFile(); current.existsAsFile())
-        return current.getParentDirectory();
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return session->startFolder (state.getTree()[ids::lastFolder].toString());
 }
 
-juce::File MainView::getProposedExportFile() const
+juce::String MainView::getProposedExportPath() const
 {
-    auto base = getCurrentFile().getFileNameWithoutExtension();
-    if (base.isEmpty())
-        base = "score";
-    return getStartFolder().getChildFile (base + " - Rounded.pdf");
-}
-
-void MainView::chooseFile()
-{
-    chooser = std::make_unique<juce::FileChooser> ("Choose a Sibelius PDF", getStartFolder(), "*.pdf", true, false, nullptr);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safe = juce::Component::SafePointer<MainView> (this)] (const juce::FileChooser& fc) {
-                              const auto file = fc.getResult();
-                              if (auto* view = safe.getComponent(); view != nullptr && file.existsAsFile())
-                                  view->openFile (file, std::nullopt);
-                          });
+    return session->proposedExport (state.getTree()[ids::lastFolder].toString());
 }
 
 bool MainView::isInterestedInFileDrag (const juce::StringArray& files)
@@ -247,15 +231,15 @@ void MainView::filesDropped (const juce::StringArray& files, int, int)
 {
     settings.setDropHighlight (false);
     if (! files.isEmpty())
-        openFile (juce::File (files[0]), std::nullopt);
+        openFile (files[0], std::nullopt);
 }
 
-void MainView::openFile (const juce::File& file, const std::optional<juce::File>& scoreFolder)
+void MainView::openFile (const juce::String& pdf, const std::optional<juce::String>& scoreFolder)
 {
-    session->open (file, scoreFolder);
+    session->openPath (pdf, scoreFolder);
 }
 
-void MainView::fileOpening (const lang::Outcome<juce::File>& checked)
+void MainView::fileOpening (const lang::Outcome<juce::String>& checked)
 {
     settings.setError ({});
     if (! checked.ok())
@@ -274,7 +258,8 @@ void MainView::fileLoaded (const LoadResult& result)
         settings.setError (result.errorText());
         return;
     }
-    const auto& [file, document, scoreFolder] = result.get();
+    const auto& opened = result.get();
+    const auto& document = opened.document;
     sourceBytes = std::shared_ptr<const std::string> (document, &document->getData());
     roundedPage = 0;
     revealTimer.stopTimer();
@@ -282,16 +267,11 @@ void MainView::fileLoaded (const LoadResult& result)
     overlay.hideModal();
     updatePaneLabels();
 
-    if (scoreFolder.has_value())
-    {
-        if (scoreFolder->isDirectory())
-            state.getTree().setProperty (ids::lastFolder, scoreFolder->getFullPathName(), nullptr);
-    }
-    else
-        state.getTree().setProperty (ids::lastFolder, file.getParentDirectory().getFullPathName(), nullptr);
+    if (const auto folder = opened.folderToKeep(); folder.isNotEmpty())
+        state.getTree().setProperty (ids::lastFolder, folder, nullptr);
 
     const int pages = (int) document->getPages().size();
-    settings.setFileName (file.getFileName() + " (" + juce::String (pages) + (pages == 1 ? " page)" : " pages)"));
+    settings.setFileName (opened.file.getFileName() + " (" + juce::String (pages) + (pages == 1 ? " page)" : " pages)"));
     exportBar.setButtonEnabled (false);
 
     originalPane.setDocument (sourceBytes, false);
@@ -490,24 +470,14 @@ void MainView::exportRounded()
 {
     if (! session->current().has_value())
         return;
-    // The dialog's own question about overwriting would be about the name
-    // typed, before ".pdf" completes it: typing "score" replaced an existing
-    // "score.pdf" unasked. The question is asked once the name is whole.
-    chooser = std::make_unique<juce::FileChooser> ("Export rounded PDF", getProposedExportFile(), "*.pdf", true);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safe = juce::Component::SafePointer<MainView> (this)] (const juce::FileChooser& fc) {
-                              const auto file = fc.getResult();
-                              auto* view = safe.getComponent();
-                              if (view == nullptr || file == juce::File())
-                                  return;
-                              view->exportChosen (file);
-                          });
+    if (onChooseExport)
+        onChooseExport();
 }
 
-void MainView::exportChosen (const juce::File& chosen)
+void MainView::exportChosen (const juce::String& chosen)
 {
-    const auto target = withPdfExtension (chosen);
-    if (! target.exists() && ! target.isSymbolicLink())
+    const auto target = pipeline::Session::withPdfExtension (chosen);
+    if (! pipeline::Session::isTaken (target))
         return startExport (target);
     if (confirmReplace)
         confirmReplace (target, [safe = juce::Component::SafePointer<MainView> (this), target] {
@@ -516,16 +486,11 @@ void MainView::exportChosen (const juce::File& chosen)
         });
 }
 
-juce::File MainView::withPdfExtension (const juce::File& chosen)
-{
-    return chosen.hasFileExtension ("pdf") ? chosen : chosen.withFileExtension (".pdf");
-}
-
-void MainView::startExport (const juce::File& file)
+void MainView::startExport (const juce::String& path)
 {
     if (! session->current().has_value() || session->isExporting())
         return;
-    session->exportTo (file, state.toRoundOptions());
+    session->exportToPath (path, state.toRoundOptions());
     if (! session->isExporting()) // written at once from the cache
         return;
     exportBar.setButtonEnabled (false);
@@ -537,13 +502,13 @@ void MainView::startExport (const juce::File& file)
     updatePaneLabels();
 }
 
-void MainView::fileWritten (const lang::Outcome<juce::File>& written)
+void MainView::fileWritten (const lang::Outcome<juce::String>& written)
 {
     // Written, what the round left as it was stays in view (or nothing);
     // failed, why.
     settings.setError (written.errorText());
     if (written.ok())
-        state.getTree().setProperty (ids::lastFolder, written->getParentDirectory().getFullPathName(), nullptr);
+        state.getTree().setProperty (ids::lastFolder, pipeline::Session::folderOf (written.get()), nullptr);
 }
 
 } // namespace omv

@@ -83,26 +83,32 @@ public:
 
     std::function<void()> onLoadHostScore;
 
-    /** Opens the PDF through the session; a file refused shows the whole of
-        the reason in the settings panel. */
-    void openFile (const juce::File& pdf, const std::optional<juce::File>& scoreFolder);
+    /** The tool's open and save dialogs, set by the tool, which keeps the
+        choosers: it answers with openFile and exportChosen. */
+    std::function<void()> onChooseFile;
+    std::function<void()> onChooseExport;
+
+    /** Opens the PDF at the path through the session; a file refused shows
+        the whole of the reason in the settings panel. */
+    void openFile (const juce::String& pdf, const std::optional<juce::String>& scoreFolder);
     void setHostScoreVisible (bool shouldShow) { settings.setHostScoreVisible (shouldShow); }
     void setLoadHostScoreEnabled (bool shouldEnable) { settings.setLoadHostScoreEnabled (shouldEnable); }
 
-    /** Writes the rounded document to `file`, rounding every page first
-        unless the same settings and document were rounded in full already. */
-    void startExport (const juce::File& file);
+    /** Writes the rounded document to the file at `path`, rounding every
+        page first unless the same settings and document were rounded in
+        full already. */
+    void startExport (const juce::String& path);
 
     /** Asked before an export replaces a file that is there (a link or a
         folder too); `replace` runs only once the user has agreed. Unset, a
         file that is there is never replaced. Set by the tool. */
-    std::function<void (const juce::File& existing, std::function<void()> replace)> confirmReplace;
+    std::function<void (const juce::String& existing, std::function<void()> replace)> confirmReplace;
 
-    /** The save dialog's choice: completed with ".pdf" (withPdfExtension)
-        before anything is asked, then exported at once when nothing is at
-        that name, else only after confirmReplace, so the question is about
-        the file that is written. */
-    void exportChosen (const juce::File& chosen);
+    /** The save dialog's choice: completed with ".pdf"
+        (Session::withPdfExtension) before anything is asked, then exported
+        at once when nothing is at that name, else only after
+        confirmReplace, so the question is about the file that is written. */
+    void exportChosen (const juce::String& chosen);
 
     // What the window's tests and the product look at.
     SettingsPanel& getSettings() { return settings; }
@@ -112,18 +118,17 @@ public:
     PreviewPane& getRoundedPane() { return roundedPane; }
     ExportBar& getExportBar() { return exportBar; }
     pipeline::Session& getSession() { return *session; }
-    juce::File getCurrentFile() const;
+    /** The current document's full path, empty when none. */
+    juce::String getCurrentPath() const;
     std::shared_ptr<const pdf::PdfDocument> getSourceDocument() const;
     PdfiumRenderer::Bytes getRoundedBytes() const { return session->getRoundedBytes(); }
     bool isExporting() const { return session->isExporting(); }
     bool isExportCacheValid() const { return session->isExportCacheValid(); }
     int getGeneration() const { return session->getGeneration(); }
-    /** The file a save dialog's choice is written as: ".pdf" in place of
-        any other extension, or added when there is none. */
-    static juce::File withPdfExtension (const juce::File& chosen);
     /** The name the save dialog proposes, in the folder it starts in. */
-    juce::File getProposedExportFile() const;
-    juce::File getStartFolder() const;
+    juce::String getProposedExportPath() const;
+    /** The folder the open dialog starts in. */
+    juce::String getStartFolder() const;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -141,14 +146,13 @@ public:
     void compareKeyReleased();
 
 private:
-    void chooseFile();
     void exportRounded();
-    void fileOpening (const lang::Outcome<juce::File>& checked) override;
+    void fileOpening (const lang::Outcome<juce::String>& checked) override;
     void fileLoaded (const LoadResult& result) override;
     void processNow();
     void roundingProgress (int done, int total) override;
     void roundingDone (const RoundJobResult& r) override;
-    void fileWritten (const lang::Outcome<juce::File>& written) override;
+    void fileWritten (const lang::Outcome<juce::String>& written) override;
     void progressRevealFired();
     void updatePaneLabels();
     void setComparing (bool on);
@@ -171,7 +175,6 @@ private:
     PreviewPane roundedPane;
     RoundingOverlay overlay;
     juce::TooltipWindow tooltips { this, 700 };
-    std::unique_ptr<juce::FileChooser> chooser;
     CallbackTimer revealTimer;
     CallbackTimer debounceTimer; // the settings' debounce
     // The document's own bytes, shared with it, for the original pane and the renderer.

@@ -3,7 +3,7 @@
 #include "engine/lang/Limit.h"
 #include "engine/lang/Outcome.h"
 #include "platform/BackgroundJobs.h"
-#include "tools/omv/ui/PageBackend.h"
+#include "tools/omv/raster/PageBackend.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
-#include "tools/omv/ui/PageBackend.h"
+#include "tools/omv/raster/PageBackend.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

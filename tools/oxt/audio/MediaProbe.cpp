@@ -42,6 +42,34 @@ void resolveAll (MediaRegistry registry)
     registry.forEach ([&registry, &formats] (MediaItem item) { probe (item, registry.resolveFile (item.getMediaId()), formats); });
 }
 
+namespace
+{
+    const juce::String& basicFormatExtensions()
+    {
+        static const juce::String extensions = []
+        {
+            juce::AudioFormatManager manager;
+            manager.registerBasicFormats();
+            juce::StringArray all;
+            for (auto* format : manager)
+                all.addArray (format->getFileExtensions());
+            return all.joinIntoString (";");
+        }();
+        return extensions;
+    }
+} // namespace
+
+bool isAudioFile (const juce::String& path)
+{
+    const juce::File file (path);
+    return file.existsAsFile() && file.hasFileExtension (basicFormatExtensions());
+}
+
+juce::String registerPath (MediaRegistry registry, const juce::String& path)
+{
+    return registerFile (std::move (registry), juce::File (path));
+}
+
 void applyProbe (MediaItem item, const juce::File& file)
 {
     juce::AudioFormatManager formats;

@@ -24,6 +24,14 @@ void applyProbe (MediaItem item, const juce::File& file);
     maxSidecarFileBytes) is not registered: the answer is empty. */
 juce::String registerFile (MediaRegistry registry, const juce::File& file);
 
+/** An existing file at this absolute path with an extension of the basic
+    audio formats (any case): what a view's drop takes. */
+bool isAudioFile (const juce::String& path);
+
+/** registerFile of the file at this absolute path, for views, which speak
+    in paths. */
+juce::String registerPath (MediaRegistry registry, const juce::String& path);
+
 /** Appends to an audio track a clip over the whole media item from
     startTicks, its length in ticks from the score's tempo; an unregistered
     id gets a clip of no length. Nothing for an empty id or a notation track. */

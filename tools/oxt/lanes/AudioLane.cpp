@@ -66,20 +66,6 @@ namespace
             to[PixelRGB::indexB] = lay (to[PixelRGB::indexB], from[PixelARGB::indexB]);
         }
     }
-
-    const juce::String& basicFormatExtensions()
-    {
-        static const juce::String extensions = []
-        {
-            juce::AudioFormatManager manager;
-            manager.registerBasicFormats();
-            juce::StringArray all;
-            for (auto* format : manager)
-                all.addArray (format->getFileExtensions());
-            return all.joinIntoString (";");
-        }();
-        return extensions;
-    }
 } // namespace
 
 AudioLane::AudioLane (Track trackToShow, LaneContext laneContext, MediaPeakCache& cache, Tool* toolToUse)
@@ -321,8 +307,7 @@ juce::String AudioLane::getResolvedPath (const juce::String& mediaId) const
 {
     if (mediaId.isEmpty())
         return {};
-    const auto file = registry.resolveFile (mediaId);
-    return file == juce::File() ? juce::String() : file.getFullPathName();
+    return registry.resolveFile (mediaId).getFullPathName(); // empty when none
 }
 
 juce::String AudioLane::getMediaDisplayName (const juce::String& mediaId) const
@@ -335,13 +320,7 @@ juce::String AudioLane::getMediaDisplayName (const juce::String& mediaId) const
         if (name.isNotEmpty())
             return name;
     }
-    const auto file = registry.resolveFile (mediaId);
-    return file == juce::File() ? juce::String() : file.getFileName();
-}
-
-bool AudioLane::isAudioFile (const juce::File& file)
-{
-    return file.existsAsFile() && file.hasFileExtension (basicFormatExtensions());
+    return registry.resolveFile (mediaId).getFileName(); // empty when none
 }
 
 bool AudioLane::isAloneInItsPlace (const AudioClipElem& elem) const
@@ -809,7 +788,7 @@ bool AudioLane::isInterestedInFileDrag (const juce::StringArray& files)
     if (! track.isAudio())
         return false;
     for (const auto& path : files)
-        if (isAudioFile (juce::File (path)))
+        if (audio::isAudioFile (path))
             return true;
     return false;
 }
@@ -835,10 +814,9 @@ void AudioLane::filesDropped (const juce::StringArray& files, int x, int)
     auto start = std::max (0, dropTickAt (x));
     for (const auto& path : files)
     {
-        const juce::File file (path);
-        if (! isAudioFile (file))
+        if (! audio::isAudioFile (path))
             continue;
-        const auto id = audio::registerFile (registry, file);
+        const auto id = audio::registerPath (registry, path);
         if (registry.getStatus (id) != MediaStatusNames::Ok)
             continue;
         if (const auto clip = audio::addFullLengthClip (track, registry, getLaneScore(), id, start))

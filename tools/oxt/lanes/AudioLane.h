@@ -78,9 +78,6 @@ public:
         neither exists. */
     juce::String getMediaDisplayName (const juce::String& mediaId) const;
 
-    /** An existing file with an extension of the basic audio formats (any case). */
-    static bool isAudioFile (const juce::File& file);
-
     Track getTrack() const { return track; }
     MediaRegistry getRegistry() const { return registry; }
     Tool* getTool() const { return tool; }

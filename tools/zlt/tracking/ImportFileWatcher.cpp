@@ -1,5 +1,7 @@
 #include "tools/zlt/tracking/ImportFileWatcher.h"
 
+#include "tools/zlt/tracking/FilePaths.h"
+
 namespace zlt
 {
 void ImportFileWatcher::start (PathProvider provider, std::function<void()> changed)
@@ -24,6 +26,12 @@ void ImportFileWatcher::setBaselineFromFile (const juce::File& file)
         return;
     baselineTime = file.getLastModificationTime();
     hasBaseline = true;
+}
+
+void ImportFileWatcher::setBaselineFromPath (const juce::String& path)
+{
+    if (paths::isFile (path))
+        setBaselineFromFile (juce::File (path));
 }
 
 void ImportFileWatcher::timerCallback()

@@ -36,6 +36,10 @@ public:
         changes nothing. */
     void setBaselineFromFile (const juce::File& file);
 
+    /** setBaselineFromFile of the file at the path; a path that names no
+        file (paths::isFile) changes nothing. */
+    void setBaselineFromPath (const juce::String& path);
+
     /** One look at the watched file. */
     void timerCallback();
 

@@ -1,6 +1,7 @@
 #include "tools/zlt/ui/ChipContainerWidget.h"
 
 #include "tools/zlt/payload/ScorePayload.h"
+#include "tools/zlt/tracking/FilePaths.h"
 #include "tools/zlt/ui/Constants.h"
 #include "tools/zlt/ui/ZltMidiClipPreviewRenderer.h"
 #include "ui/gfx/FontStyle.h"
@@ -28,19 +29,19 @@ ExportChip::ExportChip (IChipContainerWidget& a)
     : area (a)
 {
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-    startExternalDrag = [this] (const juce::File& file)
-    { juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this); };
+    startExternalDrag = [this] (const juce::String& path)
+    { juce::DragAndDropContainer::performExternalDragDropOfFiles ({ path }, false, this); };
 }
 
 void ExportChip::mouseDrag (const juce::MouseEvent& e)
 {
     if (dragStarted || e.getDistanceFromDragStart() < 8)
         return;
-    if (! area.ensureExportMidiFile() || ! area.getMidiFile().existsAsFile())
+    if (! area.ensureExportMidiFile() || ! paths::isFile (area.getMidiPath()))
         return;
     dragStarted = true;
     if (startExternalDrag)
-        startExternalDrag (area.getMidiFile());
+        startExternalDrag (area.getMidiPath());
 }
 
 void ExportChip::paint (juce::Graphics& g)
@@ -121,7 +122,7 @@ void ChipContainerWidget::mouseExit (const juce::MouseEvent& e)
 void ChipContainerWidget::setClip (const juce::var& payload, TransferMode mode)
 {
     state.getTree().setProperty (State::transferMode, mode.toString(), nullptr);
-    midiFile = juce::File();
+    midiPath.clear();
     scorePayload = payload;
     updateChipVisibility();
     if (payload.isObject())
@@ -147,7 +148,7 @@ void ChipContainerWidget::clearClip()
     exportChip->setTransform ({});
     importChip->setTransform ({});
     animationProgress = 0.0f;
-    midiFile = juce::File();
+    midiPath.clear();
     scorePayload = juce::var();
     clipPreviewImage = {};
     hasClipPreview = false;
@@ -158,7 +159,7 @@ void ChipContainerWidget::clearClip()
 void ChipContainerWidget::syncFromState()
 {
     scorePayload = state.getChipContentVar();
-    midiFile = juce::File();
+    midiPath.clear();
     updateChipVisibility();
     layoutChips();
     if (scorePayload.isObject())
@@ -224,48 +225,30 @@ void ChipContainerWidget::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-bool ChipContainerWidget::isMidiFile (const juce::File& file)
+bool ChipContainerWidget::isExportClipRedrop (const juce::String& fullPath) const
 {
-    const auto extension = file.getFileExtension().toLowerCase();
-    return file.existsAsFile() && (extension == ".mid" || extension == ".midi");
+    return ! isImportMode() && paths::isFile (midiPath) && fullPath == midiPath;
 }
 
-bool ChipContainerWidget::isExportClipRedrop (const juce::File& file) const
+bool ChipContainerWidget::isInterestedInFileDrag (const juce::StringArray& dropped)
 {
-    return ! isImportMode() && midiFile.existsAsFile() && file.getFullPathName() == midiFile.getFullPathName();
-}
-
-namespace
-{
-// A dropped path names a file only when it is absolute.
-juce::File droppedFile (const juce::String& path)
-{
-    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-}
-} // namespace
-
-bool ChipContainerWidget::isInterestedInFileDrag (const juce::StringArray& paths)
-{
-    for (const auto& path : paths)
-    {
-        const auto file = droppedFile (path);
-        if (isMidiFile (file))
-            return ! isExportClipRedrop (file);
-    }
+    for (const auto& path : dropped)
+        if (const auto midi = paths::midiFile (path); midi.isNotEmpty())
+            return ! isExportClipRedrop (midi);
     return false;
 }
 
-void ChipContainerWidget::filesDropped (const juce::StringArray& paths, int, int)
+void ChipContainerWidget::filesDropped (const juce::StringArray& dropped, int, int)
 {
-    juce::Array<juce::File> files;
-    for (const auto& path : paths)
+    juce::StringArray files;
+    for (const auto& path : dropped)
     {
-        const auto file = droppedFile (path);
-        if (! isMidiFile (file))
+        const auto midi = paths::midiFile (path);
+        if (midi.isEmpty())
             continue;
-        if (isExportClipRedrop (file))
+        if (isExportClipRedrop (midi))
             return;
-        files.add (file);
+        files.add (midi);
     }
     if (! files.isEmpty() && onFilesDropped)
         onFilesDropped (files);
@@ -276,7 +259,7 @@ bool ChipContainerWidget::ensureExportMidiFile()
     const auto clip = state.getChipContentVar();
     if (clip.isObject() && isExportScorePayload (clip) && makeDragFile)
         if (const auto made = makeDragFile (clip); made.ok())
-            midiFile = made.get();
-    return midiFile.existsAsFile();
+            midiPath = made.get();
+    return paths::isFile (midiPath);
 }
 } // namespace zlt

@@ -18,8 +18,8 @@ class IChipContainerWidget
 public:
     virtual ~IChipContainerWidget() = default;
 
-    /** The drag file, or an invalid file when none was written. */
-    virtual juce::File getMidiFile() const = 0;
+    /** The drag file's full path, empty when none was written. */
+    virtual juce::String getMidiPath() const = 0;
 
     /** Writes the current export clip as the drag file; true when it exists. */
     virtual bool ensureExportMidiFile() = 0;
@@ -38,8 +38,8 @@ class ExportChip : public juce::Component
 public:
     explicit ExportChip (IChipContainerWidget& area);
 
-    /** Starts the platform's drag of one file (copy only). */
-    std::function<void (const juce::File&)> startExternalDrag;
+    /** Starts the platform's drag of the file at this path (copy only). */
+    std::function<void (const juce::String& path)> startExternalDrag;
 
     void mouseDown (const juce::MouseEvent&) override { dragStarted = false; }
     void mouseUp (const juce::MouseEvent&) override { dragStarted = false; }
@@ -74,15 +74,15 @@ class ChipContainerWidget : public juce::Component,
 public:
     static constexpr const char* dragFileName = "NUV_Zeltran_clip.mid";
 
-    /** Writes the export clip's drag file and answers it: the tool writes
-        it, in the per-user runtime folder, named dragFileName. */
-    using DragFileMaker = std::function<lang::Outcome<juce::File> (const juce::var& clip)>;
+    /** Writes the export clip's drag file and answers its full path: the
+        tool writes it, in the per-user runtime folder, named dragFileName. */
+    using DragFileMaker = std::function<lang::Outcome<juce::String> (const juce::var& clip)>;
 
     ChipContainerWidget (State& state, DragFileMaker makeDragFile);
     ~ChipContainerWidget() override;
 
-    /** Called with the MIDI files of a drop, in the order given. */
-    std::function<void (juce::Array<juce::File>)> onFilesDropped;
+    /** Called with the full paths of the MIDI files of a drop, in the order given. */
+    std::function<void (juce::StringArray)> onFilesDropped;
 
     void setExportClip (const juce::var& payload);
     void setImportClip (const juce::var& payload);
@@ -92,16 +92,13 @@ public:
     void rebuildClipPreview();
     void startChipAnimation();
 
-    /** An existing file whose extension, in any case, is ".mid" or ".midi". */
-    static bool isMidiFile (const juce::File& file);
-
-    /** The tool's own drag file dropped back while in export mode. */
-    bool isExportClipRedrop (const juce::File& file) const;
+    /** The tool's own drag file (its full path) dropped back while in export mode. */
+    bool isExportClipRedrop (const juce::String& fullPath) const;
 
     bool isInterestedInFileDrag (const juce::StringArray& paths) override;
     void filesDropped (const juce::StringArray& paths, int x, int y) override;
 
-    juce::File getMidiFile() const override { return midiFile; }
+    juce::String getMidiPath() const override { return midiPath; }
     bool ensureExportMidiFile() override;
     bool hasClipPreviewImage() const override { return hasClipPreview; }
     const juce::Image& getClipPreviewImage() const override { return clipPreviewImage; }
@@ -131,7 +128,7 @@ private:
     DragFileMaker makeDragFile;
     std::unique_ptr<ExportChip> exportChip;
     std::unique_ptr<ImportChip> importChip;
-    juce::File midiFile;
+    juce::String midiPath;
     juce::var scorePayload;
     juce::Image clipPreviewImage;
     bool hasClipPreview = false;

@@ -1,6 +1,7 @@
 #include "tools/zlt/ui/ZltGadget.h"
 
 #include "resources/EmbeddedResources.h"
+#include "tools/zlt/tracking/FilePaths.h"
 #include "tools/zlt/ui/Constants.h"
 #include "ui/gfx/Shapes.h"
 
@@ -82,7 +83,7 @@ ZltGadget::ZltGadget (State s, ChipContainerWidget::DragFileMaker makeDragFile)
     clipLed.setBlinking (false);
     clipLed.setStatus (GadgetLed::off);
 
-    chipArea.onFilesDropped = [this] (juce::Array<juce::File> files)
+    chipArea.onFilesDropped = [this] (juce::StringArray files)
     {
         if (onMidiFilesDropped)
             onMidiFilesDropped (files);
@@ -147,20 +148,20 @@ void ZltGadget::syncFromState()
 void ZltGadget::syncImportFileWatcher()
 {
     const auto path = state.getTree()[State::importFileToWatch].toString();
-    if (isImportMode() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+    if (isImportMode() && paths::isFile (path))
     {
         auto tree = state.getTree();
         watcher.start ([tree] { return tree[State::importFileToWatch].toString(); }, [this] { call (onImportFileChanged); });
-        watcher.setBaselineFromFile (juce::File (path));
+        watcher.setBaselineFromPath (path);
         return;
     }
     watcher.stop();
 }
 
-void ZltGadget::notifyImportFileLoaded (const juce::File& file)
+void ZltGadget::notifyImportFileLoaded (const juce::String& path)
 {
     syncImportFileWatcher();
-    watcher.setBaselineFromFile (file);
+    watcher.setBaselineFromPath (path);
 }
 
 void ZltGadget::clearMidiClip()

@@ -30,7 +30,8 @@ public:
 
     std::function<void()> onMainButton;
     std::function<void()> onFullScore;
-    std::function<void (juce::Array<juce::File>)> onMidiFilesDropped;
+    /** Called with the full paths of the MIDI files dropped. */
+    std::function<void (juce::StringArray)> onMidiFilesDropped;
     std::function<void()> onImportFileChanged;
 
     /** Drops the current clip: no content, no watched file, lamp off. */
@@ -39,8 +40,9 @@ public:
     void setExportClip (const juce::var& payload);
     void setImportClip (const juce::var& payload);
 
-    /** Watches the file just read, its present modification time already seen. */
-    void notifyImportFileLoaded (const juce::File& file);
+    /** Watches the file just read (its full path), its present
+        modification time already seen. */
+    void notifyImportFileLoaded (const juce::String& path);
 
     /** Watches "importFileToWatch" in import mode when that file exists;
         stops watching otherwise. */

@@ -35,8 +35,8 @@ struct MainViewFixture : ::testing::Test
     // Opens the file and waits until the view has it and its first preview.
     void openAndSettle (const juce::File& file, const std::optional<juce::File>& folder = std::nullopt)
     {
-        view->openFile (file, folder);
-        ASSERT_TRUE (qvtest::runUntil ([&] { return view->getCurrentFile() == file && view->getRoundedBytes() != nullptr; }, 30000))
+        view->openFile (file.getFullPathName(), folder.has_value() ? std::optional<juce::String> (folder->getFullPathName()) : std::nullopt);
+        ASSERT_TRUE (qvtest::runUntil ([&] { return view->getCurrentPath() == file.getFullPathName() && view->getRoundedBytes() != nullptr; }, 30000))
             << view->getSettings().getError();
     }
 
@@ -59,7 +59,7 @@ TEST (OmvExportName, ASaveNameAlwaysEndsInPdf)
         { "/tmp/out/name", "/tmp/out/name.pdf" }, { "/tmp/out/name.txt", "/tmp/out/name.pdf" },
         { "/tmp/out/name.PDF", "/tmp/out/name.PDF" }, { "/tmp/out/a.b.pdf", "/tmp/out/a.b.pdf" } };
     for (const auto& [chosen, written] : cases)
-        EXPECT_EQ (MainView::withPdfExtension (juce::File (chosen)).getFullPathName(), written);
+        EXPECT_EQ (omv::pipeline::Session::withPdfExtension (chosen), written);
 }
 
 // The tool may have its session read a file before the window is built:
@@ -72,7 +72,7 @@ TEST (OmvMainViewOnASession, ShowsWhatTheSessionReadBeforeIt)
     ASSERT_TRUE (qvtest::runUntil ([&] { return session->current().has_value(); }, 30000));
     MainView view (omv::State (tree), session);
     view.setSize (1200, 800);
-    EXPECT_EQ (view.getCurrentFile(), fixture ("waltz.pdf"));
+    EXPECT_EQ (view.getCurrentPath(), fixture ("waltz.pdf").getFullPathName());
     EXPECT_EQ (view.getSettings().getFileName(), "waltz.pdf (1 page)");
     EXPECT_EQ (tree[ids::lastFolder].toString(), fixture ("waltz.pdf").getParentDirectory().getFullPathName());
     EXPECT_TRUE (qvtest::runUntil ([&] { return view.getRoundedBytes() != nullptr; }, 30000)) << view.getSettings().getError();
@@ -101,10 +101,10 @@ TEST_F (MainViewFixture, OpeningRefusesWhatItCannotReadAndKeepsTheEarlierDocumen
     };
     for (const auto& [file, text] : refused)
     {
-        view->openFile (file, std::nullopt);
+        view->openFile (file.getFullPathName(), std::nullopt);
         ASSERT_TRUE (qvtest::runUntil ([&] { return error().startsWith (text); }, 10000)) << error();
         EXPECT_EQ (view->getSourceDocument(), document);
-        EXPECT_EQ (view->getCurrentFile(), fixture ("waltz.pdf"));
+        EXPECT_EQ (view->getCurrentPath(), fixture ("waltz.pdf").getFullPathName());
         EXPECT_TRUE (view->getExportBar().isButtonEnabled());
     }
 
@@ -115,12 +115,12 @@ TEST_F (MainViewFixture, OpeningRefusesWhatItCannotReadAndKeepsTheEarlierDocumen
 
 TEST_F (MainViewFixture, ALaterOpenSupersedesAnEarlierOneStillBeingRead)
 {
-    view->openFile (fixture ("reel.pdf"), std::nullopt);
-    view->openFile (fixture ("waltz.pdf"), std::nullopt);
+    view->openFile (fixture ("reel.pdf").getFullPathName(), std::nullopt);
+    view->openFile (fixture ("waltz.pdf").getFullPathName(), std::nullopt);
     // One job thread, in order: the earlier read's result came before this one.
     ASSERT_TRUE (qvtest::runUntil ([&] { return view->getRoundedBytes() != nullptr; }, 30000));
     ASSERT_TRUE (qvtest::runPostedMessages());
-    EXPECT_EQ (view->getCurrentFile(), fixture ("waltz.pdf"));
+    EXPECT_EQ (view->getCurrentPath(), fixture ("waltz.pdf").getFullPathName());
     EXPECT_EQ (view->getSettings().getFileName(), "waltz.pdf (1 page)");
 }
 
@@ -152,10 +152,10 @@ TEST_F (MainViewFixture, ExportWritesTheRoundedFileAndASecondExportUsesTheCache)
     openAndSettle (fixture ("three-pages.pdf"));
     ASSERT_TRUE (qvtest::runUntil ([&] { return view->getController().getPages().size() > 2; }));
     tree.setProperty (ids::lastFolder, temp.get().getFullPathName(), nullptr);
-    EXPECT_EQ (view->getProposedExportFile(), temp / "three-pages - Rounded.pdf");
+    EXPECT_EQ (view->getProposedExportPath(), (temp / "three-pages - Rounded.pdf").getFullPathName());
 
     const auto out = temp / "out.pdf";
-    view->startExport (out);
+    view->startExport (out.getFullPathName());
     EXPECT_TRUE (view->isExporting());
     EXPECT_FALSE (view->getExportBar().isButtonEnabled());
     ASSERT_TRUE (qvtest::runUntil ([&] { return ! view->isExporting(); }, 60000));
@@ -171,7 +171,7 @@ TEST_F (MainViewFixture, ExportWritesTheRoundedFileAndASecondExportUsesTheCache)
     EXPECT_EQ (view->getGeneration(), g);
 
     const auto again = temp / "again.pdf";
-    view->startExport (again);
+    view->startExport (again.getFullPathName());
     EXPECT_FALSE (view->isExporting());
     ASSERT_TRUE (again.existsAsFile());
     EXPECT_EQ (again.loadFileAsString(), out.loadFileAsString());
@@ -189,7 +189,7 @@ TEST_F (MainViewFixture, ASettingChangedDuringAnExportIsNotCachedAndRoundsThePre
 {
     openAndSettle (fixture ("three-pages.pdf"));
     const auto out = temp / "during.pdf";
-    view->startExport (out);
+    view->startExport (out.getFullPathName());
     tree.setProperty (ids::fillRadiusPt, 1.2, nullptr);
     EXPECT_TRUE (view->isExporting());
     const int g = view->getGeneration();
@@ -204,7 +204,7 @@ TEST_F (MainViewFixture, AnUnwritableTargetIsReportedAndTheResultStays)
     openAndSettle (fixture ("waltz.pdf"));
     const auto target = temp.get().getChildFile ("missing-folder/deeper/out.pdf");
     temp.get().getChildFile ("missing-folder").replaceWithText ("a file where a folder should be");
-    view->startExport (target);
+    view->startExport (target.getFullPathName());
     ASSERT_TRUE (qvtest::runUntil ([&] { return ! view->isExporting(); }, 60000));
     EXPECT_EQ (error(), "Could not write " + target.getFullPathName() + ".");
     EXPECT_NE (view->getRoundedBytes(), nullptr);
@@ -218,7 +218,7 @@ TEST_F (MainViewFixture, AScoreFolderFromTheHostDecidesTheLastFolder)
     EXPECT_EQ (tree[ids::lastFolder].toString(), "/kept");
     openAndSettle (fixture ("reel.pdf"), temp.get());
     EXPECT_EQ (tree[ids::lastFolder].toString(), temp.get().getFullPathName());
-    EXPECT_EQ (view->getProposedExportFile(), temp / "reel - Rounded.pdf");
+    EXPECT_EQ (view->getProposedExportPath(), (temp / "reel - Rounded.pdf").getFullPathName());
 }
 
 TEST_F (MainViewFixture, CompareFollowsTheBKeyAndTheButtonTogether)
@@ -291,7 +291,7 @@ TEST_F (MainViewFixture, DroppedFilesOpenTheFirstOnly)
     view->filesDropped ({ fixture ("waltz.pdf").getFullPathName(), fixture ("reel.pdf").getFullPathName(), fixture ("three-pages.pdf").getFullPathName() }, 5, 5);
     ASSERT_TRUE (qvtest::runUntil ([&] { return view->getRoundedBytes() != nullptr; }, 30000));
     ASSERT_TRUE (qvtest::runPostedMessages());
-    EXPECT_EQ (view->getCurrentFile(), fixture ("waltz.pdf"));
+    EXPECT_EQ (view->getCurrentPath(), fixture ("waltz.pdf").getFullPathName());
     view->filesDropped ({ "/tmp/readme.txt" }, 5, 5);
     EXPECT_EQ (error(), "Please choose a PDF file.");
 }
@@ -300,14 +300,14 @@ TEST_F (MainViewFixture, AnExportThatLeftPagesUnchangedShowsItsNotesOnceWritten)
 {
     openAndSettle (fixture ("handmade-corrupt-flate.pdf"));
     const auto out = temp / "noted.pdf";
-    view->startExport (out);
+    view->startExport (out.getFullPathName());
     ASSERT_TRUE (qvtest::runUntil ([&] { return ! view->isExporting(); }, 60000));
     ASSERT_TRUE (out.existsAsFile());
     EXPECT_EQ (error(), "Page 1: left unchanged (corrupt Flate data)");
 
     // Writing the cached result again shows them again.
     view->getSettings().setError ({});
-    view->startExport (temp / "again.pdf");
+    view->startExport ((temp / "again.pdf").getFullPathName());
     EXPECT_TRUE ((temp / "again.pdf").existsAsFile());
     EXPECT_EQ (error(), "Page 1: left unchanged (corrupt Flate data)");
 }

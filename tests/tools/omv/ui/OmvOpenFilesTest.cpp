@@ -36,7 +36,7 @@ TEST (OmvOpenFiles, WhatIsNoRegularFileWithinTheLimitIsRefusedWithTheReason)
     };
     for (const auto& [file, error] : cases)
     {
-        view.openFile (file, std::nullopt);
+        view.openFile (file.getFullPathName(), std::nullopt);
         ASSERT_TRUE (qvtest::runUntil ([&] { return view.getSettings().getError().isNotEmpty(); }, 10000)) << file.getFileName();
         EXPECT_EQ (view.getSettings().getError(), error);
         EXPECT_EQ (view.getSourceDocument(), nullptr);

@@ -21,7 +21,7 @@ int main (int argc, char** argv)
         tree.setProperty (omv::ids::fillRadiusPt, 1.0, nullptr);
         omv::MainWindow window { omv::State (tree), qvtest::omvSession() };
         auto& view = window.getMainView();
-        view.openFile (juce::File (QV_OMV_FIXTURES).getChildFile ("waltz.pdf"), std::nullopt);
+        view.openFile (juce::File (QV_OMV_FIXTURES).getChildFile ("waltz.pdf").getFullPathName(), std::nullopt);
 
         const auto ready = [&] {
             return view.getOriginalPane().getRendered().image.isValid() && view.getRoundedPane().getRendered().image.isValid()

@@ -3,8 +3,8 @@
 // first starts, and passes every call on to the backend the module makes.
 // Launching the kit then loads none of poppler's libraries.
 
-#include "tools/omv/ui/PageBackend.h"
-#include "tools/omv/ui/PopplerModuleApi.h"
+#include "tools/omv/raster/PageBackend.h"
+#include "tools/omv/raster/PopplerModuleApi.h"
 
 namespace omv
 {

@@ -2,8 +2,8 @@
 // preference trees, and the logs, records, templates and folders it keeps
 // through text::KeptFile): no source under tools/ reads or writes a file
 // itself but the sources of work files, those the user or the host names
-// at run time, listed here by role. And no view (a tool's window/, ui/ or
-// lanes/ folder) writes a file at all: it asks its tool.
+// at run time, listed here by role. (That no view names a file at all is
+// the compiler's to say: cmake/pch/ViewHeaders.h.)
 
 #include "tests/support/SourceScan.h"
 
@@ -63,23 +63,12 @@ qvtest::SourceScan scanFor (std::vector<std::string> words)
     return { words, std::regex ("\\b(std\\s*::\\s*)?(" + alternatives + ")\\b") };
 }
 
-const qvtest::SourceScan fileWrites = scanFor ({ std::begin (writers), std::end (writers) });
 const qvtest::SourceScan fileIo = []
 {
     std::vector<std::string> all (std::begin (writers), std::end (writers));
     all.insert (all.end(), std::begin (readers), std::end (readers));
     return scanFor (all);
 }();
-
-/** tools/<code>/window/..., tools/<code>/ui/..., tools/<code>/x/lanes/...: a view. */
-bool isView (const std::string& relative)
-{
-    const auto inside = relative.substr (relative.find ('/', relative.find ('/') + 1) + 1);
-    for (const auto* folder : { "window/", "ui/", "lanes/" })
-        if (inside.rfind (folder, 0) == 0 || inside.find (std::string ("/") + folder) != std::string::npos)
-            return true;
-    return false;
-}
 
 std::string sourceOf (const fs::path& file)
 {
@@ -101,67 +90,50 @@ std::vector<std::string> toolSources()
 }
 } // namespace
 
-TEST (ToolFiles, NoToolReadsOrWritesAFileButItsWorkFileSourcesAndNoViewWritesOne)
+TEST (ToolFiles, NoToolReadsOrWritesAFileButItsWorkFileSources)
 {
     std::set<std::string> listed;
     for (const auto& w : workFileSources)
         listed.insert (w.file);
 
-    std::vector<std::string> outside, byViews;
+    std::vector<std::string> outside;
     for (const auto& relative : toolSources())
-    {
-        const auto source = sourceOf (fs::path (QV_SOURCE_DIR) / relative);
-        if (isView (relative))
-            for (auto& f : fileWrites.inSource (relative, source))
-                byViews.push_back (std::move (f));
         if (listed.count (relative) == 0)
-            for (auto& f : fileIo.inSource (relative, source))
+            for (auto& f : fileIo.inSource (relative, sourceOf (fs::path (QV_SOURCE_DIR) / relative)))
                 outside.push_back (std::move (f));
-    }
-    EXPECT_TRUE (byViews.empty()) << "a view asks its tool, which writes:\n" << qvtest::joinFindings (byViews);
     EXPECT_TRUE (outside.empty()) << "declare the file to the shell (declareFile, declareKeptFile) and reach it through its handle,"
                                      " or, for a file the user or the host names, list the source here with its role:\n"
                                   << qvtest::joinFindings (outside);
 
-    // A listed source that no longer touches a file is no longer one; none is a view.
+    // A listed source that no longer touches a file is no longer one.
     for (const auto& w : workFileSources)
     {
         const fs::path file = fs::path (QV_SOURCE_DIR) / w.file;
         ASSERT_TRUE (fs::exists (file)) << w.file;
         EXPECT_FALSE (fileIo.inSource (w.file, sourceOf (file)).empty()) << w.file << " touches no file any more: take it off the list";
-        EXPECT_FALSE (isView (w.file)) << w.file;
     }
 }
 
-TEST (ToolFiles, TheScanSeesTheWaysOfTouchingAFileAndWhichFoldersAreViews)
+TEST (ToolFiles, TheScanSeesTheWaysOfTouchingAFile)
 {
     struct Case
     {
         const char* line;
-        bool write, any;
+        bool any;
     };
     const Case cases[] = {
-        { "file.replaceWithText (crlf, false, false, nullptr);", true, true },
-        { "juce::FileOutputStream out (logFile, 16384);", true, true },
-        { "std::ofstream out (path);", true, true },
-        { "folder.createDirectory();", true, true },
-        { "platform::files::replaceFileAtomically (file, data, size);", true, true },
-        { "auto text = file.loadFileAsString();", false, true },
-        { "const auto read = text::readTextFileWithin (file, limit);", false, true },
-        { "presetsFolder.child (name)->createText (text);", false, false }, // through a declared file
-        { "usageLog.log.appendLine (line);", false, false },
-        { "// file.replaceWithText (x) was how it was done", false, false },
-        { "alert (\"Could not write: replaceWithData failed\");", false, false },
+        { "file.replaceWithText (crlf, false, false, nullptr);", true },
+        { "juce::FileOutputStream out (logFile, 16384);", true },
+        { "std::ofstream out (path);", true },
+        { "folder.createDirectory();", true },
+        { "platform::files::replaceFileAtomically (file, data, size);", true },
+        { "auto text = file.loadFileAsString();", true },
+        { "const auto read = text::readTextFileWithin (file, limit);", true },
+        { "presetsFolder.child (name)->createText (text);", false }, // through a declared file
+        { "usageLog.log.appendLine (line);", false },
+        { "// file.replaceWithText (x) was how it was done", false },
+        { "alert (\"Could not write: replaceWithData failed\");", false },
     };
     for (const auto& c : cases)
-    {
-        EXPECT_EQ (fileWrites.inSource ("tools/x/ui/Planted.cpp", c.line).size(), c.write ? 1u : 0u) << c.line;
         EXPECT_EQ (fileIo.inSource ("tools/x/Planted.cpp", c.line).size(), c.any ? 1u : 0u) << c.line;
-    }
-
-    for (const auto* view : { "tools/qln/window/PresetManagerWidget.cpp", "tools/zlt/ui/ChipContainerWidget.cpp", "tools/oxt/lanes/Lane.cpp",
-                              "tools/oxt/audio/lanes/AudioLane.cpp" })
-        EXPECT_TRUE (isView (view)) << view;
-    for (const auto* notView : { "tools/oxt/window.cpp", "tools/zlt/Zeltran.cpp", "tools/cvt/service/TurnLogger.cpp", "tools/ui/Thing.cpp" })
-        EXPECT_FALSE (isView (notView)) << notView;
 }

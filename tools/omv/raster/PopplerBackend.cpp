@@ -1,4 +1,4 @@
-#include "tools/omv/ui/PopplerModuleApi.h"
+#include "tools/omv/raster/PopplerModuleApi.h"
 
 #include <poppler-document.h>
 #include <poppler-global.h>
