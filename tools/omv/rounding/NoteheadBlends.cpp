@@ -368,6 +368,14 @@ public:
         return { seg, t, evaluate (segs[static_cast<size_t> (seg)], t) };
     }
 
+    /** The point at position u, taken modulo n. */
+    Point pointAt (double u) const
+    {
+        u = std::fmod (u, n);
+        const int i = std::clamp (static_cast<int> (std::floor (u)), 0, static_cast<int> (segs.size()) - 1);
+        return evaluate (segs[static_cast<size_t> (i)], u - i);
+    }
+
     Point derivative (const CurvePos& p) const { return tangent (segs[static_cast<size_t> (p.segment)], p.t); }
 
     /** Appends the contour from u forwards over a length, across the end in two ranges. */
@@ -513,28 +521,12 @@ struct Blend
     double stemEnd = 0.0;
 };
 
-// The notehead's contour is cut where the two edges of the stem leave it and
-// the part in between (which the stem covers) is replaced by a path that
-// leaves the contour along its own tangent, curves into each stem edge
-// along the edge, runs inside the stem and comes back: the union of head and
-// stem is then one outline, continuous in position and direction on both
-// sides, and the stem's end, moved to where the curves meet its edges, lies
-// inside it.
-std::optional<Blend> buildOutline (const Stem& S, int end, double d, const PlacedNotehead& N)
+/** The head's hole as a polygon for the curves to keep clear of: each line
+    by its start, each curve in sixths. */
+std::vector<Point> holePolygon (const std::vector<QuadSeg>& inner)
 {
-    const int count = static_cast<int> (N.outer.size());
-    const double h = N.height;
-    if (count < 3 || h < 0.2 || (N.hasHole && N.inner.empty()))
-        return std::nullopt;
-    const Contour contour (N.outer);
-    const auto c = N.centre;
-    const double x = S.x, w = S.width, yE = end == 0 ? S.y0 : S.y1;
-    const double side = x >= c.x ? 1.0 : -1.0; // the stem's side of the head
-    const double xOuter = x + side * w / 2.0, xInner = x - side * w / 2.0;
-    auto along = [&] (Point p) { return (p.y - c.y) * d; }; // towards the stem's far end
-
     std::vector<Point> hole;
-    for (const auto& piece : N.inner)
+    for (const auto& piece : inner)
     {
         if (piece.isLine)
             hole.push_back (piece.p0);
@@ -542,10 +534,77 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
             for (int k = 0; k < 6; ++k)
                 hole.push_back (evaluate (piece, k / 6.0));
     }
+    return hole;
+}
 
-    // Where each edge meets the contour coming from the stem's far end: the
-    // crossing farthest that way; the outer edge may pass just beside the
-    // head, which it then meets at its extreme.
+/** The rest of the contour, from E round to F, then the bridge back to E;
+    when the replaced arc runs backwards, from F round to E and the bridge
+    reversed. */
+std::vector<PathSeg> closedWithBridge (const Contour& contour, bool forwardArc, double uE, double uF, const std::vector<PathSeg>& bridge)
+{
+    std::vector<PathSeg> outer;
+    if (forwardArc)
+    {
+        contour.copy (outer, uE, contour.forward (uE, uF));
+        outer.insert (outer.end(), bridge.begin(), bridge.end());
+    }
+    else
+    {
+        contour.copy (outer, uF, contour.forward (uF, uE));
+        for (auto piece = bridge.rbegin(); piece != bridge.rend(); ++piece)
+            outer.push_back (reversed (*piece));
+    }
+    return outer;
+}
+
+/** Whether the arc replaced, `arc` long from `u`, lies within the new
+    outline or under the stem as it is now drawn: between its edges and from
+    `drawnFrom` towards its far end (`d`). */
+bool keepsHeadInk (const std::vector<PathSeg>& outer, const Contour& contour, double u, double arc, double xInner, double xOuter, double side, double drawnFrom, double d)
+{
+    const auto polygon = flattened (outer);
+    for (int k = 1; k < 24; ++k)
+    {
+        const auto p = contour.pointAt (u + arc * k / 24.0);
+        const bool underStem = (p.x - xInner) * side >= 0.0 && (xOuter - p.x) * side >= 0.0 && (p.y - drawnFrom) * d >= 0.0;
+        if (! (underStem || insidePolygon (polygon, p) || distanceToPolygon (polygon, p) < 0.01))
+            return false;
+    }
+    return true;
+}
+
+/** The head drawn with its new outer contour and its hole as it was. */
+std::optional<Blend> blendOf (const PlacedNotehead& N, std::vector<PathSeg>&& outer, double stemEnd)
+{
+    Blend blend;
+    auto& outline = blend.outline;
+    outline.fontName = N.fontName;
+    outline.code = N.code;
+    outline.x100 = N.x100;
+    outline.y100 = N.y100;
+    outline.hasHole = N.hasHole;
+    outline.pathOp = N.pathOp;
+    outline.outer = std::move (outer);
+    if (N.hasHole)
+    {
+        for (const auto& piece : N.inner)
+            appendParamRange (outline.inner, { piece }, 0.0, 1.0);
+        if (outline.inner.empty())
+            return std::nullopt;
+    }
+    blend.stemEnd = stemEnd;
+    return blend;
+}
+
+/** Where the stem's inner and outer edges meet the head's contour coming
+    from the stem's far end (`d`): the crossing farthest that way; the outer
+    edge may pass just beside the head, which it then meets at its extreme.
+    None where an edge misses the head or meets it too far from the stem's
+    end (`yE`). */
+std::optional<std::pair<CurvePos, CurvePos>> stemEdgeCrossings (const PlacedNotehead& N, double d, double xInner, double xOuter, double side, double w, double yE)
+{
+    const double h = N.height;
+    auto along = [&] (Point p) { return (p.y - N.centre.y) * d; };
     auto farthest = [&] (const std::vector<CurvePos>& crossings) -> std::optional<CurvePos>
     {
         std::optional<CurvePos> best;
@@ -565,19 +624,40 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
     }
     if (! J || along (J->point) <= 0.0 || along (K->point) < -0.35 * h || std::abs (J->point.y - yE) > h || std::abs (K->point.y - yE) > h)
         return std::nullopt;
+    return std::pair { *J, *K };
+}
+
+// The notehead's contour is cut where the two edges of the stem leave it and
+// the part in between (which the stem covers) is replaced by a path that
+// leaves the contour along its own tangent, curves into each stem edge
+// along the edge, runs inside the stem and comes back: the union of head and
+// stem is then one outline, continuous in position and direction on both
+// sides, and the stem's end, moved to where the curves meet its edges, lies
+// inside it.
+std::optional<Blend> buildOutline (const Stem& S, int end, double d, const PlacedNotehead& N)
+{
+    const int count = static_cast<int> (N.outer.size());
+    const double h = N.height;
+    if (count < 3 || h < 0.2 || (N.hasHole && N.inner.empty()))
+        return std::nullopt;
+    const Contour contour (N.outer);
+    const auto c = N.centre;
+    const double x = S.x, w = S.width, yE = end == 0 ? S.y0 : S.y1;
+    const double side = x >= c.x ? 1.0 : -1.0; // the stem's side of the head
+    const double xOuter = x + side * w / 2.0, xInner = x - side * w / 2.0;
+    auto along = [&] (Point p) { return (p.y - c.y) * d; }; // towards the stem's far end
+    const auto hole = holePolygon (N.inner);
+    const auto edges = stemEdgeCrossings (N, d, xInner, xOuter, side, w, yE);
+    if (! edges)
+        return std::nullopt;
+    const auto& [J, K] = *edges;
 
     // The arc between the two edges that lies on the stem's side of the head.
-    const double uJ = contour.paramOf (*J), uK = contour.paramOf (*K);
+    const double uJ = contour.paramOf (J), uK = contour.paramOf (K);
     const double forwardJK = contour.forward (uJ, uK);
     if (forwardJK < 1e-6 || forwardJK > contour.n - 1e-6)
         return std::nullopt;
-    auto pointAt = [&] (double u)
-    {
-        u = std::fmod (u, contour.n);
-        const int i = std::clamp (static_cast<int> (std::floor (u)), 0, count - 1);
-        return evaluate (N.outer[static_cast<size_t> (i)], u - i);
-    };
-    const bool forwardArc = along (pointAt (uJ + forwardJK / 2.0)) >= along (pointAt (uK + (contour.n - forwardJK) / 2.0));
+    const bool forwardArc = along (contour.pointAt (uJ + forwardJK / 2.0)) >= along (contour.pointAt (uK + (contour.n - forwardJK) / 2.0));
     const int rK = forwardArc ? 1 : -1; // walking from K away from J
     const int rJ = -rK;
 
@@ -588,8 +668,8 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
         static constexpr double outerFactors[] = { 1.0, 0.6, 0.35, 0.18, 0.08 }, innerFactors[] = { 1.0, 0.6, 0.35 };
         const double fo = outerFactors[attempt % 5], fi = innerFactors[attempt / 5];
         const double outerLength = fo * std::max (0.3 * h, 2.0 * w), innerLength = fi * std::max (0.1 * h, 0.8 * w);
-        const auto E = walkContour (N.outer, *K, rK, outerLength);
-        const auto F = walkContour (N.outer, *J, rJ, innerLength);
+        const auto E = walkContour (N.outer, K, rK, outerLength);
+        const auto F = walkContour (N.outer, J, rJ, innerLength);
         if (! E || ! F)
             continue;
         const double uE = contour.paramOf (*E), uF = contour.paramOf (*F);
@@ -604,8 +684,8 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
             continue;
 
         const Point down { 0.0, -d };
-        const Point P { xOuter, K->point.y + d * outerLength };
-        const Point Q { xInner, J->point.y + d * innerLength };
+        const Point P { xOuter, K.point.y + d * outerLength };
+        const Point Q { xInner, J.point.y + d * innerLength };
         const auto outerCurve = blendCurve (P, down, E->point, TE);
         const auto innerCurve = blendCurve (Q, down, F->point, TF);
         if (turnsBack (outerCurve) || turnsBack (innerCurve) || cubicHitsHole (outerCurve, hole) || cubicHitsHole (innerCurve, hole))
@@ -623,56 +703,12 @@ std::optional<Blend> buildOutline (const Stem& S, int end, double d, const Place
         const double drawnFrom = S.boxed ? yE : near;
         const Point qIn { xInner + side * inset, Q.y }, pIn { xOuter - side * inset, P.y };
         const Point qTop { qIn.x, far + d * inset }, pTop { pIn.x, far + d * inset };
-        std::vector<PathSeg> bridge { reversed (innerCurve), line (Q, qIn), line (qIn, qTop), line (qTop, pTop), line (pTop, pIn), line (pIn, P), outerCurve };
+        const std::vector<PathSeg> bridge { reversed (innerCurve), line (Q, qIn), line (qIn, qTop), line (qTop, pTop), line (pTop, pIn), line (pIn, P), outerCurve };
 
-        // The rest of the contour, from E round to F, then the bridge back to E.
-        std::vector<PathSeg> outer;
-        if (forwardArc)
-        {
-            contour.copy (outer, uE, contour.forward (uE, uF));
-            outer.insert (outer.end(), bridge.begin(), bridge.end());
-        }
-        else
-        {
-            contour.copy (outer, uF, contour.forward (uF, uE));
-            for (auto piece = bridge.rbegin(); piece != bridge.rend(); ++piece)
-                outer.push_back (reversed (*piece));
-        }
-        if (outer.size() < 2)
-            continue;
-
-        // No ink of the head may be lost: the arc replaced lies within the
-        // new outline or under the stem as it is now drawn.
-        const auto polygon = flattened (outer);
-        bool kept = true;
-        for (int k = 1; k < 24 && kept; ++k)
-        {
-            const double u = forwardArc ? uF + arcFE * k / 24.0 : uE + arcFE * k / 24.0;
-            const auto p = pointAt (u);
-            const bool underStem = (p.x - xInner) * side >= 0.0 && (xOuter - p.x) * side >= 0.0 && (p.y - drawnFrom) * d >= 0.0;
-            kept = underStem || insidePolygon (polygon, p) || distanceToPolygon (polygon, p) < 0.01;
-        }
-        if (! kept)
-            continue;
-
-        Blend blend;
-        auto& outline = blend.outline;
-        outline.fontName = N.fontName;
-        outline.code = N.code;
-        outline.x100 = N.x100;
-        outline.y100 = N.y100;
-        outline.hasHole = N.hasHole;
-        outline.pathOp = N.pathOp;
-        outline.outer = std::move (outer);
-        if (N.hasHole)
-        {
-            for (const auto& piece : N.inner)
-                appendParamRange (outline.inner, { piece }, 0.0, 1.0);
-            if (outline.inner.empty())
-                return std::nullopt;
-        }
-        blend.stemEnd = near;
-        return blend;
+        // No ink of the head may be lost.
+        auto outer = closedWithBridge (contour, forwardArc, uE, uF, bridge);
+        if (outer.size() >= 2 && keepsHeadInk (outer, contour, forwardArc ? uF : uE, arcFE, xInner, xOuter, side, drawnFrom, d))
+            return blendOf (N, std::move (outer), near);
     }
     return std::nullopt;
 }
