@@ -801,13 +801,22 @@ bool PdfDocument::readListedObjects()
 void PdfDocument::scanObjects()
 {
     hasXref = false;
-    const std::string_view bytes (data);
     objectStarts.clear();
     reading.lengths.clear();
-
-    // 1. Every header the bytes hold, in file order: a number, a generation
-    // and "obj", as the format writes it.
     std::vector<std::int32_t> numbers; // of each header in objectStarts
+    findObjectHeaders (numbers);
+    placeLastHeaders (numbers);
+    auto found = readScannedObjects (numbers);
+    std::vector<std::int32_t>().swap (numbers);
+    keepListedObjects (found);
+    indexObjects();
+}
+
+// Every header the bytes hold, in file order: a number, a generation
+// and "obj", as the format writes it.
+void PdfDocument::findObjectHeaders (std::vector<std::int32_t>& numbers)
+{
+    const std::string_view bytes (data);
     for (auto at = bytes.find ("obj"); at != std::string_view::npos; at = bytes.find ("obj", at + 3))
     {
         const size_t after = at + 3;
@@ -843,10 +852,13 @@ void PdfDocument::scanObjects()
         objectStarts.push_back (static_cast<std::uint32_t> (i));
         numbers.push_back (number);
     }
+}
 
-    // 2. The last header of each number, for the Lengths that name objects
-    // read later; numbered in file order, so a stable sort keeps the last
-    // copy of a number last.
+// The last header of each number, for the Lengths that name objects
+// read later; numbered in file order, so a stable sort keeps the last
+// copy of a number last.
+void PdfDocument::placeLastHeaders (const std::vector<std::int32_t>& numbers)
+{
     places.clear();
     places.reserve (numbers.size());
     for (size_t k = 0; k < numbers.size(); ++k)
@@ -865,13 +877,16 @@ void PdfDocument::scanObjects()
     places.resize (unique);
     if (unique < numbers.size() / 2)
         places.shrink_to_fit();
+}
 
-    // 3. The objects, read in file order as the format's readers rebuild a
-    // table: an object's strings, comments and stream data are passed over
-    // by their syntax, so a header written inside them (a page quoting
-    // another's, a file embedded in a stream) is no object, and a later
-    // copy of a number replaces an earlier one. Object 0 is never an
-    // object: the table keeps it as the head of its free list.
+// The objects, read in file order as the format's readers rebuild a
+// table: an object's strings, comments and stream data are passed over
+// by their syntax, so a header written inside them (a page quoting
+// another's, a file embedded in a stream) is no object, and a later
+// copy of a number replaces an earlier one. Object 0 is never an
+// object: the table keeps it as the head of its free list.
+std::deque<PdfObject> PdfDocument::readScannedObjects (const std::vector<std::int32_t>& numbers)
+{
     std::deque<PdfObject> found;
     std::vector<std::int32_t> slot (places.size(), -1); // by place: the index in `found`
     size_t reach = 0;
@@ -902,10 +917,12 @@ void PdfDocument::scanObjects()
             found.push_back (std::move (object));
         }
     }
-    std::vector<std::int32_t>().swap (slot);
-    std::vector<std::int32_t>().swap (numbers);
+    return found;
+}
 
-    // 4. An object the tables listed and the scan did not find stays.
+// An object the tables listed and the scan did not find stays.
+void PdfDocument::keepListedObjects (std::deque<PdfObject>& found)
+{
     const auto byObjectNumber = [] (const PdfObject& a, const PdfObject& b) { return a.ref.num < b.ref.num; };
     if (! std::is_sorted (found.begin(), found.end(), byObjectNumber))
         std::sort (found.begin(), found.end(), byObjectNumber);
@@ -929,7 +946,6 @@ void PdfDocument::scanObjects()
         found = std::move (merged);
     }
     objects = std::move (found);
-    indexObjects();
 }
 
 void PdfDocument::indexObjects()

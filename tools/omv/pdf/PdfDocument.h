@@ -269,6 +269,14 @@ private:
         are many; false when one of them does not read. */
     bool readListedObjects();
     void scanObjects();
+    /** Where every header the bytes hold stands, into objectStarts, and its number. */
+    void findObjectHeaders (std::vector<std::int32_t>& numbers);
+    /** The last header of each number, into places. */
+    void placeLastHeaders (const std::vector<std::int32_t>& numbers);
+    /** The objects at the headers found, the last copy of each number, in file order. */
+    std::deque<PdfObject> readScannedObjects (const std::vector<std::int32_t>& numbers);
+    /** The objects found joined by those read before that the scan missed, into objects. */
+    void keepListedObjects (std::deque<PdfObject>& found);
     long long resolveLength (Reading& reading, const PdfParser::Skipped& v) const;
     /** The offset of the first "endstream" at or after `from`, else npos. */
     size_t findEndstream (size_t from) const;
