@@ -296,33 +296,10 @@ PdfParser::Fault PdfParser::skipValue (int depth, Skipped& out, Watched* watched
     if (c == '<' && pos + 1 < size && peek (1) == '<')
     {
         pos += 2;
-        for (;;)
-        {
-            const bool complete = skipWhiteSpaceAndComments();
-            if (complete && pos + 1 < size && peek() == '>' && peek (1) == '>')
-            {
-                pos += 2;
-                out.kind = PdfValue::Dict;
-                return Fault::none;
-            }
-            if (! complete || atEnd())
-                return Fault::unterminatedDictionary;
-            Skipped key, entry;
-            if (const auto fault = skipValue (depth + 1, key); fault != Fault::none)
-                return fault;
-            if (key.kind != PdfValue::Name)
-                return Fault::keyNotName;
-            if (const auto fault = skipValue (depth + 1, entry); fault != Fault::none)
-                return fault;
-            if (watched != nullptr)
-                for (size_t k = 0; k < Watched::maxKeys; ++k)
-                    if (! watched->found[k] && ! watched->keys[k].empty() && nameIs (key.text, watched->keys[k]))
-                    {
-                        watched->found[k] = true;
-                        watched->values[k] = entry;
-                        break;
-                    }
-        }
+        const auto fault = skipDictionaryEntries (depth, watched);
+        if (fault == Fault::none)
+            out.kind = PdfValue::Dict;
+        return fault;
     }
 
     if (c == '<')
@@ -339,22 +316,66 @@ PdfParser::Fault PdfParser::skipValue (int depth, Skipped& out, Watched* watched
     if (c == '[')
     {
         ++pos;
-        for (;;)
-        {
-            if (! skipWhiteSpaceAndComments() || atEnd())
-                return Fault::unterminatedArray;
-            if (peek() == ']')
-            {
-                ++pos;
-                out.kind = PdfValue::Array;
-                return Fault::none;
-            }
-            Skipped item;
-            if (const auto fault = skipValue (depth + 1, item); fault != Fault::none)
-                return fault;
-        }
+        const auto fault = skipArrayItems (depth);
+        if (fault == Fault::none)
+            out.kind = PdfValue::Array;
+        return fault;
     }
+    return skipAtom (out);
+}
 
+// The entries after "<<" up to and past ">>".
+PdfParser::Fault PdfParser::skipDictionaryEntries (int depth, Watched* watched)
+{
+    for (;;)
+    {
+        const bool complete = skipWhiteSpaceAndComments();
+        if (complete && pos + 1 < size && peek() == '>' && peek (1) == '>')
+        {
+            pos += 2;
+            return Fault::none;
+        }
+        if (! complete || atEnd())
+            return Fault::unterminatedDictionary;
+        Skipped key, entry;
+        if (const auto fault = skipValue (depth + 1, key); fault != Fault::none)
+            return fault;
+        if (key.kind != PdfValue::Name)
+            return Fault::keyNotName;
+        if (const auto fault = skipValue (depth + 1, entry); fault != Fault::none)
+            return fault;
+        if (watched != nullptr)
+            for (size_t k = 0; k < Watched::maxKeys; ++k)
+                if (! watched->found[k] && ! watched->keys[k].empty() && nameIs (key.text, watched->keys[k]))
+                {
+                    watched->found[k] = true;
+                    watched->values[k] = entry;
+                    break;
+                }
+    }
+}
+
+// The items after "[" up to and past "]".
+PdfParser::Fault PdfParser::skipArrayItems (int depth)
+{
+    for (;;)
+    {
+        if (! skipWhiteSpaceAndComments() || atEnd())
+            return Fault::unterminatedArray;
+        if (peek() == ']')
+        {
+            ++pos;
+            return Fault::none;
+        }
+        Skipped item;
+        if (const auto fault = skipValue (depth + 1, item); fault != Fault::none)
+            return fault;
+    }
+}
+
+// A number, a reference, a boolean or null.
+PdfParser::Fault PdfParser::skipAtom (Skipped& out)
+{
     const auto token = readToken();
     if (token.empty())
         return Fault::unexpectedCharacter;

@@ -92,6 +92,11 @@ struct PdfParser
 private:
     /** readLiteralString's pass, without the copy; false where it throws. */
     bool skipLiteralString();
+    /** skipValue's steps for the parts of a dictionary, of an array and
+        for the other values; `depth` is the nesting level of the whole. */
+    Fault skipDictionaryEntries (int depth, Watched* watched);
+    Fault skipArrayItems (int depth);
+    Fault skipAtom (Skipped& out);
 
     bool atEnd() const { return pos >= size; }
     unsigned char peek (size_t ahead = 0) const { return static_cast<unsigned char> (data[pos + ahead]); }
