@@ -172,24 +172,8 @@ PdfValue PdfParser::readValue (int depth)
     {
         pos += 2;
         value.kind = PdfValue::Dict;
-        auto& pending = pendingAt<std::pair<std::string, PdfValue>> (depth);
-        for (;;)
-        {
-            const bool complete = skipWhiteSpaceAndComments();
-            if (complete && pos + 1 < size && peek() == '>' && peek (1) == '>')
-            {
-                pos += 2;
-                takePending (pending, value.entries);
-                return value;
-            }
-            if (! complete || atEnd())
-                throw PdfError ("unterminated dictionary");
-            auto key = readValue (depth + 1);
-            if (key.kind != PdfValue::Name)
-                throw PdfError ("dictionary key is not a name");
-            auto entry = readValue (depth + 1);
-            pending.emplace_back (std::move (key.text), std::move (entry));
-        }
+        readDictionaryEntries (depth, value);
+        return value;
     }
 
     if (c == '<')
@@ -208,21 +192,57 @@ PdfValue PdfParser::readValue (int depth)
     {
         ++pos;
         value.kind = PdfValue::Array;
-        auto& pending = pendingAt<PdfValue> (depth);
-        for (;;)
-        {
-            if (! skipWhiteSpaceAndComments() || atEnd())
-                throw PdfError ("unterminated array");
-            if (peek() == ']')
-            {
-                ++pos;
-                takePending (pending, value.items);
-                return value;
-            }
-            pending.push_back (readValue (depth + 1));
-        }
+        readArrayItems (depth, value);
+        return value;
     }
+    return readAtom();
+}
 
+// The entries after "<<" up to and past ">>", into the dictionary `value`.
+void PdfParser::readDictionaryEntries (int depth, PdfValue& value)
+{
+    auto& pending = pendingAt<std::pair<std::string, PdfValue>> (depth);
+    for (;;)
+    {
+        const bool complete = skipWhiteSpaceAndComments();
+        if (complete && pos + 1 < size && peek() == '>' && peek (1) == '>')
+        {
+            pos += 2;
+            takePending (pending, value.entries);
+            return;
+        }
+        if (! complete || atEnd())
+            throw PdfError ("unterminated dictionary");
+        auto key = readValue (depth + 1);
+        if (key.kind != PdfValue::Name)
+            throw PdfError ("dictionary key is not a name");
+        auto entry = readValue (depth + 1);
+        pending.emplace_back (std::move (key.text), std::move (entry));
+    }
+}
+
+// The items after "[" up to and past "]", into the array `value`.
+void PdfParser::readArrayItems (int depth, PdfValue& value)
+{
+    auto& pending = pendingAt<PdfValue> (depth);
+    for (;;)
+    {
+        if (! skipWhiteSpaceAndComments() || atEnd())
+            throw PdfError ("unterminated array");
+        if (peek() == ']')
+        {
+            ++pos;
+            takePending (pending, value.items);
+            return;
+        }
+        pending.push_back (readValue (depth + 1));
+    }
+}
+
+// A number, a reference, a boolean or null.
+PdfValue PdfParser::readAtom()
+{
+    PdfValue value;
     const auto token = readToken();
     if (token.empty())
         throw PdfError ("unexpected character in object");

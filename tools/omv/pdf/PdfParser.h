@@ -92,6 +92,11 @@ struct PdfParser
 private:
     /** readLiteralString's pass, without the copy; false where it throws. */
     bool skipLiteralString();
+    /** readValue's steps for the parts of a dictionary, of an array and
+        for the other values; `depth` is the nesting level of the whole. */
+    void readDictionaryEntries (int depth, PdfValue& value);
+    void readArrayItems (int depth, PdfValue& value);
+    PdfValue readAtom();
     /** skipValue's steps for the parts of a dictionary, of an array and
         for the other values; `depth` is the nesting level of the whole. */
     Fault skipDictionaryEntries (int depth, Watched* watched);
