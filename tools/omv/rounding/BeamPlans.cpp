@@ -707,6 +707,72 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options, PlanSte
     return planned ? planner.finish() : BeamPlans {};
 }
 
+namespace
+{
+// A stem beside the line limits the fillets only within the line's length:
+// the stems other than `si` that reach the line's height near it.
+void stemsBeside (const std::vector<Stem>& stems, size_t si, const HLine& H, ShapeIndex& stemIndex, double widest, std::vector<const Stem*>& neighbours)
+{
+    neighbours.clear();
+    const double band = std::abs (H.width) / 2.0 + 0.01;
+    for (int candidate : stemIndex.near ({ H.x0 - widest - 0.1, H.y - band, H.x1 + widest + 0.1, H.y + band }))
+    {
+        const auto j = static_cast<size_t> (candidate);
+        if (j != si && highEnd (stems[j]) >= H.y - H.width / 2.0 && lowEnd (stems[j]) <= H.y + H.width / 2.0)
+            neighbours.push_back (&stems[j]);
+    }
+}
+
+// The fillets in the corners where the stem meets one of the lines it
+// crosses, above and below the line on both sides of the stem, each kept
+// within the room the other lines and the neighbouring stems leave; false
+// where the budget refuses them.
+bool planLineJoins (const Stem& S, const HLine& H, const std::vector<const HLine*>& crossing, const std::vector<const Stem*>& neighbours, const Matrix& inverse, const TransformOptions& options, Budget& budget, ShapeList& shapes)
+{
+    const double yLo = lowEnd (S), yHi = highEnd (S), w = S.width;
+    const double inset = std::min (0.25 * std::min (H.width, w), 0.05);
+    for (double v : { -1.0, 1.0 })
+    {
+        const double yE = H.y + v * H.width / 2.0;
+        double reach = v > 0.0 ? yHi - yE : yE - yLo;
+        if (! (reach > 0.05))
+            continue;
+        for (const auto* other : crossing)
+        {
+            if (other == &H)
+                continue;
+            const double gap = (other->y - v * other->width / 2.0 - yE) * v;
+            if (gap > 0.01)
+                reach = std::min (reach, gap);
+        }
+        const double limit = std::min (0.45 * reach, options.barlineInkPt);
+
+        for (double side : { -1.0, 1.0 })
+        {
+            const double xEdge = S.x + side * w / 2.0;
+            double room = side < 0.0 ? xEdge - H.x0 : H.x1 - xEdge;
+            if (! (room > 0.05))
+                continue;
+            for (const auto* n : neighbours)
+            {
+                const double facing = n->x - side * n->width / 2.0;
+                const double gap = (facing - xEdge) * side;
+                if (gap > 0.01)
+                    room = std::min (room, gap);
+            }
+            const double setback = std::min (0.45 * room, limit);
+            if (setback >= 0.001)
+            {
+                if (! budget.spend (static_cast<double> (neighbours.size())) || ! budget.fillet())
+                    return false;
+                shapes.push_back (filletShapeOps ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, inverse));
+            }
+        }
+    }
+    return true;
+}
+} // namespace
+
 std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptions& options, PlanSteps* steps)
 {
     std::map<int, ShapeList> out;
@@ -742,7 +808,7 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptio
     for (size_t si = 0; si < g.stems.size(); ++si)
     {
         const auto& S = g.stems[si];
-        const double yLo = lowEnd (S), yHi = highEnd (S), w = S.width;
+        const double yLo = lowEnd (S), yHi = highEnd (S);
         crossing.clear();
         bool atBottom = false, atTop = false;
         for (int candidate : lineIndex.near ({ S.x - 0.02, yLo - widestLine / 2.0 - 0.2, S.x + 0.02, yHi + widestLine / 2.0 + 0.2 }))
@@ -763,57 +829,11 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptio
         ShapeList shapes;
         for (const auto* H : crossing)
         {
-            const double inset = std::min (0.25 * std::min (H->width, w), 0.05);
-            // A stem beside the line limits the fillets only within the line's length.
-            neighbours.clear();
-            const double band = std::abs (H->width) / 2.0 + 0.01;
-            for (int candidate : stemIndex.near ({ H->x0 - widest - 0.1, H->y - band, H->x1 + widest + 0.1, H->y + band }))
-            {
-                const auto j = static_cast<size_t> (candidate);
-                if (j != si && highEnd (g.stems[j]) >= H->y - H->width / 2.0 && lowEnd (g.stems[j]) <= H->y + H->width / 2.0)
-                    neighbours.push_back (&g.stems[j]);
-            }
+            stemsBeside (g.stems, si, *H, stemIndex, widest, neighbours);
             if (budget.over())
                 return refuse();
-
-            for (double v : { -1.0, 1.0 })
-            {
-                const double yE = H->y + v * H->width / 2.0;
-                double reach = v > 0.0 ? yHi - yE : yE - yLo;
-                if (! (reach > 0.05))
-                    continue;
-                for (const auto* other : crossing)
-                {
-                    if (other == H)
-                        continue;
-                    const double gap = (other->y - v * other->width / 2.0 - yE) * v;
-                    if (gap > 0.01)
-                        reach = std::min (reach, gap);
-                }
-                const double limit = std::min (0.45 * reach, options.barlineInkPt);
-
-                for (double side : { -1.0, 1.0 })
-                {
-                    const double xEdge = S.x + side * w / 2.0;
-                    double room = side < 0.0 ? xEdge - H->x0 : H->x1 - xEdge;
-                    if (! (room > 0.05))
-                        continue;
-                    for (const auto* n : neighbours)
-                    {
-                        const double facing = n->x - side * n->width / 2.0;
-                        const double gap = (facing - xEdge) * side;
-                        if (gap > 0.01)
-                            room = std::min (room, gap);
-                    }
-                    const double setback = std::min (0.45 * room, limit);
-                    if (setback >= 0.001)
-                    {
-                        if (! budget.spend (static_cast<double> (neighbours.size())) || ! budget.fillet())
-                            return refuse();
-                        shapes.push_back (filletShapeOps ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, *inverse));
-                    }
-                }
-            }
+            if (! planLineJoins (S, *H, crossing, neighbours, *inverse, options, budget, shapes))
+                return refuse();
             if (! budget.spend (static_cast<double> (crossing.size())))
                 return refuse();
         }
