@@ -219,63 +219,38 @@ struct Numbers
     const std::vector<Token>& tokens;
     size_t size() const { return tokens.size(); }
     double operator[] (size_t i) const { return tokens[i].kind == Token::Number ? tokens[i].number : nan; }
+    /** NaN past the last operand, too. */
+    double at (size_t i) const { return i < size() ? (*this)[i] : nan; }
 };
 
-// `opAt (i)` is the i-th of `count` operations.
-template <typename OpAt>
-std::vector<Subpath> readSubpaths (size_t count, OpAt opAt)
+/** The subpaths that path operations draw, read one operation after another. */
+class SubpathReader
 {
+public:
     std::vector<Subpath> out;
-    Point current { nan, nan };
-    Point movePoint { nan, nan };
-    int index = -1;
 
-    size_t opIndex = 0;
-    auto startSubpath = [&] (Point start, bool lines, bool curves, bool closed)
+    /** Takes in `op`, the operation at index `at` of the sequence. */
+    void read (const ContentOp& op, size_t at)
     {
-        Subpath s;
-        s.start = start;
-        s.points.push_back (start);
-        s.firstOp = opIndex;
-        s.opCount = 1;
-        s.onlyLines = lines;
-        s.onlyCurves = curves;
-        s.closed = closed;
-        out.push_back (std::move (s));
-        index = static_cast<int> (out.size()) - 1;
-    };
-    // "l", "c", "v", "y" after a closed subpath, or with none, begin an
-    // implicit one at the current point that can never be a polyline.
-    auto continueOrStart = [&]
-    {
-        if (index < 0 || out[static_cast<size_t> (index)].closed)
-            startSubpath (current, false, true, false);
-        else
-            ++out[static_cast<size_t> (index)].opCount;
-    };
-
-    for (; opIndex < count; ++opIndex)
-    {
-        const ContentOp& op = opAt (opIndex);
+        opIndex = at;
         const Numbers num { op.operands };
         bool invalid = false;
         for (size_t i = 0; i < num.size(); ++i)
             if (std::isnan (num[i]))
                 invalid = true;
-        auto at = [&] (size_t i) { return i < num.size() ? num[i] : nan; };
 
         const std::string_view o = op.op;
         if (o == "m")
         {
             invalid = invalid || num.size() < 2;
-            const Point p { at (0), at (1) };
+            const Point p { num.at (0), num.at (1) };
             current = movePoint = p;
             startSubpath (p, true, true, false);
         }
         else if (o == "l")
         {
             invalid = invalid || num.size() < 2;
-            const Point p { at (0), at (1) };
+            const Point p { num.at (0), num.at (1) };
             continueOrStart();
             auto& s = out[static_cast<size_t> (index)];
             s.points.push_back (p);
@@ -284,29 +259,7 @@ std::vector<Subpath> readSubpaths (size_t count, OpAt opAt)
         }
         else if (o == "c" || o == "v" || o == "y")
         {
-            continueOrStart();
-            auto& s = out[static_cast<size_t> (index)];
-            s.onlyLines = false;
-            const size_t needed = o == "c" ? 6 : 4;
-            if (num.size() >= needed)
-            {
-                Cubic c;
-                c.p0 = current;
-                if (o == "c")
-                    c = { current, { at (0), at (1) }, { at (2), at (3) }, { at (4), at (5) } };
-                else if (o == "v")
-                    c = { current, current, { at (0), at (1) }, { at (2), at (3) } };
-                else
-                    c = { current, { at (0), at (1) }, { at (2), at (3) }, { at (2), at (3) } };
-                s.cubics.push_back (c);
-                s.points.push_back (c.p3);
-                current = c.p3;
-            }
-            else
-            {
-                s.onlyCurves = false;
-                current = num.size() >= 2 ? Point { num[num.size() - 2], num[num.size() - 1] } : Point { nan, nan };
-            }
+            curveTo (o, num);
         }
         else if (o == "h")
         {
@@ -321,7 +274,7 @@ std::vector<Subpath> readSubpaths (size_t count, OpAt opAt)
         else if (o == "re")
         {
             invalid = invalid || num.size() < 4;
-            const double x = at (0), y = at (1), w = at (2), h = at (3);
+            const double x = num.at (0), y = num.at (1), w = num.at (2), h = num.at (3);
             startSubpath ({ x, y }, true, false, true);
             auto& s = out.back();
             s.points = { { x, y }, { x + w, y }, { x + w, y + h }, { x, y + h } };
@@ -334,7 +287,75 @@ std::vector<Subpath> readSubpaths (size_t count, OpAt opAt)
             s.onlyLines = s.onlyCurves = false;
         }
     }
-    return out;
+
+private:
+    Point current { nan, nan };
+    Point movePoint { nan, nan };
+    int index = -1;
+    size_t opIndex = 0;
+
+    void startSubpath (Point start, bool lines, bool curves, bool closed)
+    {
+        Subpath s;
+        s.start = start;
+        s.points.push_back (start);
+        s.firstOp = opIndex;
+        s.opCount = 1;
+        s.onlyLines = lines;
+        s.onlyCurves = curves;
+        s.closed = closed;
+        out.push_back (std::move (s));
+        index = static_cast<int> (out.size()) - 1;
+    }
+
+    // "l", "c", "v", "y" after a closed subpath, or with none, begin an
+    // implicit one at the current point that can never be a polyline.
+    void continueOrStart()
+    {
+        if (index < 0 || out[static_cast<size_t> (index)].closed)
+            startSubpath (current, false, true, false);
+        else
+            ++out[static_cast<size_t> (index)].opCount;
+    }
+
+    // "c", "v" or "y": a curve from the current point; one short of its
+    // operands ends where its last two put it.
+    void curveTo (std::string_view o, const Numbers& num)
+    {
+        continueOrStart();
+        auto& s = out[static_cast<size_t> (index)];
+        s.onlyLines = false;
+        const size_t needed = o == "c" ? 6 : 4;
+        if (num.size() >= needed)
+        {
+            Cubic c;
+            c.p0 = current;
+            if (o == "c")
+                c = { current, { num.at (0), num.at (1) }, { num.at (2), num.at (3) }, { num.at (4), num.at (5) } };
+            else if (o == "v")
+                c = { current, current, { num.at (0), num.at (1) }, { num.at (2), num.at (3) } };
+            else
+                c = { current, { num.at (0), num.at (1) }, { num.at (2), num.at (3) }, { num.at (2), num.at (3) } };
+            s.cubics.push_back (c);
+            s.points.push_back (c.p3);
+            current = c.p3;
+        }
+        else
+        {
+            s.onlyCurves = false;
+            current = num.size() >= 2 ? Point { num[num.size() - 2], num[num.size() - 1] } : Point { nan, nan };
+        }
+    }
+};
+
+// `opAt (i)` is the i-th of `count` operations.
+template <typename OpAt>
+std::vector<Subpath> readSubpaths (size_t count, OpAt opAt)
+{
+    SubpathReader reader;
+    for (size_t opIndex = 0; opIndex < count; ++opIndex)
+        reader.read (opAt (opIndex), opIndex);
+    return std::move (reader.out);
 }
 } // namespace
 
