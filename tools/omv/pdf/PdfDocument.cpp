@@ -363,24 +363,16 @@ void PdfDocument::findMissingRoot()
     }
 }
 
-bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, PdfValue& sectionTrailer)
+namespace
 {
-    // A header counts only where it starts at the offset: a stale startxref
-    // that lands on blanks, or inside a line, before some object's header
-    // names no section, and the table is rebuilt as for any damaged file.
-    const std::string_view bytes (data);
-    if (offset >= bytes.size() || (bytes.substr (offset, 4) != "xref" && ! isDigit (static_cast<unsigned char> (bytes[offset]))))
-        return false;
-
-    CountedParser read (data, data.size(), offset, reading.bytes);
-    auto& parser = read.parser;
-    if (! parser.acceptKeyword ("xref"))
+    // An object at a section's offset is a cross-reference stream only when
+    // it says so, which is refused; any other object (a page, say), or none,
+    // means the startxref is stale.
+    void refuseCrossReferenceStream (PdfParser& parser, size_t offset)
     {
-        // An object there is a cross-reference stream only when it says so;
-        // any other object (a page, say) means the startxref is stale.
         long long number = 0, generation = 0;
         if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj"))
-            return false;
+            return;
         PdfParser::Watched watched;
         watched.keys[0] = "Type";
         PdfParser::Skipped value;
@@ -390,25 +382,24 @@ bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, Pd
             throw PlacedRefusal ("This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported.",
                                  static_cast<long long> (offset),
                                  objectName (number, generation));
-        return false;
     }
 
     // A row as writers write it, 20 bytes of which the first 18 are
-    // "oooooooooo ggggg n", is read in place; any other is read token by
-    // token. Both read the same rows.
-    const auto digits = [&bytes] (size_t at, size_t count)
+    // "oooooooooo ggggg n", read in place; false for any other, which is
+    // then read token by token.
+    bool readPlainXrefRow (std::string_view bytes, PdfParser& parser, long long& rowOffset, long long& generation, char& letter)
     {
-        long long value = 0;
-        for (size_t i = at; i < at + count; ++i)
+        const auto digits = [&bytes] (size_t at, size_t count)
         {
-            if (! isDigit (static_cast<unsigned char> (bytes[i])))
-                return -1LL;
-            value = value * 10 + (bytes[i] - '0');
-        }
-        return value;
-    };
-    const auto plainRow = [&] (long long& rowOffset, long long& generation, char& letter)
-    {
+            long long value = 0;
+            for (size_t i = at; i < at + count; ++i)
+            {
+                if (! isDigit (static_cast<unsigned char> (bytes[i])))
+                    return -1LL;
+                value = value * 10 + (bytes[i] - '0');
+            }
+            return value;
+        };
         if (! parser.skipWhiteSpaceAndComments() || parser.pos + 18 > bytes.size())
             return false;
         const auto at = parser.pos;
@@ -425,8 +416,35 @@ bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, Pd
         letter = kind;
         parser.pos = at + 18;
         return true;
-    };
+    }
+} // namespace
 
+bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, PdfValue& sectionTrailer)
+{
+    // A header counts only where it starts at the offset: a stale startxref
+    // that lands on blanks, or inside a line, before some object's header
+    // names no section, and the table is rebuilt as for any damaged file.
+    const std::string_view bytes (data);
+    if (offset >= bytes.size() || (bytes.substr (offset, 4) != "xref" && ! isDigit (static_cast<unsigned char> (bytes[offset]))))
+        return false;
+
+    CountedParser read (data, data.size(), offset, reading.bytes);
+    auto& parser = read.parser;
+    if (! parser.acceptKeyword ("xref"))
+    {
+        refuseCrossReferenceStream (parser, offset);
+        return false;
+    }
+    if (! readXrefRows (bytes, parser, rows) || ! parser.acceptKeyword ("trailer"))
+        return false;
+    return readSectionTrailer (parser.pos, sectionTrailer);
+}
+
+// Each subsection's first number and count, then its rows: a row written as
+// writers write it is read in place, any other token by token; both read
+// the same rows.
+bool PdfDocument::readXrefRows (std::string_view bytes, PdfParser& parser, std::vector<XrefRow>& rows)
+{
     long long first = 0;
     while (parser.readUnsigned (first))
     {
@@ -437,7 +455,7 @@ bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, Pd
         {
             long long rowOffset = 0, generation = 0;
             char letter = 0;
-            if (! plainRow (rowOffset, generation, letter))
+            if (! readPlainXrefRow (bytes, parser, rowOffset, generation, letter))
             {
                 if (! parser.readUnsigned (rowOffset) || ! parser.readUnsigned (generation))
                     return false;
@@ -453,17 +471,19 @@ bool PdfDocument::readXrefSection (size_t offset, std::vector<XrefRow>& rows, Pd
                               { static_cast<std::uint64_t> (rowOffset), truncateToInt32 (static_cast<double> (generation)), letter == 'n' } });
         }
     }
+    return true;
+}
 
-    if (! parser.acceptKeyword ("trailer"))
-        return false;
+bool PdfDocument::readSectionTrailer (size_t at, PdfValue& sectionTrailer)
+{
     try
     {
         // As a scan reads each trailer (scanTrailers), no further than the
         // next one: a chain of sections whose trailers each open a string
         // closed at the end of the file would read the file once a section.
         const auto& keywords = trailerKeywords();
-        const auto next = std::upper_bound (keywords.begin(), keywords.end(), parser.pos - 7);
-        CountedParser trailerRead (data, next == keywords.end() ? data.size() : *next, parser.pos, reading.bytes);
+        const auto next = std::upper_bound (keywords.begin(), keywords.end(), at - 7);
+        CountedParser trailerRead (data, next == keywords.end() ? data.size() : *next, at, reading.bytes);
         sectionTrailer = trailerRead.parser.readValue (0);
     }
     catch (const PdfError&)

@@ -227,6 +227,10 @@ private:
     };
     /** Appends the section's rows to `rows`, in the order written. */
     bool readXrefSection (size_t offset, std::vector<XrefRow>& rows, PdfValue& sectionTrailer);
+    /** Appends the rows of a section's subsections, read from `parser` within `bytes`; false on a broken row. */
+    static bool readXrefRows (std::string_view bytes, PdfParser& parser, std::vector<XrefRow>& rows);
+    /** The trailer dictionary after a section's "trailer" keyword at `at`. */
+    bool readSectionTrailer (size_t at, PdfValue& sectionTrailer);
     void readHeader();
     bool readXrefChain (std::vector<XrefRow>& rows, bool& encrypted);
     void placeListedObjects (std::vector<XrefRow>& rows);
