@@ -709,6 +709,17 @@ long long PdfDocument::resolveLength (Reading& with, const PdfParser::Skipped& v
     return known->second;
 }
 
+// A run of the listed objects, checked on one thread.
+struct PdfDocument::ListedRun
+{
+    size_t from = 0, to = 0;
+    Reading reading;
+    std::vector<PdfObject> read;
+    std::vector<size_t> again; // the places cut at the next listed start
+    bool failed = false;
+    std::exception_ptr error;
+};
+
 bool PdfDocument::readListedObjects()
 {
     // Each listed object ends where the next listed one begins, so each is
@@ -727,63 +738,59 @@ bool PdfDocument::readListedObjects()
     const size_t threads = std::max<size_t> (1, std::min<size_t> ({ places.size() / objectsPerThread, maxThreads, allowed }));
     const size_t share = std::max<size_t> (1, (places.size() + threads - 1) / threads);
 
-    struct Run
-    {
-        size_t from = 0, to = 0;
-        Reading reading;
-        std::vector<PdfObject> read;
-        std::vector<size_t> again; // the places cut at the next listed start
-        bool failed = false;
-        std::exception_ptr error;
-    };
-    std::vector<Run> runs;
+    std::vector<ListedRun> runs;
     for (size_t from = 0; from < places.size(); from += share)
         runs.push_back ({ from, std::min (places.size(), from + share) });
-
-    const auto check = [this] (Run& run)
-    {
-        try
-        {
-            run.read.reserve (run.to - run.from);
-            for (size_t k = run.from; k < run.to; ++k)
-            {
-                const auto at = static_cast<size_t> (places[k].at);
-                const auto end = objectEnd (at);
-                PdfObject object;
-                bool cut = false;
-                size_t extent = 0;
-                const bool parsed = readObjectWithin (run.reading, at, end, places[k].num, object, cut, extent);
-                if (cut && end < data.size())
-                    run.again.push_back (k);
-                else if (parsed)
-                    run.read.push_back (std::move (object));
-                else
-                    run.failed = true;
-            }
-        }
-        catch (...)
-        {
-            run.error = std::current_exception();
-        }
-    };
 
     std::vector<std::thread> helpers;
     try
     {
         for (size_t r = 1; r < runs.size(); ++r)
-            helpers.emplace_back (check, std::ref (runs[r]));
+            helpers.emplace_back (&PdfDocument::checkListedRun, this, std::ref (runs[r]));
     }
     catch (const std::system_error&)
     {
         // a process at its limit of threads checks the rest on this one
     }
     if (! runs.empty())
-        check (runs.front());
+        checkListedRun (runs.front());
     for (size_t r = helpers.size() + 1; r < runs.size(); ++r)
-        check (runs[r]);
+        checkListedRun (runs[r]);
     for (auto& helper : helpers)
         helper.join();
 
+    return keepListedRuns (runs);
+}
+
+void PdfDocument::checkListedRun (ListedRun& run) const
+{
+    try
+    {
+        run.read.reserve (run.to - run.from);
+        for (size_t k = run.from; k < run.to; ++k)
+        {
+            const auto at = static_cast<size_t> (places[k].at);
+            const auto end = objectEnd (at);
+            PdfObject object;
+            bool cut = false;
+            size_t extent = 0;
+            const bool parsed = readObjectWithin (run.reading, at, end, places[k].num, object, cut, extent);
+            if (cut && end < data.size())
+                run.again.push_back (k);
+            else if (parsed)
+                run.read.push_back (std::move (object));
+            else
+                run.failed = true;
+        }
+    }
+    catch (...)
+    {
+        run.error = std::current_exception();
+    }
+}
+
+bool PdfDocument::keepListedRuns (std::vector<ListedRun>& runs)
+{
     bool all = true;
     std::vector<PdfObject> readAgain;
     for (auto& run : runs)

@@ -272,6 +272,11 @@ private:
     /** The objects the table lists, checked on a few threads when there
         are many; false when one of them does not read. */
     bool readListedObjects();
+    struct ListedRun;
+    /** Reads a run's objects into it; safe on several threads at once, each with a run of its own. */
+    void checkListedRun (ListedRun& run) const;
+    /** The runs' objects, with those cut short read again, into objects in number order; false when one does not read. */
+    bool keepListedRuns (std::vector<ListedRun>& runs);
     void scanObjects();
     /** Where every header the bytes hold stands, into objectStarts, and its number. */
     void findObjectHeaders (std::vector<std::int32_t>& numbers);
