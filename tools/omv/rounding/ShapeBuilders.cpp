@@ -164,62 +164,53 @@ std::optional<std::pair<Point, Point>> axisAlignedRect (const std::vector<Point>
     return std::make_pair (lo, hi);
 }
 
-std::optional<OpList> bulgedStrokeOps (Point a, Point b, double width, const std::array<BulgeEnd, 2>& ends, double extA, double extB, double radius, double shape)
+namespace
 {
-    const auto u = unitOrZero (b - a);
-    if (u.x == 0.0 && u.y == 0.0)
-        return std::nullopt;
-    const auto A = a - u * extA, B = b + u * extB;
-    const double L = length (B - A);
-    const Point n { -u.y, u.x };
-    const double h = width / 2.0;
-
-    double G[2] = { std::max (0.0, ends[0].length), std::max (0.0, ends[1].length) };
-    if (G[0] + G[1] > L)
+// One end's side of the stroke in its own frame (x along the stroke from
+// the end, y across from its middle): a stroke `h` wide on each side that
+// bulges out to `t` at its end and comes back to `h` over `g`, its corner
+// rounded by `rc`.
+BulgeSide bulgeSide (double g, double t, double rc, double h, double shape)
+{
+    BulgeSide side;
+    side.start = { 0.0, t - rc };
+    if (t > h)
     {
-        const double k = L / (G[0] + G[1]);
-        G[0] *= k;
-        G[1] *= k;
-    }
-
-    BulgeSide sides[2];
-    for (int e = 0; e < 2; ++e)
-    {
-        const double g = G[e];
-        const double t = g > 1e-9 ? h + std::max (0.0, ends[static_cast<size_t> (e)].amount) / 2.0 : h;
-        const double rc = ends[static_cast<size_t> (e)].joined ? 0.0 : std::max (0.0, std::min ({ L - G[1 - e], L / 2.0, t, radius }));
-        auto& side = sides[e];
-        side.start = { 0.0, t - rc };
-        if (t > h)
+        const Point P0 { 0.0, t }, P1 { g / 3.0, h + (t - h) * shape }, P2 { 2.0 * g / 3.0, h }, P3 { g, h };
+        const double J = std::min (g, rc);
+        Point S = P0, R1 = P1, Q2 = P2;
+        if (J > 0.0)
         {
-            const Point P0 { 0.0, t }, P1 { g / 3.0, h + (t - h) * shape }, P2 { 2.0 * g / 3.0, h }, P3 { g, h };
-            const double J = std::min (g, rc);
-            Point S = P0, R1 = P1, Q2 = P2;
-            if (J > 0.0)
-            {
-                const double tau = J / g;
-                const auto Q0 = P0 + (P1 - P0) * tau, Q1 = P1 + (P2 - P1) * tau;
-                Q2 = P2 + (P3 - P2) * tau;
-                const auto R0 = Q0 + (Q1 - Q0) * tau;
-                R1 = Q1 + (Q2 - Q1) * tau;
-                S = R0 + (R1 - R0) * tau;
-            }
-            if (rc > 0.0)
-            {
-                Point v { -kappa, 0.0 };
-                if (g > J)
-                    v = unitOrZero (R1 - S) * -kappa;
-                side.segs.push_back ({ { 0.0, t - rc + kappa * rc }, S + v * J, S });
-            }
+            const double tau = J / g;
+            const auto Q0 = P0 + (P1 - P0) * tau, Q1 = P1 + (P2 - P1) * tau;
+            Q2 = P2 + (P3 - P2) * tau;
+            const auto R0 = Q0 + (Q1 - Q0) * tau;
+            R1 = Q1 + (Q2 - Q1) * tau;
+            S = R0 + (R1 - R0) * tau;
+        }
+        if (rc > 0.0)
+        {
+            Point v { -kappa, 0.0 };
             if (g > J)
-                side.segs.push_back ({ R1, Q2, P3 });
+                v = unitOrZero (R1 - S) * -kappa;
+            side.segs.push_back ({ { 0.0, t - rc + kappa * rc }, S + v * J, S });
         }
-        else if (rc > 0.0)
-        {
-            side.segs.push_back ({ { 0.0, t - rc + kappa * rc }, { rc - kappa * rc, t }, { rc, t } });
-        }
+        if (g > J)
+            side.segs.push_back ({ R1, Q2, P3 });
     }
+    else if (rc > 0.0)
+    {
+        side.segs.push_back ({ { 0.0, t - rc + kappa * rc }, { rc - kappa * rc, t }, { rc, t } });
+    }
+    return side;
+}
 
+// The closed outline round both ends' sides, the stroke's ends at A and B
+// along `u`: each end mapped from its own frame to the page, on the left
+// and the right of the stroke.
+OpList bulgeOutline (const BulgeSide (&sides)[2], Point A, Point B, Point u)
+{
+    const Point n { -u.y, u.x };
     auto map = [&] (int end, Point local, bool left)
     {
         const auto m = left ? n : n * -1.0;
@@ -270,6 +261,35 @@ std::optional<OpList> bulgedStrokeOps (Point a, Point b, double width, const std
     backwards (0, false);
     out.push_back (makeOp ("h", {}));
     return out;
+}
+} // namespace
+
+std::optional<OpList> bulgedStrokeOps (Point a, Point b, double width, const std::array<BulgeEnd, 2>& ends, double extA, double extB, double radius, double shape)
+{
+    const auto u = unitOrZero (b - a);
+    if (u.x == 0.0 && u.y == 0.0)
+        return std::nullopt;
+    const auto A = a - u * extA, B = b + u * extB;
+    const double L = length (B - A);
+    const double h = width / 2.0;
+
+    double G[2] = { std::max (0.0, ends[0].length), std::max (0.0, ends[1].length) };
+    if (G[0] + G[1] > L)
+    {
+        const double k = L / (G[0] + G[1]);
+        G[0] *= k;
+        G[1] *= k;
+    }
+
+    BulgeSide sides[2];
+    for (int e = 0; e < 2; ++e)
+    {
+        const double g = G[e];
+        const double t = g > 1e-9 ? h + std::max (0.0, ends[static_cast<size_t> (e)].amount) / 2.0 : h;
+        const double rc = ends[static_cast<size_t> (e)].joined ? 0.0 : std::max (0.0, std::min ({ L - G[1 - e], L / 2.0, t, radius }));
+        sides[e] = bulgeSide (g, t, rc, h, shape);
+    }
+    return bulgeOutline (sides, A, B, u);
 }
 
 void flattenCubic (const Cubic& c, std::vector<Point>& out, double tolerance, int depth)
