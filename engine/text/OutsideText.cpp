@@ -501,14 +501,8 @@ public:
         skipMisc();
         if (startsWith ("<!DOCTYPE"))
         {
-            p += 9;
-            for (int open = 1; open > 0;)
-            {
-                const auto c = p.getAndAdvance();
-                if (c == 0)
-                    return fail ("malformed DTD");
-                open += c == '<' ? 1 : (c == '>' ? -1 : 0);
-            }
+            if (! skipDoctype())
+                return fail ("malformed DTD");
             skipMisc();
         }
 
@@ -534,43 +528,9 @@ public:
             if (type == nullptr)
                 return fail (TextNames::tooMany());
             juce::ValueTree element { *type };
-            int attributes = 0;
             bool empty = false;
-            for (;;)
-            {
-                p.incrementToEndOfWhitespace();
-                if (*p == '/' && p[1] == '>')
-                {
-                    p += 2;
-                    empty = true;
-                    break;
-                }
-                if (*p == '>')
-                {
-                    ++p;
-                    break;
-                }
-
-                const auto attribute = readName();
-                if (attribute.empty())
-                    return fail (p.isEmpty() ? "unmatched tags" : "illegal character in " + textOf (name));
-                p.incrementToEndOfWhitespace();
-                if (p.getAndAdvance() != '=')
-                    return fail ("expected '=' after attribute '" + textOf (attribute) + "'");
-                p.incrementToEndOfWhitespace();
-                juce::String value;
-                if (! readQuoted (value))
-                    return fail ("unmatched quotes");
-                if (++attributes > maxOutsideAttributes.value)
-                    return fail (maxOutsideAttributes.errorText ("more than " + juce::String (maxOutsideAttributes.value) + " attributes in <" + textOf (name) + ">"));
-                const auto* property = names.find (attribute);
-                if (property == nullptr)
-                    return fail (TextNames::tooMany());
-                // Set before the element joins its parent, so that no
-                // listener up the tree is told; a repeated attribute keeps
-                // its place and takes the later value.
-                element.setProperty (*property, value, nullptr);
-            }
+            if (const auto why = readAttributes (name, element, empty); why.isNotEmpty())
+                return fail (why);
 
             if (! open.empty())
                 open.back().appendChild (element, nullptr);
@@ -635,6 +595,64 @@ private:
         }
         p += at + (int) strlen (terminator);
         return true;
+    }
+
+    // "<!DOCTYPE" and its declarations, nested in angle brackets; false
+    // where the text ends first.
+    bool skipDoctype()
+    {
+        p += 9;
+        for (int open = 1; open > 0;)
+        {
+            const auto c = p.getAndAdvance();
+            if (c == 0)
+                return false;
+            open += c == '<' ? 1 : (c == '>' ? -1 : 0);
+        }
+        return true;
+    }
+
+    // The attributes of start tag `name`, set on `element`, up to and past
+    // its end; `empty` tells a tag closed by "/>". Empty when they read,
+    // else why not.
+    juce::String readAttributes (std::string_view name, juce::ValueTree& element, bool& empty)
+    {
+        int attributes = 0;
+        for (;;)
+        {
+            p.incrementToEndOfWhitespace();
+            if (*p == '/' && p[1] == '>')
+            {
+                p += 2;
+                empty = true;
+                return {};
+            }
+            if (*p == '>')
+            {
+                ++p;
+                return {};
+            }
+
+            const auto attribute = readName();
+            if (attribute.empty())
+                return p.isEmpty() ? "unmatched tags" : "illegal character in " + textOf (name);
+            p.incrementToEndOfWhitespace();
+            if (p.getAndAdvance() != '=')
+                return "expected '=' after attribute '" + textOf (attribute) + "'";
+            p.incrementToEndOfWhitespace();
+            juce::String value;
+            if (! readQuoted (value))
+                return "unmatched quotes";
+            if (++attributes > maxOutsideAttributes.value)
+                return maxOutsideAttributes.errorText ("more than " + juce::String (maxOutsideAttributes.value) + " attributes in <" + textOf (name) + ">");
+            const auto* property = names.find (attribute);
+            if (property == nullptr)
+                return TextNames::tooMany();
+            // Set before the element joins its parent, so that no
+            // listener up the tree is told; a repeated attribute keeps
+            // its place and takes the later value.
+            element.setProperty (*property, value, nullptr);
+        }
     }
 
     // Blanks, comments and processing instructions (the declaration too).
