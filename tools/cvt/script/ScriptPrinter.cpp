@@ -266,13 +266,6 @@ private:
         juce::String text;
         int precedence = 100;
 
-        static const std::pair<const char*, std::pair<const char*, int>> binaries[] = {
-            { "mul", { "*", 80 } }, { "div", { "/", 80 } }, { "mod", { "%", 80 } }, { "add", { "+", 70 } },
-            { "join", { "+", 70 } }, { "sub", { "-", 70 } }, { "concat", { "+", 70 } }, { "lt", { "<", 60 } },
-            { "le", { "<=", 60 } }, { "gt", { ">", 60 } }, { "ge", { ">=", 60 } }, { "eq", { "==", 50 } },
-            { "ne", { "!=", 50 } }, { "and", { "&&", 40 } }, { "or", { "||", 30 } },
-        };
-
         bool known = true;
         if (op == "null")
             text = "null";
@@ -303,46 +296,11 @@ private:
         else if (op == "substr")
             text = "substr(" + value (node[script::id ("a")]) + ", " + value (node[script::id ("start")]) + (has (node, "length") ? ", " + value (node[script::id ("length")]) : juce::String()) + ")";
         else if (op == "arrayOf")
-        {
-            juce::StringArray items;
-            if (auto* list = node[script::id ("items")].getArray())
-                for (const auto& item : *list)
-                    items.add (value (item));
-            text = "[" + items.joinIntoString (", ") + "]";
-        }
+            text = printArrayOf (node);
         else if (op == "dictOf")
-        {
-            auto* entries = node[script::id ("entries")].getDynamicObject();
-            if (entries == nullptr)
-                setError ("dictOf missing entries");
-            else if (entries->getProperties().isEmpty())
-                text = "{}";
-            else
-            {
-                juce::StringArray parts;
-                for (const auto& entry : entries->getProperties())
-                {
-                    if (! ScriptPrinter::isPlainIdentifier (entry.name.toString()))
-                        setError ("dictOf key is not an identifier");
-                    parts.add (entry.name.toString() + ": " + value (entry.value));
-                }
-                text = "{ " + parts.joinIntoString (", ") + " }";
-            }
-        }
+            text = printDictOf (node);
         else
-        {
-            known = false;
-            for (const auto& [name, form] : binaries)
-                if (op == name)
-                {
-                    known = true;
-                    precedence = form.second;
-                    if (! has (node, "a") || ! has (node, "b"))
-                        setError ("binary op missing a/b");
-                    else
-                        text = printExpr (node[script::id ("a")], precedence, false) + " " + form.first + " " + printExpr (node[script::id ("b")], precedence, true);
-                }
-        }
+            known = printBinary (node, op, text, precedence);
         if (! known)
         {
             setError ("unknown expression op '" + op + "'");
@@ -351,6 +309,60 @@ private:
         if (precedence < minPrecedence || (parenthesesOnEqual && precedence == minPrecedence))
             return "(" + text + ")";
         return text;
+    }
+
+    juce::String printArrayOf (const var& node)
+    {
+        juce::StringArray items;
+        if (auto* list = node[script::id ("items")].getArray())
+            for (const auto& item : *list)
+                items.add (value (item));
+        return "[" + items.joinIntoString (", ") + "]";
+    }
+
+    juce::String printDictOf (const var& node)
+    {
+        auto* entries = node[script::id ("entries")].getDynamicObject();
+        if (entries == nullptr)
+        {
+            setError ("dictOf missing entries");
+            return {};
+        }
+        if (entries->getProperties().isEmpty())
+            return "{}";
+        juce::StringArray parts;
+        for (const auto& entry : entries->getProperties())
+        {
+            if (! ScriptPrinter::isPlainIdentifier (entry.name.toString()))
+                setError ("dictOf key is not an identifier");
+            parts.add (entry.name.toString() + ": " + value (entry.value));
+        }
+        return "{ " + parts.joinIntoString (", ") + " }";
+    }
+
+    // A binary operation into `text`, with its precedence; false when `op`
+    // names none.
+    bool printBinary (const var& node, const juce::String& op, juce::String& text, int& precedence)
+    {
+        static const std::pair<const char*, std::pair<const char*, int>> binaries[] = {
+            { "mul", { "*", 80 } }, { "div", { "/", 80 } }, { "mod", { "%", 80 } }, { "add", { "+", 70 } },
+            { "join", { "+", 70 } }, { "sub", { "-", 70 } }, { "concat", { "+", 70 } }, { "lt", { "<", 60 } },
+            { "le", { "<=", 60 } }, { "gt", { ">", 60 } }, { "ge", { ">=", 60 } }, { "eq", { "==", 50 } },
+            { "ne", { "!=", 50 } }, { "and", { "&&", 40 } }, { "or", { "||", 30 } },
+        };
+
+        bool known = false;
+        for (const auto& [name, form] : binaries)
+            if (op == name)
+            {
+                known = true;
+                precedence = form.second;
+                if (! has (node, "a") || ! has (node, "b"))
+                    setError ("binary op missing a/b");
+                else
+                    text = printExpr (node[script::id ("a")], precedence, false) + " " + form.first + " " + printExpr (node[script::id ("b")], precedence, true);
+            }
+        return known;
     }
 
     juce::String printMemberAccess (const var& object, const juce::String& property)
