@@ -329,6 +329,58 @@ namespace
         }
     };
 
+    /** The bars and the snap the file's notes are laid in. */
+    Grid gridOf (const MidiFileNotes& file, const SnapSettings& snap)
+    {
+        const auto division = file.timeFormat;
+
+        Grid grid;
+        grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
+        grid.snapStep = snap.step();
+
+        // Notes are laid in bars by their start only: the grid needs to reach
+        // no further than the last start.
+        double lastNoteStart = 0.0;
+
+        for (const auto& track : file.tracks)
+            for (const auto& note : track)
+                lastNoteStart = juce::jmax (lastNoteStart, note.start);
+
+        grid.bars = buildBarGrid (file.firstTrackMeters, grid.ticksPerQuarter, lastNoteStart + 0.001);
+        return grid;
+    }
+
+    /** A track's notes as staves: one for each channel that has notes when
+        `byChannel`, else one of them all. */
+    void addStaves (NoteList&& all, bool byChannel, std::vector<NoteList>& staves)
+    {
+        if (byChannel)
+        {
+            std::array<NoteList, channels> lists;
+
+            for (const auto& note : all)
+                lists[static_cast<size_t> (note.channel)].push_back (note);
+
+            NoteList().swap (all);
+
+            for (auto& list : lists)
+            {
+                if (list.empty())
+                    continue;
+
+                sortByStart (list);
+                staves.push_back (std::move (list));
+            }
+        }
+        else if (! all.empty())
+        {
+            // Notes that start together go channel by channel, each
+            // channel's in the order they end.
+            sortByStart (all, [] (const ReadNote& a, const ReadNote& b) { return a.channel < b.channel; });
+            staves.push_back (std::move (all));
+        }
+    }
+
     /** The file's notes, staff by staff, in order and spread over voices;
         the notes it holds are taken from the budget. */
     lang::Outcome<std::vector<NoteList>> readStaves (const void* data, size_t size, const SnapSettings& snap, NoteBudget& budget)
@@ -356,24 +408,10 @@ namespace
         for (const auto& track : file.tracks)
             budget.left -= track.size();
 
-        const auto division = file.timeFormat;
-
-        Grid grid;
-        grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
-        grid.snapStep = snap.step();
-
         if (file.tracks.empty())
             return fail ("MIDI file contains no tracks.");
 
-        // Notes are laid in bars by their start only: the grid needs to reach
-        // no further than the last start.
-        double lastNoteStart = 0.0;
-
-        for (const auto& track : file.tracks)
-            for (const auto& note : track)
-                lastNoteStart = juce::jmax (lastNoteStart, note.start);
-
-        grid.bars = buildBarGrid (file.firstTrackMeters, grid.ticksPerQuarter, lastNoteStart + 0.001);
+        const auto grid = gridOf (file, snap);
 
         // A file of one track, or of type 0 (one track of many channels,
         // whatever number its header counts), gives a staff for each channel
@@ -382,38 +420,8 @@ namespace
         const auto byChannel = file.tracks.size() == 1 || file.fileType == 0;
 
         for (auto& track : file.tracks)
-        {
-            if (track.empty())
-                continue;
-
-            auto all = takeNotes (track, grid);
-
-            if (byChannel)
-            {
-                std::array<NoteList, channels> lists;
-
-                for (const auto& note : all)
-                    lists[static_cast<size_t> (note.channel)].push_back (note);
-
-                NoteList().swap (all);
-
-                for (auto& list : lists)
-                {
-                    if (list.empty())
-                        continue;
-
-                    sortByStart (list);
-                    staves.push_back (std::move (list));
-                }
-            }
-            else if (! all.empty())
-            {
-                // Notes that start together go channel by channel, each
-                // channel's in the order they end.
-                sortByStart (all, [] (const ReadNote& a, const ReadNote& b) { return a.channel < b.channel; });
-                staves.push_back (std::move (all));
-            }
-        }
+            if (! track.empty())
+                addStaves (takeNotes (track, grid), byChannel, staves);
 
         for (auto& staff : staves)
             spreadVoices (staff);
