@@ -1074,14 +1074,10 @@ PdfDocument::NodeFacts PdfDocument::factsOf (PdfRef ref) const
     return {};
 }
 
-void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk, int depth, PdfRef holder)
+// A page given by reference is listed without its value being built;
+// an inner node is read whole, for its Kids and its Resources.
+const PdfValue* PdfDocument::nodeDictionary (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk)
 {
-    if (depth > limits::maxPageTreeDepth)
-        return;
-
-    // A page given by reference is listed without its value being built;
-    // an inner node is read whole, for its Kids and its Resources.
-    const PdfValue* dict = nullptr;
     if (node.kind == PdfValue::Ref)
     {
         const auto facts = factsOf (node.ref);
@@ -1100,7 +1096,7 @@ void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedR
                     walk.unreadableRef = node.ref;
                     walk.unreadablePage = static_cast<int> (pages.size()) + 1;
                 }
-            return;
+            return nullptr;
         }
         if (! facts.inner)
         {
@@ -1113,18 +1109,21 @@ void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedR
             page.resources.page = page.dict;
             page.resources.inherited = inheritedResources;
             pages.push_back (page);
-            return;
+            return nullptr;
         }
-        dict = &facts.object->value();
+        return &facts.object->value();
     }
-    else if (node.kind == PdfValue::Dict)
-    {
-        dict = &node;
-    }
-    else
-    {
+    return node.kind == PdfValue::Dict ? &node : nullptr;
+}
+
+void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk, int depth, PdfRef holder)
+{
+    if (depth > limits::maxPageTreeDepth)
         return;
-    }
+
+    const auto* dict = nodeDictionary (node, inheritedResources, walk);
+    if (dict == nullptr)
+        return;
 
     const auto* kids = dict->get ("Kids");
     const auto* type = dict->get ("Type");

@@ -292,6 +292,9 @@ private:
     void buildPages();
     struct PageWalk;
     void walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk, int depth, PdfRef holder);
+    /** The dictionary of a tree node to walk on: none for a node that is
+        no dictionary, or a reference to a page, which it lists. */
+    const PdfValue* nodeDictionary (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk);
     /** What the page walk asks of a node given as a reference: the object
         that its references lead to and whether that holds a dictionary, an
         inner node of the tree (Kids, and a Type other than Page) or a page. */
