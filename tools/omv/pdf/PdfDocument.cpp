@@ -621,40 +621,46 @@ bool PdfDocument::readObjectWithin (Reading& with, size_t offset, size_t end, in
     extent = parser.pos;
 
     if (value.kind == PdfValue::Dict && parser.acceptKeyword ("stream"))
+        return placeStream (with, parser.pos, watched.found[length] ? &watched.values[length] : nullptr, out, extent);
+    return true;
+}
+
+// The stream after the keyword, by the Length given when "endstream"
+// follows that many bytes, else up to the first "endstream" found.
+bool PdfDocument::placeStream (Reading& with, size_t afterKeyword, const PdfParser::Skipped* length, PdfObject& out, size_t& extent) const
+{
+    size_t start = afterKeyword;
+    if (start < data.size() && data[start] == '\r')
+        ++start;
+    if (start < data.size() && data[start] == '\n')
+        ++start;
+    out.streamStart = static_cast<std::uint32_t> (start);
+    out.hasStream = true;
+
+    const long long streamLength = length != nullptr ? resolveLength (with, *length) : -1;
+    if (streamLength >= 0 && static_cast<unsigned long long> (streamLength) <= data.size() - start)
     {
-        size_t start = parser.pos;
-        if (start < data.size() && data[start] == '\r')
-            ++start;
-        if (start < data.size() && data[start] == '\n')
-            ++start;
-        out.streamStart = static_cast<std::uint32_t> (start);
-        out.hasStream = true;
-
-        const long long streamLength = watched.found[length] ? resolveLength (with, watched.values[length]) : -1;
-        if (streamLength >= 0 && static_cast<unsigned long long> (streamLength) <= data.size() - start)
+        size_t after = start + static_cast<size_t> (streamLength);
+        while (after < data.size() && isWhiteSpace (static_cast<unsigned char> (data[after])))
+            ++after;
+        if (std::string_view (data).substr (after, 9) == "endstream")
         {
-            size_t after = start + static_cast<size_t> (streamLength);
-            while (after < data.size() && isWhiteSpace (static_cast<unsigned char> (data[after])))
-                ++after;
-            if (std::string_view (data).substr (after, 9) == "endstream")
-            {
-                out.streamLength = static_cast<std::uint32_t> (streamLength);
-                extent = after + 9;
-                return true;
-            }
+            out.streamLength = static_cast<std::uint32_t> (streamLength);
+            extent = after + 9;
+            return true;
         }
-
-        const auto endKeyword = findEndstream (start);
-        if (endKeyword == std::string_view::npos)
-            return false;
-        size_t streamEnd = endKeyword;
-        if (streamEnd > start && data[streamEnd - 1] == '\n')
-            --streamEnd;
-        if (streamEnd > start && data[streamEnd - 1] == '\r')
-            --streamEnd;
-        out.streamLength = static_cast<std::uint32_t> (streamEnd - start);
-        extent = endKeyword + 9;
     }
+
+    const auto endKeyword = findEndstream (start);
+    if (endKeyword == std::string_view::npos)
+        return false;
+    size_t streamEnd = endKeyword;
+    if (streamEnd > start && data[streamEnd - 1] == '\n')
+        --streamEnd;
+    if (streamEnd > start && data[streamEnd - 1] == '\r')
+        --streamEnd;
+    out.streamLength = static_cast<std::uint32_t> (streamEnd - start);
+    extent = endKeyword + 9;
     return true;
 }
 

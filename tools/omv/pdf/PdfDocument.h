@@ -269,6 +269,8 @@ private:
         whether it ran up to `end`, which may have cut it short. Safe on
         several threads at once, each with a Reading of its own. */
     bool readObjectWithin (Reading& reading, size_t offset, size_t end, int expectedNum, PdfObject& out, bool& cut, size_t& extent) const;
+    /** Places the object's stream, whose keyword ends at `afterKeyword`; false where no "endstream" ends it. */
+    bool placeStream (Reading& reading, size_t afterKeyword, const PdfParser::Skipped* length, PdfObject& out, size_t& extent) const;
     /** The objects the table lists, checked on a few threads when there
         are many; false when one of them does not read. */
     bool readListedObjects();
