@@ -432,6 +432,38 @@ private:
         return blends.find (state.fontName, item.code, placement100 (origin.x), placement100 (origin.y));
     }
 
+    /** Whether any of the glyphs the items show, from the text matrix on, is a blended notehead. */
+    bool anyBlended (const std::vector<ShowItem>& items, bool invertible) const
+    {
+        Matrix scan = state.textMatrix;
+        for (const auto& item : items)
+        {
+            if (blendedAt (item, scan, invertible) != nullptr)
+                return true;
+            advance (scan, item);
+        }
+        return false;
+    }
+
+    /** Fills a blended notehead's outline in the fill colour, after closing
+        the text object it was shown in. */
+    void fillOutsideText (const NoteheadOutline& outline, const Matrix& inverse)
+    {
+        auto& out = result.ops;
+        if (state.inText)
+        {
+            out.push_back (bare ("ET"));
+            state.inText = false;
+        }
+        out.push_back (bare ("q"));
+        for (auto& c : fillColorOps (state.fillColor))
+            out.push_back (std::move (c));
+        for (auto& c : outlineShape (outline, inverse))
+            out.push_back (std::move (c));
+        out.push_back (bare (outline.hasHole ? "f*" : "f"));
+        out.push_back (bare ("Q"));
+    }
+
     /** Rebuilds a show whose glyphs include blended noteheads; false when
         the operation is to be copied as it came. */
     bool show (const ContentOp& op)
@@ -440,19 +472,7 @@ private:
         if (! decodeShowItems (op, items, codeBytesOf (options.fontMetrics, state.fontName)))
             return false;
         const auto inverse = invert (state.ctm);
-
-        bool any = false;
-        Matrix scan = state.textMatrix;
-        for (const auto& item : items)
-        {
-            if (blendedAt (item, scan, inverse.has_value()) != nullptr)
-            {
-                any = true;
-                break;
-            }
-            advance (scan, item);
-        }
-        if (! any || ! state.inText)
+        if (! anyBlended (items, inverse.has_value()) || ! state.inText)
         {
             for (const auto& item : items)
                 advance (state.textMatrix, item);
@@ -486,18 +506,7 @@ private:
             if (const auto* outline = blendedAt (item, R, true))
             {
                 flush();
-                if (state.inText)
-                {
-                    out.push_back (bare ("ET"));
-                    state.inText = false;
-                }
-                out.push_back (bare ("q"));
-                for (auto& c : fillColorOps (state.fillColor))
-                    out.push_back (std::move (c));
-                for (auto& c : outlineShape (*outline, *inverse))
-                    out.push_back (std::move (c));
-                out.push_back (bare (outline->hasHole ? "f*" : "f"));
-                out.push_back (bare ("Q"));
+                fillOutsideText (*outline, *inverse);
                 advance (R, item);
                 S = R;
                 state.textMatrix = R;
