@@ -193,36 +193,7 @@ public:
 
     TransformResult run()
     {
-        const bool needGeometry = options.lineBulgePct > 0.0 || options.barlineInkPt > 0.0 || options.smoothStemOnHead
-                                  || options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0;
-        Geometry geometry;
-        if (needGeometry)
-            geometry = collectGeometry (ops, options.baseMatrix);
-        if (options.smoothStemOnHead && ! geometry.stems.empty() && (! options.noteheadGlyphs.empty() || ! geometry.heads.empty()))
-            blends = planNoteheadBlends (ops, geometry, options.noteheadGlyphs, options.fontMetrics, options.baseMatrix);
-        // Heads in a font that could not be read, or drawn as paths of no
-        // notehead's shape, leave every stem as it was: the page says so
-        // rather than nothing, and names the bound of a plan left out.
-        if (blends.refusedBy != nullptr)
-            result.notes.push_back (blendRefusal());
-        else if (options.smoothStemOnHead && ! geometry.stems.empty() && blends.joinedEnds.empty())
-            result.notes.push_back ("stems not blended (no notehead of a font that could be read at their ends)");
-        // A plan past its bound is left out whole, and the stream says so.
-        PlanSteps steps;
-        if (options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0)
-            if (beamPlans = planBeams (geometry, options, &steps); steps.refusedBy != nullptr)
-                result.notes.push_back (planRefusal ("beam plans", steps));
-        if (options.barlineInkPt > 0.0)
-            if (barlineInk = planBarlineInk (geometry, options, &steps); steps.refusedBy != nullptr)
-                result.notes.push_back (planRefusal ("barline fillets", steps));
-        if (options.lineBulgePct > 0.0)
-        {
-            if (beamEnds = planBeamEnds (geometry, &steps); steps.refusedBy != nullptr)
-                result.notes.push_back (planRefusal ("stem ends on beams", steps));
-            glyphEnds = planGlyphEnds (ops, geometry, options.fontMetrics, options.baseMatrix);
-        }
-        replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
-        moveStemEnds (geometry);
+        makePlans();
 
         auto& out = result.ops;
         const size_t expected = std::min (ops.size() * expectedGrowth, ops.size() + mostGrowthReserved);
@@ -275,6 +246,42 @@ public:
     }
 
 private:
+    // The plans the walk follows, made from the whole stream's geometry
+    // before any operation is moved.
+    void makePlans()
+    {
+        const bool needGeometry = options.lineBulgePct > 0.0 || options.barlineInkPt > 0.0 || options.smoothStemOnHead
+                                  || options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0;
+        Geometry geometry;
+        if (needGeometry)
+            geometry = collectGeometry (ops, options.baseMatrix);
+        if (options.smoothStemOnHead && ! geometry.stems.empty() && (! options.noteheadGlyphs.empty() || ! geometry.heads.empty()))
+            blends = planNoteheadBlends (ops, geometry, options.noteheadGlyphs, options.fontMetrics, options.baseMatrix);
+        // Heads in a font that could not be read, or drawn as paths of no
+        // notehead's shape, leave every stem as it was: the page says so
+        // rather than nothing, and names the bound of a plan left out.
+        if (blends.refusedBy != nullptr)
+            result.notes.push_back (blendRefusal());
+        else if (options.smoothStemOnHead && ! geometry.stems.empty() && blends.joinedEnds.empty())
+            result.notes.push_back ("stems not blended (no notehead of a font that could be read at their ends)");
+        // A plan past its bound is left out whole, and the stream says so.
+        PlanSteps steps;
+        if (options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0)
+            if (beamPlans = planBeams (geometry, options, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("beam plans", steps));
+        if (options.barlineInkPt > 0.0)
+            if (barlineInk = planBarlineInk (geometry, options, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("barline fillets", steps));
+        if (options.lineBulgePct > 0.0)
+        {
+            if (beamEnds = planBeamEnds (geometry, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("stem ends on beams", steps));
+            glyphEnds = planGlyphEnds (ops, geometry, options.fontMetrics, options.baseMatrix);
+        }
+        replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
+        moveStemEnds (geometry);
+    }
+
     // The operations rewritten so far go to the text, in order; nothing
     // looks back at them once they are written.
     void writeOut()
