@@ -368,6 +368,30 @@ void readOwnEncoding (FT_Face face, ParsedNoteheadFont& font)
         return;
     }
 }
+
+/** A notehead glyph from its contours (the outer one first, then its
+    hole), its box and its advance; without an advance from the font, the
+    box's right edge (or its width) stands in. */
+NoteheadGlyph noteheadGlyphOf (const std::vector<std::vector<GlyphPoint>>& contours, const std::array<double, 4>& box, double unitsPerEm, double advance)
+{
+    const auto [xMin, yMin, xMax, yMax] = box;
+    NoteheadGlyph glyph;
+    glyph.xMin = xMin;
+    glyph.yMin = yMin;
+    glyph.xMax = xMax;
+    glyph.yMax = yMax;
+    glyph.unitsPerEm = unitsPerEm;
+    glyph.advance = advance > 0.0 ? advance : (xMax > 0.0 ? xMax : xMax - xMin);
+    glyph.hasHole = contours.size() == 2;
+    for (const auto& c : contours)
+    {
+        std::vector<NoteheadPoint> points;
+        for (const auto& p : c)
+            points.push_back ({ static_cast<double> (p.x), static_cast<double> (p.y), p.onCurve });
+        glyph.contours.push_back (std::move (points));
+    }
+    return glyph;
+}
 } // namespace
 
 ParsedNoteheadFont parseOutlineFont (const std::string& data)
@@ -483,22 +507,7 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
         if (contours.size() == 2 && contourBox (contours[1]).area > contourBox (contours[0]).area)
             std::swap (contours[0], contours[1]);
 
-        NoteheadGlyph glyph;
-        glyph.xMin = xMin;
-        glyph.yMin = yMin;
-        glyph.xMax = xMax;
-        glyph.yMax = yMax;
-        glyph.unitsPerEm = unitsPerEm;
-        glyph.advance = advance > 0.0 ? advance : (xMax > 0.0 ? xMax : xMax - xMin);
-        glyph.hasHole = contours.size() == 2;
-        for (const auto& c : contours)
-        {
-            std::vector<NoteheadPoint> points;
-            for (const auto& p : c)
-                points.push_back ({ static_cast<double> (p.x), static_cast<double> (p.y), p.onCurve });
-            glyph.contours.push_back (std::move (points));
-        }
-        font.glyphs[static_cast<int> (g)] = std::move (glyph);
+        font.glyphs[static_cast<int> (g)] = noteheadGlyphOf (contours, { xMin, yMin, xMax, yMax }, unitsPerEm, advance);
     }
     return font;
 }
