@@ -681,6 +681,64 @@ void addByCodes (const std::string& name, const ParsedNoteheadFont& font, const 
     if (! glyphs.empty())
         info.glyphs[name] = std::move (glyphs);
 }
+
+// TrueType CID fonts: their own reader, by glyph id.
+void addTrueTypeCidFont (const PdfDocument& doc, const std::string& name, const PdfValue& cid, NoteheadFontCache& cache, NoteheadFontInfo& info)
+{
+    if (const auto* map = cid.get ("CIDToGIDMap"); map != nullptr && ! doc.resolve (*map).isName ("Identity"))
+        return;
+    const auto* stream = fontFile (doc, doc.resolveDict (cid.get ("FontDescriptor")), "FontFile2");
+    if (stream == nullptr)
+        return;
+    const auto& parsed = readOnce (doc, *stream, cache, true);
+    if (parsed.glyphs.empty() && parsed.advances.empty())
+        return;
+    info.metrics[name] = FontMetrics { parsed.unitsPerEm, parsed.advances, 2, parsed.boxes };
+    if (! parsed.glyphs.empty())
+        info.glyphs[name] = parsed.glyphs;
+}
+
+// CFF CID fonts, shown by two-byte CIDs under an identity encoding.
+void addCffCidFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, NoteheadFontCache& cache, NoteheadFontInfo& info)
+{
+    const auto* encoding = fontDict.get ("Encoding");
+    if (encoding == nullptr || ! (doc.resolve (*encoding).isName ("Identity-H") || doc.resolve (*encoding).isName ("Identity-V")))
+        return;
+    const auto* descendants = fontDict.get ("DescendantFonts");
+    const auto& list = descendants != nullptr ? doc.resolve (*descendants) : PdfValue();
+    const auto* cid = list.kind == PdfValue::Array && ! list.items.empty() ? doc.resolveDict (&list.items[0]) : nullptr;
+    if (cid == nullptr || cid->get ("Subtype") == nullptr || ! doc.resolve (*cid->get ("Subtype")).isName ("CIDFontType0"))
+        return;
+    const auto* stream = fontFile (doc, doc.resolveDict (cid->get ("FontDescriptor")), "FontFile3");
+    if (stream == nullptr)
+        return;
+    const auto& parsed = readOnce (doc, *stream, cache, false);
+    std::map<int, int> glyphOfCid;
+    if (! parsed.glyphOfCid.empty())
+        glyphOfCid = parsed.glyphOfCid;
+    else
+        for (const auto& [g, glyph] : parsed.glyphs)
+            glyphOfCid[g] = g; // a font not keyed by CID: CIDs are its glyph indices
+    double defaultWidth = 1000.0;
+    const auto widths = cidWidths (doc, *cid, defaultWidth);
+    addByCodes (name, parsed, glyphOfCid, widths, defaultWidth, 2, info);
+}
+
+// Simple fonts: one-byte codes through the font's encoding.
+void addSimpleFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, NoteheadFontCache& cache, NoteheadFontInfo& info)
+{
+    const auto* descriptor = doc.resolveDict (fontDict.get ("FontDescriptor"));
+    const pdf::PdfObject* stream = nullptr;
+    for (const char* fileKey : { "FontFile3", "FontFile", "FontFile2" })
+        if (stream == nullptr)
+            stream = fontFile (doc, descriptor, fileKey);
+    if (stream == nullptr)
+        return;
+    const auto& parsed = readOnce (doc, *stream, cache, false);
+    if (parsed.glyphs.empty() && parsed.boxes.empty())
+        return;
+    addByCodes (name, parsed, glyphsOfCodes (doc, fontDict, parsed), simpleWidths (doc, fontDict, descriptor), 0.0, 1, info);
+}
 } // namespace
 
 NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* resources, NoteheadFontCache& cache)
@@ -704,64 +762,11 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
         const auto& subtype = doc.resolve (*subtypeValue);
 
         if (const auto* cid = cidFontDict (doc, *fontDict))
-        {
-            // TrueType CID fonts: their own reader, by glyph id.
-            if (const auto* map = cid->get ("CIDToGIDMap"); map != nullptr && ! doc.resolve (*map).isName ("Identity"))
-                continue;
-            const auto* stream = fontFile (doc, doc.resolveDict (cid->get ("FontDescriptor")), "FontFile2");
-            if (stream == nullptr)
-                continue;
-            const auto& parsed = readOnce (doc, *stream, cache, true);
-            if (parsed.glyphs.empty() && parsed.advances.empty())
-                continue;
-            info.metrics[name] = FontMetrics { parsed.unitsPerEm, parsed.advances, 2, parsed.boxes };
-            if (! parsed.glyphs.empty())
-                info.glyphs[name] = parsed.glyphs;
-            continue;
-        }
-
-        if (subtype.isName ("Type0"))
-        {
-            // CFF CID fonts, shown by two-byte CIDs under an identity encoding.
-            const auto* encoding = fontDict->get ("Encoding");
-            if (encoding == nullptr || ! (doc.resolve (*encoding).isName ("Identity-H") || doc.resolve (*encoding).isName ("Identity-V")))
-                continue;
-            const auto* descendants = fontDict->get ("DescendantFonts");
-            const auto& list = descendants != nullptr ? doc.resolve (*descendants) : PdfValue();
-            const auto* cid = list.kind == PdfValue::Array && ! list.items.empty() ? doc.resolveDict (&list.items[0]) : nullptr;
-            if (cid == nullptr || cid->get ("Subtype") == nullptr || ! doc.resolve (*cid->get ("Subtype")).isName ("CIDFontType0"))
-                continue;
-            const auto* stream = fontFile (doc, doc.resolveDict (cid->get ("FontDescriptor")), "FontFile3");
-            if (stream == nullptr)
-                continue;
-            const auto& parsed = readOnce (doc, *stream, cache, false);
-            std::map<int, int> glyphOfCid;
-            if (! parsed.glyphOfCid.empty())
-                glyphOfCid = parsed.glyphOfCid;
-            else
-                for (const auto& [g, glyph] : parsed.glyphs)
-                    glyphOfCid[g] = g; // a font not keyed by CID: CIDs are its glyph indices
-            double defaultWidth = 1000.0;
-            const auto widths = cidWidths (doc, *cid, defaultWidth);
-            addByCodes (name, parsed, glyphOfCid, widths, defaultWidth, 2, info);
-            continue;
-        }
-
-        if (subtype.isName ("Type1") || subtype.isName ("MMType1") || subtype.isName ("TrueType"))
-        {
-            // Simple fonts: one-byte codes through the font's encoding.
-            const auto* descriptor = doc.resolveDict (fontDict->get ("FontDescriptor"));
-            const pdf::PdfObject* stream = nullptr;
-            for (const char* fileKey : { "FontFile3", "FontFile", "FontFile2" })
-                if (stream == nullptr)
-                    stream = fontFile (doc, descriptor, fileKey);
-            if (stream == nullptr)
-                continue;
-            const auto& parsed = readOnce (doc, *stream, cache, false);
-            if (parsed.glyphs.empty() && parsed.boxes.empty())
-                continue;
-            addByCodes (name, parsed, glyphsOfCodes (doc, *fontDict, parsed), simpleWidths (doc, *fontDict, descriptor), 0.0, 1, info);
-        }
+            addTrueTypeCidFont (doc, name, *cid, cache, info);
+        else if (subtype.isName ("Type0"))
+            addCffCidFont (doc, name, *fontDict, cache, info);
+        else if (subtype.isName ("Type1") || subtype.isName ("MMType1") || subtype.isName ("TrueType"))
+            addSimpleFont (doc, name, *fontDict, cache, info);
     }
     return info;
 }
