@@ -49,6 +49,42 @@ TvrGadget::TvrGadget (State s, PloguePluginCatalogMgr* c)
     setGradient (Constants::kMainColor, Constants::kMainColorDark);
     setOverlayColor (Constants::kOverlayColor);
 
+    setUpSearchBox();
+    setUpButtons();
+
+    availableList.setListKind (PluginListKind::Available);
+    blacklistedList.setListKind (PluginListKind::Blacklisted);
+    bindSelectAll (availableAll, availableList);
+    bindSelectAll (blacklistedAll, blacklistedList);
+    for (auto* list : { &availableList, &blacklistedList })
+    {
+        list->canReveal = [this] (const juce::String& path) { return canReveal != nullptr && canReveal (path); };
+        list->onReveal = [this] (const juce::String& path)
+        {
+            if (onReveal)
+                onReveal (path);
+        };
+    }
+
+    statusLine.setColour (juce::Label::textColourId, Constants::kOverlayColor.withAlpha (0.85f));
+    statusLine.setJustificationType (juce::Justification::centred);
+    statusLine.setMinimumHorizontalScale (0.75f);
+    // Two lines: a result with each plug-in's error is drawn smaller, never cut.
+    statusLine.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 12.0f));
+
+    for (auto* child : std::initializer_list<juce::Component*> { &searchBox, &availableAll, &availableList, &toBlacklistButton, &toAvailableButton, &blacklistedAll, &blacklistedList, &engineFolderButton, &cancelButton, &applyButton, &statusLine })
+        addAndMakeVisible (child);
+
+    if (state.hasSearch())
+        searchBox.setText (state.getSearch(), false);
+
+    afterResized();
+    if (c != nullptr)
+        setCatalog (c);
+}
+
+void TvrGadget::setUpSearchBox()
+{
     // Dark like the lists below it, so the light placeholder can be read.
     searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1a0a12));
     searchBox.setColour (juce::TextEditor::textColourId, Constants::kOverlayColor);
@@ -57,7 +93,11 @@ TvrGadget::TvrGadget (State s, PloguePluginCatalogMgr* c)
     searchBox.setColour (juce::CaretComponent::caretColourId, Constants::kOverlayColor);
     searchBox.setTextToShowWhenEmpty ("Search...", Constants::kOverlayColor.withAlpha (0.4f));
     searchBox.addListener (this);
+}
 
+// The buttons' looks and what each click asks of the owner.
+void TvrGadget::setUpButtons()
+{
     engineFolderButton.text = "PlogueEngine Folder";
     engineFolderButton.backgroundColour = Constants::kSelectionColor;
     engineFolderButton.textColour = juce::Colours::white;
@@ -80,20 +120,6 @@ TvrGadget::TvrGadget (State s, PloguePluginCatalogMgr* c)
             onApplyChanges();
     };
 
-    availableList.setListKind (PluginListKind::Available);
-    blacklistedList.setListKind (PluginListKind::Blacklisted);
-    bindSelectAll (availableAll, availableList);
-    bindSelectAll (blacklistedAll, blacklistedList);
-    for (auto* list : { &availableList, &blacklistedList })
-    {
-        list->canReveal = [this] (const juce::String& path) { return canReveal != nullptr && canReveal (path); };
-        list->onReveal = [this] (const juce::String& path)
-        {
-            if (onReveal)
-                onReveal (path);
-        };
-    }
-
     toBlacklistButton.text = {};
     toBlacklistButton.onPaintDecorations = [this] (juce::Graphics& g)
     { paintArrow (g, toBlacklistButton, true); };
@@ -104,22 +130,6 @@ TvrGadget::TvrGadget (State s, PloguePluginCatalogMgr* c)
     { paintArrow (g, toAvailableButton, false); };
     toAvailableButton.onClick = [this]
     { transferToAvailable(); };
-
-    statusLine.setColour (juce::Label::textColourId, Constants::kOverlayColor.withAlpha (0.85f));
-    statusLine.setJustificationType (juce::Justification::centred);
-    statusLine.setMinimumHorizontalScale (0.75f);
-    // Two lines: a result with each plug-in's error is drawn smaller, never cut.
-    statusLine.setFont (gfx::getFontOfHeight (gfx::FontStyle::Body, 12.0f));
-
-    for (auto* child : std::initializer_list<juce::Component*> { &searchBox, &availableAll, &availableList, &toBlacklistButton, &toAvailableButton, &blacklistedAll, &blacklistedList, &engineFolderButton, &cancelButton, &applyButton, &statusLine })
-        addAndMakeVisible (child);
-
-    if (state.hasSearch())
-        searchBox.setText (state.getSearch(), false);
-
-    afterResized();
-    if (c != nullptr)
-        setCatalog (c);
 }
 
 TvrGadget::~TvrGadget()

@@ -77,6 +77,8 @@ public:
     juce::String getBlacklistedTitle() const;
 
 private:
+    void setUpSearchBox();
+    void setUpButtons();
     void transfer (PluginListWidget& from, std::set<juce::String>& removeFrom, std::set<juce::String>& addTo);
 
     State state;
