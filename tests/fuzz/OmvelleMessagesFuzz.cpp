@@ -18,7 +18,7 @@ void omvelleMessages (const std::uint8_t* data, size_t size)
         std::abort();
 
     const auto answer = omv::readHostScoreAnswer (hostReplyOf (data, size));
-    if (! answer.isObject && (answer.ok || answer.pdf != juce::File()))
+    if (! answer.isObject && (answer.result.ok() || answer.pdf != juce::File()))
         std::abort();
 }
 } // namespace qvfuzz

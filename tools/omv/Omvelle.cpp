@@ -10,7 +10,6 @@ namespace omv
 namespace
 {
 const char* exportingText = "Exporting Sibelius score as PDF...";
-const char* couldNotLoadText = "Could not load the current score from Sibelius.";
 
 juce::String replaceQuestion (const juce::String& path)
 {
@@ -55,8 +54,10 @@ HostScoreAnswer readHostScoreAnswer (const juce::var& reply)
     if (! reply.isObject())
         return answer;
     answer.isObject = true;
-    answer.ok = reply.getProperty ("ok", false);
-    answer.error = reply.getProperty ("error", {}).toString();
+    if (reply.getProperty ("ok", false))
+        answer.result = true;
+    else if (const auto error = reply.getProperty ("error", {}).toString(); error.isNotEmpty())
+        answer.result = lang::Outcome<bool>::failure (error);
     const auto pdfPath = reply.getProperty ("pdfPath", {}).toString();
     if (pdfPath.isNotEmpty() && juce::File::isAbsolutePath (pdfPath))
         answer.pdf = juce::File (pdfPath);
@@ -219,14 +220,9 @@ void Omvelle::loadHostScoreHandleReply (juce::var reply)
     if (mainWindow == nullptr)
         return;
     const auto answer = readHostScoreAnswer (reply);
-    if (! answer.isObject)
+    if (! answer.result.ok())
     {
-        alert (couldNotLoadText);
-        return;
-    }
-    if (! answer.ok)
-    {
-        alert (answer.error.isNotEmpty() ? answer.error : juce::String (couldNotLoadText));
+        alert (answer.result.errorText());
         return;
     }
     if (answer.pdf != juce::File() && answer.pdf.existsAsFile())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/action/NamedAction.h"
+#include "engine/lang/Outcome.h"
 #include "engine/product/ToolShell.h"
 #include "tools/omv/HostScoreStatusWindow.h"
 #include "tools/omv/rounding/State.h"
@@ -20,8 +21,9 @@ juce::File pdfOfSummons (const juce::String& payload);
 struct HostScoreAnswer
 {
     bool isObject = false; ///< anything but an object is no answer at all
-    bool ok = false;
-    juce::String error;
+    /** Whether the host saved the score, or the sentence the user is shown:
+        its own "error", else that the score could not be loaded. */
+    lang::Outcome<bool> result = lang::Outcome<bool>::failure ("Could not load the current score from Sibelius.");
     juce::File pdf; ///< "pdfPath" when absolute
     juce::File scoreFolder; ///< "scoreFolder" when absolute
 };
