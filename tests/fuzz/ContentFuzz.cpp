@@ -41,7 +41,11 @@ void contentStreams (const std::uint8_t* data, size_t size)
 {
     using namespace omv::rounding;
     const std::string_view text (reinterpret_cast<const char*> (data), size);
-    const auto ops = parseContent (text);
+    // A stream past the count of tokens the page driver reads is refused
+    // there, so the walk never sees it: stop where the product stops.
+    std::vector<ContentOp> ops;
+    if (! parseContentWithin (text, maxContentTokens, ops))
+        return;
     const auto once = serializeContent (ops);
     // The normalised form is a fixed point: reading it again changes nothing.
     if (serializeContent (parseContent (once)) != once)
