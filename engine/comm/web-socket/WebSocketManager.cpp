@@ -18,9 +18,9 @@ namespace
     constexpr int closeGraceMs = 500;
 
     // A waiting call's reply would have been purged by now, had it been sent.
-    bool hasExpired (const WebSocketManager::StartupInvoke& call, double now)
+    bool hasExpired (const InvokeRequest& call, double now)
     {
-        return call.expires && call.timeoutMs.has_value() && call.madeAtMs + *call.timeoutMs < now;
+        return call.expires && call.timeoutMs.has_value() && *call.madeAtMs + *call.timeoutMs < now;
     }
 } // namespace
 
@@ -45,7 +45,7 @@ struct WebSocketManager::Link
     }
 
     std::shared_ptr<WebSocketSession> session;
-    std::vector<StartupInvoke> startupInvokes; // kept in the order they were made
+    std::vector<InvokeRequest> startupInvokes; // kept while no session exists, in the order they were made (each with when it was made)
     std::recursive_mutex queueMutex;
     int lastMsgId = 0;
     const std::shared_ptr<platform::CredentialStore> credentials;
@@ -70,7 +70,7 @@ WebSocketManager::~WebSocketManager()
 {
     std::shared_future<void> ended;
     std::weak_ptr<WebSocketSession> closing;
-    std::vector<StartupInvoke> dropped;
+    std::vector<InvokeRequest> dropped;
     {
         std::scoped_lock lock (link->queueMutex);
         link->shuttingDown = true;
@@ -119,7 +119,7 @@ void WebSocketManager::sendInvokePluginMsg (juce::String pluginName,
     // would, so a poll loop cannot pile them up while the session starts.
     if (maxPending.has_value())
     {
-        const auto waiting = std::count_if (startupInvokes.begin(), startupInvokes.end(), [now] (const StartupInvoke& s)
+        const auto waiting = std::count_if (startupInvokes.begin(), startupInvokes.end(), [now] (const InvokeRequest& s)
                                             { return s.maxPending.has_value() && s.onResponse && ! hasExpired (s, now); });
         if (waiting > *maxPending)
             return;
@@ -259,7 +259,7 @@ void WebSocketManager::run (const std::shared_ptr<Link>& link, const std::stop_t
             current->onAlert = link->onAlert;
             link->session = current;
             for (auto& call : link->startupInvokes)
-                current->sendInvokePluginMsg ({ call.msgId, call.pluginName, call.methodName, call.arg, std::move (call.onResponse), call.maxPending, call.timeoutMs, call.expires, call.madeAtMs });
+                current->sendInvokePluginMsg (std::move (call));
             link->startupInvokes.clear();
         }
 

@@ -39,20 +39,6 @@ class WebSocketSession;
 class WebSocketManager
 {
 public:
-    /** A call kept while no session exists. */
-    struct StartupInvoke
-    {
-        int msgId = 0;
-        juce::String pluginName;
-        juce::String methodName;
-        juce::var arg;
-        std::function<void (juce::var)> onResponse;
-        std::optional<int> maxPending;
-        std::optional<int> timeoutMs;
-        bool expires = false;
-        double madeAtMs = 0; // by the options' clock: its timeout counts from here
-    };
-
     /** Keeps the credential store (read for the stored session token,
         written with token changes) and the callback that shows the user a
         failure (the link refused or lost; may be empty); does not start the
