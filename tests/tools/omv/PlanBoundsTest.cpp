@@ -246,7 +246,7 @@ BeamPlans planBeams (const Geometry& g, const TransformOptions& options)
                         const double setback = std::min ({ 0.45 * room / std::abs (along.x), 0.45 * vertical, options.inkFillPt / t });
                         if (! (setback >= 0.001))
                             continue;
-                        plans.beamInk[beam.opIndex].push_back (filletShapeOps (C, along, across, setback, t, inset, *inverse));
+                        plans.beamInk[beam.opIndex].push_back (filletShapeText (C, along, across, setback, t, inset, *inverse));
                     }
                 }
             }
@@ -358,7 +358,7 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& g, const TransformOptio
                     }
                     const double setback = std::min (0.45 * room, limit);
                     if (setback >= 0.001)
-                        shapes.push_back (filletShapeOps ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, *inverse));
+                        shapes.push_back (filletShapeText ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, *inverse));
                 }
             }
         }
@@ -405,7 +405,7 @@ std::string shapesText (const ShapeList& shapes)
 {
     std::string text;
     for (const auto& shape : shapes)
-        text += serializeContent (shape) + "|";
+        text += shape + "|";
     return text;
 }
 

@@ -655,7 +655,7 @@ private:
                         continue;
                     if (! budget.fillet())
                         return false;
-                    plans.beamInk[beam.opIndex].push_back (filletShapeOps (C, along, across, setback, t, inset, inverse));
+                    plans.beamInk[beam.opIndex].push_back (filletShapeText (C, along, across, setback, t, inset, inverse));
                 }
             }
         }
@@ -765,7 +765,7 @@ bool planLineJoins (const Stem& S, const HLine& H, const std::vector<const HLine
             {
                 if (! budget.spend (static_cast<double> (neighbours.size())) || ! budget.fillet())
                     return false;
-                shapes.push_back (filletShapeOps ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, inverse));
+                shapes.push_back (filletShapeText ({ xEdge, yE }, { side, 0.0 }, { 0.0, v }, setback, 1.0, inset, inverse));
             }
         }
     }

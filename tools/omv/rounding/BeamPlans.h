@@ -18,7 +18,9 @@
 // the painting operation they follow.
 namespace omv::rounding
 {
-using ShapeList = std::vector<std::vector<ContentOp>>;
+/** Shapes made only to be drawn, each the text of its operations as the
+    content writes them (filletShapeText). */
+using ShapeList = std::vector<std::string>;
 
 /** Steps (a shape looked at, a cell of the index visited) that each plan
     may take for every stem, beam and horizontal line of the stream, and the

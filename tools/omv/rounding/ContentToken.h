@@ -41,8 +41,9 @@ struct ContentOp
     /** Empty for the operands left over at the end of a stream. */
     std::string op;
     std::vector<Token> operands;
-    /** Set only for an inline image: the source from "BI" through "EI",
-        which is then the whole serialized form. */
+    /** The whole serialized form but its last LF, when set: an inline
+        image's source from "BI" through "EI", or the lines of a shape made
+        only to be drawn (its operator and operands then empty). */
     std::optional<std::string> raw;
 };
 

@@ -522,18 +522,19 @@ bool cubicHitsHole (const PathSeg& seg, const std::vector<Point>& hole)
     return false;
 }
 
-std::vector<ContentOp> filletShapeOps (Point P, Point a, Point b, double s, double k, double o, const Matrix& m)
+std::string filletShapeText (Point P, Point a, Point b, double s, double k, double o, const Matrix& m)
 {
     const double d = std::clamp (dot (a, b), -1.0, 1.0);
     const double h = 4.0 / 3.0 * std::tan ((pi - std::acos (d)) / 4.0) * s * k;
-    std::vector<ContentOp> out;
-    out.reserve (6);
-    out.push_back (pointsOp ("m", { apply (m, P + a * s - b * o) }));
-    out.push_back (pointsOp ("l", { apply (m, P - a * o - b * o) }));
-    out.push_back (pointsOp ("l", { apply (m, P + b * s - a * o) }));
-    out.push_back (pointsOp ("l", { apply (m, P + b * s) }));
-    out.push_back (pointsOp ("c", { apply (m, P + b * s - b * h), apply (m, P + a * s - a * h), apply (m, P + a * s) }));
-    out.push_back (makeOp ("h", {}));
+    // A fillet's six lines take some 140 bytes.
+    std::string out;
+    out.reserve (160);
+    appendPointsLine (out, "m", { apply (m, P + a * s - b * o) });
+    appendPointsLine (out, "l", { apply (m, P - a * o - b * o) });
+    appendPointsLine (out, "l", { apply (m, P + b * s - a * o) });
+    appendPointsLine (out, "l", { apply (m, P + b * s) });
+    appendPointsLine (out, "c", { apply (m, P + b * s - b * h), apply (m, P + a * s - a * h), apply (m, P + a * s) });
+    out += "h\n";
     return out;
 }
 

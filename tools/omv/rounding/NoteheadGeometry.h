@@ -92,7 +92,8 @@ void appendParamRange (std::vector<PathSeg>& out, const std::vector<QuadSeg>& se
 bool cubicHitsHole (const PathSeg& seg, const std::vector<Point>& hole);
 /** The closed fillet in the corner P between unit directions a and b:
     setback s, k = tan of half the corner angle, overlap o into the ink,
-    points mapped by m. Six operations. */
-std::vector<ContentOp> filletShapeOps (Point corner, Point a, Point b, double setback, double tanHalf, double overlap, const Matrix& m);
+    points mapped by m: the text of its six operations, one a line, each
+    ended by LF, as the content writes them. */
+std::string filletShapeText (Point corner, Point a, Point b, double setback, double tanHalf, double overlap, const Matrix& m);
 void appendContourOps (std::vector<ContentOp>& out, const std::vector<PathSeg>& segs, const Matrix& m);
 } // namespace omv::rounding

@@ -229,11 +229,12 @@ private:
         return finish (true);
     }
 
-    // A shape drawn after the painting operation, filled.
-    void moveAfter (std::vector<ContentOp>& shape)
+    // A shape drawn after the painting operation, filled: its text and the
+    // fill go out as they stand.
+    void moveAfter (std::string& shape)
     {
-        cx.afterPaintOps.insert (cx.afterPaintOps.end(), std::make_move_iterator (shape.begin()), std::make_move_iterator (shape.end()));
-        cx.afterPaintOps.push_back ({ "f", {}, std::nullopt });
+        shape += 'f';
+        cx.afterPaintOps.push_back ({ {}, {}, std::move (shape) });
     }
 
     void takePlannedStem()

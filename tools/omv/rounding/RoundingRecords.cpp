@@ -1,5 +1,7 @@
 #include "tools/omv/rounding/RoundingRecords.h"
 
+#include "tools/omv/pdf/PdfValue.h"
+
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -84,6 +86,19 @@ ContentOp pointsOp (std::string_view op, std::initializer_list<Point> points)
         token += 2;
     }
     return out;
+}
+
+void appendPointsLine (std::string& out, std::string_view op, std::initializer_list<Point> points)
+{
+    for (const auto& p : points)
+    {
+        pdf::appendNumber (out, p.x);
+        out += ' ';
+        pdf::appendNumber (out, p.y);
+        out += ' ';
+    }
+    out += op;
+    out += '\n';
 }
 
 bool isPathConstruction (std::string_view op)

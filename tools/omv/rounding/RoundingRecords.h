@@ -53,6 +53,9 @@ ContentOp makeOp (std::string_view op, std::span<const double> numbers);
 ContentOp makeOp (std::string_view op, std::initializer_list<double> numbers);
 /** makeOp of the points' coordinates, x then y of each in turn. */
 ContentOp pointsOp (std::string_view op, std::initializer_list<Point> points);
+/** Appends the line that pointsOp (op, points) is written as, its LF
+    included: for shapes made only to be written, with no tokens between. */
+void appendPointsLine (std::string& out, std::string_view op, std::initializer_list<Point> points);
 bool isPathConstruction (std::string_view op);
 bool isPathPaint (std::string_view op);
 bool isFillPaint (std::string_view op);
