@@ -28,8 +28,10 @@ constexpr lang::Limit<size_t> maxPageContentBytes { "maxPageContentBytes", size_
     again for each page. */
 constexpr lang::Limit<size_t> maxSharedDecodedBytes { "maxSharedDecodedBytes", size_t (256) << 20 };
 
-/** Threads at most that a run rounds pages on beside the calling thread. */
-constexpr lang::Limit<int> maxRoundingThreads { "maxRoundingThreads", 8 };
+/** Threads at most that a run rounds pages on beside the calling thread.
+    Each costs a few MiB of its own; what the pages hold is one budget
+    however many there are (maxRoundingTokens). */
+constexpr lang::Limit<int> maxRoundingThreads { "maxRoundingThreads", 16 };
 
 /** Tokens that the pages and forms a run is rounding hold at once, on all
     of its threads together. A token costs far more memory than its byte, so
