@@ -75,8 +75,8 @@ TEST (RoundingRecords, SubpathsAndTheirFlags)
     EXPECT_DOUBLE_EQ (rect[2].x, 10);
     EXPECT_DOUBLE_EQ (rect[2].y, 2);
 
-    const auto d = dedupClosed ({ { 0, 0 }, { 10, 0 }, { 10, 0 }, { 0, 0 } });
-    ASSERT_EQ (d.size(), 2u);
+    std::array<Point, 4> d;
+    ASSERT_EQ (dedupClosedCount ({ { 0, 0 }, { 10, 0 }, { 10, 0 }, { 0, 0 } }, d), 2u);
     EXPECT_DOUBLE_EQ (d[1].x, 10);
 }
 

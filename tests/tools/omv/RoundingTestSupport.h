@@ -52,10 +52,14 @@ struct Walked
     std::vector<FormCall> formCalls;
 };
 
+// Through the walk as the page driver runs it, writing the text as it goes.
 inline Walked walk (const std::string& content, const TransformOptions& options)
 {
-    auto result = transformOps (parseContent (content), options);
-    return { serializeContent (result.ops), result.stats, result.formCalls };
+    Walked walked;
+    auto result = transformOpsToText (parseContent (content), options, walked.text);
+    walked.stats = result.stats;
+    walked.formCalls = std::move (result.formCalls);
+    return walked;
 }
 
 inline std::string opsText (const std::vector<ContentOp>& ops) { return serializeContent (ops); }

@@ -4,10 +4,8 @@ namespace omv::rounding
 {
 std::string serializeContent (const std::vector<ContentOp>& ops)
 {
-    // A rounded page takes about 23 bytes an operation (measured on the
-    // benchmark score with the default settings: 22.6 to 23.0 a page).
     std::string out;
-    out.reserve (ops.size() * 24);
+    out.reserve (ops.size() * serializedBytesPerOp);
     for (const auto& op : ops)
         appendOpLine (out, op);
     if (ops.empty())

@@ -13,14 +13,6 @@ Token numToken (double value)
     return token;
 }
 
-Token valueToken (double value)
-{
-    Token token;
-    token.kind = Token::Number;
-    token.number = value;
-    return token;
-}
-
 void appendTokenText (std::string& out, const Token& token)
 {
     if (token.kind == Token::Number && token.text.empty())

@@ -27,7 +27,8 @@ struct Token
     };
 
     int kind = Raw;
-    /** Empty for a Number made by valueToken. */
+    /** Empty for a Number that holds its value alone (makeOp): it is
+        formatted as numToken formats it when the content is written. */
     std::string text;
     double number = 0.0;
     /** An array's elements, or a dictionary's keys and values in source
@@ -50,12 +51,6 @@ struct ContentOp
 /** A Number token: text in the PDF number form (four decimals at most),
     number the value as given. */
 Token numToken (double value);
-
-/** A Number token that holds its value alone: its text stays empty until the
-    content is written (appendTokenText), where it is formatted as numToken
-    formats it. The rounding builds its new operations so, and formats each
-    number once. */
-Token valueToken (double value);
 
 /** Appends the token's text to `out`; a Number without text is written as
     the PDF number form of its value. */

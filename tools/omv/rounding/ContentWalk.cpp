@@ -25,8 +25,6 @@ constexpr size_t mostGrowthReserved = 1'000'000;
 // Written out as the walk goes, the rewritten operations are held no more
 // than this many at a time (a few more while a path is rewritten).
 constexpr size_t writtenOutEvery = 64;
-// The text takes about 23 bytes an operation (ContentSerializer).
-constexpr size_t bytesPerOp = 24;
 
 ContentOp bare (const char* op) { return { op, {}, std::nullopt }; }
 
@@ -199,7 +197,7 @@ public:
         const size_t expected = std::min (ops.size() * expectedGrowth, ops.size() + mostGrowthReserved);
         if (text != nullptr)
         {
-            text->reserve (text->size() + expected * bytesPerOp);
+            text->reserve (text->size() + expected * serializedBytesPerOp);
             out.reserve (writtenOutEvery * 2);
         }
         else
@@ -237,7 +235,7 @@ public:
         flushPath();
         if (text != nullptr)
         {
-            const bool none = linesWritten == 0 && out.empty();
+            const bool none = ! anyWritten && out.empty();
             writeOut();
             if (none)
                 *text += '\n';
@@ -288,7 +286,7 @@ private:
     {
         for (const auto& op : result.ops)
             appendOpLine (*text, op);
-        linesWritten += result.ops.size();
+        anyWritten = anyWritten || ! result.ops.empty();
         result.ops.clear();
     }
 
@@ -580,7 +578,7 @@ private:
     std::vector<ContentOp> ops;
     const TransformOptions& options;
     std::string* text = nullptr; // set: the output is written out as it goes
-    size_t linesWritten = 0;
+    bool anyWritten = false; // some operation has gone to the text
     TransformResult result;
     TransformState state;
     std::vector<TransformState> stack;

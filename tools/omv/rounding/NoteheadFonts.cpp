@@ -51,16 +51,9 @@ std::int32_t s16 (std::string_view d, size_t at) { return static_cast<std::int16
 
 std::uint32_t u32 (std::string_view d, size_t at) { return (u16 (d, at) << 16) | u16 (d, at + 2); }
 
-const PdfValue* cidFontDict (const PdfDocument& doc, const PdfValue& fontDict)
+// A Type 0 font's first descendant, when it is a font of that subtype.
+const PdfValue* firstDescendant (const PdfDocument& doc, const PdfValue& fontDict, const char* subtype)
 {
-    const auto* subtype = fontDict.get ("Subtype");
-    if (subtype == nullptr)
-        return nullptr;
-    const auto& kind = doc.resolve (*subtype);
-    if (kind.isName ("CIDFontType2"))
-        return &fontDict;
-    if (! kind.isName ("Type0"))
-        return nullptr;
     const auto* descendants = fontDict.get ("DescendantFonts");
     if (descendants == nullptr)
         return nullptr;
@@ -71,7 +64,18 @@ const PdfValue* cidFontDict (const PdfDocument& doc, const PdfValue& fontDict)
     if (cid == nullptr)
         return nullptr;
     const auto* cidSubtype = cid->get ("Subtype");
-    return cidSubtype != nullptr && doc.resolve (*cidSubtype).isName ("CIDFontType2") ? cid : nullptr;
+    return cidSubtype != nullptr && doc.resolve (*cidSubtype).isName (subtype) ? cid : nullptr;
+}
+
+const PdfValue* cidFontDict (const PdfDocument& doc, const PdfValue& fontDict)
+{
+    const auto* subtype = fontDict.get ("Subtype");
+    if (subtype == nullptr)
+        return nullptr;
+    const auto& kind = doc.resolve (*subtype);
+    if (kind.isName ("CIDFontType2"))
+        return &fontDict;
+    return kind.isName ("Type0") ? firstDescendant (doc, fontDict, "CIDFontType2") : nullptr;
 }
 
 bool findTable (const std::string& data, const char* tag, TtfTable& out)
@@ -704,10 +708,8 @@ void addCffCidFont (const PdfDocument& doc, const std::string& name, const PdfVa
     const auto* encoding = fontDict.get ("Encoding");
     if (encoding == nullptr || ! (doc.resolve (*encoding).isName ("Identity-H") || doc.resolve (*encoding).isName ("Identity-V")))
         return;
-    const auto* descendants = fontDict.get ("DescendantFonts");
-    const auto& list = descendants != nullptr ? doc.resolve (*descendants) : PdfValue();
-    const auto* cid = list.kind == PdfValue::Array && ! list.items.empty() ? doc.resolveDict (&list.items[0]) : nullptr;
-    if (cid == nullptr || cid->get ("Subtype") == nullptr || ! doc.resolve (*cid->get ("Subtype")).isName ("CIDFontType0"))
+    const auto* cid = firstDescendant (doc, fontDict, "CIDFontType0");
+    if (cid == nullptr)
         return;
     const auto* stream = fontFile (doc, doc.resolveDict (cid->get ("FontDescriptor")), "FontFile3");
     if (stream == nullptr)

@@ -52,24 +52,21 @@ std::vector<double> nums (const std::vector<Token>& tokens)
 
 std::string stripSlash (const std::string& text) { return ! text.empty() && text[0] == '/' ? text.substr (1) : text; }
 
-ContentOp makeOp (std::string_view op, std::span<const double> numbers)
+ContentOp makeOp (std::string_view op, std::initializer_list<double> numbers)
 {
     // The tokens are made in place: the rounding builds most of what it
     // writes through here.
     ContentOp out;
     out.op.assign (op.data(), op.size());
     out.operands.resize (numbers.size());
-    for (size_t i = 0; i < numbers.size(); ++i)
+    auto* token = out.operands.data();
+    for (const double n : numbers)
     {
-        out.operands[i].kind = Token::Number;
-        out.operands[i].number = numbers[i];
+        token->kind = Token::Number;
+        token->number = n;
+        ++token;
     }
     return out;
-}
-
-ContentOp makeOp (std::string_view op, std::initializer_list<double> numbers)
-{
-    return makeOp (op, std::span<const double> (numbers.begin(), numbers.size()));
 }
 
 ContentOp pointsOp (std::string_view op, std::initializer_list<Point> points)
@@ -401,16 +398,5 @@ size_t dedupClosedCount (const std::vector<Point>& points, std::array<Point, 4>&
     if (count >= 2 && nearlyEqual (last, first))
         --count;
     return count;
-}
-
-std::vector<Point> dedupClosed (const std::vector<Point>& points)
-{
-    std::vector<Point> out;
-    for (const auto& p : points)
-        if (out.empty() || ! nearlyEqual (p, out.back()))
-            out.push_back (p);
-    if (out.size() >= 2 && nearlyEqual (out.back(), out.front()))
-        out.pop_back();
-    return out;
 }
 } // namespace omv::rounding

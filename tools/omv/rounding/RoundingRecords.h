@@ -5,7 +5,6 @@
 #include <array>
 #include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +46,9 @@ double determinant (const Matrix& m);
 /** One value per token: a Number's value, NaN for any other kind. */
 std::vector<double> nums (const std::vector<Token>& tokens);
 std::string stripSlash (const std::string& text);
-/** The operator with one Number token per number, formatted when the
-    content is written (valueToken). */
-ContentOp makeOp (std::string_view op, std::span<const double> numbers);
+/** The operator with one Number token per number, each holding its value
+    alone and formatted when the content is written: the rounding builds
+    its new operations so, and formats each number once. */
 ContentOp makeOp (std::string_view op, std::initializer_list<double> numbers);
 /** makeOp of the points' coordinates, x then y of each in turn. */
 ContentOp pointsOp (std::string_view op, std::initializer_list<Point> points);
@@ -230,9 +229,8 @@ struct Subpath
 std::vector<Subpath> parseSubpaths (const std::vector<ContentOp>& ops);
 /** The same over operations that stand elsewhere. */
 std::vector<Subpath> parseSubpaths (const std::vector<const ContentOp*>& ops);
-/** Repeats (within 1e-6) dropped, and a last point equal to the first. */
-std::vector<Point> dedupClosed (const std::vector<Point>& points);
-/** The number of dedupClosed's points, with the first four of them in
+/** The number of the points left once repeats (within 1e-6) are dropped,
+    and a last point equal to the first, with the first four of them in
     `four`: the classifiers ask only whether a path is four corners. */
 size_t dedupClosedCount (const std::vector<Point>& points, std::array<Point, 4>& four);
 } // namespace omv::rounding

@@ -280,18 +280,16 @@ TEST_F (RendererFixture, TheEndWaitsForThePageUnderWayAndAnswersNoMore)
     render (0, "A", 0, 1);
     ASSERT_TRUE (held->begun.wait (qvtest::generousWaitMilliseconds));
     const auto letGo = platform::BackgroundJobs::leftRunning();
-    // Released while the end waits, or (on a busy machine) before it.
+    // Released while the end waits (20 ms into its 2 s), or on a busy
+    // machine before it.
     std::thread release ([held]
                          {
         juce::Thread::sleep (20);
         held->gate.signal(); });
     renderer.reset();
-    // No page is under way once the renderer has gone, unless the machine
-    // was so slow that the end's wait passed and let the thread go.
-    if (platform::BackgroundJobs::leftRunning() == letGo)
-    {
-        EXPECT_FALSE (held->inRender.load());
-    }
+    // The end waited for the page: no thread was let go, none is inside it.
+    EXPECT_EQ (platform::BackgroundJobs::leftRunning(), letGo);
+    EXPECT_FALSE (held->inRender.load());
     release.join();
     EXPECT_TRUE (qvtest::runPostedMessages());
     EXPECT_EQ (rendered, 0);
