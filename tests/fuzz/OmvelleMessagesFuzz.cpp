@@ -17,8 +17,9 @@ void omvelleMessages (const std::uint8_t* data, size_t size)
     if (pdf != juce::File() && ! juce::File::isAbsolutePath (pdf.getFullPathName()))
         std::abort();
 
-    const auto answer = omv::readHostScoreAnswer (hostReplyOf (data, size));
-    if (! answer.isObject && (answer.result.ok() || answer.pdf != juce::File()))
+    const auto reply = hostReplyOf (data, size);
+    const auto answer = omv::readHostScoreAnswer (reply);
+    if (! reply.isObject() && (answer.result.ok() || answer.pdf != juce::File()))
         std::abort();
 }
 } // namespace qvfuzz

@@ -53,7 +53,6 @@ HostScoreAnswer readHostScoreAnswer (const juce::var& reply)
     HostScoreAnswer answer;
     if (! reply.isObject())
         return answer;
-    answer.isObject = true;
     if (reply.getProperty ("ok", false))
         answer.result = true;
     else if (const auto error = reply.getProperty ("error", {}).toString(); error.isNotEmpty())

@@ -17,10 +17,10 @@ inline NamedAction actionLoadHostScore() { return NamedAction ("loadHostScore");
     JSON object and the path is absolute; an empty File otherwise. */
 juce::File pdfOfSummons (const juce::String& payload);
 
-/** What the host's answer to "loadHostScore" says. */
+/** What the host's answer to "loadHostScore" says; anything but an object
+    is no answer at all (the failure, no folder, no PDF). */
 struct HostScoreAnswer
 {
-    bool isObject = false; ///< anything but an object is no answer at all
     /** Whether the host saved the score, or the sentence the user is shown:
         its own "error", else that the score could not be loaded. */
     lang::Outcome<bool> result = lang::Outcome<bool>::failure ("Could not load the current score from Sibelius.");

@@ -7,24 +7,18 @@
 
 namespace omv::pipeline
 {
-namespace
+std::vector<lang::Diagnostic> Pipeline::led (const juce::String& lead, const juce::String& fileName, std::vector<lang::Diagnostic> all)
 {
-    // Each diagnostic a step was given as the user reads it: the step's
-    // lead, then the diagnostic with the file's name and its place, so that
-    // one without a place reads "Could not open score.pdf: <message>" and a
-    // placed one "Could not open score.pdf: byte 812: object 12 0: <message>".
-    // The lead stands where toString prints the file, so that the offset and
-    // the object stay with the diagnostic for a caller that points at them.
-    std::vector<lang::Diagnostic> led (const juce::String& lead, const juce::String& fileName, std::vector<lang::Diagnostic> all)
+    for (auto& d : all)
     {
-        for (auto& d : all)
-        {
-            const auto name = d.file.isEmpty() ? fileName : d.file;
-            d.file = name.isEmpty() ? lead.trimCharactersAtEnd (": ") : lead + name;
-        }
-        return all;
+        const auto name = d.file.isEmpty() ? fileName : d.file;
+        // The lead stands where toString prints the file, so that the offset
+        // and the object stay with the diagnostic for a caller that points
+        // at them.
+        d.file = name.isEmpty() ? lead.trimCharactersAtEnd (": ") : lead + name;
     }
-} // namespace
+    return all;
+}
 
 lang::Outcome<juce::File> Pipeline::check (const juce::File& file)
 {

@@ -50,5 +50,13 @@ public:
         a caller that shows them once the file is written; a failure says
         "Could not write <full path>.". A failed write leaves the old file. */
     static lang::Outcome<juce::File> write (const juce::File& target, const std::string& bytes, std::vector<lang::Diagnostic> notes = {});
+
+    /** Each diagnostic a step was given as the user reads it: the step's
+        lead, then the diagnostic with the file's name and its place, so that
+        one without a place reads "Could not open score.pdf: <message>", a
+        placed one "Could not open score.pdf: byte 812: object 12 0:
+        <message>", and one of no file ("Rounding failed: ") "Rounding
+        failed: <message>". */
+    static std::vector<lang::Diagnostic> led (const juce::String& lead, const juce::String& fileName, std::vector<lang::Diagnostic> all);
 };
 } // namespace omv::pipeline

@@ -6,11 +6,9 @@ namespace
 {
     // A job that threw, as the failure of its step: "Could not open
     // score.pdf: ran out of memory.", "Rounding failed: ...".
-    lang::Diagnostic thrown (const juce::String& lead, const juce::String& why)
+    std::vector<lang::Diagnostic> thrown (const juce::String& lead, const juce::String& fileName, const juce::String& why)
     {
-        auto failure = lang::Diagnostic::of (why.trimCharactersAtEnd (".") + ".");
-        failure.file = lead;
-        return failure;
+        return Pipeline::led (lead, fileName, { lang::Diagnostic::of (why.trimCharactersAtEnd (".") + ".") });
     }
 } // namespace
 
@@ -134,7 +132,7 @@ void Session::open (const juce::File& file, std::optional<juce::File> scoreFolde
         [file, scoreFolder, id, post = post, token, self = this] (const juce::String& why) {
             deliver (post, token, self, [id, file, scoreFolder, why] (Session& session) {
                 session.fileRead (id, file, scoreFolder,
-                                  lang::Outcome<std::shared_ptr<const pdf::PdfDocument>>::failure (thrown ("Could not open " + file.getFileName(), why)));
+                                  lang::Outcome<std::shared_ptr<const pdf::PdfDocument>>::failure (thrown ("Could not open ", file.getFileName(), why)));
             });
         });
 }
@@ -221,7 +219,7 @@ void Session::submitRounding (const rounding::RoundOptions& options, int page, J
         [] {},
         [document = document->document, g, page, kind, post = post, token, self = this] (const juce::String& why) {
             deliver (post, token, self, [g, document, kind, page, why] (Session& session) {
-                session.roundingDone (g, document, kind, page, lang::Outcome<rounding::RoundResult>::failure (thrown ("Rounding failed", why)));
+                session.roundingDone (g, document, kind, page, lang::Outcome<rounding::RoundResult>::failure (thrown ("Rounding failed: ", {}, why)));
             });
         });
 }
