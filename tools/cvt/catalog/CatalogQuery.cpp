@@ -21,6 +21,13 @@ namespace
     void set (Json& o, const char* key, const Json& value) { o.getDynamicObject()->setProperty (key, value); }
     Json text (const std::string& s) { return Json (js (s)); }
 
+    // A text member, only when there is text to give.
+    void setIfAny (Json& o, const char* key, const std::string& value)
+    {
+        if (! value.empty())
+            set (o, key, text (value));
+    }
+
     // Whole values are written as JSON integers (256, not 256.0).
     Json number (double value)
     {
@@ -604,10 +611,8 @@ juce::var CatalogQuery::lookupSlice (const std::vector<VocabSpec>& slices, const
     }
     const int limit = slice->queryRequired ? slice->maxResults : 0;
     set (answer, "name", text (slice->id));
-    if (! slice->description.empty())
-        set (answer, "description", text (slice->description));
-    if (! slice->unit.empty())
-        set (answer, "unit", text (slice->unit));
+    setIfAny (answer, "description", slice->description);
+    setIfAny (answer, "unit", slice->unit);
     static const char* const noMatch = "No match. Try fewer or more general words.";
 
     if (! slice->names.empty())
@@ -757,13 +762,6 @@ std::string CatalogQuery::formatTeachingPrefetchTipWithHistory (const std::strin
 //==============================================================================
 namespace
 {
-    // A text member, only when there is text to give.
-    void setIfAny (Json& o, const char* key, const std::string& value)
-    {
-        if (! value.empty())
-            set (o, key, text (value));
-    }
-
     // One kind in the list describe answers when no object is named.
     Json kindSummary (const ObjectKindSpec& k)
     {
@@ -809,8 +807,7 @@ namespace
                     auto o = object();
                     set (o, "name", text (p.name));
                     set (o, "writable", p.writable);
-                    if (! p.group.empty())
-                        set (o, "group", text (p.group));
+                    setIfAny (o, "group", p.group);
                     append (props, o);
                 }
             for (const auto& m : t.methods)
@@ -820,8 +817,7 @@ namespace
                     set (o, "name", text (m.name));
                     set (o, "minArgs", m.minArgs);
                     set (o, "maxArgs", m.maxArgs);
-                    if (! m.group.empty())
-                        set (o, "group", text (m.group));
+                    setIfAny (o, "group", m.group);
                     append (meths, o);
                 }
         }
@@ -832,7 +828,7 @@ namespace
 
     // A score object's property; "from" names the kind up the chain that
     // declares it when that is not the kind described.
-    Json scorePropertyCard (const ScorePropertySpec& p, const std::string& owner, const std::string& kindId)
+    Json scorePropertyCard (const ScorePropertySpec& p, const std::string& kindId)
     {
         auto o = object();
         set (o, "name", text (p.name));
@@ -845,8 +841,8 @@ namespace
         setIfAny (o, "note", p.note);
         setIfAny (o, "vocab", p.vocab);
         setIfAny (o, "group", p.group);
-        if (owner != kindId)
-            set (o, "from", text (owner));
+        if (p.owner != kindId)
+            set (o, "from", text (p.owner));
         return o;
     }
 
@@ -902,7 +898,7 @@ namespace
     }
 
     // A score object's method; "from" as for a property.
-    Json methodCard (const ObjectMethodSpec& m, const std::string& owner, const std::string& kindId)
+    Json methodCard (const ObjectMethodSpec& m, const std::string& kindId)
     {
         auto o = object();
         set (o, "name", text (m.name));
@@ -920,8 +916,8 @@ namespace
             set (o, "opensDialog", true);
         if (m.hasDegreeScale)
             set (o, "degreeScale", degreeScaleCard (m.degreeScale));
-        if (owner != kindId)
-            set (o, "from", text (owner));
+        if (m.owner != kindId)
+            set (o, "from", text (m.owner));
         return o;
     }
 
@@ -1001,7 +997,7 @@ juce::var CatalogQuery::describe (const std::string& objectId, const std::string
         for (const auto& owner : chain)
             for (const auto& p : t.scoreProperties)
                 if (p.owner == owner && passes (p.name, p.group))
-                    append (props, scorePropertyCard (p, owner, kind->id));
+                    append (props, scorePropertyCard (p, kind->id));
     }
     else
     {
@@ -1017,7 +1013,7 @@ juce::var CatalogQuery::describe (const std::string& objectId, const std::string
         for (const auto& owner : chain)
             for (const auto& m : t.methods)
                 if (m.owner == owner && passes (m.name, m.group))
-                    append (meths, methodCard (m, owner, kind->id));
+                    append (meths, methodCard (m, kind->id));
         set (answer, "methods", meths);
     }
     return answer;

@@ -175,8 +175,8 @@ Type Checker::checkSubstr (const var& node, const String& path, Scope& scope, in
 
 Type Checker::checkAdd (const var& node, const String& path, Scope& scope, int depth)
 {
-    const auto a = checkExpr (get (node, key::a), path + ".a", scope, operandDepth (node, key::a, depth));
-    const auto b = checkExpr (get (node, key::b), path + ".b", scope, operandDepth (node, key::b, depth));
+    const auto a = operandType (node, path, scope, depth, key::a);
+    const auto b = operandType (node, path, scope, depth, key::b);
     const bool join = opOf (node) == "join";
     if (isPlainString (a) || isPlainString (b) || join)
     {

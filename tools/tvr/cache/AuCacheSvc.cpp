@@ -122,11 +122,6 @@ void AuCacheSvc::forEachNewKnownRow (const juce::String& text, const std::functi
         knownRowOf, fresh, take);
 }
 
-juce::String AuCacheSvc::auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c)
-{
-    return a + ";" + b + ";" + c;
-}
-
 juce::String AuCacheSvc::bundleFileForIdentity (const juce::String&)
 {
     // No registry to ask: every key, well formed or not, names no bundle.
@@ -201,11 +196,9 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
                                    p.key = textOf (r->key);
                                    const auto e = stored.find (p.key);
                                    const auto named = e && e->name.isNotEmpty(), vendored = e && e->vendor.isNotEmpty();
-                                   if (! named || ! vendored)
-                                       p.vendor = textOf (r->rest);
-                                   p.name = named ? e->name : r->rest.empty() ? p.key : p.vendor;
-                                   if (vendored)
-                                       p.vendor = e->vendor;
+                                   const auto rest = named && vendored ? juce::String() : textOf (r->rest);
+                                   p.name = named ? e->name : r->rest.empty() ? p.key : rest;
+                                   p.vendor = vendored ? e->vendor : rest;
                                    p.path = bundle (p.key);
                                    p.format = PluginInfo::au;
                                    p.blacklisted = true;

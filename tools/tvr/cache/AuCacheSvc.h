@@ -46,9 +46,6 @@ public:
         backup of many rows of few keys costs its lines, not its rows. */
     static void forEachNewKnownRow (const juce::String& text, const std::function<bool (std::string_view key)>& fresh, const std::function<void (AuKnownRow)>& take);
 
-    /** manufacturer;type;subtype, each the decimal four-character code. */
-    static juce::String auIdentityKey (const juce::String& a, const juce::String& b, const juce::String& c);
-
     /** This platform has no audio-unit registry: the answer is always "no
         bundle". */
     static juce::String bundleFileForIdentity (const juce::String& identityKey);

@@ -58,15 +58,6 @@ void forEachNewRow (const juce::String& text, KeyOf&& keyOf, RowOf&& rowOf, Fres
 /** A set of keys, asked only whether it holds one. */
 using KeySet = std::unordered_set<juce::String>;
 
-/** The keys of the rows. */
-template <class Row>
-KeySet keysOf (const std::vector<Row>& rows)
-{
-    KeySet keys;
-    for (const auto& r : rows)
-        keys.insert (r.key);
-    return keys;
-}
 
 /** One line of a cache file as the file has it (blanks and all), with the
     row read from it, or none for a line the tool cannot read. A rewrite

@@ -213,14 +213,6 @@ juce::StringArray splitLines (const juce::String& text)
     return lines;
 }
 
-juce::StringArray splitRawLines (const juce::String& text)
-{
-    juce::StringArray lines;
-    forEachRawLine (bytesOf (text), [&lines] (std::string_view line)
-                    { lines.add (textOf (line)); });
-    return lines;
-}
-
 juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separator)
 {
     juce::StringArray fields;

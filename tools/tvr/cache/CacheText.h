@@ -47,8 +47,8 @@ juce::String textOf (std::string_view utf8);
     takes it away. */
 std::string_view trimmed (std::string_view utf8);
 
-/** Calls fn (line) for each line of the bytes, as splitRawLines gives them:
-    untrimmed, without its line end, the blank ones passed over. One pass. */
+/** Calls fn (line) for each line of the bytes: untrimmed, without its line
+    end (LF, CR LF or a lone CR), the blank ones passed over. One pass. */
 template <typename Fn>
 void forEachRawLine (std::string_view text, Fn&& fn)
 {
@@ -83,10 +83,6 @@ void splitFieldsInto (std::string_view line, char separator, std::vector<std::st
 
 /** The trimmed non-empty lines; lines end at LF, CR LF or a lone CR. */
 juce::StringArray splitLines (const juce::String& text);
-
-/** The same lines as splitLines, untrimmed: each as the file holds it,
-    without its line end. */
-juce::StringArray splitRawLines (const juce::String& text);
 
 /** Fields at every separator, no quoting: "a;;b;" gives a, "", b, "". */
 juce::StringArray splitFields (const juce::String& line, juce::juce_wchar separator);

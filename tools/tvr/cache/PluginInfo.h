@@ -152,12 +152,6 @@ void sortByText (juce::Array<PluginInfo>& plugins, TextOf textOf, TieLess tieLes
     plugins.swapWith (sorted);
 }
 
-template <typename TextOf>
-void sortByText (juce::Array<PluginInfo>& plugins, TextOf textOf)
-{
-    sortByText (plugins, std::move (textOf), [] (int, int) { return false; });
-}
-
 /** Sorts plug-ins of the same text by `ties`, one piece of text per plug-in
     in their order, by code point. */
 template <typename TextOf>

@@ -49,16 +49,11 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     // value, which may be no row at all.
     std::vector<std::pair<juce::String, std::optional<RestorableStore::Entry>>> read;
     std::unordered_map<juce::String, size_t> at;
-    bool gaps = false;
     const auto visited = RestorableStore::visitMembers (s.file, [&] (const juce::String& key, juce::var value)
                                                         {
                                                             auto e = RestorableStore::entryOf (value);
-                                                            gaps = gaps || ! e;
                                                             if (const auto [it, added] = at.try_emplace (key, read.size()); ! added)
-                                                            {
                                                                 read[it->second].second = std::move (e);
-                                                                gaps = true;
-                                                            }
                                                             else
                                                                 read.push_back ({ key, std::move (e) }); });
     // An unreadable store answers nothing, as an empty one does.
@@ -68,7 +63,8 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     for (auto& [key, e] : read)
         if (e)
             s.rows.push_back ({ std::move (key), std::move (*e) });
-    if (! gaps)
+    // Every member a row: each key's first place is its row's.
+    if (s.rows.size() == read.size())
         s.byKey = std::move (at);
     else
         for (size_t i = 0; i < s.rows.size(); ++i)
