@@ -113,7 +113,7 @@ juce::String Quellan::legalFileName (const juce::String& name) const { return ju
 
 bool Quellan::presetExists (const juce::String& fileName)
 {
-    return juce::File (getOrCreatePresetsFolder()).getChildFile (fileName).exists();
+    return presetsFolder.path().getChildFile (fileName).exists();
 }
 
 bool Quellan::isFile (const juce::String& path) const

@@ -12,6 +12,9 @@ namespace vd
 namespace
 {
 const juce::String sectionName { "Vardex" };
+
+// Only an absolute path names the export folder.
+bool isFolder (const juce::String& path) { return juce::File::isAbsolutePath (path) && juce::File (path).isDirectory(); }
 } // namespace
 
 // The file's tree, of whatever type, replaces the state: nothing else shares it.
@@ -83,7 +86,7 @@ void Vardex::createAndShowGadget()
     next->onShowFolder = [this] { openExportFolder(); };
     next->chooseFolder = [this] (const juce::String& title, const juce::String& start, std::function<void (const juce::String&)> picked)
     { chooseFolder (title, start, std::move (picked)); };
-    next->isFolder = [] (const juce::String& path) { return juce::File::isAbsolutePath (path) && juce::File (path).isDirectory(); };
+    next->isFolder = isFolder;
     next->onClose = [this] { closeGadget(); };
     showWindow (std::move (next));
 }
@@ -248,7 +251,7 @@ void Vardex::convertToFileFormat (const juce::File& file, const juce::String& au
 void Vardex::openExportFolder()
 {
     const auto folder = scoreState.getExportFolder();
-    if (juce::File::isAbsolutePath (folder) && juce::File (folder).isDirectory())
+    if (isFolder (folder))
         platform::fileManager::revealInFileManager (juce::File (folder), getServices().runner());
 }
 } // namespace vd

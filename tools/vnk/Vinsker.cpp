@@ -102,9 +102,7 @@ void Vinsker::createPdfFullScore()
                                             {
         if (! reply.isObject())
             return;
-        const auto path = reply.getProperty (ids::pdfFilePath, {}).toString();
-        if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
-            platform::fileManager::openWithDefaultApplication (juce::File (path), getServices().runner()); });
+        open (reply.getProperty (ids::pdfFilePath, {}).toString()); });
     createPdfFullScoreAction.setArg ({});
     sendAction (createPdfFullScoreAction, false);
 }

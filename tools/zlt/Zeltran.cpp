@@ -10,6 +10,7 @@
 #include "tools/zlt/payload/ScorePayload.h"
 #include "tools/zlt/payload/SnapSettings.h"
 #include "tools/zlt/payload/TransferMode.h"
+#include "tools/zlt/tracking/FilePaths.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace zlt
@@ -432,23 +433,17 @@ void Zeltran::applyImportClip (const juce::var& importPayload, const juce::Strin
 
 void Zeltran::readMidiFilesAway (const juce::Array<juce::File>& files, std::function<void (const lang::Outcome<juce::var>&)> then)
 {
-    const auto request = awaitedMidiRead = ++lastMidiRead;
-    // Only the awaited read is answered: an earlier one still under way is
-    // stopped before its next file.
-    midiReads.stopAll();
+    forgetMidiRead();
+    awaitingMidiRead = true;
     midiReads.run ([files, snap = SnapSettings::fromString (state.getTree()[State::snapSettings].toString())] (const std::stop_token& stop)
                    { return parseMidiFilesToScorePayload (files, snap, MidiReadLimits::maxNotes, stop); },
-                   [this, request, then = std::move (then)] (const lang::Outcome<juce::var>& read)
+                   [this, then = std::move (then)] (const lang::Outcome<juce::var>& read)
                    {
-                       if (request != awaitedMidiRead)
-                           return;
                        forgetMidiRead();
                        then (read);
                    },
-                   [this, request] (const juce::String& why)
+                   [this] (const juce::String& why)
                    {
-                       if (request != awaitedMidiRead)
-                           return;
                        forgetMidiRead();
                        alert ("The MIDI files could not be read: " + why + ".");
                    });
@@ -479,7 +474,7 @@ void Zeltran::handleMidiFilesDropped (const juce::Array<juce::File>& files)
 void Zeltran::reloadWatchedImportFile()
 {
     const auto path = state.getTree()[State::importFileToWatch].toString();
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+    if (! paths::isFile (path))
         return;
     const juce::File file (path);
     readMidiFilesAway ({ file }, [this, file] (const lang::Outcome<juce::var>& read)

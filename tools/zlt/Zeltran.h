@@ -92,7 +92,7 @@ public:
         a file that cannot be read leaves the clip as it is, silently. */
     void reloadWatchedImportFile();
     /** Whether a MIDI read is under way whose result is still awaited. */
-    bool isReadingMidiFiles() const { return awaitedMidiRead != 0; }
+    bool isReadingMidiFiles() const { return awaitingMidiRead; }
     void pasteMidi();
 
     /** The route of a fetch or paste: the program last in front, else the
@@ -125,7 +125,13 @@ private:
     void startPolling (PendingCommand kind, const juce::String& id);
     bool museScorePluginIsServing() const;
     void readMidiFilesAway (const juce::Array<juce::File>& files, std::function<void (const lang::Outcome<juce::var>&)> then);
-    void forgetMidiRead() { awaitedMidiRead = 0; }
+    /** No read is awaited any more: one under way stops before its next
+        file, and its answer is dropped. */
+    void forgetMidiRead()
+    {
+        awaitingMidiRead = false;
+        midiReads.stopAll();
+    }
     /** The stored text of an import's clip, or the alert of why it cannot
         be kept and none. */
     std::optional<juce::String> keptImportText (const juce::var& importPayload);
@@ -146,11 +152,10 @@ private:
     // On the services' calendar, the clock of the MuseScore plug-in's heartbeat.
     juce::int64 commandWrittenAt = 0;
 
-    // A MIDI file of tens of megabytes takes a while to read: a thread of
-    // its own, started at the first read, keeps the window answering. Each
-    // read is numbered; only the awaited one's result is used (0: none).
-    int lastMidiRead = 0;
-    int awaitedMidiRead = 0;
+    // A MIDI file of tens of megabytes takes a while to read: it is read on
+    // midiReads, which keeps the window answering. Only the last read asked
+    // for answers: each read stops the one before (forgetMidiRead).
+    bool awaitingMidiRead = false;
     // Each clip is kept in a file of its own beside "Zeltran.xml", which
     // names it ("chipFile"): a clip of the notes the tool takes is many
     // times what a state file may hold, and the state file, clip, library

@@ -24,7 +24,7 @@ void makeDrawerToggle (GadgetButton& b, const juce::String& text)
 
 //==============================================================================
 LvSegmentsWidget::LvSegmentsWidget (LvState s, juce::Identifier p, juce::StringArray t, std::function<juce::String()> c)
-    : state (s), property (p), texts (std::move (t)), current (std::move (c)),
+    : state (s), texts (std::move (t)), current (std::move (c)),
       shown (s.getTree(), p, {}, [this] (const juce::var&) { syncFromState(); })
 {
     for (int i = 0; i < texts.size(); ++i)
@@ -34,7 +34,7 @@ LvSegmentsWidget::LvSegmentsWidget (LvState s, juce::Identifier p, juce::StringA
         b->type = GadgetButton::toggle;
         b->onColour = Constants::kDrawerButtonColor;
         b->setRoundBorders (i == 0, i == texts.size() - 1, i == texts.size() - 1, i == 0);
-        b->onMouseDown = [this, i] { state.getTree().setProperty (property, texts[i], nullptr); };
+        b->onMouseDown = [this, i] { shown.set (texts[i]); };
         addAndMakeVisible (b);
     }
     syncFromState();

@@ -30,7 +30,6 @@ protected:
     LvState state;
 
 private:
-    juce::Identifier property;
     juce::StringArray texts;
     std::function<juce::String()> current;
     juce::OwnedArray<GadgetButton> segments;

@@ -85,7 +85,7 @@ void PendulumWeight::mouseDrag (const juce::MouseEvent& e)
 
 //==============================================================================
 Pendulum::Pendulum (OxtTempoState& stateToUse)
-    : state (stateToUse), stateTree (stateToUse.getValueTree()),
+    : state (stateToUse),
       bpmViewRange (stateToUse.getValueTree(), ids::bpmViewRange, {}, [this] (const juce::var&) {
           readRange();
           repaint();
@@ -101,7 +101,7 @@ Pendulum::Pendulum (OxtTempoState& stateToUse)
 
 void Pendulum::readRange()
 {
-    const auto range = TempoBpmViewRange::fromString (stateTree[ids::bpmViewRange].toString());
+    const auto range = TempoBpmViewRange::fromString (bpmViewRange.get().toString());
     lower = range.getLower();
     upper = range.getUpper();
 }

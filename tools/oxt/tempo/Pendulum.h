@@ -72,7 +72,6 @@ private:
     float usableHeight() const;
 
     OxtTempoState state;
-    juce::ValueTree stateTree;
     int lower = -1, upper = -1;
     int rodWidth = 10, weightHeight = 22, scaleMax = 200, topMargin = 15, bottomMargin = 10, step = 20;
     juce::Colour rodColour { 0xff995939 }, darkColour { 0xff4c2b0f };

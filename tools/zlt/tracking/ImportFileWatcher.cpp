@@ -1,7 +1,5 @@
 #include "tools/zlt/tracking/ImportFileWatcher.h"
 
-#include "tools/zlt/tracking/FilePaths.h"
-
 namespace zlt
 {
 void ImportFileWatcher::start (PathProvider provider, std::function<void()> changed)
@@ -30,7 +28,8 @@ void ImportFileWatcher::setBaselineFromFile (const juce::File& file)
 
 void ImportFileWatcher::setBaselineFromPath (const juce::String& path)
 {
-    if (paths::isFile (path))
+    // setBaselineFromFile looks for the file itself.
+    if (juce::File::isAbsolutePath (path))
         setBaselineFromFile (juce::File (path));
 }
 

@@ -71,10 +71,8 @@ ChipContainerWidget::ChipContainerWidget (State& s, DragFileMaker maker)
     updateChipVisibility();
 }
 
-ChipContainerWidget::~ChipContainerWidget()
-{
-    animation.stopTimer();
-}
+// The slide-in's ticker stops as it goes.
+ChipContainerWidget::~ChipContainerWidget() = default;
 
 bool ChipContainerWidget::isImportMode() const
 {
