@@ -299,7 +299,10 @@ private:
             current = juce::String::CharPointerType (end + 1);
             return end == begin ? juce::String() : juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end));
         }
+        // The first run, found above, is taken as it is, not walked again.
         juce::MemoryOutputStream buffer (256);
+        buffer.write (begin, (size_t) (end - begin));
+        current = juce::String::CharPointerType (end);
         for (;;)
         {
             if (const auto* runEnd = endOfPlainRun (quote); runEnd != current.getAddress())

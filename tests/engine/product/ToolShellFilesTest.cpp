@@ -231,6 +231,7 @@ TEST_F (ToolShellFilesTest, AnInvalidTreeWritesNoPreferencesFileAndNoStateToRead
     tool->openInterface ({});
     tool->saveNow (tool->getState().getTree());
     tool->saveNow (tool->prefs);
+    EXPECT_TRUE (stateOf (*tool).existsAsFile()); // written, and empty
     EXPECT_EQ (stateOf (*tool).getSize(), 0);
     EXPECT_FALSE (prefsOf (*tool).exists());
     tool->getWindow()->onClose();
