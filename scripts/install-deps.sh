@@ -42,6 +42,10 @@ packages=(
     fonts-comfortaa fonts-manrope
     # audio files made and measured by Vardex's tests
     sox
+    # the fonts a musician's machine has beside those (ghostscript's and
+    # TeX's), which the tests draw their pictures without
+    # (scripts/make-test-fonts.sh) and show that they do
+    fonts-urw-base35 fonts-texgyre
 )
 
 missing=()

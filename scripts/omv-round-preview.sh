@@ -21,6 +21,7 @@ omv="$root/build/tests/tools/omv/omv-pdf"
 mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+. "$root/tests/support/test-fonts.sh" "$work/fonts"
 
 for fixture in two-staves three-pages reel waltz rounding noteheads \
     engraved/demo-Reunion engraved/Fugue_1-Bravura engraved/Dynamic_Strings-Gonville engraved/lilypond-piano engraved/abcm2ps-accordion; do

@@ -18,6 +18,10 @@ namespace
 // How many of the title's pixels the hub's first paint lit.
 int litTitlePixels()
 {
+    // JUCE walks the user's font folders as the machine's fonts.conf names
+    // them only when no folders are named for it: CTest names the tests'
+    // fonts (JUCE_FONT_PATH), which would leave these folders unwalked.
+    ::unsetenv ("JUCE_FONT_PATH");
     KitHubWindow hub ([] {}, [] {}, [] {});
     auto* content = hub.getContentComponent();
     const auto picture = content->createComponentSnapshot (content->getLocalBounds());

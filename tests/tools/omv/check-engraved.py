@@ -74,9 +74,23 @@ def page_count(pdf):
     return 0
 
 
+def use_test_fonts(folder):
+    """Draws under the project's fonts alone: CTest sets them already
+    (QV_TEST_FONTS); run by hand, they are made in the folder, as
+    tests/support/test-fonts.sh makes them for the shell checks."""
+    if os.environ.get("QV_TEST_FONTS"):
+        return
+    maker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts", "make-test-fonts.sh")
+    made = subprocess.run([maker, folder], stdout=subprocess.PIPE, check=True)
+    for line in made.stdout.decode().splitlines():
+        name, value = line.split("=", 1)
+        os.environ[name] = value
+
+
 def main():
     omv, fixtures, work = sys.argv[1], sys.argv[2], sys.argv[3]
     os.makedirs(work, exist_ok=True)
+    use_test_fonts(os.path.join(work, "fonts"))
     for name in SCORES:
         source = os.path.join(fixtures, "engraved", name + ".pdf")
         pages = page_count(source)

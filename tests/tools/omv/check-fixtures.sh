@@ -17,6 +17,7 @@ work="$3"
 set_name="${4:-engraved}"
 rm -rf "$work"
 mkdir -p "$work"
+. "$(dirname "$0")/../../support/test-fonts.sh" "$work/fonts"
 failures=0
 
 fail() {

@@ -2,7 +2,8 @@
 # Checks that `omv-pdf round` draws a few engraved fixtures as it drew them
 # before its reader, writer and compression were made leaner: each page of
 # the rounded file, with the default settings, renders (pdftoppm, 100 dpi,
-# grey) to the very pixels recorded in fixtures/rounded-renders.md5; and
+# grey, under the project's fonts: reel.pdf names Times-Bold without
+# embedding it) to the very pixels recorded in fixtures/rounded-renders.md5; and
 # the rounding gives the same bytes on one thread and on eight. A change to
 # the rounding that means to draw otherwise records the new renders with
 # --record, and says why in its commit.
@@ -16,6 +17,7 @@ record="${4:-}"
 recorded="$fixtures/rounded-renders.md5"
 rm -rf "$work"
 mkdir -p "$work"
+. "$(dirname "$0")/../../support/test-fonts.sh" "$work/fonts"
 failures=0
 
 fail() {

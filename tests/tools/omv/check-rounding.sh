@@ -14,6 +14,7 @@ fixtures="$2"
 work="$3"
 rm -rf "$work"
 mkdir -p "$work"
+. "$(dirname "$0")/../../support/test-fonts.sh" "$work/fonts"
 failures=0
 settings=(--set roundStrokes=true --set lineBulgePct=40 --set bulgeRandomPct=50 --set bulgeSeed=3 --set smoothStemOnHead=true)
 
