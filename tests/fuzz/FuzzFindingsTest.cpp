@@ -67,10 +67,11 @@ bool limitProcessorTime (double boundMs)
 int main (int argc, char** argv)
 {
     const double boundMs = argc == 4 ? std::strtod (argv[3], nullptr) : 0.0;
-    if ((argc != 3 && argc != 4) || (argc == 4 && ! (boundMs > 0.0)))
+    const bool help = argc == 2 && (std::strcmp (argv[1], "help") == 0 || std::strcmp (argv[1], "--help") == 0);
+    if (help || (argc != 3 && argc != 4) || (argc == 4 && ! (boundMs > 0.0)))
     {
-        std::fprintf (stderr, "usage: %s <target folder> <input file> [<bound in ms of processor time>]\n", argv[0]);
-        return 2;
+        std::fprintf (help ? stdout : stderr, "usage: %s <target folder> <input file> [<bound in ms of processor time>]\n", argv[0]);
+        return help ? 0 : 2;
     }
     const Replay* replay = nullptr;
     for (const auto& row : replays)

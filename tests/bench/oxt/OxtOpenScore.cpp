@@ -166,6 +166,7 @@ int main (int argc, char** argv)
         return make (std::atoi (argv[2]), std::atoi (argv[3]), argv[4]);
     if (command == "open" && argc == 3)
         return open (argv[2]);
-    std::fprintf (stderr, "usage: oxt_open_score make BARS STAVES OUT.json | open DESCRIPTION.json\n");
-    return 2;
+    const bool help = (command == "help" || command == "--help") && argc == 2;
+    std::fprintf (help ? stdout : stderr, "usage: oxt_open_score make BARS STAVES OUT.json | open DESCRIPTION.json\n");
+    return help ? 0 : 2;
 }

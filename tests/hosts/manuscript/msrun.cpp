@@ -26,12 +26,12 @@ void print (const juce::String& line)
     std::cout << line << "\n";
 }
 
-int usage()
+int usage (std::ostream& out = std::cerr, int status = 2)
 {
-    std::cerr << "usage: msrun --check FILE.plg...\n"
+    out << "usage: msrun --check FILE.plg...\n"
                  "       msrun [--with FILE.plg]... [--user-folder DIR] [--score FILE.json] [--print-score]\n"
                  "             FILE.plg METHOD [ARGUMENT]... [--then METHOD [ARGUMENT]...]...\n";
-    return 2;
+    return status;
 }
 
 juce::File fileArgument (const juce::String& path)
@@ -197,6 +197,8 @@ int main (int argc, char** argv)
 
     if (args.isEmpty())
         return usage();
+    if (args.size() == 1 && (args[0] == "help" || args[0] == "--help"))
+        return usage (std::cout, 0);
     if (args[0] == "--check")
     {
         args.remove (0);

@@ -6,9 +6,15 @@
 #include "tests/hosts/musicxml/MusicXmlScore.h"
 
 #include <iostream>
+#include <string_view>
 
 int main (int argc, char** argv)
 {
+    if (argc == 2 && (std::string_view (argv[1]) == "help" || std::string_view (argv[1]) == "--help"))
+    {
+        std::cout << "usage: mxl2score FILE.mxl|FILE.xml\n";
+        return 0;
+    }
     if (argc != 2)
     {
         std::cerr << "usage: mxl2score FILE.mxl|FILE.xml\n";

@@ -331,14 +331,16 @@ int main (int argc, char** argv)
         return status;
     if (const auto status = cvtdrv::runServiceCommand (all); status >= 0)
         return status;
+    const bool help = all.size() == 1 && (all[0] == "help" || all[0] == "--help");
     const auto found = all.empty() ? commands().end() : commands().find (all[0]);
-    if (found == commands().end() || all.size() - 1 < found->second.minArgs)
+    if (help || found == commands().end() || all.size() - 1 < found->second.minArgs)
     {
-        std::cerr << "usage: cvtdrv lex|parse|print|validate|validate-source|mutating FILE, cvtdrv selftest parser|printer|rejection, cvtdrv selfcheck|subtests, cvtdrv tool|prompt|tools|prompt-version, cvtdrv http|parse-reply|machine-id|mailto ..., cvtdrv prepare|classify|with-dry-run|dry-run-text|user-result|tool-result ..., cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
+        auto& out = help ? std::cout : std::cerr;
+        out << "usage: cvtdrv lex|parse|print|validate|validate-source|mutating FILE, cvtdrv selftest parser|printer|rejection, cvtdrv selfcheck|subtests, cvtdrv tool|prompt|tools|prompt-version, cvtdrv http|parse-reply|machine-id|mailto ..., cvtdrv prepare|classify|with-dry-run|dry-run-text|user-result|tool-result ..., cvtdrv <Class.member> JSON..., or cvtdrv <catalogue member> [arguments...]; members:";
         for (const auto& [name, command] : commands())
-            std::cerr << " " << name;
-        std::cerr << "\n";
-        return 2;
+            out << " " << name;
+        out << "\n";
+        return help ? 0 : 2;
     }
     const auto answer = found->second.run (Args (all.begin() + 1, all.end()));
     std::cout << juce::JSON::toString (answer, true).toStdString() << "\n";

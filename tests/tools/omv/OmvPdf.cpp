@@ -35,11 +35,11 @@ namespace
 {
 using namespace omv::pdf;
 
-int usage()
+int usage (std::ostream& out = std::cerr, int status = 2)
 {
-    std::cerr << "usage: omv-pdf info FILE | show FILE NUM | value TEXT | content FILE PAGE | rewrite IN OUT\n"
+    out << "usage: omv-pdf info FILE | show FILE NUM | value TEXT | content FILE PAGE | rewrite IN OUT\n"
                  "       omv-pdf round [--page N] [--threads T] [--set PROPERTY=VALUE]... IN OUT\n";
-    return 2;
+    return status;
 }
 
 bool readFile (const char* path, std::string& bytes)
@@ -307,6 +307,8 @@ int roundCommand (int argc, char** argv)
 int main (int argc, char** argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
+    if ((command == "help" || command == "--help") && argc == 2)
+        return usage (std::cout, 0);
     if (command == "info" && argc == 3)
         return info (argv[2]);
     if (command == "show" && argc == 4)

@@ -139,6 +139,12 @@ int main (int argc, char** argv)
     if (args.isEmpty())
         return usage();
 
+    if (args.size() == 1 && (args[0] == "help" || args[0] == "--help"))
+    {
+        usage();
+        return 0;
+    }
+
     if (args[0] == "write")
         return write (args);
 
