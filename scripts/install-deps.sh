@@ -26,7 +26,8 @@ packages=(
     qt6-base-dev qt6-declarative-dev
     # Zeltran's MIDI files checked by readers that are not the kit's
     python3-mido midicsv
-    # Oxtera's peaks checked against WAV files that sox makes, lengths by soxi
+    # Oxtera's peaks checked against WAV files that sox makes, lengths by
+    # soxi, and the audio files Vardex's tests make and measure
     sox
     # the PDF checks: qpdf --check, pdfinfo and pdftoppm
     qpdf poppler-utils
@@ -40,8 +41,6 @@ packages=(
     fonts-dejavu-core fonts-liberation
     # the open display faces embedded in place of the kit's own two
     fonts-comfortaa fonts-manrope
-    # audio files made and measured by Vardex's tests
-    sox
     # the fonts a musician's machine has beside those (ghostscript's and
     # TeX's), which the tests draw their pictures without
     # (scripts/make-test-fonts.sh) and show that they do
