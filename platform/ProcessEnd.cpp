@@ -58,8 +58,8 @@ std::unique_ptr<ProcessEndWatch> ProcessEndWatch::watch (int pid, std::function<
                 return;
             ready->release();
             // Last: the callback may destroy the watch.
-            if (auto ended = std::move (ready->ended))
-                ended();
+            if (auto callback = std::move (ready->ended))
+                callback();
         },
         POLLIN);
     return std::unique_ptr<ProcessEndWatch> (new ProcessEndWatch (std::move (handle)));

@@ -113,10 +113,10 @@ void Omvelle::openWindow()
 
 void Omvelle::chooseFile()
 {
-    auto* window = getWindow();
-    if (window == nullptr)
+    auto* current = getWindow();
+    if (current == nullptr)
         return;
-    chooser = std::make_unique<juce::FileChooser> ("Choose a Sibelius PDF", juce::File (window->getMainView().getStartFolder()), "*.pdf", true, false, nullptr);
+    chooser = std::make_unique<juce::FileChooser> ("Choose a Sibelius PDF", juce::File (current->getMainView().getStartFolder()), "*.pdf", true, false, nullptr);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [this] (const juce::FileChooser& fc) {
                               const auto file = fc.getResult();
@@ -127,13 +127,13 @@ void Omvelle::chooseFile()
 
 void Omvelle::chooseExport()
 {
-    auto* window = getWindow();
-    if (window == nullptr)
+    auto* current = getWindow();
+    if (current == nullptr)
         return;
     // The dialog's own question about overwriting would be about the name
     // typed, before ".pdf" completes it: typing "score" replaced an existing
     // "score.pdf" unasked. The view asks once the name is whole.
-    chooser = std::make_unique<juce::FileChooser> ("Export rounded PDF", juce::File (window->getMainView().getProposedExportPath()), "*.pdf", true);
+    chooser = std::make_unique<juce::FileChooser> ("Export rounded PDF", juce::File (current->getMainView().getProposedExportPath()), "*.pdf", true);
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                           [this] (const juce::FileChooser& fc) {
                               const auto file = fc.getResult();

@@ -42,7 +42,9 @@ TEST_F (CommStateAside, ACounterFileThatCannotBeReadIsSetAsideAndTheLinkGoesOn)
         const auto aside = onlyFileStartingWith ("guestCommState.txt.unreadable-");
         ASSERT_TRUE (aside.exists());
         if (c.what == juce::String ("over its limit"))
+        {
             EXPECT_EQ (aside.getSize(), (juce::int64) huge.getNumBytesAsUTF8());
+        }
 
         ASSERT_EQ (told().size(), toldBefore + 1);
         const auto message = told()[toldBefore];

@@ -144,7 +144,9 @@ TEST_F (ToolLifeTest, EachRuleWritesAtTheEndWhileTheToolIsWhole)
             const juce::String expected = openAtTheEnd ? c.afterOpenWindow : c.afterClosedWindow;
             EXPECT_EQ (written[colour].toString(), expected);
             if (openAtTheEnd && expected == "ended")
+            {
                 EXPECT_EQ ((int) written[placed], placementsBefore + 1) << "the placement recorded at the end is in the file";
+            }
         }
 }
 

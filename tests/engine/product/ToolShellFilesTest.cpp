@@ -216,7 +216,9 @@ TEST_F (ToolShellFilesTest, AMissingEmptyOrBrokenFileLeavesTheDefaultsAndAnyTree
         EXPECT_EQ (tree.hasType ("OTHER"), c.replaced);
         EXPECT_EQ ((bool) tree["kept"], ! c.replaced);
         if (c.replaced)
+        {
             EXPECT_EQ ((int) tree["b"], 2);
+        }
         tool->getWindow()->onClose();
     }
 }

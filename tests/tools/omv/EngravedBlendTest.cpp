@@ -128,8 +128,8 @@ void checkFile (const std::string& name, Counts& counts)
         const auto* stream = contents != nullptr ? doc->resolveStream (*contents) : nullptr;
         if (stream == nullptr)
             continue;
-        const auto text = doc->decodeStream (*stream);
-        const auto ops = parseContent (text.get());
+        const auto content = doc->decodeStream (*stream);
+        const auto ops = parseContent (content.get());
         const auto fonts = collectNoteheadFonts (*doc, page.resources);
         const auto geometry = collectGeometry (ops, kIdentity);
         const auto plan = planNoteheadBlends (ops, geometry, fonts.glyphs, fonts.metrics, kIdentity);
@@ -166,10 +166,10 @@ void checkFile (const std::string& name, Counts& counts)
                 ASSERT_NE (head, geometry.heads.end());
                 auto asPieces = [] (const std::vector<Cubic>& contour)
                 {
-                    std::vector<PathSeg> pieces;
+                    std::vector<PathSeg> segments;
                     for (const auto& c : contour)
-                        pieces.push_back ({ c.p0, c.p1, c.p2, c.p3, false });
-                    return pieces;
+                        segments.push_back ({ c.p0, c.p1, c.p2, c.p3, false });
+                    return segments;
                 };
                 original = asPieces (head->contours[0]);
                 if (outline.hasHole)
@@ -252,14 +252,18 @@ void checkFile (const std::string& name, Counts& counts)
                 const double turn = turnDegrees (endDirection (a), startDirection (b));
                 const bool glyphCorner = std::any_of (corners.begin(), corners.end(), [&] (Point c) { return length (c - b.p0) < 0.01; });
                 if (turn > 8.0 && ! glyphCorner)
+                {
                     EXPECT_TRUE (hidden (b.p0)) << "a step of " << turn << " degrees at (" << b.p0.x << ", " << b.p0.y << ")";
+                }
                 for (const auto& s : stems)
                     for (double edge : { s.x0, s.x1 })
                         if (! b.isLine && std::abs (b.p0.x - edge) < 1e-6 && b.p0.y >= s.y0 - 1e-6 && b.p0.y <= s.y1 + 1e-6)
+                        {
                             EXPECT_LT (turnDegrees (startDirection (b), { 0.0, 1.0 }) > 90.0 ? 180.0 - turnDegrees (startDirection (b), { 0.0, 1.0 })
                                                                                              : turnDegrees (startDirection (b), { 0.0, 1.0 }),
                                        2.0)
                                 << "a curve leaves the stem's edge at an angle at (" << b.p0.x << ", " << b.p0.y << ")";
+                        }
                 // No piece turns back on itself (a cusp).
                 Point previous = at (b, 0.0), direction {};
                 for (int k = 1; k <= 32; ++k)

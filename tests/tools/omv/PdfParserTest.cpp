@@ -210,9 +210,13 @@ TEST (PdfParser, SkippingAValueAgreesWithReadingIt)
         ASSERT_EQ (skipping.pos, reading.pos);
         ASSERT_EQ (skipped.kind, value.kind);
         if (value.kind == PdfValue::Ref)
+        {
             ASSERT_EQ (skipped.ref.num, value.ref.num);
+        }
         else if (value.kind != PdfValue::Array && value.kind != PdfValue::Dict)
+        {
             ASSERT_EQ (skipped.text, value.text);
+        }
         for (size_t k = 0; k < 3; ++k)
         {
             const auto* entry = value.get (watched.keys[k]);
@@ -221,7 +225,9 @@ TEST (PdfParser, SkippingAValueAgreesWithReadingIt)
             {
                 EXPECT_EQ (watched.values[k].kind, entry->kind);
                 if (entry->kind != PdfValue::Array && entry->kind != PdfValue::Dict && entry->kind != PdfValue::Ref)
+                {
                     EXPECT_EQ (watched.values[k].text, entry->text);
+                }
             }
         }
     }

@@ -94,7 +94,11 @@ TEST_F (QuellanNewPart, IntoANewPartAndBackToConcertPitch)
         // of the tab staff's own four sharps.
         EXPECT_TRUE (score.systemStaff->bars[0]->keySignatures.empty());
         for (const auto& staff : score.staves)
+        {
             if (staff->fullName == "QLN F#")
-                EXPECT_EQ (manuscript::keySignatureAt (score, *staff, 1, 0)->asText(), "E major"); });
+            {
+                EXPECT_EQ (manuscript::keySignatureAt (score, *staff, 1, 0)->asText(), "E major");
+            }
+        } });
     EXPECT_TRUE (sibelius->getFailures().isEmpty()) << sibelius->getFailures().joinIntoString ("\n");
 }

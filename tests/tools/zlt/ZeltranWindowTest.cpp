@@ -279,9 +279,9 @@ TEST (ZeltranClipText, AClipPastItsFilesBoundIsRefusedByName)
         for (int i = 0; i < notes; ++i)
             list.add (json (R"({"relativeTicks": -2147483648, "pitch": 127, "duration": -2147483648, "velocity": 127,
                               "relativeBarIndex": -2147483648, "positionInBar": -2147483648, "voice": 4})"));
-        const auto clip = json (R"({"staffList": [{"relativeStaffIndex": -2147483648}], "totalTicks": -2147483648})");
-        clip["staffList"][0].getDynamicObject()->setProperty ("noteList", list);
-        return (juce::int64) zlt::clipToText (clip).getNumBytesAsUTF8();
+        const auto widest = json (R"({"staffList": [{"relativeStaffIndex": -2147483648}], "totalTicks": -2147483648})");
+        widest["staffList"][0].getDynamicObject()->setProperty ("noteList", list);
+        return (juce::int64) zlt::clipToText (widest).getNumBytesAsUTF8();
     };
     const auto perNote = storedBytes (2) - storedBytes (1);
     const auto largest = storedBytes (1) + perNote * (zlt::MidiReadLimits::maxNotes.value - 1);

@@ -58,9 +58,9 @@ LvPedalboard::LvPedalboard (LvState s)
         slider->setNoteName (letter);
         slider->onChange = [this] (juce::String l, LvPedalPosition p)
         {
-            auto pedaling = state.getPedaling();
-            pedaling.setPedalPosition (l, p);
-            state.setPedaling (pedaling);
+            auto changed = state.getPedaling();
+            changed.setPedalPosition (l, p);
+            state.setPedaling (changed);
         };
         addAndMakeVisible (*slider);
         sliders[letter] = std::move (slider);
@@ -70,10 +70,10 @@ LvPedalboard::LvPedalboard (LvState s)
 
 void LvPedalboard::syncStateLocally()
 {
-    const auto pedaling = state.getPedaling();
+    const auto current = state.getPedaling();
     for (auto& [letter, slider] : sliders)
     {
-        slider->setPosition (pedaling.getPedalPosition (letter));
+        slider->setPosition (current.getPedalPosition (letter));
         slider->repaint();
     }
     repaint();
@@ -87,7 +87,7 @@ void LvPedalboard::resized()
 
 void LvPedalboard::paint (juce::Graphics& g)
 {
-    const auto pedaling = state.getPedaling();
+    const auto current = state.getPedaling();
     gfx::setFont (g, gfx::FontStyle::Caption);
     for (int k = 0; k < LvPedaling::kPedals.size(); ++k)
     {
@@ -95,7 +95,7 @@ void LvPedalboard::paint (juce::Graphics& g)
         const int x = sliderX (k);
         g.setColour (juce::Colours::white);
         g.drawText (letter, x, getHeight() - 30, 20, 30, juce::Justification::centred);
-        const auto p = pedaling.getPedalPosition (letter);
+        const auto p = current.getPedalPosition (letter);
         if (p == LvPedalPosition::Sharp)
             drawAccidentalSign (g, true, (float) x + 15.0f, (float) getHeight() - 22.0f);
         else if (p == LvPedalPosition::Flat)
@@ -123,14 +123,14 @@ void LvPedalDiagram::paint (juce::Graphics& g)
 
 std::vector<juce::Rectangle<float>> LvPedalDiagram::getDiagramRectangles() const
 {
-    const auto pedaling = state.getPedaling();
+    const auto current = state.getPedaling();
     const float x0 = (float) (getWidth() - 74) / 2.0f;
     const float y0 = (float) (getHeight() - 26) / 2.0f;
     std::vector<juce::Rectangle<float>> rects;
     for (int k = 0; k < LvPedaling::kPedals.size(); ++k)
     {
         const float x = k < 3 ? x0 + 10.0f * (float) k : x0 + 34.0f + 10.0f * (float) (k - 3);
-        const auto p = pedaling.getPedalPosition (LvPedaling::kPedals[k]);
+        const auto p = current.getPedalPosition (LvPedaling::kPedals[k]);
         const float offset = p == LvPedalPosition::Flat ? -6.5f : p == LvPedalPosition::Sharp ? 6.5f : 0.0f;
         rects.emplace_back (x, y0 + 12.5f, 10.0f, 1.0f);
         rects.emplace_back (x + 3.5f, y0 + 8.5f + offset, 3.0f, 9.0f);

@@ -31,9 +31,9 @@ void MvBtnTransposeWrittenSignatures::mouseDown (const juce::MouseEvent&)
 
 void MvBtnTransposeWrittenSignatures::paint (juce::Graphics& g)
 {
-    const bool on = state.getFlag (mv::IDs::transposeWrittenSignatures);
+    const bool lit = state.getFlag (mv::IDs::transposeWrittenSignatures);
     const auto box = getLocalBounds().toFloat().reduced (1.0f);
-    const auto fill = on ? juce::Colour (0xfff9d023) : juce::Colour (0xff666666);
+    const auto fill = lit ? juce::Colour (0xfff9d023) : juce::Colour (0xff666666);
     g.setColour (juce::Colour (0x33000000));
     g.fillRoundedRectangle (box.translated (0.0f, 1.0f), 4.0f);
     g.setGradientFill (juce::ColourGradient::vertical (fill.brighter (0.2f), box.getY(), fill.darker (0.4f), box.getBottom()));
@@ -41,7 +41,7 @@ void MvBtnTransposeWrittenSignatures::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff111111));
     g.drawRoundedRectangle (box, 4.0f, 1.0f);
     g.setFont (gfx::getFont (gfx::FontStyle::ButtonText));
-    g.setColour (on ? juce::Colour (0xdd000000) : juce::Colour (0xffcccccc));
+    g.setColour (lit ? juce::Colour (0xdd000000) : juce::Colour (0xffcccccc));
     g.drawText ("Key Sig", getLocalBounds(), juce::Justification::centred, false);
 }
 
