@@ -41,10 +41,6 @@ packages=(
     fonts-dejavu-core fonts-liberation
     # the open display faces embedded in place of the kit's own two
     fonts-comfortaa fonts-manrope
-    # the fonts a musician's machine has beside those (ghostscript's and
-    # TeX's), which the tests draw their pictures without
-    # (scripts/make-test-fonts.sh) and show that they do
-    fonts-urw-base35 fonts-texgyre
 )
 
 missing=()
