@@ -5,33 +5,39 @@
 # once mended, it stays there and the ordinary test suite replays it.
 #
 # Each input has a time and a memory limit of its target's own, set from
-# what the target's full-size seed costs under the sanitizer
+# what the target's grown seeds cost under the sanitizer
 # (tests/fuzz/seed-costs.txt, read by tests/fuzz/CMakeLists.txt; the target
-# hands libFuzzer -timeout, -rss_limit_mb and -malloc_limit_mb): an input
-# that takes longer or grows past it is a finding like a crash, so freezes
-# and unbounded memory show up as well as faults, while every input up to
-# the tool's size has room. Each target tries inputs as large as its tool
-# takes: it hands libFuzzer -max_len and lets inputs grow to it at once
-# (-len_control=0). Before its run, a target writes one of its seeds grown
-# to that size (build-fuzz/seeds/<target>/full-size) and runs it once, as a
-# check of its own within those limits, printing what it cost (the seed is
-# kept only when its check finds something); the fuzzing
-# then starts from the seeds of tests/fuzz/corpus/<target>/ and the inputs
-# earlier runs kept (build-fuzz/corpus/<target>/), and grows from there, so
-# that no target spends its run on its largest input. Each run has a
-# temporary folder of its own (build-fuzz/tmp/<target>, TMPDIR), removed
-# when it ends.
+# hands libFuzzer -timeout, -rss_limit_mb and -malloc_limit_mb, and holds
+# each input to a processor time for its size): an input that takes longer
+# or grows past it is a finding like a crash, so freezes and unbounded
+# memory show up as well as faults, while every input up to the tool's size
+# has room. Each target tries inputs as large as its tool takes: it hands
+# libFuzzer -max_len and lets inputs grow to it at once (-len_control=0).
+# Before its run, a target writes its grown seeds: one of its seeds grown to
+# that size (build-fuzz/seeds/<target>/full-size) and to a ladder of sizes
+# from 64 KiB to 4 MiB below it (build-fuzz/seeds/<target>/sizes/), and runs
+# each once, as a check of its own within those limits, printing what it
+# cost (the seeds are kept only when the check finds something); the
+# fuzzing then starts from the seeds of tests/fuzz/corpus/<target>/, the
+# inputs earlier runs kept (build-fuzz/corpus/<target>/) and the ladder, so
+# that it mutates inputs of megabytes from its start without spending its
+# run on its largest input. Each run has a temporary folder of its own
+# (build-fuzz/tmp/<target>, TMPDIR), removed when it ends. Every target the
+# build made is run (a name given that is no target stops the run before
+# any starts), and the run ends with this script: a run in the background
+# is stopped when the script ends early or is interrupted.
 #
 #   scripts/run-fuzzers.sh [seconds per target, default 60] [target...]
 #
 # JOBS: compile jobs (default: every core). FUZZ_JOBS: targets fuzzed side by
 # side (default 1, one after another with libFuzzer's output on the
 # terminal; more: each target's output goes to build-fuzz/logs/<target>.log).
-# The seed's check writes build-fuzz/logs/<target>.seed.log. At the end one
+# The seeds' check writes build-fuzz/logs/<target>.seed.log. At the end one
 # line per target: seconds, executions and executions a second, coverage,
-# corpus size, the limits of an input, peak memory, what the full-size seed
-# cost (the figures seed-costs.txt records), and clean or what was found
-# (crash, time-out, out of memory; by the fuzzing or by the seed's check).
+# corpus size, the largest input the corpus kept, the limits of an input,
+# peak memory, what the grown seeds cost (the figures seed-costs.txt
+# records), and clean or what was found (crash, time-out, out of memory; by
+# the fuzzing or by the seeds' check).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -47,26 +53,65 @@ cmake --build "$build" -j "$jobs" --target qv_fuzzers
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
+    # The programs alone: each has its .timeout file beside it.
     for fuzzer in "$build"/tests/fuzz/fuzz_*; do
         name="$(basename "$fuzzer")"
-        targets+=("${name#fuzz_}")
+        [ -f "$fuzzer" ] && [ -x "$fuzzer" ] && [ -f "$fuzzer.timeout" ] && targets+=("${name#fuzz_}")
     done
 fi
+# Every name is checked before any run starts, so that a wrong one stops the
+# run before anything is left running.
+for target in "${targets[@]}"; do
+    if [ ! -x "$build/tests/fuzz/fuzz_$target" ] || [ ! -f "$build/tests/fuzz/fuzz_$target.timeout" ]; then
+        echo "!! no fuzz target $target" >&2
+        exit 2
+    fi
+done
 mkdir -p "$logs"
+
+# The runs end with this script, however it ends: a run started in the
+# background is stopped, its fuzzer with it (timeout passes the signal on).
+stop_runs() {
+    local run
+    for run in $(jobs -p); do
+        pkill -TERM -P "$run" 2> /dev/null || true
+        kill -TERM "$run" 2> /dev/null || true
+    done
+}
+trap stop_runs EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # libFuzzer reports an input past its -timeout from a signal handler, which
 # hangs for good when the signal came in the middle of an allocation (the
 # report allocates too). Each run of a target is bounded in the wall clock
 # well past any input's time and the run's own, and ended when it passes it:
 # its log then holds the ALARM line of the time-out and no report.
+# In the foreground, timeout keeps the fuzzer in this script's process
+# group, so that an interrupt of make reaches it; in its own group it went on
+# after make had ended.
 # bounded SECONDS COMMAND...
 bounded() {
     local limit="$1"
     shift
-    timeout --kill-after=10 "$limit" "$@"
+    timeout --foreground --kill-after=10 "$limit" "$@"
 }
 
-# Checks one target's full-size seed, then fuzzes it; the statuses (0, or 1
+# The grown seeds' costs in a check's log, one line "BYTES MS MB" a seed
+# (libFuzzer runs an input again when it may have leaked: both runs).
+seed_costs() {
+    sed -n 's/^INFO: an input of \([0-9]*\) bytes took \([0-9]*\) ms of processor time; peak memory \([0-9]*\) MB.*/\1 \2 \3/p' "$1" 2> /dev/null
+}
+
+# What a target's grown seeds cost: the dearest's ms and the highest peak,
+# and the dearest rate, in ms a MiB (rounded up): "MS MB MS_A_MIB", or
+# nothing when none was run.
+dearest_seed() {
+    seed_costs "$1" | awk '{ if ($2 > ms) ms = $2; if ($3 > mb) mb = $3; r = $1 > 0 ? $2 * 1048576 / $1 : 0;
+        r = (r == int(r)) ? r : int(r) + 1; if (r > rate) rate = r; n++ } END { if (n) print ms + 0, mb + 0, rate + 0 }'
+}
+
+# Checks one target's grown seeds, then fuzzes it; the statuses (0, or 1
 # for a finding) go to its .seed-status and .status files.
 fuzz_one() {
     local target="$1"
@@ -78,30 +123,38 @@ fuzz_one() {
     rm -rf "$scratch"
     mkdir -p "$corpus" "$findings" "$seeds" "$scratch"
     local status=0 seed_status=0 started=$SECONDS
-    if "$fuzzer" -qv_full_size_seed="$seeds/full-size" > "$logs/$target.seed.log" 2>&1; then
-        TMPDIR="$scratch" bounded $(( 2 * input_seconds + 60 )) "$fuzzer" -qv_print_cost=1 -artifact_prefix="$seeds/" "$seeds/full-size" \
-            >> "$logs/$target.seed.log" 2>&1 || seed_status=1
+    # The grown seeds, written anew each run: one of the seeds grown to the
+    # tool's full size, and to the ladder of sizes below it, which also start
+    # the fuzzing at sizes of megabytes. Each is run once as a check, the
+    # ladder first.
+    local sized="$seeds/sizes"
+    rm -rf "$sized"
+    mkdir -p "$sized"
+    if "$fuzzer" -qv_full_size_seed="$seeds/full-size" > "$logs/$target.seed.log" 2>&1 &&
+        "$fuzzer" -qv_sized_seeds="$sized" >> "$logs/$target.seed.log" 2>&1; then
+        local grown=("$sized"/*)
+        [ -e "${grown[0]}" ] || grown=()
+        TMPDIR="$scratch" bounded $(( 2 * (${#grown[@]} + 1) * input_seconds + 60 )) "$fuzzer" -qv_print_cost=1 -artifact_prefix="$seeds/" \
+            "${grown[@]}" "$seeds/full-size" >> "$logs/$target.seed.log" 2>&1 || seed_status=1
     else
         seed_status=1
     fi
-    echo "== $target: full-size seed: $(sed -n 's/^INFO: an input of \(.*\)/\1/p' "$logs/$target.seed.log" | tail -1)$([ "$seed_status" = 0 ] || echo " FAILED (see $logs/$target.seed.log)")"
+    local ms mb rate
+    read -r ms mb rate <<< "$(dearest_seed "$logs/$target.seed.log")"
+    echo "== $target: grown seeds: dearest ${ms:--} ms, peak ${mb:--} MB, ${rate:--} ms a MiB$([ "$seed_status" = 0 ] || echo " FAILED (see $logs/$target.seed.log)")"
     echo "$seed_status" > "$logs/$target.seed-status"
-    # Written anew each run, and up to 64 MiB: kept only as what its check found.
-    [ "$seed_status" != 0 ] || rm -f "$seeds/full-size"
     # Before its time starts, libFuzzer runs every input of its corpus once.
-    TMPDIR="$scratch" bounded $(( 2 * seconds + 4 * input_seconds + 300 )) "$fuzzer" "$corpus" "tests/fuzz/corpus/$target" -max_total_time="$seconds" \
-        -artifact_prefix="$findings/" -print_final_stats=1 || status=1
+    TMPDIR="$scratch" bounded $(( 2 * seconds + 4 * input_seconds + 300 )) "$fuzzer" "$corpus" "tests/fuzz/corpus/$target" "$sized" \
+        -max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 || status=1
     rm -rf "$scratch"
+    # Up to 64 MiB and made anew each run: kept only as what the check found.
+    [ "$seed_status" != 0 ] || rm -rf "$seeds/full-size" "$sized"
     echo $(( SECONDS - started )) > "$logs/$target.seconds"
     echo "$status" > "$logs/$target.status"
     return $status
 }
 
 for target in "${targets[@]}"; do
-    if [ ! -x "$build/tests/fuzz/fuzz_$target" ]; then
-        echo "!! no fuzz target $target" >&2
-        exit 2
-    fi
     rm -f "$logs/$target.status" "$logs/$target.seed-status" "$logs/$target.seconds"
     if [ "$fuzz_jobs" -le 1 ]; then
         echo "== $target: $seconds s"
@@ -127,23 +180,24 @@ found_in() {
         echo "slow for its size"
     elif grep -q 'ERROR: libFuzzer: out-of-memory' "$1"; then
         echo "out of memory"
-    elif grep -q '^INFO: full-size seed of .*, not written' "$1"; then
+    elif grep -q '^INFO: full-size seed of .*, not written\|^INFO: .* seeds of sizes .* not all written' "$1"; then
         echo "no seed written"
     else
         echo crash
     fi
 }
 
-# The figures libFuzzer printed at the end of each run, and the seed's cost.
+# The figures libFuzzer printed at the end of each run, and what the grown seeds cost.
 status=0
-row='%-20s %5s %11s %7s %6s %7s %7s %9s %10s %10s %7s %8s %8s %8s %8s  %s\n'
-printf "\n$row" target seconds executions exec/s cov ft corpus "corpus KB" max_len lim "s/input" "MB/input" "peak MB" "seed ms" "seed MB" result
+row='%-20s %5s %11s %7s %6s %7s %7s %9s %10s %10s %10s %7s %8s %8s %8s %8s %8s  %s\n'
+printf "\n$row" target seconds executions exec/s cov ft corpus "corpus KB" "largest KB" max_len lim "s/input" "MB/input" "peak MB" \
+    "seed ms" "seed MB" "ms/MiB" result
 for target in "${targets[@]}"; do
     log="$logs/$target.log"
     seed_log="$logs/$target.seed.log"
-    execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
-    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
-    rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)"
+    execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" 2> /dev/null | tail -1 || true)"
+    rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" 2> /dev/null | tail -1 || true)"
+    rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" 2> /dev/null | tail -1 || true)"
     cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
     ft="$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
     corpus="$(grep -o 'corp: [0-9]*/[0-9]*[bKM]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
@@ -155,16 +209,17 @@ for target in "${targets[@]}"; do
         *b) kb=$(( ${bytes%b} / 1024 )) ;;
         *) kb="" ;;
     esac
-    max_len="$(sed -n 's/^INFO: -max_len=\([0-9]*\).*/\1/p' "$log" | tail -1)"
-    timeout="$(sed -n 's/^INFO: -timeout=\([0-9]*\).*/\1/p' "$log" | tail -1)"
-    rss_limit="$(sed -n 's/^INFO: -rss_limit_mb=\([0-9]*\).*/\1/p' "$log" | tail -1)"
+    # The largest input the fuzzing kept, in this run or an earlier one.
+    largest="$(find "$build/corpus/$target" -type f -printf '%s\n' 2> /dev/null | sort -n | tail -1 || true)"
+    [ -z "$largest" ] || largest=$(( largest / 1024 ))
+    max_len="$(sed -n 's/^INFO: -max_len=\([0-9]*\).*/\1/p' "$log" 2> /dev/null | tail -1 || true)"
+    timeout="$(sed -n 's/^INFO: -timeout=\([0-9]*\).*/\1/p' "$log" 2> /dev/null | tail -1 || true)"
+    rss_limit="$(sed -n 's/^INFO: -rss_limit_mb=\([0-9]*\).*/\1/p' "$log" 2> /dev/null | tail -1 || true)"
     lim="$(grep -o 'lim: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
-    # libFuzzer runs an input again when it may have leaked: the dearer run.
-    seed_ms="$(sed -n 's/^INFO: an input of [0-9]* bytes took \([0-9]*\) ms.*/\1/p' "$seed_log" 2>/dev/null | sort -n | tail -1)"
-    seed_mb="$(sed -n 's/^INFO: an input of .*; peak memory \([0-9]*\) MB.*/\1/p' "$seed_log" 2>/dev/null | sort -n | tail -1)"
+    read -r seed_ms seed_mb seed_rate <<< "$(dearest_seed "$seed_log")"
     findings=()
     if [ "$(cat "$logs/$target.seed-status" 2>/dev/null || echo 1)" != 0 ]; then
-        findings+=("the full-size seed's check: $(found_in "$seed_log"): see $build/seeds/$target/full-size and $seed_log")
+        findings+=("the grown seeds' check: $(found_in "$seed_log"): see $build/seeds/$target/ and $seed_log")
     fi
     if [ "$(cat "$logs/$target.status" 2>/dev/null || echo 1)" != 0 ]; then
         findings+=("fuzzing: $(found_in "$log"): see tests/fuzz/findings/$target/ and $log")
@@ -175,7 +230,7 @@ for target in "${targets[@]}"; do
         status=1
     fi
     printf "$row" "$target" "$(cat "$logs/$target.seconds" 2>/dev/null || echo -)" \
-        "${execs:--}" "${rate:--}" "${cov:--}" "${ft:--}" "${units:--}" "${kb:--}" "${max_len:--}" "${lim:--}" "${timeout:--}" \
-        "${rss_limit:--}" "${rss:--}" "${seed_ms:--}" "${seed_mb:--}" "$result"
+        "${execs:--}" "${rate:--}" "${cov:--}" "${ft:--}" "${units:--}" "${kb:--}" "${largest:--}" "${max_len:--}" "${lim:--}" "${timeout:--}" \
+        "${rss_limit:--}" "${rss:--}" "${seed_ms:--}" "${seed_mb:--}" "${seed_rate:--}" "$result"
 done
 exit $status

@@ -17,6 +17,7 @@
 namespace
 {
 const size_t maxBytes = qvfuzz::QV_FUZZ_JOIN (QV_FUZZ_FUNCTION, MaxBytes);
+const size_t sizedSeedSmallest = 64 * 1024, sizedSeedLargest = 4 * 1024 * 1024;
 
 // "-qv_full_size_seed=FILE": writes the target's seeds (QV_FUZZ_SEEDS)
 // grown to the largest input the tool takes into FILE, and ends.
@@ -29,20 +30,51 @@ void writeFullSizeSeedAndExit (std::string_view file)
     std::exit (written ? 0 : 1);
 }
 
+// "-qv_sized_seeds=FOLDER": writes the target's seeds grown to each size of
+// a ladder below its full size, 64 KiB and four times as much at each step
+// up to 4 MiB, as far as the tool takes, into FOLDER (one file a size,
+// named by it), and ends. libFuzzer grows an input a few bytes at a time
+// and keeps it only for new coverage, so from the small seeds alone a
+// minute's fuzzing kept nothing past a megabyte (a MIDI file of 1 KiB);
+// handed these as a corpus of their own, it mutates inputs of megabytes
+// from its start.
+void writeSizedSeedsAndExit (std::string_view folder)
+{
+    const juce::File out (juce::String (folder.data(), folder.size()));
+    const auto seeds = qvfuzz::seedsIn (juce::File (QV_FUZZ_SEEDS));
+    int written = 0;
+    bool failed = ! out.createDirectory();
+    for (size_t bytes = sizedSeedSmallest; ! failed && bytes <= sizedSeedLargest && bytes < maxBytes - 1; bytes *= 4)
+    {
+        const auto seed = qvfuzz::fullSizeSeed (seeds, bytes);
+        if (seed.getSize() == 0)
+            continue;
+        failed = ! out.getChildFile (juce::String ((juce::int64) bytes)).replaceWithData (seed.getData(), seed.getSize());
+        written += failed ? 0 : 1;
+    }
+    std::fprintf (stderr, "INFO: %d seeds of sizes up to %zu bytes %s %s\n", written, std::min (sizedSeedLargest, maxBytes - 1),
+                  failed ? "not all written to" : "written to", out.getFullPathName().toRawUTF8());
+    std::exit (failed ? 1 : 0);
+}
+
 // "-qv_print_cost=1": each input's processor time and the process's peak
-// memory are printed after it, as the full-size seed's cost is recorded
+// memory are printed after it, as the grown seeds' costs are recorded
 // (tests/fuzz/seed-costs.txt).
 bool printCost = false;
 
-// What one input may cost, in ms of processor time: the full-size seed's
-// recorded cost (QV_FUZZ_SEED_MS) in proportion to the input's size, times
+// What one input may cost, in ms of processor time: the dearest rate of the
+// grown seeds (QV_FUZZ_MS_PER_MIB, ms a MiB of input, the full-size seed's
+// and those of the ladder) for the input's size, times
 // QV_FUZZ_TIME_FACTOR, and never less than QV_FUZZ_FLOOR_MS. The readers'
-// costs are linear in their input, so an input that takes longer for its
-// size is a finding however small it is, while a full-size one has the
-// room its seed needs.
+// costs grow no faster than their input, so an input that takes longer for
+// its size is a finding however small it is, while one of any size has the
+// room its seeds need. The full-size seed's rate alone was no bound where a
+// reader refuses a full-size input early by a count of its own (a MIDI file
+// past its notes, a content stream past its tokens): an input just inside
+// that count, a sixteenth of the full size, cost ten times as much.
 double boundMsFor (size_t size)
 {
-    const auto scaled = (double) QV_FUZZ_TIME_FACTOR * QV_FUZZ_SEED_MS * (double) size / (double) (maxBytes - 1);
+    const auto scaled = (double) QV_FUZZ_TIME_FACTOR * QV_FUZZ_MS_PER_MIB * (double) size / (1024.0 * 1024.0);
     return std::max ((double) QV_FUZZ_FLOOR_MS, scaled);
 }
 } // namespace
@@ -51,8 +83,8 @@ double boundMsFor (size_t size)
 // them: -max_len from the target's bound (without it the inputs stay under
 // 4 KiB, where the tools take megabytes), -len_control=0 so that inputs may
 // grow to that bound at once rather than creep towards it, and what one
-// input of this target may cost at full size under the address sanitizer,
-// from its full-size seed's recorded cost: -timeout (QV_FUZZ_INPUT_SECONDS,
+// input of this target may cost under the address sanitizer, from its grown
+// seeds' recorded costs: -timeout (QV_FUZZ_INPUT_SECONDS,
 // the wall clock, which ends an input that never ends; one that ends is
 // held to its own bound for its size, below) and -rss_limit_mb with
 // -malloc_limit_mb (QV_FUZZ_INPUT_MEGABYTES). An input within its time is
@@ -70,6 +102,8 @@ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
         const std::string_view arg ((*argv)[i]);
         if (arg.starts_with ("-qv_full_size_seed="))
             writeFullSizeSeedAndExit (arg.substr (arg.find ('=') + 1));
+        if (arg.starts_with ("-qv_sized_seeds="))
+            writeSizedSeedsAndExit (arg.substr (arg.find ('=') + 1));
         if (arg == "-qv_print_cost=1")
             printCost = true;
         std::erase_if (settings, [arg] (const std::string& s) { return arg.starts_with (s.substr (0, s.find ('=') + 1)); });
@@ -85,8 +119,8 @@ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
         args.push_back (setting.data());
         std::fprintf (stderr, "INFO: %s (the target's own)\n", setting.c_str());
     }
-    std::fprintf (stderr, "INFO: an input may take %d ms of processor time, or %d times %d ms for a full-size one in proportion to its size (the target's own)\n",
-                  QV_FUZZ_FLOOR_MS, QV_FUZZ_TIME_FACTOR, QV_FUZZ_SEED_MS);
+    std::fprintf (stderr, "INFO: an input may take %d ms of processor time, or %d times %d ms a MiB of its size (the target's own)\n",
+                  QV_FUZZ_FLOOR_MS, QV_FUZZ_TIME_FACTOR, QV_FUZZ_MS_PER_MIB);
     args.push_back (nullptr);
     *argc = (int) args.size() - 1;
     *argv = args.data();
