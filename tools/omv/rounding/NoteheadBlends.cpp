@@ -536,6 +536,22 @@ CurvePos extremeTowards (const std::vector<QuadSeg>& segs, double side)
     return best;
 }
 
+/** Whether a point lies inside an outline, its pieces taken in eighths. */
+bool outlineHolds (const std::vector<QuadSeg>& outline, Point p)
+{
+    bool inside = false;
+    Point previous = outline.empty() ? p : evaluate (outline.back(), 1.0);
+    for (const auto& piece : outline)
+        for (int k = 1; k <= (piece.isLine ? 1 : 8); ++k)
+        {
+            const auto q = evaluate (piece, k / (piece.isLine ? 1.0 : 8.0));
+            if ((q.y > p.y) != (previous.y > p.y) && p.x < q.x + (p.y - q.y) * (previous.x - q.x) / (previous.y - q.y))
+                inside = ! inside;
+            previous = q;
+        }
+    return inside;
+}
+
 /** One blended notehead, and where the stem's end now lies (device y). */
 struct Blend
 {
@@ -874,7 +890,11 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
         const PlacedNotehead* best = nullptr;
         int bestEnd = 0;
         double bestDistance = 0.0;
-        // The heads in painting order: of two as near, the first is taken.
+        bool bestHolds = false;
+        // The heads in painting order: of two as near, the first is taken;
+        // but a head whose outline holds the stem's end beats one whose box
+        // only reaches it, as the lowest head of a cluster holds the end of
+        // its chord's up-stem where the head a second above lies nearer.
         for (const auto i : index.near (S))
         {
             const auto& N = placed[i];
@@ -887,11 +907,13 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
                 if (y < N.min.y - tol || y > N.max.y + tol || 0.25 * h + std::abs (y - N.centre.y) > std::abs (other - N.centre.y))
                     continue;
                 const double distance = std::hypot (S.x - N.centre.x, y - N.centre.y);
-                if (best == nullptr || distance < bestDistance)
+                const bool holds = outlineHolds (N.outer, { S.x, y });
+                if (best == nullptr || (holds && ! bestHolds) || (holds == bestHolds && distance < bestDistance))
                 {
                     best = &N;
                     bestEnd = e;
                     bestDistance = distance;
+                    bestHolds = holds;
                 }
             }
         }

@@ -48,6 +48,9 @@ struct Box
 // boxes, a diamond half of its box; their bracket tips fill 0.5 to 0.76 of
 // their hulls, their flags, clefs and dynamics 0.3 to 0.8.
 constexpr double minHullFill = 0.97, minBoxFill = 0.45;
+// Their whole and half rests, blocks with corners a hair round, fill 0.98
+// of their boxes and more; no head but a square one fills 0.9.
+constexpr double restBoxFill = 0.95;
 
 /** Every read is checked by the caller against the data length first. */
 std::uint32_t u16 (std::string_view d, size_t at)
@@ -284,6 +287,10 @@ bool headShaped (const std::vector<NoteheadPoint>& outer)
     for (const auto& p : polygon)
         x0 = std::min (x0, p.x), x1 = std::max (x1, p.x), y0 = std::min (y0, p.y), y1 = std::max (y1, p.y);
     const double filled = area (polygon), hullArea = area (hull), boxArea = (x1 - x0) * (y1 - y0);
+    // A block that fills its box, wider than high, is a whole or half rest
+    // however many points round its corners.
+    if (filled >= restBoxFill * boxArea && 5.0 * (x1 - x0) >= 6.0 * (y1 - y0))
+        return false;
     return hullArea > 0.0 && boxArea > 0.0 && filled >= minHullFill * hullArea && filled >= minBoxFill * boxArea;
 }
 
