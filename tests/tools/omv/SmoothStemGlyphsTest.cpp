@@ -187,6 +187,8 @@ TEST (SmoothStems, ACutThroughATextObjectKeepsEveryOtherGlyph)
         { "Tf", "/T1 12 Tf (A) Tj /F1 8 Tf <0003> Tj" },
         { "Tm", "1 0 0 1 200 300 Tm <0003> Tj 0 -12 Td <0001> Tj" },
         { "Tr", "3 Tr <0003> Tj 0 Tr <0001> Tj" },
+        // "Q" restores the graphics state, of which the text matrices are no part.
+        { "q and Q", "q 0 -12 Td <0001> Tj Q <0003> Tj" },
         { "a text font beside", "/T1 10 Tf (A A) ' /F1 10 Tf <0003> Tj" },
     };
     for (const auto& c : cases)

@@ -376,8 +376,11 @@ private:
     {
         auto& out = result.ops;
         const std::string_view o = op.op;
+        const auto position = textPositionOf (state);
         if (applyStackOrMatrix (op, state, stack))
         {
+            if (o == "Q")
+                restoreTextPosition (state, position);
             out.push_back (std::move (op));
             return;
         }

@@ -117,8 +117,11 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
     std::vector<ShowEvent> events;
     for (const auto& op : ops)
     {
+        const auto position = textPositionOf (state);
         if (! applyStackOrMatrix (op, state, stack))
             applyTextStateRule (op, state);
+        else if (op.op == "Q")
+            restoreTextPosition (state, position);
         if (op.op == "BT")
             state.inText = true;
         else if (op.op == "ET")

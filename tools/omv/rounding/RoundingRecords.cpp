@@ -178,6 +178,16 @@ void moveTextLine (TextState& text, double tx, double ty)
     text.positionKnown = true;
 }
 
+TextPosition textPositionOf (const TextState& text) { return { text.textMatrix, text.lineMatrix, text.positionKnown, text.clipsText }; }
+
+void restoreTextPosition (TextState& text, const TextPosition& position)
+{
+    text.textMatrix = position.textMatrix;
+    text.lineMatrix = position.lineMatrix;
+    text.positionKnown = position.positionKnown;
+    text.clipsText = position.clipsText;
+}
+
 bool glyphsReplaceable (const TextState& text) { return text.renderMode == 0 && text.positionKnown && ! text.clipsText; }
 
 void applyTextStateRule (const ContentOp& op, TextState& text)

@@ -136,6 +136,18 @@ struct TextState
     bool clipsText = false;
 };
 
+/** Where a text object stands: "Q" restores the graphics state, of which
+    this is no part, so a walk puts it back as it was before the "Q". */
+struct TextPosition
+{
+    Matrix textMatrix = kIdentity;
+    Matrix lineMatrix = kIdentity;
+    bool positionKnown = true;
+    bool clipsText = false;
+};
+TextPosition textPositionOf (const TextState& text);
+void restoreTextPosition (TextState& text, const TextPosition& position);
+
 /** Whether a glyph shown now may be taken out of its text object and
     painted as an outline: filled text whose place is known, in an object
     that adds nothing to the clip. The planner and the walk both ask. */
