@@ -494,6 +494,18 @@ TEST (SmoothStems, AStrokeCarriedOnByAnotherKeepsItsButtEnd)
         EXPECT_EQ (kept, c.kept);
     }
 
+    // LilyPond's pianos: each span bar goes on into a barline at both ends.
+    for (const char* name : { "engraved/lilypond-piano.pdf", "lily-grace-cue.pdf", "two-staves.pdf" })
+    {
+        SCOPED_TRACE (name);
+        const auto doc = load (omvtest::fixtureBytes (QV_OMV_FIXTURES, name));
+        ASSERT_NE (doc, nullptr);
+        int spanBars = 0;
+        for (const auto& [stroke, kept] : planContinuedEnds (collectGeometry (pageOps (*doc, doc->getPages()[0]), kIdentity)))
+            spanBars += kept[0] && kept[1] ? 1 : 0;
+        EXPECT_GE (spanBars, 2);
+    }
+
     // Through the walk with the default corner radius: the span bar's outline
     // keeps the two corners of its upper end square, and rounds the lower.
     auto o = omvtest::noFeatures();
