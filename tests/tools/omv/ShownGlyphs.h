@@ -66,8 +66,9 @@ inline ShownFonts shownFonts (const omv::pdf::PdfDocument& doc, const omv::pdf::
         if (subtype != nullptr && doc.resolve (*subtype).isName ("Type0"))
         {
             shown.codeBytes = 2;
-            const auto& descendants = doc.resolve (*font->get ("DescendantFonts"));
-            const auto* cid = descendants.items.empty() ? nullptr : doc.resolveDict (&descendants.items[0]);
+            const auto* listed = font->get ("DescendantFonts");
+            const auto* descendants = listed != nullptr ? &doc.resolve (*listed) : nullptr;
+            const auto* cid = descendants == nullptr || descendants->items.empty() ? nullptr : doc.resolveDict (&descendants->items[0]);
             if (cid == nullptr)
                 continue;
             shown.defaultWidth = number (cid->get ("DW"), 1000.0);

@@ -341,6 +341,25 @@ TEST (SmoothStems, OnlyHeadsOfTheMusicFontsAreRead)
     EXPECT_GT (named, 0);
 }
 
+// A TrueType music font that names its glyphs says which are heads: of two
+// glyphs of one oval shape, the one named a bracket tip is none; a font
+// that names none is read by the shape alone.
+TEST (SmoothStems, ATrueTypeFontThatNamesItsHeadsSaysWhichAreHeads)
+{
+    omvtest::TestFont font;
+    const int head = font.glyph ({ omvtest::ellipse (150, 125, 150, 125) }, 300);
+    const int tip = font.glyph ({ omvtest::ellipse (150, 125, 150, 125) }, 300);
+    EXPECT_EQ (parseNoteheadGlyphs (font.bytes()).glyphs.size(), 2u);
+    font.names = { ".notdef", "noteheadBlack", "bracketTop" };
+    const auto named = parseNoteheadGlyphs (font.bytes());
+    EXPECT_EQ (named.glyphs.count (head), 1u);
+    EXPECT_EQ (named.glyphs.count (tip), 0u);
+    EXPECT_EQ (named.glyphOfName.at ("bracketTop"), tip);
+    // Names that say nothing of heads leave the shape to decide.
+    font.names = { ".notdef", "uniE0A4", "uniE003" };
+    EXPECT_EQ (parseNoteheadGlyphs (font.bytes()).glyphs.size(), 2u);
+}
+
 // MuseScore's bracket tip was blended into the bracket's bar as a notehead
 // (a score with no stem at all reported a blended head), and in the
 // Gonville fugue joined to the system's barline. The Bravura fugue's pages

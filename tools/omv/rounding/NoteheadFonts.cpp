@@ -538,6 +538,38 @@ ParsedNoteheadFont parseOutlineFont (const std::string& data)
     return font;
 }
 
+/** The names a TrueType font's "post" table (format 2) gives its glyphs, by
+    glyph id: those of its own, past the 258 standard ones, which name no
+    music. Empty for a font without such a table. */
+std::vector<std::string> postNames (const std::string& data, std::uint32_t numGlyphs)
+{
+    std::vector<std::string> names;
+    TtfTable post;
+    const size_t n = data.size();
+    if (! findTable (data, "post", post) || post.length < 34 || n < static_cast<size_t> (post.offset) + post.length || u32 (data, post.offset) != 0x00020000)
+        return names;
+    const size_t end = static_cast<size_t> (post.offset) + post.length;
+    const auto count = std::min (u16 (data, post.offset + 32), numGlyphs);
+    const size_t indices = static_cast<size_t> (post.offset) + 34;
+    if (indices + 2 * static_cast<size_t> (count) > end)
+        return names;
+    // The font's own names, in order, as Pascal strings after the indices.
+    std::vector<std::string_view> own;
+    for (size_t at = indices + 2 * static_cast<size_t> (u16 (data, post.offset + 32)); at < end && own.size() < 65536;)
+    {
+        const size_t length = static_cast<unsigned char> (data[at]);
+        if (at + 1 + length > end)
+            break;
+        own.emplace_back (data.data() + at + 1, length);
+        at += 1 + length;
+    }
+    names.resize (count);
+    for (std::uint32_t g = 0; g < count; ++g)
+        if (const auto index = u16 (data, indices + 2 * g); index >= 258 && index - 258 < own.size())
+            names[g] = std::string (own[index - 258]);
+    return names;
+}
+
 ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
 {
     ParsedNoteheadFont font;
@@ -554,6 +586,13 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
         return font;
     font.unitsPerEm = unitsPerEm;
     const bool longLoca = data[head.offset + 50] != 0 || data[head.offset + 51] != 0;
+
+    // A font that names its heads says which glyphs are heads.
+    const auto names = postNames (data, numGlyphs);
+    const bool namesHeads = std::any_of (names.begin(), names.end(), [] (const std::string& name) { return namesNotehead (name); });
+    for (size_t g = 0; g < names.size(); ++g)
+        if (! names[g].empty())
+            font.glyphOfName.emplace (names[g], static_cast<int> (g));
 
     std::uint32_t numberOfHMetrics = 0;
     if (findTable (data, "hhea", hhea) && findTable (data, "hmtx", hmtx) && n >= static_cast<size_t> (hhea.offset) + 36)
@@ -596,6 +635,8 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
         const double xMin = s16 (record, 2), yMin = s16 (record, 4), xMax = s16 (record, 6), yMax = s16 (record, 8);
         if (xMin < xMax && yMin < yMax)
             font.boxes[static_cast<int> (g)] = { xMin, yMin, xMax, yMax };
+        if (namesHeads && (g >= names.size() || ! namesNotehead (names[g])))
+            continue;
         std::vector<std::vector<GlyphPoint>> contours;
         if (! parseNoteheadContours (record, numberOfContours, contours) || ! looksLikeNotehead (contours, xMin, yMin, xMax, yMax))
             continue;
