@@ -67,6 +67,11 @@ lang::Outcome<rounding::RoundResult> Pipeline::round (const pdf::PdfDocument& do
     if (! rounded.ok())
         return lang::Outcome<rounding::RoundResult>::failure (led ("Rounding failed: ", {}, rounded.getDiagnostics()));
     std::vector<lang::Diagnostic> notes;
+    // A musician wants the rest of the score rounded: a page that does not
+    // read is left as it stands in the file, and said.
+    for (const auto& page : document.getUnreadablePages())
+        if (pageIndex < 0 || pageIndex == page.page - 1)
+            notes.push_back (lang::Diagnostic::of (pdf::PdfDocument::unreadablePage (page.page)));
     for (const auto& note : rounded->notes)
         notes.push_back (lang::Diagnostic::of (juce::String (note)));
     return lang::Outcome<rounding::RoundResult> (std::move (rounded.get()), std::move (notes));
