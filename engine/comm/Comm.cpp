@@ -72,6 +72,14 @@ bool Comm::appendLine (const juce::File& file, const juce::String& line)
     if (! mailboxFolderReady())
         return false;
     const auto bytes = text::toCrLfUtf8 (line + "\n");
+    // The kit reads its outboxes within maxMailboxFileBytes, and could no
+    // longer trim one past it: a line that would take it there is refused by
+    // the limit's name, and the file stays as it was.
+    if (const auto& bound = text::maxMailboxFileBytes; file.getSize() + (juce::int64) bytes.getSize() > bound.value)
+    {
+        tell (file.getFileName() + " " + bound.errorText ("would be larger than " + juce::String (bound.value) + " bytes") + ": a message to Sibelius was not sent.");
+        return false;
+    }
     bool replacedLink = false;
     const bool ok = platform::files::appendNoFollow (file, bytes.getData(), bytes.getSize(), replacedLink).ok();
     if (replacedLink)
