@@ -7,6 +7,7 @@
 // were swept.
 
 #include "platform/SafeFiles.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +23,12 @@
 #include <unistd.h>
 
 using namespace platform::files;
+using qvtest::modeOf;
+using qvtest::ScopedUmask;
+using qvtest::temporaryOf;
 
 namespace
 {
-mode_t modeOf (const juce::File& file)
-{
-    struct stat st {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &st) == 0 ? (st.st_mode & 07777) : (mode_t) -1;
-}
-
-struct ScopedUmask
-{
-    explicit ScopedUmask (mode_t mask) : previous (::umask (mask)) {}
-    ~ScopedUmask() { ::umask (previous); }
-    const mode_t previous;
-};
-
 constexpr uid_t nobody = 65534;
 constexpr const char* sentinel = "watched-enough";
 
@@ -203,10 +194,6 @@ int pidOfAnEndedProcess()
     return (int) child;
 }
 
-juce::File temporaryOf (const juce::File& folder, const juce::String& target, int pid)
-{
-    return folder.getChildFile ("." + target + ".qvtmp-" + juce::String (pid) + "-a1B2c3");
-}
 } // namespace
 
 // The next write into a folder removes the leftovers of writers that have

@@ -29,6 +29,17 @@ AssistantStandIn::Reply raw (std::string bytes, size_t pieceBytes = 0, int delay
 }
 
 const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n";
+
+// The chat request to the stand-in, within its time-out.
+CvtHttp::Request chatTo (const AssistantStandIn& standIn, int timeoutMs)
+{
+    CvtHttp::Request request;
+    request.url = cvt::ServiceEndpoint::loopback (standIn.getPort()).urlFor ("/api/cvt/chat");
+    request.loopbackStandIn = true;
+    request.body = "{}";
+    request.timeoutMs = timeoutMs;
+    return request;
+}
 } // namespace
 
 TEST (CvtHostileReplies, EveryCallThatBringsNoReplySaysWhy)
@@ -60,12 +71,7 @@ TEST (CvtHostileReplies, EveryCallThatBringsNoReplySaysWhy)
     {
         SCOPED_TRACE (c.what);
         standIn.enqueue ("/api/cvt/chat", c.reply);
-        CvtHttp::Request request;
-        request.url = cvt::ServiceEndpoint::loopback (standIn.getPort()).urlFor ("/api/cvt/chat");
-        request.loopbackStandIn = true;
-        request.bearerToken = "tok";
-        request.body = "{}";
-        request.timeoutMs = 1500;
+        const auto request = chatTo (standIn, 1500);
         auto performed = std::async (std::launch::async, [&request] { return CvtHttp::perform (request); });
         ASSERT_EQ (performed.wait_for (std::chrono::milliseconds (qvtest::generousWaitMilliseconds)), std::future_status::ready)
             << "the request outlived its time-out";
@@ -101,12 +107,7 @@ TEST (CvtHostileReplies, AReplyInTinyPiecesIsReadWhole)
     {
         SCOPED_TRACE (c.what);
         standIn.enqueue ("/api/cvt/chat", c.reply);
-        CvtHttp::Request request;
-        request.url = cvt::ServiceEndpoint::loopback (standIn.getPort()).urlFor ("/api/cvt/chat");
-        request.loopbackStandIn = true;
-        request.body = "{}";
-        request.timeoutMs = 10000;
-        const auto response = CvtHttp::perform (request);
+        const auto response = CvtHttp::perform (chatTo (standIn, 10000));
         EXPECT_TRUE (response.connected) << response.errorMessage;
         EXPECT_EQ (response.status, 200);
         EXPECT_EQ (response.errorCode, "busy");

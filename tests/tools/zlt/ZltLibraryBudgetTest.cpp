@@ -19,27 +19,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using zlttest::importClipOf;
 using zlttest::json;
 
 namespace
 {
-// An import clip of that many notes, as a MIDI read makes one.
-juce::var importClipOf (int notes)
-{
-    juce::Array<juce::var> list;
-    list.ensureStorageAllocated (notes);
-    const auto note = json (R"({"relativeTicks": 123456, "pitch": 60, "duration": 256, "velocity": 100, "relativeBarIndex": 120, "positionInBar": 512, "voice": 1})");
-    for (int i = 0; i < notes; ++i)
-        list.add (note.clone());
-    auto* staff = new juce::DynamicObject();
-    staff->setProperty ("relativeStaffIndex", 0);
-    staff->setProperty ("noteList", list);
-    auto* clip = new juce::DynamicObject();
-    clip->setProperty ("staffList", juce::Array<juce::var> { juce::var (staff) });
-    clip->setProperty ("totalTicks", 256);
-    return juce::var (clip);
-}
-
 const char* smallClip = R"({"barList": [{"barNumber": 1, "externalBarNumber": "1", "meter": "4/4", "length": 1024}],
     "staffList": [{"header": {"staffNum": 1}, "staffBarList": [{"barNumber": 1, "potList": [
         {"position": 0, "duration": 256, "voice": 1, "noteList": [{"pitch": 60, "tied": false}]}], "commandList": []}]}]})";
