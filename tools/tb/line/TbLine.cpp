@@ -151,6 +151,7 @@ lang::Outcome<bool> TbLine::generate (Score scoreToUse, Staff staffToUse)
 
     bars.emplace (*score);
     createChordSegments();
+    layBeats();
     addStartNotes();
     if (! addZones())
     {
@@ -197,6 +198,88 @@ void TbLine::createChordSegments()
     });
 }
 
+void TbLine::layBeats()
+{
+    barBeats.clear();
+    if (! bars->hasMeters())
+        return;
+
+    // The offsets of each bar's chord symbols, which tell its grouping.
+    std::unordered_map<int, std::vector<int>> chordOffsets;
+    for (const auto& s : segments)
+        chordOffsets[s.chord.getBarId()].push_back (s.chord.getPos());
+
+    std::optional<int> carried; // the longer beat of the bar before, of the same meter and length
+    for (size_t i = 0; i < bars->size(); ++i)
+    {
+        ++steps;
+        const auto length = std::max (bars->lengthAt (i), 0);
+        const auto meter = bars->meterAt (i);
+        const auto beat = beatOfMeter (meter);
+        const auto count = std::max (length / beat, 1);
+        const auto over = length - count * beat;
+        const bool full = meter.second > 0 && juce::int64 (meter.first) * 1024 == juce::int64 (length) * meter.second;
+        const bool sameAsBefore = i > 0 && bars->meterAt (i - 1) == meter && bars->lengthAt (i - 1) == bars->lengthAt (i);
+        if (! sameAsBefore)
+            carried.reset();
+
+        BarBeats beats;
+        if (! full || over <= 0)
+        {
+            // Whole beats only, one at least: a pickup shorter than a beat
+            // is one beat as long as it is.
+            for (int k = 0; k < count; ++k)
+            {
+                beats.starts.push_back (k * beat);
+                beats.lengths.push_back (std::min (beat, length - k * beat));
+            }
+            carried.reset();
+            barBeats.push_back (std::move (beats));
+            continue;
+        }
+
+        // A full bar whose beats leave a part over (5/8, 7/8, 11/8: quarters
+        // and an eighth) makes one beat that much longer, as its groups of
+        // two and three run. The last one (2+3, 2+2+3), unless the bar's
+        // chord symbols stand on the beats of another grouping (3+2+2,
+        // 2+3+2); a bar whose chords tell none apart keeps the grouping of
+        // the bar before it. The last eighth of 7/8 was left silent.
+        auto startsWithLong = [&] (int longBeat)
+        {
+            std::vector<int> starts;
+            for (int k = 0; k < count; ++k)
+                starts.push_back (k * beat + (k > longBeat ? over : 0));
+            return starts;
+        };
+        const auto& offsets = chordOffsets[bars->numberAt (i)];
+        std::vector<int> order { count - 1 };
+        for (int k = 0; k + 1 < count; ++k)
+            order.push_back (k);
+        int chosen = order.front(), best = -1;
+        bool tellsApart = false;
+        for (const auto longBeat : order)
+        {
+            const auto starts = startsWithLong (longBeat);
+            const auto onBeats = (int) std::count_if (offsets.begin(), offsets.end(), [&] (int pos)
+                                                       { return std::find (starts.begin(), starts.end(), pos) != starts.end(); });
+            tellsApart = tellsApart || (best >= 0 && onBeats != best);
+            if (onBeats > best)
+            {
+                best = onBeats;
+                chosen = longBeat;
+            }
+        }
+        if (! tellsApart && carried)
+            chosen = *carried;
+        carried = chosen;
+
+        beats.starts = startsWithLong (chosen);
+        for (size_t k = 0; k < beats.starts.size(); ++k)
+            beats.lengths.push_back ((k + 1 < beats.starts.size() ? beats.starts[k + 1] : length) - beats.starts[k]);
+        barBeats.push_back (std::move (beats));
+    }
+}
+
 TbChordSegment::Beat TbLine::beatAt (int bar, int pos) const
 {
     if (! bars->hasMeters())
@@ -206,23 +289,20 @@ TbChordSegment::Beat TbLine::beatAt (int bar, int pos) const
         return { bars->getRealLocation (bar, t - t % slotLength), slotLength };
     }
 
-    // To the nearest of the bar's beats and its end, halves later; a bar
-    // holds only whole beats (the last eighth of 5/8 is none), and one
-    // shorter than a beat one beat as long as it is.
+    // To the nearest of the bar's beats and its end, halves later.
     const auto location = bars->getRealLocation (bar, pos);
     const auto index = bars->indexOf (location.bar);
     if (! index)
         return { location, slotLength };
+    const auto& beats = barBeats[*index];
+    size_t nearest = 0;
+    for (size_t k = 1; k < beats.starts.size(); ++k)
+        if (std::abs (location.pos - beats.starts[k]) <= std::abs (location.pos - beats.starts[nearest]))
+            nearest = k;
     const auto length = bars->lengthAt (*index);
-    const auto beat = beatOfMeter (bars->meterAt (*index));
-    const auto beats = std::max (length / beat, 1);
-    const auto nearest = juce::jlimit (0, beats - 1, (location.pos + beat / 2) / beat) * beat;
-    if (length - location.pos <= std::abs (location.pos - nearest) && *index + 1 < bars->size())
-    {
-        const auto next = bars->numberAt (*index + 1);
-        return { Poser::at (next, 0), std::min (beatOfMeter (bars->meterAt (*index + 1)), std::max (bars->lengthAt (*index + 1), 0)) };
-    }
-    return { Poser::at (location.bar, nearest), std::min (beat, std::max (length - nearest, 0)) };
+    if (length - location.pos <= std::abs (location.pos - beats.starts[nearest]) && *index + 1 < bars->size())
+        return { Poser::at (bars->numberAt (*index + 1), 0), std::max (barBeats[*index + 1].lengths.front(), 0) };
+    return { Poser::at (location.bar, beats.starts[nearest]), std::max (beats.lengths[nearest], 0) };
 }
 
 std::vector<TbChordSegment::Beat> TbLine::beatsOfSegment (const Note& start, int duration) const
@@ -231,13 +311,17 @@ std::vector<TbChordSegment::Beat> TbLine::beatsOfSegment (const Note& start, int
     std::vector<TbChordSegment::Beat> beats { first };
     if (! bars->hasMeters())
     {
-        // A slot every quarter, over the barlines as the ticks fall.
+        // A slot every quarter, over the barlines as the ticks fall; the
+        // last one lasts up to the next chord's, so a span that is no whole
+        // number of quarters (a bar of 7/8) leaves no part of it silent.
         auto at = first.at;
         for (int n = duration / slotLength; n > 1; --n)
         {
             at = bars->getRealLocation (at.bar, at.pos + slotLength);
             beats.push_back ({ at, slotLength });
         }
+        if (duration > 0)
+            beats.back().length = duration - (int) (beats.size() - 1) * slotLength;
         return beats;
     }
 
@@ -248,23 +332,22 @@ std::vector<TbChordSegment::Beat> TbLine::beatsOfSegment (const Note& start, int
         return beats;
     const auto end = bars->startAt (*index) + first.at.pos + juce::int64 (duration);
     auto i = *index;
-    auto pos = first.at.pos;
+    const auto& own = barBeats[i].starts;
+    auto k = (size_t) (std::upper_bound (own.begin(), own.end(), first.at.pos) - own.begin());
     for (;;)
     {
-        const auto length = bars->lengthAt (i);
-        const auto beat = beatOfMeter (bars->meterAt (i));
-        pos += beat;
-        if (pos + beat > length)
+        if (k >= barBeats[i].starts.size() || bars->lengthAt (i) <= 0)
         {
             if (++i >= bars->size())
                 break;
-            pos = 0;
-        }
-        if (bars->lengthAt (i) <= 0)
+            k = 0;
             continue;
+        }
+        const auto pos = barBeats[i].starts[k];
         if (bars->startAt (i) + pos >= end)
             break;
-        beats.push_back ({ Poser::at (bars->numberAt (i), pos), std::min (beatOfMeter (bars->meterAt (i)), bars->lengthAt (i) - pos) });
+        beats.push_back ({ Poser::at (bars->numberAt (i), pos), barBeats[i].lengths[k] });
+        ++k;
     }
     return beats;
 }

@@ -59,8 +59,9 @@ struct TbChordSegment
 
 /** Turns the chord symbols of one staff into a walking bass line, a note on
     each beat (a quarter, or in 6/8, 9/8, 12/8 and the like a dotted
-    quarter, when the passage's bars carry their time signatures), and
-    writes it into that staff. Message thread. */
+    quarter, and in 5/8, 7/8 and the like quarters and one dotted quarter as
+    the bar is grouped, when the passage's bars carry their time
+    signatures), and writes it into that staff. Message thread. */
 class TbLine
 {
 public:
@@ -106,6 +107,7 @@ public:
 
 private:
     void createChordSegments();
+    void layBeats();
     void addStartNotes();
     bool addZones();
     void addLinkNoteCandidates();
@@ -135,6 +137,14 @@ private:
     std::optional<Score> score;
     std::optional<Staff> staff;
     std::optional<BarTable> bars; // the score's bars, read once a run
+
+    /** Where a bar's beats start, in ticks from its start, and how long
+        each lasts: one at least, together the whole bar when it is full. */
+    struct BarBeats
+    {
+        std::vector<int> starts, lengths;
+    };
+    std::vector<BarBeats> barBeats; // by bar index, when the bars carry meters
     std::vector<TbChordSegment> segments;
     int low = 0, high = 127;
     std::uint64_t steps = 0;
