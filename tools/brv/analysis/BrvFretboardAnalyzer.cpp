@@ -1,9 +1,16 @@
 #include "tools/brv/analysis/BrvFretboardAnalyzer.h"
 
+#include "tools/brv/analysis/BrvChordTones.h"
+
 #include "music/Pitch.h"
 
 namespace brv
 {
+namespace
+{
+    constexpr int stringNumbers[] { 1, 2, 3, 4 };
+} // namespace
+
 BrvFretboardAnalyzer::BrvFretboardAnalyzer (BrvState s)
     : openStrings { music::Pitch ("C2").getMidiNumber(), music::Pitch ("G2").getMidiNumber(), music::Pitch ("D3").getMidiNumber(),
                     music::Pitch ("A3").getMidiNumber() },
@@ -13,28 +20,20 @@ BrvFretboardAnalyzer::BrvFretboardAnalyzer (BrvState s)
 
 std::optional<int> BrvFretboardAnalyzer::findSoundingFretNumberForString (int stringNumber) const
 {
+    // A string the diagram leaves without a mark and without a dot is not
+    // played: counted as open, it proposed the C string's C under G7.
     const auto f = fingering();
-    if (f.getStringMode (stringNumber) == BrvFingering::StringMode::Muted)
+    const auto mode = f.getStringMode (stringNumber);
+    if (mode == BrvFingering::StringMode::Muted)
         return std::nullopt;
-    int fret = 0;
+    std::optional<int> fret;
+    if (mode == BrvFingering::StringMode::Open)
+        fret = 0;
     for (const auto& spot : f.getSpots())
         if (spot.stringNumber == stringNumber)
-            fret = juce::jmax (fret, spot.fretNumber);
+            fret = juce::jmax (fret.value_or (0), spot.fretNumber);
     return fret;
 }
-
-namespace
-{
-    /** The pitch class (0 to 11) a note name without octave stands for. */
-    int pitchClassOf (const juce::String& name)
-    {
-        static const int naturals[] = { 9, 11, 0, 2, 4, 5, 7 }; // A to G
-        int semitones = naturals[name[0] - 'A'];
-        for (int i = 1; i < name.length(); ++i)
-            semitones += name[i] == '#' ? 1 : -1;
-        return ((semitones % 12) + 12) % 12;
-    }
-} // namespace
 
 std::optional<juce::String> BrvFretboardAnalyzer::slashBassOf (const juce::String& chordName)
 {
@@ -73,7 +72,7 @@ BrvFingering::BassNote BrvFretboardAnalyzer::deduceBassNote() const
     if (! lowest)
         return { "C", 4 };
     // The chord name spells its own bass: B°7/Ab has Ab under it, not G#.
-    if (const auto slash = slashBassOf (fingering().getChordName()); slash && pitchClassOf (*slash) == lowest->first % 12)
+    if (const auto slash = slashBassOf (fingering().getChordName()); slash && BrvChordTones::pitchClassOf (*slash) == lowest->first % 12)
         return { *slash, lowest->second };
     return { correctEnharmonic (music::Pitch::fromMidiNumber (lowest->first).toStringNoOctave()), lowest->second };
 }
@@ -82,11 +81,20 @@ BrvFretboardAnalyzer::BassProposal BrvFretboardAnalyzer::proposeBassNote() const
 {
     const auto bass = deduceBassNote();
     const auto slash = slashBassOf (fingering().getChordName());
+    // Nothing sounds: C at the fourth fret is no note the diagram plays.
+    const auto f = fingering();
+    const bool allMuted = std::all_of (std::begin (stringNumbers), std::end (stringNumbers), [&f] (int n)
+                                       { return f.getStringMode (n) == BrvFingering::StringMode::Muted; });
+    const juce::String silence = allMuted ? "every string of the diagram is muted" : "the diagram plays no string (none is open or stopped)";
     if (! slash)
+    {
+        if (! lowestSounding())
+            return { std::nullopt, "No bass note is added: " + silence + "." };
         return { bass, {} };
+    }
     const auto asked = "The chord name asks for " + *slash + " in the bass, but ";
     if (! lowestSounding())
-        return { std::nullopt, asked + "every string of the diagram is muted: no bass note is added." };
+        return { std::nullopt, asked + silence + ": no bass note is added." };
     if (bass.text != *slash)
         return { std::nullopt, asked + "the lowest note the diagram sounds is " + bass.text + ": no bass note is added." };
     return { bass, {} };
@@ -113,7 +121,11 @@ juce::String BrvFretboardAnalyzer::correctEnharmonic (const juce::String& noteNa
         return juce::String::charToString (letters[letter]) + (accidentals > 0 ? "#" : accidentals < 0 ? "b" : "");
     };
 
+    // A chord tone is spelled as the chord spells it: the Ab of B°7, the G#
+    // of C+, though the keys of B and C spell those pitches G# and Ab.
     const auto chord = fingering().getChordName();
+    if (const auto tone = BrvChordTones::toneOfPitchClass (chord, BrvChordTones::pitchClassOf (noteName)); tone && noteName.isNotEmpty() && letters.containsChar (noteName[0]))
+        return *tone;
     const auto root = placeOf (chord);
     const auto note = placeOf (noteName);
     if (! root || ! note)
