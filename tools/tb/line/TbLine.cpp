@@ -198,6 +198,34 @@ void TbLine::createChordSegments()
     });
 }
 
+int TbLine::BarBeats::startOf (int k) const { return k * beat + (longBeat >= 0 && k > longBeat ? over : 0); }
+
+int TbLine::BarBeats::lengthOf (int k) const
+{
+    if (longBeat < 0)
+        return std::max (std::min (beat, length - k * beat), 0);
+    return k == longBeat ? beat + over : beat;
+}
+
+int TbLine::BarBeats::nearest (int pos) const
+{
+    // The beats about the offset on either side of the longer one; halves later.
+    int best = 0;
+    const auto consider = [&] (int k)
+    {
+        if (k < 0 || k >= count)
+            return;
+        const auto d = std::abs (juce::int64 (pos) - startOf (k)), bestD = std::abs (juce::int64 (pos) - startOf (best));
+        if (d < bestD || (d == bestD && k > best))
+            best = k;
+    };
+    consider (count - 1);
+    for (const auto base : { pos / beat, (pos - over) / beat })
+        for (const auto k : { base - 1, base, base + 1 })
+            consider (k);
+    return best;
+}
+
 void TbLine::layBeats()
 {
     barBeats.clear();
@@ -209,32 +237,25 @@ void TbLine::layBeats()
     for (const auto& s : segments)
         chordOffsets[s.chord.getBarId()].push_back (s.chord.getPos());
 
-    std::optional<int> carried; // the longer beat of the bar before, of the same meter and length
+    int carried = -1; // the longer beat of the bar before, of the same meter and length; -1 for none
     for (size_t i = 0; i < bars->size(); ++i)
     {
         ++steps;
-        const auto length = std::max (bars->lengthAt (i), 0);
+        BarBeats b;
+        b.length = std::max (bars->lengthAt (i), 0);
         const auto meter = bars->meterAt (i);
-        const auto beat = beatOfMeter (meter);
-        const auto count = std::max (length / beat, 1);
-        const auto over = length - count * beat;
-        const bool full = meter.second > 0 && juce::int64 (meter.first) * 1024 == juce::int64 (length) * meter.second;
-        const bool sameAsBefore = i > 0 && bars->meterAt (i - 1) == meter && bars->lengthAt (i - 1) == bars->lengthAt (i);
-        if (! sameAsBefore)
-            carried.reset();
-
-        BarBeats beats;
+        b.beat = beatOfMeter (meter);
+        b.count = std::max (b.length / b.beat, 1);
+        const auto over = b.length - b.count * b.beat;
+        const bool full = meter.second > 0 && juce::int64 (meter.first) * 1024 == juce::int64 (b.length) * meter.second;
+        if (i == 0 || bars->meterAt (i - 1) != meter || bars->lengthAt (i - 1) != bars->lengthAt (i))
+            carried = -1;
         if (! full || over <= 0)
         {
             // Whole beats only, one at least: a pickup shorter than a beat
             // is one beat as long as it is.
-            for (int k = 0; k < count; ++k)
-            {
-                beats.starts.push_back (k * beat);
-                beats.lengths.push_back (std::min (beat, length - k * beat));
-            }
-            carried.reset();
-            barBeats.push_back (std::move (beats));
+            carried = -1;
+            barBeats.push_back (b);
             continue;
         }
 
@@ -244,39 +265,51 @@ void TbLine::layBeats()
         // chord symbols stand on the beats of another grouping (3+2+2,
         // 2+3+2); a bar whose chords tell none apart keeps the grouping of
         // the bar before it. The last eighth of 7/8 was left silent.
-        auto startsWithLong = [&] (int longBeat)
+        // With the longer beat at j, an offset k beats in stands on a beat
+        // when k <= j, one a beat and the part over past k beats when k > j.
+        b.over = over;
+        std::vector<int> early, late; // the k of each
+        for (const auto pos : chordOffsets[bars->numberAt (i)])
         {
-            std::vector<int> starts;
-            for (int k = 0; k < count; ++k)
-                starts.push_back (k * beat + (k > longBeat ? over : 0));
-            return starts;
+            ++steps;
+            if (pos >= 0 && pos % b.beat == 0 && pos / b.beat < b.count)
+                early.push_back (pos / b.beat);
+            else if (pos > over && (pos - over) % b.beat == 0 && (pos - over) / b.beat < b.count)
+                late.push_back ((pos - over) / b.beat);
+        }
+        std::sort (early.begin(), early.end());
+        std::sort (late.begin(), late.end());
+        const auto onBeats = [&] (int j)
+        {
+            return int (std::upper_bound (early.begin(), early.end(), j) - early.begin()) + int (late.end() - std::upper_bound (late.begin(), late.end(), j));
         };
-        const auto& offsets = chordOffsets[bars->numberAt (i)];
-        std::vector<int> order { count - 1 };
-        for (int k = 0; k + 1 < count; ++k)
-            order.push_back (k);
-        int chosen = order.front(), best = -1;
+        // The count changes only where an offset starts or stops standing
+        // on a beat: the last beat first, then the earliest of the others.
+        std::vector<int> tried { 0 };
+        for (const auto k : early)
+            tried.push_back (k);
+        for (const auto k : late)
+            tried.push_back (k);
+        std::sort (tried.begin(), tried.end());
+        int chosen = b.count - 1, best = onBeats (chosen);
         bool tellsApart = false;
-        for (const auto longBeat : order)
+        for (const auto j : tried)
         {
-            const auto starts = startsWithLong (longBeat);
-            const auto onBeats = (int) std::count_if (offsets.begin(), offsets.end(), [&] (int pos)
-                                                       { return std::find (starts.begin(), starts.end(), pos) != starts.end(); });
-            tellsApart = tellsApart || (best >= 0 && onBeats != best);
-            if (onBeats > best)
+            if (j >= b.count - 1)
+                continue;
+            const auto standing = onBeats (j);
+            tellsApart = tellsApart || standing != best;
+            if (standing > best)
             {
-                best = onBeats;
-                chosen = longBeat;
+                best = standing;
+                chosen = j;
             }
         }
-        if (! tellsApart && carried)
-            chosen = *carried;
+        if (! tellsApart && carried >= 0)
+            chosen = carried;
         carried = chosen;
-
-        beats.starts = startsWithLong (chosen);
-        for (size_t k = 0; k < beats.starts.size(); ++k)
-            beats.lengths.push_back ((k + 1 < beats.starts.size() ? beats.starts[k + 1] : length) - beats.starts[k]);
-        barBeats.push_back (std::move (beats));
+        b.longBeat = chosen;
+        barBeats.push_back (b);
     }
 }
 
@@ -295,14 +328,11 @@ TbChordSegment::Beat TbLine::beatAt (int bar, int pos) const
     if (! index)
         return { location, slotLength };
     const auto& beats = barBeats[*index];
-    size_t nearest = 0;
-    for (size_t k = 1; k < beats.starts.size(); ++k)
-        if (std::abs (location.pos - beats.starts[k]) <= std::abs (location.pos - beats.starts[nearest]))
-            nearest = k;
+    const auto nearest = beats.nearest (location.pos);
     const auto length = bars->lengthAt (*index);
-    if (length - location.pos <= std::abs (location.pos - beats.starts[nearest]) && *index + 1 < bars->size())
-        return { Poser::at (bars->numberAt (*index + 1), 0), std::max (barBeats[*index + 1].lengths.front(), 0) };
-    return { Poser::at (location.bar, beats.starts[nearest]), std::max (beats.lengths[nearest], 0) };
+    if (length - location.pos <= std::abs (location.pos - beats.startOf (nearest)) && *index + 1 < bars->size())
+        return { Poser::at (bars->numberAt (*index + 1), 0), barBeats[*index + 1].lengthOf (0) };
+    return { Poser::at (location.bar, beats.startOf (nearest)), beats.lengthOf (nearest) };
 }
 
 std::vector<TbChordSegment::Beat> TbLine::beatsOfSegment (const Note& start, int duration) const
@@ -332,21 +362,20 @@ std::vector<TbChordSegment::Beat> TbLine::beatsOfSegment (const Note& start, int
         return beats;
     const auto end = bars->startAt (*index) + first.at.pos + juce::int64 (duration);
     auto i = *index;
-    const auto& own = barBeats[i].starts;
-    auto k = (size_t) (std::upper_bound (own.begin(), own.end(), first.at.pos) - own.begin());
+    auto k = barBeats[i].nearest (first.at.pos) + 1;
     for (;;)
     {
-        if (k >= barBeats[i].starts.size() || bars->lengthAt (i) <= 0)
+        if (k >= barBeats[i].count || bars->lengthAt (i) <= 0)
         {
             if (++i >= bars->size())
                 break;
             k = 0;
             continue;
         }
-        const auto pos = barBeats[i].starts[k];
+        const auto pos = barBeats[i].startOf (k);
         if (bars->startAt (i) + pos >= end)
             break;
-        beats.push_back ({ Poser::at (bars->numberAt (i), pos), barBeats[i].lengths[k] });
+        beats.push_back ({ Poser::at (bars->numberAt (i), pos), barBeats[i].lengthOf (k) });
         ++k;
     }
     return beats;

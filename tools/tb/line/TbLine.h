@@ -138,11 +138,17 @@ private:
     std::optional<Staff> staff;
     std::optional<BarTable> bars; // the score's bars, read once a run
 
-    /** Where a bar's beats start, in ticks from its start, and how long
-        each lasts: one at least, together the whole bar when it is full. */
+    /** A bar's beats: `count` of `beat` ticks, one at least; a full bar
+        whose beats leave a part `over` makes the beat `longBeat` that much
+        longer (none: -1, whole beats only, the last cut at the bar's end). */
     struct BarBeats
     {
-        std::vector<int> starts, lengths;
+        int length = 0, beat = slotLength, count = 1, over = 0, longBeat = -1;
+
+        int startOf (int k) const;  // ticks from the bar's start
+        int lengthOf (int k) const; // ticks
+        /** The beat nearest the offset, the later of two as near. */
+        int nearest (int pos) const;
     };
     std::vector<BarBeats> barBeats; // by bar index, when the bars carry meters
     std::vector<TbChordSegment> segments;
