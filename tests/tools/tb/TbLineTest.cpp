@@ -167,7 +167,7 @@ TEST (TbLine, SegmentsAndZones)
           "1:0=48 1:256=55 1:512=53 1:768=45 2:0=48" },
         { "a chord at 384 starts at 512, one at 383 at 256", { 1024, 1024 }, { { 1, 0, 48, c7 }, { 1, 384, 53, f7 }, { 2, 383, 48, c7 } },
           "1:0=48 1:256=55 1:512=53 1:768=48 2:0=45 2:256=48" },
-        { "5/8: start and link, the link note lasting to the bar's end", { 640, 1024 }, { { 1, 0, 48, c7 }, { 2, 0, 53, f7 } },
+        { "5/8: start and link, the last eighth empty", { 640, 1024 }, { { 1, 0, 48, c7 }, { 2, 0, 53, f7 } },
           "1:0=48 1:256=55 2:0=53" },
         { "two chords on one quarter: both start notes, the first alone", { 1024, 1024 }, { { 1, 0, 48, c7 }, { 1, 100, 53, f7 }, { 2, 0, 48, c7 } },
           "1:0=48 1:0=53 1:256=48 1:512=51 1:768=45 2:0=48" },

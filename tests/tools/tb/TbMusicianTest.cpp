@@ -129,9 +129,9 @@ TEST (TbMusician, RealScoresMetersWalkOnTheirBeats)
             if (bar->length < meter.beat())
                 continue; // a pickup shorter than a beat
             lay (0);
-            const auto beats = meter.beatsIn (bar->length);
-            if (bar->number % 3 == 0 && beats.size() >= 2)
-                lay (beats[beats.size() / 2].first);
+            const auto beats = meter.beats (bar->length);
+            if (bar->number % 3 == 0 && beats >= 2)
+                lay (beats / 2 * meter.beat());
         }
         walk.run (Draw::closest);
         const auto wrong = walk.faults (symbols);

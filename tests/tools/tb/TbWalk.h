@@ -22,58 +22,21 @@ inline int classOf (int pitch) { return ((pitch % 12) + 12) % 12; }
 
 /** A time signature as a bass player counts it: a dotted beat of three
     parts in 3/8, 6/8, 9/8, 12/8 and the like, a quarter in every other
-    meter. A full bar of 5/8, 7/8, 11/8 and the like groups its eighths in
-    twos and one three, the three last (2+2+3) unless the meter is given
-    another grouping (3+2+2); a bar shorter than its meter (a pickup) holds
-    whole beats, one at least. */
+    meter; a bar holds whole beats only: 5/8 two quarters and an eighth,
+    7/8 three and an eighth, the eighth over being no beat and left empty. */
 struct Meter
 {
     int numerator, denominator;
-    std::vector<int> grouping {}; // in parts of the denominator; empty: as counted above
 
     int length() const { return numerator * 1024 / denominator; }
     int beat() const { return denominator >= 8 && numerator % 3 == 0 ? 3 * 1024 / denominator : 256; }
-
-    /** The beats of a bar of that length: where each starts and how long it lasts. */
-    std::vector<std::pair<int, int>> beatsIn (int barLength) const
-    {
-        std::vector<std::pair<int, int>> beats;
-        if (! grouping.empty() && barLength == length())
-        {
-            int at = 0;
-            for (const auto parts : grouping)
-            {
-                beats.push_back ({ at, parts * 1024 / denominator });
-                at += parts * 1024 / denominator;
-            }
-            return beats;
-        }
-        const int count = std::max (barLength / beat(), 1);
-        for (int k = 0; k < count; ++k)
-            beats.push_back ({ k * beat(), std::min (beat(), barLength - k * beat()) });
-        if (const int over = barLength - count * beat(); barLength == length() && over > 0)
-            beats.back().second += over; // the group of three
-        return beats;
-    }
-    int beats (int barLength) const { return (int) beatsIn (barLength).size(); }
+    /** In a bar of that length (a pickup is shorter): one beat at least. */
+    int beats (int barLength) const { return std::max (barLength / beat(), 1); }
     int beats() const { return beats (length()); }
-    /** How long the beat starting there lasts; none off the beats. */
-    std::optional<int> beatAt (int position, int barLength) const
-    {
-        for (const auto& [at, lasting] : beatsIn (barLength))
-            if (at == position)
-                return lasting;
-        return std::nullopt;
-    }
+    bool isBeat (int position, int barLength) const { return position >= 0 && position % beat() == 0 && position / beat() < beats (barLength); }
     /** The first beat, and the third of a bar of four. */
-    bool strong (int position) const { return position == 0 || (beats() == 4 && position == beatsIn (length())[2].first); }
-    juce::String text() const
-    {
-        juce::StringArray groups;
-        for (const auto g : grouping)
-            groups.add (juce::String (g));
-        return juce::String (numerator) + "/" + juce::String (denominator) + (groups.isEmpty() ? juce::String() : " (" + groups.joinIntoString ("+") + ")");
-    }
+    bool strong (int position) const { return position == 0 || (beats() == 4 && position == 2 * beat()); }
+    juce::String text() const { return juce::String (numerator) + "/" + juce::String (denominator); }
 };
 
 inline const std::vector<Meter>& everyMeter()
@@ -198,19 +161,17 @@ struct Walk : PluginCycle
 {
     std::shared_ptr<manuscript::FakeScore> score;
     manuscript::FakeStaff* bass = nullptr;
-    std::vector<Meter> meters; // as the test counts them, groupings included; empty for a real score
 
     /** A score of these meters, one a bar, with a bass staff. */
-    void open (const std::vector<Meter>& metersToUse)
+    void open (const std::vector<Meter>& meters)
     {
-        meters = metersToUse;
         score = std::make_shared<manuscript::FakeScore>();
         std::vector<int> lengths;
         for (const auto& m : meters)
             lengths.push_back (m.length());
         score->setBarLengths (lengths);
         for (size_t i = 0; i < meters.size(); ++i)
-            if (i == 0 || meters[i].numerator != meters[i - 1].numerator || meters[i].denominator != meters[i - 1].denominator)
+            if (i == 0 || meters[i].text() != meters[i - 1].text())
                 score->setTimeSignature ((int) i + 1, meters[i].numerator, meters[i].denominator);
         bass = &score->addStaff();
         bass->initialClefStyleId = "clef.bass";
@@ -219,7 +180,6 @@ struct Walk : PluginCycle
     /** The real score with a bass staff of its own below it. */
     void open (const juce::String& realScore)
     {
-        meters.clear();
         score = musicxml::RealScores::open (realScore);
         bass = &score->addStaff();
         bass->initialClefStyleId = "clef.bass";
@@ -239,8 +199,6 @@ struct Walk : PluginCycle
 
     Meter meterOf (int bar) const
     {
-        if ((size_t) bar - 1 < meters.size())
-            return meters[(size_t) bar - 1];
         const auto [n, d] = score->timeSignatureAt (bar);
         return { n, d };
     }
@@ -271,7 +229,7 @@ struct Walk : PluginCycle
             {
                 const auto at = "bar " + juce::String (bar->number) + " (" + meter.text() + ") at " + juce::String (n->position) + " "
                                 + manuscript::noteName (n->pitch, n->diatonicPitch);
-                if (const auto beat = meter.beatAt (n->position, bar->length); ! beat || n->duration != *beat)
+                if (! meter.isBeat (n->position, bar->length) || n->duration != std::min (meter.beat(), bar->length - n->position))
                     wrong.add (at + " lasting " + juce::String (n->duration) + " is off the beats of " + meter.text());
                 if (n->pitch < lowest || n->pitch > highest)
                     wrong.add (at + " lies outside the bass's range");
@@ -314,14 +272,13 @@ struct Walk : PluginCycle
             for (int bar = s.bar; bar <= next.bar && bar <= (int) bass->bars.size(); ++bar)
             {
                 const auto meter = meterOf (bar);
-                const auto beats = meter.beatsIn (bass->bars[(size_t) bar - 1]->length);
-                for (size_t b = 0; b < beats.size(); ++b)
+                for (int b = 0; b < meter.beats (bass->bars[(size_t) bar - 1]->length); ++b)
                 {
-                    const int position = beats[b].first;
+                    const int position = b * meter.beat();
                     if ((bar == s.bar && position < s.position) || (bar == next.bar && position >= next.position))
                         continue;
                     if (heard (bar, position) == line.end())
-                        wrong.add (s.name() + ": bar " + juce::String (bar) + " beat " + juce::String ((int) b + 1) + " is empty");
+                        wrong.add (s.name() + ": bar " + juce::String (bar) + " beat " + juce::String (b + 1) + " is empty");
                 }
             }
         }
@@ -362,8 +319,7 @@ inline std::vector<Symbol> progression (const std::vector<Meter>& meters, unsign
         const auto& meter = meters[(size_t) bar - 1];
         if (meter.beats() >= 2 && random() % 3 == 0)
         {
-            const auto middle = meter.beatsIn (meter.length())[(size_t) meter.beats() / 2].first;
-            symbols.push_back (random() % 4 == 0 ? Symbol { bar, middle, true } : chord (bar, middle));
+            symbols.push_back (random() % 4 == 0 ? Symbol { bar, meter.beats() / 2 * meter.beat(), true } : chord (bar, meter.beats() / 2 * meter.beat()));
         }
     }
     symbols.push_back (chord ((int) meters.size(), 0));

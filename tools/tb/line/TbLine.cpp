@@ -151,7 +151,6 @@ lang::Outcome<bool> TbLine::generate (Score scoreToUse, Staff staffToUse)
 
     bars.emplace (*score);
     createChordSegments();
-    layBeats();
     addStartNotes();
     if (! addZones())
     {
@@ -198,121 +197,6 @@ void TbLine::createChordSegments()
     });
 }
 
-int TbLine::BarBeats::startOf (int k) const { return k * beat + (longBeat >= 0 && k > longBeat ? over : 0); }
-
-int TbLine::BarBeats::lengthOf (int k) const
-{
-    if (longBeat < 0)
-        return std::max (std::min (beat, length - k * beat), 0);
-    return k == longBeat ? beat + over : beat;
-}
-
-int TbLine::BarBeats::nearest (int pos) const
-{
-    // The beats about the offset on either side of the longer one; halves later.
-    int best = 0;
-    const auto consider = [&] (int k)
-    {
-        if (k < 0 || k >= count)
-            return;
-        const auto d = std::abs (juce::int64 (pos) - startOf (k)), bestD = std::abs (juce::int64 (pos) - startOf (best));
-        if (d < bestD || (d == bestD && k > best))
-            best = k;
-    };
-    consider (count - 1);
-    for (const auto base : { pos / beat, (pos - over) / beat })
-        for (const auto k : { base - 1, base, base + 1 })
-            consider (k);
-    return best;
-}
-
-void TbLine::layBeats()
-{
-    barBeats.clear();
-    if (! bars->hasMeters())
-        return;
-
-    // The offsets of each bar's chord symbols, which tell its grouping.
-    std::unordered_map<int, std::vector<int>> chordOffsets;
-    for (const auto& s : segments)
-        chordOffsets[s.chord.getBarId()].push_back (s.chord.getPos());
-
-    int carried = -1; // the longer beat of the bar before, of the same meter and length; -1 for none
-    for (size_t i = 0; i < bars->size(); ++i)
-    {
-        ++steps;
-        BarBeats b;
-        b.length = std::max (bars->lengthAt (i), 0);
-        const auto meter = bars->meterAt (i);
-        b.beat = beatOfMeter (meter);
-        b.count = std::max (b.length / b.beat, 1);
-        const auto over = b.length - b.count * b.beat;
-        const bool full = meter.second > 0 && juce::int64 (meter.first) * 1024 == juce::int64 (b.length) * meter.second;
-        if (i == 0 || bars->meterAt (i - 1) != meter || bars->lengthAt (i - 1) != bars->lengthAt (i))
-            carried = -1;
-        if (! full || over <= 0)
-        {
-            // Whole beats only, one at least: a pickup shorter than a beat
-            // is one beat as long as it is.
-            carried = -1;
-            barBeats.push_back (b);
-            continue;
-        }
-
-        // A full bar whose beats leave a part over (5/8, 7/8, 11/8: quarters
-        // and an eighth) makes one beat that much longer, as its groups of
-        // two and three run. The last one (2+3, 2+2+3), unless the bar's
-        // chord symbols stand on the beats of another grouping (3+2+2,
-        // 2+3+2); a bar whose chords tell none apart keeps the grouping of
-        // the bar before it. The last eighth of 7/8 was left silent.
-        // With the longer beat at j, an offset k beats in stands on a beat
-        // when k <= j, one a beat and the part over past k beats when k > j.
-        b.over = over;
-        std::vector<int> early, late; // the k of each
-        for (const auto pos : chordOffsets[bars->numberAt (i)])
-        {
-            ++steps;
-            if (pos >= 0 && pos % b.beat == 0 && pos / b.beat < b.count)
-                early.push_back (pos / b.beat);
-            else if (pos > over && (pos - over) % b.beat == 0 && (pos - over) / b.beat < b.count)
-                late.push_back ((pos - over) / b.beat);
-        }
-        std::sort (early.begin(), early.end());
-        std::sort (late.begin(), late.end());
-        const auto onBeats = [&] (int j)
-        {
-            return int (std::upper_bound (early.begin(), early.end(), j) - early.begin()) + int (late.end() - std::upper_bound (late.begin(), late.end(), j));
-        };
-        // The count changes only where an offset starts or stops standing
-        // on a beat: the last beat first, then the earliest of the others.
-        std::vector<int> tried { 0 };
-        for (const auto k : early)
-            tried.push_back (k);
-        for (const auto k : late)
-            tried.push_back (k);
-        std::sort (tried.begin(), tried.end());
-        int chosen = b.count - 1, best = onBeats (chosen);
-        bool tellsApart = false;
-        for (const auto j : tried)
-        {
-            if (j >= b.count - 1)
-                continue;
-            const auto standing = onBeats (j);
-            tellsApart = tellsApart || standing != best;
-            if (standing > best)
-            {
-                best = standing;
-                chosen = j;
-            }
-        }
-        if (! tellsApart && carried >= 0)
-            chosen = carried;
-        carried = chosen;
-        b.longBeat = chosen;
-        barBeats.push_back (b);
-    }
-}
-
 TbChordSegment::Beat TbLine::beatAt (int bar, int pos) const
 {
     if (! bars->hasMeters())
@@ -322,17 +206,23 @@ TbChordSegment::Beat TbLine::beatAt (int bar, int pos) const
         return { bars->getRealLocation (bar, t - t % slotLength), slotLength };
     }
 
-    // To the nearest of the bar's beats and its end, halves later.
+    // To the nearest of the bar's beats and its end, halves later; a bar
+    // holds only whole beats (the last eighth of 5/8 is none), and one
+    // shorter than a beat one beat as long as it is.
     const auto location = bars->getRealLocation (bar, pos);
     const auto index = bars->indexOf (location.bar);
     if (! index)
         return { location, slotLength };
-    const auto& beats = barBeats[*index];
-    const auto nearest = beats.nearest (location.pos);
     const auto length = bars->lengthAt (*index);
-    if (length - location.pos <= std::abs (location.pos - beats.startOf (nearest)) && *index + 1 < bars->size())
-        return { Poser::at (bars->numberAt (*index + 1), 0), barBeats[*index + 1].lengthOf (0) };
-    return { Poser::at (location.bar, beats.startOf (nearest)), beats.lengthOf (nearest) };
+    const auto beat = beatOfMeter (bars->meterAt (*index));
+    const auto beats = std::max (length / beat, 1);
+    const auto nearest = juce::jlimit (0, beats - 1, (location.pos + beat / 2) / beat) * beat;
+    if (length - location.pos <= std::abs (location.pos - nearest) && *index + 1 < bars->size())
+    {
+        const auto next = bars->numberAt (*index + 1);
+        return { Poser::at (next, 0), std::min (beatOfMeter (bars->meterAt (*index + 1)), std::max (bars->lengthAt (*index + 1), 0)) };
+    }
+    return { Poser::at (location.bar, nearest), std::min (beat, std::max (length - nearest, 0)) };
 }
 
 std::vector<TbChordSegment::Beat> TbLine::beatsOfSegment (const Note& start, int duration) const
@@ -341,17 +231,13 @@ std::vector<TbChordSegment::Beat> TbLine::beatsOfSegment (const Note& start, int
     std::vector<TbChordSegment::Beat> beats { first };
     if (! bars->hasMeters())
     {
-        // A slot every quarter, over the barlines as the ticks fall; the
-        // last one lasts up to the next chord's, so a span that is no whole
-        // number of quarters (a bar of 7/8) leaves no part of it silent.
+        // A slot every quarter, over the barlines as the ticks fall.
         auto at = first.at;
         for (int n = duration / slotLength; n > 1; --n)
         {
             at = bars->getRealLocation (at.bar, at.pos + slotLength);
             beats.push_back ({ at, slotLength });
         }
-        if (duration > 0)
-            beats.back().length = duration - (int) (beats.size() - 1) * slotLength;
         return beats;
     }
 
@@ -362,21 +248,23 @@ std::vector<TbChordSegment::Beat> TbLine::beatsOfSegment (const Note& start, int
         return beats;
     const auto end = bars->startAt (*index) + first.at.pos + juce::int64 (duration);
     auto i = *index;
-    auto k = barBeats[i].nearest (first.at.pos) + 1;
+    auto pos = first.at.pos;
     for (;;)
     {
-        if (k >= barBeats[i].count || bars->lengthAt (i) <= 0)
+        const auto length = bars->lengthAt (i);
+        const auto beat = beatOfMeter (bars->meterAt (i));
+        pos += beat;
+        if (pos + beat > length)
         {
             if (++i >= bars->size())
                 break;
-            k = 0;
-            continue;
+            pos = 0;
         }
-        const auto pos = barBeats[i].startOf (k);
+        if (bars->lengthAt (i) <= 0)
+            continue;
         if (bars->startAt (i) + pos >= end)
             break;
-        beats.push_back ({ Poser::at (bars->numberAt (i), pos), barBeats[i].lengthOf (k) });
-        ++k;
+        beats.push_back ({ Poser::at (bars->numberAt (i), pos), std::min (beatOfMeter (bars->meterAt (i)), bars->lengthAt (i) - pos) });
     }
     return beats;
 }

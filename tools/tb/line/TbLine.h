@@ -59,9 +59,8 @@ struct TbChordSegment
 
 /** Turns the chord symbols of one staff into a walking bass line, a note on
     each beat (a quarter, or in 6/8, 9/8, 12/8 and the like a dotted
-    quarter, and in 5/8, 7/8 and the like quarters and one dotted quarter as
-    the bar is grouped, when the passage's bars carry their time
-    signatures), and writes it into that staff. Message thread. */
+    quarter, when the passage's bars carry their time signatures), and
+    writes it into that staff. Message thread. */
 class TbLine
 {
 public:
@@ -107,7 +106,6 @@ public:
 
 private:
     void createChordSegments();
-    void layBeats();
     void addStartNotes();
     bool addZones();
     void addLinkNoteCandidates();
@@ -137,20 +135,6 @@ private:
     std::optional<Score> score;
     std::optional<Staff> staff;
     std::optional<BarTable> bars; // the score's bars, read once a run
-
-    /** A bar's beats: `count` of `beat` ticks, one at least; a full bar
-        whose beats leave a part `over` makes the beat `longBeat` that much
-        longer (none: -1, whole beats only, the last cut at the bar's end). */
-    struct BarBeats
-    {
-        int length = 0, beat = slotLength, count = 1, over = 0, longBeat = -1;
-
-        int startOf (int k) const;  // ticks from the bar's start
-        int lengthOf (int k) const; // ticks
-        /** The beat nearest the offset, the later of two as near. */
-        int nearest (int pos) const;
-    };
-    std::vector<BarBeats> barBeats; // by bar index, when the bars carry meters
     std::vector<TbChordSegment> segments;
     int low = 0, high = 127;
     std::uint64_t steps = 0;
