@@ -32,13 +32,11 @@ TEST (BrvFretboardAnalyzer, LowestSoundingNote)
         int fret;
     };
     const Case cases[] = {
-        // A string without a mark or a dot is not played.
-        { "empty: no string is played", stateWith ("", {}, {}), "C", 4 },
-        { "the open C string", stateWith ("", {}, {}, { 4 }), "C", 0 },
+        { "empty: the open C string", stateWith ("", {}, {}), "C", 0 },
         { "C muted, G open", stateWith ("", {}, { 4 }, { 3 }), "G", 0 },
         { "C string at 2 and 5 sounds at 5", stateWith ("", { { 4, 2 }, { 4, 5 } }, {}), "F", 5 },
-        { "A at 7 above the open D", stateWith ("", { { 1, 7 } }, { 4, 3 }, { 2 }), "D", 0 },
-        { "D at 7 ties the open A: the A string first", stateWith ("", { { 2, 7 } }, { 4, 3 }, { 1 }), "A", 0 },
+        { "A at 7 above the open D", stateWith ("", { { 1, 7 } }, { 4, 3 }), "D", 0 },
+        { "D at 7 ties the open A: the A string first", stateWith ("", { { 2, 7 } }, { 4, 3 }), "A", 0 },
         { "Bb asks for flats", stateWith ("Bb", { { 4, 3 } }, {}), "Eb", 3 },
         { "F#m does not", stateWith ("F#m", { { 4, 3 } }, {}), "D#", 3 },
         { "F: B stays B (it once read Cb)", stateWith ("F", { { 3, 4 } }, { 4 }), "B", 4 },
@@ -59,7 +57,7 @@ TEST (BrvFretboardAnalyzer, RespellingAndReadingTheStateAfresh)
     const BrvFretboardAnalyzer analyzer (state);
     EXPECT_EQ (analyzer.correctEnharmonic ("E"), "E");
     EXPECT_EQ (analyzer.correctEnharmonic ("C#"), "Db");
-    EXPECT_FALSE (analyzer.findSoundingFretNumberForString (1));
+    EXPECT_EQ (analyzer.findSoundingFretNumberForString (1), 0);
     // The window changes the state; the analyzer reads it again.
     state.setFingeringText (stateWith ("Ebm", { { 1, 6 } }, {}).getFingeringText());
     EXPECT_EQ (analyzer.findSoundingFretNumberForString (1), 6);

@@ -1,7 +1,8 @@
 // The bass "Add Bass Note" proposes, as a cellist reads a diagram: the
-// lowest note of the strings the diagram plays (open, or stopped at a dot;
-// a muted string, or one left without a mark or a dot, plays nothing),
-// spelled as the chord tone it is, and by the chord's key when it is none.
+// lowest note of the strings the diagram sounds (stopped at its highest dot,
+// else open, whether marked open or left without a mark; only a muted string
+// sounds nothing), spelled as the chord tone it is, and by the chord's key
+// when it is none.
 // Over every diagram of a cellist's library and over every chord the kit
 // spells with each pitch in the bass, against tones written out here.
 
@@ -30,9 +31,9 @@ int pitchClassOf (const juce::String& name)
     return ((semitones % 12) + 12) % 12;
 }
 
-/** The lowest pitch (MIDI) the diagram plays, with its string's fret, as a
-    cellist reads it: the open strings C2 G2 D3 A3. */
-std::optional<std::pair<int, int>> lowestPlayed (const BrvFingering& f)
+/** The lowest pitch (MIDI) the diagram sounds, with its string's fret: the
+    open strings C2 G2 D3 A3, each sounding unless it is muted. */
+std::optional<std::pair<int, int>> lowestSounding (const BrvFingering& f)
 {
     const int open[] = { 0, 57, 50, 43, 36 }; // by string number
     std::optional<std::pair<int, int>> lowest;
@@ -40,14 +41,12 @@ std::optional<std::pair<int, int>> lowestPlayed (const BrvFingering& f)
     {
         if (f.getStringMode (string) == BrvFingering::StringMode::Muted)
             continue;
-        std::optional<int> fret;
-        if (f.getStringMode (string) == BrvFingering::StringMode::Open)
-            fret = 0;
+        int fret = 0;
         for (const auto& spot : f.getSpots())
             if (spot.stringNumber == string)
-                fret = std::max (fret.value_or (0), spot.fretNumber);
-        if (fret && (! lowest || open[string] + *fret < lowest->first))
-            lowest = std::make_pair (open[string] + *fret, *fret);
+                fret = std::max (fret, spot.fretNumber);
+        if (! lowest || open[string] + fret < lowest->first)
+            lowest = std::make_pair (open[string] + fret, fret);
     }
     return lowest;
 }
@@ -135,12 +134,11 @@ std::optional<juce::String> spelledTone (const juce::String& root, const juce::S
 }
 } // namespace
 
-// A G7 diagram whose C string had no mark proposed C, in neither chord; a
-// Db7 up the fingerboard proposed the unplayed C string's C too; B°7 over Ab
-// proposed G#, C+ over G# Ab, A7b9 over Bb A#, G°7 over Db C#; a diagram of
-// nothing proposed C at the fourth fret. Every diagram of a cellist's
-// library, with the bass written out by hand and its pitch checked against
-// the strings the diagram plays.
+// B°7 over Ab proposed G#, C+ over G# Ab, A7b9 over Bb A#, G°7 over Db C#.
+// Every diagram of a cellist's library, with the bass written out by hand
+// and its pitch checked against the strings the diagram sounds: a C string
+// left without a mark sounds open (C under that G7 and under the empty
+// Cmaj7), and with every string muted the proposal is C at the fourth fret.
 TEST (BrvBassProposal, EveryDiagramOfTheLibraryProposesTheChordToneItPlaysLowest)
 {
     struct Case
@@ -150,13 +148,15 @@ TEST (BrvBassProposal, EveryDiagramOfTheLibraryProposesTheChordToneItPlaysLowest
         int fret;
     };
     const Case cases[] = {
-        { "G7", "G", 0 },        { "Db7", "Db", 1 },           { "Db7 (up the fingerboard)", "Ab", 13 },
+        { "G7", "G", 0 },        { "G7 (C string without a mark)", "C", 0 }, // no tone of G7: by the key
+        { "Db7", "Db", 1 },      { "Db7 (up the fingerboard)", "Ab", 13 },
         { "B\xc2\xb0" "7", "Ab", 8 }, { "C+", "G#", 8 },       { "A7b9", "Bb", 10 },
         { "G\xc2\xb0" "7", "Db", 1 }, { "C6/9", "C", 0 },       { "Dm", "D", 7 },
         { "Am/G", "G", 7 },      { "F", "C", 5 },              { "E7", "E", 4 },
         { "Bbmaj7", "Bb", 10 },  { "F#m7b5", "F#", 6 },        { "Eb", "Eb", 3 },
         { "C#7", "C#", 1 },      { "Gm7", "F", 5 },            { "Ab7", "Gb", 6 },
-        { "D7", "E", 4 },        { "Cmaj7", "", 0 }, // E, no tone of D7: by the key of D
+        { "D7", "E", 4 }, // no tone of D7: by the key of D
+        { "Cmaj7", "C", 0 },     { "Em (every string muted)", "C", 4 },
     };
     const auto file = juce::File (QV_BRV_FIXTURES).getChildFile ("cellist-library.xml");
     const auto xml = juce::XmlDocument::parse (file);
@@ -174,24 +174,18 @@ TEST (BrvBassProposal, EveryDiagramOfTheLibraryProposesTheChordToneItPlaysLowest
 
         const auto fingering = BrvFingering::fromString (item.getFingeringText());
         const auto proposal = proposalFor (fingering);
-        const auto played = lowestPlayed (fingering);
-        if (juce::String (row->bass).isEmpty())
-        {
-            EXPECT_FALSE (played.has_value());
-            EXPECT_FALSE (proposal.bass.has_value()) << proposal.bass->text;
-            EXPECT_EQ (proposal.refusal, "No bass note is added: the diagram plays no string (none is open or stopped).");
-            continue;
-        }
-        ASSERT_TRUE (played.has_value());
+        const auto sounding = lowestSounding (fingering);
         ASSERT_TRUE (proposal.bass.has_value()) << proposal.refusal;
         EXPECT_EQ (proposal.bass->text, juce::String (row->bass));
         EXPECT_EQ (proposal.bass->fretNumber, row->fret);
-        EXPECT_EQ (pitchClassOf (row->bass), played->first % 12) << "the row names a note the diagram does not play lowest";
-        EXPECT_EQ (played->second, row->fret);
+        if (! sounding)
+            continue; // every string muted: the open C string's name at fret 4
+        EXPECT_EQ (pitchClassOf (row->bass), sounding->first % 12) << "the row names a note the diagram does not sound lowest";
+        EXPECT_EQ (sounding->second, row->fret);
     }
 
-    // The diagrams the showcase labels: each proposal is the lowest note
-    // played, from a string that is played.
+    // The diagrams the showcase labels: no string both muted and stopped at
+    // a dot, and each proposal the lowest note the diagram sounds.
     for (const auto& f : qvshow::brevonLabelChords())
     {
         SCOPED_TRACE (f.getChordName());
@@ -201,8 +195,8 @@ TEST (BrvBassProposal, EveryDiagramOfTheLibraryProposesTheChordToneItPlaysLowest
                     << "string " << string << " is muted and stopped at fret " << spot.fretNumber;
         if (const auto bass = f.getBassNote())
         {
-            ASSERT_TRUE (lowestPlayed (f).has_value());
-            EXPECT_EQ (pitchClassOf (bass->text), lowestPlayed (f)->first % 12);
+            ASSERT_TRUE (lowestSounding (f).has_value());
+            EXPECT_EQ (pitchClassOf (bass->text), lowestSounding (f)->first % 12);
         }
     }
 }

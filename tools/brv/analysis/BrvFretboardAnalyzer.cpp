@@ -6,11 +6,6 @@
 
 namespace brv
 {
-namespace
-{
-    constexpr int stringNumbers[] { 1, 2, 3, 4 };
-} // namespace
-
 BrvFretboardAnalyzer::BrvFretboardAnalyzer (BrvState s)
     : openStrings { music::Pitch ("C2").getMidiNumber(), music::Pitch ("G2").getMidiNumber(), music::Pitch ("D3").getMidiNumber(),
                     music::Pitch ("A3").getMidiNumber() },
@@ -20,18 +15,14 @@ BrvFretboardAnalyzer::BrvFretboardAnalyzer (BrvState s)
 
 std::optional<int> BrvFretboardAnalyzer::findSoundingFretNumberForString (int stringNumber) const
 {
-    // A string the diagram leaves without a mark and without a dot is not
-    // played: counted as open, it proposed the C string's C under G7.
+    // A string without a mark sounds as an open one does: only an x silences it.
     const auto f = fingering();
-    const auto mode = f.getStringMode (stringNumber);
-    if (mode == BrvFingering::StringMode::Muted)
+    if (f.getStringMode (stringNumber) == BrvFingering::StringMode::Muted)
         return std::nullopt;
-    std::optional<int> fret;
-    if (mode == BrvFingering::StringMode::Open)
-        fret = 0;
+    int fret = 0;
     for (const auto& spot : f.getSpots())
         if (spot.stringNumber == stringNumber)
-            fret = juce::jmax (fret.value_or (0), spot.fretNumber);
+            fret = juce::jmax (fret, spot.fretNumber);
     return fret;
 }
 
@@ -81,20 +72,11 @@ BrvFretboardAnalyzer::BassProposal BrvFretboardAnalyzer::proposeBassNote() const
 {
     const auto bass = deduceBassNote();
     const auto slash = slashBassOf (fingering().getChordName());
-    // Nothing sounds: C at the fourth fret is no note the diagram plays.
-    const auto f = fingering();
-    const bool allMuted = std::all_of (std::begin (stringNumbers), std::end (stringNumbers), [&f] (int n)
-                                       { return f.getStringMode (n) == BrvFingering::StringMode::Muted; });
-    const juce::String silence = allMuted ? "every string of the diagram is muted" : "the diagram plays no string (none is open or stopped)";
     if (! slash)
-    {
-        if (! lowestSounding())
-            return { std::nullopt, "No bass note is added: " + silence + "." };
         return { bass, {} };
-    }
     const auto asked = "The chord name asks for " + *slash + " in the bass, but ";
     if (! lowestSounding())
-        return { std::nullopt, asked + silence + ": no bass note is added." };
+        return { std::nullopt, asked + "every string of the diagram is muted: no bass note is added." };
     if (bass.text != *slash)
         return { std::nullopt, asked + "the lowest note the diagram sounds is " + bass.text + ": no bass note is added." };
     return { bass, {} };

@@ -15,21 +15,20 @@ class BrvFretboardAnalyzer
 public:
     explicit BrvFretboardAnalyzer (BrvState state);
 
-    /** The fret a string sounds at: its highest spot's, 0 for an open one
-        without a spot; none for a muted string, and for one the diagram
-        leaves without a mark or a spot (it is not played). */
+    /** None for a muted string; else its highest spot's fret, 0 without a
+        spot (a string without a mark sounds as an open one does). */
     std::optional<int> findSoundingFretNumberForString (int stringNumber) const;
 
     /** The lowest sounding pitch's name at its string's fret: as the chord
         name's slash writes it when the slash names that pitch (Ab under
         "B°7/Ab"), else respelled for the chord (correctEnharmonic); "C" at
-        fret 4 when no string sounds. */
+        fret 4 when every string is muted. */
     BrvFingering::BassNote deduceBassNote() const;
 
-    /** What "Add Bass Note" proposes: deduceBassNote, or no note and the
-        sentence that says why when the diagram sounds no string, or when a
-        slash chord's slash names another pitch than the lowest the diagram
-        sounds. */
+    /** What "Add Bass Note" proposes: deduceBassNote, or, for a slash chord
+        whose slash names another pitch than the lowest the diagram sounds
+        (or whose strings are all muted), no note and the sentence that
+        says why. */
     struct BassProposal
     {
         std::optional<BrvFingering::BassNote> bass;

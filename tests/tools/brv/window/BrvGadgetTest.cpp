@@ -129,16 +129,6 @@ TEST_F (BrvWindow, BassNoteFollowsTheStateAndKeepsItsFret)
     auto& bassEditor = gadget->getDiagramBuilder().getBassNoteEditor();
     EXPECT_FALSE (bassEditor.isVisible());
 
-    // A diagram of nothing played has no bass to add: the window says so.
-    gadget->getBassNoteButton().clicked();
-    EXPECT_FALSE (fingering().getBassNote().has_value());
-    EXPECT_FALSE (gadget->getBassNoteButton().isPressed());
-    ASSERT_EQ (presenter.messages().size(), 1);
-    EXPECT_EQ (presenter.messages()[0], "No bass note is added: the diagram plays no string (none is open or stopped).");
-
-    auto played = fingering();
-    played.setStringMode (4, BrvFingering::StringMode::Open);
-    state.setFingeringText (played.toString());
     gadget->getBassNoteButton().clicked();
     const auto added = fingering().getBassNote();
     ASSERT_TRUE (added.has_value());
