@@ -17,7 +17,13 @@ where a member added for the host plug-ins comes from ("from"), "teach":
 false for a member (or, on a kind, a kind) the plug-ins use but the assistant
 is not to learn, and "refused" for a method that scripts may not call, naming
 one of the model's refusalRules; "setByPlugins" gives the reason a host
-plug-in sets a property listed read-only. Every method says where its argument count
+plug-in sets a property listed read-only, and "readOnlyWhy" why a property
+the host keeps is listed read-only where the stand-in once found it listed
+writable. The host's named constants are listed by family under
+"constants"; a property's fact (or its row in "bag") names under
+"constants" the family it holds, and a method's "argumentConstants" the
+family each argument takes by its position from 1, for the stand-in's
+checker. Every method says where its argument count
 comes from ("count"): "stated" where the host's object model states it, else
 the reason for the count or range its row gives; the generator refuses a
 method without one. A member not taught stays out of the objects and their
