@@ -543,6 +543,7 @@ function deleteSelectedTuplets()
   for (const tup of list) {
     tup.Delete();
   }
+  print("Deleted " + list.length + " selected tuplets.");
 }
 deleteSelectedTuplets();
 """),
@@ -599,12 +600,14 @@ addEnsemble();
     "Bar.AddInstrumentChange(pos, styleId) with two arguments so that the host's defaults apply. Take the staff and the bar from "
     "the selection tip (TopStaff, FirstBarNumber); ask when they are unclear. Never use instrument.other.none.hidden.\n" + fence("""
 function changeToPiccolo()
-    "Change staff 2 to piccolo at bar 40."
+    "Change the selected staff to piccolo at the selected bar."
 {
   const score: Score = Sibelius.ActiveScore;
-  const staff: Staff = score.NthStaff(2);
-  const bar: Bar = staff.NthBar(40);
+  const selection = score.Selection;
+  const staff: Staff = score.NthStaff(selection.TopStaff);
+  const bar: Bar = staff.NthBar(selection.FirstBarNumber);
   bar.AddInstrumentChange(0, "instrument.wind.piccolo");
+  print("Changed staff " + selection.TopStaff + " to piccolo at bar " + selection.FirstBarNumber + ".");
 }
 changeToPiccolo();
 """),
@@ -652,6 +655,7 @@ function movePianosToTop()
   for (let i = pianoNames.length - 1; i >= 0; i--) {
     Helpers.moveInstrument(score, pianoNames[i], "top");
   }
+  print("Moved " + pianoNames.length + " piano instruments to the top.");
 }
 movePianosToTop();
 """),
@@ -684,6 +688,7 @@ function removeBrass()
     const staffNum = staffNums[k];
     Helpers.removeInstrument(score, staffNum);
   }
+  print("Removed " + staffNums.length + " brass instruments.");
 }
 removeBrass();
 """),
