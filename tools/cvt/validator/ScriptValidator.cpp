@@ -229,7 +229,10 @@ void liveCalls (const var& node, std::set<String>& calls, std::set<String>& dead
     const auto op = opOf (node);
     if (op == "call")
         (live ? calls : dead).insert (Checker::callCalleeName (node));
-    const auto truth = op == "if" || op == "while" || op == "for" ? fixedTruth (get (node, key::cond)) : std::nullopt;
+    // A for with no condition runs until something in it stops it.
+    std::optional<bool> truth;
+    if ((op == "if" || op == "while" || op == "for") && has (node, key::cond))
+        truth = fixedTruth (get (node, key::cond));
     for (const auto& member : object->getProperties())
     {
         bool runs = live;
@@ -373,6 +376,26 @@ ScriptValidator::Result ScriptValidator::checkRunFaults (const var& tree)
         isObject (zero))
         return refused (linePrefix (zero) + (opOf (zero) == "div" ? "a division by 0 stops the script. Divide by a number that is not 0, or test the divisor first: if (n != 0) { ... }"
                                                                     : "a remainder of a division by 0 stops the script. Take it of a number that is not 0, or test the divisor first: if (n != 0) { ... }"));
+
+    // A loop whose condition is always true (or a for with none) and that
+    // holds no break, return, exit() or call of the script's functions runs until the host's step budget
+    // stops the whole script.
+    if (const auto endless = firstNode (script, [] (const var& node)
+                                        {
+                                            const auto op = opOf (node);
+                                            if (op != "while" && op != "for")
+                                                return false;
+                                            if (has (node, key::cond))
+                                                if (const auto truth = fixedTruth (get (node, key::cond)); ! truth || ! *truth)
+                                                    return false;
+                                            return ! anyNode (get (node, key::loopBody), [] (const var& inner)
+                                                              {
+                                                                  const auto innerOp = opOf (inner);
+                                                                  // A function it calls may exit().
+                                                                  return innerOp == "break" || innerOp == "return" || innerOp == "exit" || innerOp == "call"; }); });
+        isObject (endless))
+        return refused (linePrefix (endless) + "this loop never ends: its condition is always true and nothing in it leaves it, so the host stops the whole script when its steps run out. "
+                                               "Write the condition that ends it (while (i < n) { ... }), or leave it with break when the work is done.");
 
     std::map<String, var> functions;
     if (const auto* list = get (script, key::functions).getArray())

@@ -68,6 +68,8 @@ public:
 
     /** Faults of a run the static check of validate() lets through and the
         host's runner would stop on: a division or remainder by a written 0;
+        a loop whose condition is always true with nothing in it that
+        leaves it, which runs until the step budget stops the script;
         a call f() of a function that takes values, which would hold null
         (the script takes no parameters); and calls nested deeper than the
         runner's maxScriptCallDepth frames, in statements and expressions

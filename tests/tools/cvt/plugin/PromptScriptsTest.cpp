@@ -247,6 +247,8 @@ TEST (PromptScripts, EveryRefusalOfTheRunThatTheSourceFixesIsRefusedFirst)
         { "print(\"\" + (1 / 0));\n", "a division by 0 stops the script" },
         { "print(\"\" + (5 % 0));\n", "a remainder of a division by 0 stops the script" },
         { "frobnicate();\n", "frobnicate" },
+        { "while (true) {\n  print(\"again\");\n}\n", "this loop never ends: its condition is always true and nothing in it leaves it" },
+        { "for (let i = 0; ; i++) {\n  print(\"again\");\n}\n", "this loop never ends" },
         { "function f(n: number) {\n  f(n);\n}\nf(1);\n", "\"f\" calls itself, and the host runs at most 8 calls inside each other. Write the repetition as a loop" },
         { "function f(n: number) {\n  print(\"\" + n);\n}\nf();\n", "\"f\" takes 1 argument(s) (n), and this call gives none. The script takes no parameters" },
         { "Sibelius.IsValid();\n", "IsValid" },
@@ -259,6 +261,11 @@ TEST (PromptScripts, EveryRefusalOfTheRunThatTheSourceFixesIsRefusedFirst)
         const auto refusal = host.prepare (c.source).payload.errorText();
         EXPECT_TRUE (refusal.isNotEmpty() && refusal.contains (c.refusal)) << c.source << "\n" << refusal;
     }
+
+    // A loop that leaves itself runs, and a function called only in a for
+    // with no condition is called.
+    EXPECT_EQ (host.run ("function f(i: number) {\n  print(\"turn \" + i);\n}\nfor (let i = 0; ; i++) {\n  if (i > 1) {\n    break;\n  }\n  f(i);\n}\n"), "turn 0|turn 1");
+    EXPECT_EQ (host.run ("let i = 0;\nwhile (true) {\n  i++;\n  if (i == 3) {\n    break;\n  }\n}\nprint(\"\" + i);\n"), "3");
 
     // Eight calls inside each other run, as the host runs them; a ninth is
     // refused with its limit.
@@ -292,6 +299,7 @@ TEST (PromptScripts, RefusalsNameTheFormOrTheNameThatWasMeant)
         { "for (const obj of Sibelius.ActiveScore.Selection) {\n  if (obj.Type == \"NoteRest\") {\n    obj.Transpose(7, IntervalPerfekt);\n  }\n}\n",
           "the nearest taught constant is IntervalPerfect" },
         { "for (const obj of Sibelius.ActiveScore.Selection) {\n  if (obj.Type == \"NoteRest\") {\n    obj.Transpose(7, \"Perfekt\");\n  }\n}\n", "IntervalType must be" },
+        { "Sibelius.ActiveScore.DocumentSetup.Units = \"inchs\";\n", "\"inchs\" is not one of the words DocumentSetup.Units takes: mm, inches, points; the nearest is inches" },
     };
     for (const auto& c : cases)
     {
