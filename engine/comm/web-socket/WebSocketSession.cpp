@@ -374,6 +374,7 @@ void WebSocketSession::dropConnection()
     }
     introTimer.cancel();
     replyTimer.cancel();
+    replyTimerArmed = false;
     readingIntroReply = false;
 }
 
@@ -510,12 +511,18 @@ void WebSocketSession::armReplyTimer()
             earliest = std::min (*e.deadline, earliest.value_or (*e.deadline));
 
     if (! earliest.has_value())
-    {
-        replyTimer.cancel();
         return;
-    }
 
-    replyTimer.expires_after (millis ((int) std::ceil (*earliest - options.now()) + 1));
+    // Armed only to wake sooner: every call pumps the queues twice, and
+    // moving the timer each time cost each round trip a system call and a
+    // cancelled wait. A timer that wakes for a call already answered finds
+    // nothing overdue and is set for the next bound.
+    const auto wakeAt = std::chrono::steady_clock::now() + millis ((int) std::ceil (*earliest - options.now()) + 1);
+    if (replyTimerArmed && replyTimer.expiry() <= wakeAt)
+        return;
+
+    replyTimerArmed = true;
+    replyTimer.expires_at (wakeAt);
     replyTimer.async_wait ([weak = weak_from_this()] (ErrorCode ec)
                            {
                                if (ec)
@@ -523,6 +530,7 @@ void WebSocketSession::armReplyTimer()
                                if (auto self = weak.lock())
                                {
                                    std::scoped_lock lock2 (*self->queueMutex);
+                                   self->replyTimerArmed = false;
                                    self->endOverdueCalls();
                                    self->armReplyTimer();
                                } });
@@ -697,6 +705,12 @@ void WebSocketSession::dropPendingResponses (const std::function<bool (const Pen
 void WebSocketSession::purgeExpiredPendingResponses()
 {
     std::scoped_lock lock (*queueMutex);
+
+    // Runs several times a round trip, and most calls never expire: only
+    // a table that holds an expiring reply reads the clock and is swept.
+    if (std::none_of (pendingResponses.begin(), pendingResponses.end(), [] (const auto& e) { return e.second.expires; }))
+        return;
+
     const double now = options.now();
     dropPendingResponses ([now] (const PendingResponseEntry& e)
                           { return e.expires && e.deadline.has_value() && *e.deadline < now; });
