@@ -107,7 +107,7 @@ void WebSocketSession::run (juce::StringRef hostText, juce::StringRef portText)
 
     auto c = std::make_shared<Connection> (ioContext);
     connection = c;
-    c->stream.read_message_max (invocation::maxIncomingFrameBytes);
+    c->stream.read_message_max (options.maxFrameBytes);
 
     // Nobody else's listener ever hears from the kit: without the user's own
     // Sibelius behind the port, the kit acts as when no host is there.
@@ -279,10 +279,18 @@ void WebSocketSession::fail (const ConnectionPtr& c, ErrorCode ec)
     {
         postAlert (connectionRefusedMessage);
     }
+    else if (ec == websocket::error::message_too_big)
+    {
+        // The host is there and answered; what it sent was too large. Said
+        // as it is, and only that: a lost link would send the user to retry
+        // the same request.
+        userToldOfLoss = true;
+        postAlert (invocation::frameTooLargeMessage (options.maxFrameBytes));
+    }
     else if ((ec == asio::error::timed_out && duringIntro) || wasOpen)
     {
-        // A host that never answered the intro, fell silent, sent a garbled
-        // or oversized frame: the session ends here and its callers are
+        // A host that never answered the intro, fell silent or sent a
+        // garbled frame: the session ends here and its callers are
         // answered as it goes. None of it says anything about the token,
         // which stays for the next session.
         tellUserOfLossOnce();
