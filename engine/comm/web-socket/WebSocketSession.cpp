@@ -2,6 +2,7 @@
 
 #include "engine/comm/CaughtException.h"
 #include "engine/comm/web-socket/HostInvocation.h"
+#include "platform/Clock.h"
 #include "platform/TextDecoding.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -382,7 +383,7 @@ void WebSocketSession::dropConnection()
     }
     introTimer.cancel();
     replyTimer.cancel();
-    replyTimerArmed = false;
+    replyTimerWakesAt.reset();
     readingIntroReply = false;
 }
 
@@ -525,12 +526,15 @@ void WebSocketSession::armReplyTimer()
     // moving the timer each time cost each round trip a system call and a
     // cancelled wait. A timer that wakes for a call already answered finds
     // nothing overdue and is set for the next bound.
-    const auto wakeAt = std::chrono::steady_clock::now() + millis ((int) std::ceil (*earliest - options.now()) + 1);
-    if (replyTimerArmed && replyTimer.expiry() <= wakeAt)
+    // Compared on the system's clock, which the timer runs on: the
+    // options' clock may be moved by a test.
+    const int waitMs = (int) std::ceil (*earliest - options.now()) + 1;
+    const double wakeAt = platform::systemClock()->now() + std::max (0, waitMs);
+    if (replyTimerWakesAt.has_value() && *replyTimerWakesAt <= wakeAt)
         return;
 
-    replyTimerArmed = true;
-    replyTimer.expires_at (wakeAt);
+    replyTimerWakesAt = wakeAt;
+    replyTimer.expires_after (millis (waitMs));
     replyTimer.async_wait ([weak = weak_from_this()] (ErrorCode ec)
                            {
                                if (ec)
@@ -538,7 +542,7 @@ void WebSocketSession::armReplyTimer()
                                if (auto self = weak.lock())
                                {
                                    std::scoped_lock lock2 (*self->queueMutex);
-                                   self->replyTimerArmed = false;
+                                   self->replyTimerWakesAt.reset();
                                    self->endOverdueCalls();
                                    self->armReplyTimer();
                                } });
