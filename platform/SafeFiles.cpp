@@ -5,7 +5,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
+#include <signal.h>
 #include <string>
 #include <utility>
 #include <sys/stat.h>
@@ -35,9 +37,9 @@ int makerOfTemporary (const char* fileName)
 }
 
 // A new temporary file beside `file`, created exclusively (never through a
-// link) with the mode 0666 that the user's umask then narrows, as any new
-// file of theirs; -1 when none could be made. `path` is where it is.
-int createTemporaryBeside (const juce::File& file, std::string& path)
+// link) with `mode`, which the umask may narrow further; -1 when none could
+// be made. `path` is where it is.
+int createTemporaryBeside (const juce::File& file, mode_t mode, std::string& path)
 {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937 random { std::random_device {}() };
@@ -51,12 +53,40 @@ int createTemporaryBeside (const juce::File& file, std::string& path)
         path = stem;
         for (int i = 0; i < 6; ++i)
             path += letters[pick (random)];
-        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+// The process's umask, read without setting it (umask() sets as it reads,
+// which would race with files other threads create); none when the system
+// does not say.
+std::optional<mode_t> currentUmask()
+{
+    const int fd = ::open ("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    char buffer[4096];
+    size_t total = 0;
+    for (ssize_t got; total < sizeof (buffer) - 1 && (got = ::read (fd, buffer + total, sizeof (buffer) - 1 - total)) != 0;)
+    {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        total += (size_t) got;
+    }
+    ::close (fd);
+    buffer[total] = 0;
+    const char* line = std::strstr (buffer, "\nUmask:");
+    if (line == nullptr)
+        return std::nullopt;
+    char* end = nullptr;
+    const auto mask = std::strtoul (line + 8, &end, 8);
+    return end != line + 8 ? std::optional<mode_t> ((mode_t) (mask & 0777)) : std::nullopt;
 }
 
 juce::String systemError (const char* what, const juce::File& file)
@@ -102,14 +132,59 @@ void syncFolder (const juce::File& folder)
 // is set first, since a change of owner clears the mode's set-id bits. A
 // writer that may not give the file away (only root may) still gives it the
 // group where it may, and it was this user's file anyway.
-void keepOwnerAndMode (int fd, const juce::File& file)
+void keepOwner (int fd, const struct stat& existing)
 {
-    struct stat existing {};
-    if (::lstat (file.getFullPathName().toRawUTF8(), &existing) != 0 || ! S_ISREG (existing.st_mode))
-        return;
     const bool ownerKept = ::fchown (fd, existing.st_uid, existing.st_gid) == 0;
     [[maybe_unused]] const bool groupKept = ownerKept || ::fchown (fd, (uid_t) -1, existing.st_gid) == 0;
-    ::fchmod (fd, existing.st_mode & 0777);
+}
+
+// The mode the file is to have once replaced: the mode of the regular file
+// it replaces, or what the umask makes of a new file's 0666; none when the
+// umask cannot be read, and the temporary keeps the mode it was made with.
+std::optional<mode_t> finalModeOf (const struct stat* existing)
+{
+    if (existing != nullptr)
+        return (mode_t) (existing->st_mode & 0777);
+    if (const auto mask = currentUmask())
+        return (mode_t) (0666 & ~*mask);
+    return std::nullopt;
+}
+
+// Whether the process that made a temporary of the kit's naming has gone:
+// only then is its file a leftover. A process of another pid namespace
+// reads as gone, and its replacement then fails, leaving its target as it
+// was.
+bool makerHasGone (int pid)
+{
+    return pid > 0 && pid != (int) ::getpid() && ::kill ((pid_t) pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes, from the folder a replacement writes into, the temporaries a
+// writer of the kit left there when it was killed mid-write (a stem's
+// conversion, an export): only this user's regular files of the kit's
+// naming whose maker has gone. Nothing else in the folder is asked about.
+void removeTemporariesOfGoneWriters (const juce::File& folder)
+{
+    const int folderFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR* listing = ::fdopendir (folderFd);
+    if (listing == nullptr)
+    {
+        ::close (folderFd);
+        return;
+    }
+    const auto self = ::geteuid();
+    while (const auto* entry = ::readdir (listing))
+    {
+        const char* name = entry->d_name;
+        if (name[0] != '.' || ! makerHasGone (makerOfTemporary (name)))
+            continue;
+        struct stat st {};
+        if (::fstatat (folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (st.st_mode) && st.st_uid == self)
+            ::unlinkat (folderFd, name, 0);
+    }
+    ::closedir (listing);
 }
 
 // Writes through its own descriptor at its own position (pwrite), so a
@@ -119,7 +194,7 @@ void keepOwnerAndMode (int fd, const juce::File& file)
 class DescriptorOutputStream final : public juce::OutputStream
 {
 public:
-    DescriptorOutputStream (int descriptor, std::shared_ptr<std::atomic<bool>> failedFlag) : fd (descriptor), failed (std::move (failedFlag)) {}
+    DescriptorOutputStream (int descriptor, std::shared_ptr<std::atomic<int>> failedFlag) : fd (descriptor), failed (std::move (failedFlag)) {}
 
     ~DescriptorOutputStream() override
     {
@@ -157,7 +232,7 @@ public:
         else
             buffer.insert (buffer.end(), static_cast<const char*> (data), static_cast<const char*> (data) + size);
         position += (juce::int64) size;
-        return ! failed->load();
+        return failed->load() == 0;
     }
 
 private:
@@ -173,7 +248,9 @@ private:
                 continue;
             if (written <= 0)
             {
-                failed->store (true);
+                // Kept for commit, which says why in the system's words.
+                int expected = 0;
+                failed->compare_exchange_strong (expected, written < 0 && errno != 0 ? errno : EIO);
                 return;
             }
             p += written;
@@ -183,7 +260,7 @@ private:
     }
 
     const int fd;
-    std::shared_ptr<std::atomic<bool>> failed;
+    std::shared_ptr<std::atomic<int>> failed;
     std::vector<char> buffer;
     juce::int64 bufferStart = 0, position = 0;
 };
@@ -500,6 +577,15 @@ bool mayReplace (const juce::File& file)
     return ::access (name.toRawUTF8(), W_OK) == 0;
 }
 
+juce::String systemWordsOf (const juce::String& failure)
+{
+    // Every failure told in the system's words ends with them, after the
+    // file's whole path and ": " (systemError): strerror's own words hold
+    // no ": ".
+    const auto at = failure.lastIndexOf (": ");
+    return at < 0 ? failure : failure.substring (at + 2);
+}
+
 bool isKitTemporaryName (const juce::String& fileName)
 {
     return fileName.startsWithChar ('.') && fileName.contains (temporaryMark);
@@ -518,24 +604,33 @@ lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const void* d
 }
 
 //==============================================================================
-FileReplacement::FileReplacement (const juce::File& file) : target (file), failed (std::make_shared<std::atomic<bool>> (false))
+FileReplacement::FileReplacement (const juce::File& file) : target (file), failed (std::make_shared<std::atomic<int>> (0))
 {
     const auto folder = target.getParentDirectory();
-    if (! folder.createDirectory())
+    if (const auto made = folder.createDirectory(); made.failed())
     {
-        error = "cannot create the folder " + folder.getFullPathName();
+        error = "cannot create the folder " + folder.getFullPathName() + ": " + made.getErrorMessage();
         return;
     }
+    removeTemporariesOfGoneWriters (folder);
 
+    struct stat existing {};
+    const bool replacesFile = ::lstat (target.getFullPathName().toRawUTF8(), &existing) == 0 && S_ISREG (existing.st_mode);
+    finalMode = finalModeOf (replacesFile ? &existing : nullptr);
+
+    // Private from its first byte: another user who opens the temporary the
+    // moment it appears keeps what he opened, whatever mode it takes later.
+    // It widens to its final mode only when it is whole.
     std::string path;
-    fd = createTemporaryBeside (target, path);
+    fd = createTemporaryBeside (target, (mode_t) (finalMode.value_or (0600) & 0600), path);
     if (fd < 0)
     {
         error = systemError ("cannot create a temporary file beside", target);
         return;
     }
     temporary = juce::File (juce::String::fromUTF8 (path.c_str()));
-    keepOwnerAndMode (fd, target);
+    if (replacesFile)
+        keepOwner (fd, existing);
 }
 
 FileReplacement::~FileReplacement()
@@ -554,10 +649,19 @@ std::unique_ptr<juce::OutputStream> FileReplacement::createStream() const
     const int own = ::fcntl (fd, F_DUPFD_CLOEXEC, 0);
     if (own < 0)
     {
-        failed->store (true);
+        failed->store (errno != 0 ? errno : EMFILE);
         return nullptr;
     }
     return std::make_unique<DescriptorOutputStream> (own, failed);
+}
+
+juce::String FileReplacement::getWriteError() const
+{
+    const int streamError = failed->load();
+    if (streamError == 0)
+        return {};
+    errno = streamError;
+    return systemError ("cannot write", target);
 }
 
 bool FileReplacement::commit()
@@ -570,9 +674,16 @@ bool FileReplacement::commit()
     }
 
     const auto path = temporary.getFullPathName();
-    const bool written = ! failed->load() && ::fsync (fd) == 0;
+    if (finalMode)
+        ::fchmod (fd, *finalMode);
+    const int streamError = failed->load();
+    const bool written = streamError == 0 && ::fsync (fd) == 0;
     if (! written)
+    {
+        if (streamError != 0)
+            errno = streamError;
         error = systemError ("cannot write", target);
+    }
     ::close (std::exchange (fd, -1));
 
     if (! written || ::rename (path.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)

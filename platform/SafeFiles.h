@@ -8,6 +8,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 
 // Reading and writing files that someone else may have put where the kit
 // looks: the one way the kit reads a file whose path or bytes come from
@@ -85,7 +87,13 @@ lang::Outcome<bool> appendNoFollow (const juce::File& file, const void* data, si
     failed write leaves the old file. A regular file replaced keeps its
     owner, its group and its permissions (root replacing a user's 0600 file
     leaves it the user's and 0600); a new file (or one in place of a link)
-    is the writer's and takes the user's umask. A failure says why. */
+    is the writer's and takes the user's umask. The temporary file is
+    private from its first byte (0600, or the final mode where that is
+    narrower) and takes its final mode only once it is whole, so no other
+    user opens it meanwhile. Before it is made, the temporaries of the
+    kit's naming that a writer killed mid-write left in the folder (this
+    user's, their maker gone) are removed. A failure says why, in the
+    system's words. */
 lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const void* data, size_t size);
 
 /** The same for a text, written as UTF-8. */
@@ -124,10 +132,16 @@ public:
 
     juce::String getError() const { return error; }
 
+    /** Why a stream's write into the temporary file failed, in the system's
+        words ("cannot write /home/user/Stem.wav: No space left on device"),
+        for a writer that stops before commit; empty while none has. */
+    juce::String getWriteError() const;
+
 private:
     juce::File target, temporary;
     int fd = -1;
-    std::shared_ptr<std::atomic<bool>> failed; // set by a stream whose write failed
+    std::optional<mode_t> finalMode; // the mode it takes at commit; none: the one it was made with
+    std::shared_ptr<std::atomic<int>> failed; // the system's error of a stream's write that failed; 0 while none has
     juce::String error;
 };
 
@@ -147,6 +161,12 @@ juce::File setLinkAside (const juce::File& path);
     respects even where the system would let it write, as it does root) and
     for one this user may not write. True for a path with nothing at it. */
 bool mayReplace (const juce::File& file);
+
+/** The system's words that end a failure told by the functions here ("No
+    space left on device" of "cannot write /home/user/clip.mid: No space left
+    on device"), for a writer whose own sentence names the file already;
+    the whole text when it holds none. */
+juce::String systemWordsOf (const juce::String& failure);
 
 /** True for the name of a temporary file that replaceFileAtomically makes. */
 bool isKitTemporaryName (const juce::String& fileName);

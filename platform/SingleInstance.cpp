@@ -38,18 +38,32 @@ bool fillAddress (const juce::File& socketFile, sockaddr_un& address)
     return true;
 }
 
+// Milliseconds on the system's steady clock, which never wraps: JUCE's
+// 32-bit millisecond counter does, every 49.7 days of uptime, and a
+// deadline taken just before the wrap would lie behind every later reading.
+juce::int64 nowMs()
+{
+    return (juce::int64) juce::Time::getMillisecondCounterHiRes();
+}
+
+// What is left of the time to a deadline, as poll takes it.
+int msUntil (juce::int64 deadline, juce::int64 now)
+{
+    return (int) std::clamp (deadline - now, (juce::int64) 0, (juce::int64) std::numeric_limits<int>::max());
+}
+
 // Reads or writes exactly n bytes, giving up at the deadline.
-bool transfer (int fd, void* data, size_t n, bool writing, juce::uint32 deadline)
+bool transfer (int fd, void* data, size_t n, bool writing, juce::int64 deadline)
 {
     auto* p = static_cast<char*> (data);
     while (n > 0)
     {
-        const auto now = juce::Time::getMillisecondCounter();
+        const auto now = nowMs();
         if (now >= deadline)
             return false;
 
         pollfd pfd { fd, (short) (writing ? POLLOUT : POLLIN), 0 };
-        if (::poll (&pfd, 1, (int) (deadline - now)) <= 0)
+        if (::poll (&pfd, 1, msUntil (deadline, now)) <= 0)
             return false;
 
         const auto done = writing ? ::send (fd, p, n, MSG_NOSIGNAL) : ::recv (fd, p, n, 0);
@@ -156,7 +170,7 @@ private:
     struct Connection
     {
         int fd = -1;
-        juce::uint32 deadline = 0;
+        juce::int64 deadline = 0;
         bool acknowledged = false; // 'A' sent; only the confirmation or the end may follow
         juce::MemoryBlock received;
         Arguments arguments; // once the whole form has come
@@ -177,13 +191,13 @@ private:
             if (threadShouldExit() || (fds[0].revents & POLLIN) != 0)
                 return;
 
-            const auto now = juce::Time::getMillisecondCounter();
+            const auto now = nowMs();
             std::vector<Connection> kept;
             for (size_t i = 0; i < connections.size(); ++i)
             {
                 auto& c = connections[i];
                 const bool open = (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? advance (c)
-                                                                                            : ! deadlinePassed (c.deadline, now);
+                                                                                            : now < c.deadline;
                 if (open)
                     kept.push_back (std::move (c));
                 else
@@ -196,17 +210,14 @@ private:
         }
     }
 
-    static bool deadlinePassed (juce::uint32 deadline, juce::uint32 now) { return (juce::int32) (now - deadline) >= 0; }
-
     int pollTimeout() const
     {
         if (connections.empty())
             return -1;
-        const auto now = juce::Time::getMillisecondCounter();
-        juce::int32 soonest = std::numeric_limits<juce::int32>::max();
+        auto soonest = std::numeric_limits<juce::int64>::max();
         for (auto& c : connections)
-            soonest = std::min (soonest, (juce::int32) (c.deadline - now));
-        return std::max (0, (int) soonest);
+            soonest = std::min (soonest, c.deadline);
+        return msUntil (soonest, nowMs());
     }
 
     void acceptOne()
@@ -219,7 +230,7 @@ private:
             ::close (fd);
             return;
         }
-        connections.push_back ({ fd, juce::Time::getMillisecondCounter() + requestMs, false, {}, {} });
+        connections.push_back ({ fd, nowMs() + requestMs, false, {}, {} });
     }
 
     // Reads what the peer sent; false once the connection is done with.
@@ -260,14 +271,14 @@ private:
         if (::send (c.fd, &ack, 1, MSG_NOSIGNAL) != 1)
             return false;
         c.acknowledged = true;
-        c.deadline = juce::Time::getMillisecondCounter() + confirmMs;
+        c.deadline = nowMs() + confirmMs;
         return true;
     }
 
     // A peer has this long to send its whole command line, and then to
     // confirm after the answer; the second bound only catches a stopped peer,
     // which answers at once when it runs.
-    static constexpr juce::uint32 requestMs = 2000, confirmMs = 30000;
+    static constexpr juce::int64 requestMs = 2000, confirmMs = 30000;
     static constexpr lang::Limit<size_t> maxConnections { "maxLaunchConnections", 64 };
 
     int listenFd;
@@ -292,7 +303,7 @@ juce::File SingleInstance::getSocketFile() const
     return folder.getChildFile (lockName + ".sock");
 }
 
-bool SingleInstance::openLock (const std::string& form, sockaddr_un& address, bool create)
+bool SingleInstance::openLock (sockaddr_un& address, bool create)
 {
     const auto secure = places.secureRuntimeFolder();
     if (! secure.ok())
@@ -316,12 +327,6 @@ bool SingleInstance::openLock (const std::string& form, sockaddr_un& address, bo
         error = "the runtime folder's path is too long for a socket";
         return false;
     }
-
-    if (form.size() > maxCommandLineBytes)
-    {
-        error = "the arguments are too long to hand over";
-        return false;
-    }
     return true;
 }
 
@@ -329,7 +334,7 @@ SingleInstance::Role SingleInstance::handOffToRunningKit (const Arguments& argum
 {
     const auto form = formOf (arguments);
     sockaddr_un address {};
-    if (! openLock (form, address, false))
+    if (! openLock (address, false))
     {
         stop();
         return Role::failed;
@@ -339,7 +344,7 @@ SingleInstance::Role SingleInstance::handOffToRunningKit (const Arguments& argum
     // starts, or ends: one try, and whatever the answer the lock stays free
     // for the kit the caller starts.
     const bool taken = ::flock (lockFd, LOCK_SH | LOCK_NB) != 0;
-    const bool handed = taken && handOff (address, form, juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs);
+    const bool handed = taken && handOff (address, form, nowMs() + timeoutMs);
     stop();
     if (! taken)
         error = "no kit runs";
@@ -350,14 +355,14 @@ SingleInstance::Role SingleInstance::claimOrHandOff (const Arguments& arguments)
 {
     const auto form = formOf (arguments);
     sockaddr_un address {};
-    if (! openLock (form, address, true))
+    if (! openLock (address, true))
     {
         if (lockFd >= 0)
             ::close (std::exchange (lockFd, -1));
         return Role::failed;
     }
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto deadline = nowMs() + timeoutMs;
 
     // The kit that holds the lock may still be starting, or be on its way
     // out: try until it listens, or until the lock is free to take.
@@ -367,7 +372,8 @@ SingleInstance::Role SingleInstance::claimOrHandOff (const Arguments& arguments)
             return becomePrimary() ? Role::primary : Role::failed;
 
         // Whatever went wrong, nothing was confirmed and nothing will run:
-        // trying again cannot make the command run twice.
+        // trying again cannot make the command run twice. Arguments too long
+        // to hand over still make this the kit should the lock come free.
         if (handOff (address, form, deadline))
         {
             ::close (lockFd);
@@ -375,7 +381,7 @@ SingleInstance::Role SingleInstance::claimOrHandOff (const Arguments& arguments)
             return Role::handedOff;
         }
 
-        if (juce::Time::getMillisecondCounter() >= deadline)
+        if (nowMs() >= deadline)
             break;
         juce::Thread::sleep (5);
     }
@@ -404,8 +410,18 @@ bool SingleInstance::becomePrimary()
     return true;
 }
 
-bool SingleInstance::handOff (const sockaddr_un& address, const std::string& form, juce::uint32 deadline)
+bool SingleInstance::handOff (const sockaddr_un& address, const std::string& form, juce::int64 deadline)
 {
+    // The bound is the listener's: it holds only where there is a kit to
+    // hand over to, and a first launch starts whatever its arguments.
+    if (form.size() > maxCommandLineBytes)
+    {
+        error = maxCommandLineBytes.errorText ("the arguments are too long to hand over to the running kit: "
+                                               + juce::String ((juce::int64) form.size()) + " bytes, more than "
+                                               + juce::String (maxCommandLineBytes.value));
+        return false;
+    }
+
     // Not blocking: with the kit's queue full, a blocking connect would wait
     // past any deadline.
     const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -49,7 +49,8 @@ public:
         failed     // neither: see getError()
     };
 
-    /** The largest arguments' form a peer may hand over, in bytes. */
+    /** The largest arguments' form a peer may hand over, in bytes. A first
+        launch, with no kit to hand over to, starts whatever its arguments. */
     static constexpr lang::Limit<juce::uint32> maxCommandLineBytes { "maxCommandLineBytes", 256 * 1024 };
 
     /** Claims the kit for this process or hands the command line to the one
@@ -90,9 +91,10 @@ private:
     bool becomePrimary();
     // Finds the runtime folder and opens the lock (creating it when asked);
     // false with the reason in `error`.
-    bool openLock (const std::string& form, sockaddr_un& address, bool create);
-    // True once the running kit has confirmed that it acts on the arguments.
-    bool handOff (const sockaddr_un& address, const std::string& form, juce::uint32 deadline);
+    bool openLock (sockaddr_un& address, bool create);
+    // True once the running kit has confirmed that it acts on the arguments;
+    // `deadline` in milliseconds on the steady clock, which never wraps.
+    bool handOff (const sockaddr_un& address, const std::string& form, juce::int64 deadline);
 
     Places places;
     juce::String lockName;

@@ -64,8 +64,17 @@ size_t endOfWellFormedUtf8 (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const juce::uint8*> (data);
     for (size_t i = 0, length = 0; i < size; i += length)
+    {
+        // A host's reply of many megabytes is nearly all ASCII: eight bytes
+        // without a high bit are eight well-formed characters at once.
+        if (std::uint64_t word; i + sizeof word <= size && (std::memcpy (&word, bytes + i, sizeof word), (word & 0x8080808080808080ull) == 0))
+        {
+            length = sizeof word;
+            continue;
+        }
         if (decodeOne (bytes, size, i, length) < 0)
             return i;
+    }
     return size;
 }
 

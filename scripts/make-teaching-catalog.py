@@ -17,7 +17,13 @@ where a member added for the host plug-ins comes from ("from"), "teach":
 false for a member (or, on a kind, a kind) the plug-ins use but the assistant
 is not to learn, and "refused" for a method that scripts may not call, naming
 one of the model's refusalRules; "setByPlugins" gives the reason a host
-plug-in sets a property listed read-only. Every method says where its argument count
+plug-in sets a property listed read-only, and "readOnlyWhy" why a property
+the host keeps is listed read-only where the stand-in once found it listed
+writable. The host's named constants are listed by family under
+"constants"; a property's fact (or its row in "bag") names under
+"constants" the family it holds, and a method's "argumentConstants" the
+family each argument takes by its position from 1, for the stand-in's
+checker. Every method says where its argument count
 comes from ("count"): "stated" where the host's object model states it, else
 the reason for the count or range its row gives; the generator refuses a
 method without one. A member not taught stays out of the objects and their
@@ -537,6 +543,7 @@ function deleteSelectedTuplets()
   for (const tup of list) {
     tup.Delete();
   }
+  print("Deleted " + list.length + " selected tuplets.");
 }
 deleteSelectedTuplets();
 """),
@@ -593,12 +600,14 @@ addEnsemble();
     "Bar.AddInstrumentChange(pos, styleId) with two arguments so that the host's defaults apply. Take the staff and the bar from "
     "the selection tip (TopStaff, FirstBarNumber); ask when they are unclear. Never use instrument.other.none.hidden.\n" + fence("""
 function changeToPiccolo()
-    "Change staff 2 to piccolo at bar 40."
+    "Change the selected staff to piccolo at the selected bar."
 {
   const score: Score = Sibelius.ActiveScore;
-  const staff: Staff = score.NthStaff(2);
-  const bar: Bar = staff.NthBar(40);
+  const selection = score.Selection;
+  const staff: Staff = score.NthStaff(selection.TopStaff);
+  const bar: Bar = staff.NthBar(selection.FirstBarNumber);
   bar.AddInstrumentChange(0, "instrument.wind.piccolo");
+  print("Changed staff " + selection.TopStaff + " to piccolo at bar " + selection.FirstBarNumber + ".");
 }
 changeToPiccolo();
 """),
@@ -646,6 +655,7 @@ function movePianosToTop()
   for (let i = pianoNames.length - 1; i >= 0; i--) {
     Helpers.moveInstrument(score, pianoNames[i], "top");
   }
+  print("Moved " + pianoNames.length + " piano instruments to the top.");
 }
 movePianosToTop();
 """),
@@ -678,6 +688,7 @@ function removeBrass()
     const staffNum = staffNums[k];
     Helpers.removeInstrument(score, staffNum);
   }
+  print("Removed " + staffNums.length + " brass instruments.");
 }
 removeBrass();
 """),

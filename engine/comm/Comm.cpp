@@ -66,12 +66,20 @@ bool Comm::appendLine (const juce::File& file, const juce::String& line)
         const auto lines = readMailboxLines (file, readable);
         if (! readable)
             return false;
-        return text::replaceFileWithText (file, lines.joinIntoString ("\r\n") + line + "\r\n");
+        return text::replaceFileWithText (file, lines.joinIntoString ("\r\n") + line + "\r\n").ok();
     }
 
     if (! mailboxFolderReady())
         return false;
     const auto bytes = text::toCrLfUtf8 (line + "\n");
+    // The kit reads its outboxes within maxMailboxFileBytes, and could no
+    // longer trim one past it: a line that would take it there is refused by
+    // the limit's name, and the file stays as it was.
+    if (const auto& bound = text::maxMailboxFileBytes; file.getSize() + (juce::int64) bytes.getSize() > bound.value)
+    {
+        tell (file.getFileName() + " " + bound.errorText ("would be larger than " + juce::String (bound.value) + " bytes") + ": a message to Sibelius was not sent.");
+        return false;
+    }
     bool replacedLink = false;
     const bool ok = platform::files::appendNoFollow (file, bytes.getData(), bytes.getSize(), replacedLink).ok();
     if (replacedLink)
@@ -164,15 +172,21 @@ bool Comm::writeGuestCommState()
     // once rather than after a pause; one that keeps failing is refused, and
     // the unread line waits for the next read of the outbox.
     for (int attempt = 0; attempt < 3; ++attempt)
-        if (text::replaceFileWithText (getFile (guestCommState), content))
+    {
+        const auto written = text::replaceFileWithText (getFile (guestCommState), content);
+        if (written.ok())
             return true;
+        lastStateWriteError = platform::files::systemWordsOf (written.errorText());
+    }
     return false;
 }
 
 void Comm::reportStateWriteFailure()
 {
+    // The system's words after the sentence: a full disk and a folder the
+    // user may not write call for different things.
     if (services.onAlert)
-        services.onAlert (stateWriteFailedMessage);
+        services.onAlert (juce::String (stateWriteFailedMessage) + (lastStateWriteError.isNotEmpty() ? " (" + lastStateWriteError + ")" : juce::String()));
 }
 
 //==============================================================================

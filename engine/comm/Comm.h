@@ -85,6 +85,7 @@ private:
     void readCounters();
     bool writeGuestCommState();
     void reportStateWriteFailure();
+    juce::String lastStateWriteError; // the system's words of the last failed write of the state
 
     LinkServices services;
     IProductMessageHandler& handler;

@@ -2,6 +2,7 @@
 
 #include "engine/product/PlgFileContents.h"
 #include "engine/text/TextUtils.h"
+#include "platform/SafeFiles.h"
 
 namespace engine
 {
@@ -42,8 +43,10 @@ lang::Outcome<bool> installEnginePlgFile (const KitPaths& paths)
     const auto text = makeEnginePlgText (exe);
     if (! text.ok())
         return text.failedAs<bool>();
-    if (text.get().isEmpty() || ! text::replaceFileWithText (root.getChildFile ("KWE.plg"), text.get()))
+    if (text.get().isEmpty())
         return notWritten;
+    if (const auto written = text::replaceFileWithText (root.getChildFile ("KWE.plg"), text.get()); ! written.ok())
+        return lang::Outcome<bool>::failure ("engine PLG was not written: " + platform::files::systemWordsOf (written.errorText()));
     return true;
 }
 } // namespace engine

@@ -190,7 +190,8 @@ bool installPerUserOsFontFromData (const platform::Places& places, platform::Pro
 
     const auto digest = juce::SHA256 (data).toHexString();
     return text::replaceFileWithText (markerFolder.getChildFile (fileName + markerSuffix),
-                                      productCode + "\n" + family + "\n" + digest + "\n");
+                                      productCode + "\n" + family + "\n" + digest + "\n")
+        .ok();
 }
 
 bool purgeInstalledOsFonts (const platform::Places& places, platform::ProcessRunner& runner)

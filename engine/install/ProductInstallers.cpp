@@ -111,9 +111,9 @@ bool ProductInstallers::installRequiredSibeliusPluginFiles (std::vector<juce::St
             allOk = false;
             return;
         }
-        if (! text::replaceFileWithText (file, text))
+        if (const auto written = text::replaceFileWithText (file, text); ! written.ok())
         {
-            Report::recordFail (code, name, Report::Host::Sibelius, file, "PLG file was not written");
+            Report::recordFail (code, name, Report::Host::Sibelius, file, "PLG file was not written: " + platform::files::systemWordsOf (written.errorText()));
             allOk = false;
             return;
         }
@@ -166,10 +166,17 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
 
         const auto qmlFile = toolDir.getChildFile (name + ".qml");
         written.add (qmlFile.getFileName());
-        if (! text::replaceFileWithText (qmlFile, qml))
-            return fail (qmlFile, "MuseScore plugin file was not written");
+        if (const auto qmlWritten = text::replaceFileWithText (qmlFile, qml); ! qmlWritten.ok())
+            return fail (qmlFile, "MuseScore plugin file was not written: " + platform::files::systemWordsOf (qmlWritten.errorText()));
 
         bool assetsOk = true;
+        juce::String why; // the system's words of the first write that failed
+        const auto wrote = [&why] (const lang::Outcome<bool>& replaced)
+        {
+            if (! replaced.ok() && why.isEmpty())
+                why = platform::files::systemWordsOf (replaced.errorText());
+            return replaced.ok();
+        };
         for (const auto& [assetName, bytes] : p.getMuseScorePluginAssets())
         {
             const auto fileName = assetFileName (assetName);
@@ -177,21 +184,21 @@ bool ProductInstallers::installRequiredMuseScorePluginFiles (std::vector<juce::S
                 || bytes.isEmpty())
                 continue;
             written.addIfNotAlreadyThere (fileName);
-            if (! platform::files::replaceFileAtomically (toolDir.getChildFile (fileName), bytes.getData(), bytes.getSize()))
+            if (! wrote (platform::files::replaceFileAtomically (toolDir.getChildFile (fileName), bytes.getData(), bytes.getSize())))
                 assetsOk = false;
             if (engine::isOsFontAssetFileName (fileName) && ! engine::installPerUserOsFontFromData (places, mgr.getServices().runner(), fileName, bytes, code))
                 assetsOk = false;
         }
 
         // The record first: a marker never stands without it.
-        const bool markerOk = text::replaceFileWithText (toolDir.getChildFile (engine::museScoreInstallRecordFileName), written.joinIntoString ("\n") + "\n")
-                              && text::replaceFileWithText (toolDir.getChildFile (engine::museScoreMarkerFileName), code);
+        const bool markerOk = wrote (text::replaceFileWithText (toolDir.getChildFile (engine::museScoreInstallRecordFileName), written.joinIntoString ("\n") + "\n"))
+                              && wrote (text::replaceFileWithText (toolDir.getChildFile (engine::museScoreMarkerFileName), code));
 
         if (assetsOk && markerOk)
             Report::recordOk (code, name, Report::Host::MuseScore, toolDir);
         else
             Report::recordFail (code, name, Report::Host::MuseScore, toolDir,
-                                "MuseScore plugin assets or marker were not fully written");
+                                "MuseScore plugin assets or marker were not fully written" + (why.isNotEmpty() ? ": " + why : juce::String()));
         if (! (assetsOk && markerOk && tempOk))
             allOk = false;
     });

@@ -123,20 +123,25 @@ lang::Outcome<juce::File> KeptFile::appendLine (const juce::String& line) const
         return refused ("cannot create the folder " + target.getParentDirectory().getFullPathName());
 
     // A link is never measured through: the append below replaces it.
-    if (rules.rotateAbove > 0 && ! target.isSymbolicLink() && target.getSize() > rules.rotateAbove)
+    const bool link = target.isSymbolicLink();
+    const bool rotates = rules.rotateAbove > 0 && ! link && target.getSize() > rules.rotateAbove;
+
+    // A log that moves to ".1" stays within its limit; a file that only
+    // grows takes no line its reader would then refuse. Either is refused
+    // before anything moves: a line too long for any log cost the older
+    // ".1", which the move replaced.
+    const auto text = line + "\n";
+    const auto grown = (link || rotates ? 0 : target.getSize()) + (juce::int64) text.getNumBytesAsUTF8();
+    if (grown > rules.readLimit.value)
+        return pastItsReader (fileName, grown, rules.readLimit);
+
+    if (rotates)
     {
         // rename replaces an older generation whole, a link there included,
         // and never follows one; a failed move leaves the log as it is.
         const auto older = target.getSiblingFile (target.getFileName() + ".1");
         std::rename (target.getFullPathName().toRawUTF8(), older.getFullPathName().toRawUTF8());
     }
-
-    // A log that moves to ".1" stays within its limit; a file that only
-    // grows takes no line its reader would then refuse.
-    const auto text = line + "\n";
-    const auto grown = (target.isSymbolicLink() ? 0 : target.getSize()) + (juce::int64) text.getNumBytesAsUTF8();
-    if (grown > rules.readLimit.value)
-        return pastItsReader (fileName, grown, rules.readLimit);
     bool replacedLink = false;
     return written (platform::files::appendNoFollow (target, text.toRawUTF8(), text.getNumBytesAsUTF8(), replacedLink), target);
 }

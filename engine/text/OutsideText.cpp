@@ -4,6 +4,7 @@
 #include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -46,11 +47,6 @@ private:
 
     std::unordered_map<std::string, juce::Identifier, Hash, std::equal_to<>> made;
 };
-
-std::string_view utf8Of (const juce::String& text)
-{
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
-}
 
 //==============================================================================
 // JSON, read as juce::JSON reads it, with the depth counted on the way down.
@@ -118,7 +114,7 @@ public:
         skipWhitespace();
         if (! matchIf ('{'))
             fail ("Expected '{'", current);
-        readObject ([] (const juce::String&, juce::String::CharPointerType) {}, visit);
+        readObject ([] (const ReadString&, juce::String::CharPointerType) {}, visit);
     }
 
     juce::var parseAny()
@@ -232,12 +228,20 @@ private:
         capacity = next;
     }
 
-    // A string value's storage, as juce::String holds it.
-    juce::var keepString (juce::String text)
+    // A string as read, with the bytes of its UTF-8, which the reading
+    // knows and need not count again.
+    struct ReadString
     {
-        if (text.isNotEmpty())
-            takeMemory (stringBytes + (juce::int64) ((text.getNumBytesAsUTF8() + 4) & ~(size_t) 3));
-        return text;
+        juce::String text;
+        size_t bytes = 0;
+    };
+
+    // A string value's storage, as juce::String holds it.
+    juce::var keepString (ReadString read)
+    {
+        if (read.bytes > 0)
+            takeMemory (stringBytes + (juce::int64) ((read.bytes + 4) & ~(size_t) 3));
+        return std::move (read.text);
     }
 
     // Holds one level of arrays and objects for as long as it lives; the
@@ -255,7 +259,36 @@ private:
         JsonReader& reader;
     };
 
-    void skipWhitespace() { current = current.findEndOfWhitespace(); }
+    // As juce::CharacterFunctions::isWhitespace tells them, for each ASCII
+    // character: taken from it once, so the two never differ.
+    static bool isAsciiBlank (unsigned char c)
+    {
+        static const auto blanks = []
+        {
+            std::array<bool, 128> table {};
+            for (int i = 1; i < 128; ++i)
+                table[(size_t) i] = juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) i);
+            return table;
+        }();
+        return c < 128 && blanks[c];
+    }
+
+    // Blanks between the values are most of a host's indented reply: ASCII
+    // ones are passed over a byte at a time, without decoding or a library
+    // call each; any other character is asked of JUCE as before.
+    void skipWhitespace()
+    {
+        for (;;)
+        {
+            const auto* p = current.getAddress();
+            while (isAsciiBlank (static_cast<unsigned char> (*p)))
+                ++p;
+            current = juce::String::CharPointerType (p);
+            if (static_cast<unsigned char> (*p) < 0x80 || ! juce::CharacterFunctions::isWhitespace (*current))
+                return;
+            ++current;
+        }
+    }
     juce::juce_wchar readChar() { return current.getAndAdvance(); }
     juce::juce_wchar peekChar() const { return *current; }
     bool isEOF() const { return peekChar() == 0; }
@@ -288,7 +321,7 @@ private:
                 return p;
     }
 
-    juce::String parseString (juce::juce_wchar quote)
+    ReadString parseString (juce::juce_wchar quote)
     {
         // Plain runs are taken as they stand, and a string of nothing else
         // is made from the text at once.
@@ -297,7 +330,9 @@ private:
         if (*end == (char) quote)
         {
             current = juce::String::CharPointerType (end + 1);
-            return end == begin ? juce::String() : juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end));
+            if (end == begin)
+                return {};
+            return { juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end)), (size_t) (end - begin) };
         }
         // The first run, found above, is taken as it is, not walked again.
         juce::MemoryOutputStream buffer (256);
@@ -346,7 +381,7 @@ private:
                 fail ("Unexpected EOF in string constant", current);
             buffer.appendUTF8Char (c);
         }
-        return buffer.toUTF8();
+        return { buffer.toUTF8(), buffer.getDataSize() };
     }
 
     juce::var parseNumber (bool negative)
@@ -413,7 +448,7 @@ private:
 
             errorLocation = current;
             const auto key = parseString ('"');
-            if (key.isEmpty())
+            if (key.text.isEmpty())
                 fail ("Invalid property name", errorLocation);
             onKey (key, errorLocation);
 
@@ -421,7 +456,7 @@ private:
             errorLocation = current;
             if (readChar() != ':')
                 fail ("Expected ':'", errorLocation);
-            onValue (key, parseAny());
+            onValue (key.text, parseAny());
 
             skipWhitespace();
             if (matchIf (','))
@@ -441,11 +476,11 @@ private:
         int keys = 0, capacity = 0;
         const juce::Identifier* name = nullptr;
         readObject (
-            [&] (const juce::String& key, juce::String::CharPointerType where)
+            [&] (const ReadString& key, juce::String::CharPointerType where)
             {
                 if (++keys > maxOutsideKeys.value)
                     fail (maxOutsideKeys.errorText ("more than " + juce::String (maxOutsideKeys.value) + " keys in an object"), where);
-                name = names.find (utf8Of (key));
+                name = names.find ({ key.text.toRawUTF8(), key.bytes });
                 if (name == nullptr)
                     fail (TextNames::tooMany(), where);
             },

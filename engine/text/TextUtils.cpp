@@ -79,10 +79,10 @@ juce::String jsonText (const juce::var& value, bool allOnOneLine, int maximumDec
     return juce::String (juce::CharPointer_UTF8 (out.bytes.data()), juce::CharPointer_UTF8 (out.bytes.data() + out.bytes.size()));
 }
 
-bool replaceFileWithText (const juce::File& file, const juce::String& textToWrite)
+lang::Outcome<bool> replaceFileWithText (const juce::File& file, const juce::String& textToWrite)
 {
     const auto bytes = toCrLfUtf8 (textToWrite);
-    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize()).ok();
+    return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize());
 }
 
 juce::String readTextFile (const juce::File& file)

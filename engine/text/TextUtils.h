@@ -40,8 +40,8 @@ juce::MemoryBlock toCrLfUtf8 (const juce::String& text);
     a temporary file in the same folder that is flushed to the disk before
     it is renamed (so a failed or interrupted write leaves the old file, and
     a symbolic link at the path is replaced, never followed). Creates the
-    folder. */
-bool replaceFileWithText (const juce::File& file, const juce::String& text);
+    folder. A failure says why, in the system's words. */
+lang::Outcome<bool> replaceFileWithText (const juce::File& file, const juce::String& text);
 
 /** Reads a text file with byte-order-mark detection: UTF-8 (with or without
     a mark), UTF-16 little- or big-endian with a mark. Missing, or not a

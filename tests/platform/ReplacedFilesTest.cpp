@@ -3,6 +3,7 @@
 // replacement under way.
 
 #include "platform/SafeFiles.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,30 +12,9 @@
 #include <unistd.h>
 
 using namespace platform::files;
-
-namespace
-{
-mode_t modeOf (const juce::File& file)
-{
-    struct stat st {};
-    return ::lstat (file.getFullPathName().toRawUTF8(), &st) == 0 ? (st.st_mode & 07777) : (mode_t) -1;
-}
-
-// The process's umask for the life of one test.
-struct ScopedUmask
-{
-    explicit ScopedUmask (mode_t mask) : previous (::umask (mask)) {}
-    ~ScopedUmask() { ::umask (previous); }
-    const mode_t previous;
-};
-
-// A temporary file of the kit's naming, as a replacement of process `pid`
-// names it while it writes.
-juce::File temporaryOf (const juce::File& folder, const juce::String& target, int pid)
-{
-    return folder.getChildFile ("." + target + ".qvtmp-" + juce::String (pid) + "-a1B2c3");
-}
-} // namespace
+using qvtest::modeOf;
+using qvtest::ScopedUmask;
+using qvtest::temporaryOf;
 
 // Every replaced file became 0644: a user's 0600 score, a 0600 Tovrin cache
 // and the kit's own state files were left readable by every user.

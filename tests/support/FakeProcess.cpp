@@ -38,8 +38,8 @@ FakeProcess::FakeProcess (const juce::String& name)
         return table.has_value() && std::any_of (table->begin(), table->end(), [&] (const platform::RunningProcess& p)
                                                  { return p.pid == pid && p.program == name; });
     };
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) generousWaitMilliseconds;
-    while (! seenByName() && juce::Time::getMillisecondCounter() < end)
+    const auto end = juce::Time::getMillisecondCounterHiRes() + generousWaitMilliseconds;
+    while (! seenByName() && juce::Time::getMillisecondCounterHiRes() < end)
         juce::Thread::sleep (5);
 }
 

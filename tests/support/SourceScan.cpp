@@ -127,6 +127,16 @@ std::vector<std::string> SourceScan::inSource (const std::string& relative, cons
 
 std::vector<std::string> SourceScan::inProduct (const fs::path& root) const
 {
+    return inFolders (root, false);
+}
+
+std::vector<std::string> SourceScan::inTree (const fs::path& root) const
+{
+    return inFolders (root, true);
+}
+
+std::vector<std::string> SourceScan::inFolders (const fs::path& root, bool withTests) const
+{
     const auto isAllowed = [this] (const std::string& relative)
     {
         for (const auto& a : allowed)
@@ -135,14 +145,14 @@ std::vector<std::string> SourceScan::inProduct (const fs::path& root) const
         return false;
     };
 
-    // Every folder of the tree but the tests, hidden folders and build
-    // folders (which hold JUCE's own sources among what they make), so that a
-    // new folder is scanned without being named here.
+    // Every folder of the tree but hidden folders and build folders (which
+    // hold JUCE's own sources among what they make), and the tests unless
+    // asked, so that a new folder is scanned without being named here.
     std::vector<fs::path> folders;
     for (const auto& top : fs::directory_iterator (root))
     {
         const auto name = top.path().filename().string();
-        if (top.is_directory() && ! top.is_symlink() && name != "tests" && name[0] != '.' && ! fs::exists (top.path() / "CMakeCache.txt"))
+        if (top.is_directory() && ! top.is_symlink() && (withTests || name != "tests") && name[0] != '.' && ! fs::exists (top.path() / "CMakeCache.txt"))
             folders.push_back (top.path());
     }
     std::sort (folders.begin(), folders.end());

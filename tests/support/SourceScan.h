@@ -32,6 +32,13 @@ struct SourceScan
         tests/, hidden folders and build folders), but in the allowed files
         and folders. */
     std::vector<std::string> inProduct (const std::filesystem::path& root) const;
+
+    /** The same with the tests' own sources too: for a rule the tests keep
+        as the product does. */
+    std::vector<std::string> inTree (const std::filesystem::path& root) const;
+
+private:
+    std::vector<std::string> inFolders (const std::filesystem::path& root, bool withTests) const;
 };
 
 /** The findings one per line, for a failure's message. */

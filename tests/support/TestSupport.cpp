@@ -83,10 +83,10 @@ void pumpMessages (int milliseconds)
 bool runUntil (const std::function<bool()>& test, int timeoutMilliseconds)
 {
     const auto wait = std::max (timeoutMilliseconds, generousWaitMilliseconds);
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) wait;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + wait;
     while (! test())
     {
-        if (juce::Time::getMillisecondCounter() >= end)
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
             return test();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }

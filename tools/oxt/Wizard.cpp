@@ -34,6 +34,7 @@ WzPageWelcome::WzPageWelcome (OxtState s)
         report (Done);
     };
     setWantsKeyboardFocus (true);
+    setOpaque (true);
 }
 
 juce::Rectangle<int> WzPageWelcome::buttonsRegion()
@@ -57,6 +58,7 @@ void WzPageWelcome::paint (juce::Graphics& g)
         grabKeyboardFocus();
     }
 
+    g.fillAll (background);
     g.drawImageAt (logo, 28, 28);
     g.drawImageAt (toolsBunch, 394, 96);
 
@@ -78,7 +80,7 @@ void WzPageWelcome::paint (juce::Graphics& g)
 
 //==============================================================================
 WizardWin::WizardWin (OxtState state, Listener& l)
-    : juce::DocumentWindow ({}, juce::Colour (0xfff0f0f0), juce::DocumentWindow::closeButton),
+    : juce::DocumentWindow ({}, WzPageWelcome::background, juce::DocumentWindow::closeButton),
       listener (l),
       welcome (state)
 {

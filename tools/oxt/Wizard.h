@@ -55,6 +55,11 @@ public:
     static juce::Rectangle<int> contentRegion() { return { 28, 28, 550, 340 }; }
     static juce::Rectangle<int> buttonsRegion();
 
+    /** The welcome window's background, which the page paints under itself
+        too: shown anywhere else (a picture of it, another host window) the
+        page stood on nothing, its grey version text on whatever lay below. */
+    static inline const juce::Colour background { 0xfff0f0f0 };
+
 private:
     OxtState state;
     juce::Image logo, toolsBunch;

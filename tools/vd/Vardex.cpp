@@ -232,17 +232,31 @@ void Vardex::convertToFileFormat (const juce::File& file, const juce::String& au
 
     const auto folder = scoreState.getExportFolder();
     const auto exportFolder = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File();
+    const auto couldNotConvert = [this, file] (const juce::String& why)
+    {
+        if (const auto& presenter = getServices().presenter)
+            gfx::alert (*presenter, file.getFileName() + " could not be converted: " + why + ".", getWindow());
+    };
     conversions.run ([file, audioFormat, exportFolder] (const std::stop_token& stop)
-                     { io::convertToFileFormat (file, audioFormat, exportFolder, [stop] { return stop.stop_requested(); }); },
-                     [then]
                      {
+                         juce::String why;
+                         const auto outcome = io::convertToFileFormat (file, audioFormat, exportFolder, [stop] { return stop.stop_requested(); }, &why);
+                         // A conversion that could not be made says why; a
+                         // stop asked for with the tool's end is no failure.
+                         const bool said = outcome != io::ConversionOutcome::converted && outcome != io::ConversionOutcome::notNeeded && ! stop.stop_requested();
+                         return said ? why : juce::String();
+                     },
+                     [then, couldNotConvert] (const juce::String& why)
+                     {
+                         // The host's export stands in its own format either way.
+                         if (why.isNotEmpty())
+                             couldNotConvert (why);
                          if (then)
                              then (true);
                      },
-                     [this, file, then] (const juce::String& why)
+                     [then, couldNotConvert] (const juce::String& why)
                      {
-                         if (const auto& presenter = getServices().presenter)
-                             gfx::alert (*presenter, file.getFileName() + " could not be converted: " + why + ".", getWindow());
+                         couldNotConvert (why);
                          if (then)
                              then (false);
                      });

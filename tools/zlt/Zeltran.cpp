@@ -95,12 +95,26 @@ text::KeptFile Zeltran::keptItem (int index) const
 juce::ValueTree Zeltran::withClipsKeptApart (const juce::ValueTree& tree)
 {
     auto copy = tree.createCopy();
+    const auto items = itemListOf (copy);
+
+    // An item not read since the tool opened names its file still: file and
+    // name stay as they are, and no other item's clip is written over it.
+    juce::StringArray unread;
+    for (const auto& item : items)
+        if (item.hasType (ClipLibraryItem::CLIP_LIBRARY_ITEM) && item[State::chipContent].toString().isEmpty())
+            unread.addIfNotAlreadyThere (item[State::chipFile].toString());
+    unread.removeEmptyStrings();
+
     // A clip whose file cannot be written stays in the state, whose own
     // writer then tells whether it can be read back.
-    const auto keep = [] (juce::ValueTree node, const text::KeptFile& file)
+    const auto keep = [&unread] (juce::ValueTree node, const text::KeptFile& file)
     {
-        node.removeProperty (State::chipFile, nullptr);
         const auto stored = node[State::chipContent].toString();
+        if (stored.isEmpty() && node[State::chipFile].toString().isNotEmpty())
+            return;
+        node.removeProperty (State::chipFile, nullptr);
+        if (unread.contains (file.getName()))
+            return;
         if (stored.isEmpty())
         {
             file.remove();
@@ -114,7 +128,6 @@ juce::ValueTree Zeltran::withClipsKeptApart (const juce::ValueTree& tree)
     };
 
     keep (copy, keptClip);
-    const auto items = itemListOf (copy);
     for (int i = 0; i < items.getNumChildren(); ++i)
         if (items.getChild (i).hasType (ClipLibraryItem::CLIP_LIBRARY_ITEM))
             keep (items.getChild (i), keptItem (i));
@@ -123,6 +136,8 @@ juce::ValueTree Zeltran::withClipsKeptApart (const juce::ValueTree& tree)
 
 void Zeltran::takeKeptClips()
 {
+    // Whether the clip a file names was read into the node: a file that
+    // cannot be read is put aside and reported, its clip left empty.
     const auto take = [this] (juce::ValueTree node, const text::KeptFile& file)
     {
         const auto named = node[State::chipFile].toString();
@@ -149,11 +164,38 @@ void Zeltran::takeKeptClips()
     };
 
     take (state.getTree(), keptClip);
-    const auto items = itemListOf (state.getTree());
-    for (int i = 0; i < items.getNumChildren(); ++i)
+
+    // The library is read as its window shows it, the first item of each
+    // slot, within one budget for the whole library: a library of many
+    // large items took the kit down when every item was read and kept at
+    // opening. The other items stay in their files, named in the tree, and
+    // an item past the budget is named.
+    const ClipLibrary library (state.getTree().getChildWithName (ClipLibrary::CLIP_LIBRARY));
+    const auto& budget = maxClipLibraryBytes;
+    juce::int64 held = 0;
+    for (int number = 1; number <= ClipLibrary::slotCount; ++number)
     {
-        const auto item = items.getChild (i);
-        take (item, keptLibrary.child (item[State::chipFile].toString()).valueOr ({}));
+        const auto item = library.findItemByNumber (number);
+        if (! item)
+            continue;
+        auto node = item->getTree();
+        const auto file = keptLibrary.child (node[State::chipFile].toString()).valueOr ({});
+        if (! file.isNamed())
+        {
+            node.removeProperty (State::chipFile, nullptr);
+            continue;
+        }
+        const auto bytes = file.path().getSize();
+        if (held + bytes > budget.value)
+        {
+            getServices().reportProblem (lang::Diagnostic::of (
+                "The clip of library slot " + juce::String (number) + " was not opened: "
+                + budget.errorText ("the library would hold " + juce::String (held + bytes) + " bytes of clips, more than " + juce::String (budget.value) + " bytes")
+                + ". It stays in " + file.path().getFullPathName() + "."));
+            continue;
+        }
+        take (node, file);
+        held += (juce::int64) node[State::chipContent].toString().getNumBytesAsUTF8();
     }
 }
 
@@ -204,6 +246,7 @@ void Zeltran::createAndShowGadget()
         handleMidiFilesDropped (files);
     };
     next->onImportFileChanged = [this] { reloadWatchedImportFile(); };
+    next->onLibraryStoreRefused = [this] (const juce::String& why) { alert (why); };
     next->getWatcher().setClock (getServices().timerClock());
     showWindow (std::move (next));
     tracker.start();

@@ -162,10 +162,14 @@ private:
     // and options with it, was put aside as unreadable at the next opening.
     text::KeptFile keptClip = declareKeptFile ("clip.json", StateFolder::state, { .readLimit = maxClipFileBytes });
     text::KeptFile keptLibrary = declareKeptFile ("Library", StateFolder::state, { .readLimit = maxClipFileBytes });
-    /** The tree to write: each clip in its file, named in its place. */
+    /** The tree to write: each clip in its file, named in its place; a
+        library item still unread keeps its file and its name. */
     juce::ValueTree withClipsKeptApart (const juce::ValueTree& tree);
-    /** After the read: each clip a file names back in the tree; a file that
-        cannot be read is put aside and reported, and its clip left empty. */
+    /** After the read: the current clip, and the library's items its window
+        shows within maxClipLibraryBytes, back in the tree from the files
+        they name; the other items stay named, unread, and an item past the
+        budget is reported. A file that cannot be read is put aside and
+        reported, and its clip left empty. */
     void takeKeptClips();
     /** The kept file of the library's item at that place in its list. */
     text::KeptFile keptItem (int index) const;

@@ -136,6 +136,7 @@ void Combo::mouseDown (const juce::MouseEvent&)
 
 void Combo::paint (juce::Graphics& g)
 {
+    constexpr int arrowRoom = 12; // the arrow from w - 10 to w - 5, and a gap before it
     const int w = getWidth();
     const int h = getHeight();
     const auto bounds = getLocalBounds().toFloat();
@@ -151,12 +152,14 @@ void Combo::paint (juce::Graphics& g)
     if (! isOff)
         gfx::drawRoundedRect (g, { 0.5f, 0.5f, static_cast<float> (w), static_cast<float> (h) }, 3.0f, 2.0f, true, true, true, true);
 
+    // The text keeps two pixels clear of the arrow, narrowed where it is too
+    // wide for that: "1/16" ran into the arrow of the tempo tray's snap combo.
     for (const auto& item : items)
     {
         if (item.id != selectedId)
             continue;
         g.setColour (textColour);
-        g.drawText (item.text, juce::Rectangle<int> (4, 4, juce::jmax (w - 8, 0), juce::jmax (h - 8, 0)), juce::Justification::centredLeft, false);
+        g.drawFittedText (item.text, juce::Rectangle<int> (4, 4, juce::jmax (w - 4 - arrowRoom, 0), juce::jmax (h - 8, 0)), juce::Justification::centredLeft, 1, 0.5f);
         break;
     }
 

@@ -29,6 +29,8 @@ public:
 
     /** Appends an item; no duplicate check, no repaint. */
     void addItem (juce::String id, juce::String text);
+    /** The items in the order they were added. */
+    const std::vector<ComboItem>& getItems() const { return items; }
 
     /** Shows the item with the id and repaints; calls nothing. */
     void setSelectedIdLocally (juce::String id);
@@ -42,6 +44,7 @@ public:
     void setBgColorOff (juce::Colour colour);
     void setBorderColor (juce::Colour colour);
     void setTextColor (juce::Colour colour);
+    juce::Colour getTextColor() const { return textColour; }
 
     /** Opens a new list below the box and starts hearing every press. */
     void showPopUpMenu();

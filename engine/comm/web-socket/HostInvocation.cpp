@@ -72,6 +72,17 @@ std::optional<Reply> readReply (const juce::String& frameText)
     return Reply { msgId, returnValue.getProperty ("methodRes", {}) };
 }
 
+juce::String frameTooLargeMessage (const lang::Limit<std::size_t>& bound)
+{
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    const auto size = bound.value >= mebibyte && bound.value % mebibyte == 0
+                          ? juce::String ((juce::int64) (bound.value / mebibyte)) + " MiB"
+                          : juce::String ((juce::int64) bound.value) + " bytes";
+    return "Sibelius sent an answer larger than the kit takes in one answer: "
+           + bound.errorText ("more than " + size)
+           + ". Nothing of it was used.";
+}
+
 bool isPlaybackUpdateMethod (const juce::String& methodName)
 {
     return methodName == "updatePlaybackState" || methodName == "updatePlaybackLinePosition";

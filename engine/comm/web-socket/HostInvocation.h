@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/text/OutsideText.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,9 +13,22 @@
 // caller's message id.
 namespace comm::invocation
 {
-/** The largest frame the kit takes from the host; a score description is
-    the biggest thing Sibelius sends, far below this. */
-inline constexpr lang::Limit<std::size_t> maxIncomingFrameBytes { "maxIncomingFrameBytes", 64 * 1024 * 1024 };
+/** The most memory per byte of its text that a reply of the kit's own host
+    plug-ins takes in the guarded parse (text::maxOutsideMemory counts it):
+    a score's command texts, the densest of them, take about seven; a score
+    description as a whole about four. */
+inline constexpr int hostReplyMemoryPerByte = 8;
+
+/** The largest frame the kit takes from the host: as large as a reply of
+    the host's densest kind may be and still fit the parse's memory, so a
+    frame the link takes is never refused behind it. A score description is
+    the biggest thing Sibelius sends; this holds one of some 12,000 bars by
+    eight full staves. */
+inline constexpr lang::Limit<std::size_t> maxIncomingFrameBytes { "maxIncomingFrameBytes", (std::size_t) (text::maxOutsideMemory.value / hostReplyMemoryPerByte) };
+
+/** What the user is told when the host sent a frame past the bound (the
+    link's is maxIncomingFrameBytes), naming the bound and its size. */
+juce::String frameTooLargeMessage (const lang::Limit<std::size_t>& bound);
 
 /** The engine plug-in that Sibelius Connect calls for every invocation. */
 inline constexpr const char* enginePluginName = "KWE";

@@ -49,6 +49,10 @@ struct WebSocketOptions
         caller then gets the value a lost session gives. */
     int callTimeoutMs = 300000;
 
+    /** The largest frame taken from the host; a larger one ends the session
+        with an alert that names the bound. Tests lower it to send past it. */
+    lang::Limit<std::size_t> maxFrameBytes = invocation::maxIncomingFrameBytes;
+
     /** Whether Sibelius runs for this user; empty: a process of this user
         named as Sibelius is running. Tests that play Sibelius in their own
         process say so here. Link's thread. */

@@ -2,6 +2,7 @@
 
 #include "engine/comm/CaughtException.h"
 #include "engine/comm/web-socket/HostInvocation.h"
+#include "platform/Clock.h"
 #include "platform/TextDecoding.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -107,7 +108,7 @@ void WebSocketSession::run (juce::StringRef hostText, juce::StringRef portText)
 
     auto c = std::make_shared<Connection> (ioContext);
     connection = c;
-    c->stream.read_message_max (invocation::maxIncomingFrameBytes);
+    c->stream.read_message_max (options.maxFrameBytes);
 
     // Nobody else's listener ever hears from the kit: without the user's own
     // Sibelius behind the port, the kit acts as when no host is there.
@@ -279,10 +280,18 @@ void WebSocketSession::fail (const ConnectionPtr& c, ErrorCode ec)
     {
         postAlert (connectionRefusedMessage);
     }
+    else if (ec == websocket::error::message_too_big)
+    {
+        // The host is there and answered; what it sent was too large. Said
+        // as it is, and only that: a lost link would send the user to retry
+        // the same request.
+        userToldOfLoss = true;
+        postAlert (invocation::frameTooLargeMessage (options.maxFrameBytes));
+    }
     else if ((ec == asio::error::timed_out && duringIntro) || wasOpen)
     {
-        // A host that never answered the intro, fell silent, sent a garbled
-        // or oversized frame: the session ends here and its callers are
+        // A host that never answered the intro, fell silent or sent a
+        // garbled frame: the session ends here and its callers are
         // answered as it goes. None of it says anything about the token,
         // which stays for the next session.
         tellUserOfLossOnce();
@@ -374,6 +383,7 @@ void WebSocketSession::dropConnection()
     }
     introTimer.cancel();
     replyTimer.cancel();
+    replyTimerWakesAt.reset();
     readingIntroReply = false;
 }
 
@@ -510,12 +520,21 @@ void WebSocketSession::armReplyTimer()
             earliest = std::min (*e.deadline, earliest.value_or (*e.deadline));
 
     if (! earliest.has_value())
-    {
-        replyTimer.cancel();
         return;
-    }
 
-    replyTimer.expires_after (millis ((int) std::ceil (*earliest - options.now()) + 1));
+    // Armed only to wake sooner: every call pumps the queues twice, and
+    // moving the timer each time cost each round trip a system call and a
+    // cancelled wait. A timer that wakes for a call already answered finds
+    // nothing overdue and is set for the next bound.
+    // Compared on the system's clock, which the timer runs on: the
+    // options' clock may be moved by a test.
+    const int waitMs = (int) std::ceil (*earliest - options.now()) + 1;
+    const double wakeAt = platform::systemClock()->now() + std::max (0, waitMs);
+    if (replyTimerWakesAt.has_value() && *replyTimerWakesAt <= wakeAt)
+        return;
+
+    replyTimerWakesAt = wakeAt;
+    replyTimer.expires_after (millis (waitMs));
     replyTimer.async_wait ([weak = weak_from_this()] (ErrorCode ec)
                            {
                                if (ec)
@@ -523,6 +542,7 @@ void WebSocketSession::armReplyTimer()
                                if (auto self = weak.lock())
                                {
                                    std::scoped_lock lock2 (*self->queueMutex);
+                                   self->replyTimerWakesAt.reset();
                                    self->endOverdueCalls();
                                    self->armReplyTimer();
                                } });
@@ -697,6 +717,12 @@ void WebSocketSession::dropPendingResponses (const std::function<bool (const Pen
 void WebSocketSession::purgeExpiredPendingResponses()
 {
     std::scoped_lock lock (*queueMutex);
+
+    // Runs several times a round trip, and most calls never expire: only
+    // a table that holds an expiring reply reads the clock and is swept.
+    if (std::none_of (pendingResponses.begin(), pendingResponses.end(), [] (const auto& e) { return e.second.expires; }))
+        return;
+
     const double now = options.now();
     dropPendingResponses ([now] (const PendingResponseEntry& e)
                           { return e.expires && e.deadline.has_value() && *e.deadline < now; });

@@ -196,7 +196,8 @@ private:
     juce::String sessionToken;
     boost::asio::steady_timer reconnectTimer;
     boost::asio::steady_timer introTimer; // bounds the wait for the intro reply
-    boost::asio::steady_timer replyTimer; // wakes at the earliest bound of an awaited reply
+    boost::asio::steady_timer replyTimer; // wakes at the earliest bound of an awaited reply, or before it
+    std::optional<double> replyTimerWakesAt; // when replyTimer wakes, on the system's clock (platform::systemClock)
     bool userToldOfLoss = false;
 
     JUCE_DECLARE_NON_COPYABLE (WebSocketSession)

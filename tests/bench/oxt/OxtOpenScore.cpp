@@ -11,7 +11,8 @@
 //       (its thread, its guarded parse, its hand-off to the message thread)
 //       reads it and Oxtera's score loader decodes it on the message thread,
 //       as the tool does; prints "staves S bars B notes N" (exit 1 when the
-//       reply did not come or was not accepted)
+//       reply did not come or was not accepted, with what the kit would
+//       tell the user, if anything, on stderr)
 
 #include "engine/comm/web-socket/WebSocketManager.h"
 #include "platform/CredentialStore.h"
@@ -131,7 +132,10 @@ int open (const char* path)
         comm::WebSocketOptions options;
         options.port = peer.port();
         options.hostRuns = [] { return true; };
-        comm::WebSocketManager link (platform::makeMemoryCredentialStore(), {}, options);
+        // What the kit would show the user in its alert box goes to stderr.
+        comm::WebSocketManager link (platform::makeMemoryCredentialStore(), [] (const juce::String& message)
+                                     { std::fprintf (stderr, "%s\n", message.toRawUTF8()); },
+                                     options);
 
         oxt::Score score { juce::ValueTree (oxt::ids::SCORE) };
         bool answered = false;

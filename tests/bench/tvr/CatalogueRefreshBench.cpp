@@ -105,12 +105,13 @@ void Refresh (benchmark::State& state)
 }
 BENCHMARK (Refresh)->Unit (benchmark::kMillisecond);
 
-// A listing at three sizes: n units the filter alone names (half of them in
-// a store whose rows are a kilobyte each, a quarter in ten backups, a
-// quarter nowhere) and n VST rows, beside reading the same files once and
-// cutting them into lines. Both grow with n alike: every step of the
-// listing is linear in what it reads. The fourth: a thousand units with
-// the store filled to 15 MB by other plug-ins' rows.
+// A listing at four sizes: n units the filter alone names (half of them in
+// a store whose rows are some 300 bytes each, so that 64,000 units keep the
+// store within the bound of one cache, a quarter in ten backups, a quarter
+// nowhere) and n VST rows, beside reading the same files once and cutting
+// them into lines. Every step of the listing is linear in what it reads;
+// its sort is not. The fifth: a thousand units with the store filled to
+// 15 MB by other plug-ins' rows, a kilobyte each.
 struct Excluded
 {
     juce::File dir;
@@ -137,7 +138,7 @@ struct Excluded
         const auto padding = juce::String::repeatedString ("x", 900);
         std::vector<std::pair<juce::String, tvr::RestorableStore::Entry>> stored;
         for (int i = 0; i < n / 2; ++i)
-            stored.push_back ({ key (i), { key (i), row (i, "Unit " + juce::String (i) + " " + padding), "Unit " + juce::String (i), "Maker", {}, {} } });
+            stored.push_back ({ key (i), { key (i), row (i, "Unit " + juce::String (i) + " " + juce::String::repeatedString ("x", 200)), "Unit " + juce::String (i), "Maker", {}, {} } });
         const auto wanted = (size_t) storeMegabytes * 1000 * 1000;
         for (size_t i = 0, bytes = 0; bytes < wanted; ++i, bytes += 1100)
         {
@@ -179,7 +180,7 @@ void ReadListedFilesOnce (benchmark::State& state)
         for (const auto& f : e.read)
             benchmark::DoNotOptimize (juce::StringArray::fromLines (f.loadFileAsString()).size());
 }
-BENCHMARK (ReadListedFilesOnce)->Args ({ 1000, 0 })->Args ({ 4000, 0 })->Args ({ 16000, 0 })->Args ({ 1000, 15 })->Unit (benchmark::kMillisecond);
+BENCHMARK (ReadListedFilesOnce)->Args ({ 1000, 0 })->Args ({ 4000, 0 })->Args ({ 16000, 0 })->Args ({ 64000, 0 })->Args ({ 1000, 15 })->Unit (benchmark::kMillisecond);
 
 void Listing (benchmark::State& state)
 {
@@ -187,7 +188,7 @@ void Listing (benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize (tvr::PloguePluginCatalogMgr::listEngineFolder (e.paths, tvr::AuCacheSvc::bundleFileForIdentity).plugins.size());
 }
-BENCHMARK (Listing)->Args ({ 1000, 0 })->Args ({ 4000, 0 })->Args ({ 16000, 0 })->Args ({ 1000, 15 })->Unit (benchmark::kMillisecond);
+BENCHMARK (Listing)->Args ({ 1000, 0 })->Args ({ 4000, 0 })->Args ({ 16000, 0 })->Args ({ 64000, 0 })->Args ({ 1000, 15 })->Unit (benchmark::kMillisecond);
 
 // The listing of 16,000 units as a process (this program with --list),
 // beside a process that reads the same files and cuts them into lines
@@ -317,6 +318,7 @@ const bool floors = qvbench::floorOf ("Refresh", "ReadFilesOnce")
                     && qvbench::floorOf ("Listing/1000/0", "ReadListedFilesOnce/1000/0")
                     && qvbench::floorOf ("Listing/4000/0", "ReadListedFilesOnce/4000/0")
                     && qvbench::floorOf ("Listing/16000/0", "ReadListedFilesOnce/16000/0")
+                    && qvbench::floorOf ("Listing/64000/0", "ReadListedFilesOnce/64000/0")
                     && qvbench::floorOf ("Listing/1000/15", "ReadListedFilesOnce/1000/15");
 } // namespace
 

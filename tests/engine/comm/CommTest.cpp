@@ -226,7 +226,9 @@ TEST_F (CommTest, AnUnwritableStateFileIsReportedAndNothingRepeatsOrIsLost)
     comm->sendMessage ("KWE.Other|x");
     EXPECT_FALSE (file ("guestOutbox.txt").existsAsFile()); // no line with an id the engine may skip
     EXPECT_EQ (errors().size(), 2);
-    EXPECT_EQ (errors()[0], comm::Comm::stateWriteFailedMessage);
+    // The sentence, then the system's words of why.
+    EXPECT_TRUE (errors()[0].startsWith (juce::String (comm::Comm::stateWriteFailedMessage) + " (")) << errors()[0];
+    EXPECT_TRUE (errors()[0].endsWith (")")) << errors()[0];
 }
 
 TEST_F (CommTest, HostVersionAndStateFile)

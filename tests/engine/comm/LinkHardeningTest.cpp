@@ -303,18 +303,18 @@ TEST_F (TokenTest, AHostThatFallsSilentIsGivenUpAfterTheIdleTime)
 
 // A frame longer than the kit will hold is refused from its header, before
 // its payload is taken in; the session ends and the next call starts afresh.
-TEST_F (TokenTest, AFrameOver64MiBEndsTheSessionNotTheKit)
+TEST_F (TokenTest, AFramePastTheBoundEndsTheSessionNotTheKit)
 {
     ASSERT_TRUE (connectRequestAnswered());
     standIn.setHoldReplies (true);
     const auto waiting = call();
     ASSERT_TRUE (qvtest::runUntil ([&] { return standIn.getNumHeldReplies() == 1; }, 10000));
-    standIn.sendText (std::string (64 * 1024 * 1024 + 1, 'x'));
+    standIn.sendText (std::string (comm::invocation::maxIncomingFrameBytes.value + 1, 'x'));
     ASSERT_EQ (standIn.getConnections().size(), 1u);
     expectFirstSessionGivenUp (30000, "the kit took the frame in");
     ASSERT_TRUE (waiting->has_value()) << "the waiting call was never answered";
     EXPECT_TRUE ((*waiting)->isVoid());
-    EXPECT_EQ (presenter->messages().size(), 1);
+    EXPECT_EQ (presenter->messages(), juce::StringArray (comm::invocation::frameTooLargeMessage (comm::invocation::maxIncomingFrameBytes)));
     standIn.setHoldReplies (false);
 
     ASSERT_TRUE (connectRequestAnswered());

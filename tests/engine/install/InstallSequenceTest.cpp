@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using qvtest::SequenceFixture;
 
 TEST (InstallSequence, InstallsEveryHostFileAndReportsIt)
@@ -98,7 +101,7 @@ TEST (InstallSequence, AFailedWriteIsReportedAndKeepsTheOlderFile)
     EXPECT_TRUE (fx.root().getChildFile ("OXT_Lyrvane.plg").existsAsFile());
     EXPECT_TRUE (fx.root().getChildFile ("QV_Oxtera.plg").existsAsFile());
     EXPECT_TRUE (log.contains ("  Sibelius  FAIL " + fx.root().getChildFile ("QV_Lyrvane.plg").getFullPathName()
-                               + "\n                 PLG file was not written\n"))
+                               + "\n                 PLG file was not written: " + juce::String (std::strerror (EISDIR)) + "\n"))
         << log;
     EXPECT_FALSE (log.contains ("NOPE"));
     EXPECT_EQ (juce::JSON::parse (qvtest::rawText (engine::HostPluginInstallReport::getStatusFile (fx.paths)))["failedProductCodes"],

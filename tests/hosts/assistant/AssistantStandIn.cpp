@@ -147,7 +147,42 @@ namespace
                 case B::trickle:
                     startTrickle();
                     break;
+                case B::raw:
+                    watchForClose();
+                    rawNext();
+                    break;
             }
+        }
+
+        // The reply's bytes as given, a piece at a time.
+        void rawNext()
+        {
+            if (sent >= reply.body.size())
+            {
+                answered = true;
+                if (! reply.holdOpen)
+                {
+                    ErrorCode ignored;
+                    socket.shutdown (tcp::socket::shutdown_send, ignored);
+                }
+                return;
+            }
+            const auto piece = std::make_shared<std::string> (reply.body.substr (sent, reply.pieceBytes == 0 ? std::string::npos : reply.pieceBytes));
+            sent += piece->size();
+            const auto send = [self = shared_from_this(), piece]
+            {
+                asio::async_write (self->socket, asio::buffer (*piece), [self, piece] (ErrorCode writeError, size_t)
+                                   {
+                    if (! writeError)
+                        self->rawNext(); });
+            };
+            if (reply.delayMs <= 0 || sent == piece->size())
+                return send();
+            timer.expires_after (std::chrono::milliseconds (reply.delayMs));
+            timer.async_wait ([send] (ErrorCode ec)
+                              {
+                if (! ec)
+                    send(); });
         }
 
         void answer()

@@ -14,7 +14,8 @@ namespace qvhosts
     per path; every request is recorded (method, path, headers, body) and its
     headers are checked against what the path expects (violations go to
     getProtocolErrors). It answers "Expect: 100-continue" and can misbehave on
-    purpose: hang, close, delay, redirect, trickle a chunked body. One request
+    purpose: hang, close, delay, redirect, trickle a chunked body, send bytes
+    of any form (headers that lie, chunks that overflow) as slowly as asked. One request
     per connection. Every member may be called from any thread. */
 class AssistantStandIn
 {
@@ -26,7 +27,8 @@ public:
         close, ///< closes the connection without an answer
         delay, ///< answers after delayMs
         redirect, ///< 302 to `location`
-        trickle ///< a chunked 200 reply of one byte every delayMs, `body` long
+        trickle, ///< a chunked 200 reply of one byte every delayMs, `body` long
+        raw ///< `body` is the whole reply as bytes, status line and headers too, sent `pieceBytes` at a time every delayMs; then the stand-in closes, or with `holdOpen` waits for the client to go
     };
 
     struct Reply
@@ -37,6 +39,8 @@ public:
         int delayMs = 0;
         std::string location;
         std::string contentType = "application/json";
+        size_t pieceBytes = 0; ///< raw: bytes a piece; 0 sends the reply at once
+        bool holdOpen = false; ///< raw: keep the connection once all is sent
     };
 
     struct Request

@@ -17,8 +17,8 @@ bool PythonConnectPeer::start (int timeoutMs)
     if (! process.start (juce::StringArray { "/usr/bin/python3", QV_CONNECT_PEER_SCRIPT, portFile.getFullPathName() }, juce::ChildProcess::wantStdOut))
         return false;
 
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (juce::Time::getMillisecondCounter() < end && process.isRunning())
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (juce::Time::getMillisecondCounterHiRes() < end && process.isRunning())
     {
         if (portFile.existsAsFile())
         {

@@ -6,6 +6,7 @@
 #include "tests/hosts/manuscript/ReceiverKinds.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace manuscript
@@ -103,6 +104,7 @@ private:
             else
                 checkTarget (*node.target);
             check (*node.value);
+            checkPropertyConstant (*node.target, *node.value);
             return;
         }
 
@@ -176,11 +178,27 @@ private:
             report (at, "@" + identifier + ": '" + identifier + "' must be a variable of this method holding a name");
     }
 
-    // The object of object.member, for a read (isWrite false) or a write.
+    // The object of object.member, for a read (isWrite false) or a write;
+    // object.@name as each literal name the local may hold.
     void checkMemberObject (const ast::Member& node, bool isWrite)
     {
-        const auto& member = node.member;
-        if (node.object->kind == ast::ExprKind::name && ! node.indirect)
+        if (node.indirect)
+        {
+            checkIndirect (node, node.member);
+            for (const auto& name : literalNamesOf (node.member))
+                checkNamedMember (node, name, isWrite);
+            check (*node.object);
+            return;
+        }
+        if (checkNamedMember (node, node.member, isWrite))
+            check (*node.object);
+    }
+
+    // object.member of that name; false when the object is Sibelius or a
+    // plug-in, which need no further check.
+    bool checkNamedMember (const ast::Member& node, const juce::String& member, bool isWrite)
+    {
+        if (node.object->kind == ast::ExprKind::name)
         {
             const auto& object = static_cast<const ast::Name&> (*node.object);
             if (! object.indirect && ! isLocal (object.identifier))
@@ -191,25 +209,60 @@ private:
                         report (node, "Sibelius has no member '" + member + "'" + nearestNote (member, sibeliusMemberNames()));
                     else if (isWrite)
                         checkSettable (node, juce::StringArray { "Sibelius" }, member);
-                    return;
+                    return false;
                 }
                 if (object.identifier == "Self" || isPluginName (object.identifier))
                 {
                     report (node, juce::String (isWrite ? "setting '" : "reading '") + member + "' of the plug-in " + object.identifier + " is refused: use Self._property:" + member + " or a method");
-                    return;
+                    return false;
                 }
             }
         }
-        if (node.indirect)
-            checkIndirect (node, member);
-        else if (const auto shown = receiverKinds (*node.object); ! shown.isEmpty())
+        if (const auto shown = receiverKinds (*node.object); ! shown.isEmpty())
         {
             if (checkKindMember (node, shown, member, isWrite) && isWrite)
                 checkSettable (node, shown, member);
         }
         else
             checkListedMember (node, member, isWrite);
-        check (*node.object);
+        return true;
+    }
+
+    // The text a local of this method holds when the one value it is ever
+    // given is a literal text ('MessageBox'): what a member or call by name
+    // through it names. Nothing for a parameter, a loop variable, a name
+    // built at run time, or one given several texts, which may each be
+    // meant for another use of it.
+    juce::StringArray literalNamesOf (const juce::String& local) const
+    {
+        if (method.parameters.contains (local))
+            return {};
+        juce::StringArray names;
+        bool onlyLiterals = true;
+        std::function<void (const ast::Block&)> walk = [&] (const ast::Block& block)
+        {
+            for (const auto& stmt : block)
+            {
+                if (stmt->kind == ast::StmtKind::assign)
+                {
+                    const auto& node = static_cast<const ast::Assign&> (*stmt);
+                    if (node.target->kind == ast::ExprKind::name && static_cast<const ast::Name&> (*node.target).identifier == local)
+                    {
+                        const auto* literal = node.value->kind == ast::ExprKind::literal ? static_cast<const ast::Literal*> (node.value.get()) : nullptr;
+                        if (literal != nullptr && literal->value.isText())
+                            names.addIfNotAlreadyThere (literal->value.getText());
+                        else
+                            onlyLiterals = false;
+                    }
+                }
+                else if ((stmt->kind == ast::StmtKind::forEach && static_cast<const ast::ForEach&> (*stmt).variable == local)
+                         || (stmt->kind == ast::StmtKind::forLoop && static_cast<const ast::For&> (*stmt).variable == local))
+                    onlyLiterals = false;
+                ast::visitParts (*stmt, [] (const ast::Expr&) {}, walk);
+            }
+        };
+        walk (method.body);
+        return onlyLiterals && names.size() == 1 ? names : juce::StringArray();
     }
 
     // The kinds of score object the text shows the value may be; empty for
@@ -275,9 +328,8 @@ private:
     // A method of an object of known kinds: as one of them lists it, or as
     // the kinds extending one that lacks it do (a BarObject that is a
     // NoteRest or a Tuplet), with as many arguments as one of those allows.
-    void checkKindMethod (const ast::Call& call, const juce::StringArray& shown)
+    void checkKindMethod (const ast::Call& call, const juce::StringArray& shown, const juce::String& name)
     {
-        const auto& name = call.method;
         std::vector<std::pair<juce::String, const HostMembers::Method*>> candidates; // the receiver's kind, the method
         for (const auto& kind : shown)
         {
@@ -301,11 +353,17 @@ private:
         }
         const int given = (int) call.arguments.size();
         juce::StringArray allowed;
+        std::vector<const HostMembers::Method*> fitting;
         for (const auto& [kind, m] : candidates)
         {
             if (given >= m->minArguments && given <= m->maxArguments)
-                return;
+                fitting.push_back (m);
             allowed.add (kind + "." + name + " takes " + Builtins::describeArgumentCount (m->minArguments, m->maxArguments));
+        }
+        if (! fitting.empty())
+        {
+            checkArgumentConstants (call, fitting, describe (shown) + "." + name);
+            return;
         }
         if (candidates.size() == 1)
             report (call, allowed[0] + " but is given " + juce::String (given));
@@ -347,9 +405,8 @@ private:
 
     // object.Method(arguments) on an object of the host model: some kind must
     // list the method, and with this many arguments.
-    void checkListedMethod (const ast::Call& call)
+    void checkListedMethod (const ast::Call& call, const juce::String& name)
     {
-        const auto& name = call.method;
         if (isDefinedName (name) || Interpreter::dictionaryMethods().contains (name) || Interpreter::sparseArrayMembers().contains (name))
             return;
         const auto listed = hostModel().methodsNamed (name);
@@ -363,11 +420,17 @@ private:
         }
         const int given = (int) call.arguments.size();
         juce::StringArray allowed;
+        std::vector<const HostMembers::Method*> fitting;
         for (const auto* m : listed)
         {
             if (given >= m->minArguments && given <= m->maxArguments)
-                return;
+                fitting.push_back (m);
             allowed.add (m->kind + "." + name + " takes " + Builtins::describeArgumentCount (m->minArguments, m->maxArguments));
+        }
+        if (! fitting.empty())
+        {
+            checkArgumentConstants (call, fitting, name);
+            return;
         }
         report (call, name + " is given " + juce::String (given) + (given == 1 ? " argument" : " arguments") + ", which no kind allows: "
                           + allowed.joinIntoString (", "));
@@ -406,10 +469,16 @@ private:
             case ast::ExprKind::call:
                 checkCall (static_cast<const ast::Call&> (expr));
                 return;
+            case ast::ExprKind::binary:
+                if (const auto& node = static_cast<const ast::Binary&> (expr); node.op == ast::Operator::equal || node.op == ast::Operator::notEqual)
+                {
+                    checkPropertyConstant (*node.left, *node.right);
+                    checkPropertyConstant (*node.right, *node.left);
+                }
+                break;
             case ast::ExprKind::literal:
             case ast::ExprKind::index:
             case ast::ExprKind::unary:
-            case ast::ExprKind::binary:
                 break;
         }
         ast::visitChildren (expr, [this] (const ast::Expr& e) { check (e); });
@@ -452,6 +521,8 @@ private:
             if (call.indirect)
             {
                 checkIndirect (call, call.method);
+                for (const auto& name : literalNamesOf (call.method))
+                    checkPluginMethodCall (call, plugin, name);
                 return;
             }
             if (plugin.findMethod (call.method) != nullptr)
@@ -474,69 +545,150 @@ private:
             return;
         }
 
+        if (call.indirect)
+        {
+            // object.@name(...): as each literal name the local may hold.
+            checkIndirect (call, call.method);
+            for (const auto& name : literalNamesOf (call.method))
+                checkNamedCall (call, name, false);
+            check (*call.object);
+            return;
+        }
+        checkNamedCall (call, call.method, true);
+    }
+
+    // object.name(...) with the method's name as written or as a literal a
+    // local holds; `checkObject` checks the object's own expression too.
+    void checkNamedCall (const ast::Call& call, const juce::String& methodName, bool checkObject)
+    {
         const auto& object = *call.object;
-        if (object.kind == ast::ExprKind::name && ! call.indirect)
+        if (object.kind == ast::ExprKind::name)
         {
             const auto& name = static_cast<const ast::Name&> (object);
             if (! name.indirect && ! isLocal (name.identifier))
             {
                 if (name.identifier == "Self")
                 {
-                    report (call, "Self." + call.method + "(): call the plug-in's own methods without Self.");
+                    report (call, "Self." + methodName + "(): call the plug-in's own methods without Self.");
                     return;
                 }
                 if (name.identifier == "Sibelius")
                 {
-                    if (const auto* m = hostModel().findMethod ("Sibelius", call.method))
-                        checkCount (call, "Sibelius." + call.method, m->minArguments, m->maxArguments);
+                    if (const auto* m = hostModel().findMethod ("Sibelius", methodName))
+                        checkCount (call, "Sibelius." + methodName, m->minArguments, m->maxArguments);
                     else
-                        report (call, "Sibelius has no method '" + call.method + "'" + nearestNote (call.method, sibeliusMemberNames()));
+                        report (call, "Sibelius has no method '" + methodName + "'" + nearestNote (methodName, sibeliusMemberNames()));
                     return;
                 }
                 if (name.identifier == Builtins::utilsName)
                 {
                     const auto& functions = Builtins::utils();
-                    const auto function = functions.find (call.method);
+                    const auto function = functions.find (methodName);
                     if (function == functions.end())
-                        report (call, "call to utils." + call.method + ", which the runner's utils plug-in does not define");
+                        report (call, "call to utils." + methodName + ", which the runner's utils plug-in does not define");
                     else
-                        checkCount (call, "utils." + call.method, function->second.minArguments, function->second.maxArguments);
+                        checkCount (call, "utils." + methodName, function->second.minArguments, function->second.maxArguments);
                     return;
                 }
                 if (const auto target = checker.plugins.find (name.identifier); target != checker.plugins.end())
                 {
-                    checkPluginMethodCall (call, *target->second, call.method);
+                    checkPluginMethodCall (call, *target->second, methodName);
                     return;
                 }
             }
         }
 
-        check (object);
-        if (call.indirect)
-        {
-            checkIndirect (call, call.method);
-            return;
-        }
+        if (checkObject)
+            check (object);
 
         if (const auto known = receiverKinds (object); ! known.isEmpty())
         {
-            checkKindMethod (call, known);
+            checkKindMethod (call, known, methodName);
             return;
         }
 
-        if (call.method == "SetMethod")
+        if (methodName == "SetMethod")
             checkSetMethod (call);
 
         // The objects of the Sibelius model name their members in capitals;
         // a lower-case name can only be a method some plug-in attached.
-        const auto first = call.method[0];
+        const auto first = methodName[0];
         if (first >= 'a' && first <= 'z')
         {
-            if (attachedNamesKnown && attachedNames.count (call.method) == 0 && Builtins::utils().count (call.method) == 0)
-                report (call, "call to ." + call.method + "(), which no loaded plug-in attaches with SetMethod");
+            if (attachedNamesKnown && attachedNames.count (methodName) == 0 && Builtins::utils().count (methodName) == 0)
+                report (call, "call to ." + methodName + "(), which no loaded plug-in attaches with SetMethod");
             return;
         }
-        checkListedMethod (call);
+        checkListedMethod (call, methodName);
+    }
+
+    // A named constant of the host written where a value of one family is
+    // taken: it must be of that family (IntervalPerfect, not PageSizeA4,
+    // for a transposition).
+    void checkConstantFamily (const ast::Expr& value, const juce::String& wanted, const juce::String& taker)
+    {
+        if (wanted.isEmpty() || value.kind != ast::ExprKind::name)
+            return;
+        const auto& name = static_cast<const ast::Name&> (value);
+        if (name.indirect || isLocal (name.identifier) || checker.types.findConstant (name.identifier) == nullptr)
+            return;
+        const auto family = hostModel().familyOf (name.identifier);
+        if (family.isEmpty() || family == wanted)
+            return;
+        juce::StringArray takes;
+        for (const auto& [f, names] : hostModel().getConstantFamilies())
+            if (f == wanted)
+                takes = names;
+        const auto article = [] (const juce::String& word) { return juce::String ("AEIOU").containsChar (word[0]) ? "an " : "a "; };
+        report (value, name.identifier + " is " + article (family) + family + " constant, where " + taker + " takes " + article (wanted) + wanted + " constant ("
+                           + takes.joinIntoString (", ") + ")");
+    }
+
+    // The arguments of a call that fits these methods: where every one of
+    // them that says takes the same family at a position, a constant there
+    // is of that family.
+    void checkArgumentConstants (const ast::Call& call, const std::vector<const HostMembers::Method*>& fitting, const juce::String& taker)
+    {
+        for (size_t i = 0; i < call.arguments.size(); ++i)
+        {
+            juce::StringArray wanted;
+            for (const auto* m : fitting)
+                if (const auto found = m->argumentConstants.find ((int) i + 1); found != m->argumentConstants.end())
+                    wanted.addIfNotAlreadyThere (found->second);
+            if (wanted.size() == 1)
+                checkConstantFamily (*call.arguments[i], wanted[0], taker + "'s argument " + juce::String ((int) i + 1));
+        }
+    }
+
+    // The family of constants the property a member names holds, on the
+    // kinds the text shows or, of none, on every kind listing it; empty
+    // where they do not agree.
+    juce::String familyHeldBy (const ast::Member& member) const
+    {
+        if (member.indirect)
+            return {};
+        juce::StringArray families;
+        if (const auto shown = receiverKinds (*member.object); ! shown.isEmpty())
+        {
+            for (const auto& kind : shown)
+                if (const auto* p = hostModel().propertyToSet (kind, member.member))
+                    families.addIfNotAlreadyThere (p->constants);
+        }
+        else
+            for (const auto& [id, kind] : hostModel().getKinds())
+                if (const auto found = kind.properties.find (member.member); found != kind.properties.end())
+                    families.addIfNotAlreadyThere (found->second.constants);
+        return families.size() == 1 ? families[0] : juce::String();
+    }
+
+    // object.Property = Constant, or compared with one.
+    void checkPropertyConstant (const ast::Expr& target, const ast::Expr& value)
+    {
+        if (target.kind == ast::ExprKind::member)
+        {
+            const auto& member = static_cast<const ast::Member&> (target);
+            checkConstantFamily (value, familyHeldBy (member), "the property " + member.member);
+        }
     }
 
     void checkSetMethod (const ast::Call& call)

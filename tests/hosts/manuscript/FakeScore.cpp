@@ -547,8 +547,11 @@ void registerScoreTypes (TypeRegistry& types)
 
     // Ties, voices and clearing a passage, for plug-ins that paste notes.
     types.add ("Note")
-        .property<FakeNote> ("Tied", [] (Host&, FakeNote& n)
-                             { return Value::boolean (n.tied); });
+        .property<FakeNote> (
+            "Tied", [] (Host&, FakeNote& n)
+            { return Value::boolean (n.tied); },
+            [] (Host&, FakeNote& n, const Value& v)
+            { n.tied = ops::isTrue (v, "Note.Tied"); });
     types.add ("NoteRest")
         .property<FakeNoteRest> ("VoiceNumber", [] (Host&, FakeNoteRest& nr)
                                  { return Value::integer (nr.voice); });

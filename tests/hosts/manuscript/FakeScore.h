@@ -66,8 +66,10 @@ class FakeNote : public HostModel
 {
 public:
     int position = 0;
-    // Fingering charts: the red of the note's colour (Note.ColorRed), 0 to 255.
+    // Fingering charts: the red of the note's colour (Note.ColorRed), 0 to
+    // 255; its other parts, opaque black until a plug-in colours it.
     int colorRed = 0;
+    int colorGreen = 0, colorBlue = 0, colorAlpha = 255;
     int duration = 256;
     int pitch = 60;
     int diatonicPitch = 35;
@@ -100,6 +102,7 @@ public:
     int index = 0;            // a symbol's index
     int barlineType = 0;      // a special barline's type
     int numerator = 4, denominator = 4; // a time signature's
+    bool allowCautionary = true;         // and whether it shows a cautionary one
     int magneticLayout = 0;   // UsesMagneticLayout
     juce::String shownIn;     // "score" or "parts" once ShowInScore or ShowInParts ran
     juce::String styleId;     // a clef's style ("clef.bass"), or the instrument an "InstrumentChange" changes to

@@ -127,8 +127,11 @@ void registerCommandTypes (TypeRegistry& types)
     // (a note rest's Hidden and Dy are the glissando writer's, in
     // FakeScoreGlissandi.cpp).
     types.add ("NoteRest")
-        .property<FakeNoteRest> ("Dx", [] (Host&, FakeNoteRest& nr)
-                                 { return Value::integer (nr.dx); });
+        .property<FakeNoteRest> (
+            "Dx", [] (Host&, FakeNoteRest& nr)
+            { return Value::integer (nr.dx); },
+            [] (Host&, FakeNoteRest& nr, const Value& v)
+            { nr.dx = (int) ops::toInteger (v, "NoteRest.Dx"); });
     // The shared fields a selection dump reads of texts, symbols and marks
     // (a line's are with its other members, in FakeScoreLines.cpp).
     types.add ("Text")

@@ -31,13 +31,15 @@ void registerGlissandoTypes (TypeRegistry& types)
             const auto top = std::max_element (nr.notes.begin(), nr.notes.end(), [] (const auto& a, const auto& b)
                                                { return a->pitch < b->pitch; });
             return top == nr.notes.end() ? Value() : host.getTypes().wrap ("Note", *top); })
-        .property<FakeNoteRest> ("CrossStaff", intOf (&FakeNoteRest::crossStaff))
+        .property<FakeNoteRest> ("CrossStaff", intOf (&FakeNoteRest::crossStaff), [] (Host&, FakeNoteRest& nr, const Value& v)
+                                 { nr.crossStaff = (int) ops::toInteger (v, "NoteRest.CrossStaff"); })
         .property<FakeNoteRest> ("Stemweight", intOf (&FakeNoteRest::stemweight))
         .property<FakeNoteRest> ("Beam", intOf (&FakeNoteRest::beam), [] (Host&, FakeNoteRest& nr, const Value& v)
                                  {
+            // 0 gives the note-rest back the beam it read as before any was set.
             const auto code = ops::toInteger (v, "NoteRest.Beam");
-            if (code < 1 || code > 4)
-                throw ScriptError ("NoteRest.Beam takes 1 to 4, not " + juce::String (code));
+            if (code < 0 || code > 4)
+                throw ScriptError ("NoteRest.Beam takes 0 to 4, not " + juce::String (code));
             nr.beam = (int) code; })
         .property<FakeNoteRest> ("Dy", intOf (&FakeNoteRest::dy), setIntOf (&FakeNoteRest::dy, "NoteRest.Dy"))
         .property<FakeNoteRest> (

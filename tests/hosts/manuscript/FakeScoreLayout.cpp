@@ -190,8 +190,16 @@ void registerLayoutTypes (TypeRegistry& types)
                               { return Value::text (s.initialStyleId); });
 
     types.add ("Bar")
-        .property<FakeBar> ("NumBlankPagesBefore", [] (Host&, FakeBar& b)
-                            { return Value::integer (b.numBlankPagesBefore); });
+        .property<FakeBar> (
+            "NumBlankPagesBefore", [] (Host&, FakeBar& b)
+            { return Value::integer (b.numBlankPagesBefore); },
+            [] (Host&, FakeBar& b, const Value& v)
+            {
+                const auto pages = ops::toInteger (v, "Bar.NumBlankPagesBefore");
+                if (pages < 0)
+                    throw ScriptError ("Bar.NumBlankPagesBefore takes 0 or more, not " + juce::String (pages));
+                b.numBlankPagesBefore = (int) pages;
+            });
 
     types.add ("InstrumentChange")
         .property<FakeBarObject> ("Position", [] (Host&, FakeBarObject& o)

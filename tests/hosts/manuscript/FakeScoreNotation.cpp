@@ -304,8 +304,11 @@ void registerNotationTypes (TypeRegistry& types)
     registerBarObjectMembers (types, "TimeSignature")
         .property<FakeBarObject> ("Numerator", intOf (&FakeBarObject::numerator))
         .property<FakeBarObject> ("Denominator", intOf (&FakeBarObject::denominator))
-        .property<FakeBarObject> ("AllowCautionary", [] (Host&, FakeBarObject&)
-                                  { return Value::boolean (true); });
+        .property<FakeBarObject> (
+            "AllowCautionary", [] (Host&, FakeBarObject& o)
+            { return Value::boolean (o.allowCautionary); },
+            [] (Host&, FakeBarObject& o, const Value& v)
+            { o.allowCautionary = ops::isTrue (v, "TimeSignature.AllowCautionary"); });
     registerBarObjectMembers (types, "Clef")
         .property<FakeBarObject> ("StyleId", [] (Host&, FakeBarObject& o)
                                   { return Value::text (o.styleId); });
@@ -332,10 +335,16 @@ void registerNotationTypes (TypeRegistry& types)
                 [] (Host&, FakeBarObject& o, const Value& v)
                 { o.hidden = ops::isTrue (v, "Hidden"); });
     types.add ("LyricItem")
-        .property<FakeBarObject> ("Text", [] (Host&, FakeBarObject& o)
-                                  { return Value::text (o.text); })
-        .property<FakeBarObject> ("StyleId", [] (Host&, FakeBarObject& o)
-                                  { return Value::text (o.styleId); });
+        .property<FakeBarObject> (
+            "Text", [] (Host&, FakeBarObject& o)
+            { return Value::text (o.text); },
+            [] (Host&, FakeBarObject& o, const Value& v)
+            { o.text = ops::toText (v, "LyricItem.Text"); })
+        .property<FakeBarObject> (
+            "StyleId", [] (Host&, FakeBarObject& o)
+            { return Value::text (o.styleId); },
+            [] (Host&, FakeBarObject& o, const Value& v)
+            { o.styleId = ops::toText (v, "LyricItem.StyleId"); });
 
     types.add ("NoteRest")
         .property<FakeNoteRest> ("GraceNote", [] (Host&, FakeNoteRest& n)
@@ -358,8 +367,15 @@ void registerNotationTypes (TypeRegistry& types)
     types.add ("Note")
         .property<FakeNote> ("WrittenPitch", [] (Host&, FakeNote& n)
                              { return Value::integer (n.pitch - transpositionOf (n).chromaticTransposition); })
-        .property<FakeNote> ("WrittenDiatonicPitch", [] (Host&, FakeNote& n)
-                             { return Value::integer (n.diatonicPitch - transpositionOf (n).diatonicTransposition); })
+        .property<FakeNote> (
+            "WrittenDiatonicPitch", [] (Host&, FakeNote& n)
+            { return Value::integer (n.diatonicPitch - transpositionOf (n).diatonicTransposition); },
+            // The written letter moves the sounding one with it, as DiatonicPitch spells the pitch.
+            [] (Host& host, FakeNote& n, const Value& v)
+            {
+                const auto written = ops::toInteger (v, "Note.WrittenDiatonicPitch");
+                host.getTypes().find ("Note")->findProperty ("DiatonicPitch")->set (host, n, Value::integer (written + transpositionOf (n).diatonicTransposition));
+            })
         .property<FakeNote> ("WrittenName", [] (Host&, FakeNote& n)
                              {
             const auto& t = transpositionOf (n);

@@ -50,6 +50,32 @@ namespace
                     n.*field = (int) value;
                 } });
     }
+
+    // The note a tie into this one would come from: of its pitch, in the
+    // chord of its voice that ends where its own chord begins.
+    std::shared_ptr<FakeNote> noteTiedInto (const FakeNote& n)
+    {
+        const auto chord = n.noteRest.lock();
+        const auto bar = chord != nullptr ? chord->bar.lock() : nullptr;
+        if (chord == nullptr || bar == nullptr)
+            return nullptr;
+        const auto ofPitch = [&] (const FakeBar& in, int endsAt) -> std::shared_ptr<FakeNote>
+        {
+            for (const auto& other : in.noteRests)
+                if (other != chord && other->voice == chord->voice && ! other->graceNote && other->position + other->duration == endsAt)
+                    for (const auto& held : other->notes)
+                        if (held->pitch == n.pitch)
+                            return held;
+            return nullptr;
+        };
+        if (chord->position > 0)
+            return ofPitch (*bar, chord->position);
+        const auto staff = bar->staff.lock();
+        if (staff == nullptr || bar->number < 2 || bar->number > (int) staff->bars.size())
+            return nullptr;
+        const auto& before = *staff->bars[(size_t) bar->number - 2];
+        return ofPitch (before, before.length);
+    }
 } // namespace
 
 void registerNoteEditTypes (TypeRegistry& types)
@@ -62,6 +88,41 @@ void registerNoteEditTypes (TypeRegistry& types)
     playbackValue (note, "UseOriginalVelocityForPlayback", &FakeNote::useOriginalVelocity);
     playbackValue (note, "UseOriginalDurationForPlayback", &FakeNote::useOriginalDuration);
     playbackValue (note, "UseOriginalDeltaSrForPlayback", &FakeNote::useOriginalDeltaSr);
+    // A note's colour: each part 0 to 255, and the whole as one number,
+    // alpha, red, green and blue from the highest byte down.
+    playbackValue (note, "ColorGreen", &FakeNote::colorGreen, Range { 0, 255 });
+    playbackValue (note, "ColorBlue", &FakeNote::colorBlue, Range { 0, 255 });
+    playbackValue (note, "ColorAlpha", &FakeNote::colorAlpha, Range { 0, 255 });
+    note.property<FakeNote> (
+        "Color", [] (Host&, FakeNote& n)
+        { return Value::integer (((int64_t) n.colorAlpha << 24) | (n.colorRed << 16) | (n.colorGreen << 8) | n.colorBlue); },
+        [] (Host&, FakeNote& n, const Value& v)
+        {
+            const auto colour = ops::toInteger (v, "Note.Color");
+            if (colour < 0 || colour > 0xffffffffLL)
+                throw ScriptError ("Note.Color takes an alpha, red, green and blue of 0 to 255 each as one number, not " + juce::String (colour));
+            n.colorAlpha = (int) ((colour >> 24) & 0xff);
+            n.colorRed = (int) ((colour >> 16) & 0xff);
+            n.colorGreen = (int) ((colour >> 8) & 0xff);
+            n.colorBlue = (int) (colour & 0xff);
+        });
+    // Tied into: the note of its pitch in the chord of its voice that ends
+    // where its own begins, in its bar or at the end of the bar before, is
+    // tied to it; setting it ties or unties that note.
+    note.property<FakeNote> (
+        "TiedInto", [] (Host&, FakeNote& n)
+        {
+            const auto from = noteTiedInto (n);
+            return Value::boolean (from != nullptr && from->tied); },
+        [] (Host&, FakeNote& n, const Value& v)
+        {
+            const bool tied = ops::isTrue (v, "Note.TiedInto");
+            const auto from = noteTiedInto (n);
+            if (from == nullptr && tied)
+                throw ScriptError ("Note.TiedInto: no note of pitch " + juce::String (n.pitch) + " ends where this one begins, to tie from");
+            if (from != nullptr)
+                from->tied = tied;
+        });
     note.method<FakeNote> ("Select", 0, 0, [] (Host& host, FakeNote& n, Args&)
                            {
         if (const auto score = host.getActiveScore())

@@ -349,8 +349,11 @@ void registerScoreObjectTypes (TypeRegistry& types)
                              { return Value::text (t.withFormatting); })
         .property<FakeText> ("Position", [] (Host&, FakeText& t)
                              { return Value::integer (t.position); })
-        .property<FakeText> ("StyleId", [] (Host&, FakeText& t)
-                             { return Value::text (t.styleId); })
+        .property<FakeText> (
+            "StyleId", [] (Host&, FakeText& t)
+            { return Value::text (t.styleId); },
+            [] (Host&, FakeText& t, const Value& v)
+            { t.styleId = ops::toText (v, "Text.StyleId"); })
         .method<FakeText> ("Delete", 0, 0, [] (Host&, FakeText& t, Args&)
                            {
             if (auto bar = t.bar.lock())

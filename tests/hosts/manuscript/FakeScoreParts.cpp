@@ -79,6 +79,26 @@ void renumber (FakeStaff& staff)
         staff.bars[i]->number = (int) i + 1;
 }
 
+// Count bars of that length before bar `before` (one past the last appends),
+// in the system staff and every staff.
+void insertBars (FakeScore& s, int count, int before, int length)
+{
+    auto insert = [&] (const std::shared_ptr<FakeStaff>& staff)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto bar = std::make_shared<FakeBar>();
+            bar->length = length;
+            bar->staff = staff;
+            staff->bars.insert (staff->bars.begin() + (before - 1 + i), bar);
+        }
+        renumber (*staff);
+    };
+    insert (s.systemStaff);
+    for (const auto& staff : s.staves)
+        insert (staff);
+}
+
 // The staves of a passage, top to bottom.
 std::vector<int> passageStaves (const FakeSelection& s)
 {
@@ -315,20 +335,16 @@ void registerScorePartTypes (TypeRegistry& types)
             const auto length = args.size() > 2 ? wholeArg (args[2], "Score.InsertBars") : 1024;
             if (count < 1 || length < 1 || before < 1 || before > (int) s.systemStaff->bars.size() + 1)
                 throw ScriptError ("Score.InsertBars: cannot insert " + juce::String (count) + " bars before bar " + juce::String (before));
-            auto insert = [&] (const std::shared_ptr<FakeStaff>& staff)
-            {
-                for (int i = 0; i < count; ++i)
-                {
-                    auto bar = std::make_shared<FakeBar>();
-                    bar->length = length;
-                    bar->staff = staff;
-                    staff->bars.insert (staff->bars.begin() + (before - 1 + i), bar);
-                }
-                renumber (*staff);
-            };
-            insert (s.systemStaff);
-            for (const auto& staff : s.staves)
-                insert (staff);
+            insertBars (s, count, before, length);
+            return Value(); })
+        // The bars at the end are in the meter the score ends in: as long as its last bar.
+        .method<FakeScore> ("AddBars", 1, 1, [] (Host&, FakeScore& s, Args& args)
+                            {
+            const auto count = wholeArg (args[0], "Score.AddBars");
+            if (count < 1)
+                throw ScriptError ("Score.AddBars: cannot add " + juce::String (count) + " bars");
+            const auto& bars = s.systemStaff->bars;
+            insertBars (s, count, (int) bars.size() + 1, bars.empty() ? 1024 : bars.back()->length);
             return Value(); });
 
     types.add ("Selection")

@@ -19,6 +19,7 @@ Host::Host (HostOptions o) : options (std::move (o))
     const auto& model = HostMembers::get();
     types.add ("SystemStaff").adoptFrom (*types.find ("Staff"), [&model] (const juce::String& member)
                                          { return model.findProperty ("SystemStaff", member) != nullptr || model.findMethod ("SystemStaff", member) != nullptr; });
+    types.rememberListedProperties();
     activeScore = std::make_shared<FakeScore>();
 }
 

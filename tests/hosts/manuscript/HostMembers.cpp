@@ -65,6 +65,14 @@ int commonRun (const juce::String& a, const juce::String& b)
 }
 } // namespace
 
+juce::String HostMembers::familyOf (const juce::String& constant) const
+{
+    for (const auto& [family, names] : constantFamilies)
+        if (names.contains (constant))
+            return family;
+    return {};
+}
+
 const HostMembers& HostMembers::get()
 {
     static const HostMembers model = [] {
@@ -122,7 +130,7 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
             {
                 const auto name = row[0].toString();
                 const auto key = juce::Identifier (id + "." + name);
-                kind.properties[name] = { id, name, (bool) row[1], factType (facts, key.toString()), facts[key].hasProperty ("setByPlugins") };
+                kind.properties[name] = { id, name, (bool) row[1], factType (facts, key.toString()), facts[key].hasProperty ("setByPlugins"), facts[key]["constants"].toString() };
             }
         if (const auto* rows = listed["methods"].getArray())
             for (const auto& row : *rows)
@@ -133,7 +141,10 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
                     error = id + "." + name + ": a method row is [name, fewest arguments, most arguments]";
                     return std::nullopt;
                 }
-                kind.methods[name] = { id, name, (int) row[1], (int) row[2], factType (facts, id + "." + name) };
+                auto& method = kind.methods[name] = { id, name, (int) row[1], (int) row[2], factType (facts, id + "." + name), {} };
+                if (auto* taken = facts[juce::Identifier (id + "." + name)]["argumentConstants"].getDynamicObject())
+                    for (const auto& [position, family] : taken->getProperties())
+                        method.argumentConstants[position.toString().getIntValue()] = family.toString();
             }
     }
     if (const auto* bag = root["bag"].getArray())
@@ -141,7 +152,16 @@ std::optional<HostMembers> HostMembers::parse (const juce::String& json, juce::S
         {
             const auto owner = entry["owner"].toString();
             const auto name = entry["name"].toString();
-            model.kinds[owner].properties[name] = { owner, name, true, bagType (entry["kind"].toString()), false };
+            model.kinds[owner].properties[name] = { owner, name, true, bagType (entry["kind"].toString()), false, entry["constants"].toString() };
+        }
+    if (auto* families = root["constants"].getDynamicObject())
+        for (const auto& [family, names] : families->getProperties())
+        {
+            juce::StringArray list;
+            if (const auto* array = names.getArray())
+                for (const auto& name : *array)
+                    list.add (name.toString());
+            model.constantFamilies.emplace_back (family.toString(), list);
         }
 
     for (const auto& [id, kind] : model.kinds)

@@ -28,6 +28,8 @@ public:
         /** Listed read-only, yet a host plug-in sets it, for the reason the
             model gives (its fact "setByPlugins"). */
         bool setByPlugins = false;
+        /** The family of the host's constants it holds ("PageSize"), or empty. */
+        juce::String constants;
     };
 
     struct Method
@@ -37,6 +39,9 @@ public:
         int minArguments = 0;
         int maxArguments = 0;
         juce::String returns; // as Property::type
+        /** The family of the host's constants an argument takes, by its
+            position from 1 (Note.Transpose's 2 takes an Interval). */
+        std::map<int, juce::String> argumentConstants;
     };
 
     /** The model read from the project's host-model file, once per process.
@@ -48,6 +53,12 @@ public:
     static std::optional<HostMembers> parse (const juce::String& json, juce::String& error);
 
     bool hasKind (const juce::String& kind) const { return kinds.count (kind) != 0; }
+
+    /** The host's named constants by family ("Interval": IntervalMajor,
+        IntervalMinor ...), in the model's order. */
+    const std::vector<std::pair<juce::String, juce::StringArray>>& getConstantFamilies() const { return constantFamilies; }
+    /** The family of a named constant; empty for a name that is none. */
+    juce::String familyOf (const juce::String& constant) const;
 
     /** The member as `kind` lists it, itself or through the kinds it extends. */
     const Property* findProperty (const juce::String& kind, const juce::String& member) const;
@@ -115,6 +126,7 @@ public:
 
 private:
     std::map<juce::String, Kind> kinds;
+    std::vector<std::pair<juce::String, juce::StringArray>> constantFamilies;
     std::map<juce::String, int> propertyNames;
     std::map<juce::String, int> methodNames;
 };

@@ -112,9 +112,12 @@ TEST (HostModel, TheStandInsValuesHaveTheListedTypes)
 
         std::deque<manuscript::Value> queue { host.getTypes().wrap ("Sibelius", session.getSibeliusModel()) };
         std::set<const manuscript::HostModel*> seen;
+        // A model made for one read (a score's hit point list) is kept, so
+        // that a later one made at its address is not taken for it.
+        std::vector<manuscript::Value> walked;
         for (int steps = 0; ! queue.empty() && steps < 20000; ++steps)
         {
-            const auto value = queue.front();
+            const auto value = walked.emplace_back (queue.front());
             queue.pop_front();
             const auto object = value.as<manuscript::HostObject>();
             if (object == nullptr || ! seen.insert (&object->getModel()).second)

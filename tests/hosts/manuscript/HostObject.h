@@ -2,6 +2,8 @@
 
 #include "tests/hosts/manuscript/Value.h"
 
+#include <map>
+
 namespace manuscript
 {
 class ObjectType;
@@ -12,6 +14,10 @@ class HostModel
 {
 public:
     virtual ~HostModel() = default;
+
+    /** The values plug-ins set of the properties its kind lists and the
+        stand-in models no further (TypeRegistry::rememberListedProperties). */
+    std::map<juce::String, Value> remembered;
 };
 
 /** A plug-in's reference to an object of the Sibelius model: the object's

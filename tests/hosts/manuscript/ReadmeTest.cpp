@@ -22,8 +22,10 @@ TEST (ManuScriptReadme, ListsEveryBuiltInAndMember)
     manuscript::Session session;
     for (const auto& [name, type] : session.getHost().getTypes().getTypes())
     {
+        // A property only remembered is listed by the rule that remembers it.
         for (const auto& [member, property] : type->getProperties())
-            expect (name + "." + member);
+            if (! property.remembered)
+                expect (name + "." + member);
         for (const auto& [member, method] : type->getMethods())
             expect (name + "." + member + "(");
     }

@@ -4,6 +4,7 @@
 #include "tests/hosts/manuscript/HostMembers.h"
 #include "tests/hosts/manuscript/Interpreter.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -99,6 +100,81 @@ const ast::Name* asName (const ast::Expr& expr)
 {
     return expr.kind == ast::ExprKind::name ? static_cast<const ast::Name*> (&expr) : nullptr;
 }
+
+// A list of the value's kind; nothing for no value yet (an empty list), no
+// kind for a value of no one kind or a list of lists.
+Known listOf (const Known& element)
+{
+    if (element.state == Known::State::unset)
+        return {};
+    if (element.state == Known::State::none || element.kinds.size() != 1 || isList (element.kinds[0]))
+        return Known::noKind();
+    return Known::of ("[" + element.kinds[0] + "]");
+}
+
+// The names whose values a method hands on where its text cannot follow
+// them: passed to a call, assigned or stored elsewhere, returned, or used
+// other than as a list is used in place (its Length, NumChildren, Push,
+// Pop or Join, an element, a walk).
+std::set<juce::String> escapingNames (const ast::Method& method)
+{
+    std::set<juce::String> escaping;
+    std::function<void (const ast::Expr&, bool)> visit = [&] (const ast::Expr& e, bool inPlace)
+    {
+        switch (e.kind)
+        {
+            case ast::ExprKind::name:
+                if (! inPlace)
+                    escaping.insert (static_cast<const ast::Name&> (e).identifier);
+                return;
+            case ast::ExprKind::member:
+            {
+                const auto& node = static_cast<const ast::Member&> (e);
+                visit (*node.object, ! node.indirect && (node.member == "Length" || node.member == "NumChildren"));
+                return;
+            }
+            case ast::ExprKind::index:
+            {
+                const auto& node = static_cast<const ast::Index&> (e);
+                visit (*node.object, true);
+                visit (*node.index, false);
+                return;
+            }
+            case ast::ExprKind::call:
+            {
+                const auto& node = static_cast<const ast::Call&> (e);
+                if (node.object != nullptr)
+                    visit (*node.object, ! node.indirect && (node.method == "Push" || node.method == "Pop" || node.method == "Join"));
+                for (const auto& argument : node.arguments)
+                    visit (*argument, false);
+                return;
+            }
+            case ast::ExprKind::literal:
+            case ast::ExprKind::userProperty:
+            case ast::ExprKind::unary:
+            case ast::ExprKind::binary:
+                break;
+        }
+        ast::visitChildren (e, [&] (const ast::Expr& child) { visit (child, false); });
+    };
+    eachStmt (method.body, [&] (const ast::Stmt& stmt)
+              {
+        if (stmt.kind == ast::StmtKind::assign)
+        {
+            const auto& node = static_cast<const ast::Assign&> (stmt);
+            if (node.target->kind != ast::ExprKind::name)
+                visit (*node.target, true);
+            visit (*node.value, false);
+        }
+        else if (stmt.kind == ast::StmtKind::forEach)
+        {
+            visit (*static_cast<const ast::ForEach&> (stmt).collection, true);
+        }
+        else
+        {
+            ast::visitParts (stmt, [&] (const ast::Expr& e) { visit (e, false); }, [] (const ast::Block&) {}); } });
+    return escaping;
+}
 } // namespace
 
 Known Known::of (const juce::String& kind)
@@ -126,9 +202,11 @@ ReceiverKinds::ReceiverKinds (const std::map<juce::String, std::shared_ptr<Plugi
             for (const auto& [methodName, method] : plugin->getMethods())
                 variables[{ plugin.get(), &method }] = settle (*plugin, method);
         auto passed = passedToParameters();
-        if (passed == parameters)
+        auto given = givenByReturns();
+        if (passed == parameters && given == returned)
             break;
         parameters = std::move (passed);
+        returned = std::move (given);
     }
 }
 
@@ -170,8 +248,19 @@ Known ReceiverKinds::known (const Plugin& plugin, const Variables& vars, const a
         case ast::ExprKind::call:
         {
             const auto& node = static_cast<const ast::Call&> (expr);
-            // A method of a plug-in, the runner's utils or a dictionary's
-            // attached one gives what its text returns.
+            // A method of a plug-in gives what its text returns; a list the
+            // language makes, what it is made of.
+            if (const auto given = returnedBy (plugin, method, node))
+                return *given;
+            if (node.object == nullptr && ! node.indirect && (node.method == "CreateSparseArray" || node.method == "CreateArray"))
+            {
+                Known elements;
+                for (const auto& argument : node.arguments)
+                    elements = join (elements, known (plugin, vars, method, *argument));
+                return listOf (elements);
+            }
+            // The runner's utils, a dictionary's attached method or a call
+            // by name gives nothing the text shows.
             if (node.object == nullptr || node.indirect || pluginNamed (*node.object, plugin, method) != nullptr)
                 return Known::noKind();
             if (const auto* name = asName (*node.object); name != nullptr && ! name->indirect && name->identifier == Builtins::utilsName && ! method.locals.contains (Builtins::utilsName))
@@ -265,6 +354,7 @@ Known ReceiverKinds::ofMember (const Plugin& plugin, const Variables& vars, cons
 ReceiverKinds::Variables ReceiverKinds::settle (const Plugin& plugin, const ast::Method& method) const
 {
     const auto passed = parameters.find ({ &plugin, &method });
+    const auto escaping = escapingNames (method);
     Variables vars;
     for (int round = 0; round <= method.locals.size() + 1; ++round)
     {
@@ -276,6 +366,12 @@ ReceiverKinds::Variables ReceiverKinds::settle (const Plugin& plugin, const ast:
             // A parameter no caller shows stays unknown: the kit may call it.
             next[name] = parameter ? (passed != parameters.end() ? passed->second[(size_t) i] : Known::noKind()) : Known();
         }
+        // What the method puts in a list of its own: list.Push(x), list[i] = x.
+        const auto fills = [&] (const ast::Expr& list, const ast::Expr& value)
+        {
+            if (const auto* name = asName (list); name != nullptr && ! name->indirect && next.count (name->identifier) != 0)
+                next[name->identifier] = join (next[name->identifier], listOf (known (plugin, vars, method, value)));
+        };
         eachStmt (method.body, [&] (const ast::Stmt& stmt)
                   {
             if (stmt.kind == ast::StmtKind::assign)
@@ -283,6 +379,14 @@ ReceiverKinds::Variables ReceiverKinds::settle (const Plugin& plugin, const ast:
                 const auto& node = static_cast<const ast::Assign&> (stmt);
                 if (const auto* target = asName (*node.target); target != nullptr && ! target->indirect && next.count (target->identifier) != 0)
                     next[target->identifier] = join (next[target->identifier], known (plugin, vars, method, *node.value));
+                else if (node.target->kind == ast::ExprKind::index)
+                    fills (*static_cast<const ast::Index&> (*node.target).object, *node.value);
+            }
+            else if (stmt.kind == ast::StmtKind::call)
+            {
+                const auto& call = static_cast<const ast::Call&> (*static_cast<const ast::CallStmt&> (stmt).call);
+                if (call.object != nullptr && ! call.indirect && call.method == "Push" && call.arguments.size() == 1)
+                    fills (*call.object, *call.arguments[0]);
             }
             else if (stmt.kind == ast::StmtKind::forEach)
             {
@@ -305,11 +409,48 @@ ReceiverKinds::Variables ReceiverKinds::settle (const Plugin& plugin, const ast:
             {
                 next[static_cast<const ast::For&> (stmt).variable] = Known::noKind();
             } });
+        // A list that leaves the method may be filled where this text
+        // cannot see: its elements are of no kind it shows.
+        for (const auto& name : escaping)
+            if (auto found = next.find (name); found != next.end() && found->second.state == Known::State::kind)
+                for (const auto& k : found->second.kinds)
+                    if (isList (k))
+                        found->second = Known::noKind();
         if (next == vars)
             break;
         vars = std::move (next);
     }
     return vars;
+}
+
+std::map<ReceiverKinds::MethodKey, Known> ReceiverKinds::givenByReturns() const
+{
+    std::map<MethodKey, Known> given;
+    for (const auto& [name, plugin] : plugins)
+        for (const auto& [methodName, method] : plugin->getMethods())
+        {
+            const MethodKey key { plugin.get(), &method };
+            const auto vars = variables.find (key);
+            Known returns;
+            eachStmt (method.body, [&] (const ast::Stmt& stmt)
+                      {
+                if (stmt.kind == ast::StmtKind::returnValue && vars != variables.end())
+                    returns = join (returns, known (*plugin, vars->second, method, *static_cast<const ast::Return&> (stmt).value)); });
+            given[key] = returns;
+        }
+    return given;
+}
+
+std::optional<Known> ReceiverKinds::returnedBy (const Plugin& plugin, const ast::Method& method, const ast::Call& call) const
+{
+    if (call.indirect)
+        return std::nullopt;
+    const Plugin* target = call.object == nullptr ? &plugin : pluginNamed (*call.object, plugin, method);
+    const auto* callee = target != nullptr ? target->findMethod (call.method) : nullptr;
+    if (callee == nullptr)
+        return std::nullopt;
+    const auto found = returned.find ({ target, callee });
+    return found != returned.end() ? found->second : Known();
 }
 
 namespace

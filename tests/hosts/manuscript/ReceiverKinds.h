@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace manuscript
@@ -13,8 +14,12 @@ namespace manuscript
     the host model types (score.NthStaff(1) is a Staff, its NthBar(2) a Bar);
     a variable every assignment of which has a known kind (the nearest kind
     they share when they differ); the variable of a for each over a typed
-    collection or under a type filter; and a method parameter whose callers
-    all pass values of a known kind. A member of a value whose kind the text
+    collection or under a type filter; a method parameter whose callers
+    all pass values of a known kind; a call of a plug-in's own method, by
+    what its return statements give; and an element of a list the method
+    fills itself (CreateSparseArray(bar), list.Push(bar), list[i] = bar, and
+    nothing else: a list passed on, stored or returned may be filled
+    elsewhere). A member of a value whose kind the text
     does not show gives what every kind having that member gives
     (x.NthBar(1) is a Bar, whatever x is), and the kinds they give where they
     differ; so does a member that only kinds extending the value's kind have
@@ -97,11 +102,19 @@ private:
                     const juce::String& member, bool isMethod) const;
     Variables settle (const Plugin& plugin, const ast::Method& method) const;
     std::map<MethodKey, std::vector<Known>> passedToParameters() const;
+    /** What each method's return statements give, with its variables as
+        they stand. */
+    std::map<MethodKey, Known> givenByReturns() const;
+    /** What a call of a plug-in's own method gives (a method of the running
+        plug-in, or one a loaded plug-in named by the object defines);
+        nothing when the call is of no such method. */
+    std::optional<Known> returnedBy (const Plugin& plugin, const ast::Method& method, const ast::Call& call) const;
 
     const std::map<juce::String, std::shared_ptr<Plugin>>& plugins;
     const std::set<juce::String>& definedNames;
     Attachments attachments;
     std::map<MethodKey, std::vector<Known>> parameters;
+    std::map<MethodKey, Known> returned;
     std::map<MethodKey, Variables> variables;
 };
 } // namespace manuscript

@@ -3,6 +3,7 @@
 #include "tests/hosts/manuscript/Array.h"
 #include "tests/hosts/manuscript/FakeScore.h"
 #include "tests/hosts/manuscript/Host.h"
+#include "tests/hosts/manuscript/HostMembers.h"
 #include "tests/hosts/manuscript/Operators.h"
 #include "tests/hosts/manuscript/TextFileIO.h"
 
@@ -128,21 +129,12 @@ void registerSibeliusTypes (TypeRegistry& types)
     types.add ("Folder")
         .property<FolderModel> ("Name", [] (Host&, FolderModel& f) { return Value::text (f.name); });
 
-    // Named constants of the object model. Their values are the runner's own;
-    // plug-ins only pass them back to Sibelius and compare them with each other.
-    const char* constants[] = {
-        "DocumentSetupUnitsmm", "DocumentSetupUnitsInches", "DocumentSetupUnitsPoints",
-        "PageMarginsSame", "PageMarginsMirrored", "PageMarginsDifferent",
-        "OrientationPortrait", "OrientationLandscape",
-        "BracketBrace", "BracketSub",
-        "IntervalMajor", "IntervalMinor", "IntervalPerfect", "IntervalAugmented", "IntervalDiminished",
-        "PageSizeLetter", "PageSizeTabloid", "PageSizeA5", "PageSizeB5", "PageSizeA4", "PageSizeB4", "PageSizeA3",
-        "PageSizeUSBand", "PageSizeStatement", "PageSizeHymn", "PageSizeOctavo", "PageSizeExecutive",
-        "PageSizeQuarto", "PageSizeConcert", "PageSizeFolio", "PageSizeLegal", "PageSize9_5x12_5", "PageSize10x13",
-        "PageSizeCustom",
-    };
+    // Named constants of the object model, family by family as the host
+    // model lists them. Their values are the runner's own; plug-ins only pass
+    // them back to Sibelius and compare them with each other.
     int value = 1;
-    for (const auto* constant : constants)
-        types.addConstant (constant, Value::integer (value++));
+    for (const auto& [family, names] : HostMembers::get().getConstantFamilies())
+        for (const auto& constant : names)
+            types.addConstant (constant, Value::integer (value++));
 }
 } // namespace manuscript

@@ -1,6 +1,7 @@
 #include "tests/hosts/manuscript/TypeRegistry.h"
 
 #include "tests/hosts/manuscript/HostMembers.h"
+#include "tests/hosts/manuscript/Operators.h"
 
 namespace manuscript
 {
@@ -61,6 +62,61 @@ bool listedReadOnly (const ObjectType& type, const juce::String& member)
         if (const auto* listed = model.findProperty (kind, member))
             return ! listed->writable && ! listed->setByPlugins;
     return false;
+}
+
+namespace
+{
+    // The value a remembered property reads as until it is set.
+    Value emptyValueOf (const juce::String& listedType)
+    {
+        if (listedType == "boolean")
+            return Value::boolean (false);
+        if (listedType == "number")
+            return Value::integer (0);
+        if (listedType == "string")
+            return Value::text ({});
+        return {};
+    }
+
+    // A value of the listed type, as the host takes one for the property.
+    Value asListedType (const juce::String& member, const juce::String& listedType, const Value& value)
+    {
+        if (listedType == "boolean")
+            return Value::boolean (ops::isTrue (value, member));
+        if (listedType == "number")
+            return ops::toNumber (value, member);
+        if (listedType == "string")
+            return Value::text (ops::toText (value, member));
+        return value;
+    }
+} // namespace
+
+void TypeRegistry::rememberListedProperties()
+{
+    const auto& model = HostMembers::get();
+    for (auto& [name, type] : types)
+        for (const auto& kind : type->getKinds())
+        {
+            if (! model.hasKind (kind))
+                continue;
+            for (const auto& ancestor : model.lineage (kind))
+                for (const auto& [member, listed] : model.getKinds().at (ancestor).properties)
+                {
+                    if (type->findProperty (member) != nullptr)
+                        continue;
+                    auto get = [member = member, empty = emptyValueOf (listed.type)] (Host&, HostModel& m)
+                    {
+                        const auto found = m.remembered.find (member);
+                        return found != m.remembered.end() ? found->second : empty;
+                    };
+                    if (listed.writable || listed.setByPlugins)
+                        type->property<HostModel> (member, get, [member = member, listedType = listed.type] (Host&, HostModel& m, const Value& v)
+                                                   { m.remembered[member] = asListedType (member, listedType, v); });
+                    else
+                        type->property<HostModel> (member, get);
+                    type->markRemembered (member);
+                }
+        }
 }
 
 const Value* TypeRegistry::findConstant (const juce::String& constant) const

@@ -26,6 +26,9 @@ public:
     {
         Getter get;
         Setter set; // empty for a read-only property
+        /** Listed by the host model and modelled no further: only the value
+            a plug-in set is kept (TypeRegistry::rememberListedProperties). */
+        bool remembered = false;
     };
 
     struct MethodEntry
@@ -67,6 +70,9 @@ public:
                                [set] (Host& h, HostModel& m, const Value& v) { set (h, cast<Model> (m), v); } };
         return *this;
     }
+
+    /** Marks a property as one only remembered. */
+    void markRemembered (const juce::String& member) { properties[member].remembered = true; }
 
     /** Adds a method taking from minArguments to maxArguments arguments. */
     template <typename Model>
@@ -146,6 +152,14 @@ public:
 
     /** A reference for plug-ins to an object of a registered type. */
     Value wrap (const juce::String& typeName, std::shared_ptr<HostModel> model) const;
+
+    /** Gives each type every property its kinds list in the host model
+        and it does not model: an object remembers the value a plug-in last
+        set, which the model must list writable, and reads until then as the
+        listed type's empty value (false, 0, an empty text, null). So the
+        stand-in answers every property the checker and the validator take
+        from the model. Called once the types are registered. */
+    void rememberListedProperties();
 
     /** A named constant of the object model (a style or unit name). */
     void addConstant (const juce::String& constant, const Value& value) { constants[constant] = value; }

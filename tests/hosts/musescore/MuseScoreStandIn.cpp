@@ -83,12 +83,15 @@ namespace
     }
 
     // The types of the stand-in's modules as their type information gives
-    // them: each type's base, its members, and the type of each property.
+    // them: each type's base, its members, the type of each property, and
+    // the properties MuseScore keeps read-only, whose setter refuses every
+    // write (refuseWriting_NAME) so that a run records it.
     struct QmlType
     {
         juce::String prototype;
         std::set<juce::String> members;
         std::map<juce::String, juce::String> propertyTypes;
+        std::set<juce::String> readOnly;
     };
 
     // The tokens of a type information file: names, texts (a leading quote
@@ -189,6 +192,8 @@ namespace
                     member = value;
                 else if (blocks.size() == 3 && t == "type")
                     memberType = value;
+                else if (blocks.size() == 3 && t == "write" && value.startsWith ("refuseWriting_"))
+                    current.readOnly.insert (member);
             }
         }
         return types;
@@ -207,6 +212,20 @@ namespace
             type = found->second.prototype;
         }
         return {};
+    }
+
+    bool typeKeepsReadOnly (const std::map<juce::String, QmlType>& types, juce::String type, const juce::String& member)
+    {
+        for (int guard = 0; guard < 16 && type.isNotEmpty(); ++guard)
+        {
+            const auto found = types.find (type);
+            if (found == types.end())
+                return false;
+            if (found->second.readOnly.count (member) != 0)
+                return true;
+            type = found->second.prototype;
+        }
+        return false;
     }
 
     bool typeHas (const std::map<juce::String, QmlType>& types, juce::String type, const juce::String& member)
@@ -280,12 +299,13 @@ namespace
 
     bool isNamePart (juce::juce_wchar c) { return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '$'; }
 
-    // qmllint refuses a read of a member a known type lacks, and a write to
-    // a read-only one, but lets a write to a member the type lacks through:
-    // MuseScore keeps such a value on the script's side and changes nothing
-    // (curScore.titel = "New" retitles nothing). Written through curScore,
-    // or through the id of an object of the stand-in's modules, such a
-    // write is refused here, by file, line and column.
+    // qmllint refuses a read of a member a known type lacks, but lets a
+    // write to a member the type lacks through: MuseScore keeps such a value
+    // on the script's side and changes nothing (curScore.titel = "New"
+    // retitles nothing). Nor does it see the properties MuseScore keeps
+    // read-only, whose setters here refuse the write at run time. Written
+    // through curScore, or through the id of an object of the stand-in's
+    // modules, either write is refused here, by file, line and column.
     juce::StringArray checkMemberWrites (const juce::File& qmlFile)
     {
         const auto types = moduleTypes();
@@ -401,6 +421,9 @@ namespace
                     if (! typeHas (types, type, member))
                         warnings.add ("Warning: " + qmlFile.getFullPathName() + ":" + juce::String (li + 1) + ":" + juce::String (columns[m]) + ": Property \""
                                       + member + "\" not found on type \"" + type + "\", written here (MuseScore would keep the value on the script's side and change nothing)");
+                    else if (typeKeepsReadOnly (types, type, member))
+                        warnings.add ("Warning: " + qmlFile.getFullPathName() + ":" + juce::String (li + 1) + ":" + juce::String (columns[m]) + ": Property \""
+                                      + member + "\" of type \"" + type + "\" is read-only, written here (MuseScore refuses the write)");
                 }
             }
         }

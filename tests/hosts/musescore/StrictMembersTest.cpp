@@ -1,5 +1,4 @@
 #include "tests/hosts/musescore/TestPlugins.h"
-#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,28 +6,8 @@ namespace
 {
 using qvhosts::MuseScoreStandIn;
 
-juce::String line (const juce::var& v)
-{
-    return juce::JSON::toString (v, true);
-}
-
-struct StrictRun
-{
-    // Runs a text whose onRun holds `body` on the small score.
-    juce::var run (const juce::String& body)
-    {
-        plugin = qvhosts::writePlugin (folder.get(), "Plugin",
-                                       "import QtQuick 2.0\nimport MuseScore 3.0\n\nMuseScore {\n    property string statusText: \"\"\n"
-                                       "    onRun: { try {\n" + body + "\n    } finally { quit(); } }\n}\n");
-        MuseScoreStandIn::RunOptions options;
-        options.score = qvhosts::smallScore();
-        return host.run (plugin, options);
-    }
-
-    qvtest::TempFolder folder;
-    MuseScoreStandIn host { folder / "host" };
-    juce::File plugin;
-};
+using qvhosts::line;
+using qvhosts::StrictRun;
 
 struct Case
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/hosts/musescore/MuseScoreStandIn.h"
+#include "tests/support/TestSupport.h"
 
 namespace qvhosts
 {
@@ -20,6 +21,23 @@ inline juce::var textList (std::initializer_list<juce::String> texts)
         list.add (t);
     return list;
 }
+
+/** The value as one line of JSON, for a failure's message. */
+inline juce::String line (const juce::var& v)
+{
+    return juce::JSON::toString (v, true);
+}
+
+/** Runs a text whose onRun holds a body on the small score, in a folder of its own. */
+struct StrictRun
+{
+    /** The record of the run; onRun opens on line 6, so the body's first line is line 7. */
+    juce::var run (const juce::String& body);
+
+    qvtest::TempFolder folder;
+    MuseScoreStandIn host { folder / "host" };
+    juce::File plugin;
+};
 
 /** A small score: two staves, three bars of 4/4 (the last one short, 3/4
     actual) at division 480, a tie, a grace chord and a range selection of
@@ -42,5 +60,14 @@ inline juce::var smallScore()
         ],
         "selection": { "startTick": 1920, "endTick": 3840, "startStaff": 0, "endStaff": 1 }
     })");
+}
+inline juce::var StrictRun::run (const juce::String& body)
+{
+    plugin = writePlugin (folder.get(), "Plugin",
+                          "import QtQuick 2.0\nimport MuseScore 3.0\n\nMuseScore {\n    property string statusText: \"\"\n"
+                          "    onRun: { try {\n" + body + "\n    } finally { quit(); } }\n}\n");
+    MuseScoreStandIn::RunOptions options;
+    options.score = smallScore();
+    return host.run (plugin, options);
 }
 } // namespace qvhosts

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -184,14 +185,20 @@ namespace
     struct Tuplet
     {
         int id = 0;
-        int left = 3, right = 2;
+        int number = 1; // as its <tuplet> elements name it
+        int left = 0, right = 0; // 0 until known: a <tuplet> may leave its numbers to the time modification
         double unit = 128;
         int parent = 0; // 0: none
-        double realStart = 0; // ticks from the measure's start
         // A tuplet the file does not open with a <tuplet> element: it holds
         // time-modified notes until their notated values fill it.
         bool implicit = false;
         double notatedLeft = 0;
+        // The note-rests it holds: indices into its staff's notes of the
+        // measure, in order. Which tuplet lies in which follows from them:
+        // one stopping first lies in one that started with it.
+        std::vector<size_t> members;
+        // For a tuplet carried to another staff with a chord's note there.
+        int copiedFrom = 0;
     };
 
     struct NoteEvent
@@ -207,10 +214,19 @@ namespace
         bool measureRest = false; // a rest of the whole measure: the host's bar rest
         bool grace = false, acciaccatura = false;
         bool chordFollower = false;
+        // A chord's note: the index among its staff's notes of the measure
+        // of the chord's first note on the same staff (a note of a chord
+        // that begins on another staff starts a note-rest of its own
+        // staff), and of the chord's first note of all, with its staff.
+        size_t head = 0;
+        size_t firstStaff = 0, firstIndex = 0;
+        bool crossStaff = false; // a chord's first note on its staff, the chord begun on another
+        std::optional<double> typeTicks; // its <type> and dots
+        int actualNotes = 1, normalNotes = 1; // its <time-modification>
         int pitch = 60, diatonic = 35;
         bool hasDiatonic = true;
         bool tied = false;
-        std::vector<int> tuplets; // outermost first, ids into the part's tuplets
+        std::vector<int> tuplets; // outermost first, ids into the staff's tuplets of the measure
         double ratio = 1.0; // notated over real: the product of left / right
         std::vector<std::pair<int, juce::String>> lyrics; // verse, syllable
     };
@@ -371,6 +387,7 @@ namespace
             std::map<std::pair<int, juce::String>, std::vector<Tuplet*>> openTuplets; // (staff, voice) to its tuplets, outermost first
             std::map<juce::String, OpenLine> openSpans; // wedges, octave lines, pedals, slurs and glissandi by kind and number
             std::map<int, std::map<juce::String, int>> voices; // staff to voice id to 1..4
+            ChordHeads chord;
             measureCount = 0;
 
             for (auto* m = part.getChildByName ("measure"); m != nullptr; m = m->getNextElementWithTagName ("measure"), ++measureCount)
@@ -440,7 +457,7 @@ namespace
                     }
                     else if (tag == "note")
                     {
-                        readNote (*e, measure, count, first, info, time, lastStart, divisions, openTuplets, openSpans, voices);
+                        readNote (*e, measure, count, first, info, time, lastStart, divisions, openTuplets, openSpans, voices, chord);
                         reached = std::max (reached, time);
                     }
                     else if (tag == "direction")
@@ -453,6 +470,7 @@ namespace
                         readBarline (*e, measure);
                 }
                 contentLength[measure] = std::max (contentLength[measure], reached);
+                finishTuplets (first, count, measure);
             }
             // Unpitched percussion: a part of a percussion clef or of notes of no pitch.
             if (unpitched || unpitchedNotes)
@@ -483,7 +501,15 @@ namespace
             staff.keyChanges.push_back (change);
         }
 
-        void readNote (const juce::XmlElement& e, int measure, int count, size_t first, const PartInfo& info, double& time, double& lastStart, double divisions, std::map<std::pair<int, juce::String>, std::vector<Tuplet*>>& openTuplets, std::map<juce::String, OpenLine>& openSpans, std::map<int, std::map<juce::String, int>>& voices)
+        // The notes of the chord being read: its first note on each staff,
+        // as the staff and index among that staff's notes of the measure.
+        struct ChordHeads
+        {
+            std::map<size_t, size_t> onStaff;
+            size_t firstStaff = 0, firstIndex = 0;
+        };
+
+        void readNote (const juce::XmlElement& e, int measure, int count, size_t first, const PartInfo& info, double& time, double& lastStart, double divisions, std::map<std::pair<int, juce::String>, std::vector<Tuplet*>>& openTuplets, std::map<juce::String, OpenLine>& openSpans, std::map<int, std::map<juce::String, int>>& voices, ChordHeads& chord)
         {
             NoteEvent n;
             n.measure = measure;
@@ -505,6 +531,30 @@ namespace
                 lastStart = n.start;
             if (! n.chordFollower && ! n.grace)
                 time += n.realDuration;
+
+            // A chord that begins on one staff and has notes on another: each
+            // staff's notes of it make a note-rest of that staff at the
+            // chord's place (they were all put at the bar's start).
+            const auto staffIndex = first + (size_t) n.staff;
+            const auto index = staff.notesByMeasure[measure].size();
+            if (! n.chordFollower)
+                chord = { { { staffIndex, index } }, staffIndex, index };
+            else if (const auto found = chord.onStaff.find (staffIndex); found != chord.onStaff.end())
+                n.head = found->second;
+            else
+            {
+                n.chordFollower = false;
+                n.crossStaff = true;
+                chord.onStaff[staffIndex] = index;
+            }
+            n.firstStaff = chord.firstStaff;
+            n.firstIndex = chord.firstIndex;
+            n.typeTicks = notatedTicks (e);
+            if (const auto* modification = e.getChildByName ("time-modification"))
+            {
+                n.actualNotes = std::max (1, (int) numberOf (modification, "actual-notes", 1));
+                n.normalNotes = std::max (1, (int) numberOf (modification, "normal-notes", 1));
+            }
 
             if (! n.rest)
             {
@@ -543,8 +593,11 @@ namespace
                 staffVoices[n.voiceId] = std::min (4, (int) staffVoices.size() + 1);
             n.voice = staffVoices[n.voiceId];
 
-            readTuplets (e, n, staff, openTuplets[{ n.staff, n.voiceId }]);
-            n.notated = n.grace ? notatedTicks (e).value_or (128.0) : n.realDuration * n.ratio;
+            if (! n.crossStaff)
+                readTuplets (e, n, staff, openTuplets[{ n.staff, n.voiceId }], index);
+            // Its notated value as the file writes it; where it writes none,
+            // the real one scaled by its time modification.
+            n.notated = n.grace ? n.typeTicks.value_or (128.0) : n.typeTicks.value_or (n.realDuration * n.actualNotes / n.normalNotes);
 
             if (const auto* notations = e.getChildByName ("notations"))
                 for (auto* mark = notations->getFirstChildElement(); mark != nullptr; mark = mark->getNextElement())
@@ -566,87 +619,199 @@ namespace
             staff.notesByMeasure[measure].push_back (n);
         }
 
-        // The note's tuplets: those its <tuplet> elements open, else one its
-        // time modification opens; each closed by its stop, or by the
-        // notated values filling it.
-        void readTuplets (const juce::XmlElement& e, NoteEvent& n, StaffOut& staff, std::vector<Tuplet*>& open)
+        // The tuplets a note lies in: those open in its voice, with those its
+        // <tuplet> elements open, else one its time modification opens;
+        // each closed by the stop of its number, or by the notated values
+        // filling it. Which lies in which, and the numbers a <tuplet> leaves
+        // out, are settled once the measure is read (finishTuplets).
+        void readTuplets (const juce::XmlElement& e, NoteEvent& n, StaffOut& staff, std::vector<Tuplet*>& open, size_t index)
         {
             const auto* modification = e.getChildByName ("time-modification");
-            const int actual = (int) numberOf (modification, "actual-notes", 1);
-            const int normal = (int) numberOf (modification, "normal-notes", 1);
             auto& held = staff.tuplets[n.measure];
             // A tuplet does not reach across a bar line: one left open ends there.
             open.erase (std::remove_if (open.begin(), open.end(), [&held] (Tuplet* t)
                                         { return held.count (t->id) == 0 || &held[t->id] != t; }),
                         open.end());
+            if (n.chordFollower)
+                return;
 
             std::vector<const juce::XmlElement*> starts, stops;
             if (const auto* notations = e.getChildByName ("notations"))
                 for (auto* t = notations->getChildByName ("tuplet"); t != nullptr; t = t->getNextElementWithTagName ("tuplet"))
                     (t->getStringAttribute ("type") == "start" ? starts : stops).push_back (t);
-            std::sort (starts.begin(), starts.end(), [] (auto* a, auto* b)
-                       { return a->getIntAttribute ("number", 1) < b->getIntAttribute ("number", 1); });
 
-            auto push = [&] (int left, int right, double unit, bool implicit)
+            auto push = [&] (int number, int left, int right, double unit, bool implicit)
             {
                 Tuplet t;
                 t.id = nextTupletId++;
-                t.left = std::max (1, left);
-                t.right = std::max (1, right);
+                t.number = number;
+                t.left = left;
+                t.right = right;
                 t.unit = unit;
-                t.parent = open.empty() ? 0 : open.back()->id;
-                t.realStart = n.start;
                 t.implicit = implicit;
-                t.notatedLeft = (double) t.left * unit;
+                t.notatedLeft = (double) left * unit;
                 held[t.id] = t;
                 open.push_back (&held[t.id]);
             };
-            if (! n.chordFollower)
-                for (const auto* start : starts)
-                {
-                    int outerLeft = 1, outerRight = 1;
-                    for (const auto* t : open)
-                    {
-                        outerLeft *= t->left;
-                        outerRight *= t->right;
-                    }
-                    const auto* a = start->getChildByName ("tuplet-actual");
-                    const auto* b = start->getChildByName ("tuplet-normal");
-                    int left = (int) numberOf (a, "tuplet-number", 0), right = (int) numberOf (b, "tuplet-number", 0);
-                    if (left <= 0 || right <= 0)
-                    {
-                        left = actual % outerLeft == 0 ? actual / outerLeft : actual;
-                        right = normal % outerRight == 0 ? normal / outerRight : normal;
-                    }
-                    const auto own = notatedTicks (e).value_or (128.0);
-                    push (left, right, unitTicks (textOf (a, "tuplet-type"), unitTicks (textOf (modification, "normal-type"), own)), false);
-                }
-            if (open.empty() && modification != nullptr && actual != normal && ! n.chordFollower)
-                push (actual, normal, unitTicks (textOf (modification, "normal-type"), notatedTicks (e).value_or (128.0)), true);
-
-            for (const auto* t : open)
+            const auto own = n.typeTicks.value_or (128.0);
+            const auto normalType = unitTicks (textOf (modification, "normal-type"), own);
+            for (const auto* start : starts)
             {
-                n.tuplets.push_back (t->id);
-                n.ratio *= (double) t->left / t->right;
+                // "5 sixteenths in the time of 2 eighths" counts both sides in
+                // sixteenths: 5:4.
+                const auto* a = start->getChildByName ("tuplet-actual");
+                const auto* b = start->getChildByName ("tuplet-normal");
+                const int left = (int) numberOf (a, "tuplet-number", 0), right = (int) numberOf (b, "tuplet-number", 0);
+                auto actualUnit = valueOf (a, unitTicks (textOf (b, "tuplet-type"), normalType));
+                auto normalUnit = valueOf (b, unitTicks (textOf (a, "tuplet-type"), normalType));
+                const auto unit = std::gcd (juce::roundToInt (actualUnit), juce::roundToInt (normalUnit));
+                if (left > 0 && right > 0 && unit > 0)
+                    push (start->getIntAttribute ("number", 1), left * juce::roundToInt (actualUnit) / unit, right * juce::roundToInt (normalUnit) / unit, unit, false);
+                else
+                    push (start->getIntAttribute ("number", 1), 0, 0, unit > 0 ? unit : normalType, false);
             }
-            if (n.chordFollower)
-                return;
-            if (! open.empty() && open.back()->implicit)
+            if (open.empty() && modification != nullptr && n.actualNotes != n.normalNotes && ! n.grace)
+                push (0, n.actualNotes, n.normalNotes, normalType, true);
+
+            for (auto* t : open)
+                t->members.push_back (index);
+            if (! open.empty() && open.back()->implicit && ! n.grace)
             {
                 auto* t = open.back();
-                t->notatedLeft -= n.realDuration * n.ratio;
+                t->notatedLeft -= n.typeTicks.value_or (n.realDuration * n.actualNotes / n.normalNotes);
                 if (t->notatedLeft <= 0.5)
                     open.pop_back();
             }
             for (const auto* stop : stops)
             {
+                // The innermost open one of the number the stop names, else
+                // the innermost of all.
                 const auto number = stop->getIntAttribute ("number", 1);
-                // Tuplets stop innermost first; a stop names the level it ends.
-                if (! open.empty())
+                auto found = std::find_if (open.rbegin(), open.rend(), [number] (Tuplet* t) { return t->number == number; });
+                if (found == open.rend())
+                    found = open.rbegin();
+                if (found != open.rend())
+                    open.erase (std::next (found).base());
+            }
+        }
+
+        // The value a <tuplet-actual> or <tuplet-normal> names by its
+        // <tuplet-type> and <tuplet-dot>s; the fallback where it names none.
+        static double valueOf (const juce::XmlElement* side, double fallback)
+        {
+            const auto type = textOf (side, "tuplet-type");
+            if (type.isEmpty())
+                return fallback;
+            double value = unitTicks (type, fallback), dot = value;
+            for (auto* d = side->getChildByName ("tuplet-dot"); d != nullptr; d = d->getNextElementWithTagName ("tuplet-dot"))
+                value += (dot /= 2);
+            return value;
+        }
+
+        // The measure's tuplets on each staff of the part: each lies in the
+        // smallest other that holds all its note-rests (of two that hold the
+        // same, the one opened first is the outer); numbers a <tuplet> left
+        // out come from its first note's time modification over those of
+        // the tuplets around it; then every note takes the tuplets it lies
+        // in, outermost first, a chord's other notes those of its first.
+        void finishTuplets (size_t first, int count, int measure)
+        {
+            for (int s = 0; s < count; ++s)
+            {
+                auto& staff = staves[first + (size_t) s];
+                auto& held = staff.tuplets[measure];
+                auto& notes = staff.notesByMeasure[measure];
+                std::vector<Tuplet*> bySize;
+                for (auto& [id, t] : held)
+                    if (t.copiedFrom == 0)
+                        bySize.push_back (&t);
+                std::stable_sort (bySize.begin(), bySize.end(), [] (Tuplet* a, Tuplet* b) { return a->members.size() > b->members.size(); });
+                auto holds = [] (const Tuplet& outer, const Tuplet& inner)
                 {
-                    juce::ignoreUnused (number);
-                    open.pop_back();
+                    return std::includes (outer.members.begin(), outer.members.end(), inner.members.begin(), inner.members.end());
+                };
+                for (size_t i = 0; i < bySize.size(); ++i)
+                {
+                    auto& t = *bySize[i];
+                    t.parent = 0;
+                    for (size_t j = i; j-- > 0;)
+                        if (holds (*bySize[j], t))
+                        {
+                            t.parent = bySize[j]->id;
+                            break;
+                        }
+                    if (t.left > 0 && t.right > 0)
+                        continue;
+                    int outerLeft = 1, outerRight = 1;
+                    for (auto parent = t.parent; parent != 0; parent = held[parent].parent)
+                    {
+                        outerLeft *= held[parent].left;
+                        outerRight *= held[parent].right;
+                    }
+                    const auto& note = notes[t.members.empty() ? 0 : t.members.front()];
+                    t.left = note.actualNotes % outerLeft == 0 ? note.actualNotes / outerLeft : note.actualNotes;
+                    t.right = note.normalNotes % outerRight == 0 ? note.normalNotes / outerRight : note.normalNotes;
                 }
+                for (auto& [id, t] : held)
+                {
+                    t.left = std::max (1, t.left);
+                    t.right = std::max (1, t.right);
+                }
+                // Each note's innermost tuplet is the smallest that holds it.
+                for (auto* t : bySize)
+                    for (const auto member : t->members)
+                        notes[member].tuplets = { t->id };
+                for (auto& n : notes)
+                    if (! n.tuplets.empty())
+                    {
+                        for (auto parent = held[n.tuplets.front()].parent; parent != 0; parent = held[parent].parent)
+                            n.tuplets.insert (n.tuplets.begin(), parent);
+                        n.ratio = 1.0;
+                        for (const auto id : n.tuplets)
+                            n.ratio *= (double) held[id].left / held[id].right;
+                    }
+            }
+            for (int s = 0; s < count; ++s)
+            {
+                auto& staff = staves[first + (size_t) s];
+                for (auto& n : staff.notesByMeasure[measure])
+                {
+                    if (n.chordFollower)
+                    {
+                        const auto& head = staff.notesByMeasure[measure][n.head];
+                        n.tuplets = head.tuplets;
+                        n.ratio = head.ratio;
+                    }
+                    else if (n.crossStaff)
+                        carryTuplets (n, staves[n.firstStaff].notesByMeasure[measure][n.firstIndex], staves[n.firstStaff].tuplets[measure], staff.tuplets[measure]);
+                }
+            }
+        }
+
+        // A chord's note on another staff than its first lies in the same
+        // tuplets: copies of them in its own staff, one for each tuplet
+        // there, shared by every note carried so.
+        void carryTuplets (NoteEvent& n, const NoteEvent& firstNote, std::map<int, Tuplet>& from, std::map<int, Tuplet>& to)
+        {
+            n.tuplets.clear();
+            n.ratio = firstNote.ratio;
+            int parent = 0;
+            for (const auto id : firstNote.tuplets)
+            {
+                const auto copy = std::find_if (to.begin(), to.end(), [&] (const auto& entry) { return entry.second.copiedFrom == id; });
+                if (copy != to.end())
+                    parent = copy->first;
+                else
+                {
+                    auto t = from[id];
+                    t.id = nextTupletId++;
+                    t.copiedFrom = id;
+                    t.parent = parent;
+                    t.members.clear();
+                    to[t.id] = t;
+                    parent = t.id;
+                }
+                n.tuplets.push_back (parent);
             }
         }
 
@@ -968,8 +1133,10 @@ namespace
             std::vector<Group> groups;
             std::map<std::tuple<int, int, bool>, size_t> normalAt; // (voice, position, grace) to its group
             size_t headIndex = 0;
-            for (const auto& n : notes)
+            std::vector<size_t> groupOfNote (notes.size(), groups.max_size());
+            for (size_t i = 0; i < notes.size(); ++i)
             {
+                const auto& n = notes[i];
                 const int position = std::min (juce::roundToInt (n.start), length - 1);
                 for (const auto& [verse, text] : n.lyrics)
                     add (bar, "lyrics", object ({ { "position", position }, { "text", text }, { "styleId", "text.staff.lyrics.verse" + juce::String (std::clamp (verse, 1, 5)) }, { "voice", n.voice } }));
@@ -982,7 +1149,9 @@ namespace
                 const int duration = std::max (1, n.ratio != 1.0 || n.grace ? juce::roundToInt (n.notated) : end - juce::roundToInt (n.start));
                 if (n.chordFollower && ! groups.empty())
                 {
-                    auto& g = groups[headIndex];
+                    // The chord's first note on this staff holds it.
+                    auto& g = groups[n.head < i && groupOfNote[n.head] < groups.size() ? groupOfNote[n.head] : headIndex];
+                    groupOfNote[i] = (size_t) (&g - groups.data());
                     if (! n.rest)
                     {
                         g.notes.push_back (&n);
@@ -1009,6 +1178,7 @@ namespace
                 {
                     auto& g = groups[found->second];
                     headIndex = found->second;
+                    groupOfNote[i] = headIndex;
                     if (! n.rest)
                     {
                         g.notes.push_back (&n);
@@ -1029,6 +1199,7 @@ namespace
                     g.notes.push_back (&n);
                 groups.push_back (g);
                 headIndex = groups.size() - 1;
+                groupOfNote[i] = headIndex;
                 if (! n.grace)
                     normalAt[{ voice, position, false }] = headIndex;
             }

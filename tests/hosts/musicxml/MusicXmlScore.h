@@ -24,10 +24,13 @@ namespace musicxml
       where it differs, changes for every staff where all staves change
       together and for one staff alone where not;
     - note-rests by voice (a staff's voices numbered 1 to 4 in the order
-      they appear), chords, rests, grace notes (at the position of the note
-      they lead to), ties, tuplets (nested too: each note-rest at its
-      position in time, with its notated duration, as the host reports a
-      tuplet's notes); a note's pitch sounding, its letter as written moved
+      they appear), chords (a chord's notes on another staff than its first
+      a note-rest of that staff at the chord's place), rests, grace notes
+      (at the position of the note they lead to), ties, tuplets (nested
+      too, one inside the other that holds all its notes, both sides
+      counted in one value: each note-rest at its position in time, with
+      its notated duration, as the host reports a tuplet's notes); a note's
+      pitch sounding, its letter as written moved
       by the transposition; unpitched notes at their instrument's MIDI note;
       a measure rest as the host's bar rest of its voice; lyrics under their
       notes, by verse;

@@ -82,5 +82,6 @@ def count(path):
     }
 
 
-for name in sys.argv[1:]:
-    print(json.dumps(count(name)))
+if __name__ == "__main__":
+    for name in sys.argv[1:]:
+        print(json.dumps(count(name)))

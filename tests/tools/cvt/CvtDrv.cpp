@@ -13,7 +13,8 @@
 //   cvtdrv validate FILE         {"ok", "error"} of the validator on a tree
 //                                in JSON (located by path)
 //   cvtdrv validate-source FILE  the same on Orvex source parsed with its
-//                                spans (located by line)
+//                                spans (located by line), refused besides
+//                                as the script tool refuses a script to run
 //                                (exit status 1 when refused)
 //   cvtdrv mutating FILE         true or false: whether the script (a tree
 //                                in JSON, or Orvex source) may change the score
@@ -291,9 +292,14 @@ int runScriptCommand (const Args& all)
 
     if (command == "validate-source")
     {
+        // A source is a script to run, refused as the script tool refuses it
+        // when it would do nothing or stop where the run could be known.
         const auto parsed = cvt::ScriptParser::parse (source);
         auto tree = parsed.ok() ? parsed.get() : var();
-        const auto result = parsed.ok() ? cvt::ScriptValidator::validate (tree) : cvt::ScriptValidator::refused (cvt::ScriptParser::errorSentence (parsed));
+        auto result = parsed.ok() ? cvt::ScriptValidator::validate (tree) : cvt::ScriptValidator::refused (cvt::ScriptParser::errorSentence (parsed));
+        for (const auto check : { &cvt::ScriptValidator::checkTopLevelRuns, &cvt::ScriptValidator::checkRunFaults })
+            if (result.ok())
+                result = check (tree);
         return answer (true, object ({ { "ok", result.ok() }, { "error", result.errorText() } }), {}) + (result.ok() ? 0 : 1);
     }
     if (command == "validate")

@@ -22,13 +22,14 @@ struct Mark
 
 // Lyrvane's plug-in in the ManuScript runner beside the engine plug-in, on
 // one harp staff of two 4/4 bars: a glissando from C5 to C6 (768 ticks
-// apart, six strings between them) in bar 2, the bar selected.
+// apart, six strings between them), or between the two notes given, in bar
+// 2, the bar selected.
 struct HarpScore
 {
     manuscript::Session session;
     std::shared_ptr<manuscript::FakeScore> score = session.getScore();
 
-    HarpScore()
+    explicit HarpScore (const juce::String& source = "C5", const juce::String& destination = "C6")
     {
         for (const auto* name : { "KWE", "QV_Lyrvane" })
         {
@@ -38,8 +39,8 @@ struct HarpScore
         }
         score->setBarLengths ({ 1024, 1024 });
         auto& staff = score->addStaff();
-        staff.bars[1]->addNoteRest (0, { "C5" });
-        staff.bars[1]->addNoteRest (768, { "C6" });
+        staff.bars[1]->addNoteRest (0, juce::StringArray { source });
+        staff.bars[1]->addNoteRest (768, juce::StringArray { destination });
         score->selection->selectPassage (2, 2, 1, 1);
     }
 
@@ -55,10 +56,10 @@ struct HarpScore
             bar (mark.bar).addText (mark.position, text, "text.staff.expression");
     }
 
-    void apply (bool writtenOut)
+    void apply (bool writtenOut, const juce::String& pedaling = "-------")
     {
         SCOPED_TRACE ("apply");
-        const auto arg = juce::JSON::parse (juce::String (R"({"pedaling": "-------", "spell": ")") + (writtenOut ? "1" : "0")
+        const auto arg = juce::JSON::parse (R"({"pedaling": ")" + pedaling + R"(", "spell": ")" + (writtenOut ? "1" : "0")
                                             + R"(", "writeGlissWord": "1", "beams": "Beams4", "slur": "1", "lineType": "Gliss",
                                                  "writePlayback": "1", "noSpellKeepNoteHead": "0", "nonWrittenAddBeams": "0"})");
         const auto result = session.call ("QV_Lyrvane", "apply", { manuscript::JsonBridge::fromJson (session.getHost(), arg) });

@@ -83,7 +83,9 @@ TEST_F (LyrvaneEndToEnd, ApplyFromC5ToC6WritesTheRunTheLineTheSlurAndThePlayback
         const auto& score = *s.getScore();
         const auto& bar = *score.staves[0]->bars[0];
         // Sixteenths from the source, one string further each; the pedals
-        // sharpen the F; the eighth chord only closes the beam.
+        // sharpen the F; the eighth chord only closes the beam, on the last
+        // string before the destination's (a hidden C6 wrote the octave's
+        // target twice).
         juce::StringArray run;
         for (const auto& nr : bar.noteRests)
         {
@@ -92,7 +94,7 @@ TEST_F (LyrvaneEndToEnd, ApplyFromC5ToC6WritesTheRunTheLineTheSlurAndThePlayback
         }
         // The F sounds sharp as written: its pitch is the pedal's (the host's
         // Accidental is read-only), its accidental shown as a reminder.
-        EXPECT_EQ (run.joinIntoString (" "), "0:C5 16:D5 32:E5 48:F#5 64:G5 80:A5 96:B5 112:C6 hidden 768:C6");
+        EXPECT_EQ (run.joinIntoString (" "), "0:C5 16:D5 32:E5 48:F#5 64:G5 80:A5 96:B5 112:B5 hidden 768:C6");
         EXPECT_EQ (bar.noteRests[3]->notes.back()->accidentalStyle, 2);
         for (size_t i = 0; i + 1 < bar.noteRests.size(); ++i)
             EXPECT_EQ (bar.noteRests[i]->duration, 16);

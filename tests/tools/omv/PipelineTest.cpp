@@ -138,7 +138,9 @@ TEST (OmvPipeline, WriterFailuresAreOutcomesNotExceptions)
         SCOPED_TRACE (target.getFullPathName());
         const auto written = Pipeline::write (target, "%PDF-1.4\n");
         ASSERT_FALSE (written.ok());
-        EXPECT_EQ (written.errorText(), "Could not write " + target.getFullPathName() + ".");
+        // The system's reason follows the path.
+        EXPECT_TRUE (written.errorText().startsWith ("Could not write " + target.getFullPathName() + ": ")) << written.errorText();
+        EXPECT_GT (written.errorText().length(), ("Could not write " + target.getFullPathName() + ": .").length()) << written.errorText();
     }
     EXPECT_TRUE (folderInTheWay.isDirectory());
 }

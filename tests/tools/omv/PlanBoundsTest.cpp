@@ -633,6 +633,18 @@ struct HeadBox
 {
     Point min, max, centre;
     double height = 0.0;
+    /** The outer contour, finely, for whether it holds a stem's end. */
+    std::vector<Point> outline;
+
+    bool holds (Point p) const
+    {
+        bool inside = false;
+        for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++)
+            if ((outline[i].y > p.y) != (outline[j].y > p.y)
+                && p.x < outline[i].x + (p.y - outline[i].y) * (outline[j].x - outline[i].x) / (outline[j].y - outline[i].y))
+                inside = ! inside;
+        return inside;
+    }
 };
 
 /** Where the plan places a head drawn as a path: the box of its outer
@@ -655,6 +667,8 @@ HeadBox boxOf (const PathHead& head)
                 b.max = first ? p : Point { std::max (b.max.x, p.x), std::max (b.max.y, p.y) };
                 first = false;
             }
+            for (int k = 1; k <= 8; ++k)
+                b.outline.push_back (evaluate ({ from, control, end, false }, k / 8.0));
             from = end;
         }
     }
@@ -680,6 +694,7 @@ NoteheadBlendPlan everyStemAgainstEveryHead (const Geometry& g)
         std::optional<size_t> best;
         int bestEnd = 0;
         double bestDistance = 0.0;
+        bool bestHolds = false;
         for (size_t i = 0; i < boxes.size(); ++i)
         {
             const auto& N = boxes[i];
@@ -691,12 +706,16 @@ NoteheadBlendPlan everyStemAgainstEveryHead (const Geometry& g)
                 const double y = e == 0 ? S.y0 : S.y1, other = e == 0 ? S.y1 : S.y0;
                 if (y < N.min.y - tol || y > N.max.y + tol || 0.25 * h + std::abs (y - N.centre.y) > std::abs (other - N.centre.y))
                     continue;
+                // A head whose outline holds the end beats one whose box
+                // only reaches it; of the rest, the nearest.
                 const double distance = std::hypot (S.x - N.centre.x, y - N.centre.y);
-                if (! best || distance < bestDistance)
+                const bool holds = N.holds ({ S.x, y });
+                if (! best || (holds && ! bestHolds) || (holds == bestHolds && distance < bestDistance))
                 {
                     best = i;
                     bestEnd = e;
                     bestDistance = distance;
+                    bestHolds = holds;
                 }
             }
         }

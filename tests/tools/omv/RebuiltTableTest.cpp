@@ -1,7 +1,7 @@
 // Omvelle's reader rebuilding the cross-reference table of a file that has
 // none, as the format's readers rebuild it: object headers written inside
 // strings, comments and stream data are no objects; a page the tree names
-// that cannot be read is refused by name, never left out; object 0 is never
+// that cannot be read keeps its place, never left out; object 0 is never
 // the catalog; and what the rebuilt table holds stays in proportion to the
 // file. Counted by this program's own allocator, never timed.
 
@@ -107,20 +107,27 @@ TEST (OmvRebuiltTable, HeadersInStringsCommentsAndStreamsAreNoObjects)
 
 // A page whose object stands in the file but does not read, or that a string
 // of the object before it holds, was left out of the page list, and out of
-// a rewrite whose rebuilt table lists only what was read. It is refused with
-// its page and object.
-TEST (OmvRebuiltTable, APageThatCannotBeReadIsRefusedByName)
+// a rewrite whose rebuilt table lists only what was read; then the whole
+// file was refused for it. It keeps its place now as a page of nothing, the
+// other pages keep their numbers, and an update lists it where it stands,
+// so that a reader of the update finds it as it did before.
+TEST (OmvRebuiltTable, APageThatCannotBeReadKeepsItsPlaceAndTheUpdateListsIt)
 {
     struct Case
     {
         const char* what;
         std::string page2; // what stands where page 2 (object 12) would
-        const char* object;
+        // No object 12 was read: it keeps its place as a page of nothing,
+        // and the update lists its header where it stands, so that a
+        // reader of the update finds it as before. One that was read (a
+        // string holding the page's text) is no page, as the format's
+        // readers read it, in the file and in the update.
+        bool listedWhereItStands;
+        size_t pages;
     };
     const Case cases[] = {
-        { "a page that does not read", objectText (12, "<</Type /Page /MediaBox [0 0 100 100] /Contents 13 0 R /Rotate )>>"), "object 12 0" },
-        { "a page inside a string", objectText (12, "(a string left open") + objectText (12, "<</Type /Page /Contents 13 0 R>>") + "(closed) )",
-          "object 12 0" },
+        { "a page that does not read", objectText (12, "<</Type /Page /MediaBox [0 0 100 100] /Contents 13 0 R /Rotate )>>"), true, 3 },
+        { "a page inside a string", objectText (12, "(a string left open") + objectText (12, "<</Type /Page /Contents 13 0 R>>") + "(closed) )", false, 2 },
     };
     for (const auto& c : cases)
     {
@@ -130,11 +137,33 @@ TEST (OmvRebuiltTable, APageThatCannotBeReadIsRefusedByName)
         const auto to = bytes.find ("13 0 obj");
         bytes.replace (from, to - from, c.page2);
         const auto read = load (bytes);
-        ASSERT_FALSE (read.ok());
-        const auto& refusal = read.getDiagnostics().front();
-        EXPECT_EQ (refusal.message, PdfDocument::unreadablePage (2));
-        EXPECT_EQ (refusal.object, c.object);
-        EXPECT_EQ (refusal.offset, (juce::int64) bytes.rfind ("12 0 obj", to));
+        ASSERT_TRUE (read.ok()) << read.errorText().toStdString();
+        const auto& doc = *read.get();
+        ASSERT_EQ (doc.getPages().size(), c.pages);
+        if (c.listedWhereItStands)
+        {
+            EXPECT_EQ (doc.getPages()[1].ref.num, 12);
+            EXPECT_EQ (doc.getPages()[1].dict->get ("Contents"), nullptr);
+        }
+        EXPECT_EQ (doc.getPages().back().ref.num, 14);
+        ASSERT_EQ (doc.getUnreadablePages().size(), 1u);
+        const auto& unreadable = doc.getUnreadablePages().front();
+        EXPECT_EQ (unreadable.page, 2);
+        EXPECT_EQ (unreadable.ref.num, 12);
+        EXPECT_EQ (unreadable.at, (std::uint64_t) bytes.rfind ("12 0 obj", bytes.find ("13 0 obj")));
+
+        // An update of the first page: the second stays as the file has it.
+        omv::pdf::PdfIncrementalWriter writer (doc);
+        auto dict = *doc.getPages()[0].dict.get();
+        dict.set ("Rotate", PdfValue::makeNumber (90));
+        ASSERT_TRUE (writer.setPage (doc.getPages()[0], dict).ok());
+        const auto updated = writer.write();
+        char row[32];
+        std::snprintf (row, sizeof (row), "%010llu 00000 n", (unsigned long long) unreadable.at);
+        EXPECT_EQ (updated.find (row, bytes.size()) != std::string::npos, c.listedWhereItStands) << updated.substr (bytes.size());
+        const auto again = load (updated);
+        ASSERT_TRUE (again.ok()) << again.errorText().toStdString();
+        EXPECT_EQ (again.get()->getPages().size(), c.pages);
     }
 
     // A reference to an object the file does not hold is null, as other

@@ -25,6 +25,9 @@ struct TestFont
     bool withMetrics = true;
     std::vector<std::string> glyphRecords { std::string() }; // glyph 0 is empty
     std::vector<int> advances { 0 };
+    /** Each glyph's name in a "post" table of format 2, which only a font
+        given names has; glyph 0 is ".notdef", a standard name. */
+    std::vector<std::string> names;
 
     static void put16 (std::string& out, int v)
     {
@@ -132,6 +135,28 @@ struct TestFont
                 put16 (hmtx, 0);
             }
             tables["hmtx"] = hmtx;
+        }
+        if (! names.empty())
+        {
+            std::string post;
+            put32 (post, 0x00020000);
+            post.append (28, '\0');
+            put16 (post, numGlyphs);
+            std::string strings;
+            int own = 0;
+            for (int g = 0; g < numGlyphs; ++g)
+            {
+                const auto& name = static_cast<size_t> (g) < names.size() ? names[static_cast<size_t> (g)] : std::string();
+                if (g == 0 || name.empty())
+                {
+                    put16 (post, 0);
+                    continue;
+                }
+                put16 (post, 258 + own++);
+                strings.push_back (static_cast<char> (name.size()));
+                strings += name;
+            }
+            tables["post"] = post + strings;
         }
         return withTables (tables);
     }

@@ -9,8 +9,9 @@ input's, beside the rounding's own change at corners, which is its change at
     check-engraved.py OMV_PDF FIXTURES_FOLDER WORK_FOLDER"""
 import glob
 import os
-import subprocess
 import sys
+
+from omvcheck import page_count, read_pgm, run, use_test_fonts
 
 SCORES = ["demo-Reunion", "Fugue_1-Bravura", "Dynamic_Strings-Gonville", "lilypond-piano", "abcm2ps-accordion"]
 LOW = [60, 100, 150]
@@ -25,28 +26,9 @@ def fail(what):
     failures.append(what)
 
 
-def run(command):
-    return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-
-
 def pgm_ink(path):
     """The ink of a grey page: the sum of 255 - value over its pixels."""
-    with open(path, "rb") as f:
-        data = f.read()
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        if data[pos:pos + 1] == b"#":
-            pos = data.index(b"\n", pos)
-            continue
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    width, height = int(fields[1]), int(fields[2])
-    pixels = data[pos + 1:pos + 1 + width * height]
+    _, _, pixels = read_pgm(path)
     return 255 * len(pixels) - sum(pixels)
 
 
@@ -65,26 +47,6 @@ def page_inks(pdf, renderer, dpi, page, work):
     ink = pgm_ink(drawn[0])
     os.remove(drawn[0])
     return ink
-
-
-def page_count(pdf):
-    for line in run(["pdfinfo", pdf]).stdout.decode().splitlines():
-        if line.startswith("Pages:"):
-            return int(line.split()[1])
-    return 0
-
-
-def use_test_fonts(folder):
-    """Draws under the project's fonts alone: CTest sets them already
-    (QV_TEST_FONTS); run by hand, they are made in the folder, as
-    tests/support/test-fonts.sh makes them for the shell checks."""
-    if os.environ.get("QV_TEST_FONTS"):
-        return
-    maker = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts", "make-test-fonts.sh")
-    made = subprocess.run([maker, folder], stdout=subprocess.PIPE, check=True)
-    for line in made.stdout.decode().splitlines():
-        name, value = line.split("=", 1)
-        os.environ[name] = value
 
 
 def main():

@@ -1,4 +1,5 @@
 #include "tests/support/TestSupport.h"
+#include "tests/tools/oxt/TempoPoints.h"
 #include "tools/oxt/audio/MediaProbe.h"
 #include "tools/oxt/audio/TempoMap.h"
 #include "tools/oxt/model/Curve2.h"
@@ -40,14 +41,7 @@ Score scoreWithTempo (juce::var startLevel, std::vector<Point> points)
     if (! startLevel.isVoid())
         curve.getValueTree().setProperty (ids::startLevel, startLevel, nullptr);
     for (const auto& p : points)
-        curve.getOrCreateCoreSt().appendChild (juce::ValueTree (ids::CURVEPOINT)
-                                                   .setProperty (ids::type, "N", nullptr)
-                                                   .setProperty (ids::barId, p.bar, nullptr)
-                                                   .setProperty (ids::pos, p.pos, nullptr)
-                                                   .setProperty (ids::val, p.bpm, nullptr)
-                                                   .setProperty (ids::reachShape, p.shape, nullptr)
-                                                   .setProperty (ids::muted, p.muted, nullptr),
-                                               nullptr);
+        oxt::test::appendTempoNode (score, p.bar, p.pos, p.bpm, p.shape, p.muted);
     return score;
 }
 

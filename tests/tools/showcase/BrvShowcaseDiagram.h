@@ -30,8 +30,8 @@ namespace qvshow
 /** Diagrams whose labels a cellist looked at: slash chords whose bass has a
     sign, one whose slash names a note the diagram does not sound (D/C over
     a D), a long name (Cm(maj7)) and Db7 up the fingerboard with a muted
-    string below its name; each with the bass note "Add Bass Note" proposes,
-    or none where it refuses. */
+    string below its name, on either side; each with the bass note "Add Bass
+    Note" proposes, or none where it refuses. */
 inline std::vector<brv::BrvFingering> brevonLabelChords()
 {
     struct Chord
@@ -48,7 +48,7 @@ inline std::vector<brv::BrvFingering> brevonLabelChords()
         { "D/C", { { 3, 7 }, { 1, 2 } }, { 4 }, { 2 } },
         { "Cm(maj7)", { { 2, 1 }, { 1, 2 } }, {}, { 4, 3 } },
         { "Db7", { { 3, 13 }, { 2, 15 }, { 1, 14 } }, { 4 }, {} },
-        { "Db7", { { 3, 13 }, { 2, 15 }, { 1, 14 } }, { 2, 1 }, {} },
+        { "Db7", { { 4, 13 }, { 3, 10 }, { 2, 9 } }, { 1 }, {} },
     };
     std::vector<brv::BrvFingering> all;
     for (const auto& c : chords)

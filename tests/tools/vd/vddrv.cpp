@@ -6,6 +6,7 @@
 
 #include "tests/tools/support/DriverSupport.h"
 
+#include <csignal>
 #include <iostream>
 
 namespace
@@ -14,7 +15,9 @@ const qvdrv::Driver driver { "vddrv", "usage: vddrv <subcommand> ...\n"
                                       "  name <short names>                  the stem name of the host's names joined with \"|\"\n"
                                       "  export-arg <folder> <stem> [<format> [<bit depth> [<bit rate> [<sample rate>]]]]\n"
                                       "                                      the \"exportStems\" argument for stem 1 of that name, as JSON\n"
-                                      "  convert <file> <format>             re-encodes the file in its own folder; prints the outcome\n" };
+                                      "  convert <file> <format> [--killed-after-first-block]\n"
+                                      "                                      re-encodes the file in its own folder; prints the outcome and\n"
+                                      "                                      why, or is killed mid-write\n" };
 
 int fail (const juce::String& message) { return driver.fail (message); }
 
@@ -26,6 +29,7 @@ const char* outcomeName (vd::io::ConversionOutcome outcome)
         case vd::io::ConversionOutcome::refused: return "refused";
         case vd::io::ConversionOutcome::unreadable: return "unreadable";
         case vd::io::ConversionOutcome::failed: return "failed";
+        case vd::io::ConversionOutcome::tooLarge: return "too large";
         case vd::io::ConversionOutcome::converted: return "converted";
     }
     return "";
@@ -62,12 +66,25 @@ int main (int argc, char** argv)
     }
     if (command == "convert")
     {
-        if (args.size() != 2)
+        const bool killed = args.size() == 3 && args[2] == "--killed-after-first-block";
+        if (args.size() != 2 && ! killed)
             return fail ("convert needs a file and a format");
         const auto file = qvdrv::fileArgument (args[0]);
         if (! file.existsAsFile())
             return fail ("no such file: " + file.getFullPathName());
-        std::cout << outcomeName (vd::io::convertToFileFormat (file, args[1], file.getParentDirectory())) << "\n";
+        // A conversion killed mid-write, as a user's kill or a crash ends
+        // one: asked between blocks, the second time after the first block
+        // is written.
+        int asked = 0;
+        const auto killedMidWrite = [&asked]
+        {
+            if (++asked == 2)
+                ::raise (SIGKILL);
+            return false;
+        };
+        juce::String why;
+        const auto outcome = vd::io::convertToFileFormat (file, args[1], file.getParentDirectory(), killed ? std::function<bool()> (killedMidWrite) : std::function<bool()>(), &why);
+        std::cout << outcomeName (outcome) << (why.isNotEmpty() ? ": " + why : juce::String()) << "\n";
         return 0;
     }
     return driver.helpOrFail (command);

@@ -136,7 +136,7 @@ TEST (MidiFileWriter, FailuresNameTheFaultAndWriteNothing)
     EXPECT_TRUE (target.loadFileAsString().startsWith ("MThd"));
 
     const auto blocked = dir.getChildFile ("no-such-folder").getChildFile ("clip.mid");
-    EXPECT_EQ (zlt::writeMidiFileFromScoreData (blocked, good).errorText(), "Could not write MIDI file to disk: " + blocked.getFullPathName());
+    EXPECT_EQ (zlt::writeMidiFileFromScoreData (blocked, good).errorText(), "Could not write MIDI file to disk: " + blocked.getFullPathName() + ": its folder has gone");
 
     dir.deleteRecursively();
 }

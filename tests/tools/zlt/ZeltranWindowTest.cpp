@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 using zlt::HostKind;
+using zlttest::importClipOf;
 using zlttest::json;
 
 namespace
@@ -160,23 +161,6 @@ TEST_F (ZeltranWindowFixture, ClosingWritesTheStateFileAndAsksToBeShutDown)
     EXPECT_TRUE (qvtest::runPostedMessages()); // the closed window goes once its handler has returned
 }
 
-namespace
-{
-// An import clip of that many notes, as a MIDI read makes one.
-juce::var importClipOf (int notes)
-{
-    juce::Array<juce::var> list;
-    for (int i = 0; i < notes; ++i)
-        list.add (json (R"({"relativeTicks": 123456, "pitch": 60, "duration": 256, "velocity": 100, "relativeBarIndex": 120, "positionInBar": 512, "voice": 1})"));
-    auto* staff = new juce::DynamicObject();
-    staff->setProperty ("relativeStaffIndex", 0);
-    staff->setProperty ("noteList", list);
-    auto* clip = new juce::DynamicObject();
-    clip->setProperty ("staffList", juce::Array<juce::var> { juce::var (staff) });
-    clip->setProperty ("totalTicks", 256);
-    return juce::var (clip);
-}
-} // namespace
 
 // The clip was kept in "Zeltran.xml": an import of 100,000 notes wrote a
 // state file of 37 MB, which the next opening put aside as unreadable (its

@@ -17,6 +17,24 @@ inline juce::var json (const juce::String& text)
     return value;
 }
 
+/** An import clip of that many notes, as a MIDI read makes one; every note
+    is a copy of its own. */
+inline juce::var importClipOf (int notes)
+{
+    juce::Array<juce::var> list;
+    list.ensureStorageAllocated (notes);
+    const auto note = json (R"({"relativeTicks": 123456, "pitch": 60, "duration": 256, "velocity": 100, "relativeBarIndex": 120, "positionInBar": 512, "voice": 1})");
+    for (int i = 0; i < notes; ++i)
+        list.add (note.clone());
+    auto* staff = new juce::DynamicObject();
+    staff->setProperty ("relativeStaffIndex", 0);
+    staff->setProperty ("noteList", list);
+    auto* clip = new juce::DynamicObject();
+    clip->setProperty ("staffList", juce::Array<juce::var> { juce::var (staff) });
+    clip->setProperty ("totalTicks", 256);
+    return juce::var (clip);
+}
+
 /** Appends a MIDI file's variable-length number: seven bits a byte, the
     highest first, every byte but the last with its top bit set. */
 inline void appendVarLength (std::vector<std::uint8_t>& out, std::uint32_t value)

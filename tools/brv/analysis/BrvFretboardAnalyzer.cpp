@@ -1,5 +1,7 @@
 #include "tools/brv/analysis/BrvFretboardAnalyzer.h"
 
+#include "tools/brv/analysis/BrvChordTones.h"
+
 #include "music/Pitch.h"
 
 namespace brv
@@ -13,6 +15,7 @@ BrvFretboardAnalyzer::BrvFretboardAnalyzer (BrvState s)
 
 std::optional<int> BrvFretboardAnalyzer::findSoundingFretNumberForString (int stringNumber) const
 {
+    // A string without a mark sounds as an open one does: only an x silences it.
     const auto f = fingering();
     if (f.getStringMode (stringNumber) == BrvFingering::StringMode::Muted)
         return std::nullopt;
@@ -22,19 +25,6 @@ std::optional<int> BrvFretboardAnalyzer::findSoundingFretNumberForString (int st
             fret = juce::jmax (fret, spot.fretNumber);
     return fret;
 }
-
-namespace
-{
-    /** The pitch class (0 to 11) a note name without octave stands for. */
-    int pitchClassOf (const juce::String& name)
-    {
-        static const int naturals[] = { 9, 11, 0, 2, 4, 5, 7 }; // A to G
-        int semitones = naturals[name[0] - 'A'];
-        for (int i = 1; i < name.length(); ++i)
-            semitones += name[i] == '#' ? 1 : -1;
-        return ((semitones % 12) + 12) % 12;
-    }
-} // namespace
 
 std::optional<juce::String> BrvFretboardAnalyzer::slashBassOf (const juce::String& chordName)
 {
@@ -73,7 +63,7 @@ BrvFingering::BassNote BrvFretboardAnalyzer::deduceBassNote() const
     if (! lowest)
         return { "C", 4 };
     // The chord name spells its own bass: B°7/Ab has Ab under it, not G#.
-    if (const auto slash = slashBassOf (fingering().getChordName()); slash && pitchClassOf (*slash) == lowest->first % 12)
+    if (const auto slash = slashBassOf (fingering().getChordName()); slash && BrvChordTones::pitchClassOf (*slash) == lowest->first % 12)
         return { *slash, lowest->second };
     return { correctEnharmonic (music::Pitch::fromMidiNumber (lowest->first).toStringNoOctave()), lowest->second };
 }
@@ -113,7 +103,11 @@ juce::String BrvFretboardAnalyzer::correctEnharmonic (const juce::String& noteNa
         return juce::String::charToString (letters[letter]) + (accidentals > 0 ? "#" : accidentals < 0 ? "b" : "");
     };
 
+    // A chord tone is spelled as the chord spells it: the Ab of B°7, the G#
+    // of C+, though the keys of B and C spell those pitches G# and Ab.
     const auto chord = fingering().getChordName();
+    if (const auto tone = BrvChordTones::toneOfPitchClass (chord, BrvChordTones::pitchClassOf (noteName)); tone && noteName.isNotEmpty() && letters.containsChar (noteName[0]))
+        return *tone;
     const auto root = placeOf (chord);
     const auto note = placeOf (noteName);
     if (! root || ! note)

@@ -15,13 +15,14 @@ class BrvFretboardAnalyzer
 public:
     explicit BrvFretboardAnalyzer (BrvState state);
 
-    /** None for a muted string; else its highest spot's fret, 0 without a spot. */
+    /** None for a muted string; else its highest spot's fret, 0 without a
+        spot (a string without a mark sounds as an open one does). */
     std::optional<int> findSoundingFretNumberForString (int stringNumber) const;
 
     /** The lowest sounding pitch's name at its string's fret: as the chord
         name's slash writes it when the slash names that pitch (Ab under
-        "B°7/Ab"), else respelled within the chord's key; "C" at fret 4 when
-        every string is muted. */
+        "B°7/Ab"), else respelled for the chord (correctEnharmonic); "C" at
+        fret 4 when every string is muted. */
     BrvFingering::BassNote deduceBassNote() const;
 
     /** What "Add Bass Note" proposes: deduceBassNote, or, for a slash chord
@@ -40,11 +41,13 @@ public:
         without a slash, or when what follows it is no note ("C6/9"). */
     static std::optional<juce::String> slashBassOf (const juce::String& chordName);
 
-    /** The note respelled within the key of the chord name's root: the
-        spelling nearest the key on the circle of fifths, at most one sharp
-        or flat (Bb under G minor, B under F major, F# under G minor), ties
-        going to the side of the key's signature. A chord name without a
-        root letter leaves the note as it is. */
+    /** The note respelled for the chord name: as the chord's own tone when
+        it is one (Ab under B°7, G# under C+, Bb under A7b9), else within the
+        key of the chord's root: the spelling nearest the key on the circle
+        of fifths, at most one sharp or flat (Bb under G minor, B under F
+        major, F# under G minor), ties going to the side of the key's
+        signature. A chord name without a root letter leaves the note as it
+        is. */
     juce::String correctEnharmonic (const juce::String& noteName) const;
 
 private:

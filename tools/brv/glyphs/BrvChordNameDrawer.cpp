@@ -94,7 +94,12 @@ int BrvChordNameDrawer::getRootTextLength (const juce::String& text)
 std::vector<BrvChordNameDrawer::PlacedCharacter> BrvChordNameDrawer::layOut (const juce::String& text, float h)
 {
     const auto root = getRootTextLength (text);
-    const auto slash = text.indexOfChar ('/');
+    // The slash of a bass; one before a figure is the extension's own, so
+    // that "6/9" stands raised as one extension (C6/9 read as C6 over 9).
+    int slash = -1;
+    for (int i = root; i < text.length() && slash < 0; ++i)
+        if (text[i] == '/' && ! juce::CharacterFunctions::isDigit (text[i + 1]))
+            slash = i;
     const auto plain = textFont (h);
     const auto sign = signFont (h);
 
@@ -104,7 +109,7 @@ std::vector<BrvChordNameDrawer::PlacedCharacter> BrvChordNameDrawer::layOut (con
     {
         const auto c = text[i];
         const bool isSign = c == '#' || c == 'b';
-        // The extension, after the root and before any slash, smaller and raised.
+        // The extension, after the root and before the bass's slash, smaller and raised.
         const bool extension = i >= root && (slash < 0 || i < slash);
         const auto textHeight = extension ? h * 0.75f : h;
         auto font = extension ? plain.withHeight (textHeight) : plain;

@@ -8,7 +8,8 @@ namespace brv
 {
 /** Lays chord names out with real fonts: sharps and flats from the music
     font "Opus Std" (the system's fallback serves where it is missing), the
-    extension after the root and before any slash smaller and raised. No
+    extension after the root and before the slash of a bass smaller and
+    raised (a slash before a figure, as in "6/9", is the extension's). No
     state. Message thread. */
 class BrvChordNameDrawer
 {

@@ -3,7 +3,9 @@
 #include "tools/cvt/catalog/CatalogLoader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <limits>
 
 namespace cvt
 {
@@ -442,6 +444,91 @@ std::optional<HostConstantSpec> CatalogQuery::findHostConstant (const std::strin
     if (listHas (intervalTypeNames(), name))
         return HostConstantSpec { name, "intervalTypes", false, 0.0 };
     return std::nullopt;
+}
+
+namespace
+{
+    std::string lowered (const std::string& s)
+    {
+        std::string out (s);
+        for (auto& c : out)
+            c = (char) std::tolower ((unsigned char) c);
+        return out;
+    }
+
+    /** Edits (an insertion, a deletion, a change or a swap of neighbours)
+        between two names, case ignored. */
+    size_t editsBetween (const std::string& x, const std::string& y)
+    {
+        const auto a = lowered (x), b = lowered (y);
+        std::vector<std::vector<size_t>> d (a.size() + 1, std::vector<size_t> (b.size() + 1));
+        for (size_t i = 0; i <= a.size(); ++i)
+            d[i][0] = i;
+        for (size_t j = 0; j <= b.size(); ++j)
+            d[0][j] = j;
+        for (size_t i = 1; i <= a.size(); ++i)
+            for (size_t j = 1; j <= b.size(); ++j)
+            {
+                d[i][j] = std::min ({ d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0u : 1u) });
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    d[i][j] = std::min (d[i][j], d[i - 2][j - 2] + 1);
+            }
+        return d[a.size()][b.size()];
+    }
+
+    /** The candidate spelt nearest to the name, the first of equals; empty
+        when the nearest needs more than a third of the name's letters
+        changed, which is another word rather than a misspelling. */
+    std::string nearestOf (const std::string& name, const std::vector<std::string>& candidates)
+    {
+        std::string best;
+        size_t bestEdits = std::numeric_limits<size_t>::max();
+        for (const auto& candidate : candidates)
+            if (const auto edits = editsBetween (name, candidate); edits < bestEdits && candidate != name)
+            {
+                best = candidate;
+                bestEdits = edits;
+            }
+        return bestEdits <= std::max<size_t> (1, name.size() / 3) ? best : std::string();
+    }
+} // namespace
+
+std::string CatalogQuery::nearestName (const std::string& name, const std::vector<std::string>& names)
+{
+    return nearestOf (name, names);
+}
+
+std::string CatalogQuery::nearestMember (const std::string& kind, const std::string& name, bool method) const
+{
+    const auto chain = extendsChain (kind);
+    const auto inChain = [&chain] (const std::string& owner) { return std::find (chain.begin(), chain.end(), owner) != chain.end(); };
+    std::vector<std::string> names;
+    if (method)
+    {
+        for (const auto& m : t.methods)
+            if (inChain (m.owner))
+                names.push_back (m.name);
+    }
+    else
+    {
+        for (const auto& p : t.scoreProperties)
+            if (inChain (p.owner))
+                names.push_back (p.name);
+        for (const auto& p : t.bagProperties)
+            if (inChain (p.owner))
+                names.push_back (p.name);
+    }
+    return nearestOf (name, names);
+}
+
+std::string CatalogQuery::nearestHostConstant (const std::string& name) const
+{
+    std::vector<std::string> names = intervalTypeNames();
+    for (const auto& vocab : t.vocabs)
+        for (const auto& entry : vocab.entries)
+            if (entry.ids.empty() && ! entry.name.empty())
+                names.push_back (entry.name);
+    return nearestOf (name, names);
 }
 
 std::string CatalogQuery::canonicalIntervalType (const std::string& word) const

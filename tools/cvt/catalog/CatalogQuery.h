@@ -55,6 +55,14 @@ public:
     /** The named constant the catalogue teaches under that name (case and
         all); null for any other name. */
     std::optional<HostConstantSpec> findHostConstant (const std::string& name) const;
+    /** The taught member of the kind (or a kind it extends) spelt nearest
+        to `name`, a property or a method as `method` asks, case ignored;
+        empty when none is close enough to be what was meant. */
+    std::string nearestMember (const std::string& kind, const std::string& name, bool method) const;
+    /** The host constant the catalogue teaches spelt nearest to `name`, as nearestMember. */
+    std::string nearestHostConstant (const std::string& name) const;
+    /** Of the names, the one spelt nearest to `name`, as nearestMember. */
+    static std::string nearestName (const std::string& name, const std::vector<std::string>& names);
     std::string canonicalIntervalType (const std::string& word) const;
     std::string degreeScaleMismatch (const DegreeScaleSpec& scale, int degree, const std::string& word) const;
     const ScorePropertySpec* findStringProperty (const std::string& name) const;

@@ -53,6 +53,8 @@ bool ObjectCatalog::methodNameMayChangeScore (const std::string& name) { return 
 const RefusedMemberSpec* ObjectCatalog::findRefusedMember (const std::string& kind, const std::string& name) { return query().findRefusedMember (kind, name); }
 const RefusedMemberSpec* ObjectCatalog::findRefusedCommand (const std::string& id) { return query().findRefusedCommand (id); }
 std::optional<HostConstantSpec> ObjectCatalog::findHostConstant (const std::string& name) { return query().findHostConstant (name); }
+std::string ObjectCatalog::nearestMember (const std::string& kind, const std::string& name, bool method) { return query().nearestMember (kind, name, method); }
+std::string ObjectCatalog::nearestHostConstant (const std::string& name) { return query().nearestHostConstant (name); }
 std::string ObjectCatalog::canonicalIntervalType (const std::string& word) { return query().canonicalIntervalType (word); }
 std::string ObjectCatalog::degreeScaleMismatch (const DegreeScaleSpec& scale, int degree, const std::string& word) { return query().degreeScaleMismatch (scale, degree, word); }
 const ScorePropertySpec* ObjectCatalog::findStringProperty (const std::string& name) { return query().findStringProperty (name); }

@@ -49,6 +49,9 @@ public:
     static const RefusedMemberSpec* findRefusedMember (const std::string& kind, const std::string& name);
     static const RefusedMemberSpec* findRefusedCommand (const std::string& id);
     static std::optional<HostConstantSpec> findHostConstant (const std::string& name);
+    static std::string nearestMember (const std::string& kind, const std::string& name, bool method);
+    static std::string nearestHostConstant (const std::string& name);
+    static std::string nearestName (const std::string& name, const std::vector<std::string>& names) { return CatalogQuery::nearestName (name, names); }
     static std::string canonicalIntervalType (const std::string& word);
     static std::string degreeScaleMismatch (const DegreeScaleSpec& scale, int degree, const std::string& word);
     static const ScorePropertySpec* findStringProperty (const std::string& name);

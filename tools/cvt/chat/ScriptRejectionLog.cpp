@@ -69,10 +69,18 @@ namespace
 
     juce::String validationConstruct (const juce::String& m)
     {
-        if (m.startsWith ("The script only defines ") && m.contains ("; nothing calls "))
+        if ((m.startsWith ("The script only defines ") && m.contains ("; nothing calls ")) || (m.startsWith ("The script defines ") && m.contains (", but nothing calls ")))
             return "uncalled-function";
         if (m.startsWith ("The script holds no statement"))
             return "empty-script";
+        if (m.contains ("by 0 stops the script"))
+            return "division-by-zero";
+        if (m.contains ("The script takes no parameters, so the call passes every value"))
+            return "missing-argument";
+        if (m.contains ("\" calls itself"))
+            return "recursion";
+        if (m.contains ("(limit maxScriptCallDepth)"))
+            return "call-depth";
         if (containsAny (m, { ".length is only for a string", "A score has StaffCount", "A bar has Length", "A staff has BarCount",
                               "Walk a selection with for (const obj of selection)", "must be a string or SparseArray. A score has StaffCount" }))
             return ".length";

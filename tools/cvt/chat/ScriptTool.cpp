@@ -80,6 +80,8 @@ namespace
         return result["error"].toString().isNotEmpty();
     }
 
+    const char* const changedNothingText = "The script ran but changed nothing.";
+
     bool isTrue (const var& v) { return v.isBool() ? (bool) v : cmd::toInt (v).value_or (0) != 0; }
 
     juce::String typeWords (const juce::String& type)
@@ -272,8 +274,9 @@ namespace
         if (auto checked = ScriptValidator::validate (payload); ! checked.ok())
             return checked.failedAs<bool>();
         if (purpose == ScriptTool::Purpose::run)
-            if (auto runs = ScriptValidator::checkTopLevelRuns (payload); ! runs.ok())
-                return runs.failedAs<bool>();
+            for (const auto check : { &ScriptValidator::checkTopLevelRuns, &ScriptValidator::checkRunFaults })
+                if (auto runs = check (payload); ! runs.ok())
+                    return runs.failedAs<bool>();
         return true;
     }
 } // namespace
@@ -378,6 +381,27 @@ bool ScriptTool::ranNothing (const var& result)
     return ! executionCrashed (result) && isNumber (steps) && (double) steps == 0.0;
 }
 
+bool ScriptTool::changedNothing (const var& result)
+{
+    if (executionCrashed (result))
+        return false;
+    if (auto* messages = result["messages"].getArray(); messages != nullptr && ! messages->isEmpty())
+        return false;
+    if (ranNothing (result))
+        return true;
+    const auto& changes = result["changes"];
+    const auto writes = changes["writes"];
+    auto* methods = changes["methods"].getArray();
+    if (! isNumber (writes) || (double) writes != 0.0 || methods == nullptr)
+        return false;
+    // The host names the methods it called, not the kinds of their
+    // receivers: any kind's method of the name that changes the score counts.
+    for (const auto& method : *methods)
+        if (const auto name = method.toString().toStdString(); ObjectCatalog::methodNameMayChangeScore (name))
+            return false;
+    return true;
+}
+
 bool ScriptTool::userResultFailed (const var& result)
 {
     return executionCrashed (result) || result["outcome"].toString() == "failed" || ranNothing (result);
@@ -402,8 +426,8 @@ juce::String ScriptTool::formatUserResult (const var& result, const juce::String
             return "That was nested too deeply. Try a simpler request.";
         return formatGenericFailure (error, withDetail);
     }
-    if (ranNothing (result))
-        return formatGenericFailure ("The script ran no statement: only its top level runs, and a function runs when a statement calls it.", withDetail);
+    if (changedNothing (result))
+        return changedNothingText;
     if (auto* messages = result["messages"].getArray(); messages != nullptr && ! messages->isEmpty())
     {
         juce::StringArray texts;
@@ -439,11 +463,19 @@ juce::String ScriptTool::formatToolResult (const var& result)
         }
     }
 
+    // Neither done nor failed: the model hears that nothing happened, and why
+    // the user was not told it was done.
+    const bool nothing = changedNothing (copy);
+    if (nothing)
+        outcome = "unchanged";
+
     auto answer = newObject();
     auto* a = answer.getDynamicObject();
     a->setProperty ("execution", crashed ? "crashed" : "ok");
     a->setProperty ("outcome", outcome);
     a->setProperty ("messages", messages);
+    if (nothing)
+        a->setProperty ("note", changedNothingText);
     if (crashed)
         a->setProperty ("error", copy["error"].toString());
     return juce::JSON::toString (answer, false);

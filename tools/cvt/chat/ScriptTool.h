@@ -52,6 +52,13 @@ public:
     /** A result that ran no statement (its steps are 0): a script of
         functions alone, or of nothing. It is never reported done. */
     static bool ranNothing (const juce::var& result);
+    /** A run that printed nothing and changed nothing: it ran no statement,
+        or the host counted no write to a score object and no call of a
+        method that may change the score ("changes": {"writes", "methods"}).
+        The user reads "The script ran but changed nothing." rather than
+        "Done.", and the model the outcome "unchanged". A result that does
+        not count its changes is never taken for one. */
+    static bool changedNothing (const juce::var& result);
     static bool userResultFailed (const juce::var& result);
     static juce::String formatGenericFailure (const juce::String& detail, bool withDetail);
     static juce::String formatUserResult (const juce::var& result, const juce::String& summary, bool withDetail);

@@ -30,14 +30,23 @@ struct RequestLifeline::InFlight
     std::mutex lock;
     juce::WebInputStream* stream = nullptr;
     bool cancelled = false;
+    bool timedOut = false; // cancelled by its deadline, not by its owner
     double deadlineMs = 0;
 
-    void cancel()
+    void cancel (bool byDeadline = false)
     {
         const std::lock_guard<std::mutex> hold (lock);
+        if (! cancelled)
+            timedOut = byDeadline;
         cancelled = true;
         if (stream != nullptr)
             stream->cancel();
+    }
+
+    bool hasTimedOut()
+    {
+        const std::lock_guard<std::mutex> hold (lock);
+        return timedOut;
     }
 
     bool isCancelled()
@@ -172,7 +181,7 @@ namespace
                 {
                     hold.unlock();
                     for (auto& request : expired)
-                        request->cancel();
+                        request->cancel (true);
                     hold.lock();
                     continue;
                 }
@@ -187,7 +196,13 @@ namespace
         bool stopping = false;
     };
 
-    CvtHttpResponse unreachable() { return {}; }
+    /** No reply, and why: the sentence the response's errorMessage holds. */
+    CvtHttpResponse unreachable (const juce::String& why = {})
+    {
+        CvtHttpResponse response;
+        response.errorMessage = why;
+        return response;
+    }
 } // namespace
 
 //==============================================================================
@@ -248,12 +263,12 @@ void CvtHttp::readErrorObject (CvtHttpResponse& response)
 CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<RequestLifeline>& lifeline)
 {
     if (! isAllowedAddress (request))
-        return unreachable();
+        return unreachable ("the address is not one the assistant may be reached at: " + request.url);
 
     auto flight = std::make_shared<RequestLifeline::InFlight>();
     flight->deadlineMs = nowMs() + juce::jmax (1, request.timeoutMs);
     if (lifeline != nullptr && ! lifeline->attach (flight))
-        return unreachable();
+        return unreachable ("the request was cancelled");
     DeadlineWatch::get().add (flight);
 
     const bool post = isPost (request);
@@ -266,6 +281,10 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
     CvtHttpResponse response;
     juce::MemoryOutputStream reply;
     bool tooLong = false;
+    // Why what came is no reply, the reply of a stream that broke off or
+    // ended short of the length its header gave among them: JUCE hands back
+    // the bytes it got either way.
+    juce::String broken;
     {
         juce::WebInputStream stream (url, post);
         stream.withExtraHeaders (buildHeaders (request))
@@ -281,7 +300,12 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
         }
 
         // A connection that ends before a status line is no reply at all.
-        if (! cancelled && stream.connect (nullptr) && stream.getStatusCode() != 0)
+        const bool connected = ! cancelled && stream.connect (nullptr);
+        if (! cancelled && ! connected)
+            broken = "could not connect to " + juce::URL (request.url).getDomain() + ", or it closed the connection before its status line";
+        else if (connected && stream.getStatusCode() == 0)
+            broken = "the service closed the connection before its status line";
+        if (connected && stream.getStatusCode() != 0)
         {
             response.connected = true;
             response.status = stream.getStatusCode();
@@ -298,6 +322,14 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
                     break;
                 }
             }
+            const auto read = (juce::int64) reply.getDataSize();
+            const auto promised = stream.getTotalLength();
+            if (tooLong)
+                broken = maxReplyBytes.errorText ("the reply is longer than " + juce::String (maxReplyBytes.value) + " bytes");
+            else if (stream.isError())
+                broken = "the reply broke off after " + juce::String (read) + " bytes of its body";
+            else if (promised >= 0 && read < promised)
+                broken = "the reply ended after " + juce::String (read) + " of the " + juce::String (promised) + " bytes its header gave";
         }
 
         const std::lock_guard<std::mutex> hold (flight->lock);
@@ -309,17 +341,21 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
     // The deadline and the lifeline cover the parse too: a reply that came
     // in time is given up, like one that did not, when its parse runs past
     // the deadline or its client goes meanwhile.
-    if (response.connected && ! tooLong)
+    if (response.connected && broken.isEmpty())
         readReply (response, reply.getData(), reply.getDataSize(), [&flight] { return flight->isCancelled(); });
     if (flight->isCancelled())
+    {
         response.connected = false;
+        broken = flight->hasTimedOut() ? "no whole reply within " + juce::String (request.timeoutMs) + " ms, the request's time-out"
+                                       : juce::String ("the request was cancelled");
+    }
 
     DeadlineWatch::get().remove (flight);
     if (lifeline != nullptr)
         lifeline->detach (flight);
 
-    if (! response.connected || tooLong)
-        return unreachable();
+    if (! response.connected || broken.isNotEmpty())
+        return unreachable (broken);
     return response;
 }
 
@@ -345,6 +381,6 @@ void CvtHttp::performAsync (Request request, std::shared_ptr<RequestLifeline> li
     if (lifeline != nullptr)
         lifeline->threadEnds();
     if (callback)
-        callback (unreachable());
+        callback (unreachable ("no thread could be started for the request"));
 }
 } // namespace cvt

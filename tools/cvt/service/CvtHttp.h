@@ -23,7 +23,11 @@ struct CvtHttpResponse
         words ("Invalid UTF-8 at byte 2"); empty when it is, or was empty. */
     juce::String bodyRefusal;
     juce::String errorCode; ///< the body's error.code as text
-    juce::String errorMessage; ///< the body's error.message as text
+    /** The body's error.message as text; for a call that brought no reply
+        (not connected), what went wrong: no connection, a reply that broke
+        off or ended short of its header's length, one past
+        maxServiceReplyBytes, the time-out, a cancel. */
+    juce::String errorMessage;
 };
 
 /** Where the assistant service is. Shipped builds know one https address (a

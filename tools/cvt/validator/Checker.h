@@ -146,7 +146,9 @@ public:
     bool intoTakes (const juce::var& node, const juce::String& path, Scope& scope, const Type& value);
     bool lookupProperty (const Type& receiver, const juce::String& prop, Type& out, bool& writable, const juce::String& path, const juce::var& node);
     Type checkStringMethod (const juce::var& node, const juce::String& path, Scope& scope, int depth, const juce::Array<juce::var>& args);
-    bool checkArgType (const Type& actual, const juce::String& expectedName, const juce::String& path, const juce::var& node);
+    /** `written` is the argument as the script wrote it, for the nearest
+        constant to a misspelt one. */
+    bool checkArgType (const Type& actual, const juce::String& expectedName, const juce::String& path, const juce::var& node, const juce::var& written = {});
     bool checkDegreeScale (const ObjectMethodSpec& method, const juce::Array<juce::var>& args, const juce::String& path, const juce::var& node);
     bool guardReceiver (const juce::var& receiverExpr, Scope& scope, const juce::var& node);
     static juce::String bareLocalName (const juce::var& expr);

@@ -99,7 +99,9 @@ Type Checker::checkVar (const var& node, const String& path, Scope& scope)
     const auto found = scope.find (name.toString());
     if (found == scope.end() || ! found->second.declared)
     {
-        fail (path, "undeclared variable \"" + name.toString() + "\"", node);
+        // A misspelt constant of the host reads as an unknown name.
+        const auto constant = silent ? std::string() : ObjectCatalog::nearestHostConstant (utf8 (name.toString()));
+        fail (path, "undeclared variable \"" + name.toString() + "\"" + (constant.empty() ? String() : ": the nearest taught constant is " + text (constant)), node);
         return Type::null();
     }
     return found->second.type;

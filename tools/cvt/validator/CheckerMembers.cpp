@@ -20,6 +20,21 @@ Type returnOf (const ObjectMethodSpec& method)
     return method.returns.empty() ? Type::null() : Type (text (method.returns), method.returnsCollection);
 }
 
+/** The call of a method as a script writes it: "NthBar(…)" for one that
+    takes values, "Select()" for one that takes none. */
+String callForm (const ObjectMethodSpec& method)
+{
+    return text (method.name) + (method.maxArgs > 0 ? String::fromUTF8 ("(\u2026)") : String ("()"));
+}
+
+/** " The nearest taught property (method) of Kind is X." for a member
+    spelt close to one the kind has; nothing otherwise. */
+String nearestHint (const String& kind, const String& name, bool method)
+{
+    const auto nearest = ObjectCatalog::nearestMember (utf8 (kind), utf8 (name), method);
+    return nearest.empty() ? String() : " The nearest taught " + String (method ? "method" : "property") + " of " + kind + " is " + text (nearest) + ".";
+}
+
 String arityMessage (const ObjectMethodSpec& method, int count)
 {
     const auto range = method.minArgs == method.maxArgs ? String() : " to " + String (method.maxArgs);
@@ -272,8 +287,10 @@ bool Checker::lookupProperty (const Type& receiver, const String& prop, Type& ou
         fail (path, "Use list.length.", node);
     else if (prop == "length")
         fail (path, receiver.name == "Score" ? "A score has StaffCount." : receiver.name == "Bar" ? "A bar has Length (capital L), the length in ticks." : ".length is only for a string or a list.", node);
+    else if (const auto* method = ObjectCatalog::findMethod (kind, name))
+        fail (path, "\"" + prop + "\" is a method of " + receiver.label() + ", read here as a property: call it: " + callForm (*method), node);
     else
-        fail (path, "unknown property \"" + prop + "\" on " + receiver.label() + lookupHint, node);
+        fail (path, "unknown property \"" + prop + "\" on " + receiver.label() + "." + nearestHint (receiver.name, prop, false) + String (lookupHint).substring (1), node);
     return false;
 }
 
@@ -359,8 +376,10 @@ const ObjectMethodSpec* Checker::catalogMethod (const Type& receiver, const Stri
     {
         if (const auto* refused = ObjectCatalog::findRefusedMember (utf8 (receiver.name), utf8 (method)))
             fail (path, "\"" + method + "\" on " + receiver.label() + " is refused: " + text (refused->rule) + ".", node);
+        else if (ObjectCatalog::findScoreProperty (utf8 (receiver.name), utf8 (method)) != nullptr || ObjectCatalog::findProperty (utf8 (receiver.name), utf8 (method)) != nullptr)
+            fail (path, "\"" + method + "\" is a property of " + receiver.label() + ", called here as a method: read it without brackets: " + method, node);
         else
-            fail (path, "unknown method \"" + method + "\" on " + receiver.label() + lookupHint, node);
+            fail (path, "unknown method \"" + method + "\" on " + receiver.label() + "." + nearestHint (receiver.name, method, true) + String (lookupHint).substring (1), node);
     }
     return spec;
 }
@@ -409,7 +428,7 @@ std::optional<std::vector<Type>> Checker::checkMethodArguments (const ObjectMeth
         }
         // Helpers.removeInstrument takes an instrument name or a staff number.
         const bool staffNumber = spec.owner == "Helpers" && spec.name == "removeInstrument" && i == 1 && argTypes.back().name == "number";
-        if (i < declared.size() && declared[i] != "null" && ! staffNumber && ! checkArgType (argTypes.back(), declared[i], argPath, node))
+        if (i < declared.size() && declared[i] != "null" && ! staffNumber && ! checkArgType (argTypes.back(), declared[i], argPath, node, args[i]))
         {
             quoteNote (note);
             return std::nullopt;
@@ -505,7 +524,7 @@ Type Checker::checkStringMethod (const var& node, const String& path, Scope& sco
     return returnOf (*spec);
 }
 
-bool Checker::checkArgType (const Type& actual, const String& expectedName, const String& path, const var& node)
+bool Checker::checkArgType (const Type& actual, const String& expectedName, const String& path, const var& node, const var& written)
 {
     const Type expected (expectedName);
     if (! assignable (actual, expected))
@@ -519,7 +538,8 @@ bool Checker::checkArgType (const Type& actual, const String& expectedName, cons
         for (const auto& n : ObjectCatalog::intervalTypeNames())
             names.add (text (n));
         auto list = names.size() > 1 ? names.joinIntoString (", ", 0, names.size() - 1) + " or " + names[names.size() - 1] : names.joinIntoString ("");
-        fail (path, "IntervalType must be " + list, node);
+        const auto nearest = written.isString() ? ObjectCatalog::nearestHostConstant (utf8 (written.toString())) : std::string();
+        fail (path, "IntervalType must be " + list + (nearest.empty() ? String() : ": the nearest to what is written is " + text (nearest)), node);
         return false;
     }
     return true;

@@ -37,6 +37,26 @@ const StatementFields statementFields[] = {
     { "printError", { "op", "value" }, { "value" } },
     { "exit", { "op" }, {} },
 };
+
+/** The words an enumerated property of a property bag takes. */
+juce::StringArray choicesOf (const ObjectPropertySpec& property)
+{
+    juce::StringArray words;
+    words.addTokens (text (property.choices), ",", "");
+    words.trim();
+    words.removeEmptyStrings();
+    return words;
+}
+
+/** "; the nearest is X" for a word spelt close to one of the choices. */
+String nearestChoice (const String& word, const juce::StringArray& choices)
+{
+    std::vector<std::string> names;
+    for (const auto& choice : choices)
+        names.push_back (utf8 (choice));
+    const auto nearest = ObjectCatalog::nearestName (utf8 (word), names);
+    return nearest.empty() ? String() : "; the nearest is " + text (nearest);
+}
 } // namespace
 
 bool Checker::isNullLiteral (const var& value) { return isNothing (value) || opOf (value) == "null"; }
@@ -338,8 +358,18 @@ bool Checker::checkSetProp (const var& node, const String& path, Scope& scope, i
     const auto value = checkExpr (get (node, key::value), path + ".value", scope, depth + 1);
     if (error.isNotEmpty())
         return false;
+    const auto written = get (node, key::value);
+    const auto* bag = ObjectCatalog::findProperty (utf8 (receiver.name), utf8 (prop));
     if (receiver.name == "Dictionary" && ! receiver.fields.empty() && receiver.field (prop) == nullptr)
         fail (path, "cannot add key \"" + prop + "\" to " + receiver.label(), node);
+    else if (bag != nullptr && bag->kind == ObjectPropertyKind::enumChoice && written.isString() && ! choicesOf (*bag).contains (written.toString()))
+    {
+        // The host takes none but its own words; another would reach it unchanged.
+        const auto choices = choicesOf (*bag);
+        fail (path + ".value", "\"" + written.toString() + "\" is not one of the words " + receiver.label() + "." + prop + " takes: " + choices.joinIntoString (", ")
+                                   + nearestChoice (written.toString(), choices),
+              node);
+    }
     else if (! assignable (value, propertyType))
     {
         const auto* property = ObjectCatalog::findScoreProperty (utf8 (receiver.name), utf8 (prop));

@@ -4,6 +4,9 @@
 #include "tools/cvt/validator/Checker.h"
 #include "tools/cvt/validator/TreeAccess.h"
 
+#include <map>
+#include <optional>
+#include <functional>
 #include <set>
 
 namespace cvt
@@ -171,60 +174,304 @@ String callText (const var& function)
 }
 } // namespace
 
+namespace
+{
+/** A condition whose value the script fixes: false, 0, null or an empty
+    text (never true), or true and any other literal (always true); nothing
+    for a condition read at run time. */
+std::optional<bool> fixedTruth (const var& cond)
+{
+    if (! isObject (cond))
+    {
+        if (cond.isBool())
+            return (bool) cond;
+        if (isNumber (cond))
+            return (double) cond != 0.0;
+        if (cond.isString())
+            return cond.toString().isNotEmpty();
+        if (isNothing (cond))
+            return false;
+        return std::nullopt;
+    }
+    const auto op = opOf (cond);
+    if (op == "null")
+        return false;
+    if (op == "not")
+        if (const auto inner = fixedTruth (get (cond, key::a)))
+            return ! *inner;
+    if (op == "and" || op == "or")
+    {
+        const auto a = fixedTruth (get (cond, key::a)), b = fixedTruth (get (cond, key::b));
+        const bool decides = op == "and" ? false : true;
+        if ((a && *a == decides) || (b && *b == decides))
+            return decides;
+        if (a && b)
+            return ! decides;
+    }
+    return std::nullopt;
+}
+
+/** Every call of a script function in the statements or expression that can
+    run: a branch whose condition is fixed so that it never runs (the then of
+    if (false), the body of while (false), the else of if (true)) is passed
+    over, and so is every such call, which is noted in `dead`. */
+void liveCalls (const var& node, std::set<String>& calls, std::set<String>& dead, bool live = true)
+{
+    if (auto* array = node.getArray())
+    {
+        for (const auto& element : *array)
+            liveCalls (element, calls, dead, live);
+        return;
+    }
+    auto* object = node.getDynamicObject();
+    if (object == nullptr)
+        return;
+    const auto op = opOf (node);
+    if (op == "call")
+        (live ? calls : dead).insert (Checker::callCalleeName (node));
+    // A for with no condition runs until something in it stops it.
+    std::optional<bool> truth;
+    if ((op == "if" || op == "while" || op == "for") && has (node, key::cond))
+        truth = fixedTruth (get (node, key::cond));
+    for (const auto& member : object->getProperties())
+    {
+        bool runs = live;
+        if (truth && ! *truth && (member.name == key::then || member.name == key::loopBody || member.name == key::update))
+            runs = false;
+        if (truth && *truth && op == "if" && member.name == key::otherwise)
+            runs = false;
+        liveCalls (member.value, calls, dead, runs);
+    }
+}
+} // namespace
+
 ScriptValidator::Result ScriptValidator::checkTopLevelRuns (const var& tree)
 {
     const auto script = isScript (tree) ? tree : unwrapScript (tree);
     if (! isScript (script))
         return true;
-    if (const auto* body = get (script, key::body).getArray(); body != nullptr && ! body->isEmpty())
-        return true;
+    const auto body = get (script, key::body);
+    const bool bodyRuns = body.getArray() != nullptr && ! body.getArray()->isEmpty();
 
     juce::StringArray defined;
-    juce::Array<var> functions;
-    std::set<String> called;
+    std::map<String, var> functions;
     if (const auto* list = get (script, key::functions).getArray())
         for (const auto& function : *list)
-        {
-            const auto name = get (function, key::name).toString();
-            if (name.isEmpty() || defined.contains (name))
-                continue;
-            defined.add (name);
-            functions.add (function);
-            // A function that only calls itself is called by nothing else.
-            anyNode (get (function, key::body), [&] (const var& node)
-                     {
-                         if (opOf (node) == "call")
-                             if (const auto callee = Checker::callCalleeName (node); callee != name)
-                                 called.insert (callee);
-                         return false;
-                     });
-        }
+            if (const auto name = get (function, key::name).toString(); name.isNotEmpty() && ! defined.contains (name))
+            {
+                defined.add (name);
+                functions[name] = function;
+            }
     if (defined.isEmpty())
-        return refused ("The script holds no statement, so it would do nothing. Write the statements that do what was asked at the top level of the script.");
+        return bodyRuns ? Result (true) : refused ("The script holds no statement, so it would do nothing. Write the statements that do what was asked at the top level of the script.");
 
-    // The functions no other one calls are where the work starts; in a ring
-    // of functions calling each other any may be.
-    juce::Array<var> uncalled;
-    for (const auto& function : functions)
-        if (called.count (get (function, key::name).toString()) == 0)
-            uncalled.add (function);
+    // What runs: the top level, and each function a running statement calls.
+    std::set<String> dead, reached, pending;
+    liveCalls (body, pending, dead);
+    while (! pending.empty())
+    {
+        const auto name = *pending.begin();
+        pending.erase (pending.begin());
+        if (functions.count (name) == 0 || ! reached.insert (name).second)
+            continue;
+        liveCalls (get (functions[name], key::body), pending, dead);
+    }
+
+    // Of the functions that never run, those no other one calls are where
+    // the work would start; in a ring of functions calling each other any
+    // may be.
+    juce::StringArray unreached;
+    for (const auto& name : defined)
+        if (reached.count (name) == 0)
+            unreached.add (name);
+    if (unreached.isEmpty())
+        return true;
+    std::set<String> calledByOthers;
+    for (const auto& name : unreached)
+    {
+        std::set<String> calls, ignored;
+        liveCalls (get (functions[name], key::body), calls, ignored);
+        for (const auto& callee : calls)
+            if (callee != name)
+                calledByOthers.insert (callee);
+    }
+    juce::StringArray uncalled;
+    for (const auto& name : unreached)
+        if (calledByOthers.count (name) == 0)
+            uncalled.add (name);
     if (uncalled.isEmpty())
-        uncalled = functions;
-    juce::StringArray uncalledNames;
-    for (const auto& function : uncalled)
-        uncalledNames.add (get (function, key::name).toString());
+        uncalled = unreached;
 
-    String sentence = "The script only defines " + sentenceList (defined) + "; nothing calls ";
-    if (defined.size() == 1)
-        sentence << "it";
+    const auto callOf = [&functions] (const String& name) { return callText (functions[name]); };
+    const auto either = uncalled.joinIntoString (", ", 0, uncalled.size() - 1) + (uncalled.size() > 1 ? " or " : "") + uncalled[uncalled.size() - 1];
+    const auto endWith = uncalled.size() == 1 ? callOf (uncalled[0]) : "a call of the one the request needs, such as " + callOf (uncalled[0]);
+
+    if (! bodyRuns)
+    {
+        String sentence = "The script only defines " + sentenceList (defined) + "; nothing calls " + (defined.size() == 1 ? String ("it") : either);
+        return refused (sentence + ". End the script with " + endWith);
+    }
+
+    // A function of the script that nothing calls does nothing, however much
+    // else the script does: the request it was written for would be
+    // reported done. So would a call in a branch that never runs.
+    juce::StringArray deadOnly;
+    for (const auto& name : uncalled)
+        if (dead.count (name) != 0)
+            deadOnly.add (name);
+    String sentence = "The script defines " + sentenceList (uncalled) + ", but nothing calls " + either;
+    if (! deadOnly.isEmpty())
+        sentence << " where the call can run: a branch whose condition is always false (if (false) { ... }) never runs";
     else
-        sentence << uncalledNames.joinIntoString (", ", 0, uncalledNames.size() - 1) + (uncalledNames.size() > 1 ? " or " : "") + uncalledNames[uncalledNames.size() - 1];
-    sentence << ". End the script with ";
-    if (uncalled.size() == 1)
-        sentence << callText (uncalled.getReference (0));
-    else
-        sentence << "a call of the one the request needs, such as " << callText (uncalled.getReference (0));
-    return refused (sentence);
+        sentence << ", so " << (uncalled.size() == 1 ? "it" : "they") << " would never run";
+    return refused (sentence + ". Call " + (uncalled.size() == 1 ? String ("it") : String ("the one the request needs")) + " where the script needs its work done: " + endWith);
+}
+
+namespace
+{
+/** "Orvex: line N: " for a node the parser anchored, else nothing. */
+String linePrefix (const var& node)
+{
+    const auto line = get (node, key::line);
+    return isNumber (line) && (int) line > 0 ? "Orvex: line " + String ((int) line) + ": " : String();
+}
+
+/** The first node of the tree that passes the test, in document order; void for none. */
+template <typename Test>
+var firstNode (const var& value, const Test& test)
+{
+    var found;
+    anyNode (value, [&] (const var& node)
+             {
+                 if (! test (node))
+                     return false;
+                 found = node;
+                 return true; });
+    return found;
+}
+
+/** The names of the parameters a function declares. */
+juce::StringArray parameterNames (const var& function)
+{
+    juce::StringArray names;
+    if (const auto* params = get (function, key::params).getArray())
+        for (const auto& param : *params)
+            names.add (get (param, key::name).toString());
+    return names;
+}
+} // namespace
+
+ScriptValidator::Result ScriptValidator::checkRunFaults (const var& tree)
+{
+    const auto script = isScript (tree) ? tree : unwrapScript (tree);
+    if (! isScript (script))
+        return true;
+
+    // A division by a written 0 stops the run with "division by zero".
+    if (const auto zero = firstNode (script, [] (const var& node)
+                                     {
+                                         const auto op = opOf (node);
+                                         const auto divisor = get (node, key::b);
+                                         return (op == "div" || op == "mod") && isNumber (divisor) && (double) divisor == 0.0; });
+        isObject (zero))
+        return refused (linePrefix (zero) + (opOf (zero) == "div" ? "a division by 0 stops the script. Divide by a number that is not 0, or test the divisor first: if (n != 0) { ... }"
+                                                                    : "a remainder of a division by 0 stops the script. Take it of a number that is not 0, or test the divisor first: if (n != 0) { ... }"));
+
+    // A loop whose condition is always true (or a for with none) and that
+    // holds no break, return, exit() or call of the script's functions runs until the host's step budget
+    // stops the whole script.
+    if (const auto endless = firstNode (script, [] (const var& node)
+                                        {
+                                            const auto op = opOf (node);
+                                            if (op != "while" && op != "for")
+                                                return false;
+                                            if (has (node, key::cond))
+                                                if (const auto truth = fixedTruth (get (node, key::cond)); ! truth || ! *truth)
+                                                    return false;
+                                            return ! anyNode (get (node, key::loopBody), [] (const var& inner)
+                                                              {
+                                                                  const auto innerOp = opOf (inner);
+                                                                  // A function it calls may exit().
+                                                                  return innerOp == "break" || innerOp == "return" || innerOp == "exit" || innerOp == "call"; }); });
+        isObject (endless))
+        return refused (linePrefix (endless) + "this loop never ends: its condition is always true and nothing in it leaves it, so the host stops the whole script when its steps run out. "
+                                               "Write the condition that ends it (while (i < n) { ... }), or leave it with break when the work is done.");
+
+    std::map<String, var> functions;
+    if (const auto* list = get (script, key::functions).getArray())
+        for (const auto& function : *list)
+            if (const auto name = get (function, key::name).toString(); name.isNotEmpty() && functions.count (name) == 0)
+                functions[name] = function;
+
+    // A call written f() of a function that takes values leaves them null:
+    // the script has no parameters, so nothing else would give them.
+    if (const auto call = firstNode (script, [&functions] (const var& node)
+                                     {
+                                         if (opOf (node) != "call" || ! isObject (get (node, key::args)))
+                                             return false;
+                                         const auto found = functions.find (Checker::callCalleeName (node));
+                                         if (found == functions.end())
+                                             return false;
+                                         for (const auto& param : parameterNames (found->second))
+                                             if (! has (get (node, key::args), param))
+                                                 return true;
+                                         return false; });
+        isObject (call))
+    {
+        const auto name = Checker::callCalleeName (call);
+        const auto params = parameterNames (functions[name]);
+        return refused (linePrefix (call) + "\"" + name + "\" takes " + String (params.size()) + " argument(s) (" + params.joinIntoString (", ") + "), and this call gives "
+                        + (get (call, key::args).getDynamicObject()->getProperties().isEmpty() ? "none" : "too few") + ". The script takes no parameters, so the call passes every value: "
+                        + name + "(" + params.joinIntoString (", ") + ") with each one written out, or a function without parameters that sets them itself.");
+    }
+
+    // The host runs at most maxScriptCallDepth calls inside each other,
+    // whether the calls are statements or stand in expressions; a function
+    // that reaches itself again may go deeper than any count.
+    std::map<String, int> depthOf; // the deepest chain of calls a function starts, itself counted
+    juce::StringArray path, ring;
+    std::function<int (const String&)> deepest = [&] (const String& name) -> int
+    {
+        if (const auto known = depthOf.find (name); known != depthOf.end())
+            return known->second;
+        if (const auto at = path.indexOf (name); at >= 0)
+        {
+            for (int i = at; i < path.size(); ++i)
+                ring.add (path[i]);
+            return -1;
+        }
+        path.add (name);
+        int below = 0;
+        std::set<String> calls, dead;
+        liveCalls (get (functions[name], key::body), calls, dead);
+        for (const auto& callee : calls)
+            if (functions.count (callee) != 0)
+            {
+                const auto depth = deepest (callee);
+                if (depth < 0)
+                    return -1;
+                below = std::max (below, depth);
+            }
+        path.remove (path.size() - 1);
+        return depthOf[name] = below + 1;
+    };
+    for (const auto& [name, function] : functions)
+    {
+        path.clear();
+        const auto depth = deepest (name);
+        if (depth < 0)
+        {
+            const auto& first = functions[ring[0]];
+            ring.remove (0);
+            return refused (linePrefix (first) + "\"" + get (first, key::name).toString() + "\" calls itself"
+                            + (ring.isEmpty() ? String() : " through " + sentenceList (ring)) + ", and the host runs at most " + String (maxScriptCallDepth.value)
+                            + " calls inside each other. Write the repetition as a loop: for (let i = 0; i < n; i++) { ... }");
+        }
+        if (depth > maxScriptCallDepth.value)
+            return refused (linePrefix (function) + maxScriptCallDepth.errorText ("calls from \"" + name + "\" nest " + String (depth) + " deep, and the host runs at most "
+                                                                              + String (maxScriptCallDepth.value) + " inside each other. Do the work of the innermost functions in the ones that call them"));
+    }
+    return true;
 }
 
 bool ScriptValidator::isMutating (const var& tree)

@@ -54,14 +54,28 @@ public:
         the host runner concatenates. Never throws. */
     static Result validate (juce::var& tree);
 
-    /** Whether a script that validated runs anything: only its top level
-        runs, and a function runs only when a statement calls it, so a script
-        whose top level holds no statement would do nothing and be reported
-        done. The refusal names the functions nothing calls and the call that
-        ends the script ("The script only defines countHighNotes; nothing
-        calls it. End the script with countHighNotes(…);"). The older routine
-        form runs its routine and passes. */
+    /** Whether everything a script that validated defines can run: only its
+        top level runs, and a function runs only when a running statement
+        calls it, so a script whose top level holds no statement, or a
+        function nothing calls (whatever else the top level does), or one
+        called only in a branch whose condition is always false (if (false)),
+        would do nothing of what it was written for and be reported done. The
+        refusal names the functions nothing calls and the call to write ("The
+        script only defines countHighNotes; nothing calls it. End the script
+        with countHighNotes(…);"). The older routine form runs its routine
+        and passes. */
     static Result checkTopLevelRuns (const juce::var& tree);
+
+    /** Faults of a run the static check of validate() lets through and the
+        host's runner would stop on: a division or remainder by a written 0;
+        a loop whose condition is always true with nothing in it that
+        leaves it, which runs until the step budget stops the script;
+        a call f() of a function that takes values, which would hold null
+        (the script takes no parameters); and calls nested deeper than the
+        runner's maxScriptCallDepth frames, in statements and expressions
+        alike, or a function that calls itself, which may go deeper than any
+        count. Each refusal teaches the form that runs. */
+    static Result checkRunFaults (const juce::var& tree);
 
     /** Whether the tree may change the score: a call of a method that the
         catalogue marks as changing it on its receiver's kind (a helper of the

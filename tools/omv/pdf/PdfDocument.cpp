@@ -1003,16 +1003,11 @@ struct PdfDocument::PageWalk
 {
     std::unordered_set<const PdfValue*> visited; // the tree nodes walked, by where their dictionaries live
     int entries = 0;                             // Kids entries visited, against limits::maxPageTreeNodes
-    // The first node named whose header stands in the file but whose object
-    // could not be read, and the page it would have begun.
-    const Place* unreadable = nullptr;
-    PdfRef unreadableRef;
-    int unreadablePage = 0;
 };
 
 juce::String PdfDocument::unreadablePage (int page)
 {
-    return "Page " + juce::String (page) + " of this PDF could not be read.";
+    return "Page " + juce::String (page) + " of this PDF could not be read; it is left as it stands in the file.";
 }
 
 void PdfDocument::buildPages()
@@ -1025,11 +1020,6 @@ void PdfDocument::buildPages()
         refuseAt ("The PDF has no page tree.", { trailer.get ("Root") });
     PageWalk walk;
     walkPageTree (*root, nullptr, walk, 0, holderOf (*trailer.get ("Root"), {}));
-    // A page left out of the list would be left out of a rewrite too, whose
-    // table (when rebuilt) lists only the objects read: it is refused by name.
-    if (walk.unreadable != nullptr)
-        throw PlacedRefusal (unreadablePage (walk.unreadablePage).toRawUTF8(), static_cast<long long> (walk.unreadable->at),
-                             objectName (walk.unreadableRef.num, walk.unreadableRef.gen));
 }
 
 PdfDocument::NodeFacts PdfDocument::factsOf (PdfRef ref) const
@@ -1082,7 +1072,7 @@ PdfDocument::NodeFacts PdfDocument::factsOf (PdfRef ref) const
 
 // A page given by reference is listed without its value being built;
 // an inner node is read whole, for its Kids and its Resources.
-const PdfValue* PdfDocument::nodeDictionary (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk)
+const PdfValue* PdfDocument::nodeDictionary (const PdfValue& node, const PdfValue* inheritedResources)
 {
     if (node.kind == PdfValue::Ref)
     {
@@ -1094,14 +1084,27 @@ const PdfValue* PdfDocument::nodeDictionary (const PdfValue& node, const PdfValu
             // that number that the file holds and the table did not take
             // (one that does not read, or that a string of another object
             // holds) may be the page the tree means.
+            // One page of thousands that does not read leaves the others to
+            // be rounded. One of no object read keeps its place in the list
+            // as a page of nothing, which a rewrite leaves as it stands in
+            // the file; one whose number the table gives to an object that
+            // is no dictionary (a string that holds the page's text) is no
+            // page, as the format's readers read it. Either is noted.
             const auto* object = getObject (node.ref.num);
-            if (walk.unreadable == nullptr)
-                if (const auto* place = placeOf (node.ref.num); place != nullptr && (object == nullptr || object->offset != place->at))
+            if (const auto* place = placeOf (node.ref.num); place != nullptr && (object == nullptr || object->offset != place->at))
+            {
+                const bool unlisted = object == nullptr;
+                if (unlisted)
                 {
-                    walk.unreadable = place;
-                    walk.unreadableRef = node.ref;
-                    walk.unreadablePage = static_cast<int> (pages.size()) + 1;
+                    PdfPage page;
+                    page.ref = node.ref;
+                    page.resources.doc = this;
+                    page.resources.page = page.dict;
+                    page.resources.inherited = inheritedResources;
+                    pages.push_back (page);
                 }
+                unreadablePages.push_back ({ static_cast<int> (pages.size()) + (unlisted ? 0 : 1), node.ref, place->at, unlisted });
+            }
             return nullptr;
         }
         if (! facts.inner)
@@ -1127,7 +1130,7 @@ void PdfDocument::walkPageTree (const PdfValue& node, const PdfValue* inheritedR
     if (depth > limits::maxPageTreeDepth)
         return;
 
-    const auto* dict = nodeDictionary (node, inheritedResources, walk);
+    const auto* dict = nodeDictionary (node, inheritedResources);
     if (dict == nullptr)
         return;
 

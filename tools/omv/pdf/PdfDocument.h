@@ -146,9 +146,22 @@ public:
         machine has, at most 8), the document the same on any count. */
     static lang::Outcome<std::shared_ptr<PdfDocument>> load (std::string bytes, int checkThreads = 0);
 
-    /** A page the page tree names whose object stands in the file but cannot
-        be read; a rewrite would lose it, so the file is refused. The page
-        is counted from 1, as the tree lists it. */
+    /** A page the page tree names whose object stands in the file but
+        cannot be read. When no object of its number was read it keeps its
+        place in getPages() as a page of no dictionary, which a rounding
+        leaves alone, so that the other pages of the score are rounded and
+        keep their numbers; when the number is an object's that is no
+        dictionary, it is no page, as the format's readers read it. */
+    struct UnreadablePage
+    {
+        int page = 0; // from 1, as the tree lists it
+        PdfRef ref;
+        std::uint64_t at = 0; // where its header stands, from the first byte of getData()
+        bool unlisted = false; // no object of its number was read: it is in getPages()
+    };
+
+    /** The note for such a page, counted from 1: "Page 12 of this PDF could
+        not be read; it is left as it stands in the file." */
     static juce::String unreadablePage (int page);
 
     /** The number to give the next new object: the larger of the trailer's
@@ -196,6 +209,8 @@ public:
         the cross-reference table keeps it as the head of its free list. */
     const std::deque<PdfObject>& getObjects() const { return objects; }
     const std::vector<PdfPage>& getPages() const { return pages; }
+    /** The pages of getPages() that could not be read, in page order. */
+    const std::vector<UnreadablePage>& getUnreadablePages() const { return unreadablePages; }
 
     /** The bytes that the load's reads of objects, trailers and
         cross-reference sections passed over, a read that covers bytes
@@ -296,7 +311,7 @@ private:
     void walkPageTree (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk, int depth, PdfRef holder);
     /** The dictionary of a tree node to walk on: none for a node that is
         no dictionary, or a reference to a page, which it lists. */
-    const PdfValue* nodeDictionary (const PdfValue& node, const PdfValue* inheritedResources, PageWalk& walk);
+    const PdfValue* nodeDictionary (const PdfValue& node, const PdfValue* inheritedResources);
     /** What the page walk asks of a node given as a reference: the object
         that its references lead to and whether that holds a dictionary, an
         inner node of the tree (Kids, and a Type other than Page) or a page. */
@@ -332,6 +347,7 @@ private:
     std::deque<PdfObject> objects;
     std::vector<std::int32_t> denseIndex; // number to index in `objects` (-1: none), when the numbers are dense enough
     std::vector<PdfPage> pages;
+    std::vector<UnreadablePage> unreadablePages;
     mutable std::vector<size_t> endstreams; // every "endstream" keyword, in file order
     mutable std::once_flag endstreamsScanned;
     mutable std::vector<size_t> trailerOffsets; // every "trailer" keyword, in file order

@@ -127,8 +127,15 @@ PdfIncrementalWriter::Layout PdfIncrementalWriter::layOut() const
     std::map<std::int32_t, Row> rows;
     const bool standalone = ! doc->getHasXref();
     if (standalone)
+    {
         for (const auto& object : doc->getObjects())
             rows[object.ref.num] = { static_cast<unsigned long long> (object.offset - base), object.ref.gen };
+        // A page that did not read is listed where its header stands, so
+        // that a reader of the update finds it there as it found it before.
+        for (const auto& page : doc->getUnreadablePages())
+            if (page.unlisted)
+                rows.emplace (page.ref.num, Row { static_cast<unsigned long long> (page.at - base), page.ref.gen });
+    }
 
     // Every object's place is known before anything is written, so the
     // table is made first and the file can be handed on in order.

@@ -15,8 +15,9 @@ namespace omv::pdf
 /** Saves changes to a loaded PDF as an incremental update: the file's bytes
     stay as they were, and the new and replaced objects, their
     cross-reference section, a trailer and a startxref follow them. When the
-    document's tables were incomplete the section lists every object, so the
-    update stands alone. The same entries always give the same bytes. */
+    document's tables were incomplete the section lists every object (a page
+    that did not read, where its header stands), so the update stands
+    alone. The same entries always give the same bytes. */
 class PdfIncrementalWriter
 {
 public:

@@ -67,6 +67,11 @@ lang::Outcome<rounding::RoundResult> Pipeline::round (const pdf::PdfDocument& do
     if (! rounded.ok())
         return lang::Outcome<rounding::RoundResult>::failure (led ("Rounding failed: ", {}, rounded.getDiagnostics()));
     std::vector<lang::Diagnostic> notes;
+    // A musician wants the rest of the score rounded: a page that does not
+    // read is left as it stands in the file, and said.
+    for (const auto& page : document.getUnreadablePages())
+        if (pageIndex < 0 || pageIndex == page.page - 1)
+            notes.push_back (lang::Diagnostic::of (pdf::PdfDocument::unreadablePage (page.page)));
     for (const auto& note : rounded->notes)
         notes.push_back (lang::Diagnostic::of (juce::String (note)));
     return lang::Outcome<rounding::RoundResult> (std::move (rounded.get()), std::move (notes));
@@ -74,8 +79,17 @@ lang::Outcome<rounding::RoundResult> Pipeline::round (const pdf::PdfDocument& do
 
 lang::Outcome<juce::File> Pipeline::write (const juce::File& target, const std::string& bytes, std::vector<lang::Diagnostic> notes)
 {
-    if (! platform::files::replaceFileAtomically (target, bytes.data(), bytes.size()))
-        return lang::Outcome<juce::File>::failure ("Could not write " + target.getFullPathName() + ".");
-    return lang::Outcome<juce::File> (target, std::move (notes));
+    using Written = lang::Outcome<juce::File>;
+    // The tool opens no PDF past maxPdfFileBytes: a rounded copy it could
+    // not open again (an update of a file near the bound) is refused by the
+    // limit's name, and nothing is written.
+    if ((juce::int64) bytes.size() > maxPdfFileBytes.value)
+        return Written::failure ("Could not write " + target.getFullPathName() + ": "
+                                 + maxPdfFileBytes.errorText ("the rounded PDF would be " + juce::String ((juce::int64) bytes.size()) + " bytes, larger than "
+                                                              + juce::String (maxPdfFileBytes.value) + " bytes")
+                                 + ".");
+    if (const auto written = platform::files::replaceFileAtomically (target, bytes.data(), bytes.size()); ! written.ok())
+        return Written::failure ("Could not write " + target.getFullPathName() + ": " + platform::files::systemWordsOf (written.errorText()) + ".");
+    return Written (target, std::move (notes));
 }
 } // namespace omv::pipeline

@@ -48,7 +48,9 @@ public:
 
     /** Replaces `target` with the bytes. A success carries `notes` on, for
         a caller that shows them once the file is written; a failure says
-        "Could not write <full path>.". A failed write leaves the old file. */
+        "Could not write <full path>: " and why, in the system's words, or
+        by maxPdfFileBytes for bytes the tool could not open again, which
+        are never written. A failed write leaves the old file. */
     static lang::Outcome<juce::File> write (const juce::File& target, const std::string& bytes, std::vector<lang::Diagnostic> notes = {});
 
     /** Each diagnostic a step was given as the user reads it: the step's

@@ -96,7 +96,17 @@ juce::String Session::proposedExport (const juce::String& lastFolder) const
 juce::String Session::withPdfExtension (const juce::String& chosen)
 {
     const juce::File file (chosen);
-    return (file.hasFileExtension ("pdf") ? file : file.withFileExtension (".pdf")).getFullPathName();
+    if (file.hasFileExtension ("pdf"))
+        return file.getFullPathName();
+    // An extension is a short run of letters and digits after the name's
+    // last dot ("name.txt"). What follows the dot of "Symphony No. 5",
+    // "Sonata Op. 27.2" or "K.545" is the user's name, kept whole.
+    const auto name = file.getFileName();
+    const auto dot = name.lastIndexOfChar ('.');
+    const auto after = dot > 0 ? name.substring (dot + 1) : juce::String();
+    const bool hasExtension = dot > 0 && after.length() <= 4 && after.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+                              && (after.isEmpty() || after.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    return (hasExtension ? file.withFileExtension (".pdf") : file.getSiblingFile (name + ".pdf")).getFullPathName();
 }
 
 bool Session::isTaken (const juce::String& path)

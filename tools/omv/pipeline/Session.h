@@ -133,7 +133,9 @@ public:
         "score") with " - Rounded.pdf", in startFolder. */
     juce::String proposedExport (const juce::String& lastFolder) const;
     /** The path a save dialog's choice is written as: ".pdf" in place of
-        any other extension, or added when there is none. */
+        any other extension (up to four letters and digits after the last
+        dot, one a letter at least), or added to the whole name when there
+        is none, so "Symphony No. 5" is written as "Symphony No. 5.pdf". */
     static juce::String withPdfExtension (const juce::String& chosen);
     /** Whether something is at the path (a file, a folder or a link, even a
         broken one), so that an export there replaces it. */

@@ -890,4 +890,71 @@ std::map<int, std::array<bool, 2>> planBeamEnds (const Geometry& g, PlanSteps* s
     budget.report (steps);
     return out;
 }
+
+std::map<int, std::array<bool, 2>> planContinuedEnds (const Geometry& g, PlanSteps* steps)
+{
+    std::map<int, std::array<bool, 2>> out;
+    Budget budget (g);
+    // One stroke along an axis: where it lies across it, its low and high
+    // end along it and its width.
+    struct Run
+    {
+        int opIndex;
+        double across, from, to, width;
+        bool boxed;
+    };
+    constexpr double sameLine = 0.02;
+    auto plan = [&] (std::vector<Run>& runs)
+    {
+        // Only strokes on one line can carry one another on: by where they
+        // lie across, each looks at those within a hair of its line.
+        std::sort (runs.begin(), runs.end(), [] (const Run& a, const Run& b) { return a.across < b.across; });
+        for (size_t i = 0; i < runs.size(); ++i)
+        {
+            const auto& A = runs[i];
+            // A box's ends are its own and never rounded as a line's are.
+            if (A.boxed || ! (A.width > 0.0) || ! std::isfinite (A.across))
+                continue;
+            const double tolerance = 0.02 + 0.01 * A.width;
+            std::array<bool, 2> ends { false, false };
+            size_t first = i;
+            while (first > 0 && runs[first - 1].across >= A.across - sameLine)
+                --first;
+            for (size_t k = first; k < runs.size() && runs[k].across <= A.across + sameLine && ! (ends[0] && ends[1]); ++k)
+            {
+                if (! budget.spend (1))
+                    return false;
+                const auto& B = runs[k];
+                if (k == i || std::abs (B.width - A.width) > tolerance)
+                    continue;
+                // B reaches the end from behind it and carries on past it.
+                for (int e = 0; e < 2; ++e)
+                {
+                    const double end = e == 0 ? A.from : A.to;
+                    const double d = e == 0 ? -1.0 : 1.0; // away from the stroke's other end
+                    const double nearB = d > 0.0 ? B.from : B.to, farB = d > 0.0 ? B.to : B.from;
+                    if ((nearB - end) * d <= tolerance && (farB - end) * d > tolerance)
+                        ends[static_cast<size_t> (e)] = true;
+                }
+            }
+            if (ends[0] || ends[1])
+                out[A.opIndex] = ends;
+        }
+        return true;
+    };
+    std::vector<Run> stems, lines;
+    stems.reserve (g.stems.size());
+    for (const auto& S : g.stems)
+        stems.push_back ({ S.opIndex, S.x, std::min (S.y0, S.y1), std::max (S.y0, S.y1), S.width, S.boxed });
+    lines.reserve (g.hlines.size());
+    for (const auto& H : g.hlines)
+        lines.push_back ({ H.opIndex, H.y, H.x0, H.x1, H.width, false });
+    if (! plan (stems) || ! plan (lines))
+    {
+        budget.report (steps);
+        return {};
+    }
+    budget.report (steps);
+    return out;
+}
 } // namespace omv::rounding

@@ -81,4 +81,12 @@ std::map<int, ShapeList> planBarlineInk (const Geometry& geometry, const Transfo
 /** Per stem operation index: which of its ends (y0, y1) sits on a beam;
     only stems with at least one; empty past the bound, as above. */
 std::map<int, std::array<bool, 2>> planBeamEnds (const Geometry& geometry, PlanSteps* steps = nullptr);
+
+/** Per operation index of a straight stroke (a stem or a horizontal line):
+    which of its ends (the low, then the high one in device space) another stroke of
+    the same width and direction carries on from, as LilyPond's span bar
+    goes on into the barline it ends on. Such an end keeps its butt end: a
+    rounded one would draw a bead with a notch each side where the two
+    meet. Only strokes with at least one; empty past the bound, as above. */
+std::map<int, std::array<bool, 2>> planContinuedEnds (const Geometry& geometry, PlanSteps* steps = nullptr);
 } // namespace omv::rounding

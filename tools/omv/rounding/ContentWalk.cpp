@@ -248,8 +248,9 @@ private:
     // before any operation is moved.
     void makePlans()
     {
+        const bool roundsLineEnds = options.lineRadiusPt > 0.0 || options.lineBulgePct > 0.0 || options.roundStrokes;
         const bool needGeometry = options.lineBulgePct > 0.0 || options.barlineInkPt > 0.0 || options.smoothStemOnHead
-                                  || options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0;
+                                  || options.fillRadiusPt > 0.0 || options.inkFillPt > 0.0 || roundsLineEnds;
         Geometry geometry;
         if (needGeometry)
             geometry = collectGeometry (ops, options.baseMatrix);
@@ -276,6 +277,9 @@ private:
                 result.notes.push_back (planRefusal ("stem ends on beams", steps));
             glyphEnds = planGlyphEnds (ops, geometry, options.fontMetrics, options.baseMatrix);
         }
+        if (roundsLineEnds)
+            if (continuedEnds = planContinuedEnds (geometry, &steps); steps.refusedBy != nullptr)
+                result.notes.push_back (planRefusal ("line ends carried on", steps));
         replaceNoteheads = options.smoothStemOnHead && ! blends.outlines.empty();
         moveStemEnds (geometry);
     }
@@ -339,7 +343,8 @@ private:
                     ++result.stats[RoundStats::blendedNoteheads];
                     return;
                 }
-        PaintContext context { pendingPath, state, clipPending, options, beamPlans, barlineInk, beamEnds, blends.joinedEnds, result.stats, result.ops, afterPaintOps, &glyphEnds };
+        PaintContext context { pendingPath, state,      clipPending,   options,    beamPlans,     barlineInk, beamEnds, blends.joinedEnds,
+                               result.stats, result.ops, afterPaintOps, &glyphEnds, &continuedEnds };
         const bool replaced = rewritePaintedPath (context, op, index);
         clipPending = false;
         if (! replaced)
@@ -371,8 +376,11 @@ private:
     {
         auto& out = result.ops;
         const std::string_view o = op.op;
+        const auto position = textPositionOf (state);
         if (applyStackOrMatrix (op, state, stack))
         {
+            if (o == "Q")
+                restoreTextPosition (state, position);
             out.push_back (std::move (op));
             return;
         }
@@ -402,12 +410,12 @@ private:
         }
         else if (o == "ET")
             state.inText = false;
-        else if (o == "Tf" || o == "Tm" || o == "Td" || o == "TD" || o == "T*" || o == "Tz" || o == "Tc")
+        else if (o == "Tf" || o == "Tm" || o == "Td" || o == "TD" || o == "T*" || o == "TL" || o == "Tz" || o == "Tc" || o == "Tw" || o == "Ts"
+                 || o == "Tr")
             applyTextStateRule (op, state);
-        else if (o == "Tj" || o == "TJ" || o == "'")
+        else if (o == "Tj" || o == "TJ" || o == "'" || o == "\"")
         {
-            if (o == "'")
-                applyTextStateRule (op, state);
+            applyTextStateRule (op, state);
             if (replaceNoteheads && show (op))
                 return;
         }
@@ -433,7 +441,7 @@ private:
     {
         if (item.isAdjustment || ! invertible)
             return nullptr;
-        const auto origin = apply (state.ctm, { t[4], t[5] });
+        const auto origin = apply (state.ctm, glyphOrigin (state, t));
         return blends.find (state.fontName, item.code, placement100 (origin.x), placement100 (origin.y));
     }
 
@@ -474,18 +482,29 @@ private:
     bool show (const ContentOp& op)
     {
         std::vector<ShowItem> items;
-        if (! decodeShowItems (op, items, codeBytesOf (options.fontMetrics, state.fontName)))
+        const int codeBytes = codeBytesOf (options.fontMetrics, state.fontName);
+        if (! decodeShowItems (op, items, codeBytes) || ! advancesKnown (options.fontMetrics, state.fontName))
+        {
+            follow (op, codeBytes);
             return false;
+        }
         const auto inverse = invert (state.ctm);
-        if (! anyBlended (items, inverse.has_value()) || ! state.inText)
+        if (! state.inText || ! glyphsReplaceable (state) || ! anyBlended (items, inverse.has_value()))
         {
             for (const auto& item : items)
                 advance (state.textMatrix, item);
             return false;
         }
 
+        // The line move of "'" and the double quote, and the spacing the
+        // latter sets, are made before the pieces as the input made them.
         auto& out = result.ops;
-        if (op.op == "'")
+        if (op.op == "\"")
+        {
+            out.push_back ({ "Tw", { op.operands[0] }, std::nullopt });
+            out.push_back ({ "Tc", { op.operands[1] }, std::nullopt });
+        }
+        if (op.op == "'" || op.op == "\"")
             out.push_back (bare ("T*"));
         savedLine = state.lineMatrix;
         Matrix R = state.textMatrix;
@@ -531,6 +550,22 @@ private:
             reopen (R);
         result.stats[RoundStats::blendedNoteheads] += replaced;
         return true;
+    }
+
+    /** The text matrix moved past a show that is copied as it came, or
+        known no longer where its glyphs cannot be followed. */
+    void follow (const ContentOp& op, int codeBytes)
+    {
+        std::vector<ShowEvent> events;
+        if (! advancesKnown (options.fontMetrics, state.fontName) || ! decodeShowEvents (op, events, codeBytes, true))
+        {
+            state.positionKnown = false;
+            return;
+        }
+        for (const auto& e : events)
+            advanceTextMatrix (state.textMatrix, e.isAdjustment ? adjustmentTextAdvance (state, e.adjustment)
+                                                                : glyphTextAdvance (state, options.fontMetrics, e.code,
+                                                                                    findNoteheadGlyph (options.noteheadGlyphs, state.fontName, e.code)));
     }
 
     /** Opens a text object at P, keeping the input's line matrix where P
@@ -590,6 +625,7 @@ private:
     std::map<int, ShapeList> barlineInk;
     std::map<int, std::array<bool, 2>> beamEnds;
     std::map<int, std::array<double, 2>> glyphEnds;
+    std::map<int, std::array<bool, 2>> continuedEnds;
     bool replaceNoteheads = false;
     Matrix savedLine = kIdentity;
 };
@@ -649,12 +685,14 @@ bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items, int cod
     items.clear();
     // A literal string holds the codes of a font of one-byte codes too.
     auto shown = [codeBytes] (const Token& t) { return t.kind == Token::HexString || (t.kind == Token::String && codeBytes == 1); };
-    const std::string_view name = op.op;
-    if ((name == "Tj" || name == "'") && op.operands.size() == 1 && shown (op.operands[0]))
-        appendCidHex (op.operands[0], items, codeBytes);
-    else if (name == "TJ" && op.operands.size() == 1 && op.operands[0].kind == Token::Array)
+    const auto* operand = shownOperand (op);
+    if (operand == nullptr)
+        return false;
+    if (op.op != "TJ" && shown (*operand))
+        appendCidHex (*operand, items, codeBytes);
+    else if (op.op == "TJ" && operand->kind == Token::Array)
     {
-        for (const auto& element : op.operands[0].items)
+        for (const auto& element : operand->items)
         {
             if (shown (element))
             {

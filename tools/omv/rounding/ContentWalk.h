@@ -31,7 +31,9 @@ Geometry collectGeometry (const std::vector<ContentOp>& ops, const Matrix& baseM
     hole; nothing when the outer contour is empty. */
 std::vector<ContentOp> outlineShape (const NoteheadOutline& outline, const Matrix& matrix);
 
-/** The glyphs (one item each) and "TJ" numbers of a show made only of hex
-    strings; false when the operation is anything else or shows nothing. */
+/** The glyphs (one item each) and "TJ" numbers of a show ("Tj", "TJ", "'"
+    or the double quote) made only of hex strings, or literal ones in a font
+    of one-byte codes; false when the operation is anything else or shows
+    nothing. */
 bool decodeShowItems (const ContentOp& op, std::vector<ShowItem>& items, int codeBytes = 2);
 } // namespace omv::rounding

@@ -18,6 +18,7 @@ namespace
 struct BlendWalkState : TextState
 {
     Matrix ctm = kIdentity;
+    bool inText = false;
 };
 
 struct PlacedNotehead
@@ -84,7 +85,8 @@ Matrix glyphMatrix (const BlendWalkState& state, double unitsPerEm)
 {
     const double k = state.fontSize / unitsPerEm, hs = state.horizontalScale;
     const auto& t = state.textMatrix;
-    return mul ({ hs * k * t[0], hs * k * t[1], k * t[2], k * t[3], t[4], t[5] }, state.ctm);
+    const auto origin = glyphOrigin (state, t);
+    return mul ({ hs * k * t[0], hs * k * t[1], k * t[2], k * t[3], origin.x, origin.y }, state.ctm);
 }
 
 /** The corners of a box in font units, mapped: its least and greatest point on the page. */
@@ -102,8 +104,10 @@ std::pair<Point, Point> placedBox (const Matrix& gm, double xMin, double yMin, d
     return { lo, hi };
 }
 
-/** Replays a stream's text: `visit` (state, code, notehead record or null)
-    for every glyph shown, in order, before the text matrix moves past it. */
+/** Replays a stream's text as a viewer places it: `visit` (state, code,
+    notehead record or null) for every glyph shown whose place is known and
+    that the walk could take out of its show, in order, before the text
+    matrix moves past it. */
 template <typename Visit>
 void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMap* glyphs, const FontMetricsMap& metrics, const Matrix& base, Visit&& visit)
 {
@@ -113,13 +117,33 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
     std::vector<ShowEvent> events;
     for (const auto& op : ops)
     {
-        const auto& o = op.op;
+        const auto position = textPositionOf (state);
         if (! applyStackOrMatrix (op, state, stack))
             applyTextStateRule (op, state);
-        if (o != "Tj" && o != "TJ" && o != "'")
+        else if (op.op == "Q")
+            restoreTextPosition (state, position);
+        if (op.op == "BT")
+            state.inText = true;
+        else if (op.op == "ET")
+            state.inText = false;
+        if (shownOperand (op) == nullptr)
             continue;
         events.clear();
-        decodeShowEvents (op, events, codeBytesOf (metrics, state.fontName));
+        const int codeBytes = codeBytesOf (metrics, state.fontName);
+        // What the walk cannot rebuild is never placed, but the text
+        // position is followed across it where it can be.
+        const bool rebuildable = decodeShowEvents (op, events, codeBytes);
+        if (! rebuildable && ! decodeShowEvents (op, events, codeBytes, true))
+        {
+            state.positionKnown = false;
+            continue;
+        }
+        if (! advancesKnown (metrics, state.fontName))
+        {
+            state.positionKnown = false;
+            continue;
+        }
+        const bool placeable = rebuildable && state.inText && glyphsReplaceable (state);
         for (const auto& ev : events)
         {
             if (ev.isAdjustment)
@@ -128,7 +152,8 @@ void replayShownGlyphs (const std::vector<ContentOp>& ops, const NoteheadGlyphMa
                 continue;
             }
             const auto* glyph = glyphs != nullptr ? findNoteheadGlyph (*glyphs, state.fontName, ev.code) : nullptr;
-            visit (static_cast<const BlendWalkState&> (state), ev.code, glyph);
+            if (glyphs == nullptr ? state.positionKnown : placeable)
+                visit (static_cast<const BlendWalkState&> (state), ev.code, glyph);
             advanceTextMatrix (state.textMatrix, glyphTextAdvance (state, metrics, ev.code, glyph));
         }
     }
@@ -514,6 +539,22 @@ CurvePos extremeTowards (const std::vector<QuadSeg>& segs, double side)
     return best;
 }
 
+/** Whether a point lies inside an outline, its pieces taken in eighths. */
+bool outlineHolds (const std::vector<QuadSeg>& outline, Point p)
+{
+    bool inside = false;
+    Point previous = outline.empty() ? p : evaluate (outline.back(), 1.0);
+    for (const auto& piece : outline)
+        for (int k = 1; k <= (piece.isLine ? 1 : 8); ++k)
+        {
+            const auto q = evaluate (piece, k / (piece.isLine ? 1.0 : 8.0));
+            if ((q.y > p.y) != (previous.y > p.y) && p.x < q.x + (p.y - q.y) * (previous.x - q.x) / (previous.y - q.y))
+                inside = ! inside;
+            previous = q;
+        }
+    return inside;
+}
+
 /** One blended notehead, and where the stem's end now lies (device y). */
 struct Blend
 {
@@ -615,10 +656,21 @@ std::optional<std::pair<CurvePos, CurvePos>> stemEdgeCrossings (const PlacedNote
     };
     auto J = farthest (verticalCrossings (N.outer, xInner));
     auto K = farthest (verticalCrossings (N.outer, xOuter));
+    const auto extreme = extremeTowards (N.outer, side);
+    // How far the stem's inner edge stands beside the head, when it does.
+    const double gap = std::max (0.0, (xInner - extreme.point.x) * side);
+    if (! J)
+    {
+        // A stem that stands just beside its head, touching it at its
+        // extreme (as abcm2ps sets a grace note's stem), is met a hair
+        // inside the head; the curves then bridge the gap to its edge.
+        if (gap > std::max (w, 0.1))
+            return std::nullopt;
+        J = farthest (verticalCrossings (N.outer, extreme.point.x - side * std::max (0.02, 0.05 * (N.max.x - N.min.x))));
+    }
     if (! K)
     {
-        const auto extreme = extremeTowards (N.outer, side);
-        if ((xOuter - extreme.point.x) * side > std::max (w, 0.1))
+        if ((xOuter - extreme.point.x) * side > std::max (w, 0.1) + gap)
             return std::nullopt;
         K = extreme;
     }
@@ -841,7 +893,11 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
         const PlacedNotehead* best = nullptr;
         int bestEnd = 0;
         double bestDistance = 0.0;
-        // The heads in painting order: of two as near, the first is taken.
+        bool bestHolds = false;
+        // The heads in painting order: of two as near, the first is taken;
+        // but a head whose outline holds the stem's end beats one whose box
+        // only reaches it, as the lowest head of a cluster holds the end of
+        // its chord's up-stem where the head a second above lies nearer.
         for (const auto i : index.near (S))
         {
             const auto& N = placed[i];
@@ -854,11 +910,13 @@ NoteheadBlendPlan planNoteheadBlends (const std::vector<ContentOp>& ops, const G
                 if (y < N.min.y - tol || y > N.max.y + tol || 0.25 * h + std::abs (y - N.centre.y) > std::abs (other - N.centre.y))
                     continue;
                 const double distance = std::hypot (S.x - N.centre.x, y - N.centre.y);
-                if (best == nullptr || distance < bestDistance)
+                const bool holds = outlineHolds (N.outer, { S.x, y });
+                if (best == nullptr || (holds && ! bestHolds) || (holds == bestHolds && distance < bestDistance))
                 {
                     best = &N;
                     bestEnd = e;
                     bestDistance = distance;
+                    bestHolds = holds;
                 }
             }
         }

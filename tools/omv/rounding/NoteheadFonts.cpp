@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -40,6 +41,16 @@ struct Box
 {
     double xMin = 0.0, yMin = 0.0, xMax = 0.0, yMax = 0.0, area = 0.0;
 };
+
+// How much of its convex hull and of its box a head's outer outline fills
+// at the least. The heads of the engravers' fonts (Emmentaler, Bravura,
+// Gonville, MuseScore's) fill their hulls whole and 0.74 to 0.83 of their
+// boxes, a diamond half of its box; their bracket tips fill 0.5 to 0.76 of
+// their hulls, their flags, clefs and dynamics 0.3 to 0.8.
+constexpr double minHullFill = 0.97, minBoxFill = 0.45;
+// Their whole and half rests, blocks with corners a hair round, fill 0.98
+// of their boxes and more; no head but a square one fills 0.9.
+constexpr double restBoxFill = 0.95;
 
 /** Every read is checked by the caller against the data length first. */
 std::uint32_t u16 (std::string_view d, size_t at)
@@ -232,6 +243,74 @@ bool looksLikeNotehead (const std::vector<std::vector<GlyphPoint>>& contours, do
     const double cx = (smaller.xMin + smaller.xMax) / 2.0, cy = (smaller.yMin + smaller.yMax) / 2.0;
     return cx > larger.xMin && cx < larger.xMax && cy > larger.yMin && cy < larger.yMax;
 }
+/** The shape of a head of a music font, whose outer outline is the glyph's
+    outline as drawn: convex but for an engraver's hair (it fills nearly all
+    of its convex hull) and filling most of its box. A bracket tip, a flag,
+    a clef or a dynamic that passes the box test is a hook, a curl or a
+    letter, and fills far less of its hull. */
+bool headShaped (const std::vector<NoteheadPoint>& outer)
+{
+    const auto segments = contourSegments (outer, kIdentity);
+    std::vector<Point> polygon;
+    for (const auto& s : segments)
+        for (int k = 0; k < (s.isLine ? 1 : 8); ++k)
+            polygon.push_back (evaluate (s, k / (s.isLine ? 1.0 : 8.0)));
+    if (polygon.size() < 3)
+        return false;
+    auto area = [] (const std::vector<Point>& p)
+    {
+        double twice = 0.0;
+        for (size_t i = 0; i < p.size(); ++i)
+            twice += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+        return std::abs (twice) / 2.0;
+    };
+    // The convex hull by the monotone chain.
+    auto sorted = polygon;
+    std::sort (sorted.begin(), sorted.end(), [] (Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<Point> hull (2 * sorted.size());
+    size_t k = 0;
+    auto cross = [] (Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    for (size_t i = 0; i < sorted.size(); ++i)
+    {
+        while (k >= 2 && cross (hull[k - 2], hull[k - 1], sorted[i]) <= 0.0)
+            --k;
+        hull[k++] = sorted[i];
+    }
+    for (size_t i = sorted.size() - 1, lower = k + 1; i > 0; --i)
+    {
+        while (k >= lower && cross (hull[k - 2], hull[k - 1], sorted[i - 1]) <= 0.0)
+            --k;
+        hull[k++] = sorted[i - 1];
+    }
+    hull.resize (k > 1 ? k - 1 : k);
+    double x0 = polygon[0].x, x1 = x0, y0 = polygon[0].y, y1 = y0;
+    for (const auto& p : polygon)
+        x0 = std::min (x0, p.x), x1 = std::max (x1, p.x), y0 = std::min (y0, p.y), y1 = std::max (y1, p.y);
+    const double filled = area (polygon), hullArea = area (hull), boxArea = (x1 - x0) * (y1 - y0);
+    // A block that fills its box, wider than high, is a whole or half rest
+    // however many points round its corners.
+    if (filled >= restBoxFill * boxArea && 5.0 * (x1 - x0) >= 6.0 * (y1 - y0))
+        return false;
+    return hullArea > 0.0 && boxArea > 0.0 && filled >= minHullFill * hullArea && filled >= minBoxFill * boxArea;
+}
+
+/** A glyph name that says it is a notehead, as the music fonts name them:
+    LilyPond's "noteheads.s2", the standard music font layout's
+    "noteheadBlack", "noteheadHalfSmall". */
+bool namesNotehead (std::string_view name)
+{
+    constexpr std::string_view word = "notehead";
+    for (size_t i = 0; i + word.size() <= name.size(); ++i)
+    {
+        size_t k = 0;
+        while (k < word.size() && std::tolower (static_cast<unsigned char> (name[i + k])) == word[k])
+            ++k;
+        if (k == word.size())
+            return true;
+    }
+    return false;
+}
+
 /** A glyph's outline as FreeType gives it, each contour as quadratic
     pieces (appendCubicAsQuads). */
 struct OutlineReader
@@ -350,6 +429,8 @@ std::optional<NoteheadGlyph> noteheadOf (FT_Face face, double unitsPerEm)
         glyph.advance = glyph.xMax > 0.0 ? glyph.xMax : glyph.xMax - glyph.xMin;
     glyph.hasHole = reader.contours.size() == 2;
     glyph.contours = std::move (reader.contours);
+    if (! headShaped (glyph.contours[0]))
+        return std::nullopt;
     return glyph;
 }
 
@@ -415,10 +496,17 @@ ParsedNoteheadFont parseOutlineFont (const std::string& data)
             if (FT_Get_CID_Is_Internally_CID_Keyed (face, &cidKeyed) != 0)
                 cidKeyed = 0;
             char name[128];
+            std::vector<std::string> names (static_cast<size_t> (count));
+            bool namesHeads = false;
+            for (int g = 0; g < count && FT_HAS_GLYPH_NAMES (face); ++g)
+                if (FT_Get_Glyph_Name (face, static_cast<FT_UInt> (g), name, sizeof (name)) == 0 && name[0] != 0)
+                {
+                    names[static_cast<size_t> (g)] = name;
+                    font.glyphOfName.emplace (name, g);
+                    namesHeads = namesHeads || namesNotehead (name);
+                }
             for (int g = 0; g < count; ++g)
             {
-                if (FT_HAS_GLYPH_NAMES (face) && FT_Get_Glyph_Name (face, static_cast<FT_UInt> (g), name, sizeof (name)) == 0 && name[0] != 0)
-                    font.glyphOfName.emplace (name, g);
                 if (cidKeyed)
                 {
                     FT_UInt cid = 0;
@@ -436,6 +524,9 @@ ParsedNoteheadFont parseOutlineFont (const std::string& data)
                     if (box.xMin < box.xMax && box.yMin < box.yMax)
                         font.boxes[g] = { static_cast<double> (box.xMin), static_cast<double> (box.yMin), static_cast<double> (box.xMax), static_cast<double> (box.yMax) };
                 }
+                // A font that names its heads says which glyphs are heads.
+                if (namesHeads && ! namesNotehead (names[static_cast<size_t> (g)]))
+                    continue;
                 if (auto glyph = noteheadOf (face, font.unitsPerEm))
                     font.glyphs[g] = std::move (*glyph);
             }
@@ -445,6 +536,38 @@ ParsedNoteheadFont parseOutlineFont (const std::string& data)
     }
     FT_Done_FreeType (library);
     return font;
+}
+
+/** The names a TrueType font's "post" table (format 2) gives its glyphs, by
+    glyph id: those of its own, past the 258 standard ones, which name no
+    music. Empty for a font without such a table. */
+std::vector<std::string> postNames (const std::string& data, std::uint32_t numGlyphs)
+{
+    std::vector<std::string> names;
+    TtfTable post;
+    const size_t n = data.size();
+    if (! findTable (data, "post", post) || post.length < 34 || n < static_cast<size_t> (post.offset) + post.length || u32 (data, post.offset) != 0x00020000)
+        return names;
+    const size_t end = static_cast<size_t> (post.offset) + post.length;
+    const auto count = std::min (u16 (data, post.offset + 32), numGlyphs);
+    const size_t indices = static_cast<size_t> (post.offset) + 34;
+    if (indices + 2 * static_cast<size_t> (count) > end)
+        return names;
+    // The font's own names, in order, as Pascal strings after the indices.
+    std::vector<std::string_view> own;
+    for (size_t at = indices + 2 * static_cast<size_t> (u16 (data, post.offset + 32)); at < end && own.size() < 65536;)
+    {
+        const size_t length = static_cast<unsigned char> (data[at]);
+        if (at + 1 + length > end)
+            break;
+        own.emplace_back (data.data() + at + 1, length);
+        at += 1 + length;
+    }
+    names.resize (count);
+    for (std::uint32_t g = 0; g < count; ++g)
+        if (const auto index = u16 (data, indices + 2 * g); index >= 258 && index - 258 < own.size())
+            names[g] = std::string (own[index - 258]);
+    return names;
 }
 
 ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
@@ -463,6 +586,13 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
         return font;
     font.unitsPerEm = unitsPerEm;
     const bool longLoca = data[head.offset + 50] != 0 || data[head.offset + 51] != 0;
+
+    // A font that names its heads says which glyphs are heads.
+    const auto names = postNames (data, numGlyphs);
+    const bool namesHeads = std::any_of (names.begin(), names.end(), [] (const std::string& name) { return namesNotehead (name); });
+    for (size_t g = 0; g < names.size(); ++g)
+        if (! names[g].empty())
+            font.glyphOfName.emplace (names[g], static_cast<int> (g));
 
     std::uint32_t numberOfHMetrics = 0;
     if (findTable (data, "hhea", hhea) && findTable (data, "hmtx", hmtx) && n >= static_cast<size_t> (hhea.offset) + 36)
@@ -505,13 +635,17 @@ ParsedNoteheadFont parseNoteheadGlyphs (const std::string& data)
         const double xMin = s16 (record, 2), yMin = s16 (record, 4), xMax = s16 (record, 6), yMax = s16 (record, 8);
         if (xMin < xMax && yMin < yMax)
             font.boxes[static_cast<int> (g)] = { xMin, yMin, xMax, yMax };
+        if (namesHeads && (g >= names.size() || ! namesNotehead (names[g])))
+            continue;
         std::vector<std::vector<GlyphPoint>> contours;
         if (! parseNoteheadContours (record, numberOfContours, contours) || ! looksLikeNotehead (contours, xMin, yMin, xMax, yMax))
             continue;
         if (contours.size() == 2 && contourBox (contours[1]).area > contourBox (contours[0]).area)
             std::swap (contours[0], contours[1]);
 
-        font.glyphs[static_cast<int> (g)] = noteheadGlyphOf (contours, { xMin, yMin, xMax, yMax }, unitsPerEm, advance);
+        auto glyph = noteheadGlyphOf (contours, { xMin, yMin, xMax, yMax }, unitsPerEm, advance);
+        if (headShaped (glyph.contours[0]))
+            font.glyphs[static_cast<int> (g)] = std::move (glyph);
     }
     return font;
 }
@@ -661,6 +795,7 @@ void addByCodes (const std::string& name, const ParsedNoteheadFont& font, const 
     metrics.unitsPerEm = font.unitsPerEm;
     metrics.codeBytes = codeBytes;
     const double scale = font.unitsPerEm / 1000.0;
+    metrics.defaultAdvance = defaultWidth * scale;
     for (const auto& [code, width] : widths)
         if (width > 0.0)
             metrics.advances[code] = width * scale;
@@ -679,25 +814,64 @@ void addByCodes (const std::string& name, const ParsedNoteheadFont& font, const 
             if (metrics.advances.count (code) == 0 && placed.advance > 0.0)
                 metrics.advances[code] = placed.advance;
         }
-    if (glyphs.empty() && metrics.advances.empty() && metrics.boxes.empty())
-        return;
     info.metrics[name] = std::move (metrics);
     if (! glyphs.empty())
         info.glyphs[name] = std::move (glyphs);
 }
 
-// TrueType CID fonts: their own reader, by glyph id.
-void addTrueTypeCidFont (const PdfDocument& doc, const std::string& name, const PdfValue& cid, NoteheadFontCache& cache, NoteheadFontInfo& info)
+/** Only the widths of a font whose file is not read: its codes are followed
+    across, none is a notehead. A font with none (one of the standard
+    fonts, a Type 3 font) gets no metrics. */
+void addWidthsOnly (const std::map<int, double>& widths, double defaultWidth, int codeBytes, const std::string& name, NoteheadFontInfo& info)
 {
-    if (const auto* map = cid.get ("CIDToGIDMap"); map != nullptr && ! doc.resolve (*map).isName ("Identity"))
+    if (widths.empty() && ! (defaultWidth > 0.0))
         return;
+    FontMetrics metrics;
+    metrics.codeBytes = codeBytes;
+    metrics.defaultAdvance = defaultWidth;
+    for (const auto& [code, width] : widths)
+        if (width > 0.0)
+            metrics.advances[code] = width;
+    info.metrics[name] = std::move (metrics);
+}
+
+bool identityEncoded (const PdfDocument& doc, const PdfValue& fontDict)
+{
+    const auto* encoding = fontDict.get ("Encoding");
+    return encoding != nullptr && (doc.resolve (*encoding).isName ("Identity-H") || doc.resolve (*encoding).isName ("Identity-V"));
+}
+
+// TrueType CID fonts: their own reader, by glyph id. The font dictionary's
+// widths, where it gives them, are those a viewer advances by.
+void addTrueTypeCidFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, const PdfValue& cid, NoteheadFontCache& cache,
+                         NoteheadFontInfo& info)
+{
+    double defaultWidth = 1000.0;
+    const auto widths = cidWidths (doc, cid, defaultWidth);
+    const bool twoByteCodes = &fontDict == &cid || identityEncoded (doc, fontDict);
     const auto* stream = fontFile (doc, doc.resolveDict (cid.get ("FontDescriptor")), "FontFile2");
-    if (stream == nullptr)
+    const auto* map = cid.get ("CIDToGIDMap");
+    if (stream == nullptr || (map != nullptr && ! doc.resolve (*map).isName ("Identity")))
+    {
+        if (twoByteCodes)
+            addWidthsOnly (widths, defaultWidth, 2, name, info);
         return;
+    }
     const auto& parsed = readOnce (doc, *stream, cache, true);
-    if (parsed.glyphs.empty() && parsed.advances.empty())
+    auto advances = parsed.advances;
+    const double scale = parsed.unitsPerEm / 1000.0;
+    for (const auto& [code, width] : widths)
+        advances[code] = width * scale;
+    if (parsed.glyphs.empty() && advances.empty() && ! twoByteCodes)
         return;
-    info.metrics[name] = FontMetrics { parsed.unitsPerEm, parsed.advances, 2, parsed.boxes };
+    FontMetrics metrics;
+    metrics.unitsPerEm = parsed.unitsPerEm;
+    metrics.advances = std::move (advances);
+    metrics.boxes = parsed.boxes;
+    // Without /W the font's own widths stand, as they always did here.
+    if (cid.get ("W") != nullptr)
+        metrics.defaultAdvance = defaultWidth * scale;
+    info.metrics[name] = std::move (metrics);
     if (! parsed.glyphs.empty())
         info.glyphs[name] = parsed.glyphs;
 }
@@ -705,15 +879,19 @@ void addTrueTypeCidFont (const PdfDocument& doc, const std::string& name, const 
 // CFF CID fonts, shown by two-byte CIDs under an identity encoding.
 void addCffCidFont (const PdfDocument& doc, const std::string& name, const PdfValue& fontDict, NoteheadFontCache& cache, NoteheadFontInfo& info)
 {
-    const auto* encoding = fontDict.get ("Encoding");
-    if (encoding == nullptr || ! (doc.resolve (*encoding).isName ("Identity-H") || doc.resolve (*encoding).isName ("Identity-V")))
+    if (! identityEncoded (doc, fontDict))
         return;
     const auto* cid = firstDescendant (doc, fontDict, "CIDFontType0");
     if (cid == nullptr)
         return;
+    double defaultWidth = 1000.0;
+    const auto widths = cidWidths (doc, *cid, defaultWidth);
     const auto* stream = fontFile (doc, doc.resolveDict (cid->get ("FontDescriptor")), "FontFile3");
     if (stream == nullptr)
+    {
+        addWidthsOnly (widths, defaultWidth, 2, name, info);
         return;
+    }
     const auto& parsed = readOnce (doc, *stream, cache, false);
     std::map<int, int> glyphOfCid;
     if (! parsed.glyphOfCid.empty())
@@ -721,8 +899,6 @@ void addCffCidFont (const PdfDocument& doc, const std::string& name, const PdfVa
     else
         for (const auto& [g, glyph] : parsed.glyphs)
             glyphOfCid[g] = g; // a font not keyed by CID: CIDs are its glyph indices
-    double defaultWidth = 1000.0;
-    const auto widths = cidWidths (doc, *cid, defaultWidth);
     addByCodes (name, parsed, glyphOfCid, widths, defaultWidth, 2, info);
 }
 
@@ -734,12 +910,16 @@ void addSimpleFont (const PdfDocument& doc, const std::string& name, const PdfVa
     for (const char* fileKey : { "FontFile3", "FontFile", "FontFile2" })
         if (stream == nullptr)
             stream = fontFile (doc, descriptor, fileKey);
-    if (stream == nullptr)
+    const auto widths = simpleWidths (doc, fontDict, descriptor);
+    const auto* parsed = stream != nullptr ? &readOnce (doc, *stream, cache, false) : nullptr;
+    if (parsed == nullptr || (parsed->glyphs.empty() && parsed->boxes.empty()))
+    {
+        // Widths are a simple font's own only with /Widths.
+        if (fontDict.get ("Widths") != nullptr)
+            addWidthsOnly (widths, 0.0, 1, name, info);
         return;
-    const auto& parsed = readOnce (doc, *stream, cache, false);
-    if (parsed.glyphs.empty() && parsed.boxes.empty())
-        return;
-    addByCodes (name, parsed, glyphsOfCodes (doc, fontDict, parsed), simpleWidths (doc, fontDict, descriptor), 0.0, 1, info);
+    }
+    addByCodes (name, *parsed, glyphsOfCodes (doc, fontDict, *parsed), widths, 0.0, 1, info);
 }
 } // namespace
 
@@ -764,7 +944,7 @@ NoteheadFontInfo collectNoteheadFonts (const PdfDocument& doc, const PdfValue* r
         const auto& subtype = doc.resolve (*subtypeValue);
 
         if (const auto* cid = cidFontDict (doc, *fontDict))
-            addTrueTypeCidFont (doc, name, *cid, cache, info);
+            addTrueTypeCidFont (doc, name, *fontDict, *cid, cache, info);
         else if (subtype.isName ("Type0"))
             addCffCidFont (doc, name, *fontDict, cache, info);
         else if (subtype.isName ("Type1") || subtype.isName ("MMType1") || subtype.isName ("TrueType"))

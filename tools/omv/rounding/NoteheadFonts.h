@@ -44,7 +44,9 @@ struct GlyphBox
     double xMin = 0.0, yMin = 0.0, xMax = 0.0, yMax = 0.0;
 };
 
-/** Per font: units per em and the non-zero advance widths by glyph id. */
+/** Per font: units per em and the non-zero advance widths by glyph id. A
+    font of the resources has metrics only when its widths are known: a
+    page's text position is followed across its glyphs only then. */
 struct FontMetrics
 {
     double unitsPerEm = 1000.0;
@@ -54,6 +56,8 @@ struct FontMetrics
     /** The box of every glyph with an outline, by code: where a line's end
         meets a glyph, its bulge keeps within the glyph's width. */
     std::map<int, GlyphBox> boxes;
+    /** The advance of a code `advances` does not hold (a CID font's /DW). */
+    double defaultAdvance = 0.0;
 };
 
 using NoteheadGlyphMap = std::map<std::string, std::map<int, NoteheadGlyph>>;

@@ -55,12 +55,12 @@ std::string decodePdfLiteral (const std::string& text)
 }
 
 /** The bytes a shown string holds: a hex string always, a literal one only
-    for a font of one-byte codes. */
-bool shownBytes (const Token& t, int codeBytes, std::string& bytes)
+    for a font of one-byte codes unless `anyString`. */
+bool shownBytes (const Token& t, int codeBytes, std::string& bytes, bool anyString = false)
 {
     if (t.kind == Token::HexString)
         bytes = decodePdfHex (t.text);
-    else if (t.kind == Token::String && codeBytes == 1)
+    else if (t.kind == Token::String && (codeBytes == 1 || anyString))
         bytes = decodePdfLiteral (t.text);
     else
         return false;
@@ -70,7 +70,7 @@ bool shownBytes (const Token& t, int codeBytes, std::string& bytes)
 void glyphSteps (const Token& hex, std::vector<ShowEvent>& out, int codeBytes)
 {
     std::string bytes;
-    shownBytes (hex, codeBytes, bytes);
+    shownBytes (hex, codeBytes, bytes, true);
     const size_t step = codeBytes == 1 ? 1 : 2;
     for (size_t i = 0; i + step <= bytes.size(); i += step)
         out.push_back ({ false, 0.0, codeAt (bytes, i, codeBytes) });
@@ -125,28 +125,43 @@ std::string decodePdfHex (const std::string& text)
     return out;
 }
 
-void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes)
+const Token* shownOperand (const ContentOp& op)
+{
+    const std::string_view name = op.op;
+    if ((name == "Tj" || name == "'" || name == "TJ") && op.operands.size() == 1)
+        return &op.operands[0];
+    if (name == "\"" && op.operands.size() == 3)
+        return &op.operands[2];
+    return nullptr;
+}
+
+bool decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes, bool anyString)
 {
     std::string ignored;
-    const std::string_view name = op.op;
-    if ((name == "Tj" || name == "'") && op.operands.size() == 1 && shownBytes (op.operands[0], codeBytes, ignored))
+    const auto* shown = shownOperand (op);
+    if (shown == nullptr)
+        return false;
+    if (op.op != "TJ")
     {
-        glyphSteps (op.operands[0], out, codeBytes);
-        return;
+        if (! shownBytes (*shown, codeBytes, ignored, anyString))
+            return false;
+        glyphSteps (*shown, out, codeBytes);
+        return true;
     }
-    if (name != "TJ" || op.operands.size() != 1 || op.operands[0].kind != Token::Array)
-        return;
+    if (shown->kind != Token::Array)
+        return false;
     std::vector<ShowEvent> steps;
-    for (const auto& item : op.operands[0].items)
+    for (const auto& item : shown->items)
     {
-        if (shownBytes (item, codeBytes, ignored))
+        if (shownBytes (item, codeBytes, ignored, anyString))
             glyphSteps (item, steps, codeBytes);
         else if (item.kind == Token::Number)
             steps.push_back ({ true, item.number, 0 });
         else
-            return;
+            return false;
     }
     out.insert (out.end(), steps.begin(), steps.end());
+    return true;
 }
 
 Token cidHexToken (int code, int codeBytes)
@@ -209,15 +224,22 @@ double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, 
 double glyphAdvanceUnits (const FontMetricsMap& metrics, const std::string& font, int code, const NoteheadGlyph* glyph)
 {
     if (const auto f = metrics.find (font); f != metrics.end())
+    {
         if (const auto a = f->second.advances.find (code); a != f->second.advances.end() && a->second > 0.0)
             return a->second;
+        if (f->second.defaultAdvance > 0.0)
+            return f->second.defaultAdvance;
+    }
     return glyph != nullptr && glyph->advance > 0.0 ? glyph->advance : 0.0;
 }
+
+bool advancesKnown (const FontMetricsMap& metrics, const std::string& font) { return metrics.find (font) != metrics.end(); }
 
 double glyphTextAdvance (const TextState& text, const FontMetricsMap& metrics, int code, const NoteheadGlyph* glyph)
 {
     const double upem = glyphUnitsPerEm (metrics, text.fontName, glyph);
-    return (glyphAdvanceUnits (metrics, text.fontName, code, glyph) / upem * text.fontSize + text.charSpacing) * text.horizontalScale;
+    const double spacing = text.charSpacing + (code == 32 && codeBytesOf (metrics, text.fontName) == 1 ? text.wordSpacing : 0.0);
+    return (glyphAdvanceUnits (metrics, text.fontName, code, glyph) / upem * text.fontSize + spacing) * text.horizontalScale;
 }
 
 double adjustmentTextAdvance (const TextState& text, double adjustment)
@@ -230,6 +252,8 @@ void advanceTextMatrix (Matrix& t, double tx)
     t[4] += tx * t[0];
     t[5] += tx * t[1];
 }
+
+Point glyphOrigin (const TextState& text, const Matrix& t) { return { t[4] + text.rise * t[2], t[5] + text.rise * t[3] }; }
 
 Point evaluate (const QuadSeg& s, double t)
 {

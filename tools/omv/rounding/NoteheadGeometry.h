@@ -54,8 +54,15 @@ struct ShowItem
 };
 
 std::string decodePdfHex (const std::string& text);
-/** The glyph codes (of `codeBytes` bytes each) and "TJ" numbers of a show. */
-void decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes = 2);
+/** The string or array a show ("Tj", "TJ", "'" or the double quote) shows,
+    or null for any other operation or operand shape. */
+const Token* shownOperand (const ContentOp& op);
+/** The glyph codes (of `codeBytes` bytes each) and "TJ" numbers of a show;
+    false, with nothing appended, when a part of what it shows could not be
+    read (a viewer still moves past it). A literal string counts only in a
+    font of one-byte codes, unless `anyString` (a string of two-byte codes
+    is followed, never rebuilt). */
+bool decodeShowEvents (const ContentOp& op, std::vector<ShowEvent>& out, int codeBytes = 2, bool anyString = false);
 /** "<XXXX>" of a 2-byte code ("<XX>" of a 1-byte one), upper-case. */
 Token cidHexToken (int code, int codeBytes = 2);
 /** One item per code of `codeBytes` bytes; true when the string held a whole code. */
@@ -68,12 +75,19 @@ int codeBytesOf (const FontMetricsMap& metrics, const std::string& font);
 double glyphUnitsPerEm (const FontMetricsMap& metrics, const std::string& font, const NoteheadGlyph* glyph);
 /** Advance in font units, 0 when unknown. */
 double glyphAdvanceUnits (const FontMetricsMap& metrics, const std::string& font, int code, const NoteheadGlyph* glyph);
+/** Whether the font's advance widths are known, so that the text position
+    can be followed across its glyphs. */
+bool advancesKnown (const FontMetricsMap& metrics, const std::string& font);
 /** How far the text matrix moves over one shown glyph (its record may be
-    null) or one "TJ" number, in text space; word spacing and rise play no part. */
+    null) or one "TJ" number, in text space: the glyph's width and the
+    character spacing, and the word spacing after a one-byte code 32. */
 double glyphTextAdvance (const TextState& text, const FontMetricsMap& metrics, int code, const NoteheadGlyph* glyph);
 double adjustmentTextAdvance (const TextState& text, double adjustment);
 /** The text matrix moved along its x axis by tx. */
 void advanceTextMatrix (Matrix& textMatrix, double tx);
+/** Where a glyph shown at the text matrix is drawn from, in user space:
+    the matrix's origin raised by the text rise. */
+Point glyphOrigin (const TextState& text, const Matrix& textMatrix);
 
 Point evaluate (const QuadSeg& seg, double t);
 /** The derivative at t. */

@@ -142,6 +142,7 @@ public:
         const auto joined = cx.joinedEnds.find (opIndex);
         joinedEnd[0] = joined != cx.joinedEnds.end() && joined->second == 0;
         joinedEnd[1] = joined != cx.joinedEnds.end() && joined->second == 1;
+        takeContinuedEnds();
 
         if (bulgedLine() || roundedLine() || roundedBox() || thinCurve() || roundedCurve())
             return true;
@@ -162,6 +163,8 @@ private:
     bool changed = false;
     bool single = false, thin = false, straightLine = false;
     bool joinedEnd[2] = { false, false };
+    // Ends another stroke carries on from: drawn as they came, square.
+    bool keptEnd[2] = { false, false };
     double scale = 0.0;
 
     // The path's operations are moved to the output, never copied: a
@@ -237,6 +240,22 @@ private:
         cx.afterPaintOps.push_back ({ {}, {}, std::move (shape) });
     }
 
+    // The plan names a straight stroke's low and high end in device space;
+    // its points come in path order.
+    void takeContinuedEnds()
+    {
+        if (cx.continuedEnds == nullptr || ! straightLine)
+            return;
+        const auto continued = cx.continuedEnds->find (opIndex);
+        if (continued == cx.continuedEnds->end())
+            return;
+        const auto a = apply (st.ctm, subpaths[0].points[0]), b = apply (st.ctm, subpaths[0].points[1]);
+        const bool vertical = std::abs (b.x - a.x) < std::abs (b.y - a.y);
+        const bool firstIsLow = vertical ? a.y < b.y : a.x < b.x;
+        keptEnd[0] = continued->second[firstIsLow ? 0 : 1];
+        keptEnd[1] = continued->second[firstIsLow ? 1 : 0];
+    }
+
     void takePlannedStem()
     {
         if (isStroke && single)
@@ -301,7 +320,7 @@ private:
         {
             const bool beamEnd = onBeam != cx.beamEnds.end() && onBeam->second[static_cast<size_t> (e)];
             keptOnBeam += beamEnd ? 1 : 0;
-            if (joinedEnd[e])
+            if (joinedEnd[e] || keptEnd[e])
                 ends[static_cast<size_t> (e)] = { 0.0, 0.0, true };
             else if (beamEnd)
                 ends[static_cast<size_t> (e)] = { 0.0, 0.0, false };
@@ -343,17 +362,21 @@ private:
         const auto& pts = subpaths[0].points;
         if (const double L = length (pts[1] - pts[0]); thin && L + (j0 ? 0.0 : ext) + (j1 ? 0.0 : ext) > w)
         {
-            // Round caps where the ends were: each end drawn back by what its cap adds.
+            // Round caps where the ends were: each end drawn back by what its
+            // cap adds, but where another stroke carries on, whose width
+            // hides the cap.
             const auto u = (pts[1] - pts[0]) * (1.0 / L);
-            const auto a = pts[0] + u * (w / 2.0 - (j0 ? 0.0 : ext)), b = pts[1] - u * (w / 2.0 - (j1 ? 0.0 : ext));
+            const auto a = pts[0] + u * ((keptEnd[0] ? 0.0 : w / 2.0) - (j0 ? 0.0 : ext));
+            const auto b = pts[1] - u * ((keptEnd[1] ? 0.0 : w / 2.0) - (j1 ? 0.0 : ext));
             ++cx.stats[RoundStats::roundedLines];
             return strokeAs (listOf (makeOp ("m", { a.x, a.y }), makeOp ("l", { b.x, b.y })), true, false);
         }
         if (const auto rect = strokeRectangle (pts[0], pts[1], w, j0 ? 0.0 : ext, j1 ? 0.0 : ext))
         {
             std::optional<std::vector<bool>> flags;
-            if (j0 || j1)
-                flags = std::vector<bool> { ! j0, ! j1, ! j1, ! j0 };
+            const bool square0 = j0 || keptEnd[0], square1 = j1 || keptEnd[1];
+            if (square0 || square1)
+                flags = std::vector<bool> { ! square0, ! square1, ! square1, ! square0 };
             if (auto outline = roundedPolygonOps (*rect, std::min (w / 2.0, o.lineRadiusPt / scale), flags))
             {
                 ++cx.stats[RoundStats::roundedLines];
@@ -449,8 +472,11 @@ private:
             const double L0 = length (d0), Ln = length (dn);
             if (L0 == 0.0 || Ln == 0.0)
                 continue;
-            const double t0 = std::min (n == 2 ? L0 / 2.0 : L0, w / 2.0);
-            const double tn = std::min (n == 2 ? Ln / 2.0 : Ln, w / 2.0);
+            // An end another stroke carries on from keeps its place: the
+            // round cap that now ends it lies within that stroke.
+            const bool kept0 = single && keptEnd[0], keptN = single && keptEnd[1];
+            const double t0 = kept0 ? 0.0 : std::min (n == 2 ? L0 / 2.0 : L0, w / 2.0);
+            const double tn = keptN ? 0.0 : std::min (n == 2 ? Ln / 2.0 : Ln, w / 2.0);
             p[0] = p[0] + d0 * (t0 / L0);
             p[n - 1] = p[n - 1] - dn * (tn / Ln);
             std::vector<ContentOp> trimmedOps;

@@ -34,6 +34,10 @@ struct PaintContext
     /** By stem index: the most each end's bulge may widen it, in device
         points (planGlyphEnds); none when absent. */
     const std::map<int, std::array<double, 2>>* glyphEnds = nullptr;
+    /** By straight stroke index: its low and high end (device space) that
+        another stroke of its width and direction carries on from, each kept
+        as it was drawn (planContinuedEnds); none when absent. */
+    const std::map<int, std::array<bool, 2>>* continuedEnds = nullptr;
 };
 
 /** Writes the pending path (rewritten or as it came) to `out` and empties

@@ -175,14 +175,31 @@ void moveTextLine (TextState& text, double tx, double ty)
     auto& l = text.lineMatrix;
     l = { l[0], l[1], l[2], l[3], tx * l[0] + ty * l[2] + l[4], tx * l[1] + ty * l[3] + l[5] };
     text.textMatrix = l;
+    text.positionKnown = true;
 }
+
+TextPosition textPositionOf (const TextState& text) { return { text.textMatrix, text.lineMatrix, text.positionKnown, text.clipsText }; }
+
+void restoreTextPosition (TextState& text, const TextPosition& position)
+{
+    text.textMatrix = position.textMatrix;
+    text.lineMatrix = position.lineMatrix;
+    text.positionKnown = position.positionKnown;
+    text.clipsText = position.clipsText;
+}
+
+bool glyphsReplaceable (const TextState& text) { return text.renderMode == 0 && text.positionKnown && ! text.clipsText; }
 
 void applyTextStateRule (const ContentOp& op, TextState& text)
 {
     const std::string_view o = op.op;
+    if (o == "Tj" || o == "TJ" || o == "'" || o == "\"")
+        text.clipsText = text.clipsText || text.renderMode >= 4;
     if (o == "BT")
     {
         text.textMatrix = text.lineMatrix = kIdentity;
+        text.positionKnown = true;
+        text.clipsText = false;
     }
     else if (o == "Tf")
     {
@@ -195,7 +212,10 @@ void applyTextStateRule (const ContentOp& op, TextState& text)
     else if (o == "Tm")
     {
         if (const auto m = matrixOperands (op))
+        {
             text.textMatrix = text.lineMatrix = *m;
+            text.positionKnown = true;
+        }
     }
     else if (o == "Td" || o == "TD")
     {
@@ -209,6 +229,42 @@ void applyTextStateRule (const ContentOp& op, TextState& text)
     else if (o == "T*" || o == "'")
     {
         moveTextLine (text, 0.0, -text.leading);
+    }
+    else if (o == "\"")
+    {
+        // aw ac string ": word and character spacing set, then the next line.
+        if (op.operands.size() == 3)
+        {
+            if (op.operands[0].kind == Token::Number)
+                text.wordSpacing = op.operands[0].number;
+            if (op.operands[1].kind == Token::Number)
+                text.charSpacing = op.operands[1].number;
+        }
+        moveTextLine (text, 0.0, -text.leading);
+    }
+    else if (o == "TL")
+    {
+        if (firstIsNumber (op))
+            text.leading = op.operands[0].number;
+    }
+    else if (o == "Tw")
+    {
+        if (firstIsNumber (op))
+            text.wordSpacing = op.operands[0].number;
+    }
+    else if (o == "Ts")
+    {
+        if (firstIsNumber (op))
+            text.rise = op.operands[0].number;
+    }
+    else if (o == "Tr")
+    {
+        // A mode that is none of the eight counts as one that does not fill.
+        if (firstIsNumber (op))
+        {
+            const double mode = op.operands[0].number;
+            text.renderMode = mode >= 0.0 && mode <= 7.0 && mode == std::floor (mode) ? static_cast<int> (mode) : -1;
+        }
     }
     else if (o == "Tz")
     {

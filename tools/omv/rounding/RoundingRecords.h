@@ -109,7 +109,8 @@ bool applyStackOrMatrix (const ContentOp& op, State& state, std::vector<State>& 
     return true;
 }
 
-/** The text fields of a graphics state, moved by the text operators. */
+/** The text fields of a graphics state, moved by the text operators as a
+    viewer moves them. */
 struct TextState
 {
     Matrix textMatrix = kIdentity;
@@ -119,10 +120,43 @@ struct TextState
     double charSpacing = 0.0;
     std::string fontName;
     double leading = 0.0;
+    /** "Tw": added to the advance of every one-byte code 32. */
+    double wordSpacing = 0.0;
+    /** "Ts": how far above the baseline glyphs are drawn, in text space. */
+    double rise = 0.0;
+    /** "Tr": 0 fill, 1 stroke, 2 both, 3 invisible, 4 to 7 the same adding
+        to the clip; -1 for a mode that is none of these. */
+    int renderMode = 0;
+    /** False once a show moved the text matrix by an amount that could not
+        be followed (a font whose widths are unknown, codes that could not
+        be read), until the next line move, "Tm" or "BT" sets it again. */
+    bool positionKnown = true;
+    /** Glyphs of this text object were shown adding to the clip, which its
+        "ET" applies: the object may not be cut. */
+    bool clipsText = false;
 };
 
-/** Applies "BT", "Tf", "Tm", "Td", "TD", "T*", "Tz", "Tc" and the line move
-    of "'" to the text fields; every other operator changes nothing. */
+/** Where a text object stands: "Q" restores the graphics state, of which
+    this is no part, so a walk puts it back as it was before the "Q". */
+struct TextPosition
+{
+    Matrix textMatrix = kIdentity;
+    Matrix lineMatrix = kIdentity;
+    bool positionKnown = true;
+    bool clipsText = false;
+};
+TextPosition textPositionOf (const TextState& text);
+void restoreTextPosition (TextState& text, const TextPosition& position);
+
+/** Whether a glyph shown now may be taken out of its text object and
+    painted as an outline: filled text whose place is known, in an object
+    that adds nothing to the clip. The planner and the walk both ask. */
+bool glyphsReplaceable (const TextState& text);
+
+/** Applies "BT", "Tf", "Tm", "Td", "TD", "T*", "TL", "Tz", "Tc", "Tw",
+    "Ts", "Tr" and what "'" and the double quote do before they show (the
+    latter setting word and character spacing), and marks a show in a
+    clipping mode; every other operator changes nothing. */
 void applyTextStateRule (const ContentOp& op, TextState& text);
 /** The line matrix moved by (tx, ty) in its own space; the text matrix
     follows it. */

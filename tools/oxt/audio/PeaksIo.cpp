@@ -38,12 +38,21 @@ namespace
     }
 } // namespace
 
-bool PeaksIo::write (const juce::File& file, const AudioWaveformBuffer& buffer)
+lang::Outcome<bool> PeaksIo::write (const juce::File& file, const AudioWaveformBuffer& buffer)
 {
+    using Written = lang::Outcome<bool>;
     if (buffer.getLengthInSamples() <= 0 || buffer.getLevels().empty())
-        return false;
+        return Written::failure ("no peaks to write");
 
-    juce::MemoryBlock block (256);
+    // A file its reader would refuse is not written: the peaks would only be
+    // built again at every load. Counted before a byte is laid out.
+    auto bytes = (juce::int64) headerBytes;
+    for (const auto& level : buffer.getLevels())
+        bytes += 8 + (juce::int64) (level.mins.size() + level.maxs.size());
+    if (bytes > maxFileBytes.value)
+        return Written::failure (file.getFileName() + " " + maxFileBytes.errorText ("would be " + juce::String (bytes) + " bytes, larger than " + juce::String (maxFileBytes.value) + " bytes"));
+
+    juce::MemoryBlock block ((size_t) bytes);
     juce::MemoryOutputStream out (block, false);
     out.write (magic, sizeof (magic));
     put<juce::int32> (out, formatVersion);
@@ -63,13 +72,9 @@ bool PeaksIo::write (const juce::File& file, const AudioWaveformBuffer& buffer)
     }
 
     out.flush();
-    // A file its reader would refuse is not written: the peaks would only be
-    // built again at every load.
-    if ((juce::int64) out.getDataSize() > maxFileBytes.value)
-        return false;
     // The sidecar folder lies beside the user's score, where a link may
     // stand at a peaks file's name: it is replaced, never written through.
-    return platform::files::replaceFileAtomically (file, block.getData(), out.getDataSize()).ok();
+    return platform::files::replaceFileAtomically (file, block.getData(), out.getDataSize());
 }
 
 bool PeaksIo::read (const juce::File& file, AudioWaveformBuffer& buffer)

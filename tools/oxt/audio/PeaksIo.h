@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lang/Limit.h"
+#include "engine/lang/Outcome.h"
 #include "tools/oxt/audio/AudioWaveformBuffer.h"
 
 namespace oxt::sidecar
@@ -16,10 +17,11 @@ public:
         256 frames, so a day of audio at 192 kHz takes some 140 MB. */
     static constexpr lang::Limit<juce::int64> maxFileBytes { "maxPeaksFileBytes", 256 * 1024 * 1024 };
 
-    /** Replaces the file in one step; false for a buffer without length or
-        levels, one whose file would be past maxFileBytes (which read would
-        refuse), or when the write fails. */
-    static bool write (const juce::File& file, const AudioWaveformBuffer& buffer);
+    /** Replaces the file in one step; a failure for a buffer without length
+        or levels, one whose file would be past maxFileBytes (which read
+        would refuse; said by the limit's name, before anything is written),
+        or when the write fails (in the system's words). */
+    static lang::Outcome<bool> write (const juce::File& file, const AudioWaveformBuffer& buffer);
 
     /** False, leaving the buffer as it was, unless the file is a whole,
         consistent peaks file, a regular file within maxFileBytes (a FIFO is

@@ -32,6 +32,7 @@ public:
 
     ui::CheckBox& getShowButton() { return showButton; }
     ui::Combo& getControllerMenu() { return controllerMenu; }
+    ui::Combo& getColorMenu() { return colorMenu; }
     juce::TextEditor& getLabelEditor() { return labelEditor; }
 
     void paint (juce::Graphics& g) override;

@@ -263,7 +263,7 @@ void ScoreLoader::loadStaffBar (Staff& staff, const juce::var& entry, bool noteP
         auto index = 0;
 
         forEachObject (pot[key::noteList], [&] (const juce::var& noteEntry) {
-            auto note = staff.addNote (barId, position, readInt (noteEntry[key::pitch]), duration, Note::Written);
+            auto note = Staff::makeNote (barId, position, readInt (noteEntry[key::pitch]), duration, Note::Written);
             auto node = note.getValueTree();
 
             const auto hasVelocity = isPresent (noteEntry, key::originalVelocity);
@@ -288,6 +288,7 @@ void ScoreLoader::loadStaffBar (Staff& staff, const juce::var& entry, bool noteP
 
             node.setProperty (ids::index, index++, nullptr);
             node.setProperty (ids::potNum, potNum, nullptr);
+            staff.addNote (note);
         });
     });
 
@@ -316,7 +317,9 @@ void ScoreLoader::addCommandNotes (Staff& staff)
     for (const auto& c : commandNotes.pair())
     {
         const auto duration = clampTicks (juce::int64 { score.poserToTicks (c.endBar, c.endPos) } - score.poserToTicks (c.startBar, c.startPos));
-        staff.addNote (c.startBar, c.startPos, c.pitch, duration, Note::Phantom).setVel (c.vel);
+        auto note = Staff::makeNote (c.startBar, c.startPos, c.pitch, duration, Note::Phantom);
+        note.setVel (c.vel);
+        staff.addNote (note);
     }
 }
 } // namespace oxt::score::io

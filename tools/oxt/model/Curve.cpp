@@ -54,6 +54,11 @@ std::optional<Node> Curve::getNodeAtPoser (const Poser& poser) const
         return std::nullopt;
 
     const auto key = poserKey (poser);
+
+    // A score's load adds its nodes in order, each past the last.
+    if (const auto count = tree.getNumChildren(); count == 0 || nodeKey (tree.getChild (count - 1)) < key)
+        return std::nullopt;
+
     const auto at = sorted::lowerBound (tree, nodeKey, key);
 
     if (at < tree.getNumChildren() && nodeKey (tree.getChild (at)) == key)

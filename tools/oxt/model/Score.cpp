@@ -116,7 +116,12 @@ void Score::setBarLength (int barId, int length)
 void Score::refreshBarsGlobalPosFromBar (Bar& bar)
 {
     auto list = bar.getValueTree().getParent();
-    const auto at = list.indexOf (bar.getValueTree());
+
+    // Found by its id in the sorted list: a search from the front for every
+    // bar a score's load sets made that load grow with the square of the bars.
+    auto at = sorted::lowerBound (list, barKey, barKey (bar.getValueTree()));
+    if (list.getChild (at) != bar.getValueTree())
+        at = list.indexOf (bar.getValueTree());
 
     if (at < 0)
         return;

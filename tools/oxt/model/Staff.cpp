@@ -86,7 +86,7 @@ juce::ValueTree Staff::getOrCreateNoteListSt()
     return tree.getOrCreateChildWithName (ids::NOTELIST, nullptr);
 }
 
-Note Staff::addNote (int barId, int pos, int pitch, int dur, Note::Type type)
+Note Staff::makeNote (int barId, int pos, int pitch, int dur, Note::Type type)
 {
     juce::ValueTree node (ids::NOTE);
     node.setProperty (ids::barId, barId, nullptr);
@@ -100,7 +100,17 @@ Note Staff::addNote (int barId, int pos, int pitch, int dur, Note::Type type)
     if (note.isPhantom())
         node.setProperty (ids::phantomIdf, Note::PhantomIdf (barId, pos, dur).toString(), nullptr);
 
-    getOrCreateNoteListSt().appendChild (node, nullptr);
+    return note;
+}
+
+Note Staff::addNote (int barId, int pos, int pitch, int dur, Note::Type type)
+{
+    return addNote (makeNote (barId, pos, pitch, dur, type));
+}
+
+Note Staff::addNote (Note note)
+{
+    getOrCreateNoteListSt().appendChild (note.getValueTree(), nullptr);
     return note;
 }
 

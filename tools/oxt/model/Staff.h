@@ -53,6 +53,14 @@ public:
     /** Appends a NOTE with barId, pitch, pos, dur and the type; a phantom note
         also gets its phantomIdf. Notes are not sorted. */
     Note addNote (int barId, int pos, int pitch, int dur, Note::Type type);
+
+    /** The NOTE that addNote appends, not yet in any staff: a reader that
+        sets more of its properties does so before the note is added, so
+        that no change goes up the tree to its listeners. */
+    static Note makeNote (int barId, int pos, int pitch, int dur, Note::Type type);
+
+    /** Appends a note made by makeNote. */
+    Note addNote (Note note);
     void removeNote (const Note& note);
     void removeAllNotes();
 

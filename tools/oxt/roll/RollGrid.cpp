@@ -299,6 +299,16 @@ std::vector<juce::Rectangle<float>> RollGrid::getNoteNameBoxes (juce::Rectangle<
     return boxes;
 }
 
+std::vector<juce::Rectangle<float>> RollGrid::getNoteBoxes (juce::Rectangle<float> area)
+{
+    std::vector<juce::Rectangle<float>> boxes;
+    const auto view = getRollView();
+    for (auto* note : getRollNotesInColumns (area.getX(), area.getRight()))
+        if (const auto drawn = note->drawnBoundsIn (view); ! drawn.isEmpty() && drawn.intersects (area))
+            boxes.push_back (drawn);
+    return boxes;
+}
+
 void RollGrid::drawNoteName (juce::Graphics& g, int pitch, juce::Rectangle<float> area)
 {
     const auto& name = getNoteName (pitch, area.getWidth(), area.getHeight());

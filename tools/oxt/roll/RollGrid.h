@@ -81,6 +81,9 @@ public:
     /** The boxes of the note names the grid draws that meet an area of it
         (its own pixels), each as getNoteNameInks gives it. */
     std::vector<juce::Rectangle<float>> getNoteNameBoxes (juce::Rectangle<float> area);
+    /** What the grid draws as each note that meets an area of it (its own
+        pixels): the note's rectangle, frame and name (RollNote::drawnBoundsIn). */
+    std::vector<juce::Rectangle<float>> getNoteBoxes (juce::Rectangle<float> area);
 
     /** Strokes a note's one-pixel rounded outline inside r, as
         drawRoundedRectangle would. At whole pixels and a scale of 1 the

@@ -238,6 +238,16 @@ juce::Rectangle<float> RollNote::paintBoundsIn (const RollView& view) const
     return frame;
 }
 
+juce::Rectangle<float> RollNote::drawnBoundsIn (const RollView& view) const
+{
+    if (look.deleted)
+        return {};
+    const auto box = viewBoundsIn (view).expanded (selected ? 1.0f : 0.0f);
+    if (const auto inks = nameInksIn (view); ! inks.isEmpty())
+        return box.getUnion (inks);
+    return box;
+}
+
 juce::String RollNote::getDebugInfo() const
 {
     if (note.isPhantom())

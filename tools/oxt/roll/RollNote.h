@@ -57,6 +57,9 @@ public:
 
     /** Every pixel paintIn may change lies within these bounds. */
     juce::Rectangle<float> paintBoundsIn (const RollView& view) const;
+    /** What paintIn draws as the note: its rectangle, a selected note's
+        frame a pixel beyond it, and its name; empty for a deleted note. */
+    juce::Rectangle<float> drawnBoundsIn (const RollView& view) const;
     /** paint in a view read once, with the colour of the note's track. */
     void paintIn (juce::Graphics& g, const RollView& view, juce::Colour trackColour);
 

@@ -147,10 +147,11 @@ void VelLane::hideTag()
 void VelLane::beforePaint (juce::Graphics& g)
 {
     // The lane lies over the lower half of the roll, where its sticks rise
-    // from the notes' starts through the names drawn there ("D5" read "05"):
-    // it paints nothing over a name.
+    // from the notes' starts through the notes drawn there: it paints
+    // nothing over a note, its box, frame and name (the sticks lay over the
+    // flute's D5 and E5, and "D5" read "05").
     if (rollBeneath != nullptr)
-        for (const auto& box : rollBeneath->getNoteNameBoxes (rollBeneath->getLocalArea (this, getLocalBounds().toFloat())))
+        for (const auto& box : rollBeneath->getNoteBoxes (rollBeneath->getLocalArea (this, getLocalBounds().toFloat())))
             g.excludeClipRegion (getLocalArea (rollBeneath, box).getSmallestIntegerContainer());
 
     paintToolHints (g);

@@ -64,6 +64,8 @@ class SnapToolbar : public juce::Component
 public:
     explicit SnapToolbar (KeyEditorState state);
 
+    SnapSettingsWidget& getSnapSettingsWidget() { return widget; }
+
     void resized() override;
 
 private:

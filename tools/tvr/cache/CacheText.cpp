@@ -300,11 +300,18 @@ bool holds (const juce::File& file, const juce::String& bytes)
            && (expected.getSize() == 0 || std::memcmp (read.bytes.getData(), expected.getData(), expected.getSize()) == 0);
 }
 
+juce::String refusalToWrite (const juce::File& file, juce::int64 bytes)
+{
+    if (bytes <= maxCacheFileBytes.value)
+        return {};
+    return file.getFileName() + " " + maxCacheFileBytes.errorText ("would be " + juce::String (bytes) + " bytes, larger than " + juce::String (maxCacheFileBytes.value) + " bytes");
+}
+
 bool replaceWithText (const juce::File& file, const juce::String& text)
 {
     const auto bytes = encodeText (text);
     // A file its reader would refuse is never written: the old one stays.
-    if ((juce::int64) bytes.getSize() > maxCacheFileBytes.value)
+    if (refusalToWrite (file, (juce::int64) bytes.getSize()).isNotEmpty())
         return false;
     return platform::files::replaceFileAtomically (file, bytes.getData(), bytes.getSize()).ok();
 }

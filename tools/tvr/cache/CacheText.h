@@ -130,6 +130,12 @@ private:
     writes it; a missing file holds ""). */
 bool holds (const juce::File& file, const juce::String& bytes);
 
+/** Why bytes of this many could not be written to the file: its reader
+    (readCacheFile) would refuse them, by the limit's name ("au_x64.cache
+    would be 16777234 bytes, larger than 16777216 bytes (limit
+    maxCacheFileBytes)"); empty when they may. */
+juce::String refusalToWrite (const juce::File& file, juce::int64 bytes);
+
 /** Replaces the file atomically with the bytes of the text (encodeText);
     false, writing nothing, for bytes past maxCacheFileBytes, which
     readCacheFile would refuse. */

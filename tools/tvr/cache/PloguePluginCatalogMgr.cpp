@@ -318,15 +318,23 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::carryOut (const Forma
             return CarriedOut::refused;
     }
 
-    // A file the user made read-only is not the tool's to replace.
+    // A file the user made read-only is not the tool's to replace, and one
+    // its reader would refuse is never written: either is refused by name
+    // before a backup, a record or a cache is written.
     bool refusedOne = false;
     for (const auto& t : plan.targets)
         if (t.changes)
-            if (const auto why = whyNotRewritable (t.file, true))
+        {
+            auto why = whyNotRewritable (t.file, true);
+            if (! why && ! t.remove)
+                if (const auto past = cacheText::refusalToWrite (t.file, (juce::int64) cacheText::encodeText (t.bytes).getSize()); past.isNotEmpty())
+                    why = past + ", so nothing was changed";
+            if (why)
             {
                 errors.addIfNotAlreadyThere (*why);
                 refusedOne = true;
             }
+        }
     if (refusedOne)
         return CarriedOut::failed;
 

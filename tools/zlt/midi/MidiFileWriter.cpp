@@ -1,6 +1,7 @@
 #include "tools/zlt/midi/MidiFileWriter.h"
 
 #include "platform/SafeFiles.h"
+#include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/payload/PayloadKeys.h"
 #include "tools/zlt/payload/ScorePayload.h"
 
@@ -91,6 +92,10 @@ lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& pa
         return Encoded::failure ("Score payload contains no staves to export.");
 
     int staffNumber = 0;
+    // The file is held to its reader's bounds (MidiReadLimits): one the tool
+    // would refuse to read back is refused by name, before it is written.
+    const auto& maxNotes = MidiReadLimits::maxNotes;
+    juce::int64 notes = 0;
 
     for (const auto& staffValue : *staves)
     {
@@ -102,6 +107,12 @@ lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& pa
         juce::MidiMessageSequence track;
         track.addEvent (juce::MidiMessage::textMetaEvent (3, trackNameOf (*staff, ++staffNumber)), 0.0);
         appendStaffBarsToMidiTrack (track, staff->getProperty (keys::staffBarList), table, index);
+
+        for (const auto* event : track)
+            notes += event->message.isNoteOn() ? 1 : 0;
+        if (notes > maxNotes.value)
+            return Encoded::failure (maxNotes.errorText ("MIDI file would hold more than " + juce::String (maxNotes.value) + " notes") + ".");
+
         file.addTrack (track);
     }
 
@@ -114,6 +125,11 @@ lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& pa
 
         out.flush();
     }
+
+    if (const auto& maxBytes = MidiReadLimits::maxFileBytes; (juce::int64) bytes.getSize() > maxBytes.value)
+        return Encoded::failure (maxBytes.errorText ("MIDI file would be " + juce::String ((juce::int64) bytes.getSize()) + " bytes, larger than "
+                                                     + juce::String (maxBytes.value) + " bytes")
+                                 + ".");
     return bytes;
 }
 
@@ -126,9 +142,15 @@ lang::Outcome<juce::File> writeMidiFileFromScoreData (const juce::File& target, 
 
     // Through the kit's one safe writer: a link at the path is replaced, not
     // followed, and a file replaced keeps its owner and mode. The folder is
-    // the user's choice: one that has gone is not made again.
-    if (! target.getParentDirectory().isDirectory() || ! platform::files::replaceFileAtomically (target, encoded->getData(), encoded->getSize()))
-        return lang::Outcome<juce::File>::failure ("Could not write MIDI file to disk: " + target.getFullPathName());
+    // the user's choice: one that has gone is not made again. A failure says
+    // why in the system's words (a full disk, a folder the user may not
+    // write).
+    const auto failed = [&target] (const juce::String& why)
+    { return lang::Outcome<juce::File>::failure ("Could not write MIDI file to disk: " + target.getFullPathName() + ": " + why); };
+    if (! target.getParentDirectory().isDirectory())
+        return failed ("its folder has gone");
+    if (const auto written = platform::files::replaceFileAtomically (target, encoded->getData(), encoded->getSize()); ! written.ok())
+        return failed (platform::files::systemWordsOf (written.errorText()));
 
     return target;
 }

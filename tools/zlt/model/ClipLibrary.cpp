@@ -37,4 +37,26 @@ ClipLibraryItem ClipLibrary::getOrCreateItemByNumber (int n)
     list.appendChild (item, nullptr);
     return ClipLibraryItem (item);
 }
+
+juce::int64 ClipLibrary::heldTextBytes() const
+{
+    juce::int64 bytes = 0;
+    if (const auto list = findItemList())
+        for (const auto& child : *list)
+            if (child.hasType (ClipLibraryItem::CLIP_LIBRARY_ITEM))
+                bytes += (juce::int64) child[ClipLibraryItem::chipContent].toString().getNumBytesAsUTF8();
+    return bytes;
+}
+
+lang::Outcome<bool> ClipLibrary::mayStore (int n, juce::int64 bytes, const lang::Limit<juce::int64>& limit) const
+{
+    const auto slot = findItemByNumber (n);
+    const auto replaced = slot ? (juce::int64) slot->getTree()[ClipLibraryItem::chipContent].toString().getNumBytesAsUTF8() : 0;
+    const auto held = heldTextBytes() - replaced + bytes;
+    if (held <= limit.value)
+        return true;
+    return lang::Outcome<bool>::failure (limit.errorText ("The clip library would hold " + juce::String (held) + " bytes of clips, more than "
+                                                          + juce::String (limit.value) + " bytes")
+                                         + ".");
+}
 } // namespace zlt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/zlt/model/ClipLibraryItem.h"
+#include "tools/zlt/model/ClipText.h"
 
 #include <optional>
 
@@ -15,6 +16,9 @@ public:
     static const juce::Identifier CLIP_LIBRARY;
     static const juce::Identifier ITEMLIST;
 
+    /** The slots the library window shows, numbered 1 to slotCount. */
+    static constexpr int slotCount = 5;
+
     explicit ClipLibrary (juce::ValueTree libraryNode) : tree (std::move (libraryNode)) {}
 
     /** The ITEMLIST child, when there is one. */
@@ -26,6 +30,15 @@ public:
     /** The item of this number, or a new one appended at the end of the item
         list (which is created when missing). */
     ClipLibraryItem getOrCreateItemByNumber (int n);
+
+    /** The bytes of the clip texts the items hold (an item whose clip is
+        still in its file holds none). */
+    juce::int64 heldTextBytes() const;
+
+    /** Whether a clip text of `bytes` may be stored into the slot of number
+        n: the texts the library then holds, the slot's own replaced, stay
+        within `limit`; else why not, naming the limit. */
+    lang::Outcome<bool> mayStore (int n, juce::int64 bytes, const lang::Limit<juce::int64>& limit = maxClipLibraryBytes) const;
 
     juce::ValueTree getTree() const { return tree; }
 

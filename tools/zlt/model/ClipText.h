@@ -21,6 +21,13 @@ juce::var clipFromText (const juce::String& text);
     such a clip is refused when it is taken (clipTextWithin). */
 inline constexpr lang::Limit<juce::int64> maxClipFileBytes { "maxClipFileBytes", juce::int64 (256) << 20 };
 
+/** The clip texts the library holds at once, over all its items. When the
+    tool opens, only the items its window shows are read, in slot order,
+    while their texts stay within this; an item past it is named and stays
+    in its file, unread, and a store that would take the library past it is
+    refused by name. One clip of the most a clip's file holds fits alone. */
+inline constexpr lang::Limit<juce::int64> maxClipLibraryBytes { "maxClipLibraryBytes", maxClipFileBytes.value };
+
 /** The clip's stored text, when its file will be within `limit` (what its
     reader reads back); else a diagnostic naming the limit, so that a clip
     that could not be kept is refused when it is taken. */

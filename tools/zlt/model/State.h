@@ -17,8 +17,9 @@ public:
     static const juce::Identifier snapSettings;      // SnapSettings text
     static const juce::Identifier chipContent;       // the current clip's JSON text, empty for none
     static const juce::Identifier importFileToWatch; // full path, empty for none
-    /** In the file only, in place of "chipContent": the file beside it that
-        keeps the clip, of this node and of each library item alike. */
+    /** In the file, in place of "chipContent": the file beside it that
+        keeps the clip, of this node and of each library item alike; in the
+        tree too on a library item not read since the tool opened. */
     static const juce::Identifier chipFile;
     static const juce::Identifier exportChipContent; // legacy, folded in once
     static const juce::Identifier importChipContent; // legacy, folded in once

@@ -106,11 +106,21 @@ void ClipLibraryItemWidget::store()
     const auto clip = state.getActiveChipContentVar();
     if (! clip.isObject())
         return;
-    auto item = state.getOrCreateClipLibrary().getOrCreateItemByNumber (number);
+    // The library holds its clips within one budget: a store past it is
+    // refused by name, and the slot keeps what it held.
+    auto library = state.getOrCreateClipLibrary();
+    const auto stored = clipToText (clip);
+    if (const auto may = library.mayStore (number, (juce::int64) stored.getNumBytesAsUTF8()); ! may.ok())
+    {
+        if (onStoreRefused)
+            onStoreRefused (may.errorText());
+        return;
+    }
+    auto item = library.getOrCreateItemByNumber (number);
     observe (item);
     const auto mode = TransferMode::fromString (state.getTree()[State::transferMode].toString());
     item.getTree().setProperty (ClipLibraryItem::transferMode, mode.toString(), nullptr);
-    item.setChipContentVar (clip);
+    item.getTree().setProperty (ClipLibraryItem::chipContent, stored, nullptr);
 }
 
 void ClipLibraryItemWidget::load()

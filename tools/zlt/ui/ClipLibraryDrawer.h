@@ -53,6 +53,10 @@ public:
     void store();
     void load();
 
+    /** Told the sentence of a store refused (the library's budget,
+        maxClipLibraryBytes), for the tool to show. */
+    std::function<void (const juce::String&)> onStoreRefused;
+
     LibraryChipContainer& getChip() { return chip; }
     GadgetButton& getStoreButton() { return storeButton; }
     GadgetButton& getLoadButton() { return loadButton; }
@@ -86,7 +90,7 @@ public:
     void resized() override;
 
 private:
-    std::array<std::unique_ptr<ClipLibraryItemWidget>, 5> slots;
+    std::array<std::unique_ptr<ClipLibraryItemWidget>, ClipLibrary::slotCount> slots;
 };
 
 /** The left-hand drawer holding the clip library. */

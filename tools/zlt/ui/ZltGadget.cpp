@@ -32,6 +32,12 @@ ZltGadget::ZltGadget (State s, ChipContainerWidget::DragFileMaker makeDragFile)
 {
     optionsDrawer = std::make_unique<OptionsDrawer> (state);
     clipLibraryDrawer = std::make_unique<ClipLibraryDrawer> (state, [this] (juce::var clip, TransferMode mode) { applyLibraryChip (clip, mode); });
+    for (int number = 1; number <= ClipLibrary::slotCount; ++number)
+        clipLibraryDrawer->getLibrary().getSlot (number).onStoreRefused = [this] (const juce::String& why)
+        {
+            if (onLibraryStoreRefused)
+                onLibraryStoreRefused (why);
+        };
 
     setBodyWidth (200);
     setBodyHeight (226);

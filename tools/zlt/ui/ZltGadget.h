@@ -33,6 +33,8 @@ public:
     /** Called with the full paths of the MIDI files dropped. */
     std::function<void (juce::StringArray)> onMidiFilesDropped;
     std::function<void()> onImportFileChanged;
+    /** Called with the sentence of a store into the library that was refused. */
+    std::function<void (juce::String)> onLibraryStoreRefused;
 
     /** Drops the current clip: no content, no watched file, lamp off. */
     void clearMidiClip();

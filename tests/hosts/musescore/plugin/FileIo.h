@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextCalls.h"
+
 #include <QJSValue>
 #include <QObject>
 #include <QString>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextCalls.h"
+
 #include "ScoreModel.h"
 
 #include <QJsonArray>
@@ -103,8 +105,10 @@ class PluginRoot : public QQuickItem
     Q_PROPERTY (QString categoryCode MEMBER categoryCode)
     Q_PROPERTY (QString thumbnailName MEMBER thumbnailName)
     Q_PROPERTY (bool requiresScore MEMBER requiresScore)
-    Q_PROPERTY (Score* curScore READ curScore CONSTANT)
-    Q_PROPERTY (int division READ division CONSTANT)
+    Q_PROPERTY (Score* curScore READ curScore WRITE refuseWriting_curScore)
+    QV_REFUSED_WRITE (Score*, curScore)
+    Q_PROPERTY (int division READ division WRITE refuseWriting_division)
+    QV_REFUSED_WRITE (int, division)
 
 public:
     explicit PluginRoot (QQuickItem* parent = nullptr);

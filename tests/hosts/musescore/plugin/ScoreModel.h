@@ -57,9 +57,12 @@ class Fraction : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Fraction)
     QML_UNCREATABLE ("a Fraction comes from the score")
-    Q_PROPERTY (int numerator READ numerator CONSTANT)
-    Q_PROPERTY (int denominator READ denominator CONSTANT)
-    Q_PROPERTY (int ticks READ ticks CONSTANT)
+    Q_PROPERTY (int numerator READ numerator WRITE refuseWriting_numerator)
+    QV_REFUSED_WRITE (int, numerator)
+    Q_PROPERTY (int denominator READ denominator WRITE refuseWriting_denominator)
+    QV_REFUSED_WRITE (int, denominator)
+    Q_PROPERTY (int ticks READ ticks WRITE refuseWriting_ticks)
+    QV_REFUSED_WRITE (int, ticks)
 
 public:
     Fraction (int numerator, int denominator, int division, QObject* parent = nullptr);
@@ -77,7 +80,8 @@ class Segment : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Segment)
     QML_UNCREATABLE ("a Segment comes from the score")
-    Q_PROPERTY (int tick READ tick CONSTANT)
+    Q_PROPERTY (int tick READ tick WRITE refuseWriting_tick)
+    QV_REFUSED_WRITE (int, tick)
 
 public:
     explicit Segment (int tick, QObject* parent = nullptr) : QObject (parent), at (tick) {}
@@ -92,8 +96,10 @@ class Part : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Part)
     QML_UNCREATABLE ("a Part comes from the score")
-    Q_PROPERTY (QString partName READ partName CONSTANT)
-    Q_PROPERTY (QString longName READ longName CONSTANT)
+    Q_PROPERTY (QString partName READ partName WRITE refuseWriting_partName)
+    QV_REFUSED_WRITE (QString, partName)
+    Q_PROPERTY (QString longName READ longName WRITE refuseWriting_longName)
+    QV_REFUSED_WRITE (QString, longName)
 
 public:
     Part (QString partName, QString longName, QObject* parent);
@@ -109,7 +115,8 @@ class Staff : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Staff)
     QML_UNCREATABLE ("a Staff comes from the score")
-    Q_PROPERTY (Part* part READ part CONSTANT)
+    Q_PROPERTY (Part* part READ part WRITE refuseWriting_part)
+    QV_REFUSED_WRITE (Part*, part)
 
 public:
     Staff (Part* part, QObject* parent);
@@ -136,12 +143,18 @@ class Measure : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Measure)
     QML_UNCREATABLE ("a Measure comes from the score")
-    Q_PROPERTY (int tick READ tick CONSTANT)
-    Q_PROPERTY (int ticks READ ticks CONSTANT)
-    Q_PROPERTY (Fraction* timesigNominal READ timesigNominal CONSTANT)
-    Q_PROPERTY (Fraction* timesigActual READ timesigActual CONSTANT)
-    Q_PROPERTY (Measure* nextMeasure READ nextMeasure CONSTANT)
-    Q_PROPERTY (Measure* prevMeasure READ prevMeasure CONSTANT)
+    Q_PROPERTY (int tick READ tick WRITE refuseWriting_tick)
+    QV_REFUSED_WRITE (int, tick)
+    Q_PROPERTY (int ticks READ ticks WRITE refuseWriting_ticks)
+    QV_REFUSED_WRITE (int, ticks)
+    Q_PROPERTY (Fraction* timesigNominal READ timesigNominal WRITE refuseWriting_timesigNominal)
+    QV_REFUSED_WRITE (Fraction*, timesigNominal)
+    Q_PROPERTY (Fraction* timesigActual READ timesigActual WRITE refuseWriting_timesigActual)
+    QV_REFUSED_WRITE (Fraction*, timesigActual)
+    Q_PROPERTY (Measure* nextMeasure READ nextMeasure WRITE refuseWriting_nextMeasure)
+    QV_REFUSED_WRITE (Measure*, nextMeasure)
+    Q_PROPERTY (Measure* prevMeasure READ prevMeasure WRITE refuseWriting_prevMeasure)
+    QV_REFUSED_WRITE (Measure*, prevMeasure)
 
 public:
     Measure (int tick, int ticks, Fraction* nominal, Fraction* actual, QObject* parent);
@@ -168,11 +181,16 @@ class Note : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Note)
     QML_UNCREATABLE ("a Note comes from the score")
-    Q_PROPERTY (int pitch READ pitch CONSTANT)
-    Q_PROPERTY (int tpc1 READ tpc1 CONSTANT)
-    Q_PROPERTY (int tpc2 READ tpc2 CONSTANT)
-    Q_PROPERTY (Tie* tieForward READ tieForward)
-    Q_PROPERTY (Tie* tieBack READ tieBack)
+    Q_PROPERTY (int pitch READ pitch WRITE refuseWriting_pitch)
+    QV_REFUSED_WRITE (int, pitch)
+    Q_PROPERTY (int tpc1 READ tpc1 WRITE refuseWriting_tpc1)
+    QV_REFUSED_WRITE (int, tpc1)
+    Q_PROPERTY (int tpc2 READ tpc2 WRITE refuseWriting_tpc2)
+    QV_REFUSED_WRITE (int, tpc2)
+    Q_PROPERTY (Tie* tieForward READ tieForward WRITE refuseWriting_tieForward)
+    QV_REFUSED_WRITE (Tie*, tieForward)
+    Q_PROPERTY (Tie* tieBack READ tieBack WRITE refuseWriting_tieBack)
+    QV_REFUSED_WRITE (Tie*, tieBack)
 
 public:
     Note (int pitch, Chord* chord);
@@ -208,8 +226,10 @@ class Tie : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Tie)
     QML_UNCREATABLE ("a Tie comes from the score")
-    Q_PROPERTY (Note* startNote READ startNote CONSTANT)
-    Q_PROPERTY (Note* endNote READ endNote CONSTANT)
+    Q_PROPERTY (Note* startNote READ startNote WRITE refuseWriting_startNote)
+    QV_REFUSED_WRITE (Note*, startNote)
+    Q_PROPERTY (Note* endNote READ endNote WRITE refuseWriting_endNote)
+    QV_REFUSED_WRITE (Note*, endNote)
 
 public:
     Tie (Note* start, Note* end) : start (start), end (end) {}
@@ -246,13 +266,20 @@ class Chord : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Chord)
     QML_UNCREATABLE ("a Chord comes from the score")
-    Q_PROPERTY (int track READ track CONSTANT)
-    Q_PROPERTY (int staffIdx READ staffIdx CONSTANT)
-    Q_PROPERTY (int voice READ voice CONSTANT)
-    Q_PROPERTY (int tick READ tick CONSTANT)
-    Q_PROPERTY (int noteType READ noteType CONSTANT)
-    Q_PROPERTY (Fraction* duration READ duration)
-    Q_PROPERTY (Fraction* actualDuration READ actualDuration)
+    Q_PROPERTY (int track READ track WRITE refuseWriting_track)
+    QV_REFUSED_WRITE (int, track)
+    Q_PROPERTY (int staffIdx READ staffIdx WRITE refuseWriting_staffIdx)
+    QV_REFUSED_WRITE (int, staffIdx)
+    Q_PROPERTY (int voice READ voice WRITE refuseWriting_voice)
+    QV_REFUSED_WRITE (int, voice)
+    Q_PROPERTY (int tick READ tick WRITE refuseWriting_tick)
+    QV_REFUSED_WRITE (int, tick)
+    Q_PROPERTY (int noteType READ noteType WRITE refuseWriting_noteType)
+    QV_REFUSED_WRITE (int, noteType)
+    Q_PROPERTY (Fraction* duration READ duration WRITE refuseWriting_duration)
+    QV_REFUSED_WRITE (Fraction*, duration)
+    Q_PROPERTY (Fraction* actualDuration READ actualDuration WRITE refuseWriting_actualDuration)
+    QV_REFUSED_WRITE (Fraction*, actualDuration)
     Q_PROPERTY (QQmlListProperty<Note> notes READ notes)
 
 public:
@@ -284,11 +311,16 @@ class Selection : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Selection)
     QML_UNCREATABLE ("the Selection comes from the score")
-    Q_PROPERTY (bool isRange READ isRange)
-    Q_PROPERTY (Segment* startSegment READ startSegment)
-    Q_PROPERTY (Segment* endSegment READ endSegment)
-    Q_PROPERTY (int startStaff READ startStaff)
-    Q_PROPERTY (int endStaff READ endStaff)
+    Q_PROPERTY (bool isRange READ isRange WRITE refuseWriting_isRange)
+    QV_REFUSED_WRITE (bool, isRange)
+    Q_PROPERTY (Segment* startSegment READ startSegment WRITE refuseWriting_startSegment)
+    QV_REFUSED_WRITE (Segment*, startSegment)
+    Q_PROPERTY (Segment* endSegment READ endSegment WRITE refuseWriting_endSegment)
+    QV_REFUSED_WRITE (Segment*, endSegment)
+    Q_PROPERTY (int startStaff READ startStaff WRITE refuseWriting_startStaff)
+    QV_REFUSED_WRITE (int, startStaff)
+    Q_PROPERTY (int endStaff READ endStaff WRITE refuseWriting_endStaff)
+    QV_REFUSED_WRITE (int, endStaff)
     Q_PROPERTY (QQmlListProperty<Note> elements READ elements)
 
 public:
@@ -326,10 +358,14 @@ class Cursor : public QObject
     Q_PROPERTY (int staffIdx READ staffIdx WRITE setStaffIdx)
     Q_PROPERTY (int voice READ voice WRITE setVoice)
     Q_PROPERTY (int track READ track WRITE setTrack)
-    Q_PROPERTY (int tick READ tick)
-    Q_PROPERTY (Chord* element READ element)
-    Q_PROPERTY (Segment* segment READ segment)
-    Q_PROPERTY (int keySignature READ keySignature)
+    Q_PROPERTY (int tick READ tick WRITE refuseWriting_tick)
+    QV_REFUSED_WRITE (int, tick)
+    Q_PROPERTY (Chord* element READ element WRITE refuseWriting_element)
+    QV_REFUSED_WRITE (Chord*, element)
+    Q_PROPERTY (Segment* segment READ segment WRITE refuseWriting_segment)
+    QV_REFUSED_WRITE (Segment*, segment)
+    Q_PROPERTY (int keySignature READ keySignature WRITE refuseWriting_keySignature)
+    QV_REFUSED_WRITE (int, keySignature)
 
 public:
     enum RewindMode
@@ -378,14 +414,21 @@ class Score : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT (Score)
     QML_UNCREATABLE ("the Score is curScore")
-    Q_PROPERTY (QString title READ title CONSTANT)
-    Q_PROPERTY (QString scoreName READ scoreName CONSTANT)
-    Q_PROPERTY (int nstaves READ nstaves CONSTANT)
-    Q_PROPERTY (int ntracks READ ntracks CONSTANT)
+    Q_PROPERTY (QString title READ title WRITE refuseWriting_title)
+    QV_REFUSED_WRITE (QString, title)
+    Q_PROPERTY (QString scoreName READ scoreName WRITE refuseWriting_scoreName)
+    QV_REFUSED_WRITE (QString, scoreName)
+    Q_PROPERTY (int nstaves READ nstaves WRITE refuseWriting_nstaves)
+    QV_REFUSED_WRITE (int, nstaves)
+    Q_PROPERTY (int ntracks READ ntracks WRITE refuseWriting_ntracks)
+    QV_REFUSED_WRITE (int, ntracks)
     Q_PROPERTY (QQmlListProperty<Staff> staves READ staves CONSTANT)
-    Q_PROPERTY (Measure* firstMeasure READ firstMeasure CONSTANT)
-    Q_PROPERTY (Measure* lastMeasure READ lastMeasure CONSTANT)
-    Q_PROPERTY (Selection* selection READ selection CONSTANT)
+    Q_PROPERTY (Measure* firstMeasure READ firstMeasure WRITE refuseWriting_firstMeasure)
+    QV_REFUSED_WRITE (Measure*, firstMeasure)
+    Q_PROPERTY (Measure* lastMeasure READ lastMeasure WRITE refuseWriting_lastMeasure)
+    QV_REFUSED_WRITE (Measure*, lastMeasure)
+    Q_PROPERTY (Selection* selection READ selection WRITE refuseWriting_selection)
+    QV_REFUSED_WRITE (Selection*, selection)
 
 public:
     /** Reads the score's JSON form; answers an empty text or the reason. */

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QFile>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <initializer_list>
 
@@ -111,11 +113,62 @@ inline bool hasKind (const QJSValue& v, Kind kind)
     return false;
 }
 
+/** The number of arguments the text under way writes in its call of the
+    method (its name after the last dot), read from the source line it
+    stands on; 0 where that line does not hold exactly one such call. */
+inline int writtenArgumentCount (QJSEngine* engine, const char* method)
+{
+    const auto at = place (engine);
+    const auto colon = at.lastIndexOf (':', at.size() - 3);
+    if (! at.startsWith ("file://") || colon < 0)
+        return 0;
+    QFile file (QUrl (at.left (colon)).toLocalFile());
+    if (! file.open (QIODevice::ReadOnly))
+        return 0;
+    const auto lines = QString::fromUtf8 (file.readAll()).split ('\n');
+    const auto lineNumber = at.mid (colon + 1).chopped (2).toInt();
+    if (lineNumber < 1 || lineNumber > lines.size())
+        return 0;
+    const auto& line = lines[lineNumber - 1];
+    const auto name = QString (method).section ('.', -1) + "(";
+    const auto first = line.indexOf (name);
+    if (first < 0 || line.indexOf (name, first + 1) >= 0 || (first > 0 && (line[first - 1].isLetterOrNumber() || line[first - 1] == '_')))
+        return 0;
+    int depth = 0, commas = 0;
+    bool any = false;
+    QChar quote;
+    for (auto i = first + name.size(); i < line.size(); ++i)
+    {
+        const auto c = line[i];
+        if (! quote.isNull())
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == ')' && depth == 0)
+            return any ? commas + 1 : 0;
+        if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '(' || c == '[' || c == '{')
+            ++depth;
+        else if (c == ')' || c == ']' || c == '}')
+            --depth;
+        else if (c == ',' && depth == 0)
+            ++commas;
+        if (! c.isSpace())
+            any = true;
+    }
+    return 0;
+}
+
 /** Whether the call fits the method's signature: every argument it needs
     given, each of its kind, none past the last (`extra`, the one more the
     method takes, is undefined). A call that does not fit is refused, naming
-    the method, what it takes and what was given; an argument left out or
-    given as undefined counts as not given. */
+    the method, what it takes and what was given; an argument left out is
+    not given, and one the text writes is, undefined or not. */
 inline bool fits (QJSEngine* engine, const char* method, std::initializer_list<Param> params, std::initializer_list<QJSValue> given,
                   const QJSValue& extra = QJSValue())
 {
@@ -142,20 +195,27 @@ inline bool fits (QJSEngine* engine, const char* method, std::initializer_list<P
             count = index;
     }
     if (! extra.isUndefined())
+        count = most + 1;
+    // Qt hands a method no argument past the last one that has a value: a
+    // call's undefined ones there (newElement(Element.TIES), of a member
+    // MuseScore lacks) are counted from the text as it writes the call.
+    const auto written = std::max (count, writtenArgumentCount (engine, method));
+    if (written > most)
     {
         refuse (engine, QString ("%1 takes %2, given more than %3").arg (signature, takes).arg (most));
         return false;
     }
-    if (count < needed)
+    if (written < needed)
     {
-        refuse (engine, QString ("%1 takes %2, given %3").arg (signature, takes).arg (count));
+        refuse (engine, QString ("%1 takes %2, given %3").arg (signature, takes).arg (written));
         return false;
     }
     auto value = given.begin();
+    int position = 0;
     for (const auto& p : params)
     {
         const auto& v = *value++;
-        if (v.isUndefined() && p.optional)
+        if (position++ >= written)
             continue;
         if (! hasKind (v, p.kind))
         {
@@ -165,4 +225,17 @@ inline bool fits (QJSEngine* engine, const char* method, std::initializer_list<P
     }
     return true;
 }
+/** Refuses a text's write to a property MuseScore keeps read-only, as a
+    refusal of the stand-in: recorded with its place, so that the run fails
+    whether or not the text catches it (Qt's own "Cannot assign to
+    read-only property" reaches the record only when nothing catches it). */
+inline void refuseWrite (QObject* object, const char* property)
+{
+    refuse (qjsEngine (object), QString ("%1.%2 is read-only: MuseScore refuses to set it").arg (object->metaObject()->className(), property));
+}
 } // namespace textcalls
+
+/** The setter of a property MuseScore keeps read-only, named in its
+    Q_PROPERTY as WRITE refuseWriting_NAME: every write is refused. */
+#define QV_REFUSED_WRITE(Type, name) \
+    void refuseWriting_##name (Type) { textcalls::refuseWrite (this, #name); }

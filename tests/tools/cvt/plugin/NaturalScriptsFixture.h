@@ -46,6 +46,14 @@ struct NaturalScripts
         score->selection->selectPassage (1, 2, 1, 1);
     }
 
+    /** The same plug-ins over another score, a real one converted from
+        MusicXML among them; its selection stays as it is. */
+    explicit NaturalScripts (std::shared_ptr<manuscript::FakeScore> other) : NaturalScripts()
+    {
+        session.setScore (other);
+        score = std::move (other);
+    }
+
     var context()
     {
         const auto result = session.call ("QV_Corvent", "runScript", { manuscript::JsonBridge::fromJson (session.getHost(), juce::JSON::parse (R"({"functions": [], "body": []})")) });

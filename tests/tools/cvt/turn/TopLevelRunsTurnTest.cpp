@@ -33,7 +33,8 @@ TEST (ChatTopLevelRuns, AScriptOfFunctionsAloneGoesBackToTheModelWithTheCallThat
 }
 
 // A run that executed no statement is a failure for the user, never "Done.",
-// and a dry run that did is offered as no change to confirm.
+// and a dry run that did is offered as no change to confirm: either says
+// that nothing changed.
 TEST (ChatTopLevelRuns, ARunOrADryRunThatExecutedNoStatementIsAFailure)
 {
     for (const bool confirm : { false, true })
@@ -47,7 +48,7 @@ TEST (ChatTopLevelRuns, ARunOrADryRunThatExecutedNoStatementIsAFailure)
         EXPECT_EQ ((bool) t.host.sent[1].arg["options"]["dryRun"], confirm);
         t.host.answerLast (json (R"({"execution": "ok", "outcome": "completed", "messages": [], "log": [], "steps": 0})"));
 
-        EXPECT_EQ (t.lastShown(), "error: I couldn't do that. Try saying it another way.");
+        EXPECT_EQ (t.lastShown(), "error: The script ran but changed nothing.");
         EXPECT_FALSE (t.trees.state.isAwaitingConfirmation());
         EXPECT_FALSE (t.trees.state.isBusy());
         const auto turn = t.logLines().back();

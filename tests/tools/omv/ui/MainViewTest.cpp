@@ -206,7 +206,7 @@ TEST_F (MainViewFixture, AnUnwritableTargetIsReportedAndTheResultStays)
     temp.get().getChildFile ("missing-folder").replaceWithText ("a file where a folder should be");
     view->startExport (target.getFullPathName());
     ASSERT_TRUE (qvtest::runUntil ([&] { return ! view->isExporting(); }, 60000));
-    EXPECT_EQ (error(), "Could not write " + target.getFullPathName() + ".");
+    EXPECT_TRUE (error().startsWith ("Could not write " + target.getFullPathName() + ": ")) << error();
     EXPECT_NE (view->getRoundedBytes(), nullptr);
     EXPECT_TRUE (view->getExportBar().isButtonEnabled());
 }

@@ -27,8 +27,8 @@ int main (int argc, char** argv)
             return view.getOriginalPane().getRendered().image.isValid() && view.getRoundedPane().getRendered().image.isValid()
                    && view.getRoundedPane().getRendered().request.pdf == view.getRoundedBytes();
         };
-        const auto until = juce::Time::getMillisecondCounter() + 60000;
-        while (! ready() && juce::Time::getMillisecondCounter() < until)
+        const auto until = juce::Time::getMillisecondCounterHiRes() + 60000;
+        while (! ready() && juce::Time::getMillisecondCounterHiRes() < until)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         if (! ready())
         {

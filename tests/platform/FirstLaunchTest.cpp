@@ -1,0 +1,54 @@
+// A first launch past 256 KiB of arguments never started: the bound of the
+// hand-off was checked before the lock was tried, so the kit refused "the
+// arguments are too long to hand over" with no running kit to hand them to.
+// The bound is the listener's and holds only where there is one.
+
+#include "platform/SingleInstance.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using platform::SingleInstance;
+
+namespace
+{
+// Four arguments of 100 KB each: 400 KB, each within what the system lets
+// one argument of a program be.
+platform::Arguments longArguments()
+{
+    platform::Arguments arguments { "--hub" };
+    for (char c : { 'a', 'b', 'c', 'd' })
+        arguments.emplace_back (size_t (100 * 1000), c);
+    return arguments;
+}
+} // namespace
+
+TEST (FirstLaunch, StartsWhateverItsArgumentsAndOnlyAHandOffIsBounded)
+{
+    qvtest::TempHome home;
+    const auto arguments = longArguments();
+
+    SingleInstance first (home.places(), "kit", 300);
+    ASSERT_EQ (first.claimOrHandOff (arguments), SingleInstance::Role::primary) << first.getError();
+    std::vector<platform::Arguments> received;
+    ASSERT_TRUE (first.startListening ([&] (const platform::Arguments& a) { received.push_back (a); }));
+
+    // With a kit to hand over to, the bound holds and says so; nothing runs.
+    for (const bool onlyToARunningKit : { false, true })
+    {
+        SCOPED_TRACE (onlyToARunningKit ? "handed to the running kit" : "claimed or handed off");
+        SingleInstance later (home.places(), "kit", 300);
+        const auto role = onlyToARunningKit ? later.handOffToRunningKit (arguments) : later.claimOrHandOff (arguments);
+        EXPECT_EQ (role, SingleInstance::Role::failed);
+        EXPECT_TRUE (later.getError().contains ("too long to hand over")) << later.getError();
+        EXPECT_TRUE (later.getError().endsWith ("(limit maxCommandLineBytes)")) << later.getError();
+    }
+
+    // A later launch within the bound is still heard.
+    SingleInstance within (home.places());
+    const platform::Arguments shortArguments { "--open-product", "omv" };
+    EXPECT_EQ (within.claimOrHandOff (shortArguments), SingleInstance::Role::handedOff) << within.getError();
+    EXPECT_TRUE (qvtest::runUntil ([&] { return received.size() == 1; }));
+    ASSERT_EQ (received.size(), 1u);
+    EXPECT_EQ (received[0], shortArguments);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/stat.h>
+
+// What the tests of the safe writer look at: a file's mode, the process's
+// umask for the life of one test, the name of a replacement's temporary.
+namespace qvtest
+{
+/** The file's mode bits, never through a link; -1 for nothing there. */
+inline mode_t modeOf (const juce::File& file)
+{
+    struct stat st {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &st) == 0 ? (st.st_mode & 07777) : (mode_t) -1;
+}
+
+/** The process's umask for the life of one test. */
+struct ScopedUmask
+{
+    explicit ScopedUmask (mode_t mask) : previous (::umask (mask)) {}
+    ~ScopedUmask() { ::umask (previous); }
+    const mode_t previous;
+};
+
+/** A temporary file of the kit's naming, as a replacement of process `pid`
+    names it while it writes. */
+inline juce::File temporaryOf (const juce::File& folder, const juce::String& target, int pid)
+{
+    return folder.getChildFile ("." + target + ".qvtmp-" + juce::String (pid) + "-a1B2c3");
+}
+} // namespace qvtest
