@@ -108,7 +108,7 @@ TEST (NoteheadGeometry, PiecesFilletsAndOperations)
     EXPECT_EQ (serializeContent (ops), "1.5 0 m\n3 0 l\n3 3 l\n1.5 1.5 l\nh\n");
 
     // A right-angled fillet is a quarter circle of the setback's radius,
-    // its points to a tenth of the overlap.
+    // its points in steps of a fifth of the overlap.
     const auto fillet = filletShapeText ({ 0, 0 }, { 1, 0 }, { 0, 1 }, 1, 1, 0.1, kIdentity);
     EXPECT_EQ (fillet, "0 1 m\n0 .45 .45 0 1 0 c\n-.1 -.1 l\n");
 

@@ -16,11 +16,12 @@ namespace omv::pdf
 bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes = limits::maxDecodedStreamBytes, bool* pastBound = nullptr);
 
 /** The libdeflate level of the streams the tool writes. On rounded real
-    pages (docs/benchmarks.md) it takes a fifth less processor time than
-    zlib's fastest level and gives streams an eighth smaller; level 1 is
-    twice as fast again but 4% larger, and the rounded file's size is the
-    figure that is furthest from its peers'. */
-constexpr int deflateLevel = 2;
+    pages (docs/benchmarks.md) it takes a tenth less processor time than
+    zlib's fastest level and gives streams an eighth smaller; levels 2 to 4
+    take the same time, each a little smaller, and from 5 on each costs half
+    as much time again for 1 or 2% (level 1 is twice as fast but 5% larger,
+    and the rounded file's size is the figure furthest from its peers'). */
+constexpr int deflateLevel = 4;
 
 /** One complete zlib stream of `in` at deflateLevel. */
 std::string deflateData (std::string_view in);

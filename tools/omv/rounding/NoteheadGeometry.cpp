@@ -550,13 +550,16 @@ std::string filletShapeText (Point P, Point a, Point b, double s, double k, doub
 {
     const double d = std::clamp (dot (a, b), -1.0, 1.0);
     const double h = 4.0 / 3.0 * std::tan ((pi - std::acos (d)) / 4.0) * s * k;
-    // A fillet is a fraction of a point; its points are written no finer
-    // than a tenth of its overlap into the ink (in the space they are written
-    // in), which keeps each within the ink it overlaps, and rounded there so
-    // that the text is as short as that allows.
+    // A fillet is a fraction of a point; its points are written in steps of
+    // no more than a fifth of its overlap into the ink (in the space they
+    // are written in), so none moves by more than a tenth of it and each
+    // stays within the ink it overlaps, and the text is as short as that
+    // allows.
     const double overlap = o * std::sqrt (std::abs (determinant (m)));
+    // (The steps are compared with a margin for the error of their products
+    // and of the overlap, so that an overlap of a round size gets its step.)
     int decimals = 4;
-    for (double step = 1e-3; decimals > 0 && step <= overlap / 10.0; step *= 10.0)
+    for (double step = 1e-3; decimals > 0 && step <= overlap / 5.0 * (1.0 + 1e-9); step *= 10.0)
         --decimals;
     const double scale = std::pow (10.0, decimals);
     auto written = [&] (Point p)

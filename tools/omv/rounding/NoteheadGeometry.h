@@ -106,7 +106,7 @@ void appendParamRange (std::vector<PathSeg>& out, const std::vector<QuadSeg>& se
 bool cubicHitsHole (const PathSeg& seg, const std::vector<Point>& hole);
 /** The fillet in the corner P between unit directions a and b: setback s,
     k = tan of half the corner angle, overlap o into the ink, points mapped
-    by m and written to a tenth of the overlap (at most four decimals): the
+    by m and written in steps of a fifth of the overlap (at most four decimals): the
     text of its three operations (its arc and the corner inside the ink,
     left open for the fill that follows to close), one a line, each ended by
     LF, as the content writes them. */
