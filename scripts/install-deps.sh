@@ -11,6 +11,8 @@ packages=(
     # JUCE 7.0.5 and the system libraries Debian's unbundled JUCE uses
     juce-modules-source
     libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev libcurl4-openssl-dev
+    # Omvelle's writer deflates its streams through libdeflate
+    libdeflate-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libxrender-dev libasound2-dev
     # networking and the platform layer

@@ -20,17 +20,19 @@ TEST (ContentStream, NormalisedForms)
     const Case cases[] = {
         { "0 0 m 10 10 l S", "0 0 m\n10 10 l\nS\n" },
         { "1 w % a comment\r\n2 w", "1 w\n2 w\n" },
-        { "[(A) -120 (B)] TJ", "[ (A) -120 (B) ] TJ\n" },
+        { "[(A) -120 (B)] TJ", "[(A) -120 (B)] TJ\n" }, // composites as written
+        { "[(A)-120(B)]TJ", "[(A)-120(B)] TJ\n" },
+        { "[(A) % a comment\n(B)] TJ", "[(A) % a comment\n(B)] TJ\n" },
         { "(a(b)c\\)d) Tj", "(a(b)c\\)d) Tj\n" },
         { "/F1 12 Tf", "/F1 12 Tf\n" },
         { "true false null d0", "true false null d0\n" },
         { "1 2", "1 2\n" },
-        { "/P <</MCID 3>> BDC", "/P << /MCID 3 >> BDC\n" },
+        { "/P <</MCID 3>> BDC", "/P <</MCID 3>> BDC\n" },
         { "] 1 w", "] 1 w\n" },
-        { "<</A [1 ]>> >> x", "<< /A [ 1 ] >> >> x\n" },
-        { "[1 <</K 2>> ] > ) { } q", "[ 1 << /K 2 >> ] >\n)\n{\n}\nq\n" },
+        { "<</A [1 ]>> >> x", "<</A [1 ]>> >> x\n" },
+        { "[1 <</K 2>> ] > ) { } q", "[1 <</K 2>> ] >\n)\n{\n}\nq\n" },
         { "<0a1B> Tj <abc", "<0a1B> Tj\n<abc\n" },
-        { "[1 2", "[ 1 2\n" },
+        { "[1 2", "[1 2\n" },
         { "", "\n" },
         { "  % only a comment", "\n" },
         { "1.50 -.5 +3 x", "1.50 -.5 +3 x\n" }, // numbers keep their source text
@@ -93,7 +95,7 @@ TEST (ContentStream, InlineImagesStayWhole)
         { "no ID", "BI /W 1 /H 2", "BI /W 1 /H 2\n" },
         { "ID in a string or name", "BI /ID (ID) /F [/ID] ID z EI Q", "BI /ID (ID) /F [/ID] ID z EI\nQ\n" },
         { "operands before BI go", "1 2 BI ID z EI", "BI ID z EI\n" },
-        { "delimiter after EI", "BI ID z EI[1] d", "BI ID z EI\n[ 1 ] d\n" },
+        { "delimiter after EI", "BI ID z EI[1] d", "BI ID z EI\n[1] d\n" },
     };
     for (const auto& c : cases)
     {
@@ -111,7 +113,7 @@ TEST (ContentStream, ReadingTheSerializationAgainGivesTheSameText)
 {
     // Texts that run to the end without their closing byte used to take in
     // the LF that ends every serialization, growing on every round.
-    for (const std::string source : { "(open", "(open \\", "<4142", "BI ID no end  ", "BI /W 1", "[ (x", "1 2 <<" })
+    for (const std::string source : { "(open", "(open \\", "<4142", "BI ID no end  ", "BI /W 1", "[ (x", "1 2 <<", "[ (x % open  " })
     {
         SCOPED_TRACE (source);
         const auto once = normalised (source);
@@ -139,7 +141,10 @@ TEST (ContentStream, DeepNestingIsBounded)
 
 TEST (ContentStream, TokenBuilders)
 {
-    EXPECT_EQ (numToken (0.12345).text, "0.1235");
+    // Numbers in their shortest text: no zero before the point.
+    EXPECT_EQ (numToken (0.12345).text, ".1235");
+    EXPECT_EQ (numToken (-0.5).text, "-.5");
+    EXPECT_EQ (numToken (12.5).text, "12.5");
     EXPECT_EQ (numToken (2.0).text, "2");
     EXPECT_EQ (numToken (-0.00001).text, "0");
     EXPECT_DOUBLE_EQ (numToken (0.12345).number, 0.12345);

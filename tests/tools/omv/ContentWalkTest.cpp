@@ -115,7 +115,7 @@ TEST (ContentWalk, BlendedNoteheadsArePaintedInPlaceOfTheirGlyphs)
 
     // A literal string anywhere in the show: copied as it came.
     const auto literal = walk (threeHeadsAndStem + "[<0001> (x) <00020003>] TJ ET", o);
-    EXPECT_NE (literal.text.find ("[ <0001> (x) <00020003> ] TJ\n"), std::string::npos);
+    EXPECT_NE (literal.text.find ("[<0001> (x) <00020003>] TJ\n"), std::string::npos);
     EXPECT_EQ (literal.stats[RoundStats::blendedNoteheads], 0);
 }
 

@@ -386,15 +386,15 @@ TEST (PaintedPath, LinesThinnerThanAPointKeepTheirStroke)
     };
     const Case cases[] = {
         // Butt ends drawn back by the half width that the round caps add.
-        { "0.5 w 0 0 m 0 10 l S", "0.5 w\nq\n1 J\n0 0.25 m\n0 9.75 l\nS\nQ\n" },
+        { "0.5 w 0 0 m 0 10 l S", "0.5 w\nq\n1 J\n0 .25 m\n0 9.75 l\nS\nQ\n" },
         // A projecting cap already reaches as far as a round one.
         { "0.5 w 2 J 0 0 m 0 10 l S", "0.5 w\n2 J\nq\n1 J\n0 0 m\n0 10 l\nS\nQ\n" },
         // Thin under a matrix that scales it down, not thin as written.
         { "0.1 0 0 0.1 0 0 cm 5 w 0 0 m 0 100 l S", "0.1 0 0 0.1 0 0 cm\n5 w\nq\n1 J\n0 2.5 m\n0 97.5 l\nS\nQ\n" },
-        // A box: its own lines with round joins.
-        { "0.1 w 0 0 10 5 re S", "0.1 w\nq\n1 j\n0 0 m\n10 0 l\n10 5 l\n0 5 l\nh\nS\nQ\n" },
+        // A box: its own path, as it came, with round joins.
+        { "0.1 w 0 0 10 5 re S", "0.1 w\nq\n1 j\n0 0 10 5 re\nS\nQ\n" },
         // A curve: its butt ends drawn back along it.
-        { "0.5 w 0 0 m 0 10 0 10 0 20 c S", "0.5 w\nq\n1 J\n1 j\n0 0.25 m\n0 9.9181 0 10.0819 0 19.75 c\nS\nQ\n" },
+        { "0.5 w 0 0 m 0 10 0 10 0 20 c S", "0.5 w\nq\n1 J\n1 j\n0 .25 m\n0 9.9181 0 10.0819 0 19.75 c\nS\nQ\n" },
         // A filled bar thinner than a point stays as it came; a thicker one is rounded.
         { "0 0 40 0.5 re f", "0 0 40 0.5 re\nf\n" },
     };
@@ -405,7 +405,7 @@ TEST (PaintedPath, LinesThinnerThanAPointKeepTheirStroke)
     }
     EXPECT_NE (omvtest::walk ("0 0 40 1.5 re f", o).text, "0 0 40 1.5 re\nf\n");
     // A line of a point or more is an outline as before.
-    EXPECT_NE (omvtest::walk ("1 w 0 0 m 0 10 l S", o).text.find ("f\nQ\n"), std::string::npos);
+    EXPECT_TRUE (omvtest::walk ("1 w 0 0 m 0 10 l S", o).text.ends_with ("c\nf\n"));
 }
 
 // A bulged line end that met a glyph stuck out past it (a bracket's bar

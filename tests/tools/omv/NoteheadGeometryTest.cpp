@@ -107,9 +107,10 @@ TEST (NoteheadGeometry, PiecesFilletsAndOperations)
     appendContourOps (ops, pieces, kIdentity);
     EXPECT_EQ (serializeContent (ops), "1.5 0 m\n3 0 l\n3 3 l\n1.5 1.5 l\nh\n");
 
-    // A right-angled fillet is a quarter circle of the setback's radius.
+    // A right-angled fillet is a quarter circle of the setback's radius,
+    // its points in steps of a fifth of the overlap.
     const auto fillet = filletShapeText ({ 0, 0 }, { 1, 0 }, { 0, 1 }, 1, 1, 0.1, kIdentity);
-    EXPECT_EQ (fillet, "1 -0.1 m\n-0.1 -0.1 l\n-0.1 1 l\n0 1 l\n0 0.4477 0.4477 0 1 0 c\nh\n");
+    EXPECT_EQ (fillet, "0 1 m\n0 .45 .45 0 1 0 c\n-.1 -.1 l\n");
 
     const std::vector<Point> hole { { -2, -2 }, { 2, -2 }, { 2, 2 }, { -2, 2 } };
     EXPECT_TRUE (cubicHitsHole ({ { -5, 0 }, { -2, 0 }, { 2, 0 }, { 5, 0 }, false }, hole));

@@ -193,5 +193,5 @@ TEST (PageDriver, FormXObjects)
     ASSERT_EQ (streams.size(), 3u);
     const auto formStream = std::find_if (streams.begin(), streams.end(), [] (const auto& s) { return s.find ("/Fm2 Do") != std::string::npos; });
     ASSERT_NE (formStream, streams.end());
-    EXPECT_NE (formStream->find ("q\n1 0 0 rg\n-1 0.15 m\n"), std::string::npos) << *formStream;
+    EXPECT_NE (formStream->find ("q\n1 0 0 rg\n-1 .15 m\n"), std::string::npos) << *formStream;
 }

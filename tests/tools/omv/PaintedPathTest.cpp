@@ -16,6 +16,15 @@ std::string rounded (std::vector<Point> points, double r, std::optional<std::vec
     return serializeContent (*roundedPolygonOps (points, r, flags));
 }
 
+// An outline as a stroke's replacement writes it: the fill that follows
+// closes each contour, so its "h" are left out.
+std::string filled (std::string outline)
+{
+    for (size_t at; (at = outline.find ("\nh\n")) != std::string::npos;)
+        outline.erase (at + 1, 2);
+    return outline;
+}
+
 /** One painted path through rewritePaintedPath with the plans a case gives. */
 struct Painter
 {
@@ -48,12 +57,13 @@ TEST (PaintedPath, StraightStrokesBecomeRoundedRectangles)
     auto o = noFeatures();
     o.lineRadiusPt = 0.3;
     const auto butt = walk ("2 w 0 0 m 0 10 l S", o);
-    EXPECT_EQ (butt.text, "2 w\nq\n/DeviceGray cs\n" + rounded ({ { -1, 0 }, { -1, 10 }, { 1, 10 }, { 1, 0 } }, 0.3) + "f\nQ\n");
+    // Filled in the stroke's colour, which is the fill's already: no state of its own.
+    EXPECT_EQ (butt.text, "2 w\n" + filled (rounded ({ { -1, 0 }, { -1, 10 }, { 1, 10 }, { 1, 0 } }, 0.3)) + "f\n");
     EXPECT_EQ (butt.stats[RoundStats::strokes], 1);
     EXPECT_EQ (butt.stats[RoundStats::roundedLines], 1);
 
     const auto projecting = walk ("2 w 2 J 1 0 0 RG 0 0 m 0 10 l S", o);
-    EXPECT_EQ (projecting.text, "2 w\n2 J\n1 0 0 RG\nq\n1 0 0 rg\n" + rounded ({ { -1, -1 }, { -1, 11 }, { 1, 11 }, { 1, -1 } }, 0.3) + "f\nQ\n");
+    EXPECT_EQ (projecting.text, "2 w\n2 J\n1 0 0 RG\nq\n1 0 0 rg\n" + filled (rounded ({ { -1, -1 }, { -1, 11 }, { 1, 11 }, { 1, -1 } }, 0.3)) + "f\nQ\n");
 
     const auto round = walk ("2 w 1 J 0 0 m 0 10 l S", o);
     EXPECT_EQ (round.text, "2 w\n1 J\n0 0 m\n0 10 l\nS\n");
@@ -69,7 +79,7 @@ TEST (PaintedPath, StraightStrokesBecomeRoundedRectangles)
     p.state.lineWidth = 2;
     p.joinedEnds[0] = 1;
     EXPECT_EQ (p.paint ("0 0 m 0 10 l", "S"),
-               "q\n/DeviceGray cs\n" + rounded ({ { -1, 0 }, { -1, 10 }, { 1, 10 }, { 1, 0 } }, 0.3, std::vector<bool> { true, false, false, true }) + "f\nQ\n");
+               filled (rounded ({ { -1, 0 }, { -1, 10 }, { 1, 10 }, { 1, 0 } }, 0.3, std::vector<bool> { true, false, false, true })) + "f\n");
 }
 
 TEST (PaintedPath, BulgedStrokeEnds)
@@ -81,7 +91,7 @@ TEST (PaintedPath, BulgedStrokeEnds)
     p.state.lineWidth = 1;
     const std::array<BulgeEnd, 2> free { BulgeEnd { 0.5, 2, false }, BulgeEnd { 0.5, 2, false } };
     const auto expected = [] (const std::array<BulgeEnd, 2>& ends)
-    { return "q\n/DeviceGray cs\n" + serializeContent (*bulgedStrokeOps ({ 0, 0 }, { 0, 10 }, 1, ends, 0, 0, 0.3, 0.3)) + "f\nQ\n"; };
+    { return filled (serializeContent (*bulgedStrokeOps ({ 0, 0 }, { 0, 10 }, 1, ends, 0, 0, 0.3, 0.3))) + "f\n"; };
     EXPECT_EQ (p.paint ("0 0 m 0 10 l", "S"), expected (free));
     EXPECT_EQ (p.stats[RoundStats::bulgedLines], 1);
 
@@ -113,10 +123,11 @@ TEST (PaintedPath, BoxesBecomeRings)
     auto o = noFeatures();
     o.otherRadiusPt = 0.4;
     EXPECT_EQ (walk ("0 0 10 5 re S", o).text,
-               "q\n/DeviceGray cs\n" + rounded ({ { -0.5, -0.5 }, { 10.5, -0.5 }, { 10.5, 5.5 }, { -0.5, 5.5 } }, 0.4)
-                   + rounded ({ { 0.5, 0.5 }, { 9.5, 0.5 }, { 9.5, 4.5 }, { 0.5, 4.5 } }, 0.4) + "f*\nQ\n");
+               filled (rounded ({ { -0.5, -0.5 }, { 10.5, -0.5 }, { 10.5, 5.5 }, { -0.5, 5.5 } }, 0.4)
+                       + rounded ({ { 0.5, 0.5 }, { 9.5, 0.5 }, { 9.5, 4.5 }, { 0.5, 4.5 } }, 0.4))
+                   + "f*\n");
     const auto narrow = walk ("0 0 0.5 5 re S", o);
-    EXPECT_EQ (narrow.text, "q\n/DeviceGray cs\n" + rounded ({ { -0.5, -0.5 }, { 1, -0.5 }, { 1, 5.5 }, { -0.5, 5.5 } }, 0.4) + "f\nQ\n");
+    EXPECT_EQ (narrow.text, filled (rounded ({ { -0.5, -0.5 }, { 1, -0.5 }, { 1, 5.5 }, { -0.5, 5.5 } }, 0.4)) + "f\n");
     EXPECT_EQ (narrow.stats[RoundStats::roundedBoxes], 1);
 }
 

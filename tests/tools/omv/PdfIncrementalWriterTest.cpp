@@ -71,14 +71,15 @@ TEST (PdfIncrementalWriter, AppendsAnUpdateThatPointsBack)
     EXPECT_EQ (out, writer.write()); // deterministic, and write changes nothing
     const auto update = after (out, bytes);
     const auto xrefAt = bytes.size() + update.find ("xref\n");
+    // The new object first, then the replaced one.
     const std::string expected =
-        "\n3 0 obj\n<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R >>\nendobj\n"
-        "5 0 obj\n<</Filter /FlateDecode /Length 5 >>\nstream\n12345\nendstream\nendobj\n"
+        "\n5 0 obj\n<</Filter /FlateDecode /Length 5 >>\nstream\n12345\nendstream\nendobj\n"
+        "3 0 obj\n<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R >>\nendobj\n"
         "xref\n3 1\n"
         + [&]
-    { char r[32]; std::snprintf (r, sizeof (r), "%010zu 00000 n \n", bytes.size() + 1); return std::string (r); }()
+    { char r[32]; std::snprintf (r, sizeof (r), "%010zu 00000 n \n", bytes.size() + update.find ("3 0 obj")); return std::string (r); }()
         + "5 1\n" + [&]
-    { char r[32]; std::snprintf (r, sizeof (r), "%010zu 00000 n \n", bytes.size() + 1 + update.find ("5 0 obj") - 1); return std::string (r); }()
+    { char r[32]; std::snprintf (r, sizeof (r), "%010zu 00000 n \n", bytes.size() + 1); return std::string (r); }()
         + "trailer\n<</Size 6 /Root 1 0 R /Prev " + std::to_string (doc->getStartXref()) + " >>\nstartxref\n"
         + std::to_string (xrefAt) + "\n%%EOF\n";
     EXPECT_EQ (update, expected);

@@ -19,8 +19,8 @@ std::string text (const std::optional<OpList>& ops) { return ops ? serializeCont
 TEST (ShapeBuilders, RoundedSquareHasQuarterCircleCorners)
 {
     EXPECT_EQ (text (roundedPolygonOps (square, 1)),
-               "1 0 m\n9 0 l\n9.5523 0 10 0.4477 10 1 c\n10 9 l\n10 9.5523 9.5523 10 9 10 c\n1 10 l\n"
-               "0.4477 10 0 9.5523 0 9 c\n0 1 l\n0 0.4477 0.4477 0 1 0 c\nh\n");
+               "1 0 m\n9 0 l\n9.5523 0 10 .4477 10 1 c\n10 9 l\n10 9.5523 9.5523 10 9 10 c\n1 10 l\n"
+               ".4477 10 0 9.5523 0 9 c\n0 1 l\n0 .4477 .4477 0 1 0 c\nh\n");
     // The setback is capped at 0.45 of the shorter edge.
     EXPECT_EQ (text (roundedPolygonOps (square, 100)).substr (0, 16), "4.5 0 m\n5.5 0 l\n");
     // A repeated closing point changes nothing.
@@ -32,7 +32,7 @@ TEST (ShapeBuilders, RoundedSquareHasQuarterCircleCorners)
 TEST (ShapeBuilders, CornerFlagsChooseTheRoundedVertices)
 {
     const auto some = text (roundedPolygonOps (square, 1, std::vector<bool> { true, false, false, true }));
-    EXPECT_EQ (some, "1 0 m\n10 0 l\n10 10 l\n1 10 l\n0.4477 10 0 9.5523 0 9 c\n0 1 l\n0 0.4477 0.4477 0 1 0 c\nh\n");
+    EXPECT_EQ (some, "1 0 m\n10 0 l\n10 10 l\n1 10 l\n.4477 10 0 9.5523 0 9 c\n0 1 l\n0 .4477 .4477 0 1 0 c\nh\n");
     EXPECT_EQ (text (roundedPolygonOps (square, 1, std::vector<bool> (4, false))), "(none)");
     EXPECT_EQ (text (roundedPolygonOps (square, 0)), "(none)");
     EXPECT_EQ (text (roundedPolygonOps ({ { 0, 0 }, { 1, 1 }, { 1, 1 } }, 1)), "(none)");
@@ -41,7 +41,7 @@ TEST (ShapeBuilders, CornerFlagsChooseTheRoundedVertices)
     // A dropped repeat passes its flag on to the point it repeats.
     const std::vector<Point> repeated { { 0, 0 }, { 10, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } };
     EXPECT_EQ (text (roundedPolygonOps (repeated, 1, std::vector<bool> { false, false, true, false, false })),
-               "0 0 m\n9 0 l\n9.5523 0 10 0.4477 10 1 c\n10 10 l\n0 10 l\nh\n");
+               "0 0 m\n9 0 l\n9.5523 0 10 .4477 10 1 c\n10 10 l\n0 10 l\nh\n");
 }
 
 TEST (ShapeBuilders, StrokeRectangleAndAxisAlignedBoxes)
@@ -81,11 +81,11 @@ TEST (ShapeBuilders, StrokeOutlineEnds)
 {
     const std::array<BulgeEnd, 2> plain {};
     EXPECT_EQ (text (bulgedStrokeOps ({ 0, 0 }, { 10, 0 }, 2, plain, 0, 0, inf, 0.3)),
-               "0 0 m\n0 0.5523 0.4477 1 1 1 c\n9 1 l\n9.5523 1 10 0.5523 10 0 c\n10 -0.5523 9.5523 -1 9 -1 c\n1 -1 l\n"
-               "0.4477 -1 0 -0.5523 0 0 c\nh\n");
+               "0 0 m\n0 .5523 .4477 1 1 1 c\n9 1 l\n9.5523 1 10 .5523 10 0 c\n10 -.5523 9.5523 -1 9 -1 c\n1 -1 l\n"
+               ".4477 -1 0 -.5523 0 0 c\nh\n");
     EXPECT_EQ (text (bulgedStrokeOps ({ 0, 0 }, { 10, 0 }, 2, plain, 0, 0, 0.3, 0.3)),
-               "0 0.7 m\n0 0.8657 0.1343 1 0.3 1 c\n9.7 1 l\n9.8657 1 10 0.8657 10 0.7 c\n10 -0.7 l\n"
-               "10 -0.8657 9.8657 -1 9.7 -1 c\n0.3 -1 l\n0.1343 -1 0 -0.8657 0 -0.7 c\nh\n");
+               "0 .7 m\n0 .8657 .1343 1 .3 1 c\n9.7 1 l\n9.8657 1 10 .8657 10 .7 c\n10 -.7 l\n"
+               "10 -.8657 9.8657 -1 9.7 -1 c\n.3 -1 l\n.1343 -1 0 -.8657 0 -.7 c\nh\n");
     const std::array<BulgeEnd, 2> joined { BulgeEnd { 0, 0, true }, BulgeEnd { 0, 0, true } };
     EXPECT_EQ (text (bulgedStrokeOps ({ 0, 0 }, { 10, 0 }, 2, joined, 0, 0, inf, 0.3)), "0 1 m\n10 1 l\n10 -1 l\n0 -1 l\nh\n");
     EXPECT_EQ (text (bulgedStrokeOps ({ 3, 3 }, { 3, 3 }, 2, plain, 0, 0, inf, 0.3)), "(none)");
@@ -107,7 +107,7 @@ TEST (ShapeBuilders, BulgedEnds)
     ASSERT_GE (ops->size(), 3u);
     EXPECT_EQ (serializeContent ({ (*ops)[0] }), "0 0 m\n");
     ASSERT_EQ ((*ops)[1].op, "c");
-    EXPECT_EQ (serializeContent ({ ContentOp { "", { (*ops)[1].operands[4], (*ops)[1].operands[5] }, std::nullopt } }), "0.5 1\n");
+    EXPECT_EQ (serializeContent ({ ContentOp { "", { (*ops)[1].operands[4], (*ops)[1].operands[5] }, std::nullopt } }), ".5 1\n");
     EXPECT_EQ (serializeContent ({ (*ops)[2] }), "10 1 l\n");
 }
 
@@ -116,8 +116,8 @@ TEST (ShapeBuilders, CurvedStrokeOutline)
     // A straight cubic becomes a rectangle with its four corners rounded.
     const std::vector<Cubic> straight { { { 0, 0 }, { 3, 0 }, { 7, 0 }, { 10, 0 } } };
     EXPECT_EQ (text (roundedCubicStrokeOps (straight, 2, 0.5)),
-               "0.5 1 m\n9.5 1 l\n9.7761 1 10 0.7761 10 0.5 c\n10 -0.5 l\n10 -0.7761 9.7761 -1 9.5 -1 c\n0.5 -1 l\n"
-               "0.2239 -1 0 -0.7761 0 -0.5 c\n0 0.5 l\n0 0.7761 0.2239 1 0.5 1 c\nh\n");
+               ".5 1 m\n9.5 1 l\n9.7761 1 10 .7761 10 .5 c\n10 -.5 l\n10 -.7761 9.7761 -1 9.5 -1 c\n.5 -1 l\n"
+               ".2239 -1 0 -.7761 0 -.5 c\n0 .5 l\n0 .7761 .2239 1 .5 1 c\nh\n");
     EXPECT_EQ (text (roundedCubicStrokeOps ({}, 2, 0.5)), "(none)");
     EXPECT_EQ (text (roundedCubicStrokeOps (straight, 0, 0.5)), "(none)");
 

@@ -530,7 +530,10 @@ TEST (SmoothStems, AStrokeCarriedOnByAnotherKeepsItsButtEnd)
     auto o = omvtest::noFeatures();
     o.lineRadiusPt = 0.3;
     const auto walked = omvtest::walk ("1.5 w 50 20 m 50 60 l S 50 60 m 50 100 l S", o);
-    const auto spanBar = walked.text.substr (0, walked.text.find ("Q\n") + 2);
+    // The span bar is the first outline, filled in the stroke's own colour.
+    const auto firstFill = walked.text.find ("f\n");
+    ASSERT_NE (firstFill, std::string::npos) << walked.text;
+    const auto spanBar = walked.text.substr (0, firstFill + 2);
     EXPECT_NE (spanBar.find ("49.25 60 l"), std::string::npos) << spanBar;
     EXPECT_NE (spanBar.find ("50.75 60"), std::string::npos) << spanBar;
     EXPECT_EQ (spanBar.find ("49.25 20 l"), std::string::npos) << spanBar;

@@ -1,10 +1,9 @@
 #include "tools/omv/pdf/Flate.h"
 
 #include <juce_core/juce_core.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <algorithm>
-#include <limits>
+#include <memory>
 #include <new>
 
 namespace omv::pdf
@@ -39,48 +38,40 @@ bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes, b
     return ! out.empty();
 }
 
+namespace
+{
+    // A thread's compressor, kept for its next stream: making one costs
+    // two thirds of a megabyte, more than a page's stream deflates to.
+    libdeflate_compressor& threadCompressor()
+    {
+        struct Kept
+        {
+            libdeflate_compressor* compressor = libdeflate_alloc_compressor (deflateLevel);
+            ~Kept() { libdeflate_free_compressor (compressor); }
+        };
+        thread_local Kept kept;
+        if (kept.compressor == nullptr)
+            throw std::bad_alloc();
+        return *kept.compressor;
+    }
+} // namespace
+
 std::string deflateData (std::string_view in)
 {
-    // zlib at the parameters JUCE's compressor stream gives it (window 2^15,
-    // memory level 8, the default strategy), fed the whole input and then
-    // finished, so the bytes are the same; the output grows in place rather
-    // than through a stream and a copy. Rounded content deflates to about a
-    // third of its size.
-    z_stream stream {};
-    if (deflateInit2 (&stream, deflateLevel, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::bad_alloc();
-    std::string out;
-    out.resize (in.size() / 3 + 64);
-    size_t written = 0;
-    size_t fed = 0;
-    for (int flush = Z_NO_FLUSH;;)
+    // One call over the whole input into room for what content usually
+    // deflates to, then, for input that does not shrink so, into room for
+    // the worst case; the result is kept at its own size, since the writer
+    // may hold it until the update is written.
+    auto& compressor = threadCompressor();
+    std::string out (in.size() / 2 + 64, '\0');
+    auto written = libdeflate_zlib_compress (&compressor, in.data(), in.size(), out.data(), out.size());
+    if (written == 0)
     {
-        if (stream.avail_in == 0 && fed < in.size())
-        {
-            const auto piece = std::min<size_t> (in.size() - fed, std::numeric_limits<uInt>::max());
-            stream.next_in = reinterpret_cast<Bytef*> (const_cast<char*> (in.data() + fed));
-            stream.avail_in = static_cast<uInt> (piece);
-            fed += piece;
-        }
-        if (written == out.size())
-            out.resize (out.size() + out.size() / 2 + 64);
-        stream.next_out = reinterpret_cast<Bytef*> (out.data() + written);
-        stream.avail_out = static_cast<uInt> (std::min<size_t> (out.size() - written, std::numeric_limits<uInt>::max()));
-        const auto room = stream.avail_out;
-        const int result = deflate (&stream, flush);
-        written += room - stream.avail_out;
-        if (result == Z_STREAM_END)
-            break;
-        if (result != Z_OK && result != Z_BUF_ERROR)
-        {
-            deflateEnd (&stream);
-            throw std::bad_alloc();
-        }
-        if (flush == Z_NO_FLUSH && stream.avail_in == 0 && fed == in.size())
-            flush = Z_FINISH;
+        out.resize (libdeflate_zlib_compress_bound (&compressor, in.size()));
+        written = libdeflate_zlib_compress (&compressor, in.data(), in.size(), out.data(), out.size());
     }
-    deflateEnd (&stream);
     out.resize (written);
+    out.shrink_to_fit();
     return out;
 }
 } // namespace omv::pdf

@@ -15,12 +15,13 @@ namespace omv::pdf
     crafted stream cannot claim unbounded memory. */
 bool inflateData (std::string_view in, std::string& out, std::size_t maxBytes = limits::maxDecodedStreamBytes, bool* pastBound = nullptr);
 
-/** The zlib level of the streams the tool writes: the one at which deflating
-    and writing out what it gives takes least time, measured on the rounded
-    benchmark score (docs/benchmarks.md): each level above it costs more
-    processor time than the bytes it saves would take to write, even to a
-    slow disk. */
-constexpr int deflateLevel = 1;
+/** The libdeflate level of the streams the tool writes. On rounded real
+    pages (docs/benchmarks.md) it takes a tenth less processor time than
+    zlib's fastest level and gives streams an eighth smaller; levels 2 to 4
+    take the same time, each a little smaller, and from 5 on each costs half
+    as much time again for 1 or 2% (level 1 is twice as fast but 5% larger,
+    and the rounded file's size is the figure furthest from its peers'). */
+constexpr int deflateLevel = 4;
 
 /** One complete zlib stream of `in` at deflateLevel. */
 std::string deflateData (std::string_view in);

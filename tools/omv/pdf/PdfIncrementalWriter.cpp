@@ -9,7 +9,7 @@
 namespace omv::pdf
 {
 PdfIncrementalWriter::PdfIncrementalWriter (const PdfDocument& document)
-    : doc (&document), nextNumber (std::max (1, document.getObjectCount()))
+    : doc (&document), nextNumber (std::max (1, document.getObjectCount())), firstNew (nextNumber)
 {
 }
 
@@ -27,9 +27,33 @@ namespace
     std::string objectHeader (PdfRef ref) { return std::to_string (ref.num) + " " + std::to_string (ref.gen) + " obj\n"; }
 } // namespace
 
+void PdfIncrementalWriter::store (PdfRef ref, std::string bytes)
+{
+    const auto size = bytes.size();
+    if (ref.num < firstNew)
+    {
+        entries[ref.num] = Entry { ref, std::move (bytes), size };
+        return;
+    }
+    added.push_back (Entry { ref, std::move (bytes), size });
+    if (stream)
+        handOn (added.back());
+}
+
+void PdfIncrementalWriter::handOn (Entry& entry)
+{
+    // The line end the document may lack goes with the first object, so
+    // that a run that stores nothing hands on the document alone.
+    if (! lineEndHanded && needsLineEnd())
+        stream ("\n");
+    lineEndHanded = true;
+    stream (entry.bytes);
+    std::string().swap (entry.bytes);
+}
+
 void PdfIncrementalWriter::setObject (PdfRef ref, const PdfValue& value)
 {
-    entries[ref.num] = Entry { ref, objectHeader (ref) + value.serialize() + "\nendobj\n" };
+    store (ref, objectHeader (ref) + value.serialize() + "\nendobj\n");
 }
 
 void PdfIncrementalWriter::setStream (PdfRef ref, PdfValue dict, std::string_view data)
@@ -40,7 +64,21 @@ void PdfIncrementalWriter::setStream (PdfRef ref, PdfValue dict, std::string_vie
     bytes += "\nstream\n";
     bytes += data;
     bytes += "\nendstream\nendobj\n";
-    entries[ref.num] = Entry { ref, std::move (bytes) };
+    store (ref, std::move (bytes));
+}
+
+bool PdfIncrementalWriter::needsLineEnd() const
+{
+    const std::string_view old (doc->getData());
+    return old.empty() || (old.back() != '\n' && old.back() != '\r');
+}
+
+void PdfIncrementalWriter::beginStreaming (std::function<void (std::string_view)> sink)
+{
+    stream = std::move (sink);
+    stream (doc->getData());
+    for (auto& entry : added)
+        handOn (entry);
 }
 
 lang::Outcome<PdfRef> PdfIncrementalWriter::setPage (const PdfPage& page, PdfValue dict)
@@ -99,7 +137,9 @@ std::map<std::int32_t, PdfIncrementalWriter::Entry> PdfIncrementalWriter::rewrit
         const auto* holder = doc->getObject (num);
         auto copy = holder->value();
         referDirectPages (holder->value(), copy, directPages);
-        rewritten[num] = Entry { holder->ref, objectHeader (holder->ref) + copy.serialize() + "\nendobj\n" };
+        auto bytes = objectHeader (holder->ref) + copy.serialize() + "\nendobj\n";
+        const auto size = bytes.size();
+        rewritten[num] = Entry { holder->ref, std::move (bytes), size };
     }
     return rewritten;
 }
@@ -139,13 +179,17 @@ PdfIncrementalWriter::Layout PdfIncrementalWriter::layOut() const
 
     // Every object's place is known before anything is written, so the
     // table is made first and the file can be handed on in order.
-    layout.lineEnd = old.empty() || (old.back() != '\n' && old.back() != '\r');
-    size_t at = old.size() + (layout.lineEnd ? 1 : 0);
+    size_t at = old.size() + (needsLineEnd() ? 1 : 0);
+    for (const auto& entry : added)
+    {
+        rows[entry.ref.num] = { static_cast<unsigned long long> (at - base), entry.ref.gen };
+        at += entry.size;
+    }
     for (const auto& [num, entry] : toWrite)
     {
         rows[num] = { static_cast<unsigned long long> (at - base), entry->ref.gen };
         layout.objects.push_back (entry);
-        at += entry->bytes.size();
+        at += entry->size;
     }
 
     const auto xrefOffset = at - base;
@@ -192,8 +236,15 @@ PdfIncrementalWriter::Layout PdfIncrementalWriter::layOut() const
 
 void PdfIncrementalWriter::emit (const Layout& layout, const std::function<void (std::string_view)>& sink) const
 {
-    sink (doc->getData());
-    if (layout.lineEnd)
+    if (! stream)
+    {
+        sink (doc->getData());
+        if (needsLineEnd())
+            sink ("\n");
+        for (const auto& entry : added)
+            sink (entry.bytes);
+    }
+    else if (! lineEndHanded && needsLineEnd())
         sink ("\n");
     for (const auto* entry : layout.objects)
         sink (entry->bytes);
@@ -202,15 +253,18 @@ void PdfIncrementalWriter::emit (const Layout& layout, const std::function<void 
 
 void PdfIncrementalWriter::writeTo (const std::function<void (std::string_view)>& sink) const
 {
-    if (entries.empty())
-        sink (doc->getData());
+    if (entries.empty() && added.empty())
+    {
+        if (! stream)
+            sink (doc->getData());
+    }
     else
         emit (layOut(), sink);
 }
 
 std::string PdfIncrementalWriter::write() const
 {
-    if (entries.empty())
+    if (entries.empty() && added.empty())
         return doc->getData();
     // Reserved once, at the exact size: a larger file is never grown
     // through a copy of itself.

@@ -17,7 +17,15 @@ namespace omv::pdf
     cross-reference section, a trailer and a startxref follow them. When the
     document's tables were incomplete the section lists every object (a page
     that did not read, where its header stands), so the update stands
-    alone. The same entries always give the same bytes. */
+    alone. The same entries, stored in the same order, always give the same
+    bytes.
+
+    The new objects (numbers from the document's object count on, as
+    allocate gives them) come first, in the order they were stored, then
+    the replaced ones in number order: so a writer that streams hands each
+    new object on as it is stored and keeps only its place, and a long
+    update's content is never held whole. A new number stored again is
+    written again after the first, and the table names the last. */
 class PdfIncrementalWriter
 {
 public:
@@ -54,12 +62,20 @@ public:
     /** setPage's reason for a page that canStore refuses. */
     static constexpr const char* noHolder = "page dictionary held by no object";
 
-    /** The complete updated file; the input itself when nothing was set. */
+    /** The complete updated file; the input itself when nothing was set.
+        Not once streaming has begun. */
     std::string write() const;
 
     /** The same bytes handed to `sink` piece by piece, in order (the
-        document's own bytes first), without the whole file in memory. */
+        document's own bytes first), without the whole file in memory. Once
+        streaming has begun, `sink` is the one it began with and gets what
+        was not handed on yet. */
     void writeTo (const std::function<void (std::string_view)>& sink) const;
+
+    /** Hands the document's own bytes to `sink` now, and each new object
+        as it is stored; writeTo (sink) then ends the file. The same bytes
+        as without streaming. */
+    void beginStreaming (std::function<void (std::string_view)> sink);
 
 private:
     /** One object as written: from its "num gen obj" line through "endobj"
@@ -68,29 +84,41 @@ private:
     {
         PdfRef ref;
         std::string bytes;
+        size_t size = 0; // of the bytes, kept once they are handed on
     };
+
+    /** Stores an object's bytes where its number belongs. */
+    void store (PdfRef ref, std::string bytes);
+    /** Hands a new object to the stream and lets go of its bytes. */
+    void handOn (Entry& entry);
 
     /** The holders of direct pages, each a copy with every direct page
         stored by setPage replaced by its reference. */
     std::map<std::int32_t, Entry> rewrittenHolders() const;
 
     /** What follows the document's bytes: a line end when they lack one,
-        the objects in number order, then the table and trailer. */
+        the new objects in the order stored, the replaced ones in number
+        order, then the table and trailer. */
     struct Layout
     {
         std::map<std::int32_t, Entry> holders;
-        std::vector<const Entry*> objects;
-        bool lineEnd = false;
+        std::vector<const Entry*> objects; // the replaced ones
         std::string table;
         size_t size = 0; // of the whole file
     };
     Layout layOut() const;
-    /** Hands the document's bytes, then what `layout` says follows them, to `sink`. */
+    bool needsLineEnd() const;
+    /** Hands the document's bytes, its line end and the new objects (those
+        not handed on already), then what `layout` says follows, to `sink`. */
     void emit (const Layout& layout, const std::function<void (std::string_view)>& sink) const;
 
     const PdfDocument* doc;
     std::int32_t nextNumber;
-    std::map<std::int32_t, Entry> entries;
+    std::int32_t firstNew; // the first number allocate gives
+    std::vector<Entry> added; // the new objects, in the order stored
+    std::map<std::int32_t, Entry> entries; // the replaced objects
+    std::function<void (std::string_view)> stream; // set: streaming has begun
+    bool lineEndHanded = false; // with the first object handed on
     std::unordered_map<const PdfValue*, PdfRef> directPages; // a direct page's dictionary in the document, and its new number
     std::set<std::int32_t> holders;
 };

@@ -212,6 +212,15 @@ void appendNumber (std::string& out, double value)
     out += text;
 }
 
+void appendShortestNumber (std::string& out, double value)
+{
+    const auto at = out.size();
+    appendNumber (out, value);
+    const auto sign = at < out.size() && out[at] == '-' ? 1u : 0u;
+    if (out.size() > at + sign + 1 && out[at + sign] == '0' && out[at + sign + 1] == '.')
+        out.erase (at + sign, 1);
+}
+
 std::int32_t truncateToInt32 (double value)
 {
     if (std::isnan (value))

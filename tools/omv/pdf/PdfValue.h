@@ -133,6 +133,12 @@ std::string formatNumber (double value);
 /** Appends formatNumber (value) to `out`, with no string of its own. */
 void appendNumber (std::string& out, double value);
 
+/** Appends formatNumber (value) in its shortest text: the same digits
+    without the zero before the point (".5", "-.25"), which readers take for
+    the same number. For content streams, whose numbers are most of their
+    bytes. */
+void appendShortestNumber (std::string& out, double value);
+
 /** A double from the file as an integer of the given range: truncated towards
     zero, clamped at the range's ends, 0 for NaN. */
 std::int32_t truncateToInt32 (double value);

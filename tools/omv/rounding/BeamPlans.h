@@ -31,7 +31,7 @@ using ShapeList = std::vector<std::string>;
 constexpr lang::Limit<std::size_t> maxPlanStepsPerShape { "maxPlanStepsPerShape", 256 };
 constexpr std::size_t planStepsFloor = 4096;
 
-/** Fillets (six operations each, held until the walk writes them) that each
+/** Fillets (three operations each, held until the walk writes them) that each
     plan may make for every stem, beam and line of the stream; engraved
     pages make two or three. */
 constexpr lang::Limit<std::size_t> maxPlanFilletsPerShape { "maxPlanFilletsPerShape", 8 };

@@ -189,22 +189,22 @@ namespace
     bool isOpening (const Lexeme& t) { return t.mark == Mark::ArrayOpen || t.mark == Mark::DictOpen; }
 
     /** composite := "[" { item } "]" | "<<" { item } ">>"; an item is any token
-        or a nested composite, a closer of the other kind included. */
+        or a nested composite, a closer of the other kind included. Its text is
+        its source, from the opening mark through the closing one. */
     Token readComposite (Lexer& lexer, const Lexeme& opening, int depth)
     {
         Token result;
         const bool isArray = opening.mark == Mark::ArrayOpen;
         result.kind = isArray ? Token::Array : Token::Dict;
-        result.text = lexer.textOf (opening);
         const auto closing = isArray ? Mark::ArrayClose : Mark::DictClose;
 
         Lexeme t;
+        bool closed = false;
         while (lexer.next (t))
         {
             if (t.mark == closing)
             {
-                result.text += ' ';
-                result.text += lexer.textOf (t);
+                closed = true;
                 break;
             }
             Token item;
@@ -212,10 +212,10 @@ namespace
                 item = readComposite (lexer, t, depth + 1);
             else
                 lexer.fill (t, item);
-            result.text += ' ';
-            result.text += item.text;
             result.items.push_back (std::move (item));
         }
+        const auto source = lexer.text.substr (opening.start, lexer.pos - opening.start);
+        result.text.assign (closed ? source : openEnded (source));
         return result;
     }
 
@@ -296,10 +296,12 @@ namespace
 
     void parseAll (std::string_view text, size_t maxTokens, std::vector<ContentOp>& result)
     {
-        // An engraved page takes about 13 bytes an operation (measured on the
-        // benchmark score: 12.9 to 13.0 on every page), so 12 leaves room; a
-        // text of comments or blanks reserves no more than a large page needs.
-        result.reserve (std::min<size_t> (text.size() / 12, size_t (1) << 16));
+        // An engraved page takes 8 to 13 bytes an operation (LilyPond's
+        // about 13, MuseScore's under 9), so 8 leaves room and the list is
+        // never grown through a copy of itself; the room no operation takes
+        // is never touched. A text of comments or blanks reserves no more
+        // than a large page needs.
+        result.reserve (std::min<size_t> (text.size() / 8, size_t (1) << 16));
         Pending pending;
         Lexer lexer (text, maxTokens);
         Lexeme t;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +11,63 @@
 // the rounding walk copies unchanged is written back byte for byte.
 namespace omv::rounding
 {
+struct Token;
+
+/** A composite token's items, held apart: most tokens have none, and a page
+    holds some ten thousand tokens, so each costs a pointer rather than an
+    empty list. Copies copy the items. */
+class TokenItems
+{
+public:
+    TokenItems() = default;
+    TokenItems (const TokenItems& other);
+    TokenItems (TokenItems&&) noexcept = default;
+    TokenItems& operator= (const TokenItems& other);
+    TokenItems& operator= (TokenItems&&) noexcept = default;
+    TokenItems& operator= (const std::vector<Token>& items);
+    ~TokenItems();
+
+    bool empty() const { return list == nullptr || list->empty(); }
+    std::size_t size() const { return list == nullptr ? 0 : list->size(); }
+    void push_back (Token item);
+    const Token& operator[] (std::size_t i) const;
+    Token& operator[] (std::size_t i);
+    const Token* begin() const;
+    const Token* end() const;
+    Token* begin();
+    Token* end();
+
+private:
+    std::unique_ptr<std::vector<Token>> list;
+};
+
+/** A text that most operations lack (ContentOp::raw), held apart for the
+    same reason; used as a std::optional of a string is. */
+class OptionalText
+{
+public:
+    OptionalText() = default;
+    OptionalText (std::nullopt_t) {}
+    OptionalText (std::string text) : held (std::make_unique<std::string> (std::move (text))) {}
+    OptionalText (const OptionalText& other) : held (other.held == nullptr ? nullptr : std::make_unique<std::string> (*other.held)) {}
+    OptionalText (OptionalText&&) noexcept = default;
+    OptionalText& operator= (const OptionalText& other)
+    {
+        held = other.held == nullptr ? nullptr : std::make_unique<std::string> (*other.held);
+        return *this;
+    }
+    OptionalText& operator= (OptionalText&&) noexcept = default;
+
+    bool has_value() const { return held != nullptr; }
+    explicit operator bool() const { return has_value(); }
+    const std::string& operator*() const { return *held; }
+    std::string& operator*() { return *held; }
+    const std::string* operator->() const { return held.get(); }
+
+private:
+    std::unique_ptr<std::string> held;
+};
+
 /** One operand, or one item of an array or dictionary operand. */
 struct Token
 {
@@ -21,8 +80,8 @@ struct Token
         HexString = 3, // "<" ... ">" as written
         Keyword = 4, // true, false, null
         Operator = 5,
-        Array = 6, // text rebuilt: "[ a b ]"
-        Dict = 7, // text rebuilt: "<< /K v >>"
+        Array = 6, // "[" ... "]" as written; built: "[ a b ]"
+        Dict = 7, // "<<" ... ">>" as written
         Raw = 8 // written out verbatim (a stray "]" or ">>", built text)
     };
 
@@ -33,7 +92,7 @@ struct Token
     double number = 0.0;
     /** An array's elements, or a dictionary's keys and values in source
         order (key, value, key, value ...). */
-    std::vector<Token> items;
+    TokenItems items;
 };
 
 /** One operator with the operands that preceded it. */
@@ -45,15 +104,15 @@ struct ContentOp
     /** The whole serialized form but its last LF, when set: an inline
         image's source from "BI" through "EI", or the lines of a shape made
         only to be drawn (its operator and operands then empty). */
-    std::optional<std::string> raw;
+    OptionalText raw;
 };
 
-/** A Number token: text in the PDF number form (four decimals at most),
-    number the value as given. */
+/** A Number token: text in the PDF number form (four decimals at most) in
+    its shortest text (pdf::appendShortestNumber), number the value as given. */
 Token numToken (double value);
 
 /** Appends the token's text to `out`; a Number without text is written as
-    the PDF number form of its value. */
+    numToken writes its value. */
 void appendTokenText (std::string& out, const Token& token);
 
 /** A Raw token written out exactly as `text`. */

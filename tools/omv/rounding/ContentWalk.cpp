@@ -391,8 +391,8 @@ private:
         }
         else if (o == "J" || o == "j")
         {
-            if (o == "J" && firstIsNumber (op))
-                state.lineCap = op.operands[0].number;
+            if (firstIsNumber (op))
+                (o == "J" ? state.lineCap : state.lineJoin) = op.operands[0].number;
             if (options.roundStrokes)
             {
                 out.push_back (makeOp (o, { 1.0 }));

@@ -550,15 +550,31 @@ std::string filletShapeText (Point P, Point a, Point b, double s, double k, doub
 {
     const double d = std::clamp (dot (a, b), -1.0, 1.0);
     const double h = 4.0 / 3.0 * std::tan ((pi - std::acos (d)) / 4.0) * s * k;
-    // A fillet's six lines take some 140 bytes.
+    // A fillet is a fraction of a point; its points are written in steps of
+    // no more than a fifth of its overlap into the ink (in the space they
+    // are written in), so none moves by more than a tenth of it and each
+    // stays within the ink it overlaps, and the text is as short as that
+    // allows.
+    const double overlap = o * std::sqrt (std::abs (determinant (m)));
+    // (The steps are compared with a margin for the error of their products
+    // and of the overlap, so that an overlap of a round size gets its step.)
+    int decimals = 4;
+    for (double step = 1e-3; decimals > 0 && step <= overlap / 5.0 * (1.0 + 1e-9); step *= 10.0)
+        --decimals;
+    const double scale = std::pow (10.0, decimals);
+    auto written = [&] (Point p)
+    {
+        p = apply (m, p);
+        return Point { std::round (p.x * scale) / scale, std::round (p.y * scale) / scale };
+    };
+    // The arc from one edge to the other, then the corner pushed into both
+    // inks by the overlap: what lies beyond the edges is ink already, so no
+    // further point is needed, and the fill closes the outline itself.
     std::string out;
-    out.reserve (160);
-    appendPointsLine (out, "m", { apply (m, P + a * s - b * o) });
-    appendPointsLine (out, "l", { apply (m, P - a * o - b * o) });
-    appendPointsLine (out, "l", { apply (m, P + b * s - a * o) });
-    appendPointsLine (out, "l", { apply (m, P + b * s) });
-    appendPointsLine (out, "c", { apply (m, P + b * s - b * h), apply (m, P + a * s - a * h), apply (m, P + a * s) });
-    out += "h\n";
+    out.reserve (112);
+    appendPointsLine (out, "m", { written (P + b * s) });
+    appendPointsLine (out, "c", { written (P + b * s - b * h), written (P + a * s - a * h), written (P + a * s) });
+    appendPointsLine (out, "l", { written (P - a * o - b * o) });
     return out;
 }
 

@@ -104,10 +104,12 @@ void appendSlice (std::vector<PathSeg>& out, const QuadSeg& seg, double t0, doub
 /** Outline parameters u = i + t; the range never wraps. */
 void appendParamRange (std::vector<PathSeg>& out, const std::vector<QuadSeg>& segs, double u0, double u1);
 bool cubicHitsHole (const PathSeg& seg, const std::vector<Point>& hole);
-/** The closed fillet in the corner P between unit directions a and b:
-    setback s, k = tan of half the corner angle, overlap o into the ink,
-    points mapped by m: the text of its six operations, one a line, each
-    ended by LF, as the content writes them. */
+/** The fillet in the corner P between unit directions a and b: setback s,
+    k = tan of half the corner angle, overlap o into the ink, points mapped
+    by m and written in steps of a fifth of the overlap (at most four decimals): the
+    text of its three operations (its arc and the corner inside the ink,
+    left open for the fill that follows to close), one a line, each ended by
+    LF, as the content writes them. */
 std::string filletShapeText (Point corner, Point a, Point b, double setback, double tanHalf, double overlap, const Matrix& m);
 void appendContourOps (std::vector<ContentOp>& out, const std::vector<PathSeg>& segs, const Matrix& m);
 } // namespace omv::rounding

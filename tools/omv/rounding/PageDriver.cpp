@@ -1,5 +1,6 @@
 #include "tools/omv/rounding/PageDriver.h"
 
+#include "platform/Processors.h"
 #include "tools/omv/pdf/Flate.h"
 #include "tools/omv/pdf/PdfIncrementalWriter.h"
 #include "tools/omv/rounding/ContentParser.h"
@@ -191,18 +192,6 @@ public:
         ~Hold() { release(); }
 
         size_t size() const { return held; }
-        bool whole() const { return budget != nullptr && held == budget->total; }
-
-        /** Gives back what is held past `tokens`. */
-        void shrinkTo (size_t tokens)
-        {
-            tokens = std::max<size_t> (tokens, 1);
-            if (budget != nullptr && tokens < held)
-            {
-                budget->give (held - tokens);
-                held = tokens;
-            }
-        }
 
         void release()
         {
@@ -247,25 +236,30 @@ private:
     std::condition_variable changed;
 };
 
-// A page's first share, before its content is decoded: what its streams
-// are likely to inflate to (content deflates four to six times), taken again
-// as the whole budget when the content is larger.
-size_t firstShare (const std::vector<const PdfObject*>& streams)
+// What a page's streams are likely to inflate to, within the budget:
+// engraved content deflates five to twelve times.
+size_t likelyContent (const std::vector<const PdfObject*>& streams)
 {
     size_t encoded = 0;
     for (const auto* stream : streams)
         if (stream != nullptr && stream->streamLength > 0)
             encoded += static_cast<size_t> (stream->streamLength);
-    return std::max<size_t> (size_t (256) << 10, std::min<size_t> (encoded, maxRoundingTokens) * 8);
+    return std::clamp<size_t> (std::min<size_t> (encoded, maxRoundingTokens) * 8, 1, maxRoundingTokens);
 }
 
-int roundingThreadsFor (int asked, int pages)
+// Threads beside the calling thread, which rounds pages too: no more than
+// the processors the process may use leave free, than the pages need, or
+// than pages of the typical size (`typicalContent` bytes decoded) the
+// budget lets round at once; a thread more would only wait for its share.
+int roundingThreadsFor (int asked, int pages, size_t typicalContent)
 {
     if (pages < 2)
         return 0;
     if (asked < 0)
-        asked = static_cast<int> (std::thread::hardware_concurrency()) - 1;
-    return std::clamp (asked, 0, maxRoundingThreads.value);
+        asked = platform::usableProcessors() - 1;
+    const auto heldAtOnce = maxRoundingTokens / std::clamp<size_t> (typicalContent, 1, maxRoundingTokens);
+    const auto needed = static_cast<int> (std::min<size_t> (heldAtOnce, static_cast<size_t> (pages))) - 1;
+    return std::clamp (std::min ({ asked, pages - 1, needed }), 0, maxRoundingThreads.value);
 }
 
 // A content stream's decoding, or why it has none.
@@ -290,10 +284,14 @@ public:
         const int last = pageIndex < 0 ? n : pageIndex + 1;
         total = last - first;
         report = progress;
+        // Each page's stream goes on to the sink as it is stored, so the
+        // update's content is never held whole.
+        if (sink)
+            writer.beginStreaming (sink);
         if (first < n)
         {
-            countStreamUses (first, last);
-            pool.emplace (roundingThreadsFor (threadsAsked, total));
+            const auto typicalContent = countStreamUses (first, last);
+            pool.emplace (roundingThreadsFor (threadsAsked, total, typicalContent));
             // Enough pages ahead that no thread waits for the calling
             // thread to store one, few enough that memory stays bounded
             // whatever the page count.
@@ -375,14 +373,28 @@ private:
         return streams;
     }
 
-    void countStreamUses (int first, int last)
+    // Counts the pages that draw each content stream; returns what a page's
+    // content typically decodes to (the median page's likely content), the
+    // share it holds while it is rounded.
+    size_t countStreamUses (int first, int last)
     {
         std::unordered_set<const PdfValue*> counted;
+        std::vector<size_t> sizes;
         for (int k = first; k < last; ++k)
             if (const auto& page = doc.getPages()[static_cast<size_t> (k)]; counted.insert (page.dict).second)
-                for (const auto* stream : contentStreams (page))
+            {
+                const auto streams = contentStreams (page);
+                for (const auto* stream : streams)
                     if (stream != nullptr)
                         ++uses[stream->ref.num];
+                if (! streams.empty())
+                    sizes.push_back (likelyContent (streams));
+            }
+        if (sizes.empty())
+            return maxRoundingTokens;
+        const auto middle = sizes.begin() + static_cast<std::ptrdiff_t> (sizes.size() / 2);
+        std::nth_element (sizes.begin(), middle, sizes.end());
+        return *middle;
     }
 
     static std::string pageBudgetExceeded()
@@ -544,28 +556,30 @@ private:
         }
         else
         {
-            // Decoded within the share taken, or again within the whole
-            // budget when the content is larger.
-            auto decodeWithin = [&] (size_t tokensTaken)
+            // Decoded first within what the whole budget holds, and the
+            // share taken at the content's size: a thread waiting for its
+            // share holds no more than that. Content past the budget is
+            // decoded again, the whole budget held, within the page's bound.
+            auto decodeWithin = [&] (size_t bound)
             {
-                share = TokenBudget::Hold();
-                share = tokens.take (tokensTaken);
-                const size_t bound = share.whole() ? maxPageContentBytes : share.size();
                 std::string().swap (joined);
                 work.reason.clear();
                 join (work.streams, work.reason,
                       [&] (const PdfObject& stream, bool separate) { appendOwn (doc, stream, separate, joined, work.reason, bound); });
             };
-            decodeWithin (firstShare (work.streams));
-            if (! work.reason.empty() && ! share.whole() && work.reason == pageBudgetExceeded())
-                decodeWithin (maxRoundingTokens);
-            share.shrinkTo (joined.size());
+            decodeWithin (maxRoundingTokens);
+            if (work.reason == pageBudgetExceeded())
+            {
+                share = tokens.take (maxRoundingTokens);
+                decodeWithin (maxPageContentBytes);
+            }
+            else if (work.reason.empty())
+                share = tokens.take (joined.size());
         }
         if (! work.reason.empty())
             return;
         std::string text;
-        auto transformed = transformStream (joined, kIdentity, "p" + std::to_string (work.index), work.page->resources, text);
-        std::string().swap (joined);
+        auto transformed = transformStream (std::move (joined), kIdentity, "p" + std::to_string (work.index), work.page->resources, text);
         if (! transformed)
         {
             work.reason = tooManyTokens();
@@ -575,9 +589,22 @@ private:
         work.formCalls = std::move (transformed->formCalls);
         work.notes = std::move (transformed->notes);
         transformed.reset();
-        share.release();
+        // The text and its compression are the page's too: the share goes
+        // back once they are.
         work.data = pdf::deflateData (text);
+        std::string().swap (text);
+        const auto held = share.size();
+        share.release();
+        // What this thread held for the page is free but still its own: its
+        // next page reuses it, and a page of no more than its share of the
+        // budget leaves no more than that share's worth. A larger one would
+        // leave the peak of a large page with each thread that rounds one.
+        if (held > fairShare())
+            platform::releaseFreeHeap();
     }
+
+    // The budget shared among the threads that round at once.
+    size_t fairShare() const { return maxRoundingTokens / static_cast<size_t> (pool->threads() + 1); }
 
     // Stores the first page on its way, in page order, with the forms it
     // draws; false when the writer refused and the run stops.
@@ -657,11 +684,13 @@ private:
     // Nothing when the stream holds more tokens than the reader allows; else
     // the rewritten stream's text is written to `out`, and its operations
     // are not kept. The counters are the caller's to add.
-    std::optional<TransformResult> transformStream (const std::string& text, const Matrix& base, std::string key, const PdfValue* resources,
+    std::optional<TransformResult> transformStream (std::string text, const Matrix& base, std::string key, const PdfValue* resources,
                                                     std::string& out, const FormCall* caller = nullptr)
     {
         std::vector<ContentOp> ops;
-        if (! parseContentWithin (text, maxContentTokens, ops))
+        const bool parsed = parseContentWithin (text, maxContentTokens, ops);
+        std::string().swap (text); // the operations hold what they need of it
+        if (! parsed)
             return std::nullopt;
 
         auto streamOptions = TransformOptions::fromRoundOptions (options, std::move (key), base);
@@ -685,10 +714,9 @@ private:
 
     // Hands a form's rewritten stream to a thread to write out and compress,
     // to be stored in the order handed over (storeForms); with no threads
-    // it is stored at once. The writer lays
-    // its objects out by number, so only a number stored twice depends on
-    // the order, and a page stored under a form's number stores the forms
-    // on their way first.
+    // it is stored at once. The writer lays the objects it replaces out by
+    // number, so only a number stored twice depends on the order, and a page
+    // stored under a form's number stores the forms on their way first.
     void addForm (pdf::PdfRef ref, PdfValue dict, std::string text)
     {
         auto& form = forms.emplace_back();
@@ -762,7 +790,7 @@ private:
             // out, before it waits for anything.
             auto share = tokens.take (decoded.size());
             std::string text;
-            auto transformedOrNot = transformStream (decoded, mul (matrix, call.ctm), "f" + std::to_string (form->ref.num), formResources, text, &call);
+            auto transformedOrNot = transformStream (std::move (decoded), mul (matrix, call.ctm), "f" + std::to_string (form->ref.num), formResources, text, &call);
             if (! transformedOrNot)
             {
                 result.notes.push_back (label + ", form " + call.name + ": skipped (" + tooManyTokens() + ")");

@@ -1,5 +1,6 @@
 #include "tools/omv/rounding/PaintedPath.h"
 
+#include "tools/omv/rounding/ContentSerializer.h"
 #include "tools/omv/rounding/ShapeBuilders.h"
 
 #include <algorithm>
@@ -205,31 +206,58 @@ private:
     }
 
     // The drawing replaced by the outline filled in the stroke's colour.
+    // The fill closes each contour itself, so their "h" are left out.
     bool replace (std::vector<ContentOp>& outline, const char* fillOp)
     {
-        cx.out.push_back ({ "q", {}, std::nullopt });
-        for (auto& c : fillColorOps (st.strokeColor))
-            cx.out.push_back (std::move (c));
+        const bool ownColour = beginStrokeColourFill (cx.out);
+        std::erase_if (outline, [] (const ContentOp& c) { return c.op == "h" && c.operands.empty(); });
         moveOut (outline, 0, outline.size());
         cx.out.push_back ({ fillOp, {}, std::nullopt });
-        cx.out.push_back ({ "Q", {}, std::nullopt });
+        if (ownColour)
+            cx.out.push_back ({ "Q", {}, std::nullopt });
         ++cx.stats[RoundStats::strokes];
         return finish (true);
     }
 
-    // The drawing replaced by the path stroked with round caps or joins.
+    // The caps and joins the content draws with where the path is painted:
+    // with round strokes asked for, every "J" and "j" it writes is round.
+    bool capsRound() const { return o.roundStrokes || st.lineCap == 1.0; }
+    bool joinsRound() const { return o.roundStrokes || st.lineJoin == 1.0; }
+
+    // The drawing replaced by the path stroked (by the painting operator as
+    // read) with round caps or joins; in a state of its own only where they
+    // are not round already.
     bool strokeAs (std::vector<ContentOp> path, bool roundCaps, bool roundJoins)
     {
-        cx.out.push_back ({ "q", {}, std::nullopt });
+        roundCaps = roundCaps && ! capsRound();
+        roundJoins = roundJoins && ! joinsRound();
+        const bool ownState = roundCaps || roundJoins;
+        if (ownState)
+            cx.out.push_back ({ "q", {}, std::nullopt });
         if (roundCaps)
             cx.out.push_back (makeOp ("J", { 1.0 }));
         if (roundJoins)
             cx.out.push_back (makeOp ("j", { 1.0 }));
         moveOut (path, 0, path.size());
-        cx.out.push_back ({ "S", {}, std::nullopt });
-        cx.out.push_back ({ "Q", {}, std::nullopt });
+        cx.out.push_back ({ std::string (op), {}, std::nullopt });
+        if (ownState)
+            cx.out.push_back ({ "Q", {}, std::nullopt });
         ++cx.stats[RoundStats::strokes];
         return finish (true);
+    }
+
+    // What follows is filled in the stroke's colour: in a state of its own
+    // that sets it, unless the fill's colour is set alike already; true when
+    // that state is to be ended ("Q").
+    bool beginStrokeColourFill (std::vector<ContentOp>& to) const
+    {
+        auto colour = fillColorOps (st.strokeColor);
+        if (serializeContent (colour) == serializeContent (fillColorOps (st.fillColor)))
+            return false;
+        to.push_back ({ "q", {}, std::nullopt });
+        for (auto& c : colour)
+            to.push_back (std::move (c));
+        return true;
     }
 
     // A shape drawn after the painting operation, filled: its text and the
@@ -299,12 +327,11 @@ private:
         if (isStroke)
             if (const auto ink = cx.barlineInk.find (opIndex); ink != cx.barlineInk.end())
             {
-                cx.afterPaintOps.push_back ({ "q", {}, std::nullopt });
-                for (auto& c : fillColorOps (st.strokeColor))
-                    cx.afterPaintOps.push_back (std::move (c));
+                const bool ownColour = beginStrokeColourFill (cx.afterPaintOps);
                 for (auto& shape : ink->second)
                     moveAfter (shape);
-                cx.afterPaintOps.push_back ({ "Q", {}, std::nullopt });
+                if (ownColour)
+                    cx.afterPaintOps.push_back ({ "Q", {}, std::nullopt });
                 cx.stats[RoundStats::barlineInkShapes] += static_cast<std::int32_t> (ink->second.size());
             }
     }
@@ -400,9 +427,12 @@ private:
         {
             // The box's own straight lines with round joins: viewers keep
             // such a line at least a pixel wide, and its corners round by
-            // half its width.
+            // half its width. Its path is kept as it was read.
             ++cx.stats[RoundStats::roundedBoxes];
-            return strokeAs (roundedOrSharpPolygon ({ lo, { hi.x, lo.y }, hi, { lo.x, hi.y } }, 0.0), false, true);
+            if (joinsRound())
+                return finish (false);
+            auto& own = subpaths[0];
+            return strokeAs (own.rewritten ? std::move (own.ops) : std::move (cx.pendingPath), false, true);
         }
         auto ring = roundedOrSharpPolygon ({ { lo.x - h, lo.y - h }, { hi.x + h, lo.y - h }, { hi.x + h, hi.y + h }, { lo.x - h, hi.y + h } }, r);
         const char* fillOp = "f";

@@ -89,9 +89,9 @@ void appendPointsLine (std::string& out, std::string_view op, std::initializer_l
 {
     for (const auto& p : points)
     {
-        pdf::appendNumber (out, p.x);
+        pdf::appendShortestNumber (out, p.x);
         out += ' ';
-        pdf::appendNumber (out, p.y);
+        pdf::appendShortestNumber (out, p.y);
         out += ' ';
     }
     out += op;

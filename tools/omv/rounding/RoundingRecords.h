@@ -168,6 +168,7 @@ struct TransformState : TextState
     Matrix ctm = kIdentity;
     double lineWidth = 1.0;
     double lineCap = 0.0; // 0 butt, 1 round, 2 projecting square
+    double lineJoin = 0.0; // 0 miter, 1 round, 2 bevel
     Color strokeColor;
     Color fillColor;
     bool inText = false;
