@@ -106,6 +106,35 @@ TEST (GadgetButton, BoundButtonUsesSetterAndGetterWhenBothAreGiven)
     EXPECT_FALSE (button.isPressed());
 }
 
+// The listener of a bound control hears the bound node's children too: a
+// child's property of the same name once re-read the button's state over a
+// face set by hand, and moved the knob to the child's value.
+TEST (GadgetButton, BoundControlsFollowOnlyTheirOwnNode)
+{
+    juce::ValueTree tree ("STATE");
+    juce::ValueTree child ("LANE");
+    tree.appendChild (child, nullptr);
+    const juce::Identifier id ("level");
+    tree.setProperty (id, 0.25, nullptr);
+
+    GadgetButton button;
+    button.attachValueTreeProperty (tree, id);
+    button.setPressed (false);
+    child.setProperty (id, 0.5, nullptr);
+    EXPECT_FALSE (button.isPressed());
+    tree.setProperty (id, 0.0, nullptr);
+    EXPECT_FALSE (button.isPressed());
+    tree.setProperty (id, 1.0, nullptr);
+    EXPECT_TRUE (button.isPressed());
+
+    GadgetKnob knob;
+    knob.attachValueTreeProperty (tree, id);
+    child.setProperty (id, 0.75, nullptr);
+    EXPECT_FLOAT_EQ (knob.value, 1.0f);
+    tree.setProperty (id, 0.5, nullptr);
+    EXPECT_FLOAT_EQ (knob.value, 0.5f);
+}
+
 TEST (GadgetButton, InactiveOrInterceptedPressesDoNothingElse)
 {
     GadgetButton button;

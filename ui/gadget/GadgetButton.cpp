@@ -102,9 +102,10 @@ void GadgetButton::mouseUp (const juce::MouseEvent& e)
         clicked();
 }
 
-void GadgetButton::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void GadgetButton::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == boundId)
+    // A child of the bound node may carry a property of the same name.
+    if (tree == boundTree && property == boundId)
         readBoundState();
 }
 

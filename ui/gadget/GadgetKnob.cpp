@@ -62,7 +62,8 @@ void GadgetKnob::mouseDrag (const juce::MouseEvent& e)
 
 void GadgetKnob::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property == boundId && tree.hasProperty (boundId))
+    // A child of the bound node may carry a property of the same name.
+    if (tree == boundTree && property == boundId && tree.hasProperty (boundId))
     {
         value = static_cast<float> (tree[boundId]);
         repaint();

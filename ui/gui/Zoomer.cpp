@@ -65,7 +65,8 @@ void Zoomer::attachProperty (juce::ValueTree tree, juce::Identifier id)
 
 void Zoomer::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != identifier)
+    // A child of the bound node may carry a property of the same name.
+    if (! boundTree || tree != *boundTree || property != identifier)
         return;
     value = static_cast<float> (tree[property]);
     repaint();

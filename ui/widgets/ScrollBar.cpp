@@ -59,9 +59,10 @@ void ScrollBar::bindScrollPos (juce::ValueTree tree, juce::Identifier id, std::f
     boundTree.addListener (this);
 }
 
-void ScrollBar::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+void ScrollBar::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (property != boundId || ! positionGetter)
+    // A child of the bound node may carry a property of the same name.
+    if (tree != boundTree || property != boundId || ! positionGetter)
         return;
     scrollPos = positionGetter();
     placeThumb();

@@ -195,6 +195,16 @@ TEST (ScrollBar, ABoundPropertyMovesTheThumbToWhatTheGetterAnswers)
     EXPECT_EQ (bar.scrollPos, 300.0f);
     EXPECT_GT (bar.getThumb().getY(), thumbAtTop);
 
+    // A child's property of the same name is not the bound one: the thumb
+    // stays where the position put it, even once the getter answers anew.
+    juce::ValueTree lane ("LANE");
+    tree.appendChild (lane, nullptr);
+    float answer = 300.0f;
+    bar.bindScrollPos (tree, offset, [&answer] { return answer; });
+    answer = 40.0f;
+    lane.setProperty (offset, 20, nullptr);
+    EXPECT_EQ (bar.scrollPos, 300.0f);
+
     bar.bindScrollPos (tree, offset, nullptr);
     tree.setProperty (offset, 10, nullptr);
     EXPECT_EQ (bar.scrollPos, 300.0f);

@@ -168,10 +168,12 @@ TEST (Zoomer, BindingWritesWhatItIsGivenAndShowsWhatOthersWrite)
     tree.setProperty ("other", 10.0, nullptr);
     EXPECT_EQ (wheel.zoomer.getValue(), -30.0f);
 
+    // The listener hears the bound node's children too; a child's property
+    // of the same name once moved the wheel to the child's value.
     juce::ValueTree child ("LANE");
     tree.appendChild (child, nullptr);
     child.setProperty ("zoom", 12.0, nullptr);
-    EXPECT_EQ (wheel.zoomer.getValue(), 12.0f) << "a child's property of the same name";
+    EXPECT_EQ (wheel.zoomer.getValue(), -30.0f) << "a child's property of the same name";
 
     juce::ValueTree other ("OTHER");
     wheel.zoomer.attachProperty (other, "zoom");
