@@ -241,7 +241,7 @@ void CvtGadget::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Ide
 {
     if (tree == stateTree && (property == ids::busy || property == ids::awaitingConfirmation))
         updateControls();
-    else if (tree.hasType (ids::ACCOUNT_STATUS))
+    else if (tree.hasType (ids::ACCOUNT_STATUS) && property == ids::signedIn)
         updateStatusLine();
 }
 } // namespace cvt

@@ -1,5 +1,6 @@
 #include "tools/cvt/ui/SettingsDialog.h"
 
+#include "tools/cvt/model/Ids.h"
 #include "tools/cvt/service/AccountClient.h"
 #include "tools/cvt/ui/Constants.h"
 #include "tools/cvt/ui/DialogStyle.h"
@@ -253,9 +254,11 @@ void SettingsDialog::signIn()
         showMessage (message, ok ? Constants::kStatusColour : Constants::kStatusErrorColour); });
 }
 
-void SettingsDialog::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void SettingsDialog::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree == statusTree)
+    // The section shows whether the user is signed in and as whom; the links
+    // are read when their buttons are pressed.
+    if (tree == statusTree && (property == ids::signedIn || property == ids::email))
         updateAccountSection();
 }
 } // namespace cvt

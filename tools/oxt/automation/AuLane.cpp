@@ -4,7 +4,9 @@
 #include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/Node.h"
 #include "tools/oxt/model/PitchBendMapping.h"
+#include "tools/oxt/model/SnapSettings.h"
 #include "ui/gfx/FontStyle.h"
 
 #include <cmath>
@@ -486,14 +488,15 @@ void AuLane::mouseMove (const juce::MouseEvent& e)
 
 void AuLane::mouseEnter (const juce::MouseEvent& e) { mouseMove (e); }
 
-void AuLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void AuLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (tree == taggedNode)
     {
-        updateTag();
+        if (Node::isShown (property))
+            updateTag();
         return;
     }
-    if (tree.hasType (ids::SNAP_SETTINGS) && tree.isAChildOf (keyEditorState))
+    if (tree.hasType (ids::SNAP_SETTINGS) && SnapSettings::isSetting (property) && tree.isAChildOf (keyEditorState))
         repaint();
 }
 } // namespace oxt::au

@@ -4,6 +4,11 @@
 
 namespace oxt
 {
+bool Bar::isPlacing (const juce::Identifier& property)
+{
+    return property == ids::id || property == ids::globalPos || property == ids::length;
+}
+
 Bar::Bar (juce::ValueTree node)
     : tree (std::move (node))
 {

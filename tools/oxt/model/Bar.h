@@ -14,6 +14,10 @@ public:
     explicit Bar (juce::ValueTree node);
 
     juce::ValueTree getValueTree() const { return tree; }
+
+    /** Whether the property places the bar on the timeline (id, globalPos,
+        length), so that every position within it may move. */
+    static bool isPlacing (const juce::Identifier& property);
     bool isValid() const { return tree.isValid(); }
 
     /** -1 when absent. */

@@ -5,6 +5,11 @@
 
 namespace oxt
 {
+bool Node::isShown (const juce::Identifier& property)
+{
+    return property == ids::barId || property == ids::pos || property == ids::val;
+}
+
 Node::Node (juce::ValueTree node)
     : tree (std::move (node))
 {

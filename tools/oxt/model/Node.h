@@ -29,6 +29,10 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
+    /** Whether the property is one the node's tag shows: where it stands
+        (barId, pos) or its value. */
+    static bool isShown (const juce::Identifier& property);
+
     /** The node's bar id and tick offset in that bar, 0 when absent. */
     int getBarId() const;
     int getPos() const;

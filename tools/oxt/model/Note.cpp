@@ -5,6 +5,8 @@
 #include "tools/oxt/model/ReadRules.h"
 #include "tools/oxt/model/TickMath.h"
 
+#include <algorithm>
+
 namespace oxt
 {
 Note::PhantomIdf::PhantomIdf (int barIdToUse, int posToUse, int durToUse)
@@ -22,6 +24,17 @@ Note::PhantomIdf Note::PhantomIdf::fromString (juce::StringRef text)
     const auto parts = splitParts (text, ",");
     auto part = [&parts] (int i) { return i < parts.size() ? text::readScoreInt (parts[i]) : 0; };
     return { part (0), part (1), part (2) };
+}
+
+bool Note::isShown (const juce::Identifier& property)
+{
+    static const juce::Identifier shown[] = {
+        ids::type, ids::barId, ids::pos, ids::dur, ids::pitch, ids::vel, ids::soundVel, ids::useSoundVel,
+        ids::soundDur, ids::useSoundDur, ids::soundDelta, ids::useSoundDelta, ids::hasTuplet,
+        ids::tupletLeftNumber, ids::tupletRightNumber, ids::phantomIdf, ids::selected, ids::deleteRequested,
+        ids::previewMode, ids::previewInfo,
+    };
+    return std::find (std::begin (shown), std::end (shown), property) != std::end (shown);
 }
 
 Note::Note (juce::ValueTree node)

@@ -39,6 +39,12 @@ public:
     explicit Note (juce::ValueTree node);
 
     juce::ValueTree getValueTree() const { return tree; }
+
+    /** Whether a change of the property can change how the note is drawn:
+        its kind, place, length, pitch, velocities, sounding offsets, tuplet,
+        selection, deletion and preview. Its id and its host numbers (potNum,
+        index) draw nothing. */
+    static bool isShown (const juce::Identifier& property);
     bool isValid() const { return tree.isValid(); }
 
     /** The written position (bar id, ticks in the bar), written duration in

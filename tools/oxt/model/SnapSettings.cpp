@@ -14,6 +14,11 @@ void SnapSettings::setGridBypassQuery (GridBypassQuery query)
     gridBypassQuery = query;
 }
 
+bool SnapSettings::isSetting (const juce::Identifier& property)
+{
+    return property == ids::enabled || property == ids::quantizeValue;
+}
+
 SnapSettings::SnapSettings (juce::ValueTree node)
     : tree (std::move (node))
 {

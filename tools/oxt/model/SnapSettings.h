@@ -16,6 +16,9 @@ public:
 
     juce::ValueTree getValueTree() const { return tree; }
 
+    /** Whether the property is one of the node's two settings. */
+    static bool isSetting (const juce::Identifier& property);
+
     /** Absent counts as enabled. */
     bool isEnabled() const;
     void setEnabled (bool enabled);

@@ -3,7 +3,10 @@
 #include "music/MidiUtils.h"
 #include "platform/KeyModifiers.h"
 #include "tools/oxt/iface/IOxtScore.h"
+#include "tools/oxt/model/Bar.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/Note.h"
+#include "tools/oxt/model/SnapSettings.h"
 #include "tools/oxt/roll/RollGridTool.h"
 #include "ui/gfx/FontStyle.h"
 
@@ -20,6 +23,13 @@ namespace
     {
         return std::make_tuple (a->getSpanStart(), a->order) < std::make_tuple (b->getSpanStart(), b->order);
     }
+
+    // The tree of the track that holds the staff, or none.
+    juce::ValueTree trackTreeOf (const Staff& staff)
+    {
+        const auto track = Track::fromStaff (staff);
+        return track ? track->getValueTree() : juce::ValueTree();
+    }
 } // namespace
 
 RollGrid::RollGrid (LaneContext laneContext, IOxtScore& toolsToUse, TrackStyleSvc& styles, IRollPort& portToUse, Staff staffToShow, Tool* toolToUse)
@@ -31,17 +41,12 @@ RollGrid::RollGrid (LaneContext laneContext, IOxtScore& toolsToUse, TrackStyleSv
       trackStyles (styles),
       keyEditorState (tools.getScore().getOrCreateScoreMetaData().getOrCreateKeyEditorState()),
       keyEditorTree (keyEditorState.getValueTree()),
-      tool (toolToUse)
+      tool (toolToUse),
+      rowSelected (trackTreeOf (staff), ids::selected, false, [this] (bool) { repaint(); })
 {
     setOpaque (true);
     staffTree.addListener (this);
     keyEditorTree.addListener (this);
-
-    if (const auto track = Track::fromStaff (staff))
-    {
-        trackTree = track->getValueTree();
-        trackTree.addListener (&rowSelectionListener);
-    }
     scoreTree = getLaneScore().getValueTree();
     scoreTree.addListener (&barListener);
     syncRollNotesFromTrack();
@@ -50,7 +55,6 @@ RollGrid::RollGrid (LaneContext laneContext, IOxtScore& toolsToUse, TrackStyleSv
 RollGrid::~RollGrid()
 {
     scoreTree.removeListener (&barListener);
-    trackTree.removeListener (&rowSelectionListener);
     keyEditorTree.removeListener (this);
     staffTree.removeListener (this);
     for (auto& note : rollNotes)
@@ -492,7 +496,6 @@ void RollGrid::collectBackground()
 {
     const auto width = static_cast<float> (getWidth());
     const auto height = static_cast<float> (getHeight());
-    const bool rowSelected = trackTree.isValid() && static_cast<bool> (trackTree.getProperty (ids::selected, false));
 
     whiteKeyColour = juce::Colour (0xffe6e6e6);
     auto blackKey = juce::Colour (172, 161, 178);
@@ -636,15 +639,15 @@ void RollGrid::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree& child, 
         removeRollNote (rollNotes.begin() + at);
 }
 
-void RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void RollGrid::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree.hasType (ids::NOTE) || tree.hasType (ids::SNAP_SETTINGS))
+    if ((tree.hasType (ids::NOTE) && Note::isShown (property)) || (tree.hasType (ids::SNAP_SETTINGS) && SnapSettings::isSetting (property)))
         repaint();
 }
 
-void RollGrid::BarListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void RollGrid::BarListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree.hasType (ids::BAR))
+    if (tree.hasType (ids::BAR) && Bar::isPlacing (property))
         grid.barsChanged();
 }
 
@@ -669,11 +672,5 @@ void RollGrid::BarListener::valueTreeChildOrderChanged (juce::ValueTree& parent,
 void RollGrid::BarListener::valueTreeRedirected (juce::ValueTree&)
 {
     grid.barsChanged();
-}
-
-void RollGrid::RowSelectionListener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == grid.trackTree && property == ids::selected)
-        grid.repaint();
 }
 } // namespace oxt::roll

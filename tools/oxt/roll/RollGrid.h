@@ -6,6 +6,7 @@
 #include "tools/oxt/model/KeyEditorState.h"
 #include "tools/oxt/roll/RollNote.h"
 #include "tools/oxt/track/TrackStyleSvc.h"
+#include "ui/gui/BoundProperty.h"
 
 #include <map>
 #include <memory>
@@ -181,15 +182,9 @@ private:
     juce::ValueTree keyEditorTree;
     Tool* tool;
 
-    // Repaints the grid when its row's track is selected or deselected.
-    struct RowSelectionListener : public juce::ValueTree::Listener
-    {
-        explicit RowSelectionListener (RollGrid& g) : grid (g) {}
-        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override;
-        RollGrid& grid;
-    };
-    RowSelectionListener rowSelectionListener { *this };
-    juce::ValueTree trackTree;
+    // The row's track's selection, which the background shows: the grid
+    // repaints when it changes. Never set without a track.
+    gui::BoundProperty<bool> rowSelected;
 
     // Marks every note's span stale when a bar of the score changes, or the
     // bar list itself.

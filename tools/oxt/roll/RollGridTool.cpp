@@ -9,6 +9,7 @@
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
 #include "tools/oxt/model/NotePreviewInfo.h"
+#include "tools/oxt/model/SnapSettings.h"
 #include "tools/oxt/roll/NoteActions.h"
 #include "tools/oxt/roll/RollNote.h"
 #include "tools/oxt/roll/RollPort.h"
@@ -97,7 +98,7 @@ void RollGridTool::valueTreePropertyChanged (juce::ValueTree& tree, const juce::
 {
     if (tree == stateTree && property == ids::activeTool)
         setMode (modeOf (keyEditorState.getActiveTool()));
-    else if (tree.hasType (ids::SNAP_SETTINGS))
+    else if (tree.hasType (ids::SNAP_SETTINGS) && SnapSettings::isSetting (property))
         multiLane.repaintAllRollGrids();
 }
 

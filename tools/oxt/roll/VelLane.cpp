@@ -3,6 +3,7 @@
 #include "tools/oxt/iface/IOxtScore.h"
 #include "tools/oxt/lanes/ModifierRules.h"
 #include "tools/oxt/model/Ids.h"
+#include "tools/oxt/model/Note.h"
 #include "tools/oxt/roll/RollGrid.h"
 #include "tools/oxt/roll/VelLaneTool.h"
 #include "ui/gfx/FontStyle.h"
@@ -232,9 +233,9 @@ void VelLane::mouseMove (const juce::MouseEvent& e)
         velTool->onMouseMove (e);
 }
 
-void VelLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void VelLane::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree.hasType (ids::NOTE))
+    if (tree.hasType (ids::NOTE) && Note::isShown (property))
         repaint();
 }
 } // namespace oxt::ve

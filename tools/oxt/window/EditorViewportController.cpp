@@ -180,7 +180,7 @@ void EditorViewportController::valueTreePropertyChanged (juce::ValueTree& tree, 
             repaint();
         }
     }
-    else if (tree.hasType (ids::HITPOINT))
+    else if (tree.hasType (ids::HITPOINT) && HitPoint::isShown (property))
     {
         repaint();
     }

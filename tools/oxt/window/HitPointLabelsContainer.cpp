@@ -107,9 +107,9 @@ void HitPointLabelsContainer::addNewHitPoint (const Poser& poser)
 
 void HitPointLabelsContainer::repaintRuler() { lane.repaint(); }
 
-void HitPointLabelsContainer::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void HitPointLabelsContainer::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree.hasType (ids::HITPOINT))
+    if (tree.hasType (ids::HITPOINT) && HitPoint::isShown (property))
         repaintRuler();
 }
 

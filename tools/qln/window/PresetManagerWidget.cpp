@@ -5,13 +5,11 @@
 
 namespace qln
 {
-PresetManagerCurrentLabel::PresetManagerCurrentLabel (QlnPreferences p) : preferences (std::move (p))
+PresetManagerCurrentLabel::PresetManagerCurrentLabel (QlnPreferences p)
+    : preferences (std::move (p)),
+      userPresetFile (preferences.getTree(), ids::userPresetFile, {}, [this] (const juce::var&) { repaint(); })
 {
-    listened = preferences.getTree();
-    listened.addListener (this);
 }
-
-PresetManagerCurrentLabel::~PresetManagerCurrentLabel() { listened.removeListener (this); }
 
 void PresetManagerCurrentLabel::setEnabled (bool shouldBeEnabled)
 {
@@ -36,12 +34,6 @@ void PresetManagerCurrentLabel::paint (juce::Graphics& g)
     g.drawRect (getLocalBounds(), 1);
     gfx::setFont (g, gfx::FontStyle::PanelCaption);
     g.drawText (getShownName(), getLocalBounds().reduced (3), juce::Justification::centredRight);
-}
-
-void PresetManagerCurrentLabel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree == listened && property == ids::userPresetFile)
-        repaint();
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "tools/qln/model/QlnPreferences.h"
 #include "tools/qln/window/PresetHost.h"
 #include "ui/gadget/GadgetButton.h"
+#include "ui/gui/BoundProperty.h"
 #include "ui/widgets/DarkTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,12 +11,10 @@
 namespace qln
 {
 /** Shows the name of the user preset file, without ".txt". */
-class PresetManagerCurrentLabel : public juce::Component,
-                                  private juce::ValueTree::Listener
+class PresetManagerCurrentLabel : public juce::Component
 {
 public:
     explicit PresetManagerCurrentLabel (QlnPreferences preferences);
-    ~PresetManagerCurrentLabel() override;
 
     void setEnabled (bool shouldBeEnabled);
     juce::String getShownName() const;
@@ -23,10 +22,8 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-
     QlnPreferences preferences;
-    juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
+    gui::BoundProperty<juce::var> userPresetFile; // the preferences', whose name the label shows
     bool enabled = true;
 };
 

@@ -104,6 +104,16 @@ SignatureView::~SignatureView()
     listened.removeListener (this);
 }
 
+void SignatureView::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // The staff shows the layout's heights and each slot's accidental; a
+    // slot's other properties and the signature's own draw nothing here.
+    const bool heights = tree == listened && property == ids::DYS;
+    const bool accidental = tree.hasType (ids::SIGNATURE_SLOT) && property == ids::accidentalType;
+    if (heights || accidental)
+        repaint();
+}
+
 void SignatureView::syncFromState()
 {
     for (auto& w : slotWidgets)

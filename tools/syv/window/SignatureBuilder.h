@@ -101,7 +101,7 @@ private:
 
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { syncFromState(); }
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { syncFromState(); }
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { repaint(); }
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     SignatureLayout layout;
     Signature signature;
