@@ -11,7 +11,16 @@
 namespace platform
 {
 /** The work an owner (a tool, a cache, a renderer) runs off the message
-    thread, ending with its owner. Every tool's background work runs on one.
+    thread, ending with its owner. A tool's work on files, pages and samples
+    runs on one. Three kinds of work keep threads of their own, each ended
+    by its owner in its own way: Oxtera's poll of the host's play line
+    (`PlaybackLinePositionUpdater`, a loop that only posts a request every
+    100 ms while the transport plays, told to exit and joined when polling
+    stops), Corvent's requests to its service (`CvtHttp`, a thread per
+    request, which its lifeline cancels and waits for), and the helpers one
+    of Omvelle's jobs spreads its pages over (`PageDriver`, `PdfDocument`),
+    all joined before that job returns. The kit's sweep of stale temporaries
+    is a thread of `Kit`'s.
 
     - A job is handed a std::stop_token and asks it between its units of
       work (a file, a block of samples, a page): a stopped job returns at
