@@ -77,7 +77,8 @@ void Omvelle::onOpenInterface (const Summons& summons)
 std::shared_ptr<pipeline::Session> Omvelle::getSession()
 {
     if (session == nullptr)
-        session = std::make_shared<pipeline::Session> ([] (std::function<void()> call) { juce::MessageManager::callAsync (std::move (call)); });
+        session = std::make_shared<pipeline::Session> ([] (std::function<void()> call) { juce::MessageManager::callAsync (std::move (call)); },
+                                                       &pipeline::Pipeline::open, getServices().places);
     return session;
 }
 

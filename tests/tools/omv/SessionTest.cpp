@@ -358,3 +358,27 @@ TEST_F (SessionFixture, AReadThatThrowsAnswersWithWhyAndTheNextOpenStillReads)
         EXPECT_EQ (session->current()->file, fixture ("waltz.pdf"));
     }
 }
+
+// With no folder kept and no document, the start folder is the user's
+// documents as the platform's places name them (user-dirs.dirs first, then
+// the home's "Documents"); a Places without roots knows no folder to offer.
+TEST (SessionPlaces, TheStartFolderFallsBackOnTheUsersDocuments)
+{
+    qvtest::TempFolder temp;
+    const auto home = temp.get().getChildFile ("home");
+    const auto config = home.getChildFile (".config");
+    ASSERT_TRUE (config.createDirectory());
+    const auto post = [] (std::function<void()>) {};
+
+    const Session plain (post, &Pipeline::open, platform::Places ({ home, config, home.getChildFile (".local/share"), {} }));
+    EXPECT_EQ (plain.startFolder ({}), home.getChildFile ("Documents").getFullPathName());
+    EXPECT_EQ (plain.startFolder ("relative/folder"), home.getChildFile ("Documents").getFullPathName());
+
+    ASSERT_TRUE (config.getChildFile ("user-dirs.dirs").replaceWithText ("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"));
+    const Session named (post, &Pipeline::open, platform::Places ({ home, config, home.getChildFile (".local/share"), {} }));
+    EXPECT_EQ (named.startFolder ({}), home.getChildFile ("Papers").getFullPathName());
+    EXPECT_EQ (named.startFolder (temp.get().getFullPathName()), temp.get().getFullPathName()) << "a kept folder that is there comes first";
+
+    const Session rootless (post);
+    EXPECT_EQ (rootless.startFolder ({}), juce::String());
+}

@@ -12,15 +12,16 @@ namespace
     }
 } // namespace
 
-Session::Session (Post p, Open open) : post (std::move (p)), read (std::move (open))
+Session::Session (Post p, Open open, platform::Places placesToUse)
+    : post (std::move (p)), read (std::move (open)), places (std::move (placesToUse))
 {
 }
 
 Session::~Session()
 {
-    alive.reset();
     listener = nullptr;
     abandonWork();
+    generation->store (ended);
     jobs.endAll();
 }
 
@@ -35,10 +36,12 @@ void Session::abandonWork()
     exporting = previewPending = false;
 }
 
-void Session::deliver (const Post& post, std::weak_ptr<int> token, Session* session, std::function<void (Session&)> fn)
+void Session::deliver (const Post& post, std::shared_ptr<const std::atomic<int>> generation, Session* session, std::function<void (Session&)> fn)
 {
-    post ([token = std::move (token), session, fn = std::move (fn)] {
-        if (! token.expired())
+    // Run on the message thread, as the session's end is: a session that
+    // has ended marked the number before any answer could run.
+    post ([generation = std::move (generation), session, fn = std::move (fn)] {
+        if (generation->load() != ended)
             fn (*session);
     });
 }
@@ -82,7 +85,7 @@ juce::String Session::startFolder (const juce::String& lastFolder) const
         return juce::File (lastFolder).getFullPathName();
     if (document.has_value() && document->file.existsAsFile())
         return document->file.getParentDirectory().getFullPathName();
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
+    return places.documentsFolder().getFullPathName();
 }
 
 juce::String Session::proposedExport (const juce::String& lastFolder) const
@@ -128,7 +131,7 @@ void Session::open (const juce::File& file, std::optional<juce::File> scoreFolde
     if (! checked.ok())
         return;
     const int id = ++loadRequestId;
-    const auto token = std::weak_ptr<int> (alive);
+    const std::shared_ptr<const std::atomic<int>> token = generation;
     jobs.run (
         [file, scoreFolder, id, open = read, post = post, token, self = this] (const std::stop_token& stop) {
             if (stop.stop_requested())
@@ -207,17 +210,17 @@ void Session::settingsChanged()
 void Session::submitRounding (const rounding::RoundOptions& options, int page, JobKind kind)
 {
     const int g = generation->fetch_add (1) + 1;
-    const auto token = std::weak_ptr<int> (alive);
+    const std::shared_ptr<const std::atomic<int>> token = generation;
     jobs.run (
-        [document = document->document, options, g, page, kind, counter = generation, post = post, token, self = this] (const std::stop_token& stop) {
-            const auto superseded = [counter, g, stop] { return stop.stop_requested() || counter->load() != g; };
+        [document = document->document, options, g, page, kind, post = post, token, self = this] (const std::stop_token& stop) {
+            const auto superseded = [token, g, stop] { return stop.stop_requested() || token->load() != g; };
             if (superseded())
                 return;
             auto outcome = Pipeline::round (
                 *document, options, page,
-                [post, token, self, counter, g] (int done, int total) {
-                    deliver (post, token, self, [counter, g, done, total] (Session& session) {
-                        if (counter->load() == g && session.listener != nullptr)
+                [post, token, self, g] (int done, int total) {
+                    deliver (post, token, self, [g, done, total] (Session& session) {
+                        if (session.generation->load() == g && session.listener != nullptr)
                             session.listener->roundingProgress (done, total);
                     });
                 },

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/BackgroundJobs.h"
+#include "platform/Places.h"
 #include "tools/omv/pipeline/Pipeline.h"
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -95,7 +97,9 @@ public:
         hands nothing back. */
     static constexpr int endWaitMs = 10000;
 
-    explicit Session (Post post, Open open = &Pipeline::open);
+    /** places: where the user's documents are, the start folder when there
+        is no other (a Places without roots knows none). */
+    explicit Session (Post post, Open open = &Pipeline::open, platform::Places places = {});
     /** Stops every job and waits for the one under way (up to endWaitMs);
         nothing reaches the listener afterwards. */
     ~Session();
@@ -165,7 +169,7 @@ private:
     /** fn run with the session on the listener's thread, unless the session
         has gone by then; may be called from the job thread, even after the
         session has gone, as it holds no part of it. */
-    static void deliver (const Post& post, std::weak_ptr<int> alive, Session* session, std::function<void (Session&)> fn);
+    static void deliver (const Post& post, std::shared_ptr<const std::atomic<int>> generation, Session* session, std::function<void (Session&)> fn);
 
     Post post;
     Open read;
@@ -176,13 +180,16 @@ private:
     std::vector<lang::Diagnostic> exportCacheNotes;
     juce::File exportTarget;
     int loadRequestId = 0;
-    // Read by the jobs' cancel checks, so shared with them: a job let go at
-    // the end outlives the session.
+    platform::Places places;
+    // The one guard of the session's work, shared with the jobs and their
+    // answers, which a job let go at the end may hold past the session: the
+    // number of the latest job or document, so that older ones are
+    // superseded, and `ended` once the session has gone, which no job holds.
     std::shared_ptr<std::atomic<int>> generation = std::make_shared<std::atomic<int>> (0);
+    static constexpr int ended = std::numeric_limits<int>::min();
     bool exportCacheValid = false;
     bool exporting = false;
     bool previewPending = false;
-    std::shared_ptr<int> alive = std::make_shared<int> (0);
     platform::BackgroundJobs jobs { "Omvelle session", 1, endWaitMs };
 
     JUCE_DECLARE_NON_COPYABLE (Session)
