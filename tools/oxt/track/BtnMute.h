@@ -1,14 +1,6 @@
 #pragma once
 
-#include "tools/oxt/iface/OxtRoles.h"
-#include "tools/oxt/model/Track.h"
-#include "tools/oxt/track/HeaderButton.h"
-
-namespace oxt
-{
-class IOxtScore;
-class IOxtHostActions;
-}
+#include "tools/oxt/track/TrackSwitchButton.h"
 
 namespace oxt::header
 {
@@ -16,27 +8,16 @@ namespace oxt::header
     staff, which a press changes at once and sends to the host as
     "staffMute". Its look follows the model through its listener. Message
     thread only. */
-class BtnMute : public HeaderButton,
-                private juce::ValueTree::Listener
+class BtnMute : public TrackSwitchButton
 {
 public:
     BtnMute (Track track, OxtRoles<IOxtScore, IOxtHostActions> tool);
-    ~BtnMute() override;
-
-    /** On while the audio track's mute is true or the staff reads Muted (a
-        half-muted staff shows off). */
-    void syncStateLocally();
-
-    /** Any button: the track becomes the only selected one, then its mute
-        flips (Muted to NotMuted, anything else to Muted). */
-    void mouseDown (const juce::MouseEvent& e) override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    /** On while the staff reads Muted (a half-muted staff shows off). */
+    bool isStaffOn (const Staff& staff) const override;
 
-    Track track;
-    // JUCE keeps a tree's listeners in the handle they were added to.
-    juce::ValueTree trackTree;
-    OxtRoles<IOxtScore, IOxtHostActions> tool;
+    /** Muted to NotMuted, anything else to Muted. */
+    void flipStaff (Staff& staff) override;
 };
 } // namespace oxt::header
