@@ -337,7 +337,7 @@ void Zeltran::startMuseScorePaste (const juce::var& importPayload)
     museScoreCommand.stop();
     if (! isFolder (session.museScoreFolder))
         return alert (comm::runPluginInMuseScoreText (getInternalName()));
-    const auto body = importPayloadToMuseScorePaste (importPayload, 480);
+    const auto body = importPayloadToMuseScorePaste (importPayload, museScoreDivision);
     if (body.getDynamicObject() == nullptr)
         return alert (couldNotConvert);
     const auto id = MuseScoreFileBridge::writePasteSelection (session.museScoreFolder, body);

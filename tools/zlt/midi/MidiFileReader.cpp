@@ -18,9 +18,6 @@ namespace zlt
 {
 namespace
 {
-    // Frame-based files count time in frames, not quarters; they are read as
-    // if a quarter held this many ticks.
-    constexpr int ticksPerQuarterWhenFrameBased = 960;
     constexpr int channels = 16;
 
     // A time-signature denominator is 2 to the power of its second byte; past
@@ -51,7 +48,7 @@ namespace
     struct Grid
     {
         std::vector<BarInfo> bars;
-        double ticksPerQuarter = 960.0;
+        double ticksPerQuarter = midiTicksPerQuarter;
         juce::int64 snapStep = 0;   // SnapSettings::step()
         mutable size_t barHint = 0; // where barOf last found a note's bar
     };
@@ -335,7 +332,9 @@ namespace
         const auto division = file.timeFormat;
 
         Grid grid;
-        grid.ticksPerQuarter = division > 0 ? division : ticksPerQuarterWhenFrameBased;
+        // Frame-based files count time in frames, not quarters; they are
+        // read as if a quarter held as many ticks as a file the tool writes.
+        grid.ticksPerQuarter = division > 0 ? division : midiTicksPerQuarter;
         grid.snapStep = snap.step();
 
         // Notes are laid in bars by their start only: the grid needs to reach

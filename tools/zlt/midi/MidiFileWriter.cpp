@@ -9,7 +9,6 @@ namespace zlt
 {
 namespace
 {
-    constexpr int midiTicksPerQuarter = 960;
     constexpr double microsecondsPerQuarter = 500000.0; // 120 quarter notes a minute
 
     // The first name that is not blank: the full name, the short name, then

@@ -7,9 +7,9 @@
 
 namespace zlt
 {
-/** Encodes an export payload as a type-1 standard MIDI file at 960 ticks per
-    quarter note: a conductor track (tempo 120, the payload's meters) and one
-    named track per staff object. Fails with the payload's fault. */
+/** Encodes an export payload as a type-1 standard MIDI file at
+    midiTicksPerQuarter (960) ticks per quarter note: a conductor track
+    (tempo 120, the payload's meters) and one named track per staff object. Fails with the payload's fault. */
 lang::Outcome<juce::MemoryBlock> writeMidiDataFromScoreData (const juce::var& payload);
 
 /** Writes the payload's MIDI file over the target in one step (written

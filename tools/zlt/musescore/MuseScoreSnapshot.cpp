@@ -146,7 +146,7 @@ juce::var museScoreSnapshotToExportPayload (const juce::var& snapshot)
 
     int division = varToInt (snapshot[keys::division]);
     if (division < 1)
-        division = 480;
+        division = museScoreDivision;
 
     std::vector<BarInfo> bars;
     for (const auto& bar : *barList)

@@ -10,8 +10,6 @@ namespace zlt
 {
 namespace
 {
-    constexpr int defaultMuseScoreDivision = 480;
-
     int member (const juce::DynamicObject& object, const juce::Identifier& key)
     {
         return varToInt (object.getProperty (key));
@@ -181,7 +179,7 @@ juce::var importPayloadToMuseScorePaste (const juce::var& importPayload, int div
     if (payload == nullptr)
         return {};
 
-    const auto ticksPerQuarter = division > 0 ? division : defaultMuseScoreDivision;
+    const auto ticksPerQuarter = division > 0 ? division : museScoreDivision;
 
     const auto staves = convertImportStaves (
         *payload,

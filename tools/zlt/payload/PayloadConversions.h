@@ -17,7 +17,7 @@ juce::var exportPayloadToImportPayload (const juce::var& exportPayload);
 juce::var buildPasteMidiContent (const juce::var& importPayload);
 
 /** The MuseScore paste body {"division", "totalTicks", "staffList"}, times
-    scaled to the division (480 when it is 0 or below), voices 0..3, notes
+    scaled to the division (museScoreDivision when it is 0 or below), voices 0..3, notes
     outside 0..127 or of no length left out. */
 juce::var importPayloadToMuseScorePaste (const juce::var& importPayload, int division);
 } // namespace zlt

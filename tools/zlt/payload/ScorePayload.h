@@ -17,8 +17,18 @@
 // thread.
 namespace zlt
 {
-/** MIDI ticks per payload tick (960 / 256). */
-inline constexpr double midiTicksPerPayloadTick = 3.75;
+/** MIDI ticks per quarter note: the division of every MIDI file the tool
+    writes, and the one a frame-based file is read as if it had. */
+inline constexpr int midiTicksPerQuarter = 960;
+
+/** MIDI ticks per payload tick (a payload's quarter note is 256). */
+inline constexpr double midiTicksPerPayloadTick = midiTicksPerQuarter / 256.0;
+static_assert (midiTicksPerPayloadTick == 3.75);
+
+/** MuseScore's ticks per quarter note: what a snapshot that names no
+    division is read at, and the division of every paste sent to it. Its own
+    count, not the MIDI files'. */
+inline constexpr int museScoreDivision = 480;
 
 /** Every integer of a payload: a 32-bit integer as it is, a 64-bit one cut
     to its low 32 bits, a float truncated toward zero (saturating, NaN as 0),
