@@ -7,12 +7,16 @@
 
 #include <atomic>
 #include <climits>
+#include <functional>
 
 namespace cvt
 {
 namespace
 {
     using Json = juce::var;
+
+    // What a step of the read gives when it only fills tables in place.
+    using Done = lang::Outcome<bool>;
 
     std::atomic<std::size_t> loads { 0 };
 
@@ -35,79 +39,38 @@ namespace
 
     bool isInteger (const Json& v) { return v.isInt() || v.isInt64(); }
 
-    bool fail (std::string& error, std::string message)
+    // The rule a read broke, with no place yet: the caller that knows the
+    // section or entry names it (see within).
+    template <typename Value = bool>
+    lang::Outcome<Value> broken (const std::string& message)
     {
-        if (error.empty())
-            error = std::move (message);
-        return false;
+        return lang::Outcome<Value>::failure (juce::String::fromUTF8 (message.c_str()));
     }
 
-    // Integers land in 32 bits; one that does not fit is refused with the
-    // integer message rather than wrapped into a different value.
-    bool readInt (const Json& object, const char* key, int& out, std::string& error, const std::string& context)
+    // A failure of the read, its diagnostic placed in the section or entry
+    // being read ("vocabs[3]"); a success as it is.
+    Done within (const Done& read, const std::string& where)
     {
-        auto v = get (object, key);
-        if (! isInteger (v) || (v.isInt64() && ((juce::int64) v < INT_MIN || (juce::int64) v > INT_MAX)))
-            return fail (error, context + "." + key + " must be an integer");
-        out = (int) (juce::int64) v;
-        return true;
-    }
-
-    bool readNumber (const Json& object, const char* key, double& out, std::string& error, const std::string& context)
-    {
-        auto v = get (object, key);
-        if (! (isInteger (v) || v.isDouble()))
-            return fail (error, context + "." + key + " must be a number");
-        out = (double) v;
-        return true;
-    }
-
-    bool readBool (const Json& object, const char* key, bool& out, std::string& error, const std::string& context)
-    {
-        auto v = get (object, key);
-        if (! v.isBool())
-            return fail (error, context + "." + key + " must be a boolean");
-        out = (bool) v;
-        return true;
-    }
-
-    bool readString (const Json& object, const char* key, std::string& out, std::string& error, const std::string& context, bool required)
-    {
-        if (! has (object, key))
-        {
-            out.clear();
-            if (required)
-                return fail (error, context + " is missing " + key);
-            return true;
-        }
-        auto v = get (object, key);
-        if (! v.isString())
-            return fail (error, context + "." + key + " must be a string");
-        out = toStd (v.toString());
-        if (required && out.empty())
-            return fail (error, context + "." + key + " is empty");
-        return true;
+        if (read.ok())
+            return read;
+        auto diagnostic = read.getDiagnostics().front();
+        diagnostic.object = where.c_str();
+        return Done::failure (std::move (diagnostic));
     }
 
     // list = array whose elements all pass accepts, their texts joined with ","
     template <typename Accepts, typename ToText>
-    std::string joinElements (const Json& value, std::string& error, const std::string& listContext, const char* elementWords, Accepts accepts, ToText toText)
+    lang::Outcome<std::string> joinElements (const Json& value, const std::string& listContext, const char* elementWords, Accepts accepts, ToText toText)
     {
         auto* array = value.getArray();
         if (array == nullptr)
-        {
-            fail (error, listContext + " must be an array");
-            return {};
-        }
+            return broken<std::string> (listContext + " must be an array");
         std::string joined;
         for (int i = 0; i < array->size(); ++i)
         {
             const auto& element = array->getReference (i);
             if (! accepts (element))
-            {
-                fail (error, listContext + elementWords);
-                return {};
-            }
+                return broken<std::string> (listContext + elementWords);
             if (i > 0)
                 joined += ",";
             joined += toText (element);
@@ -116,148 +79,256 @@ namespace
     }
 
     // string list = array of strings, held joined with ","
-    std::string joinStrings (const Json& value, std::string& error, const std::string& listContext)
+    lang::Outcome<std::string> joinStrings (const Json& value, const std::string& listContext)
     {
         return joinElements (
-            value, error, listContext, " must be strings", [] (const Json& v)
+            value, listContext, " must be strings", [] (const Json& v)
             { return v.isString(); },
             [] (const Json& v)
             { return toStd (v.toString()); });
     }
 
     // integer list = array of integers, held as decimal texts joined with ","
-    std::string joinInts (const Json& value, std::string& error, const std::string& listContext)
+    lang::Outcome<std::string> joinInts (const Json& value, const std::string& listContext)
     {
-        return joinElements (value, error, listContext, " must be integers", isInteger, [] (const Json& v)
+        return joinElements (value, listContext, " must be integers", isInteger, [] (const Json& v)
                              { return std::to_string ((juce::int64) v); });
     }
 
-    bool readList (const Json& object, const char* key, std::vector<std::string>& out, std::string& error, const std::string& listContext)
+    // The keys of one record, read in turn each into its place, under the
+    // context that messages name ("pitch.quarter"). Once a key breaks a rule
+    // the keys after it are not read, and result() is that failure.
+    class Fields
     {
-        std::string problem;
-        auto joined = joinStrings (get (object, key), problem, listContext);
-        if (! problem.empty())
-            return fail (error, problem);
-        out = tokensOf (joined);
-        return true;
-    }
+    public:
+        Fields (const Json& read, std::string messageContext) : record (read), context (std::move (messageContext)) {}
 
-    bool readJoined (const Json& object, const char* key, std::string& out, std::string& error, const std::string& listContext)
-    {
-        std::string problem;
-        out = joinStrings (get (object, key), problem, listContext);
-        return problem.empty() || fail (error, problem);
-    }
+        // Integers land in 32 bits; one that does not fit is refused with the
+        // integer message rather than wrapped into a different value.
+        Fields& integer (const char* key, int& out)
+        {
+            return step ([&]
+                         {
+                             auto v = get (record, key);
+                             if (! isInteger (v) || (v.isInt64() && ((juce::int64) v < INT_MIN || (juce::int64) v > INT_MAX)))
+                                 return broken (context + "." + key + " must be an integer");
+                             out = (int) (juce::int64) v;
+                             return Done (true); });
+        }
+
+        Fields& number (const char* key, double& out)
+        {
+            return step ([&]
+                         {
+                             auto v = get (record, key);
+                             if (! (isInteger (v) || v.isDouble()))
+                                 return broken (context + "." + key + " must be a number");
+                             out = (double) v;
+                             return Done (true); });
+        }
+
+        Fields& flag (const char* key, bool& out)
+        {
+            return step ([&]
+                         {
+                             auto v = get (record, key);
+                             if (! v.isBool())
+                                 return broken (context + "." + key + " must be a boolean");
+                             out = (bool) v;
+                             return Done (true); });
+        }
+
+        // A key left out reads as empty unless it is required; a required one
+        // holds some text.
+        Fields& text (const char* key, std::string& out, bool required)
+        {
+            return step ([&]
+                         {
+                             if (! has (record, key))
+                             {
+                                 out.clear();
+                                 return required ? broken (context + " is missing " + key) : Done (true);
+                             }
+                             auto v = get (record, key);
+                             if (! v.isString())
+                                 return broken (context + "." + key + " must be a string");
+                             out = toStd (v.toString());
+                             if (required && out.empty())
+                                 return broken (context + "." + key + " is empty");
+                             return Done (true); });
+        }
+
+        // A string list, split into its tokens.
+        Fields& list (const char* key, std::vector<std::string>& out)
+        {
+            return step ([&]
+                         {
+                             auto joined = joinStrings (get (record, key), context + "." + key);
+                             if (! joined.ok())
+                                 return joined.failedAs<bool>();
+                             out = tokensOf (joined.get());
+                             return Done (true); });
+        }
+
+        // A string list, held joined.
+        Fields& joined (const char* key, std::string& out)
+        {
+            return step ([&]
+                         {
+                             auto joined = joinStrings (get (record, key), context + "." + key);
+                             out = joined.valueOr ({});
+                             return joined.ok() ? Done (true) : joined.failedAs<bool>(); });
+        }
+
+        // An integer list, held as decimal texts joined.
+        Fields& integers (const char* key, std::string& out)
+        {
+            return step ([&]
+                         {
+                             auto joined = joinInts (get (record, key), context + "." + key);
+                             out = joined.valueOr ({});
+                             return joined.ok() ? Done (true) : joined.failedAs<bool>(); });
+        }
+
+        // A rule across the keys read so far, checked only when they all read.
+        Fields& require (const std::function<bool()>& holds, const std::string& message)
+        {
+            return step ([&]
+                         { return holds() ? Done (true) : broken (message); });
+        }
+
+        Done result() const { return outcome; }
+
+    private:
+        template <typename Read>
+        Fields& step (Read&& read)
+        {
+            if (outcome.ok())
+                outcome = read();
+            return *this;
+        }
+
+        const Json& record;
+        const std::string context;
+        Done outcome = true;
+    };
 
     // entry = { name, (ids | value), aliases }
-    bool parseEntry (const Json& value, const std::string& sliceId, VocabEntry& entry, std::string& error)
+    lang::Outcome<VocabEntry> parseEntry (const Json& value, const std::string& sliceId)
     {
         if (! isJsonObject (value))
-            return fail (error, sliceId + " entry must be an object");
-        if (! readString (value, "name", entry.name, error, sliceId, true))
-            return false;
+            return broken<VocabEntry> (sliceId + " entry must be an object");
+        VocabEntry entry;
+        if (const auto& named = Fields (value, sliceId).text ("name", entry.name, true).result(); ! named)
+            return named.failedAs<VocabEntry>();
         const auto context = sliceId + "." + entry.name;
         // Only the presence of the key counts, whatever it holds.
         if (has (value, "ids") == has (value, "value"))
-            return fail (error, context + " must have ids or value, not both");
+            return broken<VocabEntry> (context + " must have ids or value, not both");
+        Fields fields (value, context);
         if (has (value, "ids"))
-        {
-            if (! readList (value, "ids", entry.ids, error, context + ".ids"))
-                return false;
-            if (entry.ids.empty())
-                return fail (error, context + ".ids is empty");
-        }
-        else if (! readNumber (value, "value", entry.value, error, context))
-            return false;
-        return readList (value, "aliases", entry.aliases, error, context + ".aliases");
+            fields.list ("ids", entry.ids).require ([&]
+                                                    { return ! entry.ids.empty(); },
+                                                    context + ".ids is empty");
+        else
+            fields.number ("value", entry.value);
+        if (const auto& read = fields.list ("aliases", entry.aliases).result(); ! read)
+            return read.failedAs<VocabEntry>();
+        return entry;
     }
 
     // slice = { id, description?, queryRequired, unit?, maxResults, names, entries }
-    bool parseVocab (const Json& value, VocabSpec& slice, std::string& error, const std::string& recordWord)
+    lang::Outcome<VocabSpec> parseVocab (const Json& value, const std::string& recordWord)
     {
         if (! isJsonObject (value))
-            return fail (error, "catalog " + recordWord + " must be an object");
-        if (! readString (value, "id", slice.id, error, recordWord, true))
-            return false;
+            return broken<VocabSpec> ("catalog " + recordWord + " must be an object");
+        VocabSpec slice;
+        if (const auto& named = Fields (value, recordWord).text ("id", slice.id, true).result(); ! named)
+            return named.failedAs<VocabSpec>();
         const auto& id = slice.id;
-        if (! readString (value, "description", slice.description, error, id, false)
-            || ! readBool (value, "queryRequired", slice.queryRequired, error, id)
-            || ! readString (value, "unit", slice.unit, error, id, false)
-            || ! readInt (value, "maxResults", slice.maxResults, error, id)
-            || ! readList (value, "names", slice.names, error, id + ".names"))
-            return false;
+        const auto& read = Fields (value, id)
+                               .text ("description", slice.description, false)
+                               .flag ("queryRequired", slice.queryRequired)
+                               .text ("unit", slice.unit, false)
+                               .integer ("maxResults", slice.maxResults)
+                               .list ("names", slice.names)
+                               .result();
+        if (! read)
+            return read.failedAs<VocabSpec>();
         auto* entries = get (value, "entries").getArray();
         if (entries == nullptr)
-            return fail (error, id + ".entries must be an array");
+            return broken<VocabSpec> (id + ".entries must be an array");
         for (const auto& e : *entries)
         {
-            VocabEntry entry;
-            if (! parseEntry (e, id, entry, error))
-                return false;
-            slice.entries.push_back (std::move (entry));
+            auto entry = parseEntry (e, id);
+            if (! entry)
+                return entry.failedAs<VocabSpec>();
+            slice.entries.push_back (std::move (entry.get()));
         }
         if (! slice.names.empty() && ! slice.entries.empty())
-            return fail (error, id + " must have names or entries, not both");
+            return broken<VocabSpec> (id + " must have names or entries, not both");
         if (slice.names.empty() && slice.entries.empty())
-            return fail (error, id + " has no names or entries");
-        return true;
+            return broken<VocabSpec> (id + " has no names or entries");
+        return slice;
     }
 
-    bool parseDegreeScale (const Json& value, DegreeScaleSpec& scale, std::string& error, const std::string& context)
+    Done parseDegreeScale (const Json& value, DegreeScaleSpec& scale, const std::string& context)
     {
         if (! isJsonObject (value))
-            return fail (error, context + " must be an object");
-        if (! readInt (value, "degreeArg", scale.degreeArg, error, context)
-            || ! readInt (value, "qualityArg", scale.qualityArg, error, context)
-            || ! readInt (value, "unison", scale.unison, error, context)
-            || ! readInt (value, "octave", scale.octave, error, context)
-            || ! readInt (value, "thirteenth", scale.thirteenth, error, context))
-            return false;
-        std::string problem;
-        scale.perfectResidues = joinInts (get (value, "perfectResidues"), problem, context + ".perfectResidues");
-        if (! problem.empty())
-            return fail (error, problem);
-        return readJoined (value, "perfectQualities", scale.perfectQualities, error, context + ".perfectQualities")
-               && readJoined (value, "imperfectQualities", scale.imperfectQualities, error, context + ".imperfectQualities");
+            return broken (context + " must be an object");
+        return Fields (value, context)
+            .integer ("degreeArg", scale.degreeArg)
+            .integer ("qualityArg", scale.qualityArg)
+            .integer ("unison", scale.unison)
+            .integer ("octave", scale.octave)
+            .integer ("thirteenth", scale.thirteenth)
+            .integers ("perfectResidues", scale.perfectResidues)
+            .joined ("perfectQualities", scale.perfectQualities)
+            .joined ("imperfectQualities", scale.imperfectQualities)
+            .result();
     }
 
-    // member = { name, ... } of an owner: sets owner and name, and the context
-    // "owner.name" of its other keys.
+    // member = { name, ... } of an owner: sets owner and name, and gives the
+    // context "owner.name" of its other keys.
     template <typename Spec>
-    bool readOwnedMember (const Json& value, const std::string& ownerId, const char* memberWord, Spec& spec, std::string& context, std::string& error)
+    lang::Outcome<std::string> readOwnedMember (const Json& value, const std::string& ownerId, const char* memberWord, Spec& spec)
     {
         if (! isJsonObject (value))
-            return fail (error, ownerId + " " + memberWord + " must be an object");
+            return broken<std::string> (ownerId + " " + memberWord + " must be an object");
         spec.owner = ownerId;
-        if (! readString (value, "name", spec.name, error, ownerId, true))
-            return false;
-        context = ownerId + "." + spec.name;
-        return true;
+        if (const auto& named = Fields (value, ownerId).text ("name", spec.name, true).result(); ! named)
+            return named.template failedAs<std::string>();
+        return ownerId + "." + spec.name;
     }
 
-    bool parseScoreProperty (const Json& value, const std::string& ownerId, ScorePropertySpec& p, std::string& error)
+    lang::Outcome<ScorePropertySpec> parseScoreProperty (const Json& value, const std::string& ownerId)
     {
-        std::string context;
-        if (! readOwnedMember (value, ownerId, "property", p, context, error))
-            return false;
-        return readString (value, "type", p.type, error, context, true)
-               && readBool (value, "writable", p.writable, error, context)
-               && readBool (value, "collection", p.collection, error, context)
-               && readString (value, "unit", p.unit, error, context, false)
-               && readString (value, "description", p.description, error, context, true)
-               && readString (value, "note", p.note, error, context, false)
-               && readString (value, "vocab", p.vocab, error, context, false)
-               && readString (value, "group", p.group, error, context, false);
+        ScorePropertySpec p;
+        const auto context = readOwnedMember (value, ownerId, "property", p);
+        if (! context)
+            return context.failedAs<ScorePropertySpec>();
+        const auto& read = Fields (value, context.get())
+                               .text ("type", p.type, true)
+                               .flag ("writable", p.writable)
+                               .flag ("collection", p.collection)
+                               .text ("unit", p.unit, false)
+                               .text ("description", p.description, true)
+                               .text ("note", p.note, false)
+                               .text ("vocab", p.vocab, false)
+                               .text ("group", p.group, false)
+                               .result();
+        return read ? lang::Outcome<ScorePropertySpec> (std::move (p)) : read.failedAs<ScorePropertySpec>();
     }
 
-    bool parseBagProperty (const Json& value, const std::string& ownerId, ObjectPropertySpec& p, std::string& error)
+    lang::Outcome<ObjectPropertySpec> parseBagProperty (const Json& value, const std::string& ownerId)
     {
-        std::string context;
-        if (! readOwnedMember (value, ownerId, "property", p, context, error))
-            return false;
+        ObjectPropertySpec p;
+        const auto context = readOwnedMember (value, ownerId, "property", p);
+        if (! context)
+            return context.failedAs<ObjectPropertySpec>();
         std::string kindWord;
-        if (! readString (value, "kind", kindWord, error, context, true))
-            return false;
+        if (const auto& read = Fields (value, context.get()).text ("kind", kindWord, true).result(); ! read)
+            return read.failedAs<ObjectPropertySpec>();
         static const char* const words[] = { "numberMm", "numberSpaces", "numberPercent", "booleanFlag", "enumChoice" };
         bool known = false;
         for (int i = 0; i < 5; ++i)
@@ -267,181 +338,208 @@ namespace
                 known = true;
             }
         if (! known)
-            return fail (error, context + " unknown property kind \"" + kindWord + "\"");
-        return readBool (value, "writable", p.writable, error, context)
-               && readString (value, "userLabel", p.userLabel, error, context, true)
-               && readString (value, "description", p.description, error, context, true)
-               && readNumber (value, "min", p.min, error, context)
-               && readNumber (value, "max", p.max, error, context)
-               && readJoined (value, "choices", p.choices, error, context + ".choices");
+            return broken<ObjectPropertySpec> (context.get() + " unknown property kind \"" + kindWord + "\"");
+        const auto& read = Fields (value, context.get())
+                               .flag ("writable", p.writable)
+                               .text ("userLabel", p.userLabel, true)
+                               .text ("description", p.description, true)
+                               .number ("min", p.min)
+                               .number ("max", p.max)
+                               .joined ("choices", p.choices)
+                               .result();
+        return read ? lang::Outcome<ObjectPropertySpec> (std::move (p)) : read.failedAs<ObjectPropertySpec>();
     }
 
-    bool parseMethod (const Json& value, const std::string& ownerId, ObjectMethodSpec& m, std::string& error)
+    lang::Outcome<ObjectMethodSpec> parseMethod (const Json& value, const std::string& ownerId)
     {
-        std::string context;
-        if (! readOwnedMember (value, ownerId, "method", m, context, error))
-            return false;
-        if (! (readInt (value, "minArgs", m.minArgs, error, context)
-               && readInt (value, "maxArgs", m.maxArgs, error, context)
-               && readString (value, "returns", m.returns, error, context, false)
-               && readBool (value, "returnsCollection", m.returnsCollection, error, context)
-               && readInt (value, "indexBase", m.indexBase, error, context)
-               && readString (value, "note", m.note, error, context, false)
-               && readString (value, "vocab", m.vocab, error, context, false)
-               && readString (value, "group", m.group, error, context, false)
-               && readBool (value, "opensDialog", m.opensDialog, error, context)
-               && readJoined (value, "args", m.args, error, context + ".args")))
-            return false;
+        ObjectMethodSpec m;
+        const auto context = readOwnedMember (value, ownerId, "method", m);
+        if (! context)
+            return context.failedAs<ObjectMethodSpec>();
+        Fields fields (value, context.get());
+        fields.integer ("minArgs", m.minArgs)
+            .integer ("maxArgs", m.maxArgs)
+            .text ("returns", m.returns, false)
+            .flag ("returnsCollection", m.returnsCollection)
+            .integer ("indexBase", m.indexBase)
+            .text ("note", m.note, false)
+            .text ("vocab", m.vocab, false)
+            .text ("group", m.group, false)
+            .flag ("opensDialog", m.opensDialog)
+            .joined ("args", m.args);
         // Optional: a method the document does not clear counts as a change.
-        if (has (value, "changesScore") && ! readBool (value, "changesScore", m.changesScore, error, context))
-            return false;
+        if (has (value, "changesScore"))
+            fields.flag ("changesScore", m.changesScore);
+        if (! fields.result())
+            return fields.result().failedAs<ObjectMethodSpec>();
         if (has (value, "degreeScale"))
         {
             m.hasDegreeScale = true;
-            return parseDegreeScale (get (value, "degreeScale"), m.degreeScale, error, context + ".degreeScale");
+            if (const auto scale = parseDegreeScale (get (value, "degreeScale"), m.degreeScale, context.get() + ".degreeScale"); ! scale)
+                return scale.failedAs<ObjectMethodSpec>();
+        }
+        return m;
+    }
+
+    // The properties and methods of one owner, each read by its own parser
+    // and kept in its own table.
+    template <typename Property>
+    Done parseMembers (const Json& value, const std::string& ownerId, const std::string& notArrays,
+                       lang::Outcome<Property> (*parseProperty) (const Json&, const std::string&),
+                       std::vector<Property>& properties, std::vector<ObjectMethodSpec>& methods)
+    {
+        auto* propertyRows = get (value, "properties").getArray();
+        auto* methodRows = get (value, "methods").getArray();
+        if (propertyRows == nullptr || methodRows == nullptr)
+            return broken (notArrays);
+        for (const auto& p : *propertyRows)
+        {
+            auto spec = parseProperty (p, ownerId);
+            if (! spec)
+                return spec.template failedAs<bool>();
+            properties.push_back (std::move (spec.get()));
+        }
+        for (const auto& m : *methodRows)
+        {
+            auto spec = parseMethod (m, ownerId);
+            if (! spec)
+                return spec.failedAs<bool>();
+            methods.push_back (std::move (spec.get()));
         }
         return true;
     }
 
     // object kind = { id, kind, extends?, parent?, description, useExisting?, iterableYield?,
     //                 walk?, countProp?, nthMethod?, indexBase?, groups, properties, methods }
-    bool parseCatalogObject (const Json& value, CatalogTables& tables, std::string& error)
+    Done parseCatalogObject (const Json& value, CatalogTables& tables)
     {
         if (! isJsonObject (value))
-            return fail (error, "catalog object must be an object");
+            return broken ("catalog object must be an object");
         ObjectKindSpec kind;
-        if (! readString (value, "id", kind.id, error, "object", true))
-            return false;
+        if (const auto& named = Fields (value, "object").text ("id", kind.id, true).result(); ! named)
+            return named;
         const auto& id = kind.id;
         std::string kindWord;
-        if (! readString (value, "kind", kindWord, error, id, true))
-            return false;
+        if (const auto& read = Fields (value, id).text ("kind", kindWord, true).result(); ! read)
+            return read;
         if (kindWord != "propertyBag" && kindWord != "scoreObject")
-            return fail (error, id + " kind must be propertyBag or scoreObject");
+            return broken (id + " kind must be propertyBag or scoreObject");
         kind.isScoreObject = kindWord == "scoreObject";
-        if (! (readString (value, "extends", kind.extends, error, id, false)
-               && readString (value, "parent", kind.parent, error, id, false)
-               && readString (value, "description", kind.description, error, id, true)
-               && readString (value, "useExisting", kind.useExisting, error, id, false)
-               && readString (value, "iterableYield", kind.iterableYield, error, id, false)
-               && readString (value, "walk", kind.walk, error, id, false)
-               && readString (value, "countProp", kind.countProp, error, id, false)
-               && readString (value, "nthMethod", kind.nthMethod, error, id, false)))
-            return false;
+        Fields fields (value, id);
+        fields.text ("extends", kind.extends, false)
+            .text ("parent", kind.parent, false)
+            .text ("description", kind.description, true)
+            .text ("useExisting", kind.useExisting, false)
+            .text ("iterableYield", kind.iterableYield, false)
+            .text ("walk", kind.walk, false)
+            .text ("countProp", kind.countProp, false)
+            .text ("nthMethod", kind.nthMethod, false);
         kind.indexBase = 0;
-        if (has (value, "indexBase") && ! readInt (value, "indexBase", kind.indexBase, error, id))
-            return false;
+        if (has (value, "indexBase"))
+            fields.integer ("indexBase", kind.indexBase);
+        if (! fields.result())
+            return fields.result();
 
         const auto& walk = kind.walk;
         const bool counted = walk == "nth" || walk == "bracket";
         if (! walk.empty() && walk != "forOf" && ! counted)
-            return fail (error, id + " walk must be forOf, nth, or bracket");
+            return broken (id + " walk must be forOf, nth, or bracket");
         if (counted && kind.countProp.empty())
-            return fail (error, id + " walk " + walk + " requires countProp");
+            return broken (id + " walk " + walk + " requires countProp");
         if (walk == "nth" && kind.nthMethod.empty())
-            return fail (error, id + " walk nth requires nthMethod");
+            return broken (id + " walk nth requires nthMethod");
         if (walk == "forOf" && kind.iterableYield.empty())
-            return fail (error, id + " walk forOf requires iterableYield");
+            return broken (id + " walk forOf requires iterableYield");
         if (counted && kind.iterableYield.empty())
-            return fail (error, id + " walk " + walk + " requires iterableYield");
+            return broken (id + " walk " + walk + " requires iterableYield");
 
-        if (! readList (value, "groups", kind.groups, error, id + ".groups"))
-            return false;
-        auto* properties = get (value, "properties").getArray();
-        auto* methods = get (value, "methods").getArray();
-        if (properties == nullptr || methods == nullptr)
-            return fail (error, id + " properties and methods must be arrays");
-
-        tables.kinds.push_back (kind);
-        for (const auto& p : *properties)
-        {
-            if (kind.isScoreObject)
-            {
-                ScorePropertySpec spec;
-                if (! parseScoreProperty (p, id, spec, error))
-                    return false;
-                tables.scoreProperties.push_back (std::move (spec));
-            }
-            else
-            {
-                ObjectPropertySpec spec;
-                if (! parseBagProperty (p, id, spec, error))
-                    return false;
-                tables.bagProperties.push_back (std::move (spec));
-            }
-        }
-        for (const auto& m : *methods)
-        {
-            ObjectMethodSpec spec;
-            if (! parseMethod (m, id, spec, error))
-                return false;
-            tables.methods.push_back (std::move (spec));
-        }
-        return true;
+        if (const auto& read = fields.list ("groups", kind.groups).result(); ! read)
+            return read;
+        const auto notArrays = id + " properties and methods must be arrays";
+        const auto members = kind.isScoreObject ? parseMembers (value, id, notArrays, parseScoreProperty, tables.scoreProperties, tables.methods)
+                                                : parseMembers (value, id, notArrays, parseBagProperty, tables.bagProperties, tables.methods);
+        if (members)
+            tables.kinds.push_back (std::move (kind));
+        return members;
     }
 
-    bool parseCommand (const Json& value, SibeliusCommandSpec& command, std::string& error)
+    lang::Outcome<SibeliusCommandSpec> parseCommand (const Json& value)
     {
         if (! isJsonObject (value))
-            return fail (error, "catalog command must be an object");
-        return readString (value, "id", command.id, error, "command", true)
-               && readString (value, "description", command.description, error, command.id, true)
-               && readBool (value, "needsSelection", command.needsSelection, error, command.id)
-               && readBool (value, "opensDialog", command.opensDialog, error, command.id);
+            return broken<SibeliusCommandSpec> ("catalog command must be an object");
+        SibeliusCommandSpec command;
+        if (const auto& named = Fields (value, "command").text ("id", command.id, true).result(); ! named)
+            return named.failedAs<SibeliusCommandSpec>();
+        const auto& read = Fields (value, command.id)
+                               .text ("description", command.description, true)
+                               .flag ("needsSelection", command.needsSelection)
+                               .flag ("opensDialog", command.opensDialog)
+                               .result();
+        return read ? lang::Outcome<SibeliusCommandSpec> (std::move (command)) : read.failedAs<SibeliusCommandSpec>();
     }
 
     // card = { id, body, triggers (one or more), uses (one or more) }
-    bool parseTechnique (const Json& value, TechniqueCardSpec& card, std::string& error)
+    lang::Outcome<TechniqueCardSpec> parseTechnique (const Json& value)
     {
         if (! isJsonObject (value))
-            return fail (error, "catalog technique must be an object");
-        if (! (readString (value, "id", card.id, error, "technique", true)
-               && readString (value, "body", card.body, error, card.id, true)
-               && readList (value, "triggers", card.triggers, error, card.id + ".triggers")
-               && readList (value, "uses", card.uses, error, card.id + ".uses")))
-            return false;
-        if (card.triggers.empty() || card.uses.empty())
-            return fail (error, card.id + " needs triggers and uses");
-        return true;
+            return broken<TechniqueCardSpec> ("catalog technique must be an object");
+        TechniqueCardSpec card;
+        if (const auto& named = Fields (value, "technique").text ("id", card.id, true).result(); ! named)
+            return named.failedAs<TechniqueCardSpec>();
+        const auto& read = Fields (value, card.id)
+                               .text ("body", card.body, true)
+                               .list ("triggers", card.triggers)
+                               .list ("uses", card.uses)
+                               .require ([&]
+                                         { return ! card.triggers.empty() && ! card.uses.empty(); },
+                                         card.id + " needs triggers and uses")
+                               .result();
+        return read ? lang::Outcome<TechniqueCardSpec> (std::move (card)) : read.failedAs<TechniqueCardSpec>();
     }
 
-    bool parseStringInterface (const Json& value, CatalogTables& tables, std::string& error)
+    Done parseStringInterface (const Json& value, CatalogTables& tables)
     {
         if (! isJsonObject (value))
-            return fail (error, "catalog.stringInterface must be an object");
-        if (! (readString (value, "text", tables.stringText, error, "stringInterface", true)
-               && readString (value, "supported", tables.stringSupported, error, "stringInterface", true)))
-            return false;
+            return broken ("catalog.stringInterface must be an object");
+        if (const auto& read = Fields (value, "stringInterface")
+                                   .text ("text", tables.stringText, true)
+                                   .text ("supported", tables.stringSupported, true)
+                                   .result();
+            ! read)
+            return read;
         auto* properties = get (value, "properties").getArray();
         if (properties == nullptr || properties->isEmpty())
-            return fail (error, "stringInterface.properties must be a non-empty array");
+            return broken ("stringInterface.properties must be a non-empty array");
         for (const auto& p : *properties)
         {
             ScorePropertySpec spec;
-            std::string context;
-            if (! (readOwnedMember (p, "stringInterface", "property", spec, context, error)
-                   && readString (p, "type", spec.type, error, context, true)
-                   && readBool (p, "writable", spec.writable, error, context)))
-                return false;
+            const auto context = readOwnedMember (p, "stringInterface", "property", spec);
+            if (! context)
+                return context.failedAs<bool>();
+            if (const auto& read = Fields (p, context.get()).text ("type", spec.type, true).flag ("writable", spec.writable).result(); ! read)
+                return read;
             spec.owner = "string";
             tables.stringProperties.push_back (std::move (spec));
         }
         auto* methods = get (value, "methods").getArray();
         if (methods == nullptr || methods->isEmpty())
-            return fail (error, "stringInterface.methods must be a non-empty array");
+            return broken ("stringInterface.methods must be a non-empty array");
         for (const auto& m : *methods)
         {
             ObjectMethodSpec spec;
-            std::string context;
-            if (! readOwnedMember (m, "stringInterface", "method", spec, context, error))
-                return false;
+            const auto context = readOwnedMember (m, "stringInterface", "method", spec);
+            if (! context)
+                return context.failedAs<bool>();
             spec.owner = "string";
-            if (! (readInt (m, "minArgs", spec.minArgs, error, context)
-                   && readInt (m, "maxArgs", spec.maxArgs, error, context)
-                   && readString (m, "returns", spec.returns, error, context, true)
-                   && readBool (m, "returnsCollection", spec.returnsCollection, error, context)
-                   && readJoined (m, "args", spec.args, error, context + ".args")))
-                return false;
+            if (const auto& read = Fields (m, context.get())
+                                       .integer ("minArgs", spec.minArgs)
+                                       .integer ("maxArgs", spec.maxArgs)
+                                       .text ("returns", spec.returns, true)
+                                       .flag ("returnsCollection", spec.returnsCollection)
+                                       .joined ("args", spec.args)
+                                       .result();
+                ! read)
+                return read;
             tables.stringMethods.push_back (std::move (spec));
         }
         return true;
@@ -449,29 +547,32 @@ namespace
 
     // refused member = { owner, name, rule }; refused command = { id, rule }.
     // Both lists are optional: a document without them refuses by "unknown".
-    bool parseRefusals (const Json& root, CatalogTables& tables, std::string& error, std::string& where)
+    Done parseRefusals (const Json& root, CatalogTables& tables)
     {
         for (const auto* section : { "refusedMembers", "refusedCommands" })
         {
-            where = section;
             if (! has (root, section))
                 continue;
             auto* rows = get (root, section).getArray();
             if (rows == nullptr)
-                return fail (error, std::string ("catalog.") + section + " must be an array");
+                return within (broken (std::string ("catalog.") + section + " must be an array"), section);
             const bool members = section == std::string ("refusedMembers");
             for (int i = 0; i < rows->size(); ++i)
             {
                 const auto& row = rows->getReference (i);
-                where = section + ("[" + std::to_string (i) + "]");
+                const auto where = section + ("[" + std::to_string (i) + "]");
                 if (! isJsonObject (row))
-                    return fail (error, std::string ("catalog ") + section + " entry must be an object");
+                    return within (broken (std::string ("catalog ") + section + " entry must be an object"), where);
                 RefusedMemberSpec refused;
-                if (members ? ! (readString (row, "owner", refused.owner, error, section, true) && readString (row, "name", refused.name, error, section, true))
-                            : ! readString (row, "id", refused.name, error, section, true))
-                    return false;
-                if (! readString (row, "rule", refused.rule, error, section + ("." + refused.name), true))
-                    return false;
+                Fields named (row, section);
+                if (members)
+                    named.text ("owner", refused.owner, true).text ("name", refused.name, true);
+                else
+                    named.text ("id", refused.name, true);
+                if (! named.result())
+                    return within (named.result(), where);
+                if (const auto& read = Fields (row, section + ("." + refused.name)).text ("rule", refused.rule, true).result(); ! read)
+                    return within (read, where);
                 (members ? tables.refusedMembers : tables.refusedCommands).push_back (std::move (refused));
             }
         }
@@ -480,123 +581,100 @@ namespace
 
     // untaughtMembers = [ { owner, properties, methods } ], optional: members
     // of a kind that no description shows.
-    bool parseUntaught (const Json& root, CatalogTables& tables, std::string& error, std::string& where)
+    Done parseUntaught (const Json& root, CatalogTables& tables)
     {
-        where = "untaughtMembers";
         if (! has (root, "untaughtMembers"))
             return true;
         auto* kinds = get (root, "untaughtMembers").getArray();
         if (kinds == nullptr)
-            return fail (error, "catalog.untaughtMembers must be an array");
+            return within (broken ("catalog.untaughtMembers must be an array"), "untaughtMembers");
         for (int i = 0; i < kinds->size(); ++i)
         {
             const auto& kind = kinds->getReference (i);
-            where = "untaughtMembers[" + std::to_string (i) + "]";
+            const auto where = "untaughtMembers[" + std::to_string (i) + "]";
             std::string owner;
             if (! isJsonObject (kind))
-                return fail (error, "catalog untaughtMembers entry must be an object");
-            if (! readString (kind, "owner", owner, error, "untaughtMembers", true))
-                return false;
-            auto* properties = get (kind, "properties").getArray();
-            auto* methods = get (kind, "methods").getArray();
-            if (properties == nullptr || methods == nullptr)
-                return fail (error, owner + " untaught properties and methods must be arrays");
-            for (const auto& p : *properties)
-            {
-                ScorePropertySpec spec;
-                if (! parseScoreProperty (p, owner, spec, error))
-                    return false;
-                tables.untaughtProperties.push_back (std::move (spec));
-            }
-            for (const auto& m : *methods)
-            {
-                ObjectMethodSpec spec;
-                if (! parseMethod (m, owner, spec, error))
-                    return false;
-                tables.untaughtMethods.push_back (std::move (spec));
-            }
+                return within (broken ("catalog untaughtMembers entry must be an object"), where);
+            if (const auto& read = Fields (kind, "untaughtMembers").text ("owner", owner, true).result(); ! read)
+                return within (read, where);
+            const auto members = parseMembers (kind, owner, owner + " untaught properties and methods must be arrays",
+                                               parseScoreProperty, tables.untaughtProperties, tables.untaughtMethods);
+            if (! members)
+                return within (members, where);
+        }
+        return true;
+    }
+
+    // Each entry of a section read in turn by `read`, a failure placed in the
+    // entry it broke in ("vocabs[3]").
+    template <typename Spec>
+    Done parseEntries (const juce::Array<Json>& rows, const char* section, std::vector<Spec>& into,
+                       const std::function<lang::Outcome<Spec> (const Json&)>& read)
+    {
+        for (int i = 0; i < rows.size(); ++i)
+        {
+            auto spec = read (rows.getReference (i));
+            if (! spec)
+                return within (spec.template failedAs<bool>(), section + ("[" + std::to_string (i) + "]"));
+            into.push_back (std::move (spec.get()));
         }
         return true;
     }
 
     // Everything after the three leading texts: a failure here empties the
-    // tables. `where` follows the section and entry being read, so that on a
-    // failure it names the one the rule broke in ("vocabs[3]").
-    bool parseBody (const Json& root, CatalogTables& tables, std::string& error, std::string& where)
+    // tables, its diagnostic placed in the section and entry the rule broke
+    // in ("vocabs[3]").
+    Done parseBody (const Json& root, CatalogTables& tables)
     {
-        const auto entry = [&where] (const char* section, int index)
-        { where = section + ("[" + std::to_string (index) + "]"); };
-        std::string problem;
-        where = "intervalTypes";
-        tables.intervalTypes = joinStrings (get (root, "intervalTypes"), problem, "catalog.intervalTypes");
-        if (! problem.empty())
-            return fail (error, problem);
+        auto intervals = joinStrings (get (root, "intervalTypes"), "catalog.intervalTypes");
+        if (! intervals)
+            return within (intervals.failedAs<bool>(), "intervalTypes");
+        tables.intervalTypes = intervals.get();
 
         const std::pair<const char*, std::vector<VocabSpec>*> sliceLists[] = { { "vocab", &tables.vocabs },
                                                                                { "knowledge", &tables.knowledge } };
         for (auto [word, list] : sliceLists)
         {
             const auto* section = word == std::string ("vocab") ? "vocabs" : "knowledge";
-            where = section;
             auto* slices = get (root, section).getArray();
             if (slices == nullptr)
-                return fail (error, std::string ("teaching catalog has no ") + section);
-            for (int i = 0; i < slices->size(); ++i)
-            {
-                entry (section, i);
-                VocabSpec slice;
-                if (! parseVocab (slices->getReference (i), slice, error, word))
-                    return false;
-                list->push_back (std::move (slice));
-            }
+                return within (broken (std::string ("teaching catalog has no ") + section), section);
+            const std::string recordWord = word;
+            if (auto read = parseEntries<VocabSpec> (*slices, section, *list, [&recordWord] (const Json& v)
+                                                     { return parseVocab (v, recordWord); });
+                ! read)
+                return read;
         }
 
-        where = "objects";
         auto* objects = get (root, "objects").getArray();
         if (objects == nullptr || objects->isEmpty())
-            return fail (error, "teaching catalog has no objects");
+            return within (broken ("teaching catalog has no objects"), "objects");
         for (int i = 0; i < objects->size(); ++i)
-        {
-            entry ("objects", i);
-            if (! parseCatalogObject (objects->getReference (i), tables, error))
-                return false;
-        }
+            if (auto read = parseCatalogObject (objects->getReference (i), tables); ! read)
+                return within (read, "objects[" + std::to_string (i) + "]");
 
-        where = "commands";
         auto* commands = get (root, "commands").getArray();
         if (commands == nullptr || commands->isEmpty())
-            return fail (error, "teaching catalog has no commands");
-        for (int i = 0; i < commands->size(); ++i)
-        {
-            entry ("commands", i);
-            SibeliusCommandSpec command;
-            if (! parseCommand (commands->getReference (i), command, error))
-                return false;
-            tables.commands.push_back (std::move (command));
-        }
+            return within (broken ("teaching catalog has no commands"), "commands");
+        if (auto read = parseEntries<SibeliusCommandSpec> (*commands, "commands", tables.commands, parseCommand); ! read)
+            return read;
 
         const std::pair<const char*, std::vector<TechniqueCardSpec>*> cardLists[] = { { "techniques", &tables.techniques },
                                                                                       { "concepts", &tables.concepts } };
         for (auto [key, list] : cardLists)
         {
-            where = key;
             auto* cards = get (root, key).getArray();
             if (cards == nullptr || cards->isEmpty())
-                return fail (error, std::string ("teaching catalog has no ") + key);
-            for (int i = 0; i < cards->size(); ++i)
-            {
-                entry (key, i);
-                TechniqueCardSpec card;
-                if (! parseTechnique (cards->getReference (i), card, error))
-                    return false;
-                list->push_back (std::move (card));
-            }
+                return within (broken (std::string ("teaching catalog has no ") + key), key);
+            if (auto read = parseEntries<TechniqueCardSpec> (*cards, key, *list, parseTechnique); ! read)
+                return read;
         }
 
-        where = "stringInterface";
-        if (! parseStringInterface (get (root, "stringInterface"), tables, error))
-            return false;
-        return parseRefusals (root, tables, error, where) && parseUntaught (root, tables, error, where);
+        if (auto read = parseStringInterface (get (root, "stringInterface"), tables); ! read)
+            return within (read, "stringInterface");
+        if (auto read = parseRefusals (root, tables); ! read)
+            return read;
+        return parseUntaught (root, tables);
     }
 } // namespace
 
@@ -620,35 +698,29 @@ std::vector<std::string> tokensOf (std::string_view text)
 lang::Outcome<CatalogTables> parseTeachingCatalog (std::string_view utf8Text)
 {
     using Read = lang::Outcome<CatalogTables>;
-    const auto broken = [] (const std::string& message, const char* where)
-    {
-        auto diagnostic = lang::Diagnostic::of (juce::String::fromUTF8 (message.c_str()));
-        diagnostic.object = where;
-        return diagnostic;
-    };
+    const auto placed = [] (const Done& read, const char* where)
+    { return within (read, where).failedAs<CatalogTables>(); };
 
     const bool validUtf8 = juce::CharPointer_UTF8::isValidString (utf8Text.data(), (int) utf8Text.size());
     const auto root = validUtf8 ? text::parseOutsideJson (juce::String::fromUTF8 (utf8Text.data(), (int) utf8Text.size())).valueOr ({}) : juce::var();
     if (! validUtf8 || ! isJsonObject (root))
-        return Read::failure (broken ("teaching catalog JSON did not parse", ""));
+        return placed (broken ("teaching catalog JSON did not parse"), "");
 
-    std::string error;
     int format = 0;
-    if (! readInt (root, "format", format, error, "catalog"))
-        return Read::failure (broken (error, "format"));
+    if (const auto& read = Fields (root, "catalog").integer ("format", format).result(); ! read)
+        return placed (read, "format");
     if (format != 1)
-        return Read::failure (broken ("teaching catalog format is not 1", "format"));
+        return placed (broken ("teaching catalog format is not 1"), "format");
 
     CatalogTables tables;
-    if (! readString (root, "map", tables.map, error, "catalog", true))
-        return Read::failure (broken (error, "map"));
+    if (const auto& read = Fields (root, "catalog").text ("map", tables.map, true).result(); ! read)
+        return placed (read, "map");
     // A failure at helpersIndex keeps the map already read.
-    if (! readString (root, "helpersIndex", tables.helpersIndex, error, "catalog", true))
-        return Read (std::move (tables), { broken (error, "helpersIndex") });
+    if (const auto& read = Fields (root, "catalog").text ("helpersIndex", tables.helpersIndex, true).result(); ! read)
+        return Read (std::move (tables), within (read, "helpersIndex").getDiagnostics());
 
-    std::string where;
-    if (! parseBody (root, tables, error, where))
-        return Read::failure (broken (error, where.c_str()));
+    if (const auto read = parseBody (root, tables); ! read)
+        return read.failedAs<CatalogTables>();
     return tables;
 }
 
