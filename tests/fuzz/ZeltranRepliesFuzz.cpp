@@ -18,9 +18,9 @@ void zeltranReplies (const std::uint8_t* data, size_t size)
 {
     // The answer to "fetchMidi": a sentence to say, or the clip.
     const auto reply = hostReplyOf (data, size);
-    zlt::Zeltran::pasteFailureOf (reply);
-    const bool isClip = zlt::Zeltran::fetchFailureOf (reply, zlt::HostKind::Sibelius).isEmpty();
-    if (isClip != zlt::Zeltran::fetchFailureOf (reply, zlt::HostKind::MuseScore).isEmpty() || (isClip && reply.getDynamicObject() == nullptr))
+    zlt::Zeltran::pastedOf (reply);
+    const bool isClip = zlt::Zeltran::fetchedClipOf (reply, zlt::HostKind::Sibelius).ok();
+    if (isClip != zlt::Zeltran::fetchedClipOf (reply, zlt::HostKind::MuseScore).ok() || (isClip && reply.getDynamicObject() == nullptr))
         std::abort(); // whichever host answered, only an object is a clip
     if (! isClip)
         return;

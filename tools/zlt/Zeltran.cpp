@@ -363,23 +363,23 @@ void Zeltran::pollMuseScoreCommand() { museScoreCommand.poll(); }
 
 void Zeltran::handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& reply)
 {
+    const auto error = reply.result.errorText();
     if (kind == PendingCommand::fetch)
     {
         if (reply.result.ok())
-            return fetchMidiHandleReply (museScoreSnapshotToExportPayload (MuseScoreFileBridge::snapshotOf (reply)));
-        const auto error = reply.result.errorText();
-        return fetchMidiHandleReply (values::jsonObject ({ { "success", false },
-                                                           { "error", error.isNotEmpty() ? error : juce::String ("Could not fetch MIDI from MuseScore.") } }));
+            return takeFetchedClip (fetchedClipOf (museScoreSnapshotToExportPayload (MuseScoreFileBridge::snapshotOf (reply)), lastFetchHost));
+        return takeFetchedClip (lang::Outcome<juce::var>::failure (error.isNotEmpty() ? error : juce::String ("Could not fetch MIDI from MuseScore.")));
     }
-    if (const auto error = reply.result.errorText(); ! reply.result.ok())
+    if (! reply.result.ok())
         alert (error.isNotEmpty() ? error : juce::String ("Could not paste into MuseScore."));
 }
 
-juce::String Zeltran::fetchFailureOf (const juce::var& reply, HostKind host)
+lang::Outcome<juce::var> Zeltran::fetchedClipOf (const juce::var& reply, HostKind host)
 {
+    using Fetched = lang::Outcome<juce::var>;
     const juce::String failure = juce::String ("Could not fetch MIDI from ") + (host == HostKind::MuseScore ? "MuseScore" : "Sibelius") + ".";
     if (reply.getDynamicObject() == nullptr)
-        return failure;
+        return Fetched::failure (failure);
     if (reply.hasProperty ("success") && ! varToBool (reply["success"]))
     {
         juce::String message;
@@ -387,33 +387,34 @@ juce::String Zeltran::fetchFailureOf (const juce::var& reply, HostKind host)
             message = reply["error"].toString();
         if (message.isEmpty() && reply.hasProperty ("message"))
             message = reply["message"].toString();
-        return message.isNotEmpty() ? message : failure;
+        return Fetched::failure (message.isNotEmpty() ? message : failure);
     }
     // A passage past what a MIDI file of the tool may hold is refused before
     // it is kept, drawn or written anywhere.
     if (const auto& limit = MidiReadLimits::maxNotes; holdsMoreNotesThan (reply, limit.value))
-        return "The passage " + limit.errorText ("holds more than " + juce::String (limit.value) + " notes") + ".";
-    return {};
+        return Fetched::failure ("The passage " + limit.errorText ("holds more than " + juce::String (limit.value) + " notes") + ".");
+    return reply;
 }
 
-juce::String Zeltran::pasteFailureOf (const juce::var& reply)
+lang::Outcome<bool> Zeltran::pastedOf (const juce::var& reply)
 {
-    if (reply.getDynamicObject() == nullptr)
-        return {};
-    if (reply.hasProperty ("success") && ! varToBool (reply["success"]))
-        return reply["error"].toString();
-    return {};
+    if (reply.getDynamicObject() != nullptr && reply.hasProperty ("success") && ! varToBool (reply["success"]))
+        return lang::Outcome<bool>::failure (reply["error"].toString());
+    return true;
 }
 
-void Zeltran::fetchMidiHandleReply (const juce::var& reply)
+void Zeltran::fetchMidiHandleReply (const juce::var& reply) { takeFetchedClip (fetchedClipOf (reply, lastFetchHost)); }
+
+void Zeltran::takeFetchedClip (const lang::Outcome<juce::var>& fetched)
 {
-    if (const auto failure = fetchFailureOf (reply, lastFetchHost); failure.isNotEmpty())
+    if (! fetched.ok())
     {
         setLamp (GadgetLed::off);
-        return alert (failure);
+        return alert (fetched.errorText());
     }
+    const auto& clip = fetched.get();
     // A clip that could not be kept is refused now, not lost at the next opening.
-    const auto stored = clipTextWithin (reply);
+    const auto stored = clipTextWithin (clip);
     if (! stored.ok())
     {
         setLamp (GadgetLed::off);
@@ -423,7 +424,7 @@ void Zeltran::fetchMidiHandleReply (const juce::var& reply)
     state.getTree().setProperty (State::importFileToWatch, juce::String(), nullptr);
     state.getTree().setProperty (State::transferMode, TransferMode { TransferMode::Export }.toString(), nullptr);
     if (auto* shown = getWindow())
-        shown->setExportClip (reply);
+        shown->setExportClip (clip);
 }
 
 //==============================================================================
@@ -443,8 +444,9 @@ void Zeltran::pasteMidi()
 
     pasteMidiAction.setOnResponse ([this] (juce::var reply)
                                    {
-                                       if (const auto failure = pasteFailureOf (reply); failure.isNotEmpty())
-                                           alert (failure);
+                                       // A failure the host gives no words for is not said.
+                                       if (const auto pasted = pastedOf (reply); ! pasted.ok() && pasted.errorText().isNotEmpty())
+                                           alert (pasted.errorText());
                                    });
     pasteMidiAction.setArg (values::jsonObject ({ { "midiContent", buildPasteMidiContent (clip) } }));
     sendAction (pasteMidiAction, false);

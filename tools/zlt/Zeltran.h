@@ -67,15 +67,17 @@ public:
     /** What the reply to a fetch or a paste means: a fetch's snapshot
         becomes the clip, a failure is said. */
     void handleMuseScoreReply (PendingCommand kind, const MuseScoreReply& reply);
+    /** Takes a fetch reply from Sibelius as fetchedClipOf reads it. */
     void fetchMidiHandleReply (const juce::var& reply);
-    /** The sentence a fetch's answer from that host calls for: the host's
-        own when it says it failed, the tool's when it is no object, the
-        limit's when it holds more notes than a MIDI file of the tool may
-        (maxMidiNotes); empty when the answer is the clip. */
-    static juce::String fetchFailureOf (const juce::var& reply, HostKind host);
-    /** The host's sentence when its answer to a paste says it failed; empty
-        otherwise. */
-    static juce::String pasteFailureOf (const juce::var& reply);
+    /** A fetch's answer from that host read once: the clip it is, or the
+        sentence its failure calls for: the host's own when it says it
+        failed ("error", else "message"), the tool's when it is no object or
+        says so without words, the limit's when it holds more notes than a
+        MIDI file of the tool may (maxMidiNotes). */
+    static lang::Outcome<juce::var> fetchedClipOf (const juce::var& reply, HostKind host);
+    /** A paste's answer from Sibelius read once: a failure when it says it
+        failed, with the host's "error" text, which may be empty. */
+    static lang::Outcome<bool> pastedOf (const juce::var& reply);
     /** The heartbeat the MuseScore plug-in's leader last wrote into
         "plugin-lock.json" of the folder (milliseconds since 1970); none when
         the lock is missing or unreadable, or is no version 1 lock with a
@@ -124,6 +126,9 @@ private:
     void startFetch (bool fullScore);
     void startPolling (PendingCommand kind, const juce::String& id);
     bool museScorePluginIsServing() const;
+    /** A fetched clip becomes the export clip, unless it could not be kept
+        (maxClipFileBytes); a failure turns the lamp off and is said. */
+    void takeFetchedClip (const lang::Outcome<juce::var>& fetched);
     void readMidiFilesAway (const juce::Array<juce::File>& files, std::function<void (const lang::Outcome<juce::var>&)> then);
     /** No read is awaited any more: one under way stops before its next
         file, and its answer is dropped. */
