@@ -213,6 +213,13 @@ namespace
         Done outcome = true;
     };
 
+    // The spec a record's read filled, or the failure that stopped it.
+    template <typename Spec>
+    lang::Outcome<Spec> filled (const Done& read, Spec spec)
+    {
+        return read.ok() ? lang::Outcome<Spec> (std::move (spec)) : read.failedAs<Spec>();
+    }
+
     // entry = { name, (ids | value), aliases }
     lang::Outcome<VocabEntry> parseEntry (const Json& value, const std::string& sliceId)
     {
@@ -317,7 +324,7 @@ namespace
                                .text ("vocab", p.vocab, false)
                                .text ("group", p.group, false)
                                .result();
-        return read ? lang::Outcome<ScorePropertySpec> (std::move (p)) : read.failedAs<ScorePropertySpec>();
+        return filled (read, std::move (p));
     }
 
     lang::Outcome<ObjectPropertySpec> parseBagProperty (const Json& value, const std::string& ownerId)
@@ -347,7 +354,7 @@ namespace
                                .number ("max", p.max)
                                .joined ("choices", p.choices)
                                .result();
-        return read ? lang::Outcome<ObjectPropertySpec> (std::move (p)) : read.failedAs<ObjectPropertySpec>();
+        return filled (read, std::move (p));
     }
 
     lang::Outcome<ObjectMethodSpec> parseMethod (const Json& value, const std::string& ownerId)
@@ -475,7 +482,7 @@ namespace
                                .flag ("needsSelection", command.needsSelection)
                                .flag ("opensDialog", command.opensDialog)
                                .result();
-        return read ? lang::Outcome<SibeliusCommandSpec> (std::move (command)) : read.failedAs<SibeliusCommandSpec>();
+        return filled (read, std::move (command));
     }
 
     // card = { id, body, triggers (one or more), uses (one or more) }
@@ -494,7 +501,7 @@ namespace
                                          { return ! card.triggers.empty() && ! card.uses.empty(); },
                                          card.id + " needs triggers and uses")
                                .result();
-        return read ? lang::Outcome<TechniqueCardSpec> (std::move (card)) : read.failedAs<TechniqueCardSpec>();
+        return filled (read, std::move (card));
     }
 
     Done parseStringInterface (const Json& value, CatalogTables& tables)
