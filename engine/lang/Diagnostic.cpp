@@ -17,7 +17,7 @@ juce::String Diagnostic::toString() const
     if (object.isNotEmpty())
         parts.add (object);
     parts.add (message);
-    return parts.joinIntoString (": ");
+    return lead + parts.joinIntoString (": ");
 }
 
 Diagnostic Diagnostic::of (const juce::String& text)

@@ -28,10 +28,16 @@ struct Diagnostic
         "track 3", a mailbox line); empty when there is none. */
     juce::String object;
 
+    /** What the caller was doing when the fault came, as the user reads it
+        before the place ("Could not open "), spacing and colon included;
+        empty when the fault stands on its own. */
+    juce::String lead;
+
     /** "KWE.plg:12:5: unknown name 'x'"; without a line, "KWE.plg: message".
         The file:line:column form is the one editors and terminals link. An
         offset and an object follow the place, each as one more part:
-        "score.pdf: byte 812: object 12 0: bad stream length". */
+        "score.pdf: byte 812: object 12 0: bad stream length". A lead comes
+        first, as it stands: "Could not open score.pdf: bad header". */
     juce::String toString() const;
 
     /** A fault with no place but its message. */

@@ -11,11 +11,11 @@ std::vector<lang::Diagnostic> Pipeline::led (const juce::String& lead, const juc
 {
     for (auto& d : all)
     {
-        const auto name = d.file.isEmpty() ? fileName : d.file;
-        // The lead stands where toString prints the file, so that the offset
-        // and the object stay with the diagnostic for a caller that points
-        // at them.
-        d.file = name.isEmpty() ? lead.trimCharactersAtEnd (": ") : lead + name;
+        if (d.file.isEmpty())
+            d.file = fileName;
+        // With no file to name the lead ends in its own colon: "Could not
+        // open: <message>".
+        d.lead = d.file.isEmpty() ? lead.trimCharactersAtEnd (": ") + ": " : lead;
     }
     return all;
 }
