@@ -416,16 +416,21 @@ private:
         return decoded;
     }
 
+    using Appended = lang::Outcome<bool>;
+
+    static Appended refused (const std::string& reason) { return Appended::failure (juce::String::fromUTF8 (reason.c_str())); }
+
+    // Why a page is left unchanged, as its note says it.
+    static std::string reasonOf (const lang::Outcome<std::string>& read) { return read.getDiagnostics().front().message.toStdString(); }
+
     // Adds one stream's decoding to the page's text (taking it over when it
     // is the page's own), or gives the reason it cannot be.
-    static bool append (Decoded& decoded, bool own, size_t room, bool separate, std::string& joined, std::string& reason)
+    static Appended append (Decoded& decoded, bool own, size_t room, bool separate, std::string& joined)
     {
         if (! decoded.failure.empty())
-            reason = decoded.failure;
-        else if (decoded.text.size() > room)
-            reason = pageBudgetExceeded();
-        if (! reason.empty())
-            return false;
+            return refused (decoded.failure);
+        if (decoded.text.size() > room)
+            return refused (pageBudgetExceeded());
         if (separate)
             joined += '\n';
         if (joined.empty() && own)
@@ -436,45 +441,42 @@ private:
     }
 
     // The page's streams decoded and joined with LF between them, or the
-    // reason at the first that cannot be; `next` appends one stream.
+    // reason at the first that cannot be; `next` appends one stream to the
+    // text so far.
     template <typename AppendStream>
-    static void join (const std::vector<const PdfObject*>& streams, std::string& reason, AppendStream&& next)
+    static lang::Outcome<std::string> join (const std::vector<const PdfObject*>& streams, AppendStream&& next)
     {
-        for (size_t i = 0; reason.empty() && i < streams.size(); ++i)
+        std::string joined;
+        for (size_t i = 0; i < streams.size(); ++i)
         {
             if (streams[i] == nullptr)
-                reason = "unsupported stream object";
-            else
-                next (*streams[i], i > 0);
+                return lang::Outcome<std::string>::failure ("unsupported stream object");
+            if (const auto appended = next (*streams[i], i > 0, joined); ! appended)
+                return appended.template failedAs<std::string>();
         }
+        return joined;
     }
 
     // A stream that no other page draws, inflated no further than what is
     // left of the page's budget; safe on any thread.
-    static void appendOwn (const PdfDocument& doc, const PdfObject& stream, bool separate, std::string& joined, std::string& reason, size_t bound)
+    static Appended appendOwn (const PdfDocument& doc, const PdfObject& stream, bool separate, std::string& joined, size_t bound)
     {
         // The separators count too: a page of many streams that fill the
         // bound leaves no room, never a room that wraps round to any size.
         if (joined.size() + 1 >= bound)
-        {
-            reason = pageBudgetExceeded();
-            return;
-        }
+            return refused (pageBudgetExceeded());
         const size_t room = bound - 1 - joined.size();
         auto decoded = decode (doc, stream, room);
-        append (decoded, true, room, separate, joined, reason);
+        return append (decoded, true, room, separate, joined);
     }
 
     // A stream that later pages draw too is decoded once, within the whole
     // page budget, and kept (its text within maxSharedDecodedBytes, a
     // failure always); on the calling thread, in page order.
-    void appendShared (const PdfObject& stream, bool separate, std::string& joined, std::string& reason)
+    Appended appendShared (const PdfObject& stream, bool separate, std::string& joined)
     {
         if (joined.size() + 1 >= maxPageContentBytes)
-        {
-            reason = pageBudgetExceeded();
-            return;
-        }
+            return refused (pageBudgetExceeded());
         const size_t room = maxPageContentBytes - 1 - joined.size();
         const int num = stream.ref.num;
         auto kept = shared.find (num);
@@ -483,14 +485,11 @@ private:
             const bool sharedLater = uses[num] > 0;
             auto fresh = decode (doc, stream, sharedLater ? maxPageContentBytes - 1 : room);
             if (! sharedLater || sharedBytes + fresh.text.size() > maxSharedDecodedBytes)
-            {
-                append (fresh, true, room, separate, joined, reason);
-                return;
-            }
+                return append (fresh, true, room, separate, joined);
             sharedBytes += fresh.text.size();
             kept = shared.emplace (num, std::move (fresh)).first;
         }
-        append (kept->second, false, room, separate, joined, reason);
+        return append (kept->second, false, room, separate, joined);
     }
 
     // The streams that no page to come draws are let go.
@@ -532,10 +531,11 @@ private:
             work.streams = std::move (streams);
         else
         {
-            std::string joined;
-            join (streams, work.reason, [&] (const PdfObject& stream, bool separate) { appendShared (stream, separate, joined, work.reason); });
-            if (work.reason.empty())
-                work.joined = std::move (joined);
+            auto read = join (streams, [this] (const PdfObject& stream, bool separate, std::string& joined) { return appendShared (stream, separate, joined); });
+            if (read.ok())
+                work.joined = std::move (read.get());
+            else
+                work.reason = reasonOf (read);
         }
         releaseContent (streams);
         if (work.reason.empty())
@@ -563,9 +563,10 @@ private:
             auto decodeWithin = [&] (size_t bound)
             {
                 std::string().swap (joined);
-                work.reason.clear();
-                join (work.streams, work.reason,
-                      [&] (const PdfObject& stream, bool separate) { appendOwn (doc, stream, separate, joined, work.reason, bound); });
+                auto read = join (work.streams, [&] (const PdfObject& stream, bool separate, std::string& text) { return appendOwn (doc, stream, separate, text, bound); });
+                work.reason = read.ok() ? std::string() : reasonOf (read);
+                if (read.ok())
+                    joined = std::move (read.get());
             };
             decodeWithin (maxRoundingTokens);
             if (work.reason == pageBudgetExceeded())
