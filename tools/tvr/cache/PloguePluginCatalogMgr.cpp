@@ -117,28 +117,15 @@ namespace
     }
 
     /** Writes the target's bytes, or removes its file, when the change
-        changes it; false, with why added to `errors`, when that failed. */
-    bool writeTarget (const CacheTarget& t, juce::StringArray& errors)
+        changes it; the failure says why that could not be done. */
+    lang::Outcome<bool> writeTarget (const CacheTarget& t)
     {
         if (! t.changes)
             return true;
-        juce::String error;
         if (t.remove)
-        {
-            if (t.file.deleteFile())
-                return true;
-            error = "cannot remove " + t.file.getFullPathName();
-        }
-        else
-        {
-            const auto data = cacheText::encodeText (t.bytes);
-            const auto replaced = platform::files::replaceFileAtomically (t.file, data.getData(), data.getSize());
-            if (replaced.ok())
-                return true;
-            error = replaced.errorText();
-        }
-        errors.add (error);
-        return false;
+            return t.file.deleteFile() ? lang::Outcome<bool> (true) : lang::Outcome<bool>::failure ("cannot remove " + t.file.getFullPathName());
+        const auto data = cacheText::encodeText (t.bytes);
+        return platform::files::replaceFileAtomically (t.file, data.getData(), data.getSize());
     }
 
     /** Puts a written cache back as its backup holds it, or removes it when
@@ -398,13 +385,15 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::writeChange (const Fo
     }
     addDiagnostics (changeNotices, remembered.getDiagnostics()); // a store that could not be read, set aside
 
-    if (! writeTarget (targets[0], errors))
+    if (const auto written = writeTarget (targets[0]); ! written)
     {
+        errors.add (written.errorText());
         takeBack (records);
         return CarriedOut::failed;
     }
-    if (! writeTarget (targets[1], errors))
+    if (const auto written = writeTarget (targets[1]); ! written)
     {
+        errors.add (written.errorText());
         // The two files only make sense together: put the first one back.
         if (! targets[0].changes || putBackFromBackup (c.filter, filterBackup, targets[0].creates))
             takeBack (records);
