@@ -145,6 +145,18 @@ std::vector<std::string> SourceScan::inFolders (const fs::path& root, bool withT
         return false;
     };
 
+    std::vector<std::string> found;
+    forEachSource (root, withTests, [&] (const std::string& relative, const std::string& source)
+                   {
+                       if (isAllowed (relative))
+                           return;
+                       for (auto& f : inSource (relative, source))
+                           found.push_back (std::move (f)); });
+    return found;
+}
+
+void forEachSource (const fs::path& root, bool withTests, const std::function<void (const std::string& relative, const std::string& source)>& each)
+{
     // Every folder of the tree but hidden folders and build folders (which
     // hold JUCE's own sources among what they make), and the tests unless
     // asked, so that a new folder is scanned without being named here.
@@ -157,24 +169,23 @@ std::vector<std::string> SourceScan::inFolders (const fs::path& root, bool withT
     }
     std::sort (folders.begin(), folders.end());
 
-    std::vector<std::string> found;
     for (const auto& folder : folders)
     {
+        std::vector<fs::path> files;
         for (const auto& entry : fs::recursive_directory_iterator (folder))
         {
             const auto ext = entry.path().extension().string();
-            if (! entry.is_regular_file() || (ext != ".cpp" && ext != ".h" && ext != ".mm"))
-                continue;
-            const auto relative = fs::relative (entry.path(), root).generic_string();
-            if (isAllowed (relative))
-                continue;
-            std::ifstream in (entry.path(), std::ios::binary);
+            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".mm"))
+                files.push_back (entry.path());
+        }
+        std::sort (files.begin(), files.end());
+        for (const auto& file : files)
+        {
+            std::ifstream in (file, std::ios::binary);
             const std::string source ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
-            for (auto& f : inSource (relative, source))
-                found.push_back (std::move (f));
+            each (fs::relative (file, root).generic_string(), source);
         }
     }
-    return found;
 }
 
 std::string joinFindings (const std::vector<std::string>& findings)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -40,6 +41,12 @@ struct SourceScan
 private:
     std::vector<std::string> inFolders (const std::filesystem::path& root, bool withTests) const;
 };
+
+/** Hands `each` every C++ source below `root` (".cpp", ".h", ".mm") with
+    its relative path and its text, in path order: every folder but hidden
+    folders, build folders and, unless `withTests`, tests/. */
+void forEachSource (const std::filesystem::path& root, bool withTests,
+                    const std::function<void (const std::string& relative, const std::string& source)>& each);
 
 /** The findings one per line, for a failure's message. */
 std::string joinFindings (const std::vector<std::string>& findings);
