@@ -16,6 +16,9 @@ TEST (Diagnostic, FormatsOnlyThePlaceItHas)
         { { "KWE.plg", 0, 0, "the file is too large" }, "KWE.plg: the file is too large" },
         { { {}, 3, 1, "unexpected ')'" }, "3:1: unexpected ')'" },
         { { {}, 0, 0, "no input" }, "no input" },
+        // A lead stands before the place, as the caller wrote it.
+        { { "score.pdf", 0, 0, "bad stream length", 812, "object 12 0", "Could not open " }, "Could not open score.pdf: byte 812: object 12 0: bad stream length" },
+        { { {}, 0, 0, "no pages", -1, {}, "Rounding failed: " }, "Rounding failed: no pages" },
     };
     for (const auto& c : cases)
     {
