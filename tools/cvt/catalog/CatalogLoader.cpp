@@ -213,7 +213,7 @@ namespace
         Done outcome = true;
     };
 
-    // The spec a record's read filled, or the failure that stopped it.
+    // What a record's read filled, or the failure that stopped it.
     template <typename Spec>
     lang::Outcome<Spec> filled (const Done& read, Spec spec)
     {
