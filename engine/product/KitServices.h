@@ -9,6 +9,7 @@
 #include "platform/Places.h"
 #include "platform/Presenter.h"
 #include "platform/ProcessRunner.h"
+#include "ui/gadget/ToolFiles.h"
 
 #include <functional>
 #include <memory>
@@ -74,6 +75,11 @@ struct KitServices
     std::shared_ptr<platform::ProcessRunner> processes;
 
     platform::ProcessRunner& runner() const { return processes != nullptr ? *processes : platform::systemProcessRunner(); }
+
+    /** The file chooser the tools' shells show: the platform's when empty.
+        A test answers the choice here (picked with a path, or not at all
+        for a choice cancelled). Message thread. */
+    std::function<void (const FileChoice& choice, std::function<void (const juce::String& path)> picked)> chooseFile;
 
     /** Which notation programs run and which one is in front; the system's
         process probe and active window where a function is empty. */

@@ -2,6 +2,7 @@
 
 #include "engine/product/LiveTool.h"
 #include "engine/product/Product.h"
+#include "engine/product/ShellFiles.h"
 #include "engine/product/ShellHelpers.h"
 #include "engine/text/KeptFile.h"
 #include "engine/text/TextUtils.h"
@@ -100,6 +101,10 @@ using SecondaryWindow = gadget::SecondaryWindow<W>;
     - Callbacks handed to other objects (timers, windows, the message
       queue) do nothing once the tool has gone: whileAlive. Replies to
       sendAction are already guarded by Product.
+    - Files the user picks or the host names: files(), the one chooser of
+      the tool (guarded as whileAlive guards, gone with the window) and the
+      answers its views are given about paths (isFile, isFolder), so that
+      no view asks the disk itself.
 
     What stays in a tool is what the tool does. Message thread only. */
 template <typename State, typename Window>
@@ -119,6 +124,7 @@ public:
         if (std::exchange (ended, true))
             return;
         onEnding();
+        shellFiles.dismissChooser();
         const bool windowOpen = window != nullptr;
         if (stateRead)
             for (auto& kept : declaredFiles)
@@ -244,6 +250,7 @@ protected:
     {
         if (window == nullptr)
             return;
+        shellFiles.dismissChooser();
         writeState();
         gadget::releaseLater (window);
     }
@@ -285,6 +292,7 @@ protected:
         whose window refers to members the tool destroys before the shell. */
     void deleteWindowNow()
     {
+        shellFiles.dismissChooser();
         if (window != nullptr)
             window->removeFromDesktop();
         window.reset();
@@ -300,6 +308,9 @@ protected:
                 fn (std::forward<decltype (args)> (args)...);
         };
     }
+
+    /** The tool's files port: its chooser, and what a path names. */
+    ToolFiles& files() { return shellFiles; }
 
     State state;
 
@@ -413,5 +424,7 @@ private:
     std::vector<KeptFile> declaredFiles;
     bool stateRead = false;
     bool ended = false;
+    // Before the window, so that a view handed the port never outlives it.
+    ShellFiles shellFiles { getLifetimeToken(), [this]() -> const KitServices& { return getServices(); } };
     std::unique_ptr<Window> window;
 };

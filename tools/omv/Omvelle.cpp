@@ -117,13 +117,12 @@ void Omvelle::chooseFile()
     auto* current = getWindow();
     if (current == nullptr)
         return;
-    chooser = std::make_unique<juce::FileChooser> ("Choose a Sibelius PDF", juce::File (current->getMainView().getStartFolder()), "*.pdf", true, false, nullptr);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this] (const juce::FileChooser& fc) {
-                              const auto file = fc.getResult();
-                              if (auto* shown = getWindow(); shown != nullptr && file.existsAsFile())
-                                  shown->getMainView().openFile (file.getFullPathName(), std::nullopt);
-                          });
+    files().chooseFile ({ .title = "Choose a Sibelius PDF", .start = current->getMainView().getStartFolder(), .pattern = "*.pdf" },
+                        [this] (const juce::String& path)
+                        {
+                            if (auto* shown = getWindow(); shown != nullptr && files().isFile (path))
+                                shown->getMainView().openFile (path, std::nullopt);
+                        });
 }
 
 void Omvelle::chooseExport()
@@ -131,25 +130,23 @@ void Omvelle::chooseExport()
     auto* current = getWindow();
     if (current == nullptr)
         return;
-    // The dialog's own question about overwriting would be about the name
-    // typed, before ".pdf" completes it: typing "score" replaced an existing
-    // "score.pdf" unasked. The view asks once the name is whole.
-    chooser = std::make_unique<juce::FileChooser> ("Export rounded PDF", juce::File (current->getMainView().getProposedExportPath()), "*.pdf", true);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                          [this] (const juce::FileChooser& fc) {
-                              const auto file = fc.getResult();
-                              auto* shown = getWindow();
-                              if (shown == nullptr || file == juce::File())
-                                  return;
-                              shown->getMainView().exportChosen (file.getFullPathName());
-                          });
+    // The view asks about replacing a file once ".pdf" has completed the
+    // name typed: the chooser's own question would be about the name before.
+    files().chooseFile ({ .title = "Export rounded PDF",
+                          .what = ChooseWhat::fileToSave,
+                          .start = current->getMainView().getProposedExportPath(),
+                          .pattern = "*.pdf" },
+                        [this] (const juce::String& path)
+                        {
+                            if (auto* shown = getWindow())
+                                shown->getMainView().exportChosen (path);
+                        });
 }
 
 void Omvelle::closeWindow()
 {
     ++hostRequestId;
     hintTimer.stopTimer();
-    chooser = nullptr;
     // The closing view holds the session until it goes, but the work under
     // way ends now: an export finishing meanwhile must not write its file.
     // A later window starts on a session of its own.

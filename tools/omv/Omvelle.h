@@ -76,7 +76,6 @@ private:
     // the view.
     std::shared_ptr<pipeline::Session> session;
     SecondaryWindow<HostScoreStatusWindow> statusWindow;
-    std::unique_ptr<juce::FileChooser> chooser; // goes with the window
     NamedAction loadAction = actionLoadHostScore();
     CallbackTimer hintTimer;
     int hostRequestId = 0;

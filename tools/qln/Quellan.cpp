@@ -1,8 +1,8 @@
 #include "tools/qln/Quellan.h"
 
-#include "platform/FileManager.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"
 #include "tools/qln/model/FluteKey.h"
+#include "tools/qln/preset/QlnFactoryPreset.h"
 #include "ui/gfx/Dialogs.h"
 
 namespace qln
@@ -82,7 +82,12 @@ void Quellan::onOpenInterface (const Summons& summons)
 
 void Quellan::createAndShowGadget()
 {
-    auto next = std::make_unique<QlnGadget> (*this, state, preferences);
+    auto next = std::make_unique<QlnGadget> (state, preferences);
+    auto& presets = next->getPresets();
+    presets.onNewPreset = [this] { showNewPresetDialog(); };
+    presets.onCreatePreset = [this] (const juce::String& name) { createPreset (name); };
+    presets.onLoadPreset = [this] { loadPreset(); };
+    presets.onEditPreset = [this] { editPreset(); };
     next->onClose = [this] { closeGadget(); };
     next->onInsertDiagram = [this] { insertDiagram(); };
     next->onAutoInsert = [this] { autoInsert(); };
@@ -97,77 +102,71 @@ void Quellan::closeGadget()
 {
     // The presets drawer's windows call back into the window going now.
     presetDialog.retire();
-    presetChooser.reset();
     hostPresence.stop();
     tracker.stop();
     museScoreCommand.stop();
     closeWindowAndEnd();
 }
 
-juce::String Quellan::getOrCreatePresetsFolder()
+void Quellan::showNewPresetDialog()
 {
-    return presetsFolder.createFolder().valueOr (presetsFolder.path()).getFullPathName();
-}
-
-juce::String Quellan::legalFileName (const juce::String& name) const { return juce::File::createLegalFileName (name); }
-
-bool Quellan::presetExists (const juce::String& fileName)
-{
-    return presetsFolder.path().getChildFile (fileName).exists();
-}
-
-bool Quellan::isFile (const juce::String& path) const
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
-
-juce::String Quellan::getPresetFileExtension() const { return "." + getCode().toLowerCase() + "-preset.txt"; }
-
-lang::Outcome<juce::String> Quellan::createPresetFile (const juce::String& fileName, const juce::String& text)
-{
-    const auto preset = presetsFolder.child (fileName);
-    if (! preset)
-        return preset.failedAs<juce::String>();
-    if (const auto folder = presetsFolder.createFolder(); ! folder)
-        return folder.failedAs<juce::String>();
-    const auto written = preset->createText (text);
-    if (! written)
-        return written.failedAs<juce::String>();
-    return written->getFullPathName();
-}
-
-void Quellan::showNewPresetDialog (std::unique_ptr<PresetManagerDialogNew> dialog)
-{
+    auto dialog = std::make_unique<PresetManagerDialogNew>();
+    auto& content = dialog->getContent();
+    content.onCreate = [this] (juce::String name) { createPreset (name); };
+    content.onCancel = [this] { presetDialog.retire(); };
     presetDialog.show (std::move (dialog), [] (PresetManagerDialogNew& shown)
                        { shown.centreWithSize (400, 200); });
 }
 
-void Quellan::closeNewPresetDialog() { presetDialog.retire(); }
-
-void Quellan::launchPresetChooser (const juce::String& title, const juce::String& startFolder, const juce::String& pattern,
-                                   std::function<void (const juce::String&)> picked)
+void Quellan::createPreset (const juce::String& name)
 {
-    const auto start = juce::File::isAbsolutePath (startFolder) ? juce::File (startFolder) : juce::File();
-    presetChooser = std::make_unique<juce::FileChooser> (title, start, pattern, true);
-    presetChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                [picked = std::move (picked)] (const juce::FileChooser& done)
-                                {
-                                    const auto result = done.getResult();
-                                    if (result != juce::File())
-                                        picked (result.getFullPathName());
-                                });
+    // The name is the user's: it may only name a file inside "Presets".
+    const auto legal = juce::File::createLegalFileName (name.trim());
+    if (legal.isEmpty() || legal != name.trim() || legal.startsWithChar ('.'))
+        return presetAlert ("Please choose a name made of letters, digits, spaces, dashes or underscores.");
+
+    const auto fileName = legal + "." + getCode().toLowerCase() + "-preset.txt";
+    if (presetsFolder.path().getChildFile (fileName).exists())
+        return presetAlert ("File already exists. Please choose another name.");
+    const auto created = [&]() -> lang::Outcome<juce::File>
+    {
+        const auto preset = presetsFolder.child (fileName);
+        if (! preset)
+            return preset.failedAs<juce::File>();
+        if (const auto folder = presetsFolder.createFolder(); ! folder)
+            return folder.failedAs<juce::File>();
+        return preset->createText (QlnFactoryPreset::getWithInstructions());
+    }();
+    if (! created)
+        return presetAlert ("Could not create preset file.");
+    preferences.setUserPresetFile (created->getFullPathName());
+    presetDialog.retire();
+    files().openFile (created->getFullPathName());
 }
 
-void Quellan::showPresetAlert (const juce::String& text, juce::Component* over)
+void Quellan::loadPreset()
+{
+    const auto folder = presetsFolder.createFolder().valueOr (presetsFolder.path()).getFullPathName();
+    files().chooseFile ({ .title = "Select preset file folder...", .start = folder, .pattern = "*.txt" },
+                        [this] (const juce::String& picked)
+                        {
+                            if (files().isFile (picked))
+                                preferences.setUserPresetFile (picked);
+                        });
+}
+
+void Quellan::editPreset()
+{
+    const auto path = preferences.getUserPresetFile().value_or ("");
+    if (files().isFile (path))
+        return files().openFile (path);
+    presetAlert ("Could not find the file on disk. Please create a new one or load it again.");
+}
+
+void Quellan::presetAlert (const juce::String& text)
 {
     if (const auto& presenter = getServices().presenter)
-        gfx::alert (*presenter, text, over);
-}
-
-void Quellan::openPresetFile (const juce::String& path)
-{
-    if (juce::File::isAbsolutePath (path))
-        platform::fileManager::openWithDefaultApplication (juce::File (path), getServices().runner());
+        gfx::alert (*presenter, text, getWindow() != nullptr ? &getWindow()->getPresets() : nullptr);
 }
 
 void Quellan::checkHostPresence()

@@ -21,8 +21,7 @@ namespace qln
     built in the window or one per selected note from a preset, selects
     them and transposes for Nakai tablature, through Sibelius or through
     the MuseScore mailbox. Message thread. */
-class Quellan : public ToolShell<QlnState, QlnGadget>,
-                public PresetHost
+class Quellan : public ToolShell<QlnState, QlnGadget>
 {
 public:
     static constexpr ToolFacts facts { .code = "QLN",
@@ -106,19 +105,21 @@ public:
     bool isPolling() const { return museScoreCommand.isPolling(); }
     bool isCheckingHostPresence() const { return hostPresence.isRunning(); }
 
-    // The presets drawer's files and windows.
-    juce::String getOrCreatePresetsFolder() override;
-    juce::String getPresetFileExtension() const override;
-    juce::String legalFileName (const juce::String& name) const override;
-    bool presetExists (const juce::String& fileName) override;
-    bool isFile (const juce::String& path) const override;
-    lang::Outcome<juce::String> createPresetFile (const juce::String& fileName, const juce::String& text) override;
-    void showNewPresetDialog (std::unique_ptr<PresetManagerDialogNew> dialog) override;
-    void closeNewPresetDialog() override;
-    void launchPresetChooser (const juce::String& title, const juce::String& startFolder, const juce::String& pattern,
-                              std::function<void (const juce::String&)> picked) override;
-    void showPresetAlert (const juce::String& text, juce::Component* over) override;
-    void openPresetFile (const juce::String& path) override;
+    // What the presets drawer asks: the user's presets live in the folder
+    // "Presets" of the tool's preferences folder, each named
+    // "<name>.qln-preset.txt".
+    /** Shows a new "New Preset" dialog, replacing (and deleting) one open. */
+    void showNewPresetDialog();
+    /** Writes a new user preset of that name (UTF-8, CR LF, the factory
+        preset with its instructions), makes it the user preset and opens it
+        in the desktop's editor; a name that is no plain file name, or one
+        taken, is refused in an alert and writes nothing. */
+    void createPreset (const juce::String& name);
+    /** Asks for a preset file, starting in the presets folder (made when
+        missing); an existing file picked becomes the user preset. */
+    void loadPreset();
+    /** Opens the user preset in the desktop's editor, or says it is gone. */
+    void editPreset();
     PresetManagerDialogNew* getNewPresetDialog() const { return presetDialog.get(); }
 
 private:
@@ -127,6 +128,8 @@ private:
     bool readyForNewCommand();
     void startCommand (PendingCommand kind, const juce::String& id);
     void alert (const juce::String& text);
+    /** The kit's alert box over the presets drawer. */
+    void presetAlert (const juce::String& text);
     void checkHostPresence();
     /** Runs the tool's timers on the clock of the services it was handed. */
     void onContextAdopted() override;
@@ -155,6 +158,5 @@ private:
     // The presets drawer's windows call back into the tool's window, so they
     // go before it.
     SecondaryWindow<PresetManagerDialogNew> presetDialog;
-    std::unique_ptr<juce::FileChooser> presetChooser;
 };
 } // namespace qln

@@ -3,7 +3,6 @@
 #include "engine/comm/Action.h"
 #include "engine/comm/Comm.h"
 #include "engine/text/OutsideText.h"
-#include "platform/FileManager.h"
 #include "tools/vd/io/AudioConversion.h"
 #include "ui/gfx/Dialogs.h"
 
@@ -12,9 +11,6 @@ namespace vd
 namespace
 {
 const juce::String sectionName { "Vardex" };
-
-// Only an absolute path names the export folder.
-bool isFolder (const juce::String& path) { return juce::File::isAbsolutePath (path) && juce::File (path).isDirectory(); }
 } // namespace
 
 // The file's tree, of whatever type, replaces the state: nothing else shares it.
@@ -79,28 +75,13 @@ bool Vardex::isSummonFromShownScore (const juce::String& payload) const
 
 void Vardex::createAndShowGadget()
 {
-    auto next = std::make_unique<VdGadget> (state, scoreState);
+    auto next = std::make_unique<VdGadget> (state, scoreState, files());
     next->onAddStem = [this] { addStemFromSelection(); };
     next->onExport = [this] { exportStems(); };
     next->onRemoveStem = [this] (int id) { removeStem (id); };
     next->onShowFolder = [this] { openExportFolder(); };
-    next->chooseFolder = [this] (const juce::String& title, const juce::String& start, std::function<void (const juce::String&)> picked)
-    { chooseFolder (title, start, std::move (picked)); };
-    next->isFolder = isFolder;
     next->onClose = [this] { closeGadget(); };
     showWindow (std::move (next));
-}
-
-void Vardex::chooseFolder (const juce::String& title, const juce::String& start, std::function<void (const juce::String&)> picked)
-{
-    const auto from = juce::File::isAbsolutePath (start) ? juce::File (start) : juce::File();
-    folderChooser = std::make_unique<juce::FileChooser> (title, from, juce::String(), true);
-    folderChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                whileAlive ([picked = std::move (picked)] (const juce::FileChooser& chooser)
-                                            {
-                                                if (chooser.getResults().size() > 0)
-                                                    picked (chooser.getResult().getFullPathName());
-                                            }));
 }
 
 void Vardex::closeGadget()
@@ -264,8 +245,6 @@ void Vardex::convertToFileFormat (const juce::File& file, const juce::String& au
 
 void Vardex::openExportFolder()
 {
-    const auto folder = scoreState.getExportFolder();
-    if (isFolder (folder))
-        platform::fileManager::revealInFileManager (juce::File (folder), getServices().runner());
+    files().showFolder (scoreState.getExportFolder());
 }
 } // namespace vd

@@ -77,9 +77,6 @@ public:
 private:
     bool isSummonFromShownScore (const juce::String& payload) const;
     void finishStemExport (int stemId, bool written);
-    /** The window's folder chooser: the platform's, started at the path
-        when it is absolute. */
-    void chooseFolder (const juce::String& title, const juce::String& start, std::function<void (const juce::String&)> picked);
 
     // What the shown stem list was taken from or last written as: the
     // score's folder and the XML text the score holds.
@@ -90,7 +87,6 @@ private:
     juce::Array<int> exportQueue;
     int exportIndex = 0;
     int exportRun = 0; // counts export starts
-    std::unique_ptr<juce::FileChooser> folderChooser;
 
     // One thread, started at the first conversion, converts one file at a
     // time; the tool's end stops the one under way at its next block and

@@ -1,6 +1,5 @@
 #include "tools/vnk/Vinsker.h"
 
-#include "platform/FileManager.h"
 #include "tools/vnk/FactoryTemplateMgr.h"
 
 namespace vnk
@@ -24,8 +23,7 @@ void Vinsker::onOpenInterface (const Summons&)
 
 void Vinsker::createAndShowGadget()
 {
-    IVnkFiles& files = *this;
-    auto next = std::make_unique<VnkGadget> (state, scoreState, *this, files);
+    auto next = std::make_unique<VnkGadget> (state, scoreState, *this, files());
     next->onCreateParts = [this] { createParts(); };
     next->onCancel = [this] { partsProcedureCancel(); };
     next->onPartsPdfs = [this] { makePdfs(); };
@@ -34,49 +32,6 @@ void Vinsker::createAndShowGadget()
 
     FactoryTemplateMgr::ensureAndPersistIfNeeded (templatesFolder, state, [this] { saveNow (state.getTree()); });
     showWindow (std::move (next));
-}
-
-bool Vinsker::isFile (const juce::String& path) const
-{
-    return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
-
-bool Vinsker::isFolder (const juce::String& path) const
-{
-    return juce::File::isAbsolutePath (path) && juce::File (path).isDirectory();
-}
-
-juce::String Vinsker::pdfBeside (const juce::String& partScore) const
-{
-    return juce::File::isAbsolutePath (partScore) ? juce::File (partScore).withFileExtension (".pdf").getFullPathName() : juce::String();
-}
-
-juce::String Vinsker::partsFolderBeside (const juce::String& score) const
-{
-    return isFile (score) ? juce::File (score).getSiblingFile ("parts").getFullPathName() : juce::String();
-}
-
-void Vinsker::open (const juce::String& file)
-{
-    if (isFile (file))
-        platform::fileManager::openWithDefaultApplication (juce::File (file), getServices().runner());
-}
-
-void Vinsker::show (const juce::String& folder)
-{
-    if (isFolder (folder))
-        platform::fileManager::revealInFileManager (juce::File (folder), getServices().runner());
-}
-
-void Vinsker::choose (const juce::String& title, const juce::String& pattern, std::function<void (const juce::String&)> picked)
-{
-    chooser = std::make_unique<juce::FileChooser> (title, juce::File(), pattern, true);
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          whileAlive ([picked = std::move (picked)] (const juce::FileChooser& done)
-                                      {
-                                          if (done.getResults().size() > 0)
-                                              picked (done.getResult().getFullPathName());
-                                      }));
 }
 
 void Vinsker::loadScoreStateFromData (const juce::var& reply)
@@ -102,7 +57,7 @@ void Vinsker::createPdfFullScore()
                                             {
         if (! reply.isObject())
             return;
-        open (reply.getProperty (ids::pdfFilePath, {}).toString()); });
+        files().openFile (reply.getProperty (ids::pdfFilePath, {}).toString()); });
     createPdfFullScoreAction.setArg ({});
     sendAction (createPdfFullScoreAction, false);
 }

@@ -10,8 +10,7 @@ namespace vnk
 /** The Vinsker Parts Creator tool: lists the score's instruments and makes
     one part score (or PDF) per selected part, one host request at a time,
     from a part template. Message thread. */
-class Vinsker : public ToolShell<State, VnkGadget>,
-                private IVnkFiles
+class Vinsker : public ToolShell<State, VnkGadget>
 {
 public:
     static constexpr ToolFacts facts { .code = "VNK",
@@ -51,21 +50,11 @@ public:
 private:
     void advance (const juce::var& reply);
 
-    // What the window asks of the files the host writes.
-    bool isFile (const juce::String& path) const override;
-    bool isFolder (const juce::String& path) const override;
-    juce::String pdfBeside (const juce::String& partScore) const override;
-    juce::String partsFolderBeside (const juce::String& score) const override;
-    void open (const juce::String& file) override;
-    void show (const juce::String& folder) override;
-    void choose (const juce::String& title, const juce::String& pattern, std::function<void (const juce::String&)> picked) override;
-
     ScoreState scoreState;
     NamedAction fetchPartList = actionFetchPartList();
     NamedAction createPartsAction = actionCreateParts();
     NamedAction createPdfFullScoreAction = actionCreatePdfFullScore();
     bool cancelled = false;
     text::KeptFile templatesFolder;
-    std::unique_ptr<juce::FileChooser> chooser;
 };
 } // namespace vnk

@@ -2,6 +2,7 @@
 
 #include "engine/product/KitServices.h"
 #include "tests/support/FakeProcess.h"
+#include "tests/support/FakeToolFiles.h"
 #include "tests/support/ScriptedPresenter.h"
 #include "tests/support/TestSupport.h"
 
@@ -9,8 +10,8 @@
 
 namespace qvtest
 {
-/** What a test hands the kit: a scripted presenter (kept here so the test
-    can read and answer it), a credential store in memory, the default clock
+/** What a test hands the kit: a scripted presenter and a scripted file
+    chooser (kept here so the test can read and answer them), a credential store in memory, the default clock
     and link options (but for Sibelius counting as running), the places of
     the test's home, and the system's runner. */
 struct TestServices
@@ -28,6 +29,7 @@ struct TestServices
     std::shared_ptr<platform::ProcessRunner> processes;   // the system's when empty
     KitServices::HostProbes hosts;                        // the system's probes where empty
     std::shared_ptr<platform::Clock> timers;              // the system's when empty; a test that drives time sets a ManualClock
+    std::shared_ptr<ScriptedChooser> chooser = std::make_shared<ScriptedChooser>(); // every tool's file chooser
 
     /** The services as the kit takes them. */
     KitServices services() const
@@ -45,6 +47,8 @@ struct TestServices
         s.processes = processes;
         s.hosts = hosts;
         s.timers = timers;
+        s.chooseFile = [c = chooser] (const FileChoice& choice, std::function<void (const juce::String&)> picked)
+        { c->choose (choice, picked); };
         s.installCrashHandler = false;
         return s;
     }

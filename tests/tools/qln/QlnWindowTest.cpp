@@ -184,14 +184,18 @@ TEST_F (QlnWindowFixture, PresetsAreMadeOnceNamedLegallyAndEditedInTheDesktopsEd
     EXPECT_FALSE (tool->getPreferencesDir().getChildFile ("escape.qln-preset.txt").exists());
 
     // The preset the user picked, then lost.
-    presets.chooseFile = [&] (const juce::String& title, const juce::String& start, const juce::String& pattern, std::function<void (const juce::String&)> picked)
+    juce::File next = home.getHome().getChildFile ("gone.txt");
+    services.chooser->answer = [&] (const FileChoice& choice)
     {
-        EXPECT_EQ (title, "Select preset file folder...");
-        EXPECT_EQ (start, file.getParentDirectory().getFullPathName());
-        EXPECT_EQ (pattern, "*.txt");
-        picked (home.getHome().getChildFile ("gone.txt").getFullPathName());
-        picked (file.getFullPathName());
+        EXPECT_EQ (choice.title, "Select preset file folder...");
+        EXPECT_EQ (choice.what, ChooseWhat::fileToOpen);
+        EXPECT_EQ (choice.start, file.getParentDirectory().getFullPathName());
+        EXPECT_EQ (choice.pattern, "*.txt");
+        return next.getFullPathName();
     };
+    presets.getLoadButton().onClick();
+    EXPECT_EQ (tool->getPreferences().getUserPresetFile().value_or (""), file.getFullPathName()) << "no file there: nothing changes";
+    next = file;
     presets.loadPreset();
     EXPECT_EQ (tool->getPreferences().getUserPresetFile().value_or (""), file.getFullPathName());
     file.deleteFile();

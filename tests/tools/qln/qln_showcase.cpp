@@ -25,7 +25,7 @@ int main (int argc, char** argv)
             state.setTransposeFluteKey ("G");
             state.setTransposeDirection (qln::TransposeDirection::fromString ("NakaiTab"));
 
-            qln::QlnGadget gadget (tool, state, tool.getPreferences());
+            qln::QlnGadget gadget (state, tool.getPreferences());
             result = qvdrv::writeDesktopShot (gadget, { 40, 40 }, [&gadget] { gadget.toggleTransposeDrawer(); }, folder.getChildFile ("quellan.png")) ? 0 : 1;
             gadget.setDrawer (nullptr, GadgetDrawer::Orientation::right, -1);
         }

@@ -143,12 +143,12 @@ TEST_F (VardexWindow, TheFolderButtonsChooseAndShowTheExportFolder)
     const auto other = folder / "stems";
     juce::File next;
     bool answer = false;
-    gadget.chooseFolder = [&] (const juce::String& title, const juce::String& from, std::function<void (const juce::String&)> picked)
+    services.chooser->answer = [&] (const FileChoice& choice)
     {
-        EXPECT_EQ (title, "Select output folder...");
-        EXPECT_EQ (from, tool->getScoreState().getExportFolder());
-        if (answer)
-            picked (next.getFullPathName());
+        EXPECT_EQ (choice.title, "Select output folder...");
+        EXPECT_EQ (choice.what, ChooseWhat::folder);
+        EXPECT_EQ (choice.start, tool->getScoreState().getExportFolder());
+        return answer ? next.getFullPathName() : juce::String();
     };
 
     gadget.getSelectFolderButton().onClick(); // closed without a choice

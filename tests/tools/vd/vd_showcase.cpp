@@ -3,6 +3,7 @@
 
 #include "tools/vd/window/VdGadget.h"
 
+#include "tests/support/FakeToolFiles.h"
 #include "tests/tools/support/DriverSupport.h"
 #include "tests/tools/support/ShowcaseSupport.h"
 
@@ -27,7 +28,8 @@ int main (int argc, char** argv)
         }
         score.findStemById (2).setSelected (false);
 
-        vd::VdGadget gadget (state, score);
+        qvtest::FakeToolFiles files;
+        vd::VdGadget gadget (state, score, files);
         const auto file = folder.getChildFile ("vardex.png");
         file.getParentDirectory().createDirectory();
         return qvdrv::writeSnapshot (gadget, file) ? 0 : 1; });

@@ -118,11 +118,12 @@ TEST_F (VinskerWindow, TheTemplateSelectorPicksOnlyAnExistingFile)
     const auto chosen = scores / "Strings part.sib";
     chosen.replaceWithText ("template");
     juce::File next;
-    selector.chooseFile = [&] (const juce::String& title, const juce::String& pattern, std::function<void (const juce::String&)> picked)
+    services.chooser->answer = [&] (const FileChoice& choice)
     {
-        EXPECT_EQ (title, "Select part template file...");
-        EXPECT_EQ (pattern, "*.sib");
-        picked (next.getFullPathName());
+        EXPECT_EQ (choice.title, "Select part template file...");
+        EXPECT_EQ (choice.what, ChooseWhat::fileToOpen);
+        EXPECT_EQ (choice.pattern, "*.sib");
+        return next.getFullPathName();
     };
     next = scores / "missing.sib";
     selector.getSelectButton().onClick();

@@ -3,6 +3,7 @@
 
 #include "tools/vnk/window/VnkGadget.h"
 
+#include "tests/support/FakeToolFiles.h"
 #include "tests/tools/support/DriverSupport.h"
 #include "tests/tools/support/ShowcaseSupport.h"
 
@@ -16,17 +17,6 @@ struct NoSender final : IProductActionSender
     void purgePlaybackPendingResponses() override {}
 };
 
-// The picture shows no file of the host's: every button that needs one is grey.
-struct NoFiles final : vnk::IVnkFiles
-{
-    bool isFile (const juce::String&) const override { return false; }
-    bool isFolder (const juce::String&) const override { return false; }
-    juce::String pdfBeside (const juce::String&) const override { return {}; }
-    juce::String partsFolderBeside (const juce::String&) const override { return {}; }
-    void open (const juce::String&) override {}
-    void show (const juce::String&) override {}
-    void choose (const juce::String&, const juce::String&, std::function<void (const juce::String&)>) override {}
-};
 } // namespace
 
 int main (int argc, char** argv)
@@ -51,7 +41,9 @@ int main (int argc, char** argv)
         score.setProcedureExportStatus (vnk::ExportStatus::InProgress);
 
         NoSender sender;
-        NoFiles files;
+        // The picture shows no file of the host's: every button that needs one is grey.
+        qvtest::FakeToolFiles files;
+        files.seesDisk = false;
         vnk::VnkGadget gadget (state, score, sender, files);
         const auto file = folder.getChildFile ("vinsker.png");
         file.getParentDirectory().createDirectory();

@@ -90,8 +90,8 @@ void PresetManagerDialogNew::closeButtonPressed()
 }
 
 //==============================================================================
-PresetManagerWidget::PresetManagerWidget (PresetHost& h, QlnPreferences prefs)
-    : host (h), preferences (prefs), currentLabel (prefs)
+PresetManagerWidget::PresetManagerWidget (QlnPreferences prefs)
+    : preferences (prefs), currentLabel (prefs)
 {
     factoryButton.text = "Factory Preset";
     customButton.text = "Custom Preset";
@@ -110,10 +110,6 @@ PresetManagerWidget::PresetManagerWidget (PresetHost& h, QlnPreferences prefs)
         addAndMakeVisible (b);
     addAndMakeVisible (currentLabel);
 
-    chooseFile = [this] (const juce::String& title, const juce::String& start, const juce::String& pattern, std::function<void (const juce::String&)> picked)
-    {
-        host.launchPresetChooser (title, start, pattern, std::move (picked));
-    };
     syncFromPreferences();
     listened = preferences.getTree();
     listened.addListener (this);
@@ -141,55 +137,28 @@ void PresetManagerWidget::valueTreePropertyChanged (juce::ValueTree& tree, const
         syncFromPreferences();
 }
 
-juce::String PresetManagerWidget::getOrCreatePresetsFolder() { return host.getOrCreatePresetsFolder(); }
-
-juce::String PresetManagerWidget::getPresetFileExtension() const { return host.getPresetFileExtension(); }
-
-void PresetManagerWidget::alert (const juce::String& text) { host.showPresetAlert (text, this); }
-
-void PresetManagerWidget::open (const juce::String& path) { host.openPresetFile (path); }
-
 void PresetManagerWidget::loadPreset()
 {
-    chooseFile ("Select preset file folder...", getOrCreatePresetsFolder(), "*.txt", [this] (const juce::String& picked)
-                {
-        if (host.isFile (picked))
-            preferences.setUserPresetFile (picked); });
+    if (onLoadPreset)
+        onLoadPreset();
 }
 
 void PresetManagerWidget::showDialogNew()
 {
-    auto dialog = std::make_unique<PresetManagerDialogNew>();
-    auto& content = dialog->getContent();
-    content.onCreate = [this] (juce::String name) { createNewPreset (name); };
-    content.onCancel = [this] { host.closeNewPresetDialog(); };
-    host.showNewPresetDialog (std::move (dialog));
+    if (onNewPreset)
+        onNewPreset();
 }
 
-void PresetManagerWidget::createNewPreset (juce::String name)
+void PresetManagerWidget::createNewPreset (const juce::String& name)
 {
-    // The name is the user's: it may only name a file inside "Presets".
-    const auto legal = host.legalFileName (name.trim());
-    if (legal.isEmpty() || legal != name.trim() || legal.startsWithChar ('.'))
-        return alert ("Please choose a name made of letters, digits, spaces, dashes or underscores.");
-
-    const auto fileName = legal + getPresetFileExtension();
-    if (host.presetExists (fileName))
-        return alert ("File already exists. Please choose another name.");
-    const auto created = host.createPresetFile (fileName, newPresetText ? newPresetText() : juce::String());
-    if (! created)
-        return alert ("Could not create preset file.");
-    preferences.setUserPresetFile (created.get());
-    host.closeNewPresetDialog();
-    open (created.get());
+    if (onCreatePreset)
+        onCreatePreset (name);
 }
 
 void PresetManagerWidget::editPreset()
 {
-    const auto path = preferences.getUserPresetFile().value_or ("");
-    if (host.isFile (path))
-        return open (path);
-    alert ("Could not find the file on disk. Please create a new one or load it again.");
+    if (onEditPreset)
+        onEditPreset();
 }
 
 void PresetManagerWidget::paint (juce::Graphics& g)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tools/qln/model/QlnPreferences.h"
-#include "tools/qln/window/PresetHost.h"
 #include "ui/gadget/GadgetButton.h"
 #include "ui/gui/BoundProperty.h"
 #include "ui/widgets/DarkTextEditor.h"
@@ -53,34 +52,28 @@ private:
 };
 
 /** The presets drawer: factory or user preset, load, create and edit the
-    user preset. Works on the preferences tree; the tool writes the preset
-    files and owns the windows the drawer opens. */
+    user preset. Works on the preferences tree; what needs a file or a
+    further window (the chooser, the "New Preset" dialog, the preset files)
+    goes to the tool through the callbacks it sets. */
 class PresetManagerWidget : public juce::Component,
                             private juce::ValueTree::Listener
 {
 public:
-    /** Asks the user for an existing file, without blocking; calls back
-        with the path picked (never when the user cancels). */
-    using FileChooserFn = std::function<void (const juce::String& title, const juce::String& startFolder, const juce::String& pattern,
-                                              std::function<void (const juce::String& path)> picked)>;
-
-    PresetManagerWidget (PresetHost& host, QlnPreferences preferences);
+    explicit PresetManagerWidget (QlnPreferences preferences);
     ~PresetManagerWidget() override;
 
-    /** The text a new preset starts with. */
-    std::function<juce::String()> newPresetText;
-    /** The platform's native chooser, launched by the tool, unless a test
-        hands in its own. */
-    FileChooserFn chooseFile;
+    /** "Create New": a new "New Preset" dialog. */
+    std::function<void()> onNewPreset;
+    /** A preset of that name made, from the dialog. */
+    std::function<void (const juce::String& name)> onCreatePreset;
+    /** "Load Preset": a preset file picked. */
+    std::function<void()> onLoadPreset;
+    /** "Edit...": the user preset opened in the desktop's editor. */
+    std::function<void()> onEditPreset;
 
     void syncFromPreferences();
-    /** Asks the tool to show a new "New Preset" dialog. */
     void showDialogNew();
-    /** Checks the name and asks the tool to write the preset. */
-    void createNewPreset (juce::String name);
-    /** Both answered by the tool. */
-    juce::String getOrCreatePresetsFolder();
-    juce::String getPresetFileExtension() const;
+    void createNewPreset (const juce::String& name);
     void editPreset();
     void loadPreset();
 
@@ -95,10 +88,7 @@ public:
 
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void alert (const juce::String& text);
-    void open (const juce::String& path);
 
-    PresetHost& host;
     QlnPreferences preferences;
     juce::ValueTree listened; // listeners live on a handle, so the window keeps its own
     GadgetButton factoryButton, customButton, loadButton, createButton, editButton;

@@ -1,13 +1,12 @@
 #include "tools/qln/window/QlnGadget.h"
 
-#include "tools/qln/preset/QlnFactoryPreset.h"
 #include "tools/qln/window/QlnConstants.h"
 #include "ui/gfx/FontStyle.h"
 
 namespace qln
 {
-QlnGadget::QlnGadget (PresetHost& presetHost, QlnState s, QlnPreferences preferences)
-    : Gadget2 (GadgetState (s.getTree())), state (s), fluteType (s), builder (s), presets (presetHost, preferences), transposeDrawer (s)
+QlnGadget::QlnGadget (QlnState s, QlnPreferences preferences)
+    : Gadget2 (GadgetState (s.getTree())), state (s), fluteType (s), builder (s), presets (preferences), transposeDrawer (s)
 {
     setBodyWidth (340);
     setBodyHeight (280);
@@ -35,7 +34,6 @@ QlnGadget::QlnGadget (PresetHost& presetHost, QlnState s, QlnPreferences prefere
     presetsButton.onClick = [this] { togglePresetsDrawer(); };
     plusButton.onClick = [this] { toggleExtrasDrawer(); };
     extras.onSelectDiagrams = [this, call] { call (onSelectDiagrams); };
-    presets.newPresetText = [] { return QlnFactoryPreset::getWithInstructions(); };
 
     for (juce::Component* c : std::initializer_list<juce::Component*> { &fluteType, &transposeButton, &builder, &autoButton, &presetsButton, &plusButton })
         addAndMakeVisible (c);

@@ -13,13 +13,12 @@ namespace qln
 /** Quellan's window: the flute type and Transpose in the head; the diagram
     builder, Insert, Auto, Presets and "+" in the body; one drawer at a
     time on the right (presets, extras, transpose). It writes the state
-    tree and reaches the tool only through its four callbacks. */
+    tree and reaches the tool only through its four callbacks and those of
+    its presets drawer. */
 class QlnGadget : public Gadget2
 {
 public:
-    /** presetHost: the tool, which keeps the presets and the windows of the
-        presets drawer. */
-    QlnGadget (PresetHost& presetHost, QlnState state, QlnPreferences preferences);
+    QlnGadget (QlnState state, QlnPreferences preferences);
 
     std::function<void()> onInsertDiagram, onAutoInsert, onSelectDiagrams, onTranspose;
 

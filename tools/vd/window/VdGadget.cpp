@@ -7,8 +7,8 @@
 
 namespace vd
 {
-VdGadget::VdGadget (VdState s, VdScoreState score)
-    : Gadget2 (GadgetState (s.getTree())), state (s), scoreState (score), scoreTree (score.getTree()),
+VdGadget::VdGadget (VdState s, VdScoreState score, ToolFiles& f)
+    : Gadget2 (GadgetState (s.getTree())), state (s), scoreState (score), files (f), scoreTree (score.getTree()),
       optionsPanel (s), stemList (score)
 {
     setBodyWidth (600);
@@ -105,12 +105,13 @@ void VdGadget::visibilityChanged()
 
 void VdGadget::selectFolder()
 {
-    if (! chooseFolder)
-        return;
-    chooseFolder ("Select output folder...", scoreState.getExportFolder(), [this, alive = juce::Component::SafePointer<VdGadget> (this)] (const juce::String& picked)
-                  {
-        if (alive != nullptr && isFolder != nullptr && isFolder (picked))
-            scoreState.setExportFolder (picked); });
+    // A folder picked becomes the export folder only once it is there.
+    files.chooseFile ({ .title = "Select output folder...", .what = ChooseWhat::folder, .start = scoreState.getExportFolder() },
+                      [this, alive = juce::Component::SafePointer<VdGadget> (this)] (const juce::String& picked)
+                      {
+                          if (alive != nullptr && files.isFolder (picked))
+                              scoreState.setExportFolder (picked);
+                      });
 }
 
 void VdGadget::openExportFolder()

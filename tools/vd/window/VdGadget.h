@@ -6,6 +6,7 @@
 #include "ui/gadget/Gadget2.h"
 #include "ui/gadget/GadgetButton.h"
 #include "ui/gadget/GadgetMainButton.h"
+#include "ui/gadget/ToolFiles.h"
 
 namespace vd
 {
@@ -17,12 +18,9 @@ class VdGadget : public Gadget2,
                  private juce::ValueTree::Listener
 {
 public:
-    /** Asks the user for an existing folder, starting at a path (which may
-        name none), without blocking; calls back with the path picked (never
-        when the user cancels). */
-    using FolderChooserFn = std::function<void (const juce::String& title, const juce::String& start, std::function<void (const juce::String& path)> picked)>;
-
-    VdGadget (VdState state, VdScoreState scoreState);
+    /** files: the tool's port, which chooses the export folder and says
+        whether a path names one. */
+    VdGadget (VdState state, VdScoreState scoreState, ToolFiles& files);
     ~VdGadget() override;
 
     std::function<void()> onAddStem;
@@ -30,11 +28,6 @@ public:
     std::function<void (int)> onRemoveStem;
     /** Shows the export folder in the file manager. */
     std::function<void()> onShowFolder;
-    /** The tool's chooser unless a test hands in its own. */
-    FolderChooserFn chooseFolder;
-    /** Whether a path names an existing folder: the tool's answer; a
-        folder picked becomes the export folder only then. */
-    std::function<bool (const juce::String& path)> isFolder;
 
     void afterResized() override;
     void paintOverlays (juce::Graphics& g) override;
@@ -62,6 +55,7 @@ private:
 
     VdState state;
     VdScoreState scoreState;
+    ToolFiles& files;
     juce::ValueTree scoreTree;
     VdOptionsPanel optionsPanel;
     VdStemListView stemList;

@@ -4,6 +4,18 @@
 
 namespace vnk
 {
+juce::String ScoreState::PartItem::getPdfFile() const
+{
+    const auto score = getSibFile();
+    return juce::File::isAbsolutePath (score) ? juce::File (score).withFileExtension (".pdf").getFullPathName() : juce::String();
+}
+
+juce::String ScoreState::getPartsFolder() const
+{
+    const auto score = getScoreFile();
+    return juce::File::isAbsolutePath (score) ? juce::File (score).getSiblingFile ("parts").getFullPathName() : juce::String();
+}
+
 juce::Array<ScoreState::PartItem> ScoreState::PartList::getItems() const
 {
     juce::Array<PartItem> found;

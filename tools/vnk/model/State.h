@@ -84,6 +84,9 @@ public:
         int getPartIndex() const { return tree.getProperty (ids::partIndex, 0); }
         juce::String getName() const { return tree[ids::name].toString(); }
         juce::String getSibFile() const { return tree[ids::sibFile].toString(); }
+        /** The PDF beside the part's score: its path with the extension
+            ".pdf"; empty when the score's path is not absolute. */
+        juce::String getPdfFile() const;
         /** Pending when missing. */
         ExportStatus getExportStatus() const { return ExportStatusText::fromString (tree[ids::exportStatus].toString()); }
         /** Selected when missing. */
@@ -126,6 +129,9 @@ public:
 
     juce::String getScoreFile() const { return tree[ids::scoreFile].toString(); }
     void setScoreFile (const juce::String& path) { tree.setProperty (ids::scoreFile, path, nullptr); }
+    /** The "parts" folder beside the score; empty when the score's path is
+        not absolute. */
+    juce::String getPartsFolder() const;
     /** 0 when missing. */
     int getCurrentPartIndex() const { return tree.getProperty (ids::currentPartIndex, 0); }
     void setCurrentPartIndex (int index) { tree.setProperty (ids::currentPartIndex, index, nullptr); }

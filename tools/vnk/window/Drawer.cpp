@@ -5,7 +5,7 @@
 
 namespace vnk
 {
-Drawer::Drawer (ScoreState s, IProductActionSender& sender, IVnkFiles& files) : scoreState (s), tree (s.getTree()), listView (s, sender, files)
+Drawer::Drawer (ScoreState s, IProductActionSender& sender, ToolFiles& files) : scoreState (s), tree (s.getTree()), listView (s, sender, files)
 {
     selectAll.onStateChange = [this] (ui::CheckBox::State next)
     { setSelectedStateForAllParts (next); };

@@ -10,7 +10,7 @@ class Drawer : public juce::Component,
                private juce::ValueTree::Listener
 {
 public:
-    Drawer (ScoreState scoreState, IProductActionSender& sender, IVnkFiles& files);
+    Drawer (ScoreState scoreState, IProductActionSender& sender, ToolFiles& files);
     ~Drawer() override;
 
     void syncFromState();

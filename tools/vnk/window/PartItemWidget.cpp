@@ -4,7 +4,7 @@
 
 namespace vnk
 {
-PartItemWidget::PartItemWidget (ScoreState::PartItem i, IProductActionSender& s, IVnkFiles& f) : item (i), tree (i.getTree()), sender (s), files (f)
+PartItemWidget::PartItemWidget (ScoreState::PartItem i, IProductActionSender& s, ToolFiles& f) : item (i), tree (i.getTree()), sender (s), files (f)
 {
     led.colour = juce::Colour (0xff00dd37);
     sibButton.text = "SIB";
@@ -28,7 +28,7 @@ PartItemWidget::~PartItemWidget()
 
 juce::String PartItemWidget::getPdfPath() const
 {
-    return files.pdfBeside (item.getSibFile());
+    return item.getPdfFile();
 }
 
 void PartItemWidget::syncFromState()
@@ -59,8 +59,7 @@ void PartItemWidget::openPart()
 
 void PartItemWidget::openPdf()
 {
-    if (const auto pdf = getPdfPath(); files.isFile (pdf))
-        files.open (pdf);
+    files.openFile (getPdfPath());
 }
 
 juce::Rectangle<int> PartItemWidget::getNameArea() const

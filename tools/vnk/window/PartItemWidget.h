@@ -2,7 +2,7 @@
 
 #include "engine/action/IProductActionSender.h"
 #include "tools/vnk/model/State.h"
-#include "tools/vnk/window/IVnkFiles.h"
+#include "ui/gadget/ToolFiles.h"
 #include "tools/vnk/window/VnkActions.h"
 #include "ui/gadget/GadgetButton.h"
 #include "ui/gadget/GadgetLed.h"
@@ -17,7 +17,7 @@ class PartItemWidget : public juce::Component,
                        private juce::ValueTree::Listener
 {
 public:
-    PartItemWidget (ScoreState::PartItem item, IProductActionSender& sender, IVnkFiles& files);
+    PartItemWidget (ScoreState::PartItem item, IProductActionSender& sender, ToolFiles& files);
     ~PartItemWidget() override;
 
     void syncFromState();
@@ -45,7 +45,7 @@ private:
     ScoreState::PartItem item;
     juce::ValueTree tree;
     IProductActionSender& sender;
-    IVnkFiles& files;
+    ToolFiles& files;
     NamedAction openPartAction = actionOpenPart();
     ui::CheckBox checkBox;
     GadgetLed led;

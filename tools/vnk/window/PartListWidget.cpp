@@ -2,7 +2,7 @@
 
 namespace vnk
 {
-PartListWidget::PartListWidget (ScoreState s, IProductActionSender& actionSender, IVnkFiles& f)
+PartListWidget::PartListWidget (ScoreState s, IProductActionSender& actionSender, ToolFiles& f)
     : scoreState (s), tree (s.getTree()), sender (actionSender), files (f)
 {
     tree.addListener (this);
@@ -43,7 +43,7 @@ void PartListWidget::paint (juce::Graphics& g)
     g.drawRect (getLocalBounds(), 1);
 }
 
-PartListWidgetViewport::PartListWidgetViewport (ScoreState s, IProductActionSender& sender, IVnkFiles& files) : list (s, sender, files)
+PartListWidgetViewport::PartListWidgetViewport (ScoreState s, IProductActionSender& sender, ToolFiles& files) : list (s, sender, files)
 {
     setScrollBarsShown (true, false);
     setViewedComponent (&list, false);

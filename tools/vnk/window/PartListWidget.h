@@ -15,7 +15,7 @@ class PartListWidget : public juce::Component,
 public:
     static constexpr int rowHeight = 25;
 
-    PartListWidget (ScoreState scoreState, IProductActionSender& sender, IVnkFiles& files);
+    PartListWidget (ScoreState scoreState, IProductActionSender& sender, ToolFiles& files);
     ~PartListWidget() override;
 
     void buildPartItemWidgets();
@@ -35,7 +35,7 @@ private:
     ScoreState scoreState;
     juce::ValueTree tree;
     IProductActionSender& sender;
-    IVnkFiles& files;
+    ToolFiles& files;
     std::vector<std::unique_ptr<PartItemWidget>> rows;
 };
 
@@ -43,7 +43,7 @@ private:
 class PartListWidgetViewport : public juce::Viewport
 {
 public:
-    PartListWidgetViewport (ScoreState scoreState, IProductActionSender& sender, IVnkFiles& files);
+    PartListWidgetViewport (ScoreState scoreState, IProductActionSender& sender, ToolFiles& files);
 
     PartListWidget& getList() { return list; }
 

@@ -4,16 +4,13 @@
 
 namespace vnk
 {
-TemplateSelector::TemplateSelector (State s, IVnkFiles& f) : state (s), tree (s.getTree()), files (f)
+TemplateSelector::TemplateSelector (State s, ToolFiles& f) : state (s), tree (s.getTree()), files (f)
 {
     selectButton.text = "Select";
     selectButton.setRoundBorders (false, true, true, false);
     selectButton.onClick = [this]
     { selectFile(); };
     addAndMakeVisible (selectButton);
-
-    chooseFile = [this] (const juce::String& title, const juce::String& pattern, std::function<void (const juce::String&)> picked)
-    { files.choose (title, pattern, std::move (picked)); };
 
     tree.addListener (this);
     syncFromState();
@@ -33,10 +30,12 @@ void TemplateSelector::syncFromState()
 
 void TemplateSelector::selectFile()
 {
-    chooseFile ("Select part template file...", "*.sib", [this, alive = juce::Component::SafePointer<TemplateSelector> (this)] (const juce::String& picked)
-                {
-        if (alive != nullptr && files.isFile (picked))
-            state.setPartTemplateFile (picked); });
+    files.chooseFile ({ .title = "Select part template file...", .pattern = "*.sib" },
+                      [this, alive = juce::Component::SafePointer<TemplateSelector> (this)] (const juce::String& picked)
+                      {
+                          if (alive != nullptr && files.isFile (picked))
+                              state.setPartTemplateFile (picked);
+                      });
 }
 
 void TemplateSelector::paint (juce::Graphics& g)

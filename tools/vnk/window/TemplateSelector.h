@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/vnk/model/State.h"
-#include "tools/vnk/window/IVnkFiles.h"
+#include "ui/gadget/ToolFiles.h"
 #include "ui/gadget/GadgetButton.h"
 
 namespace vnk
@@ -12,16 +12,10 @@ class TemplateSelector : public juce::Component,
                          private juce::ValueTree::Listener
 {
 public:
-    /** Asks the user for an existing file, without blocking; calls back
-        with the path picked (never when the user cancels). */
-    using FileChooserFn = std::function<void (const juce::String& title, const juce::String& pattern, std::function<void (const juce::String& path)> picked)>;
-
-    TemplateSelector (State state, IVnkFiles& files);
+    /** files: the tool's port; a path picked becomes the template only
+        when it names a file. */
+    TemplateSelector (State state, ToolFiles& files);
     ~TemplateSelector() override;
-
-    /** The tool's chooser unless a test hands in its own; a path picked
-        becomes the template only when the tool finds it a file. */
-    FileChooserFn chooseFile;
 
     void syncFromState();
     void selectFile();
@@ -37,7 +31,7 @@ private:
 
     State state;
     juce::ValueTree tree;
-    IVnkFiles& files;
+    ToolFiles& files;
     juce::String displayedName;
     GadgetButton selectButton;
 };

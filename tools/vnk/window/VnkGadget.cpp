@@ -15,7 +15,7 @@ juce::Image loadImage (const char* name)
 }
 } // namespace
 
-VnkGadget::VnkGadget (State s, ScoreState score, IProductActionSender& sender, IVnkFiles& f)
+VnkGadget::VnkGadget (State s, ScoreState score, IProductActionSender& sender, ToolFiles& f)
     : Gadget2 (GadgetState (s.getTree())), state (s), scoreState (score), stateTree (s.getTree()), scoreTree (score.getTree()), files (f),
       templateSelector (s, f), statusInfo (score), drawer (score, sender, f)
 {
@@ -48,8 +48,7 @@ VnkGadget::VnkGadget (State s, ScoreState score, IProductActionSender& sender, I
     openFolderButton.text = "Open Folder";
     openFolderButton.onClick = [this]
     {
-        if (const auto folder = getPartsFolder(); files.isFolder (folder))
-            files.show (folder);
+        files.showFolder (getPartsFolder());
     };
     optionsButton.text = "Options";
     optionsButton.onClick = [this]
@@ -101,7 +100,8 @@ void VnkGadget::syncCancel()
 
 juce::String VnkGadget::getPartsFolder() const
 {
-    return files.partsFolderBeside (scoreState.getScoreFile());
+    // Only beside a score that is there.
+    return files.isFile (scoreState.getScoreFile()) ? scoreState.getPartsFolder() : juce::String();
 }
 
 void VnkGadget::paintOverlays (juce::Graphics& g)

@@ -14,8 +14,8 @@ class VnkGadget : public Gadget2,
                   private juce::ValueTree::Listener
 {
 public:
-    /** Files and folders are the tool's: the window asks it (IVnkFiles). */
-    VnkGadget (State state, ScoreState scoreState, IProductActionSender& sender, IVnkFiles& files);
+    /** Files and folders are the tool's: the window asks it (its ToolFiles). */
+    VnkGadget (State state, ScoreState scoreState, IProductActionSender& sender, ToolFiles& files);
     ~VnkGadget() override;
 
     std::function<void()> onCreateParts;
@@ -48,7 +48,7 @@ private:
     State state;
     ScoreState scoreState;
     juce::ValueTree stateTree, scoreTree;
-    IVnkFiles& files;
+    ToolFiles& files;
     TemplateSelector templateSelector;
     StatusInfoWidget statusInfo;
     Drawer drawer;

@@ -1,0 +1,77 @@
+#include "engine/product/ShellFiles.h"
+
+#include "engine/product/KitServices.h"
+#include "platform/FileManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+juce::File absolute (const juce::String& path)
+{
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+int flagsOf (ChooseWhat what)
+{
+    switch (what)
+    {
+        case ChooseWhat::fileToOpen:
+            return juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+        case ChooseWhat::fileToSave:
+            // The platform's own question about replacing a file would be
+            // about the name typed, before the caller completes it: the
+            // caller asks once the name is whole.
+            return juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
+        case ChooseWhat::folder:
+            return juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
+    }
+    return 0;
+}
+} // namespace
+
+ShellFiles::ShellFiles (std::weak_ptr<void> a, std::function<const KitServices&()> s)
+    : alive (std::move (a)), services (std::move (s))
+{
+}
+
+ShellFiles::~ShellFiles() = default;
+
+void ShellFiles::chooseFile (const FileChoice& choice, std::function<void (const juce::String& path)> picked)
+{
+    auto answer = [alive = alive, picked = std::move (picked)] (const juce::String& path)
+    {
+        if (! alive.expired() && path.isNotEmpty() && picked)
+            picked (path);
+    };
+    if (const auto& scripted = services().chooseFile)
+    {
+        chooser.reset();
+        scripted (choice, std::move (answer));
+        return;
+    }
+    chooser = std::make_unique<juce::FileChooser> (choice.title, absolute (choice.start), choice.pattern, true);
+    chooser->launchAsync (flagsOf (choice.what), [answer = std::move (answer)] (const juce::FileChooser& done)
+                          {
+                              if (done.getResults().size() > 0 && done.getResult() != juce::File())
+                                  answer (done.getResult().getFullPathName());
+                          });
+}
+
+bool ShellFiles::isFile (const juce::String& path) const { return absolute (path).existsAsFile(); }
+
+bool ShellFiles::isFolder (const juce::String& path) const { return absolute (path).isDirectory(); }
+
+void ShellFiles::openFile (const juce::String& path)
+{
+    if (isFile (path))
+        platform::fileManager::openWithDefaultApplication (juce::File (path), services().runner());
+}
+
+void ShellFiles::showFolder (const juce::String& path)
+{
+    if (isFolder (path))
+        platform::fileManager::revealInFileManager (juce::File (path), services().runner());
+}
+
+void ShellFiles::dismissChooser() { chooser.reset(); }
