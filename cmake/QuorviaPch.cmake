@@ -76,7 +76,7 @@ endfunction()
 # qv_precompile_headers(): gives every C++ target that builds on JUCE the
 # precompiled kit headers, or the test headers when it also links GoogleTest
 # (whose definitions the test headers were made with); a program gets the
-# donor made for programs, and a tool's views the views' headers.
+# donor made for programs.
 function(qv_precompile_headers)
     if(NOT QV_PRECOMPILE_HEADERS)
         return()
@@ -84,7 +84,6 @@ function(qv_precompile_headers)
     set(flavours kit)
     qv_add_pch_donor(quorvia_pch_kit_pic KitHeaders.h pic quorvia_juce)
     qv_add_pch_donor(quorvia_pch_kit_pie KitHeaders.h pie quorvia_juce)
-    qv_add_pch_donor(quorvia_pch_view_pic ViewHeaders.h pic quorvia_juce)
     if(TARGET GTest::gtest)
         qv_add_pch_donor(quorvia_pch_test_pic TestHeaders.h pic quorvia_juce GTest::gtest)
         qv_add_pch_donor(quorvia_pch_test_pie TestHeaders.h pie quorvia_juce GTest::gtest)
@@ -102,10 +101,6 @@ function(qv_precompile_headers)
             continue()
         endif()
         set(flavour kit)
-        get_property(view TARGET ${target} PROPERTY QV_VIEW)
-        if(view)
-            set(flavour view)
-        endif()
         qv_links(${target} GTest::gtest links_gtest)
         if(links_gtest AND TARGET GTest::gtest)
             set(flavour test)

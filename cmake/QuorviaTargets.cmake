@@ -58,27 +58,6 @@ function(qv_add_library name)
     add_library(${name} STATIC ${ARG_UNPARSED_ARGUMENTS})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${uses} ${ARG_LINK} quorvia_juce PRIVATE quorvia_warnings)
-    qv_is_view(${name} view)
-    if(view)
-        # Its sources start from the views' headers, which refuse juce::File
-        # in a view's own files: precompiled (cmake/QuorviaPch.cmake), or
-        # read first.
-        set_property(TARGET ${name} PROPERTY QV_VIEW ON)
-        if(NOT QV_PRECOMPILE_HEADERS)
-            target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/pch/ViewHeaders.h)
-        endif()
-    endif()
-endfunction()
-
-# qv_is_view(<name> <var>): whether the library is a tool's views: its folder
-# is a ui/, window/ or lanes/ folder below tools/<code>/.
-function(qv_is_view name var)
-    get_property(place GLOBAL PROPERTY QV_LAYER_PLACE_${name})
-    set(result OFF)
-    if(place MATCHES "^tools/[^/]+/(.+/)?(ui|window|lanes)$")
-        set(result ON)
-    endif()
-    set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
 # qv_add_program(<name> <sources>... [LINK <libs>...]): a program of the kit,

@@ -3,7 +3,7 @@
 // through text::KeptFile): no source under tools/ reads or writes a file
 // itself but the sources of work files, those the user or the host names
 // at run time, listed here by role. (That no view names a file at all is
-// the compiler's to say: cmake/pch/ViewHeaders.h.)
+// the files port's scan: tests/layers/FilesPortMain.cpp.)
 
 #include "tests/support/SourceScan.h"
 

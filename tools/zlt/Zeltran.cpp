@@ -225,7 +225,7 @@ void Zeltran::createAndShowGadget()
 {
     // A summons while the window is open replaces it.
     // The window speaks in paths.
-    auto next = std::make_unique<ZltGadget> (state, [this] (const juce::var& clip)
+    auto next = std::make_unique<ZltGadget> (state, files(), [this] (const juce::var& clip)
                                              {
         const auto made = makeDragFile (clip);
         return made.ok() ? lang::Outcome<juce::String> (made->getFullPathName()) : made.failedAs<juce::String>(); });

@@ -1,3 +1,4 @@
+#include "tests/support/FakeToolFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
@@ -31,12 +32,13 @@ struct GadgetFixture : ::testing::Test
     qvtest::TempFolder dragFolder;
     qvtest::TempFolder files;
     zlt::State state;
+    qvtest::FakeToolFiles port;
     std::unique_ptr<zlt::ZltGadget> gadget;
 
     GadgetFixture()
     {
         state.ensureSnapSettingsDefault();
-        gadget = std::make_unique<zlt::ZltGadget> (state, [this] (const juce::var& clip) { return writeDragFile (clip); });
+        gadget = std::make_unique<zlt::ZltGadget> (state, port, [this] (const juce::var& clip) { return writeDragFile (clip); });
     }
 
     // What the tool answers the window's request for its drag file with.
@@ -326,7 +328,7 @@ TEST_F (GadgetFixture, LibrarySlotsStoreTheCurrentClipAndLoadItBack)
     EXPECT_EQ (gadget->getClipLed().getStatus(), GadgetLed::on);
 
     // A second gadget on the same state shows the stored slot at once.
-    zlt::ZltGadget again (state, [this] (const juce::var& clip) { return writeDragFile (clip); });
+    zlt::ZltGadget again (state, port, [this] (const juce::var& clip) { return writeDragFile (clip); });
     auto& slot = again.getClipLibraryDrawer().getLibrary().getSlot (3);
     slot.setBounds (0, 0, 170, 35);
     EXPECT_TRUE (slot.getChip().hasPreview());

@@ -5,6 +5,7 @@
 
 #include "tools/zlt/ui/ZltGadget.h"
 
+#include "tests/support/FakeToolFiles.h"
 #include "tests/tools/support/DriverSupport.h"
 #include "tests/tools/support/ShowcaseSupport.h"
 
@@ -32,12 +33,13 @@ int main (int argc, char** argv)
         zlt::State exportState;
         const auto clip = juce::JSON::parse (fetchedClip);
         exportState.setChipContentVar (clip);
-        zlt::ZltGadget exporting (exportState, noFolder);
+        qvtest::FakeToolFiles files;
+        zlt::ZltGadget exporting (exportState, files, noFolder);
         exporting.setExportClip (clip); // the slide-in starts with the chip in place
 
         zlt::State importState;
         importState.getTree().setProperty (zlt::State::transferMode, "Import", nullptr);
-        zlt::ZltGadget importing (importState, noFolder);
+        zlt::ZltGadget importing (importState, files, noFolder);
 
         const bool written = qvdrv::writeSnapshot (exporting, folder.getChildFile ("zeltran-export.png"))
                              && qvdrv::writeSnapshot (importing, folder.getChildFile ("zeltran-import.png"));

@@ -16,6 +16,18 @@ MediaPeakCache::~MediaPeakCache()
     builds.endAll();
 }
 
+bool MediaPeakCache::requestFrom (const MediaRegistry& registry, const juce::String& mediaId, bool known)
+{
+    const auto file = registry.resolveFile (mediaId);
+    if (! file.existsAsFile())
+        return false;
+    if (known)
+        ensureLoaded (mediaId, file);
+    else
+        acquire (mediaId, file);
+    return true;
+}
+
 void MediaPeakCache::acquire (const juce::String& mediaId, const juce::File& source)
 {
     if (mediaId.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "platform/BackgroundJobs.h"
 #include "tools/oxt/audio/AudioWaveformBuffer.h"
+#include "tools/oxt/model/MediaRegistry.h"
 
 #include <juce_events/juce_events.h>
 
@@ -39,6 +40,12 @@ public:
 
     /** Finds or creates the id's entry and asks for its peaks. */
     virtual void acquire (const juce::String& mediaId, const juce::File& source);
+
+    /** acquire of the file the registry's item stands for, or ensureLoaded
+        when `known` (the caller holds the id already); false, asking
+        nothing, when that is no existing file. The lanes pass ids, never
+        files. */
+    bool requestFrom (const MediaRegistry& registry, const juce::String& mediaId, bool known);
 
     /** Ends one acquisition; the entry and its peaks stay. */
     virtual void release (const juce::String& mediaId);

@@ -170,16 +170,9 @@ void AudioLane::reloadWaveformsFromTrack()
     {
         if (registry.getStatus (id) != MediaStatusNames::Ok)
             continue;
-        const auto file = registry.resolveFile (id);
-        if (! file.existsAsFile())
-            continue;
-        if (std::find (acquiredMediaIds.begin(), acquiredMediaIds.end(), id) != acquiredMediaIds.end())
-            peakCache.ensureLoaded (id, file);
-        else
-        {
-            peakCache.acquire (id, file);
+        const bool known = std::find (acquiredMediaIds.begin(), acquiredMediaIds.end(), id) != acquiredMediaIds.end();
+        if (peakCache.requestFrom (registry, id, known) && ! known)
             acquiredMediaIds.push_back (id);
-        }
     }
     repaint();
 }

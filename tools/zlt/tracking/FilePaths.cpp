@@ -15,10 +15,10 @@ bool isFile (const juce::String& path)
     return fileAt (path).existsAsFile();
 }
 
-juce::String midiFile (const juce::String& path)
+juce::String midiPath (const juce::String& path)
 {
     const auto file = fileAt (path);
     const auto extension = file.getFileExtension().toLowerCase();
-    return file.existsAsFile() && (extension == ".mid" || extension == ".midi") ? file.getFullPathName() : juce::String();
+    return file != juce::File() && (extension == ".mid" || extension == ".midi") ? file.getFullPathName() : juce::String();
 }
 } // namespace zlt::paths

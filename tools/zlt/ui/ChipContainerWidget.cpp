@@ -37,7 +37,7 @@ void ExportChip::mouseDrag (const juce::MouseEvent& e)
 {
     if (dragStarted || e.getDistanceFromDragStart() < 8)
         return;
-    if (! area.ensureExportMidiFile() || ! paths::isFile (area.getMidiPath()))
+    if (! area.ensureExportMidiFile())
         return;
     dragStarted = true;
     if (startExternalDrag)
@@ -58,8 +58,8 @@ void ImportChip::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-ChipContainerWidget::ChipContainerWidget (State& s, DragFileMaker maker)
-    : state (s), makeDragFile (std::move (maker))
+ChipContainerWidget::ChipContainerWidget (State& s, ToolFiles& f, DragFileMaker maker)
+    : state (s), files (f), makeDragFile (std::move (maker))
 {
     exportChip = std::make_unique<ExportChip> (*this);
     importChip = std::make_unique<ImportChip> (*this);
@@ -225,31 +225,31 @@ void ChipContainerWidget::paint (juce::Graphics& g)
 //==============================================================================
 bool ChipContainerWidget::isExportClipRedrop (const juce::String& fullPath) const
 {
-    return ! isImportMode() && paths::isFile (midiPath) && fullPath == midiPath;
+    return ! isImportMode() && files.isFile (midiPath) && fullPath == midiPath;
 }
 
 bool ChipContainerWidget::isInterestedInFileDrag (const juce::StringArray& dropped)
 {
     for (const auto& path : dropped)
-        if (const auto midi = paths::midiFile (path); midi.isNotEmpty())
+        if (const auto midi = paths::midiPath (path); files.isFile (midi))
             return ! isExportClipRedrop (midi);
     return false;
 }
 
 void ChipContainerWidget::filesDropped (const juce::StringArray& dropped, int, int)
 {
-    juce::StringArray files;
+    juce::StringArray midiFiles;
     for (const auto& path : dropped)
     {
-        const auto midi = paths::midiFile (path);
-        if (midi.isEmpty())
+        const auto midi = paths::midiPath (path);
+        if (! files.isFile (midi))
             continue;
         if (isExportClipRedrop (midi))
             return;
-        files.add (midi);
+        midiFiles.add (midi);
     }
-    if (! files.isEmpty() && onFilesDropped)
-        onFilesDropped (files);
+    if (! midiFiles.isEmpty() && onFilesDropped)
+        onFilesDropped (midiFiles);
 }
 
 bool ChipContainerWidget::ensureExportMidiFile()
@@ -258,6 +258,6 @@ bool ChipContainerWidget::ensureExportMidiFile()
     if (clip.isObject() && isExportScorePayload (clip) && makeDragFile)
         if (const auto made = makeDragFile (clip); made.ok())
             midiPath = made.get();
-    return paths::isFile (midiPath);
+    return files.isFile (midiPath);
 }
 } // namespace zlt

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "tools/zlt/model/State.h"
 #include "tools/zlt/payload/TransferMode.h"
+#include "ui/gadget/ToolFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -78,7 +79,8 @@ public:
         tool writes it, in the per-user runtime folder, named dragFileName. */
     using DragFileMaker = std::function<lang::Outcome<juce::String> (const juce::var& clip)>;
 
-    ChipContainerWidget (State& state, DragFileMaker makeDragFile);
+    /** files: the tool's port, asked whether a path names a file. */
+    ChipContainerWidget (State& state, ToolFiles& files, DragFileMaker makeDragFile);
     ~ChipContainerWidget() override;
 
     /** Called with the full paths of the MIDI files of a drop, in the order given. */
@@ -125,6 +127,7 @@ private:
 
     float animationProgress = 0.0f;
     State& state;
+    ToolFiles& files;
     DragFileMaker makeDragFile;
     std::unique_ptr<ExportChip> exportChip;
     std::unique_ptr<ImportChip> importChip;

@@ -1,7 +1,6 @@
 #include "tools/zlt/ui/ZltGadget.h"
 
 #include "resources/EmbeddedResources.h"
-#include "tools/zlt/tracking/FilePaths.h"
 #include "tools/zlt/ui/Constants.h"
 #include "ui/gfx/Shapes.h"
 
@@ -24,11 +23,12 @@ void call (const std::function<void()>& f)
 }
 } // namespace
 
-ZltGadget::ZltGadget (State s, ChipContainerWidget::DragFileMaker makeDragFile)
+ZltGadget::ZltGadget (State s, ToolFiles& f, ChipContainerWidget::DragFileMaker makeDragFile)
     : Gadget2 (GadgetState (s.getTree())),
       state (s),
+      files (f),
       stateTree (s.getTree()),
-      chipArea (state, std::move (makeDragFile))
+      chipArea (state, f, std::move (makeDragFile))
 {
     optionsDrawer = std::make_unique<OptionsDrawer> (state);
     clipLibraryDrawer = std::make_unique<ClipLibraryDrawer> (state, [this] (juce::var clip, TransferMode mode) { applyLibraryChip (clip, mode); });
@@ -154,7 +154,7 @@ void ZltGadget::syncFromState()
 void ZltGadget::syncImportFileWatcher()
 {
     const auto path = state.getTree()[State::importFileToWatch].toString();
-    if (isImportMode() && paths::isFile (path))
+    if (isImportMode() && files.isFile (path))
     {
         auto tree = state.getTree();
         watcher.start ([tree] { return tree[State::importFileToWatch].toString(); }, [this] { call (onImportFileChanged); });

@@ -24,8 +24,9 @@ class ZltGadget : public Gadget2,
                   private juce::ValueTree::Listener
 {
 public:
-    /** makeDragFile: the tool's writer of the export clip's drag file. */
-    ZltGadget (State state, ChipContainerWidget::DragFileMaker makeDragFile);
+    /** files: the tool's port, asked whether a path names a file;
+        makeDragFile: the tool's writer of the export clip's drag file. */
+    ZltGadget (State state, ToolFiles& files, ChipContainerWidget::DragFileMaker makeDragFile);
     ~ZltGadget() override;
 
     std::function<void()> onMainButton;
@@ -92,6 +93,7 @@ private:
     GadgetButton optionsButton;
     GadgetButton plusButton;
     State state;
+    ToolFiles& files;
     juce::ValueTree stateTree; // the listener lives on this handle
     ChipContainerWidget chipArea;
     ImportFileWatcher watcher;
