@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -42,7 +44,7 @@ class BackgroundJobs
 {
 public:
     /** How long an owner's end waits for its jobs under way, in milliseconds. */
-    static constexpr int endWaitMs = 2000;
+    static constexpr lang::Limit<int> endWaitMs { "endWaitMs", 2000 };
 
     /** name: the threads' name, as the system's task list shows it. */
     explicit BackgroundJobs (juce::String name, int threads = 1, int endWaitMilliseconds = endWaitMs);

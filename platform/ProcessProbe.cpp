@@ -1,5 +1,6 @@
 #include "platform/ProcessProbe.h"
 
+#include "engine/lang/Limit.h"
 #include "platform/Environment.h"
 #include "platform/TextDecoding.h"
 
@@ -14,13 +15,20 @@ namespace platform
 {
 namespace
 {
+// Bytes of a process's stat line read: its fields end well within this.
+constexpr lang::Limit<size_t> maxProcessStatBytes { "maxProcessStatBytes", 4096 };
+
+// Bytes of a process's command line read; past them it is cut, since what an
+// asker looks for sits near its start.
+constexpr lang::Limit<size_t> maxCommandLineBytes { "maxCommandLineBytes", 64 * 1024 };
+
 // The file's bytes, at most `limit` of them.
-juce::MemoryBlock readSmallFile (const juce::String& path, size_t limit)
+juce::MemoryBlock readSmallFile (const juce::String& path, const lang::Limit<size_t>& limit)
 {
     juce::MemoryBlock block;
     juce::FileInputStream in { juce::File (path) };
     if (in.openedOk())
-        in.readIntoMemoryBlock (block, (ssize_t) limit);
+        in.readIntoMemoryBlock (block, (ssize_t) limit.value);
     return block;
 }
 
@@ -36,7 +44,7 @@ juce::String firstText (const juce::MemoryBlock& block)
 // spaces and parentheses itself, so it ends at the last ')'.
 bool readStat (const juce::String& pidFolder, RunningProcess& process)
 {
-    const auto stat = firstText (readSmallFile (pidFolder + "/stat", 4096));
+    const auto stat = firstText (readSmallFile (pidFolder + "/stat", maxProcessStatBytes));
     const auto open = stat.indexOfChar ('(');
     const auto close = stat.lastIndexOfChar (')');
     if (open < 0 || close < open)
@@ -53,8 +61,7 @@ bool readStat (const juce::String& pidFolder, RunningProcess& process)
 // its limit is cut there: what an asker looks for sits near its start.
 void readCommandLine (const juce::String& pidFolder, RunningProcess& process)
 {
-    constexpr size_t limit = 64 * 1024;
-    auto block = readSmallFile (pidFolder + "/cmdline", limit);
+    auto block = readSmallFile (pidFolder + "/cmdline", maxCommandLineBytes);
     process.program = firstText (block).fromLastOccurrenceOf ("/", false, false);
     auto* bytes = static_cast<char*> (block.getData());
     std::replace (bytes, bytes + block.getSize(), '\0', ' ');

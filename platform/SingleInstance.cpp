@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include "engine/lang/Limit.h"
 #include "platform/Places.h"
 #include "platform/TextDecoding.h"
 
@@ -278,7 +279,7 @@ private:
     // A peer has this long to send its whole command line, and then to
     // confirm after the answer; the second bound only catches a stopped peer,
     // which answers at once when it runs.
-    static constexpr juce::int64 requestMs = 2000, confirmMs = 30000;
+    static constexpr lang::Limit<juce::int64> requestMs { "requestMs", 2000 }, confirmMs { "confirmMs", 30000 };
     static constexpr lang::Limit<size_t> maxConnections { "maxLaunchConnections", 64 };
 
     int listenFd;

@@ -1,12 +1,13 @@
 #include "platform/UserFonts.h"
 
+#include "engine/lang/Limit.h"
 #include "platform/ProcessRunner.h"
 
 namespace platform::userFonts
 {
 namespace
 {
-constexpr int refreshTimeoutMs = 30000;
+constexpr lang::Limit<int> refreshTimeoutMs { "refreshTimeoutMs", 30000 };
 
 bool refreshCacheOf (const juce::File& folder, ProcessRunner& runner)
 {

@@ -1,5 +1,6 @@
 #include "engine/install/StandaloneLaunchers.h"
 
+#include "engine/lang/Limit.h"
 #include "engine/text/TextUtils.h"
 #include "platform/Clock.h"
 #include "platform/ProcessRunner.h"
@@ -9,7 +10,7 @@ namespace engine
 {
 namespace
 {
-constexpr int processTimeoutMs = 30000;
+constexpr lang::Limit<int> processTimeoutMs { "processTimeoutMs", 30000 };
 
 juce::String escapeXml (const juce::String& s)
 {

@@ -1,6 +1,7 @@
 #include "tools/zlt/Zeltran.h"
 
 #include "engine/comm/MuseScoreMailbox.h"
+#include "engine/lang/Limit.h"
 #include "engine/values/JsonObject.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/midi/MidiFileWriter.h"
@@ -19,7 +20,7 @@ namespace
 {
 const char* couldNotConvert = "Could not convert clip for paste.";
 // While the plug-in keeps its heartbeat, a slow fetch is waited for this long.
-constexpr juce::int64 longestWaitForServingPluginMs = 60 * 1000;
+constexpr lang::Limit<juce::int64> longestWaitForServingPluginMs { "longestWaitForServingPluginMs", 60 * 1000 };
 
 bool isFolder (const juce::File& folder) { return folder != juce::File() && folder.isDirectory(); }
 

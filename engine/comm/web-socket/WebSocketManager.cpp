@@ -15,7 +15,7 @@ namespace comm
 namespace
 {
     // Beyond the close timeout, how long to wait before dropping the connection.
-    constexpr int closeGraceMs = 500;
+    constexpr lang::Limit<int> closeGraceMs { "closeGraceMs", 500 };
 
     // A waiting call's reply would have been purged by now, had it been sent.
     bool hasExpired (const InvokeRequest& call, double now)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/comm/web-socket/WebSocketOptions.h"
+#include "engine/lang/Limit.h"
 #include "platform/BackgroundJobs.h"
 #include "platform/CredentialStore.h"
 
@@ -93,8 +94,8 @@ public:
     /** Whether the link's thread runs (or is on its way out). */
     bool isThreadRunning() const;
 
-    static constexpr int pressureLimitMaxPending = 2;
-    static constexpr int pressureLimitTimeoutMs = 750;
+    static constexpr lang::Limit<int> pressureLimitMaxPending { "pressureLimitMaxPending", 2 };
+    static constexpr lang::Limit<int> pressureLimitTimeoutMs { "pressureLimitTimeoutMs", 750 };
 
 private:
     /** What the manager and its thread share: a thread let go keeps it. */

@@ -2,6 +2,7 @@
 
 #include "engine/comm/CaughtException.h"
 #include "engine/comm/web-socket/HostInvocation.h"
+#include "engine/lang/Limit.h"
 #include "platform/Clock.h"
 #include "platform/TextDecoding.h"
 
@@ -24,7 +25,7 @@ namespace websocket = boost::beast::websocket;
 namespace
 {
     // A "transport" call with a callback but no timeout of its own waits this long.
-    constexpr int transportReplyTimeoutMs = 3000;
+    constexpr lang::Limit<int> transportReplyTimeoutMs { "transportReplyTimeoutMs", 3000 };
 
     std::chrono::milliseconds millis (int ms)
     {

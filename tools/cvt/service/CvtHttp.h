@@ -63,7 +63,7 @@ class RequestLifeline
 public:
     /** How long end() waits for the cancelled requests' threads, which a
         cancel ends within a second. */
-    static constexpr int threadEndWaitMs = 10000;
+    static constexpr lang::Limit<int> threadEndWaitMs { "threadEndWaitMs", 10000 };
 
     /** Any thread. */
     bool isAlive() const { return alive.load(); }
@@ -114,7 +114,7 @@ public:
         bool loopbackStandIn = false; ///< from the endpoint: http to 127.0.0.1 allowed
     };
 
-    static constexpr int chatTimeoutMs = 90000;
+    static constexpr lang::Limit<int> chatTimeoutMs { "chatTimeoutMs", 90000 };
 
     /** The largest reply the client reads; a longer one counts as unreachable. */
     static constexpr lang::Limit<juce::int64> maxReplyBytes { "maxServiceReplyBytes", 16 * 1024 * 1024 };

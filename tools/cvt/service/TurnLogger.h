@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "engine/text/KeptFile.h"
 #include "tools/cvt/model/Preferences.h"
 
@@ -46,7 +47,7 @@ public:
     static constexpr const char* fileName = UsageLogFiles::logName;
     static constexpr const char* countsFileName = UsageLogFiles::countsName;
     static constexpr juce::int64 rotateAboveBytes = UsageLogFiles::rotateAboveBytes;
-    static constexpr double undoWindowSeconds = 60.0;
+    static constexpr lang::Limit<double> undoWindowSeconds { "undoWindowSeconds", 60.0 };
 
     TurnLogger (UsageLogFiles files, Preferences preferences, RejectionRecorder recordRejection = {}, Clock clock = {});
 

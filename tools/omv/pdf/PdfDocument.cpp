@@ -234,7 +234,7 @@ void PdfDocument::parse()
 void PdfDocument::readHeader()
 {
     const std::string_view bytes (data);
-    const auto window = bytes.substr (0, std::min (bytes.size(), limits::headerWindowBytes));
+    const auto window = bytes.substr (0, std::min (bytes.size(), limits::headerWindowBytes.value));
     const auto header = window.find ("%PDF-");
     if (bytes.size() < 5 || header == std::string_view::npos)
         throw PdfError ("This file is not a PDF.");

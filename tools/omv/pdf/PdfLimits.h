@@ -48,5 +48,5 @@ constexpr std::size_t inflateChunkBytes = 16384;
 constexpr lang::Limit<std::size_t> maxDocumentBytes { "maxDocumentBytes", (std::size_t (1) << 32) - 2 };
 
 /** Bytes at the start of a file in which the "%PDF-" header must begin. */
-constexpr std::size_t headerWindowBytes = 1024;
+constexpr lang::Limit<std::size_t> headerWindowBytes { "headerWindowBytes", 1024 };
 } // namespace omv::pdf::limits

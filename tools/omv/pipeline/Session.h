@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lang/Limit.h"
 #include "platform/BackgroundJobs.h"
 #include "platform/Places.h"
 #include "tools/omv/pipeline/Pipeline.h"
@@ -95,7 +96,7 @@ public:
         milliseconds: a rounding stops at its next page, and a read once the
         file is loaded. A job still running then is let go, never killed, and
         hands nothing back. */
-    static constexpr int endWaitMs = 10000;
+    static constexpr lang::Limit<int> endWaitMs { "endWaitMs", 10000 };
 
     /** places: where the user's documents are, the start folder when there
         is no other (a Places without roots knows none). */

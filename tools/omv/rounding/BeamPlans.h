@@ -29,13 +29,13 @@ using ShapeList = std::vector<std::string>;
     would take steps in proportion to the square or the cube of their
     number, so a plan that reaches the bound is left out whole. */
 constexpr lang::Limit<std::size_t> maxPlanStepsPerShape { "maxPlanStepsPerShape", 256 };
-constexpr std::size_t planStepsFloor = 4096;
+constexpr lang::Limit<std::size_t> planStepsFloor { "planStepsFloor", 4096 };
 
 /** Fillets (three operations each, held until the walk writes them) that each
     plan may make for every stem, beam and line of the stream; engraved
     pages make two or three. */
 constexpr lang::Limit<std::size_t> maxPlanFilletsPerShape { "maxPlanFilletsPerShape", 8 };
-constexpr std::size_t planFilletsFloor = 256;
+constexpr lang::Limit<std::size_t> planFilletsFloor { "planFilletsFloor", 256 };
 
 /** The steps a plan took and the fillets it made; `refusedBy` names the
     bound it reached, and the plan was left out, or is null. */

@@ -271,7 +271,7 @@ private:
     // rules compute with another rounding within the cells looked at.
     static constexpr double cellSize = 16.0, margin = 0.01;
     static constexpr double farthestCell = 1 << 30;
-    static constexpr std::int64_t reachInCellsAtMost = 64;
+    static constexpr lang::Limit<std::int64_t> reachInCellsAtMost { "reachInCellsAtMost", 64 };
 
     using BoxBits = std::array<std::uint64_t, 4>;
     struct BoxBitsHash

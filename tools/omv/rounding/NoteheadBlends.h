@@ -25,7 +25,7 @@ namespace omv::rounding
     proportion to the stems times the heads, so a plan that reaches the
     bound is left out whole. */
 constexpr lang::Limit<std::size_t> maxBlendStepsPerShape { "maxBlendStepsPerShape", 256 };
-constexpr std::size_t blendStepsFloor = 4096;
+constexpr lang::Limit<std::size_t> blendStepsFloor { "blendStepsFloor", 4096 };
 
 /** One blended notehead, in device space. */
 struct NoteheadOutline

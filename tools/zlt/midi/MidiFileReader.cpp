@@ -2,6 +2,7 @@
 
 #include "tools/zlt/midi/MidiEventReader.h"
 
+#include "engine/lang/Limit.h"
 #include "music/Ticks.h"
 #include "platform/SafeFiles.h"
 #include "tools/zlt/payload/PayloadKeys.h"
@@ -64,7 +65,7 @@ namespace
     std::optional<juce::int64> toPayloadTicks (double fileTicks, double ticksPerQuarter)
     {
         const auto scaled = std::round (fileTicks * music::ticksPerQuarter / ticksPerQuarter);
-        constexpr auto limit = 4.0e18;
+        constexpr lang::Limit<double> limit { "maxPayloadTicks", 4.0e18 };
 
         if (! std::isfinite (scaled) || scaled < -limit || scaled > limit)
             return std::nullopt;
