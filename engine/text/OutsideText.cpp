@@ -248,15 +248,12 @@ private:
     // object or array weighs as its node costs, beyond the value counted.
     struct Level
     {
-        Level (JsonReader& r) : reader (r)
+        explicit Level (JsonReader& r)
+            : guard (r.depth, maxOutsideNesting, "nesting", [&r] (const juce::String& message) { r.fail (message, r.current); })
         {
-            if (reader.depth >= maxOutsideNesting.value)
-                reader.fail (lang::tooDeep ("nesting", maxOutsideNesting), reader.current);
-            ++reader.depth;
-            reader.countValue (outsideNodeWeight - 1);
+            r.countValue (outsideNodeWeight - 1);
         }
-        ~Level() { --reader.depth; }
-        JsonReader& reader;
+        lang::DepthGuard guard;
     };
 
     // As juce::CharacterFunctions::isWhitespace tells them, for each ASCII
