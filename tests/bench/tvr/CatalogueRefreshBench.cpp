@@ -324,7 +324,8 @@ const bool floors = qvbench::floorOf ("Refresh", "ReadFilesOnce")
 
 // bench_tovrin --make-folder DIR N: an engine folder of N units as the
 // listing benchmarks make it; --list DIR: Tovrin's listing of it, printing
-// the plug-ins it lists; --read-split DIR: every file below DIR read once
+// how many plug-ins it lists; --print DIR: the same, printing every plug-in
+// it lists and what it tells the user; --read-split DIR: every file below DIR read once
 // and cut into lines, printing the lines. Else the benchmarks.
 int main (int argc, char** argv)
 {
@@ -338,6 +339,21 @@ int main (int argc, char** argv)
     {
         const tvr::PloguePathsSvc paths { juce::File (juce::String (argv[2])) };
         std::printf ("%d\n", tvr::PloguePluginCatalogMgr::listEngineFolder (paths, tvr::AuCacheSvc::bundleFileForIdentity).plugins.size());
+        return 0;
+    }
+    if (is ("--print", 1))
+    {
+        const tvr::PloguePathsSvc paths { juce::File (juce::String (argv[2])) };
+        const auto listing = tvr::PloguePluginCatalogMgr::listEngineFolder (paths, tvr::AuCacheSvc::bundleFileForIdentity);
+        juce::MemoryOutputStream out;
+        for (const auto& p : listing.plugins)
+            out << p.format << "|" << p.key << "|" << p.path << "|" << p.name << "|" << p.vendor << "|" << (int) p.blacklisted << "|"
+                << (p.loaded ? (*p.loaded ? "1" : "0") : "-") << "\n";
+        for (const auto& n : listing.notices)
+            out << "notice: " << n << "\n";
+        for (const auto& r : listing.refusals)
+            out << "refusal: " << r << "\n";
+        std::fwrite (out.getData(), 1, out.getDataSize(), stdout);
         return 0;
     }
     if (is ("--read-split", 1))

@@ -160,9 +160,13 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     auto& plugins = result.plugins;
     std::vector<std::string_view> keys;
     std::unordered_map<std::string_view, int> byKey;
-    byKey.reserve (cacheText::mostLinesOf (cacheText::bytesOf (knownText)) + filterKeys.size());
+    const auto most = cacheText::mostLinesOf (cacheText::bytesOf (knownText)) + filterKeys.size();
+    byKey.reserve (most);
+    keys.reserve (most);
+    plugins.ensureStorageAllocated ((int) most);
     std::deque<std::string> madeKeys;
     std::string key;
+    cacheText::SharedTexts vendors;
     cacheText::forEachRawLine (cacheText::bytesOf (knownText), [&] (std::string_view raw)
                                {
                                    const auto r = readKnown (cacheText::trimmed (raw), f);
@@ -173,7 +177,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
                                    p.key = textOf (key);
                                    p.path = bundle (p.key);
                                    p.name = textOf (r->name);
-                                   p.vendor = textOf (r->vendor);
+                                   p.vendor = vendors.of (r->vendor);
                                    p.format = PluginInfo::au;
                                    p.blacklisted = filterKeys.count (key) > 0;
                                    if (const auto it = byKey.find (key); it != byKey.end())
@@ -192,11 +196,13 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
                                    const auto r = readFilter (cacheText::trimmed (raw), f);
                                    if (! r || stop.stop_requested() || ! byKey.try_emplace (r->key, plugins.size()).second)
                                        return;
+                                   // A unit the store or a backup names shares its key's text.
+                                   const auto row = stored.findRow (r->key);
+                                   const auto* e = row.entry;
                                    PluginInfo p;
-                                   p.key = textOf (r->key);
-                                   const auto e = stored.find (p.key);
+                                   p.key = row.key != nullptr ? *row.key : textOf (r->key);
                                    const auto named = e && e->name.isNotEmpty(), vendored = e && e->vendor.isNotEmpty();
-                                   const auto rest = named && vendored ? juce::String() : textOf (r->rest);
+                                   const auto rest = named && vendored ? juce::String() : vendors.of (r->rest);
                                    p.name = named ? e->name : r->rest.empty() ? p.key : rest;
                                    p.vendor = vendored ? e->vendor : rest;
                                    p.path = bundle (p.key);

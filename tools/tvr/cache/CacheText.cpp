@@ -2,6 +2,7 @@
 
 #include "platform/SafeFiles.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -190,6 +191,29 @@ std::string_view trimmed (std::string_view utf8)
         end = lead;
     }
     return { start, (size_t) (end - start) };
+}
+
+size_t mostLinesOf (std::string_view text)
+{
+    // Eight bytes at a time: a byte of the word equal to the one sought
+    // becomes zero, and each zero byte leaves its high bit in `zeros`.
+    constexpr std::uint64_t ones = 0x0101010101010101ull, low = 0x7f7f7f7f7f7f7f7full;
+    const auto count = [] (std::uint64_t word, char sought)
+    {
+        const auto x = word ^ (ones * static_cast<unsigned char> (sought));
+        const auto zeros = ~(((x & low) + low) | x | low);
+        return (size_t) std::popcount (zeros);
+    };
+    size_t ends = 1, i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy (&word, text.data() + i, sizeof word);
+        ends += count (word, '\n') + count (word, '\r');
+    }
+    for (; i < text.size(); ++i)
+        ends += (text[i] == '\n' || text[i] == '\r') ? 1 : 0;
+    return ends;
 }
 
 void splitFieldsInto (std::string_view line, char separator, std::vector<std::string_view>& fields)

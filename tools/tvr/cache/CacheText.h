@@ -5,8 +5,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 /** The reading and writing rules every engine cache file shares. */
@@ -40,12 +42,50 @@ juce::MemoryBlock encodeText (const juce::String& text);
     the text lives. */
 inline std::string_view bytesOf (const juce::String& text) { return text.toRawUTF8(); }
 
+/** Texts as keys of a table, hashed and compared by their UTF-8 bytes
+    (equal texts have equal bytes): juce::String's own hash and == decode
+    each character, which a table of many thousand keys pays on every look-up.
+    A table of them is found by a piece of a line's bytes as well. */
+struct TextHash
+{
+    using is_transparent = void;
+    size_t operator() (std::string_view s) const noexcept { return std::hash<std::string_view> {}(s); }
+    size_t operator() (const juce::String& s) const noexcept { return (*this) (bytesOf (s)); }
+};
+
+struct TextEqual
+{
+    using is_transparent = void;
+    bool operator() (std::string_view a, std::string_view b) const noexcept { return a == b; }
+    bool operator() (const juce::String& a, std::string_view b) const noexcept { return bytesOf (a) == b; }
+    bool operator() (std::string_view a, const juce::String& b) const noexcept { return a == bytesOf (b); }
+    bool operator() (const juce::String& a, const juce::String& b) const noexcept { return bytesOf (a) == bytesOf (b); }
+};
+
 /** The text of a piece of UTF-8 bytes (a line or a field of a text). */
 juce::String textOf (std::string_view utf8);
 
 /** The bytes without the white space around them, as juce::String::trim
     takes it away. */
 std::string_view trimmed (std::string_view utf8);
+
+/** One juce::String for each distinct text asked for, shared by all who ask
+    for it: a listing's vendors are few beside its plug-ins. */
+class SharedTexts
+{
+public:
+    const juce::String& of (std::string_view utf8)
+    {
+        if (const auto found = made.find (utf8); found != made.end())
+            return found->second;
+        auto text = textOf (utf8);
+        const auto key = bytesOf (text); // the shared text's own bytes, which stay put
+        return made.emplace (key, std::move (text)).first->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, juce::String> made;
+};
 
 /** Calls fn (line) for each line of the bytes: untrimmed, without its line
     end (LF, CR LF or a lone CR), the blank ones passed over. One pass. */
@@ -69,13 +109,7 @@ void forEachRawLine (std::string_view text, Fn&& fn)
 
 /** At most the lines of the bytes (their line ends, and one), to size
     what a reader keeps of them before it reads them. */
-inline size_t mostLinesOf (std::string_view text)
-{
-    size_t ends = 1;
-    for (const auto c : text)
-        ends += (c == '\n' || c == '\r') ? 1 : 0;
-    return ends;
-}
+size_t mostLinesOf (std::string_view text);
 
 /** The fields of a line at every separator, as splitFields gives them,
     into `fields` (cleared first); the separator is an ASCII character. */

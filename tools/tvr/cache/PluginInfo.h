@@ -76,16 +76,20 @@ class SortText
 public:
     void add (const juce::String& piece)
     {
+        // Appended whole, then lowered where it lies.
         const auto from = bytes.size();
-        for (const auto* p = piece.toRawUTF8(); *p != 0; ++p)
+        bytes.append (piece.toRawUTF8());
+        for (auto i = from; i < bytes.size(); ++i)
         {
-            if ((static_cast<unsigned char> (*p) & 0x80) != 0)
+            const auto c = bytes[i];
+            if ((static_cast<unsigned char> (c) & 0x80) != 0)
             {
                 bytes.resize (from);
                 bytes.append (piece.toLowerCase().toRawUTF8());
                 return;
             }
-            add (*p);
+            if (c >= 'A' && c <= 'Z')
+                bytes[i] = static_cast<char> (c - 'A' + 'a');
         }
     }
 

@@ -48,7 +48,7 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     // values: a repeated key keeps its first place and takes the later
     // value, which may be no row at all.
     std::vector<std::pair<juce::String, std::optional<RestorableStore::Entry>>> read;
-    std::unordered_map<juce::String, size_t> at;
+    decltype (s.byKey) at;
     const auto visited = RestorableStore::visitMembers (s.file, [&] (const juce::String& key, juce::var value)
                                                         {
                                                             auto e = RestorableStore::entryOf (value);
@@ -77,12 +77,12 @@ const std::vector<std::pair<juce::String, RestorableStore::Entry>>& RestorableLo
     return load (store).rows;
 }
 
-std::optional<RestorableStore::Entry> RestorableLookup::findIn (Store& s, const juce::String& key)
+RestorableLookup::Row RestorableLookup::findIn (Store& s, std::string_view key)
 {
     load (s);
     if (const auto found = s.byKey.find (key); found != s.byKey.end())
-        return s.rows[found->second].second;
-    return std::nullopt;
+        return { &s.rows[found->second].first, &s.rows[found->second].second };
+    return {};
 }
 
 RestorableLookup::Backups& RestorableLookup::backupsOf (const juce::File& folder)
@@ -113,16 +113,17 @@ RestorableLookup::Backups& RestorableLookup::backupsOf (const juce::File& folder
     return b;
 }
 
-std::optional<RestorableStore::Entry> RestorableLookup::findIn (Backups& b, const juce::String& key)
+RestorableLookup::Row RestorableLookup::findIn (Backups& b, std::string_view key)
 {
-    if (key.isEmpty())
-        return std::nullopt;
+    if (key.empty())
+        return {};
     for (;;)
     {
+        // The table's rows stay where they are as it grows.
         if (const auto found = b.rows.find (key); found != b.rows.end())
-            return found->second;
+            return { &found->first, &found->second };
         if (b.read >= b.files.size() || stop.stop_requested() || ! mayRead (b.files.getReference (b.read)))
-            return std::nullopt;
+            return {};
         // A newer file read earlier keeps its row of a key: this one is older.
         const auto text = cacheText::readFile (b.files.getReference (b.read++));
         const auto fresh = [&b] (std::string_view k)
@@ -161,16 +162,25 @@ bool RestorableLookup::mayRead (const juce::File& backup)
 
 std::optional<RestorableStore::Entry> RestorableLookup::findInBackups (const juce::File& folder, const juce::String& key)
 {
-    return findIn (backupsOf (folder), key);
+    if (const auto row = findIn (backupsOf (folder), cacheText::bytesOf (key)); row.entry != nullptr)
+        return *row.entry;
+    return std::nullopt;
 }
 
 std::optional<RestorableStore::Entry> RestorableLookup::find (const juce::String& key)
 {
-    if (auto e = findIn (store, key))
-        return e;
+    if (const auto row = findRow (cacheText::bytesOf (key)); row.entry != nullptr)
+        return *row.entry;
+    return std::nullopt;
+}
+
+RestorableLookup::Row RestorableLookup::findRow (std::string_view key)
+{
+    if (const auto row = findIn (store, key); row.entry != nullptr)
+        return row;
     for (auto& older : olderStores)
-        if (auto e = findIn (older, key))
-            return e;
+        if (const auto row = findIn (older, key); row.entry != nullptr)
+            return row;
     // The folders found once, not at every key.
     if (searched.empty())
     {
@@ -181,8 +191,8 @@ std::optional<RestorableStore::Entry> RestorableLookup::find (const juce::String
                 searched.push_back (&backupsOf (folder));
     }
     for (auto* b : searched)
-        if (auto e = findIn (*b, key))
-            return e;
-    return std::nullopt;
+        if (const auto row = findIn (*b, key); row.entry != nullptr)
+            return row;
+    return {};
 }
 } // namespace tvr

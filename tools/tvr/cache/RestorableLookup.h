@@ -42,6 +42,18 @@ public:
 
     std::optional<RestorableStore::Entry> find (const juce::String& key);
 
+    /** A row where the lookup keeps it, with its key's text: valid while
+        the lookup lives, for a caller that reads a field or two of many
+        rows. Both null when none was found. */
+    struct Row
+    {
+        const juce::String* key = nullptr;
+        const RestorableStore::Entry* entry = nullptr;
+    };
+
+    /** The row find (key) answers, found by the key's UTF-8 bytes. */
+    Row findRow (std::string_view key);
+
     /** The rows the store holds, each with its key, in the store's order. */
     const std::vector<std::pair<juce::String, RestorableStore::Entry>>& storedRows();
 
@@ -59,7 +71,7 @@ private:
         juce::File file;
         bool read = false;
         std::vector<std::pair<juce::String, RestorableStore::Entry>> rows;
-        std::unordered_map<juce::String, size_t> byKey;
+        std::unordered_map<juce::String, size_t, cacheText::TextHash, cacheText::TextEqual> byKey;
     };
 
     /** One folder's backups of baseName, listed and ordered at the first
@@ -70,7 +82,7 @@ private:
         juce::File folder;
         juce::Array<juce::File> files;
         int read = 0;
-        std::unordered_map<juce::String, RestorableStore::Entry> rows;
+        std::unordered_map<juce::String, RestorableStore::Entry, cacheText::TextHash, cacheText::TextEqual> rows;
         // The keys of the rows, found by the bytes of a line's key.
         struct Hash
         {
@@ -81,8 +93,8 @@ private:
     };
 
     Store& load (Store& store);
-    std::optional<RestorableStore::Entry> findIn (Store& store, const juce::String& key);
-    std::optional<RestorableStore::Entry> findIn (Backups& backups, const juce::String& key);
+    Row findIn (Store& store, std::string_view key);
+    Row findIn (Backups& backups, std::string_view key);
     Backups& backupsOf (const juce::File& folder);
 
     /** Whether the backup may be read within the bound; the first that may

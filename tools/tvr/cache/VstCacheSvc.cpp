@@ -152,6 +152,7 @@ namespace
         std::vector<std::string_view> keys;
         std::unordered_map<std::string_view, int> byKey;
         std::vector<std::optional<std::string_view>> unnamed;
+        cacheText::SharedTexts vendors;
 
         void place (std::string_view key, PluginInfo p, std::optional<std::string_view> name)
         {
@@ -181,14 +182,14 @@ namespace
                     p.name = textOf (r.name);
                     unnamed[(size_t) it->second].reset();
                 }
-                p.vendor = textOf (r.vendor);
+                p.vendor = vendors.of (r.vendor);
                 p.loaded = r.loaded;
                 return;
             }
             PluginInfo p;
             p.key = p.path = textOf (r.path);
             p.name = textOf (r.name);
-            p.vendor = textOf (r.vendor);
+            p.vendor = vendors.of (r.vendor);
             p.format = PluginInfo::vst;
             p.blacklisted = filterKeys.count (key) > 0;
             p.loaded = r.loaded;
@@ -275,7 +276,13 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
     // By key: a later line of the file list replaces an earlier one of its
     // key; a known row names the plug-in of its key, or adds it.
     PluginsByKey byKey (result.plugins);
-    byKey.byKey.reserve (cacheText::mostLinesOf (cacheText::bytesOf (fileListText)) + cacheText::mostLinesOf (cacheText::bytesOf (knownText)));
+    // Sized once for as many plug-ins as there are lines: a table or a list
+    // that grows moves all it holds each time.
+    const auto most = cacheText::mostLinesOf (cacheText::bytesOf (fileListText)) + cacheText::mostLinesOf (cacheText::bytesOf (knownText));
+    byKey.byKey.reserve (most);
+    byKey.keys.reserve (most);
+    byKey.unnamed.reserve (most);
+    result.plugins.ensureStorageAllocated ((int) most);
     cacheText::forEachRawLine (cacheText::bytesOf (fileListText), [&] (std::string_view raw)
                                {
                                    const auto t = readTriple (cacheText::trimmed (raw), f);
