@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -129,6 +130,81 @@ enum class ListOrder
     asRead
 };
 
+namespace detail
+{
+    /** Orders the indices of texts by their bytes, as std::string_view
+        compares them, eight bytes at a time: a run of texts whose first
+        eight bytes are the same is ordered by the next eight, and so on, so
+        that each text is read a word at a time for each word its run shares,
+        not once for every comparison of a sort over texts of long common
+        beginnings (a vendor's plug-ins). Texts the same throughout go as
+        tieLess (index, index) orders them, else by index. A text holds no
+        NUL byte, so a word is padded past its end with zeros. */
+    template <typename TieLess>
+    class WordSort
+    {
+    public:
+        WordSort (const SortText& t, const std::vector<std::pair<size_t, size_t>>& p, TieLess& less)
+            : text (t), pieces (p), tieLess (less) {}
+
+        void sort (std::vector<std::pair<std::uint64_t, int>>& order) { sortRun (order.begin(), order.end(), 0); }
+
+    private:
+        using Iterator = std::vector<std::pair<std::uint64_t, int>>::iterator;
+
+        std::uint64_t wordAt (int i, size_t level) const
+        {
+            const auto piece = text.at (pieces[(size_t) i]);
+            std::uint64_t word = 0;
+            for (size_t b = 0, at = level * 8; b < 8; ++b, ++at)
+                word = (word << 8) | (at < piece.size() ? static_cast<unsigned char> (piece[at]) : 0u);
+            return word;
+        }
+
+        // Run by run, from a list of runs still to order rather than by
+        // recursion: two long texts the same for a megabyte would otherwise
+        // go as deep as their words.
+        void sortRun (Iterator first, Iterator last, size_t firstLevel)
+        {
+            struct Run
+            {
+                Iterator begin, end;
+                size_t level;
+            };
+            std::vector<Run> runs { { first, last, firstLevel } };
+            while (! runs.empty())
+            {
+                const auto [begin, end, level] = runs.back();
+                runs.pop_back();
+                for (auto e = begin; e != end; ++e)
+                    e->first = wordAt (e->second, level);
+                std::sort (begin, end);
+                for (auto run = begin; run != end;)
+                {
+                    auto runEnd = run + 1;
+                    while (runEnd != end && runEnd->first == run->first)
+                        ++runEnd;
+                    if (runEnd - run > 1)
+                    {
+                        const auto ended = std::all_of (run, runEnd, [&] (const auto& e)
+                                                        { return pieces[(size_t) e.second].second <= (level + 1) * 8; });
+                        if (ended) // the same texts, already by index
+                            std::stable_sort (run, runEnd, [this] (const auto& a, const auto& b)
+                                              { return tieLess (a.second, b.second); });
+                        else
+                            runs.push_back ({ run, runEnd, level + 1 });
+                    }
+                    run = runEnd;
+                }
+            }
+        }
+
+        const SortText& text;
+        const std::vector<std::pair<size_t, size_t>>& pieces;
+        TieLess& tieLess;
+    };
+} // namespace detail
+
 /** Sorts by a text of each plug-in compared without regard to case, made
     once per plug-in (textOf (plugin, text) adds its pieces). Plug-ins of
     the same text go as tieLess (index, index) orders them, their indices
@@ -137,21 +213,23 @@ template <typename TextOf, typename TieLess>
 void sortByText (juce::Array<PluginInfo>& plugins, TextOf textOf, TieLess tieLess)
 {
     SortText text;
-    std::vector<std::pair<std::pair<size_t, size_t>, int>> order;
-    order.reserve (static_cast<size_t> (plugins.size()));
+    std::vector<std::pair<size_t, size_t>> pieces;
+    pieces.reserve (static_cast<size_t> (plugins.size()));
     for (int i = 0; i < plugins.size(); ++i)
     {
         textOf (plugins.getReference (i), text);
-        order.push_back ({ text.take(), i });
+        pieces.push_back (text.take());
     }
-    std::stable_sort (order.begin(), order.end(), [&] (const auto& a, const auto& b)
-                      {
-                          if (const auto c = text.at (a.first).compare (text.at (b.first)); c != 0)
-                              return c < 0;
-                          return tieLess (a.second, b.second); });
+    // Each entry: the word of its text being compared, and its index (which
+    // also orders entries of the same word, so that ties keep their order).
+    std::vector<std::pair<std::uint64_t, int>> order;
+    order.reserve (pieces.size());
+    for (int i = 0; i < plugins.size(); ++i)
+        order.push_back ({ 0, i });
+    detail::WordSort<TieLess> (text, pieces, tieLess).sort (order);
     juce::Array<PluginInfo> sorted;
     sorted.ensureStorageAllocated (plugins.size());
-    for (const auto& [piece, i] : order)
+    for (const auto& [word, i] : order)
         sorted.add (std::move (plugins.getReference (i)));
     plugins.swapWith (sorted);
 }
