@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
+#include "app/KitHubWindow.h"
 #include "engine/product/Kit.h"
 #include "engine/product/Summons.h"
-#include "app/KitHubWindow.h"
+#include "lang/Outcome.h"
 #include "ui/NuvLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

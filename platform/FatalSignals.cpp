@@ -1,6 +1,6 @@
 #include "platform/FatalSignals.h"
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 
 #include <csignal>
 #include <cstdio>

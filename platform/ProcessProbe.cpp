@@ -1,6 +1,6 @@
 #include "platform/ProcessProbe.h"
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "platform/Environment.h"
 #include "platform/TextDecoding.h"
 

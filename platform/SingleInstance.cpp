@@ -1,6 +1,6 @@
 #include "platform/SingleInstance.h"
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "platform/Places.h"
 #include "platform/TextDecoding.h"
 

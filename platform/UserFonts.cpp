@@ -1,6 +1,6 @@
 #include "platform/UserFonts.h"
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "platform/ProcessRunner.h"
 
 namespace platform::userFonts

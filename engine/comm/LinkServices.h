@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/comm/web-socket/WebSocketOptions.h"
-#include "engine/lang/Diagnostic.h"
+#include "lang/Diagnostic.h"
 #include "platform/CredentialStore.h"
 
 #include <juce_core/juce_core.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
+#include "lang/Outcome.h"
 
 #include <juce_core/juce_core.h>
 

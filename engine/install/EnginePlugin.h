@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
 #include "engine/product/KitPaths.h"
+#include "lang/Outcome.h"
 
 #include <juce_core/juce_core.h>
 

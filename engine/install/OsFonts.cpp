@@ -1,7 +1,7 @@
 #include "engine/install/OsFonts.h"
 
-#include "engine/lang/Limit.h"
 #include "engine/text/TextUtils.h"
+#include "lang/Limit.h"
 #include "platform/SafeFiles.h"
 #include "platform/UserFonts.h"
 

@@ -1,7 +1,7 @@
 #include "engine/install/StandaloneLaunchers.h"
 
-#include "engine/lang/Limit.h"
 #include "engine/text/TextUtils.h"
+#include "lang/Limit.h"
 #include "platform/Clock.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SafeFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
+#include "lang/Outcome.h"
 #include "platform/CredentialStore.h"
 
 #include <juce_data_structures/juce_data_structures.h>

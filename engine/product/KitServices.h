@@ -2,8 +2,8 @@
 
 #include "engine/comm/LinkServices.h"
 #include "engine/comm/web-socket/WebSocketOptions.h"
-#include "engine/lang/Diagnostic.h"
 #include "engine/product/KitPaths.h"
+#include "lang/Diagnostic.h"
 #include "platform/Clock.h"
 #include "platform/CredentialStore.h"
 #include "platform/Places.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
-#include "engine/lang/Outcome.h"
 #include "engine/text/OutsideText.h"
+#include "lang/Limit.h"
+#include "lang/Outcome.h"
 
 #include <juce_core/juce_core.h>
 

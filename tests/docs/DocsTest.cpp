@@ -494,7 +494,7 @@ TEST (Docs, theLayerSentenceNamesEveryLibraryOfTheEngine)
 
     for (const auto& [folder, library] : productLibraries())
     {
-        if (startsWith (folder, "engine/") || folder == "ui/" || folder == "platform/" || folder == "music/" || folder == "app/")
+        if (startsWith (folder, "engine/") || folder == "ui/" || folder == "platform/" || folder == "music/" || folder == "lang/" || folder == "app/")
         {
             EXPECT_NE (sentence.find ("`" + folder.substr (0, folder.size() - 1) + "`"), std::string::npos)
                 << "the layer sentence leaves out " << folder;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/action/NamedAction.h"
-#include "engine/lang/Outcome.h"
 #include "engine/product/ToolShell.h"
+#include "lang/Outcome.h"
 #include "tools/omv/HostScoreStatusWindow.h"
 #include "tools/omv/rounding/State.h"
 #include "tools/omv/ui/CallbackTimer.h"

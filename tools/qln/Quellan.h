@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/comm/MuseScoreCommandPoller.h"
-#include "engine/lang/Limit.h"
-#include "engine/lang/Outcome.h"
 #include "engine/product/HostWatch.h"
 #include "engine/product/ToolShell.h"
+#include "lang/Limit.h"
+#include "lang/Outcome.h"
 #include "tools/qln/QlnActions.h"
 #include "tools/qln/host/ActiveHostTracker.h"
 #include "tools/qln/host/MuseScoreFileBridge.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
-#include "engine/lang/Outcome.h"
 #include "engine/product/ToolShell.h"
+#include "lang/Limit.h"
+#include "lang/Outcome.h"
 #include "tools/syv/SyvActions.h"
 #include "tools/syv/model/State.h"
 #include "tools/syv/window/SyvGadget.h"

@@ -1,8 +1,8 @@
 #include "tools/zlt/Zeltran.h"
 
 #include "engine/comm/MuseScoreMailbox.h"
-#include "engine/lang/Limit.h"
 #include "engine/values/JsonObject.h"
+#include "lang/Limit.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/midi/MidiFileWriter.h"
 #include "tools/zlt/musescore/MuseScoreFileBridge.h"

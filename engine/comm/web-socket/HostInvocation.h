@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
 #include "engine/text/OutsideText.h"
+#include "lang/Limit.h"
 
 #include <juce_core/juce_core.h>
 

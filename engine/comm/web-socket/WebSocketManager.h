@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/comm/web-socket/WebSocketOptions.h"
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "platform/BackgroundJobs.h"
 #include "platform/CredentialStore.h"
 

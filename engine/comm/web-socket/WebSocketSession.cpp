@@ -2,7 +2,7 @@
 
 #include "engine/comm/CaughtException.h"
 #include "engine/comm/web-socket/HostInvocation.h"
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "platform/Clock.h"
 #include "platform/TextDecoding.h"
 

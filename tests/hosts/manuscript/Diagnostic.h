@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Diagnostic.h"
+#include "lang/Diagnostic.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/TextCursor.h"
+#include "lang/TextCursor.h"
 #include "tests/hosts/manuscript/Token.h"
 
 namespace manuscript

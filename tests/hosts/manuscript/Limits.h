@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "tests/hosts/manuscript/Ast.h"
 #include "tests/hosts/manuscript/Lexer.h"
 #include "tests/hosts/manuscript/Limits.h"

@@ -1,6 +1,6 @@
 #include "tests/hosts/manuscript/PluginFile.h"
 
-#include "engine/lang/TextCursor.h"
+#include "lang/TextCursor.h"
 #include "tests/hosts/manuscript/Diagnostic.h"
 
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
+#include "lang/Outcome.h"
 #include "tools/cvt/catalog/CatalogSpecs.h"
 
 #include <cstddef>

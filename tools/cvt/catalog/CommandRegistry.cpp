@@ -1,6 +1,6 @@
 #include "tools/cvt/catalog/CommandRegistry.h"
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 
 namespace cvt
 {

@@ -1,7 +1,7 @@
 #include "tools/cvt/contract/ReadTools.h"
 
-#include "engine/lang/Limit.h"
 #include "engine/text/OutsideText.h"
+#include "lang/Limit.h"
 #include "music/Ticks.h"
 #include "tools/cvt/catalog/InstrumentTypes.h"
 #include "tools/cvt/catalog/ObjectCatalog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
 #include "engine/text/KeptFile.h"
+#include "lang/Limit.h"
 #include "tools/cvt/model/Preferences.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/action/IProductActionSender.h"
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "platform/Clock.h"
 #include "tools/cvt/chat/FeedbackDraft.h"
 #include "tools/cvt/chat/HostActions.h"

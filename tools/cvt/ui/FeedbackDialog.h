@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "platform/ProcessRunner.h"
 #include "tools/cvt/chat/FeedbackDraft.h"
 #include "tools/cvt/ui/Constants.h"

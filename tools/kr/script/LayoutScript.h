@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
-#include "engine/lang/Outcome.h"
+#include "lang/Limit.h"
+#include "lang/Outcome.h"
 #include "tools/kr/model/KrState.h"
 
 namespace kr

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
+#include "lang/Outcome.h"
 #include "tools/omv/pdf/PdfLimits.h"
 #include "tools/omv/pdf/PdfParser.h"
 #include "tools/omv/pdf/PdfValue.h"

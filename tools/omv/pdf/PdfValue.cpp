@@ -1,6 +1,6 @@
 #include "tools/omv/pdf/PdfValue.h"
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "platform/BackgroundJobs.h"
 #include "platform/Places.h"
 #include "tools/omv/pipeline/Pipeline.h"

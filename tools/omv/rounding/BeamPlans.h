@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "tools/omv/rounding/RoundOptions.h"
 #include "tools/omv/rounding/RoundingRecords.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
+#include "lang/Outcome.h"
 #include "tools/omv/pdf/PdfDocument.h"
 #include "tools/omv/pipeline/Session.h"
 #include "tools/omv/rounding/RoundOptions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "tools/omv/raster/PageBackend.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

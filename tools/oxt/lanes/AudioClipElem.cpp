@@ -1,6 +1,6 @@
 #include "tools/oxt/lanes/AudioClipElem.h"
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "tools/oxt/lanes/AudioLane.h"
 #include "tools/oxt/model/Ids.h"
 #include "ui/gfx/FittingText.h"

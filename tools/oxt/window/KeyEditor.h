@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/comm/MessageListener.h"
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "tools/oxt/model/OxtState.h"
 #include "tools/oxt/roll/RollGridTool.h"
 #include "tools/oxt/tempo/TempoTray.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
+#include "lang/Outcome.h"
 #include "tools/tb/model/BarTable.h"
 #include "tools/tb/model/Score.h"
 #include "tools/tb/model/TbState.h"

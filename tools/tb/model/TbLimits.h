@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 
 // The bounds that a "fetch" reply must keep. Each is named in its refusal, so
 // the alert leads back to the bound that caused it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
+#include "lang/Outcome.h"
 #include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/PluginInfo.h"
 

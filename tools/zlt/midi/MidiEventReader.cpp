@@ -1,6 +1,6 @@
 #include "tools/zlt/midi/MidiEventReader.h"
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 
 #include <algorithm>
 #include <memory>

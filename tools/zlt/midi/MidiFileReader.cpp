@@ -2,7 +2,7 @@
 
 #include "tools/zlt/midi/MidiEventReader.h"
 
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 #include "music/Ticks.h"
 #include "platform/SafeFiles.h"
 #include "tools/zlt/payload/PayloadKeys.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/lang/Outcome.h"
+#include "lang/Outcome.h"
 #include "platform/Clock.h"
 #include "tools/zlt/model/State.h"
 #include "tools/zlt/payload/TransferMode.h"

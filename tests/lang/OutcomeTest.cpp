@@ -1,4 +1,4 @@
-#include "engine/lang/Outcome.h"
+#include "lang/Outcome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/lang/Diagnostic.h"
+#include "lang/Diagnostic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/lang/Limit.h"
+#include "lang/Limit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/lang/TextCursor.h"
+#include "lang/TextCursor.h"
 
 #include <gtest/gtest.h>
 
