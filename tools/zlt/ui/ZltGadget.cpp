@@ -89,10 +89,10 @@ ZltGadget::ZltGadget (State s, ToolFiles& f, ChipContainerWidget::DragFileMaker 
     clipLed.setBlinking (false);
     clipLed.setStatus (GadgetLed::off);
 
-    chipArea.onFilesDropped = [this] (juce::StringArray files)
+    chipArea.onFilesDropped = [this] (juce::StringArray dropped)
     {
         if (onMidiFilesDropped)
-            onMidiFilesDropped (files);
+            onMidiFilesDropped (dropped);
     };
     chipArea.clearClip();
 
