@@ -1,6 +1,7 @@
 #include "tools/omv/rounding/BeamPlans.h"
 
 #include "tools/omv/rounding/NoteheadGeometry.h"
+#include "tools/omv/rounding/PageCells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,11 +161,11 @@ public:
             everywhere.push_back (index);
             return budget.spend (1);
         }
-        if (! budget.spend (span.cells()))
+        if (! budget.spend (static_cast<double> (span.cells())))
             return false;
         for (auto ix = span.ix0; ix <= span.ix1; ++ix)
             for (auto iy = span.iy0; iy <= span.iy1; ++iy)
-                entries.push_back ({ key (ix, iy), index });
+                entries.push_back ({ PageCells::key (ix, iy), index });
         indexed = false;
         return true;
     }
@@ -192,7 +193,7 @@ public:
                     found.push_back (static_cast<int> (i));
             return found;
         }
-        if (! budget.spend (span.cells() + static_cast<double> (everywhere.size())))
+        if (! budget.spend (static_cast<double> (span.cells()) + static_cast<double> (everywhere.size())))
             return found;
         if (! indexed)
             buildTable();
@@ -201,7 +202,7 @@ public:
         for (auto ix = span.ix0; ix <= span.ix1; ++ix)
             for (auto iy = span.iy0; iy <= span.iy1; ++iy)
             {
-                const auto* cell = find (key (ix, iy));
+                const auto* cell = find (PageCells::key (ix, iy));
                 if (cell == nullptr)
                     continue;
                 if (! budget.spend (static_cast<double> (cell->count)))
@@ -218,30 +219,11 @@ public:
 
 private:
     // Cells of 16 points: a stem or a beam of an engraved page covers a few.
-    static constexpr double cellSize = 16.0;
-    static constexpr double farthestCell = 1 << 30;
+    static constexpr PageCells grid { 16.0 };
 
-    struct Span
-    {
-        std::int64_t ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
-        double cells() const { return (static_cast<double> (ix1 - ix0) + 1.0) * (static_cast<double> (iy1 - iy0) + 1.0); }
-    };
+    using Span = PageCells::Span;
 
-    static bool cellOf (double v, std::int64_t& cell)
-    {
-        const double c = std::floor (v / cellSize);
-        if (! (std::abs (c) < farthestCell))
-            return false;
-        cell = static_cast<std::int64_t> (c);
-        return true;
-    }
-
-    static bool spanOf (Box b, Span& s)
-    {
-        return b.x0 <= b.x1 && b.y0 <= b.y1 && cellOf (b.x0, s.ix0) && cellOf (b.y0, s.iy0) && cellOf (b.x1, s.ix1) && cellOf (b.y1, s.iy1);
-    }
-
-    static std::int64_t key (std::int64_t ix, std::int64_t iy) { return (ix << 32) ^ (iy & 0xffffffff); }
+    static bool spanOf (Box b, Span& s) { return grid.spanOf (b.x0, b.y0, b.x1, b.y1, s); }
 
     // (cell, shape) for each cell a shape's box covers, sorted by cell
     // before the first look, so that the shapes of a cell are a run of it.

@@ -1,5 +1,7 @@
 #include "tools/omv/rounding/NoteheadBlends.h"
 
+#include "tools/omv/rounding/PageCells.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -212,7 +214,7 @@ public:
             // the one meets the stem's end grown by the other.
             const double grow = 0.12 * n.height + margin;
             Span span;
-            if (! spanOf (n.min.x - grow, n.min.y - grow, n.max.x + grow, n.max.y + grow, span) || span.cells() > reachInCellsAtMost)
+            if (! grid.spanOf (n.min.x - grow, n.min.y - grow, n.max.x + grow, n.max.y + grow, span) || span.cells() > reachInCellsAtMost)
             {
                 everywhere.push_back (i);
                 spend (1);
@@ -221,7 +223,7 @@ public:
             spend (span.cells());
             for (auto ix = span.ix0; ix <= span.ix1; ++ix)
                 for (auto iy = span.iy0; iy <= span.iy1; ++iy)
-                    cells[key (ix, iy)].push_back (i);
+                    cells[PageCells::key (ix, iy)].push_back (i);
         }
     }
 
@@ -233,7 +235,7 @@ public:
         ++stamp;
         const double r = s.width + margin;
         Span ends[2];
-        if (! spanOf (s.x - r, s.y0 - r, s.x + r, s.y0 + r, ends[0]) || ! spanOf (s.x - r, s.y1 - r, s.x + r, s.y1 + r, ends[1])
+        if (! grid.spanOf (s.x - r, s.y0 - r, s.x + r, s.y0 + r, ends[0]) || ! grid.spanOf (s.x - r, s.y1 - r, s.x + r, s.y1 + r, ends[1])
             || ends[0].cells() + ends[1].cells() > reachInCellsAtMost)
         {
             if (spend (kept.size()))
@@ -250,7 +252,7 @@ public:
                 {
                     if (! spend (1))
                         return clear();
-                    const auto cell = cells.find (key (ix, iy));
+                    const auto cell = cells.find (PageCells::key (ix, iy));
                     if (cell == cells.end())
                         continue;
                     if (! spend (cell->second.size()))
@@ -269,8 +271,8 @@ private:
     // Cells of 16 points: a notehead or a stem's end covers one to four. A
     // hundredth of a point more each side keeps a head whose reach the
     // rules compute with another rounding within the cells looked at.
-    static constexpr double cellSize = 16.0, margin = 0.01;
-    static constexpr double farthestCell = 1 << 30;
+    static constexpr PageCells grid { 16.0 };
+    static constexpr double margin = 0.01;
     static constexpr lang::Limit<std::int64_t> reachInCellsAtMost { "reachInCellsAtMost", 64 };
 
     using BoxBits = std::array<std::uint64_t, 4>;
@@ -293,27 +295,7 @@ private:
                  std::bit_cast<std::uint64_t> (n.max.y) };
     }
 
-    struct Span
-    {
-        std::int64_t ix0 = 0, iy0 = 0, ix1 = 0, iy1 = 0;
-        std::int64_t cells() const { return (ix1 - ix0 + 1) * (iy1 - iy0 + 1); }
-    };
-
-    static bool cellOf (double v, std::int64_t& cell)
-    {
-        const double c = std::floor (v / cellSize);
-        if (! (std::abs (c) < farthestCell))
-            return false;
-        cell = static_cast<std::int64_t> (c);
-        return true;
-    }
-
-    static bool spanOf (double x0, double y0, double x1, double y1, Span& s)
-    {
-        return x0 <= x1 && y0 <= y1 && cellOf (x0, s.ix0) && cellOf (y0, s.iy0) && cellOf (x1, s.ix1) && cellOf (y1, s.iy1);
-    }
-
-    static std::int64_t key (std::int64_t ix, std::int64_t iy) { return (ix << 32) ^ (iy & 0xffffffff); }
+    using Span = PageCells::Span;
 
     // Steps past the limit are never taken: the look that would take them
     // finds nothing, and every later one too.
