@@ -143,7 +143,7 @@ int value (const std::string& text)
     try
     {
         PdfParser parser { text.data(), text.size(), 0 };
-        std::cout << parser.readValue (0).serialize() << "\n";
+        std::cout << parser.readValue().serialize() << "\n";
         return 0;
     }
     catch (const PdfError& e)

@@ -17,7 +17,7 @@ std::string readOne (const std::string& text)
     try
     {
         auto parser = over (text);
-        return parser.readValue (0).serialize();
+        return parser.readValue().serialize();
     }
     catch (const PdfError& e)
     {
@@ -82,13 +82,13 @@ TEST (PdfParser, ObjectHeaderStopsAfterTheFirstNumber)
 {
     const std::string text = "1 0 obj";
     auto parser = over (text);
-    const auto value = parser.readValue (0);
+    const auto value = parser.readValue();
     EXPECT_EQ (value.kind, PdfValue::Number);
     EXPECT_EQ (parser.pos, 1u);
 
     const std::string ref = "12 3 R";
     auto refParser = over (ref);
-    const auto reference = refParser.readValue (0);
+    const auto reference = refParser.readValue();
     ASSERT_EQ (reference.kind, PdfValue::Ref);
     EXPECT_EQ (reference.ref.num, 12);
     EXPECT_EQ (reference.ref.gen, 3);
@@ -96,7 +96,7 @@ TEST (PdfParser, ObjectHeaderStopsAfterTheFirstNumber)
 
     const std::string decimal = "1.0 0 R";
     auto decimalParser = over (decimal);
-    decimalParser.readValue (0);
+    decimalParser.readValue();
     EXPECT_EQ (decimal.substr (decimalParser.pos), " 0 R"); // left unread
 }
 
@@ -192,7 +192,7 @@ TEST (PdfParser, SkippingAValueAgreesWithReadingIt)
         PdfValue value;
         try
         {
-            value = reading.readValue (0);
+            value = reading.readValue();
         }
         catch (const PdfError&)
         {
@@ -203,7 +203,7 @@ TEST (PdfParser, SkippingAValueAgreesWithReadingIt)
         PdfParser::Skipped skipped;
         PdfParser::Watched watched;
         watched.keys = { "Type", "Length", "Page", {} };
-        const bool skippedWell = skipping.skipValue (0, skipped, &watched) == PdfParser::Fault::none;
+        const bool skippedWell = skipping.skipValue (skipped, &watched) == PdfParser::Fault::none;
         ASSERT_EQ (skippedWell, read);
         if (! read)
             continue;
@@ -244,6 +244,9 @@ TEST (PdfParser, SkippingFailsWhereReadingFails)
     const Case cases[] = {
         { nested (64, "1"), PdfParser::Fault::none },
         { nested (65, "1"), PdfParser::Fault::nestedTooDeeply },
+        { nested (65, ""), PdfParser::Fault::none }, // the innermost array empty: no value at level 65
+        { nested (64, "<<>>"), PdfParser::Fault::none },
+        { nested (64, "<</A 1>>"), PdfParser::Fault::nestedTooDeeply },
         { "(" + std::string (40000, 'x') + "\n", PdfParser::Fault::openLiteralString },
         { "(" + std::string (40000, 'x'), PdfParser::Fault::none }, // open, but no line past the bound: runs to the end
         { "<</A>>", PdfParser::Fault::unexpectedCharacter },
@@ -258,7 +261,28 @@ TEST (PdfParser, SkippingFailsWhereReadingFails)
         SCOPED_TRACE (c.text.substr (0, 40));
         auto parser = over (c.text);
         PdfParser::Skipped skipped;
-        EXPECT_EQ (parser.skipValue (0, skipped), c.fault);
+        EXPECT_EQ (parser.skipValue (skipped), c.fault);
         EXPECT_EQ (readOne (c.text).rfind ("error: ", 0) == 0, c.fault != PdfParser::Fault::none);
     }
+}
+
+// A value refused as too deep leaves no level held: the next value from the
+// same parser may nest as deeply as the first one might have.
+TEST (PdfParser, AValueTooDeepHoldsNoLevelAfterIt)
+{
+    const auto deepest = nested (64, "1");
+    const auto text = nested (65, "1") + " " + deepest;
+    const auto second = text.size() - deepest.size();
+
+    auto reading = over (text);
+    EXPECT_THROW (reading.readValue(), PdfError);
+    reading.pos = second;
+    EXPECT_EQ (reading.readValue().serialize(), deepest);
+
+    auto skipping = over (text);
+    PdfParser::Skipped skipped;
+    EXPECT_EQ (skipping.skipValue (skipped), PdfParser::Fault::nestedTooDeeply);
+    skipping.pos = second;
+    EXPECT_EQ (skipping.skipValue (skipped), PdfParser::Fault::none);
+    EXPECT_EQ (skipping.pos, text.size());
 }

@@ -31,7 +31,7 @@ std::string withAnnotations (int count)
     omv::pdf::PdfIncrementalWriter writer (*doc);
     const std::string text = "<</Type /Annot /Rect [416.333 762.031 422.829 767.461] /Border [0 0 0] "
                              "/A <</S /URI /URI (textedit:///home/engraver/scores/bench-score.ly:8:2:3)>> /Subtype /Link>>";
-    const auto annotation = omv::pdf::PdfParser { text.data(), text.size(), 0 }.readValue (0);
+    const auto annotation = omv::pdf::PdfParser { text.data(), text.size(), 0 }.readValue();
     for (int i = 0; i < count; ++i)
         writer.setObject (writer.allocate().get(), annotation);
     return writer.write();

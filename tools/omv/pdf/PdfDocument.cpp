@@ -119,7 +119,7 @@ const PdfValue& PdfObject::value() const
         PdfParser parser { source.data(), end, from };
         long long number = 0, generation = 0;
         if (parser.readUnsigned (number) && parser.readUnsigned (generation) && parser.acceptKeyword ("obj"))
-            *fresh = parser.readValue (0);
+            *fresh = parser.readValue();
     }
     catch (const PdfError&)
     {
@@ -376,7 +376,7 @@ namespace
         PdfParser::Watched watched;
         watched.keys[0] = "Type";
         PdfParser::Skipped value;
-        const bool isXrefStream = parser.skipValue (0, value, &watched) == PdfParser::Fault::none && watched.found[0]
+        const bool isXrefStream = parser.skipValue (value, &watched) == PdfParser::Fault::none && watched.found[0]
                                   && watched.values[0].kind == PdfValue::Name && nameIs (watched.values[0].text, "XRef");
         if (isXrefStream)
             throw PlacedRefusal ("This PDF uses a compressed cross-reference stream (PDF 1.5 or later), which is not supported.",
@@ -484,7 +484,7 @@ bool PdfDocument::readSectionTrailer (size_t at, PdfValue& sectionTrailer)
         const auto& keywords = trailerKeywords();
         const auto next = std::upper_bound (keywords.begin(), keywords.end(), at - 7);
         CountedParser trailerRead (data, next == keywords.end() ? data.size() : *next, at, reading.bytes);
-        sectionTrailer = trailerRead.parser.readValue (0);
+        sectionTrailer = trailerRead.parser.readValue();
     }
     catch (const PdfError&)
     {
@@ -506,7 +506,7 @@ PdfDocument::TrailerScan PdfDocument::scanTrailers() const
         try
         {
             CountedParser read (data, end, keywords[i] + 7, reading.bytes);
-            auto value = read.parser.readValue (0);
+            auto value = read.parser.readValue();
             if (value.kind != PdfValue::Dict)
                 continue;
             scan.encrypted = scan.encrypted || value.get ("Encrypt") != nullptr;
@@ -595,7 +595,7 @@ bool PdfDocument::readObjectWithin (Reading& with, size_t offset, size_t end, in
     PdfParser::Watched watched;
     watched.keys = { "Type", "Length", "Encrypt", {} };
     PdfParser::Skipped value;
-    const auto fault = parser.skipValue (0, value, &watched);
+    const auto fault = parser.skipValue (value, &watched);
     cut = parser.pos >= end;
     if (fault != PdfParser::Fault::none)
         return false;
@@ -710,7 +710,7 @@ long long PdfDocument::resolveLength (Reading& with, const PdfParser::Skipped& v
     long long number = 0, generation = 0;
     PdfParser::Skipped value;
     if (parser.readUnsigned (number) && parser.readUnsigned (generation) && parser.acceptKeyword ("obj")
-        && parser.skipValue (0, value) == PdfParser::Fault::none && value.kind == PdfValue::Number)
+        && parser.skipValue (value) == PdfParser::Fault::none && value.kind == PdfValue::Number)
         known->second = truncateToInt64 (value.number);
     return known->second;
 }
@@ -1054,7 +1054,7 @@ PdfDocument::NodeFacts PdfDocument::factsOf (PdfRef ref) const
         watched.keys = { "Type", "Kids", {}, {} };
         PdfParser::Skipped value;
         if (! parser.readUnsigned (number) || ! parser.readUnsigned (generation) || ! parser.acceptKeyword ("obj")
-            || parser.skipValue (0, value, &watched) != PdfParser::Fault::none)
+            || parser.skipValue (value, &watched) != PdfParser::Fault::none)
             return {};
         if (value.kind == PdfValue::Ref)
         {

@@ -141,10 +141,33 @@ namespace
     }
 } // namespace
 
-PdfValue PdfParser::readValue (int depth)
+namespace
 {
-    if (depth > limits::maxValueNesting)
-        throw PdfError ("objects nested too deeply");
+    // How skipValue's pass ends at too deep a value: caught where the pass
+    // began and returned as its fault, so skipValue itself throws nothing.
+    struct NestedTooDeeply
+    {
+    };
+
+    // The guard counts the values open around the one it is asked to hold;
+    // the outermost value is level 0, so the deepest that still reads, at
+    // level maxValueNesting, has maxValueNesting values open around it.
+    constexpr lang::Limit<int> openValuesAtMost { limits::maxValueNesting.name, limits::maxValueNesting + 1 };
+} // namespace
+
+lang::DepthGuard PdfParser::level (bool skipping)
+{
+    return lang::DepthGuard (depth, openValuesAtMost, "objects nested", [skipping] (const juce::String&)
+                             {
+                                 if (skipping)
+                                     throw NestedTooDeeply {};
+                                 throw PdfError ("objects nested too deeply");
+                             });
+}
+
+PdfValue PdfParser::readValue()
+{
+    const auto held = level (false);
     if (! skipWhiteSpaceAndComments() || atEnd())
         throw PdfError ("unexpected end of file");
 
@@ -172,7 +195,7 @@ PdfValue PdfParser::readValue (int depth)
     {
         pos += 2;
         value.kind = PdfValue::Dict;
-        readDictionaryEntries (depth, value);
+        readDictionaryEntries (value);
         return value;
     }
 
@@ -192,14 +215,14 @@ PdfValue PdfParser::readValue (int depth)
     {
         ++pos;
         value.kind = PdfValue::Array;
-        readArrayItems (depth, value);
+        readArrayItems (value);
         return value;
     }
     return readAtom();
 }
 
 // The entries after "<<" up to and past ">>", into the dictionary `value`.
-void PdfParser::readDictionaryEntries (int depth, PdfValue& value)
+void PdfParser::readDictionaryEntries (PdfValue& value)
 {
     auto& pending = pendingAt<std::pair<std::string, PdfValue>> (depth);
     for (;;)
@@ -213,16 +236,16 @@ void PdfParser::readDictionaryEntries (int depth, PdfValue& value)
         }
         if (! complete || atEnd())
             throw PdfError ("unterminated dictionary");
-        auto key = readValue (depth + 1);
+        auto key = readValue();
         if (key.kind != PdfValue::Name)
             throw PdfError ("dictionary key is not a name");
-        auto entry = readValue (depth + 1);
+        auto entry = readValue();
         pending.emplace_back (std::move (key.text), std::move (entry));
     }
 }
 
 // The items after "[" up to and past "]", into the array `value`.
-void PdfParser::readArrayItems (int depth, PdfValue& value)
+void PdfParser::readArrayItems (PdfValue& value)
 {
     auto& pending = pendingAt<PdfValue> (depth);
     for (;;)
@@ -235,7 +258,7 @@ void PdfParser::readArrayItems (int depth, PdfValue& value)
             takePending (pending, value.items);
             return;
         }
-        pending.push_back (readValue (depth + 1));
+        pending.push_back (readValue());
     }
 }
 
@@ -283,11 +306,22 @@ PdfValue PdfParser::readAtom()
 
 // The same rules as readValue's, step for step; a change to one is a change
 // to both (the parser's tests walk random inputs through the two).
-PdfParser::Fault PdfParser::skipValue (int depth, Skipped& out, Watched* watched)
+PdfParser::Fault PdfParser::skipValue (Skipped& out, Watched* watched)
+{
+    try
+    {
+        return skipLevel (out, watched);
+    }
+    catch (const NestedTooDeeply&)
+    {
+        return Fault::nestedTooDeeply;
+    }
+}
+
+PdfParser::Fault PdfParser::skipLevel (Skipped& out, Watched* watched)
 {
     out = {};
-    if (depth > limits::maxValueNesting)
-        return Fault::nestedTooDeeply;
+    const auto held = level (true);
     if (! skipWhiteSpaceAndComments() || atEnd())
         return Fault::endOfFile;
 
@@ -316,7 +350,7 @@ PdfParser::Fault PdfParser::skipValue (int depth, Skipped& out, Watched* watched
     if (c == '<' && pos + 1 < size && peek (1) == '<')
     {
         pos += 2;
-        const auto fault = skipDictionaryEntries (depth, watched);
+        const auto fault = skipDictionaryEntries (watched);
         if (fault == Fault::none)
             out.kind = PdfValue::Dict;
         return fault;
@@ -336,7 +370,7 @@ PdfParser::Fault PdfParser::skipValue (int depth, Skipped& out, Watched* watched
     if (c == '[')
     {
         ++pos;
-        const auto fault = skipArrayItems (depth);
+        const auto fault = skipArrayItems();
         if (fault == Fault::none)
             out.kind = PdfValue::Array;
         return fault;
@@ -345,7 +379,7 @@ PdfParser::Fault PdfParser::skipValue (int depth, Skipped& out, Watched* watched
 }
 
 // The entries after "<<" up to and past ">>".
-PdfParser::Fault PdfParser::skipDictionaryEntries (int depth, Watched* watched)
+PdfParser::Fault PdfParser::skipDictionaryEntries (Watched* watched)
 {
     for (;;)
     {
@@ -358,11 +392,11 @@ PdfParser::Fault PdfParser::skipDictionaryEntries (int depth, Watched* watched)
         if (! complete || atEnd())
             return Fault::unterminatedDictionary;
         Skipped key, entry;
-        if (const auto fault = skipValue (depth + 1, key); fault != Fault::none)
+        if (const auto fault = skipLevel (key, nullptr); fault != Fault::none)
             return fault;
         if (key.kind != PdfValue::Name)
             return Fault::keyNotName;
-        if (const auto fault = skipValue (depth + 1, entry); fault != Fault::none)
+        if (const auto fault = skipLevel (entry, nullptr); fault != Fault::none)
             return fault;
         if (watched != nullptr)
             for (size_t k = 0; k < Watched::maxKeys; ++k)
@@ -376,7 +410,7 @@ PdfParser::Fault PdfParser::skipDictionaryEntries (int depth, Watched* watched)
 }
 
 // The items after "[" up to and past "]".
-PdfParser::Fault PdfParser::skipArrayItems (int depth)
+PdfParser::Fault PdfParser::skipArrayItems()
 {
     for (;;)
     {
@@ -388,7 +422,7 @@ PdfParser::Fault PdfParser::skipArrayItems (int depth)
             return Fault::none;
         }
         Skipped item;
-        if (const auto fault = skipValue (depth + 1, item); fault != Fault::none)
+        if (const auto fault = skipLevel (item, nullptr); fault != Fault::none)
             return fault;
     }
 }

@@ -16,6 +16,9 @@ namespace omv::pdf
     PdfError leaves it undefined. */
 struct PdfParser
 {
+    PdfParser() = default;
+    PdfParser (const char* bytes, size_t byteCount, size_t from) : data (bytes), size (byteCount), pos (from) {}
+
     const char* data = nullptr;
     size_t size = 0;
     size_t pos = 0;
@@ -43,9 +46,10 @@ struct PdfParser
 
     /** value := literal | name | dict | hexstring | array | number
                  | number unsigned "R" | "true" | "false" | "null"
-        Reads one complete value at nesting level `depth`; throws PdfError
-        (past limits::maxValueNesting: "objects nested too deeply"). */
-    PdfValue readValue (int depth);
+        Reads one complete value, its arrays and dictionaries nested no
+        deeper than limits::maxValueNesting; throws PdfError (deeper:
+        "objects nested too deeply"). */
+    PdfValue readValue();
 
     /** Why a value does not read; none when it does. */
     enum class Fault : std::uint8_t
@@ -87,20 +91,31 @@ struct PdfParser
         values it keeps only when they are used. `watched`, when given,
         receives the first values of its keys when the value is a
         dictionary. */
-    Fault skipValue (int depth, Skipped& out, Watched* watched = nullptr);
+    Fault skipValue (Skipped& out, Watched* watched = nullptr);
 
 private:
+    /** The values open around the one being read or passed over, each held
+        by a lang::DepthGuard; 0 between values. */
+    int depth = 0;
+
+    /** Holds the level of one value for as long as it lives: past the
+        nesting bound it throws PdfError, or, when `skipping`, the error
+        that skipValue turns into Fault::nestedTooDeeply. */
+    lang::DepthGuard level (bool skipping);
+
+    /** skipValue's pass, which ends too deep a value by throwing. */
+    Fault skipLevel (Skipped& out, Watched* watched);
     /** readLiteralString's pass, without the copy; false where it throws. */
     bool skipLiteralString();
     /** readValue's steps for the parts of a dictionary, of an array and
-        for the other values; `depth` is the nesting level of the whole. */
-    void readDictionaryEntries (int depth, PdfValue& value);
-    void readArrayItems (int depth, PdfValue& value);
+        for the other values. */
+    void readDictionaryEntries (PdfValue& value);
+    void readArrayItems (PdfValue& value);
     PdfValue readAtom();
     /** skipValue's steps for the parts of a dictionary, of an array and
-        for the other values; `depth` is the nesting level of the whole. */
-    Fault skipDictionaryEntries (int depth, Watched* watched);
-    Fault skipArrayItems (int depth);
+        for the other values. */
+    Fault skipDictionaryEntries (Watched* watched);
+    Fault skipArrayItems();
     Fault skipAtom (Skipped& out);
 
     bool atEnd() const { return pos >= size; }
