@@ -73,7 +73,12 @@ conf="$(
     echo '<!-- Written by scripts/make-test-fonts.sh: the fonts every test draws with, and no other. -->'
     echo '<fontconfig>'
     echo "    <dir>$faces</dir>"
-    echo "    <cachedir>$folder/cache</cachedir>"
+    # A test's own fonts (a fresh home's, one it installs) are cached in its
+    # home; the project's faces are cached once, here. A single cache that
+    # every test wrote into held the caches of homes already gone, and two
+    # fc-cache runs at once that each cleaned them raced, one failing.
+    echo '    <cachedir prefix="xdg">fontconfig</cachedir>'
+    echo "    <cachedir>$folder/fontconfig</cachedir>"
     # The aliases /etc/fonts/fonts.conf itself makes.
     for alias in "mono|monospace" "sans serif|sans-serif" "sans|sans-serif" "system ui|system-ui"; do
         echo "    <match target=\"pattern\"><test qual=\"any\" name=\"family\"><string>${alias%|*}</string></test><edit name=\"family\" mode=\"assign\" binding=\"same\"><string>${alias#*|}</string></edit></match>"
@@ -97,7 +102,7 @@ conf="$(
 # cache alone.
 manifest="$(printf '%s\n' "$conf" "${fonts[@]}")"
 if [ "$manifest" != "$(cat "$folder/manifest" 2> /dev/null)" ] || [ "$conf" != "$(cat "$folder/fonts.conf" 2> /dev/null)" ]; then
-    rm -rf "$faces" "$folder/cache" "$folder/manifest"
+    rm -rf "$faces" "$folder/cache" "$folder/fontconfig" "$folder/manifest"
     for font in "${fonts[@]}"; do
         mkdir -p "$faces/${font%%/*}"
         ln -s "${font#* }" "$faces/${font%% *}"
@@ -105,7 +110,10 @@ if [ "$manifest" != "$(cat "$folder/manifest" 2> /dev/null)" ] || [ "$conf" != "
     printf '%s\n' "$conf" > "$folder/fonts.conf"
     printf '%s\n' "$manifest" > "$folder/manifest"
 fi
-FONTCONFIG_FILE="$folder/fonts.conf" fc-cache > /dev/null 2>&1 || fail "fc-cache could not fill $folder/cache"
+# Filled with the home's cache taken as the folder's own, so that both
+# cache folders of the configuration name the one the project keeps.
+XDG_CACHE_HOME="$folder" FONTCONFIG_FILE="$folder/fonts.conf" fc-cache > /dev/null 2>&1 ||
+    fail "fc-cache could not fill $folder/fontconfig"
 
 echo "FONTCONFIG_FILE=$folder/fonts.conf"
 echo "JUCE_FONT_PATH=$faces"
