@@ -69,6 +69,10 @@ TEST (DocumentedCommands, EveryDriverThePageNamesPrintsItsUsageForHelp)
     for (const auto& driver : drivers)
     {
         SCOPED_TRACE (driver);
+        // A build without its benchmarks (the sanitized one) makes none of
+        // the benchmarks' own programs.
+        if (! QV_BENCHMARKS_BUILT && juce::String (driver).startsWith ("tests/bench/"))
+            continue;
         const auto program = buildRoot.getChildFile (driver);
         ASSERT_TRUE (program.existsAsFile()) << "the page names a program the build does not make";
         const auto run = qvtest::runProgram ({ program.getFullPathName(), "help" });

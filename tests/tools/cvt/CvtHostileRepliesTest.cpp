@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <future>
+#include <string_view>
 
 using cvt::CvtHttp;
 using qvhosts::AssistantStandIn;
@@ -71,7 +72,10 @@ TEST (CvtHostileReplies, EveryCallThatBringsNoReplySaysWhy)
     {
         SCOPED_TRACE (c.what);
         standIn.enqueue ("/api/cvt/chat", c.reply);
-        const auto request = chatTo (standIn, 1500);
+        // Only the cases that mean to end in the time-out race it: the others
+        // are given time enough on any machine, a slow sanitized build too.
+        const bool endsInTheTimeOut = std::string_view (c.says) == "time-out";
+        const auto request = chatTo (standIn, endsInTheTimeOut ? 1500 : qvtest::generousWaitMilliseconds / 2);
         auto performed = std::async (std::launch::async, [&request] { return CvtHttp::perform (request); });
         ASSERT_EQ (performed.wait_for (std::chrono::milliseconds (qvtest::generousWaitMilliseconds)), std::future_status::ready)
             << "the request outlived its time-out";
