@@ -48,17 +48,6 @@ function(qv_links target library var)
     set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
-# qv_targets_of(<dir> <var>): every target defined in a folder and below it.
-function(qv_targets_of dir var)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(child IN LISTS children)
-        qv_targets_of(${child} below)
-        list(APPEND targets ${below})
-    endforeach()
-    set(${var} ${targets} PARENT_SCOPE)
-endfunction()
-
 # qv_add_pch_donor(<name> <header> <pic|pie> <libraries>...): an object
 # library that compiles one precompiled header for the targets that reuse
 # it. GCC takes a precompiled header only where the position-independence
@@ -89,7 +78,7 @@ function(qv_precompile_headers)
         qv_add_pch_donor(quorvia_pch_test_pie TestHeaders.h pie quorvia_juce GTest::gtest)
     endif()
 
-    qv_targets_of(${PROJECT_SOURCE_DIR} targets)
+    qv_property_below(${PROJECT_SOURCE_DIR} BUILDSYSTEM_TARGETS targets)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
         if(target MATCHES "^quorvia_pch_" OR target STREQUAL "quorvia_juce"

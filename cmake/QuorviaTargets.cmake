@@ -107,3 +107,15 @@ function(qv_split_row row)
         math(EXPR index "${index} + 1")
     endforeach()
 endfunction()
+
+# qv_property_below(<dir> <property> <var>): a folder's list-valued directory
+# property (its targets, its tests) joined with that of every folder below it.
+function(qv_property_below dir property var)
+    get_property(found DIRECTORY ${dir} PROPERTY ${property})
+    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(child IN LISTS children)
+        qv_property_below(${child} ${property} below)
+        list(APPEND found ${below})
+    endforeach()
+    set(${var} ${found} PARENT_SCOPE)
+endfunction()

@@ -34,24 +34,12 @@ foreach(line IN LISTS lines)
     list(APPEND QV_TEST_ENVIRONMENT "${CMAKE_MATCH_1}=set:${CMAKE_MATCH_2}")
 endforeach()
 
-# qv_tests_below(<folder> <var>): the plain tests of a folder and of every
-# folder below it.
-function(qv_tests_below folder var)
-    get_property(found DIRECTORY ${folder} PROPERTY TESTS)
-    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-    foreach(child IN LISTS children)
-        qv_tests_below(${child} below)
-        list(APPEND found ${below})
-    endforeach()
-    set(${var} ${found} PARENT_SCOPE)
-endfunction()
-
 # qv_set_test_environment(): once every test of the tree is declared, writes
 # the script that sets the environment on each: the plain tests by name, and
 # the tests CTest discovers in each test program (qv_add_test records the
 # programs), by the list of names the discovery leaves for each.
 function(qv_set_test_environment)
-    qv_tests_below(${PROJECT_SOURCE_DIR} plain)
+    qv_property_below(${PROJECT_SOURCE_DIR} TESTS plain)
     get_property(programs GLOBAL PROPERTY QV_TEST_PROGRAMS)
     set(script ${CMAKE_BINARY_DIR}/test-environment/set-environment.cmake)
     set(text "set(qv_tests\n")
