@@ -222,20 +222,10 @@ int main (int argc, char** argv)
     }
 
     Scan scan;
-    for (const auto* folder : { "app", "engine", "music", "platform", "resources", "tools", "ui" })
-    {
-        if (! fs::is_directory (root / folder))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator (root / folder))
-        {
-            const auto extension = entry.path().extension();
-            if (! entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
-                continue;
-            std::ifstream in (entry.path(), std::ios::binary);
-            const std::string source ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
-            scanSource (fs::relative (entry.path(), root).generic_string(), source, scan);
-        }
-    }
+    // Every folder of the product, whatever it is named (the tests' own
+    // sources stand apart).
+    qvtest::forEachSource (root, false, [&] (const std::string& relative, const std::string& source)
+                           { scanSource (relative, source, scan); });
 
     int allowed = 0;
     for (const auto& found : scan.plain)

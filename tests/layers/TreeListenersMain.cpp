@@ -11,6 +11,8 @@
 // parameter is never tested. One line per fault, "file:line: what is
 // missing", and the end is 1 when there is any.
 
+#include "tests/support/SourceScan.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -188,32 +190,21 @@ int main (int argc, char** argv)
     const fs::path root (argv[1]);
     std::vector<std::string> faults;
     int sound = 0;
-    for (const auto* folder : { "app", "engine", "music", "platform", "resources", "tools", "ui" })
+    // Every folder of the product, whatever it is named.
+    qvtest::forEachSource (root, false, [&] (const std::string& place, const std::string& source)
     {
-        if (! fs::is_directory (root / folder))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator (root / folder))
+        for (const auto& body : bodiesIn (withoutComments (source)))
         {
-            const auto extension = entry.path().extension();
-            if (! entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
-                continue;
-            std::ifstream in (entry.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            const auto place = fs::relative (entry.path(), root).generic_string();
-            for (const auto& body : bodiesIn (withoutComments (text.str())))
-            {
-                const bool tree = treeTested (body.text, body.tree);
-                const bool property = propertyTested (body.text, body.property);
-                if (! tree)
-                    faults.push_back (place + ":" + std::to_string (body.line) + ": valueTreePropertyChanged does not test which tree changed");
-                if (! property)
-                    faults.push_back (place + ":" + std::to_string (body.line) + ": valueTreePropertyChanged does not test which property changed");
-                if (tree && property)
-                    ++sound;
-            }
+            const bool tree = treeTested (body.text, body.tree);
+            const bool property = propertyTested (body.text, body.property);
+            if (! tree)
+                faults.push_back (place + ":" + std::to_string (body.line) + ": valueTreePropertyChanged does not test which tree changed");
+            if (! property)
+                faults.push_back (place + ":" + std::to_string (body.line) + ": valueTreePropertyChanged does not test which property changed");
+            if (tree && property)
+                ++sound;
         }
-    }
+    });
 
     std::sort (faults.begin(), faults.end());
     for (const auto& fault : faults)
