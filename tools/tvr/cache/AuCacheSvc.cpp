@@ -7,7 +7,9 @@
 
 #include <deque>
 #include <map>
+#include <memory_resource>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -147,7 +149,8 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     { return lookup ? lookup (k) : juce::String(); };
 
     Fields f;
-    std::unordered_set<std::string_view> filterKeys;
+    std::pmr::monotonic_buffer_resource arena;
+    cacheText::KeySet filterKeys (&arena);
     filterKeys.reserve (cacheText::mostLinesOf (cacheText::bytesOf (filterText)));
     cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
                                {
@@ -159,12 +162,12 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     // older stores or the backups, each of which is read at most once.
     auto& plugins = result.plugins;
     std::vector<std::string_view> keys;
-    std::unordered_map<std::string_view, int> byKey;
+    cacheText::KeyMap<int> byKey (&arena);
     const auto most = cacheText::mostLinesOf (cacheText::bytesOf (knownText)) + filterKeys.size();
     byKey.reserve (most);
     keys.reserve (most);
     plugins.ensureStorageAllocated ((int) most);
-    std::deque<std::string> madeKeys;
+    std::pmr::deque<std::pmr::string> madeKeys (&arena);
     std::string key;
     cacheText::SharedTexts vendors;
     cacheText::forEachRawLine (cacheText::bytesOf (knownText), [&] (std::string_view raw)

@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 /** The reading and writing rules every engine cache file shares. */
@@ -61,6 +63,14 @@ struct TextEqual
     bool operator() (std::string_view a, const juce::String& b) const noexcept { return a == bytesOf (b); }
     bool operator() (const juce::String& a, const juce::String& b) const noexcept { return bytesOf (a) == bytesOf (b); }
 };
+
+/** A listing's tables of keys, pieces of the files' texts: their nodes
+    come from one arena of the listing's, taken in turn as they are made and
+    given back at once when the listing ends, rather than a heap block each,
+    found and freed one by one among all else the listing holds. */
+using KeySet = std::pmr::unordered_set<std::string_view>;
+template <typename Value>
+using KeyMap = std::pmr::unordered_map<std::string_view, Value>;
 
 /** The text of a piece of UTF-8 bytes (a line or a field of a text). */
 juce::String textOf (std::string_view utf8);

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory_resource>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -146,11 +148,11 @@ namespace
     // for the end: a known row may name the plug-in instead.
     struct PluginsByKey
     {
-        explicit PluginsByKey (juce::Array<PluginInfo>& list) : plugins (list) {}
+        PluginsByKey (juce::Array<PluginInfo>& list, std::pmr::memory_resource& arena) : plugins (list), byKey (&arena) {}
 
         juce::Array<PluginInfo>& plugins;
         std::vector<std::string_view> keys;
-        std::unordered_map<std::string_view, int> byKey;
+        cacheText::KeyMap<int> byKey;
         std::vector<std::optional<std::string_view>> unnamed;
         cacheText::SharedTexts vendors;
 
@@ -172,7 +174,7 @@ namespace
 
         // A known row names the plug-in of its key (when it gives a name)
         // and gives its vendor and whether it loaded, or adds it.
-        void takeKnown (std::string_view key, const KnownFields& r, const std::unordered_set<std::string_view>& filterKeys)
+        void takeKnown (std::string_view key, const KnownFields& r, const cacheText::KeySet& filterKeys)
         {
             if (const auto it = byKey.find (key); it != byKey.end())
             {
@@ -257,16 +259,17 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
     if (stop.stop_requested())
         return result;
 
-    std::deque<std::string> madeKeys; // keys with a backslash, made once
+    std::pmr::monotonic_buffer_resource arena;
+    std::pmr::deque<std::pmr::string> madeKeys (&arena); // keys with a backslash, made once
     const auto keyFor = [&madeKeys] (std::string_view path)
     {
         std::string made;
         const auto key = keyOf (path, made);
-        return key.data() == made.data() ? std::string_view (madeKeys.emplace_back (std::move (made))) : key;
+        return key.data() == made.data() ? std::string_view (madeKeys.emplace_back (made)) : key;
     };
 
     Fields f;
-    std::unordered_set<std::string_view> filterKeys;
+    cacheText::KeySet filterKeys (&arena);
     filterKeys.reserve (cacheText::mostLinesOf (cacheText::bytesOf (filterText)));
     cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
                                {
@@ -275,7 +278,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
 
     // By key: a later line of the file list replaces an earlier one of its
     // key; a known row names the plug-in of its key, or adds it.
-    PluginsByKey byKey (result.plugins);
+    PluginsByKey byKey (result.plugins, arena);
     // Sized once for as many plug-ins as there are lines: a table or a list
     // that grows moves all it holds each time.
     const auto most = cacheText::mostLinesOf (cacheText::bytesOf (fileListText)) + cacheText::mostLinesOf (cacheText::bytesOf (knownText));
