@@ -193,7 +193,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
                                        plugins.add (std::move (p));
                                    } });
 
-    RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir, stop);
+    RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir, stop, maxBackupBytes, RestorableLookup::Keeps::namesOnly);
     cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
                                {
                                    const auto r = readFilter (cacheText::trimmed (raw), f);

@@ -14,8 +14,8 @@ namespace
 } // namespace
 
 RestorableLookup::RestorableLookup (juce::File storeFile, juce::File backupsFolder, juce::String base, juce::File legacyBackupsDir,
-                                    std::stop_token stopToken, lang::Limit<juce::int64> bound)
-    : baseName (std::move (base)), backupsDir (std::move (backupsFolder)), stop (std::move (stopToken)), backupBytes (bound)
+                                    std::stop_token stopToken, lang::Limit<juce::int64> bound, Keeps kept)
+    : baseName (std::move (base)), keeps (kept), backupsDir (std::move (backupsFolder)), stop (std::move (stopToken)), backupBytes (bound)
 {
     store.file = std::move (storeFile);
     if (backupsDir == juce::File())
@@ -52,6 +52,8 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     const auto visited = RestorableStore::visitMembers (s.file, [&] (const juce::String& key, juce::var value)
                                                         {
                                                             auto e = RestorableStore::entryOf (value);
+                                                            if (e)
+                                                                e = kept (std::move (*e));
                                                             if (const auto [it, added] = at.try_emplace (key, read.size()); ! added)
                                                                 read[it->second].second = std::move (e);
                                                             else
@@ -70,6 +72,13 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
         for (size_t i = 0; i < s.rows.size(); ++i)
             s.byKey.emplace (s.rows[i].first, i);
     return s;
+}
+
+RestorableStore::Entry RestorableLookup::kept (RestorableStore::Entry e) const
+{
+    if (keeps == Keeps::namesOnly)
+        return { {}, {}, std::move (e.name), std::move (e.vendor), {}, {} };
+    return e;
 }
 
 const std::vector<std::pair<juce::String, RestorableStore::Entry>>& RestorableLookup::storedRows()
@@ -134,11 +143,11 @@ RestorableLookup::Row RestorableLookup::findIn (Backups& b, std::string_view key
             return true;
         };
         if (baseName.startsWith ("au_"))
-            AuCacheSvc::forEachNewKnownRow (text, fresh, [&b] (AuCacheSvc::AuKnownRow row)
-                                            { b.rows.try_emplace (row.key, RestorableStore::Entry { row.key, row.rawLine, row.name, row.vendor, {}, {} }); });
+            AuCacheSvc::forEachNewKnownRow (text, fresh, [this, &b] (AuCacheSvc::AuKnownRow row)
+                                            { b.rows.try_emplace (row.key, kept ({ row.key, row.rawLine, row.name, row.vendor, {}, {} })); });
         else
-            VstCacheSvc::forEachNewKnownRow (text, fresh, [&b] (VstCacheSvc::KnownRow row)
-                                             { b.rows.try_emplace (row.key, RestorableStore::Entry { row.path, row.rawLine, row.name, row.vendor, {}, {} }); });
+            VstCacheSvc::forEachNewKnownRow (text, fresh, [this, &b] (VstCacheSvc::KnownRow row)
+                                             { b.rows.try_emplace (row.key, kept ({ row.path, row.rawLine, row.name, row.vendor, {}, {} })); });
     }
 }
 

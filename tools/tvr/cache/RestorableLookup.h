@@ -35,10 +35,19 @@ inline constexpr lang::Limit<juce::int64> maxBackupBytes { "maxBackupBytes", 4 *
 class RestorableLookup
 {
 public:
+    /** What a lookup keeps of each row it reads: the whole entry, or only
+        its name and vendor, for a listing, which shows them and nothing
+        else (its rows' lines and places would be most of its memory). */
+    enum class Keeps
+    {
+        wholeRows,
+        namesOnly
+    };
+
     /** baseName: "vst_x64" or "au_x64", the backups searched and the row
         form they are read with. */
     RestorableLookup (juce::File storeFile, juce::File backupsDir, juce::String baseName, juce::File legacyBackupsDir,
-                      std::stop_token stop = {}, lang::Limit<juce::int64> backupBytes = maxBackupBytes);
+                      std::stop_token stop = {}, lang::Limit<juce::int64> backupBytes = maxBackupBytes, Keeps keeps = Keeps::wholeRows);
 
     std::optional<RestorableStore::Entry> find (const juce::String& key);
 
@@ -101,7 +110,11 @@ private:
         not ends the reading of backups, and is said. */
     bool mayRead (const juce::File& backup);
 
+    /** The entry as this lookup keeps it. */
+    RestorableStore::Entry kept (RestorableStore::Entry e) const;
+
     juce::String baseName;
+    Keeps keeps;
     juce::File backupsDir;
     std::stop_token stop;
     lang::Limit<juce::int64> backupBytes;
