@@ -140,8 +140,8 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
 {
     // Each file read once, its lines walked once, and only what is shown
     // made of them: keys are pieces of the texts, which live to the end.
-    const auto filterText = reads.text (paths.filter);
-    const auto knownText = reads.text (paths.known);
+    const auto filterText = reads.bytes (paths.filter);
+    const auto knownText = reads.bytes (paths.known);
     AuListResult result;
     if (stop.stop_requested())
         return result;
@@ -151,8 +151,8 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     Fields f;
     std::pmr::monotonic_buffer_resource arena;
     cacheText::KeySet filterKeys (&arena);
-    filterKeys.reserve (cacheText::mostLinesOf (cacheText::bytesOf (filterText)));
-    cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
+    filterKeys.reserve (cacheText::mostLinesOf (filterText));
+    cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
                                    if (const auto r = readFilter (cacheText::trimmed (raw), f))
                                        filterKeys.insert (r->key); });
@@ -163,14 +163,14 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     auto& plugins = result.plugins;
     std::vector<std::string_view> keys;
     cacheText::KeyMap<int> byKey (&arena);
-    const auto most = cacheText::mostLinesOf (cacheText::bytesOf (knownText)) + filterKeys.size();
+    const auto most = cacheText::mostLinesOf (knownText) + filterKeys.size();
     byKey.reserve (most);
     keys.reserve (most);
     plugins.ensureStorageAllocated ((int) most);
     std::pmr::deque<std::pmr::string> madeKeys (&arena);
     std::string key;
     cacheText::SharedTexts vendors;
-    cacheText::forEachRawLine (cacheText::bytesOf (knownText), [&] (std::string_view raw)
+    cacheText::forEachRawLine (knownText, [&] (std::string_view raw)
                                {
                                    const auto r = readKnown (cacheText::trimmed (raw), f);
                                    if (! r || stop.stop_requested())
@@ -194,7 +194,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
                                    } });
 
     RestorableLookup stored (storeFile, backupsDir, "au_x64", legacyBackupsDir, stop, maxBackupBytes, RestorableLookup::Keeps::namesOnly);
-    cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
+    cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
                                    const auto r = readFilter (cacheText::trimmed (raw), f);
                                    if (! r || stop.stop_requested() || ! byKey.try_emplace (r->key, plugins.size()).second)

@@ -43,31 +43,44 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    // The length of the well-formed UTF-8 the bytes begin with: all of them
+    // for a text decodeBytes takes as it stands.
+    size_t wellFormedPrefix (const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*> (data);
+        // Well-formed text, as a cache nearly always is, is passed over at
+        // once; plain ASCII eight bytes at a time.
+        size_t valid = 0;
+        const auto plainEight = [bytes] (size_t at)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, bytes + at, sizeof word);
+            // No byte with its high bit set, and none zero.
+            return (word & 0x8080808080808080ull) == 0 && ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0;
+        };
+        while (valid < size)
+        {
+            if (valid + 8 <= size && plainEight (valid))
+            {
+                valid += 8;
+                continue;
+            }
+            if (const auto n = wellFormedLength (bytes + valid, size - valid); n > 0)
+                valid += n;
+            else
+                break;
+        }
+        return valid;
+    }
+} // namespace
+
 juce::String decodeBytes (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*> (data);
-    // Well-formed text, as a cache nearly always is, is taken as it stands;
-    // plain ASCII is passed over eight bytes at a time.
-    size_t valid = 0;
-    const auto plainEight = [bytes] (size_t at)
-    {
-        std::uint64_t word;
-        std::memcpy (&word, bytes + at, sizeof word);
-        // No byte with its high bit set, and none zero.
-        return (word & 0x8080808080808080ull) == 0 && ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) == 0;
-    };
-    while (valid < size)
-    {
-        if (valid + 8 <= size && plainEight (valid))
-        {
-            valid += 8;
-            continue;
-        }
-        if (const auto n = wellFormedLength (bytes + valid, size - valid); n > 0)
-            valid += n;
-        else
-            break;
-    }
+    // Well-formed text is taken as it stands.
+    const auto valid = wellFormedPrefix (data, size);
     if (valid == size)
         return juce::String (juce::CharPointer_UTF8 (static_cast<const char*> (data)), juce::CharPointer_UTF8 (static_cast<const char*> (data) + size));
 
@@ -110,36 +123,49 @@ juce::MemoryBlock encodeText (const juce::String& text)
     return out.getMemoryBlock();
 }
 
+namespace
+{
+    /** The bytes of a cache file read whole, or why it was refused, as
+        readCacheFile reads it; a missing file reads as none. */
+    lang::Outcome<juce::MemoryBlock> readCacheBytes (const juce::File& file)
+    {
+        using platform::files::ReadStatus;
+        using Read = lang::Outcome<juce::MemoryBlock>;
+        const auto refused = [&file] (const juce::String& why)
+        {
+            lang::Diagnostic diagnostic;
+            diagnostic.file = file.getFullPathName();
+            diagnostic.message = why;
+            return Read::failure (diagnostic);
+        };
+
+        auto bytes = platform::files::readRegularFile (file, { maxCacheFileBytes, true });
+        switch (bytes.status)
+        {
+            case ReadStatus::ok:
+                return std::move (bytes.bytes);
+            case ReadStatus::missing:
+                break;
+            case ReadStatus::tooBig:
+                return refused (bytes.reason());
+            case ReadStatus::link:
+                return refused ("a symbolic link, which the tool does not follow");
+            case ReadStatus::notRegular:
+            case ReadStatus::foreign:
+                return refused ("not a regular file");
+            case ReadStatus::failed:
+                return refused (bytes.error);
+        }
+        return juce::MemoryBlock();
+    }
+} // namespace
+
 lang::Outcome<juce::String> readCacheFile (const juce::File& file)
 {
-    using platform::files::ReadStatus;
-    using Read = lang::Outcome<juce::String>;
-    const auto refused = [&file] (const juce::String& why)
-    {
-        lang::Diagnostic diagnostic;
-        diagnostic.file = file.getFullPathName();
-        diagnostic.message = why;
-        return Read::failure (diagnostic);
-    };
-
-    const auto bytes = platform::files::readRegularFile (file, { maxCacheFileBytes, true });
-    switch (bytes.status)
-    {
-        case ReadStatus::ok:
-            return decodeBytes (bytes.bytes.getData(), bytes.bytes.getSize());
-        case ReadStatus::missing:
-            break;
-        case ReadStatus::tooBig:
-            return refused (bytes.reason());
-        case ReadStatus::link:
-            return refused ("a symbolic link, which the tool does not follow");
-        case ReadStatus::notRegular:
-        case ReadStatus::foreign:
-            return refused ("not a regular file");
-        case ReadStatus::failed:
-            return refused (bytes.error);
-    }
-    return juce::String();
+    const auto read = readCacheBytes (file);
+    if (! read.ok())
+        return read.failedAs<juce::String>();
+    return decodeBytes (read->getData(), read->getSize());
 }
 
 juce::String readFile (const juce::File& file)
@@ -305,12 +331,28 @@ juce::String renderForFile (const juce::File& file, const juce::String& text, co
     return inForm (text, formOf (readFile (file), otherwise));
 }
 
-const lang::Outcome<juce::String>& CacheReads::read (const juce::File& file)
+const CacheReads::Read& CacheReads::entry (const juce::File& file)
 {
     const auto path = file.getFullPathName();
     if (const auto found = byPath.find (path); found != byPath.end())
         return found->second;
-    return byPath.emplace (path, readCacheFile (file)).first->second;
+    auto read = readCacheBytes (file);
+    Read r;
+    if (! read.ok())
+        r.outcome = read.failedAs<bool>();
+    else if (wellFormedPrefix (read->getData(), read->getSize()) == read->getSize())
+        r.bytes = std::move (read.get());
+    else
+        r.decoded = decodeBytes (read->getData(), read->getSize());
+    return byPath.emplace (path, std::move (r)).first->second;
+}
+
+std::string_view CacheReads::bytes (const juce::File& file)
+{
+    const auto& r = entry (file);
+    if (r.decoded.isNotEmpty())
+        return bytesOf (r.decoded);
+    return { static_cast<const char*> (r.bytes.getData()), r.bytes.getSize() };
 }
 
 bool holds (const juce::File& file, const juce::String& bytes)

@@ -156,18 +156,32 @@ juce::String inForm (const juce::String& text, const LineForm& form);
     `otherwise`. */
 juce::String renderForFile (const juce::File& file, const juce::String& text, const LineForm& otherwise = {});
 
-/** Each cache file read once (readCacheFile), however often the steps of a
-    listing ask for it. */
+/** Each cache file read once (as readCacheFile reads it), however often
+    the steps of a listing ask for it, and kept as the bytes that were read
+    when they are well-formed, as a cache nearly always is: its text is
+    those bytes, and a listing reads them where they lie. */
 class CacheReads
 {
 public:
-    const lang::Outcome<juce::String>& read (const juce::File& file);
+    /** Whether the file could be read (a missing one reads as empty), or
+        why it was refused, as readCacheFile says it. */
+    const lang::Outcome<bool>& read (const juce::File& file) { return entry (file).outcome; }
 
-    /** The text; empty when the file is missing or refused. */
-    juce::String text (const juce::File& file) { return read (file).valueOr ({}); }
+    /** The UTF-8 of the file's text, as decodeBytes gives it; empty when
+        the file is missing or refused. Valid while these reads live. */
+    std::string_view bytes (const juce::File& file);
 
 private:
-    std::map<juce::String, lang::Outcome<juce::String>> byPath;
+    struct Read
+    {
+        lang::Outcome<bool> outcome = true;
+        juce::MemoryBlock bytes; // well-formed, so its own text
+        juce::String decoded; // else the text decodeBytes made of them
+    };
+
+    const Read& entry (const juce::File& file);
+
+    std::map<juce::String, Read> byPath;
 };
 
 /** Whether the file holds exactly the bytes of this text (as encodeText

@@ -252,9 +252,9 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
 {
     // Each file read once, its lines walked once, and only what is shown
     // made of them: keys are pieces of the texts, which live to the end.
-    const auto fileListText = reads.text (paths.fileList);
-    const auto filterText = reads.text (paths.filter);
-    const auto knownText = reads.text (paths.known);
+    const auto fileListText = reads.bytes (paths.fileList);
+    const auto filterText = reads.bytes (paths.filter);
+    const auto knownText = reads.bytes (paths.known);
     VstListResult result;
     if (stop.stop_requested())
         return result;
@@ -270,8 +270,8 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
 
     Fields f;
     cacheText::KeySet filterKeys (&arena);
-    filterKeys.reserve (cacheText::mostLinesOf (cacheText::bytesOf (filterText)));
-    cacheText::forEachRawLine (cacheText::bytesOf (filterText), [&] (std::string_view raw)
+    filterKeys.reserve (cacheText::mostLinesOf (filterText));
+    cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
                                    if (const auto t = readTriple (cacheText::trimmed (raw), f))
                                        filterKeys.insert (keyFor (t->path)); });
@@ -281,12 +281,12 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
     PluginsByKey byKey (result.plugins, arena);
     // Sized once for as many plug-ins as there are lines: a table or a list
     // that grows moves all it holds each time.
-    const auto most = cacheText::mostLinesOf (cacheText::bytesOf (fileListText)) + cacheText::mostLinesOf (cacheText::bytesOf (knownText));
+    const auto most = cacheText::mostLinesOf (fileListText) + cacheText::mostLinesOf (knownText);
     byKey.byKey.reserve (most);
     byKey.keys.reserve (most);
     byKey.unnamed.reserve (most);
     result.plugins.ensureStorageAllocated ((int) most);
-    cacheText::forEachRawLine (cacheText::bytesOf (fileListText), [&] (std::string_view raw)
+    cacheText::forEachRawLine (fileListText, [&] (std::string_view raw)
                                {
                                    const auto t = readTriple (cacheText::trimmed (raw), f);
                                    if (! t)
@@ -299,7 +299,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
                                    byKey.place (key, std::move (p), lastComponent (t->path)); });
     if (stop.stop_requested())
         return result;
-    cacheText::forEachRawLine (cacheText::bytesOf (knownText), [&] (std::string_view raw)
+    cacheText::forEachRawLine (knownText, [&] (std::string_view raw)
                                {
                                    if (const auto r = readKnown (cacheText::trimmed (raw), f))
                                        byKey.takeKnown (keyFor (r->path), *r, filterKeys); });
