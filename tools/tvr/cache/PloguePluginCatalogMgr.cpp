@@ -187,29 +187,35 @@ PloguePluginCatalogMgr::Listing PloguePluginCatalogMgr::listEngineFolder (const 
     migrateRestorableStore (paths);
 
     // What a change would refuse to rewrite, said before one is tried; the
-    // caches are read once, for this and for the lists.
-    cacheText::CacheReads reads;
-    const auto vst = paths.getVstCaches();
-    const auto au = paths.getAuCaches();
-    for (const auto& f : { vst.filter, vst.known, au.filter, au.known })
+    // caches are read once, for this and for the lists, and let go before
+    // the sort: the lists hold texts of their own.
+    VstCacheSvc::VstListResult vstPlugins;
+    AuCacheSvc::AuListResult auPlugins;
     {
-        if (stop.stop_requested())
-            return listing;
-        if (const auto& read = reads.read (f); ! read.ok() && ! f.isDirectory())
-            listing.refusals.add (read.errorText());
-        else if (! platform::files::mayReplace (f))
-            listing.refusals.add (RestorableStore::readOnlyNotice (f));
-    }
-    if (const auto store = paths.getRestorableStoreFile(); store.existsAsFile() && ! platform::files::mayReplace (store))
-        listing.refusals.add (RestorableStore::readOnlyNotice (store));
+        cacheText::CacheReads reads;
+        const auto vst = paths.getVstCaches();
+        const auto au = paths.getAuCaches();
+        for (const auto& f : { vst.filter, vst.known, au.filter, au.known })
+        {
+            if (stop.stop_requested())
+                return listing;
+            if (const auto& read = reads.read (f); ! read.ok() && ! f.isDirectory())
+                listing.refusals.add (read.errorText());
+            else if (! platform::files::mayReplace (f))
+                listing.refusals.add (RestorableStore::readOnlyNotice (f));
+        }
+        if (const auto store = paths.getRestorableStoreFile(); store.existsAsFile() && ! platform::files::mayReplace (store))
+            listing.refusals.add (RestorableStore::readOnlyNotice (store));
 
-    auto vstPlugins = VstCacheSvc::listPlugins (vst, reads, stop, ListOrder::asRead);
-    auto auPlugins = AuCacheSvc::listAuPlugins (au, paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup, reads, stop, ListOrder::asRead);
+        vstPlugins = VstCacheSvc::listPlugins (vst, reads, stop, ListOrder::asRead);
+        auPlugins = AuCacheSvc::listAuPlugins (au, paths.getRestorableStoreFile(), paths.getBackupsDir(), paths.getLegacyBackupsDir(), bundleLookup, reads, stop, ListOrder::asRead);
+    }
     if (stop.stop_requested())
         return listing;
     listing.notices.addArray (auPlugins.notices);
     listing.plugins.swapWith (vstPlugins.plugins);
     listing.plugins.addArray (std::move (auPlugins.plugins));
+    auPlugins.plugins.clear(); // what the moves left
     // VST (0) before AU (1): the format leads the text compared. Plug-ins of
     // the same text go as their format lists them (rare, so found only then).
     const auto& plugins = listing.plugins;
