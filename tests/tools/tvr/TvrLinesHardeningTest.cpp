@@ -50,3 +50,26 @@ TEST (TvrLongLines, FieldsAreSplitAsBefore)
         EXPECT_EQ (cacheText::splitFields (juce::String::fromUTF8 (line), ';'), fields) << line;
     EXPECT_EQ (cacheText::splitFields (juce::String::repeatedString (";", longLine), ';').size(), longLine + 1);
 }
+
+// The count a listing sizes its tables by: every LF and every CR, and one,
+// whatever the bytes beside them and wherever a word of eight ends.
+TEST (TvrLongLines, LineEndsAreCountedAtEveryPlaceInAWord)
+{
+    const auto plainCount = [] (std::string_view text)
+    {
+        size_t ends = 1;
+        for (const auto c : text)
+            ends += (c == '\n' || c == '\r') ? 1 : 0;
+        return ends;
+    };
+    std::vector<std::string> texts { "", "\n", "\r\n", "a\rb", "\n\n\n\n\n\n\n\n", "\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\r\n",
+                                     "abcdefg\nhijklmn\r\nopq", "\x8a\x8d\x0a\x0d\xff\x0b\x0c\x09\x0a" };
+    texts.emplace_back (1000, '\n');
+    texts.back() += 'x';
+    for (const auto& text : texts)
+        for (size_t from = 0; from < 8 && from <= text.size(); ++from)
+        {
+            const auto piece = std::string_view (text).substr (from);
+            EXPECT_EQ (cacheText::mostLinesOf (piece), plainCount (piece)) << testing::PrintToString (std::string (piece));
+        }
+}

@@ -2,7 +2,6 @@
 
 #include "platform/SafeFiles.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -222,13 +221,16 @@ std::string_view trimmed (std::string_view utf8)
 size_t mostLinesOf (std::string_view text)
 {
     // Eight bytes at a time: a byte of the word equal to the one sought
-    // becomes zero, and each zero byte leaves its high bit in `zeros`.
+    // becomes zero, and each zero byte leaves its high bit in `zeros`; the
+    // bits are summed by one multiplication into the top byte (no more than
+    // eight), as the processors the kit is built for have no instruction
+    // that counts bits, and std::popcount is a library call there.
     constexpr std::uint64_t ones = 0x0101010101010101ull, low = 0x7f7f7f7f7f7f7f7full;
     const auto count = [] (std::uint64_t word, char sought)
     {
         const auto x = word ^ (ones * static_cast<unsigned char> (sought));
         const auto zeros = ~(((x & low) + low) | x | low);
-        return (size_t) std::popcount (zeros);
+        return (size_t) (((zeros >> 7) * ones) >> 56);
     };
     size_t ends = 1, i = 0;
     for (; i + 8 <= text.size(); i += 8)
