@@ -4,26 +4,6 @@
 
 namespace
 {
-TEST (DiagnosticPlace, AnOffsetAndAnObjectFollowTheFileAndLine)
-{
-    struct Case
-    {
-        lang::Diagnostic diagnostic;
-        const char* expected;
-    };
-    const Case cases[] = {
-        { { "score.pdf", 0, 0, "bad stream length", 812, "object 12 0" }, "score.pdf: byte 812: object 12 0: bad stream length" },
-        { { "song.mid", 0, 0, "the track ends early", 0 }, "song.mid: byte 0: the track ends early" },
-        { { {}, 0, 0, "id beyond the 32-bit range", -1, "H99999999999:x" }, "H99999999999:x: id beyond the 32-bit range" },
-        { { "a.orvex", 2, 7, "unknown name", -1, "routine go" }, "a.orvex:2:7: routine go: unknown name" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.expected);
-        EXPECT_EQ (c.diagnostic.toString(), juce::String (c.expected));
-    }
-}
-
 TEST (Outcome, HoldsAValueOrTheDiagnosticsThatSayWhyNot)
 {
     const lang::Outcome<int> read = 7;

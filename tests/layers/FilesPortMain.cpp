@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <regex>
@@ -77,30 +76,12 @@ int main (int argc, char** argv)
     }
     const fs::path root (argv[1]);
 
-    std::vector<fs::path> folders;
-    for (const auto& top : fs::directory_iterator (root))
-    {
-        const auto name = top.path().filename().string();
-        if (top.is_directory() && ! top.is_symlink() && name != "tests" && name[0] != '.' && ! fs::exists (top.path() / "CMakeCache.txt"))
-            folders.push_back (top.path());
-    }
-
-    std::vector<std::string> sources;
-    for (const auto& folder : folders)
-        for (const auto& entry : fs::recursive_directory_iterator (folder))
-        {
-            const auto ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".mm"))
-                sources.push_back (fs::relative (entry.path(), root).generic_string());
-        }
-    std::sort (sources.begin(), sources.end());
-
     std::vector<std::string> found;
-    int views = 0;
-    for (const auto& relative : sources)
+    int files = 0, views = 0;
+    // Every folder of the product, whatever it is named.
+    qvtest::forEachSource (root, false, [&] (const std::string& relative, const std::string& source)
     {
-        std::ifstream in (root / relative, std::ios::binary);
-        const std::string source ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+        ++files;
         if (std::find (std::begin (shellFiles), std::end (shellFiles), relative) == std::end (shellFiles))
             scan (relative, source, chooser, found);
         if (std::regex_match (relative, viewSource))
@@ -108,12 +89,12 @@ int main (int argc, char** argv)
             ++views;
             scan (relative, source, diskInAView, found);
         }
-    }
+    });
 
     for (const auto& f : found)
         std::cout << f << "\n";
     if (! found.empty())
         return 1;
-    std::cout << "files port: " << sources.size() << " files, " << views << " of views, no chooser outside the shell, no view asking the disk\n";
+    std::cout << "files port: " << files << " files, " << views << " of views, no chooser outside the shell, no view asking the disk\n";
     return 0;
 }
