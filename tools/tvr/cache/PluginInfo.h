@@ -178,7 +178,10 @@ namespace detail
                 runs.pop_back();
                 for (auto e = begin; e != end; ++e)
                     e->first = wordAt (e->second, level);
-                std::sort (begin, end);
+                // A word that a whole run shares (a common beginning: the
+                // same folders, the same vendor) leaves it as it stood.
+                if (! std::is_sorted (begin, end))
+                    std::sort (begin, end);
                 for (auto run = begin; run != end;)
                 {
                     auto runEnd = run + 1;
