@@ -4,11 +4,14 @@
 #include "platform/SafeFiles.h"
 #include "platform/TextDecoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <vector>
 
 namespace text
 {
@@ -98,9 +101,9 @@ public:
         skipWhitespace();
         countValue (1);
         if (matchIf ('{'))
-            return parseObject();
+            return parseObject<true>();
         if (matchIf ('['))
-            return parseArray();
+            return parseArray<true>();
         if (! isEOF())
             fail ("Expected '{' or '['", current);
         return {};
@@ -114,10 +117,73 @@ public:
         skipWhitespace();
         if (! matchIf ('{'))
             fail ("Expected '{'", current);
-        readObject ([] (const ReadString&, juce::String::CharPointerType) {}, visit);
+        readObject<true> ([] (const ReadString&, juce::String::CharPointerType) {},
+                          [&] (const ReadString& key) { visit (key.text, readValue<true>()); });
     }
 
-    juce::var parseAny()
+    /** As parseMembers, handing on of each member only the texts of the
+        `wanted` keys of its object, as juce::var::toString gives each ("" for
+        one it lacks), or nothing (null) for a member that is no object. The
+        rest is read and counted as parseMembers reads it, but never built. */
+    void parseMemberFields (const std::vector<std::string_view>& wanted, const std::function<void (const juce::String&, const std::vector<juce::String>*)>& visit)
+    {
+        skipWhitespace();
+        if (! matchIf ('{'))
+            fail ("Expected '{'", current);
+        std::vector<juce::String> fields (wanted.size());
+        const auto readField = [&] (const ReadString& key)
+        {
+            // A repeated key takes the later value, as a property set does.
+            for (size_t i = 0; i < wanted.size(); ++i)
+                if (key.utf8 == wanted[i])
+                {
+                    fields[i] = readValue<true>().toString();
+                    return Passed {};
+                }
+            return readValue<false>();
+        };
+        readObject<true> ([] (const ReadString&, juce::String::CharPointerType) {},
+                          [&] (const ReadString& key)
+                          {
+                              bool isObject = false;
+                              readValueWith<false> ([&]
+                                                    {
+                                                        isObject = true;
+                                                        std::fill (fields.begin(), fields.end(), juce::String());
+                                                        return parseObjectWith<false> (readField); });
+                              visit (key.text, isObject ? &fields : nullptr);
+                          });
+    }
+
+    juce::var parseAny() { return readValue<true>(); }
+
+private:
+    // A value read and counted as if it were built, for a reader that
+    // passes it over: what it would have held is never made.
+    struct Passed
+    {
+    };
+    template <bool build>
+    using ValueOf = std::conditional_t<build, juce::var, Passed>;
+
+    template <bool build>
+    static ValueOf<build> valueOf (juce::var value)
+    {
+        if constexpr (build)
+            return value;
+        else
+            return {};
+    }
+
+    template <bool build>
+    ValueOf<build> readValue()
+    {
+        return readValueWith<build> ([this] { return parseObject<build>(); });
+    }
+
+    // A value, an object read by readObjectValue() once its "{" is read.
+    template <bool build, typename ReadObjectValue>
+    ValueOf<build> readValueWith (ReadObjectValue&& readObjectValue)
     {
         if (stop && ++sinceAsked == stopEvery)
         {
@@ -131,28 +197,28 @@ public:
 
         switch (readChar())
         {
-            case '{': return parseObject();
-            case '[': return parseArray();
-            case '"': return keepString (parseString ('"'));
-            case '\'': return keepString (parseString ('\''));
+            case '{': return readObjectValue();
+            case '[': return parseArray<build>();
+            case '"': return keepString<build> (parseString<build ? Chars::kept : Chars::counted> ('"'));
+            case '\'': return keepString<build> (parseString<build ? Chars::kept : Chars::counted> ('\''));
             case '-':
                 // juce::JSON takes whatever follows the sign as its first
                 // digit, the text's end too, and then reads on past that end.
                 skipWhitespace();
                 if (isEOF())
                     fail ("Syntax error in number", current);
-                return parseNumber (true);
+                return valueOf<build> (parseNumber (true));
             case '0': case '1': case '2': case '3': case '4':
             case '5': case '6': case '7': case '8': case '9':
                 current = origin;
-                return parseNumber (false);
+                return valueOf<build> (parseNumber (false));
             case 't':
                 if (matchString ("rue"))
-                    return juce::var (true);
+                    return valueOf<build> (juce::var (true));
                 break;
             case 'f':
                 if (matchString ("alse"))
-                    return juce::var (false);
+                    return valueOf<build> (juce::var (false));
                 break;
             case 'n':
                 if (matchString ("ull"))
@@ -164,7 +230,6 @@ public:
         fail ("Syntax error", origin);
     }
 
-private:
     juce::String::CharPointerType start, current;
     std::function<bool()> stop;
     static constexpr int stopEvery = 4096;
@@ -234,14 +299,30 @@ private:
     {
         juce::String text;
         size_t bytes = 0;
+        std::string_view utf8; // the bytes themselves, but for a counted string
+    };
+
+    // What the reading of a string keeps: its text (kept), its bytes where
+    // they lie in the text read when no escape changes them, else its text
+    // (viewed: a key passed over, which is only compared), or only how many
+    // bytes it takes (counted: a value passed over).
+    enum class Chars
+    {
+        kept,
+        viewed,
+        counted
     };
 
     // A string value's storage, as juce::String holds it.
-    juce::var keepString (ReadString read)
+    template <bool build>
+    ValueOf<build> keepString (ReadString read)
     {
         if (read.bytes > 0)
             takeMemory (stringBytes + (juce::int64) ((read.bytes + 4) & ~(size_t) 3));
-        return std::move (read.text);
+        if constexpr (build)
+            return std::move (read.text);
+        else
+            return {};
     }
 
     // Holds one level of arrays and objects for as long as it lives; the
@@ -318,6 +399,44 @@ private:
                 return p;
     }
 
+    // The characters of a string with escapes, as they are read: written
+    // out, or only counted as the bytes they would take.
+    template <Chars chars>
+    struct EscapedChars
+    {
+        static constexpr bool writes = chars != Chars::counted;
+        std::conditional_t<writes, juce::MemoryOutputStream, size_t> out {};
+
+        void write (const char* from, size_t bytes)
+        {
+            if constexpr (writes)
+                out.write (from, bytes);
+            else
+                out += bytes;
+        }
+
+        void add (juce::juce_wchar c)
+        {
+            if constexpr (writes)
+                out.appendUTF8Char (c);
+            else
+                out += juce::CharPointer_UTF8::getBytesRequiredFor (c);
+        }
+
+        ReadString read()
+        {
+            if constexpr (writes)
+            {
+                ReadString r { out.toUTF8(), out.getDataSize(), {} };
+                r.utf8 = { r.text.toRawUTF8(), r.bytes };
+                return r;
+            }
+            else
+                return { {}, out, {} };
+        }
+    };
+
+    template <Chars chars = Chars::kept>
     ReadString parseString (juce::juce_wchar quote)
     {
         // Plain runs are taken as they stand, and a string of nothing else
@@ -327,12 +446,15 @@ private:
         if (*end == (char) quote)
         {
             current = juce::String::CharPointerType (end + 1);
-            if (end == begin)
-                return {};
-            return { juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end)), (size_t) (end - begin) };
+            const std::string_view utf8 (begin, (size_t) (end - begin));
+            if (chars != Chars::kept || end == begin)
+                return { {}, utf8.size(), utf8 };
+            ReadString r { juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end)), utf8.size(), {} };
+            r.utf8 = { r.text.toRawUTF8(), r.bytes };
+            return r;
         }
         // The first run, found above, is taken as it is, not walked again.
-        juce::MemoryOutputStream buffer (256);
+        EscapedChars<chars> buffer;
         buffer.write (begin, (size_t) (end - begin));
         current = juce::String::CharPointerType (end);
         for (;;)
@@ -376,9 +498,9 @@ private:
 
             if (c == 0)
                 fail ("Unexpected EOF in string constant", current);
-            buffer.appendUTF8Char (c);
+            buffer.add (c);
         }
-        return { buffer.toUTF8(), buffer.getDataSize() };
+        return buffer.read();
     }
 
     juce::var parseNumber (bool negative)
@@ -423,9 +545,10 @@ private:
 
     // object := "{" (string ":" value ("," string ":" value)*)? "}", read
     // after its "{": onKey (key, where it is) may refuse a key before its
-    // value is read, onValue (key, value) takes each member.
-    template <typename OnKey, typename OnValue>
-    void readObject (OnKey&& onKey, OnValue&& onValue)
+    // value is read, readMember (key) reads each member's value. The keys
+    // are kept as texts when the object is built, else only viewed.
+    template <bool build, typename OnKey, typename ReadMember>
+    void readObject (OnKey&& onKey, ReadMember&& readMember)
     {
         Level level (*this);
         const auto startOfObject = current;
@@ -444,8 +567,8 @@ private:
                 fail ("Expected a property name in double-quotes", errorLocation);
 
             errorLocation = current;
-            const auto key = parseString ('"');
-            if (key.text.isEmpty())
+            const auto key = parseString<build ? Chars::kept : Chars::viewed> ('"');
+            if (key.bytes == 0)
                 fail ("Invalid property name", errorLocation);
             onKey (key, errorLocation);
 
@@ -453,7 +576,7 @@ private:
             errorLocation = current;
             if (readChar() != ':')
                 fail ("Expected ':'", errorLocation);
-            onValue (key.text, parseAny());
+            readMember (key);
 
             skipWhitespace();
             if (matchIf (','))
@@ -464,41 +587,63 @@ private:
         }
     }
 
-    juce::var parseObject()
+    template <bool build>
+    ValueOf<build> parseObject()
+    {
+        return parseObjectWith<build> ([this] (const ReadString&) { return readValue<build>(); });
+    }
+
+    // An object, after its "{", whose members' values readMember (key)
+    // reads: built, or passed over.
+    template <bool build, typename ReadMember>
+    ValueOf<build> parseObjectWith (ReadMember&& readMember)
     {
         takeMemory (nodeBytes);
-        auto* object = new juce::DynamicObject();
-        juce::var result (object);
-        auto& properties = object->getProperties();
+        juce::var result;
+        juce::NamedValueSet* properties = nullptr;
+        if constexpr (build)
+        {
+            auto* object = new juce::DynamicObject();
+            result = object;
+            properties = &object->getProperties();
+        }
         int keys = 0, capacity = 0;
         const juce::Identifier* name = nullptr;
-        readObject (
+        readObject<build> (
             [&] (const ReadString& key, juce::String::CharPointerType where)
             {
                 if (++keys > maxOutsideKeys.value)
                     fail (maxOutsideKeys.errorText ("more than " + juce::String (maxOutsideKeys.value) + " keys in an object"), where);
-                name = names.find ({ key.text.toRawUTF8(), key.bytes });
+                name = names.find (key.utf8);
                 if (name == nullptr)
                     fail (TextNames::tooMany(), where);
             },
             // A repeated key keeps its place and takes the later value; it
             // is counted as a new one, which only overstates the memory.
-            [&] (const juce::String&, juce::var value)
+            [&] (const ReadString& key)
             {
+                auto value = readMember (key);
                 grow (keys - 1, capacity, memberBytes);
-                properties.set (*name, std::move (value));
+                if constexpr (build)
+                    properties->set (*name, std::move (value));
             });
-        return result;
+        return valueOf<build> (std::move (result));
     }
 
-    juce::var parseArray()
+    template <bool build>
+    ValueOf<build> parseArray()
     {
         Level level (*this);
         takeMemory (nodeBytes);
-        auto result = juce::var (juce::Array<juce::var>());
-        auto* array = result.getArray();
+        juce::var result;
+        juce::Array<juce::var>* array = nullptr;
+        if constexpr (build)
+        {
+            result = juce::Array<juce::var>();
+            array = result.getArray();
+        }
         const auto startOfArray = current;
-        int capacity = 0;
+        int size = 0, capacity = 0;
 
         for (;;)
         {
@@ -508,9 +653,10 @@ private:
             if (isEOF())
                 fail ("Unexpected EOF in array declaration", startOfArray);
 
-            auto value = parseAny();
-            grow (array->size(), capacity, varBytes);
-            array->add (std::move (value));
+            auto value = readValue<build>();
+            grow (size++, capacity, varBytes);
+            if constexpr (build)
+                array->add (std::move (value));
             skipWhitespace();
             if (matchIf (','))
                 continue;
@@ -518,7 +664,7 @@ private:
                 break;
             fail ("Expected ',' or ']'", current);
         }
-        return result;
+        return valueOf<build> (std::move (result));
     }
 };
 
@@ -917,6 +1063,15 @@ lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std:
     return readJson<bool> (text, {}, [&] (JsonReader& reader)
                            {
                                reader.parseMembers (visit);
+                               return true; });
+}
+
+lang::Outcome<bool> readOutsideJsonMemberFields (const juce::String& text, const std::vector<std::string_view>& fields,
+                                                const std::function<void (const juce::String&, const std::vector<juce::String>*)>& visit)
+{
+    return readJson<bool> (text, {}, [&] (JsonReader& reader)
+                           {
+                               reader.parseMemberFields (fields, visit);
                                return true; });
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // The one way into the kit for JSON and XML that comes from outside the
@@ -114,6 +115,17 @@ lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
     reads them, within the same limits. A failure is one diagnostic as
     parseOutsideJson words it; the members before it have been handed on. */
 lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String& key, juce::var value)>& visit);
+
+/** As readOutsideJsonMembers, for a reader that needs of each member only
+    a few keys of its object (a listing that shows the names a store holds):
+    each member is handed on with the texts of those `fields` of its object,
+    in their order, as juce::var::toString gives each ("" for one the object
+    lacks), or with none (null) when its value is no object. Nothing else of
+    the values is built, yet every value is read and counted as
+    readOutsideJsonMembers reads it: the two take the same texts, and refuse
+    the rest with the same diagnostic. */
+lang::Outcome<bool> readOutsideJsonMemberFields (const juce::String& text, const std::vector<std::string_view>& fields,
+                                                const std::function<void (const juce::String& key, const std::vector<juce::String>* fields)>& visit);
 
 /** As parseOutsideJson, for any value (a string, a number ...), as
     juce::JSON::fromString reads it. */

@@ -49,15 +49,19 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     // value, which may be no row at all.
     std::vector<std::pair<juce::String, std::optional<RestorableStore::Entry>>> read;
     decltype (s.byKey) at;
-    const auto visited = RestorableStore::visitMembers (s.file, [&] (const juce::String& key, juce::var value)
-                                                        {
-                                                            auto e = RestorableStore::entryOf (value);
-                                                            if (e)
-                                                                e = kept (std::move (*e));
-                                                            if (const auto [it, added] = at.try_emplace (key, read.size()); ! added)
-                                                                read[it->second].second = std::move (e);
-                                                            else
-                                                                read.push_back ({ key, std::move (e) }); });
+    const auto take = [&] (const juce::String& key, std::optional<RestorableStore::Entry> e)
+    {
+        if (const auto [it, added] = at.try_emplace (key, read.size()); ! added)
+            read[it->second].second = std::move (e);
+        else
+            read.push_back ({ key, std::move (e) });
+    };
+    // A listing's lookup reads of each member only what it keeps.
+    const auto visited = keeps == Keeps::namesOnly
+                             ? RestorableStore::visitMemberNames (s.file, [&] (const juce::String& key, const RestorableStore::Entry* e)
+                                                                  { take (key, e != nullptr ? std::optional (*e) : std::nullopt); })
+                             : RestorableStore::visitMembers (s.file, [&] (const juce::String& key, juce::var value)
+                                                              { take (key, RestorableStore::entryOf (value)); });
     // An unreadable store answers nothing, as an empty one does.
     if (! visited.ok())
         return s;

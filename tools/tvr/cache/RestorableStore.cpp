@@ -146,26 +146,54 @@ juce::var RestorableStore::Members::toVar() const
     return juce::var (object);
 }
 
+namespace
+{
+    // The store read by `parse` (a reader of the guarded parse's), its
+    // failure naming the file.
+    template <typename Parse>
+    lang::Outcome<bool> readStore (const juce::File& storeFile, Parse&& parse)
+    {
+        using Read = lang::Outcome<bool>;
+        if (! storeFile.existsAsFile())
+            return true;
+        const auto read = cacheText::readCacheFile (storeFile);
+        if (! read.ok())
+            return read.failedAs<bool>();
+        const auto parsed = parse (read.get());
+        if (! parsed.ok())
+        {
+            auto diagnostics = parsed.getDiagnostics();
+            for (auto& d : diagnostics)
+                d.file = storeFile.getFileName();
+            // A text that is no object at all is said as such.
+            if (read.get().trimStart().startsWithChar ('['))
+                diagnostics = { lang::Diagnostic { storeFile.getFileName(), 0, 0, "not a JSON object" } };
+            return Read::failure (std::move (diagnostics));
+        }
+        return true;
+    }
+} // namespace
+
 lang::Outcome<bool> RestorableStore::visitMembers (const juce::File& storeFile, const std::function<void (const juce::String& key, juce::var value)>& visit)
 {
-    using Read = lang::Outcome<bool>;
-    if (! storeFile.existsAsFile())
-        return true;
-    const auto read = cacheText::readCacheFile (storeFile);
-    if (! read.ok())
-        return read.failedAs<bool>();
-    const auto parsed = text::readOutsideJsonMembers (read.get(), visit);
-    if (! parsed.ok())
+    return readStore (storeFile, [&] (const juce::String& text) { return text::readOutsideJsonMembers (text, visit); });
+}
+
+lang::Outcome<bool> RestorableStore::visitMemberNames (const juce::File& storeFile, const std::function<void (const juce::String& key, const Entry* entry)>& visit)
+{
+    // The members entryOf reads to give an entry (a line, which must not be
+    // empty), and the two a listing shows.
+    static const std::vector<std::string_view> fields { "line", "name", "vendor" };
+    Entry e;
+    const auto take = [&] (const juce::String& key, const std::vector<juce::String>* read)
     {
-        auto diagnostics = parsed.getDiagnostics();
-        for (auto& d : diagnostics)
-            d.file = storeFile.getFileName();
-        // A text that is no object at all is said as such.
-        if (read.get().trimStart().startsWithChar ('['))
-            diagnostics = { lang::Diagnostic { storeFile.getFileName(), 0, 0, "not a JSON object" } };
-        return Read::failure (std::move (diagnostics));
-    }
-    return true;
+        if (read == nullptr || (*read)[0].isEmpty())
+            return visit (key, nullptr);
+        e.name = (*read)[1];
+        e.vendor = (*read)[2];
+        visit (key, &e);
+    };
+    return readStore (storeFile, [&] (const juce::String& text) { return text::readOutsideJsonMemberFields (text, fields, take); });
 }
 
 lang::Outcome<RestorableStore::Members> RestorableStore::readMembers (const juce::File& storeFile)

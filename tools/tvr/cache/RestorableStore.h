@@ -84,6 +84,13 @@ public:
         on. */
     static lang::Outcome<bool> visitMembers (const juce::File& storeFile, const std::function<void (const juce::String& key, juce::var value)>& visit);
 
+    /** As visitMembers, handing on of each member only its name and vendor,
+        for a reader that shows them (a listing): `visit` (key, entry) gets the
+        entry entryOf would give with nothing but those two, or null where
+        entryOf gives none. The members' other values are read, not made:
+        the same files are read, and refused with the same failure. */
+    static lang::Outcome<bool> visitMemberNames (const juce::File& storeFile, const std::function<void (const juce::String& key, const Entry* entry)>& visit);
+
     /** The entry of a member's value: an object with a line that is not
         empty, and its place when it has one. */
     static std::optional<Entry> entryOf (const juce::var& value);

@@ -1,0 +1,137 @@
+// The store as a listing reads it (each member's name and vendor, nothing
+// else of its values made) beside the store read whole and each member made
+// an entry: the same members in the same order, the same entries, names and
+// vendors, and the same refusal, word for word, for stores as the tool
+// writes them, escapes and values of every kind, repeated keys, members that
+// are no entry, broken texts and each bound of the guarded parse.
+
+#include "engine/text/OutsideText.h"
+#include "tests/support/TestSupport.h"
+#include "tools/tvr/cache/RestorableStore.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using tvr::RestorableStore;
+
+// What a read handed on, a member a line, and how it ended.
+juce::String wholeRead (const juce::File& store)
+{
+    juce::StringArray seen;
+    const auto read = RestorableStore::visitMembers (store, [&] (const juce::String& key, juce::var value)
+                                                     {
+                                                         const auto e = RestorableStore::entryOf (value);
+                                                         seen.add (key + (e ? " = " + e->name + " | " + e->vendor : " no entry")); });
+    seen.add (read.ok() ? "read" : read.errorText());
+    return seen.joinIntoString ("\n");
+}
+
+juce::String namesRead (const juce::File& store)
+{
+    juce::StringArray seen;
+    const auto read = RestorableStore::visitMemberNames (store, [&] (const juce::String& key, const RestorableStore::Entry* e)
+                                                         { seen.add (key + (e != nullptr ? " = " + e->name + " | " + e->vendor : " no entry")); });
+    seen.add (read.ok() ? "read" : read.errorText());
+    return seen.joinIntoString ("\n");
+}
+
+juce::String repeated (const juce::String& piece, int times, const juce::String& between = ",")
+{
+    juce::StringArray pieces;
+    for (int i = 0; i < times; ++i)
+        pieces.add (piece);
+    return pieces.joinIntoString (between);
+}
+
+juce::String manyKeys (int keys)
+{
+    juce::StringArray members { R"("line": "l")" };
+    for (int i = 0; i < keys; ++i)
+        members.add ("\"k" + juce::String (i) + "\": 0");
+    return "{" + members.joinIntoString (",") + "}";
+}
+
+TEST (TvrStoreNames, TheListingsReadOfTheStoreHandsOnWhatTheWholeReadDoes)
+{
+    const auto row = juce::String (R"({"path": "p", "line": "1;2;3", "name": "Unit", "vendor": "Maker", "savedAt": "2026-12-25T10:00:00.000Z"})");
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        const char* ends; // a piece of the last line both reads end with
+    };
+    const Case cases[] = {
+        { "rows as the tool writes them", "{\"a;1;2\": " + row + ", \"b;1;2\": " + row + "}\r\n", "read" },
+        { "no rows", "{}", "read" },
+        { "blanks of every kind", "\n {\t\"a\" :\r\n" + row + " \n}\n", "read" },
+        { "escapes in keys and values",
+          R"({"k\u00e9y\"\\": {"line": "l\n", "name": "\u00dcber \"Bass\"\/\t\a", "vendor": "M\u00e4ker", "path": "\u12ab\\x"}})",
+          "read" },
+        { "raw characters past ASCII", "{\"\xc3\xa9\": {\"line\": \"l\", \"name\": \"\xe2\x82\xac \xf0\x9f\x8e\xb5\", \"savedAt\": \"\xc3\xa9\"}}", "read" },
+        { "single quotes", R"({"a": {"line": 'l', "name": 'Unit \' one', "vendor": ''}})", "read" },
+        { "names and vendors of every kind of value",
+          R"({"a": {"line": "l", "name": 12, "vendor": true}, "b": {"line": "l", "name": -1.5e3, "vendor": null},
+              "c": {"line": "l", "name": false, "vendor": [1, "two"]}, "d": {"line": "l", "name": 9999999999, "vendor": false}})",
+          "read" },
+        { "lines that make no entry and lines that do",
+          R"({"a": {"line": "", "name": "n"}, "b": {"name": "n"}, "c": {"line": 0, "name": "n"}, "d": {"line": null}, "e": {"line": [], "name": "n"}})",
+          "read" },
+        { "a key repeated in a row and among the rows",
+          R"({"a": {"line": "l", "name": "first", "name": "second", "vendor": "v"}, "b": {"line": ""}, "a": {"line": "l", "vendor": "later"}, "b": )" + row + "}",
+          "read" },
+        { "members that are no object", R"({"a": "text", "b": [1, {"line": "l"}], "c": 3, "d": null, "e": true, "f": -2})", "read" },
+        { "values passed over of every kind",
+          R"({"a": {"line": "l", "extra": {"deep": [[[{"x": "y", "z": [1.5, -0, 1e9, false, null]}]]], "more": 'q'}, "name": "n"}})",
+          "read" },
+        { "a colon missing", R"({"a": {"line": "l", "name" "n"}})", "Expected ':'" },
+        { "a comma at the end, which JUCE's grammar takes", "{\"a\": " + row + ",}", "read" },
+        { "a text that ends in a string", R"({"a": {"line": "l", "path": "p)", "Unexpected EOF" },
+        { "a broken escape in a value passed over", R"({"a": {"line": "l", "path": "\u12G4"}})", "unicode escape" },
+        { "a broken number passed over", R"({"a": {"line": "l", "savedAt": 12a}})", "Syntax error in number" },
+        { "a sign at the end", R"({"a": {"line": "l", "savedAt": -)", "Syntax error in number" },
+        { "a key without quotes", R"({"a": {line: "l"}})", "Expected a property name" },
+        { "an empty key", R"({"a": {"": "l"}})", "Invalid property name" },
+        { "an array", "[" + row + "]", "not a JSON object" },
+        { "nesting past its bound in a value passed over",
+          R"({"a": {"line": "l", "extra": )" + repeated ("[", text::maxOutsideNesting.value, "") + repeated ("]", text::maxOutsideNesting.value, "") + "}}",
+          "(limit maxOutsideNesting)" },
+        { "a row of more keys than an object may have", "{\"a\": " + manyKeys (text::maxOutsideKeys.value) + "}", "(limit maxOutsideKeys)" },
+        { "rows of more names than a text may bring",
+          "{" + []
+              {
+                  juce::StringArray rows;
+                  for (int i = 0; i <= text::maxOutsideNames.value; i += 100)
+                      rows.add ("\"r" + juce::String (i) + "\": " + manyKeys (100).replace ("\"k", "\"k" + juce::String (i) + "_"));
+                  return rows.joinIntoString (",");
+              }()
+              + "}",
+          "(limit maxOutsideNames)" },
+        { "more values than the text's share", R"({"a": {"line": "l", "extra": [)" + repeated ("[]", 100000) + "]}}", "(limit maxOutsideValues)" },
+        { "more memory than the text's share", R"({"a": {"line": "l", "extra": [)" + repeated (R"({"abcd":0})", 100000) + "]}}", "(limit maxOutsideMemory)" },
+    };
+    qvtest::TempFolder folder;
+    const auto store = folder / "restorable-known.json";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (store.replaceWithText (c.text));
+        const auto whole = wholeRead (store);
+        EXPECT_EQ (namesRead (store), whole);
+        EXPECT_TRUE (whole.fromLastOccurrenceOf ("\n", false, false).contains (c.ends)) << whole.getLastCharacters (300);
+    }
+}
+
+// A missing store is read as an empty one by both, and one that is no file
+// is refused by both in the same words.
+TEST (TvrStoreNames, AMissingOrUnreadableStoreEndsBothReadsAlike)
+{
+    qvtest::TempFolder folder;
+    EXPECT_EQ (namesRead (folder / "restorable-known.json"), "read");
+    EXPECT_EQ (wholeRead (folder / "restorable-known.json"), "read");
+    const auto tooLarge = folder / "large.json";
+    ASSERT_TRUE (tooLarge.replaceWithText ("{\"a\": \"" + juce::String::repeatedString ("x", (int) tvr::cacheText::maxCacheFileBytes.value) + "\"}"));
+    EXPECT_EQ (namesRead (tooLarge), wholeRead (tooLarge));
+    EXPECT_TRUE (namesRead (tooLarge).contains ("maxCacheFileBytes")) << namesRead (tooLarge);
+}
+} // namespace
