@@ -21,6 +21,24 @@ void restorableStores (const std::uint8_t* data, size_t size)
     const auto members = RestorableStore::readMembers (store);
     if (! members.ok() && members.errorText().isEmpty())
         std::abort();
+
+    // A listing's read of the names sees each member as the whole read
+    // makes it, and ends as that read ends.
+    // (An object's text is its address, which no two reads share.)
+    const auto seen = [] (const juce::String& key, const RestorableStore::Entry* e)
+    {
+        const auto shown = [] (const juce::String& t) { return t.startsWith ("Object 0x") ? juce::String ("Object") : t; };
+        return key + (e != nullptr ? "=" + shown (e->name) + "|" + shown (e->vendor) : "-");
+    };
+    juce::StringArray whole, names;
+    const auto wholeRead = RestorableStore::visitMembers (store, [&] (const juce::String& key, juce::var value)
+                                                          {
+                                                              const auto e = RestorableStore::entryOf (value);
+                                                              whole.add (seen (key, e ? &*e : nullptr)); });
+    const auto namesRead = RestorableStore::visitMemberNames (store, [&] (const juce::String& key, const RestorableStore::Entry* e)
+                                                              { names.add (seen (key, e)); });
+    if (names != whole || namesRead.ok() != wholeRead.ok() || namesRead.errorText() != wholeRead.errorText())
+        std::abort();
     RestorableStore::resolveKnownLineToRestore ("/Plugins/A.vst3", store, folder, "vst_x64", folder);
 
     // A row recorded over whatever the file held reads back, and goes again.

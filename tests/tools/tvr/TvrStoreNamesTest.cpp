@@ -15,6 +15,14 @@ namespace
 {
 using tvr::RestorableStore;
 
+// A member as a read handed it on; an object's text is its address, which
+// no two reads share.
+juce::String member (const juce::String& key, const RestorableStore::Entry* e)
+{
+    const auto shown = [] (const juce::String& t) { return t.startsWith ("Object 0x") ? juce::String ("Object") : t; };
+    return key + (e != nullptr ? " = " + shown (e->name) + " | " + shown (e->vendor) : " no entry");
+}
+
 // What a read handed on, a member a line, and how it ended.
 juce::String wholeRead (const juce::File& store)
 {
@@ -22,7 +30,7 @@ juce::String wholeRead (const juce::File& store)
     const auto read = RestorableStore::visitMembers (store, [&] (const juce::String& key, juce::var value)
                                                      {
                                                          const auto e = RestorableStore::entryOf (value);
-                                                         seen.add (key + (e ? " = " + e->name + " | " + e->vendor : " no entry")); });
+                                                         seen.add (member (key, e ? &*e : nullptr)); });
     seen.add (read.ok() ? "read" : read.errorText());
     return seen.joinIntoString ("\n");
 }
@@ -31,7 +39,7 @@ juce::String namesRead (const juce::File& store)
 {
     juce::StringArray seen;
     const auto read = RestorableStore::visitMemberNames (store, [&] (const juce::String& key, const RestorableStore::Entry* e)
-                                                         { seen.add (key + (e != nullptr ? " = " + e->name + " | " + e->vendor : " no entry")); });
+                                                         { seen.add (member (key, e)); });
     seen.add (read.ok() ? "read" : read.errorText());
     return seen.joinIntoString ("\n");
 }
@@ -72,7 +80,7 @@ TEST (TvrStoreNames, TheListingsReadOfTheStoreHandsOnWhatTheWholeReadDoes)
         { "single quotes", R"({"a": {"line": 'l', "name": 'Unit \' one', "vendor": ''}})", "read" },
         { "names and vendors of every kind of value",
           R"({"a": {"line": "l", "name": 12, "vendor": true}, "b": {"line": "l", "name": -1.5e3, "vendor": null},
-              "c": {"line": "l", "name": false, "vendor": [1, "two"]}, "d": {"line": "l", "name": 9999999999, "vendor": false}})",
+              "c": {"line": "l", "name": {"x": 1}, "vendor": [1, "two"]}, "e": {"line": "l", "name": false}, "d": {"line": "l", "name": 9999999999, "vendor": false}})",
           "read" },
         { "lines that make no entry and lines that do",
           R"({"a": {"line": "", "name": "n"}, "b": {"name": "n"}, "c": {"line": 0, "name": "n"}, "d": {"line": null}, "e": {"line": [], "name": "n"}})",
