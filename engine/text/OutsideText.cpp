@@ -1016,23 +1016,23 @@ juce::String notUtf8 (size_t offset, const char* invalid = "Invalid")
 }
 
 // A JSON text that is not UTF-8, refused at the place of its first bad byte.
-std::optional<lang::Diagnostic> refusedJson (const juce::String& text)
+std::optional<lang::Diagnostic> refusedJson (juce::CharPointer_UTF8 text)
 {
-    const auto* raw = text.toRawUTF8();
+    const auto* raw = text.getAddress();
     const auto bad = firstBrokenSequence (raw, std::strlen (raw));
     if (! bad)
         return std::nullopt;
-    return JsonReader::errorAt (text.getCharPointer(), juce::CharPointer_UTF8 (raw + *bad), notUtf8 (*bad)).toDiagnostic();
+    return JsonReader::errorAt (text, juce::CharPointer_UTF8 (raw + *bad), notUtf8 (*bad)).toDiagnostic();
 }
 
 template <typename T = juce::var, typename Parse>
-lang::Outcome<T> readJson (const juce::String& text, const std::function<bool()>& stop, Parse&& parse)
+lang::Outcome<T> readJson (juce::CharPointer_UTF8 text, const std::function<bool()>& stop, Parse&& parse)
 {
     if (auto refused = refusedJson (text))
         return lang::Outcome<T>::failure (std::move (*refused));
     try
     {
-        JsonReader reader (text.getCharPointer(), stop);
+        JsonReader reader (text, stop);
         return parse (reader);
     }
     catch (const JsonReader::Error& e)
@@ -1055,10 +1055,15 @@ lang::Limit<juce::int64> maxOutsideMemoryFor (size_t textBytes)
 
 lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
 {
-    return readJson (text, {}, [] (JsonReader& reader) { return reader.parseObjectOrArray(); });
+    return readJson (text.getCharPointer(), {}, [] (JsonReader& reader) { return reader.parseObjectOrArray(); });
 }
 
 lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String&, juce::var)>& visit)
+{
+    return readOutsideJsonMembers (text.getCharPointer(), visit);
+}
+
+lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const std::function<void (const juce::String&, juce::var)>& visit)
 {
     return readJson<bool> (text, {}, [&] (JsonReader& reader)
                            {
@@ -1067,6 +1072,12 @@ lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std:
 }
 
 lang::Outcome<bool> readOutsideJsonMemberFields (const juce::String& text, const std::vector<std::string_view>& fields,
+                                                const std::function<void (const juce::String&, const std::vector<juce::String>*)>& visit)
+{
+    return readOutsideJsonMemberFields (text.getCharPointer(), fields, visit);
+}
+
+lang::Outcome<bool> readOutsideJsonMemberFields (juce::CharPointer_UTF8 text, const std::vector<std::string_view>& fields,
                                                 const std::function<void (const juce::String&, const std::vector<juce::String>*)>& visit)
 {
     return readJson<bool> (text, {}, [&] (JsonReader& reader)
@@ -1082,7 +1093,7 @@ lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text)
 
 lang::Outcome<juce::var> parseOutsideJsonValue (const juce::String& text, const std::function<bool()>& stop)
 {
-    return readJson (text, stop, [] (JsonReader& reader) { return reader.parseAny(); });
+    return readJson (text.getCharPointer(), stop, [] (JsonReader& reader) { return reader.parseAny(); });
 }
 
 lang::Outcome<juce::var> parseOutsideJsonBytes (const void* data, size_t size, const std::function<bool()>& stop)

@@ -116,6 +116,10 @@ lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
     parseOutsideJson words it; the members before it have been handed on. */
 lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String& key, juce::var value)>& visit);
 
+/** As above, for a text held elsewhere (a file's bytes, read where they
+    lie): well-formed or not, it is judged as the text's bytes are. */
+lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const std::function<void (const juce::String& key, juce::var value)>& visit);
+
 /** As readOutsideJsonMembers, for a reader that needs of each member only
     a few keys of its object (a listing that shows the names a store holds):
     each member is handed on with the texts of those `fields` of its object,
@@ -125,6 +129,8 @@ lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std:
     readOutsideJsonMembers reads it: the two take the same texts, and refuse
     the rest with the same diagnostic. */
 lang::Outcome<bool> readOutsideJsonMemberFields (const juce::String& text, const std::vector<std::string_view>& fields,
+                                                const std::function<void (const juce::String& key, const std::vector<juce::String>* fields)>& visit);
+lang::Outcome<bool> readOutsideJsonMemberFields (juce::CharPointer_UTF8 text, const std::vector<std::string_view>& fields,
                                                 const std::function<void (const juce::String& key, const std::vector<juce::String>* fields)>& visit);
 
 /** As parseOutsideJson, for any value (a string, a number ...), as

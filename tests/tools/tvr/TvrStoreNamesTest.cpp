@@ -3,10 +3,12 @@
 // an entry: the same members in the same order, the same entries, names and
 // vendors, and the same refusal, word for word, for stores as the tool
 // writes them, escapes and values of every kind, repeated keys, members that
-// are no entry, broken texts and each bound of the guarded parse.
+// are no entry, broken texts and each bound of the guarded parse. And a
+// file read where its bytes lie beside the same file decoded.
 
 #include "engine/text/OutsideText.h"
 #include "tests/support/TestSupport.h"
+#include "tools/tvr/cache/CacheText.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +130,49 @@ TEST (TvrStoreNames, TheListingsReadOfTheStoreHandsOnWhatTheWholeReadDoes)
         EXPECT_EQ (namesRead (store), whole);
         EXPECT_TRUE (whole.fromLastOccurrenceOf ("\n", false, false).contains (c.ends)) << whole.getLastCharacters (300);
     }
+}
+
+// A cache file read where its bytes lie gives the text the decoding read
+// gives, whatever its bytes, and is refused where that read is refused.
+TEST (TvrStoreNames, AFileReadWhereItsBytesLieGivesTheTextOfTheDecodingRead)
+{
+    using namespace tvr::cacheText;
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        { "empty", "" },
+        { "plain", "{\"a\": 1}\r\n" },
+        { "characters past ASCII", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5" },
+        { "a NUL inside", std::string ("a\0b", 3) },
+        { "a byte that is not UTF-8", "a\xff" "b" },
+        { "a sequence cut at the end", "ab\xe2\x82" },
+        { "past the bound", std::string ((size_t) maxCacheFileBytes.value + 1, 'x') },
+    };
+    qvtest::TempFolder folder;
+    const auto file = folder / "vst_x64.cache";
+    const auto same = [] (const juce::File& f)
+    {
+        const auto text = readCacheFile (f);
+        const auto inPlace = readCacheFileText (f);
+        EXPECT_EQ (inPlace.ok(), text.ok());
+        EXPECT_EQ (inPlace.errorText(), text.errorText());
+        if (text.ok() && inPlace.ok())
+        {
+            EXPECT_EQ (juce::String (inPlace->chars()), text.get());
+        }
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        same (file);
+    }
+    SCOPED_TRACE ("missing, and a folder");
+    same (folder / "missing.cache");
+    same (folder.get());
 }
 
 // A missing store is read as an empty one by both, and one that is no file

@@ -167,6 +167,29 @@ lang::Outcome<juce::String> readCacheFile (const juce::File& file)
     return decodeBytes (read->getData(), read->getSize());
 }
 
+juce::CharPointer_UTF8 CacheFileText::chars() const
+{
+    if (bytes.isEmpty())
+        return decoded.toUTF8();
+    return juce::CharPointer_UTF8 (static_cast<const char*> (bytes.getData()));
+}
+
+lang::Outcome<CacheFileText> readCacheFileText (const juce::File& file)
+{
+    auto read = readCacheBytes (file);
+    if (! read.ok())
+        return read.failedAs<CacheFileText>();
+    CacheFileText text;
+    if (auto& bytes = read.get(); wellFormedPrefix (bytes.getData(), bytes.getSize()) == bytes.getSize())
+    {
+        bytes.append ("", 1);
+        text.bytes = std::move (bytes);
+    }
+    else
+        text.decoded = decodeBytes (bytes.getData(), bytes.getSize());
+    return text;
+}
+
 juce::String readFile (const juce::File& file)
 {
     return readCacheFile (file).valueOr ({});

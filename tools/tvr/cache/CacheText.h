@@ -27,6 +27,25 @@ inline constexpr lang::Limit<juce::int64> maxCacheFileBytes { "maxCacheFileBytes
     whole path and says why, naming any limit. */
 lang::Outcome<juce::String> readCacheFile (const juce::File& file);
 
+/** A cache file's text as readCacheFile reads it, held as the bytes that
+    were read, with a NUL after them, when they are well-formed (as a cache
+    nearly always is): a reader of a text of many megabytes then reads it
+    where it lies, never through a copy. Else the text decodeBytes made. */
+class CacheFileText
+{
+public:
+    /** The text's UTF-8, ended by a NUL; valid while this lives. */
+    juce::CharPointer_UTF8 chars() const;
+
+private:
+    friend lang::Outcome<CacheFileText> readCacheFileText (const juce::File&);
+    juce::MemoryBlock bytes; // well-formed, then a NUL
+    juce::String decoded;
+};
+
+/** As readCacheFile, keeping the text as CacheFileText holds it. */
+lang::Outcome<CacheFileText> readCacheFileText (const juce::File& file);
+
 /** The whole file as text; empty when it is missing or refused. */
 juce::String readFile (const juce::File& file);
 

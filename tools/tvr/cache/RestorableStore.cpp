@@ -156,17 +156,18 @@ namespace
         using Read = lang::Outcome<bool>;
         if (! storeFile.existsAsFile())
             return true;
-        const auto read = cacheText::readCacheFile (storeFile);
+        // Its bytes read where they lie: a store is megabytes.
+        const auto read = cacheText::readCacheFileText (storeFile);
         if (! read.ok())
             return read.failedAs<bool>();
-        const auto parsed = parse (read.get());
+        const auto parsed = parse (read->chars());
         if (! parsed.ok())
         {
             auto diagnostics = parsed.getDiagnostics();
             for (auto& d : diagnostics)
                 d.file = storeFile.getFileName();
             // A text that is no object at all is said as such.
-            if (read.get().trimStart().startsWithChar ('['))
+            if (auto start = read->chars(); (start.incrementToEndOfWhitespace(), *start == '['))
                 diagnostics = { lang::Diagnostic { storeFile.getFileName(), 0, 0, "not a JSON object" } };
             return Read::failure (std::move (diagnostics));
         }
@@ -176,7 +177,7 @@ namespace
 
 lang::Outcome<bool> RestorableStore::visitMembers (const juce::File& storeFile, const std::function<void (const juce::String& key, juce::var value)>& visit)
 {
-    return readStore (storeFile, [&] (const juce::String& text) { return text::readOutsideJsonMembers (text, visit); });
+    return readStore (storeFile, [&] (juce::CharPointer_UTF8 text) { return text::readOutsideJsonMembers (text, visit); });
 }
 
 lang::Outcome<bool> RestorableStore::visitMemberNames (const juce::File& storeFile, const std::function<void (const juce::String& key, const Entry* entry)>& visit)
@@ -193,7 +194,7 @@ lang::Outcome<bool> RestorableStore::visitMemberNames (const juce::File& storeFi
         e.vendor = (*read)[2];
         visit (key, &e);
     };
-    return readStore (storeFile, [&] (const juce::String& text) { return text::readOutsideJsonMemberFields (text, fields, take); });
+    return readStore (storeFile, [&] (juce::CharPointer_UTF8 text) { return text::readOutsideJsonMemberFields (text, fields, take); });
 }
 
 lang::Outcome<RestorableStore::Members> RestorableStore::readMembers (const juce::File& storeFile)
