@@ -167,11 +167,11 @@ lang::Outcome<juce::String> readCacheFile (const juce::File& file)
     return decodeBytes (read->getData(), read->getSize());
 }
 
-juce::CharPointer_UTF8 CacheFileText::chars() const
+std::string_view CacheFileText::utf8() const
 {
     if (bytes.isEmpty())
-        return decoded.toUTF8();
-    return juce::CharPointer_UTF8 (static_cast<const char*> (bytes.getData()));
+        return bytesOf (decoded);
+    return { static_cast<const char*> (bytes.getData()), bytes.getSize() - 1 };
 }
 
 lang::Outcome<CacheFileText> readCacheFileText (const juce::File& file)
@@ -361,23 +361,18 @@ const CacheReads::Read& CacheReads::entry (const juce::File& file)
     const auto path = file.getFullPathName();
     if (const auto found = byPath.find (path); found != byPath.end())
         return found->second;
-    auto read = readCacheBytes (file);
+    auto read = readCacheFileText (file);
     Read r;
     if (! read.ok())
         r.outcome = read.failedAs<bool>();
-    else if (wellFormedPrefix (read->getData(), read->getSize()) == read->getSize())
-        r.bytes = std::move (read.get());
     else
-        r.decoded = decodeBytes (read->getData(), read->getSize());
+        r.text = std::move (read.get());
     return byPath.emplace (path, std::move (r)).first->second;
 }
 
 std::string_view CacheReads::bytes (const juce::File& file)
 {
-    const auto& r = entry (file);
-    if (r.decoded.isNotEmpty())
-        return bytesOf (r.decoded);
-    return { static_cast<const char*> (r.bytes.getData()), r.bytes.getSize() };
+    return entry (file).text.utf8();
 }
 
 bool holds (const juce::File& file, const juce::String& bytes)

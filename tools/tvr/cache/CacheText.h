@@ -34,8 +34,11 @@ lang::Outcome<juce::String> readCacheFile (const juce::File& file);
 class CacheFileText
 {
 public:
-    /** The text's UTF-8, ended by a NUL; valid while this lives. */
-    juce::CharPointer_UTF8 chars() const;
+    /** The text's UTF-8 bytes, a NUL after them; valid while this lives. */
+    std::string_view utf8() const;
+
+    /** The same bytes, as the NUL-ended text a reader of JUCE's walks. */
+    juce::CharPointer_UTF8 chars() const { return juce::CharPointer_UTF8 (utf8().data()); }
 
 private:
     friend lang::Outcome<CacheFileText> readCacheFileText (const juce::File&);
@@ -176,9 +179,9 @@ juce::String inForm (const juce::String& text, const LineForm& form);
 juce::String renderForFile (const juce::File& file, const juce::String& text, const LineForm& otherwise = {});
 
 /** Each cache file read once (as readCacheFile reads it), however often
-    the steps of a listing ask for it, and kept as the bytes that were read
-    when they are well-formed, as a cache nearly always is: its text is
-    those bytes, and a listing reads them where they lie. */
+    the steps of a listing ask for it, and kept as readCacheFileText keeps
+    it: the bytes that were read when they are well-formed, as a cache
+    nearly always is, so that a listing reads them where they lie. */
 class CacheReads
 {
 public:
@@ -194,8 +197,7 @@ private:
     struct Read
     {
         lang::Outcome<bool> outcome = true;
-        juce::MemoryBlock bytes; // well-formed, so its own text
-        juce::String decoded; // else the text decodeBytes made of them
+        CacheFileText text;
     };
 
     const Read& entry (const juce::File& file);
