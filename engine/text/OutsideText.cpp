@@ -300,6 +300,14 @@ private:
         juce::String text;
         size_t bytes = 0;
         std::string_view utf8; // the bytes themselves, but for a counted string
+
+        // A string read as a text of its own, its bytes those of the text.
+        static ReadString of (juce::String text, size_t bytes)
+        {
+            ReadString r { std::move (text), bytes, {} };
+            r.utf8 = { r.text.toRawUTF8(), r.bytes };
+            return r;
+        }
     };
 
     // What the reading of a string keeps: its text (kept), its bytes where
@@ -319,10 +327,7 @@ private:
     {
         if (read.bytes > 0)
             takeMemory (stringBytes + (juce::int64) ((read.bytes + 4) & ~(size_t) 3));
-        if constexpr (build)
-            return std::move (read.text);
-        else
-            return {};
+        return valueOf<build> (std::move (read.text));
     }
 
     // Holds one level of arrays and objects for as long as it lives; the
@@ -426,11 +431,7 @@ private:
         ReadString read()
         {
             if constexpr (writes)
-            {
-                ReadString r { out.toUTF8(), out.getDataSize(), {} };
-                r.utf8 = { r.text.toRawUTF8(), r.bytes };
-                return r;
-            }
+                return ReadString::of (out.toUTF8(), out.getDataSize());
             else
                 return { {}, out, {} };
         }
@@ -449,9 +450,7 @@ private:
             const std::string_view utf8 (begin, (size_t) (end - begin));
             if (chars != Chars::kept || end == begin)
                 return { {}, utf8.size(), utf8 };
-            ReadString r { juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end)), utf8.size(), {} };
-            r.utf8 = { r.text.toRawUTF8(), r.bytes };
-            return r;
+            return ReadString::of (juce::String (juce::CharPointer_UTF8 (begin), juce::CharPointer_UTF8 (end)), utf8.size());
         }
         // The first run, found above, is taken as it is, not walked again.
         EscapedChars<chars> buffer;

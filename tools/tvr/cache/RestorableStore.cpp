@@ -167,7 +167,9 @@ namespace
             for (auto& d : diagnostics)
                 d.file = storeFile.getFileName();
             // A text that is no object at all is said as such.
-            if (auto start = read->chars(); (start.incrementToEndOfWhitespace(), *start == '['))
+            auto start = read->chars();
+            start.incrementToEndOfWhitespace();
+            if (*start == '[')
                 diagnostics = { lang::Diagnostic { storeFile.getFileName(), 0, 0, "not a JSON object" } };
             return Read::failure (std::move (diagnostics));
         }
