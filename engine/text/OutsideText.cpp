@@ -1057,23 +1057,12 @@ lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
     return readJson (text.getCharPointer(), {}, [] (JsonReader& reader) { return reader.parseObjectOrArray(); });
 }
 
-lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String&, juce::var)>& visit)
-{
-    return readOutsideJsonMembers (text.getCharPointer(), visit);
-}
-
 lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const std::function<void (const juce::String&, juce::var)>& visit)
 {
     return readJson<bool> (text, {}, [&] (JsonReader& reader)
                            {
                                reader.parseMembers (visit);
                                return true; });
-}
-
-lang::Outcome<bool> readOutsideJsonMemberFields (const juce::String& text, const std::vector<std::string_view>& fields,
-                                                const std::function<void (const juce::String&, const std::vector<juce::String>*)>& visit)
-{
-    return readOutsideJsonMemberFields (text.getCharPointer(), fields, visit);
 }
 
 lang::Outcome<bool> readOutsideJsonMemberFields (juce::CharPointer_UTF8 text, const std::vector<std::string_view>& fields,

@@ -113,11 +113,9 @@ lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
     juce::DynamicObject and whose keys are never made names, so its cost
     stays in proportion to its text. The values are read as parseOutsideJson
     reads them, within the same limits. A failure is one diagnostic as
-    parseOutsideJson words it; the members before it have been handed on. */
-lang::Outcome<bool> readOutsideJsonMembers (const juce::String& text, const std::function<void (const juce::String& key, juce::var value)>& visit);
-
-/** As above, for a text held elsewhere (a file's bytes, read where they
-    lie): well-formed or not, it is judged as the text's bytes are. */
+    parseOutsideJson words it; the members before it have been handed on.
+    The text may be held anywhere (a file's bytes, read where they lie):
+    well-formed or not, it is judged as its bytes are. */
 lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const std::function<void (const juce::String& key, juce::var value)>& visit);
 
 /** As readOutsideJsonMembers, for a reader that needs of each member only
@@ -128,8 +126,6 @@ lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const s
     the values is built, yet every value is read and counted as
     readOutsideJsonMembers reads it: the two take the same texts, and refuse
     the rest with the same diagnostic. */
-lang::Outcome<bool> readOutsideJsonMemberFields (const juce::String& text, const std::vector<std::string_view>& fields,
-                                                const std::function<void (const juce::String& key, const std::vector<juce::String>* fields)>& visit);
 lang::Outcome<bool> readOutsideJsonMemberFields (juce::CharPointer_UTF8 text, const std::vector<std::string_view>& fields,
                                                 const std::function<void (const juce::String& key, const std::vector<juce::String>* fields)>& visit);
 

@@ -98,8 +98,8 @@ TEST (OutsideUtf8, EveryCutSequenceAtTheEndOfAReplyIsRefusedWhereItBegins)
             const auto raw = rawString (bytes);
             ASSERT_TRUE (refusedAsNotUtf8 (text::parseOutsideJsonValue (raw).getDiagnostics().front(), before.size()));
             ASSERT_TRUE (refusedAsNotUtf8 (text::parseOutsideJson (raw).getDiagnostics().front(), before.size()));
-            ASSERT_TRUE (refusedAsNotUtf8 (text::readOutsideJsonMembers (raw, [] (const juce::String&, juce::var) {}).getDiagnostics().front(), before.size()));
-            ASSERT_TRUE (refusedAsNotUtf8 (text::readOutsideJsonMemberFields (raw, { "line" }, [] (const juce::String&, const std::vector<juce::String>*) {}).getDiagnostics().front(), before.size()));
+            ASSERT_TRUE (refusedAsNotUtf8 (text::readOutsideJsonMembers (raw.getCharPointer(), [] (const juce::String&, juce::var) {}).getDiagnostics().front(), before.size()));
+            ASSERT_TRUE (refusedAsNotUtf8 (text::readOutsideJsonMemberFields (raw.getCharPointer(), { "line" }, [] (const juce::String&, const std::vector<juce::String>*) {}).getDiagnostics().front(), before.size()));
             ASSERT_TRUE (refusedAsNotUtf8 (text::parseOutsideXmlTree (rawString ("<a x='" + bytes)).getDiagnostics().front(), before.size() + 6, "invalid"));
         }
 }
