@@ -162,6 +162,8 @@ TEST (TvrStoreNames, AFileReadWhereItsBytesLieGivesTheTextOfTheDecodingRead)
         if (text.ok() && inPlace.ok())
         {
             EXPECT_EQ (juce::String (inPlace->chars()), text.get());
+            // The bytes a listing walks: the text's, without the NUL after them.
+            EXPECT_EQ (inPlace->utf8(), bytesOf (text.get()));
         }
     };
     for (const auto& c : cases)
