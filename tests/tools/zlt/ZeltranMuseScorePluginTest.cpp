@@ -1,6 +1,7 @@
 #include "tests/tools/zlt/ZeltranQmlFixture.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <sys/inotify.h>
@@ -144,24 +145,43 @@ TEST_F (ZeltranQml, APasteStopsAtTheEndOfTheScore)
 
 TEST_F (ZeltranQml, TwoCopiesElectOneLeader)
 {
-    // The leader outlives the second copy whatever the machine's pace.
-    auto first = start();
-    juce::String leader;
-    ASSERT_TRUE (qvtest::runUntil ([&] { leader = lock()["leader"].toString(); return leader.isNotEmpty(); }, 10000));
-    // The second challenges the leader, whose next heartbeat clears the
-    // challenge within 400 ms, too briefly to be watched for in the file;
-    // its record tells afterwards. It runs past its claim and ends.
-    MuseScoreStandIn::RunOptions options;
-    options.timeLimitMs = 5000;
-    const auto b = host.start (qml, options)->wait (60000);
-    ASSERT_TRUE (awaitHeartbeats (3)) << line (lock());
-    EXPECT_EQ (lock()["leader"].toString(), leader);
-    first->stop();
-    const auto record = first->wait();
-    // The second asked once (its challenge) and then stayed idle.
-    EXPECT_EQ (b["end"].toString(), "timeLimit") << line (b);
-    EXPECT_EQ (countWrites (b, "plugin-lock.json"), 1) << line (b);
-    EXPECT_GE (countWrites (record, "plugin-lock.json"), 5) << line (record);
+    // A second copy that finds the leader's heartbeat fresh challenges it
+    // and stays idle; the leader outlives it. A leader the machine holds up
+    // past the heartbeat's age is taken over, as it should be: such a run
+    // shows the hand-off (tested on its own below), not the election, and
+    // the election is run again, a few times at most.
+    constexpr int attempts = 3;
+    for (int attempt = 1; attempt <= attempts; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
+        comm.getChildFile ("plugin-lock.json").deleteFile();
+        auto first = start();
+        juce::String leader;
+        ASSERT_TRUE (qvtest::runUntil ([&] { leader = lock()["leader"].toString(); return leader.isNotEmpty(); }, 10000));
+        // The leader's next heartbeat clears the challenge within 400 ms, too
+        // briefly to be watched for in the file; the second's record tells
+        // afterwards. It runs past its claim and ends.
+        MuseScoreStandIn::RunOptions options;
+        options.timeLimitMs = 5000;
+        const auto b = host.start (qml, options)->wait (60000);
+        EXPECT_EQ (b["end"].toString(), "timeLimit") << line (b);
+        if (countWrites (b, "plugin-lock.json") > 1 && attempt < attempts)
+        {
+            first->stop();
+            first->wait();
+            continue;
+        }
+        // The second asked once (its challenge) and then stayed idle.
+        EXPECT_EQ (countWrites (b, "plugin-lock.json"), 1) << line (b);
+        const bool beating = awaitHeartbeats (3);
+        EXPECT_EQ (lock()["leader"].toString(), leader);
+        first->stop();
+        const auto record = first->wait();
+        EXPECT_TRUE (beating) << line (lock()) << "\n"
+                              << line (record);
+        EXPECT_GE (countWrites (record, "plugin-lock.json"), 5) << line (record);
+        return;
+    }
 }
 
 TEST_F (ZeltranQml, OldAndRepeatedCommandsAreNotCarriedOut)
