@@ -165,14 +165,15 @@ TEST_F (ZeltranQml, TwoCopiesElectOneLeader)
         options.timeLimitMs = 5000;
         const auto b = host.start (qml, options)->wait (60000);
         EXPECT_EQ (b["end"].toString(), "timeLimit") << line (b);
-        if (countWrites (b, "plugin-lock.json") > 1 && attempt < attempts)
+        const int secondsWrites = countWrites (b, "plugin-lock.json");
+        if (secondsWrites > 1 && attempt < attempts)
         {
             first->stop();
             first->wait();
             continue;
         }
         // The second asked once (its challenge) and then stayed idle.
-        EXPECT_EQ (countWrites (b, "plugin-lock.json"), 1) << line (b);
+        EXPECT_EQ (secondsWrites, 1) << line (b);
         const bool beating = awaitHeartbeats (3);
         EXPECT_EQ (lock()["leader"].toString(), leader);
         first->stop();
