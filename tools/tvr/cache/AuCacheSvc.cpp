@@ -150,7 +150,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
 
     Fields f;
     std::pmr::monotonic_buffer_resource arena;
-    cacheText::KeySet filterKeys (&arena);
+    cacheText::KeySet filterKeys;
     filterKeys.reserve (cacheText::mostLinesOf (filterText));
     cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
@@ -162,7 +162,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     // older stores or the backups, each of which is read at most once.
     auto& plugins = result.plugins;
     std::vector<std::string_view> keys;
-    cacheText::KeyMap<int> byKey (&arena);
+    cacheText::KeyTable<int> byKey;
     const auto most = cacheText::mostLinesOf (knownText) + filterKeys.size();
     byKey.reserve (most);
     keys.reserve (most);
@@ -182,13 +182,13 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
                                    p.name = textOf (r->name);
                                    p.vendor = vendors.of (r->vendor);
                                    p.format = PluginInfo::au;
-                                   p.blacklisted = filterKeys.count (key) > 0;
-                                   if (const auto it = byKey.find (key); it != byKey.end())
-                                       plugins.getReference (it->second) = std::move (p);
+                                   p.blacklisted = filterKeys.contains (key);
+                                   if (const auto* at = byKey.find (key))
+                                       plugins.getReference (*at) = std::move (p);
                                    else
                                    {
                                        const std::string_view made = madeKeys.emplace_back (key);
-                                       byKey.emplace (made, plugins.size());
+                                       byKey.tryEmplace (made, plugins.size());
                                        keys.push_back (made);
                                        plugins.add (std::move (p));
                                    } });
@@ -197,7 +197,7 @@ AuCacheSvc::AuListResult AuCacheSvc::listAuPlugins (const AuCachePaths& paths, c
     cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
                                    const auto r = readFilter (cacheText::trimmed (raw), f);
-                                   if (! r || stop.stop_requested() || ! byKey.try_emplace (r->key, plugins.size()).second)
+                                   if (! r || stop.stop_requested() || ! byKey.tryEmplace (r->key, plugins.size()).second)
                                        return;
                                    // A unit the store or a backup names shares its key's text.
                                    const auto row = stored.findRow (r->key);

@@ -2,15 +2,14 @@
 
 #include "lang/Limit.h"
 #include "lang/Outcome.h"
+#include "tools/tvr/cache/KeyTable.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
 #include <map>
-#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 /** The reading and writing rules every engine cache file shares. */
@@ -65,34 +64,6 @@ juce::MemoryBlock encodeText (const juce::String& text);
 /** A text's UTF-8 bytes, which the line and field readers walk. Valid while
     the text lives. */
 inline std::string_view bytesOf (const juce::String& text) { return text.toRawUTF8(); }
-
-/** Texts as keys of a table, hashed and compared by their UTF-8 bytes
-    (equal texts have equal bytes): juce::String's own hash and == decode
-    each character, which a table of many thousand keys pays on every look-up.
-    A table of them is found by a piece of a line's bytes as well. */
-struct TextHash
-{
-    using is_transparent = void;
-    size_t operator() (std::string_view s) const noexcept { return std::hash<std::string_view> {}(s); }
-    size_t operator() (const juce::String& s) const noexcept { return (*this) (bytesOf (s)); }
-};
-
-struct TextEqual
-{
-    using is_transparent = void;
-    bool operator() (std::string_view a, std::string_view b) const noexcept { return a == b; }
-    bool operator() (const juce::String& a, std::string_view b) const noexcept { return bytesOf (a) == b; }
-    bool operator() (std::string_view a, const juce::String& b) const noexcept { return a == bytesOf (b); }
-    bool operator() (const juce::String& a, const juce::String& b) const noexcept { return bytesOf (a) == bytesOf (b); }
-};
-
-/** A listing's tables of keys, pieces of the files' texts: their nodes
-    come from one arena of the listing's, taken in turn as they are made and
-    given back at once when the listing ends, rather than a heap block each,
-    found and freed one by one among all else the listing holds. */
-using KeySet = std::pmr::unordered_set<std::string_view>;
-template <typename Value>
-using KeyMap = std::pmr::unordered_map<std::string_view, Value>;
 
 /** The text of a piece of UTF-8 bytes (a line or a field of a text). */
 juce::String textOf (std::string_view utf8);

@@ -51,10 +51,11 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     decltype (s.byKey) at;
     const auto take = [&] (const juce::String& key, std::optional<RestorableStore::Entry> e)
     {
-        if (const auto [it, added] = at.try_emplace (key, read.size()); ! added)
-            read[it->second].second = std::move (e);
-        else
-            read.push_back ({ key, std::move (e) });
+        // The table holds the key's bytes, which its copy in `read` keeps.
+        if (const auto* first = at.find (cacheText::bytesOf (key)))
+            return (void) (read[*first].second = std::move (e));
+        read.push_back ({ key, std::move (e) });
+        at.tryEmplace (cacheText::bytesOf (read.back().first), read.size() - 1);
     };
     // A listing's lookup reads of each member only what it keeps.
     const auto visited = keeps == Keeps::namesOnly
@@ -73,8 +74,11 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     if (s.rows.size() == read.size())
         s.byKey = std::move (at);
     else
+    {
+        s.byKey.reserve (s.rows.size());
         for (size_t i = 0; i < s.rows.size(); ++i)
-            s.byKey.emplace (s.rows[i].first, i);
+            s.byKey.tryEmplace (cacheText::bytesOf (s.rows[i].first), i);
+    }
     return s;
 }
 
@@ -93,8 +97,8 @@ const std::vector<std::pair<juce::String, RestorableStore::Entry>>& RestorableLo
 RestorableLookup::Row RestorableLookup::findIn (Store& s, std::string_view key)
 {
     load (s);
-    if (const auto found = s.byKey.find (key); found != s.byKey.end())
-        return { &s.rows[found->second].first, &s.rows[found->second].second };
+    if (const auto* at = s.byKey.find (key))
+        return { &s.rows[*at].first, &s.rows[*at].second };
     return {};
 }
 
@@ -132,26 +136,34 @@ RestorableLookup::Row RestorableLookup::findIn (Backups& b, std::string_view key
         return {};
     for (;;)
     {
-        // The table's rows stay where they are as it grows.
-        if (const auto found = b.rows.find (key); found != b.rows.end())
-            return { &found->first, &found->second };
+        if (const auto* at = b.rowOf.find (key))
+            return { &b.rows[*at].first, &b.rows[*at].second };
         if (b.read >= b.files.size() || stop.stop_requested() || ! mayRead (b.files.getReference (b.read)))
             return {};
         // A newer file read earlier keeps its row of a key: this one is older.
         const auto text = cacheText::readFile (b.files.getReference (b.read++));
         const auto fresh = [&b] (std::string_view k)
         {
-            if (b.keys.find (k) != b.keys.end())
+            if (b.keys.contains (k))
                 return false;
-            b.keys.emplace (k);
+            auto* bytes = static_cast<char*> (b.keyBytes.allocate (std::max<size_t> (k.size(), 1), 1));
+            std::copy (k.begin(), k.end(), bytes);
+            b.keys.insert ({ bytes, k.size() });
             return true;
         };
+        const auto take = [&b] (juce::String rowKey, RestorableStore::Entry e)
+        {
+            if (b.rowOf.contains (cacheText::bytesOf (rowKey)))
+                return;
+            const auto& row = b.rows.emplace_back (std::move (rowKey), std::move (e));
+            b.rowOf.tryEmplace (cacheText::bytesOf (row.first), b.rows.size() - 1);
+        };
         if (baseName.startsWith ("au_"))
-            AuCacheSvc::forEachNewKnownRow (text, fresh, [this, &b] (AuCacheSvc::AuKnownRow row)
-                                            { b.rows.try_emplace (row.key, kept ({ row.key, row.rawLine, row.name, row.vendor, {}, {} })); });
+            AuCacheSvc::forEachNewKnownRow (text, fresh, [&] (AuCacheSvc::AuKnownRow row)
+                                            { take (row.key, kept ({ row.key, row.rawLine, row.name, row.vendor, {}, {} })); });
         else
-            VstCacheSvc::forEachNewKnownRow (text, fresh, [this, &b] (VstCacheSvc::KnownRow row)
-                                             { b.rows.try_emplace (row.key, kept ({ row.path, row.rawLine, row.name, row.vendor, {}, {} })); });
+            VstCacheSvc::forEachNewKnownRow (text, fresh, [&] (VstCacheSvc::KnownRow row)
+                                             { take (row.key, kept ({ row.path, row.rawLine, row.name, row.vendor, {}, {} })); });
     }
 }
 

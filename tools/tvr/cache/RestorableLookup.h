@@ -7,12 +7,11 @@
 
 #include <deque>
 #include <map>
+#include <memory_resource>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -80,7 +79,7 @@ private:
         juce::File file;
         bool read = false;
         std::vector<std::pair<juce::String, RestorableStore::Entry>> rows;
-        std::unordered_map<juce::String, size_t, cacheText::TextHash, cacheText::TextEqual> byKey;
+        cacheText::KeyTable<size_t> byKey; // by the bytes of the rows' own keys
     };
 
     /** One folder's backups of baseName, listed and ordered at the first
@@ -91,14 +90,12 @@ private:
         juce::File folder;
         juce::Array<juce::File> files;
         int read = 0;
-        std::unordered_map<juce::String, RestorableStore::Entry, cacheText::TextHash, cacheText::TextEqual> rows;
-        // The keys of the rows, found by the bytes of a line's key.
-        struct Hash
-        {
-            using is_transparent = void;
-            size_t operator() (std::string_view k) const noexcept { return std::hash<std::string_view> {}(k); }
-        };
-        std::unordered_set<std::string, Hash, std::equal_to<>> keys;
+        std::deque<std::pair<juce::String, RestorableStore::Entry>> rows; // which stay where they are as more come
+        cacheText::KeyTable<size_t> rowOf; // by the bytes of the rows' own keys
+        // The keys of the lines read so far, their bytes copied here: a
+        // backup's text is let go once it is read.
+        std::pmr::monotonic_buffer_resource keyBytes;
+        cacheText::KeySet keys;
     };
 
     Store& load (Store& store);

@@ -148,17 +148,17 @@ namespace
     // for the end: a known row may name the plug-in instead.
     struct PluginsByKey
     {
-        PluginsByKey (juce::Array<PluginInfo>& list, std::pmr::memory_resource& arena) : plugins (list), byKey (&arena) {}
+        explicit PluginsByKey (juce::Array<PluginInfo>& list) : plugins (list) {}
 
         juce::Array<PluginInfo>& plugins;
         std::vector<std::string_view> keys;
-        cacheText::KeyMap<int> byKey;
+        cacheText::KeyTable<int> byKey;
         std::vector<std::optional<std::string_view>> unnamed;
         cacheText::SharedTexts vendors;
 
         void place (std::string_view key, PluginInfo p, std::optional<std::string_view> name)
         {
-            const auto [at, added] = byKey.try_emplace (key, plugins.size());
+            const auto [at, added] = byKey.tryEmplace (key, plugins.size());
             if (added)
             {
                 plugins.add (std::move (p));
@@ -167,8 +167,8 @@ namespace
             }
             else
             {
-                plugins.getReference (at->second) = std::move (p);
-                unnamed[(size_t) at->second] = name;
+                plugins.getReference (at) = std::move (p);
+                unnamed[(size_t) at] = name;
             }
         }
 
@@ -176,13 +176,13 @@ namespace
         // and gives its vendor and whether it loaded, or adds it.
         void takeKnown (std::string_view key, const KnownFields& r, const cacheText::KeySet& filterKeys)
         {
-            if (const auto it = byKey.find (key); it != byKey.end())
+            if (const auto* at = byKey.find (key))
             {
-                auto& p = plugins.getReference (it->second);
+                auto& p = plugins.getReference (*at);
                 if (! r.name.empty())
                 {
                     p.name = textOf (r.name);
-                    unnamed[(size_t) it->second].reset();
+                    unnamed[(size_t) *at].reset();
                 }
                 p.vendor = vendors.of (r.vendor);
                 p.loaded = r.loaded;
@@ -193,7 +193,7 @@ namespace
             p.name = textOf (r.name);
             p.vendor = vendors.of (r.vendor);
             p.format = PluginInfo::vst;
-            p.blacklisted = filterKeys.count (key) > 0;
+            p.blacklisted = filterKeys.contains (key);
             p.loaded = r.loaded;
             place (key, std::move (p), std::nullopt);
         }
@@ -269,7 +269,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
     };
 
     Fields f;
-    cacheText::KeySet filterKeys (&arena);
+    cacheText::KeySet filterKeys;
     filterKeys.reserve (cacheText::mostLinesOf (filterText));
     cacheText::forEachRawLine (filterText, [&] (std::string_view raw)
                                {
@@ -278,7 +278,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
 
     // By key: a later line of the file list replaces an earlier one of its
     // key; a known row names the plug-in of its key, or adds it.
-    PluginsByKey byKey (result.plugins, arena);
+    PluginsByKey byKey (result.plugins);
     // Sized once for as many plug-ins as there are lines: a table or a list
     // that grows moves all it holds each time.
     const auto most = cacheText::mostLinesOf (fileListText) + cacheText::mostLinesOf (knownText);
@@ -295,7 +295,7 @@ VstCacheSvc::VstListResult VstCacheSvc::listPlugins (const VstCachePaths& paths,
                                    PluginInfo p;
                                    p.key = p.path = textOf (t->path);
                                    p.format = PluginInfo::vst;
-                                   p.blacklisted = filterKeys.count (key) > 0;
+                                   p.blacklisted = filterKeys.contains (key);
                                    byKey.place (key, std::move (p), lastComponent (t->path)); });
     if (stop.stop_requested())
         return result;

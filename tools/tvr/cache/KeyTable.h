@@ -1,0 +1,134 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tvr::cacheText
+{
+/** A table of keys that are pieces of texts which outlive it (the lines of
+    a cache file, a row's own key), each with a value. Its slots are eight
+    bytes each, side by side in one block: half of the key's hash and where
+    the key's entry lies among the entries, which are kept in the order they
+    came. A look-up reads one slot (rarely the next), then the entry and the
+    key's bytes only when the halves agree; the keys of a file are looked up
+    much in the order they were added, so the entries are read in turn. A
+    node table reads a bucket, the node before and the node, each somewhere
+    else in a block the size of the file, a miss of the cache each over a
+    listing of many thousand plug-ins. Keys are never taken out. */
+template <typename Value>
+class KeyTable
+{
+public:
+    /** Room for that many keys without the table growing. */
+    void reserve (size_t keys)
+    {
+        entries.reserve (keys);
+        if (keys * 2 > slots.size())
+            rehash (std::bit_ceil (std::max<size_t> (keys * 2, 16)));
+    }
+
+    size_t size() const noexcept { return entries.size(); }
+
+    /** The value of the key, or null. */
+    Value* find (std::string_view key) noexcept
+    {
+        if (slots.empty())
+            return nullptr;
+        const auto hash = hashOf (key);
+        const auto tag = tagOf (hash);
+        for (auto i = hash & mask();; i = (i + 1) & mask())
+        {
+            const auto s = slots[i];
+            if (s.entry == 0)
+                return nullptr;
+            if (s.tag == tag)
+                if (auto& e = entries[s.entry - 1]; e.key == key)
+                    return &e.value;
+        }
+    }
+
+    const Value* find (std::string_view key) const noexcept { return const_cast<KeyTable*> (this)->find (key); }
+
+    bool contains (std::string_view key) const noexcept { return find (key) != nullptr; }
+
+    /** The key's value, and whether it was added with `value`; a key
+        already there keeps its own. The key's bytes must outlive the table. */
+    std::pair<Value&, bool> tryEmplace (std::string_view key, Value value)
+    {
+        if ((entries.size() + 1) * 2 > slots.size())
+            rehash (std::max<size_t> (slots.size() * 2, 16));
+        const auto hash = hashOf (key);
+        const auto tag = tagOf (hash);
+        for (auto i = hash & mask();; i = (i + 1) & mask())
+        {
+            auto& s = slots[i];
+            if (s.entry == 0)
+            {
+                entries.push_back ({ key, std::move (value) });
+                s = { tag, static_cast<std::uint32_t> (entries.size()) };
+                return { entries.back().value, true };
+            }
+            if (s.tag == tag)
+                if (auto& e = entries[s.entry - 1]; e.key == key)
+                    return { e.value, false };
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::uint32_t tag = 0; // the hash's high half
+        std::uint32_t entry = 0; // one past the entry's index; 0: an empty slot
+    };
+    struct Entry
+    {
+        std::string_view key;
+        Value value;
+    };
+
+    static std::uint64_t hashOf (std::string_view key) noexcept { return std::hash<std::string_view> {}(key); }
+    static std::uint32_t tagOf (std::uint64_t hash) noexcept { return static_cast<std::uint32_t> (hash >> 32); }
+    size_t mask() const noexcept { return slots.size() - 1; }
+
+    void rehash (size_t capacity)
+    {
+        slots.assign (capacity, {});
+        for (size_t n = 0; n < entries.size(); ++n)
+        {
+            const auto hash = hashOf (entries[n].key);
+            for (auto i = hash & mask();; i = (i + 1) & mask())
+                if (slots[i].entry == 0)
+                {
+                    slots[i] = { tagOf (hash), static_cast<std::uint32_t> (n + 1) };
+                    break;
+                }
+        }
+    }
+
+    std::vector<Slot> slots; // a power of two of them, at most half full
+    std::vector<Entry> entries; // in the order they came
+};
+
+/** The keys alone. */
+class KeySet
+{
+public:
+    void reserve (size_t keys) { table.reserve (keys); }
+    size_t size() const noexcept { return table.size(); }
+    bool contains (std::string_view key) const noexcept { return table.contains (key); }
+
+    /** Whether the key was not there yet. Its bytes must outlive the set. */
+    bool insert (std::string_view key) { return table.tryEmplace (key, {}).second; }
+
+private:
+    struct Nothing
+    {
+    };
+    KeyTable<Nothing> table;
+};
+} // namespace tvr::cacheText
