@@ -2,7 +2,8 @@
 // bytes, ties broken by the caller's rule and else left as they came, held
 // to a plain stable sort over texts that share beginnings of every length
 // about a word of eight bytes, end where another goes on, hold bytes past
-// ASCII, or are the same for two megabytes.
+// ASCII, or are the same for two megabytes, in short lists and in lists of
+// thousands.
 
 #include "tools/tvr/cache/PluginInfo.h"
 
@@ -78,11 +79,19 @@ TEST (TvrSort, TextsOfSharedBeginningsSortAsAPlainSortOfTheirBytes)
     }
     std::reverse (plugins.begin(), plugins.end());
 
-    for (const bool tiesByKey : { false, true })
-    {
-        SCOPED_TRACE (tiesByKey ? "ties by key" : "ties as they came");
-        EXPECT_EQ (sortedOrder (plugins, tiesByKey), expectedOrder (plugins, tiesByKey));
-    }
+    // The same, and then all of them again and again, each time with its
+    // own keys: a list long enough, and runs of one word long enough, to be
+    // ordered by their words' bytes rather than by comparisons.
+    auto many = plugins;
+    for (int copy = 0; many.size() < 6000; ++copy)
+        for (const auto& p : plugins)
+            many.add (plugin (copy % 2 == 0 ? p.name : p.name.toUpperCase(), p.key + "/" + juce::String (copy)));
+    for (const auto* list : { &plugins, &many })
+        for (const bool tiesByKey : { false, true })
+        {
+            SCOPED_TRACE (juce::String (list->size()) + (tiesByKey ? " plug-ins, ties by key" : " plug-ins, ties as they came"));
+            EXPECT_EQ (sortedOrder (*list, tiesByKey), expectedOrder (*list, tiesByKey));
+        }
 }
 
 TEST (TvrSort, TwoTextsTheSameForTwoMegabytesSortByTheirTie)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -181,7 +182,7 @@ namespace detail
                 // A word that a whole run shares (a common beginning: the
                 // same folders, the same vendor) leaves it as it stood.
                 if (! std::is_sorted (begin, end))
-                    std::sort (begin, end);
+                    sortByWord (begin, end);
                 for (auto run = begin; run != end;)
                 {
                     auto runEnd = run + 1;
@@ -202,9 +203,49 @@ namespace detail
             }
         }
 
+        /** The shortest run ordered by its words' bytes rather than by
+            comparisons: below it a comparison sort is the quicker. */
+        static constexpr std::ptrdiff_t minRadixRun = 256;
+
+        // Orders the run as std::sort orders its entries, by word and then
+        // by index: a stable sort by word, a byte at a time from the lowest,
+        // keeps each word's entries in the order of their indices, in which
+        // every run is (the first as made, each later one as the pass above
+        // left it). A pass costs a read and a write of each entry, where a
+        // comparison sort reads each entry at every one of its log2 n
+        // levels; a byte the whole run shares costs no pass.
+        void sortByWord (Iterator begin, Iterator end)
+        {
+            if (end - begin < minRadixRun)
+                return std::sort (begin, end);
+            const auto n = static_cast<size_t> (end - begin);
+            std::array<std::array<size_t, 256>, 8> counts {};
+            for (auto e = begin; e != end; ++e)
+                for (size_t b = 0; b < 8; ++b)
+                    ++counts[b][(e->first >> (8 * b)) & 0xff];
+            scratch.resize (n);
+            auto* from = &*begin;
+            auto* to = scratch.data();
+            for (size_t b = 0; b < 8; ++b)
+            {
+                auto& at = counts[b];
+                if (at[(from->first >> (8 * b)) & 0xff] == n)
+                    continue;
+                size_t start = 0;
+                for (auto& c : at)
+                    start += std::exchange (c, start);
+                for (size_t i = 0; i < n; ++i)
+                    to[at[(from[i].first >> (8 * b)) & 0xff]++] = from[i];
+                std::swap (from, to);
+            }
+            if (from != &*begin)
+                std::copy (from, from + n, &*begin);
+        }
+
         const SortText& text;
         const std::vector<std::pair<size_t, size_t>>& pieces;
         TieLess& tieLess;
+        std::vector<std::pair<std::uint64_t, int>> scratch; // a run's entries between two passes
     };
 } // namespace detail
 
