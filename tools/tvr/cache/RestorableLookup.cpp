@@ -53,7 +53,10 @@ RestorableLookup::Store& RestorableLookup::load (Store& s)
     {
         // The table holds the key's bytes, which its copy in `read` keeps.
         if (const auto* first = at.find (cacheText::bytesOf (key)))
-            return (void) (read[*first].second = std::move (e));
+        {
+            read[*first].second = std::move (e);
+            return;
+        }
         read.push_back ({ key, std::move (e) });
         at.tryEmplace (cacheText::bytesOf (read.back().first), read.size() - 1);
     };
