@@ -143,21 +143,13 @@ RestorableLookup::Row RestorableLookup::findIn (Backups& b, std::string_view key
             return { &b.rows[*at].first, &b.rows[*at].second };
         if (b.read >= b.files.size() || stop.stop_requested() || ! mayRead (b.files.getReference (b.read)))
             return {};
-        // A newer file read earlier keeps its row of a key: this one is older.
+        // A newer file read earlier, or an earlier line of this one, keeps
+        // its row of a key. A row's key is the text of the bytes its line's
+        // key is found by, so the rows' own table tells which keys are new.
         const auto text = cacheText::readFile (b.files.getReference (b.read++));
-        const auto fresh = [&b] (std::string_view k)
-        {
-            if (b.keys.contains (k))
-                return false;
-            auto* bytes = static_cast<char*> (b.keyBytes.allocate (std::max<size_t> (k.size(), 1), 1));
-            std::copy (k.begin(), k.end(), bytes);
-            b.keys.insert ({ bytes, k.size() });
-            return true;
-        };
+        const auto fresh = [&b] (std::string_view k) { return ! b.rowOf.contains (k); };
         const auto take = [&b] (juce::String rowKey, RestorableStore::Entry e)
         {
-            if (b.rowOf.contains (cacheText::bytesOf (rowKey)))
-                return;
             const auto& row = b.rows.emplace_back (std::move (rowKey), std::move (e));
             b.rowOf.tryEmplace (cacheText::bytesOf (row.first), b.rows.size() - 1);
         };

@@ -7,7 +7,6 @@
 
 #include <deque>
 #include <map>
-#include <memory_resource>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -92,10 +91,6 @@ private:
         int read = 0;
         std::deque<std::pair<juce::String, RestorableStore::Entry>> rows; // which stay where they are as more come
         cacheText::KeyTable<size_t> rowOf; // by the bytes of the rows' own keys
-        // The keys of the lines read so far, their bytes copied here: a
-        // backup's text is let go once it is read.
-        std::pmr::monotonic_buffer_resource keyBytes;
-        cacheText::KeySet keys;
     };
 
     Store& load (Store& store);

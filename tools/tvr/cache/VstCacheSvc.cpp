@@ -12,8 +12,6 @@
 #include <memory_resource>
 #include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace tvr
 {
