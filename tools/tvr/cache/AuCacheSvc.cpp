@@ -2,6 +2,7 @@
 
 #include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
+#include "tools/tvr/cache/KeyTable.h"
 #include "tools/tvr/cache/RestorableLookup.h"
 #include "tools/tvr/cache/RestorableStore.h"
 

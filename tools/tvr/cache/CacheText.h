@@ -2,7 +2,6 @@
 
 #include "lang/Limit.h"
 #include "lang/Outcome.h"
-#include "tools/tvr/cache/KeyTable.h"
 
 #include <juce_core/juce_core.h>
 

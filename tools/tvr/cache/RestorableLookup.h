@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lang/Limit.h"
+#include "tools/tvr/cache/KeyTable.h"
 #include "tools/tvr/cache/RestorableStore.h"
 
 #include <juce_core/juce_core.h>

@@ -4,6 +4,7 @@
 #include "platform/SafeFiles.h"
 #include "tools/tvr/cache/CachePlans.h"
 #include "tools/tvr/cache/CacheText.h"
+#include "tools/tvr/cache/KeyTable.h"
 
 #include <algorithm>
 #include <cstring>
