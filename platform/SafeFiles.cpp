@@ -1,5 +1,6 @@
 #include "platform/SafeFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <random>
 #include <signal.h>
 #include <string>
+#include <sys/file.h>
 #include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,46 +21,52 @@ namespace platform::files
 namespace
 {
 constexpr const char* temporaryMark = ".qvtmp-";
+constexpr const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int randomLetters = 6;
+constexpr int checkLetters = 6;
 
-// The process that made a temporary file of the kit's naming
-// (".<name>.qvtmp-<pid>-<random>"), or -1 for one named otherwise, as
-// earlier versions named them.
-int makerOfTemporary (const char* fileName)
+bool isLetterOrDigit (char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The check that ends a temporary's name: six letters and digits of a hash
+// of the rest of it, so that another program's name which merely looks
+// like one ("notes.txt.qvtmp-999999-backup") is told from the kit's.
+std::string checkOf (const char* name, size_t length)
 {
-    const char* mark = std::strstr (fileName, temporaryMark);
-    if (mark == nullptr)
-        return -1;
-    const char* digits = mark + std::strlen (temporaryMark);
-    int pid = 0;
-    const char* p = digits;
-    for (; *p >= '0' && *p <= '9' && p - digits < 9; ++p)
-        pid = pid * 10 + (*p - '0');
-    return p > digits && *p == '-' ? pid : -1;
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ (unsigned char) name[i]) * 1099511628211ull;
+    std::string check;
+    for (int i = 0; i < checkLetters; ++i, hash /= sizeof (letters) - 1)
+        check += letters[hash % (sizeof (letters) - 1)];
+    return check;
 }
 
-// A new temporary file beside `file`, created exclusively (never through a
-// link) with `mode`, which the umask may narrow further; -1 when none could
-// be made. `path` is where it is.
-int createTemporaryBeside (const juce::File& file, mode_t mode, std::string& path)
+// Whether the whole name is one the safe writer gives its temporaries:
+// "." + the target's name + ".qvtmp-" + the writer's pid + "-" + six
+// random letters and digits + "-" + their check. Anything else, a part of
+// a name included, is some other program's.
+bool isWholeTemporaryName (const char* name)
 {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937 random { std::random_device {}() };
-    std::uniform_int_distribution<size_t> pick (0, sizeof (letters) - 2);
-
-    const auto stem = file.getSiblingFile ("." + file.getFileName() + temporaryMark + juce::String ((int) ::getpid()) + "-")
-                          .getFullPathName()
-                          .toStdString();
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        path = stem;
-        for (int i = 0; i < 6; ++i)
-            path += letters[pick (random)];
-        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
+    const auto length = std::strlen (name);
+    const auto markLength = std::strlen (temporaryMark);
+    // From the end: the check, its dash, the random letters, their dash.
+    const auto tail = (size_t) (checkLetters + 1 + randomLetters + 1);
+    if (name[0] != '.' || length < 2 + markLength + 1 + tail)
+        return false;
+    const char* end = name + length;
+    const char* check = end - checkLetters;
+    const char* random = check - 1 - randomLetters;
+    if (check[-1] != '-' || random[-1] != '-' || ! std::all_of (random, random + randomLetters, isLetterOrDigit))
+        return false;
+    const char* digitsEnd = random - 1;
+    const char* digits = digitsEnd;
+    while (digits > name && digits[-1] >= '0' && digits[-1] <= '9')
+        --digits;
+    const auto pidDigits = digitsEnd - digits;
+    if (pidDigits < 1 || pidDigits > 10 || (size_t) (digits - name) < 2 + markLength
+        || std::strncmp (digits - markLength, temporaryMark, markLength) != 0)
+        return false;
+    return checkOf (name, (size_t) (check - 1 - name)) == std::string (check, (size_t) checkLetters);
 }
 
 // The process's umask, read without setting it (umask() sets as it reads,
@@ -87,6 +95,50 @@ std::optional<mode_t> currentUmask()
     char* end = nullptr;
     const auto mask = std::strtoul (line + 8, &end, 8);
     return end != line + 8 ? std::optional<mode_t> ((mode_t) (mask & 0777)) : std::nullopt;
+}
+
+// A new temporary file beside `file`, created exclusively (never through a
+// link) and locked for as long as its writer holds it open, or -1 when none
+// could be made. It is made without any permission and takes `mode` (which
+// the umask may narrow further) only once the lock is held: a sweeper that
+// sees a mode knows the lock was taken. `path` is where it is.
+int createTemporaryBeside (const juce::File& file, mode_t mode, std::string& path)
+{
+    thread_local std::mt19937 random { std::random_device {}() };
+    std::uniform_int_distribution<size_t> pick (0, sizeof (letters) - 2);
+
+    const auto folder = file.getParentDirectory().getFullPathName().toStdString();
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::string letters6;
+        for (int i = 0; i < randomLetters; ++i)
+            letters6 += letters[pick (random)];
+        path = folder + "/" + temporaryNameFor (file.getFileName(), (int) ::getpid(), letters6).toStdString();
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        // A system that keeps no locks leaves the file unlocked: a sweeper's
+        // own lock then fails too, and it leaves the file.
+        if (::flock (fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        {
+            ::unlink (path.c_str());
+            ::close (fd);
+            continue;
+        }
+        if (::fchmod (fd, mode & ~currentUmask().value_or (0)) != 0)
+        {
+            const int error = errno;
+            ::unlink (path.c_str());
+            ::close (fd);
+            errno = error;
+            return -1;
+        }
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 juce::String systemError (const char* what, const juce::File& file)
@@ -150,19 +202,45 @@ std::optional<mode_t> finalModeOf (const struct stat* existing)
     return std::nullopt;
 }
 
-// Whether the process that made a temporary of the kit's naming has gone:
-// only then is its file a leftover. A process of another pid namespace
-// reads as gone, and its replacement then fails, leaving its target as it
-// was.
-bool makerHasGone (int pid)
+// Removes the temporary of that name in the folder when it is provably a
+// leftover of the safe writer: its whole name the writer's, a regular file
+// of this user's with a mode (so its writer had locked it), and no lock on
+// it: a writer holds its temporary's lock from the moment it gives it a
+// mode until it is renamed or removed, wherever that writer runs (another
+// pid namespace, another machine on a shared disk), and loses it only when
+// it ends. The lock is held while the name is removed, and the name must
+// still be that file's. In every doubt (a system without locks, a file that
+// cannot be opened) the file stays. Answers whether it was removed.
+bool removeIfLeftOver (int folderFd, const char* name)
 {
-    return pid > 0 && pid != (int) ::getpid() && ::kill ((pid_t) pid, 0) != 0 && errno == ESRCH;
+    if (! isWholeTemporaryName (name))
+        return false;
+    struct stat named {};
+    if (::fstatat (folderFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (named.st_mode) || named.st_uid != ::geteuid()
+        || (named.st_mode & 0777) == 0)
+        return false;
+    int fd = ::openat (folderFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::openat (folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    bool removed = false;
+    if (::flock (fd, LOCK_EX | LOCK_NB) == 0 && ::fstat (fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino
+        && (opened.st_mode & 0777) != 0)
+    {
+        struct stat now {};
+        removed = ::fstatat (folderFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino
+                  && ::unlinkat (folderFd, name, 0) == 0;
+    }
+    ::close (fd);
+    return removed;
 }
 
 // Removes, from the folder a replacement writes into, the temporaries a
 // writer of the kit left there when it was killed mid-write (a stem's
-// conversion, an export): only this user's regular files of the kit's
-// naming whose maker has gone. Nothing else in the folder is asked about.
+// conversion, an export): only those removeIfLeftOver proves to be
+// leftovers. Nothing else in the folder is asked about.
 void removeTemporariesOfGoneWriters (const juce::File& folder)
 {
     const int folderFd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -174,16 +252,9 @@ void removeTemporariesOfGoneWriters (const juce::File& folder)
         ::close (folderFd);
         return;
     }
-    const auto self = ::geteuid();
     while (const auto* entry = ::readdir (listing))
-    {
-        const char* name = entry->d_name;
-        if (name[0] != '.' || ! makerHasGone (makerOfTemporary (name)))
-            continue;
-        struct stat st {};
-        if (::fstatat (folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG (st.st_mode) && st.st_uid == self)
-            ::unlinkat (folderFd, name, 0);
-    }
+        if (entry->d_name[0] == '.' && std::strstr (entry->d_name, temporaryMark) != nullptr)
+            removeIfLeftOver (folderFd, entry->d_name);
     ::closedir (listing);
 }
 
@@ -370,7 +441,6 @@ int removeStaleTemporariesIn (int folderFd, bool alsoInFolders, const std::funct
         return 0;
     }
 
-    const int self = (int) ::getpid();
     int removed = 0;
     std::vector<std::string> folders;
     while (const auto* entry = ::readdir (listing))
@@ -381,7 +451,7 @@ int removeStaleTemporariesIn (int folderFd, bool alsoInFolders, const std::funct
         if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
             continue;
 
-        const bool temporary = name[0] == '.' && std::strstr (name, temporaryMark) != nullptr;
+        const bool temporary = isWholeTemporaryName (name);
         if (! temporary && ! (alsoInFolders && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)))
             continue;
 
@@ -393,8 +463,8 @@ int removeStaleTemporariesIn (int folderFd, bool alsoInFolders, const std::funct
             if (alsoInFolders)
                 folders.emplace_back (name);
         }
-        // One that this process is writing now is no leftover.
-        else if (temporary && makerOfTemporary (name) != self && ::unlinkat (folderFd, name, 0) == 0)
+        // One that a writer holds (this process's among them) is no leftover.
+        else if (temporary && removeIfLeftOver (folderFd, name))
             ++removed;
     }
 
@@ -588,7 +658,13 @@ juce::String systemWordsOf (const juce::String& failure)
 
 bool isKitTemporaryName (const juce::String& fileName)
 {
-    return fileName.startsWithChar ('.') && fileName.contains (temporaryMark);
+    return isWholeTemporaryName (fileName.toRawUTF8());
+}
+
+juce::String temporaryNameFor (const juce::String& targetName, int pid, const juce::String& randomLetters6)
+{
+    const auto stem = "." + targetName + temporaryMark + juce::String (pid) + "-" + randomLetters6;
+    return stem + "-" + juce::String (checkOf (stem.toRawUTF8(), stem.getNumBytesAsUTF8()));
 }
 
 lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const void* data, size_t size)
@@ -637,8 +713,8 @@ FileReplacement::~FileReplacement()
 {
     if (fd >= 0)
     {
-        ::close (fd);
         ::unlink (temporary.getFullPathName().toRawUTF8());
+        ::close (fd);
     }
 }
 
@@ -684,15 +760,18 @@ bool FileReplacement::commit()
             errno = streamError;
         error = systemError ("cannot write", target);
     }
-    ::close (std::exchange (fd, -1));
-
-    if (! written || ::rename (path.toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+    // Renamed while its lock is held: until it has its name, the temporary
+    // is seen as one under way.
+    const bool renamed = written && ::rename (path.toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    if (! renamed)
     {
         if (written)
             error = systemError ("cannot replace", target);
         ::unlink (path.toRawUTF8());
-        return false;
     }
+    ::close (std::exchange (fd, -1));
+    if (! renamed)
+        return false;
 
     syncFolder (target.getParentDirectory());
     return true;

@@ -90,9 +90,13 @@ lang::Outcome<bool> appendNoFollow (const juce::File& file, const void* data, si
     is the writer's and takes the user's umask. The temporary file is
     private from its first byte (0600, or the final mode where that is
     narrower) and takes its final mode only once it is whole, so no other
-    user opens it meanwhile. Before it is made, the temporaries of the
-    kit's naming that a writer killed mid-write left in the folder (this
-    user's, their maker gone) are removed. A failure says why, in the
+    user opens it meanwhile. Its writer holds an advisory lock on it until
+    it is renamed or removed. Before it is made, the temporaries that a
+    writer killed mid-write left in the folder are removed: only this
+    user's regular files whose whole name is the writer's
+    (isKitTemporaryName) and whose lock no one holds, which proves their
+    writer gone wherever it ran (another pid namespace, another machine on
+    a shared disk). In any doubt a file stays. A failure says why, in the
     system's words. */
 lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const void* data, size_t size);
 
@@ -168,12 +172,20 @@ bool mayReplace (const juce::File& file);
     the whole text when it holds none. */
 juce::String systemWordsOf (const juce::String& failure);
 
-/** True for the name of a temporary file that replaceFileAtomically makes. */
+/** True for the name of a temporary file that replaceFileAtomically makes,
+    matched whole: "." + the target's name + ".qvtmp-" + the writer's pid +
+    "-" + six random letters and digits + "-" + six more that check the rest
+    of the name. A name that merely holds ".qvtmp-" is another program's. */
 bool isKitTemporaryName (const juce::String& fileName);
 
+/** The name the safe writer of process `pid` gives the temporary of a
+    target named `targetName`, with these six random letters and digits. */
+juce::String temporaryNameFor (const juce::String& targetName, int pid, const juce::String& randomLetters6);
+
 /** Removes the temporary files an interrupted replacement left in the
-    folder (its own naming only, never through a link, and never one that
-    this process is writing now); with `alsoInFolders`, in the folders
+    folder (proven as replaceFileAtomically proves them: their whole name
+    the writer's, never through a link, and never one whose lock a writer
+    holds, this process's own included); with `alsoInFolders`, in the folders
     directly inside it too (never a link to one). One listing of each
     folder: an entry of another name costs no call on the system. `stop`,
     asked between entries, ends it early (it may run on any thread).

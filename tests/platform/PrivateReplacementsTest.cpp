@@ -197,9 +197,8 @@ int pidOfAnEndedProcess()
 } // namespace
 
 // The next write into a folder removes the leftovers of writers that have
-// gone, and nothing else: not one under way in another process, not another
-// user's, not one named as earlier versions named them (which only the
-// kit's own folders, swept at its start, may hold), not a folder.
+// gone, and nothing else: not one under way, not another user's, not one
+// named as earlier versions named them, not a folder.
 TEST (PrivateReplacements, TheNextWriteIntoAFolderRemovesWhatAWriterThatHasGoneLeftThere)
 {
     qvtest::TempFolder folder;
@@ -207,10 +206,11 @@ TEST (PrivateReplacements, TheNextWriteIntoAFolderRemovesWhatAWriterThatHasGoneL
 
     const auto gone = temporaryOf (folder.get(), "Stem.wav", pidOfAnEndedProcess());
     const auto goneToo = temporaryOf (folder.get(), "Score - Rounded.pdf", pidOfAnEndedProcess());
-    const auto underWay = temporaryOf (folder.get(), "Other.wav", (int) ::getppid()); // a process that runs
+    const FileReplacement writing (folder / "Other.wav"); // a write under way, which holds its lock
+    const auto underWay = writing.getTemporaryFile();
     const auto unnumbered = folder / ".Stem.aiff.qvtmp-Xy12Ab";
     const auto notOurs = folder / "Stem.wav.qvtmp-1-a1B2c3";
-    for (const auto& f : { gone, goneToo, underWay, unnumbered, notOurs })
+    for (const auto& f : { gone, goneToo, unnumbered, notOurs })
         put (f);
     const auto folderNamedLikeOne = temporaryOf (folder.get(), "dir", pidOfAnEndedProcess());
     ASSERT_TRUE (folderNamedLikeOne.createDirectory());

@@ -77,14 +77,17 @@ TEST (ReplacedFiles, StaleTemporariesGoInOneListingAndOneUnderWayStays)
     ASSERT_TRUE (inner.createDirectory());
     const auto put = [] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText ("half a write")); };
 
+    // Made first: its own sweep of the folder would find the others.
+    const FileReplacement writing (root / "Comm"); // this process is writing it
+    ASSERT_TRUE (writing.isOpen());
     const auto self = (int) ::getpid();
     const juce::File stale[] = {
-        root.get().getChildFile (".AppState.xml.qvtmp-Xy12Ab"), // named as earlier versions named them
+        temporaryOf (root.get(), "AppState.xml", self),
         temporaryOf (root.get(), "guestCommState.txt", self + 1),
         temporaryOf (inner, "state.xml", 1),
     };
     const juce::File kept[] = {
-        temporaryOf (root.get(), "Comm", self), // this process is writing it
+        root.get().getChildFile (".AppState.xml.qvtmp-Xy12Ab"), // named as earlier versions named them: in doubt
         root.get().getChildFile ("keep.qvtmp-notours"),
         temporaryOf (elsewhere.get(), "x", 1), // behind a link to a folder
         temporaryOf (inner.getChildFile ("deeper"), "x", 1), // two folders down
@@ -99,7 +102,6 @@ TEST (ReplacedFiles, StaleTemporariesGoInOneListingAndOneUnderWayStays)
     ASSERT_TRUE (elsewhere.get().createSymbolicLink (root / "linked", true));
     const auto folderNamedLikeOne = temporaryOf (root.get(), "dir", 1);
     ASSERT_TRUE (folderNamedLikeOne.createDirectory());
-
     // Told to stop at once, it removes nothing.
     EXPECT_EQ (removeStaleTemporaries (root.get(), true, [] { return true; }), 0);
     EXPECT_TRUE (stale[0].existsAsFile());
@@ -113,6 +115,7 @@ TEST (ReplacedFiles, StaleTemporariesGoInOneListingAndOneUnderWayStays)
         EXPECT_FALSE (f.exists()) << f.getFullPathName();
     for (const auto& f : kept)
         EXPECT_TRUE (f.existsAsFile()) << f.getFullPathName();
+    EXPECT_TRUE (writing.getTemporaryFile().existsAsFile());
     EXPECT_TRUE (folderNamedLikeOne.isDirectory());
     EXPECT_EQ (removeStaleTemporaries (root / "missing", true), 0);
 }

@@ -84,7 +84,7 @@ TEST_F (SafeFilesTest, BoundedReadsRefuseLinksFifosFoldersAndLargeFiles)
 
 TEST_F (SafeFilesTest, StaleTemporariesOfTheKitsNamingAreRemoved)
 {
-    const auto stale = folder / ".AppState.xml.qvtmp-a1B2c3";
+    const auto stale = folder / temporaryNameFor ("AppState.xml", 1, "a1B2c3");
     const auto other = folder / ".hidden-but-not-ours";
     ASSERT_TRUE (stale.replaceWithText ("half"));
     ASSERT_TRUE (other.replaceWithText ("keep"));
@@ -93,6 +93,7 @@ TEST_F (SafeFilesTest, StaleTemporariesOfTheKitsNamingAreRemoved)
     EXPECT_FALSE (stale.exists());
     EXPECT_TRUE (other.existsAsFile());
     EXPECT_TRUE (usersFile.existsAsFile());
-    EXPECT_TRUE (isKitTemporaryName (".x.qvtmp-000000"));
-    EXPECT_FALSE (isKitTemporaryName ("x.qvtmp-000000"));
+    EXPECT_TRUE (isKitTemporaryName (temporaryNameFor ("x", 12, "000000")));
+    EXPECT_FALSE (isKitTemporaryName (temporaryNameFor ("x", 12, "000000").substring (1)));
+    EXPECT_FALSE (isKitTemporaryName (".x.qvtmp-000000"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeFiles.h"
+
 #include <juce_core/juce_core.h>
 
 #include <sys/stat.h>
@@ -24,9 +26,10 @@ struct ScopedUmask
 };
 
 /** A temporary file of the kit's naming, as a replacement of process `pid`
-    names it while it writes. */
+    names it while it writes (a file put there by a test holds no lock: its
+    writer reads as gone). */
 inline juce::File temporaryOf (const juce::File& folder, const juce::String& target, int pid)
 {
-    return folder.getChildFile ("." + target + ".qvtmp-" + juce::String (pid) + "-a1B2c3");
+    return folder.getChildFile (platform::files::temporaryNameFor (target, pid, "a1B2c3"));
 }
 } // namespace qvtest

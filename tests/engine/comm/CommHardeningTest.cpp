@@ -3,6 +3,7 @@
 #include "engine/product/Kit.h"
 #include "engine/product/KitPaths.h"
 #include "engine/text/OutsideText.h"
+#include "platform/SafeFiles.h"
 #include "tests/engine/comm/MailboxFixture.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +95,9 @@ TEST_F (CommHardeningTest, TheKitStartsOnDefaultsOverAnAppStateNestedTooDeep)
 {
     const auto deep = "<?xml version=\"1.0\"?>" + juce::String::repeatedString ("<APP_STATE>", 200000);
     write ("AppState.xml", deep);
-    write (".AppState.xml.qvtmp-Xy12Ab", "half a write");
-    const auto staleInRoot = paths.getKitRoot().getChildFile (".KWE.plg.qvtmp-Q1w2E3");
+    const auto staleName = platform::files::temporaryNameFor ("AppState.xml", 1, "Xy12Ab").toStdString();
+    write (staleName.c_str(), "half a write");
+    const auto staleInRoot = paths.getKitRoot().getChildFile (platform::files::temporaryNameFor ("KWE.plg", 1, "Q1w2E3"));
     ASSERT_TRUE (staleInRoot.replaceWithText ("half a plug-in"));
 
     {
@@ -106,7 +108,7 @@ TEST_F (CommHardeningTest, TheKitStartsOnDefaultsOverAnAppStateNestedTooDeep)
         EXPECT_TRUE (told()[0].contains ("AppState.xml") && told()[0].contains ("maxOutsideNesting")) << told()[0];
 
         // The stale temporaries go beside the start, not before it.
-        EXPECT_TRUE (qvtest::runUntil ([&] { return ! file (".AppState.xml.qvtmp-Xy12Ab").exists() && ! staleInRoot.exists(); }, 30000));
+        EXPECT_TRUE (qvtest::runUntil ([&] { return ! file (staleName.c_str()).exists() && ! staleInRoot.exists(); }, 30000));
         kit.shutDown();
     }
 

@@ -2,6 +2,7 @@
 // link, each plug-in's error named, no temporary file left behind, and
 // every cache keeping its line ends.
 
+#include "platform/SafeFiles.h"
 #include "tests/engine/install/InstallTestSupport.h"
 #include "tests/tools/tvr/TvrTestSupport.h"
 #include "tools/tvr/cache/CacheText.h"
@@ -107,12 +108,14 @@ TEST (TvrSafety, EachPluginsErrorIsInTheMessage)
 TEST (TvrSafety, StaleTemporaryFilesAreRemovedAtTheNextRun)
 {
     Engine e;
-    e.put (e.file (".vst_x64.cache.qvtmp-AbC123"), "half");
-    e.put (e.paths.getBackupsDir().getChildFile (".vst_x64.2026.cache.qvtmp-XyZ789"), "half");
+    const auto stale = e.file (platform::files::temporaryNameFor ("vst_x64.cache", 1, "AbC123"));
+    const auto staleBackup = e.paths.getBackupsDir().getChildFile (platform::files::temporaryNameFor ("vst_x64.2026.cache", 1, "XyZ789"));
+    e.put (stale, "half");
+    e.put (staleBackup, "half");
     e.put (e.file ("keep.qvtmp-notours"), "someone else's");
     e.catalogue.refresh();
-    EXPECT_FALSE (e.file (".vst_x64.cache.qvtmp-AbC123").exists());
-    EXPECT_FALSE (e.paths.getBackupsDir().getChildFile (".vst_x64.2026.cache.qvtmp-XyZ789").exists());
+    EXPECT_FALSE (stale.exists());
+    EXPECT_FALSE (staleBackup.exists());
     EXPECT_TRUE (e.file ("keep.qvtmp-notours").exists());
     EXPECT_TRUE (e.file ("vst_x64.cache").existsAsFile());
 }
