@@ -245,15 +245,17 @@ TEST (TvrStore, BackupsAreWholeAndNeverReplaced)
     Plans p;
     const tvrtest::FixedClock clock;
     p.put (p.vst.known, "row\r\n");
-    const auto a = VstCacheSvc::backupCacheFile (p.vst.known, p.backups, "vst_x64", clock());
-    const auto b = VstCacheSvc::backupCacheFile (p.vst.known, p.backups, "vst_x64", clock());
+    const auto a = VstCacheSvc::backupCacheFile (p.vst.known, p.backups, "vst_x64", clock()).valueOr ({});
+    const auto b = VstCacheSvc::backupCacheFile (p.vst.known, p.backups, "vst_x64", clock()).valueOr ({});
     EXPECT_TRUE (a.getFileName().startsWith ("vst_x64.2026-03-05T14-07-09-123")) << a.getFileName();
     EXPECT_NE (a, b);
     EXPECT_EQ (p.bytes (a), "row\r\n");
-    const auto missing = VstCacheSvc::backupCacheFile (p.vst.filter, p.backups, "vst_filter_x64", clock());
+    const auto missing = VstCacheSvc::backupCacheFile (p.vst.filter, p.backups, "vst_filter_x64", clock()).valueOr ({});
     EXPECT_TRUE (missing.existsAsFile());
     EXPECT_EQ (missing.getSize(), 0);
-    // A source that is not a file cannot be backed up.
+    // A source that is not a file cannot be backed up, and that is said.
     p.vst.fileList.createDirectory();
-    EXPECT_EQ (VstCacheSvc::backupCacheFile (p.vst.fileList, p.backups, "x", clock()), juce::File());
+    const auto folder = VstCacheSvc::backupCacheFile (p.vst.fileList, p.backups, "x", clock());
+    EXPECT_FALSE (folder.ok());
+    EXPECT_EQ (folder.errorText(), "cannot read " + p.vst.fileList.getFileName() + ": not a regular file");
 }

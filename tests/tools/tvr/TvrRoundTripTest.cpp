@@ -152,13 +152,13 @@ TEST (TvrRoundTrip, AFailedBackupOrRecordLeavesEverythingAndSaysWhy)
               e.file ("vst_x64.cache").deleteFile();
               e.file ("vst_x64.cache").createDirectory();
           },
-          "cannot back up vst_filter_x64.cache and vst_x64.cache in TovrinBackups, so nothing was changed" },
+          "cannot back up vst_filter_x64.cache and vst_x64.cache in TovrinBackups (cannot read vst_x64.cache: not a regular file), so nothing was changed" },
         { "the backup folder cannot be made", [] (Engine& e)
           {
               e.paths.getBackupsDir().deleteRecursively();
               e.put (e.paths.getBackupsDir(), "a file");
           },
-          "cannot back up" },
+          "TovrinBackups: File exists), so nothing was changed" },
         { "the store cannot be written", [] (Engine& e)
           {
               e.paths.getRestorableStoreFile().deleteFile();

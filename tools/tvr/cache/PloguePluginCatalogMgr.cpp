@@ -355,8 +355,10 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::writeChange (const Fo
     const auto backupsDir = paths.getBackupsDir();
     const bool hadBackupsDir = backupsDir.isDirectory();
     const auto at = now();
-    const auto filterBackup = VstCacheSvc::backupCacheFile (c.filter, backupsDir, c.filterBase, at);
-    const auto knownBackup = filterBackup == juce::File() ? juce::File() : VstCacheSvc::backupCacheFile (c.known, backupsDir, c.knownBase, at);
+    const auto filterMade = VstCacheSvc::backupCacheFile (c.filter, backupsDir, c.filterBase, at);
+    const auto knownMade = filterMade.ok() ? VstCacheSvc::backupCacheFile (c.known, backupsDir, c.knownBase, at) : filterMade;
+    const auto filterBackup = filterMade.valueOr ({});
+    const auto knownBackup = knownMade.valueOr ({});
     // Until a cache is written, a failure takes back everything the change
     // made: its backups and what it recorded.
     const auto storeBefore = snapshotOf (store);
@@ -370,9 +372,11 @@ PloguePluginCatalogMgr::CarriedOut PloguePluginCatalogMgr::writeChange (const Fo
         if (! hadBackupsDir && backupsDir.isDirectory() && backupsDir.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*") == 0)
             backupsDir.deleteFile();
     };
-    if (filterBackup == juce::File() || knownBackup == juce::File())
+    if (! filterMade.ok() || ! knownMade.ok())
     {
-        errors.add ("cannot back up " + c.filter.getFileName() + " and " + c.known.getFileName() + " in " + backupsDir.getFileName() + ", so nothing was changed");
+        const auto& failed = filterMade.ok() ? knownMade : filterMade;
+        errors.add ("cannot back up " + c.filter.getFileName() + " and " + c.known.getFileName() + " in " + backupsDir.getFileName() + " ("
+                    + failed.errorText() + "), so nothing was changed");
         takeBack (false);
         return CarriedOut::failed;
     }

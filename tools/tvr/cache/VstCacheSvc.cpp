@@ -395,15 +395,17 @@ VstCacheSvc::RestoreWritePlan VstCacheSvc::planRestore (const VstCachePaths& pat
     return plan;
 }
 
-juce::File VstCacheSvc::backupCacheFile (const juce::File& source, const juce::File& backupsDir, const juce::String& baseName, juce::Time now)
+lang::Outcome<juce::File> VstCacheSvc::backupCacheFile (const juce::File& source, const juce::File& backupsDir, const juce::String& baseName, juce::Time now)
 {
-    if (! backupsDir.isDirectory() && ! backupsDir.createDirectory().wasOk())
-        return {};
+    using Backup = lang::Outcome<juce::File>;
+    if (! backupsDir.isDirectory())
+        if (const auto made = backupsDir.createDirectory(); made.failed())
+            return Backup::failure ("cannot create the folder " + backupsDir.getFullPathName() + ": " + made.getErrorMessage());
 
     // Read as the caches are read: no link followed, no FIFO waited on.
     const auto read = platform::files::readRegularFile (source, { cacheText::maxCacheFileBytes, true });
     if (read.status != platform::files::ReadStatus::ok && read.status != platform::files::ReadStatus::missing)
-        return {};
+        return Backup::failure ("cannot read " + read.errorText());
     const auto& bytes = read.bytes;
 
     const auto stamp = RestorableStore::isoStamp (now).replaceCharacters (":.", "--");
@@ -411,14 +413,15 @@ juce::File VstCacheSvc::backupCacheFile (const juce::File& source, const juce::F
     for (int n = 2; backup.exists(); ++n)
         backup = backupsDir.getChildFile (baseName + "." + stamp + "-" + juce::String (n) + ".cache");
 
-    if (! platform::files::replaceFileAtomically (backup, bytes.getData(), bytes.getSize()))
-        return {};
+    if (const auto written = platform::files::replaceFileAtomically (backup, bytes.getData(), bytes.getSize()); ! written.ok())
+        return written.failedAs<juce::File>();
     // Compared by size first: JUCE compares two empty blocks through a null pointer.
     const auto written = platform::files::readRegularFile (backup, { cacheText::maxCacheFileBytes, true });
     const auto& back = written.bytes;
-    if (! written.ok() || back.getSize() != bytes.getSize()
-        || (bytes.getSize() > 0 && std::memcmp (back.getData(), bytes.getData(), bytes.getSize()) != 0))
-        return {};
+    if (! written.ok())
+        return Backup::failure ("cannot read back " + written.errorText());
+    if (back.getSize() != bytes.getSize() || (bytes.getSize() > 0 && std::memcmp (back.getData(), bytes.getData(), bytes.getSize()) != 0))
+        return Backup::failure (backup.getFullPathName() + " did not read back as written");
     return backup;
 }
 } // namespace tvr

@@ -78,8 +78,9 @@ public:
 
     /** A dated, verified copy of the file in the folder, named
         <baseName>.<stamp>.cache (an empty one when the file is missing);
-        a copy never replaces an earlier backup. The backup file, or an
-        empty File when it could not be made whole. */
-    static juce::File backupCacheFile (const juce::File& source, const juce::File& backupsDir, const juce::String& baseName, juce::Time now);
+        a copy never replaces an earlier backup. The backup file, or why it
+        could not be made whole (the system's words, the limit, the file
+        that did not read back). */
+    static lang::Outcome<juce::File> backupCacheFile (const juce::File& source, const juce::File& backupsDir, const juce::String& baseName, juce::Time now);
 };
 } // namespace tvr
