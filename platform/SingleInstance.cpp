@@ -374,13 +374,16 @@ SingleInstance::Role SingleInstance::claimOrHandOff (const Arguments& arguments)
 
         // Whatever went wrong, nothing was confirmed and nothing will run:
         // trying again cannot make the command run twice. Arguments too long
-        // to hand over still make this the kit should the lock come free.
+        // to hand over are refused at once: with the lock taken, a kit runs
+        // or is on its way, and no try makes them shorter.
         if (handOff (address, form, deadline))
         {
             ::close (lockFd);
             lockFd = -1;
             return Role::handedOff;
         }
+        if (form.size() > maxCommandLineBytes)
+            break;
 
         if (nowMs() >= deadline)
             break;

@@ -55,6 +55,8 @@ public:
 
     /** Claims the kit for this process or hands the command line to the one
         that has it, waiting at most `timeoutMs` for a starting kit to listen.
+        Arguments past maxCommandLineBytes, with the lock taken, are refused
+        at once, by the limit's name.
         The lock and the socket live in the runtime folder of `places`. */
     explicit SingleInstance (Places places, juce::String lockName = "kit", int timeoutMs = 5000);
     ~SingleInstance();

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 using platform::SingleInstance;
 
 namespace
@@ -33,13 +36,16 @@ TEST (FirstLaunch, StartsWhateverItsArgumentsAndOnlyAHandOffIsBounded)
     std::vector<platform::Arguments> received;
     ASSERT_TRUE (first.startListening ([&] (const platform::Arguments& a) { received.push_back (a); }));
 
-    // With a kit to hand over to, the bound holds and says so; nothing runs.
+    // With a kit to hand over to, the bound holds and says so at once,
+    // whatever time the launch would give a kit to listen; nothing runs.
+    // (A later launch used to try again for its whole time-out.)
     for (const bool onlyToARunningKit : { false, true })
     {
         SCOPED_TRACE (onlyToARunningKit ? "handed to the running kit" : "claimed or handed off");
-        SingleInstance later (home.places(), "kit", 300);
-        const auto role = onlyToARunningKit ? later.handOffToRunningKit (arguments) : later.claimOrHandOff (arguments);
-        EXPECT_EQ (role, SingleInstance::Role::failed);
+        SingleInstance later (home.places(), "kit", 2 * qvtest::generousWaitMilliseconds);
+        auto tried = std::async (std::launch::async, [&] { return onlyToARunningKit ? later.handOffToRunningKit (arguments) : later.claimOrHandOff (arguments); });
+        ASSERT_EQ (tried.wait_for (std::chrono::milliseconds (qvtest::generousWaitMilliseconds)), std::future_status::ready) << "the refusal was tried again";
+        EXPECT_EQ (tried.get(), SingleInstance::Role::failed);
         EXPECT_TRUE (later.getError().contains ("too long to hand over")) << later.getError();
         EXPECT_TRUE (later.getError().endsWith ("(limit maxCommandLineBytes)")) << later.getError();
     }
