@@ -86,22 +86,47 @@ TEST (OmvUnreadablePage, IsLeftAsItStandsWithANoteAndTheRestOfTheScoreIsRounded)
     EXPECT_EQ (shown.getDiagnostics().front().toString(), "Page 17 of this PDF could not be read; it is left as it stands in the file.");
 }
 
-TEST (OmvExportName, ASaveNameEndsInPdfAndKeepsTheUsersDots)
+// "Air - J.S.Bach" was saved as "Air - J.S.pdf", "Symphony No.5a" as
+// "Symphony No.pdf" and "Vol.II" as "Vol.pdf": what followed the last dot
+// was taken for an extension and replaced. Now nothing typed is dropped,
+// and a name that would be hidden or is empty is refused with a sentence.
+TEST (OmvExportName, ASaveNameEndsInPdfAndKeepsEverythingTyped)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    struct Case
+    {
+        const char* chosen;
+        const char* written; // nullptr: refused
+        const char* says = "";
+    };
+    const Case cases[] = {
+        { "/s/Air - J.S.Bach", "/s/Air - J.S.Bach.pdf" },
+        { "/s/Symphony No.5a", "/s/Symphony No.5a.pdf" },
+        { "/s/Vol.II", "/s/Vol.II.pdf" },
         { "/s/Symphony No. 5", "/s/Symphony No. 5.pdf" },
         { "/s/Sonata Op. 27.2", "/s/Sonata Op. 27.2.pdf" },
         { "/s/Mozart K.545", "/s/Mozart K.545.pdf" },
-        { "/s/Etude No.3", "/s/Etude No.3.pdf" },
-        { "/s/Quartet.final", "/s/Quartet.final.pdf" }, // five letters: a name, not an extension
+        { "/s/Quartet.final", "/s/Quartet.final.pdf" },
         { "/s/name", "/s/name.pdf" },
-        { "/s/name.txt", "/s/name.pdf" },
-        { "/s/Take.mscz", "/s/Take.pdf" },
-        { "/s/score.", "/s/score.pdf" },
+        { "/s/name.txt", "/s/name.txt.pdf" },
+        { "/s/Take.mscz", "/s/Take.mscz.pdf" },
+        { "/s/score.", "/s/score..pdf" },
         { "/s/name.PDF", "/s/name.PDF" },
+        { "/s/name.Pdf", "/s/name.Pdf" },
         { "/s/a.b.pdf", "/s/a.b.pdf" },
-        { "/s/.hidden", "/s/.hidden.pdf" },
+        { "/s/...", nullptr, "The rounded PDF cannot be named \"....pdf\": a name that begins with a dot is hidden." },
+        { "/s/.hidden", nullptr, "The rounded PDF cannot be named \".hidden.pdf\"" },
+        { "/s/.pdf", nullptr, "The rounded PDF needs a name" },
+        { "/s/   .pdf", nullptr, "The rounded PDF needs a name" },
+        { "", nullptr, "The rounded PDF needs a name" },
     };
-    for (const auto& [chosen, written] : cases)
-        EXPECT_EQ (omv::pipeline::Session::withPdfExtension (chosen), written) << chosen;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.chosen);
+        const auto named = omv::pipeline::Session::withPdfExtension (c.chosen);
+        ASSERT_EQ (named.ok(), c.written != nullptr) << named.errorText();
+        if (c.written != nullptr)
+            EXPECT_EQ (named.get(), c.written);
+        else
+            EXPECT_TRUE (named.errorText().startsWith (c.says)) << named.errorText();
+    }
 }

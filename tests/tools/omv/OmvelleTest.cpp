@@ -119,7 +119,6 @@ TEST_F (OmvelleFixture, AnExportsNameIsCompletedBeforeItAsksToReplaceAFile)
     };
     const Case cases[] = {
         { "score", 0, false },
-        { "score.txt", 0, false },
         { "score.pdf", 0, false },
         { "score", 1, true },
     };
@@ -146,6 +145,14 @@ TEST_F (OmvelleFixture, AnExportsNameIsCompletedBeforeItAsksToReplaceAFile)
     view().exportChosen ((out / "fresh").getFullPathName());
     EXPECT_TRUE (exported (out / "fresh.pdf"));
     EXPECT_TRUE (services.presenter->shown.empty());
+
+    // One that would be hidden is said, and neither asked about nor written.
+    view().exportChosen ((out / "...").getFullPathName());
+    ASSERT_TRUE (qvtest::runPostedMessages());
+    EXPECT_TRUE (services.presenter->shown.empty());
+    EXPECT_FALSE (view().isExporting());
+    EXPECT_TRUE (view().getSettings().getError().contains ("a name that begins with a dot is hidden")) << view().getSettings().getError();
+    EXPECT_FALSE ((out / "....pdf").exists());
 }
 
 TEST_F (OmvelleFixture, HostExportProbesHintsSendsAndOpensTheReply)

@@ -96,20 +96,21 @@ juce::String Session::proposedExport (const juce::String& lastFolder) const
     return juce::File (startFolder (lastFolder)).getChildFile (base + " - Rounded.pdf").getFullPathName();
 }
 
-juce::String Session::withPdfExtension (const juce::String& chosen)
+lang::Outcome<juce::String> Session::withPdfExtension (const juce::String& chosen)
 {
+    using Named = lang::Outcome<juce::String>;
     const juce::File file (chosen);
-    if (file.hasFileExtension ("pdf"))
-        return file.getFullPathName();
-    // An extension is a short run of letters and digits after the name's
-    // last dot ("name.txt"). What follows the dot of "Symphony No. 5",
-    // "Sonata Op. 27.2" or "K.545" is the user's name, kept whole.
+    // Nothing the user typed is taken for an extension and dropped: "Air -
+    // J.S.Bach", "Symphony No.5a" and "Vol.II" are names, whole. Only a name
+    // that ends in ".pdf", in any case, is written as it stands.
     const auto name = file.getFileName();
-    const auto dot = name.lastIndexOfChar ('.');
-    const auto after = dot > 0 ? name.substring (dot + 1) : juce::String();
-    const bool hasExtension = dot > 0 && after.length() <= 4 && after.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
-                              && (after.isEmpty() || after.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
-    return (hasExtension ? file.withFileExtension (".pdf") : file.getSiblingFile (name + ".pdf")).getFullPathName();
+    const auto written = name.endsWithIgnoreCase (".pdf") ? name : name + ".pdf";
+    const auto stem = written.dropLastCharacters (4);
+    if (chosen.isEmpty() || stem.trim().isEmpty())
+        return Named::failure ("The rounded PDF needs a name: type one before \".pdf\".");
+    if (written.startsWithChar ('.'))
+        return Named::failure ("The rounded PDF cannot be named \"" + written + "\": a name that begins with a dot is hidden. Choose a name that does not begin with one.");
+    return file.getSiblingFile (written).getFullPathName();
 }
 
 bool Session::isTaken (const juce::String& path)

@@ -137,11 +137,13 @@ public:
     /** The name the save dialog proposes: the current file's name (else
         "score") with " - Rounded.pdf", in startFolder. */
     juce::String proposedExport (const juce::String& lastFolder) const;
-    /** The path a save dialog's choice is written as: ".pdf" in place of
-        any other extension (up to four letters and digits after the last
-        dot, one a letter at least), or added to the whole name when there
-        is none, so "Symphony No. 5" is written as "Symphony No. 5.pdf". */
-    static juce::String withPdfExtension (const juce::String& chosen);
+    /** The path a save dialog's choice is written as: as it stands when its
+        name ends in ".pdf" (in any case), else with ".pdf" added to the whole
+        name, nothing typed dropped ("Air - J.S.Bach" is written as
+        "Air - J.S.Bach.pdf", "notes.txt" as "notes.txt.pdf"). A name that
+        would be hidden (it begins with a dot) or is empty is refused with a
+        sentence for the user. */
+    static lang::Outcome<juce::String> withPdfExtension (const juce::String& chosen);
     /** Whether something is at the path (a file, a folder or a link, even a
         broken one), so that an export there replaces it. */
     static bool isTaken (const juce::String& path);

@@ -476,7 +476,11 @@ void MainView::exportRounded()
 
 void MainView::exportChosen (const juce::String& chosen)
 {
-    const auto target = pipeline::Session::withPdfExtension (chosen);
+    // A name that cannot be written is said, and nothing is asked or written.
+    const auto named = pipeline::Session::withPdfExtension (chosen);
+    if (! named.ok())
+        return settings.setError (named.errorText());
+    const auto target = named.get();
     if (! pipeline::Session::isTaken (target))
         return startExport (target);
     if (confirmReplace)

@@ -105,7 +105,9 @@ public:
     std::function<void (const juce::String& existing, std::function<void()> replace)> confirmReplace;
 
     /** The save dialog's choice: completed with ".pdf"
-        (Session::withPdfExtension) before anything is asked, then exported
+        (Session::withPdfExtension) before anything is asked (a name it
+        refuses is said in the settings' error line, and nothing is
+        written), then exported
         at once when nothing is at that name, else only after
         confirmReplace, so the question is about the file that is written. */
     void exportChosen (const juce::String& chosen);

@@ -56,10 +56,10 @@ TEST (OmvPercentLabel, ShowsAShareOnlyForTwoOrMoreSteps)
 TEST (OmvExportName, ASaveNameAlwaysEndsInPdf)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "/tmp/out/name", "/tmp/out/name.pdf" }, { "/tmp/out/name.txt", "/tmp/out/name.pdf" },
+        { "/tmp/out/name", "/tmp/out/name.pdf" }, { "/tmp/out/name.txt", "/tmp/out/name.txt.pdf" },
         { "/tmp/out/name.PDF", "/tmp/out/name.PDF" }, { "/tmp/out/a.b.pdf", "/tmp/out/a.b.pdf" } };
     for (const auto& [chosen, written] : cases)
-        EXPECT_EQ (omv::pipeline::Session::withPdfExtension (chosen), written);
+        EXPECT_EQ (omv::pipeline::Session::withPdfExtension (chosen).valueOr ({}), written);
 }
 
 // The tool may have its session read a file before the window is built:
