@@ -154,9 +154,22 @@ namespace
             }
         }
 
-        // The reply's bytes as given, a piece at a time.
+        // The reply's bytes as given, a piece at a time, and what repeats
+        // after them for as long as the client listens.
         void rawNext()
         {
+            if (sent >= reply.body.size() && ! reply.repeat.empty())
+            {
+                reply.body += reply.repeat;
+                // What was sent needs no keeping: a reply without end grows
+                // no larger than one round of its repeat.
+                if (sent > reply.repeat.size())
+                {
+                    reply.body.erase (0, sent);
+                    sentBefore += sent;
+                    sent = 0;
+                }
+            }
             if (sent >= reply.body.size())
             {
                 answered = true;
@@ -168,15 +181,19 @@ namespace
                 return;
             }
             const auto piece = std::make_shared<std::string> (reply.body.substr (sent, reply.pieceBytes == 0 ? std::string::npos : reply.pieceBytes));
+            const bool first = sent + sentBefore == 0;
             sent += piece->size();
             const auto send = [self = shared_from_this(), piece]
             {
                 asio::async_write (self->socket, asio::buffer (*piece), [self, piece] (ErrorCode writeError, size_t)
                                    {
-                    if (! writeError)
-                        self->rawNext(); });
+                    if (writeError)
+                        return;
+                    const auto total = self->sentBefore + self->sent;
+                    self->impl->record (self->index, [total] (AssistantStandIn::Request& r) { r.bytesSent = total; });
+                    self->rawNext(); });
             };
-            if (reply.delayMs <= 0 || sent == piece->size())
+            if (reply.delayMs <= 0 || first)
                 return send();
             timer.expires_after (std::chrono::milliseconds (reply.delayMs));
             timer.async_wait ([send] (ErrorCode ec)
@@ -259,6 +276,7 @@ namespace
         AssistantStandIn::Reply reply;
         size_t index = 0;
         size_t sent = 0;
+        size_t sentBefore = 0; // raw: the bytes sent and let go of, of a reply that repeats
         bool sawContinue = false;
         bool answered = false;
         char scratch[512] {};
@@ -339,6 +357,13 @@ bool AssistantStandIn::waitForClientClose (size_t i, int timeoutMs) const
     std::unique_lock<std::mutex> hold (impl->lock);
     return impl->changed.wait_for (hold, std::chrono::milliseconds (timeoutMs), [&]
                                    { return i < impl->requests.size() && impl->requests[i].clientClosed; });
+}
+
+bool AssistantStandIn::waitForBytesSent (size_t i, size_t n, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> hold (impl->lock);
+    return impl->changed.wait_for (hold, std::chrono::milliseconds (timeoutMs), [&]
+                                   { return i < impl->requests.size() && impl->requests[i].bytesSent >= n; });
 }
 
 juce::StringArray AssistantStandIn::getProtocolErrors() const

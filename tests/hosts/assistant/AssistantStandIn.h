@@ -28,7 +28,7 @@ public:
         delay, ///< answers after delayMs
         redirect, ///< 302 to `location`
         trickle, ///< a chunked 200 reply of one byte every delayMs, `body` long
-        raw ///< `body` is the whole reply as bytes, status line and headers too, sent `pieceBytes` at a time every delayMs; then the stand-in closes, or with `holdOpen` waits for the client to go
+        raw ///< `body` is the whole reply as bytes, status line and headers too, sent `pieceBytes` at a time every delayMs; then `repeat` again and again, when there is one, until the client goes; then the stand-in closes, or with `holdOpen` waits for the client to go
     };
 
     struct Reply
@@ -41,6 +41,7 @@ public:
         std::string contentType = "application/json";
         size_t pieceBytes = 0; ///< raw: bytes a piece; 0 sends the reply at once
         bool holdOpen = false; ///< raw: keep the connection once all is sent
+        std::string repeat; ///< raw: sent after `body` without end, `pieceBytes` at a time every delayMs, until the client goes
     };
 
     struct Request
@@ -51,6 +52,7 @@ public:
         std::string body;
         bool clientClosed = false; ///< the client closed before the answer ended
         bool sawContinue = false; ///< it asked for "100 Continue" and got it
+        size_t bytesSent = 0; ///< raw: the bytes of the reply sent so far
 
         std::string header (const std::string& lowerCaseName) const
         {
@@ -79,6 +81,9 @@ public:
 
     /** Waits (bounded) until the client of request i has closed its connection. */
     bool waitForClientClose (size_t i, int timeoutMs = 5000) const;
+
+    /** Waits (bounded) until n bytes of the raw reply to request i are sent. */
+    bool waitForBytesSent (size_t i, size_t n, int timeoutMs = 5000) const;
 
     /** Requests whose headers broke the path's rules: "path: what". */
     juce::StringArray getProtocolErrors() const;

@@ -69,7 +69,10 @@ namespace
                 return usage ("http URL [--bearer T] [--body JSON] [--force-post] [--turn ID] [--timeout-ms N]");
         }
         const auto response = cvt::CvtHttp::perform (request);
-        return print (object ({ { "connected", response.connected }, { "status", response.status }, { "body", response.body }, { "errorCode", response.errorCode }, { "errorMessage", response.errorMessage } }));
+        const char* failures[] = { "none", "unreachable", "timed out", "broken reply", "cancelled" };
+        return print (object ({ { "connected", response.connected }, { "status", response.status }, { "body", response.body }, { "bodyRefusal", response.bodyRefusal },
+                                { "errorCode", response.errorCode }, { "errorMessage", response.errorMessage }, { "failure", failures[(int) response.failure] },
+                                { "sentence", cvt::CvtHttp::sentenceForNoReply (response) } }));
     }
 
     int parseReply (const std::vector<std::string>& a)

@@ -23,12 +23,13 @@ TEST (CvtReplyBytes, ABodyThatIsNotUtf8IsNoJsonWhateverItHolds)
         const char* what;
         std::string body;
         int badByte;
+        bool cutByTheEnd; // said as a character the body ends inside
     };
     const Case cases[] = {
-        { "the reported bytes", "\xe0\x89", 0 },
-        { "an error object, then a cut sequence", "{\"error\": {\"code\": \"busy\", \"message\": \"Try later.\"}}\xf0\x9f\x98", 52 },
-        { "a cut sequence inside the message", "{\"error\": {\"code\": \"busy\", \"message\": \"Try \xe2\x80\"}}", 43 },
-        { "a lone lead byte at the end of a chat reply", "{\"choices\": []}\xc3", 15 },
+        { "the reported bytes", "\xe0\x89", 0, false }, // no character begins so
+        { "an error object, then a cut sequence", "{\"error\": {\"code\": \"busy\", \"message\": \"Try later.\"}}\xf0\x9f\x98", 52, true },
+        { "a cut sequence inside the message", "{\"error\": {\"code\": \"busy\", \"message\": \"Try \xe2\x80\"}}", 43, false },
+        { "a lone lead byte at the end of a chat reply", "{\"choices\": []}\xc3", 15, true },
     };
     for (const auto& c : cases)
     {
@@ -48,7 +49,8 @@ TEST (CvtReplyBytes, ABodyThatIsNotUtf8IsNoJsonWhateverItHolds)
 
         const auto reply = cvt::OpenAiClient::parseResponse (response);
         EXPECT_FALSE (reply.result.ok());
-        EXPECT_EQ (reply.result.errorText(), "OpenAI returned a response that could not be read: Invalid UTF-8 at byte " + juce::String (c.badByte) + ".");
+        const auto why = c.cutByTheEnd ? "the body ends inside a character, its UTF-8 cut at byte " : "Invalid UTF-8 at byte ";
+        EXPECT_EQ (reply.result.errorText(), "OpenAI returned a response that could not be read: " + juce::String (why) + juce::String (c.badByte) + ".");
     }
 
     // An empty answer is still called one.

@@ -122,7 +122,7 @@ TEST (CvtHttpAgainstStandIn, SendsWhatTheRequestSaysAndReadsEveryKindOfReply)
         { "HTML 500 from a proxy", "/api/cvt/chat", "tok", "{}", false, AssistantStandIn::fromFixture (500, "proxy-error.html"), true, 500, "", "", true, "POST" },
         { "error with a numeric code", "/api/cvt/chat", "tok", "{}", false, { 503, R"({"error":{"code":42,"message":true}})" }, true, 503, "42", "true", false, "POST" },
         { "a redirect is not followed", "/api/cvt/auth/start", "", "{\"email\":\"a@b\"}", false, misbehaving (AssistantStandIn::Behaviour::redirect), true, 302, "", "", false, "POST" },
-        { "closed without an answer", "/api/cvt/auth/start", "", "{}", false, misbehaving (AssistantStandIn::Behaviour::close), false, 0, "", "the service closed the connection before its status line", true, "POST" },
+        { "closed without an answer", "/api/cvt/auth/start", "", "{}", false, misbehaving (AssistantStandIn::Behaviour::close), false, 0, "", "the service closed the connection before its status line (Server returned nothing (no headers, no data): Empty reply from server)", true, "POST" },
     };
     size_t expectedRequests = 0;
     for (const auto& c : cases)

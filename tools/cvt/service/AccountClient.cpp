@@ -34,6 +34,8 @@ CvtHttp::Request AccountClient::makeRequest (const juce::String& path) const
     CvtHttp::Request request;
     request.url = endpoint.urlFor (path);
     request.loopbackStandIn = endpoint.loopbackStandIn;
+    if (endpoint.accountTimeoutMs > 0)
+        request.timeoutMs = endpoint.accountTimeoutMs;
     return request;
 }
 
@@ -50,7 +52,8 @@ void AccountClient::takeStartSignInReply (const CvtHttpResponse& response, const
 {
     if (! done)
         return;
-    if (response.status == 200)
+    // A reply whose body cannot be read names no address to tell of.
+    if (response.status == 200 && response.bodyRefusal.isEmpty())
         done (true, "We sent a 6-digit code to " + textOf (response.body.getProperty ("email", {})) + ". Check your inbox.");
     else
         done (false, messageFor (response));
@@ -188,10 +191,10 @@ void AccountClient::openUrl (const juce::String& name)
 juce::String AccountClient::messageFor (const CvtHttpResponse& response) const
 {
     if (! response.connected)
-        return ServiceEndpoint::unreachableSentence();
+        return CvtHttp::sentenceForNoReply (response);
     if (response.errorMessage.isNotEmpty())
         return response.errorMessage;
-    return "Corvent Assistant server error " + juce::String (response.status) + ".";
+    return CvtHttp::sentenceForStatus (response);
 }
 
 juce::String AccountClient::machineIdFrom (const juce::String& source)

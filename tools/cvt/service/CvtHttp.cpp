@@ -3,20 +3,34 @@
 #include "engine/action/AppInfo.h"
 #include "engine/text/OutsideText.h"
 #include "platform/Clock.h"
+#include "platform/TextDecoding.h"
 
 #include <juce_events/juce_events.h>
+
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <optional>
 #include <thread>
 
+namespace juce
+{
+// Why the stream's transfer failed, in curl's words or in the stream's own
+// (a bound of the reply's header lines passed, a header cut short: words
+// that begin "the reply"), the CURLcode that ended it, and how many header
+// lines the peer sent (none: it never answered); empty while nothing failed
+// and for a cancelled stream. Defined by the kit's patch of JUCE's curl stream
+// (cmake/juce-patches/web-stream-cancels-without-waiting.patch).
+String juce_webInputStreamFailure (const WebInputStream& stream, int& curlResult, int& headerLinesHeard);
+} // namespace juce
+
 namespace cvt
 {
 //==============================================================================
-ServiceEndpoint ServiceEndpoint::builtIn() { return { QV_CVT_SERVICE_URL, false }; }
+ServiceEndpoint ServiceEndpoint::builtIn() { return { QV_CVT_SERVICE_URL, false, 0 }; }
 
-ServiceEndpoint ServiceEndpoint::loopback (int port) { return { "http://127.0.0.1:" + juce::String (port), true }; }
+ServiceEndpoint ServiceEndpoint::loopback (int port) { return { "http://127.0.0.1:" + juce::String (port), true, 0 }; }
 
 juce::String ServiceEndpoint::webDomain() { return QV_CVT_SERVICE_DOMAIN; }
 
@@ -196,10 +210,112 @@ namespace
         bool stopping = false;
     };
 
-    /** No reply, and why: the sentence the response's errorMessage holds. */
-    CvtHttpResponse unreachable (const juce::String& why = {})
+    /** Whether the bytes are the start of one UTF-8 character that they
+        end before it is whole: a lead byte and fewer continuation bytes
+        than it asks. */
+    bool endsInsideACharacter (const unsigned char* bytes, size_t size)
+    {
+        const auto lead = bytes[0];
+        const size_t needs = lead >= 0xf0 && lead <= 0xf4 ? 4 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xc2 && lead <= 0xdf ? 2 : 0;
+        if (needs == 0 || size >= needs)
+            return false;
+        // The second byte's range, narrower after the leads that could
+        // otherwise spell an overlong form, a surrogate or past U+10FFFF.
+        const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+        for (size_t i = 1; i < size; ++i)
+            if (i == 1 ? (bytes[i] < low || bytes[i] > high) : (bytes[i] & 0xc0) != 0x80)
+                return false;
+        return true;
+    }
+
+    /** Why a stream's transfer ended without a whole reply, as the patched
+        stream tells it, in the words the response's errorMessage gives. */
+    struct TransferFailure
+    {
+        juce::String words; // curl's, or the bound of the header lines passed
+        int result = CURLE_OK;
+        int headerLines = 0;
+
+        static TransferFailure of (const juce::WebInputStream& stream)
+        {
+            TransferFailure failure;
+            failure.words = juce::juce_webInputStreamFailure (stream, failure.result, failure.headerLines);
+            return failure;
+        }
+
+        /** Not a word of a reply came: the service was not reached, or hung
+            up before it answered. */
+        bool neverAnswered() const
+        {
+            switch (result)
+            {
+                case CURLE_COULDNT_RESOLVE_PROXY:
+                case CURLE_COULDNT_RESOLVE_HOST:
+                case CURLE_COULDNT_CONNECT:
+                case CURLE_SSL_CONNECT_ERROR:
+                case CURLE_PEER_FAILED_VERIFICATION:
+                case CURLE_GOT_NOTHING:
+                case CURLE_SEND_ERROR:
+                case CURLE_RECV_ERROR:
+                    return headerLines == 0;
+                default:
+                    return false;
+            }
+        }
+
+        juce::String inWords (const char* before) const { return words.isEmpty() ? juce::String() : before + words; }
+
+        juce::String unanswered (const juce::String& domain) const
+        {
+            if (result == CURLE_GOT_NOTHING)
+                return "the service closed the connection before its status line" + inWords (" (") + (words.isEmpty() ? "" : ")");
+            return "could not connect to " + domain + inWords (": ");
+        }
+
+        /** What went wrong once the status line had come, `read` bytes of
+            the body in, of the `promised` its header gave (-1: none). */
+        juce::String ofTheReply (juce::int64 read, juce::int64 promised) const
+        {
+            const auto bytes = read > 0 ? " (after " + juce::String (read) + " bytes of its body)" : juce::String();
+            // What the stream found itself (a bound of the header lines, a
+            // header cut short) is said as it stands. What curl 7 answers for
+            // a header or trailer line past what it takes ("Out of memory",
+            // in a trailer "Out of memory in chunked-encoding") is the
+            // peer's fault, however curl words it.
+            if (result == CURLE_OUT_OF_MEMORY || words.contains ("Out of memory"))
+                return "a header or trailer line of the reply is longer than curl takes (" + juce::String (CURL_MAX_HTTP_HEADER)
+                       + " bytes, CURL_MAX_HTTP_HEADER)" + inWords ("; curl said: ");
+            if (words.startsWith ("the reply"))
+                return words + bytes;
+            switch (result)
+            {
+                case CURLE_PARTIAL_FILE:
+                    return "the reply ended after " + juce::String (read) + (promised >= 0 ? " of the " + juce::String (promised) + " bytes its header gave" : juce::String (" bytes of its body"))
+                           + inWords (": ");
+                case CURLE_OPERATION_TIMEDOUT:
+                    return "the reply stalled past the request's time-out" + inWords (": ") + bytes;
+                case CURLE_GOT_NOTHING:
+                    // After an interim reply ("100 Continue") alone.
+                    return "the service closed the connection before its reply" + inWords (": ");
+                case CURLE_RECV_ERROR:
+                case CURLE_BAD_CONTENT_ENCODING:
+                case CURLE_WEIRD_SERVER_REPLY:
+                case CURLE_UNSUPPORTED_PROTOCOL:
+                    return "the reply is malformed" + inWords (": ") + bytes;
+                default:
+                    break;
+            }
+            return "the reply broke off after " + juce::String (read) + " bytes of its body" + inWords (": ");
+        }
+    };
+
+    /** No reply, and why: its kind, and the words the response's
+        errorMessage holds. */
+    CvtHttpResponse noReply (CvtFailure failure, const juce::String& why)
     {
         CvtHttpResponse response;
+        response.failure = failure;
         response.errorMessage = why;
         return response;
     }
@@ -241,6 +357,10 @@ void CvtHttp::readReply (CvtHttpResponse& response, const void* data, size_t siz
         // Without its place: the reader of the sentence never sees the bytes.
         const auto message = body.getDiagnostics().front().message;
         response.bodyRefusal = message.startsWith ("error: ") ? message.substring (7) : message;
+        const auto* bytes = static_cast<const unsigned char*> (data);
+        const auto wellFormed = platform::endOfWellFormedUtf8 (data, size);
+        if (wellFormed < size && endsInsideACharacter (bytes + wellFormed, size - wellFormed))
+            response.bodyRefusal = "the body ends inside a character, its UTF-8 cut at byte " + juce::String ((juce::int64) wellFormed);
     }
     readErrorObject (response);
 }
@@ -263,12 +383,12 @@ void CvtHttp::readErrorObject (CvtHttpResponse& response)
 CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<RequestLifeline>& lifeline)
 {
     if (! isAllowedAddress (request))
-        return unreachable ("the address is not one the assistant may be reached at: " + request.url);
+        return noReply (CvtFailure::unreachable, "the address is not one the assistant may be reached at: " + request.url);
 
     auto flight = std::make_shared<RequestLifeline::InFlight>();
     flight->deadlineMs = nowMs() + juce::jmax (1, request.timeoutMs);
     if (lifeline != nullptr && ! lifeline->attach (flight))
-        return unreachable ("the request was cancelled");
+        return noReply (CvtFailure::cancelled, "the request was cancelled");
     DeadlineWatch::get().add (flight);
 
     const bool post = isPost (request);
@@ -280,11 +400,15 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
 
     CvtHttpResponse response;
     juce::MemoryOutputStream reply;
-    bool tooLong = false;
-    // Why what came is no reply, the reply of a stream that broke off or
-    // ended short of the length its header gave among them: JUCE hands back
-    // the bytes it got either way.
+    // Why what came is no reply, and of which kind: the stream hands back
+    // the bytes it got whether or not they are the whole reply.
     juce::String broken;
+    auto kind = CvtFailure::none;
+    const auto fail = [&] (CvtFailure k, const juce::String& why)
+    {
+        kind = k;
+        broken = why;
+    };
     {
         juce::WebInputStream stream (url, post);
         stream.withExtraHeaders (buildHeaders (request))
@@ -299,17 +423,24 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
                 flight->stream = &stream;
         }
 
-        // A connection that ends before a status line is no reply at all.
         const bool connected = ! cancelled && stream.connect (nullptr);
+        const auto failed = [&stream] { return TransferFailure::of (stream); };
         if (! cancelled && ! connected)
-            broken = "could not connect to " + juce::URL (request.url).getDomain() + ", or it closed the connection before its status line";
-        else if (connected && stream.getStatusCode() == 0)
-            broken = "the service closed the connection before its status line";
-        if (connected && stream.getStatusCode() != 0)
+            fail (CvtFailure::unreachable, "could not connect to " + juce::URL (request.url).getDomain() + failed().inWords (", "));
+        else if (connected && stream.getStatusCode() <= 0)
+        {
+            const auto why = failed();
+            if (why.neverAnswered())
+                fail (CvtFailure::unreachable, why.unanswered (juce::URL (request.url).getDomain()));
+            else
+                fail (CvtFailure::brokenReply, "the reply has no status line HTTP knows" + why.inWords (": "));
+        }
+        if (connected && kind == CvtFailure::none)
         {
             response.connected = true;
             response.status = stream.getStatusCode();
             char buffer[8192];
+            bool tooLong = false;
             for (;;)
             {
                 const auto got = stream.read (buffer, (int) sizeof (buffer));
@@ -325,11 +456,15 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
             const auto read = (juce::int64) reply.getDataSize();
             const auto promised = stream.getTotalLength();
             if (tooLong)
-                broken = maxReplyBytes.errorText ("the reply is longer than " + juce::String (maxReplyBytes.value) + " bytes");
+                fail (CvtFailure::brokenReply, maxReplyBytes.errorText ("the reply is longer than " + juce::String (maxReplyBytes.value) + " bytes"));
             else if (stream.isError())
-                broken = "the reply broke off after " + juce::String (read) + " bytes of its body";
+            {
+                // curl's own stall limit is the request's time-out too.
+                const auto why = failed();
+                fail (why.result == CURLE_OPERATION_TIMEDOUT ? CvtFailure::timedOut : CvtFailure::brokenReply, why.ofTheReply (read, promised));
+            }
             else if (promised >= 0 && read < promised)
-                broken = "the reply ended after " + juce::String (read) + " of the " + juce::String (promised) + " bytes its header gave";
+                fail (CvtFailure::brokenReply, "the reply ended after " + juce::String (read) + " of the " + juce::String (promised) + " bytes its header gave");
         }
 
         const std::lock_guard<std::mutex> hold (flight->lock);
@@ -341,22 +476,52 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
     // The deadline and the lifeline cover the parse too: a reply that came
     // in time is given up, like one that did not, when its parse runs past
     // the deadline or its client goes meanwhile.
-    if (response.connected && broken.isEmpty())
+    if (response.connected && kind == CvtFailure::none)
         readReply (response, reply.getData(), reply.getDataSize(), [&flight] { return flight->isCancelled(); });
     if (flight->isCancelled())
     {
         response.connected = false;
-        broken = flight->hasTimedOut() ? "no whole reply within " + juce::String (request.timeoutMs) + " ms, the request's time-out"
-                                       : juce::String ("the request was cancelled");
+        if (flight->hasTimedOut())
+            fail (CvtFailure::timedOut, "no whole reply within " + juce::String (request.timeoutMs) + " ms, the request's time-out");
+        else
+            fail (CvtFailure::cancelled, "the request was cancelled");
     }
 
     DeadlineWatch::get().remove (flight);
     if (lifeline != nullptr)
         lifeline->detach (flight);
 
-    if (! response.connected || broken.isNotEmpty())
-        return unreachable (broken);
+    if (! response.connected || kind != CvtFailure::none)
+        return noReply (kind == CvtFailure::none ? CvtFailure::brokenReply : kind, broken);
     return response;
+}
+
+juce::String CvtHttp::sentenceForStatus (const CvtHttpResponse& response)
+{
+    if (response.bodyRefusal.isNotEmpty() && response.status >= 200 && response.status < 300)
+        return "Corvent Assistant's reply could not be read: " + response.bodyRefusal + ".";
+    if (response.status >= 300 && response.status < 400)
+        return "Corvent Assistant answered with a redirect (status " + juce::String (response.status) + "), which the assistant does not follow.";
+    return "Corvent Assistant server error " + juce::String (response.status) + ".";
+}
+
+juce::String CvtHttp::sentenceForNoReply (const CvtHttpResponse& response)
+{
+    if (response.connected)
+        return {};
+    switch (response.failure)
+    {
+        case CvtFailure::none:
+        case CvtFailure::unreachable:
+            return ServiceEndpoint::unreachableSentence();
+        case CvtFailure::timedOut:
+            return "Corvent Assistant did not answer in time: " + response.errorMessage + ".";
+        case CvtFailure::brokenReply:
+            return "Corvent Assistant's reply could not be read: " + response.errorMessage + ".";
+        case CvtFailure::cancelled:
+            return "The request to Corvent Assistant was cancelled.";
+    }
+    return ServiceEndpoint::unreachableSentence();
 }
 
 void CvtHttp::performAsync (Request request, std::shared_ptr<RequestLifeline> lifeline, std::function<void (CvtHttpResponse)> callback)
@@ -381,6 +546,6 @@ void CvtHttp::performAsync (Request request, std::shared_ptr<RequestLifeline> li
     if (lifeline != nullptr)
         lifeline->threadEnds();
     if (callback)
-        callback (unreachable ("no thread could be started for the request"));
+        callback (noReply (CvtFailure::unreachable, "no thread could be started for the request"));
 }
 } // namespace cvt

@@ -13,10 +13,20 @@
 
 namespace cvt
 {
+/** Why a request brought no reply. */
+enum class CvtFailure
+{
+    none, ///< a reply came
+    unreachable, ///< the service never answered: no connection, or closed before a word of its reply
+    timedOut, ///< no whole reply within the request's time-out
+    brokenReply, ///< the service answered, but its reply is no whole HTTP reply within the client's bounds
+    cancelled ///< its client went, or was told to stop
+};
+
 /** The answer to one request to the assistant service. */
 struct CvtHttpResponse
 {
-    bool connected = false; ///< a reply came (false: unreachable, timed out or cancelled)
+    bool connected = false; ///< a reply came (false: see `failure`)
     int status = 0; ///< the HTTP status
     juce::var body; ///< the reply parsed as JSON; void when it is not JSON
     /** Why a reply that brought bytes is not JSON, in the guarded parse's
@@ -24,10 +34,13 @@ struct CvtHttpResponse
     juce::String bodyRefusal;
     juce::String errorCode; ///< the body's error.code as text
     /** The body's error.message as text; for a call that brought no reply
-        (not connected), what went wrong: no connection, a reply that broke
-        off or ended short of its header's length, one past
-        maxServiceReplyBytes, the time-out, a cancel. */
+        (not connected), what went wrong in the peer's or the system's
+        terms: no connection and the system's reason, a reply whose header
+        lines or chunks the peer got wrong, one that broke off or ended
+        short of its header's length, a bound it passed (by the limit's
+        name), the time-out, a cancel. */
     juce::String errorMessage;
+    CvtFailure failure = CvtFailure::none; ///< why there is no reply, when not connected
 };
 
 /** Where the assistant service is. Shipped builds know one https address (a
@@ -37,6 +50,9 @@ struct ServiceEndpoint
 {
     juce::String baseUrl;
     bool loopbackStandIn = false; ///< plain http to 127.0.0.1 is allowed
+    /** The time-out of every account request, in ms: 0 for their own (30 s);
+        shorter only for a test, whose stand-in would outlast it. */
+    int accountTimeoutMs = 0;
 
     /** The build's https address. */
     static ServiceEndpoint builtIn();
@@ -94,9 +110,11 @@ private:
 
 /** The assistant's only way to its service: one JSON request over HTTPS,
     answered as a CvtHttpResponse. A request is bounded as a whole by its
-    time-out (connecting, sending, a slow or trickling reply and reading
-    the reply as JSON together),
-    follows no redirect and is never retried. Nothing but https goes out,
+    time-out (connecting, sending, a slow or trickling reply, header lines
+    or a trailer without end, and reading the reply as JSON together),
+    whatever the peer sends: its deadline cancels it without waiting on
+    anything the transfer holds. It follows no redirect and is never
+    retried. Nothing but https goes out,
     except plain http to the loopback stand-in of a test, so the bearer token
     never travels in the clear. */
 class CvtHttp
@@ -152,5 +170,19 @@ public:
 
     /** The body's error object read into the response's texts. */
     static void readErrorObject (CvtHttpResponse& response);
+
+    /** The user's sentence for a request that brought no reply (not
+        connected): "Could not reach " + the domain + ". Check your internet
+        connection." when the service never answered; else what happened,
+        with errorMessage's words ("Corvent Assistant's reply could not be
+        read: ..."). Empty for a reply. */
+    static juce::String sentenceForNoReply (const CvtHttpResponse& response);
+
+    /** The user's sentence for a reply that says nothing of its own failure
+        (no error message): a body that could not be read says why ("Corvent
+        Assistant's reply could not be read: Invalid UTF-8 at byte 9."), a
+        redirect, which is never followed, says so, and any other reply is
+        "Corvent Assistant server error " + the status + ".". */
+    static juce::String sentenceForStatus (const CvtHttpResponse& response);
 };
 } // namespace cvt

@@ -114,15 +114,14 @@ OpenAiReply OpenAiClient::parseResponse (const CvtHttpResponse& response)
     reply.httpStatus = response.status;
     if (! response.connected)
     {
-        reply.result = lang::Outcome<bool>::failure (ServiceEndpoint::unreachableSentence());
+        reply.result = lang::Outcome<bool>::failure (CvtHttp::sentenceForNoReply (response));
         return reply;
     }
     if (response.status != 200)
     {
         reply.errorCode = response.errorCode;
         reply.urls = response.body.getProperty ("urls", {});
-        reply.result = lang::Outcome<bool>::failure (response.errorMessage.isNotEmpty() ? response.errorMessage
-                                                                                        : "Corvent Assistant server error " + juce::String (response.status) + ".");
+        reply.result = lang::Outcome<bool>::failure (response.errorMessage.isNotEmpty() ? response.errorMessage : CvtHttp::sentenceForStatus (response));
         return reply;
     }
 
