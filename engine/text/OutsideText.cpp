@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 #include <unordered_map>
 #include <vector>
 
@@ -157,6 +158,42 @@ public:
 
     juce::var parseAny() { return readValue<true>(); }
 
+    /** As parseObjectOrArray, building nothing: the memory its values would
+        hold, as the parse counts it, refused past `cap` (by its name) when
+        that is below the text's own share. */
+    juce::int64 measureObjectOrArray (const std::optional<lang::Limit<juce::int64>>& cap)
+    {
+        if (cap && cap->value < memoryLimit.value)
+            memoryLimit = *cap;
+        skipWhitespace();
+        countValue (1);
+        if (matchIf ('{'))
+            parseObject<false>();
+        else if (matchIf ('['))
+            parseArray<false>();
+        else if (! isEOF())
+            fail ("Expected '{' or '['", current);
+        return memory;
+    }
+
+    // What JUCE's values hold, as counted against memoryLimit: a juce::var
+    // in an array, a key and its var in an object, the node of an object or
+    // an array (the object with its property set, or the array's holder),
+    // the storage of a string but for its text, and what the allocator adds
+    // to each block.
+    static constexpr juce::int64 varBytes = sizeof (juce::var);
+    static constexpr juce::int64 memberBytes = sizeof (juce::NamedValueSet::NamedValue);
+    static constexpr juce::int64 blockBytes = 16;
+    static constexpr juce::int64 nodeBytes = 32 + blockBytes;
+    static constexpr juce::int64 stringBytes = 16 + blockBytes;
+
+    /** The capacity a full juce::Array (or a property set's) of `used`
+        elements moves to for one more, as JUCE's ArrayBase grows it. */
+    static int grownCapacity (int used) { return (used + 1 + (used + 1) / 2 + 8) & ~7; }
+
+    /** The memory of a string of that many bytes of UTF-8. */
+    static juce::int64 stringMemory (size_t bytes) { return bytes > 0 ? stringBytes + (juce::int64) ((bytes + 4) & ~(size_t) 3) : 0; }
+
 private:
     // A value read and counted as if it were built, for a reader that
     // passes it over: what it would have held is never made.
@@ -241,17 +278,6 @@ private:
     int depth = 0;
     TextNames names;
 
-    // What JUCE's values hold, as counted against memoryLimit: a juce::var
-    // in an array, a key and its var in an object, the node of an object or
-    // an array (the object with its property set, or the array's holder),
-    // the storage of a string but for its text, and what the allocator adds
-    // to each block.
-    static constexpr juce::int64 varBytes = sizeof (juce::var);
-    static constexpr juce::int64 memberBytes = sizeof (juce::NamedValueSet::NamedValue);
-    static constexpr juce::int64 blockBytes = 16;
-    static constexpr juce::int64 nodeBytes = 32 + blockBytes;
-    static constexpr juce::int64 stringBytes = 16 + blockBytes;
-
     [[noreturn]] void fail (const juce::String& message, juce::String::CharPointerType location)
     {
         throw errorAt (start, location, message);
@@ -287,7 +313,7 @@ private:
     {
         if (used < capacity)
             return;
-        const auto next = (used + 1 + (used + 1) / 2 + 8) & ~7;
+        const auto next = grownCapacity (used);
         takeMemory ((juce::int64) next * slot + blockBytes);
         memory -= (juce::int64) capacity * slot + (capacity > 0 ? blockBytes : 0);
         capacity = next;
@@ -326,7 +352,7 @@ private:
     ValueOf<build> keepString (ReadString read)
     {
         if (read.bytes > 0)
-            takeMemory (stringBytes + (juce::int64) ((read.bytes + 4) & ~(size_t) 3));
+            takeMemory (stringMemory (read.bytes));
         return valueOf<build> (std::move (read.text));
     }
 
@@ -1055,6 +1081,72 @@ lang::Limit<juce::int64> maxOutsideMemoryFor (size_t textBytes)
 lang::Outcome<juce::var> parseOutsideJson (const juce::String& text)
 {
     return readJson (text.getCharPointer(), {}, [] (JsonReader& reader) { return reader.parseObjectOrArray(); });
+}
+
+lang::Outcome<juce::int64> measureOutsideJson (const juce::String& text, const std::optional<lang::Limit<juce::int64>>& cap)
+{
+    return readJson<juce::int64> (text.getCharPointer(), {}, [&cap] (JsonReader& reader) { return reader.measureObjectOrArray (cap); });
+}
+
+OutsideJsonMemory outsideJsonMemoryOf (const juce::var& value)
+{
+    // The parse's steps, in the order it takes them, walked without
+    // recursion (a value may be as deep as any the parse took): a node when
+    // an array or an object opens, each element's or member's value, then
+    // the growth of the block that holds it, which holds its old block and
+    // its new one at once.
+    OutsideJsonMemory memory;
+    const auto take = [&memory] (juce::int64 bytes)
+    {
+        memory.held += bytes;
+        memory.most = juce::jmax (memory.most, memory.held);
+    };
+    struct Open
+    {
+        const juce::var* value;
+        int next = 0, capacity = 0;
+    };
+    const auto enter = [&take] (const juce::var& v, std::vector<Open>& open)
+    {
+        if (v.isString())
+            take (JsonReader::stringMemory (v.toString().getNumBytesAsUTF8()));
+        else if (v.isArray() || v.getDynamicObject() != nullptr)
+        {
+            take (JsonReader::nodeBytes);
+            open.push_back ({ &v });
+        }
+    };
+    std::vector<Open> open;
+    enter (value, open);
+    while (! open.empty())
+    {
+        auto& top = open.back();
+        const auto* array = top.value->getArray();
+        auto* object = top.value->getDynamicObject();
+        const int count = array != nullptr ? array->size() : object->getProperties().size();
+        const auto slot = array != nullptr ? JsonReader::varBytes : JsonReader::memberBytes;
+        if (top.next > 0)
+        {
+            // The value before has been read: its block grows for it.
+            const int used = top.next - 1;
+            if (used >= top.capacity)
+            {
+                const int grown = JsonReader::grownCapacity (used);
+                take ((juce::int64) grown * slot + JsonReader::blockBytes);
+                memory.held -= (juce::int64) top.capacity * slot + (top.capacity > 0 ? JsonReader::blockBytes : 0);
+                top.capacity = grown;
+            }
+        }
+        if (top.next == count)
+        {
+            open.pop_back();
+            continue;
+        }
+        const auto& element = array != nullptr ? array->getReference (top.next) : object->getProperties().getValueAt (top.next);
+        ++top.next;
+        enter (element, open);
+    }
+    return memory;
 }
 
 lang::Outcome<bool> readOutsideJsonMembers (juce::CharPointer_UTF8 text, const std::function<void (const juce::String&, juce::var)>& visit)

@@ -107,6 +107,30 @@ inline constexpr lang::Limit<juce::int64> maxRequestFileBytes { "maxRequestFileB
     steps past its end (platform::endOfWholeSequences). */
 lang::Outcome<juce::var> parseOutsideJson (const juce::String& text);
 
+/** The memory the values of an outside JSON object or array would hold
+    once parsed, as parseOutsideJson counts it (its nodes, their elements'
+    blocks, its strings' storage), found by reading it as parseOutsideJson
+    reads it while building nothing: the same texts are taken, within the
+    same limits, and the rest refused with parseOutsideJson's diagnostic.
+    With a `cap` below the text's share of memory, a text whose values
+    would hold more, or pass it while they grow (a growing array holds its
+    old block and its new one at once), is refused by the cap's name as soon
+    as they pass it. */
+lang::Outcome<juce::int64> measureOutsideJson (const juce::String& text, const std::optional<lang::Limit<juce::int64>>& cap = std::nullopt);
+
+/** What parseOutsideJson counts for the values of the JSON text of a
+    value, in bytes: what they hold once read (`held`, measureOutsideJson of
+    that text, for a value without a repeated key) and the most they hold
+    while they are read (`most`: a growing array holds its old block and its
+    new one at once), which is what a cap of measureOutsideJson bounds. */
+struct OutsideJsonMemory
+{
+    juce::int64 held = 0, most = 0;
+};
+
+/** OutsideJsonMemory of the value, found from it without writing its text. */
+OutsideJsonMemory outsideJsonMemoryOf (const juce::var& value);
+
 /** Reads a JSON object member by member, in the order written, handing
     each key and its value to `visit`: for an object of more members than
     maxOutsideKeys (a store keyed by plug-in), which is never built as one

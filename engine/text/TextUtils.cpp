@@ -72,11 +72,44 @@ namespace
     };
 } // namespace
 
+namespace
+{
+    // Counts what JUCE's writer writes, and keeps none of it.
+    class CountingOutput final : public juce::OutputStream
+    {
+    public:
+        juce::int64 bytes = 0;
+
+        void flush() override {}
+        bool setPosition (juce::int64) override { return false; }
+        juce::int64 getPosition() override { return bytes; }
+
+        bool write (const void*, size_t howMany) override
+        {
+            bytes += (juce::int64) howMany;
+            return true;
+        }
+
+        bool writeRepeatedByte (juce::uint8, size_t howMany) override
+        {
+            bytes += (juce::int64) howMany;
+            return true;
+        }
+    };
+} // namespace
+
 juce::String jsonText (const juce::var& value, bool allOnOneLine, int maximumDecimalPlaces)
 {
     GrowingOutput out;
     juce::JSON::writeToStream (out, value, allOnOneLine, maximumDecimalPlaces);
     return juce::String (juce::CharPointer_UTF8 (out.bytes.data()), juce::CharPointer_UTF8 (out.bytes.data() + out.bytes.size()));
+}
+
+juce::int64 jsonTextBytes (const juce::var& value, bool allOnOneLine, int maximumDecimalPlaces)
+{
+    CountingOutput out;
+    juce::JSON::writeToStream (out, value, allOnOneLine, maximumDecimalPlaces);
+    return out.bytes;
 }
 
 lang::Outcome<bool> replaceFileWithText (const juce::File& file, const juce::String& textToWrite)

@@ -60,6 +60,11 @@ juce::StringArray readLines (const juce::File& file);
     this one doubles its storage instead. */
 juce::String jsonText (const juce::var& value, bool allOnOneLine = false, int maximumDecimalPlaces = 15);
 
+/** The bytes of jsonText's text of the value, counted as it is written and
+    never held, so that a text too large to keep is refused before it is
+    made. */
+juce::int64 jsonTextBytes (const juce::var& value, bool allOnOneLine = false, int maximumDecimalPlaces = 15);
+
 /** Writes the tree as an XML document (declaration, indented) through
     replaceFileWithText; an invalid tree writes an empty file. A tree that
     readStateFile would refuse is not written (writeStateFile). */

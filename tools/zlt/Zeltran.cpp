@@ -137,67 +137,78 @@ juce::ValueTree Zeltran::withClipsKeptApart (const juce::ValueTree& tree)
 
 void Zeltran::takeKeptClips()
 {
-    // Whether the clip a file names was read into the node: a file that
-    // cannot be read is put aside and reported, its clip left empty.
-    const auto take = [this] (juce::ValueTree node, const text::KeptFile& file)
+    // The kept clip, then the library as its window shows it (the first item
+    // of each slot), are read within one budget of the memory they hold
+    // once shown, their texts and the values the window parses from them: a
+    // kept clip and one item, each within its own limit, ended the kit with
+    // std::bad_alloc when the budget counted their text alone. An item past
+    // it is named and stays in its file, named in the tree, as do the items
+    // no slot shows; a file that cannot be read is put aside and reported,
+    // its clip left empty.
+    const auto& budget = maxClipMemory;
+    juce::int64 held = 0;
+    const auto take = [this, &budget, &held] (juce::ValueTree node, const text::KeptFile& file, const juce::String& which)
     {
         const auto named = node[State::chipFile].toString();
-        node.removeProperty (State::chipFile, nullptr);
         if (named.isEmpty() || ! file.isNamed())
+        {
+            node.removeProperty (State::chipFile, nullptr);
             return;
+        }
+        const auto leftInItsFile = [&]
+        {
+            getServices().reportProblem (lang::Diagnostic::of (
+                which + " was not opened: "
+                + budget.errorText ("the kept clip and the clip library would hold more than " + juce::String (budget.value) + " bytes of memory")
+                + ". It stays in " + file.path().getFullPathName() + "."));
+        };
+        // A file whose text alone passes the budget is not read at all.
+        if (held + file.path().getSize() > budget.value)
+            return leftInItsFile();
 
         const auto read = file.readText();
         std::optional<lang::Diagnostic> problem;
         if (! read.ok())
             problem = read.getDiagnostics().front();
         else if (read->isEmpty())
-            return; // gone since: no clip
-        else if (const auto parsed = text::parseOutsideJson (read.get()); ! parsed.ok())
-            problem = parsed.getDiagnostics().front();
-
-        if (! problem)
-        {
-            node.setProperty (State::chipContent, read.get(), nullptr);
-            return;
-        }
-        problem->file = file.getName();
-        getServices().reportProblem (lang::Diagnostic::of (text::stateFileMovedAsideMessage (text::setStateFileAside (file.path(), *problem))));
-    };
-
-    take (state.getTree(), keptClip);
-
-    // The library is read as its window shows it, the first item of each
-    // slot, within one budget for the whole library: a library of many
-    // large items took the kit down when every item was read and kept at
-    // opening. The other items stay in their files, named in the tree, and
-    // an item past the budget is named.
-    const ClipLibrary library (state.getTree().getChildWithName (ClipLibrary::CLIP_LIBRARY));
-    const auto& budget = maxClipLibraryBytes;
-    juce::int64 held = 0;
-    for (int number = 1; number <= ClipLibrary::slotCount; ++number)
-    {
-        const auto item = library.findItemByNumber (number);
-        if (! item)
-            continue;
-        auto node = item->getTree();
-        const auto file = keptLibrary.child (node[State::chipFile].toString()).valueOr ({});
-        if (! file.isNamed())
         {
             node.removeProperty (State::chipFile, nullptr);
-            continue;
+            return; // gone since: no clip
         }
-        const auto bytes = file.path().getSize();
-        if (held + bytes > budget.value)
+        else
         {
-            getServices().reportProblem (lang::Diagnostic::of (
-                "The clip of library slot " + juce::String (number) + " was not opened: "
-                + budget.errorText ("the library would hold " + juce::String (held + bytes) + " bytes of clips, more than " + juce::String (budget.value) + " bytes")
-                + ". It stays in " + file.path().getFullPathName() + "."));
-            continue;
+            // Measured without being built, and only as far as the budget
+            // goes: what passes it stays in its file, what does not parse
+            // is put aside.
+            const auto textBytes = (juce::int64) read->getNumBytesAsUTF8();
+            const lang::Limit<juce::int64> left { budget.name, juce::jmax ((juce::int64) 0, budget.value - held - textBytes) };
+            const auto measured = text::measureOutsideJson (read.get(), left);
+            if (! measured.ok() && measured.errorText().contains ("(limit " + juce::String (budget.name) + ")"))
+                return leftInItsFile();
+            if (! measured.ok())
+                problem = measured.getDiagnostics().front();
+            else if (const auto memory = clipMemoryOf (textBytes, measured.get()); held + memory <= budget.value)
+                held += memory;
+            else
+                return leftInItsFile();
         }
-        take (node, file);
-        held += (juce::int64) node[State::chipContent].toString().getNumBytesAsUTF8();
-    }
+
+        if (problem)
+        {
+            node.removeProperty (State::chipFile, nullptr);
+            problem->file = file.getName();
+            getServices().reportProblem (lang::Diagnostic::of (text::stateFileMovedAsideMessage (text::setStateFileAside (file.path(), *problem))));
+            return;
+        }
+        node.removeProperty (State::chipFile, nullptr);
+        node.setProperty (State::chipContent, read.get(), nullptr);
+    };
+
+    take (state.getTree(), keptClip, "The kept clip");
+    const ClipLibrary library (state.getTree().getChildWithName (ClipLibrary::CLIP_LIBRARY));
+    for (int number = 1; number <= ClipLibrary::slotCount; ++number)
+        if (const auto item = library.findItemByNumber (number))
+            take (item->getTree(), keptLibrary.child (item->getTree()[State::chipFile].toString()).valueOr ({}), "The clip of library slot " + juce::String (number));
 }
 
 //==============================================================================
@@ -390,10 +401,13 @@ lang::Outcome<juce::var> Zeltran::fetchedClipOf (const juce::var& reply, HostKin
             message = reply["message"].toString();
         return Fetched::failure (message.isNotEmpty() ? message : failure);
     }
-    // A passage past what a MIDI file of the tool may hold is refused before
-    // it is kept, drawn or written anywhere.
+    // A passage past what a MIDI file of the tool may hold, or past what the
+    // tool may keep and open again, is refused before anything of it is
+    // kept, drawn or written anywhere.
     if (const auto& limit = MidiReadLimits::maxNotes; holdsMoreNotesThan (reply, limit.value))
         return Fetched::failure ("The passage " + limit.errorText ("holds more than " + juce::String (limit.value) + " notes") + ".");
+    if (const auto kept = mayKeep (reply); ! kept.ok())
+        return Fetched::failure ("The passage is too large to keep: its clip " + kept.errorText() + ".");
     return reply;
 }
 
@@ -413,15 +427,10 @@ void Zeltran::takeFetchedClip (const lang::Outcome<juce::var>& fetched)
         setLamp (GadgetLed::off);
         return alert (fetched.errorText());
     }
+    // A clip that could not be kept was refused with the fetch, not lost at
+    // the next opening (fetchedClipOf).
     const auto& clip = fetched.get();
-    // A clip that could not be kept is refused now, not lost at the next opening.
-    const auto stored = clipTextWithin (clip);
-    if (! stored.ok())
-    {
-        setLamp (GadgetLed::off);
-        return alert ("The passage is too large to keep: its clip " + stored.errorText() + ".");
-    }
-    state.setChipContentText (stored.get());
+    state.setChipContentText (clipToText (clip));
     state.getTree().setProperty (State::importFileToWatch, juce::String(), nullptr);
     state.getTree().setProperty (State::transferMode, TransferMode { TransferMode::Export }.toString(), nullptr);
     if (auto* shown = getWindow())

@@ -73,7 +73,9 @@ public:
         sentence its failure calls for: the host's own when it says it
         failed ("error", else "message"), the tool's when it is no object or
         says so without words, the limit's when it holds more notes than a
-        MIDI file of the tool may (maxMidiNotes). */
+        MIDI file of the tool may (maxMidiNotes) or more than the tool may
+        keep and open again (mayKeep: maxClipFileBytes, maxClipMemory),
+        found before anything of it is kept. */
     static lang::Outcome<juce::var> fetchedClipOf (const juce::var& reply, HostKind host);
     /** A paste's answer from Sibelius read once: a failure when it says it
         failed, with the host's "error" text, which may be empty. */
@@ -84,7 +86,7 @@ public:
         leader and a number. */
     static std::optional<juce::int64> pluginLockHeartbeat (const juce::File& commDir);
     /** The payload becomes the import clip, unless its clip could not be
-        kept (maxClipFileBytes): then the alert says why. */
+        kept (maxClipFileBytes, maxClipMemory): then the alert says why. */
     void applyImportPayload (const juce::var& importPayload);
     /** Reads the files off the message thread; their clip, or the alert of
         why there is none, follows on the message thread unless a later
@@ -126,8 +128,8 @@ private:
     void startFetch (bool fullScore);
     void startPolling (PendingCommand kind, const juce::String& id);
     bool museScorePluginIsServing() const;
-    /** A fetched clip becomes the export clip, unless it could not be kept
-        (maxClipFileBytes); a failure turns the lamp off and is said. */
+    /** A fetched clip becomes the export clip; a failure (fetchedClipOf's,
+        a clip too large to keep among them) turns the lamp off and is said. */
     void takeFetchedClip (const lang::Outcome<juce::var>& fetched);
     void readMidiFilesAway (const juce::Array<juce::File>& files, std::function<void (const lang::Outcome<juce::var>&)> then);
     /** No read is awaited any more: one under way stops before its next
@@ -171,10 +173,11 @@ private:
         library item still unread keeps its file and its name. */
     juce::ValueTree withClipsKeptApart (const juce::ValueTree& tree);
     /** After the read: the current clip, and the library's items its window
-        shows within maxClipLibraryBytes, back in the tree from the files
-        they name; the other items stay named, unread, and an item past the
-        budget is reported. A file that cannot be read is put aside and
-        reported, and its clip left empty. */
+        shows, back in the tree from the files they name while the memory
+        they hold stays within maxClipMemory; the other items stay named,
+        unread, and a clip past the budget is reported and stays named in
+        its file. A file that cannot be read is put aside and reported, and
+        its clip left empty. */
     void takeKeptClips();
     /** The kept file of the library's item at that place in its list. */
     text::KeptFile keptItem (int index) const;

@@ -31,6 +31,8 @@ TEST (JsonText, WritesWhatJuceWrites)
         {
             EXPECT_EQ (text::jsonText (value, oneLine, 15), juce::JSON::toString (value, oneLine, 15));
             EXPECT_EQ (text::jsonText (value, oneLine, 3), juce::JSON::toString (value, oneLine, 3));
+            // Counted without being made, to the byte.
+            EXPECT_EQ (text::jsonTextBytes (value, oneLine, 15), (juce::int64) text::jsonText (value, oneLine, 15).getNumBytesAsUTF8());
         }
     }
 }

@@ -286,3 +286,51 @@ TEST (OutsideMemory, ALargeTextIsRefusedWithinTheTotalUnderATwoGigabyteCap)
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT (std::_Exit (parsedUnderTwoGigabytes (arrayOf (R"({"abcd":0})", (64 << 20) / 11))), ::testing::ExitedWithCode (0), "");
 }
+
+// What a clip holds once parsed is counted three ways, which must agree:
+// the parse's own count, the measure that builds nothing, and the walk of
+// a value that has no text yet. Zeltran's opening and its fetch budget by
+// them. A text the parse refuses the measure refuses with the same words,
+// and a cap below the text's share refuses, by its name, what passes it
+// at any moment of the parse.
+TEST (OutsideMemory, TheMeasureAndTheWalkOfAValueCountWhatItsParseHolds)
+{
+    const char* const texts[] = {
+        "{}",
+        "[]",
+        R"({"a": [], "b": {}, "c": [[], [{}]], "d": "", "e": "x"})",
+        R"({"title": "Caf\u00e9 \"Quoted\"\n\t\u0001", "pi": 3.14159265358979, "n": -12, "yes": true, "none": null})",
+        R"([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, "twenty-one characters"])",
+        R"({"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10})",
+    };
+    std::vector<juce::String> all (std::begin (texts), std::end (texts));
+    all.push_back (arrayOf (R"({"relativeTicks":123456,"pitch":60,"duration":256,"voice":1})", 5000));
+    all.push_back (arrayOf (R"("a string of its own")", 100));
+    for (const auto& json : all)
+    {
+        SCOPED_TRACE (json.substring (0, 80));
+        const auto parsed = text::parseOutsideJson (json);
+        ASSERT_TRUE (parsed.ok()) << parsed.errorText();
+        const auto measured = text::measureOutsideJson (json);
+        ASSERT_TRUE (measured.ok()) << measured.errorText();
+        const auto walked = text::outsideJsonMemoryOf (parsed.get());
+        EXPECT_EQ (measured.get(), walked.held);
+        EXPECT_EQ (text::measureOutsideJson (juce::JSON::toString (parsed.get(), true)).get(), measured.get()) << "one line or indented, the same values";
+
+        // The cap holds what the parse holds at its most, a growing
+        // array's old block and its new one at once.
+        EXPECT_GE (walked.most, walked.held);
+        EXPECT_TRUE (text::measureOutsideJson (json, lang::Limit<juce::int64> { "maxClipMemory", walked.most }).ok());
+        if (walked.most > 0)
+        {
+            EXPECT_TRUE (text::measureOutsideJson (json, lang::Limit<juce::int64> { "maxClipMemory", walked.most - 1 }).errorText().endsWith ("(limit maxClipMemory)"));
+        }
+    }
+
+    for (const auto& refused : { arrayOf (R"({"abcd":0})", 100000), juce::String ("{\"a\": [1, 2"), rawString ("[\"\xff\"]") })
+    {
+        const auto parsed = text::parseOutsideJson (refused);
+        ASSERT_FALSE (parsed.ok());
+        EXPECT_EQ (text::measureOutsideJson (refused).errorText(), parsed.errorText());
+    }
+}

@@ -4,6 +4,7 @@
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "engine/text/TextUtils.h"
 #include "tools/zlt/Zeltran.h"
 #include "tools/zlt/midi/MidiFileReader.h"
 #include "tools/zlt/model/ClipText.h"
@@ -270,6 +271,31 @@ TEST (ZeltranClipText, AClipPastItsFilesBoundIsRefusedByName)
     const auto perNote = storedBytes (2) - storedBytes (1);
     const auto largest = storedBytes (1) + perNote * (zlt::MidiReadLimits::maxNotes.value - 1);
     EXPECT_LE (largest, zlt::maxClipFileBytes.value) << largest << " bytes";
+}
+
+// The largest clip of notes the tool takes is kept within what it may hold
+// of clips (maxClipMemory), text and values together, and a clip past that
+// bound is refused by its name before its text is made.
+TEST (ZeltranClipText, TheLargestClipOfNotesFitsTheBudgetOfMemoryAlone)
+{
+    const auto costOf = [] (int notes)
+    {
+        const auto clip = importClipOf (notes);
+        return zlt::clipMemoryOf (text::jsonTextBytes (clip, false, 15), text::outsideJsonMemoryOf (clip).most);
+    };
+    // Each note adds the same, but for the list's block, which grows by half
+    // at a time and holds its old block and its new one as it grows.
+    const auto perNote = costOf (2) - costOf (1);
+    const auto notes = (juce::int64) zlt::MidiReadLimits::maxNotes.value;
+    const auto largest = costOf (1) + perNote * (notes - 1) + (juce::int64) sizeof (juce::var) * (2 * notes + 16);
+    EXPECT_LE (largest, zlt::maxClipMemory.value) << largest << " bytes";
+
+    const auto small = importClipOf (10);
+    EXPECT_TRUE (zlt::mayKeep (small).ok());
+    const auto cost = costOf (10);
+    EXPECT_TRUE (zlt::mayKeep (small, zlt::maxClipFileBytes, { "maxClipMemory", cost }).ok());
+    EXPECT_EQ (zlt::mayKeep (small, zlt::maxClipFileBytes, { "maxClipMemory", cost - 1 }).errorText(),
+               "would hold " + juce::String (cost) + " bytes of memory, more than " + juce::String (cost - 1) + " bytes (limit maxClipMemory)");
 }
 
 TEST_F (ZeltranWindowFixture, TheStateFileIsWrittenWhenTheKitQuitsWithTheWindowOpen)

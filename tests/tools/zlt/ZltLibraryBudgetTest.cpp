@@ -2,15 +2,17 @@
 // the tool opened: with items of 100,000 notes that the tool wrote itself,
 // 10 took 396 MB, 30 took 845 MB and 80, under a 2 GB cap, ended the kit
 // with "terminate ... std::bad_alloc" after 16 s. The library holds its
-// clips within one budget (maxClipLibraryBytes): only the slots its window
-// shows are read, an item past the budget is named and stays in its file,
-// and a store past it is refused by name.
+// clips within one budget (maxClipMemory, with the kept clip): only the
+// slots its window shows are read, an item past the budget is named and
+// stays in its file, and a store past it is refused by name.
 
 #include "tests/engine/product/TestServices.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/support/RecordingActionSender.h"
 #include "tests/tools/zlt/ZltTestSupport.h"
 #include "tools/zlt/Zeltran.h"
+#include "engine/text/OutsideText.h"
+#include "engine/text/TextUtils.h"
 #include "tools/zlt/model/ClipText.h"
 #include "tools/zlt/ui/ZltGadget.h"
 
@@ -99,6 +101,91 @@ int openedUnderTwoGigabytes()
             return 6;
     return 0;
 }
+
+// In a process of its own, under a 2 GB cap on its address space: 0 when
+// the tool opens with a kept clip and a library item of the same bytes (one
+// file, linked), each at a bound of its own, and keeps within one budget
+// of memory what it opens: the kept clip only when it fits (`keptOpens`),
+// the item never, which is named and stays in its file. A kept clip and an
+// item each within its text's bound, whose values take four times their
+// text, ended the kit with std::bad_alloc when only their text was counted.
+int openedWithAKeptClipAndAnItemUnderTwoGigabytes (const std::string& clipText, bool keptOpens)
+{
+    Library library;
+    library.writeState (1);
+    const auto kept = library.folder().getChildFile ("clip.json");
+    {
+        juce::FileOutputStream out (kept);
+        if (! out.openedOk() || ! out.write (clipText.data(), clipText.size()))
+            return 2;
+    }
+    if (::link (kept.getFullPathName().toRawUTF8(), library.item (0).getFullPathName().toRawUTF8()) != 0)
+        return 3;
+    const auto withKept = library.folder().getChildFile ("Zeltran.xml").loadFileAsString().replace ("<ZLT_STATE>", "<ZLT_STATE chipFile=\"clip.json\">");
+    if (! library.folder().getChildFile ("Zeltran.xml").replaceWithText (withKept))
+        return 4;
+
+    const rlimit cap { 2000000000, 2000000000 };
+    ::setrlimit (RLIMIT_AS, &cap);
+    auto& gadget = library.open();
+    const auto& tree = library.tool->getState().getTree();
+    if (tree[zlt::State::chipContent].toString().isNotEmpty() != keptOpens || gadget.getClipLibraryDrawer().getLibrary().getSlot (1).getChip().hasPreview())
+        return 5;
+    const auto messages = library.services.presenter->messages();
+    const auto named = [&messages] (const juce::String& which, const juce::File& file)
+    {
+        return std::any_of (messages.begin(), messages.end(), [&] (const juce::String& m)
+                            { return m.startsWith (which + " was not opened: ") && m.contains ("(limit maxClipMemory)") && m.endsWith ("It stays in " + file.getFullPathName() + "."); });
+    };
+    if (messages.size() != (keptOpens ? 1 : 2) || ! named ("The clip of library slot 1", library.item (0)) || (! keptOpens && ! named ("The kept clip", kept)))
+        return 6;
+
+    // What was not opened stays in its file, and the state names it still.
+    library.tool->closeGadget();
+    const auto written = library.folder().getChildFile ("Zeltran.xml").loadFileAsString();
+    if (library.item (0).getSize() != (juce::int64) clipText.size() || ! written.contains ("chipFile=\"item-0.json\""))
+        return 7;
+    if (! keptOpens && (kept.getSize() != (juce::int64) clipText.size() || ! written.contains ("chipFile=\"clip.json\"")))
+        return 8;
+    return 0;
+}
+
+// A clip text at the bound of its file (maxClipFileBytes), of objects whose
+// values take some four times their text: the guarded parse takes it, and
+// it holds more than the budget.
+std::string denseClipText()
+{
+    const std::string member = R"("k0":"twenty characters..")";
+    std::string object = "{";
+    for (int i = 0; i < 8; ++i)
+        object += (i > 0 ? "," : "") + juce::String (member).replace ("k0", "k" + juce::String (i)).toStdString();
+    object += "}";
+    std::string text = "{\"barList\":[";
+    const auto end = std::string ("]}");
+    while (text.size() + object.size() + 1 + end.size() <= (size_t) zlt::maxClipFileBytes.value)
+        text += object + ",";
+    text.back() = ']';
+    text += "}";
+    text += std::string ((size_t) zlt::maxClipFileBytes.value - text.size(), ' ');
+    return text;
+}
+
+// The tool's own text of a clip of notes at the bound of what it keeps
+// (maxClipMemory), within a tenth of a percent.
+std::string notesClipTextAtTheMemoryBound()
+{
+    const auto costOf = [] (int notes)
+    {
+        const auto clip = importClipOf (notes);
+        return zlt::clipMemoryOf (text::jsonTextBytes (clip, false, 15), text::outsideJsonMemoryOf (clip).most);
+    };
+    const auto perNote = (costOf (2000) - costOf (1000)) / 1000;
+    auto notes = (int) ((zlt::maxClipMemory.value - costOf (1)) / perNote);
+    auto clip = importClipOf (notes);
+    while (! zlt::mayKeep (clip).ok())
+        clip = importClipOf (notes -= notes / 1000);
+    return zlt::clipToText (clip).toStdString();
+}
 } // namespace
 
 TEST (ZltLibraryBudget, ALibraryOfEightyLargeItemsOpensUnderATwoGigabyteCap)
@@ -124,7 +211,7 @@ TEST (ZltLibraryBudget, AnItemPastTheBudgetIsNamedAndStaysInItsFile)
     ASSERT_TRUE (library.item (2).replaceWithText (smallClip));
     // Sparse: its size, which is all the budget asks, costs no disk.
     ASSERT_TRUE (library.item (1).replaceWithText ("{}"));
-    ASSERT_EQ (::truncate (library.item (1).getFullPathName().toRawUTF8(), zlt::maxClipLibraryBytes.value + 1), 0);
+    ASSERT_EQ (::truncate (library.item (1).getFullPathName().toRawUTF8(), zlt::maxClipMemory.value + 1), 0);
 
     auto& gadget = library.open();
     auto& slots = gadget.getClipLibraryDrawer().getLibrary();
@@ -134,10 +221,10 @@ TEST (ZltLibraryBudget, AnItemPastTheBudgetIsNamedAndStaysInItsFile)
     const auto messages = library.services.presenter->messages();
     ASSERT_EQ (messages.size(), 1) << messages.joinIntoString ("\n");
     EXPECT_TRUE (messages[0].startsWith ("The clip of library slot 2 was not opened: ")) << messages[0];
-    EXPECT_TRUE (messages[0].contains ("(limit maxClipLibraryBytes)")) << messages[0];
+    EXPECT_TRUE (messages[0].contains ("(limit maxClipMemory)")) << messages[0];
 
     library.tool->closeGadget();
-    EXPECT_EQ (library.item (1).getSize(), zlt::maxClipLibraryBytes.value + 1);
+    EXPECT_EQ (library.item (1).getSize(), zlt::maxClipMemory.value + 1);
     EXPECT_TRUE (library.folder().getChildFile ("Zeltran.xml").loadFileAsString().contains ("chipFile=\"item-1.json\""));
     EXPECT_TRUE (library.item (0).existsAsFile());
     EXPECT_TRUE (library.item (2).existsAsFile());
@@ -149,31 +236,52 @@ TEST (ZltLibraryBudget, AStorePastTheBudgetIsRefusedByName)
 {
     zlt::State state;
     auto library = state.getOrCreateClipLibrary();
-    const auto one = (juce::int64) zlt::clipToText (json (smallClip)).getNumBytesAsUTF8();
+    const auto one = zlt::clipMemoryOfText (zlt::clipToText (json (smallClip))).get();
     library.getOrCreateItemByNumber (1).setChipContentVar (json (smallClip));
     library.getOrCreateItemByNumber (2).setChipContentVar (json (smallClip));
     struct Case
     {
         int slot;
-        juce::int64 bytes, limit;
+        juce::int64 memory, kept, limit;
         bool may;
     };
     const Case cases[] = {
-        { 3, one, 3 * one, true },       // a third clip fills it
-        { 3, one + 1, 3 * one, false },  // one byte past
-        { 2, 2 * one, 3 * one, true },   // the slot's own clip is replaced, not added to
-        { 2, 2 * one + 1, 3 * one, false },
-        { 4, 0, 2 * one, true },
+        { 3, one, 0, 3 * one, true },       // a third clip fills it
+        { 3, one + 1, 0, 3 * one, false },  // one byte past
+        { 2, 2 * one, 0, 3 * one, true },   // the slot's own clip is replaced, not added to
+        { 2, 2 * one + 1, 0, 3 * one, false },
+        { 4, 0, 0, 2 * one, true },
+        { 3, one, 1, 3 * one, false },      // the kept clip counts too
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("slot " + juce::String (c.slot) + ", " + juce::String (c.bytes) + " bytes");
-        const auto may = library.mayStore (c.slot, c.bytes, { "maxClipLibraryBytes", c.limit });
+        SCOPED_TRACE ("slot " + juce::String (c.slot) + ", " + juce::String (c.memory) + " bytes");
+        const auto may = library.mayStore (c.slot, c.memory, c.kept, { "maxClipMemory", c.limit });
         EXPECT_EQ (may.ok(), c.may);
         if (! c.may)
         {
-            EXPECT_TRUE (may.errorText().endsWith ("(limit maxClipLibraryBytes).")) << may.errorText();
+            EXPECT_TRUE (may.errorText().endsWith ("(limit maxClipMemory).")) << may.errorText();
         }
     }
-    EXPECT_EQ (library.heldTextBytes(), 2 * one);
+    EXPECT_EQ (library.heldMemory(), 2 * one);
+}
+
+// A kept clip and a library item, each at its bound, open under a 2 GB cap
+// within one budget of memory: of clips whose text is at its bound, neither
+// fits and both stay in their files, named; of clips at the bound of what
+// the tool keeps, the kept clip opens and the item stays in its file.
+TEST (ZltLibraryBudget, AKeptClipAndAnItemEachAtItsBoundOpenUnderATwoGigabyteCap)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
+#endif
+#endif
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (std::_Exit (openedWithAKeptClipAndAnItemUnderTwoGigabytes (denseClipText(), false)), ::testing::ExitedWithCode (0), "")
+        << "clips at the bound of their text";
+    EXPECT_EXIT (std::_Exit (openedWithAKeptClipAndAnItemUnderTwoGigabytes (notesClipTextAtTheMemoryBound(), true)), ::testing::ExitedWithCode (0), "")
+        << "clips at the bound of what the tool keeps";
 }

@@ -38,24 +38,35 @@ ClipLibraryItem ClipLibrary::getOrCreateItemByNumber (int n)
     return ClipLibraryItem (item);
 }
 
-juce::int64 ClipLibrary::heldTextBytes() const
+namespace
 {
-    juce::int64 bytes = 0;
+    // What a stored text holds; one that cannot be measured (it never
+    // parses, and so is never shown) holds its text alone.
+    juce::int64 memoryOfStored (const juce::ValueTree& item)
+    {
+        const auto text = item[ClipLibraryItem::chipContent].toString();
+        return clipMemoryOfText (text).valueOr ((juce::int64) text.getNumBytesAsUTF8());
+    }
+} // namespace
+
+juce::int64 ClipLibrary::heldMemory() const
+{
+    juce::int64 memory = 0;
     if (const auto list = findItemList())
         for (const auto& child : *list)
             if (child.hasType (ClipLibraryItem::CLIP_LIBRARY_ITEM))
-                bytes += (juce::int64) child[ClipLibraryItem::chipContent].toString().getNumBytesAsUTF8();
-    return bytes;
+                memory += memoryOfStored (child);
+    return memory;
 }
 
-lang::Outcome<bool> ClipLibrary::mayStore (int n, juce::int64 bytes, const lang::Limit<juce::int64>& limit) const
+lang::Outcome<bool> ClipLibrary::mayStore (int n, juce::int64 memory, juce::int64 heldElsewhere, const lang::Limit<juce::int64>& limit) const
 {
     const auto slot = findItemByNumber (n);
-    const auto replaced = slot ? (juce::int64) slot->getTree()[ClipLibraryItem::chipContent].toString().getNumBytesAsUTF8() : 0;
-    const auto held = heldTextBytes() - replaced + bytes;
+    const auto replaced = slot ? memoryOfStored (slot->getTree()) : 0;
+    const auto held = heldElsewhere + heldMemory() - replaced + memory;
     if (held <= limit.value)
         return true;
-    return lang::Outcome<bool>::failure (limit.errorText ("The clip library would hold " + juce::String (held) + " bytes of clips, more than "
+    return lang::Outcome<bool>::failure (limit.errorText ("The kept clip and the clip library would hold " + juce::String (held) + " bytes of memory, more than "
                                                           + juce::String (limit.value) + " bytes")
                                          + ".");
 }

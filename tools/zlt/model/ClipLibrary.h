@@ -31,14 +31,15 @@ public:
         list (which is created when missing). */
     ClipLibraryItem getOrCreateItemByNumber (int n);
 
-    /** The bytes of the clip texts the items hold (an item whose clip is
-        still in its file holds none). */
-    juce::int64 heldTextBytes() const;
+    /** The memory the items' clips hold, as clipMemoryOf counts each (an
+        item whose clip is still in its file holds none). */
+    juce::int64 heldMemory() const;
 
-    /** Whether a clip text of `bytes` may be stored into the slot of number
-        n: the texts the library then holds, the slot's own replaced, stay
+    /** Whether a clip that holds `memory` (clipMemoryOf) may be stored into
+        the slot of number n beside `heldElsewhere` (the kept clip's): what
+        they then hold with the library, the slot's own clip replaced, stays
         within `limit`; else why not, naming the limit. */
-    lang::Outcome<bool> mayStore (int n, juce::int64 bytes, const lang::Limit<juce::int64>& limit = maxClipLibraryBytes) const;
+    lang::Outcome<bool> mayStore (int n, juce::int64 memory, juce::int64 heldElsewhere = 0, const lang::Limit<juce::int64>& limit = maxClipMemory) const;
 
     juce::ValueTree getTree() const { return tree; }
 

@@ -106,11 +106,15 @@ void ClipLibraryItemWidget::store()
     const auto clip = state.getActiveChipContentVar();
     if (! clip.isObject())
         return;
-    // The library holds its clips within one budget: a store past it is
-    // refused by name, and the slot keeps what it held.
+    // The kept clip and the library hold their clips within one budget of
+    // memory: a store past it is refused by name, and the slot keeps what
+    // it held.
     auto library = state.getOrCreateClipLibrary();
     const auto stored = clipToText (clip);
-    if (const auto may = library.mayStore (number, (juce::int64) stored.getNumBytesAsUTF8()); ! may.ok())
+    const auto memory = clipMemoryOf ((juce::int64) stored.getNumBytesAsUTF8(), text::outsideJsonMemoryOf (clip).most);
+    const auto kept = state.getTree()[State::chipContent].toString();
+    const auto keptMemory = clipMemoryOfText (kept).valueOr ((juce::int64) kept.getNumBytesAsUTF8());
+    if (const auto may = library.mayStore (number, memory, keptMemory); ! may.ok())
     {
         if (onStoreRefused)
             onStoreRefused (may.errorText());

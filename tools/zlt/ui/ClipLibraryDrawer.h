@@ -53,8 +53,8 @@ public:
     void store();
     void load();
 
-    /** Told the sentence of a store refused (the library's budget,
-        maxClipLibraryBytes), for the tool to show. */
+    /** Told the sentence of a store refused (the budget of the kept clip
+        and the library, maxClipMemory), for the tool to show. */
     std::function<void (const juce::String&)> onStoreRefused;
 
     LibraryChipContainer& getChip() { return chip; }
