@@ -1,5 +1,7 @@
 #include "platform/SafeFiles.h"
 
+#include "platform/TextDecoding.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -343,6 +345,12 @@ int openChecked (const juce::File& file, const ReadOptions& options, ReadResult&
     result = {};
     result.file = file;
     result.limit = options.limit;
+    if (const auto why = notUtf8Reason (file.getFullPathName()); why.isNotEmpty())
+    {
+        result.status = ReadStatus::failed;
+        result.error = "cannot read: " + why;
+        return -1;
+    }
     int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (options.refuseLinks)
         flags |= O_NOFOLLOW;
@@ -573,6 +581,8 @@ lang::Outcome<bool> appendNoFollow (const juce::File& file, const void* data, si
 {
     using Appended = lang::Outcome<bool>;
     replacedLink = false;
+    if (const auto why = notUtf8Reason (file.getFullPathName()); why.isNotEmpty())
+        return Appended::failure ("cannot write: " + why);
     const auto path = file.getFullPathName().toStdString();
     const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
 
@@ -647,6 +657,35 @@ bool mayReplace (const juce::File& file)
     return ::access (name.toRawUTF8(), W_OK) == 0;
 }
 
+juce::String notUtf8Reason (const juce::String& path)
+{
+    const auto* bytes = path.toRawUTF8();
+    const auto size = path.getNumBytesAsUTF8();
+    const auto bad = endOfWellFormedUtf8 (bytes, size);
+    if (bad == size)
+        return {};
+    auto start = bad;
+    while (start > 0 && bytes[start - 1] != '/')
+        --start;
+    auto end = bad;
+    while (end < size && bytes[end] != '/')
+        ++end;
+    const auto name = decodeUtf8 (bytes + start, end - start);
+    return "the name \"" + name + "\" in " + decodeUtf8 (bytes, size) + " is not UTF-8 (its byte 0x"
+           + juce::String::toHexString ((int) (unsigned char) bytes[bad]).toUpperCase() + "), and the kit takes only names in UTF-8";
+}
+
+juce::String shownNameOf (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    const auto* bytes = path.toRawUTF8();
+    const auto size = path.getNumBytesAsUTF8();
+    auto start = size;
+    while (start > 0 && bytes[start - 1] != '/')
+        --start;
+    return decodeUtf8 (bytes + start, size - start);
+}
+
 juce::String systemWordsOf (const juce::String& failure)
 {
     // Every failure told in the system's words ends with them, after the
@@ -682,6 +721,11 @@ lang::Outcome<bool> replaceFileAtomically (const juce::File& file, const void* d
 //==============================================================================
 FileReplacement::FileReplacement (const juce::File& file) : target (file), failed (std::make_shared<std::atomic<int>> (0))
 {
+    if (const auto why = notUtf8Reason (target.getFullPathName()); why.isNotEmpty())
+    {
+        error = "cannot write: " + why;
+        return;
+    }
     const auto folder = target.getParentDirectory();
     if (const auto made = folder.createDirectory(); made.failed())
     {

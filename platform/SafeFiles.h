@@ -166,6 +166,22 @@ juce::File setLinkAside (const juce::File& path);
     for one this user may not write. True for a path with nothing at it. */
 bool mayReplace (const juce::File& file);
 
+/** Why the kit cannot take this path, or nothing when it can: a path whose
+    bytes are not UTF-8 (a file or a folder named in Latin-1 on another
+    system) cannot be carried by the kit's strings, which step through a
+    text by its lead bytes and so misread its names ("St\xe9m.wav" read as
+    "St\xe9m.w") or read past its end. Such a path is refused, never
+    guessed at, and the sentence names the name at fault, its bytes that
+    are not UTF-8 shown as U+FFFD. It reads the path as bytes alone, so any
+    bytes may be handed to it. Every reader and writer here refuses such a
+    path with it. */
+juce::String notUtf8Reason (const juce::String& path);
+
+/** The file's name as it may be shown, whatever its bytes: those after the
+    path's last "/", what is not UTF-8 in them as U+FFFD (the file's own
+    getFileName would misread a name that is not UTF-8). */
+juce::String shownNameOf (const juce::File& file);
+
 /** The system's words that end a failure told by the functions here ("No
     space left on device" of "cannot write /home/user/clip.mid: No space left
     on device"), for a writer whose own sentence names the file already;

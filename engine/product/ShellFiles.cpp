@@ -2,14 +2,17 @@
 
 #include "engine/product/KitServices.h"
 #include "platform/FileManager.h"
+#include "platform/SafeFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
+// A path that is not UTF-8 names nothing the kit can reach: no juce::File
+// is made of it, whose steps through its bytes would misread it.
 juce::File absolute (const juce::String& path)
 {
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return path.isNotEmpty() && platform::files::notUtf8Reason (path).isEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
 int flagsOf (ChooseWhat what)
@@ -39,10 +42,19 @@ ShellFiles::~ShellFiles() = default;
 
 void ShellFiles::chooseFile (const FileChoice& choice, std::function<void (const juce::String& path)> picked)
 {
-    auto answer = [alive = alive, picked = std::move (picked)] (const juce::String& path)
+    // A pick whose name is not UTF-8 is refused with the reason, and the
+    // tool is told nothing.
+    auto answer = [alive = alive, picked = std::move (picked), services = services] (const juce::String& path)
     {
-        if (! alive.expired() && path.isNotEmpty() && picked)
-            picked (path);
+        if (alive.expired() || path.isEmpty() || ! picked)
+            return;
+        if (const auto why = platform::files::notUtf8Reason (path); why.isNotEmpty())
+        {
+            if (const auto& told = services().onAlert)
+                told ("The file chosen cannot be used: " + why + ".");
+            return;
+        }
+        picked (path);
     };
     if (const auto& scripted = services().chooseFile)
     {
@@ -65,13 +77,13 @@ bool ShellFiles::isFolder (const juce::String& path) const { return absolute (pa
 void ShellFiles::openFile (const juce::String& path)
 {
     if (isFile (path))
-        platform::fileManager::openWithDefaultApplication (juce::File (path), services().runner());
+        platform::fileManager::openWithDefaultApplication (absolute (path), services().runner());
 }
 
 void ShellFiles::showFolder (const juce::String& path)
 {
     if (isFolder (path))
-        platform::fileManager::revealInFileManager (juce::File (path), services().runner());
+        platform::fileManager::revealInFileManager (absolute (path), services().runner());
 }
 
 void ShellFiles::dismissChooser() { chooser.reset(); }

@@ -3,6 +3,7 @@
 #include "engine/comm/Action.h"
 #include "engine/comm/Comm.h"
 #include "engine/text/OutsideText.h"
+#include "platform/SafeFiles.h"
 #include "tools/vd/io/AudioConversion.h"
 #include "ui/gfx/Dialogs.h"
 
@@ -204,6 +205,16 @@ void Vardex::finishStemExport (int stemId, bool written)
 
 void Vardex::convertToFileFormat (const juce::File& file, const juce::String& audioFormat, std::function<void (bool finished)> then)
 {
+    // A name that is not UTF-8 is refused with its reason, before anything
+    // reads its extension or its folder.
+    if (const auto why = platform::files::notUtf8Reason (file.getFullPathName()); why.isNotEmpty())
+    {
+        if (const auto& presenter = getServices().presenter)
+            gfx::alert (*presenter, "The stem could not be converted: " + why + ".", getWindow());
+        if (then)
+            then (false);
+        return;
+    }
     if (! io::needsConversion (file, audioFormat))
     {
         if (then)

@@ -250,11 +250,11 @@ void Zeltran::createAndShowGadget()
             fetchMidi();
     };
     next->onFullScore = [this] { fetchFullScoreMidi(); };
-    next->onMidiFilesDropped = [this] (const juce::StringArray& paths)
+    next->onMidiFilesDropped = [this] (const juce::StringArray& dropped)
     {
         juce::Array<juce::File> files;
-        for (const auto& path : paths)
-            files.add (juce::File (path));
+        for (const auto& path : dropped)
+            files.add (paths::fileOf (path));
         handleMidiFilesDropped (files);
     };
     next->onImportFileChanged = [this] { reloadWatchedImportFile(); };

@@ -1,5 +1,7 @@
 #include "tools/omv/pipeline/Session.h"
 
+#include "platform/SafeFiles.h"
+
 namespace omv::pipeline
 {
 namespace
@@ -71,6 +73,14 @@ juce::String Session::Opened::folderToKeep() const
 
 void Session::openPath (const juce::String& pdf, const std::optional<juce::String>& scoreFolder)
 {
+    // A name that is not UTF-8 is refused with the reason before it is read
+    // as a path.
+    if (const auto why = platform::files::notUtf8Reason (pdf); why.isNotEmpty())
+    {
+        if (listener != nullptr)
+            listener->fileOpening (lang::Outcome<juce::String>::failure ("This PDF cannot be opened: " + why + "."));
+        return;
+    }
     open (juce::File (pdf), scoreFolder.has_value() ? std::optional<juce::File> (juce::File (*scoreFolder)) : std::nullopt);
 }
 
@@ -99,6 +109,8 @@ juce::String Session::proposedExport (const juce::String& lastFolder) const
 lang::Outcome<juce::String> Session::withPdfExtension (const juce::String& chosen)
 {
     using Named = lang::Outcome<juce::String>;
+    if (const auto why = platform::files::notUtf8Reason (chosen); why.isNotEmpty())
+        return Named::failure ("The rounded PDF cannot be written there: " + why + ".");
     const juce::File file (chosen);
     // Nothing the user typed is taken for an extension and dropped: "Air -
     // J.S.Bach", "Symphony No.5a" and "Vol.II" are names, whole. Only a name

@@ -141,8 +141,8 @@ public:
         name ends in ".pdf" (in any case), else with ".pdf" added to the whole
         name, nothing typed dropped ("Air - J.S.Bach" is written as
         "Air - J.S.Bach.pdf", "notes.txt" as "notes.txt.pdf"). A name that
-        would be hidden (it begins with a dot) or is empty is refused with a
-        sentence for the user. */
+        would be hidden (it begins with a dot) or is empty, and a path whose
+        name is not UTF-8, are refused with a sentence for the user. */
     static lang::Outcome<juce::String> withPdfExtension (const juce::String& chosen);
     /** Whether something is at the path (a file, a folder or a link, even a
         broken one), so that an export there replaces it. */

@@ -53,6 +53,11 @@ ConversionOutcome convertToFileFormat (const juce::File& file, const juce::Strin
             *why = reason;
         return outcome;
     };
+    // A name that is not UTF-8 cannot be carried: its extension and its
+    // folder would be misread. It is refused before any of them is asked.
+    for (const auto& path : { file.getFullPathName(), exportFolder.getFullPathName() })
+        if (const auto notUtf8 = platform::files::notUtf8Reason (path); notUtf8.isNotEmpty())
+            return ended (ConversionOutcome::refused, notUtf8);
     if (! needsConversion (file, audioFormat))
         return ConversionOutcome::notNeeded;
     const auto extension = targetExtensionFor (audioFormat);

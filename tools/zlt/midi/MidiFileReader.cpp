@@ -461,10 +461,12 @@ namespace
                 return fail ("MIDI file does not exist.");
             case platform::files::ReadStatus::tooBig:
                 return fail ("MIDI file is " + read.reason() + ".");
+            case platform::files::ReadStatus::failed:
+                // The system's reason, or a name the kit cannot carry.
+                return fail ("Could not open MIDI file: " + read.reason() + ".");
             case platform::files::ReadStatus::link:
             case platform::files::ReadStatus::notRegular:
             case platform::files::ReadStatus::foreign:
-            case platform::files::ReadStatus::failed:
                 break;
         }
         return fail ("Could not open MIDI file.");
@@ -506,7 +508,7 @@ lang::Outcome<juce::var> parseMidiFilesToScorePayload (const juce::Array<juce::F
         {
             for (auto diagnostic : one.getDiagnostics())
             {
-                diagnostic.file = file.getFileName();
+                diagnostic.file = platform::files::shownNameOf (file);
                 passedOver.push_back (std::move (diagnostic));
             }
             continue;

@@ -144,6 +144,8 @@ lang::Outcome<juce::File> writeMidiFileFromScoreData (const juce::File& target, 
     // the user's choice: one that has gone is not made again. A failure says
     // why in the system's words (a full disk, a folder the user may not
     // write).
+    if (const auto why = platform::files::notUtf8Reason (target.getFullPathName()); why.isNotEmpty())
+        return lang::Outcome<juce::File>::failure ("Could not write MIDI file to disk: " + why);
     const auto failed = [&target] (const juce::String& why)
     { return lang::Outcome<juce::File>::failure ("Could not write MIDI file to disk: " + target.getFullPathName() + ": " + why); };
     if (! target.getParentDirectory().isDirectory())

@@ -11,6 +11,18 @@ namespace zlt::paths
 bool isFile (const juce::String& path);
 
 /** The full path, when it is absolute and its extension, in any case, is
-    ".mid" or ".midi"; empty otherwise. The disk is not asked. */
+    ".mid" or ".midi"; empty otherwise. The disk is not asked. A path whose
+    name is not UTF-8 is judged by its bytes and handed back as it came, so
+    that its reader refuses it with the reason (platform::files::
+    notUtf8Reason), never misreading it. */
 juce::String midiPath (const juce::String& path);
+
+/** Whether the path is one the kit refuses for its name, which is not
+    UTF-8: its reader says why. */
+bool isRefusedName (const juce::String& path);
+
+/** The file at the path as a juce::File, made without reading its name as
+    text when it is not UTF-8 (its reader then refuses it with the reason);
+    an empty File when the path is not absolute. */
+juce::File fileOf (const juce::String& path);
 } // namespace zlt::paths

@@ -230,8 +230,10 @@ bool ChipContainerWidget::isExportClipRedrop (const juce::String& fullPath) cons
 
 bool ChipContainerWidget::isInterestedInFileDrag (const juce::StringArray& dropped)
 {
+    // A file whose name is not UTF-8 is taken too, for its reader to say why
+    // it cannot be read.
     for (const auto& path : dropped)
-        if (const auto midi = paths::midiPath (path); files.isFile (midi))
+        if (const auto midi = paths::midiPath (path); files.isFile (midi) || paths::isRefusedName (midi))
             return ! isExportClipRedrop (midi);
     return false;
 }
@@ -242,7 +244,7 @@ void ChipContainerWidget::filesDropped (const juce::StringArray& dropped, int, i
     for (const auto& path : dropped)
     {
         const auto midi = paths::midiPath (path);
-        if (! files.isFile (midi))
+        if (! files.isFile (midi) && ! paths::isRefusedName (midi))
             continue;
         if (isExportClipRedrop (midi))
             return;
