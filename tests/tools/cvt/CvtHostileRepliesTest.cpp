@@ -56,9 +56,11 @@ const std::string body = R"({"choices":[{"message":{"content":"Done."}}]})";
 const std::string lastChunkOf (const std::string& text) { return chunked + juce::String::toHexString ((int) text.size()).toStdString() + "\r\n" + text + "\r\n0\r\n"; }
 
 // The time-out of a request that must end at it; every other request has
-// time enough on any machine, a slow sanitized build too, and ends by a
-// bound or by what the peer did long before it.
+// time enough on any machine, a slow sanitized build under load too (all
+// the rows run at once, some of them 16 MiB long), and ends by a bound or
+// by what the peer did long before it.
 constexpr int deadlineMs = 1500;
+constexpr int timeEnoughMs = 2 * qvtest::generousWaitMilliseconds;
 
 // How a request ends: at its deadline, at a bound or a fault of the peer's
 // reply, unreached, or with a reply after all.
@@ -98,7 +100,7 @@ struct RowRun
 {
     explicit RowRun (const Row& r) : row (r)
     {
-        const auto timeout = row.ends == Ends::byDeadline ? deadlineMs : qvtest::generousWaitMilliseconds / 2;
+        const auto timeout = row.ends == Ends::byDeadline ? deadlineMs : timeEnoughMs;
         standIn.enqueue ("/api/cvt/chat", row.reply);
         standIn.enqueue ("/api/cvt/chat", row.reply);
         standIn.enqueue ("/api/cvt/auth/start", row.reply);
@@ -172,7 +174,7 @@ TEST (CvtHostileReplies, EveryModeEndsByItsDeadlineOrItsBoundAndBothClientsSayWh
         { "a status of ten digits", raw ("HTTP/1.1 2000000000 OK\r\nContent-Length: 2\r\n\r\n{}"), Ends::byTheReply, "the reply has no status line HTTP knows", "no status line HTTP knows" },
         { "no status line", raw ("HELLO\r\n\r\n"), Ends::byTheReply, "the reply has no status line HTTP knows", "no status line HTTP knows" },
         { "a reply past the client's bound", raw (ok + tooLong + std::string ((size_t) CvtHttp::maxReplyBytes.value + 1, ' ')), Ends::byTheReply, "(limit maxServiceReplyBytes)", "(limit maxServiceReplyBytes)" },
-        { "chunks without end", raw (chunked, 0, 0, false, "1000\r\n" + std::string (4096, ' ') + "\r\n"), Ends::byTheReply, "(limit maxServiceReplyBytes)", "(limit maxServiceReplyBytes)" },
+        { "chunks without end", raw (chunked, 0, 0, false, "100000\r\n" + std::string (1 << 20, ' ') + "\r\n"), Ends::byTheReply, "(limit maxServiceReplyBytes)", "(limit maxServiceReplyBytes)" },
         { "a status line alone, then closed", raw ("HTTP/1.1 200 OK\r\n"), Ends::byTheReply, "the reply ended inside its header, before the blank line that ends it", "the reply ended inside its header" },
         { "a header cut short, then closed", raw (ok + "Content-Len"), Ends::byTheReply, "the reply ended inside its header", "the reply ended inside its header" },
         { "a NUL in a header", raw (ok + std::string ("X-A: b\0c\r\nContent-Length: 2\r\n\r\n{}", 32)), Ends::byTheReply, "the reply is malformed: Weird server reply: Nul byte in header", "Nul byte in header" },
@@ -195,7 +197,8 @@ TEST (CvtHostileReplies, EveryModeEndsByItsDeadlineOrItsBoundAndBothClientsSayWh
         runs.push_back (std::make_unique<RowRun> (row));
     // The one watch of every deadline serves them all at once: a request it
     // waited on would hold every other past its deadline.
-    ASSERT_TRUE (qvtest::runUntil ([&] { return std::all_of (runs.begin(), runs.end(), [] (const auto& r) { return r->done(); }); }))
+    ASSERT_TRUE (qvtest::runUntil ([&] { return std::all_of (runs.begin(), runs.end(), [] (const auto& r) { return r->done(); }); },
+                                   timeEnoughMs + qvtest::generousWaitMilliseconds))
         << "a request outlived its time-out";
 
     for (const auto& run : runs)

@@ -279,15 +279,15 @@ namespace
         {
             const auto bytes = read > 0 ? " (after " + juce::String (read) + " bytes of its body)" : juce::String();
             // What the stream found itself (a bound of the header lines, a
-            // header cut short) is said as it stands. What curl 7 answers for
-            // a header or trailer line past what it takes ("Out of memory",
-            // in a trailer "Out of memory in chunked-encoding") is the
-            // peer's fault, however curl words it.
+            // header cut short) is said as it stands.
+            if (words.startsWith ("the reply"))
+                return words + bytes;
+            // What curl 7 answers for a header or trailer line past what it
+            // takes ("Out of memory", in a trailer "Out of memory in
+            // chunked-encoding") is the peer's fault, however curl words it.
             if (result == CURLE_OUT_OF_MEMORY || words.contains ("Out of memory"))
                 return "a header or trailer line of the reply is longer than curl takes (" + juce::String (CURL_MAX_HTTP_HEADER)
                        + " bytes, CURL_MAX_HTTP_HEADER)" + inWords ("; curl said: ");
-            if (words.startsWith ("the reply"))
-                return words + bytes;
             switch (result)
             {
                 case CURLE_PARTIAL_FILE:
@@ -439,14 +439,17 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
         {
             response.connected = true;
             response.status = stream.getStatusCode();
-            char buffer[8192];
+            // Large reads: the stream moves what it still holds to the front
+            // of its buffer after each one.
+            constexpr int readBytes = 1 << 16;
+            juce::HeapBlock<char> buffer (readBytes);
             bool tooLong = false;
             for (;;)
             {
-                const auto got = stream.read (buffer, (int) sizeof (buffer));
+                const auto got = stream.read (buffer, readBytes);
                 if (got <= 0)
                     break;
-                reply.write (buffer, (size_t) got);
+                reply.write (buffer.get(), (size_t) got);
                 if ((juce::int64) reply.getDataSize() > maxReplyBytes)
                 {
                     tooLong = true;
