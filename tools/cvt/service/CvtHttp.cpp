@@ -441,12 +441,12 @@ CvtHttpResponse CvtHttp::perform (const Request& request, const std::shared_ptr<
             response.status = stream.getStatusCode();
             // Large reads: the stream moves what it still holds to the front
             // of its buffer after each one.
-            constexpr int readBytes = 1 << 16;
-            juce::HeapBlock<char> buffer (readBytes);
+            constexpr int piece = 1 << 16;
+            juce::HeapBlock<char> buffer (piece);
             bool tooLong = false;
             for (;;)
             {
-                const auto got = stream.read (buffer, readBytes);
+                const auto got = stream.read (buffer, piece);
                 if (got <= 0)
                     break;
                 reply.write (buffer.get(), (size_t) got);
