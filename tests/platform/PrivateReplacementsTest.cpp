@@ -25,6 +25,7 @@
 using namespace platform::files;
 using qvtest::modeOf;
 using qvtest::ScopedUmask;
+using qvtest::pidOfAnEndedProcess;
 using qvtest::temporaryOf;
 
 namespace
@@ -180,21 +181,6 @@ TEST (PrivateReplacements, ATemporaryIsPrivateFromItsFirstByteAndTakesItsFinalMo
         EXPECT_EQ (modeOf (target), c.after);
     }
 }
-
-namespace
-{
-// A process that has ended, and been waited for: its number names no one.
-int pidOfAnEndedProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit (0);
-    int status = 0;
-    ::waitpid (child, &status, 0);
-    return (int) child;
-}
-
-} // namespace
 
 // The next write into a folder removes the leftovers of writers that have
 // gone, and nothing else: not one under way, not another user's, not one

@@ -19,22 +19,11 @@
 #include <unistd.h>
 
 using namespace platform::files;
+using qvtest::pidOfAnEndedProcess;
 using qvtest::temporaryOf;
 
 namespace
 {
-// A process that has ended, and been waited for: its number names no one
-// here, as the number of a writer of another pid namespace names no one.
-int pidOfAnEndedProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit (0);
-    int status = 0;
-    ::waitpid (child, &status, 0);
-    return (int) child;
-}
-
 // A writer in a process of its own, as the safe writer writes: its
 // temporary made without permissions, locked, given its mode, half
 // written; on the word it renames it over its target, as a commit does,

@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // What the tests of the safe writer look at: a file's mode, the process's
 // umask for the life of one test, the name of a replacement's temporary.
@@ -31,5 +33,17 @@ struct ScopedUmask
 inline juce::File temporaryOf (const juce::File& folder, const juce::String& target, int pid)
 {
     return folder.getChildFile (platform::files::temporaryNameFor (target, pid, "a1B2c3"));
+}
+
+/** A process that has ended, and been waited for: its number names no one
+    here, as the number of a writer of another pid namespace names no one. */
+inline int pidOfAnEndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit (0);
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    return (int) child;
 }
 } // namespace qvtest

@@ -26,6 +26,20 @@ using zlttest::json;
 
 namespace
 {
+// A build with the address sanitizer reserves terabytes of address space
+// for itself, and no cap on it can hold.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underTheAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool underTheAddressSanitizer = true;
+#else
+constexpr bool underTheAddressSanitizer = false;
+#endif
+#else
+constexpr bool underTheAddressSanitizer = false;
+#endif
+
 const char* smallClip = R"({"barList": [{"barNumber": 1, "externalBarNumber": "1", "meter": "4/4", "length": 1024}],
     "staffList": [{"header": {"staffNum": 1}, "staffBarList": [{"barNumber": 1, "potList": [
         {"position": 0, "duration": 256, "voice": 1, "noteList": [{"pitch": 60, "tied": false}]}], "commandList": []}]}]})";
@@ -190,13 +204,8 @@ std::string notesClipTextAtTheMemoryBound()
 
 TEST (ZltLibraryBudget, ALibraryOfEightyLargeItemsOpensUnderATwoGigabyteCap)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
-#endif
-#endif
+    if (underTheAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT (std::_Exit (openedUnderTwoGigabytes()), ::testing::ExitedWithCode (0), "");
 }
@@ -272,13 +281,8 @@ TEST (ZltLibraryBudget, AStorePastTheBudgetIsRefusedByName)
 // the tool keeps, the kept clip opens and the item stays in its file.
 TEST (ZltLibraryBudget, AKeptClipAndAnItemEachAtItsBoundOpenUnderATwoGigabyteCap)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
-#endif
-#endif
+    if (underTheAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves terabytes of address space: there its own checks stand in for the cap";
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     EXPECT_EXIT (std::_Exit (openedWithAKeptClipAndAnItemUnderTwoGigabytes (denseClipText(), false)), ::testing::ExitedWithCode (0), "")
         << "clips at the bound of their text";
