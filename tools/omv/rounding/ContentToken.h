@@ -27,8 +27,8 @@ public:
     TokenItems& operator= (const std::vector<Token>& items);
     ~TokenItems();
 
-    bool empty() const { return list == nullptr || list->empty(); }
-    std::size_t size() const { return list == nullptr ? 0 : list->size(); }
+    bool empty() const;
+    std::size_t size() const;
     void push_back (Token item);
     const Token& operator[] (std::size_t i) const;
     Token& operator[] (std::size_t i);
@@ -94,6 +94,10 @@ struct Token
         order (key, value, key, value ...). */
     TokenItems items;
 };
+
+// Defined once Token is whole: a vector's size needs the size of its element.
+inline bool TokenItems::empty() const { return list == nullptr || list->empty(); }
+inline std::size_t TokenItems::size() const { return list == nullptr ? 0 : list->size(); }
 
 /** One operator with the operands that preceded it. */
 struct ContentOp

@@ -190,8 +190,12 @@ namespace detail
                         ++runEnd;
                     if (runEnd - run > 1)
                     {
+                        // The bytes this level's words reach, a plain variable: the
+                        // clang that builds the fuzzers lets no lambda name a
+                        // structured binding.
+                        const size_t wordsEnd = (level + 1) * 8;
                         const auto ended = std::all_of (run, runEnd, [&] (const auto& e)
-                                                        { return pieces[(size_t) e.second].second <= (level + 1) * 8; });
+                                                        { return pieces[(size_t) e.second].second <= wordsEnd; });
                         if (ended) // the same texts, already by index
                             std::stable_sort (run, runEnd, [this] (const auto& a, const auto& b)
                                               { return tieLess (a.second, b.second); });
