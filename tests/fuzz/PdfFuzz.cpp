@@ -4,6 +4,7 @@
 #include "tools/omv/pdf/PdfLimits.h"
 #include "tools/omv/rounding/PageDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qvfuzz
@@ -31,22 +32,38 @@ void pdfDocuments (const std::uint8_t* data, size_t size)
             if (const auto decoded = doc->decodeStream (object); ! decoded.ok() && decoded.getDiagnostics().front().message.isEmpty())
                 std::abort();
     }
+    // Every page is a dictionary, or a page of nothing (null): one the tree
+    // names whose object did not read, noted among the unreadable pages,
+    // which a rewrite leaves as it stands in the file.
+    const PdfPage* firstRead = nullptr;
     for (const auto& page : doc->getPages())
     {
-        if (page.dict == nullptr || page.dict->kind != PdfValue::Dict)
-            std::abort();
+        if (page.dict->kind != PdfValue::Dict)
+        {
+            const auto& unreadable = doc->getUnreadablePages();
+            if (page.dict->kind != PdfValue::Null
+                || std::none_of (unreadable.begin(), unreadable.end(), [&page] (const auto& u)
+                                 { return u.unlisted && u.ref.num == page.ref.num && u.ref.gen == page.ref.gen; }))
+                std::abort();
+            continue;
+        }
+        if (firstRead == nullptr)
+            firstRead = &page;
         if (const auto* contents = page.dict->get ("Contents"))
             doc->resolve (*contents);
     }
 
-    // An update of the first page must keep the file as its prefix.
-    PdfIncrementalWriter writer (*doc);
-    auto page = *doc->getPages().front().dict;
-    page.set ("Rotate", PdfValue::makeNumber (0));
-    writer.setPage (doc->getPages().front(), page);
-    const auto written = writer.write();
-    if (written.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
-        std::abort();
+    // An update of the first page read must keep the file as its prefix.
+    if (firstRead != nullptr)
+    {
+        PdfIncrementalWriter writer (*doc);
+        auto page = *firstRead->dict;
+        page.set ("Rotate", PdfValue::makeNumber (0));
+        writer.setPage (*firstRead, page);
+        const auto written = writer.write();
+        if (written.compare (0, size, reinterpret_cast<const char*> (data), size) != 0)
+            std::abort();
+    }
 
     // Rounding every page joins and tokenizes their content: a page that
     // names one large stream many times must be left with a note, within
