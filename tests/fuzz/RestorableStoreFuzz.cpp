@@ -41,10 +41,19 @@ void restorableStores (const std::uint8_t* data, size_t size)
         std::abort();
     RestorableStore::resolveKnownLineToRestore ("/Plugins/A.vst3", store, folder, "vst_x64", folder);
 
-    // A row recorded over whatever the file held reads back, and goes again.
+    // A row recorded over whatever the file held reads back, and goes
+    // again; or, where the store with it would pass the bound its reader
+    // takes, is refused by the bound's name, the store left as it was.
     const RestorableStore::Entry entry { "/Plugins/A.vst3", "/Plugins/A.vst3:1:2", "A", "V", {} };
-    if (! RestorableStore::rememberRemovedKnown (store, { { "/Plugins/A.vst3", entry } }, juce::Time (1700000000000)))
-        std::abort();
+    const auto recorded = RestorableStore::rememberRemovedKnown (store, { { "/Plugins/A.vst3", entry } }, juce::Time (1700000000000));
+    if (! recorded.ok())
+    {
+        juce::MemoryBlock kept;
+        if (! recorded.errorText().contains (tvr::cacheText::maxCacheFileBytes.name) || ! store.loadFileAsData (kept)
+            || kept != juce::MemoryBlock (data, size))
+            std::abort();
+        return;
+    }
     const auto back = RestorableStore::resolveKnownLineToRestore ("/Plugins/A.vst3", store, folder, "vst_x64", folder);
     if (! back || back->line != entry.line || ! RestorableStore::forgetRestorableKeys (store, { "/Plugins/A.vst3" }))
         std::abort();
