@@ -19,18 +19,31 @@ void zeltranReplies (const std::uint8_t* data, size_t size)
     // The answer to "fetchMidi": a sentence to say, or the clip.
     const auto reply = hostReplyOf (data, size);
     zlt::Zeltran::pastedOf (reply);
-    const bool isClip = zlt::Zeltran::fetchedClipOf (reply, zlt::HostKind::Sibelius).ok();
-    if (isClip != zlt::Zeltran::fetchedClipOf (reply, zlt::HostKind::MuseScore).ok() || (isClip && reply.getDynamicObject() == nullptr))
+    const auto fetched = zlt::Zeltran::fetchedClipOf (reply, zlt::HostKind::Sibelius);
+    if (fetched.ok() != zlt::Zeltran::fetchedClipOf (reply, zlt::HostKind::MuseScore).ok() || (fetched.ok() && reply.getDynamicObject() == nullptr))
         std::abort(); // whichever host answered, only an object is a clip
-    if (! isClip)
+    if (! fetched.ok())
+    {
+        if (fetched.errorText().isEmpty())
+            std::abort(); // a refusal says why
         return;
+    }
 
-    // The clip, kept in the state as its text, reads back as what was
-    // kept, and is drawn as the window draws it.
+    // The clip kept as the tool keeps it, as its text within the bound of
+    // the file it is read back from, or refused by that bound's name; what
+    // is kept reads back as the same text, and is drawn as the window
+    // draws it.
+    const auto stored = zlt::clipTextWithin (fetched.get());
+    if (! stored.ok())
+    {
+        if (! stored.errorText().contains (zlt::maxClipFileBytes.name))
+            std::abort();
+        return;
+    }
     zlt::State state;
-    state.setChipContentVar (reply);
+    state.setChipContentText (stored.get());
     const auto kept = state.getChipContentVar();
-    if (zlt::clipToText (kept) != zlt::clipToText (reply))
+    if (zlt::clipToText (kept) != stored.get())
         std::abort();
     juce::Image preview (juce::Image::ARGB, 96, 32, true, juce::SoftwareImageType());
     zlt::ZltMidiClipPreviewRenderer::renderToImage (kept, preview, juce::Colours::black);
