@@ -8,7 +8,6 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
-#include <iostream>
 
 namespace
 {
@@ -30,7 +29,6 @@ void CrashHandler::initialize (platform::AskBox ask, std::shared_ptr<platform::P
         return;
     installed = true;
 
-    std::cerr << "Initializing CrashHandler";
     // The log's folder is made by the handler, not now: making it at every
     // start would create the Sibelius folder for a user who has none.
     platform::fatalSignals::install (paths.getLogDirectory().getChildFile (crashLogName), pendingMarker (paths), "OXT crash log");
