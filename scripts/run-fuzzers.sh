@@ -19,9 +19,11 @@
 # each once, as a check of its own within those limits, printing what it
 # cost (the seeds are kept only when the check finds something); the
 # fuzzing then starts from the seeds of tests/fuzz/corpus/<target>/, the
-# inputs earlier runs kept (build-fuzz/corpus/<target>/) and the ladder, so
-# that it mutates inputs of megabytes from its start without spending its
-# run on its largest input. Each run has a temporary folder of its own
+# inputs earlier runs kept (build-fuzz/corpus/<target>/) and the rungs of
+# the ladder that the check found to cost at most half a second each (the
+# smallest in any case), so that it mutates inputs as large as its tool
+# reads quickly from its start without spending its run on the slow ones,
+# which the check has run. Each run has a temporary folder of its own
 # (build-fuzz/tmp/<target>, TMPDIR), removed when it ends. Every target the
 # build made is run (a name given that is no target stops the run before
 # any starts), and the run ends with this script: a run in the background
@@ -44,6 +46,9 @@ seconds="${1:-60}"
 shift $(( $# > 0 ? 1 : 0 ))
 jobs="${JOBS:-$(nproc)}"
 fuzz_jobs="${FUZZ_JOBS:-1}"
+# The dearest rung of the grown seeds' ladder, in ms of processor time under
+# the sanitizer, that the fuzzing starts from (see fuzz_one).
+start_seed_ms=500
 build=build-fuzz
 logs="$build/logs"
 
@@ -143,11 +148,27 @@ fuzz_one() {
     read -r ms mb rate <<< "$(dearest_seed "$logs/$target.seed.log")"
     echo "== $target: grown seeds: dearest ${ms:--} ms, peak ${mb:--} MB, ${rate:--} ms a MiB$([ "$seed_status" = 0 ] || echo " FAILED (see $logs/$target.seed.log)")"
     echo "$seed_status" > "$logs/$target.seed-status"
+    # The fuzzing starts from the rungs of the ladder that the check found
+    # to cost at most start_seed_ms each, and from the smallest in any case:
+    # libFuzzer runs every input of its corpus once before its time starts
+    # counting down, and mutates the large ones as often as the small, so
+    # rungs of seconds each left a reader of a few seconds a MiB some 36
+    # inputs in a minute, where from its 64 KiB rung alone it ran 3,000.
+    local start="$seeds/start" rung
+    rm -rf "$start"
+    mkdir -p "$start"
+    for rung in $(ls "$sized" 2> /dev/null | sort -n); do
+        local cost
+        cost="$(seed_costs "$logs/$target.seed.log" | awk -v bytes="$(stat -c %s "$sized/$rung")" '$1 == bytes && $2 >= ms { ms = $2; found = 1 } END { print found ? ms : "-" }')"
+        if [ -z "$(ls "$start")" ] || { [ "$cost" != - ] && [ "$cost" -le "$start_seed_ms" ]; }; then
+            cp "$sized/$rung" "$start/"
+        fi
+    done
     # Before its time starts, libFuzzer runs every input of its corpus once.
-    TMPDIR="$scratch" bounded $(( 2 * seconds + 4 * input_seconds + 300 )) "$fuzzer" "$corpus" "tests/fuzz/corpus/$target" "$sized" \
+    TMPDIR="$scratch" bounded $(( 2 * seconds + 4 * input_seconds + 300 )) "$fuzzer" "$corpus" "tests/fuzz/corpus/$target" "$start" \
         -max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 || status=1
-    rm -rf "$scratch"
-    # Up to 64 MiB and made anew each run: kept only as what the check found.
+    rm -rf "$scratch" "$start"
+    # Up to 256 MiB and made anew each run: kept only as what the check found.
     [ "$seed_status" != 0 ] || rm -rf "$seeds/full-size" "$sized"
     echo $(( SECONDS - started )) > "$logs/$target.seconds"
     echo "$status" > "$logs/$target.status"
