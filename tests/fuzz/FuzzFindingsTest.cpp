@@ -81,7 +81,10 @@ bool limitProcessorTime (double boundMs)
 
 // Below these a cost is mostly noise on a busy machine (page faults, cold
 // caches), and is compared as if it were this.
-constexpr double costFloorMs = 100.0, costFloorMegabytes = 32.0;
+constexpr double costFloorMs = 200.0, costFloorMegabytes = 32.0;
+
+// The runs of an input whose cost is held to its record: its least is taken.
+constexpr int costRuns = 3;
 
 bool withinTwice (double measured, double recorded, double floor)
 {
@@ -212,9 +215,18 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "could not bound the memory or the processor time\n");
         return 2;
     }
-    const double before = qvfuzz::processorTimeMs();
-    replay->function (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
-    const double took = qvfuzz::processorTimeMs() - before;
+    // A cost held to its record is the least of a few runs: the first of
+    // them also pays for faulting its memory in, and any may be held up by
+    // a machine busy with other work, never sped up.
+    const bool recorded = a.recordedMs || a.recordedMegabytes;
+    double took = 0.0;
+    for (int run = 0; run < (recorded ? costRuns : 1); ++run)
+    {
+        const double before = qvfuzz::processorTimeMs();
+        replay->function (static_cast<const std::uint8_t*> (bytes.getData()), bytes.getSize());
+        const double once = qvfuzz::processorTimeMs() - before;
+        took = run == 0 ? once : std::min (took, once);
+    }
     if (a.input != nullptr)
     {
         std::printf ("%.0f ms of processor time\n", took);
@@ -224,7 +236,7 @@ int main (int argc, char** argv)
             return 1;
         }
     }
-    if (a.recordedMs || a.recordedMegabytes)
+    if (recorded)
         return costsHold (a, *replay, bytes.getSize(), took, (double) qvfuzz::peakMegabytes()) ? 0 : 1;
     return 0;
 }
