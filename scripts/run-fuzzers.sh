@@ -20,10 +20,10 @@
 # cost (the seeds are kept only when the check finds something); the
 # fuzzing then starts from the seeds of tests/fuzz/corpus/<target>/, the
 # inputs earlier runs kept (build-fuzz/corpus/<target>/) and the rungs of
-# the ladder that the check found to cost at most half a second each (the
-# smallest in any case), so that it mutates inputs as large as its tool
-# reads quickly from its start without spending its run on the slow ones,
-# which the check has run. Each run has a temporary folder of its own
+# the ladder that the check found to cost at most a tenth of a second each
+# (the smallest in any case), so that it mutates inputs as large as its
+# tool reads quickly from its start without spending its run on the slow
+# ones, which the check has run. Each run has a temporary folder of its own
 # (build-fuzz/tmp/<target>, TMPDIR), removed when it ends. Every target the
 # build made is run (a name given that is no target stops the run before
 # any starts), and the run ends with this script: a run in the background
@@ -48,7 +48,7 @@ jobs="${JOBS:-$(nproc)}"
 fuzz_jobs="${FUZZ_JOBS:-1}"
 # The dearest rung of the grown seeds' ladder, in ms of processor time under
 # the sanitizer, that the fuzzing starts from (see fuzz_one).
-start_seed_ms=500
+start_seed_ms=100
 build=build-fuzz
 logs="$build/logs"
 
@@ -150,10 +150,10 @@ fuzz_one() {
     echo "$seed_status" > "$logs/$target.seed-status"
     # The fuzzing starts from the rungs of the ladder that the check found
     # to cost at most start_seed_ms each, and from the smallest in any case:
-    # libFuzzer runs every input of its corpus once before its time starts
-    # counting down, and mutates the large ones as often as the small, so
-    # rungs of seconds each left a reader of a few seconds a MiB some 36
-    # inputs in a minute, where from its 64 KiB rung alone it ran 3,000.
+    # libFuzzer runs every input of its corpus once within its time, and
+    # then mutates the large ones as often as the small, so rungs of seconds
+    # each left a reader of a few seconds a MiB some 36 inputs in a minute,
+    # where from its 64 KiB rung alone it ran 3,000.
     local start="$seeds/start" rung
     rm -rf "$start"
     mkdir -p "$start"
@@ -164,7 +164,6 @@ fuzz_one() {
             cp "$sized/$rung" "$start/"
         fi
     done
-    # Before its time starts, libFuzzer runs every input of its corpus once.
     TMPDIR="$scratch" bounded $(( 2 * seconds + 4 * input_seconds + 300 )) "$fuzzer" "$corpus" "tests/fuzz/corpus/$target" "$start" \
         -max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 || status=1
     rm -rf "$scratch" "$start"
