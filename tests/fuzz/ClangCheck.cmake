@@ -66,7 +66,7 @@ function(qv_clang_check_closure var)
 endfunction()
 
 if(QV_CHECK_FUZZ_BUILD)
-    find_program(QV_FUZZ_CLANG NAMES clang++-14 clang++)
+    find_program(QV_FUZZ_CLANG NAMES clang++)
     if(NOT QV_FUZZ_CLANG)
         message(FATAL_ERROR "clang++, which builds the fuzz targets and checks their sources, is missing: scripts/install-deps.sh installs it (-DQV_CHECK_FUZZ_BUILD=OFF leaves the check out)")
     endif()
