@@ -29,6 +29,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -77,6 +78,18 @@ bool limitProcessorTime (double boundMs)
     const auto seconds = (rlim_t) std::ceil (boundMs / 1000.0) + 2;
     const rlimit limit { seconds, seconds + 5 };
     return setrlimit (RLIMIT_CPU, &limit) == 0;
+}
+
+// Keeps this process to the processor it runs on.
+bool keepToOneProcessor()
+{
+    const int processor = sched_getcpu();
+    if (processor < 0)
+        return false;
+    cpu_set_t one;
+    CPU_ZERO (&one);
+    CPU_SET (processor, &one);
+    return sched_setaffinity (0, sizeof (one), &one) == 0;
 }
 
 // Below these a cost is mostly noise on a busy machine (page faults, cold
@@ -217,8 +230,16 @@ int main (int argc, char** argv)
     }
     // A cost held to its record is the least of a few runs: the first of
     // them also pays for faulting its memory in, and any may be held up by
-    // a machine busy with other work, never sped up.
+    // a machine busy with other work, never sped up. And it is measured on
+    // one processor: a reader that spreads its work over as many threads as
+    // the process may use (Omvelle's rounding) spends more processor time
+    // the more it has, twice as much on 15 as on one.
     const bool recorded = a.recordedMs || a.recordedMegabytes;
+    if (recorded && ! keepToOneProcessor())
+    {
+        std::fprintf (stderr, "could not keep the process to one processor\n");
+        return 2;
+    }
     double took = 0.0;
     for (int run = 0; run < (recorded ? costRuns : 1); ++run)
     {
