@@ -1,7 +1,8 @@
 #!/bin/sh
 # cvtdrv's validator commands on small scripts: the line form from source,
 # the path form from the same script's tree, exit 1 on a refusal, and the
-# mutation answer for a tree and for source.
+# mutation answer for a tree and for source, a function nothing calls
+# counting for nothing.
 #   check_validate.sh CVTDRV
 set -eu
 drv="$1"
@@ -29,3 +30,9 @@ expect "mutating flip" true "$("$drv" mutating "$dir/flip.orv")"
 expect "mutating flip tree" true "$("$drv" mutating "$dir/flip.json")"
 printf 'print(Sibelius.ActiveScore.StaffCount);\n' > "$dir/read.orv"
 expect "mutating read" false "$("$drv" mutating "$dir/read.orv")"
+# A function nothing calls never runs: the script changes nothing, as
+# prepare answers it.
+printf 'function hide() {\n  Sibelius.ActiveScore.NthStaff(1).NthBar(1).NthBarObject(0).Hidden = true;\n}\n' > "$dir/uncalled.orv"
+expect "mutating uncalled" false "$("$drv" mutating "$dir/uncalled.orv")"
+printf 'hide();\n' >> "$dir/uncalled.orv"
+expect "mutating called" true "$("$drv" mutating "$dir/uncalled.orv")"

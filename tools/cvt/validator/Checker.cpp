@@ -156,6 +156,9 @@ bool Checker::checkScript (var& tree)
         insideFunction = outerInside;
     }
 
+    // The functions nothing reached are checked too, but they never run: what
+    // they would change does not make the script one that changes the score.
+    const bool reachedChanges = changesScore;
     if (auto* entries = functions.getArray())
         for (const auto& entry : *entries)
         {
@@ -165,6 +168,7 @@ bool Checker::checkScript (var& tree)
             if (checkedBodies.count (name) == 0)
                 checkScriptBody (entry, "functions." + name, 0);
         }
+    changesScore = reachedChanges;
     return error.isEmpty();
 }
 

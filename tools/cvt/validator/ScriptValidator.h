@@ -82,7 +82,9 @@ public:
         plug-in, Plugin.Run and the Execute of an allow-listed command that
         opens no dialog among them), or a write to a host object's property.
         Reads, selections, playback and a script's own lists and records do
-        not count. An older routine form, or a tree that does not validate,
+        not count, nor does what a function would change that nothing the
+        script runs calls (a script of functions alone changes nothing). An
+        older routine form, or a tree that does not validate,
         goes by method names: every write, and every call of a name that some
         kind marks as changing the score, counts. Ask only about a tree that
         validated; changes nothing. */

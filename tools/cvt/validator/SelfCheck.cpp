@@ -289,11 +289,11 @@ juce::String runSelfCheck (const SelfCheckParts& parts)
         tally.add (checks.expectOk (label, parseJson (json)));
 
     // Steps 13-15: mutation.
-    if (checks.isMutating (parseJson (fixtures::countHighNotes)))
+    if (checks.isMutating (calledAtTopLevel (parseJson (fixtures::countHighNotes))))
         tally.add ("count should not be mutating");
-    if (! checks.isMutating (parseJson (fixtures::hidePastTick)))
+    if (! checks.isMutating (calledAtTopLevel (parseJson (fixtures::hidePastTick))))
         tally.add ("hide should be mutating");
-    if (! checks.isMutating (parseJson (fixtures::deleteFirst)))
+    if (! checks.isMutating (calledAtTopLevel (parseJson (fixtures::deleteFirst))))
         tally.add ("delete should be mutating");
 
     for (const auto& c : shapeAndMemberCases())

@@ -220,15 +220,15 @@ juce::String sibeliusExecuteGroup (const Checks& c)
         return "ShowDialog must stay off the catalog";
     if (auto failure = c.expectOk ("execute flip", parseJson (executeFlip)); failure.isNotEmpty())
         return failure;
-    if (! c.isMutating (parseJson (executeFlip)))
+    if (! c.isMutating (calledAtTopLevel (parseJson (executeFlip))))
         return "Execute flip should be mutating";
     if (auto failure = c.expectOk ("execute preferences", parseJson (executePreferences)); failure.isNotEmpty())
         return failure;
-    if (c.isMutating (parseJson (executePreferences)))
+    if (c.isMutating (calledAtTopLevel (parseJson (executePreferences))))
         return "Execute preferences (opensDialog) should not be mutating";
     if (auto failure = c.expectOk ("execute color", parseJson (executeColor)); failure.isNotEmpty())
         return failure;
-    if (c.isMutating (parseJson (executeColor)))
+    if (c.isMutating (calledAtTopLevel (parseJson (executeColor))))
         return "Execute color (opensDialog) should not be mutating";
     const auto executeWith = [] (const char* id)
     { return oneFunction (R"({"op":"callMethod","obj":{"op":"var","name":"Sibelius"},"method":"Execute","args":[")" + juce::String (id) + R"("]})"); };
@@ -278,7 +278,7 @@ juce::String listsGroup (const Checks& c)
         return "Sibelius.IsValid should be on the card";
     if (auto failure = c.expectOk ("collect-then-delete tuplets", parseJson (deleteSelectedTuplets)); failure.isNotEmpty())
         return failure;
-    if (! c.isMutating (parseJson (deleteSelectedTuplets)))
+    if (! c.isMutating (calledAtTopLevel (parseJson (deleteSelectedTuplets))))
         return "collect-then-delete should be mutating";
     if (auto failure = c.expectOk ("index on arrayOf", parseJson (oneFunction (R"({"op":"return","value":{"op":"index","a":{"op":"arrayOf","items":[1,2]},"i":0}})"))); failure.isNotEmpty())
         return failure;
@@ -368,7 +368,7 @@ juce::String barsScoreGroup (const Checks& c)
                                        { "CreateInstrument fixture", createInstrumentFlute }, { "Save fixture", saveScore } })
         if (auto failure = c.expectOk (label, parseJson (tree)); failure.isNotEmpty())
             return failure;
-    if (! c.isMutating (parseJson (saveScore)))
+    if (! c.isMutating (calledAtTopLevel (parseJson (saveScore))))
         return "Save should be mutating";
     if (auto failure = c.expectOk ("SaveAs type-check", parseJson (oneFunction (letScore + R"(,{"op":"callMethod","obj":{"op":"var","name":"score"},"method":"SaveAs","args":["C:/tmp/out.sib","SIBL"]})")));
         failure.isNotEmpty())
@@ -378,7 +378,7 @@ juce::String barsScoreGroup (const Checks& c)
     const auto selectFileToOpen = oneFunction (R"({"op":"callMethod","obj":{"op":"var","name":"Sibelius"},"method":"SelectFileToOpen","args":[]})");
     if (auto failure = c.expectOk ("SelectFileToOpen non-mutating", parseJson (selectFileToOpen)); failure.isNotEmpty())
         return failure;
-    if (c.isMutating (parseJson (selectFileToOpen)))
+    if (c.isMutating (calledAtTopLevel (parseJson (selectFileToOpen))))
         return "SelectFileToOpen (opensDialog) should not be mutating";
     if (! containsAll (c.scoreMap(), { "SystemStaff", "Bar.Add*" }))
         return "compiled map should teach SystemStaff and Bar.Add*";
@@ -409,7 +409,7 @@ juce::String newerObjectsGroup (const Checks& c)
         return failure;
     if (auto failure = c.expectOk ("read lyric texts", parseJson (readLyricTexts)); failure.isNotEmpty())
         return failure;
-    if (c.isMutating (parseJson (readLyricTexts)))
+    if (c.isMutating (calledAtTopLevel (parseJson (readLyricTexts))))
         return "read lyric texts should be non-mutating";
     if (auto failure = c.expectOk ("AddClef fixture", parseJson (addClefBass)); failure.isNotEmpty())
         return failure;
@@ -417,7 +417,7 @@ juce::String newerObjectsGroup (const Checks& c)
         return failure;
     if (auto failure = c.expectOk ("SelectFileToSave non-mutating", parseJson (selectFileToSave)); failure.isNotEmpty())
         return failure;
-    if (c.isMutating (parseJson (selectFileToSave)))
+    if (c.isMutating (calledAtTopLevel (parseJson (selectFileToSave))))
         return "SelectFileToSave (opensDialog) should not be mutating";
     if (! containsAll (c.scoreMap(), { "Clef", "LyricItem", "Slur", "File", "Folder", "DynamicPart" }))
         return "compiled map should list Phase 4 score-object types";

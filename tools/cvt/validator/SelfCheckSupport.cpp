@@ -77,6 +77,29 @@ juce::var parseJson (const juce::String& text)
     return text::parseOutsideJson (text).valueOr ({});
 }
 
+juce::var calledAtTopLevel (const juce::var& tree)
+{
+    auto copy = tree.clone();
+    auto* script = copy.getDynamicObject();
+    const auto* functions = copy["functions"].getArray();
+    const auto* body = copy["body"].getArray();
+    if (script == nullptr || functions == nullptr || functions->isEmpty() || (body != nullptr && ! body->isEmpty()))
+        return copy;
+    auto args = std::make_unique<juce::DynamicObject>();
+    if (const auto* params = functions->getFirst()["params"].getArray())
+        for (const auto& param : *params)
+        {
+            const auto type = param["type"].toString();
+            args->setProperty (param["name"].toString(), type == "number" ? juce::var (0) : type == "string" ? juce::var ("") : type == "boolean" ? juce::var (false) : juce::var());
+        }
+    auto call = std::make_unique<juce::DynamicObject>();
+    call->setProperty ("op", "call");
+    call->setProperty ("name", functions->getFirst()["name"]);
+    call->setProperty ("args", juce::var (args.release()));
+    script->setProperty ("body", juce::Array<juce::var> { juce::var (call.release()) });
+    return copy;
+}
+
 juce::String oneFunction (const juce::String& statements)
 {
     return R"({"functions":[{"name":"t","locals":{},"body":[)" + statements + R"(]}],"body":[]})";

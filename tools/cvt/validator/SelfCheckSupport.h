@@ -44,6 +44,12 @@ public:
 /** The parsed JSON literal; void when it is not JSON. */
 juce::var parseJson (const juce::String& text);
 
+/** A tree of functions alone as the runner runs it: the same tree with
+    its first function called from the top level, each parameter given the
+    empty value of its type (0, "", false, else null). A tree whose top
+    level runs something is answered as it is. */
+juce::var calledAtTopLevel (const juce::var& tree);
+
 /** {"functions":[{"name":"t","locals":{},"body":[S]}],"body":[]} around the statements. */
 juce::String oneFunction (const juce::String& statements);
 /** The selection walk that keeps objects of the kind, around the statements. */

@@ -175,7 +175,11 @@ TEST (ValidatorMutation, WritesAndCallsChangeTheScore)
         { "reads and counts", counting, false },
         { "hides each note rest", juce::String (counting).replace ("let h = obj.Hidden;", "obj.Hidden = true;"), true },
         { "deletes a collected list", "let found: Tuplet[] = [];\nfor (const tup of found) {\n  tup.Delete();\n}\n", true },
-        { "writes in a function nothing calls", "function f(n: NoteRest) {\n  n.Hidden = true;\n}\n", true },
+        // A function nothing calls never runs: prepare refuses such a
+        // script, and it is not one that changes the score either.
+        { "writes in a function nothing calls", "function f(n: NoteRest) {\n  n.Hidden = true;\n}\n", false },
+        { "writes in a function the script calls",
+          "function f(n: NoteRest) {\n  n.Hidden = true;\n}\nfor (const obj of Sibelius.ActiveScore.Selection) {\n  if (obj.Type == \"NoteRest\") {\n    f(obj);\n  }\n}\n", true },
         { "command that opens a dialog", "Sibelius.Execute(\"preferences\");", false },
         { "command that changes the score", "Sibelius.Execute(\"flip\");", true },
         { "file pickers", "Sibelius.SelectFileToOpen();\nSibelius.SelectFileToSave();\n", false },
